@@ -17,7 +17,9 @@ function(vell_add_library name)
     set(kind SHARED)
   endif()
   add_library(${name} ${kind} ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC
+    $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
+    $<INSTALL_INTERFACE:include/vellichord>)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   vell_target_warnings(${name})
 endfunction()
@@ -56,4 +58,15 @@ function(vell_add_fuzzer name)
     vell_target_warnings(${name}_replay)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
   endif()
+endfunction()
+
+# vell_install_library(target folder): installs the library and the headers of its folder (keeping
+# the "platform/base/CString.h" include form) for libraries built outside this tree.
+function(vell_install_library target folder)
+  install(TARGETS ${target} EXPORT VellichordTargets
+    LIBRARY DESTINATION lib
+    ARCHIVE DESTINATION lib
+    RUNTIME DESTINATION bin)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION include/vellichord/${folder}
+    FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "tests" EXCLUDE PATTERN "fuzz" EXCLUDE)
 endfunction()

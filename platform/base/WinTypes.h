@@ -12,8 +12,10 @@ using SHORT = std::int16_t;
 using USHORT = std::uint16_t;
 using LONG = std::int32_t;
 using ULONG = std::uint32_t;
-using LONGLONG = std::int64_t;
-using ULONGLONG = std::uint64_t;
+// long long rather than int64_t (which is long here), so that `long`, 32 bits in the system's own
+// records, stays a distinct type that archives can refuse.
+using LONGLONG = long long;
+using ULONGLONG = unsigned long long;
 using INT = int;
 using UINT = unsigned int;
 using BOOL = std::int32_t;
@@ -44,6 +46,22 @@ using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 
 using HANDLE = void*;
+using LPHANDLE = HANDLE*;
+using SIZE_T = std::size_t;
+using LPLONG = LONG*;
+using LPDWORD = DWORD*;
+
+// Calling-convention marker of Windows callbacks; meaningless here.
+#ifndef WINAPI
+#define WINAPI
+#endif
+
+struct FILETIME {
+    DWORD dwLowDateTime;
+    DWORD dwHighDateTime;
+};
+using PFILETIME = FILETIME*;
+using LPFILETIME = FILETIME*;
 
 #ifndef TRUE
 #define TRUE 1

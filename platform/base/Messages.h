@@ -1,0 +1,136 @@
+// Window handles and messages without a window system. An HWND names a message target that belongs
+// to the thread that created it: its handler only ever runs on that thread. Other threads reach it
+// through the owner's queue, which the owner drains with GetMessage/PeekMessage (headless code and
+// tests) or which a GUI event loop drains when the wake hook tells it something arrived.
+//
+// Handles are entries of a table, never pointers: a destroyed or made-up HWND is refused rather than
+// followed. Values fit in 32 bits and come back only after the 32-bit counter has gone all the way
+// round, so a stale handle does not name a newer target.
+#pragma once
+
+#include "platform/base/Geometry.h"
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+
+struct HWND__;
+using HWND = HWND__*;
+
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_CREATE = 0x0001;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_SETTEXT = 0x000C;
+constexpr UINT WM_GETTEXT = 0x000D;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_NOTIFY = 0x004E;
+constexpr UINT WM_NCDESTROY = 0x0082;
+constexpr UINT WM_COMMAND = 0x0111;
+constexpr UINT WM_TIMER = 0x0113;
+constexpr UINT WM_USER = 0x0400;
+constexpr UINT WM_APP = 0x8000;
+
+// PeekMessage options.
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+constexpr UINT PM_NOYIELD = 0x0002;
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+    POINT pt;
+};
+using LPMSG = MSG*;
+
+namespace vell {
+
+// The handler behind an HWND. It must outlive its handle: destroy the handle first (DestroyWindow);
+// a target destroyed while its handle is still registered withdraws the handle without messages.
+class MessageTarget {
+public:
+    MessageTarget() = default;
+    virtual ~MessageTarget();
+    MessageTarget(const MessageTarget&) = delete;
+    MessageTarget& operator=(const MessageTarget&) = delete;
+
+    // Runs on the owner thread only; the result is what SendMessage returns.
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) = 0;
+
+    // The handle while the target is registered, else null.
+    HWND MessageWindow() const { return m_window; }
+
+private:
+    friend struct MessageTargetAccess;
+    HWND m_window = nullptr;
+};
+
+// Registers the target for the calling thread. Null when the target is null or already registered.
+HWND CreateMessageWindow(MessageTarget* target);
+
+// Handles every message queued for the calling thread, including those that handlers queue on the
+// way, and returns; thread messages (posted without a target) are taken and dropped. A pending
+// WM_QUIT stops it and stays queued for the thread's GetMessage; the result is then false.
+bool PumpMessages();
+
+// Handles messages as they arrive until `done` answers true (checked after every batch), and returns
+// true. It blocks between messages instead of polling, so whatever makes `done` true must come with a
+// message (a handler sets it, or the thread that sets it posts WM_NULL). Returns `done()` early when a
+// WM_QUIT is pending.
+bool PumpMessagesUntil(const std::function<bool()>& done);
+
+// Called on the queueing thread whenever a message is queued to `threadId` (posted, sent from another
+// thread, or a quit), so a GUI event loop can schedule a pump of that thread. An empty hook removes
+// it; the hook also goes when the thread's queue ends with the thread.
+void SetMessageWakeHook(DWORD threadId, std::function<void()> hook);
+
+} // namespace vell
+
+// Sent from the owner thread, the handler is called directly. Sent from another thread, the message
+// waits in the owner's queue ahead of every posted message and the caller blocks until it has been
+// handled, so pointers in wParam/lParam stay valid; meanwhile the caller still handles messages sent
+// to its own targets, so two threads sending to each other do not deadlock. 0 for an invalid handle,
+// or when the target is destroyed (or its thread ends) before it handled the message.
+LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Queues the message and returns: FALSE for an invalid handle. A null handle posts a thread message
+// to the calling thread.
+BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// FALSE when the thread has no message queue yet: a thread gets one when it creates a target, sends
+// across threads or looks at its queue (PeekMessage with PM_NOREMOVE is the usual way).
+BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lParam);
+
+// WM_QUIT with the exit code reaches the calling thread's GetMessage once its posted messages are
+// done, whatever filter it uses.
+void PostQuitMessage(int exitCode);
+
+// The filters: hwnd null takes every message of the thread, (HWND)-1 only thread messages, and a
+// handle only that target's messages; min and max both 0 take every message, else min..max inclusive.
+// Messages sent from other threads are handled inside, before anything posted is returned.
+// GetMessage blocks; it answers FALSE for WM_QUIT and -1 for a handle the thread does not own.
+BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
+BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
+
+// Blocks until a message arrives that the thread has not yet seen through GetMessage, PeekMessage or
+// WaitMessage; a message that was only peeked at does not end the wait again.
+BOOL WaitMessage();
+
+// There are no keyboard messages to translate.
+BOOL TranslateMessage(const MSG* msg);
+
+// Calls the target's handler; 0 for thread messages and for targets of other threads.
+LRESULT DispatchMessage(const MSG* msg);
+
+// Only the owner thread destroys a target (FALSE elsewhere). The handler gets WM_DESTROY and then
+// WM_NCDESTROY while the handle is still valid; afterwards the messages queued for it are dropped and
+// threads blocked sending to it get 0.
+BOOL DestroyWindow(HWND hwnd);
+BOOL IsWindow(HWND hwnd);
+
+// The owner thread's identifier, 0 for an invalid handle; the process id goes to `processId` if given.
+DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);

@@ -1,0 +1,116 @@
+// The registry calls with their Win32 signatures over 8-bit strings. Three hives, HKEY_LOCAL_MACHINE,
+// HKEY_CURRENT_USER and HKEY_CLASSES_ROOT, each kept as a text file in one directory (see
+// vell::SetRegistryDirectory). Every call returns a Win32 error code (WinError.h).
+//
+// Behaviour callers may rely on:
+// - Key and value names are case-insensitive (ASCII), and keep the case they were created with.
+//   Key paths are separated by backslashes; an empty or leading path segment is ERROR_BAD_PATHNAME.
+// - Values and sub-keys enumerate in insertion order; setting an existing value keeps its place.
+// - A handle names a key by its path, not a snapshot: changes made by other handles or other
+//   processes show in its later calls, and once its key is deleted it answers ERROR_KEY_DELETED.
+// - Reading needs KEY_QUERY_VALUE (values) or KEY_ENUMERATE_SUB_KEYS (sub-keys); setting and deleting
+//   values KEY_SET_VALUE; creating sub-keys KEY_CREATE_SUB_KEY; deleting keys any of the write rights.
+//   Otherwise ERROR_ACCESS_DENIED.
+// - REG_SZ data always ends with a zero byte: RegSetValueEx adds one when the caller's data lacks it.
+//   REG_DWORD data must be 4 bytes.
+// - A hive file that cannot be parsed makes every call on that hive answer ERROR_BADDB; it is never
+//   overwritten, and the diagnostic hook hears of it once per damaged version of the file.
+// - The class strings, security and last-write times of keys are not kept; they read as empty/zero.
+#pragma once
+
+#include "platform/base/WinError.h"
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+
+class CString;
+
+struct HKEY__;
+using HKEY = HKEY__*;
+using PHKEY = HKEY*;
+using REGSAM = DWORD;
+using LSTATUS = LONG;
+
+// The predefined roots; handles to them never need closing.
+#define HKEY_CLASSES_ROOT (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000000u)))
+#define HKEY_CURRENT_USER (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000001u)))
+#define HKEY_LOCAL_MACHINE (reinterpret_cast<HKEY>(static_cast<ULONG_PTR>(0x80000002u)))
+
+constexpr REGSAM KEY_QUERY_VALUE = 0x0001;
+constexpr REGSAM KEY_SET_VALUE = 0x0002;
+constexpr REGSAM KEY_CREATE_SUB_KEY = 0x0004;
+constexpr REGSAM KEY_ENUMERATE_SUB_KEYS = 0x0008;
+constexpr REGSAM KEY_NOTIFY = 0x0010;
+constexpr REGSAM KEY_CREATE_LINK = 0x0020;
+constexpr REGSAM KEY_READ = 0x00020019;
+constexpr REGSAM KEY_WRITE = 0x00020006;
+constexpr REGSAM KEY_EXECUTE = KEY_READ;
+constexpr REGSAM KEY_ALL_ACCESS = 0x000F003F;
+
+constexpr DWORD REG_NONE = 0;
+constexpr DWORD REG_SZ = 1;
+constexpr DWORD REG_EXPAND_SZ = 2;
+constexpr DWORD REG_BINARY = 3;
+constexpr DWORD REG_DWORD = 4;
+constexpr DWORD REG_DWORD_LITTLE_ENDIAN = 4;
+constexpr DWORD REG_DWORD_BIG_ENDIAN = 5;
+constexpr DWORD REG_LINK = 6;
+constexpr DWORD REG_MULTI_SZ = 7;
+constexpr DWORD REG_QWORD = 11;
+
+constexpr DWORD REG_OPTION_RESERVED = 0;
+constexpr DWORD REG_OPTION_NON_VOLATILE = 0;
+
+constexpr DWORD REG_CREATED_NEW_KEY = 1;
+constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
+
+// `options` is ignored. An empty or null sub-key opens a new handle to `key` itself.
+LONG RegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+// All access. An empty or null sub-key hands back `key` itself, not a new handle.
+LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result);
+// Creates the missing keys along `subKey`. `keyClass` and `security` are ignored; only
+// REG_OPTION_NON_VOLATILE is accepted. `disposition` (may be null) tells whether the last key was
+// created or already there.
+LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPCSTR keyClass, DWORD options, REGSAM access,
+                    const void* security, PHKEY result, LPDWORD disposition);
+// All access. An empty or null sub-key hands back `key` itself, not a new handle.
+LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result);
+LONG RegCloseKey(HKEY key);
+
+// A null or empty name is the key's default value. With `data` null the size alone is reported; a
+// buffer smaller than the value gives ERROR_MORE_DATA with the needed size in *dataSize.
+LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize);
+LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD dataSize);
+LONG RegDeleteValue(HKEY key, LPCSTR valueName);
+// Refuses (ERROR_ACCESS_DENIED) a key that still has sub-keys. An empty sub-key deletes `key` itself.
+LONG RegDeleteKey(HKEY key, LPCSTR subKey);
+// Deletes `subKey` with everything below it; with an empty sub-key, everything below `key`.
+LONG RegDeleteTree(HKEY key, LPCSTR subKey);
+
+// Name sizes are in characters: on entry the buffer's size including the terminator, on success the
+// name's length without it. A name buffer too small gives ERROR_MORE_DATA and leaves it unchanged.
+LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved, LPDWORD type,
+                  LPBYTE data, LPDWORD dataSize);
+LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD reserved, LPSTR keyClass,
+                  LPDWORD keyClassSize, PFILETIME lastWriteTime);
+LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
+// Lengths of names are in characters without the terminator; of value data in bytes.
+LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD keyClassSize, LPDWORD reserved, LPDWORD subKeys,
+                     LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
+                     LPDWORD maxValueLength, LPDWORD securityDescriptorSize, PFILETIME lastWriteTime);
+// Every write is already on disk when its call returns.
+LONG RegFlushKey(HKEY key);
+
+namespace vell {
+
+// Where the hive files live. The override set here wins over $VELLICHORD_REGISTRY, which wins over
+// $XDG_CONFIG_HOME/vellichord/registry (default ~/.config/vellichord/registry). An empty path
+// removes the override. Open handles follow the directory.
+void SetRegistryDirectory(const CString& directory);
+CString GetRegistryDirectory();
+
+// Receives one line of text for each damaged hive file found: the file's path, the line and what is
+// wrong there. Called outside the registry's lock. The default does nothing.
+void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook);
+
+} // namespace vell

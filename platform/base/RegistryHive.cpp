@@ -1,0 +1,423 @@
+#include "platform/base/RegistryHive_p.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+
+namespace vell::registry {
+
+namespace {
+
+constexpr DWORD kTypeString = 1; // REG_SZ
+constexpr DWORD kTypeBinary = 3; // REG_BINARY
+constexpr DWORD kTypeDword = 4;  // REG_DWORD
+
+char foldAscii(char c)
+{
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+const char kHexDigits[] = "0123456789abcdef";
+
+int hexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+void appendHexByte(std::string& out, BYTE byte)
+{
+    out += kHexDigits[byte >> 4];
+    out += kHexDigits[byte & 0xF];
+}
+
+void appendQuoted(std::string& out, std::string_view text)
+{
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+        case '\\': out += "\\\\"; continue;
+        case '"': out += "\\\""; continue;
+        case '\n': out += "\\n"; continue;
+        case '\r': out += "\\r"; continue;
+        case '\t': out += "\\t"; continue;
+        default: break;
+        }
+        const auto byte = static_cast<BYTE>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            out += "\\x";
+            appendHexByte(out, byte);
+            continue;
+        }
+        out += c;
+    }
+    out += '"';
+}
+
+bool isStringData(const Value& value)
+{
+    return value.type == kTypeString && !value.data.empty() && value.data.back() == 0;
+}
+
+void appendValueLine(std::string& out, const Value& value)
+{
+    appendQuoted(out, value.name);
+    out += '=';
+    if (isStringData(value)) {
+        out += "sz:";
+        appendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
+    } else if (value.type == kTypeDword && value.data.size() == 4) {
+        const DWORD number = static_cast<DWORD>(value.data[0]) | (static_cast<DWORD>(value.data[1]) << 8)
+                           | (static_cast<DWORD>(value.data[2]) << 16) | (static_cast<DWORD>(value.data[3]) << 24);
+        char digits[9];
+        std::snprintf(digits, sizeof digits, "%08x", number);
+        out += "dword:";
+        out += digits;
+    } else {
+        out += value.type == kTypeBinary ? "hex:" : "hex(" + std::to_string(value.type) + "):";
+        for (const BYTE byte : value.data)
+            appendHexByte(out, byte);
+    }
+    out += '\n';
+}
+
+void appendKey(std::string& out, const Key& key, const std::string& path)
+{
+    out += '[';
+    out += path;
+    out += "]\n";
+    for (const Value& value : key.Values())
+        appendValueLine(out, value);
+    for (const auto& child : key.Children())
+        appendKey(out, *child, path + '\\' + child->Name());
+}
+
+// Reads a line of the hive text item by item; every reader returns false on malformed input and
+// leaves a message in `error`.
+class LineReader {
+public:
+    LineReader(std::string_view line, std::string& error) : m_line(line), m_error(error) {}
+
+    bool AtEnd() const { return m_pos == m_line.size(); }
+    std::string_view Rest() const { return m_line.substr(m_pos); }
+
+    bool Expect(std::string_view literal)
+    {
+        if (m_line.substr(m_pos, literal.size()) != literal)
+            return Fail("expected '" + std::string(literal) + "'");
+        m_pos += literal.size();
+        return true;
+    }
+
+    bool Skip(std::string_view literal)
+    {
+        if (m_line.substr(m_pos, literal.size()) != literal)
+            return false;
+        m_pos += literal.size();
+        return true;
+    }
+
+    bool Quoted(std::string& out)
+    {
+        if (!Expect("\""))
+            return false;
+        while (m_pos < m_line.size()) {
+            const char c = m_line[m_pos++];
+            if (c == '"')
+                return true;
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (m_pos == m_line.size())
+                break;
+            const char escape = m_line[m_pos++];
+            switch (escape) {
+            case '\\': out += '\\'; break;
+            case '"': out += '"'; break;
+            case 'n': out += '\n'; break;
+            case 'r': out += '\r'; break;
+            case 't': out += '\t'; break;
+            case 'x': {
+                const int high = m_pos + 1 < m_line.size() ? hexDigitValue(m_line[m_pos]) : -1;
+                const int low = high >= 0 ? hexDigitValue(m_line[m_pos + 1]) : -1;
+                if (low < 0)
+                    return Fail("\\x must be followed by two hexadecimal digits");
+                out += static_cast<char>((high << 4) | low);
+                m_pos += 2;
+                break;
+            }
+            default: return Fail(std::string("unknown escape \\") + escape);
+            }
+        }
+        return Fail("unterminated quoted text");
+    }
+
+    // Hexadecimal byte pairs up to the end of the line.
+    bool HexBytes(std::vector<BYTE>& out)
+    {
+        const std::string_view digits = Rest();
+        if (digits.size() % 2 != 0)
+            return Fail("odd number of hexadecimal digits");
+        for (std::size_t i = 0; i < digits.size(); i += 2) {
+            const int high = hexDigitValue(digits[i]);
+            const int low = hexDigitValue(digits[i + 1]);
+            if (high < 0 || low < 0)
+                return Fail("invalid hexadecimal digit");
+            out.push_back(static_cast<BYTE>((high << 4) | low));
+        }
+        m_pos = m_line.size();
+        return true;
+    }
+
+    bool Number(DWORD& out, int base, std::string_view until)
+    {
+        const std::string_view rest = Rest();
+        const std::size_t end = until.empty() ? rest.size() : rest.find(until);
+        if (end == std::string_view::npos || end == 0)
+            return Fail("expected a number");
+        const auto [ptr, ec] = std::from_chars(rest.data(), rest.data() + end, out, base);
+        if (ec != std::errc() || ptr != rest.data() + end)
+            return Fail("invalid number '" + std::string(rest.substr(0, end)) + "'");
+        m_pos += end;
+        return true;
+    }
+
+    bool Fail(std::string message)
+    {
+        m_error = std::move(message);
+        return false;
+    }
+
+private:
+    std::string_view m_line;
+    std::size_t m_pos = 0;
+    std::string& m_error;
+};
+
+bool readValueData(LineReader& reader, Value& value)
+{
+    if (reader.Skip("sz:")) {
+        std::string text;
+        if (!reader.Quoted(text))
+            return false;
+        value.type = kTypeString;
+        value.data.assign(text.begin(), text.end());
+        value.data.push_back(0);
+        return true;
+    }
+    if (reader.Skip("dword:")) {
+        DWORD number = 0;
+        if (reader.Rest().size() != 8)
+            return reader.Fail("a dword needs exactly 8 hexadecimal digits");
+        if (!reader.Number(number, 16, {}))
+            return false;
+        value.type = kTypeDword;
+        value.data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8), static_cast<BYTE>(number >> 16),
+                      static_cast<BYTE>(number >> 24)};
+        return true;
+    }
+    if (reader.Skip("hex:")) {
+        value.type = kTypeBinary;
+        return reader.HexBytes(value.data);
+    }
+    if (reader.Skip("hex(")) {
+        return reader.Number(value.type, 10, ")") && reader.Expect("):") && reader.HexBytes(value.data);
+    }
+    return reader.Fail("unknown value type");
+}
+
+bool readValueLine(std::string_view line, Key& key, std::string& error)
+{
+    LineReader reader(line, error);
+    Value value;
+    if (!reader.Quoted(value.name) || !reader.Expect("=") || !readValueData(reader, value))
+        return false;
+    if (!reader.AtEnd())
+        return reader.Fail("unexpected text after the value");
+    if (key.FindValue(value.name))
+        return reader.Fail("value \"" + value.name + "\" is listed twice in its key");
+    key.SetValue(value.name, value.type, std::move(value.data));
+    return true;
+}
+
+bool isValidKeyName(std::string_view name)
+{
+    return !name.empty()
+        && std::none_of(name.begin(), name.end(), [](char c) { return static_cast<BYTE>(c) < 0x20; });
+}
+
+// Finds or creates the key a key line names. Parents may be implied, but no key may be listed twice.
+Key* readKeyLine(std::string_view line, Key& root, std::vector<const Key*>& listed, std::string& error)
+{
+    const std::string_view path = line.substr(1, line.size() - 2);
+    Key* key = &root;
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        const std::size_t end = std::min(path.find('\\', start), path.size());
+        const std::string_view name = path.substr(start, end - start);
+        if (!isValidKeyName(name)) {
+            error = "invalid key path '" + std::string(path) + "'";
+            return nullptr;
+        }
+        Key* child = key->FindChild(name);
+        key = child ? child : &key->AddChild(std::string(name));
+        start = end + 1;
+    }
+    if (std::find(listed.begin(), listed.end(), key) != listed.end()) {
+        error = "key '" + std::string(path) + "' is listed twice";
+        return nullptr;
+    }
+    listed.push_back(key);
+    return key;
+}
+
+bool readHeader(std::string_view line, std::string& error)
+{
+    LineReader reader(line, error);
+    DWORD version = 0;
+    if (!reader.Skip(kHiveHeader) || !reader.Skip(" "))
+        return reader.Fail("not a registry hive (the first line must be '" + std::string(kHiveHeader) + " "
+                           + std::to_string(kHiveFormatVersion) + "')");
+    if (!reader.Number(version, 10, {}))
+        return false;
+    if (version != kHiveFormatVersion)
+        return reader.Fail("unsupported format version " + std::to_string(version));
+    return true;
+}
+
+} // namespace
+
+bool NamesEqual(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
+}
+
+const Value* Key::FindValue(std::string_view name) const
+{
+    const auto it =
+        std::find_if(m_values.begin(), m_values.end(), [&](const Value& value) { return NamesEqual(value.name, name); });
+    return it == m_values.end() ? nullptr : &*it;
+}
+
+void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
+{
+    if (auto* existing = const_cast<Value*>(FindValue(name))) {
+        existing->type = type;
+        existing->data = std::move(data);
+        return;
+    }
+    m_values.push_back(Value{std::string(name), type, std::move(data)});
+}
+
+bool Key::RemoveValue(std::string_view name)
+{
+    const auto it =
+        std::find_if(m_values.begin(), m_values.end(), [&](const Value& value) { return NamesEqual(value.name, name); });
+    if (it == m_values.end())
+        return false;
+    m_values.erase(it);
+    return true;
+}
+
+Key* Key::FindChild(std::string_view name) const
+{
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [&](const std::unique_ptr<Key>& child) { return NamesEqual(child->m_name, name); });
+    return it == m_children.end() ? nullptr : it->get();
+}
+
+Key& Key::AddChild(std::string name)
+{
+    m_children.push_back(std::make_unique<Key>(std::move(name)));
+    return *m_children.back();
+}
+
+bool Key::RemoveChild(std::string_view name)
+{
+    const auto it = std::find_if(m_children.begin(), m_children.end(),
+                                 [&](const std::unique_ptr<Key>& child) { return NamesEqual(child->m_name, name); });
+    if (it == m_children.end())
+        return false;
+    m_children.erase(it);
+    return true;
+}
+
+void Key::Clear()
+{
+    m_values.clear();
+    m_children.clear();
+}
+
+Key* Key::Find(const std::vector<std::string>& path)
+{
+    Key* key = this;
+    for (const std::string& name : path) {
+        key = key->FindChild(name);
+        if (!key)
+            return nullptr;
+    }
+    return key;
+}
+
+const Key* Key::Find(const std::vector<std::string>& path) const
+{
+    return const_cast<Key*>(this)->Find(path);
+}
+
+std::string WriteHiveText(const Key& root)
+{
+    std::string out(kHiveHeader);
+    out += ' ' + std::to_string(kHiveFormatVersion) + '\n';
+    for (const Value& value : root.Values())
+        appendValueLine(out, value);
+    for (const auto& child : root.Children())
+        appendKey(out, *child, child->Name());
+    return out;
+}
+
+bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error)
+{
+    std::vector<const Key*> listed;
+    Key* current = &root;
+    std::size_t start = 0;
+    for (int number = 1; start < text.size(); ++number) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        const std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        error.line = number;
+        if (number == 1) {
+            if (!readHeader(line, error.message))
+                return false;
+            continue;
+        }
+        if (line.empty())
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            current = readKeyLine(line, root, listed, error.message);
+            if (!current)
+                return false;
+            continue;
+        }
+        if (line.front() != '"') {
+            error.message = "expected a key line '[...]' or a value line '\"name\"=...'";
+            return false;
+        }
+        if (!readValueLine(line, *current, error.message))
+            return false;
+    }
+    if (text.empty()) {
+        error = {1, "the file is empty"};
+        return false;
+    }
+    error = {};
+    return true;
+}
+
+} // namespace vell::registry

@@ -1,0 +1,86 @@
+// Win32 error codes with their Windows values. Callers compare results numerically and plug-ins may
+// store them, so each value matches the platform's exactly. The wait results (WAIT_TIMEOUT, ...) live
+// with the synchronisation calls, and the HRESULT forms with the COM layer.
+#pragma once
+
+#include "platform/base/WinTypes.h"
+
+constexpr LONG NO_ERROR = 0;
+constexpr LONG ERROR_SUCCESS = 0;
+constexpr LONG ERROR_INVALID_FUNCTION = 1;
+constexpr LONG ERROR_FILE_NOT_FOUND = 2;
+constexpr LONG ERROR_PATH_NOT_FOUND = 3;
+constexpr LONG ERROR_TOO_MANY_OPEN_FILES = 4;
+constexpr LONG ERROR_ACCESS_DENIED = 5;
+constexpr LONG ERROR_INVALID_HANDLE = 6;
+constexpr LONG ERROR_NOT_ENOUGH_MEMORY = 8;
+constexpr LONG ERROR_BAD_FORMAT = 11;
+constexpr LONG ERROR_INVALID_ACCESS = 12;
+constexpr LONG ERROR_INVALID_DATA = 13;
+constexpr LONG ERROR_OUTOFMEMORY = 14;
+constexpr LONG ERROR_NO_MORE_FILES = 18;
+constexpr LONG ERROR_WRITE_PROTECT = 19;
+constexpr LONG ERROR_NOT_READY = 21;
+constexpr LONG ERROR_BAD_LENGTH = 24;
+constexpr LONG ERROR_SEEK = 25;
+constexpr LONG ERROR_WRITE_FAULT = 29;
+constexpr LONG ERROR_READ_FAULT = 30;
+constexpr LONG ERROR_GEN_FAILURE = 31;
+constexpr LONG ERROR_SHARING_VIOLATION = 32;
+constexpr LONG ERROR_LOCK_VIOLATION = 33;
+constexpr LONG ERROR_HANDLE_EOF = 38;
+constexpr LONG ERROR_HANDLE_DISK_FULL = 39;
+constexpr LONG ERROR_NOT_SUPPORTED = 50;
+constexpr LONG ERROR_FILE_EXISTS = 80;
+constexpr LONG ERROR_INVALID_PARAMETER = 87;
+constexpr LONG ERROR_BROKEN_PIPE = 109;
+constexpr LONG ERROR_DISK_FULL = 112;
+constexpr LONG ERROR_CALL_NOT_IMPLEMENTED = 120;
+constexpr LONG ERROR_SEM_TIMEOUT = 121;
+constexpr LONG ERROR_INSUFFICIENT_BUFFER = 122;
+constexpr LONG ERROR_INVALID_NAME = 123;
+constexpr LONG ERROR_MOD_NOT_FOUND = 126;
+constexpr LONG ERROR_PROC_NOT_FOUND = 127;
+constexpr LONG ERROR_NEGATIVE_SEEK = 131;
+constexpr LONG ERROR_DIR_NOT_EMPTY = 145;
+constexpr LONG ERROR_BAD_ARGUMENTS = 160;
+constexpr LONG ERROR_BAD_PATHNAME = 161;
+constexpr LONG ERROR_BUSY = 170;
+constexpr LONG ERROR_ALREADY_EXISTS = 183;
+constexpr LONG ERROR_ENVVAR_NOT_FOUND = 203;
+constexpr LONG ERROR_FILENAME_EXCED_RANGE = 206;
+constexpr LONG ERROR_MORE_DATA = 234;
+constexpr LONG ERROR_NO_MORE_ITEMS = 259;
+constexpr LONG ERROR_DIRECTORY = 267;
+constexpr LONG ERROR_NOT_OWNER = 288;
+// ReleaseSemaphore's answer when the release would pass the maximum.
+constexpr LONG ERROR_TOO_MANY_POSTS = 298;
+constexpr LONG ERROR_INVALID_ADDRESS = 487;
+constexpr LONG ERROR_ARITHMETIC_OVERFLOW = 534;
+constexpr LONG ERROR_OPERATION_ABORTED = 995;
+constexpr LONG ERROR_IO_PENDING = 997;
+constexpr LONG ERROR_NOACCESS = 998;
+constexpr LONG ERROR_INVALID_FLAGS = 1004;
+constexpr LONG ERROR_FILE_INVALID = 1006;
+constexpr LONG ERROR_BADDB = 1009;
+constexpr LONG ERROR_BADKEY = 1010;
+constexpr LONG ERROR_CANTOPEN = 1011;
+constexpr LONG ERROR_CANTREAD = 1012;
+constexpr LONG ERROR_CANTWRITE = 1013;
+constexpr LONG ERROR_REGISTRY_RECOVERED = 1014;
+constexpr LONG ERROR_REGISTRY_CORRUPT = 1015;
+constexpr LONG ERROR_REGISTRY_IO_FAILED = 1016;
+constexpr LONG ERROR_NOT_REGISTRY_FILE = 1017;
+constexpr LONG ERROR_KEY_DELETED = 1018;
+constexpr LONG ERROR_DLL_INIT_FAILED = 1114;
+constexpr LONG ERROR_NOT_FOUND = 1168;
+constexpr LONG ERROR_CANCELLED = 1223;
+constexpr LONG ERROR_ALREADY_INITIALIZED = 1247;
+constexpr LONG ERROR_FILE_CORRUPT = 1392;
+constexpr LONG ERROR_INVALID_WINDOW_HANDLE = 1400;
+constexpr LONG ERROR_CLASS_ALREADY_EXISTS = 1410;
+constexpr LONG ERROR_INVALID_INDEX = 1413;
+constexpr LONG ERROR_TIMEOUT = 1460;
+constexpr LONG ERROR_RESOURCE_DATA_NOT_FOUND = 1812;
+constexpr LONG ERROR_RESOURCE_TYPE_NOT_FOUND = 1813;
+constexpr LONG ERROR_RESOURCE_NAME_NOT_FOUND = 1814;

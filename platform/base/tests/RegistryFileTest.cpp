@@ -1,0 +1,204 @@
+// The hive files under several processes, and what happens when one is damaged.
+#include "platform/base/Registry.h"
+
+#include "platform/base/tests/RegistryTestSupport.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
+#include <set>
+
+namespace {
+
+using RegistryFileTest = TemporaryRegistryTest;
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Closing the write end releases every child blocked on the read end at once.
+class Gate {
+public:
+    Gate() { EXPECT_EQ(pipe(m_fds), 0); }
+    Gate(const Gate&) = delete;
+    Gate& operator=(const Gate&) = delete;
+    ~Gate()
+    {
+        Open();
+        close(m_fds[0]);
+    }
+
+    void Open()
+    {
+        if (m_fds[1] >= 0)
+            close(m_fds[1]);
+        m_fds[1] = -1;
+    }
+
+    // In a child: waits until the parent opens the gate; false if the pipe broke some other way.
+    bool Pass()
+    {
+        Open();
+        char byte = 0;
+        return read(m_fds[0], &byte, 1) == 0;
+    }
+
+private:
+    int m_fds[2] = {-1, -1};
+};
+
+// A child process that waits at the gate, runs `work` and exits with its result (0 for success).
+class ChildProcess {
+public:
+    ChildProcess(Gate& gate, const std::function<int()>& work)
+    {
+        m_pid = fork();
+        if (m_pid == 0)
+            _exit(gate.Pass() ? work() : 100);
+    }
+
+    // The child's exit code, or -1 when it did not exit normally.
+    int Wait()
+    {
+        int status = 0;
+        if (waitpid(m_pid, &status, 0) != m_pid || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
+    }
+
+    bool Running()
+    {
+        int status = 0;
+        const pid_t result = waitpid(m_pid, &status, WNOHANG);
+        if (result == 0)
+            return true;
+        m_exit = result == m_pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
+    }
+
+    int ExitCode() const { return m_exit; }
+
+private:
+    pid_t m_pid = -1;
+    int m_exit = -1;
+};
+
+} // namespace
+
+TEST_F(RegistryFileTest, WritersInTwoProcessesLoseNothing)
+{
+    constexpr int kValuesPerProcess = 60;
+    HKEY key = CreateKey(HKEY_LOCAL_MACHINE, "Software\\Shared");
+    ASSERT_EQ(SetDword(key, "before", 1), ERROR_SUCCESS);
+
+    const auto writer = [key](char prefix) {
+        return [key, prefix] {
+            for (int i = 0; i < kValuesPerProcess; ++i) {
+                const std::string name = prefix + std::to_string(i);
+                if (SetString(key, name.c_str(), name + " written") != ERROR_SUCCESS)
+                    return 1;
+            }
+            return 0;
+        };
+    };
+    Gate gate;
+    ChildProcess first(gate, writer('a'));
+    ChildProcess second(gate, writer('b'));
+    gate.Open();
+    ASSERT_EQ(first.Wait(), 0);
+    ASSERT_EQ(second.Wait(), 0);
+
+    // This process cached the hive before the children wrote; it must notice their versions.
+    const std::vector<std::string> names = ValueNames(key);
+    EXPECT_EQ(names.size(), 1u + 2 * kValuesPerProcess);
+    std::set<std::string> missing;
+    for (const char prefix : {'a', 'b'}) {
+        for (int i = 0; i < kValuesPerProcess; ++i) {
+            const std::string name = prefix + std::to_string(i);
+            if (std::find(names.begin(), names.end(), name) == names.end())
+                missing.insert(name);
+            else
+                EXPECT_EQ(QueryValue(key, name.c_str()), MakeString(name + " written"));
+        }
+    }
+    EXPECT_EQ(missing, std::set<std::string>{});
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryFileTest, ReadersNeverSeeAHalfWrittenHive)
+{
+    constexpr int kRounds = 40;
+    constexpr std::size_t kSize = 256 * 1024;
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Big");
+    const std::vector<BYTE> first(kSize, 0);
+    ASSERT_EQ(RegSetValueEx(key, "data", 0, REG_BINARY, first.data(), kSize), ERROR_SUCCESS);
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+
+    Gate gate;
+    ChildProcess writer(gate, [key] {
+        for (int round = 1; round <= kRounds; ++round) {
+            const std::vector<BYTE> data(kSize, static_cast<BYTE>(round));
+            if (RegSetValueEx(key, "data", 0, REG_BINARY, data.data(), kSize) != ERROR_SUCCESS)
+                return 1;
+        }
+        return 0;
+    });
+    gate.Open();
+
+    std::set<int> roundsSeen;
+    std::vector<BYTE> data(kSize);
+    for (bool writing = true; writing;) {
+        writing = writer.Running();
+        DWORD size = kSize;
+        ASSERT_EQ(RegQueryValueEx(key, "data", nullptr, nullptr, data.data(), &size), ERROR_SUCCESS);
+        ASSERT_EQ(size, kSize);
+        ASSERT_EQ(std::count(data.begin(), data.end(), data.front()), static_cast<std::ptrdiff_t>(kSize))
+            << "a value mixing two rounds";
+        roundsSeen.insert(data.front());
+    }
+    EXPECT_EQ(writer.ExitCode(), 0);
+    EXPECT_EQ(*roundsSeen.rbegin(), kRounds);
+    EXPECT_EQ(diagnostics, std::vector<CString>{});
+    RegCloseKey(key);
+}
+
+TEST_F(RegistryFileTest, DamagedHiveIsReportedOnceAndLeftUntouched)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Corvanta Corporation\\Trivista");
+    ASSERT_EQ(SetDword(key, "Visible", 1), ERROR_SUCCESS);
+    RegCloseKey(CreateKey(HKEY_LOCAL_MACHINE, "Software"));
+    const std::string damaged = "VellichordRegistry 1\n[Software]\n\"Visible\"=dword:1\n";
+    writeFile(HivePath(), damaged);
+    std::vector<std::string> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message.str()); });
+
+    EXPECT_EQ(RegQueryValueEx(key, "Visible", nullptr, nullptr, nullptr, nullptr), ERROR_BADDB);
+    EXPECT_EQ(SetDword(key, "Visible", 0), ERROR_BADDB);
+    HKEY other = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &other), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\New", &other), ERROR_BADDB);
+    EXPECT_EQ(RegDeleteTree(HKEY_CURRENT_USER, "Software"), ERROR_BADDB);
+    EXPECT_EQ(readFile(HivePath()), damaged);
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_NE(diagnostics[0].find(HivePath().string()), std::string::npos) << diagnostics[0];
+    EXPECT_NE(diagnostics[0].find("line 3"), std::string::npos) << diagnostics[0];
+
+    // The other hives carry on, and a repaired file is used again.
+    EXPECT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &other), ERROR_SUCCESS);
+    RegCloseKey(other);
+    writeFile(HivePath(), "VellichordRegistry 1\n[Software]\n[Software\\Corvanta Corporation]\n"
+                          "[Software\\Corvanta Corporation\\Trivista]\n\"Visible\"=dword:00000002\n");
+    EXPECT_EQ(QueryValue(key, "Visible"), MakeDword(2));
+    EXPECT_EQ(diagnostics.size(), 1u);
+    RegCloseKey(key);
+}
