@@ -1,0 +1,279 @@
+// IDispatch served from one static table per class. Each entry names a member (method, property
+// with get/put functions, or data member with an optional change handler), its dispatch id and the
+// VARTYPEs its arguments and result travel as; Invoke coerces the caller's arguments to them.
+//
+//   const vell::DispatchTable& Curve::GetDispatchTable()
+//   {
+//       static const vell::DispatchTable table{
+//           vell::DispMethod<Curve, &Curve::SetCurveDWORD>("SetCurveDWORD", 33, VT_BOOL, {VT_BSTR, VT_I4}),
+//           vell::DispProperty<Curve, &Curve::GetTitle, &Curve::SetTitle>("Title", 10),
+//           vell::DispMember<Curve, &Curve::m_color, &Curve::OnColorChanged>("Color", 1),
+//       };
+//       return table;
+//   }
+#pragma once
+
+#include "platform/com/DispatchArgs.h"
+
+#include <array>
+#include <cassert>
+#include <initializer_list>
+#include <tuple>
+#include <vector>
+
+namespace vell {
+
+enum class DispKind { Method, Property };
+
+struct DispEntry;
+using DispInvoker = HRESULT (*)(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params,
+                                VARIANT* result, UINT* argErr);
+
+constexpr size_t kMaxDispParams = 16;
+
+struct DispEntry {
+    const char* name = nullptr;
+    DISPID dispid = DISPID_UNKNOWN;
+    DispKind kind = DispKind::Method;
+    bool writable = false;
+    VARTYPE result = VT_EMPTY;
+    std::array<VARTYPE, kMaxDispParams> params{};
+    UINT paramCount = 0;
+    DispInvoker invoke = nullptr;
+};
+
+class DispatchTable {
+public:
+    DispatchTable(std::initializer_list<DispEntry> entries);
+
+    const DispEntry* Find(DISPID dispid) const;
+    const std::vector<DispEntry>& Entries() const { return m_entries; }
+
+    // Names compare without regard to case; named parameters are not supported.
+    HRESULT GetIDsOfNames(LPOLESTR* names, UINT count, DISPID* ids) const;
+    HRESULT Invoke(void* object, DISPID dispid, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argErr) const;
+
+private:
+    std::vector<DispEntry> m_entries;
+};
+
+// Implements IDispatch (or a dual interface derived from it) for T, which provides
+// `static const vell::DispatchTable& GetDispatchTable()`. No type information is offered.
+template <class T, class Interface = IDispatch>
+class DispatchImpl : public Interface {
+public:
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    {
+        if (info)
+            *info = nullptr;
+        return E_NOTIMPL;
+    }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
+    {
+        return T::GetDispatchTable().GetIDsOfNames(names, count, ids);
+    }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argErr) override
+    {
+        return T::GetDispatchTable().Invoke(static_cast<T*>(this), dispid, flags, params, result, exception, argErr);
+    }
+
+protected:
+    ~DispatchImpl() = default;
+};
+
+namespace dispatch_detail {
+
+template <class M>
+struct MemberFunction;
+template <class C, class R, class... A>
+struct MemberFunction<R (C::*)(A...)> {
+    using Result = R;
+    using Args = std::tuple<A...>;
+    static constexpr size_t arity = sizeof...(A);
+};
+template <class C, class R, class... A>
+struct MemberFunction<R (C::*)(A...) const> : MemberFunction<R (C::*)(A...)> {};
+
+template <class M>
+struct DataMember;
+template <class C, class V>
+struct DataMember<V C::*> {
+    using Value = V;
+};
+
+// Argument `index` in call order sits at rgvarg[cArgs - 1 - index].
+inline VARIANT* argumentAt(DISPPARAMS* params, UINT index)
+{
+    return &params->rgvarg[params->cArgs - 1 - index];
+}
+
+template <class T, auto Function, size_t... I>
+HRESULT callWith(T* object, const DispEntry& entry, DISPPARAMS* params, UINT firstArg, VARIANT* result, UINT* argErr,
+                 std::index_sequence<I...>)
+{
+    using Traits = MemberFunction<decltype(Function)>;
+    std::tuple<ArgFromVariant<std::tuple_element_t<I, typename Traits::Args>>...> holders;
+    HRESULT failure = S_OK;
+    [[maybe_unused]] const auto load = [&](auto& holder, UINT index) {
+        if (FAILED(failure))
+            return;
+        const HRESULT hr = holder.Load(argumentAt(params, firstArg + index), entry.params[firstArg + index]);
+        if (FAILED(hr)) {
+            failure = hr;
+            if (argErr)
+                *argErr = params->cArgs - 1 - (firstArg + index);
+        }
+    };
+    (load(std::get<I>(holders), static_cast<UINT>(I)), ...);
+    if (FAILED(failure))
+        return failure;
+    if constexpr (std::is_void_v<typename Traits::Result>) {
+        (object->*Function)(std::get<I>(holders).Get()...);
+        if (result)
+            VariantInit(result);
+        return S_OK;
+    } else {
+        return StoreResult((object->*Function)(std::get<I>(holders).Get()...), entry.result, result);
+    }
+}
+
+template <class T, auto Function>
+HRESULT invokeMethod(void* object, const DispEntry& entry, WORD, DISPPARAMS* params, VARIANT* result, UINT* argErr)
+{
+    using Traits = MemberFunction<decltype(Function)>;
+    return callWith<T, Function>(static_cast<T*>(object), entry, params, 0, result, argErr,
+                                 std::make_index_sequence<Traits::arity>());
+}
+
+template <class T, auto Getter, auto Setter>
+HRESULT invokeProperty(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params, VARIANT* result,
+                       UINT* argErr)
+{
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        if constexpr (Setter == nullptr) {
+            return DISP_E_MEMBERNOTFOUND;
+        } else {
+            using Traits = MemberFunction<decltype(Setter)>;
+            return callWith<T, Setter>(static_cast<T*>(object), entry, params, 0, nullptr, argErr,
+                                       std::make_index_sequence<Traits::arity>());
+        }
+    }
+    using Traits = MemberFunction<decltype(Getter)>;
+    return callWith<T, Getter>(static_cast<T*>(object), entry, params, 0, result, argErr,
+                               std::make_index_sequence<Traits::arity>());
+}
+
+template <class T, auto Member, auto OnChange>
+HRESULT invokeMember(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params, VARIANT* result,
+                     UINT* argErr)
+{
+    using Value = typename DataMember<decltype(Member)>::Value;
+    T* self = static_cast<T*>(object);
+    if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
+        ArgFromVariant<Value> holder;
+        const HRESULT hr = holder.Load(argumentAt(params, 0), entry.result);
+        if (FAILED(hr)) {
+            if (argErr)
+                *argErr = 0;
+            return hr;
+        }
+        self->*Member = holder.Get();
+        if constexpr (OnChange != nullptr)
+            (self->*OnChange)();
+        return S_OK;
+    }
+    return StoreResult(static_cast<const Value&>(self->*Member), entry.result, result);
+}
+
+template <class Tuple, size_t... I>
+void naturalParams(DispEntry& entry, std::index_sequence<I...>)
+{
+    ((entry.params[I] = naturalVarType<std::tuple_element_t<I, Tuple>>()), ...);
+}
+
+void setExplicitParams(DispEntry& entry, std::initializer_list<VARTYPE> params, size_t arity);
+
+} // namespace dispatch_detail
+
+// A method. Without VARTYPEs the C++ signature decides them; give them where a BOOL must travel as
+// VT_BOOL, as the BOOL type itself cannot say so.
+template <class T, auto Function>
+DispEntry DispMethod(const char* name, DISPID dispid)
+{
+    using Traits = dispatch_detail::MemberFunction<decltype(Function)>;
+    static_assert(Traits::arity <= kMaxDispParams, "too many parameters for a dispatch entry");
+    DispEntry entry;
+    entry.name = name;
+    entry.dispid = dispid;
+    entry.kind = DispKind::Method;
+    entry.result = dispatch_detail::naturalVarType<typename Traits::Result>();
+    entry.paramCount = static_cast<UINT>(Traits::arity);
+    dispatch_detail::naturalParams<typename Traits::Args>(entry, std::make_index_sequence<Traits::arity>());
+    entry.invoke = &dispatch_detail::invokeMethod<T, Function>;
+    return entry;
+}
+
+template <class T, auto Function>
+DispEntry DispMethod(const char* name, DISPID dispid, VARTYPE result, std::initializer_list<VARTYPE> params)
+{
+    DispEntry entry = DispMethod<T, Function>(name, dispid);
+    entry.result = result;
+    dispatch_detail::setExplicitParams(entry, params, dispatch_detail::MemberFunction<decltype(Function)>::arity);
+    return entry;
+}
+
+// A property read through `Getter` and, unless `Setter` is nullptr, written through `Setter`, whose
+// last parameter is the value; any parameters before it index the property, as the getter's do.
+template <class T, auto Getter, auto Setter = nullptr>
+DispEntry DispProperty(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
+{
+    using Traits = dispatch_detail::MemberFunction<decltype(Getter)>;
+    DispEntry entry;
+    entry.name = name;
+    entry.dispid = dispid;
+    entry.kind = DispKind::Property;
+    entry.writable = Setter != nullptr;
+    entry.result = type != VT_EMPTY ? type : dispatch_detail::naturalVarType<typename Traits::Result>();
+    if constexpr (Setter != nullptr) {
+        using SetTraits = dispatch_detail::MemberFunction<decltype(Setter)>;
+        static_assert(SetTraits::arity == Traits::arity + 1, "a setter takes the getter's indices and the value");
+        entry.paramCount = static_cast<UINT>(SetTraits::arity);
+        dispatch_detail::naturalParams<typename SetTraits::Args>(entry, std::make_index_sequence<SetTraits::arity>());
+        entry.params[Traits::arity] = entry.result;
+    } else {
+        entry.paramCount = static_cast<UINT>(Traits::arity);
+        dispatch_detail::naturalParams<typename Traits::Args>(entry, std::make_index_sequence<Traits::arity>());
+    }
+    entry.invoke = &dispatch_detail::invokeProperty<T, Getter, Setter>;
+    return entry;
+}
+
+// A data member read and written directly; `OnChange` (a member function without arguments) runs
+// after every put.
+template <class T, auto Member, auto OnChange = nullptr>
+DispEntry DispMember(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
+{
+    using Value = typename dispatch_detail::DataMember<decltype(Member)>::Value;
+    DispEntry entry;
+    entry.name = name;
+    entry.dispid = dispid;
+    entry.kind = DispKind::Property;
+    entry.writable = true;
+    entry.result = type != VT_EMPTY ? type : dispatch_detail::naturalVarType<Value>();
+    // Like a setter's, the one parameter is the value a put brings.
+    entry.paramCount = 1;
+    entry.params[0] = entry.result;
+    entry.invoke = &dispatch_detail::invokeMember<T, Member, OnChange>;
+    return entry;
+}
+
+} // namespace vell
