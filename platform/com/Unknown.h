@@ -5,6 +5,7 @@
 
 #include "platform/base/Guid.h"
 #include "platform/base/WinTypes.h"
+#include "platform/com/HResult.h"
 
 struct IUnknown {
     // E_NOINTERFACE (and a null *ppvObject) when the object does not offer `riid`; E_POINTER for a

@@ -1,0 +1,10 @@
+#include "framework/CExtCategory.h"
+
+IMPLEMENT_DYNAMIC(CExtCategory, CExtObject)
+
+IExtObject* CExtCategory::Clone()
+{
+    auto* clone = new CExtCategory;
+    *clone = *this;
+    return clone;
+}

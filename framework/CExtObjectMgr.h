@@ -1,0 +1,129 @@
+// The base class of every container of design objects. A container is a design object itself; it
+// keeps its children in order, numbers them, hands them its identifier as their parent identifier,
+// its iteration count and its system manager, finds, moves, removes and deletes them, and writes
+// and reads them with its own record. It may own a category list whose codes its children carry.
+//
+// The base container does not delete its children when it is destroyed: each derived class decides
+// what it owns. The category list always goes with the container.
+#pragma once
+
+#include "framework/CExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "platform/base/CTypedPtrList.h"
+
+#include <memory>
+
+class CExtCategoryMgr;
+
+class CExtObjectMgr : public CExtObject, public IExtObjectMgr {
+    DECLARE_DYNAMIC(CExtObjectMgr)
+
+public:
+    CExtObjectMgr();
+    ~CExtObjectMgr() override;
+
+    // Class operations, in the order derived classes and outside libraries override them.
+
+    // Creates n new children of the container's kind and lists them; loading calls it when the
+    // record holds more children than the container.
+    virtual void CreateChildren(int n) = 0;
+    // Gives the child a free number, the container's identifier as parent identifier, the
+    // container's iteration count and system manager, through the child's interface in that order,
+    // and returns the child's identifier; it does not list the child. A container whose numbers are
+    // all taken leaves the child as it is and returns 0, since number 0 would make the child's
+    // identifier name another kind of object.
+    virtual DWORD InitChild(CExtObject* child);
+    // List the child first (last); return the new number of children.
+    virtual int AddHeadObject(CExtObject* child);
+    virtual int AddTailObject(CExtObject* child);
+    // The next free number from where the last search stopped, rising and wrapping to 1 after
+    // GetMaxNumber; 0 when every number from 1 to GetMaxNumber is taken.
+    virtual int GetFreeNumber();
+    // Takes a child that loading found surplus (the record held fewer children) off the
+    // container's hands; the base deletes it, containers that hold their children by reference
+    // release it instead.
+    virtual void DiscardSurplusChild(CExtObject* child);
+
+    // Empties this list, then lists a Clone of each of the other's children in order and takes
+    // over its next free number. Every child of the other must support Clone.
+    void CloneChildrenFrom(CExtObjectMgr& other);
+    // Empties this list, then lists the other's children themselves and takes over its next free
+    // number: both containers then list the same objects, and only one of them may delete them.
+    void AddChildrenFrom(CExtObjectMgr& other);
+
+    // The design object record, the version again, the children's records and the category list.
+    // Loading first brings the list to the record's number of children (creating or discarding at
+    // the tail), then lets each child read its own record.
+    using CExtObject::Serialize;
+    void Serialize(CArchive& ar) override;
+
+    // IUnknown, for both interfaces
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IExtObject, where a container differs
+    void SetSystemManager(ISystemManager* systemManager) override;
+    void SetIterationCount(int count) override;
+    void SetCurrentIteration(int iteration) override;
+    IExtObject* FindObjectByID(DWORD id) override;
+    BOOL DependsOn(DWORD id) override;
+    void SetParentID(DWORD id) override;
+    CString GetVersion() override;
+
+    // IExtObjectMgr
+    void EnableCategories(BOOL enable) override;
+    CExtCategoryMgr* GetCategories() override;
+    BOOL MoveToHead(IExtObject* child) override;
+    BOOL MoveToTail(IExtObject* child) override;
+    BOOL MoveDown(IExtObject* child) override;
+    BOOL MoveUp(IExtObject* child) override;
+    void ResetNumbering() override;
+    void RemoveAt(POSITION position) override;
+    IExtObject* RemoveTail() override;
+    IExtObject* RemoveHead() override;
+    BOOL IsEmpty() override;
+    POSITION Find(IExtObject* child) override;
+    IExtObject* GetTail() override;
+    IExtObject* GetHead() override;
+    int GetCount() override;
+    POSITION GetTailPosition() override;
+    POSITION GetHeadPosition() override;
+    IExtObject* GetPrev(POSITION& position) override;
+    IExtObject* GetNext(POSITION& position) override;
+    BOOL RemoveAndRelease(IExtObject* child) override;
+    BOOL Remove(IExtObject* child) override;
+    void RemoveAll() override;
+    void DeleteAll() override;
+    DWORD Adopt(IExtObject* child) override;
+    int AddHead(IExtObject* child) override;
+    int AddTail(IExtObject* child) override;
+    BOOL RemoveByName(CString name) override;
+    BOOL RemoveByID(DWORD id) override;
+    BOOL RemoveByNumber(int number) override;
+    BOOL DeleteByName(CString name) override;
+    BOOL DeleteByMaskedNumber(DWORD id) override;
+    BOOL DeleteByNumber(int number) override;
+    IExtObject* FindByName(CString name) override;
+    IExtObject* FindByNumber(int number) override;
+    IExtObject* FindByID(DWORD id) override;
+    void OnObjectRemoved(DWORD id) override;
+    void OnObjectChanged(DWORD id) override;
+    int GetMaxNumber() override;
+    DWORD GetIDFieldMask() override;
+    BOOL FindIndexByID(DWORD id, int& index) override;
+    POSITION InsertBefore(int index, IExtObject* child) override;
+    POSITION InsertAfter(int index, IExtObject* child) override;
+
+private:
+    template <typename Match>
+    POSITION FindFirst(Match match) const;
+    // Unlinks the child at the position and deletes it; TRUE when there was one.
+    BOOL DeleteAt(POSITION position);
+    BOOL UnlinkAt(POSITION position);
+    void LoadChildren(CArchive& ar);
+
+    std::unique_ptr<CExtCategoryMgr> m_pCategories;
+    int m_nNextFreeNumber = 1;
+    CTypedPtrList<CPtrList, CExtObject*> m_children;
+};

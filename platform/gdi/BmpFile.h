@@ -1,0 +1,26 @@
+// Bitmap files: the 14-byte file header beginning "BM" followed by a packed DIB. Reading accepts what
+// DecodeDib accepts; writing produces 24- or 32-bit bottom-up files.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/gdi/PixelBuffer.h"
+
+#include <cstddef>
+#include <vector>
+
+namespace vell {
+
+constexpr std::size_t BmpFileHeaderSize = 14;
+
+// FALSE, with the reason in `error`, for anything that is not a complete bitmap file; the image is
+// left as it was then.
+BOOL ReadBmp(const BYTE* data, std::size_t size, PixelBuffer& image, CString* error = nullptr);
+BOOL ReadBmpFile(LPCTSTR path, PixelBuffer& image, CString* error = nullptr);
+
+// The whole file image, its size field the total length. Empty for an empty image or a depth
+// other than 24 and 32.
+std::vector<BYTE> WriteBmp(const PixelBuffer& image, WORD bitCount = 24);
+BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount = 24);
+
+} // namespace vell

@@ -1,0 +1,28 @@
+#include "platform/gdi/CBrush.h"
+
+IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
+
+BOOL CBrush::CreateSolidBrush(COLORREF color)
+{
+    return AttachNew(::CreateSolidBrush(color));
+}
+
+BOOL CBrush::CreateHatchBrush(int hatchStyle, COLORREF color)
+{
+    return AttachNew(::CreateHatchBrush(hatchStyle, color));
+}
+
+BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush)
+{
+    return AttachNew(::CreateBrushIndirect(logBrush));
+}
+
+int CBrush::GetLogBrush(LOGBRUSH* logBrush) const
+{
+    return ::GetObject(m_hObject, sizeof(LOGBRUSH), logBrush);
+}
+
+CBrush* CBrush::FromHandle(HBRUSH brush)
+{
+    return dynamic_cast<CBrush*>(CGdiObject::FromHandle(brush));
+}

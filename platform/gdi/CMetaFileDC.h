@@ -1,0 +1,37 @@
+// A DC that records what is drawn into an enhanced metafile: CreateEnhanced starts the recording,
+// every drawing and attribute call becomes a record, CloseEnhanced ends it and hands out the
+// metafile (the caller owns it and deletes it with DeleteEnhMetaFile). After CloseEnhanced the DC is
+// empty again and can record another metafile.
+//
+// Attribute questions (device capabilities, text metrics) are answered for the reference DC given
+// to CreateEnhanced, or for the default 96-dpi display without one. A memory DC made compatible with
+// a metafile DC is an image DC, so bitmaps drawn there can be blitted into the metafile.
+#pragma once
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/EnhMetaFile.h"
+
+namespace vell {
+class MetaFileDevice;
+}
+
+class CMetaFileDC : public CDC {
+    DECLARE_DYNAMIC(CMetaFileDC)
+public:
+    CMetaFileDC();
+    ~CMetaFileDC() override;
+
+    // CreateEnhanced without reference DC, frame or description.
+    BOOL Create(LPCTSTR fileName = nullptr);
+    // fileName: where CloseEnhanced also writes the metafile (null: memory only); creating fails
+    // when the file cannot be created. frame: the picture's frame in hundredths of a millimetre,
+    // right and bottom exclusive; null takes the bounds of what is drawn. description: kept in the
+    // header up to its first NUL. Fails while a recording is open.
+    BOOL CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT frame, LPCTSTR description);
+    // Null when no recording is open or the file could not be written.
+    HENHMETAFILE CloseEnhanced();
+
+private:
+    vell::MetaFileDevice* m_recorder = nullptr;
+    CString m_fileName;
+};

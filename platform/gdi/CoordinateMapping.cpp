@@ -1,0 +1,211 @@
+#include "platform/gdi/CoordinateMapping.h"
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <limits>
+
+namespace vell {
+
+namespace {
+
+// Logical units per inch of the fixed modes.
+constexpr int kLoMetricPerInch = 254;
+constexpr int kHiMetricPerInch = 2540;
+constexpr int kLoEnglishPerInch = 100;
+constexpr int kHiEnglishPerInch = 1000;
+constexpr int kTwipsPerInch = 1440;
+
+LONG Clamp(long long value)
+{
+    return static_cast<LONG>(std::clamp<long long>(value, std::numeric_limits<LONG>::min(),
+                                                   std::numeric_limits<LONG>::max()));
+}
+
+} // namespace
+
+LONG ScaleRounded(long long value, long long numerator, long long denominator)
+{
+    if (denominator == 0)
+        return 0;
+    long long product = value * numerator;
+    if (denominator < 0) {
+        product = -product;
+        denominator = -denominator;
+    }
+    const long long half = denominator / 2;
+    const long long rounded = product >= 0 ? (product + half) / denominator : -((-product + half) / denominator);
+    return Clamp(rounded);
+}
+
+namespace {
+
+LONG Scale(long long value, long long numerator, long long denominator)
+{
+    return ScaleRounded(value, numerator, denominator);
+}
+
+int UnitsPerInch(int mode)
+{
+    switch (mode) {
+    case MM_LOMETRIC: return kLoMetricPerInch;
+    case MM_HIMETRIC: return kHiMetricPerInch;
+    case MM_LOENGLISH: return kLoEnglishPerInch;
+    case MM_HIENGLISH: return kHiEnglishPerInch;
+    case MM_TWIPS: return kTwipsPerInch;
+    default: return 0;
+    }
+}
+
+bool IsKnownMode(int mode) { return mode >= MM_TEXT && mode <= MM_ANISOTROPIC; }
+bool HasFreeExtents(int mode) { return mode == MM_ISOTROPIC || mode == MM_ANISOTROPIC; }
+long long Sign(long long value) { return value < 0 ? -1 : 1; }
+
+} // namespace
+
+int CoordinateMapping::SetMapMode(int mode)
+{
+    if (!IsKnownMode(mode))
+        return 0;
+    const int previous = m_mapMode;
+    m_mapMode = mode;
+    if (mode == MM_TEXT) {
+        m_windowExt = CSize(1, 1);
+        m_viewportExt = CSize(1, 1);
+        return previous;
+    }
+    if (mode == MM_ANISOTROPIC)
+        return previous;
+    if (mode == MM_ISOTROPIC) {
+        if (previous != MM_ISOTROPIC && previous != MM_ANISOTROPIC) {
+            m_windowExt = CSize(kLoMetricPerInch, kLoMetricPerInch);
+            m_viewportExt = CSize(kLogicalPixelsPerInch, -kLogicalPixelsPerInch);
+        }
+        FixIsotropicExtents();
+        return previous;
+    }
+    const int units = UnitsPerInch(mode);
+    m_windowExt = CSize(units, units);
+    m_viewportExt = CSize(kLogicalPixelsPerInch, -kLogicalPixelsPerInch);
+    return previous;
+}
+
+CPoint CoordinateMapping::SetWindowOrg(int x, int y)
+{
+    const CPoint previous = m_windowOrg;
+    m_windowOrg = CPoint(x, y);
+    return previous;
+}
+
+CPoint CoordinateMapping::SetViewportOrg(int x, int y)
+{
+    const CPoint previous = m_viewportOrg;
+    m_viewportOrg = CPoint(x, y);
+    return previous;
+}
+
+CPoint CoordinateMapping::OffsetWindowOrg(int dx, int dy)
+{
+    return SetWindowOrg(Clamp(static_cast<long long>(m_windowOrg.x) + dx),
+                        Clamp(static_cast<long long>(m_windowOrg.y) + dy));
+}
+
+CPoint CoordinateMapping::OffsetViewportOrg(int dx, int dy)
+{
+    return SetViewportOrg(Clamp(static_cast<long long>(m_viewportOrg.x) + dx),
+                          Clamp(static_cast<long long>(m_viewportOrg.y) + dy));
+}
+
+bool CoordinateMapping::SetWindowExt(int cx, int cy, CSize* previous)
+{
+    if (previous)
+        *previous = m_windowExt;
+    if (!HasFreeExtents(m_mapMode) || cx == 0 || cy == 0)
+        return false;
+    m_windowExt = CSize(cx, cy);
+    if (m_mapMode == MM_ISOTROPIC)
+        FixIsotropicExtents();
+    return true;
+}
+
+bool CoordinateMapping::SetViewportExt(int cx, int cy, CSize* previous)
+{
+    if (previous)
+        *previous = m_viewportExt;
+    if (!HasFreeExtents(m_mapMode) || cx == 0 || cy == 0)
+        return false;
+    m_viewportExt = CSize(cx, cy);
+    if (m_mapMode == MM_ISOTROPIC)
+        FixIsotropicExtents();
+    return true;
+}
+
+// Square pixels: a logical unit spans |viewport| / |window| pixels on each axis; the axis with the
+// larger span is shrunk to the smaller one, keeping its direction.
+void CoordinateMapping::FixIsotropicExtents()
+{
+    const long long wx = std::llabs(m_windowExt.cx);
+    const long long wy = std::llabs(m_windowExt.cy);
+    const long long vx = std::llabs(m_viewportExt.cx);
+    const long long vy = std::llabs(m_viewportExt.cy);
+    if (wx == 0 || wy == 0 || vx == 0 || vy == 0)
+        return;
+    const long long xSpan = vx * wy;
+    const long long ySpan = vy * wx;
+    if (xSpan > ySpan)
+        m_viewportExt.cx = static_cast<LONG>(Sign(m_viewportExt.cx) * Scale(vy, wx, wy));
+    else if (ySpan > xSpan)
+        m_viewportExt.cy = static_cast<LONG>(Sign(m_viewportExt.cy) * Scale(vx, wy, wx));
+}
+
+CPoint CoordinateMapping::ToDevice(POINT logical) const
+{
+    return CPoint(Clamp(static_cast<long long>(Scale(static_cast<long long>(logical.x) - m_windowOrg.x,
+                                                     m_viewportExt.cx, m_windowExt.cx))
+                        + m_viewportOrg.x),
+                  Clamp(static_cast<long long>(Scale(static_cast<long long>(logical.y) - m_windowOrg.y,
+                                                     m_viewportExt.cy, m_windowExt.cy))
+                        + m_viewportOrg.y));
+}
+
+CPoint CoordinateMapping::ToLogical(POINT device) const
+{
+    return CPoint(Clamp(static_cast<long long>(Scale(static_cast<long long>(device.x) - m_viewportOrg.x,
+                                                     m_windowExt.cx, m_viewportExt.cx))
+                        + m_windowOrg.x),
+                  Clamp(static_cast<long long>(Scale(static_cast<long long>(device.y) - m_viewportOrg.y,
+                                                     m_windowExt.cy, m_viewportExt.cy))
+                        + m_windowOrg.y));
+}
+
+CSize CoordinateMapping::ToDevice(SIZE logical) const
+{
+    return CSize(Scale(logical.cx, m_viewportExt.cx, m_windowExt.cx), Scale(logical.cy, m_viewportExt.cy, m_windowExt.cy));
+}
+
+CSize CoordinateMapping::ToLogical(SIZE device) const
+{
+    return CSize(Scale(device.cx, m_windowExt.cx, m_viewportExt.cx), Scale(device.cy, m_windowExt.cy, m_viewportExt.cy));
+}
+
+CRect CoordinateMapping::ToDevice(const RECT& logical) const
+{
+    CRect rect(ToDevice(CPoint(logical.left, logical.top)), ToDevice(CPoint(logical.right, logical.bottom)));
+    rect.NormalizeRect();
+    return rect;
+}
+
+CRect CoordinateMapping::ToLogical(const RECT& device) const
+{
+    CRect rect(ToLogical(CPoint(device.left, device.top)), ToLogical(CPoint(device.right, device.bottom)));
+    rect.NormalizeRect();
+    return rect;
+}
+
+bool CoordinateMapping::IsIdentity() const
+{
+    return m_windowOrg == POINT{0, 0} && m_viewportOrg == POINT{0, 0} && m_windowExt == m_viewportExt;
+}
+
+} // namespace vell

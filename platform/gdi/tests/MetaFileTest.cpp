@@ -1,0 +1,419 @@
+#include "platform/gdi/CMetaFileDC.h"
+
+#include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/EmfWriter_p.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/RecordingDC.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vell::DrawCall;
+
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Red = RGB(255, 0, 0);
+constexpr COLORREF Blue = RGB(0, 0, 255);
+// One inch at the default 96 pixels per inch, in the frame's hundredths of a millimetre.
+constexpr LONG Inch = 2540;
+
+std::vector<BYTE> Bits(HENHMETAFILE metafile)
+{
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(metafile, 0, nullptr));
+    EXPECT_EQ(GetEnhMetaFileBits(metafile, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    return bytes;
+}
+
+DWORD DwordAt(const std::vector<BYTE>& bytes, std::size_t offset)
+{
+    return bytes[offset] | (bytes[offset + 1] << 8) | (bytes[offset + 2] << 16) | (static_cast<DWORD>(bytes[offset + 3]) << 24);
+}
+
+void SetDwordAt(std::vector<BYTE>& bytes, std::size_t offset, DWORD value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[offset + i] = static_cast<BYTE>(value >> (8 * i));
+}
+
+std::vector<BYTE> Dwords(std::initializer_list<DWORD> values)
+{
+    std::vector<BYTE> bytes;
+    for (DWORD value : values) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
+    }
+    return bytes;
+}
+
+// The record types in order, header and end included.
+std::vector<DWORD> RecordTypes(const std::vector<BYTE>& bytes)
+{
+    std::vector<DWORD> types;
+    for (std::size_t offset = 0; offset < bytes.size(); offset += DwordAt(bytes, offset + 4))
+        types.push_back(DwordAt(bytes, offset));
+    return types;
+}
+
+// A dashed line: pen creation and selection, a move and a line.
+std::vector<BYTE> DashedLineMetafile()
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch / 2);
+    EXPECT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, "Vell"));
+    CPen pen(PS_DASH, 3, RGB(1, 2, 3));
+    dc.SelectObject(&pen);
+    dc.MoveTo(10, 20);
+    dc.LineTo(30, 40);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+    return bytes;
+}
+
+TEST(MetaFileTest, RecordsAreWrittenByteForByte)
+{
+    const std::vector<BYTE> bytes = DashedLineMetafile();
+    constexpr std::size_t HeaderSize = 108 + 12; // "Vell", NUL, NUL in 16-bit characters
+    ASSERT_EQ(bytes.size(), HeaderSize + 28 + 12 + 16 + 16 + 20);
+
+    const std::vector<BYTE> description(bytes.begin() + 108, bytes.begin() + HeaderSize);
+    EXPECT_EQ(description, (std::vector<BYTE>{'V', 0, 'e', 0, 'l', 0, 'l', 0, 0, 0, 0, 0}));
+    const std::vector<BYTE> records(bytes.begin() + HeaderSize, bytes.end());
+    std::vector<BYTE> expected;
+    for (const auto& record : {
+             Dwords({EMR_CREATEPEN, 28, 1, PS_DASH, 3, 0, RGB(1, 2, 3)}),
+             Dwords({EMR_SELECTOBJECT, 12, 1}),
+             Dwords({EMR_MOVETOEX, 16, 10, 20}),
+             Dwords({EMR_LINETO, 16, 30, 40}),
+             Dwords({EMR_EOF, 20, 0, 16, 20}),
+         })
+        expected.insert(expected.end(), record.begin(), record.end());
+    EXPECT_EQ(records, expected);
+}
+
+TEST(MetaFileTest, HeaderDescribesTheRecording)
+{
+    const std::vector<BYTE> bytes = DashedLineMetafile();
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(GetEnhMetaFileHeader(metafile, 0, nullptr), sizeof(ENHMETAHEADER));
+    ENHMETAHEADER header{};
+    ASSERT_EQ(GetEnhMetaFileHeader(metafile, sizeof header, &header), sizeof header);
+    EXPECT_EQ(header.iType, EMR_HEADER);
+    EXPECT_EQ(header.nSize, 120u);
+    EXPECT_EQ(header.dSignature, ENHMETA_SIGNATURE);
+    EXPECT_EQ(header.nVersion, 0x10000u);
+    EXPECT_EQ(header.nBytes, bytes.size());
+    EXPECT_EQ(header.nRecords, 6u);
+    EXPECT_EQ(header.nHandles, 2);
+    EXPECT_EQ(header.nDescription, 6u);
+    EXPECT_EQ(header.offDescription, 108u);
+    // The line from (10, 20) to (30, 40), grown by half the pen's width.
+    EXPECT_EQ(CRect(header.rclBounds), CRect(9, 19, 31, 41));
+    EXPECT_EQ(CRect(header.rclFrame), CRect(0, 0, Inch, Inch / 2));
+    EXPECT_EQ(CSize(header.szlDevice), CSize(1920, 1080));
+    EXPECT_EQ(CSize(header.szlMillimeters), CSize(508, 286));
+    EXPECT_EQ(CSize(header.szlMicrometers), CSize(508000, 285750));
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, BitsRoundTripThroughHandlesAndCopies)
+{
+    const std::vector<BYTE> bytes = DashedLineMetafile();
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(Bits(metafile), bytes);
+
+    std::vector<BYTE> small(bytes.size() - 1);
+    EXPECT_EQ(GetEnhMetaFileBits(metafile, static_cast<UINT>(small.size()), small.data()), 0u);
+
+    const HENHMETAFILE copy = CopyEnhMetaFile(metafile, nullptr);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, metafile);
+    EXPECT_EQ(CopyEnhMetaFile(metafile, "copy.emf"), nullptr);
+    EXPECT_TRUE(DeleteEnhMetaFile(metafile));
+    EXPECT_EQ(Bits(copy), bytes);
+
+    // The deleted handle is refused everywhere, and so is one never handed out.
+    EXPECT_FALSE(DeleteEnhMetaFile(metafile));
+    EXPECT_EQ(GetEnhMetaFileBits(metafile, 0, nullptr), 0u);
+    EXPECT_EQ(GetEnhMetaFileHeader(metafile, 0, nullptr), 0u);
+    EXPECT_EQ(CopyEnhMetaFile(metafile, nullptr), nullptr);
+    vell::RecordingDC target;
+    const CRect rect(0, 0, 10, 10);
+    EXPECT_FALSE(PlayEnhMetaFile(&target, metafile, &rect));
+    EXPECT_FALSE(PlayEnhMetaFile(&target, reinterpret_cast<HENHMETAFILE>(std::uintptr_t{0x40000123}), &rect));
+    EXPECT_TRUE(target.Calls().empty());
+    EXPECT_TRUE(DeleteEnhMetaFile(copy));
+}
+
+TEST(MetaFileTest, MalformedBytesAreRefused)
+{
+    const std::vector<BYTE> valid = DashedLineMetafile();
+    constexpr std::size_t FirstRecord = 120;
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<BYTE>&)> spoil;
+    };
+    const Case cases[] = {
+        {"empty", [](auto& b) { b.clear(); }},
+        {"shorter than a header", [](auto& b) { b.resize(80); }},
+        {"header record is not first", [](auto& b) { SetDwordAt(b, 0, EMR_EOF); }},
+        {"no signature", [](auto& b) { b[40] = 'X'; }},
+        {"header size not a multiple of 4", [](auto& b) { SetDwordAt(b, 4, 118); }},
+        {"header below its minimum size", [](auto& b) { SetDwordAt(b, 4, 84); }},
+        {"byte count beyond the data", [](auto& b) { SetDwordAt(b, 48, static_cast<DWORD>(b.size() + 4)); }},
+        {"byte count cutting a record", [](auto& b) { SetDwordAt(b, 48, static_cast<DWORD>(b.size() - 8)); }},
+        {"record count wrong", [](auto& b) { SetDwordAt(b, 52, 7); }},
+        {"description outside the header", [](auto& b) { SetDwordAt(b, 64, 116); }},
+        {"record of size zero", [&](auto& b) { SetDwordAt(b, FirstRecord + 4, 0); }},
+        {"record size not a multiple of 4", [&](auto& b) { SetDwordAt(b, FirstRecord + 4, 30); }},
+        {"record running past the end", [&](auto& b) { SetDwordAt(b, FirstRecord + 4, 0x7FFFFFFC); }},
+        {"second header", [&](auto& b) { SetDwordAt(b, FirstRecord, EMR_HEADER); }},
+        {"records after the end", [&](auto& b) { SetDwordAt(b, FirstRecord, EMR_EOF); }},
+        {"no end record", [](auto& b) { SetDwordAt(b, b.size() - 20, 0x1234); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<BYTE> bytes = valid;
+        c.spoil(bytes);
+        EXPECT_EQ(SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data()), nullptr);
+    }
+    EXPECT_EQ(SetEnhMetaFileBits(100, nullptr), nullptr);
+}
+
+TEST(MetaFileTest, BytesPastTheByteCountAreDropped)
+{
+    const std::vector<BYTE> valid = DashedLineMetafile();
+    std::vector<BYTE> padded = valid;
+    padded.resize(valid.size() + 16, 0xEE);
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(padded.size()), padded.data());
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(Bits(metafile), valid);
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, PlayingMapsTheFrameOntoTheRectangle)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch); // 96 x 96 pixels
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    CPen pen(PS_SOLID, 2, Red);
+    dc.SelectObject(&pen);
+    dc.SetTextColor(Blue);
+    dc.MoveTo(0, 0);
+    dc.LineTo(96, 48);
+    dc.Rectangle(10, 10, 20, 20);
+    dc.TextOut(5, 6, "Hi");
+    const LONG charWidth = dc.GetTextExtent("H", 1).cx;
+    // The metafile's own mapping applies before the frame's.
+    dc.SetMapMode(MM_ANISOTROPIC);
+    dc.SetWindowExt(2, 2);
+    dc.SetViewportExt(1, 1);
+    dc.LineTo(40, 40);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    ASSERT_NE(metafile, nullptr);
+
+    vell::RecordingDC target;
+    const CRect into(10, 20, 202, 116); // twice as wide, as high
+    EXPECT_TRUE(PlayEnhMetaFile(&target, metafile, &into));
+    const std::vector<DrawCall> expected = {
+        {"SaveDC", {}, {}},
+        {"SelectObject", {OBJ_PEN, PS_SOLID, 4, Red}, {}},
+        {"SetTextColor", {Blue}, {}},
+        {"MoveTo", {10, 20}, {}},
+        {"LineTo", {202, 68}, {}},
+        {"Rectangle", {30, 30, 50, 40}, {}},
+        {"ExtTextOut", {20, 26, 0, 2 * charWidth, 2 * charWidth}, {"Hi"}},
+        {"LineTo", {50, 40}, {}},
+        {"RestoreDC", {1}, {}},
+    };
+    EXPECT_EQ(target.Calls(), expected);
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, FrameDefaultsToTheBoundsOfTheDrawing)
+{
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.Create());
+    dc.Rectangle(0, 0, 96, 48);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile, sizeof header, &header);
+    EXPECT_EQ(CRect(header.rclBounds), CRect(0, 0, 95, 47));
+    EXPECT_EQ(CRect(header.rclFrame), CRect(0, 0, Inch, Inch / 2));
+
+    vell::RecordingDC target;
+    const CRect into(0, 0, 192, 96);
+    EXPECT_TRUE(PlayEnhMetaFile(target.GetSafeHdc(), metafile, &into));
+    EXPECT_EQ(target.CallsNamed("Rectangle"), (std::vector<DrawCall>{{"Rectangle", {0, 0, 192, 96}, {}}}));
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, PlayingLeavesTheTargetAsItWas)
+{
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.Create());
+    CBrush brush(Red);
+    dc.SelectObject(&brush);
+    dc.SetBkMode(TRANSPARENT);
+    dc.SaveDC();
+    dc.IntersectClipRect(0, 0, 5, 5);
+    dc.Rectangle(0, 0, 10, 10);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+
+    vell::RecordingDC target;
+    CPen pen(PS_DOT, 1, Blue);
+    target.SelectObject(&pen);
+    const CRect into(0, 0, 10, 10);
+    EXPECT_TRUE(PlayEnhMetaFile(&target, metafile, &into));
+    EXPECT_EQ(target.GetBkMode(), OPAQUE);
+    EXPECT_EQ(target.GetCurrentPen()->GetSafeHandle(), pen.GetSafeHandle());
+    CRect clip;
+    target.GetClipBox(&clip);
+    EXPECT_EQ(clip, CRect(0, 0, 1920, 1080));
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, PlayedPicturesRasteriseLikeTheDrawing)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    dc.FillSolidRect(0, 0, 48, 96, Red);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+
+    vell::BitmapDC image(20, 10);
+    const CRect into(0, 0, 20, 10);
+    EXPECT_TRUE(PlayEnhMetaFile(&image, metafile, &into));
+    for (int x = 0; x < 20; ++x)
+        EXPECT_EQ(image.GetPixel(x, 5), x < 10 ? Red : White) << x;
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, BlitsFromMemoryDCsKeepTheirPixels)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 2, 1));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.SetPixel(0, 0, Red);
+    memory.SetPixel(1, 0, Blue);
+    dc.BitBlt(0, 0, 2, 1, &memory, 0, 0, SRCCOPY);
+    dc.StretchBlt(0, 1, 4, 1, &memory, 0, 0, 2, 1, SRCCOPY);
+    dc.StretchBlt(4, 2, -4, 1, &memory, 0, 0, 2, 1, SRCCOPY);
+    memory.SelectObject(old);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    EXPECT_EQ(RecordTypes(Bits(metafile)), (std::vector<DWORD>{EMR_HEADER, EMR_BITBLT, EMR_STRETCHBLT, EMR_STRETCHBLT, EMR_EOF}));
+
+    vell::BitmapDC image(4, 3);
+    const CRect into(0, 0, 96, 96);
+    EXPECT_TRUE(PlayEnhMetaFile(&image, metafile, &into));
+    const auto row = [&](int y) {
+        std::vector<COLORREF> colors;
+        for (int x = 0; x < 4; ++x)
+            colors.push_back(image.GetPixel(x, y));
+        return colors;
+    };
+    EXPECT_EQ(row(0), (std::vector<COLORREF>{Red, Blue, White, White}));
+    EXPECT_EQ(row(1), (std::vector<COLORREF>{Red, Red, Blue, Blue}));
+    EXPECT_EQ(row(2), (std::vector<COLORREF>{Blue, Blue, Red, Red}));
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, DeletedObjectsFreeTheirSlots)
+{
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.Create());
+    for (int i = 1; i <= 5; ++i) {
+        CPen pen(PS_SOLID, 0, RGB(i, 0, 0));
+        CPen* old = dc.SelectObject(&pen);
+        dc.LineTo(i, i);
+        dc.SelectObject(old);
+    }
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<DWORD> types = RecordTypes(Bits(metafile));
+    EXPECT_EQ(std::count(types.begin(), types.end(), EMR_CREATEPEN), 5);
+    EXPECT_EQ(std::count(types.begin(), types.end(), EMR_DELETEOBJECT), 4);
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile, sizeof header, &header);
+    EXPECT_EQ(header.nHandles, 2);
+    DeleteEnhMetaFile(metafile);
+}
+
+TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
+{
+    const auto path = std::filesystem::temp_directory_path()
+                    / ("gdi-metafile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".emf");
+    vell::RecordingDC reference(CSize(800, 600));
+    CMetaFileDC dc;
+    ASSERT_TRUE(dc.CreateEnhanced(&reference, path.c_str(), nullptr, "Graph Object Metafile"));
+    EXPECT_EQ(dc.GetDeviceCaps(HORZRES), 800);
+    EXPECT_FALSE(dc.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    dc.Ellipse(1, 2, 3, 4);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(dc.CloseEnhanced(), nullptr);
+    ENHMETAHEADER header{};
+    GetEnhMetaFileHeader(metafile, sizeof header, &header);
+    EXPECT_EQ(CSize(header.szlDevice), CSize(800, 600));
+
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<BYTE> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(file, Bits(metafile));
+    std::filesystem::remove(path);
+    DeleteEnhMetaFile(metafile);
+
+    EXPECT_FALSE(dc.CreateEnhanced(nullptr, "/nonexistent-directory/picture.emf", nullptr, nullptr));
+    EXPECT_EQ(dc.GetSafeHdc(), nullptr);
+}
+
+// Metafiles from elsewhere may carry records we do not draw, and fields that lie.
+std::vector<BYTE> HandMade(const std::function<void(vell::emf::Writer&)>& write)
+{
+    vell::emf::Writer writer;
+    write(writer);
+    vell::emf::HeaderInfo info;
+    info.frame = RECT{0, 0, Inch, Inch};
+    info.device = SIZE{96, 96};
+    info.millimeters = SIZE{25, 25};
+    info.micrometers = SIZE{25400, 25400};
+    return writer.Finish(info);
+}
+
+TEST(MetaFileTest, UnknownRecordsAreSkippedAndOverrunningFieldsStopThePlay)
+{
+    const std::vector<BYTE> unknown = HandMade([](vell::emf::Writer& w) {
+        w.Fields(0x1234, {1, 2, 3});
+        w.Fields(EMR_LINETO, {5, 6});
+    });
+    const std::vector<BYTE> overrun = HandMade([](vell::emf::Writer& w) {
+        w.Fields(EMR_LINETO, {5, 6});
+        w.Fields(EMR_POLYLINE16, {0, 0, 0, 0, 1000}); // a thousand points promised, none given
+        w.Fields(EMR_LINETO, {7, 8});
+    });
+    const CRect into(0, 0, 96, 96);
+    for (const auto& [bytes, played, drawn] : {std::tuple{unknown, TRUE, 1}, {overrun, FALSE, 1}}) {
+        const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+        ASSERT_NE(metafile, nullptr);
+        vell::RecordingDC target;
+        EXPECT_EQ(PlayEnhMetaFile(&target, metafile, &into), played);
+        EXPECT_EQ(target.CallsNamed("LineTo").size(), static_cast<std::size_t>(drawn));
+        EXPECT_TRUE(target.CallsNamed("Polyline").empty());
+        EXPECT_EQ(target.Calls().back().op, "RestoreDC");
+        DeleteEnhMetaFile(metafile);
+    }
+}
+
+} // namespace

@@ -1,0 +1,20 @@
+// Targa files come from users' disks: any bytes must end in a picture or in a refusal with a
+// reason, never in a crash or an allocation the file cannot justify.
+#include "platform/image/TgaFile.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    vell::PixelBuffer image;
+    CString error;
+    if (!vell::ReadTga(data, size, image, &error)) {
+        if (error.IsEmpty())
+            std::abort();
+        return 0;
+    }
+    if (image.IsEmpty())
+        std::abort();
+    return 0;
+}
