@@ -2,6 +2,7 @@
 
 #include "platform/gdi/BitmapFont_p.h"
 #include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/Raster_p.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/gdi/Utf16_p.h"
@@ -25,7 +26,6 @@ constexpr int kWindowMargin = 2;
 constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
 // Brightness from which a colour is white on a monochrome bitmap, out of 255.
 constexpr int kMonochromeThreshold = 128;
-constexpr std::size_t kWholeDib = std::numeric_limits<std::size_t>::max() / 2;
 
 // On and off runs of the one-pixel styled pens, in pixels.
 std::vector<int> DashPattern(UINT style)
@@ -55,11 +55,6 @@ bool IsOnInPattern(const std::vector<int>& pattern, long long position)
     return true;
 }
 
-LONG ClampToLong(long long value)
-{
-    return static_cast<LONG>(std::clamp<long long>(value, std::numeric_limits<LONG>::min(),
-                                                   std::numeric_limits<LONG>::max()));
-}
 
 CRect Inflated(const RECT& rect, int by)
 {
@@ -697,7 +692,7 @@ int ImageDevice::StretchDIBits(int x, int y, int width, int height, int xSource,
     DibLayout layout;
     PixelBuffer image;
     // The caller vouches for the sizes, as with any in-memory DIB.
-    if (!bits || !MeasureDib(header, kWholeDib, layout)
+    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
         || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, image))
         return 0;
     BlitArea sourceArea{xSource, ySource, sourceWidth, sourceHeight};

@@ -1,6 +1,7 @@
 #include "platform/gdi/DibCodec.h"
 
 #include "platform/gdi/ByteOrder_p.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <bit>
 #include <cstdint>
@@ -15,10 +16,8 @@ constexpr std::size_t kV2HeaderSize = 52;    // adds the red, green and blue mas
 constexpr std::size_t kV3HeaderSize = 56;    // adds the alpha mask
 constexpr std::size_t kMasksSize = 12;
 constexpr std::size_t kPaletteEntrySize = 4;
-constexpr DWORD kCompressionRgb = 0;
-constexpr DWORD kCompressionBitFields = 3;
 constexpr LONG kPelsPerMeter96Dpi = 3780;
-// Bits per pixel below this index a colour table.
+// Depths up to this one index a colour table.
 constexpr WORD kMaxIndexedBits = 8;
 constexpr int kMaxExtent = 0x7FFFFFFF;
 
@@ -87,7 +86,7 @@ Masks DefaultMasks(WORD bitCount)
 
 Masks ReadMasks(const BYTE* info, const DibLayout& layout)
 {
-    if (layout.compression != kCompressionBitFields)
+    if (layout.compression != BI_BITFIELDS)
         return DefaultMasks(layout.bitCount);
     // Masks follow a 40-byte header and lie inside the longer ones.
     const BYTE* masks = info + kInfoHeaderSize;
@@ -178,8 +177,8 @@ BOOL MeasureDib(const BYTE* info, std::size_t infoSize, DibLayout& layout, CStri
         return Fail(error, "bitmap has " + std::to_string(planes) + " planes, expected 1");
     if (!IsSupportedDepth(bitCount))
         return Fail(error, "bitmap depth of " + std::to_string(bitCount) + " bits is not supported");
-    const bool bitFields = compression == kCompressionBitFields && (bitCount == 16 || bitCount == 32);
-    if (compression != kCompressionRgb && !bitFields)
+    const bool bitFields = compression == BI_BITFIELDS && (bitCount == 16 || bitCount == 32);
+    if (compression != BI_RGB && !bitFields)
         return Fail(error, "bitmap compression " + std::to_string(compression) + " is not supported for "
                                + std::to_string(bitCount) + " bits");
 
@@ -193,7 +192,7 @@ BOOL MeasureDib(const BYTE* info, std::size_t infoSize, DibLayout& layout, CStri
     layout.height = height < 0 ? -height : height;
     layout.topDown = height < 0;
     layout.bitCount = bitCount;
-    layout.compression = bitFields ? kCompressionBitFields : kCompressionRgb;
+    layout.compression = bitFields ? BI_BITFIELDS : BI_RGB;
     layout.headerSize = headerSize;
     layout.paletteOffset = headerSize + masks;
     // Colour tables of deeper bitmaps only serve palette devices and are skipped.
@@ -223,7 +222,7 @@ BOOL DecodeDib(const BYTE* info, std::size_t infoSize, const BYTE* bits, std::si
     const BYTE* palette = info + layout.paletteOffset;
     const Masks masks = ReadMasks(info, layout);
     const Channel channels[4] = {Channel(masks.red), Channel(masks.green), Channel(masks.blue), Channel(masks.alpha)};
-    const bool plain32 = layout.bitCount == 32 && layout.compression == kCompressionRgb;
+    const bool plain32 = layout.bitCount == 32 && layout.compression == BI_RGB;
 
     for (int y = 0; y < layout.height; ++y) {
         const int stored = layout.topDown ? y : layout.height - 1 - y;
@@ -258,7 +257,7 @@ std::vector<BYTE> EncodeDib(const PixelBuffer& image, WORD bitCount, std::size_t
     out.Long(image.Height());
     out.Word(1);
     out.Word(bitCount);
-    out.Dword(kCompressionRgb);
+    out.Dword(BI_RGB);
     out.Dword(static_cast<DWORD>(bitsSize));
     out.Long(kPelsPerMeter96Dpi);
     out.Long(kPelsPerMeter96Dpi);

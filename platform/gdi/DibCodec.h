@@ -8,6 +8,7 @@
 #include "platform/gdi/PixelBuffer.h"
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace vell {
@@ -26,6 +27,9 @@ struct DibLayout {
     std::size_t stride = 0;
     std::size_t bitsSize = 0; // stride times height
 };
+
+// The size to measure a DIB in memory with, whose caller vouches for what its header says.
+constexpr std::size_t kTrustedDibSize = std::numeric_limits<std::size_t>::max() / 2;
 
 // Checks a DIB header of `infoSize` readable bytes (masks and colour table included) and works out
 // its layout. Only uncompressed and bit-field DIBs of 1, 4, 8, 16, 24 and 32 bits are accepted.

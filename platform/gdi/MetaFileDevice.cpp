@@ -2,6 +2,7 @@
 
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/EmfFormat.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/gdi/Utf16_p.h"
@@ -25,7 +26,6 @@ constexpr std::size_t kTextRecordSize = 76;
 constexpr DWORD kBitBltRecordSize = 100;
 constexpr DWORD kStretchBltRecordSize = 108;
 constexpr DWORD kStretchDIBitsRecordSize = 80;
-constexpr std::size_t kWholeDib = std::numeric_limits<std::size_t>::max() / 2;
 // Text and font names are limited to what the records can count.
 constexpr std::size_t kFaceNameUnits = LF_FACESIZE;
 
@@ -47,11 +47,6 @@ bool FitShort(const POINT* points, std::size_t count)
     return std::all_of(points, points + count, [](const POINT& p) { return FitsShort(p.x) && FitsShort(p.y); });
 }
 
-LONG ClampToLong(long long value)
-{
-    return static_cast<LONG>(std::clamp<long long>(value, std::numeric_limits<LONG>::min(),
-                                                   std::numeric_limits<LONG>::max()));
-}
 
 std::size_t PaddedTo4(std::size_t size)
 {
@@ -789,7 +784,7 @@ int MetaFileDevice::StretchDIBits(int x, int y, int width, int height, int xSour
 {
     const BYTE* header = reinterpret_cast<const BYTE*>(info);
     DibLayout layout;
-    if (!bits || !MeasureDib(header, kWholeDib, layout))
+    if (!bits || !MeasureDib(header, kTrustedDibSize, layout))
         return 0;
     const CRect area = State().Mapping().ToDevice(CRect(x, y, ClampToLong(static_cast<long long>(x) + width),
                                                         ClampToLong(static_cast<long long>(y) + height)));
