@@ -305,8 +305,10 @@ BOOL ReadGif(const BYTE* data, std::size_t size, PixelBuffer& image, CString* er
 {
     ByteReader input(data, size);
     const BYTE* signature = input.Take(kGifSignatureSize);
-    if (signature == nullptr
-        || (std::memcmp(signature, "GIF87a", kGifSignatureSize) != 0 && std::memcmp(signature, "GIF89a", kGifSignatureSize) != 0))
+    const auto isSignature = [&](const char* expected) {
+        return std::memcmp(signature, expected, kGifSignatureSize) == 0;
+    };
+    if (signature == nullptr || (!isSignature("GIF87a") && !isSignature("GIF89a")))
         return RefuseImage(error, "not a GIF file");
     ScreenInfo screen;
     BYTE flags = 0;

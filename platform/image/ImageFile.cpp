@@ -22,8 +22,8 @@ struct NamedReader {
     ImageReader read;
 };
 
-// The picture box's order. Targa has no signature, so the formats that do are tried before it,
-// except TIFF: a Targa header cannot begin with TIFF's byte-order mark.
+// The picture box's order. Targa has no signature, yet GIF and TIFF files tried after it cannot
+// pass for Targa ones: their second byte ("GIF", "II", "MM") is no valid colour map type.
 constexpr NamedReader kReaders[] = {
     {"BMP", ReadBmp},
     {"JPEG", ReadJpeg},

@@ -19,8 +19,9 @@ constexpr BYTE kTgaRightToLeft = 0x10;
 constexpr BYTE kTgaTopToBottom = 0x20;
 constexpr BYTE kTgaRunPacket = 0x80;
 constexpr BYTE kTgaPacketCountMask = 0x7F;
+constexpr std::size_t kTgaMaxPacketPixels = 128;
 // A run packet of an 8-bit picture codes 128 pixels in two bytes.
-constexpr std::uint64_t kTgaPixelsPerByte = 64;
+constexpr std::uint64_t kTgaPixelsPerByte = kTgaMaxPacketPixels / 2;
 
 struct TgaHeader {
     BYTE idLength;
@@ -243,11 +244,12 @@ BOOL ReadTga(const BYTE* data, std::size_t size, PixelBuffer& image, CString* er
     const std::size_t pixels = std::size_t{header.width} * header.height;
     const std::size_t bytesPerPixel = (header.pixelBits + 7u) / 8;
     // Known before allocating: raw pixels take their full size, a run packet at most 128 pixels.
-    const std::size_t codable = runLength ? 128 * (input.Remaining() / (1 + bytesPerPixel)) : input.Remaining() / bytesPerPixel;
+    const std::size_t left = input.Remaining();
+    const std::size_t codable = runLength ? kTgaMaxPacketPixels * (left / (1 + bytesPerPixel)) : left / bytesPerPixel;
     if (pixels > codable)
         return RefuseImage(error, "Targa picture of " + std::to_string(header.width) + " x "
                                       + std::to_string(header.height) + " pixels does not fit in the "
-                                      + std::to_string(input.Remaining()) + " bytes after its header");
+                                      + std::to_string(left) + " bytes after its header");
     if (!CheckImageSize("Targa", header.width, header.height, size, kTgaPixelsPerByte, error))
         return FALSE;
 

@@ -41,7 +41,8 @@ tmsize_t ReadProc(thandle_t handle, void* buffer, tmsize_t count)
     MemoryStream& stream = StreamOf(handle);
     if (count < 0 || stream.position >= stream.size)
         return 0;
-    const std::uint64_t available = std::min<std::uint64_t>(static_cast<std::uint64_t>(count), stream.size - stream.position);
+    const std::uint64_t available =
+        std::min<std::uint64_t>(static_cast<std::uint64_t>(count), stream.size - stream.position);
     std::memcpy(buffer, stream.data + stream.position, static_cast<std::size_t>(available));
     stream.position += available;
     return static_cast<tmsize_t>(available);

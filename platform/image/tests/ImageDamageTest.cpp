@@ -85,7 +85,8 @@ TEST(ImageDamageTest, EveryReaderRefusesFilesCutShort)
         ASSERT_GT(bytes.size(), sample.optionalTail);
         for (const std::size_t length : PrefixLengths(bytes.size() - sample.optionalTail)) {
             SCOPED_TRACE(std::string(sample.file) + " cut to " + std::to_string(length) + " bytes");
-            ExpectRefused(sample.file, std::vector<BYTE>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)));
+            const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(length);
+            ExpectRefused(sample.file, std::vector<BYTE>(bytes.begin(), end));
         }
     }
 }

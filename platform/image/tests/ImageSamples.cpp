@@ -110,7 +110,8 @@ std::string Mismatches(const PixelBuffer& image, Pattern expected, int tolerance
             const Pixel want = expected(x, y);
             bool close = true;
             for (int shift = 0; shift < 32; shift += 8) {
-                const int difference = static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
+                const int difference =
+                    static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF);
                 close = close && std::abs(difference) <= tolerance;
             }
             if (close)

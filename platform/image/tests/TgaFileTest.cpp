@@ -7,10 +7,13 @@ namespace {
 using vell::Pixel;
 using vell::PixelBuffer;
 
-std::vector<BYTE> Tga(BYTE imageType, BYTE pixelBits, BYTE descriptor, WORD width, WORD height, std::vector<BYTE> pixels)
+// An uncompressed or run-length file without identification field or colour map.
+std::vector<BYTE> Tga(BYTE imageType, BYTE pixelBits, BYTE descriptor, WORD width, WORD height,
+    const std::vector<BYTE>& pixels)
 {
     std::vector<BYTE> file = {0, 0, imageType, 0, 0, 0, 0, 0, 0, 0, 0, 0, static_cast<BYTE>(width),
-        static_cast<BYTE>(width >> 8), static_cast<BYTE>(height), static_cast<BYTE>(height >> 8), pixelBits, descriptor};
+        static_cast<BYTE>(width >> 8), static_cast<BYTE>(height), static_cast<BYTE>(height >> 8), pixelBits,
+        descriptor};
     file.insert(file.end(), pixels.begin(), pixels.end());
     return file;
 }
