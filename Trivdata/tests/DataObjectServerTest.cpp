@@ -1,0 +1,187 @@
+#include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/ITrivistaDataObject.h"
+#include "Trivdata/ITrivistaDataObjectEvents.h"
+#include "Trivdata/TrivdataServer.h"
+
+#include "platform/base/CString.h"
+#include "platform/base/Registry.h"
+#include "platform/com/Com.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/DispatchDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Event {
+    DISPID dispid;
+    std::vector<LONG> args;
+    friend bool operator==(const Event&, const Event&) = default;
+};
+
+// Records the events it receives, in order.
+class RecordingSink final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID__ITrivistaDataObjectEvents) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        EXPECT_EQ(flags, DISPATCH_METHOD);
+        Event event{dispid, {}};
+        for (UINT i = params->cArgs; i-- > 0;)
+            event.args.push_back(params->rgvarg[i].vt == VT_I4 ? params->rgvarg[i].lVal : -999);
+        events.push_back(event);
+        return S_OK;
+    }
+
+    ULONG refs = 0;
+    std::vector<Event> events;
+};
+
+SAFEARRAY* vector(ULONG n)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, n);
+    for (ULONG i = 0; i < n; ++i)
+        static_cast<double*>(array->pvData)[i] = i;
+    return array;
+}
+
+SAFEARRAY* grid(ULONG nX, ULONG nY)
+{
+    SAFEARRAYBOUND bounds[2] = {{nY, 0}, {nX, 0}};
+    SAFEARRAY* array = SafeArrayCreate(VT_R8, 2, bounds);
+    for (ULONG i = 0; i < nX * nY; ++i)
+        static_cast<double*>(array->pvData)[i] = i;
+    return array;
+}
+
+} // namespace
+
+TEST(DataObjectEventsTest, SettersFireInOrderToEverySink)
+{
+    auto* object = new DataObjectTVX(trivdata::Module());
+    object->AddRef();
+    IConnectionPointContainer* container = nullptr;
+    ASSERT_EQ(object->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+    IConnectionPoint* point = nullptr;
+    ASSERT_EQ(container->FindConnectionPoint(DIID__ITrivistaDataObjectEvents, &point), S_OK);
+    RecordingSink first;
+    RecordingSink second;
+    DWORD firstCookie = 0;
+    DWORD secondCookie = 0;
+    ASSERT_EQ(point->Advise(&first, &firstCookie), S_OK);
+    ASSERT_EQ(point->Advise(&second, &secondCookie), S_OK);
+
+    SAFEARRAY* values = grid(3, 2);
+    SAFEARRAY* ticksX = vector(3);
+    SAFEARRAY* ticksY = vector(2);
+    EXPECT_EQ(object->putref_Data(values), S_OK);
+    EXPECT_EQ(object->putref_TicksX(ticksX), S_OK);
+    EXPECT_EQ(object->putref_TicksY(ticksY), S_OK);
+    BSTR label = SysAllocString(u"Height");
+    EXPECT_EQ(object->put_ZLabel(label), S_OK);
+    EXPECT_EQ(object->put_ZLabel(label), S_OK) << "the same value fires again";
+    EXPECT_EQ(object->put_DataCell(0, 0, 7.0), S_OK);
+    const std::vector<Event> expected = {
+        {DISPID_TRIVDATA_DATACHANGED, {}},    {DISPID_TRIVDATA_TICKSCHANGED, {1}},
+        {DISPID_TRIVDATA_TICKSCHANGED, {0}},  {DISPID_TRIVDATA_LABELSCHANGED, {}},
+        {DISPID_TRIVDATA_LABELSCHANGED, {}},  {DISPID_TRIVDATA_DATACHANGED, {}},
+    };
+    EXPECT_EQ(first.events, expected);
+    EXPECT_EQ(second.events, expected);
+
+    // A refused setter fires nothing.
+    EXPECT_EQ(object->putref_Data(ticksX), E_INVALIDARG);
+    EXPECT_EQ(first.events.size(), expected.size());
+
+    EXPECT_EQ(point->Unadvise(firstCookie), S_OK);
+    EXPECT_EQ(object->put_XLabel(label), S_OK);
+    EXPECT_EQ(first.events.size(), expected.size());
+    EXPECT_EQ(second.events.back(), (Event{DISPID_TRIVDATA_LABELSCHANGED, {}}));
+    EXPECT_EQ(point->Unadvise(secondCookie), S_OK);
+
+    SysFreeString(label);
+    SafeArrayDestroy(values);
+    SafeArrayDestroy(ticksX);
+    SafeArrayDestroy(ticksY);
+    point->Release();
+    container->Release();
+    object->Release();
+    EXPECT_EQ(first.refs + second.refs, 0u);
+}
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+int runRegsvr(const std::string& arguments)
+{
+    const std::string command = quoted(VREGSVR_PATH) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+// The server library registered with vregsvr like any outside server, created by class id and
+// driven through its dispatch interface.
+TEST(DataObjectServerTest, RegisteredServerIsCreatedAndCalledByDispatchId)
+{
+    const auto registry = std::filesystem::temp_directory_path() / ("trivdata-server-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(registry);
+    std::filesystem::create_directories(registry);
+    ::setenv("VELLICHORD_REGISTRY", registry.c_str(), 1);
+    vell::SetRegistryDirectory(CString(registry.c_str()));
+    ASSERT_EQ(runRegsvr(quoted(TRIVDATA_SERVER_PATH)), 0);
+
+    {
+        vell::DispatchDriver object;
+        ASSERT_EQ(object.CreateDispatch(CLSID_DataObjectTVX), S_OK);
+        object.SetProperty(DISPID_TRIVDATA_NAME, "Surface");
+        EXPECT_EQ(object.GetProperty<CString>(DISPID_TRIVDATA_NAME), "Surface");
+        SAFEARRAY* values = grid(3, 2);
+        object.InvokeHelper<void>(DISPID_TRIVDATA_DATA, DISPATCH_PROPERTYPUTREF, values);
+        SafeArrayDestroy(values);
+        EXPECT_EQ(object.InvokeHelper<double>(DISPID_TRIVDATA_DATACELL, DISPATCH_PROPERTYGET, LONG{1}, LONG{2}), 5.0);
+        EXPECT_THROW(object.InvokeHelper<double>(DISPID_TRIVDATA_DATACELL, DISPATCH_PROPERTYGET, LONG{2}, LONG{0}),
+                     vell::DispatchException);
+    }
+
+    EXPECT_EQ(runRegsvr("-u " + quoted(TRIVDATA_SERVER_PATH)), 0);
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                               reinterpret_cast<void**>(&unknown)),
+              REGDB_E_CLASSNOTREG);
+    CoFreeUnusedLibraries();
+    vell::SetRegistryDirectory(CString());
+    ::unsetenv("VELLICHORD_REGISTRY");
+    std::filesystem::remove_all(registry);
+}

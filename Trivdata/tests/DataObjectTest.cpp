@@ -1,0 +1,331 @@
+#include "Trivdata/DOThumbnail.h"
+#include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/TrivdataServer.h"
+#include "platform/base/Registry.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/storage/IPropertyStorage.h"
+#include "platform/storage/MemoryStream.h"
+#include "platform/storage/Storage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <vector>
+
+namespace {
+
+// Holds one reference to a new data object.
+struct Object {
+    DataObjectTVX* p;
+    Object() : p(new DataObjectTVX(trivdata::Module())) { p->AddRef(); }
+    ~Object() { p->Release(); }
+    DataObjectTVX* operator->() const { return p; }
+    IPersistStream* stream() const { return static_cast<IPersistStream*>(p); }
+};
+
+SAFEARRAY* Grid(ULONG nX, ULONG nY, const std::vector<double>& values)
+{
+    SAFEARRAYBOUND bounds[2] = {{nY, 0}, {nX, 0}};
+    SAFEARRAY* array = SafeArrayCreate(VT_R8, 2, bounds);
+    std::memcpy(array->pvData, values.data(), values.size() * sizeof(double));
+    return array;
+}
+
+SAFEARRAY* Ticks(ULONG n)
+{
+    SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, n);
+    for (ULONG i = 0; i < n; ++i)
+        static_cast<double*>(array->pvData)[i] = i;
+    return array;
+}
+
+void Fill(DataObjectTVX* object, ULONG nX, ULONG nY, const std::vector<double>& values)
+{
+    SAFEARRAY* grid = Grid(nX, nY, values);
+    SAFEARRAY* tx = Ticks(nX);
+    SAFEARRAY* ty = Ticks(nY);
+    ASSERT_EQ(object->putref_Data(grid), S_OK);
+    ASSERT_EQ(object->putref_TicksX(tx), S_OK);
+    ASSERT_EQ(object->putref_TicksY(ty), S_OK);
+    SafeArrayDestroy(grid);
+    SafeArrayDestroy(tx);
+    SafeArrayDestroy(ty);
+}
+
+std::vector<BYTE> StreamBytes(IStream* stream)
+{
+    STATSTG stat{};
+    stream->Stat(&stat, STATFLAG_NONAME);
+    std::vector<BYTE> bytes(static_cast<size_t>(stat.cbSize.QuadPart));
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    ULONG read = 0;
+    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+    return bytes;
+}
+
+std::u16string Text(BSTR text)
+{
+    std::u16string result = text ? std::u16string(text, SysStringLen(text)) : u"";
+    SysFreeString(text);
+    return result;
+}
+
+} // namespace
+
+TEST(DataObjectStreamTest, SavesTheLayoutByteForByte)
+{
+    Object object;
+    Fill(object.p, 2, 3, {1, 2, 3, 4, 5, 6});
+    BSTR name = SysAllocString(u"A");
+    object->put_Name(name);
+    SysFreeString(name);
+
+    IStream* stream = nullptr;
+    ASSERT_EQ(vell::CreateMemoryStream(&stream), S_OK);
+    ASSERT_EQ(object.stream()->Save(stream, TRUE), S_OK);
+    std::vector<BYTE> expected = {2, 0, 0, 0, 3, 0, 0, 0};
+    const auto putDouble = [&](double v) {
+        BYTE b[8];
+        std::memcpy(b, &v, 8);
+        expected.insert(expected.end(), b, b + 8);
+    };
+    for (double v : {1, 2, 3, 4, 5, 6, 0, 1, 0, 1, 2})
+        putDouble(v);
+    expected.insert(expected.end(), {1, 0, 0, 0, 'A', 0, 0, 0});
+    for (int label = 0; label < 3; ++label)
+        expected.insert(expected.end(), {0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(expected.size(), 122u);
+    EXPECT_EQ(StreamBytes(stream), expected);
+    ULARGE_INTEGER size{};
+    EXPECT_EQ(object.stream()->GetSizeMax(&size), S_OK);
+    EXPECT_EQ(size.QuadPart, 123u);
+    EXPECT_EQ(object->IsDirty(), S_FALSE);
+
+    Object loaded;
+    ASSERT_EQ(loaded.stream()->Load(stream), S_OK);
+    BSTR text = nullptr;
+    loaded->get_Name(&text);
+    EXPECT_EQ(Text(text), u"A");
+    double cell = 0;
+    EXPECT_EQ(loaded->get_DataCell(2, 1, &cell), S_OK);
+    EXPECT_EQ(cell, 6.0);
+    stream->Release();
+}
+
+TEST(DataObjectStreamTest, RefusesHostileStreams)
+{
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+    };
+    const std::vector<Case> cases = {
+        {"header promises more values than follow", {2, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0}},
+        {"counts whose product wraps in 32 bits", {0, 0, 1, 0, 0, 0, 1, 0}},
+        {"string count of 0xFFFFFFFF", {0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}},
+        {"empty stream", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IStream* stream = nullptr;
+        ASSERT_EQ(vell::CreateMemoryStream(c.bytes.data(), c.bytes.size(), &stream), S_OK);
+        Object object;
+        EXPECT_EQ(object.stream()->Load(stream), E_FAIL);
+        SAFEARRAY* data = nullptr;
+        object->get_DataDirect(&data);
+        EXPECT_EQ(data, nullptr);
+        stream->Release();
+    }
+}
+
+TEST(DataObjectTest, RefusesArraysOfTheWrongShape)
+{
+    Object object;
+    SAFEARRAY* vector = Ticks(3);
+    EXPECT_EQ(object->putref_Data(vector), E_INVALIDARG);
+    SAFEARRAY* grid = Grid(2, 2, {0, 0, 0, 0});
+    EXPECT_EQ(object->putref_TicksX(grid), E_INVALIDARG);
+    SafeArrayDestroy(vector);
+    SafeArrayDestroy(grid);
+    double value = 0;
+    EXPECT_EQ(object->get_MinZVal(&value), E_UNEXPECTED);
+    EXPECT_EQ(object->get_MaxZVal(&value), E_UNEXPECTED);
+}
+
+TEST(DataObjectTest, DataCellAddressesDimensionOneFirstAndMarksDirty)
+{
+    Object object;
+    Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 5});
+    double value = 0;
+    EXPECT_EQ(object->get_DataCell(1, 2, &value), S_OK);
+    EXPECT_EQ(value, 5.0); // memory position 2 * 2 + 1
+    EXPECT_EQ(object->get_DataCell(2, 0, &value), E_INVALIDARG);
+    IStream* stream = nullptr;
+    vell::CreateMemoryStream(&stream);
+    object.stream()->Save(stream, TRUE);
+    stream->Release();
+    ASSERT_EQ(object->IsDirty(), S_FALSE);
+    EXPECT_EQ(object->put_DataCell(0, 0, 9.0), S_OK);
+    EXPECT_EQ(object->IsDirty(), S_OK);
+    object->get_MaxZVal(&value);
+    EXPECT_EQ(value, 9.0);
+}
+
+TEST(DataObjectTest, DefaultNamesCountAcrossObjects)
+{
+    DataObjectTVX::ResetDefaultNameCounter();
+    Object first;
+    Object second;
+    BSTR text = nullptr;
+    first->get_Name(&text);
+    EXPECT_EQ(Text(text), u"Graph 1");
+    second->get_Name(&text);
+    EXPECT_EQ(Text(text), u"Graph 2");
+    first->get_Name(&text);
+    EXPECT_EQ(Text(text), u"Graph 1");
+    BSTR empty = SysAllocString(u"");
+    first->put_Name(empty);
+    SysFreeString(empty);
+    first->get_Name(&text);
+    EXPECT_EQ(Text(text), u"Graph 3");
+}
+
+TEST(DataObjectFileTest, WritesTheSummaryAndReadsBack)
+{
+    const auto path = std::filesystem::temp_directory_path() / "dataobject-test.tvx";
+    Object object;
+    Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 0});
+    BSTR name = SysAllocString(u"Surface");
+    object->put_Name(name);
+    SysFreeString(name);
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+    IPersistFile* persist = static_cast<IPersistFile*>(object.p);
+    ASSERT_EQ(persist->Save(file.c_str(), TRUE), S_OK);
+
+    IStorage* storage = nullptr;
+    ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0, &storage), S_OK);
+    IPropertySetStorage* sets = nullptr;
+    ASSERT_EQ(storage->QueryInterface(IID_IPropertySetStorage, reinterpret_cast<void**>(&sets)), S_OK);
+    IPropertyStorage* summary = nullptr;
+    ASSERT_EQ(sets->Open(FMTID_SummaryInformation, STGM_READ | STGM_SHARE_EXCLUSIVE, &summary), S_OK);
+    PROPSPEC specs[2]{};
+    specs[0].ulKind = PRSPEC_PROPID;
+    specs[0].propid = PIDSI_TITLE;
+    specs[1].ulKind = PRSPEC_PROPID;
+    specs[1].propid = PIDSI_COMMENTS;
+    PROPVARIANT values[2];
+    ASSERT_EQ(summary->ReadMultiple(2, specs, values), S_OK);
+    EXPECT_STREQ(values[0].pszVal, "Surface");
+    EXPECT_STREQ(values[1].pszVal, "Size: 3x2, Range: 0.000000 to 4.000000");
+    FreePropVariantArray(2, values);
+    summary->Release();
+    sets->Release();
+    storage->Release();
+
+    if (std::FILE* python = std::fopen("/usr/bin/python3", "rb")) {
+        std::fclose(python);
+        const std::string command = "/usr/bin/python3 -c \"import olefile,sys; o=olefile.OleFileIO(sys.argv[1]); "
+                                    "assert o.exists('TrivistaDataObject'); "
+                                    "assert o.get_metadata().title == b'Surface'\" "
+                                    + path.string();
+        EXPECT_EQ(std::system(command.c_str()), 0);
+    }
+
+    Object loaded;
+    ASSERT_EQ(static_cast<IPersistFile*>(loaded.p)->Load(file.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE), S_OK);
+    double maximum = 0;
+    loaded->get_MaxZVal(&maximum);
+    EXPECT_EQ(maximum, 4.0);
+    std::filesystem::remove(path);
+}
+
+TEST(DataObjectFileTest, InvalidObjectLeavesTheOldFile)
+{
+    const auto path = std::filesystem::temp_directory_path() / "dataobject-keep.tvx";
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+    Object good;
+    Fill(good.p, 2, 2, {0, 1, 2, 3});
+    ASSERT_EQ(static_cast<IPersistFile*>(good.p)->Save(file.c_str(), FALSE), S_OK);
+    const auto size = std::filesystem::file_size(path);
+    Object empty;
+    EXPECT_EQ(static_cast<IPersistFile*>(empty.p)->Save(file.c_str(), FALSE), static_cast<HRESULT>(0x80040210u));
+    EXPECT_EQ(std::filesystem::file_size(path), size);
+    std::filesystem::remove(path);
+}
+
+TEST(ThumbnailTest, PaintsTheColourScale)
+{
+    Object object;
+    Fill(object.p, 2, 2, {0, 1, 2, 3});
+    HBITMAP bitmap = nullptr;
+    ASSERT_EQ(object->ExtractThumbnail(2, 2, &bitmap), S_OK);
+    const auto pixels = vell::BitmapOf(bitmap)->pixels;
+    EXPECT_EQ(vell::PixelToColor(pixels.At(0, 1)), RGB(0, 0, 255));
+    EXPECT_EQ(vell::PixelToColor(pixels.At(0, 0)), RGB(0, 255, 170));
+    EXPECT_EQ(vell::PixelToColor(pixels.At(1, 1)), RGB(170, 255, 0));
+    EXPECT_EQ(vell::PixelToColor(pixels.At(1, 0)), RGB(255, 0, 0));
+    DeleteObject(bitmap);
+    EXPECT_EQ(object->ExtractThumbnail(0, 2, &bitmap), E_INVALIDARG);
+}
+
+TEST(ThumbnailTest, FlatGridIsBlueAndMissingValuesBlack)
+{
+    Object object;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Fill(object.p, 2, 1, {5, nan});
+    HBITMAP bitmap = nullptr;
+    ASSERT_EQ(object->ExtractThumbnail(2, 1, &bitmap), S_OK);
+    const auto pixels = vell::BitmapOf(bitmap)->pixels;
+    EXPECT_EQ(vell::PixelToColor(pixels.At(0, 0)), RGB(0, 0, 255));
+    EXPECT_EQ(vell::PixelToColor(pixels.At(1, 0)), RGB(0, 0, 0));
+    DeleteObject(bitmap);
+}
+
+TEST(ThumbnailTest, ExtractBeforeGetLocationIsUnexpected)
+{
+    auto* extractor = new DOThumbnail(trivdata::Module());
+    extractor->AddRef();
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(extractor->Extract(&bitmap), E_UNEXPECTED);
+    extractor->Release();
+}
+
+TEST(TrivdataRegistrationTest, WritesClassesProgIdsAndFileType)
+{
+    const auto registry = std::filesystem::temp_directory_path() / "dataobject-registry";
+    std::filesystem::create_directories(registry);
+    setenv("VELLICHORD_REGISTRY", registry.c_str(), 1);
+    ASSERT_EQ(trivdata::RegisterServer("/opt/lib/Trivdata.so"), S_OK);
+
+    CLSID clsid{};
+    EXPECT_EQ(CLSIDFromProgID("TrivdataObject.DataObject", &clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_DataObjectTVX);
+    const auto value = [](HKEY root, const char* key, const char* name) {
+        char text[256] = {};
+        DWORD size = sizeof text;
+        HKEY handle = nullptr;
+        if (RegOpenKey(root, key, &handle) != ERROR_SUCCESS)
+            return std::string("<missing>");
+        RegQueryValueEx(handle, name, nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size);
+        RegCloseKey(handle);
+        return std::string(text);
+    };
+    EXPECT_EQ(value(HKEY_CLASSES_ROOT, ".tvx", nullptr), "Trivplot.Data");
+    EXPECT_EQ(value(HKEY_CLASSES_ROOT, "Trivplot.Data\\ShellEx\\{BB2E617C-0920-11d1-9A0B-00C04FC2D6C1}", nullptr),
+              "{D7E11E95-D7E4-481B-B270-895A90BBB526}");
+    EXPECT_EQ(value(HKEY_CLASSES_ROOT, "CLSID\\{8D5D1D92-6199-4AEC-900A-EF2724B42BB0}\\InprocServer32",
+                    "ThreadingModel"),
+              "Apartment");
+
+    ASSERT_EQ(trivdata::UnregisterServer("/opt/lib/Trivdata.so"), S_OK);
+    EXPECT_EQ(value(HKEY_CLASSES_ROOT, ".tvx", nullptr), "<missing>");
+    unsetenv("VELLICHORD_REGISTRY");
+    std::filesystem::remove_all(registry);
+}
