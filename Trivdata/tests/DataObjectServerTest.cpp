@@ -8,12 +8,14 @@
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchDriver.h"
+#include "platform/storage/IPersistFile.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -184,4 +186,73 @@ TEST(DataObjectServerTest, RegisteredServerIsCreatedAndCalledByDispatchId)
     vell::SetRegistryDirectory(CString());
     ::unsetenv("VELLICHORD_REGISTRY");
     std::filesystem::remove_all(registry);
+}
+
+namespace {
+
+std::vector<unsigned char> readFile(const std::filesystem::path& path)
+{
+    std::vector<unsigned char> bytes;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(file)) != EOF)
+            bytes.push_back(static_cast<unsigned char>(c));
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+ULONG bigEndian32(const std::vector<unsigned char>& bytes, size_t at)
+{
+    return (ULONG{bytes[at]} << 24) | (ULONG{bytes[at + 1]} << 16) | (ULONG{bytes[at + 2]} << 8) | bytes[at + 3];
+}
+
+int runThumbnailer(const std::string& arguments)
+{
+    const std::string command = quoted(THUMBNAILER_PATH) + " " + arguments + " >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+} // namespace
+
+TEST(ThumbnailerCommandTest, WritesAPngOfTheAskedSizeAndRefusesOtherFiles)
+{
+    const auto directory = std::filesystem::temp_directory_path() / ("tvx-thumbnailer-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const auto data = directory / "surface.tvx";
+    const auto picture = directory / "surface.png";
+
+    auto* object = new DataObjectTVX(trivdata::Module());
+    object->AddRef();
+    SAFEARRAY* values = grid(3, 2);
+    SAFEARRAY* ticksX = vector(3);
+    SAFEARRAY* ticksY = vector(2);
+    object->putref_Data(values);
+    object->putref_TicksX(ticksX);
+    object->putref_TicksY(ticksY);
+    const std::u16string file = vell::Utf16FromUtf8(data.string());
+    ASSERT_EQ(static_cast<IPersistFile*>(object)->Save(file.c_str(), TRUE), S_OK);
+    object->Release();
+    SafeArrayDestroy(values);
+    SafeArrayDestroy(ticksX);
+    SafeArrayDestroy(ticksY);
+
+    ASSERT_EQ(runThumbnailer("-s 48 " + quoted(data.string()) + " " + quoted(picture.string())), 0);
+    const std::vector<unsigned char> png = readFile(picture);
+    ASSERT_GE(png.size(), 24u);
+    const std::vector<unsigned char> signature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    EXPECT_EQ(std::vector<unsigned char>(png.begin(), png.begin() + 8), signature);
+    EXPECT_EQ(bigEndian32(png, 16), 48u) << "width";
+    EXPECT_EQ(bigEndian32(png, 20), 48u) << "height";
+
+    const auto notData = directory / "not-data.tvx";
+    if (FILE* file = std::fopen(notData.c_str(), "wb")) {
+        std::fputs("plain text", file);
+        std::fclose(file);
+    }
+    EXPECT_NE(runThumbnailer("-s 48 " + quoted(notData.string()) + " " + quoted((directory / "x.png").string())), 0);
+    EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
+    EXPECT_NE(runThumbnailer("-s 0 " + quoted(data.string()) + " " + quoted(picture.string())), 0);
+    std::filesystem::remove_all(directory);
 }
