@@ -1,0 +1,235 @@
+#include "framework/CDS_ParameterMgr.h"
+
+#include "framework/CDS_Parameter.h"
+#include "framework/CDS_StringList.h"
+#include "framework/CExtCategoryMgr.h"
+#include "framework/ObjectID.h"
+#include "platform/base/CArchive.h"
+#include "platform/com/HResult.h"
+
+IMPLEMENT_DYNAMIC(CDS_ParameterMgr, CExtObjectMgr)
+
+namespace {
+
+constexpr int kMaxParameterNumber = 4095;
+
+CDS_Parameter* ParameterOf(IExtObject* child)
+{
+    return child ? dynamic_cast<CDS_Parameter*>(child->GetObject()) : nullptr;
+}
+
+} // namespace
+
+CDS_ParameterMgr::CDS_ParameterMgr() = default;
+
+CDS_ParameterMgr::~CDS_ParameterMgr()
+{
+    CExtObjectMgr::DeleteAll();
+}
+
+template <typename Visit>
+void CDS_ParameterMgr::ForEachParameter(Visit visit)
+{
+    IExtObjectMgr* list = this;
+    for (POSITION position = list->GetHeadPosition(); position;) {
+        if (CDS_Parameter* parameter = ParameterOf(list->GetNext(position)))
+            visit(*parameter);
+    }
+}
+
+CDS_ParameterMgr& CDS_ParameterMgr::CopyFrom(CDS_ParameterMgr& other,
+                                             std::vector<std::unique_ptr<CDS_Parameter>>* unlinked)
+{
+    if (&other == this)
+        return *this;
+    CExtObject::operator=(other);
+    if (CExtCategoryMgr* categories = other.GetCategories()) {
+        EnableCategories(TRUE);
+        GetCategories()->CloneChildrenFrom(*categories);
+    }
+
+    IExtObjectMgr* mine = this;
+    IExtObjectMgr* theirs = &other;
+    POSITION minePosition = mine->GetHeadPosition();
+    POSITION theirPosition = theirs->GetHeadPosition();
+    while (minePosition && theirPosition) {
+        CDS_Parameter* target = ParameterOf(mine->GetNext(minePosition));
+        CDS_Parameter* source = ParameterOf(theirs->GetNext(theirPosition));
+        if (target && source)
+            *target = *source;
+    }
+    // What is left of this list from minePosition on is surplus.
+    int surplus = 0;
+    for (POSITION position = minePosition; position; mine->GetNext(position))
+        ++surplus;
+    for (; surplus > 0; --surplus) {
+        IExtObject* removed = mine->RemoveTail();
+        std::unique_ptr<CDS_Parameter> parameter(ParameterOf(removed));
+        if (unlinked && parameter)
+            unlinked->push_back(std::move(parameter));
+    }
+    while (theirPosition) {
+        IExtObject* clone = theirs->GetNext(theirPosition)->Clone();
+        if (!clone)
+            continue;
+        AddTailObject(clone->GetObject());
+        InitChild(clone->GetObject());
+    }
+    return *this;
+}
+
+void CDS_ParameterMgr::CreateChildren(int n)
+{
+    for (int i = 0; i < n; ++i)
+        AddTailObject(new CDS_Parameter(PARAMETER_TYPE_INTEGER));
+}
+
+void CDS_ParameterMgr::Serialize(CArchive& ar)
+{
+    CExtObjectMgr::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << GetVersion();
+        return;
+    }
+    CString version;
+    ar >> version;
+    SetLoadedVersion(version);
+}
+
+HRESULT CDS_ParameterMgr::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid == IID_IParameterMgr) {
+        *ppvObject = static_cast<IParameterMgr*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return CExtObjectMgr::QueryInterface(riid, ppvObject);
+}
+
+ULONG CDS_ParameterMgr::AddRef()
+{
+    return 0;
+}
+
+ULONG CDS_ParameterMgr::Release()
+{
+    return 0;
+}
+
+DWORD CDS_ParameterMgr::GetID()
+{
+    g_dwObjectID = m_dwParentID;
+    SetObjectIDKind(OBJECT_KIND_MANAGER);
+    g_dwObjectID = (g_dwObjectID & ~OBJECT_ID_INDEX_MASK) | OBJECT_MANAGER_PARAMETERS;
+    return g_dwObjectID;
+}
+
+CString CDS_ParameterMgr::GetVersion()
+{
+    return EXT_OBJECT_VERSION;
+}
+
+int CDS_ParameterMgr::GetMaxNumber()
+{
+    return kMaxParameterNumber;
+}
+
+DWORD CDS_ParameterMgr::GetIDFieldMask()
+{
+    return OBJECT_ID_INDEX_MASK;
+}
+
+void CDS_ParameterMgr::SetAllParameters(BOOL store)
+{
+    ForEachParameter([store](CDS_Parameter& parameter) { static_cast<IParameter&>(parameter).SyncCurrentIteration(store); });
+}
+
+void CDS_ParameterMgr::Name(CDS_Parameter* parameter, const CString& name)
+{
+    static_cast<IParameter*>(parameter)->SetMode(PARAMETER_MODE_NORMAL);
+    static_cast<IExtObject*>(parameter)->SetName(name);
+}
+
+DWORD CDS_ParameterMgr::Enlist(CDS_Parameter* parameter)
+{
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    AddTailObject(parameter);
+    return InitChild(parameter);
+}
+
+DWORD CDS_ParameterMgr::AddChoiceParameter(CDS_StringList* list, CString name)
+{
+    auto* parameter = new CDS_Parameter(PARAMETER_TYPE_CHOICE);
+    auto* own = new CDS_StringList;
+    if (list)
+        own->Copy(*list);
+    parameter->BindChoice(own);
+    Name(parameter, name);
+    const DWORD id = Enlist(parameter);
+    // The caller fills the same list again for its next choice parameter.
+    if (list)
+        list->GetArray().RemoveAll();
+    return id;
+}
+
+DWORD CDS_ParameterMgr::AddStringParameter(CString* value, CString name)
+{
+    auto* parameter = new CDS_Parameter(PARAMETER_TYPE_STRING);
+    parameter->BindString(value);
+    Name(parameter, name);
+    return Enlist(parameter);
+}
+
+DWORD CDS_ParameterMgr::AddBooleanParameter(BOOL* value, CString name)
+{
+    auto* parameter = new CDS_Parameter(PARAMETER_TYPE_BOOLEAN);
+    parameter->BindBoolean(value);
+    Name(parameter, name);
+    return Enlist(parameter);
+}
+
+DWORD CDS_ParameterMgr::AddIntegerParameter(int* value, CString name, CString unit, int minimum, int maximum)
+{
+    auto* parameter = new CDS_Parameter(PARAMETER_TYPE_INTEGER);
+    parameter->BindInteger(value);
+    Name(parameter, name);
+    IParameter* asParameter = parameter;
+    asParameter->SetUnit(unit);
+    asParameter->SetMinimumInt(minimum);
+    asParameter->SetMaximumInt(maximum);
+    return Enlist(parameter);
+}
+
+DWORD CDS_ParameterMgr::AddFloatParameter(double* value, CString name, CString unit, double minimum, double maximum)
+{
+    auto* parameter = new CDS_Parameter(PARAMETER_TYPE_FLOAT);
+    parameter->BindFloat(value);
+    Name(parameter, name);
+    IParameter* asParameter = parameter;
+    asParameter->SetUnit(unit);
+    asParameter->SetMinimum(minimum);
+    asParameter->SetMaximum(maximum);
+    return Enlist(parameter);
+}
+
+void CDS_ParameterMgr::ResetAll()
+{
+    ForEachParameter([](CDS_Parameter& parameter) { static_cast<IParameter&>(parameter).Reset(); });
+}
+
+void CDS_ParameterMgr::DeleteAll(LONG)
+{
+    CExtObjectMgr::DeleteAll();
+}
+
+BOOL CDS_ParameterMgr::HasScriptParameter()
+{
+    BOOL found = FALSE;
+    ForEachParameter([&found](CDS_Parameter& parameter) {
+        if (static_cast<IParameter&>(parameter).GetMode() == PARAMETER_MODE_SCRIPT)
+            found = TRUE;
+    });
+    return found;
+}

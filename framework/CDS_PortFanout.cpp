@@ -1,0 +1,182 @@
+#include "framework/CDS_PortFanout.h"
+
+#include "framework/CDS_PtrList.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObject.h"
+#include "framework/IOutputPort.h"
+#include "framework/IPort.h"
+#include "framework/ISignal.h"
+#include "framework/ISignalLibraryMgr.h"
+#include "platform/base/CArchive.h"
+#include "platform/com/HResult.h"
+
+namespace {
+
+// Each stored list is at least its 32-bit count; each copy at least its type text's length byte.
+constexpr ULONGLONG kSmallestList = 4;
+constexpr ULONGLONG kSmallestCopy = 1;
+
+[[noreturn]] void ThrowCorrupt(CArchive& ar)
+{
+    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+}
+
+} // namespace
+
+CDS_PortFanout::CDS_PortFanout(IOutputPort* owner)
+{
+    m_pOwner = owner;
+}
+
+CDS_PortFanout::~CDS_PortFanout()
+{
+    ClearAll();
+    // Each member removes itself from the list when it disconnects, so walk a snapshot.
+    std::vector<IPort*> members;
+    for (INT_PTR i = 0; i < GetCount(); ++i)
+        members.push_back(GetAt(i));
+    for (IPort* member : members)
+        member->Disconnect();
+}
+
+CDS_PtrList* CDS_PortFanout::ListOf(int iteration) const
+{
+    if (iteration < 0 || iteration >= static_cast<int>(m_copies.size()))
+        return nullptr;
+    return m_copies[static_cast<std::size_t>(iteration)].get();
+}
+
+void CDS_PortFanout::AddSignal(int iteration, ISignal* signal)
+{
+    CDS_PtrList* list = ListOf(iteration);
+    if (!list || !signal)
+        return;
+    if (ISignal* copy = signal->Clone())
+        list->AddTail(copy);
+}
+
+void CDS_PortFanout::ClearIteration(int iteration)
+{
+    CDS_PtrList* list = ListOf(iteration);
+    if (!list)
+        return;
+    while (!list->IsEmpty())
+        static_cast<ISignal*>(list->RemoveHead())->Release();
+}
+
+void CDS_PortFanout::ClearAll()
+{
+    for (int i = 0; i < static_cast<int>(m_copies.size()); ++i)
+        ClearIteration(i);
+}
+
+void CDS_PortFanout::ResizeLists(int count)
+{
+    const auto wanted = static_cast<std::size_t>(count < 0 ? 0 : count);
+    for (std::size_t i = wanted; i < m_copies.size(); ++i)
+        ClearIteration(static_cast<int>(i));
+    m_copies.resize(wanted);
+    for (auto& list : m_copies) {
+        if (!list)
+            list = std::make_unique<CDS_PtrList>();
+    }
+}
+
+void CDS_PortFanout::SetIterationCount(int count)
+{
+    ClearAll();
+    m_nIterationCount = count;
+    ResizeLists(count);
+}
+
+void CDS_PortFanout::SetCurrentIteration(int iteration)
+{
+    ClearAll();
+    m_nCurrentIteration = iteration;
+}
+
+int CDS_PortFanout::GetCopyCount(int iteration) const
+{
+    const CDS_PtrList* list = ListOf(iteration);
+    return list ? static_cast<int>(list->GetCount()) : 0;
+}
+
+ISignal* CDS_PortFanout::GetCopy(int iteration, int index) const
+{
+    const CDS_PtrList* list = ListOf(iteration);
+    return list ? static_cast<ISignal*>(list->GetAt(index)) : nullptr;
+}
+
+ISignal* CDS_PortFanout::CreateCopy(CArchive& ar, const GUID& type)
+{
+    IOutputPort* owner = GetOwner();
+    IPort* port = nullptr;
+    if (!owner || FAILED(owner->QueryInterface(IID_IPort, reinterpret_cast<void**>(&port))) || !port)
+        ThrowCorrupt(ar);
+    IExtObject* component = port->GetOwner();
+    port->Release();
+    IComponent* asComponent = nullptr;
+    if (!component || FAILED(component->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&asComponent))) ||
+        !asComponent)
+        ThrowCorrupt(ar);
+    ISignalLibraryMgr* signals = asComponent->GetSignalLibraryMgr();
+    asComponent->Release();
+    IUnknown* created = signals ? signals->CreateSignal(type) : nullptr;
+    if (!created)
+        ThrowCorrupt(ar);
+    ISignal* signal = nullptr;
+    const HRESULT answered = created->QueryInterface(IID_ISignal, reinterpret_cast<void**>(&signal));
+    // The copy keeps the one reference CreateSignal gave.
+    created->Release();
+    if (FAILED(answered) || !signal)
+        ThrowCorrupt(ar);
+    return signal;
+}
+
+void CDS_PortFanout::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(m_copies.size());
+        for (const auto& list : m_copies) {
+            ar << static_cast<LONG>(list->GetCount());
+            for (POSITION position = list->GetHeadPosition(); position;) {
+                auto* copy = static_cast<ISignal*>(list->GetNext(position));
+                GUID type{};
+                copy->GetType(&type);
+                ar << vell::GuidToString(type);
+                copy->Serialize(&ar);
+            }
+        }
+        return;
+    }
+
+    LONG listCount = 0;
+    ar >> listCount;
+    if (listCount < 0)
+        ThrowCorrupt(ar);
+    ar.EnsureAvailable(static_cast<ULONGLONG>(listCount), kSmallestList);
+    ClearAll();
+    ResizeLists(listCount);
+    for (auto& list : m_copies) {
+        LONG copyCount = 0;
+        ar >> copyCount;
+        if (copyCount < 0)
+            ThrowCorrupt(ar);
+        ar.EnsureAvailable(static_cast<ULONGLONG>(copyCount), kSmallestCopy);
+        for (LONG i = 0; i < copyCount; ++i) {
+            CString typeText;
+            ar >> typeText;
+            GUID type{};
+            if (!vell::GuidFromString(typeText.GetString(), type))
+                ThrowCorrupt(ar);
+            ISignal* copy = CreateCopy(ar, type);
+            try {
+                copy->Serialize(&ar);
+            } catch (CException*) {
+                copy->Release();
+                throw;
+            }
+            list->AddTail(copy);
+        }
+    }
+}
