@@ -16,14 +16,12 @@ void CDS_Graph::SetYCount(int)
 void CDS_Graph::Serialize(CArchive& ar)
 {
     CExtObject::Serialize(ar);
+    SerializeVersion(ar);
     if (ar.IsStoring()) {
-        ar << GetVersion() << m_strXAxisTitle << m_strYAxisTitle << m_nEnabled << m_nAttribute1 << m_nAttribute2
+        ar << m_strXAxisTitle << m_strYAxisTitle << m_nEnabled << m_nAttribute1 << m_nAttribute2
            << m_nAttribute3 << m_nAttribute4 << m_strText1 << m_strText2 << m_strText3 << m_strText4;
         return;
     }
-    CString version;
-    ar >> version;
-    SetLoadedVersion(version);
     ar >> m_strXAxisTitle >> m_strYAxisTitle >> m_nEnabled >> m_nAttribute1 >> m_nAttribute2 >> m_nAttribute3
         >> m_nAttribute4 >> m_strText1 >> m_strText2 >> m_strText3 >> m_strText4;
 }

@@ -29,13 +29,7 @@ void CDS_GraphMgr::CreateChildren(int n)
 void CDS_GraphMgr::Serialize(CArchive& ar)
 {
     CExtObjectMgr::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << GetVersion();
-        return;
-    }
-    CString version;
-    ar >> version;
-    SetLoadedVersion(version);
+    SerializeVersion(ar);
 }
 
 HRESULT CDS_GraphMgr::QueryInterface(REFIID riid, void** ppvObject)

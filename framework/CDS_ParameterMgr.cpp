@@ -87,13 +87,7 @@ void CDS_ParameterMgr::CreateChildren(int n)
 void CDS_ParameterMgr::Serialize(CArchive& ar)
 {
     CExtObjectMgr::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << GetVersion();
-        return;
-    }
-    CString version;
-    ar >> version;
-    SetLoadedVersion(version);
+    SerializeVersion(ar);
 }
 
 HRESULT CDS_ParameterMgr::QueryInterface(REFIID riid, void** ppvObject)

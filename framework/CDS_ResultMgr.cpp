@@ -79,13 +79,7 @@ CDS_ResultMgr& CDS_ResultMgr::CopyFrom(CDS_ResultMgr& other, std::vector<std::un
 void CDS_ResultMgr::Serialize(CArchive& ar)
 {
     CExtObjectMgr::Serialize(ar);
-    if (ar.IsStoring()) {
-        ar << GetVersion();
-        return;
-    }
-    CString version;
-    ar >> version;
-    SetLoadedVersion(version);
+    SerializeVersion(ar);
 }
 
 HRESULT CDS_ResultMgr::QueryInterface(REFIID riid, void** ppvObject)

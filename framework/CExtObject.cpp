@@ -66,6 +66,17 @@ void CExtObject::Serialize(CArchive& ar)
     SetCurrentIteration(current);
 }
 
+void CExtObject::SerializeVersion(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << GetVersion();
+        return;
+    }
+    CString version;
+    ar >> version;
+    SetLoadedVersion(version);
+}
+
 HRESULT CExtObject::QueryInterface(REFIID riid, void** ppvObject)
 {
     if (ppvObject == nullptr)

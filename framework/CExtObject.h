@@ -73,6 +73,10 @@ public:
     CExtObject* GetObject() override;
 
 protected:
+    // The class's own version string after a base record: written from GetVersion when storing,
+    // kept as the loaded version when loading.
+    void SerializeVersion(CArchive& ar);
+
     LONG m_nCategory = 0;
     CString m_strDescription;
     CString m_strNote;
