@@ -3,7 +3,7 @@
 #include "framework/CDS_ParameterAuto.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/CDS_StringList.h"
-#include "framework/IComponent.h"
+#include "framework/CDS_Component.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
@@ -193,20 +193,9 @@ TEST(ParameterAutoTest, AnswersItsInterfacesAndDispatchIdentifiers)
     delete created;
 }
 
-class ParameterOwner : public IComponent {
+class ParameterOwner : public CDS_Component {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 0; }
-    ULONG Release() override { return 0; }
-    IExtObjectMgr* GetParameters() override { return &parameters; }
-    IExtObjectMgr* GetPorts() override { return nullptr; }
-    ISignalLibraryMgr* GetSignalLibraryMgr() override { return nullptr; }
-
-    CDS_ParameterMgr parameters;
+    CDS_ParameterMgr& parameters = m_ParameterMgr;
 };
 
 TEST(ComponentAutoTest, ReadsAndWritesFloatingPointParametersByName)

@@ -56,6 +56,23 @@ public:
         ++calls;
         return m_answer;
     }
+    LONG EndIterationB() override { return 0; }
+    LONG ResetCalculation() override { return 0; }
+    LONG EndIterationC() override { return 0; }
+    LONG Calculate() override { return 0; }
+    BOOL IsReady() override { return FALSE; }
+    BOOL BeginRun() override { return TRUE; }
+    BOOL EndRun() override { return FALSE; }
+    CStringArray* GetMessages() override { return nullptr; }
+    LONG SetError(CString) override { return 1; }
+    CString GetStatusText(LONG) override { return ""; }
+    LONG GetState() override { return 2; }
+    void SetState(LONG) override {}
+    LONG Reserved() override { return 1; }
+    void SetCalcFlag(LONG) override {}
+    LONG GetCalcFlag() override { return 1; }
+    void SetNotifyWindow(HWND) override {}
+    void SetThreadID(DWORD) override {}
 
     int calls = 0;
 

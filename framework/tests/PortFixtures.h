@@ -2,9 +2,7 @@
 // signals with a payload that count their references, and a signal library that makes them.
 #pragma once
 
-#include "framework/CDS_LayoutObject.h"
-#include "framework/CDS_PortMgr.h"
-#include "framework/IComponent.h"
+#include "framework/CDS_Component.h"
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "framework/ISignalProperties.h"
@@ -146,59 +144,34 @@ private:
     std::vector<std::unique_ptr<TestSignalProperties>> m_entries;
 };
 
-// A component placed on a layout: holds one reference of itself (as a sheet would) and owns its
-// port manager's ports.
-class TestComponent : public CDS_LayoutObject, public IComponent {
+// A component placed on a layout: holds one reference of itself (as a sheet would) and lists ports
+// made directly, without telling anyone.
+class TestComponent : public CDS_Component {
 public:
     explicit TestComponent(CRect rect = CRect(0, 0, 80, 60), int number = 1, ISignalLibraryMgr* signals = nullptr)
-        : m_signals(signals)
     {
-        CDS_LayoutObject::AddRef();
+        CDS_Component::AddRef();
         SetRect(rect, FALSE);
         SetNumber(number);
-        m_ports.SetOwner(this);
+        SetSignalLibraryMgr(signals);
     }
-    ~TestComponent() override
-    {
-        m_ports.DisconnectAll();
-        m_ports.DeleteAll();
-    }
+    ~TestComponent() override { m_PortMgr.DisconnectAll(); }
 
     // Lists the port (created with this owner) and numbers it; returns it.
     template <typename Port>
     Port* AddPort(int side, double position, GUID type = kTestSignalType)
     {
-        auto* port = new Port(static_cast<IExtObject*>(this));
+        auto* port = new Port(static_cast<IExtObject*>(static_cast<CExtObject*>(this)));
         IPort* asPort = port;
         asPort->SetSide(side);
         asPort->SetPosition(position);
         asPort->SetSignalType(type);
-        m_ports.Adopt(port);
-        m_ports.AddTailObject(port);
+        m_PortMgr.Adopt(port);
+        m_PortMgr.AddTailObject(port);
         return port;
     }
 
-    CDS_PortMgr& Ports() { return m_ports; }
-
-    HRESULT QueryInterface(REFIID riid, void** out) override
-    {
-        if (riid == IID_IComponent) {
-            *out = static_cast<IComponent*>(this);
-            CDS_LayoutObject::AddRef();
-            return S_OK;
-        }
-        return CDS_LayoutObject::QueryInterface(riid, out);
-    }
-    ULONG AddRef() override { return CDS_LayoutObject::AddRef(); }
-    ULONG Release() override { return CDS_LayoutObject::Release(); }
-
-    IExtObjectMgr* GetParameters() override { return nullptr; }
-    IExtObjectMgr* GetPorts() override { return &m_ports; }
-    ISignalLibraryMgr* GetSignalLibraryMgr() override { return m_signals; }
-
-private:
-    ISignalLibraryMgr* m_signals;
-    CDS_PortMgr m_ports;
+    CDS_PortMgr& Ports() { return m_PortMgr; }
 };
 
 } // namespace vell::test

@@ -49,7 +49,7 @@ TEST(PortMgrTest, RecordStoresEachPortsKindAndLoadsTheSameClasses)
     const DWORD parent = owner.Ports().GetID();
 
     const Bytes bytes = Store([&](CArchive& ar) { owner.Ports().Serialize(ar); });
-    EXPECT_EQ(bytes, Concat({ObjectRecord("", 0, 0, 0, 1, "", "", 0), Str("$VER 1.0"), Le32(3),
+    EXPECT_EQ(bytes, Concat({ObjectRecord("", 0, owner.GetID(), 0, 1, "", "", 0), Str("$VER 1.0"), Le32(3),
                              Le16(0), PortRecord("In", 1, parent, 0.5, 0),
                              Le16(1), PortRecord("", 2, parent, 0.5, 2), Le32(0), Le32(0),
                              Le16(2), PortRecord("", 3, parent, 0.25, 1)}));

@@ -1,0 +1,782 @@
+#include "framework/CDS_Component.h"
+
+#include "framework/CDS_ComponentGraph.h"
+#include "framework/CDS_InputPort.h"
+#include "framework/CDS_Link.h"
+#include "framework/CDS_OutputPort.h"
+#include "framework/CDS_Parameter.h"
+#include "framework/CDS_PortFanout.h"
+#include "framework/CDS_Result.h"
+#include "framework/CDS_StringList.h"
+#include "framework/CExtCategoryMgr.h"
+#include "framework/IInputPort.h"
+#include "framework/IOutputPort.h"
+#include "framework/IParameter.h"
+#include "framework/IPort.h"
+#include "framework/IResult.h"
+#include "framework/ISystemManager.h"
+#include "framework/ObjectID.h"
+#include "platform/base/CArchive.h"
+#include "platform/com/HResult.h"
+
+#include <memory>
+
+IMPLEMENT_DYNAMIC(CDS_Component, CDS_LayoutObject)
+
+namespace {
+
+// The label block sits this far below the component and reaches this far to the right.
+constexpr LONG LABEL_LINE_HEIGHT = 15;
+constexpr LONG LABEL_WIDTH = 500;
+
+// Interface pointers handed out by the sub-objects carry no reference worth keeping: the managers
+// own them, so each query's reference is given back at once.
+template <typename Interface>
+Interface* Query(IUnknown* object, REFIID riid)
+{
+    Interface* answer = nullptr;
+    if (!object || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))))
+        return nullptr;
+    answer->Release();
+    return answer;
+}
+
+template <typename Visit>
+void ForEachPort(CDS_PortMgr& ports, Visit visit)
+{
+    IExtObjectMgr& list = ports;
+    for (POSITION position = list.GetHeadPosition(); position;) {
+        if (IPort* port = Query<IPort>(list.GetNext(position), IID_IPort))
+            if (!visit(port))
+                return;
+    }
+}
+
+CRect NormalizedRect(const RECT& rect)
+{
+    CRect normalized(rect);
+    normalized.NormalizeRect();
+    return normalized;
+}
+
+CRect Union(const CRect& a, const CRect& b)
+{
+    if (a.IsRectEmpty())
+        return b;
+    if (b.IsRectEmpty())
+        return a;
+    CRect both;
+    both.UnionRect(&a, &b);
+    return both;
+}
+
+} // namespace
+
+CDS_Component::CDS_Component()
+{
+    m_ParameterRecords.InitHashTable(17);
+    SetState(CALC_STATE_IDLE);
+    m_PortMgr.ResetNumbering();
+    m_PortMgr.SetOwner(static_cast<IExtObject*>(this));
+    m_Automation.SetOwner(static_cast<IComponent*>(this));
+    SetFileFilter(COMPONENT_ALL_FILES_FILTER);
+    SetFileExtension("");
+    SetLabel("");
+    SetLabelFlag(0);
+    SetCalcFlag(1);
+    SetSystemManager(nullptr);
+    SetCost(0.0);
+}
+
+CDS_Component::~CDS_Component()
+{
+    m_PortMgr.DeleteAll();
+    m_GraphMgr.DeleteAll();
+    static_cast<IParameterMgr&>(m_ParameterMgr).DeleteAll(0);
+    m_ResultMgr.DeleteAll();
+    DeleteParameterRecords();
+}
+
+void CDS_Component::DeleteParameterRecords()
+{
+    for (POSITION position = m_ParameterRecords.GetStartPosition(); position;) {
+        DWORD key = 0;
+        PARAMETER* record = nullptr;
+        m_ParameterRecords.GetNextAssoc(position, key, record);
+        delete record;
+    }
+    m_ParameterRecords.RemoveAll();
+}
+
+PARAMETER* CDS_Component::FindParameterRecord(DWORD key) const
+{
+    PARAMETER* record = nullptr;
+    return m_ParameterRecords.Lookup(key, record) ? record : nullptr;
+}
+
+void CDS_Component::BindToRecord(IParameter* parameter, PARAMETER& record)
+{
+    switch (parameter->GetType()) {
+    case PARAMETER_TYPE_BOOLEAN:
+        parameter->BindBoolean(&record.m_bValue);
+        return;
+    case PARAMETER_TYPE_FLOAT:
+        parameter->BindFloat(&record.m_dValue);
+        return;
+    case PARAMETER_TYPE_INTEGER:
+        parameter->BindInteger(reinterpret_cast<int*>(&record.m_nValue));
+        return;
+    case PARAMETER_TYPE_STRING:
+        parameter->BindString(&record.m_strValue);
+        return;
+    case PARAMETER_TYPE_CHOICE:
+        // A user never adds a choice parameter, so no record has one.
+        return;
+    }
+}
+
+CDS_Component& CDS_Component::CopyFrom(CDS_Component& other)
+{
+    CDS_LayoutObject::operator=(other);
+    m_pProperties = other.m_pProperties;
+    m_pSignalLibraryMgr = other.m_pSignalLibraryMgr;
+    m_strLibraryName = other.m_strLibraryName;
+    m_strComponentName = other.m_strComponentName;
+    m_PortMgr.SetOwner(static_cast<IExtObject*>(this));
+    m_GraphMgr.SetOwner(static_cast<IComponent*>(this));
+    m_PortMgr.CopyFrom(other.m_PortMgr);
+
+    IExtObjectMgr& otherParameters = other.m_ParameterMgr;
+    IParameterMgr& parameters = m_ParameterMgr;
+    for (POSITION position = otherParameters.GetHeadPosition(); position;) {
+        IExtObject* source = otherParameters.GetNext(position);
+        const PARAMETER* saved = other.FindParameterRecord(static_cast<DWORD>(source->GetNumber()));
+        if (!saved)
+            continue;
+        auto copy = std::make_unique<PARAMETER>(*saved);
+        DWORD id = 0;
+        switch (static_cast<EParameterType>(Query<IParameter>(source, IID_IParameter)->GetType())) {
+        case PARAMETER_TYPE_BOOLEAN:
+            id = parameters.AddBooleanParameter(&copy->m_bValue, copy->m_strName);
+            break;
+        case PARAMETER_TYPE_FLOAT:
+            id = parameters.AddFloatParameter(&copy->m_dValue, copy->m_strName, copy->m_strUnit, copy->m_dMin,
+                                              copy->m_dMax);
+            break;
+        case PARAMETER_TYPE_INTEGER:
+            id = parameters.AddIntegerParameter(reinterpret_cast<int*>(&copy->m_nValue), copy->m_strName,
+                                                copy->m_strUnit, static_cast<int>(copy->m_dMin),
+                                                static_cast<int>(copy->m_dMax));
+            break;
+        case PARAMETER_TYPE_STRING:
+            id = parameters.AddStringParameter(&copy->m_strValue, copy->m_strName);
+            break;
+        case PARAMETER_TYPE_CHOICE:
+            continue;
+        }
+        StoreParameterRecord(id & OBJECT_ID_INDEX_MASK, copy.release());
+    }
+    m_ParameterMgr.CopyFrom(other.m_ParameterMgr);
+    m_ResultMgr.CopyFrom(other.m_ResultMgr);
+    m_pPicture = other.m_pPicture;
+
+    IComponent& from = other;
+    SetFileFilter(from.GetFileFilter());
+    SetFileExtension(from.GetFileExtension());
+    SetLabel(from.GetLabel());
+    SetLabelFlag(from.GetLabelFlag());
+    SetCalcFlag(static_cast<ICIDF&>(other).GetCalcFlag());
+    SetCost(from.GetCost());
+    return *this;
+}
+
+void CDS_Component::Serialize(CArchive& ar)
+{
+    CDS_LayoutObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
+           << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
+        // The label is left out: stored projects have no room for it.
+        ar << static_cast<LONG>(m_ParameterRecords.GetCount());
+        for (POSITION position = m_ParameterRecords.GetStartPosition(); position;) {
+            DWORD key = 0;
+            PARAMETER* record = nullptr;
+            m_ParameterRecords.GetNextAssoc(position, key, record);
+            ar << key;
+            record->Serialize(ar);
+        }
+        m_ParameterMgr.Serialize(ar);
+        m_GraphMgr.Serialize(ar);
+        m_ResultMgr.Serialize(ar);
+        m_PortMgr.Serialize(ar);
+        return;
+    }
+
+    CString version;
+    RECT rect{};
+    ar >> version >> m_strLibraryName >> rect >> m_strComponentName >> m_strFileFilter >> m_strFileExtension
+        >> m_nLabelFlag >> m_nCalcFlag >> m_dCost;
+    SetLoadedVersion(version);
+    m_rect = rect;
+    DeleteParameterRecords();
+    LONG count = 0;
+    ar >> count;
+    if (count < 0)
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    for (LONG i = 0; i < count; ++i) {
+        DWORD key = 0;
+        ar >> key;
+        auto record = std::make_unique<PARAMETER>();
+        record->Serialize(ar);
+        StoreParameterRecord(key, record.release());
+    }
+    m_ParameterMgr.Serialize(ar);
+    IExtObjectMgr& parameters = m_ParameterMgr;
+    for (POSITION position = parameters.GetHeadPosition(); position;) {
+        IExtObject* child = parameters.GetNext(position);
+        IParameter* parameter = Query<IParameter>(child, IID_IParameter);
+        PARAMETER* record = FindParameterRecord(static_cast<DWORD>(child->GetNumber()));
+        if (parameter && record)
+            BindToRecord(parameter, *record);
+    }
+    m_GraphMgr.Serialize(ar);
+    m_ResultMgr.Serialize(ar);
+    m_PortMgr.Serialize(ar);
+}
+
+HRESULT CDS_Component::QueryInterface(REFIID riid, void** ppvObject)
+{
+    if (ppvObject == nullptr)
+        return E_POINTER;
+    if (riid == IID_IComponent) {
+        *ppvObject = static_cast<IComponent*>(this);
+        AddRef();
+        return S_OK;
+    }
+    if (riid == IID_ICIDF) {
+        *ppvObject = static_cast<ICIDF*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return CDS_LayoutObject::QueryInterface(riid, ppvObject);
+}
+
+void CDS_Component::SetSystemManager(ISystemManager* systemManager)
+{
+    CExtObject::SetSystemManager(systemManager);
+    static_cast<IExtObject&>(m_GraphMgr).SetSystemManager(systemManager);
+    static_cast<IExtObject&>(m_ParameterMgr).SetSystemManager(systemManager);
+    static_cast<IExtObject&>(m_ResultMgr).SetSystemManager(systemManager);
+    static_cast<IExtObject&>(m_PortMgr).SetSystemManager(systemManager);
+}
+
+void CDS_Component::SetIterationCount(int count)
+{
+    CExtObject::SetIterationCount(count);
+    static_cast<IExtObject&>(m_PortMgr).SetIterationCount(count);
+    static_cast<IExtObject&>(m_GraphMgr).SetIterationCount(count);
+    static_cast<IExtObject&>(m_ResultMgr).SetIterationCount(count);
+    static_cast<IExtObject&>(m_ParameterMgr).SetIterationCount(count);
+}
+
+void CDS_Component::SetCurrentIteration(int iteration)
+{
+    CExtObject::SetCurrentIteration(iteration);
+    static_cast<IExtObject&>(m_PortMgr).SetCurrentIteration(iteration);
+    static_cast<IExtObject&>(m_GraphMgr).SetCurrentIteration(iteration);
+    static_cast<IExtObject&>(m_ResultMgr).SetCurrentIteration(iteration);
+    static_cast<IExtObject&>(m_ParameterMgr).SetCurrentIteration(iteration);
+    OnIterationChanged();
+}
+
+BOOL CDS_Component::IsNumberUsed(int n)
+{
+    return m_nNumber == n;
+}
+
+void CDS_Component::SetParentID(DWORD id)
+{
+    CExtObject::SetParentID(id);
+    const DWORD own = GetID();
+    static_cast<IExtObject&>(m_PortMgr).SetParentID(own);
+    static_cast<IExtObject&>(m_GraphMgr).SetParentID(own);
+    static_cast<IExtObject&>(m_ParameterMgr).SetParentID(own);
+    static_cast<IExtObject&>(m_ResultMgr).SetParentID(own);
+}
+
+void CDS_Component::SetNumber(int number)
+{
+    CExtObject::SetNumber(number);
+    static_cast<IExtObject&>(m_PortMgr).SetParentID(GetID());
+}
+
+void CDS_Component::OnMessage(CExtMessage&) {}
+
+CString CDS_Component::GetVersion()
+{
+    return "$VER 1.0";
+}
+
+CRect CDS_Component::GetComponentBoundingRect()
+{
+    CRect bounds = NormalizedRect(m_rect);
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        RECT portRect{};
+        bounds = Union(bounds, NormalizedRect(*port->GetBoundingRect(&portRect)));
+        return true;
+    });
+    return bounds;
+}
+
+CRect CDS_Component::GetLayoutBoundingRect()
+{
+    LONG displayed = 0;
+    IExtObjectMgr& parameters = m_ParameterMgr;
+    for (POSITION position = parameters.GetHeadPosition(); position;) {
+        IParameter* parameter = Query<IParameter>(parameters.GetNext(position), IID_IParameter);
+        if (parameter && parameter->IsDisplayed())
+            ++displayed;
+    }
+    const CRect label(m_rect.left, m_rect.bottom, m_rect.left + LABEL_WIDTH,
+                      m_rect.bottom + LABEL_LINE_HEIGHT + LABEL_LINE_HEIGHT * displayed);
+    return Union(NormalizedRect(label), GetComponentBoundingRect());
+}
+
+void CDS_Component::UpdateResults()
+{
+    m_ResultMgr.NotifyAll();
+}
+
+void CDS_Component::ResetPorts()
+{
+    m_PortMgr.DisconnectAll();
+}
+
+IExtObjectMgr* CDS_Component::GetGraphs()
+{
+    return &m_GraphMgr;
+}
+
+IExtObjectMgr* CDS_Component::GetParameters()
+{
+    return &m_ParameterMgr;
+}
+
+IExtObjectMgr* CDS_Component::GetResults()
+{
+    return &m_ResultMgr;
+}
+
+IExtObjectMgr* CDS_Component::GetPorts()
+{
+    return &m_PortMgr;
+}
+
+void CDS_Component::ResetParameters()
+{
+    static_cast<IParameterMgr&>(m_ParameterMgr).ResetAll();
+}
+
+void CDS_Component::ResetUpstream()
+{
+    ForEachPort(m_PortMgr, [](IPort* port) {
+        IPort* connected = port->GetConnectedPort();
+        IComponent* neighbour = connected ? Query<IComponent>(connected->GetOwner(), IID_IComponent) : nullptr;
+        if (neighbour && neighbour->GetResetMode() == RESET_MODE_UPSTREAM)
+            neighbour->ResetComponent();
+        return true;
+    });
+}
+
+IPort* CDS_Component::GetPortAtPoint(POINT point)
+{
+    IPort* found = nullptr;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        RECT rect{};
+        if (CRect(*port->CalcRect(&rect)).PtInRect(point))
+            found = port;
+        return found == nullptr;
+    });
+    return found;
+}
+
+IPort* CDS_Component::GetPortByNumber(int number)
+{
+    IPort* found = nullptr;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        if (Query<IExtObject>(port, IID_IExtObject)->GetNumber() == number)
+            found = port;
+        return found == nullptr;
+    });
+    return found;
+}
+
+IPort* CDS_Component::HitTestPortLink(POINT point)
+{
+    IPort* found = nullptr;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        CDS_Link* link = port->GetLink();
+        if (link && link->HitTest(point))
+            found = port;
+        return found == nullptr;
+    });
+    return found;
+}
+
+IPort* CDS_Component::HitTestLink(POINT point)
+{
+    return CDS_Component::HitTestPortLink(point);
+}
+
+BOOL CDS_Component::ApplyParameterRecord(PARAMETER record, CString*, LONG*)
+{
+    IParameter* parameter = Query<IParameter>(m_ParameterMgr.FindByName(record.m_strName), IID_IParameter);
+    if (!parameter)
+        return FALSE;
+    parameter->SetFromRecord(record);
+    return TRUE;
+}
+
+CRect CDS_Component::GetLinksRect(BOOL select)
+{
+    CRect bounds;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        CDS_Link* link = port->GetLink();
+        if (!link)
+            return true;
+        if (link->IsSelected()) {
+            RECT portRect{};
+            bounds = Union(bounds, CRect(*port->GetBoundingRect(&portRect)));
+        }
+        link->SetSelected(select);
+        return true;
+    });
+    return bounds;
+}
+
+BOOL CDS_Component::HasSelectedLink()
+{
+    BOOL selected = FALSE;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        CDS_Link* link = port->GetLink();
+        selected = link && link->IsSelected();
+        return !selected;
+    });
+    return selected;
+}
+
+void CDS_Component::RefreshLinks()
+{
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort);
+        CDS_PortFanout* monitor = output ? output->GetFanout() : nullptr;
+        if (monitor) {
+            monitor->SetCurrentIteration(GetCurrentIteration());
+            monitor->SetIterationCount(GetIterationCount());
+        }
+        return true;
+    });
+}
+
+BOOL CDS_Component::StoreParameterRecord(DWORD key, PARAMETER* record)
+{
+    PARAMETER* previous = FindParameterRecord(key);
+    if (previous != record)
+        delete previous;
+    m_ParameterRecords.SetAt(key, record);
+    return TRUE;
+}
+
+BOOL CDS_Component::RemoveParameterRecord(DWORD key)
+{
+    delete FindParameterRecord(key);
+    m_ParameterRecords.RemoveKey(key);
+    return TRUE;
+}
+
+IPort* CDS_Component::FindNthPort(int n, REFIID riid)
+{
+    IPort* found = nullptr;
+    int seen = 0;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        if (Query<IUnknown>(port, riid) && ++seen == n)
+            found = port;
+        return found == nullptr;
+    });
+    return found;
+}
+
+int CDS_Component::GetInputPortNumber(int n)
+{
+    IPort* port = FindNthPort(n, IID_IInputPort);
+    return port ? Query<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
+}
+
+int CDS_Component::GetOutputPortNumber(int n)
+{
+    IPort* port = FindNthPort(n, IID_IOutputPort);
+    return port ? Query<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
+}
+
+void CDS_Component::ReleaseSignals()
+{
+    for (POSITION position = m_Signals.GetHeadPosition(); position;)
+        m_Signals.GetNext(position)->Release();
+    m_Signals.RemoveAll();
+}
+
+LONG CDS_Component::ResetCalculation()
+{
+    ForEachPort(m_PortMgr, [](IPort* port) {
+        if (IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort))
+            output->ClearSignals();
+        return true;
+    });
+    SetState(CALC_STATE_IDLE);
+    return 0;
+}
+
+LONG CDS_Component::SetError(CString text)
+{
+    m_strError = "Error in " + GetName() + ": " + text;
+    return CALC_RESULT_ERROR;
+}
+
+CString CDS_Component::GetStatusText(LONG result)
+{
+    if (result == CALC_RESULT_SUCCESS)
+        return "Completed successfully.";
+    if (result == CALC_RESULT_ERROR)
+        return m_strError;
+    return "*ERROR";
+}
+
+IParameter* CDS_Component::AddParameterToCategory(CDS_Parameter* parameter, CString category)
+{
+    m_ParameterMgr.EnableCategories(TRUE);
+    CExtCategoryMgr* categories = m_ParameterMgr.GetCategories();
+    if (!categories) {
+        delete parameter;
+        return nullptr;
+    }
+    IExtObject* object = parameter;
+    object->SetCategory(categories->GetCategoryCode(category));
+    m_ParameterMgr.AddTailObject(parameter);
+    const DWORD id = m_ParameterMgr.InitChild(parameter);
+    if (ISystemManager* manager = GetSystemManager())
+        manager->UpdateParameter(id, 1, 0);
+    return parameter;
+}
+
+namespace {
+
+CDS_Parameter* NewParameter(int type, const CString& name)
+{
+    auto* parameter = new CDS_Parameter(type);
+    IParameter* asParameter = parameter;
+    asParameter->SetMode(PARAMETER_MODE_NORMAL);
+    static_cast<IExtObject*>(parameter)->SetName(name);
+    return parameter;
+}
+
+} // namespace
+
+IParameter* CDS_Component::AddChoiceParameter(CDS_StringList* choices, CString name, CString category)
+{
+    if (!choices)
+        return nullptr;
+    CDS_Parameter* parameter = NewParameter(PARAMETER_TYPE_CHOICE, name);
+    parameter->BindChoice(new CDS_StringList(*choices));
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    IParameter* filed = AddParameterToCategory(parameter, category);
+    // The caller fills the same list again for its next choice parameter.
+    choices->GetArray().RemoveAll();
+    return filed;
+}
+
+IParameter* CDS_Component::AddStringParameter(CString* value, CString name, CString category)
+{
+    if (!value)
+        return nullptr;
+    CDS_Parameter* parameter = NewParameter(PARAMETER_TYPE_STRING, name);
+    parameter->BindString(value);
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    return AddParameterToCategory(parameter, category);
+}
+
+IParameter* CDS_Component::AddIntegerParameter(int* value, CString name, CString unit, LONG minimum, LONG maximum,
+                                               CString category)
+{
+    if (!value)
+        return nullptr;
+    CDS_Parameter* parameter = NewParameter(PARAMETER_TYPE_INTEGER, name);
+    parameter->BindInteger(value);
+    parameter->SetUnit(unit);
+    parameter->SetMinimumInt(minimum);
+    parameter->SetMaximumInt(maximum);
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    return AddParameterToCategory(parameter, category);
+}
+
+IParameter* CDS_Component::AddBooleanParameter(BOOL* value, CString name, CString category)
+{
+    if (!value)
+        return nullptr;
+    CDS_Parameter* parameter = NewParameter(PARAMETER_TYPE_BOOLEAN, name);
+    parameter->BindBoolean(value);
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    return AddParameterToCategory(parameter, category);
+}
+
+IParameter* CDS_Component::AddFloatParameter(double* value, CString name, CString unit, double minimum,
+                                             double maximum, CString category)
+{
+    if (!value)
+        return nullptr;
+    CDS_Parameter* parameter = NewParameter(PARAMETER_TYPE_FLOAT, name);
+    parameter->BindFloat(value);
+    parameter->SetUnit(unit);
+    parameter->SetMinimum(minimum);
+    parameter->SetMaximum(maximum);
+    static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
+    return AddParameterToCategory(parameter, category);
+}
+
+namespace {
+
+using Update = LONG (ISystemManager::*)(DWORD, LONG, LONG);
+constexpr LONG ACTION_REMOVED = 3;
+
+// Tells the system manager only of a removal that will happen: a view would otherwise drop an
+// object that is still there.
+BOOL DeleteNamed(CExtObjectMgr& manager, ISystemManager* systemManager, Update update, const CString& name)
+{
+    IExtObject* found = manager.FindByName(name);
+    if (!found)
+        return FALSE;
+    if (systemManager)
+        (systemManager->*update)(found->GetID(), ACTION_REMOVED, 0);
+    return manager.DeleteByName(name);
+}
+
+BOOL DeleteNumbered(CExtObjectMgr& manager, ISystemManager* systemManager, Update update, DWORD id)
+{
+    if (!manager.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)))
+        return FALSE;
+    if (systemManager)
+        (systemManager->*update)(id, ACTION_REMOVED, 0);
+    return manager.DeleteByMaskedNumber(id);
+}
+
+} // namespace
+
+BOOL CDS_Component::RemoveParameterByName(CString name)
+{
+    return DeleteNamed(m_ParameterMgr, GetSystemManager(), &ISystemManager::UpdateParameter, name);
+}
+
+BOOL CDS_Component::RemoveParameter(DWORD id)
+{
+    return DeleteNumbered(m_ParameterMgr, GetSystemManager(), &ISystemManager::UpdateParameter, id);
+}
+
+DWORD CDS_Component::AddPortOfKind(LONG side, double position, CString name, BOOL input, GUID signalType)
+{
+    IExtObject* owner = static_cast<IExtObject*>(static_cast<CExtObject*>(this));
+    CExtObject* port = input ? static_cast<CExtObject*>(new CDS_InputPort(owner))
+                             : static_cast<CExtObject*>(new CDS_OutputPort(owner));
+    IPort* asPort = Query<IPort>(static_cast<IExtObject*>(port), IID_IPort);
+    asPort->SetSide(side);
+    asPort->SetPosition(position);
+    static_cast<IExtObject*>(port)->SetName(name);
+    asPort->SetSignalType(signalType);
+    m_PortMgr.AddTailObject(port);
+    return m_PortMgr.InitChild(port);
+}
+
+IPort* CDS_Component::AddPort(LONG side, double position, CString name, LONG kind, const GUID* signalType)
+{
+    if (kind != 0 && kind != 1)
+        return nullptr;
+    const DWORD id = AddPortOfKind(side, position, name, kind == 0, signalType ? *signalType : GUID{});
+    if (ISystemManager* manager = GetSystemManager())
+        manager->UpdatePort(id, 1, 0);
+    return Query<IPort>(m_PortMgr.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)), IID_IPort);
+}
+
+void CDS_Component::DisconnectForRemoval(IPort* port)
+{
+    if (!port)
+        return;
+    port->Disconnect();
+    IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort);
+    if (CDS_PortFanout* monitor = output ? output->GetFanout() : nullptr)
+        monitor->DisconnectAll();
+}
+
+BOOL CDS_Component::RemovePortByName(CString name)
+{
+    DisconnectForRemoval(Query<IPort>(m_PortMgr.FindByName(name), IID_IPort));
+    return DeleteNamed(m_PortMgr, GetSystemManager(), &ISystemManager::UpdatePort, name);
+}
+
+BOOL CDS_Component::RemovePort(DWORD id)
+{
+    IPort* port = Query<IPort>(m_PortMgr.FindObjectByID(id), IID_IPort);
+    if (!port)
+        return FALSE;
+    DisconnectForRemoval(port);
+    return DeleteNumbered(m_PortMgr, GetSystemManager(), &ISystemManager::UpdatePort, id);
+}
+
+IComponentGraph* CDS_Component::AddGraph(const char* title, const char* xAxisTitle, const char* yAxisTitle)
+{
+    if (!title)
+        return nullptr;
+    auto* graph = new CDS_ComponentGraph;
+    IComponentGraph* asGraph = graph;
+    static_cast<IExtObject*>(graph)->SetName(title);
+    graph->SetXAxisTitle(xAxisTitle ? xAxisTitle : "");
+    graph->SetYAxisTitle(yAxisTitle ? yAxisTitle : "");
+    asGraph->SetPointCount(0);
+    asGraph->SetOwner(static_cast<IComponent*>(this));
+    m_GraphMgr.AddTailObject(graph);
+    const DWORD id = m_GraphMgr.InitChild(graph);
+    if (ISystemManager* manager = GetSystemManager())
+        manager->UpdateGraph(id, 1, 0);
+    return asGraph;
+}
+
+BOOL CDS_Component::RemoveGraphByName(CString name)
+{
+    return DeleteNamed(m_GraphMgr, GetSystemManager(), &ISystemManager::UpdateGraph, name);
+}
+
+BOOL CDS_Component::RemoveGraph(DWORD id)
+{
+    return DeleteNumbered(m_GraphMgr, GetSystemManager(), &ISystemManager::UpdateGraph, id);
+}
+
+IResult* CDS_Component::AddResult(const char* name)
+{
+    auto* result = new CDS_Result;
+    IExtObject* asObject = result;
+    asObject->SetName(name ? name : "");
+    asObject->SetIterationCount(GetIterationCount());
+    asObject->SetCurrentIteration(GetCurrentIteration());
+    m_ResultMgr.AddTailObject(result);
+    const DWORD id = m_ResultMgr.InitChild(result);
+    if (ISystemManager* manager = GetSystemManager())
+        manager->UpdateResult(id, 1, 0);
+    return result;
+}
+
+BOOL CDS_Component::RemoveResultByName(CString name)
+{
+    return DeleteNamed(m_ResultMgr, GetSystemManager(), &ISystemManager::UpdateResult, name);
+}
+
+BOOL CDS_Component::RemoveResult(DWORD id)
+{
+    return DeleteNumbered(m_ResultMgr, GetSystemManager(), &ISystemManager::UpdateResult, id);
+}
