@@ -8,7 +8,9 @@
 #include "framework/CDS_PortFanout.h"
 #include "framework/CDS_Result.h"
 #include "framework/CDS_StringList.h"
+#include "framework/CDS_MetaFile.h"
 #include "framework/CExtCategoryMgr.h"
+#include "framework/IComponentProperties.h"
 #include "framework/IInputPort.h"
 #include "framework/IOutputPort.h"
 #include "framework/IParameter.h"
@@ -18,6 +20,8 @@
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/HResult.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/Gdi.h"
 
 #include <memory>
 
@@ -28,6 +32,17 @@ namespace {
 // The label block sits this far below the component and reaches this far to the right.
 constexpr LONG LABEL_LINE_HEIGHT = 15;
 constexpr LONG LABEL_WIDTH = 500;
+// Extra drop of the label block when ports sit on the bottom side, below their boxes.
+constexpr LONG LABEL_BOTTOM_PORT_DROP = 9;
+// Each displayed parameter's line sits this far below the one before.
+constexpr LONG LABEL_PARAMETER_STEP = 10;
+constexpr int LABEL_MAX_CHARACTERS = 100;
+constexpr COLORREF LABEL_TEXT_COLOR = RGB(0, 50, 40);
+constexpr COLORREF COMPONENT_BACKGROUND = RGB(255, 255, 255);
+// The picture keeps this margin inside the component's rectangle.
+constexpr LONG PICTURE_MARGIN = 5;
+// Pictures are stretched over their rectangle.
+constexpr int PICTURE_ALIGN_MODE = 0;
 
 // Interface pointers handed out by the sub-objects carry no reference worth keeping: the managers
 // own them, so each query's reference is given back at once.
@@ -779,4 +794,111 @@ BOOL CDS_Component::RemoveResultByName(CString name)
 BOOL CDS_Component::RemoveResult(DWORD id)
 {
     return DeleteNumbered(m_ResultMgr, GetSystemManager(), &ISystemManager::UpdateResult, id);
+}
+
+namespace {
+
+// The width and height of an icon's colour bitmap; (0, 0) without an icon.
+CSize IconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (!icon || !GetIconInfo(icon, &info))
+        return CSize(0, 0);
+    BITMAP bitmap{};
+    const HBITMAP measured = info.hbmColor ? info.hbmColor : info.hbmMask;
+    CSize size(0, 0);
+    if (measured && GetObject(measured, sizeof(bitmap), &bitmap))
+        size = CSize(bitmap.bmWidth, bitmap.bmHeight);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    return size;
+}
+
+// Draws the icon into a memory bitmap of its own size and copies it to (x, y), mirrored left to
+// right when asked.
+void BlitIcon(CDC* dc, HICON icon, CSize size, int x, int y, bool mirrored)
+{
+    CDC memory;
+    if (!memory.CreateCompatibleDC(dc))
+        return;
+    CBitmap bitmap;
+    if (!bitmap.CreateCompatibleBitmap(dc, size.cx, size.cy))
+        return;
+    CBitmap* previous = memory.SelectObject(&bitmap);
+    memory.DrawIcon(0, 0, icon);
+    if (mirrored)
+        dc->StretchBlt(x + size.cx - 1, y, -size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, SRCCOPY);
+    else
+        dc->BitBlt(x, y, size.cx, size.cy, &memory, 0, 0, SRCCOPY);
+    memory.SelectObject(previous);
+}
+
+CString FirstCharacters(const CString& text)
+{
+    return text.Left(LABEL_MAX_CHARACTERS);
+}
+
+} // namespace
+
+void CDS_Component::Draw(CDC* dc)
+{
+    if (!dc)
+        return;
+    bool portOnBottom = false;
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        port->Draw(dc);
+        portOnBottom = portOnBottom || port->GetSide() == PORT_SIDE_BOTTOM;
+        return true;
+    });
+
+    const HICON icon = m_pProperties ? m_pProperties->GetIcon() : nullptr;
+    const CSize iconSize = IconSize(icon);
+    const CRect area = NormalizedRect(m_rect);
+    dc->FillSolidRect(&area, COMPONENT_BACKGROUND);
+    if (area.Width() != iconSize.cx || area.Height() != iconSize.cy)
+        dc->Rectangle(&area);
+
+    if (m_pPicture) {
+        // Shrunk with the sign that keeps a flipped rectangle flipped.
+        CRect inner = m_rect;
+        const LONG horizontal = IsFlipped() ? -PICTURE_MARGIN : PICTURE_MARGIN;
+        inner.left += horizontal;
+        inner.right -= horizontal;
+        inner.top += PICTURE_MARGIN;
+        inner.bottom -= PICTURE_MARGIN;
+        m_pPicture->Play(dc, inner, PICTURE_ALIGN_MODE);
+    } else if (icon && iconSize.cx > 0 && iconSize.cy > 0) {
+        const int x = m_rect.left + (m_rect.Width() - iconSize.cx) / 2;
+        const int y = m_rect.top + (m_rect.Height() - iconSize.cy) / 2;
+        BlitIcon(dc, icon, iconSize, x, y, IsFlipped());
+    }
+
+    dc->SetTextColor(LABEL_TEXT_COLOR);
+    dc->SetBkColor(COMPONENT_BACKGROUND);
+    CRect text = m_rect;
+    text.OffsetRect(0, LABEL_LINE_HEIGHT + (portOnBottom ? LABEL_BOTTOM_PORT_DROP : 0));
+    text.NormalizeRect();
+    text.left += 1;
+    text.top += 1;
+    text.right += LABEL_WIDTH;
+    text.bottom -= 1;
+    dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
+
+    IExtObjectMgr& parameters = m_ParameterMgr;
+    for (POSITION position = parameters.GetHeadPosition(); position;) {
+        IExtObject* child = parameters.GetNext(position);
+        IParameter* parameter = Query<IParameter>(child, IID_IParameter);
+        if (!parameter || !parameter->IsDisplayed())
+            continue;
+        text.OffsetRect(0, LABEL_PARAMETER_STEP);
+        const CString value = parameter->GetMode() == PARAMETER_MODE_SCRIPT
+                                  ? parameter->GetScript()
+                                  : parameter->GetValueText(m_nCurrentIteration);
+        CString line;
+        line.Format("%s = %s  %s", child->GetName().GetString(), value.GetString(),
+                    parameter->GetUnit().GetString());
+        dc->DrawText(FirstCharacters(line), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT | DT_NOCLIP);
+    }
 }

@@ -220,6 +220,10 @@ public:
     BOOL RemoveResultByName(CString name) override;
     BOOL RemoveResult(DWORD id) override;
 
+    // ILayoutObject: the ports, the type's icon (mirrored when flipped) or the picture, and the
+    // label block with the name and the parameters marked for display.
+    void Draw(CDC* dc) override;
+
 protected:
     CRect GetLayoutBoundingRect() override;
     CRect GetComponentBoundingRect() override;

@@ -1,0 +1,129 @@
+#include "framework/IComponentDynamic.h"
+#include "framework/IComponentProperties.h"
+#include "framework/IParameter.h"
+#include "framework/tests/ComponentFixtures.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/RecordingDC.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+using vell::test::PlacedComponent;
+
+namespace {
+
+// A catalogue entry whose icon is a 34 x 34 picture.
+class IconEntry final : public IComponentProperties {
+public:
+    IconEntry()
+    {
+        ICONINFO info{};
+        info.fIcon = TRUE;
+        info.hbmColor = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF0000FFu));
+        info.hbmMask = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF000000u));
+        m_icon = CreateIconIndirect(&info);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+    ~IconEntry() { DestroyIcon(m_icon); }
+    HRESULT QueryInterface(REFIID, void** out) override
+    {
+        *out = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    IUnknown* GetPrototype() override { return nullptr; }
+    CString GetName() override { return "Gain 1.0"; }
+    CString GetMakerName() override { return ""; }
+    CString GetMakerInfo() override { return ""; }
+    CString GetVersion() override { return "1.0"; }
+    CString GetTypeName() override { return "Gain"; }
+    CString GetLibraryName() override { return "Tests"; }
+    CLSID* GetCLSID(CLSID* clsid) override
+    {
+        *clsid = GUID_NULL;
+        return clsid;
+    }
+    HICON GetIcon() override { return m_icon; }
+    LONG GetTypeFlags() override { return 0; }
+
+private:
+    HICON m_icon = nullptr;
+};
+
+std::vector<std::string> ops(const vell::RecordingDC& dc, const std::string& op)
+{
+    std::vector<std::string> found;
+    for (const vell::DrawCall& call : dc.Calls()) {
+        if (call.op == op)
+            found.push_back(vell::ToString(call));
+    }
+    return found;
+}
+
+} // namespace
+
+TEST(ComponentDrawTest, IconFillsAnExactRectangleAndIsMirroredWhenFlipped)
+{
+    IconEntry entry;
+    PlacedComponent component;
+    component.SetPropertiesPtr(&entry);
+    component.SetName("Amplifier");
+    component.SetRect(CRect(10, 20, 44, 54), FALSE);
+
+    vell::RecordingDC dc;
+    component.Draw(&dc);
+    EXPECT_EQ(ops(dc, "FillSolidRect").size(), 1u);
+    EXPECT_TRUE(ops(dc, "Rectangle").empty()) << "a rectangle of the icon's size gets no frame";
+    EXPECT_EQ(ops(dc, "BitBlt"), std::vector<std::string>{"BitBlt(10, 20, 34, 34, 0, 0, 13369376)"});
+    const std::vector<std::string> texts = ops(dc, "DrawText");
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("\"Amplifier\""), std::string::npos) << texts[0];
+
+    component.Flip();
+    dc.ClearCalls();
+    component.Draw(&dc);
+    EXPECT_TRUE(ops(dc, "BitBlt").empty());
+    EXPECT_EQ(ops(dc, "StretchBlt"), std::vector<std::string>{"StretchBlt(43, 20, -34, 34, 0, 0, 34, 34, 13369376)"});
+
+    component.SetRect(CRect(10, 20, 80, 54), FALSE);
+    dc.ClearCalls();
+    component.Draw(&dc);
+    EXPECT_EQ(ops(dc, "Rectangle"), std::vector<std::string>{"Rectangle(10, 20, 80, 54)"});
+    EXPECT_EQ(ops(dc, "BitBlt"), std::vector<std::string>{"BitBlt(28, 20, 34, 34, 0, 0, 13369376)"});
+}
+
+TEST(ComponentDrawTest, LabelBlockCutsTextsAndListsDisplayedParameters)
+{
+    PlacedComponent component;
+    component.SetName(CString('N', 150));
+    component.SetRect(CRect(0, 0, 40, 40), FALSE);
+    double gain = 2.5;
+    IComponentDynamic& dynamic = component;
+    IParameter* parameter = dynamic.AddFloatParameter(&gain, "Gain", "dB", 0.0, 10.0, "Main");
+    ASSERT_NE(parameter, nullptr);
+    parameter->SetDisplayed(TRUE);
+    double hidden = 1.0;
+    dynamic.AddFloatParameter(&hidden, "Hidden", "", 0.0, 10.0, "Main");
+
+    vell::RecordingDC dc;
+    component.Draw(&dc);
+    std::vector<vell::DrawCall> texts;
+    for (const vell::DrawCall& call : dc.Calls()) {
+        if (call.op == "DrawText")
+            texts.push_back(call);
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].texts[0], CString('N', 100));
+    EXPECT_EQ(texts[1].texts[0], "Gain = " + parameter->GetValueText(0) + "  dB");
+    // The name's line: the rectangle moved down 15, one unit in at left, top and bottom, 500 wider.
+    EXPECT_EQ(std::vector<long long>(texts[0].ints.begin(), texts[0].ints.begin() + 4),
+              (std::vector<long long>{1, 16, 540, 54}));
+    EXPECT_EQ(std::vector<long long>(texts[1].ints.begin(), texts[1].ints.begin() + 4),
+              (std::vector<long long>{1, 26, 540, 64}));
+}
