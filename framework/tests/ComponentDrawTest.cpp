@@ -1,8 +1,10 @@
+#include "framework/CDS_MetaFile.h"
 #include "framework/IComponentDynamic.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IParameter.h"
 #include "framework/tests/ComponentFixtures.h"
 
+#include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -126,4 +128,28 @@ TEST(ComponentDrawTest, LabelBlockCutsTextsAndListsDisplayedParameters)
               (std::vector<long long>{1, 16, 540, 54}));
     EXPECT_EQ(std::vector<long long>(texts[1].ints.begin(), texts[1].ints.begin() + 4),
               (std::vector<long long>{1, 26, 540, 64}));
+}
+
+TEST(ComponentDrawTest, PictureReplacesTheIconInsideAMargin)
+{
+    IconEntry entry;
+    PlacedComponent component;
+    component.SetPropertiesPtr(&entry);
+    component.SetRect(CRect(0, 0, 100, 60), FALSE);
+    CMetaFileDC recorder;
+    ASSERT_TRUE(recorder.CreateEnhanced(nullptr, nullptr, nullptr, nullptr));
+    recorder.Rectangle(0, 0, 10, 10);
+    CDS_MetaFile picture;
+    picture.SetMetaFile(recorder.CloseEnhanced());
+    component.SetPicture(&picture);
+
+    vell::RecordingDC dc;
+    component.Draw(&dc);
+    EXPECT_TRUE(ops(dc, "BitBlt").empty()) << "the picture is drawn instead of the icon";
+    const std::vector<std::string> rectangles = ops(dc, "Rectangle");
+    ASSERT_EQ(rectangles.size(), 2u) << "the frame, then the picture's own rectangle";
+    EXPECT_EQ(rectangles[0], "Rectangle(0, 0, 100, 60)");
+    // Played stretched into the rectangle made 5 units smaller on every side.
+    EXPECT_EQ(rectangles[1].rfind("Rectangle(5, 5, ", 0), 0u) << rectangles[1];
+    component.SetPicture(nullptr);
 }
