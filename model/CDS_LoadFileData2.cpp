@@ -1,0 +1,116 @@
+#include "model/CDS_LoadFileData2.h"
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+struct LineNumbers {
+    int count = 0;
+    float first = 0.0f;
+};
+
+// How many numbers convert from the start of the line, in the form the C library's %f reads;
+// conversion stops at the first text that is not a number.
+LineNumbers ConvertLine(const char* line)
+{
+    LineNumbers numbers;
+    const char* cursor = line;
+    while (numbers.count < CDS_LoadFileData2::MaxNumbersPerLine) {
+        char* end = nullptr;
+        const float value = std::strtof(cursor, &end);
+        if (end == cursor)
+            break;
+        if (numbers.count == 0)
+            numbers.first = value;
+        ++numbers.count;
+        cursor = end;
+    }
+    return numbers;
+}
+
+// Reads the next line (or the next MaxLineLength characters of a longer one); false at the end of
+// the file or on a read error.
+bool ReadLine(std::FILE* file, char (&buffer)[CDS_LoadFileData2::MaxLineLength + 1])
+{
+    return std::fgets(buffer, sizeof buffer, file) != nullptr;
+}
+
+} // namespace
+
+BOOL CDS_LoadFileData2::Load(const char* fileName, CArray<double, double>& values)
+{
+    std::FILE* file = std::fopen(fileName, "r");
+    if (file == nullptr) {
+        CString message;
+        message.Format("Error loading file '%s' - file does not exist", fileName);
+        return fail(message);
+    }
+    const BOOL loaded = Load(file, fileName, values);
+    std::fclose(file);
+    return loaded;
+}
+
+BOOL CDS_LoadFileData2::Load(std::FILE* file, const char* fileName, CArray<double, double>& values)
+{
+    // Validating and reading in one pass keeps every value tied to the line it came from, and the
+    // caller's array untouched unless the whole file is good.
+    std::vector<double> read;
+    char line[MaxLineLength + 1];
+    while (ReadLine(file, line)) {
+        const LineNumbers numbers = ConvertLine(line);
+        if (numbers.count == 0)
+            continue;
+        if (numbers.count != 1) {
+            CString message;
+            message.Format("Error loading file '%s', line number %d - corruped file: unexpected format", fileName,
+                           static_cast<int>(read.size()));
+            return fail(message);
+        }
+        read.push_back(numbers.first);
+    }
+    // A file that cannot be read (a directory, an I/O error) must not pass as an empty column.
+    if (std::ferror(file)) {
+        CString message;
+        message.Format("Error loading file '%s' - file does not exist", fileName);
+        return fail(message);
+    }
+
+    values.SetSize(static_cast<INT_PTR>(read.size()));
+    for (std::size_t i = 0; i < read.size(); ++i)
+        values[static_cast<INT_PTR>(i)] = read[i];
+    m_message.Empty();
+    m_error = false;
+    return TRUE;
+}
+
+BOOL CDS_LoadFileData2::CountRows(std::FILE* file, int numbersPerLine, int& count, int skipLines) const
+{
+    const long start = std::ftell(file);
+    char line[MaxLineLength + 1];
+    for (int skipped = 0; skipped < skipLines && ReadLine(file, line); ++skipped) {
+    }
+
+    count = 0;
+    BOOL valid = TRUE;
+    while (ReadLine(file, line)) {
+        const int numbers = ConvertLine(line).count;
+        if (numbers == 0)
+            continue;
+        if (numbers != numbersPerLine) {
+            valid = FALSE;
+            break;
+        }
+        ++count;
+    }
+    std::clearerr(file);
+    std::fseek(file, start, SEEK_SET);
+    return valid;
+}
+
+BOOL CDS_LoadFileData2::fail(const CString& message)
+{
+    m_message = message;
+    m_error = true;
+    return FALSE;
+}
