@@ -114,10 +114,7 @@ ULONG CDS_ParameterMgr::Release()
 
 DWORD CDS_ParameterMgr::GetID()
 {
-    g_dwObjectID = m_dwParentID;
-    SetObjectIDKind(OBJECT_KIND_MANAGER);
-    g_dwObjectID = (g_dwObjectID & ~OBJECT_ID_INDEX_MASK) | OBJECT_MANAGER_PARAMETERS;
-    return g_dwObjectID;
+    return ManagerIDFromParent(m_dwParentID, OBJECT_MANAGER_PARAMETERS);
 }
 
 CString CDS_ParameterMgr::GetVersion()

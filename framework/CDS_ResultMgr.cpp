@@ -107,10 +107,7 @@ ULONG CDS_ResultMgr::Release()
 
 DWORD CDS_ResultMgr::GetID()
 {
-    g_dwObjectID = m_dwParentID;
-    SetObjectIDKind(OBJECT_KIND_MANAGER);
-    g_dwObjectID = (g_dwObjectID & ~OBJECT_ID_INDEX_MASK) | OBJECT_MANAGER_RESULTS;
-    return g_dwObjectID;
+    return ManagerIDFromParent(m_dwParentID, OBJECT_MANAGER_RESULTS);
 }
 
 CString CDS_ResultMgr::GetVersion()

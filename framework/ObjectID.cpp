@@ -144,3 +144,11 @@ EObjectKind GetObjectIDKind()
         return DesignVersionKind(nibble, index);
     return ComponentKind(nibble, index);
 }
+
+DWORD ManagerIDFromParent(DWORD parentID, DWORD managerIndex)
+{
+    g_dwObjectID = parentID;
+    SetObjectIDKind(OBJECT_KIND_MANAGER);
+    g_dwObjectID = (g_dwObjectID & ~OBJECT_ID_INDEX_MASK) | (managerIndex & OBJECT_ID_INDEX_MASK);
+    return g_dwObjectID;
+}

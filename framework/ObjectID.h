@@ -65,3 +65,7 @@ void SetObjectIDKind(int kind);
 // The kind of the identifier in the cell; the cell is left as it is. An identifier that fits no
 // kind, and the view manager's (its number alone), decode as OBJECT_KIND_NONE.
 EObjectKind GetObjectIDKind();
+
+// The identifier of a sub-object manager that takes its owner's identifier: the owner's with the
+// manager kind and `managerIndex` as index. Leaves the result in the cell, as every composition does.
+DWORD ManagerIDFromParent(DWORD parentID, DWORD managerIndex);
