@@ -61,12 +61,17 @@ function(vell_add_fuzzer name)
 endfunction()
 
 # vell_install_library(target folder): installs the library and the headers of its folder (keeping
-# the "platform/base/CString.h" include form) for libraries built outside this tree.
+# the "platform/base/CString.h" include form) for libraries built outside this tree. Both belong to
+# the install component "sdk", which the build also stages for the sample libraries (Samples.cmake);
+# the global property VELL_SDK_TARGETS lists the libraries so installed.
 function(vell_install_library target folder)
   install(TARGETS ${target} EXPORT VellichordTargets
-    LIBRARY DESTINATION lib
-    ARCHIVE DESTINATION lib
-    RUNTIME DESTINATION bin)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION include/vellichord/${folder}
+    LIBRARY DESTINATION lib COMPONENT sdk
+    ARCHIVE DESTINATION lib COMPONENT sdk
+    RUNTIME DESTINATION bin COMPONENT sdk)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION include/vellichord/${folder} COMPONENT sdk
     FILES_MATCHING PATTERN "*.h" PATTERN "*_p.h" EXCLUDE PATTERN "tests" EXCLUDE PATTERN "fuzz" EXCLUDE)
+  # Installed libraries find each other beside themselves, whatever the linker's defaults.
+  set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set_property(GLOBAL APPEND PROPERTY VELL_SDK_TARGETS ${target})
 endfunction()

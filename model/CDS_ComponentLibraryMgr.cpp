@@ -1,0 +1,32 @@
+#include "model/CDS_ComponentLibraryMgr.h"
+
+IMPLEMENT_DYNAMIC(CDS_ComponentLibraryMgr, CObject)
+
+BOOL CDS_ComponentLibraryMgr::LoadLibraries()
+{
+    return LoadLibrariesFromKey(COMPONENT_LIBRARIES_KEY);
+}
+
+BOOL CDS_ComponentLibraryMgr::AddLibrary(CLSID clsid)
+{
+    auto* record = new Record;
+    IExtLibrary* library = CreateLibraryObject(clsid);
+    if (library == nullptr) {
+        record->SetCLSID(clsid);
+        record->SetLoadFailed(TRUE);
+        m_Libraries.AddTail(record);
+        return FALSE;
+    }
+    FillRecord(*record, library, IID_IComponentProperties, clsid);
+    m_Libraries.AddTail(record);
+    return TRUE;
+}
+
+void CDS_ComponentLibraryMgr::GetInstalledLibraryCLSIDs(CStringArray& identifiers) const
+{
+    for (POSITION position = m_Libraries.GetHeadPosition(); position != nullptr;) {
+        const Record* record = m_Libraries.GetNext(position);
+        if (!record->IsLoadFailed())
+            identifiers.Add(vell::GuidToString(record->GetCLSID()));
+    }
+}

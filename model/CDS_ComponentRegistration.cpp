@@ -1,0 +1,444 @@
+#include "model/CDS_ComponentRegistration.h"
+
+#include "framework/IComponent.h"
+#include "framework/IComponentProperties.h"
+#include "framework/IExtObject.h"
+#include "model/AppLibraries.h"
+#include "model/CDS_ComponentLibraryMgr.h"
+#include "model/CDS_SignalLibraryMgr.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+#include "platform/base/Log.h"
+#include "platform/base/UiServices.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CDS_ComponentRegistration, CObject)
+
+namespace {
+
+constexpr const char* CannotRemoveSystemComponents = "Cannot remove system components.";
+constexpr const char* CannotOpenTheFile = "Cannot open the file";
+
+// A prototype or a fresh clone may be held by no reference at all: asking it through
+// QueryInterface and releasing the answer would delete it, so its component side is reached by cast.
+IComponent* componentOf(IExtObject* object)
+{
+    return dynamic_cast<IComponent*>(object);
+}
+
+CString libraryNameOf(IExtObject* object)
+{
+    IComponent* component = componentOf(object);
+    return component != nullptr ? component->GetLibraryName() : CString();
+}
+
+CLSID clsidFromText(const CString& text)
+{
+    CLSID clsid = GUID_NULL;
+    if (!vell::GuidFromString(text, clsid))
+        return GUID_NULL;
+    return clsid;
+}
+
+bool isSystemFolderName(const CString& folder)
+{
+    return folder.Left(7) == "System/";
+}
+
+void showMissingLibraries(const CStringArray& missing, const CStringArray& identifiers, const CStringArray& names)
+{
+    CString text = "To open the user component library the system requires the following component ";
+    text += missing.GetSize() == 1 ? "library:" : "libraries:";
+    for (INT_PTR i = 0; i < missing.GetSize(); ++i) {
+        CString name;
+        for (INT_PTR j = 0; j < identifiers.GetSize(); ++j) {
+            if (identifiers[j] == missing[i]) {
+                name = names[j];
+                break;
+            }
+        }
+        text += "\n\n" + missing[i] + "  " + name;
+    }
+    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+}
+
+} // namespace
+
+CDS_ComponentRegistration::~CDS_ComponentRegistration()
+{
+    ReleasePrototype();
+}
+
+void CDS_ComponentRegistration::ReleasePrototype()
+{
+    if (m_pPrototype == nullptr)
+        return;
+    m_pPrototype->Release();
+    m_pPrototype = nullptr;
+}
+
+CDS_ComponentRegistration::Catalogue& CDS_ComponentRegistration::catalogue()
+{
+    static Catalogue registrations(10);
+    return registrations;
+}
+
+const CDS_ComponentRegistration::Catalogue& CDS_ComponentRegistration::GetCatalogue()
+{
+    return catalogue();
+}
+
+CDS_ComponentRegistration* CDS_ComponentRegistration::FindByCLSID(const CLSID& clsid, const CString& name)
+{
+    for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
+        CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+        if (registration->m_strName == name && registration->m_clsid == clsid)
+            return registration;
+    }
+    return nullptr;
+}
+
+IExtObject* CDS_ComponentRegistration::GetPrototype(const CLSID& clsid, const CString& name)
+{
+    CDS_ComponentRegistration* registration = FindByCLSID(clsid, name);
+    return registration != nullptr ? registration->m_pPrototype : nullptr;
+}
+
+IExtObject* CDS_ComponentRegistration::CreateComponent(const CLSID& clsid, const CString& name)
+{
+    IExtObject* prototype = GetPrototype(clsid, name);
+    if (prototype == nullptr)
+        return nullptr;
+    IExtObject* clone = prototype->Clone();
+    if (clone == nullptr)
+        return nullptr;
+    if (IComponent* component = componentOf(clone))
+        component->SetSignalLibraryMgr(vell::GetAppLibraries().signals);
+    return clone;
+}
+
+BOOL CDS_ComponentRegistration::Register(const CLSID& clsid, const CString& name, IExtObject* prototype,
+                                         const CString& folder)
+{
+    if (FindByCLSID(clsid, name) != nullptr)
+        return FALSE;
+    auto* registration = new CDS_ComponentRegistration;
+    registration->m_nSystem = 1;
+    registration->m_pPrototype = prototype;
+    if (prototype != nullptr)
+        prototype->SetName(name);
+    registration->m_clsid = clsid;
+    registration->m_strName = name;
+    registration->m_strFolder = folder;
+    if (IComponent* component = componentOf(prototype)) {
+        component->SetLibraryName(name);
+        component->SetComponentName(name);
+    }
+    catalogue().AddTail(registration);
+    return TRUE;
+}
+
+BOOL CDS_ComponentRegistration::AddUserComponent(const CLSID& clsid, const CString& name, IExtObject* source,
+                                                 const CString& folder)
+{
+    if (source == nullptr || FindByCLSID(clsid, name) != nullptr)
+        return FALSE;
+    IComponent* sourceComponent = componentOf(source);
+    if (sourceComponent == nullptr)
+        return FALSE;
+    IExtObject* clone = source->Clone();
+    if (clone == nullptr)
+        return FALSE;
+    clone->AddRef(); // the registration's reference
+    if (IComponent* component = componentOf(clone)) {
+        component->ResetParameters();
+        component->SetLibraryName(sourceComponent->GetLibraryName());
+        component->SetComponentName(name);
+    }
+    clone->SetName(name);
+
+    auto* registration = new CDS_ComponentRegistration;
+    registration->m_pPrototype = clone;
+    registration->m_clsid = clsid;
+    registration->m_strName = name;
+    registration->m_strFolder = folder;
+    catalogue().AddTail(registration);
+    return TRUE;
+}
+
+void CDS_ComponentRegistration::RegisterLibraryComponents(const CDS_ComponentLibraryMgr& libraries,
+                                                          const RegisteringHook& registering)
+{
+    for (POSITION position = libraries.GetLibraries().GetHeadPosition(); position != nullptr;) {
+        const CDS_ComponentLibraryMgr::Record* record = libraries.GetLibraries().GetNext(position);
+        IExtLibrary* library = record->GetLibrary();
+        if (record->IsLoadFailed() || library == nullptr)
+            continue;
+        LONG count = 0;
+        if (FAILED(library->GetCount(&count)) || count < 0)
+            count = 0;
+        if (registering)
+            registering(record->GetLibraryName(), count);
+        for (LONG index = 1; index <= count; ++index) {
+            IExtObject* object = nullptr;
+            if (FAILED(library->CreateItem(index, IID_IExtObject, reinterpret_cast<void**>(&object))) || object == nullptr)
+                continue;
+            IComponentProperties* properties = nullptr;
+            if (FAILED(library->GetItemProperties(index, IID_IComponentProperties, reinterpret_cast<void**>(&properties)))
+                || properties == nullptr) {
+                object->Release();
+                continue;
+            }
+            const CString folder = properties->GetLibraryName();
+            const CString name = properties->GetName();
+            properties->Release();
+            if (!Register(record->GetCLSID(), name, object, folder))
+                object->Release();
+        }
+    }
+}
+
+void CDS_ComponentRegistration::Remove(const CLSID& clsid, const CString& name)
+{
+    for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
+        const POSITION current = position;
+        CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+        if (registration->m_strName != name || registration->m_clsid != clsid)
+            continue;
+        if (registration->IsSystem()) {
+            AfxMessageBox(CannotRemoveSystemComponents, MB_OK);
+            return;
+        }
+        catalogue().RemoveAt(current);
+        delete registration;
+    }
+}
+
+void CDS_ComponentRegistration::RemoveFolder(const CString& folder)
+{
+    bool holdsSystem = isSystemFolderName(folder);
+    for (POSITION position = catalogue().GetHeadPosition(); position != nullptr && !holdsSystem;) {
+        const CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+        holdsSystem = registration->IsSystem() && registration->m_strFolder == folder;
+    }
+    if (holdsSystem) {
+        AfxMessageBox(CannotRemoveSystemComponents, MB_OK);
+        return;
+    }
+    for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
+        const POSITION current = position;
+        CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+        if (registration->m_strFolder != folder)
+            continue;
+        catalogue().RemoveAt(current);
+        delete registration;
+    }
+}
+
+void CDS_ComponentRegistration::RemoveAll()
+{
+    while (!catalogue().IsEmpty())
+        delete catalogue().RemoveHead();
+}
+
+void CDS_ComponentRegistration::GetRequiredLibraries(CStringArray& identifiers, CStringArray& names)
+{
+    const CDS_ComponentLibraryMgr* libraries = vell::GetAppLibraries().components;
+    if (libraries == nullptr)
+        return;
+    for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
+        const CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+        if (registration->IsSystem())
+            continue;
+        IComponent* component = componentOf(registration->m_pPrototype);
+        IComponentProperties* properties = component != nullptr ? component->GetComponentProperties() : nullptr;
+        if (properties == nullptr)
+            continue;
+        CLSID clsid = GUID_NULL;
+        properties->GetCLSID(&clsid);
+        const auto* record = libraries->FindLibrary(clsid);
+        if (record == nullptr)
+            continue;
+        identifiers.Add(vell::GuidToString(clsid));
+        names.Add(record->GetLibraryName());
+    }
+}
+
+void CDS_ComponentRegistration::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << libraryNameOf(m_pPrototype) << vell::GuidToString(m_clsid);
+        if (m_pPrototype != nullptr)
+            m_pPrototype->Serialize(&ar);
+        ar << m_dNumber << m_strText << m_nSystem << m_strFolder << m_strName;
+        return;
+    }
+
+    CString libraryName;
+    CString identifier;
+    ar >> libraryName >> identifier;
+    m_clsid = clsidFromText(identifier);
+    if (m_pPrototype != nullptr && libraryNameOf(m_pPrototype) != libraryName)
+        ReleasePrototype();
+    if (m_pPrototype == nullptr) {
+        // The record gives no length by which the prototype's data could be skipped: without its
+        // base type the rest of the file cannot be read.
+        IExtObject* base = GetPrototype(m_clsid, libraryName);
+        IExtObject* clone = base != nullptr ? base->Clone() : nullptr;
+        if (clone == nullptr) {
+            AfxMessageBox("The user component library holds a component of the type \"" + libraryName
+                              + "\" of library " + vell::GuidToString(m_clsid)
+                              + ", which is not registered. The user component library cannot be read.",
+                          MB_OK | MB_ICONERROR);
+            AfxThrowArchiveException(CArchiveException::badClass);
+        }
+        clone->AddRef(); // the registration's reference
+        m_pPrototype = clone;
+    }
+    m_pPrototype->Serialize(&ar);
+    ar >> m_dNumber >> m_strText >> m_nSystem >> m_strFolder >> m_strName;
+}
+
+void CDS_ComponentRegistration::SerializeUserLibrary(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        CStringArray identifiers;
+        CStringArray names;
+        GetRequiredLibraries(identifiers, names);
+        ar << static_cast<LONG>(identifiers.GetSize());
+        for (INT_PTR i = 0; i < identifiers.GetSize(); ++i)
+            ar << identifiers[i] << names[i];
+        LONG userCount = 0;
+        for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;)
+            userCount += catalogue().GetNext(position)->IsSystem() ? 0 : 1;
+        ar << userCount;
+        for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
+            CDS_ComponentRegistration* registration = catalogue().GetNext(position);
+            if (registration->IsSystem())
+                continue;
+            ar << registration->m_strName << vell::GuidToString(registration->m_clsid);
+            registration->Serialize(ar);
+        }
+        return;
+    }
+
+    LONG requiredCount = 0;
+    ar >> requiredCount;
+    CStringArray identifiers;
+    CStringArray names;
+    for (LONG i = 0; i < requiredCount; ++i) {
+        CString identifier;
+        CString name;
+        ar >> identifier >> name;
+        if (AddUniqueString(&identifiers, identifier))
+            names.Add(name);
+    }
+    CStringArray installed;
+    if (const CDS_ComponentLibraryMgr* libraries = vell::GetAppLibraries().components)
+        libraries->GetInstalledLibraryCLSIDs(installed);
+    CStringArray missing;
+    if (!FindMissingStrings(&installed, &identifiers, &missing)) {
+        showMissingLibraries(missing, identifiers, names);
+        return;
+    }
+
+    // Everything is read before the catalogue changes, so a file that fails half-way leaves it as it
+    // was.
+    struct Entry {
+        CLSID clsid;
+        CString name;
+        std::unique_ptr<CDS_ComponentRegistration> registration;
+    };
+    std::vector<Entry> entries;
+    LONG userCount = 0;
+    ar >> userCount;
+    for (LONG i = 0; i < userCount; ++i) {
+        CString name;
+        CString identifier;
+        ar >> name >> identifier;
+        auto registration = std::make_unique<CDS_ComponentRegistration>();
+        registration->Serialize(ar);
+        entries.push_back({clsidFromText(identifier), name, std::move(registration)});
+    }
+    for (Entry& entry : entries) {
+        CDS_ComponentRegistration* existing = FindByCLSID(entry.clsid, entry.name);
+        if (existing == nullptr) {
+            catalogue().AddTail(entry.registration.release());
+            continue;
+        }
+        if (existing->IsSystem())
+            continue;
+        catalogue().SetAt(catalogue().Find(existing), entry.registration.release());
+        delete existing;
+    }
+}
+
+CString CDS_ComponentRegistration::GetUserLibraryPath()
+{
+    std::filesystem::path directory;
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    if (dataHome != nullptr && dataHome[0] == '/') {
+        directory = dataHome;
+    } else {
+        const char* home = std::getenv("HOME");
+        directory = std::filesystem::path(home != nullptr ? home : "") / ".local" / "share";
+    }
+    return CString((directory / "vellichord" / USER_COMPONENT_LIBRARY_FILE).c_str());
+}
+
+BOOL CDS_ComponentRegistration::LoadUserLibraryFile(const CString& path)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+        return FALSE;
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        SerializeUserLibrary(ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        vell::Log(vell::LogLevel::Warning, "the user component library " + path + " is damaged; it was not read");
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CDS_ComponentRegistration::SaveUserLibraryFile(const CString& path)
+{
+    const std::filesystem::path target(static_cast<const char*>(path));
+    const std::filesystem::path temporary = target.string() + ".new";
+    std::error_code error;
+    std::filesystem::create_directories(target.parent_path(), error);
+    CFile file;
+    if (!file.Open(temporary.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    try {
+        CArchive ar(&file, CArchive::store, 4096);
+        SerializeUserLibrary(ar);
+        ar.Close();
+        file.Flush();
+        file.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Abort();
+        std::filesystem::remove(temporary, error);
+        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    std::filesystem::rename(temporary, target, error);
+    if (error) {
+        std::filesystem::remove(temporary, error);
+        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    return TRUE;
+}

@@ -1,0 +1,61 @@
+#include "model/CDS_SignalLibraryMgr.h"
+
+IMPLEMENT_DYNAMIC(CDS_SignalLibraryMgr, CObject)
+
+namespace {
+
+bool offersType(ISignalProperties* entry, const GUID& type)
+{
+    GUID offered = GUID_NULL;
+    return entry->GetGUID(&offered) != nullptr && offered == type;
+}
+
+} // namespace
+
+BOOL CDS_SignalLibraryMgr::LoadLibraries()
+{
+    return LoadLibrariesFromKey(SIGNAL_LIBRARIES_KEY);
+}
+
+BOOL CDS_SignalLibraryMgr::AddLibrary(CLSID clsid)
+{
+    IExtLibrary* library = CreateLibraryObject(clsid);
+    if (library == nullptr)
+        return FALSE;
+    auto* record = new Record;
+    FillRecord(*record, library, IID_ISignalProperties, clsid);
+    m_Libraries.AddTail(record);
+    return TRUE;
+}
+
+ISignalProperties* CDS_SignalLibraryMgr::GetSignalProperties(GUID type)
+{
+    for (POSITION libraries = m_Libraries.GetHeadPosition(); libraries != nullptr;) {
+        const Record* record = m_Libraries.GetNext(libraries);
+        for (POSITION items = record->GetItems().GetHeadPosition(); items != nullptr;) {
+            ISignalProperties* entry = record->GetItems().GetNext(items);
+            if (offersType(entry, type))
+                return entry;
+        }
+    }
+    return nullptr;
+}
+
+IUnknown* CDS_SignalLibraryMgr::CreateSignal(GUID type)
+{
+    for (POSITION libraries = m_Libraries.GetHeadPosition(); libraries != nullptr;) {
+        const Record* record = m_Libraries.GetNext(libraries);
+        for (POSITION items = record->GetItems().GetHeadPosition(); items != nullptr;) {
+            ISignalProperties* entry = record->GetItems().GetNext(items);
+            if (!offersType(entry, type))
+                continue;
+            BSTR name = vell::AllocSysString(entry->GetName());
+            IUnknown* signal = nullptr;
+            const HRESULT hr = record->GetLibrary()->CreateItemByName(name, type, reinterpret_cast<void**>(&signal));
+            SysFreeString(name);
+            if (SUCCEEDED(hr) && signal != nullptr)
+                return signal;
+        }
+    }
+    return nullptr;
+}

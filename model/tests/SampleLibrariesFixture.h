@@ -1,0 +1,98 @@
+// The libraries as the application holds them after start-up: the sample signal and component
+// libraries registered with vregsvr in a temporary registry, both managers loaded, every sample
+// component type registered and a stand-in of the built-in Subsystem type registered after them.
+// Tear-down follows the application's exit order.
+#pragma once
+
+#include "framework/CDS_Component.h"
+#include "framework/IParameter.h"
+#include "model/AppLibraries.h"
+#include "model/CDS_ComponentLibraryMgr.h"
+#include "model/CDS_ComponentProperties.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_SignalLibraryMgr.h"
+#include "model/tests/LibraryFixtures.h"
+#include "samples/SampleIds.h"
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <sys/wait.h>
+
+inline constexpr const char* SAMPLE_COMPONENT_LIBRARY_NAME = "Vellichord Sample Components";
+
+// Stands in for the Subsystem component until it exists: a component that clones itself.
+class StandInSubsystem : public CDS_Component {
+public:
+    IExtObject* Clone() override
+    {
+        auto* copy = new StandInSubsystem;
+        copy->CopyFrom(*this);
+        return static_cast<IExtObject*>(copy);
+    }
+};
+
+class SampleLibrariesTest : public TemporaryRegistryTest {
+protected:
+    static int RunRegsvr(const std::string& arguments)
+    {
+        const std::string command = std::string("'") + VREGSVR_PATH + "' " + arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    void SetUp() override
+    {
+        TemporaryRegistryTest::SetUp();
+        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
+        ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_SIGNALS_PATH + "'"), 0);
+        ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_COMPONENTS_PATH + "'"), 0);
+
+        m_signals = std::make_unique<CDS_SignalLibraryMgr>();
+        m_components = std::make_unique<CDS_ComponentLibraryMgr>();
+        vell::SetAppLibraries({m_components.get(), m_signals.get()});
+        ASSERT_TRUE(m_signals->LoadLibraries());
+        ASSERT_TRUE(m_components->LoadLibraries());
+        CDS_ComponentRegistration::RegisterLibraryComponents(*m_components);
+
+        m_subsystemEntry = new CDS_ComponentProperties;
+        m_subsystemEntry->SetName("Subsystem 1.0");
+        m_subsystemEntry->SetTypeName("Subsystem");
+        m_subsystemEntry->SetMakerName("Corvanta Corporation");
+        m_subsystemEntry->SetMakerInfo("Corvanta Corporation");
+        m_subsystemEntry->SetVersion("1.0");
+        auto* subsystem = new StandInSubsystem;
+        subsystem->SetPropertiesPtr(m_subsystemEntry);
+        subsystem->AddRef();
+        CLSID clsid = GUID_NULL;
+        ASSERT_TRUE(CDS_ComponentRegistration::Register(*m_subsystemEntry->GetCLSID(&clsid), m_subsystemEntry->GetName(),
+                                                        subsystem, m_subsystemEntry->GetLibraryName()));
+    }
+
+    void TearDown() override
+    {
+        m_signals.reset();
+        m_components.reset();
+        CDS_ComponentRegistration::RemoveAll();
+        vell::SetAppLibraries({});
+        delete m_subsystemEntry;
+        ::unsetenv("VELLICHORD_REGISTRY");
+        TemporaryRegistryTest::TearDown();
+    }
+
+    static IComponent* ComponentOf(IExtObject* object) { return dynamic_cast<IComponent*>(object); }
+
+    static IParameter* Parameter(IExtObject* component, const char* name)
+    {
+        IExtObject* parameter = ComponentOf(component)->GetParameters()->FindByName(name);
+        return parameter != nullptr ? dynamic_cast<IParameter*>(parameter) : nullptr;
+    }
+    static double FloatValue(IExtObject* component, const char* name)
+    {
+        return *static_cast<double*>(Parameter(component, name)->GetValuePtr());
+    }
+
+    std::unique_ptr<CDS_SignalLibraryMgr> m_signals;
+    std::unique_ptr<CDS_ComponentLibraryMgr> m_components;
+    CDS_ComponentProperties* m_subsystemEntry = nullptr;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "SampleComponent.h"
+
+namespace samples {
+
+// A passive loss. Input "In", output "Out" (optical power). Parameter "Attenuation" in dB (3, -100
+// to 100). Every sample is multiplied by 10^(-Attenuation/10). A negative attenuation would be
+// gain, which a passive part cannot give: the calculation fails with "attenuation must not be
+// negative".
+class Attenuator final : public SampleComponentOf<Attenuator> {
+public:
+    Attenuator();
+
+protected:
+    LONG Compute() override;
+    void SerializeSettings(CArchive& ar) override;
+
+private:
+    double m_attenuation = 3.0;
+};
+
+} // namespace samples

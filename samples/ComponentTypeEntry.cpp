@@ -1,0 +1,179 @@
+#include "ComponentTypeEntry.h"
+
+#include "Attenuator.h"
+#include "ComponentModule.h"
+#include "ErbiumDopedFiber.h"
+#include "OpticalSplitter.h"
+#include "Photodiode.h"
+#include "PumpCoupler.h"
+#include "PumpLaser.h"
+#include "Receiver.h"
+#include "SampleIds.h"
+#include "SignalProbe.h"
+#include "SingleSignalLaser.h"
+#include "TimedBlock.h"
+#include "platform/gdi/Gdi.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace samples {
+namespace {
+
+constexpr COLORREF ICON_FRAME_COLOR = RGB(40, 40, 40);
+constexpr int ICON_FRAME_WIDTH = 2;
+
+template <class Type>
+SampleComponent* Create()
+{
+    return new Type;
+}
+
+// Item order is part of what the library offers: keep new types at the end.
+constexpr std::array<ComponentType, 10> COMPONENT_TYPES{{
+    {"Single Signal Laser", "Laser", RGB(220, 40, 40), &Create<SingleSignalLaser>},
+    {"Pump Laser", "Pump laser", RGB(240, 140, 0), &Create<PumpLaser>},
+    {"Receiver", "Receiver", RGB(40, 120, 220), &Create<Receiver>},
+    {"Erbium Doped Fiber", "Amplifier", RGB(0, 170, 80), &Create<ErbiumDopedFiber>},
+    {"Pump Coupler", "Coupler", RGB(150, 80, 200), &Create<PumpCoupler>},
+    {"Photodiode", "Photodiode", RGB(230, 200, 0), &Create<Photodiode>},
+    {"Signal Probe", "Probe", RGB(0, 180, 180), &Create<SignalProbe>},
+    {"Attenuator", "Attenuator", RGB(120, 120, 120), &Create<Attenuator>},
+    {"Timed Block", "Timing", RGB(140, 90, 40), &Create<TimedBlock>},
+    {"Optical Splitter", "Splitter", RGB(230, 90, 170), &Create<OpticalSplitter>},
+}};
+
+// A square in the type's colour with a dark frame, fully opaque.
+HICON MakeIcon(COLORREF color)
+{
+    constexpr int size = ComponentTypeEntry::ICON_SIZE;
+    // 32-bit pixels as the bitmap layout stores them: blue, green, red, unused.
+    const auto pixelOf = [](COLORREF c) {
+        return static_cast<std::uint32_t>(GetBValue(c)) | (static_cast<std::uint32_t>(GetGValue(c)) << 8)
+             | (static_cast<std::uint32_t>(GetRValue(c)) << 16);
+    };
+    std::vector<std::uint32_t> pixels(size * size, pixelOf(color));
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            const bool frame = x < ICON_FRAME_WIDTH || y < ICON_FRAME_WIDTH || x >= size - ICON_FRAME_WIDTH
+                               || y >= size - ICON_FRAME_WIDTH;
+            if (frame)
+                pixels[static_cast<std::size_t>(y * size + x)] = pixelOf(ICON_FRAME_COLOR);
+        }
+    }
+    // An all-black AND mask: every pixel of the colour bitmap is drawn.
+    const std::vector<BYTE> mask(size / 8 * size, 0);
+
+    ICONINFO info{};
+    info.fIcon = TRUE;
+    info.hbmMask = CreateBitmap(size, size, 1, 1, mask.data());
+    info.hbmColor = CreateBitmap(size, size, 1, 32, pixels.data());
+    // The icon copies the bitmaps.
+    const HICON icon = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
+    if (info.hbmMask)
+        DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        DeleteObject(info.hbmColor);
+    return icon;
+}
+
+// Made on first use, so the icons are created after the drawing layer is up.
+std::vector<std::unique_ptr<ComponentTypeEntry>>& ComponentTypes()
+{
+    static std::vector<std::unique_ptr<ComponentTypeEntry>> entries = [] {
+        std::vector<std::unique_ptr<ComponentTypeEntry>> made;
+        for (const ComponentType& type : COMPONENT_TYPES)
+            made.push_back(std::make_unique<ComponentTypeEntry>(type));
+        return made;
+    }();
+    return entries;
+}
+
+} // namespace
+
+ComponentTypeEntry::ComponentTypeEntry(const ComponentType& type) : m_type(type), m_icon(MakeIcon(type.iconColor)) {}
+
+ComponentTypeEntry::~ComponentTypeEntry()
+{
+    if (m_icon)
+        DestroyIcon(m_icon);
+}
+
+SampleComponent* ComponentTypeEntry::CreateComponent()
+{
+    SampleComponent* component = m_type.create();
+    component->SetPropertiesPtr(this);
+    static_cast<IExtObject*>(component)->SetName(m_type.name);
+    return component;
+}
+
+HRESULT ComponentTypeEntry::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid != IID_IUnknown && riid != IID_IComponentProperties) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IComponentProperties*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG ComponentTypeEntry::AddRef()
+{
+    ComponentModule().Lock();
+    return ++m_refs;
+}
+
+ULONG ComponentTypeEntry::Release()
+{
+    const ULONG left = --m_refs;
+    ComponentModule().Unlock();
+    return left;
+}
+
+CString ComponentTypeEntry::GetMakerName()
+{
+    return "Vellichord";
+}
+
+CString ComponentTypeEntry::GetMakerInfo()
+{
+    return "Sample component library";
+}
+
+CString ComponentTypeEntry::GetVersion()
+{
+    return "1.0";
+}
+
+CLSID* ComponentTypeEntry::GetCLSID(CLSID* clsid)
+{
+    if (clsid)
+        *clsid = CLSID_SampleComponentLibrary;
+    return clsid;
+}
+
+int ComponentTypeCount()
+{
+    return static_cast<int>(ComponentTypes().size());
+}
+
+ComponentTypeEntry& ComponentTypeAt(int index)
+{
+    return *ComponentTypes().at(static_cast<std::size_t>(index - 1));
+}
+
+ComponentTypeEntry* FindComponentType(const CString& name)
+{
+    for (const auto& type : ComponentTypes()) {
+        if (name == type->Name())
+            return type.get();
+    }
+    return nullptr;
+}
+
+} // namespace samples

@@ -1,0 +1,37 @@
+#include "PumpLaser.h"
+
+#include "SampleIds.h"
+#include "framework/CDS_StringList.h"
+
+#include <vector>
+
+namespace samples {
+
+PumpLaser::PumpLaser()
+{
+    AddOutput("Out", GUID_OpticalPowerSignal);
+    AddFloatParameter(&m_pumpPower, "Pump power", "mW", 0.0, 2000.0, SAMPLE_PARAMETER_CATEGORY);
+    CDS_StringList wavelengths;
+    wavelengths.GetArray().SetAtGrow(0, "980 nm");
+    wavelengths.GetArray().SetAtGrow(1, "1480 nm");
+    wavelengths.SetSelectionPtr(&m_wavelength);
+    AddChoiceParameter(&wavelengths, "Wavelength", SAMPLE_PARAMETER_CATEGORY);
+    AddSampleCountParameter(&m_samples);
+}
+
+LONG PumpLaser::Compute()
+{
+    if (const LONG failed = CheckSampleCount(m_samples))
+        return failed;
+    const std::vector<double> samples(static_cast<std::size_t>(m_samples), m_pumpPower);
+    return Emit("Out", GUID_OpticalPowerSignal, samples);
+}
+
+void PumpLaser::SerializeSettings(CArchive& ar)
+{
+    Transfer(ar, m_pumpPower);
+    Transfer(ar, m_wavelength);
+    Transfer(ar, m_samples);
+}
+
+} // namespace samples

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "SampleComponent.h"
+
+namespace samples {
+
+// The pump of an amplifier. Output "Out" (optical power). Parameters: "Pump power" in mW (100, 0
+// to 2000), "Wavelength" ("980 nm" or "1480 nm", the first selected) and "Samples" (16, 1 to
+// 1000000). Puts a signal of Samples values equal to the pump power. The wavelength is only
+// recorded: no sample component models absorption, so it changes nothing.
+class PumpLaser final : public SampleComponentOf<PumpLaser> {
+public:
+    PumpLaser();
+
+protected:
+    LONG Compute() override;
+    void SerializeSettings(CArchive& ar) override;
+
+private:
+    double m_pumpPower = 100.0;
+    LONG m_wavelength = 0;
+    int m_samples = 16;
+};
+
+} // namespace samples

@@ -1,0 +1,214 @@
+#include "SampleComponent.h"
+
+#include "ComponentModule.h"
+#include "SampleIds.h"
+#include "framework/IComponentGraph.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IInputPort.h"
+#include "framework/IOutputPort.h"
+#include "framework/IResult.h"
+#include "framework/ISignal.h"
+#include "framework/ISignalLibraryMgr.h"
+#include "platform/base/CMemFile.h"
+
+#include <memory>
+
+namespace samples {
+namespace {
+
+constexpr LONG PORT_KIND_INPUT = 0;
+constexpr LONG PORT_KIND_OUTPUT = 1;
+
+// The sub-objects are owned by their managers and count no references, so the query's reference is
+// given back at once.
+template <typename Interface>
+Interface* Find(IExtObjectMgr* manager, const char* name, REFIID riid)
+{
+    IExtObject* object = manager ? manager->FindByName(name) : nullptr;
+    Interface* answer = nullptr;
+    if (!object || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || !answer)
+        return nullptr;
+    answer->Release();
+    return answer;
+}
+
+bool HoldsSignal(IExtObject* port)
+{
+    IInputPort* input = nullptr;
+    if (FAILED(port->QueryInterface(IID_IInputPort, reinterpret_cast<void**>(&input))) || !input)
+        return true;
+    input->Release();
+    IPort* asPort = nullptr;
+    port->QueryInterface(IID_IPort, reinterpret_cast<void**>(&asPort));
+    const bool connected = asPort && asPort->GetConnectedPort();
+    if (asPort)
+        asPort->Release();
+    return !connected || input->GetSignalCount(-1) > 0;
+}
+
+} // namespace
+
+SampleComponent::SampleComponent()
+{
+    ComponentModule().Lock();
+}
+
+SampleComponent::~SampleComponent()
+{
+    ComponentModule().Unlock();
+}
+
+IExtObject* SampleComponent::Clone()
+{
+    std::unique_ptr<SampleComponent> copy(NewOfSameType());
+    copy->SetPropertiesPtr(GetComponentProperties());
+    copy->SetSignalLibraryMgr(GetSignalLibraryMgr());
+    try {
+        CMemFile file;
+        {
+            CArchive store(&file, CArchive::store);
+            Serialize(store);
+            store.Close();
+        }
+        file.SeekToBegin();
+        CArchive load(&file, CArchive::load);
+        copy->Serialize(load);
+        load.Close();
+    } catch (CException* e) {
+        e->Delete();
+        return nullptr;
+    }
+    return static_cast<IExtObject*>(copy.release());
+}
+
+void SampleComponent::Serialize(CArchive& ar)
+{
+    CDS_Component::Serialize(ar);
+    SerializeSettings(ar);
+    if (ar.IsLoading())
+        SettingsLoaded();
+}
+
+LONG SampleComponent::Calculate()
+{
+    m_calculatedThisIteration = true;
+    return Compute();
+}
+
+BOOL SampleComponent::IsReady()
+{
+    if (GetState() != CALC_STATE_IDLE || m_calculatedThisIteration)
+        return FALSE;
+    IExtObjectMgr* ports = GetPorts();
+    for (POSITION position = ports->GetHeadPosition(); position;) {
+        if (!HoldsSignal(ports->GetNext(position)))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+LONG SampleComponent::ResetCalculation()
+{
+    const LONG result = CDS_Component::ResetCalculation();
+    m_calculatedThisIteration = false;
+    return result;
+}
+
+void SampleComponent::AddSampleCountParameter(int* samples)
+{
+    AddIntegerParameter(samples, "Samples", "", 1, SAMPLE_COUNT_MAX, SAMPLE_PARAMETER_CATEGORY);
+}
+
+LONG SampleComponent::CheckSampleCount(int samples)
+{
+    if (samples >= 1 && samples <= SAMPLE_COUNT_MAX)
+        return CALC_RESULT_SUCCESS;
+    CString text;
+    text.Format("Samples must be between 1 and %d", SAMPLE_COUNT_MAX);
+    return SetError(text);
+}
+
+IPort* SampleComponent::AddInput(const char* name, const GUID& type, EPortSide side, double position)
+{
+    return AddPort(side, position, name, PORT_KIND_INPUT, &type);
+}
+
+IPort* SampleComponent::AddOutput(const char* name, const GUID& type, EPortSide side, double position)
+{
+    return AddPort(side, position, name, PORT_KIND_OUTPUT, &type);
+}
+
+ISignal* SampleComponent::InputSignal(const char* port)
+{
+    IInputPort* input = Find<IInputPort>(GetPorts(), port, IID_IInputPort);
+    return input ? input->GetSignal(0, -1) : nullptr;
+}
+
+LONG SampleComponent::ReadInput(const char* port, std::span<const double>& samples)
+{
+    ISignal* signal = InputSignal(port);
+    if (!signal)
+        return SetError(CString("no signal at input ") + port);
+    ISampledSignal* sampled = nullptr;
+    if (FAILED(signal->QueryInterface(IID_ISampledSignal, reinterpret_cast<void**>(&sampled))) || !sampled)
+        return SetError(CString("the signal at input ") + port + " has no samples");
+    // The producer keeps the signal for the iteration, so the samples outlive this reference.
+    samples = std::span<const double>(sampled->GetSamples(), static_cast<std::size_t>(sampled->GetSampleCount()));
+    sampled->Release();
+    return CALC_RESULT_SUCCESS;
+}
+
+LONG SampleComponent::Emit(const char* port, const GUID& type, std::span<const double> samples)
+{
+    ISignalLibraryMgr* signals = GetSignalLibraryMgr();
+    IUnknown* created = signals ? signals->CreateSignal(type) : nullptr;
+    if (!created)
+        return SetError("no signal library");
+    ISignal* signal = nullptr;
+    created->QueryInterface(IID_ISignal, reinterpret_cast<void**>(&signal));
+    created->Release();
+    if (!signal)
+        return SetError("no signal library");
+    // The reference the query gave is the one ReleaseSignals gives back.
+    KeepSignal(signal);
+
+    ISampledSignal* sampled = nullptr;
+    if (FAILED(signal->QueryInterface(IID_ISampledSignal, reinterpret_cast<void**>(&sampled))) || !sampled)
+        return SetError("the signal library makes signals without samples");
+    const HRESULT filled = sampled->SetSamples(samples.data(), static_cast<LONG>(samples.size()));
+    sampled->Release();
+    if (FAILED(filled))
+        return SetError("the signal does not take the samples");
+    Forward(port, signal);
+    return CALC_RESULT_SUCCESS;
+}
+
+void SampleComponent::Forward(const char* port, ISignal* signal)
+{
+    if (IOutputPort* output = Find<IOutputPort>(GetPorts(), port, IID_IOutputPort))
+        output->PutSignal(signal, -1);
+}
+
+void SampleComponent::SetResultValue(const char* name, double value)
+{
+    IResult* result = Find<IResult>(GetResults(), name, IID_IResult);
+    if (!result)
+        return;
+    int count = 0;
+    double* values = result->GetValues(&count);
+    const int iteration = GetCurrentIteration();
+    if (values && iteration >= 0 && iteration < count)
+        values[iteration] = value;
+}
+
+IComponentGraph* SampleComponent::FindGraph(const char* name)
+{
+    return Find<IComponentGraph>(GetGraphs(), name, IID_IComponentGraph);
+}
+
+IPort* SampleComponent::FindPort(const char* name)
+{
+    return Find<IPort>(GetPorts(), name, IID_IPort);
+}
+
+} // namespace samples

@@ -1,0 +1,58 @@
+#include "SampleLibraryObject.h"
+
+namespace samples {
+
+SampleLibraryObject::SampleLibraryObject(vell::ServerModule& module, const char* libraryName)
+    : m_module(module), m_libraryName(libraryName)
+{
+    m_module.Lock();
+}
+
+SampleLibraryObject::~SampleLibraryObject()
+{
+    m_module.Unlock();
+}
+
+HRESULT SampleLibraryObject::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid != IID_IUnknown && riid != IID_IExtLibrary) {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    *object = static_cast<IExtLibrary*>(this);
+    AddRef();
+    return S_OK;
+}
+
+ULONG SampleLibraryObject::AddRef()
+{
+    return ++m_refs;
+}
+
+ULONG SampleLibraryObject::Release()
+{
+    const ULONG left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT SampleLibraryObject::GetLibraryName(BSTR* name)
+{
+    if (!name)
+        return E_POINTER;
+    *name = vell::BstrFromString(m_libraryName);
+    return *name ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT SampleLibraryObject::CheckItemCall(LONG index, LONG count, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    return index >= 1 && index <= count ? S_OK : E_INVALIDARG;
+}
+
+} // namespace samples

@@ -1,0 +1,50 @@
+// The catalogue entry of one sample signal type: its name, identifier and the pen links of the type
+// are drawn with. The entries live as long as the library is loaded; references to them only hold
+// the module.
+#pragma once
+
+#include "framework/ISignalProperties.h"
+#include "platform/gdi/CPen.h"
+
+#include <atomic>
+
+namespace samples {
+
+class SignalTypeEntry final : public ISignalProperties {
+public:
+    SignalTypeEntry(const GUID& type, const char* name, int penStyle, int penWidth, COLORREF penColor);
+    SignalTypeEntry(const SignalTypeEntry&) = delete;
+    SignalTypeEntry& operator=(const SignalTypeEntry&) = delete;
+    ~SignalTypeEntry() = default;
+
+    // IUnknown: ISignalProperties and IUnknown.
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // ISignalProperties
+    CPen* GetPen() override { return &m_pen; }
+    CString GetName() override { return m_name; }
+    void Reserved5() override {}
+    void Reserved6() override {}
+    void Reserved7() override {}
+    GUID* GetGUID(GUID* type) override;
+
+    const GUID& Type() const { return m_type; }
+    const char* Name() const { return m_name; }
+
+private:
+    GUID m_type;
+    const char* m_name;
+    CPen m_pen;
+    std::atomic<ULONG> m_refs{0};
+};
+
+// The types in item order (items 1 and 2).
+int SignalTypeCount();
+// index 1..SignalTypeCount().
+SignalTypeEntry& SignalTypeAt(int index);
+// Null when no type has that name.
+SignalTypeEntry* FindSignalType(const CString& name);
+
+} // namespace samples
