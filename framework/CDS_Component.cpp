@@ -579,7 +579,7 @@ IParameter* CDS_Component::AddParameterToCategory(CDS_Parameter* parameter, CStr
     m_ParameterMgr.AddTailObject(parameter);
     const DWORD id = m_ParameterMgr.InitChild(parameter);
     if (ISystemManager* manager = GetSystemManager())
-        manager->UpdateParameter(id, 1, 0);
+        manager->UpdateParameter(id, UPDATE_ACTION_ADDED, 0);
     return parameter;
 }
 
@@ -660,7 +660,6 @@ IParameter* CDS_Component::AddFloatParameter(double* value, CString name, CStrin
 namespace {
 
 using Update = LONG (ISystemManager::*)(DWORD, LONG, LONG);
-constexpr LONG ACTION_REMOVED = 3;
 
 // Tells the system manager only of a removal that will happen: a view would otherwise drop an
 // object that is still there.
@@ -670,7 +669,7 @@ BOOL DeleteNamed(CExtObjectMgr& manager, ISystemManager* systemManager, Update u
     if (!found)
         return FALSE;
     if (systemManager)
-        (systemManager->*update)(found->GetID(), ACTION_REMOVED, 0);
+        (systemManager->*update)(found->GetID(), UPDATE_ACTION_REMOVED, 0);
     return manager.DeleteByName(name);
 }
 
@@ -679,7 +678,7 @@ BOOL DeleteNumbered(CExtObjectMgr& manager, ISystemManager* systemManager, Updat
     if (!manager.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)))
         return FALSE;
     if (systemManager)
-        (systemManager->*update)(id, ACTION_REMOVED, 0);
+        (systemManager->*update)(id, UPDATE_ACTION_REMOVED, 0);
     return manager.DeleteByMaskedNumber(id);
 }
 
@@ -715,7 +714,7 @@ IPort* CDS_Component::AddPort(LONG side, double position, CString name, LONG kin
         return nullptr;
     const DWORD id = AddPortOfKind(side, position, name, kind == 0, signalType ? *signalType : GUID{});
     if (ISystemManager* manager = GetSystemManager())
-        manager->UpdatePort(id, 1, 0);
+        manager->UpdatePort(id, UPDATE_ACTION_ADDED, 0);
     return Query<IPort>(m_PortMgr.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)), IID_IPort);
 }
 
@@ -758,7 +757,7 @@ IComponentGraph* CDS_Component::AddGraph(const char* title, const char* xAxisTit
     m_GraphMgr.AddTailObject(graph);
     const DWORD id = m_GraphMgr.InitChild(graph);
     if (ISystemManager* manager = GetSystemManager())
-        manager->UpdateGraph(id, 1, 0);
+        manager->UpdateGraph(id, UPDATE_ACTION_ADDED, 0);
     return asGraph;
 }
 
@@ -782,7 +781,7 @@ IResult* CDS_Component::AddResult(const char* name)
     m_ResultMgr.AddTailObject(result);
     const DWORD id = m_ResultMgr.InitChild(result);
     if (ISystemManager* manager = GetSystemManager())
-        manager->UpdateResult(id, 1, 0);
+        manager->UpdateResult(id, UPDATE_ACTION_ADDED, 0);
     return result;
 }
 

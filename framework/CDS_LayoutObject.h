@@ -21,6 +21,11 @@ public:
     // the names stay this object's own.
     CDS_LayoutObject& operator=(const CDS_LayoutObject& other);
 
+    // A new drawing object of the kind named exactly ("Circle", "Line", "Rectangle", "TextLabel",
+    // "BitmapBox"), holding one reference; null for a null or any other kind name. The class
+    // identifier is not used. The design model library defines it, since that is where the kinds live.
+    static IExtObject* CreateByKind(const CLSID& classId, const char* kind);
+
     // The design object record, the stored rectangle (16 bytes) and the tracker style. The names
     // are not written: the derived class sets them again when it is made for loading.
     using CExtObject::Serialize;

@@ -39,7 +39,7 @@ void CDS_ResultMgr::NotifyAll()
         return;
     IExtObjectMgr* list = this;
     for (POSITION position = list->GetHeadPosition(); position;)
-        systemManager->UpdateResult(list->GetNext(position)->GetID(), RESULT_UPDATE_ACTION_CHANGED,
+        systemManager->UpdateResult(list->GetNext(position)->GetID(), UPDATE_ACTION_CHANGED,
                                     RESULT_UPDATE_TARGETS);
 }
 

@@ -9,8 +9,7 @@
 
 class CDS_Result;
 
-// NotifyAll reports every result as changed (action 2) to the results page (targets 2).
-constexpr LONG RESULT_UPDATE_ACTION_CHANGED = 2;
+// NotifyAll reports every result as changed to the results page (targets 2).
 constexpr LONG RESULT_UPDATE_TARGETS = 2;
 
 class CDS_ResultMgr : public CExtObjectMgr, public IResultMgr {

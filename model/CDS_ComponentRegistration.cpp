@@ -3,7 +3,7 @@
 #include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IExtObject.h"
-#include "model/AppLibraries.h"
+#include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "platform/base/CArchive.h"
@@ -120,7 +120,7 @@ IExtObject* CDS_ComponentRegistration::CreateComponent(const CLSID& clsid, const
     if (clone == nullptr)
         return nullptr;
     if (IComponent* component = componentOf(clone))
-        component->SetSignalLibraryMgr(vell::GetAppLibraries().signals);
+        component->SetSignalLibraryMgr(vell::GetAppServices().signals);
     return clone;
 }
 
@@ -250,7 +250,7 @@ void CDS_ComponentRegistration::RemoveAll()
 
 void CDS_ComponentRegistration::GetRequiredLibraries(CStringArray& identifiers, CStringArray& names)
 {
-    const CDS_ComponentLibraryMgr* libraries = vell::GetAppLibraries().components;
+    const CDS_ComponentLibraryMgr* libraries = vell::GetAppServices().components;
     if (libraries == nullptr)
         return;
     for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
@@ -341,7 +341,7 @@ void CDS_ComponentRegistration::SerializeUserLibrary(CArchive& ar)
             names.Add(name);
     }
     CStringArray installed;
-    if (const CDS_ComponentLibraryMgr* libraries = vell::GetAppLibraries().components)
+    if (const CDS_ComponentLibraryMgr* libraries = vell::GetAppServices().components)
         libraries->GetInstalledLibraryCLSIDs(installed);
     CStringArray missing;
     if (!FindMissingStrings(&installed, &identifiers, &missing)) {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "framework/CDS_Component.h"
-#include "framework/ISystemManager.h"
+#include "framework/tests/NullSystemManager.h"
 #include "platform/com/HResult.h"
 
 #include <string>
@@ -24,18 +24,8 @@ struct Notification {
     bool operator==(const Notification&) const = default;
 };
 
-class RecordingSystemManager : public ISystemManager {
+class RecordingSystemManager : public NullSystemManager {
 public:
-    virtual ~RecordingSystemManager() = default;
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    BOOL GetSaveMonitorData() override { return FALSE; }
-    void OutputText(CString) override {}
     LONG UpdateObject(DWORD id, LONG action, LONG targets) override { return Note("object", id, action, targets); }
     LONG UpdateParameterGroupsForAction(DWORD id, LONG action, LONG targets) override
     {

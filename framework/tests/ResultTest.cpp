@@ -1,6 +1,6 @@
 #include "framework/CDS_Result.h"
 #include "framework/CDS_ResultMgr.h"
-#include "framework/ISystemManager.h"
+#include "framework/tests/NullSystemManager.h"
 #include "framework/ObjectID.h"
 #include "framework/tests/RecordBytes.h"
 #include "platform/base/CArchive.h"
@@ -23,28 +23,13 @@ std::vector<double> Values(IResult& result)
     return values ? std::vector<double>(values, values + count) : std::vector<double>{};
 }
 
-class RecordingSystemManager : public ISystemManager {
+class RecordingSystemManager : public vell::test::NullSystemManager {
 public:
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 0; }
-    ULONG Release() override { return 0; }
-    BOOL GetSaveMonitorData() override { return TRUE; }
-    void OutputText(CString) override {}
-    LONG UpdateObject(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateParameterGroupsForAction(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateComponent(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdatePort(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateGraph(DWORD, LONG, LONG) override { return 0; }
     LONG UpdateResult(DWORD id, LONG action, LONG targets) override
     {
         results.emplace_back(id, action, targets);
         return 1;
     }
-    LONG UpdateParameter(DWORD, LONG, LONG) override { return 0; }
 
     std::vector<std::tuple<DWORD, LONG, LONG>> results;
 };

@@ -2,7 +2,7 @@
 #include "framework/CDS_OutputPort.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/tests/PortFixtures.h"
-#include "framework/ISystemManager.h"
+#include "framework/tests/NullSystemManager.h"
 #include "framework/tests/RecordBytes.h"
 
 #include <gtest/gtest.h>
@@ -232,26 +232,10 @@ Bytes OutputRecord(LONG mode, LONG flag, const Bytes& monitor, DWORD number = 0,
                    Str("{0C1B9E52-3C1D-4E8A-9D0F-1A2B3C4D5E6F}"), Le32(mode), Le32(flag), monitor});
 }
 
-class SavingSystemManager : public ISystemManager {
+class SavingSystemManager : public vell::test::NullSystemManager {
 public:
     explicit SavingSystemManager(BOOL save) : m_save(save) {}
-    virtual ~SavingSystemManager() = default;
-    HRESULT QueryInterface(REFIID, void** out) override
-    {
-        *out = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return 0; }
-    ULONG Release() override { return 0; }
     BOOL GetSaveMonitorData() override { return m_save; }
-    void OutputText(CString) override {}
-    LONG UpdateObject(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateParameterGroupsForAction(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateComponent(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdatePort(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateGraph(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateResult(DWORD, LONG, LONG) override { return 0; }
-    LONG UpdateParameter(DWORD, LONG, LONG) override { return 0; }
 
 private:
     BOOL m_save;

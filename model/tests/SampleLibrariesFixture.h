@@ -6,7 +6,7 @@
 
 #include "framework/CDS_Component.h"
 #include "framework/IParameter.h"
-#include "model/AppLibraries.h"
+#include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_ComponentProperties.h"
 #include "model/CDS_ComponentRegistration.h"
@@ -50,7 +50,10 @@ protected:
 
         m_signals = std::make_unique<CDS_SignalLibraryMgr>();
         m_components = std::make_unique<CDS_ComponentLibraryMgr>();
-        vell::SetAppLibraries({m_components.get(), m_signals.get()});
+        vell::AppServices services;
+        services.components = m_components.get();
+        services.signals = m_signals.get();
+        vell::SetAppServices(services);
         ASSERT_TRUE(m_signals->LoadLibraries());
         ASSERT_TRUE(m_components->LoadLibraries());
         CDS_ComponentRegistration::RegisterLibraryComponents(*m_components);
@@ -74,7 +77,7 @@ protected:
         m_signals.reset();
         m_components.reset();
         CDS_ComponentRegistration::RemoveAll();
-        vell::SetAppLibraries({});
+        vell::SetAppServices({});
         delete m_subsystemEntry;
         ::unsetenv("VELLICHORD_REGISTRY");
         TemporaryRegistryTest::TearDown();

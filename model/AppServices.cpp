@@ -1,13 +1,13 @@
-#include "model/AppLibraries.h"
+#include "model/AppServices.h"
 
 namespace vell {
 
 namespace {
 
-AppLibraries& appLibraries()
+AppServices& appServices()
 {
-    static AppLibraries libraries;
-    return libraries;
+    static AppServices services;
+    return services;
 }
 
 bool contains(const CStringArray& array, const CString& text)
@@ -21,17 +21,23 @@ bool contains(const CStringArray& array, const CString& text)
 
 } // namespace
 
-void SetAppLibraries(const AppLibraries& libraries)
+void SetAppServices(const AppServices& services)
 {
-    appLibraries() = libraries;
+    appServices() = services;
 }
 
-const AppLibraries& GetAppLibraries()
+const AppServices& GetAppServices()
 {
-    return appLibraries();
+    return appServices();
 }
 
 } // namespace vell
+
+CDS_SystemManager* GetActiveSystemManager()
+{
+    const auto& provider = vell::GetAppServices().activeSystemManager;
+    return provider ? provider() : nullptr;
+}
 
 BOOL AddUniqueString(CStringArray* array, const CString& text)
 {

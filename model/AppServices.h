@@ -1,0 +1,56 @@
+// What the design model asks of the application around it: the application object's library
+// managers, the active project's system manager, the main frame, the shared drawing resources and
+// the editing dialogs. The application fills these in at start-up and empties them at exit; tests
+// fill in what they need. Anything left empty means the application has no such thing: the model
+// then goes without (no system manager to tell, no dialog to show, no icon to draw).
+#pragma once
+
+#include "platform/base/CArray.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
+
+#include <functional>
+
+class CDS_ComponentLibraryMgr;
+class CDS_LayoutObject;
+class CDS_SignalLibraryMgr;
+class CDS_SystemManager;
+class CGdiObject;
+struct IUnknown;
+
+namespace vell {
+
+struct AppServices {
+    CDS_ComponentLibraryMgr* components = nullptr;
+    CDS_SignalLibraryMgr* signals = nullptr;
+    // The system manager of the project in the main window's active child frame, or null.
+    std::function<CDS_SystemManager*()> activeSystemManager;
+    // The main frame destroys the docking windows it keeps for that component-window interface.
+    std::function<void(IUnknown* componentWindow)> removeDockerView;
+    // One of the eight drawing objects shared by every sheet (index 3: the layout pen), not owned;
+    // null for any other index.
+    std::function<CGdiObject*(int index)> getResource;
+    // An icon of the program's resources, not owned; null when there is none.
+    std::function<HICON(UINT resourceId)> loadIcon;
+    // Runs the properties dialog of a drawing object modally and answers the dialog's result (0
+    // when it did not run).
+    std::function<INT_PTR(CDS_LayoutObject& object)> editDrawingObject;
+};
+
+void SetAppServices(const AppServices& services);
+const AppServices& GetAppServices();
+
+} // namespace vell
+
+// The active project's system manager (see AppServices::activeSystemManager), or null.
+CDS_SystemManager* GetActiveSystemManager();
+
+// Appends `text` unless an element equals it (exact comparison); TRUE when it was appended. FALSE
+// for a null array.
+BOOL AddUniqueString(CStringArray* array, const CString& text);
+
+// Appends to `missing`, in order, every required string that no available string equals (exact
+// comparison); TRUE when `missing` is empty afterwards. TRUE at once for an empty required array,
+// FALSE when an array is null.
+BOOL FindMissingStrings(const CStringArray* available, const CStringArray* required, CStringArray* missing);

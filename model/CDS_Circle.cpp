@@ -1,0 +1,81 @@
+#include "model/CDS_Circle.h"
+
+#include "model/CDS_DrawingObjects_p.h"
+
+#include "platform/base/CArchive.h"
+#include "platform/gdi/CDC.h"
+
+IMPLEMENT_DYNAMIC(CDS_Circle, CDS_LayoutObject)
+
+CDS_Circle::CDS_Circle()
+{
+    m_strLibraryName = KindName;
+    m_strTypeName = KindName;
+    SetRect(vell::drawing::kInitialRect, TRUE);
+    RebuildPenAndBrush();
+}
+
+void CDS_Circle::SetColor(COLORREF color)
+{
+    m_color = color;
+    RebuildPenAndBrush();
+}
+
+void CDS_Circle::RebuildPenAndBrush()
+{
+    m_brush.DeleteObject();
+    m_brush.CreateSolidBrush(m_color);
+    m_pen.DeleteObject();
+    m_pen.CreatePen(PS_SOLID, 1, m_color);
+}
+
+void CDS_Circle::Serialize(CArchive& ar)
+{
+    CDS_LayoutObject::Serialize(ar);
+    if (ar.IsStoring())
+        ar << m_bFilled << m_color;
+    else
+        ar >> m_bFilled >> m_color;
+    RebuildPenAndBrush();
+}
+
+IExtObject* CDS_Circle::Clone()
+{
+    auto* clone = new CDS_Circle;
+    clone->CDS_LayoutObject::operator=(*this);
+    clone->SetRect(m_rect, TRUE);
+    clone->m_bFilled = m_bFilled;
+    clone->SetColor(m_color);
+    clone->AddRef();
+    return clone;
+}
+
+BOOL CDS_Circle::EditProperties()
+{
+    if (vell::drawing::RunPropertiesDialog(*this) == 0)
+        return FALSE;
+    RebuildPenAndBrush();
+    return TRUE;
+}
+
+void CDS_Circle::Draw(CDC* dc)
+{
+    if (!dc)
+        return;
+    m_rect.NormalizeRect();
+    const int previousMode = dc->SetROP2(R2_COPYPEN);
+    dc->SetBkMode(TRANSPARENT);
+    if (m_bFilled == TRUE) {
+        // The outline is the layout pen the sheet selected.
+        CBrush* previous = dc->SelectObject(&m_brush);
+        dc->Ellipse(&m_rect);
+        dc->SelectObject(previous);
+    } else {
+        // An arc that ends where it starts is the whole ellipse, drawn without filling its inside.
+        const CPoint start = m_rect.TopLeft();
+        CPen* previous = dc->SelectObject(&m_pen);
+        dc->Arc(&m_rect, start, start);
+        dc->SelectObject(previous);
+    }
+    dc->SetROP2(previousMode);
+}

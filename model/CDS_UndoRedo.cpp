@@ -1,0 +1,22 @@
+#include "model/CDS_UndoRedo.h"
+
+#include "model/AppServices.h"
+#include "model/CDS_SystemManager.h"
+
+IMPLEMENT_DYNAMIC(CDS_UndoRedo, CExtObject)
+
+CDS_UndoRedo::CDS_UndoRedo()
+{
+    AddRef();
+}
+
+void CDS_UndoRedo::RefreshPages()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager == nullptr)
+        return;
+    systemManager->UpdateReportTab();
+    systemManager->RefillResultsTab();
+    systemManager->UpdateSweepPage();
+    systemManager->UpdateParameterGroups();
+}

@@ -1,0 +1,43 @@
+// One edit of a sheet as its undo history keeps it. A record names its objects by pointer or by
+// identifier and its links by component and port numbers; it holds one reference on itself from
+// construction, which the history gives back when it drops the record.
+#pragma once
+
+#include "framework/CExtObject.h"
+
+class CDS_Layout;
+
+// What GetKind answers.
+inline constexpr int UNDO_KIND_ADD = 0;
+inline constexpr int UNDO_KIND_DELETE = 1;
+inline constexpr int UNDO_KIND_LINK_OR_MOVE = 2;
+
+class CDS_UndoRedo : public CExtObject {
+    DECLARE_DYNAMIC(CDS_UndoRedo)
+
+public:
+    ~CDS_UndoRedo() override = default;
+    CDS_UndoRedo(const CDS_UndoRedo&) = delete;
+    CDS_UndoRedo& operator=(const CDS_UndoRedo&) = delete;
+
+    // Forgets the record's objects without giving anything back.
+    virtual void ClearObjects() {}
+    virtual void Redo() = 0;
+    virtual void Undo() = 0;
+    virtual int GetKind() = 0;
+    // Gives back the record's objects: they are off the sheet and nothing else lists them.
+    virtual void DeleteObjects() {}
+
+    // The sheet whose history holds the record; set when the record is added to it.
+    void SetLayout(CDS_Layout* layout) { m_pLayout = layout; }
+    CDS_Layout* GetLayout() const { return m_pLayout; }
+
+protected:
+    CDS_UndoRedo();
+
+    // Has the active project's report, results, sweep and parameter-group pages show the sheet as
+    // it now is.
+    static void RefreshPages();
+
+    CDS_Layout* m_pLayout = nullptr;
+};

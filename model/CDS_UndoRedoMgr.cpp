@@ -1,0 +1,110 @@
+#include "model/CDS_UndoRedoMgr.h"
+
+#include "model/AppServices.h"
+#include "model/CDS_SystemManager.h"
+#include "model/CDS_UndoRedo.h"
+#include "platform/base/UiServices.h"
+
+IMPLEMENT_DYNAMIC(CDS_UndoRedoMgr, CExtObjectMgr)
+
+namespace {
+
+constexpr UINT PROGRESS_ANIMATION = 221;
+constexpr int PROGRESS_LAST_FRAME = 30;
+constexpr int PROGRESS_POSITION = 50;
+
+} // namespace
+
+CDS_UndoRedoMgr::~CDS_UndoRedoMgr()
+{
+    DeleteAll();
+}
+
+CDS_UndoRedo* CDS_UndoRedoMgr::RecordAt(POSITION position)
+{
+    return static_cast<CDS_UndoRedo*>(GetNext(position)->GetObject());
+}
+
+void CDS_UndoRedoMgr::DropLast(bool giveBackObjects)
+{
+    auto* record = static_cast<CDS_UndoRedo*>(GetTail()->GetObject());
+    if (giveBackObjects)
+        record->DeleteObjects();
+    else
+        record->ClearObjects();
+    RemoveAndRelease(record);
+}
+
+void CDS_UndoRedoMgr::Add(CDS_UndoRedo* record)
+{
+    // Undone records: their added objects are off the sheet and go with them; their removed
+    // objects are back on the sheet and are only forgotten.
+    while (!IsEmpty() && RecordAt(GetTailPosition()) != m_pCurrent) {
+        const int kind = RecordAt(GetTailPosition())->GetKind();
+        DropLast(kind == UNDO_KIND_ADD || kind == UNDO_KIND_LINK_OR_MOVE);
+    }
+    AddTailObject(record);
+    m_pCurrent = record;
+}
+
+void CDS_UndoRedoMgr::Undo()
+{
+    CWaitCursor wait;
+    if (m_pCurrent == nullptr) {
+        AfxMessageBox("Nothing to undo.", MB_OK);
+        return;
+    }
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager != nullptr)
+        systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
+                                             "Undoing last operation...");
+    m_pCurrent->Undo();
+    if (systemManager != nullptr)
+        systemManager->HideProgress();
+    POSITION position = Find(m_pCurrent);
+    GetPrev(position);
+    m_pCurrent = position != nullptr ? RecordAt(position) : nullptr;
+}
+
+void CDS_UndoRedoMgr::Redo()
+{
+    CWaitCursor wait;
+    if (IsEmpty()) {
+        AfxMessageBox("Nothing to redo.", MB_OK);
+        return;
+    }
+    if (m_pCurrent == nullptr) {
+        m_pCurrent = RecordAt(GetHeadPosition());
+    } else {
+        POSITION position = Find(m_pCurrent);
+        GetNext(position);
+        if (position == nullptr) {
+            AfxMessageBox("Nothing to redo.", MB_OK);
+            return;
+        }
+        m_pCurrent = RecordAt(position);
+    }
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager != nullptr)
+        systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
+                                             "Redoing last operation...");
+    m_pCurrent->Redo();
+    if (systemManager != nullptr)
+        systemManager->HideProgress();
+}
+
+void CDS_UndoRedoMgr::DeleteAll()
+{
+    // Walking from the last record back: records after the current one are undone; the current one
+    // and those before it are in effect.
+    bool pastCurrent = false;
+    while (!IsEmpty()) {
+        CDS_UndoRedo* record = RecordAt(GetTailPosition());
+        if (record == m_pCurrent)
+            pastCurrent = true;
+        const int kind = record->GetKind();
+        const bool offTheSheet = pastCurrent ? kind != UNDO_KIND_ADD : kind != UNDO_KIND_DELETE;
+        DropLast(offTheSheet);
+    }
+    m_pCurrent = nullptr;
+}

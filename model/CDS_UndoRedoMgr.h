@@ -1,0 +1,47 @@
+// The undo history of one sheet: the records, oldest first, and the current one (the last whose
+// edit is in effect; none when every record has been undone or there is none). Adding a record
+// after some undos discards the undone ones. The history has no limit and lives with its sheet.
+#pragma once
+
+#include "framework/CExtObjectMgr.h"
+
+class CDS_Layout;
+class CDS_UndoRedo;
+
+class CDS_UndoRedoMgr : public CExtObjectMgr {
+    DECLARE_DYNAMIC(CDS_UndoRedoMgr)
+
+public:
+    CDS_UndoRedoMgr() = default;
+    // Drops every record (see DeleteAll).
+    ~CDS_UndoRedoMgr() override;
+    CDS_UndoRedoMgr(const CDS_UndoRedoMgr&) = delete;
+    CDS_UndoRedoMgr& operator=(const CDS_UndoRedoMgr&) = delete;
+
+    void SetLayout(CDS_Layout* layout) { m_pLayout = layout; }
+    CDS_Layout* GetLayout() const { return m_pLayout; }
+    CDS_UndoRedo* GetCurrentRecord() const { return m_pCurrent; }
+
+    // Drops the records after the current one, appends the record (whose reference passes to the
+    // history) and makes it current.
+    void Add(CDS_UndoRedo* record);
+    // Takes back the current record's edit; "Nothing to undo." when there is none.
+    void Undo();
+    // Does the next record's edit again; "Nothing to redo." when there is none.
+    void Redo();
+
+    // Drops every record. Objects that are off the sheet because of a record (added ones undone,
+    // removed ones in effect) are given back; objects on the sheet are the sheet's.
+    void DeleteAll() override;
+    // Records are never read from an archive.
+    void CreateChildren(int) override {}
+
+private:
+    // Drops the last record, giving back its objects when they are off the sheet and only
+    // forgetting them otherwise.
+    void DropLast(bool giveBackObjects);
+    CDS_UndoRedo* RecordAt(POSITION position);
+
+    CDS_UndoRedo* m_pCurrent = nullptr;
+    CDS_Layout* m_pLayout = nullptr;
+};

@@ -1,0 +1,50 @@
+#include "model/CDS_UndoRedoMove.h"
+
+#include "framework/ILayoutObject.h"
+#include "model/AppServices.h"
+#include "model/CDS_ComponentMgr.h"
+#include "model/CDS_SystemManager.h"
+
+IMPLEMENT_DYNAMIC(CDS_UndoRedoMove, CDS_UndoRedo)
+
+void CDS_UndoRedoMove::SetOldPositions(CDS_ComponentMgr* objects)
+{
+    Record(objects, m_OldPositions);
+}
+
+void CDS_UndoRedoMove::SetNewPositions(CDS_ComponentMgr* objects)
+{
+    Record(objects, m_NewPositions);
+}
+
+void CDS_UndoRedoMove::Undo()
+{
+    Apply(m_OldPositions);
+}
+
+void CDS_UndoRedoMove::Redo()
+{
+    Apply(m_NewPositions);
+}
+
+void CDS_UndoRedoMove::Record(CDS_ComponentMgr* objects, CArray<sComponent>& positions)
+{
+    for (POSITION position = objects->GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = objects->GetNext(position);
+        auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
+        positions.Add({object->GetID(), layoutObject != nullptr ? layoutObject->GetRect() : CRect()});
+    }
+}
+
+void CDS_UndoRedoMove::Apply(const CArray<sComponent>& positions)
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager == nullptr)
+        return;
+    for (INT_PTR i = 0; i < positions.GetSize(); ++i) {
+        auto* object = dynamic_cast<ILayoutObject*>(systemManager->GetObjectFromID(positions[i].id));
+        if (object == nullptr)
+            return;
+        object->SetRect(positions[i].rect, TRUE);
+    }
+}

@@ -1,0 +1,64 @@
+// Drawing objects made through the factory and released at the end of a test, and a fixture with
+// a folder for picture files that also clears the application services a test scripted.
+#pragma once
+
+#include "framework/CDS_LayoutObject.h"
+#include "model/AppServices.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace vell::test {
+
+struct ReleaseObject {
+    void operator()(CExtObject* object) const
+    {
+        if (object)
+            object->Release();
+    }
+};
+
+template <typename Kind>
+using DrawingRef = std::unique_ptr<Kind, ReleaseObject>;
+
+// Takes over the one reference of an object the factory or Clone made.
+template <typename Kind>
+DrawingRef<Kind> Adopt(IExtObject* object)
+{
+    return DrawingRef<Kind>(object ? dynamic_cast<Kind*>(object->GetObject()) : nullptr);
+}
+
+template <typename Kind>
+DrawingRef<Kind> MakeDrawing()
+{
+    return Adopt<Kind>(CDS_LayoutObject::CreateByKind(CLSID{}, Kind::KindName));
+}
+
+class DrawingTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_directory = std::filesystem::temp_directory_path()
+                      / ("vell_drawing_" + std::to_string(::getpid()) + "_"
+                         + testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::create_directories(m_directory);
+    }
+    void TearDown() override
+    {
+        SetAppServices(AppServices{});
+        std::filesystem::remove_all(m_directory);
+    }
+
+    CString PathOf(const std::string& name) const { return CString((m_directory / name).string()); }
+
+private:
+    std::filesystem::path m_directory;
+};
+
+} // namespace vell::test
