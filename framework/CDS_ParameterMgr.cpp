@@ -45,6 +45,8 @@ CDS_ParameterMgr& CDS_ParameterMgr::CopyFrom(CDS_ParameterMgr& other,
     CExtObject::operator=(other);
     if (CExtCategoryMgr* categories = other.GetCategories()) {
         EnableCategories(TRUE);
+        // Cloning only unlinks what the list held; the category list owns its categories.
+        GetCategories()->DeleteAll();
         GetCategories()->CloneChildrenFrom(*categories);
     }
 

@@ -17,6 +17,8 @@ class CDS_LayoutObject;
 class CDS_SignalLibraryMgr;
 class CDS_SystemManager;
 class CGdiObject;
+class COleDateTime;
+class IScriptFrame;
 struct IUnknown;
 
 namespace vell {
@@ -33,9 +35,19 @@ struct AppServices {
     std::function<CGdiObject*(int index)> getResource;
     // An icon of the program's resources, not owned; null when there is none.
     std::function<HICON(UINT resourceId)> loadIcon;
+    // The main frame, as the window parameter scripts run for and report their errors to.
+    IScriptFrame* scriptFrame = nullptr;
     // Runs the properties dialog of a drawing object modally and answers the dialog's result (0
     // when it did not run).
     std::function<INT_PTR(CDS_LayoutObject& object)> editDrawingObject;
+    // Runs the design version properties dialog modally on the name, author, creation date and
+    // description, which it may change in place, and answers the dialog's result (IDOK when the user
+    // confirmed; 0 when it did not run).
+    std::function<INT_PTR(CString& name, CString& author, COleDateTime& created, CString& description)>
+        editDesignVersionProperties;
+    // The active layout view makes the tool of that index in its tool table current; nothing when
+    // there is no layout view.
+    std::function<void(int toolIndex)> selectLayoutTool;
 };
 
 void SetAppServices(const AppServices& services);

@@ -6,6 +6,8 @@
 
 #include "framework/ISystemManager.h"
 
+class CDS_DesignVersion;
+
 class CDS_SystemManager : public ISystemManager {
 public:
     CDS_SystemManager() = default;
@@ -40,7 +42,19 @@ public:
     // The object an identifier names, or null.
     virtual IExtObject* GetObjectFromID(DWORD id);
 
+    // The refresh after a change of an optimization (action as the update operations take it);
+    // 1 when handled. Nothing to refresh yet.
+    virtual LONG UpdateObjectInViews(DWORD, LONG, LONG) { return 0; }
+    // The component of the identifier's design version numbered by its component field, or null.
+    virtual IExtObject* GetComponentFromID(DWORD) { return nullptr; }
+    // The design version the user works on, or null.
+    virtual CDS_DesignVersion* GetCurrentDesignVersion() { return nullptr; }
+
     // Single refreshes of the pages of the active child frame and of the parameter-group bar.
+    // UpdateAllBrowserPages re-applies the project browser's selection states; ShowMainLayout shows
+    // the main layout in the active child frame.
+    virtual void UpdateAllBrowserPages() {}
+    virtual void ShowMainLayout() {}
     virtual void UpdateReportTab() {}
     virtual void RefillResultsTab() {}
     virtual void UpdateSweepPage() {}

@@ -1,6 +1,7 @@
 #include "framework/CDS_Parameter.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/CDS_StringList.h"
+#include "framework/CExtCategoryMgr.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/tests/ArchiveTestSupport.h"
@@ -181,6 +182,21 @@ TEST(ParameterMgrTest, CopyAssignsPairsClonesTheOthersSurplusAndHandsOutItsOwn)
     EXPECT_EQ(copy.GetCount(), 1);
     ASSERT_EQ(unlinked.size(), 1u);
     EXPECT_EQ(unlinked[0]->GetUnit(), "W");
+}
+
+TEST(ParameterMgrTest, CopyReplacesTheCategoriesItHeld)
+{
+    CDS_ParameterMgr other;
+    other.EnableCategories(TRUE);
+    other.GetCategories()->AddCategory("Theirs");
+    CDS_ParameterMgr copy;
+    copy.EnableCategories(TRUE);
+    copy.GetCategories()->AddCategory("Mine 1");
+    copy.GetCategories()->AddCategory("Mine 2");
+
+    copy.CopyFrom(other);
+    ASSERT_EQ(copy.GetCategories()->GetCount(), 1) << "the categories held before are gone, not kept beside";
+    EXPECT_EQ(copy.GetCategories()->GetHead()->GetName(), "Theirs");
 }
 
 } // namespace

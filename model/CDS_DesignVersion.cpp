@@ -1,0 +1,724 @@
+#include "model/CDS_DesignVersion.h"
+
+#include "framework/CDS_StringList.h"
+#include "framework/CExtCategoryMgr.h"
+#include "framework/IComponent.h"
+#include "framework/IParameter.h"
+#include "framework/ObjectID.h"
+#include "framework/PARAMETER.h"
+#include "model/AppServices.h"
+#include "model/CDS_SystemManager.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/GdiTypes.h"
+
+#include <algorithm>
+#include <bit>
+#include <cassert>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+IMPLEMENT_DYNAMIC(CDS_DesignVersion, CDS_Layout)
+
+namespace {
+
+using CDS_GlobalParameters = CDS_DesignVersion::CDS_GlobalParameters;
+
+constexpr int kHeaderPenResource = 3;
+constexpr int kHeaderHeight = 15;
+constexpr int kHeaderTextInsetX = 3;
+constexpr int kHeaderTextInsetY = 1;
+
+constexpr LONG kLargestPowerOfTwo = LONG{1} << 30;
+constexpr LONGLONG kLargestSampleCount = std::numeric_limits<LONG>::max();
+constexpr LONGLONG kLargestWideCount = LONGLONG{1} << 62;
+
+constexpr const char* kRefusedFormat = "%s not valid\nPlease enter a numerical value between %g and %g";
+
+// Advances for every suffixed label of the whole program and is never reset, so a suffix once
+// handed out is not handed out again.
+int g_labelSuffixCounter = 0;
+
+// x truncated toward zero as a count: 0 below 1 (and for NaN), at most 2^62.
+LONGLONG TruncatedCount(double x)
+{
+    if (!(x >= 1.0))
+        return 0;
+    if (x >= static_cast<double>(kLargestWideCount))
+        return kLargestWideCount;
+    return static_cast<LONGLONG>(x);
+}
+
+LONGLONG CeilPowerOfTwoWide(LONGLONG n)
+{
+    if (n <= 0)
+        return 0;
+    return static_cast<LONGLONG>(std::bit_ceil(static_cast<std::uint64_t>(n)));
+}
+
+// The power of two FitTimeWindow and FitSampleRate choose, kept to 2^30 so that it fits in 32 bits.
+LONG CeilPowerOfTwoClamped(LONGLONG n)
+{
+    return static_cast<LONG>(std::min<LONGLONG>(CeilPowerOfTwoWide(n), kLargestPowerOfTwo));
+}
+
+// The sequence length FitTimeWindow gives, without its 32-bit limit: at least one bit, since a
+// window of no bits would leave the sample rate divided by zero.
+LONGLONG FittedBitsWide(double bitRate, double timeWindow)
+{
+    return std::max<LONGLONG>(1, CeilPowerOfTwoWide(TruncatedCount(bitRate * timeWindow)));
+}
+
+// Whether sequence length x samples per bit, the number of samples, stays within 32 bits.
+bool FitsSampleCount(LONGLONG sequenceLength, LONGLONG samplesPerBit)
+{
+    if (sequenceLength <= 0 || samplesPerBit <= 0)
+        return true;
+    return sequenceLength <= kLargestSampleCount / samplesPerBit;
+}
+
+// v truncated toward zero, held to the 32-bit range (NaN gives 0).
+int TruncatedInt(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    return static_cast<int>(v);
+}
+
+// Parameters are not reference counted: the interface needs no release.
+IParameter* ParameterOf(IExtObject* object)
+{
+    void* parameter = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_IParameter, &parameter)))
+        return nullptr;
+    return static_cast<IParameter*>(parameter);
+}
+
+// The locale's long date is not reachable without a display; the header always uses this form.
+CString LongDate(const COleDateTime& date)
+{
+    static constexpr const char* kDays[] = {"Sunday", "Monday", "Tuesday", "Wednesday",
+                                            "Thursday", "Friday", "Saturday"};
+    static constexpr const char* kMonths[] = {"January", "February", "March",     "April",   "May",      "June",
+                                              "July",    "August",   "September", "October", "November", "December"};
+    if (date.GetStatus() == COleDateTime::null)
+        return CString();
+    const int weekday = date.GetDayOfWeek();
+    const int month = date.GetMonth();
+    if (date.GetStatus() != COleDateTime::valid || weekday < 1 || month < 1)
+        return CString("Invalid DateTime");
+    CString text;
+    text.Format("%s, %s %d, %d", kDays[weekday - 1], kMonths[month - 1], date.GetDay(), date.GetYear());
+    return text;
+}
+
+void Refuse(const PARAMETER& record, double minimum, double maximum, CString& message, LONG& flags)
+{
+    message.Format(kRefusedFormat, record.m_strName.GetString(), minimum, maximum);
+    flags = VALIDATE_FLAG_REFUSED;
+}
+
+// One cell of the report header: its frame, then its text from the top of the inset rectangle.
+void DrawHeaderCell(CDC* dc, int left, int right, const CString& text)
+{
+    dc->Rectangle(left, 0, right, kHeaderHeight);
+    CRect textRect(left + kHeaderTextInsetX, kHeaderTextInsetY, right - kHeaderTextInsetX,
+                   kHeaderHeight - kHeaderTextInsetY);
+    dc->DrawText(text, &textRect, DT_VCENTER);
+}
+
+} // namespace
+
+// --- The global parameter block ----------------------------------------------------------------
+
+void CDS_GlobalParameters::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << m_nSimulationWindow << m_nNumberOfSamples << m_dSampleRate << m_dTimeWindow << m_dBitRate
+           << m_nSequenceLength << m_nSamplesPerBit << m_nIterations << m_bConvertNoiseBins << m_bReferenceBitRate
+           << m_bParameterized;
+        return;
+    }
+    ar >> m_nSimulationWindow >> m_nNumberOfSamples >> m_dSampleRate >> m_dTimeWindow >> m_dBitRate
+        >> m_nSequenceLength >> m_nSamplesPerBit >> m_nIterations >> m_bConvertNoiseBins >> m_bReferenceBitRate
+        >> m_bParameterized;
+}
+
+LONG CDS_GlobalParameters::CeilPowerOfTwo(LONG n)
+{
+    if (n <= 0 || n > kLargestPowerOfTwo)
+        return 0;
+    return static_cast<LONG>(std::bit_ceil(static_cast<std::uint32_t>(n)));
+}
+
+void CDS_GlobalParameters::FitTimeWindow(double bitRate, double* timeWindow, double* sampleRate, LONG* sequenceLength,
+                                         LONG* samplesPerBit)
+{
+    const LONG bits = CeilPowerOfTwoClamped(FittedBitsWide(bitRate, *timeWindow));
+    *sequenceLength = bits;
+    *timeWindow = bits / bitRate;
+    *sampleRate = (static_cast<double>(bits) * *samplesPerBit) / *timeWindow;
+}
+
+void CDS_GlobalParameters::FitSampleRate(double bitRate, double* timeWindow, double* sampleRate, LONG* sequenceLength,
+                                         LONG* samplesPerBit)
+{
+    *samplesPerBit = CeilPowerOfTwoClamped(TruncatedCount(*sampleRate / bitRate));
+    FitTimeWindow(bitRate, timeWindow, sampleRate, sequenceLength, samplesPerBit);
+}
+
+// --- Construction ------------------------------------------------------------------------------
+
+CDS_DesignVersion::CDS_DesignVersion()
+{
+    SetDesignVersion(this);
+    m_CreationDate = COleDateTime::GetCurrentTime();
+    SetIterationCount(1);
+    SetCurrentIteration(0);
+    CreateGlobalParameters();
+    GetScriptEngine()->SetFrameWnd(vell::GetAppServices().scriptFrame);
+}
+
+CDS_DesignVersion::~CDS_DesignVersion()
+{
+    m_ParameterRecords.clear();
+}
+
+void CDS_DesignVersion::CreateGlobalParameters()
+{
+    m_ParameterMgr.EnableCategories(TRUE);
+    CExtCategoryMgr* categories = m_ParameterMgr.GetCategories();
+    const struct {
+        const char* name;
+        LONG code;
+    } kCategories[] = {{"Simulation", GLOBAL_CATEGORY_SIMULATION},
+                       {"Signals", GLOBAL_CATEGORY_SIGNALS},
+                       {"Noise", GLOBAL_CATEGORY_NOISE}};
+    for (const auto& category : kCategories) {
+        categories->AddCategory(category.name);
+        if (IExtObject* added = categories->FindByName(category.name))
+            added->SetCategory(category.code);
+    }
+
+    auto finish = [this](const char* name, LONG category, int editState) {
+        IExtObject* object = m_ParameterMgr.FindByName(name);
+        IParameter* parameter = ParameterOf(object);
+        if (parameter == nullptr)
+            return;
+        object->SetCategory(category);
+        if (editState != PARAMETER_EDIT_ENABLED)
+            parameter->SetEditState(editState);
+        parameter->SetControlType(1);
+    };
+
+    CDS_GlobalParameters& g = m_GlobalParameters;
+    CDS_StringList choices;
+    choices.GetArray().Add("Set bit rate");
+    choices.GetArray().Add("Set time window");
+    choices.GetArray().Add("Set sample rate");
+    choices.SetSelectionPtr(&g.m_nSimulationWindow);
+    m_ParameterMgr.AddChoiceParameter(&choices, GLOBAL_SIMULATION_WINDOW);
+    finish(GLOBAL_SIMULATION_WINDOW, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_ENABLED);
+
+    m_ParameterMgr.AddBooleanParameter(&g.m_bReferenceBitRate, GLOBAL_REFERENCE_BIT_RATE);
+    finish(GLOBAL_REFERENCE_BIT_RATE, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_DISABLED);
+    m_ParameterMgr.AddFloatParameter(&g.m_dBitRate, GLOBAL_BIT_RATE, "Bits/s", 1, 1e12);
+    finish(GLOBAL_BIT_RATE, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_ENABLED);
+    m_ParameterMgr.AddFloatParameter(&g.m_dTimeWindow, GLOBAL_TIME_WINDOW, "s", 1e-100, 1e100);
+    finish(GLOBAL_TIME_WINDOW, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_DISABLED);
+    m_ParameterMgr.AddFloatParameter(&g.m_dSampleRate, GLOBAL_SAMPLE_RATE, "Hz", 1, 1e100);
+    finish(GLOBAL_SAMPLE_RATE, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_DISABLED);
+    m_ParameterMgr.AddIntegerParameter(&g.m_nSequenceLength, GLOBAL_SEQUENCE_LENGTH, "Bits", 1, 1000000000);
+    finish(GLOBAL_SEQUENCE_LENGTH, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_ENABLED);
+    m_ParameterMgr.AddIntegerParameter(&g.m_nSamplesPerBit, GLOBAL_SAMPLES_PER_BIT, "", 1, 1000000000);
+    finish(GLOBAL_SAMPLES_PER_BIT, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_ENABLED);
+    m_ParameterMgr.AddIntegerParameter(&g.m_nNumberOfSamples, GLOBAL_NUMBER_OF_SAMPLES, "", 1, 1000000000);
+    finish(GLOBAL_NUMBER_OF_SAMPLES, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_READ_ONLY);
+    m_ParameterMgr.AddIntegerParameter(&g.m_nIterations, GLOBAL_ITERATIONS, "", 1, 1000000000);
+    finish(GLOBAL_ITERATIONS, GLOBAL_CATEGORY_SIMULATION, PARAMETER_EDIT_ENABLED);
+    m_ParameterMgr.AddBooleanParameter(&g.m_bParameterized, GLOBAL_PARAMETERIZED);
+    finish(GLOBAL_PARAMETERIZED, GLOBAL_CATEGORY_SIGNALS, PARAMETER_EDIT_ENABLED);
+    m_ParameterMgr.AddBooleanParameter(&g.m_bConvertNoiseBins, GLOBAL_CONVERT_NOISE_BINS);
+    finish(GLOBAL_CONVERT_NOISE_BINS, GLOBAL_CATEGORY_NOISE, PARAMETER_EDIT_ENABLED);
+}
+
+// --- Global parameters -------------------------------------------------------------------------
+
+IParameter* CDS_DesignVersion::FindParameter(const CString& name)
+{
+    return ParameterOf(m_ParameterMgr.FindByName(name));
+}
+
+void CDS_DesignVersion::SetGlobalParameterEditable(const CString& name, LONG editable)
+{
+    if (IParameter* parameter = FindParameter(name))
+        parameter->SetEditState(editable == 1 ? PARAMETER_EDIT_ENABLED : PARAMETER_EDIT_DISABLED);
+}
+
+void CDS_DesignVersion::SetGlobalParameterValue(const CString& name, double value)
+{
+    IParameter* parameter = FindParameter(name);
+    if (parameter == nullptr)
+        return;
+    switch (static_cast<EParameterType>(parameter->GetType())) {
+    case PARAMETER_TYPE_BOOLEAN:
+        parameter->SetBooleanValue(value > 0 ? TRUE : FALSE);
+        return;
+    case PARAMETER_TYPE_FLOAT:
+        parameter->SetValue(value);
+        return;
+    case PARAMETER_TYPE_INTEGER:
+        parameter->SetIntegerValue(TruncatedInt(value));
+        return;
+    case PARAMETER_TYPE_CHOICE:
+    case PARAMETER_TYPE_STRING:
+        return;
+    }
+}
+
+BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LONG& flags)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const CString& name = record.m_strName;
+    const double minimum = record.m_dMin;
+    const double maximum = record.m_dMax;
+    auto outOfRange = [&](double v) { return v < minimum || v > maximum; };
+    auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
+    auto set = [this](const char* parameter, double v) { SetGlobalParameterValue(parameter, v); };
+    // Coupled values are set before the edited one; a refusal puts the held value back into the
+    // record, which is still applied below.
+    auto refuseFloat = [&](double held, double low, double high) {
+        Refuse(record, low, high, message, flags);
+        record.m_dValue = held;
+    };
+    auto refuseInteger = [&](LONG held) {
+        Refuse(record, minimum, maximum, message, flags);
+        record.m_nValue = held;
+    };
+
+    if (name == GLOBAL_SIMULATION_WINDOW) {
+        const LONG choice = record.m_nChoice;
+        editable(GLOBAL_BIT_RATE, choice == SIMULATION_WINDOW_SET_BIT_RATE);
+        editable(GLOBAL_TIME_WINDOW, choice == SIMULATION_WINDOW_SET_TIME_WINDOW);
+        editable(GLOBAL_SAMPLE_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE && choice != SIMULATION_WINDOW_SET_TIME_WINDOW);
+        editable(GLOBAL_REFERENCE_BIT_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE);
+    } else if (name == GLOBAL_BIT_RATE) {
+        const double v = record.m_dValue;
+        if (outOfRange(v)) {
+            refuseFloat(g.m_dBitRate, minimum, maximum);
+        } else {
+            const double t = g.m_nSequenceLength / v;
+            set(GLOBAL_TIME_WINDOW, t);
+            set(GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / t);
+        }
+    } else if (name == GLOBAL_TIME_WINDOW) {
+        const double v = record.m_dValue;
+        if (outOfRange(v)) {
+            refuseFloat(g.m_dTimeWindow, minimum, maximum);
+        } else if (!g.m_bReferenceBitRate) {
+            set(GLOBAL_BIT_RATE, g.m_nSequenceLength / v);
+            set(GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v);
+        } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, v), g.m_nSamplesPerBit)) {
+            refuseFloat(g.m_dTimeWindow, minimum, maximum);
+        } else {
+            LONG q = g.m_nSequenceLength;
+            LONG p = g.m_nSamplesPerBit;
+            double s = g.m_dSampleRate;
+            CDS_GlobalParameters::FitTimeWindow(g.m_dBitRate, &record.m_dValue, &s, &q, &p);
+            set(GLOBAL_TIME_WINDOW, record.m_dValue);
+            set(GLOBAL_SAMPLE_RATE, s);
+            set(GLOBAL_SEQUENCE_LENGTH, q);
+            set(GLOBAL_SAMPLES_PER_BIT, p);
+            set(GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q);
+        }
+    } else if (name == GLOBAL_SAMPLE_RATE) {
+        const double v = record.m_dValue;
+        if (outOfRange(v)) {
+            refuseFloat(g.m_dSampleRate, minimum, maximum);
+        } else if (!g.m_bReferenceBitRate) {
+            const double t = g.m_nNumberOfSamples / v;
+            set(GLOBAL_TIME_WINDOW, t);
+            set(GLOBAL_BIT_RATE, g.m_nSequenceLength / t);
+        } else if (v / g.m_dBitRate < 2) {
+            refuseFloat(g.m_dSampleRate, 2 * g.m_dBitRate, maximum);
+        } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
+                                    CeilPowerOfTwoWide(TruncatedCount(v / g.m_dBitRate)))) {
+            refuseFloat(g.m_dSampleRate, minimum, maximum);
+        } else {
+            double t = g.m_dTimeWindow;
+            LONG q = g.m_nSequenceLength;
+            LONG p = g.m_nSamplesPerBit;
+            CDS_GlobalParameters::FitSampleRate(g.m_dBitRate, &t, &record.m_dValue, &q, &p);
+            set(GLOBAL_TIME_WINDOW, t);
+            set(GLOBAL_SAMPLE_RATE, record.m_dValue);
+            set(GLOBAL_SEQUENCE_LENGTH, q);
+            set(GLOBAL_SAMPLES_PER_BIT, p);
+            set(GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q);
+        }
+    } else if (name == GLOBAL_SEQUENCE_LENGTH) {
+        const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
+        if (outOfRange(record.m_nValue) || !FitsSampleCount(k, g.m_nSamplesPerBit)) {
+            refuseInteger(g.m_nSequenceLength);
+        } else {
+            record.m_nValue = static_cast<LONG>(k);
+            const double n = static_cast<double>(g.m_nSamplesPerBit) * record.m_nValue;
+            set(GLOBAL_NUMBER_OF_SAMPLES, n);
+            const double t = record.m_nValue / g.m_dBitRate;
+            set(GLOBAL_TIME_WINDOW, t);
+            set(GLOBAL_SAMPLE_RATE, n / t);
+        }
+    } else if (name == GLOBAL_SAMPLES_PER_BIT) {
+        const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
+        if (outOfRange(record.m_nValue) || !FitsSampleCount(g.m_nSequenceLength, k)) {
+            refuseInteger(g.m_nSamplesPerBit);
+        } else {
+            record.m_nValue = static_cast<LONG>(k);
+            const double n = static_cast<double>(g.m_nSequenceLength) * record.m_nValue;
+            set(GLOBAL_NUMBER_OF_SAMPLES, n);
+            set(GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow);
+        }
+    }
+
+    IParameter* parameter = FindParameter(name);
+    if (parameter == nullptr)
+        return FALSE;
+    parameter->SetFromRecord(record);
+    return TRUE;
+}
+
+// --- Records of the user-added parameters ------------------------------------------------------
+
+BOOL CDS_DesignVersion::SetParameter(DWORD key, PARAMETER* record)
+{
+    assert(record && "a parameter record is a real record");
+    const bool owned = std::any_of(m_OwnedRecords.begin(), m_OwnedRecords.end(),
+                                   [record](const std::unique_ptr<PARAMETER>& own) { return own.get() == record; });
+    if (!owned)
+        m_OwnedRecords.emplace_back(record);
+    m_ParameterRecords[key] = record;
+    return TRUE;
+}
+
+BOOL CDS_DesignVersion::RemoveParameter(DWORD key)
+{
+    m_ParameterRecords.erase(key);
+    return TRUE;
+}
+
+PARAMETER* CDS_DesignVersion::GetParameter(DWORD key) const
+{
+    const auto entry = m_ParameterRecords.find(key);
+    return entry != m_ParameterRecords.end() ? entry->second : nullptr;
+}
+
+DWORD CDS_DesignVersion::AddBoundParameter(int type, PARAMETER& record)
+{
+    switch (static_cast<EParameterType>(type)) {
+    case PARAMETER_TYPE_BOOLEAN:
+        return m_ParameterMgr.AddBooleanParameter(&record.m_bValue, record.m_strName);
+    case PARAMETER_TYPE_FLOAT:
+        return m_ParameterMgr.AddFloatParameter(&record.m_dValue, record.m_strName, record.m_strUnit, record.m_dMin,
+                                                record.m_dMax);
+    case PARAMETER_TYPE_INTEGER:
+        return m_ParameterMgr.AddIntegerParameter(&record.m_nValue, record.m_strName, record.m_strUnit,
+                                                  TruncatedInt(record.m_dMin), TruncatedInt(record.m_dMax));
+    case PARAMETER_TYPE_STRING:
+        return m_ParameterMgr.AddStringParameter(&record.m_strValue, record.m_strName);
+    case PARAMETER_TYPE_CHOICE:
+        return 0;
+    }
+    return 0;
+}
+
+void CDS_DesignVersion::BindRecordedParameters()
+{
+    IExtObjectMgr* parameters = &m_ParameterMgr;
+    for (POSITION position = parameters->GetHeadPosition(); position;) {
+        IExtObject* object = parameters->GetNext(position);
+        IParameter* parameter = ParameterOf(object);
+        PARAMETER* record = parameter ? GetParameter(object->GetNumber()) : nullptr;
+        if (record == nullptr)
+            continue;
+        switch (static_cast<EParameterType>(parameter->GetType())) {
+        case PARAMETER_TYPE_BOOLEAN:
+            parameter->BindBoolean(&record->m_bValue);
+            break;
+        case PARAMETER_TYPE_FLOAT:
+            parameter->BindFloat(&record->m_dValue);
+            break;
+        case PARAMETER_TYPE_INTEGER:
+            parameter->BindInteger(&record->m_nValue);
+            break;
+        case PARAMETER_TYPE_STRING:
+            parameter->BindString(&record->m_strValue);
+            break;
+        case PARAMETER_TYPE_CHOICE:
+            break;
+        }
+    }
+}
+
+// --- Copy --------------------------------------------------------------------------------------
+
+void CDS_DesignVersion::CopyFrom(CDS_DesignVersion& source)
+{
+    if (&source == this)
+        return;
+    CExtObject::operator=(source);
+    CDS_Layout::CopyFrom(source);
+    SetIterationCount(GetIterationCount());
+    SetCurrentIteration(GetCurrentIteration());
+    m_nCurrentIteration = source.m_nCurrentIteration;
+
+    m_strAuthor = source.m_strAuthor;
+    m_CreationDate = source.m_CreationDate;
+    m_strVersionDescription = source.m_strVersionDescription;
+    m_GlobalParameters = source.m_GlobalParameters;
+
+    // One parameter per recorded parameter of the source, bound to a copy of its record, so that
+    // the pairwise copy of the lists below meets parameters in the same order.
+    IExtObjectMgr* theirs = &source.m_ParameterMgr;
+    for (POSITION position = theirs->GetHeadPosition(); position;) {
+        IExtObject* object = theirs->GetNext(position);
+        IParameter* parameter = ParameterOf(object);
+        const PARAMETER* record = parameter ? source.GetParameter(object->GetNumber()) : nullptr;
+        if (record == nullptr)
+            continue;
+        auto copy = std::make_unique<PARAMETER>(*record);
+        const DWORD id = AddBoundParameter(parameter->GetType(), *copy);
+        if (id != 0)
+            SetParameter(id & OBJECT_ID_INDEX_MASK, copy.release());
+    }
+    m_ParameterMgr.CopyFrom(source.m_ParameterMgr);
+}
+
+IExtObject* CDS_DesignVersion::Clone()
+{
+    auto* copy = new CDS_DesignVersion;
+    copy->CopyFrom(*this);
+    return static_cast<IExtObject*>(copy);
+}
+
+// --- Report sums and labels --------------------------------------------------------------------
+
+double CDS_DesignVersion::GetComponentCost(IExtObject* object)
+{
+    void* component = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(IID_IComponent, &component)) || component == nullptr)
+        return 0;
+    auto* asComponent = static_cast<IComponent*>(component);
+    const double cost = asComponent->GetCost();
+    asComponent->Release();
+    return cost;
+}
+
+double CDS_DesignVersion::GetTotalCost()
+{
+    double total = 0;
+    for (POSITION position = CExtObjectMgr::GetHeadPosition(); position;)
+        total += GetComponentCost(CExtObjectMgr::GetNext(position));
+    return total;
+}
+
+int CDS_DesignVersion::GetObjectCount()
+{
+    return CExtObjectMgr::GetCount();
+}
+
+CString CDS_DesignVersion::MakeUniqueComponentLabel(CString text, DWORD id)
+{
+    CString label = text;
+    bool forceSuffix = false;
+    if (label.IsEmpty()) {
+        label = "CID";
+        forceSuffix = true;
+    }
+    if (label.Find(' ') >= 0) {
+        label.Remove(' ');
+        return MakeUniqueComponentLabel(label, id);
+    }
+
+    bool collides = false;
+    for (POSITION position = CExtObjectMgr::GetHeadPosition(); position && !forceSuffix && !collides;) {
+        IExtObject* object = CExtObjectMgr::GetNext(position);
+        void* component = nullptr;
+        if (FAILED(object->QueryInterface(IID_IComponent, &component)) || component == nullptr)
+            continue;
+        auto* asComponent = static_cast<IComponent*>(component);
+        collides = asComponent->GetLabel() == label && object->GetID() != id;
+        asComponent->Release();
+    }
+    if (!forceSuffix && !collides)
+        return label;
+
+    CString suffixed;
+    suffixed.Format("%s_%i", label.GetString(), ++g_labelSuffixCounter);
+    return MakeUniqueComponentLabel(suffixed, id);
+}
+
+// --- Drawing -----------------------------------------------------------------------------------
+
+void CDS_DesignVersion::DrawReportHeader(CDC* dc)
+{
+    const vell::AppServices& services = vell::GetAppServices();
+    CGdiObject* pen = services.getResource ? services.getResource(kHeaderPenResource) : nullptr;
+    CGdiObject* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
+
+    CString iteration;
+    iteration.Format("Sweep Iteration: %d/%d", GetCurrentIteration() + 1, GetIterationCount());
+    CSize size;
+    GetLayoutSize(size);
+    const int width = size.cx;
+    dc->Rectangle(0, 0, width, kHeaderHeight);
+
+    const int q = width / 4;
+    CString name;
+    name.Format("Design Version: %s", GetName().GetString());
+    CString author;
+    author.Format("Author: %s", m_strAuthor.GetString());
+    DrawHeaderCell(dc, 0, q + 1, name);
+    DrawHeaderCell(dc, q, 2 * q + 1, author);
+    DrawHeaderCell(dc, 2 * q, 3 * q + 1, LongDate(m_CreationDate));
+    DrawHeaderCell(dc, 3 * q, width + 1, iteration);
+
+    if (previous != nullptr)
+        dc->SelectObject(previous);
+}
+
+void CDS_DesignVersion::Draw(CDC* dc)
+{
+    DrawReportHeader(dc);
+    CDS_Layout::Draw(dc);
+}
+
+// --- Archive -----------------------------------------------------------------------------------
+
+void CDS_DesignVersion::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        if (CDS_SystemManager* systemManager = GetActiveSystemManager()) {
+            systemManager->ShowMainLayout();
+            systemManager->UpdateAllBrowserPages();
+        }
+    }
+    CDS_Layout::Serialize(ar);
+    SerializeVersion(ar);
+    if (ar.IsStoring())
+        ar << m_strAuthor << m_CreationDate << m_strVersionDescription;
+    else
+        ar >> m_strAuthor >> m_CreationDate >> m_strVersionDescription;
+    m_GlobalParameters.Serialize(ar);
+    m_ExternalGraphMgr.Serialize(ar);
+    m_OptimizationMgr.Serialize(ar);
+
+    const DWORD id = GetID();
+    m_ResultMgr.SetParentID(id);
+    m_ParameterMgr.SetParentID(id);
+    m_OptimizationMgr.SetParentID(id);
+
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(m_ParameterRecords.size());
+        for (const auto& [key, record] : m_ParameterRecords) {
+            ar << key;
+            record->Serialize(ar);
+        }
+        m_ParameterMgr.Serialize(ar);
+        return;
+    }
+
+    m_ParameterRecords.clear();
+    LONG count = 0;
+    ar >> count;
+    for (LONG i = 0; i < count; ++i) {
+        auto record = std::make_unique<PARAMETER>();
+        DWORD key = 0;
+        ar >> key;
+        record->Serialize(ar);
+        SetParameter(key, record.release());
+    }
+    m_ParameterMgr.Serialize(ar);
+    BindRecordedParameters();
+}
+
+// --- IExtObject --------------------------------------------------------------------------------
+
+void CDS_DesignVersion::SetSystemManager(ISystemManager* systemManager)
+{
+    CDS_Layout::SetSystemManager(systemManager);
+    m_ExternalGraphMgr.SetSystemManager(systemManager);
+    m_ParameterMgr.SetSystemManager(systemManager);
+    m_ResultMgr.SetSystemManager(systemManager);
+    m_OptimizationMgr.SetSystemManager(systemManager);
+}
+
+void CDS_DesignVersion::SetIterationCount(int count)
+{
+    CDS_Layout::SetIterationCount(count);
+    m_ParameterMgr.SetIterationCount(count);
+    m_ExternalGraphMgr.SetIterationCount(count);
+    m_OptimizationMgr.SetIterationCount(count);
+}
+
+void CDS_DesignVersion::SetCurrentIteration(int iteration)
+{
+    CDS_Layout::SetCurrentIteration(iteration);
+    m_ExternalGraphMgr.SetCurrentIteration(iteration);
+    m_OptimizationMgr.SetCurrentIteration(iteration);
+    m_ParameterMgr.SetCurrentIteration(iteration);
+}
+
+IExtObject* CDS_DesignVersion::FindObjectByID(DWORD id)
+{
+    if (id == GetID())
+        return this;
+    return CExtObjectMgr::FindObjectByID(id);
+}
+
+IExtObject* CDS_DesignVersion::FindByID(DWORD id)
+{
+    return FindObjectByID(id);
+}
+
+BOOL CDS_DesignVersion::EditProperties()
+{
+    const auto& dialog = vell::GetAppServices().editDesignVersionProperties;
+    if (!dialog)
+        return FALSE;
+    CString name = GetName();
+    CString author = m_strAuthor;
+    COleDateTime created = m_CreationDate;
+    CString description = m_strVersionDescription;
+    if (dialog(name, author, created, description) != IDOK)
+        return FALSE;
+    SetName(name);
+    m_strAuthor = author;
+    m_CreationDate = created;
+    m_strVersionDescription = description;
+    return TRUE;
+}
+
+DWORD CDS_DesignVersion::GetID()
+{
+    return MakeObjectID(static_cast<DWORD>(m_nNumber), 0, OBJECT_KIND_DESIGN_VERSION, 0);
+}
+
+void CDS_DesignVersion::SetParentID(DWORD id)
+{
+    CDS_Layout::SetParentID(id);
+    const DWORD own = GetID();
+    m_ExternalGraphMgr.SetParentID(own);
+    m_ResultMgr.SetParentID(own);
+    m_OptimizationMgr.SetParentID(own);
+    m_ParameterMgr.SetParentID(own);
+}
+
+CString CDS_DesignVersion::GetVersion()
+{
+    return EXT_OBJECT_VERSION;
+}
