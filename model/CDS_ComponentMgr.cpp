@@ -439,14 +439,28 @@ void CDS_ComponentMgr::CaptureLinks(CDS_LinkInfo* links)
     }
 }
 
+void CDS_ComponentMgr::IndexByNumber(NumberIndex& index)
+{
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        IExtObject* child = GetNext(position);
+        index.try_emplace(child->GetNumber(), child);
+    }
+}
+
 BOOL CDS_ComponentMgr::RestoreLinks(CDS_LinkInfo* links)
 {
+    NumberIndex index;
+    IndexByNumber(index);
+    const auto find = [&index](int number) -> IExtObject* {
+        const auto found = index.find(number);
+        return found != index.end() ? found->second : nullptr;
+    };
     BOOL result = TRUE;
     const CDS_LinkInfo::LinkList& records = links->GetLinks();
     for (POSITION position = records.GetHeadPosition(); position != nullptr;) {
         const SLink* link = records.GetNext(position);
-        IComponent* first = ComponentOf(FindByNumber(link->firstNumber));
-        IComponent* second = ComponentOf(FindByNumber(link->secondNumber));
+        IComponent* first = ComponentOf(find(link->firstNumber));
+        IComponent* second = ComponentOf(find(link->secondNumber));
         IPort* firstPort = first != nullptr ? first->GetPortByNumber(link->firstPort) : nullptr;
         IPort* secondPort = second != nullptr ? second->GetPortByNumber(link->secondPort) : nullptr;
         if (firstPort == nullptr || secondPort == nullptr) {

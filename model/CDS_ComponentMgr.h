@@ -14,6 +14,8 @@
 #include "platform/base/Geometry.h"
 #include "platform/base/Messages.h"
 
+#include <unordered_map>
+
 class CDC;
 class CDS_Layout;
 class CDS_LinkInfo;
@@ -96,4 +98,10 @@ public:
     BOOL RestoreLinks(CDS_LinkInfo* links);
     // Gives every component the calculation dialog's window.
     void SetCalculationWindow(HWND window);
+
+protected:
+    using NumberIndex = std::unordered_map<int, IExtObject*>;
+    // What FindByNumber answers for every number it can find, so that restoring many links does not
+    // search the list once per link end. A class that widens FindByNumber widens this alike.
+    virtual void IndexByNumber(NumberIndex& index);
 };

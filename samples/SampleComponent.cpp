@@ -61,23 +61,25 @@ SampleComponent::~SampleComponent()
 IExtObject* SampleComponent::Clone()
 {
     std::unique_ptr<SampleComponent> copy(NewOfSameType());
-    copy->SetPropertiesPtr(GetComponentProperties());
-    copy->SetSignalLibraryMgr(GetSignalLibraryMgr());
+    copy->CopyFrom(*this);
+    // The copy carries the parameters' modes and per-iteration values but not the values they are
+    // bound to: those are this type's own settings.
     try {
         CMemFile file;
         {
-            CArchive store(&file, CArchive::store);
-            Serialize(store);
+            CArchive store(&file, CArchive::store, 512);
+            SerializeSettings(store);
             store.Close();
         }
         file.SeekToBegin();
-        CArchive load(&file, CArchive::load);
-        copy->Serialize(load);
+        CArchive load(&file, CArchive::load, 512);
+        copy->SerializeSettings(load);
         load.Close();
     } catch (CException* e) {
         e->Delete();
         return nullptr;
     }
+    copy->SettingsLoaded();
     return static_cast<IExtObject*>(copy.release());
 }
 

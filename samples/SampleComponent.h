@@ -31,9 +31,10 @@ public:
     SampleComponent();
     ~SampleComponent() override;
 
-    // IExtObject: a new component of the same type with the same catalogue entry, signal library
-    // manager and record (settings, parameter modes and per-iteration values, ports, results);
-    // reference count 0. Null when the record does not read back.
+    // IExtObject: a new component of the same type with the same contents (the component's copy:
+    // catalogue entry, signal library manager, names, ports, parameter modes and per-iteration
+    // values, results) and the same settings; reference count 0. Null when the settings do not read
+    // back.
     IExtObject* Clone() override;
     // The component's record followed by its settings (the values bound to its parameters, which
     // the parameter records do not hold).

@@ -2,17 +2,36 @@
 
 #include "platform/base/CString.h"
 
+#include <cstdint>
 #include <cstdio>
 
 namespace vell {
 
 CString GuidToString(const GUID& guid)
 {
-    CString text;
-    text.Format("{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", guid.Data1, guid.Data2, guid.Data3,
-                guid.Data4[0], guid.Data4[1], guid.Data4[2], guid.Data4[3], guid.Data4[4], guid.Data4[5],
-                guid.Data4[6], guid.Data4[7]);
-    return text;
+    // Every component of a stored layout writes one: formatted by hand, not through printf.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    char text[39];
+    char* out = text;
+    const auto put = [&out](std::uint64_t value, int count) {
+        for (int shift = 4 * (count - 1); shift >= 0; shift -= 4)
+            *out++ = digits[(value >> shift) & 0xF];
+    };
+    *out++ = '{';
+    put(guid.Data1, 8);
+    *out++ = '-';
+    put(guid.Data2, 4);
+    *out++ = '-';
+    put(guid.Data3, 4);
+    *out++ = '-';
+    put(guid.Data4[0], 2);
+    put(guid.Data4[1], 2);
+    *out++ = '-';
+    for (int i = 2; i < 8; ++i)
+        put(guid.Data4[i], 2);
+    *out++ = '}';
+    *out = '\0';
+    return CString(text);
 }
 
 namespace {
