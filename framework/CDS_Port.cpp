@@ -154,6 +154,11 @@ void CDS_Port::CalcShape(POINT*)
 
 void CDS_Port::CalcArrowShape(POINT* points, bool pointsInward)
 {
+    CalcArrowShape(points, pointsInward, m_nSide);
+}
+
+void CDS_Port::CalcArrowShape(POINT* points, bool pointsInward, int side)
+{
     RECT display{};
     GetDisplayRect(&display);
     const LONG l = display.left;
@@ -171,7 +176,7 @@ void CDS_Port::CalcArrowShape(POINT* points, bool pointsInward)
         for (const POINT& p : six)
             points[i++] = p;
     };
-    switch (m_nSide) {
+    switch (side) {
     case PORT_SIDE_LEFT: {
         const LONG mx = l + (r - l) / 2;
         const LONG my = t + (b - t) / 2;

@@ -105,6 +105,9 @@ protected:
     bool OwnerPlacement(CRect& rect, bool& flipped);
     // The symbol points of the subclasses: an arrowhead pointing into the owner or away from it.
     void CalcArrowShape(POINT* points, bool pointsInward);
+    // The same arrowhead built as for a port on the given side, for ports drawn from the far side of
+    // their box.
+    void CalcArrowShape(POINT* points, bool pointsInward, int side);
 
     GUID m_guidSignalType = GUID_NULL;
     int m_nBoxWidth = PORT_BOX_WIDTH;

@@ -11,13 +11,17 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <functional>
+#include <memory>
 
+class CDS_CalculationScheduler;
 class CDS_ComponentLibraryMgr;
 class CDS_LayoutObject;
 class CDS_SignalLibraryMgr;
 class CDS_SystemManager;
+struct CDS_UserOptimizationFields;
 class CGdiObject;
 class COleDateTime;
+class ICalculationDialog;
 class IScriptFrame;
 struct IUnknown;
 
@@ -48,6 +52,16 @@ struct AppServices {
     // The active layout view makes the tool of that index in its tool table current; nothing when
     // there is no layout view.
     std::function<void(int toolIndex)> selectLayoutTool;
+    // Makes the modeless calculation dialog of a scheduler on the calling (user-interface) thread,
+    // its window created and hidden; the scheduler owns it. Null when there is no user interface.
+    std::function<std::unique_ptr<ICalculationDialog>(CDS_CalculationScheduler& scheduler)> createCalculationDialog;
+    // The main frame shows the text in the first pane of its status bar.
+    std::function<void(const CString& text)> setStatusText;
+    // The application remembers the calculation scheduler of the active document (null: none).
+    std::function<void(CDS_CalculationScheduler* scheduler)> setActiveScheduler;
+    // Runs the user optimization dialog modally on the fields and answers its result (IDOK when
+    // accepted).
+    std::function<INT_PTR(CDS_UserOptimizationFields& fields)> editUserOptimization;
 };
 
 void SetAppServices(const AppServices& services);

@@ -15,6 +15,7 @@
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_Layout.h"
 #include "model/CDS_LinkInfo.h"
+#include "model/IRelayPort.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/com/HResult.h"
@@ -87,11 +88,30 @@ bool LiesWithin(const CRect& inner, const CRect& outer)
         && inner.bottom <= outer.bottom;
 }
 
-void AppendPortsInRect(IComponent* component, const CRect& rect, CPtrList& ports)
+// Measures a port by its box on the layout.
+RECT OuterBox(IPort* port)
+{
+    RECT box{};
+    port->CalcRect(&box);
+    return box;
+}
+
+// Measures a relay port by its box on the border of the inner sheet, any other by its box on the
+// layout.
+RECT InnerBox(IPort* port)
+{
+    IRelayPort* relay = PortInterface<IRelayPort>(port, IID_IRelayPort);
+    if (relay == nullptr)
+        return OuterBox(port);
+    RECT box{};
+    relay->GetInnerRect(&box);
+    return box;
+}
+
+void AppendPortsInRect(IComponent* component, const CRect& rect, CPtrList& ports, RECT (*measure)(IPort*))
 {
     ForEachPort(component, [&](IPort* port) {
-        RECT box{};
-        port->CalcRect(&box);
+        const RECT box = measure(port);
         CRect united;
         united.UnionRect(&box, &rect);
         if (!CRect(box).IsRectEmpty() && united != rect)
@@ -203,7 +223,7 @@ void CDS_ComponentMgr::GetPortsInRect(CRect rect, CPtrList& ports)
 {
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         if (IComponent* component = ComponentOf(GetNext(position)))
-            AppendPortsInRect(component, rect, ports);
+            AppendPortsInRect(component, rect, ports, OuterBox);
     }
 }
 
@@ -211,7 +231,7 @@ void CDS_ComponentMgr::GetRelayPortsInRect(CRect rect, CPtrList& ports)
 {
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         if (IComponent* component = ComponentOf(GetNext(position)))
-            AppendPortsInRect(component, rect, ports);
+            AppendPortsInRect(component, rect, ports, InnerBox);
     }
 }
 

@@ -7,6 +7,7 @@
 #include "framework/ObjectID.h"
 #include "framework/PARAMETER.h"
 #include "model/AppServices.h"
+#include "model/CDS_Subsystem.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
@@ -187,6 +188,7 @@ CDS_DesignVersion::CDS_DesignVersion()
 
 CDS_DesignVersion::~CDS_DesignVersion()
 {
+    SetEnteredSubsystem(nullptr);
     m_ParameterRecords.clear();
 }
 
@@ -577,15 +579,24 @@ void CDS_DesignVersion::DrawReportHeader(CDC* dc)
     const int width = size.cx;
     dc->Rectangle(0, 0, width, kHeaderHeight);
 
-    const int q = width / 4;
-    CString name;
-    name.Format("Design Version: %s", GetName().GetString());
-    CString author;
-    author.Format("Author: %s", m_strAuthor.GetString());
-    DrawHeaderCell(dc, 0, q + 1, name);
-    DrawHeaderCell(dc, q, 2 * q + 1, author);
-    DrawHeaderCell(dc, 2 * q, 3 * q + 1, LongDate(m_CreationDate));
-    DrawHeaderCell(dc, 3 * q, width + 1, iteration);
+    if (CDS_Subsystem* entered = GetEnteredSubsystem()) {
+        // Inside a subsystem the header names it, over the width of the innermost sheet.
+        const int half = width / 2;
+        CString subsystem;
+        subsystem.Format("Subsystem: %s", static_cast<IExtObject*>(entered)->GetName().GetString());
+        DrawHeaderCell(dc, 0, half + 1, subsystem);
+        DrawHeaderCell(dc, half, width + 1, iteration);
+    } else {
+        const int q = width / 4;
+        CString name;
+        name.Format("Design Version: %s", GetName().GetString());
+        CString author;
+        author.Format("Author: %s", m_strAuthor.GetString());
+        DrawHeaderCell(dc, 0, q + 1, name);
+        DrawHeaderCell(dc, q, 2 * q + 1, author);
+        DrawHeaderCell(dc, 2 * q, 3 * q + 1, LongDate(m_CreationDate));
+        DrawHeaderCell(dc, 3 * q, width + 1, iteration);
+    }
 
     if (previous != nullptr)
         dc->SelectObject(previous);

@@ -1,14 +1,36 @@
 #include "model/CDS_Layout.h"
 
 #include "framework/IComponent.h"
+#include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
+#include "model/CDS_Subsystem.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_UndoRedo.h"
 #include "model/IScriptFrame.h"
 #include "platform/base/CArchive.h"
+#include "platform/gdi/CDC.h"
 
 IMPLEMENT_DYNCREATE(CDS_Layout, CDS_ComponentMgr)
+
+namespace {
+
+// The layout pen among the drawing objects every sheet shares.
+constexpr int kLayoutPenResource = 3;
+
+// Listed objects are reached by cast rather than QueryInterface: a list may hold an object without
+// a reference of its own, and releasing a queried answer would delete it.
+ISubsystem* SubsystemOf(IExtObject* object)
+{
+    return dynamic_cast<ISubsystem*>(object);
+}
+
+IComponent* ComponentOf(IExtObject* object)
+{
+    return dynamic_cast<IComponent*>(object);
+}
+
+} // namespace
 
 CDS_Layout::CDS_Layout()
 {
@@ -67,68 +89,110 @@ CDS_DesignVersion* CDS_Layout::GetDesignVersion()
     return m_pDesignVersion;
 }
 
+CDS_Layout* CDS_Layout::EnteredLayout()
+{
+    return m_pEnteredSubsystem != nullptr ? m_pEnteredSubsystem->GetInnerLayout() : nullptr;
+}
+
 CDS_Layout* CDS_Layout::GetActiveLayout()
 {
-    return this;
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered : this;
+}
+
+CDS_Layout* CDS_Layout::GetActiveSheet()
+{
+    // Bounded by the nesting depth: a subsystem never holds itself, however deep.
+    CDS_Layout* sheet = this;
+    while (CDS_Layout* entered = sheet->EnteredLayout())
+        sheet = entered;
+    return sheet;
 }
 
 void CDS_Layout::GetLayoutSize(CSize& size)
 {
-    CDS_Layout* active = GetActiveLayout();
+    CDS_Layout* active = GetActiveSheet();
     size = CSize(active->m_nWidth, active->m_nHeight);
 }
 
 void CDS_Layout::SetLayoutSize(int width, int height)
 {
-    CDS_Layout* active = GetActiveLayout();
+    CDS_Layout* active = GetActiveSheet();
     active->m_nWidth = width;
     active->m_nHeight = height;
 }
 
 POSITION CDS_Layout::GetActiveHeadPosition()
 {
-    return GetActiveLayout()->GetHeadPosition();
+    return GetActiveSheet()->GetHeadPosition();
 }
 
 IExtObject* CDS_Layout::GetActiveNext(POSITION& position)
 {
-    return GetActiveLayout()->GetNext(position);
+    return GetActiveSheet()->GetNext(position);
 }
 
 IExtObject* CDS_Layout::GetActivePrev(POSITION& position)
 {
-    return GetActiveLayout()->GetPrev(position);
+    return GetActiveSheet()->GetPrev(position);
 }
 
 void CDS_Layout::RemoveAllActive()
 {
-    GetActiveLayout()->RemoveAll();
+    GetActiveSheet()->RemoveAll();
 }
 
 IExtObject* CDS_Layout::HitTestActive(CPoint point)
 {
-    return GetActiveLayout()->HitTest(point);
+    return GetActiveSheet()->HitTest(point);
 }
 
 void CDS_Layout::GetObjectsRect(CRect& rect)
 {
-    GetActiveLayout()->GetBoundingRect(rect);
+    GetActiveSheet()->GetBoundingRect(rect);
 }
 
 DWORD CDS_Layout::ActiveAdopt(IExtObject* object)
 {
-    return GetActiveLayout()->Adopt(object);
+    return GetActiveSheet()->Adopt(object);
+}
+
+CDS_Layout* CDS_Layout::NumberingLayout()
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    return designVersion != nullptr ? static_cast<CDS_Layout*>(designVersion) : this;
 }
 
 DWORD CDS_Layout::AdoptTree(IExtObject* object)
 {
+    ISubsystem* subsystem = SubsystemOf(object);
+    if (subsystem == nullptr)
+        return object->GetID();
+    InitChild(object->GetObject());
+    // A free number is one that no object the numbering layout finds has; the subsystem is listed
+    // only after it has been numbered, so until then the search must reach into it, or every object
+    // inside would get the subsystem's own number.
+    std::vector<IExtObject*>& adopting = NumberingLayout()->m_Adopting;
+    adopting.push_back(object);
+    CDS_Layout* inner = subsystem->GetInnerLayout();
+    CDS_Layout* sheet = inner->GetActiveSheet();
+    for (POSITION position = sheet->GetHeadPosition(); position != nullptr;) {
+        IExtObject* child = sheet->GetNext(position);
+        if (SubsystemOf(child) != nullptr)
+            inner->AdoptTree(child);
+        else
+            inner->Adopt(child);
+    }
+    adopting.pop_back();
     return object->GetID();
 }
 
 IPort* CDS_Layout::HitTestLink(CPoint point)
 {
+    if (m_pEnteredSubsystem != nullptr)
+        return static_cast<IComponent*>(m_pEnteredSubsystem)->HitTestPortLink(point);
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
-        auto* component = dynamic_cast<IComponent*>(GetNext(position));
+        IComponent* component = ComponentOf(GetNext(position));
         if (component == nullptr)
             continue;
         if (IPort* port = component->HitTestPortLink(point))
@@ -139,9 +203,13 @@ IPort* CDS_Layout::HitTestLink(CPoint point)
 
 void CDS_Layout::GetLinksRect(CRect& rect, BOOL select)
 {
+    if (m_pEnteredSubsystem != nullptr) {
+        rect = static_cast<IComponent*>(m_pEnteredSubsystem)->GetLinksRect(select);
+        return;
+    }
     rect.SetRectEmpty();
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
-        auto* component = dynamic_cast<IComponent*>(GetNext(position));
+        IComponent* component = ComponentOf(GetNext(position));
         if (component == nullptr)
             continue;
         const CRect links = component->GetLinksRect(select);
@@ -151,8 +219,10 @@ void CDS_Layout::GetLinksRect(CRect& rect, BOOL select)
 
 BOOL CDS_Layout::HasSelectedLink()
 {
+    if (m_pEnteredSubsystem != nullptr)
+        return static_cast<IComponent*>(m_pEnteredSubsystem)->HasSelectedLink();
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
-        auto* component = dynamic_cast<IComponent*>(GetNext(position));
+        IComponent* component = ComponentOf(GetNext(position));
         if (component != nullptr && component->HasSelectedLink())
             return TRUE;
     }
@@ -161,9 +231,164 @@ BOOL CDS_Layout::HasSelectedLink()
 
 void CDS_Layout::EvaluateScripts()
 {
+    IScriptFrame* frame = vell::GetAppServices().scriptFrame;
     m_ScriptEngine.CollectScriptParameters();
-    m_ScriptEngine.SetFrameWnd(vell::GetAppServices().scriptFrame);
+    m_ScriptEngine.SetFrameWnd(frame);
     m_ScriptEngine.Run();
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        ISubsystem* subsystem = SubsystemOf(GetNext(position));
+        if (subsystem == nullptr)
+            continue;
+        CDS_Layout* inner = subsystem->GetInnerLayout();
+        // An inner sheet would otherwise take the current design version's global parameters,
+        // and a whole-project run evaluates design versions that are not the current one.
+        if (designVersion != nullptr)
+            inner->SetDesignVersion(designVersion);
+        inner->GetScriptEngine()->SetFrameWnd(frame);
+        inner->EvaluateScripts();
+    }
+}
+
+void CDS_Layout::GetPortsInRect(CRect rect, CPtrList& ports)
+{
+    if (CDS_Layout* entered = EnteredLayout()) {
+        entered->GetPortsInRect(rect, ports);
+        return;
+    }
+    CDS_ComponentMgr::GetPortsInRect(rect, ports);
+}
+
+IPort* CDS_Layout::HitTestPort(CPoint point)
+{
+    if (m_pEnteredSubsystem != nullptr)
+        return static_cast<ISubsystem*>(m_pEnteredSubsystem)->HitTest(point);
+    return CDS_ComponentMgr::HitTestPort(point);
+}
+
+void CDS_Layout::Draw(CDC* dc)
+{
+    if (m_pEnteredSubsystem == nullptr) {
+        CDS_ComponentMgr::Draw(dc);
+        return;
+    }
+    const vell::AppServices& services = vell::GetAppServices();
+    CGdiObject* pen = services.getResource ? services.getResource(kLayoutPenResource) : nullptr;
+    CGdiObject* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
+    static_cast<ILayoutObject*>(m_pEnteredSubsystem)->Draw(dc);
+    if (previous != nullptr)
+        dc->SelectObject(previous);
+}
+
+BOOL CDS_Layout::IsEmpty()
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->IsEmpty() : CDS_ComponentMgr::IsEmpty();
+}
+
+POSITION CDS_Layout::Find(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->Find(child) : CDS_ComponentMgr::Find(child);
+}
+
+int CDS_Layout::GetCount()
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->GetCount() : CDS_ComponentMgr::GetCount();
+}
+
+BOOL CDS_Layout::Remove(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->Remove(child) : CDS_ComponentMgr::Remove(child);
+}
+
+int CDS_Layout::AddHead(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->AddHead(child) : CDS_ComponentMgr::AddHead(child);
+}
+
+int CDS_Layout::AddTail(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->AddTail(child) : CDS_ComponentMgr::AddTail(child);
+}
+
+// The container's moves look the child up with Find, which answers for the active sheet: they must
+// move within that sheet's list too.
+BOOL CDS_Layout::MoveToHead(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->MoveToHead(child) : CDS_ComponentMgr::MoveToHead(child);
+}
+
+BOOL CDS_Layout::MoveToTail(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->MoveToTail(child) : CDS_ComponentMgr::MoveToTail(child);
+}
+
+BOOL CDS_Layout::MoveDown(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->MoveDown(child) : CDS_ComponentMgr::MoveDown(child);
+}
+
+BOOL CDS_Layout::MoveUp(IExtObject* child)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->MoveUp(child) : CDS_ComponentMgr::MoveUp(child);
+}
+
+IExtObject* CDS_Layout::FindByID(DWORD id)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->FindObjectByID(id) : CDS_ComponentMgr::FindByID(id);
+}
+
+IExtObject* CDS_Layout::FindObjectByID(DWORD id)
+{
+    CDS_Layout* entered = EnteredLayout();
+    return entered != nullptr ? entered->FindObjectByID(id) : CDS_ComponentMgr::FindObjectByID(id);
+}
+
+namespace {
+
+// Depth first: the object itself, then what its inner sheet finds.
+IExtObject* FindInTree(IExtObject* object, int number)
+{
+    if (object->GetNumber() == number)
+        return object;
+    ISubsystem* subsystem = SubsystemOf(object);
+    return subsystem != nullptr ? subsystem->GetInnerLayout()->FindByNumber(number) : nullptr;
+}
+
+} // namespace
+
+IExtObject* CDS_Layout::FindByNumber(int number)
+{
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        if (IExtObject* found = FindInTree(GetNext(position), number))
+            return found;
+    }
+    for (IExtObject* adopting : m_Adopting) {
+        if (IExtObject* found = FindInTree(adopting, number))
+            return found;
+    }
+    return nullptr;
+}
+
+void CDS_Layout::IndexByNumber(NumberIndex& index)
+{
+    // The first object FindByNumber would meet keeps the number.
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = GetNext(position);
+        index.try_emplace(object->GetNumber(), object);
+        if (ISubsystem* subsystem = SubsystemOf(object))
+            subsystem->GetInnerLayout()->IndexByNumber(index);
+    }
 }
 
 void CDS_Layout::SetParentID(DWORD id)
@@ -175,21 +400,35 @@ void CDS_Layout::SetParentID(DWORD id)
 
 void CDS_Layout::CaptureLinksActive(CDS_LinkInfo* links)
 {
-    GetActiveLayout()->CaptureLinks(links);
+    if (m_pEnteredSubsystem != nullptr) {
+        static_cast<ISubsystem*>(m_pEnteredSubsystem)->CaptureLinks(links);
+        return;
+    }
+    if (m_pOwnerSubsystem != nullptr) {
+        static_cast<ISubsystem*>(m_pOwnerSubsystem)->CaptureLinks(links);
+        return;
+    }
+    CaptureLinks(links);
 }
 
 BOOL CDS_Layout::RestoreLinksActive(CDS_LinkInfo* links)
 {
-    return GetActiveLayout()->RestoreLinks(links);
+    return GetActiveSheet()->RestoreLinks(links);
 }
 
 void CDS_Layout::DisconnectAll()
 {
-    CDS_Layout* active = GetActiveLayout();
-    for (POSITION position = active->GetHeadPosition(); position != nullptr;) {
-        if (auto* component = dynamic_cast<IComponent*>(active->GetNext(position)))
+    if (m_pEnteredSubsystem != nullptr) {
+        m_pEnteredSubsystem->GetInnerLayout()->DisconnectAll();
+        static_cast<ISubsystem*>(m_pEnteredSubsystem)->UnpairRelayPorts();
+        return;
+    }
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        if (IComponent* component = ComponentOf(GetNext(position)))
             component->ResetPorts();
     }
+    if (m_pOwnerSubsystem != nullptr)
+        static_cast<ISubsystem*>(m_pOwnerSubsystem)->UnpairRelayPorts();
 }
 
 void CDS_Layout::AddUndoRecord(CDS_UndoRedo* record)

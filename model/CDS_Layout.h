@@ -1,14 +1,22 @@
 // One drawing sheet of the design model: the objects placed on it (its component manager list), the
 // sheet's size and its undo history. Every design version is a layout and every subsystem holds one
-// as its inner sheet. Editing acts on the active sheet; until a subsystem can be entered, the
-// active sheet is the layout itself.
+// as its inner sheet.
+//
+// A layout may have an entered subsystem: the user works inside it, and the editing operations then
+// act on the active sheet, found by following entered subsystems from this layout to the first
+// layout without one. The container operations the editor uses (IsEmpty, Find, GetCount, Remove,
+// AddHead, AddTail, the moves and FindByID) answer for the active sheet; walks over this layout's
+// own list (GetHeadPosition, GetNext) and its record do not.
 #pragma once
 
 #include "model/CDS_ComponentMgr.h"
 #include "model/CDS_ScriptEngine.h"
 #include "model/CDS_UndoRedoMgr.h"
 
+#include <vector>
+
 class CDS_DesignVersion;
+class CDS_Subsystem;
 class CDS_UndoRedo;
 
 class CDS_Layout : public CDS_ComponentMgr {
@@ -38,8 +46,19 @@ public:
     CDS_DesignVersion* GetDesignVersion();
     void SetDesignVersion(CDS_DesignVersion* designVersion) { m_pDesignVersion = designVersion; }
 
-    // The sheet that editing acts on.
+    // The subsystem the user works inside, not owned; null when none. The layout view and the
+    // child frame set and clear it.
+    void SetEnteredSubsystem(CDS_Subsystem* subsystem) { m_pEnteredSubsystem = subsystem; }
+    CDS_Subsystem* GetEnteredSubsystem() const { return m_pEnteredSubsystem; }
+    BOOL IsSubsystemOpen() { return m_pEnteredSubsystem != nullptr; }
+    // The subsystem whose inner sheet this layout is, not owned; null for a design version.
+    void SetOwnerSubsystem(CDS_Subsystem* subsystem) { m_pOwnerSubsystem = subsystem; }
+    CDS_Subsystem* GetOwnerSubsystem() const { return m_pOwnerSubsystem; }
+
+    // The entered subsystem's inner layout, or this layout: one level only.
     CDS_Layout* GetActiveLayout();
+    // The sheet that editing acts on: entered subsystems followed to the innermost.
+    CDS_Layout* GetActiveSheet();
 
     // Size of the active sheet, in logical units.
     void GetLayoutSize(CSize& size);
@@ -57,37 +76,78 @@ public:
     void GetObjectsRect(CRect& rect);
     // Numbers the object on the active sheet without listing it; its identifier.
     DWORD ActiveAdopt(IExtObject* object);
-    // Numbers a pasted object; its identifier.
+    // Numbers a pasted subsystem as Adopt does, and everything inside it at any depth, each object
+    // a number of its own; any other object is left as it is. The object's identifier.
     DWORD AdoptTree(IExtObject* object);
-    BOOL IsSubsystemOpen() { return FALSE; }
 
-    // The port whose link passes the point, of the first component that has one; null when none.
+    // The port whose link passes the point: with a subsystem entered, the entered subsystem's
+    // answer; otherwise that of the first component that has one. Null when none.
     IPort* HitTestLink(CPoint point);
-    // The union, from (0, 0, 0, 0), of every component's links rectangle.
+    // With a subsystem entered, the entered subsystem's links rectangle; otherwise the union, from
+    // (0, 0, 0, 0), of every component's.
     void GetLinksRect(CRect& rect, BOOL select);
     BOOL HasSelectedLink();
 
-    // Evaluates the parameter scripts of this sheet for the main frame.
+    // Evaluates the parameter scripts of this sheet for the main frame, then those of every
+    // subsystem on it, at any depth.
     void EvaluateScripts();
+
+    // CDS_ComponentMgr: with a subsystem entered, the entered subsystem draws (its inner sheet and
+    // its relay ports) and answers the port queries.
+    void GetPortsInRect(CRect rect, CPtrList& ports) override;
+    IPort* HitTestPort(CPoint point) override;
+    void Draw(CDC* dc) override;
+
+    // IExtObjectMgr, for the active sheet.
+    BOOL IsEmpty() override;
+    POSITION Find(IExtObject* child) override;
+    int GetCount() override;
+    BOOL Remove(IExtObject* child) override;
+    int AddHead(IExtObject* child) override;
+    int AddTail(IExtObject* child) override;
+    BOOL MoveToHead(IExtObject* child) override;
+    BOOL MoveToTail(IExtObject* child) override;
+    BOOL MoveDown(IExtObject* child) override;
+    BOOL MoveUp(IExtObject* child) override;
+    IExtObject* FindByID(DWORD id) override;
+    IExtObject* FindObjectByID(DWORD id) override;
+    // Depth first in list order: a subsystem whose own number matches is the answer before
+    // anything inside it is searched. The numbers are unique in the whole design version. While
+    // AdoptTree numbers a subsystem, which is not listed yet, it is searched after the list.
+    IExtObject* FindByNumber(int number) override;
 
     // Stores the identifier and hands it to every listed object as its parent.
     void SetParentID(DWORD id) override;
 
-    // Link snapshots and disconnection of the active sheet, for the link edits and their undo.
+    // Link snapshots and disconnection of the active sheet, for the link edits and their undo. A
+    // subsystem's snapshot also holds its relay pairings.
     void CaptureLinksActive(CDS_LinkInfo* links);
     BOOL RestoreLinksActive(CDS_LinkInfo* links);
-    // Disconnects every port of every component of the active sheet.
+    // Disconnects every port of every component of the active sheet, and unpairs the relay ports
+    // of the subsystem that sheet belongs to.
     void DisconnectAll();
 
-    // Hands the record to the active sheet's history, which becomes the record's layout.
+    // Hands the record to the history of GetActiveLayout, which becomes the record's layout.
     void AddUndoRecord(CDS_UndoRedo* record);
-    // Undo and Redo of the active sheet's history.
+    // Undo and Redo of the history of GetActiveLayout.
     void Undo();
     void Redo();
     CDS_UndoRedoMgr& GetUndoRedoMgr() { return m_UndoRedoMgr; }
     CDS_ScriptEngine* GetScriptEngine() { return &m_ScriptEngine; }
 
+protected:
+    void IndexByNumber(NumberIndex& index) override;
+
 private:
+    // The entered subsystem's inner layout; null when none is entered.
+    CDS_Layout* EnteredLayout();
+    // The layout whose free numbers InitChild hands out: the design version, else this layout.
+    CDS_Layout* NumberingLayout();
+
+    CDS_Subsystem* m_pEnteredSubsystem = nullptr;
+    CDS_Subsystem* m_pOwnerSubsystem = nullptr;
+    // Subsystems AdoptTree is numbering, not owned: the numbers given inside them count as taken.
+    std::vector<IExtObject*> m_Adopting;
     CDS_UndoRedoMgr m_UndoRedoMgr;
     CDS_DesignVersion* m_pDesignVersion = nullptr;
     CDS_ScriptEngine m_ScriptEngine{this};

@@ -34,6 +34,9 @@ public:
     void SetScheduler(CDS_CalculationScheduler* scheduler);
     CDS_CalculationScheduler* GetScheduler() const;
 
+    // The design version around it is being destroyed: nothing of it may be looked up any more.
+    void SetClosing() { m_bClosing = true; }
+
     // The design object record, then version and enabled flag.
     using CExtObject::Serialize;
     void Serialize(CArchive& ar) override;
@@ -45,4 +48,5 @@ public:
 protected:
     CDS_CalculationScheduler* m_pScheduler = nullptr;
     BOOL m_bEnabled = TRUE;
+    bool m_bClosing = false;
 };

@@ -50,6 +50,10 @@ CDS_OptimizationMgr::CDS_OptimizationMgr() = default;
 
 CDS_OptimizationMgr::~CDS_OptimizationMgr()
 {
+    // The design version's other parts may already be gone: optimizations must not reach for them
+    // on their way out.
+    for (POSITION position = GetHeadPosition(); position;)
+        AsOptimization(GetNext(position))->SetClosing();
     DeleteAll();
 }
 

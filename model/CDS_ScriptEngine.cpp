@@ -8,6 +8,7 @@
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Layout.h"
+#include "model/CDS_Subsystem.h"
 #include "model/CDS_SystemManager.h"
 #include "model/IScriptFrame.h"
 #include "platform/base/Log.h"
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr LONG PARAMETER_MODE_SCRIPT = 3;
 constexpr DWORD NAMED_ITEM_FLAGS = SCRIPTITEM_ISVISIBLE | SCRIPTITEM_ISSOURCE;
 
 // Parameters and components may be held by nothing but their owner: reached by cast, so no
@@ -128,23 +128,41 @@ IExtObjectMgr* CDS_ScriptEngine::GlobalParameters()
     return designVersion != nullptr ? designVersion->GetParameterMgr() : nullptr;
 }
 
+IExtObjectMgr* CDS_ScriptEngine::SubsystemParameters()
+{
+    CDS_Subsystem* owner = m_pLayout != nullptr ? m_pLayout->GetOwnerSubsystem() : nullptr;
+    return owner != nullptr ? static_cast<IComponent*>(owner)->GetParameters() : nullptr;
+}
+
 void CDS_ScriptEngine::CollectNamedItems()
 {
-    IExtObjectMgr* globals = GlobalParameters();
-    if (globals == nullptr)
-        return;
-    for (POSITION position = globals->GetHeadPosition(); position != nullptr;)
-        m_NamedItems.AddTail(globals->GetNext(position)->GetID());
+    for (IExtObjectMgr* parameters : {SubsystemParameters(), GlobalParameters()}) {
+        if (parameters == nullptr)
+            continue;
+        for (POSITION position = parameters->GetHeadPosition(); position != nullptr;)
+            m_NamedItems.AddTail(parameters->GetNext(position)->GetID());
+    }
 }
 
 CString CDS_ScriptEngine::ExpandReferences(const CString& text)
 {
     std::vector<Reference> references;
+    const auto offer = [&references](IExtObject* object) {
+        if (IParameter* parameter = parameterOf(object))
+            references.push_back({object->GetName(), parameter->GetScriptName() + ".GetParameterValue"});
+    };
+    // Inside a subsystem its own parameters come first: a global parameter of the same name is
+    // shadowed by it, so an expression names the global one only where the subsystem has none.
+    IExtObjectMgr* local = SubsystemParameters();
+    if (local != nullptr) {
+        for (POSITION position = local->GetHeadPosition(); position != nullptr;)
+            offer(local->GetNext(position));
+    }
     if (IExtObjectMgr* globals = GlobalParameters()) {
         for (POSITION position = globals->GetHeadPosition(); position != nullptr;) {
-            IExtObject* object = globals->GetNext(position);
-            if (IParameter* parameter = parameterOf(object))
-                references.push_back({object->GetName(), parameter->GetScriptName() + ".GetParameterValue"});
+            IExtObject* global = globals->GetNext(position);
+            if (local == nullptr || local->FindByName(global->GetName()) == nullptr)
+                offer(global);
         }
     }
     return replaceReferences(text, std::move(references));

@@ -30,13 +30,15 @@ public:
     void AddNamedItemId(DWORD id);
     void RemoveNamedItemId(DWORD id);
 
-    // Lists every parameter in script mode of the components of the owning layout.
+    // Lists every parameter in script mode of the components of the owning layout (not of the
+    // components inside its subsystems, which their own engines list).
     void CollectScriptParameters();
     // Drops listed script parameters that are gone or no longer in script mode; then, with a main
     // frame, evaluates the rest in list order and empties both lists.
     void Run();
     // The expression with every reference to a parameter the scripts may use (the design version's
-    // parameters) replaced by a call of its named item. Whole names only, longest first.
+    // parameters and, on a subsystem's inner sheet, the subsystem's own, which shadow global ones of
+    // the same name) replaced by a call of its named item. Whole names only, longest first.
     CString ExpandReferences(const CString& text);
 
     const CList<DWORD, DWORD>& GetNamedItemIds() const { return m_NamedItems; }
@@ -45,6 +47,8 @@ public:
 private:
     // The parameter manager of the owning layout's design version, or null.
     IExtObjectMgr* GlobalParameters();
+    // The parameters of the subsystem whose inner sheet owns the engine, or null.
+    IExtObjectMgr* SubsystemParameters();
     void CollectNamedItems();
     void PruneScriptParameters();
     void Evaluate();

@@ -1,6 +1,7 @@
 #include "model/CDS_UndoRedoLink.h"
 
 #include "model/CDS_Layout.h"
+#include "model/CDS_Subsystem.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedoLink, CDS_UndoRedo)
 
@@ -29,5 +30,10 @@ void CDS_UndoRedoLink::Redo()
 void CDS_UndoRedoLink::Reconnect(CDS_LinkInfo& links)
 {
     m_pLayout->DisconnectAll();
+    // A subsystem's inner sheet captured its relay pairings too, which only the subsystem restores.
+    if (CDS_Subsystem* owner = m_pLayout->GetOwnerSubsystem()) {
+        owner->RestoreLinks(&links);
+        return;
+    }
     m_pLayout->RestoreLinksActive(&links);
 }

@@ -1,5 +1,6 @@
 #include "model/CDS_Optimization.h"
 #include "model/CDS_OptimizationMgr.h"
+#include "model/CDS_UserOptimization.h"
 
 #include "framework/CExtMessage.h"
 #include "framework/tests/RecordBytes.h"
@@ -69,26 +70,6 @@ private:
     DWORD m_dwParameter;
 };
 
-// The manager knows user optimizations by this class name; this one keeps one setting of its own
-// after the optimization record.
-class CDS_UserOptimization : public CDS_Optimization {
-    DECLARE_DYNCREATE(CDS_UserOptimization)
-
-public:
-    using CExtObject::Serialize;
-    void Serialize(CArchive& ar) override
-    {
-        CDS_Optimization::Serialize(ar);
-        if (ar.IsStoring())
-            ar << m_nMode;
-        else
-            ar >> m_nMode;
-    }
-
-    LONG m_nMode = 0;
-};
-
-IMPLEMENT_DYNCREATE(CDS_UserOptimization, CDS_Optimization)
 
 Bytes OptimizationRecord(const std::string& name, DWORD number, LONG enabled)
 {
@@ -288,11 +269,18 @@ TEST_F(OptimizationTest, UserOptimizationsAreWrittenAsKindOneAndLoadAsTheirClass
 {
     auto* user = Add(new CDS_UserOptimization);
     user->SetName("u");
-    user->m_nMode = 2;
+    user->SetMode(CDS_UserOptimization::ModeMaximize);
+    user->SetMinimumValue(1.0);
+    user->SetMaximumValue(4.0);
+    user->SetParameterID(0x10015003);
+    user->SetResultID(0x10016001);
     Add(new CDS_Optimization)->SetName("p");
+    const Bytes userRecord = Concat({Str("$VER 1.0"), Le32(2), vell::test::F64(4.0), vell::test::F64(1.0),
+                                     vell::test::F64(0.5), vell::test::F64(0.0), Le32(3), Le32(0x10015003),
+                                     Le32(0x10016001)});
     const Bytes record = Concat({
         Str("$VER 1.0"), Le32(2),
-        Le32(OPTIMIZATION_KIND_USER), OptimizationRecord("u", 1, TRUE), Le32(2),
+        Le32(OPTIMIZATION_KIND_USER), OptimizationRecord("u", 1, TRUE), userRecord,
         Le32(OPTIMIZATION_KIND_PLAIN), OptimizationRecord("p", 2, TRUE),
     });
     const Bytes stored = vell::test::Store([&](CArchive& ar) { m_optimizations->Serialize(ar); });
@@ -304,13 +292,14 @@ TEST_F(OptimizationTest, UserOptimizationsAreWrittenAsKindOneAndLoadAsTheirClass
     ASSERT_EQ(loaded.GetCount(), 2);
     auto* loadedUser = dynamic_cast<CDS_UserOptimization*>(loaded.GetHead());
     ASSERT_NE(loadedUser, nullptr);
-    EXPECT_EQ(loadedUser->m_nMode, 2);
+    EXPECT_EQ(loadedUser->GetMode(), CDS_UserOptimization::ModeMaximize);
+    EXPECT_EQ(loadedUser->GetResultID(), 0x10016001u);
     EXPECT_EQ(static_cast<IExtObject*>(loadedUser)->GetSystemManager(), &m_project);
     EXPECT_STREQ(loaded.GetTail()->GetObject()->GetRuntimeClass()->m_lpszClassName, "CDS_Optimization");
 
     // Any kind other than 1 loads as a plain optimization.
     Bytes otherKind = record;
-    otherKind[Str("$VER 1.0").size() + 4 + 4 + OptimizationRecord("u", 1, TRUE).size() + 4] = 7;
+    otherKind[Str("$VER 1.0").size() + 4 + 4 + OptimizationRecord("u", 1, TRUE).size() + userRecord.size()] = 7;
     CDS_OptimizationMgr fromOtherKind;
     vell::test::Load(otherKind, [&](CArchive& ar) { fromOtherKind.Serialize(ar); });
     EXPECT_STREQ(fromOtherKind.GetTail()->GetObject()->GetRuntimeClass()->m_lpszClassName, "CDS_Optimization");

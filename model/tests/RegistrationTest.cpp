@@ -121,7 +121,7 @@ TEST_F(RegistrationTest, StartUpRegistersEveryLibraryTypeThenTheSubsystem)
 TEST_F(RegistrationTest, PairsAreUniqueButNamesMayRepeatAcrossLibraries)
 {
     IExtObject* first = CDS_ComponentRegistration::GetPrototype(CLSID_SampleComponentLibrary, "Receiver");
-    auto* second = new StandInSubsystem;
+    auto* second = new CDS_Subsystem;
     second->AddRef();
     EXPECT_FALSE(CDS_ComponentRegistration::Register(CLSID_SampleComponentLibrary, "Receiver", second, "Other"));
     EXPECT_EQ(CDS_ComponentRegistration::GetPrototype(CLSID_SampleComponentLibrary, "Receiver"), first);

@@ -1,7 +1,7 @@
 // The libraries as the application holds them after start-up: the sample signal and component
 // libraries registered with vregsvr in a temporary registry, both managers loaded, every sample
-// component type registered and a stand-in of the built-in Subsystem type registered after them.
-// Tear-down follows the application's exit order.
+// component type registered and the built-in Subsystem type registered after them. Tear-down
+// follows the application's exit order.
 #pragma once
 
 #include "framework/CDS_Component.h"
@@ -11,6 +11,7 @@
 #include "model/CDS_ComponentProperties.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_SignalLibraryMgr.h"
+#include "model/CDS_Subsystem.h"
 #include "model/tests/LibraryFixtures.h"
 #include "samples/SampleIds.h"
 
@@ -20,17 +21,6 @@
 #include <sys/wait.h>
 
 inline constexpr const char* SAMPLE_COMPONENT_LIBRARY_NAME = "Vellichord Sample Components";
-
-// Stands in for the Subsystem component until it exists: a component that clones itself.
-class StandInSubsystem : public CDS_Component {
-public:
-    IExtObject* Clone() override
-    {
-        auto* copy = new StandInSubsystem;
-        copy->CopyFrom(*this);
-        return static_cast<IExtObject*>(copy);
-    }
-};
 
 class SampleLibrariesTest : public TemporaryRegistryTest {
 protected:
@@ -58,18 +48,8 @@ protected:
         ASSERT_TRUE(m_components->LoadLibraries());
         CDS_ComponentRegistration::RegisterLibraryComponents(*m_components);
 
-        m_subsystemEntry = new CDS_ComponentProperties;
-        m_subsystemEntry->SetName("Subsystem 1.0");
-        m_subsystemEntry->SetTypeName("Subsystem");
-        m_subsystemEntry->SetMakerName("Corvanta Corporation");
-        m_subsystemEntry->SetMakerInfo("Corvanta Corporation");
-        m_subsystemEntry->SetVersion("1.0");
-        auto* subsystem = new StandInSubsystem;
-        subsystem->SetPropertiesPtr(m_subsystemEntry);
-        subsystem->AddRef();
-        CLSID clsid = GUID_NULL;
-        ASSERT_TRUE(CDS_ComponentRegistration::Register(*m_subsystemEntry->GetCLSID(&clsid), m_subsystemEntry->GetName(),
-                                                        subsystem, m_subsystemEntry->GetLibraryName()));
+        m_subsystemEntry = CDS_Subsystem::RegisterBuiltInType();
+        ASSERT_NE(m_subsystemEntry, nullptr);
     }
 
     void TearDown() override
@@ -78,7 +58,7 @@ protected:
         m_components.reset();
         CDS_ComponentRegistration::RemoveAll();
         vell::SetAppServices({});
-        delete m_subsystemEntry;
+        m_subsystemEntry.reset();
         ::unsetenv("VELLICHORD_REGISTRY");
         TemporaryRegistryTest::TearDown();
     }
@@ -97,5 +77,5 @@ protected:
 
     std::unique_ptr<CDS_SignalLibraryMgr> m_signals;
     std::unique_ptr<CDS_ComponentLibraryMgr> m_components;
-    CDS_ComponentProperties* m_subsystemEntry = nullptr;
+    std::unique_ptr<CDS_ComponentProperties> m_subsystemEntry;
 };

@@ -1,0 +1,1069 @@
+#include "model/CDS_CalculationScheduler.h"
+
+#include "framework/CDS_Component.h"
+#include "framework/ICIDF.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObject.h"
+#include "model/AppServices.h"
+#include "model/CDS_CalculationScheduler_p.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Optimization.h"
+#include "model/CDS_OptimizationMgr.h"
+#include "model/CDS_SystemManager.h"
+#include "model/ISubsystem.h"
+#include "platform/base/CWinThread.h"
+#include "platform/base/KernelObjects.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace {
+
+// Filters PeekMessage to thread messages, so that a join handles the messages sent to the thread
+// without dispatching anything posted to its windows.
+const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
+
+bool ComponentName(ICIDF* component, CString& name)
+{
+    IExtObject* object = nullptr;
+    if (FAILED(component->QueryInterface(IID_IExtObject, reinterpret_cast<void**>(&object))) || object == nullptr)
+        return false;
+    name = object->GetName();
+    object->Release();
+    return true;
+}
+
+// A subsystem hands over its inner calculable components itself (ISubsystem::AddCalculableComponents,
+// depth first) and is never listed although it answers ICIDF.
+bool AddSubsystemComponents(IExtObject* object, CDS_CalculationScheduler& scheduler)
+{
+    ISubsystem* subsystem = nullptr;
+    if (FAILED(object->QueryInterface(IID_ISubsystem, reinterpret_cast<void**>(&subsystem))) || subsystem == nullptr)
+        return false;
+    subsystem->AddCalculableComponents(&scheduler);
+    subsystem->Release();
+    return true;
+}
+
+CString JoinNames(const std::vector<CString>& names)
+{
+    CString joined;
+    for (const CString& name : names) {
+        if (!joined.IsEmpty())
+            joined += ", ";
+        joined += name;
+    }
+    return joined;
+}
+
+} // namespace
+
+namespace vell::detail {
+
+std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components)
+{
+    std::vector<std::size_t> ready;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        ICIDF* component = components[i];
+        if (component->GetState() == CALC_STATE_IDLE && component->IsReady())
+            ready.push_back(i);
+    }
+    return ready;
+}
+
+} // namespace vell::detail
+
+struct CDS_CalculationScheduler::RunThread {
+    CDS_CalculationScheduler* scheduler = nullptr;
+    // Not auto-deleting: the scheduler waits for the thread's handle, then deletes the object,
+    // which closes the handle.
+    std::unique_ptr<CWinThread> thread;
+    bool control = false;
+
+    // Guarded by the scheduler's mutex.
+    bool exited = false;
+    // A worker sending an error report, whose handler may abort the run (see ICalculationDialog).
+    bool reportingError = false;
+    // The component the worker holds, from taking it until its reports are sent.
+    ICIDF* held = nullptr;
+
+    HANDLE Handle() const { return thread->m_hThread; }
+};
+
+CDS_CalculationScheduler::CDS_CalculationScheduler()
+{
+    if (const auto& create = vell::GetAppServices().createCalculationDialog) {
+        m_pDialog = create(*this);
+        if (m_pDialog)
+            m_hDialog = m_pDialog->GetSafeHwnd();
+    }
+}
+
+CDS_CalculationScheduler::~CDS_CalculationScheduler()
+{
+    RequestStop();
+    JoinThreads(JoinMode::All);
+    m_pDialog.reset();
+}
+
+void CDS_CalculationScheduler::SetDocument(ICalculationDocument* document)
+{
+    m_pDocument = document;
+}
+
+CDS_SystemManager* CDS_CalculationScheduler::GetSystemManager()
+{
+    return m_pDocument != nullptr ? m_pDocument->GetSystemManager() : nullptr;
+}
+
+int CDS_CalculationScheduler::GetWorkerCount()
+{
+    std::lock_guard lock(m_mutex);
+    return m_nWorkerCount;
+}
+
+void CDS_CalculationScheduler::SetWorkerCount(int count)
+{
+    std::lock_guard lock(m_mutex);
+    m_nWorkerCount = count;
+}
+
+BOOL CDS_CalculationScheduler::GetStopOnErrors()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bStopOnErrors;
+}
+
+void CDS_CalculationScheduler::SetStopOnErrors(BOOL stop)
+{
+    std::lock_guard lock(m_mutex);
+    m_bStopOnErrors = stop;
+}
+
+BOOL CDS_CalculationScheduler::GetRunOptimizations()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bRunOptimizations;
+}
+
+void CDS_CalculationScheduler::SetRunOptimizations(BOOL run)
+{
+    std::lock_guard lock(m_mutex);
+    m_bRunOptimizations = run;
+}
+
+BOOL CDS_CalculationScheduler::IsRunning()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bRunning;
+}
+
+void CDS_CalculationScheduler::SetRunning(BOOL running)
+{
+    std::lock_guard lock(m_mutex);
+    m_bRunning = running;
+}
+
+BOOL CDS_CalculationScheduler::GetAbortFlag()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bAbort;
+}
+
+void CDS_CalculationScheduler::SetAbortFlag(BOOL abort)
+{
+    std::lock_guard lock(m_mutex);
+    m_bAbort = abort;
+}
+
+BOOL CDS_CalculationScheduler::IsAllIterations()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bAllIterations;
+}
+
+BOOL CDS_CalculationScheduler::IsWholeProject()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bWholeProject;
+}
+
+BOOL CDS_CalculationScheduler::HasNoEnabledOptimization()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bNoEnabledOptimization;
+}
+
+CDS_DesignVersion* CDS_CalculationScheduler::GetDesignVersion()
+{
+    std::lock_guard lock(m_mutex);
+    return m_pDesignVersion;
+}
+
+void CDS_CalculationScheduler::BuildComponentList(CDS_DesignVersion* designVersion)
+{
+    if (designVersion != nullptr)
+        designVersion->GetOptimizationMgr()->SetScheduler(this);
+    {
+        std::lock_guard lock(m_mutex);
+        m_Components.clear();
+    }
+    for (POSITION position = designVersion != nullptr ? designVersion->GetActiveHeadPosition() : nullptr;
+         position != nullptr;) {
+        IExtObject* object = designVersion->GetActiveNext(position);
+        if (AddSubsystemComponents(object, *this))
+            continue;
+        ICIDF* component = nullptr;
+        if (FAILED(object->QueryInterface(IID_ICIDF, reinterpret_cast<void**>(&component))) || component == nullptr)
+            continue;
+        component->Release();
+        AddComponent(component);
+    }
+    for (ICIDF* component : GetComponents())
+        component->SetNotifyWindow(m_hDialog);
+    {
+        std::lock_guard lock(m_mutex);
+        m_pDesignVersion = designVersion;
+    }
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (designVersion != nullptr && systemManager != nullptr)
+        systemManager->UpdateDesignVersion(static_cast<IExtObject*>(designVersion)->GetID(), UPDATE_ACTION_SHOWN, 0);
+}
+
+void CDS_CalculationScheduler::AddComponent(ICIDF* component)
+{
+    std::lock_guard lock(m_mutex);
+    m_Components.push_back(component);
+}
+
+std::vector<ICIDF*> CDS_CalculationScheduler::GetComponents()
+{
+    std::lock_guard lock(m_mutex);
+    return m_Components;
+}
+
+void CDS_CalculationScheduler::StartCurrentIteration()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bAllIterations = FALSE;
+        m_bWholeProject = FALSE;
+    }
+    StartThreads();
+}
+
+void CDS_CalculationScheduler::StartAllIterations()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bAllIterations = TRUE;
+        m_bWholeProject = FALSE;
+    }
+    StartThreads();
+}
+
+void CDS_CalculationScheduler::StartAllDesignVersions()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bWholeProject = TRUE;
+    }
+    StartThreads();
+}
+
+void CDS_CalculationScheduler::StartThreads()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bRunActive)
+            return;
+    }
+    // The threads of the last run end by themselves once it has sent its last message.
+    JoinThreads(JoinMode::All);
+
+    std::vector<CDS_DesignVersion*> designVersions;
+    if (CDS_DesignVersionMgr* manager = m_pDocument != nullptr ? m_pDocument->GetDesignVersionMgr() : nullptr) {
+        for (POSITION position = manager->GetHeadPosition(); position != nullptr;)
+            designVersions.push_back(manager->GetNext(position));
+    }
+    int workers = 1;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bAbort = FALSE;
+        m_bPaused = FALSE;
+        m_bStopRequested = false;
+        m_bRunActive = true;
+        m_Ready.clear();
+        m_WorkerHandles.clear();
+        m_nGeneration = 0;
+        m_nScannedGeneration = 0;
+        m_bDispatching = false;
+        m_nInFlight = 0;
+        m_nTouching = 0;
+        workers = std::max(1, m_nWorkerCount);
+    }
+    // Read by the control thread only, which starts after them.
+    m_RunDesignVersions = std::move(designVersions);
+    m_Problems.clear();
+
+    for (int i = 0; i < workers; ++i) {
+        auto worker = std::make_unique<RunThread>();
+        if (!StartThread(*worker, &WorkerThreadProc))
+            continue;
+        std::lock_guard lock(m_mutex);
+        m_WorkerHandles.push_back(worker->Handle());
+        m_Threads.push_back(std::move(worker));
+    }
+    auto control = std::make_unique<RunThread>();
+    control->control = true;
+    bool started = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_nRunWorkers = static_cast<int>(m_WorkerHandles.size());
+        started = m_nRunWorkers > 0;
+    }
+    started = started && StartThread(*control, &ControlThreadProc);
+    if (started) {
+        std::lock_guard lock(m_mutex);
+        m_Threads.push_back(std::move(control));
+        return;
+    }
+
+    // Without threads the run ends at once, as an aborted one does.
+    RequestStop();
+    JoinThreads(JoinMode::All);
+    {
+        std::lock_guard lock(m_mutex);
+        m_bRunActive = false;
+    }
+    SendText("The calculation threads could not be started");
+    Send(WM_CALC_FINISHED, 0, 0);
+}
+
+bool CDS_CalculationScheduler::StartThread(RunThread& thread, AFX_THREADPROC procedure)
+{
+    thread.scheduler = this;
+    thread.thread = std::make_unique<CWinThread>(procedure, &thread);
+    thread.thread->m_bAutoDelete = FALSE;
+    return thread.thread->CreateThread() != FALSE;
+}
+
+void CDS_CalculationScheduler::Pause()
+{
+    std::lock_guard lock(m_mutex);
+    m_bPaused = TRUE;
+}
+
+void CDS_CalculationScheduler::Resume()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bPaused = FALSE;
+    }
+    m_workAvailable.notify_all();
+}
+
+BOOL CDS_CalculationScheduler::IsPaused()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bPaused && m_bRunning;
+}
+
+void CDS_CalculationScheduler::Abort()
+{
+    RequestStop();
+    // Called again while an Abort further up this thread's stack joins (from a handler of what
+    // the threads send meanwhile), it leaves the rest to that one: the run's last messages may
+    // still need the component list.
+    if (!JoinThreads(JoinMode::ExceptWaitingForCaller))
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_WorkerHandles.clear();
+        m_Components.clear();
+    }
+    if (m_pDialog)
+        m_pDialog->StopTimer();
+    if (m_pDocument != nullptr)
+        m_pDocument->UpdateAllViews();
+}
+
+void CDS_CalculationScheduler::WaitForThreads()
+{
+    JoinThreads(JoinMode::All);
+}
+
+int CDS_CalculationScheduler::GetThreadCount()
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<int>(m_Threads.size());
+}
+
+void CDS_CalculationScheduler::RequestStop()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_bStopRequested = true;
+        m_Ready.clear();
+    }
+    m_workAvailable.notify_all();
+    m_dispatcherWake.notify_all();
+}
+
+bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_dwJoiner != 0) {
+            assert(mode == JoinMode::ExceptWaitingForCaller &&
+                   "the scheduler's threads are waited for from a handler of what they send");
+            return false;
+        }
+        if (m_Threads.empty())
+            return true;
+        m_dwJoiner = GetCurrentThreadId();
+    }
+    for (;;) {
+        // Handles what the threads send meanwhile; they may be waiting for exactly that.
+        MSG message;
+        ::PeekMessage(&message, kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
+        {
+            std::lock_guard lock(m_mutex);
+            if (AreThreadsDone(mode))
+                break;
+        }
+        // Every thread that ends posts to the joiner; what it sends arrives by itself.
+        ::WaitMessage();
+    }
+    std::vector<std::unique_ptr<RunThread>> ended;
+    {
+        std::lock_guard lock(m_mutex);
+        m_dwJoiner = 0;
+        const auto firstLive = std::stable_partition(m_Threads.begin(), m_Threads.end(),
+                                                     [](const auto& thread) { return thread->exited; });
+        std::move(m_Threads.begin(), firstLive, std::back_inserter(ended));
+        m_Threads.erase(m_Threads.begin(), firstLive);
+    }
+    // They have announced their end and are returning from their procedures.
+    for (const auto& thread : ended)
+        WaitForSingleObject(thread->Handle(), INFINITE);
+    return true;
+}
+
+bool CDS_CalculationScheduler::AreThreadsDone(JoinMode mode) const
+{
+    // A worker whose error report is being handled, or the control thread while the end of its
+    // run is, waits for the handler that called Abort. Once that returns, it touches neither
+    // components nor the model again and ends.
+    const auto waitsForCaller = [this, mode](const RunThread& thread) {
+        if (mode != JoinMode::ExceptWaitingForCaller)
+            return false;
+        return thread.control ? m_bFinishing : thread.reportingError;
+    };
+    return std::all_of(m_Threads.begin(), m_Threads.end(),
+                       [&](const auto& thread) { return thread->exited || waitsForCaller(*thread); });
+}
+
+int CDS_CalculationScheduler::GetWorkerIndex(HANDLE thread)
+{
+    std::lock_guard lock(m_mutex);
+    const auto found = std::find(m_WorkerHandles.begin(), m_WorkerHandles.end(), thread);
+    return found == m_WorkerHandles.end() ? -1 : static_cast<int>(found - m_WorkerHandles.begin());
+}
+
+void CDS_CalculationScheduler::ShowDialog()
+{
+    if (!m_pDialog)
+        return;
+    m_pDialog->ShowDialog();
+    m_pDialog->UpdateControls();
+}
+
+void CDS_CalculationScheduler::HideDialog()
+{
+    if (m_pDialog)
+        m_pDialog->HideDialog();
+}
+
+void CDS_CalculationScheduler::PrepareOptimizations()
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    CDS_OptimizationMgr* manager = designVersion != nullptr ? designVersion->GetOptimizationMgr() : nullptr;
+    bool noneEnabled = true;
+    for (POSITION position = manager != nullptr ? manager->GetHeadPosition() : nullptr; position != nullptr;) {
+        IExtObject* object = manager->GetNext(position);
+        CDS_Optimization* optimization = DYNAMIC_DOWNCAST(CDS_Optimization, object->GetObject());
+        if (optimization == nullptr || !optimization->IsEnabled())
+            continue;
+        noneEnabled = false;
+        optimization->Prepare();
+        object->SetSystemManager(GetSystemManager());
+    }
+    std::lock_guard lock(m_mutex);
+    m_pOptimizationMgr = manager;
+    m_bNoEnabledOptimization = noneEnabled ? TRUE : FALSE;
+}
+
+void CDS_CalculationScheduler::OnCalculationStarted()
+{
+    // The design version being calculated, which in the whole project is not the current one.
+    if (CDS_DesignVersion* designVersion = GetDesignVersion())
+        designVersion->EvaluateScripts();
+}
+
+void CDS_CalculationScheduler::OnIterationChanged(int iteration)
+{
+    if (CDS_SystemManager* systemManager = GetActiveSystemManager())
+        systemManager->SetCurrentIteration(iteration, GetDesignVersion());
+}
+
+BOOL CDS_CalculationScheduler::OnIterationDone()
+{
+    return FALSE;
+}
+
+void CDS_CalculationScheduler::OnCalculationsFinished()
+{
+    bool aborted = false;
+    {
+        std::lock_guard lock(m_mutex);
+        aborted = m_bAbort || m_bStopRequested;
+    }
+    const CString text = aborted ? TextAborted : TextDone;
+    if (const auto& setStatusText = vell::GetAppServices().setStatusText)
+        setStatusText(text);
+    SendText(text);
+    if (CDS_SystemManager* systemManager = GetSystemManager())
+        systemManager->RefreshResultViews();
+    if (aborted)
+        return;
+    // The control thread waits for this handler: Abort joins the workers and leaves it to end.
+    {
+        std::lock_guard lock(m_mutex);
+        m_bFinishing = true;
+    }
+    Abort();
+    std::lock_guard lock(m_mutex);
+    m_bFinishing = false;
+}
+
+template <typename Call>
+void CDS_CalculationScheduler::ForEachComponent(Call call)
+{
+    for (ICIDF* component : GetComponents())
+        call(component);
+}
+
+void CDS_CalculationScheduler::NotifyEndIterationC()
+{
+    ForEachComponent([](ICIDF* component) { component->EndIterationC(); });
+}
+
+void CDS_CalculationScheduler::NotifyEndIterationB()
+{
+    ForEachComponent([](ICIDF* component) { component->EndIterationB(); });
+}
+
+void CDS_CalculationScheduler::NotifyEndIterationA()
+{
+    ForEachComponent([](ICIDF* component) { component->EndIterationA(); });
+}
+
+void CDS_CalculationScheduler::ReleaseComponentData()
+{
+    ForEachComponent([](ICIDF* component) { component->ReleaseSignals(); });
+}
+
+void CDS_CalculationScheduler::PrepareIteration()
+{
+    ForEachComponent([](ICIDF* component) {
+        component->SetState(CALC_STATE_IDLE);
+        component->ResetCalculation();
+    });
+}
+
+void CDS_CalculationScheduler::BeginRunAll()
+{
+    ForEachComponent([](ICIDF* component) { component->BeginRun(); });
+}
+
+void CDS_CalculationScheduler::EndRunAll()
+{
+    ForEachComponent([](ICIDF* component) { component->EndRun(); });
+}
+
+void CDS_CalculationScheduler::RefreshComponentLinks()
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    for (POSITION position = designVersion != nullptr ? designVersion->GetActiveHeadPosition() : nullptr;
+         position != nullptr;) {
+        IExtObject* object = designVersion->GetActiveNext(position);
+        IComponent* component = nullptr;
+        const HRESULT answered = object->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component));
+        if (FAILED(answered) || component == nullptr)
+            continue;
+        component->RefreshLinks();
+        component->Release();
+    }
+}
+
+// --- Control thread ---------------------------------------------------------------------------
+
+UINT CDS_CalculationScheduler::ControlThreadProc(LPVOID parameter)
+{
+    auto& self = *static_cast<RunThread*>(parameter);
+    CDS_CalculationScheduler& scheduler = *self.scheduler;
+    scheduler.RunControl();
+    {
+        std::lock_guard lock(scheduler.m_mutex);
+        scheduler.m_bStopRequested = true;
+        scheduler.m_bRunActive = false;
+    }
+    scheduler.m_workAvailable.notify_all();
+    scheduler.AnnounceExit(self);
+    return 0;
+}
+
+bool CDS_CalculationScheduler::IsAbortRequested()
+{
+    std::lock_guard lock(m_mutex);
+    return m_bAbort || m_bStopRequested;
+}
+
+void CDS_CalculationScheduler::RunControl()
+{
+    BOOL runOptimizations = FALSE;
+    BOOL wholeProject = FALSE;
+    BOOL allIterations = FALSE;
+    {
+        std::lock_guard lock(m_mutex);
+        runOptimizations = m_bRunOptimizations;
+        wholeProject = m_bWholeProject;
+        allIterations = m_bAllIterations;
+    }
+    if (runOptimizations) {
+        if (wholeProject)
+            OptimizeProject();
+        else if (allIterations)
+            OptimizeAllIterations();
+        else
+            OptimizeCurrentIteration();
+        SetRunning(FALSE);
+    } else if (wholeProject) {
+        for (CDS_DesignVersion* designVersion : m_RunDesignVersions) {
+            if (IsAbortRequested())
+                break;
+            Send(WM_CALC_DESIGN_VERSION, reinterpret_cast<WPARAM>(designVersion), 0);
+            RunIterations(TRUE);
+            Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
+        }
+    } else {
+        RunIterations(allIterations);
+        Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
+    }
+    SendRunSummary();
+    Send(WM_CALC_FINISHED, 0, 0);
+}
+
+void CDS_CalculationScheduler::RunIterations(BOOL allIterations)
+{
+    BeginRunAll();
+    RefreshComponentLinks();
+    if (allIterations) {
+        for (int i = 0; !IsAbortRequested(); ++i) {
+            CDS_DesignVersion* designVersion = GetDesignVersion();
+            if (designVersion == nullptr || i >= static_cast<IExtObject*>(designVersion)->GetIterationCount())
+                break;
+            Send(WM_CALC_ITERATION_CHANGED, static_cast<WPARAM>(i), 0);
+            RunIterationSteps();
+        }
+    } else {
+        RunIterationSteps();
+    }
+    EndRunAll();
+}
+
+void CDS_CalculationScheduler::RunIterationSteps()
+{
+    if (!GetRunOptimizations())
+        SendIterationLine("Calculating Project: %s, Design Version: %s, Iteration %d of %d ...");
+    PrepareIteration();
+    Dispatch();
+    Send(WM_CALC_ITERATION_END, 0, 0);
+}
+
+void CDS_CalculationScheduler::SendIterationLine(const char* format)
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    if (designVersion == nullptr)
+        return;
+    IExtObject* object = designVersion;
+    const CString title = m_pDocument != nullptr ? m_pDocument->GetTitle() : CString();
+    CString text;
+    text.Format(format, title.GetString(), object->GetName().GetString(), object->GetCurrentIteration() + 1,
+                object->GetIterationCount());
+    SendText(text);
+}
+
+void CDS_CalculationScheduler::Dispatch()
+{
+    Send(WM_CALC_STARTED, 0, 0);
+    std::vector<ICIDF*> components;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bStopRequested)
+            return;
+        m_bRunning = TRUE;
+        m_bDispatching = true;
+        components = m_Components;
+    }
+    std::vector<bool> queuedOnce(components.size(), false);
+    bool stopped = false;
+    for (bool first = true;; first = false) {
+        {
+            std::unique_lock lock(m_mutex);
+            if (!first)
+                m_dispatcherWake.wait(lock, [this] { return DispatcherMayScan(); });
+            if (m_bStopRequested) {
+                stopped = true;
+                break;
+            }
+            m_nScannedGeneration = m_nGeneration;
+        }
+        const bool pushed = PushReady(components, vell::detail::FindReadyComponents(components), queuedOnce);
+        std::lock_guard lock(m_mutex);
+        if (m_bStopRequested) {
+            stopped = true;
+            break;
+        }
+        // Nothing queued, calculating or reporting, and nothing finished since the scan began.
+        if (!pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration)
+            break;
+    }
+    if (stopped) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_dispatcherWake.wait(lock, [this] { return m_nTouching == 0; });
+        }
+        RestoreIdleAfterStop(components);
+    } else {
+        RecordNeverReady(components, queuedOnce);
+    }
+    std::lock_guard lock(m_mutex);
+    m_bDispatching = false;
+    m_bRunning = FALSE;
+}
+
+bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
+                                         const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce)
+{
+    std::vector<ICIDF*> batch;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bStopRequested)
+            return false;
+        for (const std::size_t i : ready) {
+            // A component that answers ready again while its worker still reports waits for that
+            // worker: a component is held by one worker at a time.
+            ICIDF* component = components[i];
+            const bool held = std::any_of(m_Threads.begin(), m_Threads.end(),
+                                          [component](const auto& thread) { return thread->held == component; });
+            if (held)
+                continue;
+            batch.push_back(component);
+            queuedOnce[i] = true;
+        }
+    }
+    if (batch.empty())
+        return false;
+    for (ICIDF* component : batch)
+        component->SetState(CALC_STATE_QUEUED);
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bStopRequested)
+            return false;
+        m_Ready.insert(m_Ready.end(), batch.begin(), batch.end());
+    }
+    if (batch.size() == 1)
+        m_workAvailable.notify_one();
+    else
+        m_workAvailable.notify_all();
+    return true;
+}
+
+void CDS_CalculationScheduler::RestoreIdleAfterStop(const std::vector<ICIDF*>& components)
+{
+    // Queued components that no worker took, and those whose calculation was dropped.
+    for (ICIDF* component : components) {
+        if (component->GetState() != CALC_STATE_IDLE)
+            component->SetState(CALC_STATE_IDLE);
+    }
+}
+
+void CDS_CalculationScheduler::RecordNeverReady(const std::vector<ICIDF*>& components,
+                                                const std::vector<bool>& queuedOnce)
+{
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (queuedOnce[i])
+            continue;
+        CString name;
+        if (!ComponentName(components[i], name))
+            name = "(unnamed component)";
+        RecordProblem(false, name);
+    }
+}
+
+void CDS_CalculationScheduler::RecordProblem(bool optimization, const CString& name)
+{
+    CDS_DesignVersion* designVersion = GetDesignVersion();
+    const CString version = designVersion != nullptr ? static_cast<IExtObject*>(designVersion)->GetName() : CString();
+    auto entry = std::find_if(m_Problems.begin(), m_Problems.end(), [&](const RunProblem& problem) {
+        return problem.optimization == optimization && problem.designVersion == version;
+    });
+    if (entry == m_Problems.end())
+        entry = m_Problems.insert(m_Problems.end(), RunProblem{version, optimization, {}});
+    if (std::find(entry->names.begin(), entry->names.end(), name) == entry->names.end())
+        entry->names.push_back(name);
+}
+
+void CDS_CalculationScheduler::SendRunSummary()
+{
+    for (const RunProblem& problem : m_Problems) {
+        CString text;
+        text.Format(problem.optimization ? "Design Version: %s: these optimizations failed: %s"
+                                         : "Design Version: %s: these components never became ready and were "
+                                           "not calculated: %s",
+                    problem.designVersion.GetString(), JoinNames(problem.names).GetString());
+        SendText(text);
+    }
+}
+
+void CDS_CalculationScheduler::OptimizeCurrentIteration()
+{
+    SendIterationLine("Optimizing Project: %s, Design Version: %s, Iteration %d of %d ...");
+    RunOptimizations();
+}
+
+void CDS_CalculationScheduler::OptimizeAllIterations()
+{
+    for (int i = 0; !IsAbortRequested(); ++i) {
+        CDS_DesignVersion* designVersion = GetDesignVersion();
+        if (designVersion == nullptr || i >= static_cast<IExtObject*>(designVersion)->GetIterationCount())
+            break;
+        Send(WM_CALC_ITERATION_CHANGED, static_cast<WPARAM>(i), 0);
+        OptimizeCurrentIteration();
+    }
+}
+
+void CDS_CalculationScheduler::OptimizeProject()
+{
+    for (CDS_DesignVersion* designVersion : m_RunDesignVersions) {
+        if (IsAbortRequested())
+            break;
+        Send(WM_CALC_DESIGN_VERSION, reinterpret_cast<WPARAM>(designVersion), 0);
+        OptimizeAllIterations();
+        Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
+    }
+}
+
+void CDS_CalculationScheduler::RunOptimizations()
+{
+    SetRunOptimizations(TRUE);
+    Send(WM_CALC_PREPARE_OPTIMIZATIONS, 0, 0);
+    if (HasNoEnabledOptimization()) {
+        SendText(TextNoEnabledOptimization);
+        return;
+    }
+    if (!RunEnabledOptimizations())
+        SendText(TextOptimizationFailed);
+}
+
+BOOL CDS_CalculationScheduler::RunEnabledOptimizations()
+{
+    CDS_OptimizationMgr* manager = nullptr;
+    {
+        std::lock_guard lock(m_mutex);
+        manager = m_pOptimizationMgr;
+    }
+    for (POSITION position = manager != nullptr ? manager->GetHeadPosition() : nullptr; position != nullptr;) {
+        // An abort ends the run; the optimizations left have not failed.
+        if (IsAbortRequested())
+            return TRUE;
+        IExtObject* object = manager->GetNext(position);
+        CDS_Optimization* optimization = DYNAMIC_DOWNCAST(CDS_Optimization, object->GetObject());
+        if (optimization == nullptr || !optimization->IsEnabled())
+            continue;
+        optimization->Reset();
+        const CString name = object->GetName();
+        CString text;
+        text.Format("Starting optimization: %s", name.GetString());
+        SendText(text);
+        if (!optimization->Run()) {
+            RecordProblem(true, name);
+            return FALSE;
+        }
+        text.Format("Finished optimization: %s", name.GetString());
+        SendText(text);
+    }
+    return TRUE;
+}
+
+LRESULT CDS_CalculationScheduler::Send(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return m_hDialog != nullptr ? ::SendMessage(m_hDialog, message, wParam, lParam) : 0;
+}
+
+LRESULT CDS_CalculationScheduler::SendText(const CString& text)
+{
+    return Send(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&text), 0);
+}
+
+void CDS_CalculationScheduler::SendErrorReport(RunThread& self, const CString& text)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        self.reportingError = true;
+    }
+    Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
+    std::lock_guard lock(m_mutex);
+    self.reportingError = false;
+}
+
+// --- Workers ----------------------------------------------------------------------------------
+
+UINT CDS_CalculationScheduler::WorkerThreadProc(LPVOID parameter)
+{
+    auto& self = *static_cast<RunThread*>(parameter);
+    self.scheduler->RunWorker(self);
+    return 0;
+}
+
+void CDS_CalculationScheduler::RunWorker(RunThread& self)
+{
+    // Kept from one component to the next: a component without a name reports with the text of
+    // the one before.
+    CString text;
+    while (ICIDF* component = PopReady(self))
+        Calculate(self, component, text);
+    AnnounceExit(self);
+}
+
+ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
+{
+    std::unique_lock lock(m_mutex);
+    m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_bPaused && !m_Ready.empty()); });
+    if (m_bStopRequested)
+        return nullptr;
+    ICIDF* component = m_Ready.front();
+    m_Ready.pop_front();
+    self.held = component;
+    ++m_nInFlight;
+    ++m_nTouching;
+    WakeDispatcherIfDue();
+    return component;
+}
+
+void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CString& text)
+{
+    const HANDLE handle = self.Handle();
+    const LPARAM worker = reinterpret_cast<LPARAM>(handle);
+    CString name;
+    const bool named = ComponentName(component, name);
+    if (named)
+        text.Format("%s ........... ", name.GetString());
+    component->SetThreadID(HandleToULong(handle));
+    if (!LeaveComponent()) {
+        FinishComponent(self);
+        return;
+    }
+    Send(WM_CALC_PROGRESS, 0, worker);
+    Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
+    if (!EnterComponent()) {
+        FinishComponent(self);
+        return;
+    }
+
+    component->SetState(CALC_STATE_CALCULATING);
+    const LONG result = component->Calculate();
+    if (named)
+        text.Format("%s... %s", name.GetString(), component->GetStatusText(result).GetString());
+    CStringArray lines;
+    if (result == CALC_RESULT_MESSAGES) {
+        if (CStringArray* messages = component->GetMessages()) {
+            lines.Copy(*messages);
+            messages->RemoveAll();
+        }
+    }
+    component->SetState(CALC_STATE_IDLE);
+    // After an abort the result is dropped: nothing more is reported.
+    if (!LeaveComponent()) {
+        FinishComponent(self);
+        return;
+    }
+
+    Send(WM_CALC_PROGRESS, 100, worker);
+    Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
+    if (result == CALC_RESULT_ERROR)
+        SendErrorReport(self, text);
+    for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize() && !m_bStopRequested; ++i)
+        SendText(lines[i]);
+    FinishComponent(self);
+}
+
+bool CDS_CalculationScheduler::EnterComponent()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_bStopRequested)
+        return false;
+    ++m_nTouching;
+    return true;
+}
+
+bool CDS_CalculationScheduler::LeaveComponent()
+{
+    std::lock_guard lock(m_mutex);
+    --m_nTouching;
+    if (!m_bStopRequested)
+        return true;
+    if (m_nTouching == 0)
+        m_dispatcherWake.notify_one();
+    return false;
+}
+
+void CDS_CalculationScheduler::FinishComponent(RunThread& self)
+{
+    std::lock_guard lock(m_mutex);
+    self.held = nullptr;
+    --m_nInFlight;
+    ++m_nGeneration;
+    WakeDispatcherIfDue();
+}
+
+void CDS_CalculationScheduler::AnnounceExit(RunThread& self)
+{
+    DWORD joiner = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        self.exited = true;
+        joiner = m_dwJoiner;
+    }
+    if (joiner != 0)
+        PostThreadMessage(joiner, WM_NULL, 0, 0);
+}
+
+bool CDS_CalculationScheduler::HasRoom() const
+{
+    return static_cast<int>(m_Ready.size()) < m_nRunWorkers;
+}
+
+bool CDS_CalculationScheduler::DispatcherMayScan() const
+{
+    return m_bStopRequested || (m_nGeneration != m_nScannedGeneration && HasRoom());
+}
+
+void CDS_CalculationScheduler::WakeDispatcherIfDue()
+{
+    if (m_bDispatching && DispatcherMayScan())
+        m_dispatcherWake.notify_one();
+}

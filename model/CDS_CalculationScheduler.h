@@ -1,0 +1,331 @@
+// Runs the calculation of a project: collects the calculable components of a design version's
+// active sheet and, for each sweep iteration, lets a control thread hand every component whose
+// inputs are ready to a pool of worker threads, which call its calculation. Components are reached
+// only through ICIDF. Progress, texts and errors go to the calculation dialog as the messages below,
+// sent synchronously from the scheduler's threads; the dialog's handlers call back into the
+// scheduler on the user-interface thread, so every change of the model that a run needs happens
+// there while the sending thread waits.
+//
+// Threads. One control thread per run and 1 to 20 workers, all CWinThread objects, because the
+// thread handle is how a worker names itself in its messages and to its components. They are never
+// suspended or killed: pause is a gate that workers pass before they take a component; abort stops
+// the dispatching, lets a running Calculate finish, drops its result and joins the threads while
+// handling the messages they send meanwhile. The state they share is guarded by one std::mutex,
+// with two condition variables (work for the workers, changes for the dispatcher); a plain mutex
+// and predicates say more than the semaphore and events a ready queue could also be built from.
+// No component code runs while the mutex is held.
+//
+// Who waits on what:
+// - a worker waits for a queued component while the gate is open, or for the stop;
+// - the dispatcher waits until a component has finished since its last scan and the queue has room
+//   (fewer queued than workers), or for the stop; after a stop it waits until no worker is inside
+//   a component;
+// - the user-interface thread waits for the threads to end only in Abort, WaitForThreads, the next
+//   start and the destructor, handling the messages sent to it meanwhile.
+#pragma once
+
+#include "platform/base/CObject.h"
+#include "platform/base/CString.h"
+#include "platform/base/Messages.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class CDS_DesignVersion;
+class CDS_DesignVersionMgr;
+class CDS_OptimizationMgr;
+class CDS_SystemManager;
+struct ICIDF;
+
+// The calculation messages, sent with SendMessage to the calculation dialog's window. A text travels
+// as the address of the sender's CString in wParam, valid during the call; a worker names itself by
+// its thread handle in lParam.
+// Control thread, at the start of an optimization run: the dialog calls PrepareOptimizations.
+inline constexpr UINT WM_CALC_PREPARE_OPTIMIZATIONS = WM_USER + 0x07;
+// Control thread, before every dispatch: the dialog calls OnCalculationStarted (scripts).
+inline constexpr UINT WM_CALC_STARTED = WM_USER + 0x08;
+// A line of output (wParam the text); also from workers, components and the dialog itself.
+inline constexpr UINT WM_CALC_TEXT = WM_USER + 0x09;
+// Never sent by the scheduler; components may send it and the dialog ignores it.
+inline constexpr UINT WM_CALC_IGNORED = WM_USER + 0x0A;
+// Control thread, the run's last message: the dialog returns to idle, then calls
+// OnCalculationsFinished.
+inline constexpr UINT WM_CALC_FINISHED = WM_USER + 0x0B;
+// Control thread, after every iteration's dispatch: NotifyEndIterationC, NotifyEndIterationB,
+// NotifyEndIterationA, ReleaseComponentData.
+inline constexpr UINT WM_CALC_ITERATION_END = WM_USER + 0x0C;
+// Control thread, before each iteration of an all-iterations loop (wParam the index from 0):
+// OnIterationChanged.
+inline constexpr UINT WM_CALC_ITERATION_CHANGED = WM_USER + 0x0D;
+// Control thread, before each design version of the whole project (wParam the CDS_DesignVersion):
+// BuildComponentList.
+inline constexpr UINT WM_CALC_DESIGN_VERSION = WM_USER + 0x0E;
+// Worker: progress 0 or 100 (wParam) of the worker's row (lParam its handle, GetWorkerIndex).
+inline constexpr UINT WM_CALC_PROGRESS = WM_USER + 0x0F;
+// Worker: the text (wParam) of its row (lParam its handle); also appended to the output.
+inline constexpr UINT WM_CALC_THREAD_TEXT = WM_USER + 0x10;
+// Control thread, after each design version's pass: OnIterationDone.
+inline constexpr UINT WM_CALC_DESIGN_VERSION_DONE = WM_USER + 0x16;
+// Components: the result (wParam its identifier) changed.
+inline constexpr UINT WM_CALC_UPDATE_RESULT = WM_USER + 0x17;
+// Worker, after a calculation that failed (wParam the text): the dialog aborts when the scheduler
+// stops on errors, then shows the text in an error box.
+inline constexpr UINT WM_CALC_ERROR = WM_USER + 0x18;
+
+// The calculation dialog as the scheduler owns it; the user interface makes it (the application's
+// createCalculationDialog service) on the user-interface thread, whose messages it handles.
+//
+// Its Start button aborts while a run is running; it is enabled by the handler of WM_CALC_STARTED
+// and disabled by that of WM_CALC_ITERATION_END, so that it can abort only while an iteration is
+// dispatched. Its handlers may call Abort only from the handlers of WM_CALC_ERROR and
+// WM_CALC_FINISHED (through OnCalculationsFinished), besides its own buttons: the thread that sent
+// any other message would wait for the handler that waits for it.
+class ICalculationDialog {
+public:
+    // Destroys the dialog's window.
+    virtual ~ICalculationDialog() = default;
+
+    // The window every message goes to; valid until the dialog is destroyed.
+    virtual HWND GetSafeHwnd() = 0;
+    virtual void ShowDialog() = 0;
+    virtual void HideDialog() = 0;
+    // Enables the buttons and options by the scheduler's running flag and IsPaused.
+    virtual void UpdateControls() = 0;
+    virtual void StopTimer() = 0;
+};
+
+// What the scheduler needs of the project document that owns it.
+class ICalculationDocument {
+public:
+    virtual CDS_DesignVersionMgr* GetDesignVersionMgr() = 0;
+    virtual CDS_SystemManager* GetSystemManager() = 0;
+    virtual CString GetTitle() = 0;
+    // Refreshes every view of the document.
+    virtual void UpdateAllViews() = 0;
+
+protected:
+    ~ICalculationDocument() = default;
+};
+
+class CDS_CalculationScheduler : public CObject {
+public:
+    // Texts the run writes into the output.
+    static constexpr const char* TextAborted = "***********Calculations aborted************";
+    static constexpr const char* TextDone = "Calculations done";
+    static constexpr const char* TextNoEnabledOptimization =
+        "There are no enabled optimizations in the current design version. Aborting.";
+    static constexpr const char* TextOptimizationFailed = "Optimization failed";
+
+    // One worker, stopping on errors, not running; creates the calculation dialog when the
+    // application offers one.
+    CDS_CalculationScheduler();
+    // Aborts a run that is still going and waits for its threads (handling the messages they send
+    // meanwhile), then destroys the dialog. Not from a handler of the run's messages.
+    ~CDS_CalculationScheduler() override;
+    CDS_CalculationScheduler(const CDS_CalculationScheduler&) = delete;
+    CDS_CalculationScheduler& operator=(const CDS_CalculationScheduler&) = delete;
+
+    // The owning document, set right after construction; not owned.
+    void SetDocument(ICalculationDocument* document);
+    ICalculationDocument* GetDocument() const { return m_pDocument; }
+    // The owning document's system manager, or null.
+    CDS_SystemManager* GetSystemManager();
+
+    // Settings the dialog copies in at Start and shows.
+    int GetWorkerCount();
+    void SetWorkerCount(int count);
+    BOOL GetStopOnErrors();
+    void SetStopOnErrors(BOOL stop);
+    BOOL GetRunOptimizations();
+    void SetRunOptimizations(BOOL run);
+    // Set by the dialog's Start and abort and around every iteration's dispatch.
+    BOOL IsRunning();
+    void SetRunning(BOOL running);
+    // Set by the dialog's abort; cleared when a run starts.
+    BOOL GetAbortFlag();
+    void SetAbortFlag(BOOL abort);
+    BOOL IsAllIterations();
+    BOOL IsWholeProject();
+    // TRUE when the last preparation found no enabled optimization.
+    BOOL HasNoEnabledOptimization();
+
+    // The design version whose components are listed.
+    CDS_DesignVersion* GetDesignVersion();
+    // Lists the calculable components of the design version's active sheet (subsystems hand over
+    // their inner ones), gives each the dialog's window, remembers the design version and tells the
+    // active system manager.
+    void BuildComponentList(CDS_DesignVersion* designVersion);
+    // Appends one component; subsystems call it for their inner components. Not reference counted.
+    void AddComponent(ICIDF* component);
+    // The listed components, in order.
+    std::vector<ICIDF*> GetComponents();
+
+    // Set the scope and start the threads.
+    void StartCurrentIteration();
+    void StartAllIterations();
+    void StartAllDesignVersions();
+    // Starts a worker per the worker count and the control thread. Does nothing while an earlier
+    // run is still going; waits for the threads of a finished one first.
+    void StartThreads();
+
+    // Pause holds the workers before they take their next component; the control thread rests
+    // until they go on. IsPaused: paused while running.
+    void Pause();
+    void Resume();
+    BOOL IsPaused();
+    // Stops the run: no more components are handed out, a running Calculate finishes and its
+    // result is dropped, the control thread ends the run with its last messages, and the threads
+    // are joined while the messages they send are handled. A thread that waits for the very
+    // handler that called Abort ends as soon as that handler returns and is joined later. Then
+    // stops the dialog's timer, refreshes the document's views and empties the component list.
+    void Abort();
+    // Waits, handling the messages sent to this thread, until the threads of earlier runs have
+    // ended, and joins them. Not from a handler of a running run's messages.
+    void WaitForThreads();
+    // Threads started and not yet joined.
+    int GetThreadCount();
+
+    // The row of a worker: its index among this run's workers, -1 when the handle is not one.
+    int GetWorkerIndex(HANDLE thread);
+    HWND GetDialogHwnd() const { return m_hDialog; }
+    void ShowDialog();
+    void HideDialog();
+
+    // The dialog's handlers, on the user-interface thread.
+    void PrepareOptimizations();
+    // Evaluates the parameter scripts of the design version being calculated.
+    void OnCalculationStarted();
+    void OnIterationChanged(int iteration);
+    BOOL OnIterationDone();
+    // Writes the closing line and refreshes the results; after a run that was not aborted, Abort.
+    void OnCalculationsFinished();
+    void NotifyEndIterationC();
+    void NotifyEndIterationB();
+    void NotifyEndIterationA();
+    void ReleaseComponentData();
+
+    // Control thread: one design version's iterations (also the evaluations of an optimization).
+    void RunIterations(BOOL allIterations);
+    void PrepareIteration();
+    void BeginRunAll();
+    void EndRunAll();
+    void RefreshComponentLinks();
+
+private:
+    struct RunThread;
+    enum class JoinMode { All, ExceptWaitingForCaller };
+
+    static UINT WorkerThreadProc(LPVOID parameter);
+    static UINT ControlThreadProc(LPVOID parameter);
+
+    // Control thread.
+    void RunControl();
+    void RunIterationSteps();
+    void Dispatch();
+    bool PushReady(const std::vector<ICIDF*>& components, const std::vector<std::size_t>& ready,
+                   std::vector<bool>& queuedOnce);
+    void RestoreIdleAfterStop(const std::vector<ICIDF*>& components);
+    void RecordNeverReady(const std::vector<ICIDF*>& components, const std::vector<bool>& queuedOnce);
+    void RecordProblem(bool optimization, const CString& name);
+    void SendRunSummary();
+    void OptimizeCurrentIteration();
+    void OptimizeAllIterations();
+    void OptimizeProject();
+    void RunOptimizations();
+    BOOL RunEnabledOptimizations();
+    void SendIterationLine(const char* format);
+    bool IsAbortRequested();
+
+    // Workers.
+    void RunWorker(RunThread& self);
+    ICIDF* PopReady(RunThread& self);
+    void Calculate(RunThread& self, ICIDF* component, CString& text);
+    // A worker counts as inside a component while it runs the component's code; after a stop it
+    // enters none and leaves with FALSE.
+    bool EnterComponent();
+    bool LeaveComponent();
+    void FinishComponent(RunThread& self);
+    void AnnounceExit(RunThread& self);
+
+    // Any of the scheduler's threads.
+    LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT SendText(const CString& text);
+    // A worker's WM_CALC_ERROR, whose handler may call Abort (see ICalculationDialog).
+    void SendErrorReport(RunThread& self, const CString& text);
+
+    // User-interface thread.
+    bool StartThread(RunThread& thread, UINT (*procedure)(LPVOID));
+    void RequestStop();
+    // FALSE, without waiting, while a join further up this thread's stack is in progress.
+    bool JoinThreads(JoinMode mode);
+
+    template <typename Call>
+    void ForEachComponent(Call call);
+
+    // Guarded by m_mutex.
+    bool AreThreadsDone(JoinMode mode) const;
+    bool HasRoom() const;
+    bool DispatcherMayScan() const;
+    void WakeDispatcherIfDue();
+
+    // What went wrong in a run without stopping it, told before its closing line: per design
+    // version, the components that never became ready in an iteration, or the optimizations that
+    // failed.
+    struct RunProblem {
+        CString designVersion;
+        bool optimization;
+        std::vector<CString> names;
+    };
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_workAvailable;
+    std::condition_variable m_dispatcherWake;
+
+    // Guarded by m_mutex, except the dialog, its window and the document, which do not change
+    // while threads run.
+    BOOL m_bNoEnabledOptimization = FALSE;
+    BOOL m_bPaused = FALSE;
+    std::unique_ptr<ICalculationDialog> m_pDialog;
+    BOOL m_bAllIterations = FALSE;
+    ICalculationDocument* m_pDocument = nullptr;
+    CDS_DesignVersion* m_pDesignVersion = nullptr;
+    std::vector<ICIDF*> m_Components;
+    std::deque<ICIDF*> m_Ready;
+    // Every thread not yet joined, of this run and of earlier ones.
+    std::vector<std::unique_ptr<RunThread>> m_Threads;
+    // This run's workers in creation order, for GetWorkerIndex.
+    std::vector<HANDLE> m_WorkerHandles;
+    CDS_OptimizationMgr* m_pOptimizationMgr = nullptr;
+    BOOL m_bRunOptimizations = FALSE;
+    BOOL m_bAbort = FALSE;
+    BOOL m_bWholeProject = FALSE;
+    BOOL m_bRunning = FALSE;
+    int m_nWorkerCount = 1;
+    BOOL m_bStopOnErrors = TRUE;
+    HWND m_hDialog = nullptr;
+
+    // The run in progress.
+    bool m_bRunActive = false;
+    // Written under the mutex; workers also glance at it between their messages.
+    std::atomic<bool> m_bStopRequested = false;
+    int m_nRunWorkers = 0;
+    // Bumped whenever a worker has finished a component; the dispatcher scans again after it.
+    std::uint64_t m_nGeneration = 0;
+    std::uint64_t m_nScannedGeneration = 0;
+    bool m_bDispatching = false;
+    // Components taken by a worker and not yet finished, and workers inside a component's code.
+    int m_nInFlight = 0;
+    int m_nTouching = 0;
+    // The thread that joins, woken by every thread that ends; 0 while nobody joins.
+    DWORD m_dwJoiner = 0;
+    // Inside OnCalculationsFinished, which the handler of the control thread's last message calls.
+    bool m_bFinishing = false;
+    // Control thread only, set up before it starts: the project's design versions at Start.
+    std::vector<CDS_DesignVersion*> m_RunDesignVersions;
+    std::vector<RunProblem> m_Problems;
+};

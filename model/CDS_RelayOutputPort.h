@@ -1,0 +1,66 @@
+// The relay port that brings signals out of a subsystem. Inside, it takes the role of an input: the
+// inner output port it is paired with has it as its connected port, and its own link is the inner
+// wire. Around the block it is an output port whose readers get the signals of its end port, the
+// inner output port at the end of its partners.
+#pragma once
+
+#include "framework/CDS_OutputPort.h"
+#include "model/CDS_RelayPort.h"
+
+class CDS_RelayOutputPort : public CDS_OutputPort, public CDS_RelayPort, public IRelayOutputPort {
+    DECLARE_DYNAMIC(CDS_RelayOutputPort)
+
+public:
+    // Makes the inner link. Its own stored signal type is GUID_AnySignal: the type it reports is its
+    // end port's.
+    explicit CDS_RelayOutputPort(IExtObject* owner = nullptr);
+    // A copy for a new owner: unconnected, unpaired, with an inner link of its own and partner
+    // identifier 0; in fan-out mode with a new, empty monitor.
+    CDS_RelayOutputPort(CDS_RelayOutputPort& other, IExtObject* owner);
+    // Unpairs: the inner partner no longer has this port as its connected port.
+    ~CDS_RelayOutputPort() override;
+
+    // Around the block an output symbol; on the border of the entered sheet, seen from inside, an
+    // input symbol.
+    void CalcShape(POINT* points) override;
+
+    // The output port record, then the partner identifier (taken from the partner first, when there
+    // is one).
+    using CDS_OutputPort::Serialize;
+    void Serialize(CArchive& ar) override;
+
+    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    ULONG AddRef() override { return 0; }
+    ULONG Release() override { return 0; }
+
+    // IExtObject
+    IExtObject* Clone() override;
+
+    // IPort and IOutputPort: the end port's signals, read through its IOutputPort; none and 0 when
+    // there is no end port or it is not an output port. PutSignal is the output port's.
+    ISignal* GetSignal(int index, int iteration) override;
+    ISignal* PopSignal(int iteration) override;
+    int GetSignalCount(int iteration) override;
+    // IOutputPort: empties the end port's lists.
+    void ClearSignals() override;
+
+    // IPort: entered, the inner side.
+    RECT* CalcRect(RECT* rect) override;
+    void Draw(CDC* dc) override;
+    RECT* GetBoundingRect(RECT* rect) override;
+    IPort* GetPeerPort() override;
+    int GetDisplaySide() override;
+    GUID* GetSignalType(GUID* type) override;
+    void SetSignalType(GUID type) override;
+    RECT* GetOwnerRect(RECT* rect) override;
+
+    // IPort and IRelayPort alike: the inner side when the owner is entered, else the outer side.
+    BOOL Connect(IPort* other, BOOL force) override;
+    BOOL Disconnect() override;
+
+protected:
+    IPort* AsPort() override { return this; }
+
+private:
+    void CreateInnerLink();
+};

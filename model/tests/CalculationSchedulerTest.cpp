@@ -1,0 +1,616 @@
+#include "model/CDS_CalculationScheduler.h"
+
+#include "framework/IPort.h"
+#include "framework/IResult.h"
+#include "model/CDS_CalculationScheduler_p.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_Optimization.h"
+#include "model/CDS_OptimizationMgr.h"
+#include "model/tests/SampleLibrariesFixture.h"
+#include "model/tests/SchedulerFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vell::test::Journal;
+using vell::test::Project;
+using vell::test::Scope;
+using vell::test::Signal;
+using vell::test::Step;
+
+const std::string kAborted = std::string("text ") + CDS_CalculationScheduler::TextAborted;
+const std::string kDone = std::string("text ") + CDS_CalculationScheduler::TextDone;
+
+std::string IterationLine(int iteration, int count, const char* version = "Version 1")
+{
+    return "text Calculating Project: Demo, Design Version: " + std::string(version) + ", Iteration " +
+           std::to_string(iteration) + " of " + std::to_string(count) + " ...";
+}
+
+// The lines of one component calculated without messages, as its worker reports it.
+std::vector<std::string> Calculated(const std::string& name, const std::string& status = "Completed successfully.")
+{
+    return {"progress 0", "row " + name + " ........... ", "progress 100", "row " + name + "... " + status};
+}
+
+std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Waits in its calculation until released; on its way out it sends the dialog a message the
+// dialog ignores, so that it finishes only once the test thread handles messages again.
+void BlockUntilReleased(Step& step, Signal& entered, Signal& release)
+{
+    step.calculation = [&entered, &release](Step& self) {
+        entered.Raise();
+        release.Await();
+        ::SendMessage(self.NotifyWindow(), WM_CALC_IGNORED, 0, 0);
+        return CALC_RESULT_SUCCESS;
+    };
+}
+
+class SchedulerTest : public testing::Test {
+protected:
+    void SetUp() override { project = std::make_unique<Project>(); }
+    void TearDown() override
+    {
+        if (project->scheduler) {
+            EXPECT_EQ(project->dialog->strangers, 0) << "every row message names a worker of the run";
+            EXPECT_EQ(project->dialog->offThread.load(), 0) << "the threads reach the dialog only by messages";
+        }
+        project.reset();
+    }
+
+    std::unique_ptr<Project> project;
+};
+
+TEST(FindReadyComponentsTest, QueuesIdleReadyComponentsInListOrderWithoutAskingBusyOnes)
+{
+    Journal journal;
+    struct Case {
+        const char* name;
+        LONG state;
+        bool ready;
+    };
+    const std::vector<Case> cases{
+        {"idle and ready", CALC_STATE_IDLE, true},      {"idle, waiting for input", CALC_STATE_IDLE, false},
+        {"queued", CALC_STATE_QUEUED, true},            {"calculating", CALC_STATE_CALCULATING, true},
+        {"idle and ready again", CALC_STATE_IDLE, true},
+    };
+    std::vector<std::unique_ptr<Step>> steps;
+    std::vector<ICIDF*> components;
+    Step never("never calculated", journal);
+    for (const Case& c : cases) {
+        steps.push_back(std::make_unique<Step>(c.name, journal));
+        if (!c.ready)
+            steps.back()->After({&never});
+        steps.back()->SetState(c.state);
+        components.push_back(steps.back().get());
+    }
+    EXPECT_EQ(vell::detail::FindReadyComponents(components), (std::vector<std::size_t>{0, 4}));
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(steps[i]->readyAsked.load(), cases[i].state == CALC_STATE_IDLE ? 1 : 0) << cases[i].name;
+    EXPECT_EQ(vell::detail::FindReadyComponents({}), std::vector<std::size_t>{});
+}
+
+TEST_F(SchedulerTest, OneComponentRunsThroughEveryMessageAndHookInOrder)
+{
+    Step* a = project->AddStep("A");
+    a->JournalHooks();
+    project->Run(Scope::CurrentIteration);
+
+    EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"},
+                                    Calculated("A"),
+                                    {"end of iteration", "design version done", "finished", kDone}}));
+    EXPECT_EQ(project->journal.Lines(),
+              (std::vector<std::string>{"begin A", "reset A", "A", "C A", "B A", "A A", "release A", "end A"}));
+    EXPECT_EQ(project->statusTexts, std::vector<std::string>{"Calculations done"});
+    EXPECT_EQ(project->systemManager.resultRefreshes, 1);
+    EXPECT_EQ(a->NotifyWindow(), project->scheduler->GetDialogHwnd());
+    EXPECT_EQ(project->dialog->rows.front().second, ULongToHandle(a->ThreadID())) << "the worker names itself";
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    EXPECT_EQ(project->scheduler->GetComponents(), std::vector<ICIDF*>{}) << "the end of a run empties the list";
+    EXPECT_EQ(project->scheduler->IsRunning(), FALSE);
+}
+
+TEST_F(SchedulerTest, ADesignVersionWithoutComponentsEndsEachIterationAfterOneScan)
+{
+    project->Run(Scope::CurrentIteration);
+    EXPECT_EQ(project->log, (std::vector<std::string>{"text Calculations started", IterationLine(1, 1), "started",
+                                                      "end of iteration", "design version done", "finished", kDone}));
+}
+
+TEST_F(SchedulerTest, MessageLinesFollowTheStatusAndLeaveTheArrayEmpty)
+{
+    Step* a = project->AddStep("A");
+    a->calculation = [](Step& self) {
+        self.GetMessages()->Add("first line");
+        self.GetMessages()->Add("second line");
+        return CALC_RESULT_MESSAGES;
+    };
+    project->Run(Scope::CurrentIteration);
+
+    EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"},
+                                    Calculated("A", "*ERROR"),
+                                    {"text first line", "text second line", "end of iteration",
+                                     "design version done", "finished", kDone}}));
+    EXPECT_EQ(a->GetMessages()->GetSize(), 0);
+}
+
+TEST_F(SchedulerTest, AnErrorIsReportedAndTheRunGoesOnUnlessItStopsOnErrors)
+{
+    Step* a = project->AddStep("A");
+    Step* b = project->AddStep("B");
+    b->After({a});
+    a->calculation = [](Step& self) { return self.SetError("broken"); };
+    const std::string failure = "A... Error in A: broken";
+
+    project->Run(Scope::CurrentIteration, 1, FALSE);
+    EXPECT_EQ(project->log,
+              Concat({{"text Calculations started", IterationLine(1, 1), "started"},
+                      Calculated("A", "Error in A: broken"), {"error " + failure, "box " + failure}, Calculated("B"),
+                      {"end of iteration", "design version done", "finished", kDone}}))
+        << "a component that failed counts as calculated";
+
+    // Stopping on errors, the error's handler aborts the run before the box: the dependant is not
+    // calculated, and the run ends with its last messages while the failed worker still waits.
+    project->log.clear();
+    project->Run(Scope::CurrentIteration, 1, TRUE);
+    EXPECT_EQ(project->log,
+              Concat({{"text Calculations started", IterationLine(1, 1), "started"},
+                      Calculated("A", "Error in A: broken"),
+                      {"error " + failure, "end of iteration", "design version done", "finished", kAborted,
+                       "box " + failure}}));
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    EXPECT_EQ(b->GetState(), CALC_STATE_IDLE);
+}
+
+TEST_F(SchedulerTest, AnErrorAbortWhileTheRunIsAwaitedStillEndsTheIterationOnEveryComponent)
+{
+    Step* a = project->AddStep("A");
+    a->JournalHooks();
+    a->calculation = [](Step& self) { return self.SetError("broken"); };
+    project->Start(Scope::CurrentIteration);
+    // As a closing document does: wait for the threads, handling what they send. The error's
+    // handler aborts from inside that wait.
+    project->scheduler->WaitForThreads();
+
+    EXPECT_EQ(project->journal.Lines(),
+              (std::vector<std::string>{"begin A", "reset A", "A", "C A", "B A", "A A", "release A", "end A"}));
+    const std::vector<std::string> tail(project->log.end() - 6, project->log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"error A... Error in A: broken", "box A... Error in A: broken",
+                                              "end of iteration", "design version done", "finished", kAborted}));
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+}
+
+TEST_F(SchedulerTest, ComponentsThatNeverBecomeReadyAreNamedBeforeTheClosingLine)
+{
+    project->AddStep("A");
+    Step* orphan = project->AddStep("Orphan");
+    Step* missing = project->AddStep("Missing input");
+    Step unplaced("Unplaced", project->journal);
+    orphan->After({&unplaced});
+    missing->After({&unplaced});
+    project->Current().SetIterationCount(2);
+
+    project->Run(Scope::AllIterations);
+    EXPECT_EQ(project->journal.Lines(), (std::vector<std::string>{"A", "A"}));
+    const std::vector<std::string> tail(project->log.end() - 4, project->log.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"design version done",
+                                              "text Design Version: Version 1: these components never became ready "
+                                              "and were not calculated: Orphan, Missing input",
+                                              "finished", kDone}));
+}
+
+TEST_F(SchedulerTest, OneWorkerCalculatesInTheOrderComponentsBecomeReady)
+{
+    // A diamond listed bottom up: D after B and C, which come after A.
+    Step* d = project->AddStep("D");
+    Step* c = project->AddStep("C");
+    Step* b = project->AddStep("B");
+    Step* a = project->AddStep("A");
+    b->After({a});
+    c->After({a});
+    d->After({b, c});
+    project->Run(Scope::CurrentIteration);
+    EXPECT_EQ(project->journal.Lines(), (std::vector<std::string>{"A", "C", "B", "D"}));
+    EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
+                                    Calculated("C"), Calculated("B"), Calculated("D"),
+                                    {"end of iteration", "design version done", "finished", kDone}}));
+}
+
+TEST_F(SchedulerTest, EveryComponentIsCalculatedOnceAfterWhatItNeeds)
+{
+    struct Case {
+        const char* name;
+        int components;
+        int workers;
+        // The positions of the components the i-th of n comes after.
+        std::function<std::vector<int>(int i, int n)> upstream;
+    };
+    const auto independent = [](int, int) { return std::vector<int>{}; };
+    const std::vector<Case> cases{
+        {"diamond", 4, 4,
+         [](int i, int) {
+             const std::vector<std::vector<int>> edges{{1, 2}, {3}, {3}, {}};
+             return edges[static_cast<std::size_t>(i)];
+         }},
+        {"chain of 200 listed last first", 200, 4,
+         [](int i, int n) { return i + 1 < n ? std::vector<int>{i + 1} : std::vector<int>{}; }},
+        {"300 independent, more than ever waited in a ready queue", 300, 3, independent},
+        {"300 independent, one worker", 300, 1, independent},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        std::vector<Step*> steps;
+        for (int i = 0; i < c.components; ++i)
+            steps.push_back(project->AddStep(("S" + std::to_string(i)).c_str()));
+        for (int i = 0; i < c.components; ++i) {
+            for (int up : c.upstream(i, c.components))
+                steps[static_cast<std::size_t>(i)]->After({steps[static_cast<std::size_t>(up)]});
+        }
+        // Never ready: how often it is asked counts the dispatcher's scans.
+        Step unplaced("Unplaced", project->journal);
+        Step* waiting = project->AddStep("Waiting");
+        waiting->After({&unplaced});
+
+        project->Run(Scope::CurrentIteration, c.workers);
+
+        std::map<std::string, std::size_t> position;
+        const std::vector<std::string> order = project->journal.Lines();
+        for (std::size_t i = 0; i < order.size(); ++i)
+            position[order[i]] = i;
+        ASSERT_EQ(order.size(), static_cast<std::size_t>(c.components));
+        ASSERT_EQ(position.size(), order.size()) << "each calculated once";
+        for (int i = 0; i < c.components; ++i) {
+            for (int up : c.upstream(i, c.components))
+                EXPECT_LT(position["S" + std::to_string(up)], position["S" + std::to_string(i)]);
+        }
+        EXPECT_LE(waiting->readyAsked.load(), c.components + 1) << "the dispatcher scans when something finished";
+        for (const auto& [text, worker] : project->dialog->rows) {
+            const std::string name = text.substr(0, text.find(' '));
+            if (name.rfind("S", 0) == 0 && name.find("...") == std::string::npos) {
+                EXPECT_EQ(worker, ULongToHandle(steps[std::stoul(name.substr(1))]->ThreadID()));
+            }
+        }
+        EXPECT_EQ(project->dialog->strangers, 0);
+    }
+}
+
+TEST_F(SchedulerTest, AllIterationsChangeTheIterationBeforeEachAndAskTheCountAgain)
+{
+    Step* a = project->AddStep("A");
+    project->Current().SetIterationCount(4);
+    std::vector<int> seen;
+    a->calculation = [&seen](Step& self) {
+        seen.push_back(static_cast<IExtObject&>(self).GetCurrentIteration());
+        return CALC_RESULT_SUCCESS;
+    };
+    // The sweep shrinks to three iterations while the second is calculated.
+    project->dialog->onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
+        if (message == WM_CALC_ITERATION_CHANGED && wParam == 1)
+            project->Current().SetIterationCount(3);
+    };
+    project->Run(Scope::AllIterations, 2);
+
+    EXPECT_EQ(project->ControlLog(),
+              (std::vector<std::string>{"text Calculations started", "iteration 0", IterationLine(1, 4), "started",
+                                        "end of iteration", "iteration 1", IterationLine(2, 3), "started",
+                                        "end of iteration", "iteration 2", IterationLine(3, 3), "started",
+                                        "end of iteration", "design version done", "finished", kDone}));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+
+    // The current iteration alone: no iteration message, the line of the current one.
+    project->log.clear();
+    project->Run(Scope::CurrentIteration);
+    EXPECT_EQ(project->ControlLog(), (std::vector<std::string>{"text Calculations started", IterationLine(3, 3),
+                                                               "started", "end of iteration", "design version done",
+                                                               "finished", kDone}));
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 2}));
+}
+
+TEST_F(SchedulerTest, WholeProjectCalculatesEveryDesignVersionWithItsOwnScripts)
+{
+    CDS_DesignVersion* first = &project->Current();
+    CDS_DesignVersion* second = project->designVersions->DuplicateCurrent("Version 2");
+    project->designVersions->SetCurrent(first);
+    first->SetIterationCount(2);
+    second->SetGlobalParameterValue("Bit rate", 5e9);
+
+    project->AddStep("A1", first);
+    Step* scripted = project->AddStep("A2", second);
+    IParameter* gain = scripted->AddGain();
+    gain->SetMode(PARAMETER_MODE_SCRIPT);
+    gain->SetScript("Bit rate / 1e9");
+    double gainSeen = 0.0;
+    scripted->calculation = [&gainSeen](Step& self) {
+        gainSeen = self.gain;
+        return CALC_RESULT_SUCCESS;
+    };
+
+    // Whatever the all-iterations flag says, every iteration of every design version.
+    project->Run(Scope::WholeProject, 2);
+    EXPECT_EQ(project->ControlLog(),
+              (std::vector<std::string>{"text Calculations started", "design version Version 1", "iteration 0",
+                                        IterationLine(1, 2), "started", "end of iteration", "iteration 1",
+                                        IterationLine(2, 2), "started", "end of iteration", "design version done",
+                                        "design version Version 2", "iteration 0",
+                                        IterationLine(1, 1, "Version 2"), "started", "end of iteration",
+                                        "design version done", "finished", kDone}));
+    EXPECT_EQ(project->journal.Lines(), (std::vector<std::string>{"A1", "A1", "A2"}));
+    EXPECT_EQ(gainSeen, 5.0) << "the scripts of the design version being calculated";
+    EXPECT_EQ(project->frame.errors, std::vector<std::string>{});
+}
+
+// Calculates the design version through the scheduler, as a user optimization does.
+class CalculatingOptimization : public CDS_Optimization {
+public:
+    BOOL Run() override
+    {
+        GetScheduler()->RunIterations(FALSE);
+        return TRUE;
+    }
+};
+
+TEST_F(SchedulerTest, OptimizationRunsReportWhatTheyRanAndNameTheFailures)
+{
+    project->AddStep("A");
+    project->Current().SetIterationCount(2);
+
+    // Nothing enabled: each iteration says so and the run still ends well.
+    project->Run(Scope::AllIterations, 1, TRUE, TRUE);
+    std::vector<std::string> expected{"text Calculations started"};
+    for (int i = 0; i < 2; ++i) {
+        expected.insert(expected.end(),
+                        {"iteration " + std::to_string(i),
+                         "text Optimizing Project: Demo, Design Version: Version 1, Iteration " +
+                             std::to_string(i + 1) + " of 2 ...",
+                         "prepare optimizations",
+                         std::string("text ") + CDS_CalculationScheduler::TextNoEnabledOptimization});
+    }
+    expected.insert(expected.end(), {"finished", kDone});
+    EXPECT_EQ(project->log, expected);
+
+    CDS_OptimizationMgr* optimizations = project->Current().GetOptimizationMgr();
+    auto* good = new CalculatingOptimization;
+    auto* bad = new CDS_Optimization;
+    auto* disabled = new CDS_Optimization;
+    for (CDS_Optimization* optimization : {static_cast<CDS_Optimization*>(good), bad, disabled})
+        optimizations->AddTailObject(optimization);
+    static_cast<IExtObject*>(good)->SetName("Good");
+    static_cast<IExtObject*>(bad)->SetName("Bad");
+    disabled->SetEnabled(FALSE);
+
+    project->log.clear();
+    project->Run(Scope::CurrentIteration, 1, TRUE, TRUE);
+    EXPECT_EQ(project->log,
+              Concat({{"text Calculations started",
+                       "text Optimizing Project: Demo, Design Version: Version 1, Iteration 2 of 2 ...",
+                       "prepare optimizations", "text Starting optimization: Good", "started"},
+                      Calculated("A"),
+                      {"end of iteration", "text Finished optimization: Good", "text Starting optimization: Bad",
+                       std::string("text ") + CDS_CalculationScheduler::TextOptimizationFailed,
+                       "text Design Version: Version 1: these optimizations failed: Bad", "finished", kDone}}));
+    EXPECT_EQ(project->scheduler->HasNoEnabledOptimization(), FALSE);
+}
+
+TEST_F(SchedulerTest, PauseHoldsTheWorkersUntilResumed)
+{
+    Step* a = project->AddStep("A");
+    Step* b = project->AddStep("B");
+    b->After({a});
+    Signal queued;
+    b->onQueued = [&queued] { queued.Raise(); };
+    bool calculatedWhilePaused = false;
+    b->calculation = [this, &calculatedWhilePaused](Step&) {
+        calculatedWhilePaused = project->scheduler->IsPaused() != FALSE;
+        return CALC_RESULT_SUCCESS;
+    };
+    // Paused while A's worker reports A done: it must not take B.
+    project->dialog->onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
+        const bool aReported = message == WM_CALC_THREAD_TEXT &&
+                               *reinterpret_cast<const CString*>(wParam) == "A... Completed successfully.";
+        if (aReported)
+            project->dialog->PressPause();
+    };
+
+    project->Start(Scope::CurrentIteration);
+    queued.AwaitPumping();
+    EXPECT_EQ(project->scheduler->IsPaused(), TRUE);
+    EXPECT_FALSE(b->calculated.load());
+    project->dialog->PressPause();
+    project->AwaitEnd();
+    project->scheduler->WaitForThreads();
+
+    EXPECT_FALSE(calculatedWhilePaused);
+    EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
+                                    {"text Calculations paused", "text Calculations resumed"}, Calculated("B"),
+                                    {"end of iteration", "design version done", "finished", kDone}}));
+    EXPECT_EQ(project->scheduler->IsPaused(), FALSE);
+}
+
+TEST_F(SchedulerTest, AbortLetsARunningCalculationFinishAndDropsItsResult)
+{
+    Step* a = project->AddStep("A");
+    Step* b = project->AddStep("B");
+    b->After({a});
+    Signal entered;
+    Signal release;
+    BlockUntilReleased(*a, entered, release);
+    project->dialog->beforeAbort = [&release] { release.Raise(); };
+
+    project->Start(Scope::CurrentIteration, 2);
+    entered.AwaitPumping();
+    project->dialog->AbortRun();
+    EXPECT_TRUE(a->calculated.load()) << "Abort returns after the calculation it interrupted";
+    project->AwaitEnd();
+    project->scheduler->WaitForThreads();
+
+    EXPECT_EQ(project->log,
+              (std::vector<std::string>{"text Calculations started", IterationLine(1, 1), "started", "progress 0",
+                                        "row A ........... ", "ignored", "end of iteration", "design version done",
+                                        "finished", kAborted}));
+    EXPECT_EQ(project->journal.Lines(), std::vector<std::string>{"A"});
+    EXPECT_EQ(a->GetState(), CALC_STATE_IDLE);
+    EXPECT_EQ(b->GetState(), CALC_STATE_IDLE);
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    EXPECT_EQ(project->statusTexts, std::vector<std::string>{CDS_CalculationScheduler::TextAborted});
+    EXPECT_GE(project->dialog->timerStops, 1);
+    EXPECT_GE(project->viewUpdates, 1);
+}
+
+TEST_F(SchedulerTest, AbortAtOtherMomentsEndsTheRunWithItsLastMessages)
+{
+    // Right after Start: the control thread's first message waits for the test thread, which next
+    // handles messages inside Abort.
+    project->AddStep("A");
+    project->Start(Scope::CurrentIteration);
+    project->dialog->AbortRun();
+    project->AwaitEnd();
+    project->scheduler->WaitForThreads();
+    EXPECT_EQ(project->log,
+              (std::vector<std::string>{"text Calculations started", IterationLine(1, 1), "started", "end of iteration",
+                                        "design version done", "finished", kAborted}));
+    EXPECT_EQ(project->journal.Lines(), std::vector<std::string>{});
+
+    // While paused, with a component waiting in the queue.
+    project.reset();
+    project = std::make_unique<Project>();
+    Step* a = project->AddStep("A");
+    Step* b = project->AddStep("B");
+    b->After({a});
+    Signal queued;
+    b->onQueued = [&queued] { queued.Raise(); };
+    project->dialog->onMessage = [this](UINT message, WPARAM, LPARAM) {
+        if (message == WM_CALC_THREAD_TEXT && !project->scheduler->IsPaused())
+            project->dialog->PressPause();
+    };
+    project->Start(Scope::CurrentIteration, 3);
+    queued.AwaitPumping();
+    project->dialog->AbortRun();
+    project->AwaitEnd();
+    project->scheduler->WaitForThreads();
+    EXPECT_EQ(project->journal.Lines(), std::vector<std::string>{"A"});
+    EXPECT_EQ(project->log.back(), kAborted);
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+
+    // During the second of three iterations: the third never comes.
+    project.reset();
+    project = std::make_unique<Project>();
+    Step* c = project->AddStep("C");
+    project->Current().SetIterationCount(3);
+    Signal entered;
+    Signal release;
+    c->calculation = [&](Step& self) {
+        if (static_cast<IExtObject&>(self).GetCurrentIteration() == 1) {
+            entered.Raise();
+            release.Await();
+            ::SendMessage(self.NotifyWindow(), WM_CALC_IGNORED, 0, 0);
+        }
+        return CALC_RESULT_SUCCESS;
+    };
+    project->dialog->beforeAbort = [&release] { release.Raise(); };
+    project->Start(Scope::AllIterations, 2);
+    entered.AwaitPumping();
+    project->dialog->AbortRun();
+    project->AwaitEnd();
+    project->scheduler->WaitForThreads();
+    EXPECT_EQ(project->ControlLog(),
+              (std::vector<std::string>{"text Calculations started", "iteration 0", IterationLine(1, 3), "started",
+                                        "end of iteration", "iteration 1", IterationLine(2, 3), "started", "ignored",
+                                        "end of iteration", "design version done", "finished", kAborted}));
+}
+
+TEST_F(SchedulerTest, DestroyingTheSchedulerEndsTheRunFirst)
+{
+    Step* a = project->AddStep("A");
+    project->AddStep("B")->After({a});
+    Signal entered;
+    Signal release;
+    BlockUntilReleased(*a, entered, release);
+    project->Start(Scope::CurrentIteration, 2);
+    entered.AwaitPumping();
+    release.Raise();
+    project->DestroyScheduler();
+
+    EXPECT_EQ(project->log.back(), kAborted);
+    EXPECT_EQ(project->journal.Lines(), std::vector<std::string>{"A"});
+    EXPECT_EQ(a->GetState(), CALC_STATE_IDLE);
+}
+
+// The sample libraries' components on a design version, linked by their ports.
+class SchedulerSampleTest : public SampleLibrariesTest {
+protected:
+    void SetUp() override
+    {
+        SampleLibrariesTest::SetUp();
+        project = std::make_unique<Project>();
+    }
+    void TearDown() override
+    {
+        project.reset();
+        SampleLibrariesTest::TearDown();
+    }
+
+    IExtObject* Add(const char* type)
+    {
+        IExtObject* component = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, type);
+        EXPECT_NE(component, nullptr) << type;
+        return vell::test::Place(project->Current(), component);
+    }
+    static IPort* PortOf(IExtObject* component, const char* name)
+    {
+        return dynamic_cast<IPort*>(ComponentOf(component)->GetPorts()->FindByName(name));
+    }
+    static void Link(IExtObject* from, IExtObject* to)
+    {
+        ASSERT_TRUE(PortOf(from, "Out")->Connect(PortOf(to, "In"), FALSE));
+    }
+
+    std::unique_ptr<Project> project;
+};
+
+TEST_F(SchedulerSampleTest, SweptChainReachesTheReceiverInEveryIteration)
+{
+    // Listed against the signal flow, so that only the links order the calculation.
+    IExtObject* receiver = Add("Receiver");
+    IExtObject* attenuator = Add("Attenuator");
+    IExtObject* timed = Add("Timed Block");
+    IExtObject* laser = Add("Single Signal Laser");
+    Link(laser, timed);
+    Link(timed, attenuator);
+    Link(attenuator, receiver);
+    project->Current().SetIterationCount(2);
+    Parameter(timed, "Work")->SetValue(0.0);
+    IParameter* attenuation = Parameter(attenuator, "Attenuation");
+    attenuation->SetMode(PARAMETER_MODE_SWEEP);
+    attenuation->SetIterationValue(0, 10.0);
+    attenuation->SetIterationValue(1, 20.0);
+
+    project->Run(Scope::AllIterations, 4);
+
+    IResult* average = dynamic_cast<IResult*>(ComponentOf(receiver)->GetResults()->FindByName("Average power"));
+    ASSERT_NE(average, nullptr);
+    int count = 0;
+    const double* values = average->GetValues(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_DOUBLE_EQ(values[0], 0.1);
+    EXPECT_DOUBLE_EQ(values[1], 0.01);
+    EXPECT_EQ(project->log.back(), kDone);
+    EXPECT_EQ(project->dialog->strangers, 0);
+}
+
+} // namespace
