@@ -2,6 +2,7 @@
 
 #include "framework/CExtMessage.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/HResult.h"
 
@@ -58,6 +59,10 @@ void CExtObject::Serialize(CArchive& ar)
     ar >> m_dwParentID >> current;
     m_nCurrentIteration = current;
     ar >> count;
+    // Every object has at least one iteration, and the iteration arithmetic of every derived object
+    // relies on it: fewer can only come from a damaged file.
+    if (count < 1)
+        AfxThrowArchiveException(CArchiveException::badIndex);
     m_nIterationCount = count;
     ar >> m_strDescription >> m_strNote >> m_nCategory;
 

@@ -257,6 +257,19 @@ TEST(ExtObjectTest, TruncatedRecordRaisesAndKeepsWhatWasRead)
     EXPECT_EQ(loaded.GetParentID(), 0u);
 }
 
+TEST(ExtObjectTest, IterationCountsBelowOneAreRefused)
+{
+    for (const std::uint32_t count : {0u, 0xFFFFFFFFu, 0x80000000u}) {
+        CExtObject loaded;
+        const int cause = vell::test::ArchiveCause([&] {
+            vell::test::Load(vell::test::ObjectRecord("A", 1, 2, 0, count, "", "", 0),
+                             [&](CArchive& ar) { loaded.Serialize(ar); });
+        });
+        EXPECT_EQ(cause, CArchiveException::badIndex) << count;
+        EXPECT_EQ(loaded.GetIterationCount(), 1) << count;
+    }
+}
+
 TEST(ExtObjectTest, TestMessageShowsTheReceiversAddress)
 {
     vell::ScriptedMessageBoxes boxes;
