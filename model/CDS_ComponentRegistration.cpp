@@ -205,8 +205,11 @@ void CDS_ComponentRegistration::RegisterLibraryComponents(const CDS_ComponentLib
     }
 }
 
-void CDS_ComponentRegistration::Remove(const CLSID& clsid, const CString& name)
+void CDS_ComponentRegistration::Remove(const CLSID& pairClsid, const CString& pairName)
 {
+    // Callers pass the fields of a listed registration, which the removal may delete.
+    const CLSID clsid = pairClsid;
+    const CString name = pairName;
     for (POSITION position = catalogue().GetHeadPosition(); position != nullptr;) {
         const POSITION current = position;
         CDS_ComponentRegistration* registration = catalogue().GetNext(position);
@@ -221,8 +224,10 @@ void CDS_ComponentRegistration::Remove(const CLSID& clsid, const CString& name)
     }
 }
 
-void CDS_ComponentRegistration::RemoveFolder(const CString& folder)
+void CDS_ComponentRegistration::RemoveFolder(const CString& folderName)
 {
+    // Callers pass the folder of a listed registration, which the removal may delete.
+    const CString folder = folderName;
     bool holdsSystem = isSystemFolderName(folder);
     for (POSITION position = catalogue().GetHeadPosition(); position != nullptr && !holdsSystem;) {
         const CDS_ComponentRegistration* registration = catalogue().GetNext(position);
@@ -368,13 +373,20 @@ void CDS_ComponentRegistration::SerializeUserLibrary(CArchive& ar)
         entries.push_back({clsidFromText(identifier), name, std::move(registration)});
     }
     for (Entry& entry : entries) {
-        CDS_ComponentRegistration* existing = FindByCLSID(entry.clsid, entry.name);
+        CDS_ComponentRegistration* read = entry.registration.get();
+        // The file holds user registrations only; a record claiming otherwise would become one
+        // that can be neither removed nor saved again.
+        read->m_nSystem = 0;
+        // The registration is known by the pair its own record gave it; no two may share one.
+        CDS_ComponentRegistration* existing = FindByCLSID(read->m_clsid, read->m_strName);
+        if (existing == nullptr)
+            existing = FindByCLSID(entry.clsid, entry.name);
+        if (existing != nullptr && existing->IsSystem())
+            continue;
         if (existing == nullptr) {
             catalogue().AddTail(entry.registration.release());
             continue;
         }
-        if (existing->IsSystem())
-            continue;
         catalogue().SetAt(catalogue().Find(existing), entry.registration.release());
         delete existing;
     }

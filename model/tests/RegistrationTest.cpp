@@ -182,13 +182,16 @@ TEST_F(RegistrationTest, SystemRegistrationsCannotBeRemoved)
     }
 
     vell::ScriptedMessageBoxes boxes;
-    CDS_ComponentRegistration::RemoveFolder("Mine");
+    // Removing by the fields of a listed registration, as the component list does.
+    const CDS_ComponentRegistration* mine = CDS_ComponentRegistration::FindByCLSID(CLSID_SampleComponentLibrary, "Laser A");
+    CDS_ComponentRegistration::RemoveFolder(mine->GetFolder());
     CDS_ComponentRegistration::Remove(CLSID_SampleComponentLibrary, "Not there");
     EXPECT_TRUE(boxes.Texts().empty());
     auto expected = before;
     std::erase_if(expected, [](const Listed& listed) { return listed.folder == "Mine"; });
     EXPECT_EQ(catalogue(), expected);
-    CDS_ComponentRegistration::Remove(CLSID_SampleComponentLibrary, "Laser C");
+    const CDS_ComponentRegistration* theirs = CDS_ComponentRegistration::FindByCLSID(CLSID_SampleComponentLibrary, "Laser C");
+    CDS_ComponentRegistration::Remove(theirs->GetCLSID(), theirs->GetName());
     EXPECT_EQ(catalogue().size(), expected.size() - 1);
 }
 
