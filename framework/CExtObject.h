@@ -13,6 +13,10 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+// The most sweep iterations a design may have. Every output port and swept parameter keeps storage
+// per iteration, so a count read from a damaged file must not be taken at its word.
+inline constexpr int MAX_ITERATION_COUNT = 100000;
+
 // The record version every design object writes first.
 inline constexpr const char* EXT_OBJECT_VERSION = "$VER 1.0";
 

@@ -257,9 +257,9 @@ TEST(ExtObjectTest, TruncatedRecordRaisesAndKeepsWhatWasRead)
     EXPECT_EQ(loaded.GetParentID(), 0u);
 }
 
-TEST(ExtObjectTest, IterationCountsBelowOneAreRefused)
+TEST(ExtObjectTest, IterationCountsOutsideOneToTheMaximumAreRefused)
 {
-    for (const std::uint32_t count : {0u, 0xFFFFFFFFu, 0x80000000u}) {
+    for (const std::uint32_t count : {0u, 0xFFFFFFFFu, 0x80000000u, std::uint32_t{MAX_ITERATION_COUNT} + 1u}) {
         CExtObject loaded;
         const int cause = vell::test::ArchiveCause([&] {
             vell::test::Load(vell::test::ObjectRecord("A", 1, 2, 0, count, "", "", 0),
@@ -268,6 +268,10 @@ TEST(ExtObjectTest, IterationCountsBelowOneAreRefused)
         EXPECT_EQ(cause, CArchiveException::badIndex) << count;
         EXPECT_EQ(loaded.GetIterationCount(), 1) << count;
     }
+    CExtObject largest;
+    vell::test::Load(vell::test::ObjectRecord("A", 1, 2, 0, MAX_ITERATION_COUNT, "", "", 0),
+                     [&](CArchive& ar) { largest.Serialize(ar); });
+    EXPECT_EQ(largest.GetIterationCount(), MAX_ITERATION_COUNT);
 }
 
 TEST(ExtObjectTest, TestMessageShowsTheReceiversAddress)
