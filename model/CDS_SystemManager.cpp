@@ -12,6 +12,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/KernelObjects.h"
 #include "platform/base/Messages.h"
+#include "platform/base/OwnerThreadCalls.h"
 
 #include <functional>
 #include <type_traits>
@@ -27,10 +28,6 @@ constexpr LONG kTargetBits[] = {
 
 // Actions and targets words carry nothing above their low 16 bits.
 constexpr LONG kLowWord = 0xFFFF;
-
-// The message that runs a call on the owner thread: wParam is the address of the caller's
-// std::function<void()>, valid while the caller waits.
-constexpr UINT WM_RUN_ON_OWNER_THREAD = WM_APP;
 
 DWORD ComponentNumberOf(DWORD id)
 {
@@ -72,33 +69,6 @@ void ForEachSubsystem(CDS_Layout& sheet, Visit visit)
 
 } // namespace
 
-// The system manager's message window, bound to the thread that constructed the manager. The base
-// withdraws the window when the manager goes, whatever the thread; a caller still waiting then
-// returns without the call having run.
-class CDS_SystemManager::OwnerThreadCalls : public vell::MessageTarget {
-public:
-    OwnerThreadCalls() : m_dwOwner(GetCurrentThreadId()) { vell::CreateMessageWindow(this); }
-
-    bool IsOwnerThread() const { return GetCurrentThreadId() == m_dwOwner; }
-
-    // Blocks until the owner thread has run the call.
-    void Run(const std::function<void()>& call)
-    {
-        SendMessage(MessageWindow(), WM_RUN_ON_OWNER_THREAD, reinterpret_cast<WPARAM>(&call), 0);
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
-    {
-        if (message != WM_RUN_ON_OWNER_THREAD)
-            return 0;
-        (*reinterpret_cast<const std::function<void()>*>(wParam))();
-        return 1;
-    }
-
-private:
-    DWORD m_dwOwner;
-};
-
 template <typename Call>
 auto CDS_SystemManager::OnOwnerThread(Call call)
 {
@@ -112,7 +82,7 @@ auto CDS_SystemManager::OnOwnerThread(Call call)
     }
 }
 
-CDS_SystemManager::CDS_SystemManager() : m_pOwnerCalls(std::make_unique<OwnerThreadCalls>())
+CDS_SystemManager::CDS_SystemManager() : m_pOwnerCalls(std::make_unique<vell::OwnerThreadCalls>())
 {
     // Until the first update sets them, SetCurrentIteration and SetIterationCount read flag 9:
     // refreshing is the safe answer.

@@ -34,6 +34,10 @@ class IResultsPageSink;
 class ISweepPageSink;
 struct ISubsystem;
 
+namespace vell {
+class OwnerThreadCalls;
+}
+
 // The targets word of the update operations: each bit selects a part of the user interface that
 // the update refreshes. 0 selects all of them.
 inline constexpr LONG UPDATE_TARGET_RESERVED_1 = 0x1;
@@ -197,8 +201,6 @@ public:
     void ClearOutput();
 
 private:
-    class OwnerThreadCalls;
-
     // The nine target flags in the order of the targets word's table.
     enum TargetFlag {
         FlagProjectBrowser,
@@ -244,5 +246,5 @@ private:
     ISystemManagerDocument* m_pDocument = nullptr;
     IMainFrameSink* m_pMainFrame = nullptr;
     BOOL m_bTargets[FlagCount];
-    std::unique_ptr<OwnerThreadCalls> m_pOwnerCalls;
+    std::unique_ptr<vell::OwnerThreadCalls> m_pOwnerCalls;
 };

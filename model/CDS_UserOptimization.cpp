@@ -9,6 +9,7 @@
 #include "model/CDS_SystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Messages.h"
+#include "platform/base/OwnerThreadCalls.h"
 #include "platform/base/UiServices.h"
 
 #include <cmath>
@@ -19,7 +20,6 @@ IMPLEMENT_DYNCREATE(CDS_UserOptimization, CDS_Optimization)
 
 namespace {
 
-
 // The growth of the bracketing, its largest parabolic step and smallest parabola denominator, and
 // the golden-section ratios.
 constexpr double GOLD = 1.618034;
@@ -27,9 +27,6 @@ constexpr double GROWTH_LIMIT = 100.0;
 constexpr double TINY = 1e-20;
 constexpr double GOLDEN_R = 0.61803399;
 constexpr double GOLDEN_C = 0.38196601;
-
-// Asks the owner thread to run a call.
-constexpr UINT WM_RUN_ON_MODEL_THREAD = WM_USER + 0x100;
 
 CString formatted(const char* format, const CString& name, double value)
 {
@@ -39,26 +36,6 @@ CString formatted(const char* format, const CString& name, double value)
 }
 
 } // namespace
-
-// The parameter belongs to the model, which only the user-interface thread changes: the search
-// hands each new value to that thread and waits while it is set.
-class CDS_UserOptimization::ModelThreadCalls : public vell::MessageTarget {
-public:
-    ModelThreadCalls() { vell::CreateMessageWindow(this); }
-    ~ModelThreadCalls() override { ::DestroyWindow(MessageWindow()); }
-
-    void Run(const std::function<void()>& call)
-    {
-        ::SendMessage(MessageWindow(), WM_RUN_ON_MODEL_THREAD, reinterpret_cast<WPARAM>(&call), 0);
-    }
-
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM) override
-    {
-        if (message == WM_RUN_ON_MODEL_THREAD)
-            (*reinterpret_cast<const std::function<void()>*>(wParam))();
-        return 0;
-    }
-};
 
 CDS_UserOptimization::CDS_UserOptimization() = default;
 
@@ -103,8 +80,10 @@ void CDS_UserOptimization::ReturnParameterToNormal(DWORD id)
 
 BOOL CDS_UserOptimization::Prepare()
 {
+    // The parameter belongs to the model, which only the user-interface thread changes: the search
+    // hands each new value to this thread and waits while it is set.
     if (!m_pModelThread)
-        m_pModelThread = std::make_unique<ModelThreadCalls>();
+        m_pModelThread = std::make_unique<vell::OwnerThreadCalls>();
     return TRUE;
 }
 

@@ -11,6 +11,9 @@
 
 class CDS_SystemManager;
 struct IParameter;
+namespace vell {
+class OwnerThreadCalls;
+}
 struct IResult;
 
 // What the user optimization dialog shows and edits.
@@ -81,8 +84,6 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
-    class ModelThreadCalls;
-
     CDS_SystemManager* ProjectSystemManager();
     IExtObject* LookUp(DWORD id);
     BOOL RunTargetSearch();
@@ -109,5 +110,5 @@ private:
     int m_nPasses = 0;
     bool m_bEvaluationFailed = false;
     double m_dLastDifference = 0.0;
-    std::unique_ptr<ModelThreadCalls> m_pModelThread;
+    std::unique_ptr<vell::OwnerThreadCalls> m_pModelThread;
 };
