@@ -84,4 +84,11 @@ CString Quoted(std::string_view name)
     return text;
 }
 
+CString NotAvailable(std::string_view name)
+{
+    CString detail = Quoted(name);
+    detail += " is not available in parameter scripts";
+    return detail;
+}
+
 } // namespace vell

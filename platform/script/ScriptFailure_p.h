@@ -27,4 +27,7 @@ ScriptFailure MakeScriptFailure(ScriptErrorCode code, std::string_view detail = 
 // "'name'", the form in which details name what they concern.
 CString Quoted(std::string_view name);
 
+// "'name' is not available in parameter scripts", for what the language has and the subset leaves out.
+CString NotAvailable(std::string_view name);
+
 } // namespace vell

@@ -6,6 +6,7 @@
 #include "platform/script/ScriptLexer_p.h"
 #include "platform/script/ScriptOperators_p.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -183,6 +184,11 @@ constexpr std::array kFunctions{
     ScriptFunction{"Tan", 1, 1, &OnDouble<&Tangent>},
 };
 
+constexpr std::array kMissingFunctions{
+    "Date", "Err", "GetLocale", "Now", "Rnd", "ScriptEngine", "ScriptEngineBuildVersion",
+    "ScriptEngineMajorVersion", "ScriptEngineMinorVersion", "Time", "Timer",
+};
+
 } // namespace
 
 const ScriptFunction* FindScriptFunction(std::string_view name)
@@ -192,6 +198,12 @@ const ScriptFunction* FindScriptFunction(std::string_view name)
             return &function;
     }
     return nullptr;
+}
+
+bool IsMissingScriptFunction(std::string_view name)
+{
+    return std::any_of(kMissingFunctions.begin(), kMissingFunctions.end(),
+                       [name](const char* missing) { return SameName(missing, name); });
 }
 
 } // namespace vell

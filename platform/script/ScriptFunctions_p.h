@@ -20,4 +20,9 @@ struct ScriptFunction {
 // The function of that name, compared without regard to case, or null.
 const ScriptFunction* FindScriptFunction(std::string_view name);
 
+// Whether `name` is one of the language's functions that take no arguments, and so read like a
+// variable, but that scripts here do not offer (clock, random numbers, engine facts). Parameter
+// values must follow from the design alone.
+bool IsMissingScriptFunction(std::string_view name);
+
 } // namespace vell

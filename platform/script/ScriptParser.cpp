@@ -69,13 +69,6 @@ std::optional<BinaryOperator> ComparisonAt(TokenKind kind)
     return std::nullopt;
 }
 
-CString NotAvailable(std::string_view keyword)
-{
-    CString detail = Quoted(keyword);
-    detail += " is not available in parameter scripts";
-    return detail;
-}
-
 class Parser {
 public:
     explicit Parser(std::vector<Token> tokens) : m_tokens(std::move(tokens)) {}
@@ -273,20 +266,72 @@ private:
         return ParseXor();
     }
 
-    template <typename Operand>
-    std::unique_ptr<ScriptNode> ParseKeywordChain(const char* keyword, BinaryOperator op, Operand operand)
+    // first { op rest }, where `next` names the operator at the current token, if any.
+    template <typename NextOperator, typename Operand>
+    std::unique_ptr<ScriptNode> ParseChain(NextOperator next, Operand operand)
     {
-        std::unique_ptr<ScriptNode> left = (this->*operand)();
-        while (AtKeyword(keyword)) {
-            const Token& at = Take();
-            left = MakeBinary(op, std::move(left), (this->*operand)(), at);
-        }
-        return left;
+        return ParseChain(next, operand, operand);
     }
 
-    std::unique_ptr<ScriptNode> ParseXor() { return ParseKeywordChain("Xor", BinaryOperator::Xor, &Parser::ParseOr); }
-    std::unique_ptr<ScriptNode> ParseOr() { return ParseKeywordChain("Or", BinaryOperator::Or, &Parser::ParseAnd); }
-    std::unique_ptr<ScriptNode> ParseAnd() { return ParseKeywordChain("And", BinaryOperator::And, &Parser::ParseNot); }
+    template <typename NextOperator, typename Operand>
+    std::unique_ptr<ScriptNode> ParseChain(NextOperator next, Operand firstOperand, Operand operand)
+    {
+        std::unique_ptr<ScriptNode> first = (this->*firstOperand)();
+        std::optional<BinaryOperator> op = (this->*next)();
+        if (!op)
+            return first;
+        auto chain = std::make_unique<ScriptNode>();
+        chain->kind = ScriptNode::Kind::Binary;
+        chain->position = Peek().position;
+        chain->operands.push_back(std::move(first));
+        do {
+            chain->steps.push_back({*op, Take().position});
+            chain->operands.push_back((this->*operand)());
+        } while ((op = (this->*next)()));
+        SetDepth(*chain);
+        return chain;
+    }
+
+    std::optional<BinaryOperator> KeywordOperatorAt(const char* keyword, BinaryOperator op) const
+    {
+        return AtKeyword(keyword) ? std::optional(op) : std::nullopt;
+    }
+
+    std::optional<BinaryOperator> TokenOperatorAt(TokenKind kind, BinaryOperator op) const
+    {
+        return At(kind) ? std::optional(op) : std::nullopt;
+    }
+
+    std::optional<BinaryOperator> XorAt() const { return KeywordOperatorAt("Xor", BinaryOperator::Xor); }
+    std::optional<BinaryOperator> OrAt() const { return KeywordOperatorAt("Or", BinaryOperator::Or); }
+    std::optional<BinaryOperator> AndAt() const { return KeywordOperatorAt("And", BinaryOperator::And); }
+    std::optional<BinaryOperator> ComparisonOperatorAt() const { return ComparisonAt(Peek().kind); }
+    std::optional<BinaryOperator> ConcatenationAt() const
+    {
+        return TokenOperatorAt(TokenKind::Ampersand, BinaryOperator::Concatenate);
+    }
+    std::optional<BinaryOperator> AdditiveAt() const
+    {
+        if (At(TokenKind::Plus))
+            return BinaryOperator::Add;
+        return TokenOperatorAt(TokenKind::Minus, BinaryOperator::Subtract);
+    }
+    std::optional<BinaryOperator> ModuloAt() const { return KeywordOperatorAt("Mod", BinaryOperator::Modulo); }
+    std::optional<BinaryOperator> IntegerDivisionAt() const
+    {
+        return TokenOperatorAt(TokenKind::Backslash, BinaryOperator::IntegerDivide);
+    }
+    std::optional<BinaryOperator> MultiplicativeAt() const
+    {
+        if (At(TokenKind::Star))
+            return BinaryOperator::Multiply;
+        return TokenOperatorAt(TokenKind::Slash, BinaryOperator::Divide);
+    }
+    std::optional<BinaryOperator> PowerAt() const { return TokenOperatorAt(TokenKind::Caret, BinaryOperator::Power); }
+
+    std::unique_ptr<ScriptNode> ParseXor() { return ParseChain(&Parser::XorAt, &Parser::ParseOr); }
+    std::unique_ptr<ScriptNode> ParseOr() { return ParseChain(&Parser::OrAt, &Parser::ParseAnd); }
+    std::unique_ptr<ScriptNode> ParseAnd() { return ParseChain(&Parser::AndAt, &Parser::ParseNot); }
 
     std::unique_ptr<ScriptNode> ParseNot()
     {
@@ -299,59 +344,29 @@ private:
 
     std::unique_ptr<ScriptNode> ParseComparison()
     {
-        std::unique_ptr<ScriptNode> left = ParseConcatenation();
-        while (const std::optional<BinaryOperator> op = ComparisonAt(Peek().kind)) {
-            const Token& at = Take();
-            left = MakeBinary(*op, std::move(left), ParseConcatenation(), at);
-        }
-        return left;
+        return ParseChain(&Parser::ComparisonOperatorAt, &Parser::ParseConcatenation);
     }
 
     std::unique_ptr<ScriptNode> ParseConcatenation()
     {
-        std::unique_ptr<ScriptNode> left = ParseAdditive();
-        while (At(TokenKind::Ampersand)) {
-            const Token& at = Take();
-            left = MakeBinary(BinaryOperator::Concatenate, std::move(left), ParseAdditive(), at);
-        }
-        return left;
+        return ParseChain(&Parser::ConcatenationAt, &Parser::ParseAdditive);
     }
 
-    std::unique_ptr<ScriptNode> ParseAdditive()
-    {
-        std::unique_ptr<ScriptNode> left = ParseModulo();
-        while (At(TokenKind::Plus) || At(TokenKind::Minus)) {
-            const Token& at = Take();
-            const BinaryOperator op = at.kind == TokenKind::Plus ? BinaryOperator::Add : BinaryOperator::Subtract;
-            left = MakeBinary(op, std::move(left), ParseModulo(), at);
-        }
-        return left;
-    }
+    std::unique_ptr<ScriptNode> ParseAdditive() { return ParseChain(&Parser::AdditiveAt, &Parser::ParseModulo); }
 
     std::unique_ptr<ScriptNode> ParseModulo()
     {
-        return ParseKeywordChain("Mod", BinaryOperator::Modulo, &Parser::ParseIntegerDivision);
+        return ParseChain(&Parser::ModuloAt, &Parser::ParseIntegerDivision);
     }
 
     std::unique_ptr<ScriptNode> ParseIntegerDivision()
     {
-        std::unique_ptr<ScriptNode> left = ParseMultiplicative();
-        while (At(TokenKind::Backslash)) {
-            const Token& at = Take();
-            left = MakeBinary(BinaryOperator::IntegerDivide, std::move(left), ParseMultiplicative(), at);
-        }
-        return left;
+        return ParseChain(&Parser::IntegerDivisionAt, &Parser::ParseMultiplicative);
     }
 
     std::unique_ptr<ScriptNode> ParseMultiplicative()
     {
-        std::unique_ptr<ScriptNode> left = ParseNegation();
-        while (At(TokenKind::Star) || At(TokenKind::Slash)) {
-            const Token& at = Take();
-            const BinaryOperator op = at.kind == TokenKind::Star ? BinaryOperator::Multiply : BinaryOperator::Divide;
-            left = MakeBinary(op, std::move(left), ParseNegation(), at);
-        }
-        return left;
+        return ParseChain(&Parser::MultiplicativeAt, &Parser::ParseNegation);
     }
 
     // Unary minus binds less tightly than ^, so -2^2 is -4.
@@ -368,12 +383,7 @@ private:
     // ^ groups from the left (2^3^2 is 64); its right operand may carry a sign (2^-1).
     std::unique_ptr<ScriptNode> ParsePower()
     {
-        std::unique_ptr<ScriptNode> left = ParsePrimary();
-        while (At(TokenKind::Caret)) {
-            const Token& at = Take();
-            left = MakeBinary(BinaryOperator::Power, std::move(left), ParseExponent(), at);
-        }
-        return left;
+        return ParseChain(&Parser::PowerAt, &Parser::ParsePrimary, &Parser::ParseExponent);
     }
 
     std::unique_ptr<ScriptNode> ParseExponent()
@@ -519,21 +529,7 @@ private:
         return node;
     }
 
-    std::unique_ptr<ScriptNode> MakeBinary(BinaryOperator op, std::unique_ptr<ScriptNode> left,
-                                           std::unique_ptr<ScriptNode> right, const Token& at)
-    {
-        auto node = std::make_unique<ScriptNode>();
-        node->kind = ScriptNode::Kind::Binary;
-        node->position = at.position;
-        node->binary = op;
-        node->operands.push_back(std::move(left));
-        node->operands.push_back(std::move(right));
-        SetDepth(*node);
-        return node;
-    }
-
-    // Long operator chains nest without recursing in the parser, so the tree's depth is bounded
-    // as well: evaluating and destroying it recurse.
+    // Evaluating and destroying the tree recurse, so its depth is bounded as well as the parser's.
     void SetDepth(ScriptNode& node) const
     {
         int deepest = 0;

@@ -59,6 +59,18 @@ ScriptFailure InvokeFailure(HRESULT hr, const DispatchException& exception, cons
     }
 }
 
+// One operator of a chain; a failure without a place is the operator's.
+ScriptValue ApplyStep(const ScriptNode::BinaryStep& step, const ScriptValue& left, const ScriptValue& right)
+{
+    try {
+        return ApplyBinary(step.op, left, right);
+    } catch (ScriptFailure& failure) {
+        if (failure.position.line == 0)
+            failure.position = step.position;
+        throw;
+    }
+}
+
 } // namespace
 
 bool ScriptRuntime::HasItem(std::string_view name) const
@@ -154,7 +166,13 @@ ScriptValue ScriptRuntime::EvaluateUnpositioned(const ScriptNode& node)
         if (IDispatch* object = FindVisibleItem(node.name))
             return Invoke(object, node, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
         const auto found = m_variables.find(FoldedName(node.name));
-        return found == m_variables.end() ? ScriptValue() : found->second;
+        if (found != m_variables.end())
+            return found->second;
+        // An undeclared name reads as Empty, but a function of the language must not pass for one.
+        if (IsMissingScriptFunction(node.name))
+            ThrowScriptFailure(ScriptErrorCode::SubOrFunctionNotDefined, NotAvailable(node.name).view(),
+                               node.position);
+        return ScriptValue();
     }
     case ScriptNode::Kind::Member:
         return Invoke(RequireItem(node), node, DISPATCH_METHOD | DISPATCH_PROPERTYGET);
@@ -168,9 +186,12 @@ ScriptValue ScriptRuntime::EvaluateUnpositioned(const ScriptNode& node)
     case ScriptNode::Kind::Unary:
         return ApplyUnary(node.unary, Evaluate(*node.operands[0]));
     case ScriptNode::Kind::Binary: {
-        const ScriptValue left = Evaluate(*node.operands[0]);
-        const ScriptValue right = Evaluate(*node.operands[1]);
-        return ApplyBinary(node.binary, left, right);
+        ScriptValue value = Evaluate(*node.operands[0]);
+        for (std::size_t i = 0; i < node.steps.size(); ++i) {
+            const ScriptValue right = Evaluate(*node.operands[i + 1]);
+            value = ApplyStep(node.steps[i], value, right);
+        }
+        return value;
     }
     }
     return ScriptValue();

@@ -19,7 +19,7 @@ struct ScriptNode {
         Member,   // name.member(operands...): a member of a named item
         Function, // function(operands...)
         Unary,    // unary operands[0]
-        Binary,   // operands[0] binary operands[1]
+        Binary,   // operands[0], then steps[i].op with operands[i + 1], left to right
     };
 
     Kind kind = Kind::Literal;
@@ -33,7 +33,13 @@ struct ScriptNode {
     std::string member;
     const ScriptFunction* function = nullptr;
     UnaryOperator unary = UnaryOperator::Identity;
-    BinaryOperator binary = BinaryOperator::Add;
+    // A run of operators of one precedence level is one node, so a long sum or concatenation
+    // stays flat: evaluating and destroying the tree recurse only as deep as the text nests.
+    struct BinaryStep {
+        BinaryOperator op = BinaryOperator::Add;
+        ScriptPosition position;
+    };
+    std::vector<BinaryStep> steps;
     std::vector<std::unique_ptr<ScriptNode>> operands;
 };
 

@@ -51,7 +51,8 @@ struct ValueCase {
 
 void PrintTo(const ValueCase& row, std::ostream* out)
 {
-    *out << row.expression;
+    constexpr std::size_t kShown = 60;
+    *out << row.expression.substr(0, kShown) << (row.expression.size() > kShown ? "..." : "");
 }
 
 class ScriptValueTest : public testing::TestWithParam<ValueCase> {};
@@ -103,7 +104,28 @@ INSTANTIATE_TEST_SUITE_P(Precedence, ScriptValueTest, testing::Values(
     ValueCase{"ComparisonsGroupFromLeft", "3 > 2 > 1", "Boolean False"},
     ValueCase{"NotBeforeAnd", "Not False And False", "Boolean False"},
     ValueCase{"AndBeforeOr", "True Or True And False", "Boolean True"},
-    ValueCase{"OrBeforeXor", "True Xor False Or True", "Boolean False"}
+    ValueCase{"OrBeforeXor", "True Xor False Or True", "Boolean False"},
+    ValueCase{"MixedChainGroupsFromLeft", "10 - 2 + 3 - 1", "Integer 10"},
+    ValueCase{"ParenthesisedChainIsOneOperand", "(1 & 2) + 3", "Double 15"}
+), RowName);
+
+// "x op x op x ...": a chain as long as a text may make it is no nesting at all.
+std::string Chain(const std::string& operand, const std::string& op, int count)
+{
+    std::string text = operand;
+    for (int i = 1; i < count; ++i)
+        text += op + operand;
+    return text;
+}
+
+INSTANTIATE_TEST_SUITE_P(LongChains, ScriptValueTest, testing::Values(
+    ValueCase{"Sum", Chain("1", " + ", 1000), "Integer 1000"},
+    ValueCase{"Difference", "2000" + Chain("", " - 1", 1001), "Integer 1000"},
+    ValueCase{"Concatenation", Chain(R"("a")", " & ", 300), "String \"" + std::string(300, 'a') + "\""},
+    ValueCase{"Product", Chain("1", " * ", 300), "Integer 1"},
+    ValueCase{"Comparisons", Chain("1", " = ", 300), "Boolean False"},
+    ValueCase{"Conjunction", Chain("True", " And ", 300), "Boolean True"},
+    ValueCase{"SumOfProducts", Chain("2 * 3", " + ", 300), "Integer 1800"}
 ), RowName);
 
 INSTANTIATE_TEST_SUITE_P(Arithmetic, ScriptValueTest, testing::Values(
@@ -288,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(RuntimeErrors, ScriptErrorTest, testing::Values(
     ErrorCase{"FractionalPowerOfNegative", "(-8) ^ (1 / 3)", Runtime, ScriptErrorCode::InvalidProcedureCall, 6},
     ErrorCase{"NegativeLength", R"(Left("abc", -1))", Runtime, ScriptErrorCode::InvalidProcedureCall, 1},
     ErrorCase{"MidFromZero", R"(Mid("abc", 0))", Runtime, ScriptErrorCode::InvalidProcedureCall, 1},
-    ErrorCase{"MemberOfUnknownObject", "WScript.Echo(1)", Runtime, ScriptErrorCode::ObjectRequired, 1}
+    ErrorCase{"MemberOfUnknownObject", "WScript.Echo(1)", Runtime, ScriptErrorCode::ObjectRequired, 1},
+    ErrorCase{"FailingStepOfAChainIsNamed", "8 / 2 / 0 / 1", Runtime, ScriptErrorCode::DivisionByZero, 7}
 ), ErrorRowName);
 
 // Only named items are objects and only the built-in functions can be called: nothing creates
@@ -301,6 +324,17 @@ INSTANTIATE_TEST_SUITE_P(Refusals, ScriptErrorTest, testing::Values(
     ErrorCase{"New", "New RegExp", Syntax, ScriptErrorCode::SyntaxError, 1},
     ErrorCase{"Nothing", "Nothing", Syntax, ScriptErrorCode::SyntaxError, 1},
     ErrorCase{"Me", "Me", Syntax, ScriptErrorCode::SyntaxError, 1}
+), ErrorRowName);
+
+// The language's functions without arguments that the subset leaves out: read bare, they must not
+// pass for undeclared variables.
+INSTANTIATE_TEST_SUITE_P(MissingFunctions, ScriptErrorTest, testing::Values(
+    ErrorCase{"Now", "Now", Runtime, ScriptErrorCode::SubOrFunctionNotDefined, 1},
+    ErrorCase{"Date", "1 + Date", Runtime, ScriptErrorCode::SubOrFunctionNotDefined, 5},
+    ErrorCase{"Time", "time & \"\"", Runtime, ScriptErrorCode::SubOrFunctionNotDefined, 1},
+    ErrorCase{"Timer", "Timer * 2", Runtime, ScriptErrorCode::SubOrFunctionNotDefined, 1},
+    ErrorCase{"Rnd", "Int(RND * 6)", Runtime, ScriptErrorCode::SubOrFunctionNotDefined, 5},
+    ErrorCase{"RndCalled", "Rnd(1)", Syntax, ScriptErrorCode::SubOrFunctionNotDefined, 1}
 ), ErrorRowName);
 
 } // namespace

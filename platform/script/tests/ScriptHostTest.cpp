@@ -211,13 +211,13 @@ TEST_F(ScriptHostTest, TextsOutsideTheSubsetAreSyntaxErrors)
         {"x", ScriptErrorCode::SubOrFunctionNotDefined, 1, 1},
         {"x = " + std::string(vell::kMaxScriptNesting, '(') + "1" + std::string(vell::kMaxScriptNesting, ')'),
          ScriptErrorCode::OutOfStackSpace, 1, 5 + vell::kMaxScriptNesting},
-        {"x = 1" + [] {
-             std::string chain;
+        {"x = " + [] {
+             std::string nested;
              for (int i = 0; i < vell::kMaxScriptNesting; ++i)
-                 chain += " + 1";
-             return chain;
-         }(),
-         ScriptErrorCode::OutOfStackSpace, 1, 3 + 4 * vell::kMaxScriptNesting},
+                 nested += "-";
+             return nested;
+         }() + "1",
+         ScriptErrorCode::OutOfStackSpace, 1, 4 + vell::kMaxScriptNesting},
         {"x = \"" + std::string(vell::kMaxScriptTextLength, 'a') + "\"", ScriptErrorCode::OutOfMemory, 1, 1},
     };
     for (const Case& row : cases) {
