@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CDS_DesignVersion, CDS_Layout)
 
@@ -35,6 +36,9 @@ constexpr int kHeaderTextInsetY = 1;
 constexpr LONG kLargestPowerOfTwo = LONG{1} << 30;
 constexpr LONGLONG kLargestSampleCount = std::numeric_limits<LONG>::max();
 constexpr LONGLONG kLargestWideCount = LONGLONG{1} << 62;
+
+// CreateGlobalParameters lists the global parameters first; copying and loading keep them there.
+constexpr int kGlobalParameterCount = 11;
 
 constexpr const char* kRefusedFormat = "%s not valid\nPlease enter a numerical value between %g and %g";
 
@@ -485,6 +489,7 @@ void CDS_DesignVersion::CopyFrom(CDS_DesignVersion& source)
 
     // One parameter per recorded parameter of the source, bound to a copy of its record, so that
     // the pairwise copy of the lists below meets parameters in the same order.
+    std::vector<std::pair<IExtObject*, std::unique_ptr<PARAMETER>>> copies;
     IExtObjectMgr* theirs = &source.m_ParameterMgr;
     for (POSITION position = theirs->GetHeadPosition(); position;) {
         IExtObject* object = theirs->GetNext(position);
@@ -493,11 +498,17 @@ void CDS_DesignVersion::CopyFrom(CDS_DesignVersion& source)
         if (record == nullptr)
             continue;
         auto copy = std::make_unique<PARAMETER>(*record);
-        const DWORD id = AddBoundParameter(parameter->GetType(), *copy);
-        if (id != 0)
-            SetParameter(id & OBJECT_ID_INDEX_MASK, copy.release());
+        if (AddBoundParameter(parameter->GetType(), *copy) == 0)
+            continue;
+        IExtObjectMgr* mine = &m_ParameterMgr;
+        copies.emplace_back(mine->GetTail(), std::move(copy));
     }
     m_ParameterMgr.CopyFrom(source.m_ParameterMgr);
+    // The pairwise copy gives each parameter its source's number, which differs from the one it was
+    // added under wherever the source's numbers have gaps; the records follow the parameters, since
+    // loading binds a parameter to the record under its number.
+    for (auto& [parameter, record] : copies)
+        SetParameter(static_cast<DWORD>(parameter->GetNumber()), record.release());
 }
 
 IExtObject* CDS_DesignVersion::Clone()
@@ -654,7 +665,20 @@ void CDS_DesignVersion::Serialize(CArchive& ar)
         SetParameter(key, record.release());
     }
     m_ParameterMgr.Serialize(ar);
+    RefuseRecordsOfGlobalParameters(ar);
     BindRecordedParameters();
+}
+
+void CDS_DesignVersion::RefuseRecordsOfGlobalParameters(CArchive& ar)
+{
+    // We never write such a record: binding a global parameter to it would detach the parameter
+    // from the value block that the design version and the components read.
+    IExtObjectMgr* parameters = &m_ParameterMgr;
+    POSITION position = parameters->GetHeadPosition();
+    for (int i = 0; i < kGlobalParameterCount && position; ++i) {
+        if (GetParameter(static_cast<DWORD>(parameters->GetNext(position)->GetNumber())) != nullptr)
+            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    }
 }
 
 // --- IExtObject --------------------------------------------------------------------------------

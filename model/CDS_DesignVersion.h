@@ -196,4 +196,6 @@ private:
     // Adds a parameter of the type bound to the record's value field; its identifier.
     DWORD AddBoundParameter(int type, PARAMETER& record);
     void BindRecordedParameters();
+    // Raises the archive exception when a loaded record is keyed by a global parameter's number.
+    void RefuseRecordsOfGlobalParameters(CArchive& ar);
 };
