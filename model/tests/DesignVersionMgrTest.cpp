@@ -105,6 +105,18 @@ TEST_F(DesignVersionMgrTest, DuplicateNumbersTheCopyAndItsObjectsAboveTheSource)
                                         "sweep", "groups"}));
 }
 
+TEST_F(DesignVersionMgrTest, CopyBelongsToItsSourcesProjectWhileAnotherIsActive)
+{
+    CDS_DesignVersionMgr manager;
+    DesignSystemManager project;
+    manager.SetSystemManager(&project);
+
+    CDS_DesignVersion* copy = manager.DuplicateCurrent("Version 2");
+    EXPECT_EQ(static_cast<IExtObject*>(copy)->GetSystemManager(), &project);
+    EXPECT_EQ(copy->GetParameterMgr()->GetSystemManager(), &project);
+    EXPECT_EQ(copy->GetExternalGraphMgr()->GetSystemManager(), &project);
+}
+
 TEST_F(DesignVersionMgrTest, CopiedUserParametersKeepTheirValuesThroughSaveAndReopen)
 {
     // Two parameters added and the first removed, as the parameter dialog does: the numbers of the
