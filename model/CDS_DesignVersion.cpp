@@ -19,7 +19,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CDS_DesignVersion, CDS_Layout)
 
@@ -35,6 +37,9 @@ constexpr int kHeaderTextInsetY = 1;
 constexpr LONG kLargestPowerOfTwo = LONG{1} << 30;
 constexpr LONGLONG kLargestSampleCount = std::numeric_limits<LONG>::max();
 constexpr LONGLONG kLargestWideCount = LONGLONG{1} << 62;
+
+// CreateGlobalParameters lists the global parameters first; copying and loading keep them there.
+constexpr int kGlobalParameterCount = 11;
 
 constexpr const char* kRefusedFormat = "%s not valid\nPlease enter a numerical value between %g and %g";
 
@@ -284,6 +289,26 @@ void CDS_DesignVersion::SetGlobalParameterValue(const CString& name, double valu
     }
 }
 
+bool CDS_DesignVersion::AcceptsGlobalValue(const char* name, double value)
+{
+    IParameter* parameter = FindParameter(name);
+    if (parameter == nullptr || !parameter->IsValidationEnabled())
+        return true;
+    switch (static_cast<EParameterType>(parameter->GetType())) {
+    case PARAMETER_TYPE_FLOAT:
+        return parameter->GetMinimum() <= value && value <= parameter->GetMaximum();
+    case PARAMETER_TYPE_INTEGER: {
+        const int k = TruncatedInt(value);
+        return parameter->GetMinimumInt() <= k && k <= parameter->GetMaximumInt();
+    }
+    case PARAMETER_TYPE_BOOLEAN:
+    case PARAMETER_TYPE_CHOICE:
+    case PARAMETER_TYPE_STRING:
+        return true;
+    }
+    return true;
+}
+
 BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LONG& flags)
 {
     const CDS_GlobalParameters& g = m_GlobalParameters;
@@ -292,9 +317,24 @@ BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LO
     const double maximum = record.m_dMax;
     auto outOfRange = [&](double v) { return v < minimum || v > maximum; };
     auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
-    auto set = [this](const char* parameter, double v) { SetGlobalParameterValue(parameter, v); };
-    // Coupled values are set before the edited one; a refusal puts the held value back into the
-    // record, which is still applied below.
+    // Coupled values are set before the edited one, and only when every global parameter they go to
+    // takes its new value: one that refused would keep its old value beside the others' new ones,
+    // while the edit was reported as accepted.
+    struct Coupling {
+        const char* name;
+        double value;
+    };
+    auto couple = [this](std::initializer_list<Coupling> couplings) {
+        const bool accepted = std::all_of(couplings.begin(), couplings.end(), [this](const Coupling& coupling) {
+            return AcceptsGlobalValue(coupling.name, coupling.value);
+        });
+        if (!accepted)
+            return false;
+        for (const Coupling& coupling : couplings)
+            SetGlobalParameterValue(coupling.name, coupling.value);
+        return true;
+    };
+    // A refusal puts the held value back into the record, which is still applied below.
     auto refuseFloat = [&](double held, double low, double high) {
         Refuse(record, low, high, message, flags);
         record.m_dValue = held;
@@ -312,32 +352,32 @@ BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LO
         editable(GLOBAL_REFERENCE_BIT_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE);
     } else if (name == GLOBAL_BIT_RATE) {
         const double v = record.m_dValue;
-        if (outOfRange(v)) {
+        const double t = g.m_nSequenceLength / v;
+        if (outOfRange(v) || !couple({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / t}}))
             refuseFloat(g.m_dBitRate, minimum, maximum);
-        } else {
-            const double t = g.m_nSequenceLength / v;
-            set(GLOBAL_TIME_WINDOW, t);
-            set(GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / t);
-        }
     } else if (name == GLOBAL_TIME_WINDOW) {
         const double v = record.m_dValue;
         if (outOfRange(v)) {
             refuseFloat(g.m_dTimeWindow, minimum, maximum);
         } else if (!g.m_bReferenceBitRate) {
-            set(GLOBAL_BIT_RATE, g.m_nSequenceLength / v);
-            set(GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v);
+            if (!couple({{GLOBAL_BIT_RATE, g.m_nSequenceLength / v}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v}}))
+                refuseFloat(g.m_dTimeWindow, minimum, maximum);
         } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, v), g.m_nSamplesPerBit)) {
             refuseFloat(g.m_dTimeWindow, minimum, maximum);
         } else {
+            double t = v;
             LONG q = g.m_nSequenceLength;
             LONG p = g.m_nSamplesPerBit;
             double s = g.m_dSampleRate;
-            CDS_GlobalParameters::FitTimeWindow(g.m_dBitRate, &record.m_dValue, &s, &q, &p);
-            set(GLOBAL_TIME_WINDOW, record.m_dValue);
-            set(GLOBAL_SAMPLE_RATE, s);
-            set(GLOBAL_SEQUENCE_LENGTH, q);
-            set(GLOBAL_SAMPLES_PER_BIT, p);
-            set(GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q);
+            CDS_GlobalParameters::FitTimeWindow(g.m_dBitRate, &t, &s, &q, &p);
+            if (couple({{GLOBAL_TIME_WINDOW, t},
+                        {GLOBAL_SAMPLE_RATE, s},
+                        {GLOBAL_SEQUENCE_LENGTH, static_cast<double>(q)},
+                        {GLOBAL_SAMPLES_PER_BIT, static_cast<double>(p)},
+                        {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q}}))
+                record.m_dValue = t;
+            else
+                refuseFloat(g.m_dTimeWindow, minimum, maximum);
         }
     } else if (name == GLOBAL_SAMPLE_RATE) {
         const double v = record.m_dValue;
@@ -345,8 +385,8 @@ BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LO
             refuseFloat(g.m_dSampleRate, minimum, maximum);
         } else if (!g.m_bReferenceBitRate) {
             const double t = g.m_nNumberOfSamples / v;
-            set(GLOBAL_TIME_WINDOW, t);
-            set(GLOBAL_BIT_RATE, g.m_nSequenceLength / t);
+            if (!couple({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_BIT_RATE, g.m_nSequenceLength / t}}))
+                refuseFloat(g.m_dSampleRate, minimum, maximum);
         } else if (v / g.m_dBitRate < 2) {
             refuseFloat(g.m_dSampleRate, 2 * g.m_dBitRate, maximum);
         } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
@@ -356,35 +396,37 @@ BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LO
             double t = g.m_dTimeWindow;
             LONG q = g.m_nSequenceLength;
             LONG p = g.m_nSamplesPerBit;
-            CDS_GlobalParameters::FitSampleRate(g.m_dBitRate, &t, &record.m_dValue, &q, &p);
-            set(GLOBAL_TIME_WINDOW, t);
-            set(GLOBAL_SAMPLE_RATE, record.m_dValue);
-            set(GLOBAL_SEQUENCE_LENGTH, q);
-            set(GLOBAL_SAMPLES_PER_BIT, p);
-            set(GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q);
+            double s = v;
+            CDS_GlobalParameters::FitSampleRate(g.m_dBitRate, &t, &s, &q, &p);
+            if (couple({{GLOBAL_TIME_WINDOW, t},
+                        {GLOBAL_SAMPLE_RATE, s},
+                        {GLOBAL_SEQUENCE_LENGTH, static_cast<double>(q)},
+                        {GLOBAL_SAMPLES_PER_BIT, static_cast<double>(p)},
+                        {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q}}))
+                record.m_dValue = s;
+            else
+                refuseFloat(g.m_dSampleRate, minimum, maximum);
         }
     } else if (name == GLOBAL_SEQUENCE_LENGTH) {
+        // Rounded up to a power of two, the length must still be one its own parameter takes.
         const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
-        if (outOfRange(record.m_nValue) || !FitsSampleCount(k, g.m_nSamplesPerBit)) {
-            refuseInteger(g.m_nSequenceLength);
-        } else {
+        const double n = static_cast<double>(g.m_nSamplesPerBit) * static_cast<double>(k);
+        const double t = static_cast<double>(k) / g.m_dBitRate;
+        const bool fits = !outOfRange(record.m_nValue) && FitsSampleCount(k, g.m_nSamplesPerBit)
+                          && AcceptsGlobalValue(GLOBAL_SEQUENCE_LENGTH, static_cast<double>(k));
+        if (fits && couple({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, n / t}}))
             record.m_nValue = static_cast<LONG>(k);
-            const double n = static_cast<double>(g.m_nSamplesPerBit) * record.m_nValue;
-            set(GLOBAL_NUMBER_OF_SAMPLES, n);
-            const double t = record.m_nValue / g.m_dBitRate;
-            set(GLOBAL_TIME_WINDOW, t);
-            set(GLOBAL_SAMPLE_RATE, n / t);
-        }
+        else
+            refuseInteger(g.m_nSequenceLength);
     } else if (name == GLOBAL_SAMPLES_PER_BIT) {
         const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
-        if (outOfRange(record.m_nValue) || !FitsSampleCount(g.m_nSequenceLength, k)) {
-            refuseInteger(g.m_nSamplesPerBit);
-        } else {
+        const double n = static_cast<double>(g.m_nSequenceLength) * static_cast<double>(k);
+        const bool fits = !outOfRange(record.m_nValue) && FitsSampleCount(g.m_nSequenceLength, k)
+                          && AcceptsGlobalValue(GLOBAL_SAMPLES_PER_BIT, static_cast<double>(k));
+        if (fits && couple({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow}}))
             record.m_nValue = static_cast<LONG>(k);
-            const double n = static_cast<double>(g.m_nSequenceLength) * record.m_nValue;
-            set(GLOBAL_NUMBER_OF_SAMPLES, n);
-            set(GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow);
-        }
+        else
+            refuseInteger(g.m_nSamplesPerBit);
     }
 
     IParameter* parameter = FindParameter(name);
@@ -485,6 +527,7 @@ void CDS_DesignVersion::CopyFrom(CDS_DesignVersion& source)
 
     // One parameter per recorded parameter of the source, bound to a copy of its record, so that
     // the pairwise copy of the lists below meets parameters in the same order.
+    std::vector<std::pair<IExtObject*, std::unique_ptr<PARAMETER>>> copies;
     IExtObjectMgr* theirs = &source.m_ParameterMgr;
     for (POSITION position = theirs->GetHeadPosition(); position;) {
         IExtObject* object = theirs->GetNext(position);
@@ -493,11 +536,17 @@ void CDS_DesignVersion::CopyFrom(CDS_DesignVersion& source)
         if (record == nullptr)
             continue;
         auto copy = std::make_unique<PARAMETER>(*record);
-        const DWORD id = AddBoundParameter(parameter->GetType(), *copy);
-        if (id != 0)
-            SetParameter(id & OBJECT_ID_INDEX_MASK, copy.release());
+        if (AddBoundParameter(parameter->GetType(), *copy) == 0)
+            continue;
+        IExtObjectMgr* mine = &m_ParameterMgr;
+        copies.emplace_back(mine->GetTail(), std::move(copy));
     }
     m_ParameterMgr.CopyFrom(source.m_ParameterMgr);
+    // The pairwise copy gives each parameter its source's number, which differs from the one it was
+    // added under wherever the source's numbers have gaps; the records follow the parameters, since
+    // loading binds a parameter to the record under its number.
+    for (auto& [parameter, record] : copies)
+        SetParameter(static_cast<DWORD>(parameter->GetNumber()), record.release());
 }
 
 IExtObject* CDS_DesignVersion::Clone()
@@ -654,7 +703,20 @@ void CDS_DesignVersion::Serialize(CArchive& ar)
         SetParameter(key, record.release());
     }
     m_ParameterMgr.Serialize(ar);
+    RefuseRecordsOfGlobalParameters(ar);
     BindRecordedParameters();
+}
+
+void CDS_DesignVersion::RefuseRecordsOfGlobalParameters(CArchive& ar)
+{
+    // We never write such a record: binding a global parameter to it would detach the parameter
+    // from the value block that the design version and the components read.
+    IExtObjectMgr* parameters = &m_ParameterMgr;
+    POSITION position = parameters->GetHeadPosition();
+    for (int i = 0; i < kGlobalParameterCount && position; ++i) {
+        if (GetParameter(static_cast<DWORD>(parameters->GetNext(position)->GetNumber())) != nullptr)
+            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    }
 }
 
 // --- IExtObject --------------------------------------------------------------------------------

@@ -138,7 +138,8 @@ public:
     // Checks an edited record of one of the design version's parameters, recomputes the coupled
     // global values and applies the record; TRUE when a parameter of the record's name took it. An
     // edit outside the record's bounds, a sample rate below twice the bit rate (with the reference
-    // bit rate on) and an edit that would take the number of samples beyond 32 bits are refused:
+    // bit rate on) and an edit that would give any global parameter a value it does not take (such as
+    // a number of samples above its maximum) are refused:
     // `message` is filled, `flags` set to VALIDATE_FLAG_REFUSED and the record is applied with the
     // value held before.
     BOOL ValidateAndCouple(PARAMETER record, CString& message, LONG& flags);
@@ -193,7 +194,12 @@ private:
 
     void DrawReportHeader(CDC* dc);
     IParameter* FindParameter(const CString& name);
+    // Whether the named global parameter's own setter would take the value (as
+    // SetGlobalParameterValue hands it over) without refusing it.
+    bool AcceptsGlobalValue(const char* name, double value);
     // Adds a parameter of the type bound to the record's value field; its identifier.
     DWORD AddBoundParameter(int type, PARAMETER& record);
     void BindRecordedParameters();
+    // Raises the archive exception when a loaded record is keyed by a global parameter's number.
+    void RefuseRecordsOfGlobalParameters(CArchive& ar);
 };

@@ -42,9 +42,14 @@ void CDS_DesignVersionMgr::SetCurrent(CDS_DesignVersion* designVersion)
 CDS_DesignVersion* CDS_DesignVersionMgr::DuplicateCurrent(const CString& name)
 {
     assert(GetCount() < GetMaxNumber() && "a full design version list takes no copy");
-    CDS_DesignVersion* copy = DesignVersionOf(m_pCurrent->Clone());
+    CDS_DesignVersion* source = m_pCurrent;
+    CDS_DesignVersion* copy = DesignVersionOf(source->Clone());
     AddTailObject(copy);
     Adopt(copy);
+    // The copy belongs to its source's project: what resolves through its system manager (parameter
+    // scripts, external graphs) must not reach whichever project happens to be active.
+    if (ISystemManager* project = static_cast<IExtObject*>(source)->GetSystemManager())
+        copy->SetSystemManager(project);
     copy->SetName(name);
     m_pCurrent = copy;
 

@@ -3,7 +3,41 @@
 #include <cstdlib>
 #include <vector>
 
+#include <locale.h>
+#include <stdlib.h>
+
 namespace {
+
+// The files are written with a decimal point whatever the user's locale; the numbers are read in
+// the "C" locale, not in the one the process happens to run in.
+class NumericCLocale {
+public:
+    NumericCLocale() : m_locale(newlocale(LC_NUMERIC_MASK, "C", static_cast<locale_t>(nullptr))) {}
+    ~NumericCLocale()
+    {
+        if (m_locale != static_cast<locale_t>(nullptr))
+            freelocale(m_locale);
+    }
+    NumericCLocale(const NumericCLocale&) = delete;
+    NumericCLocale& operator=(const NumericCLocale&) = delete;
+
+    float ToFloat(const char* text, char** end) const
+    {
+        // Without memory for the locale object there is no other locale to read in.
+        if (m_locale == static_cast<locale_t>(nullptr))
+            return std::strtof(text, end);
+        return strtof_l(text, end, m_locale);
+    }
+
+private:
+    locale_t m_locale;
+};
+
+float ToFloat(const char* text, char** end)
+{
+    static const NumericCLocale numeric;
+    return numeric.ToFloat(text, end);
+}
 
 struct LineNumbers {
     int count = 0;
@@ -18,7 +52,7 @@ LineNumbers ConvertLine(const char* line)
     const char* cursor = line;
     while (numbers.count < CDS_LoadFileData2::MaxNumbersPerLine) {
         char* end = nullptr;
-        const float value = std::strtof(cursor, &end);
+        const float value = ToFloat(cursor, &end);
         if (end == cursor)
             break;
         if (numbers.count == 0)

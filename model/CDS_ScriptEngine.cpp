@@ -168,9 +168,20 @@ CString CDS_ScriptEngine::ExpandReferences(const CString& text)
     return replaceReferences(text, std::move(references));
 }
 
+CDS_SystemManager* CDS_ScriptEngine::ProjectSystemManager()
+{
+    CDS_DesignVersion* designVersion = m_pLayout != nullptr ? m_pLayout->GetDesignVersion() : nullptr;
+    if (designVersion != nullptr) {
+        if (ISystemManager* own = static_cast<IExtObject*>(designVersion)->GetSystemManager())
+            return dynamic_cast<CDS_SystemManager*>(own);
+    }
+    // A design version that was never handed its project's system manager belongs to the active one.
+    return GetActiveSystemManager();
+}
+
 void CDS_ScriptEngine::PruneScriptParameters()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = ProjectSystemManager();
     for (POSITION position = m_ScriptParameters.GetHeadPosition(); position != nullptr;) {
         const POSITION current = position;
         const DWORD id = m_ScriptParameters.GetNext(position);
@@ -193,7 +204,7 @@ void CDS_ScriptEngine::Run()
 
 void CDS_ScriptEngine::Evaluate()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = ProjectSystemManager();
     vell::ScriptHost host(m_pFrameWnd);
     if (FAILED(host.CreateEngine(CLSID_VBScript))) {
         vell::Log(vell::LogLevel::Error, "the script engine cannot be created; parameter scripts were not evaluated");

@@ -9,6 +9,7 @@
 #include "platform/base/CString.h"
 
 class CDS_Layout;
+class CDS_SystemManager;
 class IScriptFrame;
 struct IExtObjectMgr;
 
@@ -45,6 +46,9 @@ public:
     const CList<DWORD, DWORD>& GetScriptParameterIds() const { return m_ScriptParameters; }
 
 private:
+    // The system manager of the project the owning layout belongs to, which is not the active
+    // project's while another project's window is active during a calculation.
+    CDS_SystemManager* ProjectSystemManager();
     // The parameter manager of the owning layout's design version, or null.
     IExtObjectMgr* GlobalParameters();
     // The parameters of the subsystem whose inner sheet owns the engine, or null.

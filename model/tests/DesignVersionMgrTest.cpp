@@ -1,5 +1,6 @@
 #include "model/CDS_DesignVersionMgr.h"
 
+#include "framework/IParameter.h"
 #include "framework/tests/RecordBytes.h"
 #include "model/AppServices.h"
 #include "model/tests/DesignVersionFixtures.h"
@@ -102,6 +103,58 @@ TEST_F(DesignVersionMgrTest, DuplicateNumbersTheCopyAndItsObjectsAboveTheSource)
                                         "component " + std::to_string(0x20050000) + " 1 0",
                                         "component " + std::to_string(0x20060000) + " 1 0", "report", "results",
                                         "sweep", "groups"}));
+}
+
+TEST_F(DesignVersionMgrTest, CopyBelongsToItsSourcesProjectWhileAnotherIsActive)
+{
+    CDS_DesignVersionMgr manager;
+    DesignSystemManager project;
+    manager.SetSystemManager(&project);
+
+    CDS_DesignVersion* copy = manager.DuplicateCurrent("Version 2");
+    EXPECT_EQ(static_cast<IExtObject*>(copy)->GetSystemManager(), &project);
+    EXPECT_EQ(copy->GetParameterMgr()->GetSystemManager(), &project);
+    EXPECT_EQ(copy->GetExternalGraphMgr()->GetSystemManager(), &project);
+}
+
+TEST_F(DesignVersionMgrTest, CopiedUserParametersKeepTheirValuesThroughSaveAndReopen)
+{
+    // Two parameters added and the first removed, as the parameter dialog does: the numbers of the
+    // source's user parameters have a gap.
+    CDS_DesignVersionMgr manager;
+    CDS_DesignVersion* source = manager.GetCurrent();
+    const DWORD removedID = vell::test::AddUserFloat(*source, "Gain", 3.5);
+    const DWORD keptID = vell::test::AddUserFloat(*source, "Loss", 1.25);
+    const DWORD tagID = vell::test::AddUserString(*source, "Tag", "kept");
+    ASSERT_TRUE(source->GetParameterMgr()->DeleteByNumber(static_cast<int>(removedID & 0xFFF)));
+    source->RemoveParameter(removedID & 0xFFF);
+
+    CDS_DesignVersion* copy = manager.DuplicateCurrent("Version 2");
+    for (const DWORD id : {keptID, tagID}) {
+        IExtObject* parameter = copy->GetParameterMgr()->FindByNumber(static_cast<int>(id & 0xFFF));
+        ASSERT_NE(parameter, nullptr);
+        PARAMETER* record = copy->GetParameter(id & 0xFFF);
+        ASSERT_NE(record, nullptr) << parameter->GetName() << ": the record follows the copied parameter's number";
+        EXPECT_EQ(record->m_strName, parameter->GetName());
+        EXPECT_NE(record, source->GetParameter(id & 0xFFF));
+    }
+    EXPECT_EQ(copy->GetParameterRecords().size(), 2u);
+
+    const Bytes bytes = vell::test::Store([&](CArchive& ar) { manager.Serialize(ar); });
+    CDS_DesignVersionMgr reopened;
+    vell::test::Load(bytes, [&](CArchive& ar) { reopened.Serialize(ar); });
+    CDS_DesignVersion* loaded = reopened.FindByNumber(2);
+    ASSERT_NE(loaded, nullptr);
+    auto* loss = dynamic_cast<IParameter*>(loaded->GetParameterMgr()->FindByName("Loss"));
+    auto* tag = dynamic_cast<IParameter*>(loaded->GetParameterMgr()->FindByName("Tag"));
+    ASSERT_NE(loss, nullptr);
+    ASSERT_NE(tag, nullptr);
+    ASSERT_NE(loaded->GetParameter(keptID & 0xFFF), nullptr);
+    ASSERT_NE(loaded->GetParameter(tagID & 0xFFF), nullptr);
+    EXPECT_EQ(loss->GetValuePtr(), &loaded->GetParameter(keptID & 0xFFF)->m_dValue);
+    EXPECT_EQ(tag->GetValuePtr(), &loaded->GetParameter(tagID & 0xFFF)->m_strValue);
+    EXPECT_EQ(*static_cast<double*>(loss->GetValuePtr()), 1.25);
+    EXPECT_EQ(*static_cast<CString*>(tag->GetValuePtr()), "kept");
 }
 
 TEST_F(DesignVersionMgrTest, DeleteCurrentMakesTheFirstCurrentAndNumbersRiseBeforeReuse)

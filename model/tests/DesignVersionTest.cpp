@@ -253,6 +253,36 @@ TEST_F(DesignVersionTest, TruncatedRecordRaisesTheArchiveException)
     EXPECT_EQ(loaded.GetParameterRecords().size(), 1u) << "the parts read before the failure stay";
 }
 
+TEST_F(DesignVersionTest, RecordUnderAGlobalParametersNumberIsRefusedAsCorrupt)
+{
+    const struct {
+        const char* global;
+        DWORD key;
+    } cases[] = {{"Simulation window", 1}, {"Bit rate", 3}, {"Number of samples", 8}, {"Convert noise bins", 11}};
+    for (const auto& c : cases) {
+        CDS_DesignVersion original;
+        AddUserFloat(original, "Gain", 3.5);
+        auto* record = new PARAMETER;
+        record->m_strName = c.global;
+        record->m_dValue = 7;
+        record->m_nValue = 7;
+        original.SetParameter(c.key, record);
+        const Bytes stored = vell::test::Store([&](CArchive& ar) { original.Serialize(ar); });
+
+        CDS_DesignVersion loaded;
+        EXPECT_EQ(vell::test::ArchiveCause([&] {
+                      vell::test::Load(stored, [&](CArchive& ar) { loaded.Serialize(ar); });
+                  }),
+                  CArchiveException::genericException)
+            << c.global;
+        const CDS_DesignVersion::CDS_GlobalParameters& block = loaded.GetGlobalParameters();
+        EXPECT_EQ(ParameterNamed(loaded, "Bit rate")->GetValuePtr(), &block.m_dBitRate) << c.global;
+        EXPECT_EQ(ParameterNamed(loaded, "Number of samples")->GetValuePtr(), &block.m_nNumberOfSamples) << c.global;
+        EXPECT_EQ(ParameterNamed(loaded, "Convert noise bins")->GetValuePtr(), &block.m_bConvertNoiseBins)
+            << c.global;
+    }
+}
+
 TEST_F(DesignVersionTest, HeaderCellsAndTextsAboveTheSheet)
 {
     CPen headerPen(PS_SOLID, 1, RGB(0, 100, 80));

@@ -300,6 +300,22 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
          nullptr},
         {"samples per bit 2^24: 2^31 samples", true, "Samples per bit", 1 << 24, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
          kPerBitBounds},
+        // The number of samples takes at most 1e9, below the 32-bit limit.
+        {"samples per bit 2^22: 2^29 samples", true, "Samples per bit", 1 << 22, 2.5e9, 5.12e-8, 1.048576e16, 128,
+         1 << 22, 1 << 29, nullptr},
+        {"samples per bit 2^23: 2^30 samples", true, "Samples per bit", 1 << 23, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
+         kPerBitBounds},
+        {"sequence length 2^24: 2^30 samples", true, "Sequence length", 1 << 24, 2.5e9, 5.12e-8, 1.6e11, 128, 64, 8192,
+         kSequenceBounds},
+        {"time window of 2^24 bits: 2^30 samples", true, "Time window", 0x1p24 / 2.5e9, 2.5e9, 5.12e-8, 1.6e11, 128, 64,
+         8192, kWindowBounds},
+        {"sample rate of 2^23 samples per bit: 2^30 samples", true, "Sample rate", 0x1p23 * 2.5e9, 2.5e9, 5.12e-8,
+         1.6e11, 128, 64, 8192, kRateBounds},
+        // Without the reference bit rate the bit rate follows, up to its own maximum.
+        {"time window giving a bit rate above its maximum", false, "Time window", 1e-100, 2.5e9, 5.12e-8, 1.6e11, 128,
+         64, 8192, kWindowBounds},
+        {"sample rate giving a bit rate above its maximum", false, "Sample rate", 1e14, 2.5e9, 5.12e-8, 1.6e11, 128,
+         64, 8192, kRateBounds},
     };
     for (const auto& c : cases) {
         CDS_DesignVersion fresh;
@@ -328,6 +344,35 @@ TEST_F(GlobalParametersTest, EditsAreCheckedAndCoupled)
         EXPECT_EQ(flags, c.message ? VALIDATE_FLAG_REFUSED : 0) << c.row;
     }
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{}) << "no coupled value left its parameter's bounds";
+}
+
+TEST_F(GlobalParametersTest, LengthsRoundedAboveTheirOwnMaximumAreRefused)
+{
+    // With the other length at 1, the number of samples takes the rounded length; the length's own
+    // parameter does not take 2^30.
+    const struct {
+        const char* edited;
+        const char* other;
+    } cases[] = {{"Sequence length", "Samples per bit"}, {"Samples per bit", "Sequence length"}};
+    for (const auto& c : cases) {
+        CDS_DesignVersion fresh;
+        PARAMETER one = RecordOf(fresh, c.other);
+        one.m_nValue = 1;
+        message.Empty();
+        flags = 0;
+        ASSERT_TRUE(fresh.ValidateAndCouple(one, message, flags));
+        ASSERT_EQ(flags, 0) << c.edited;
+        const LONG held = *static_cast<LONG*>(ParameterNamed(fresh, c.edited)->GetValuePtr());
+
+        PARAMETER record = RecordOf(fresh, c.edited);
+        record.m_nValue = 1000000000;
+        EXPECT_TRUE(fresh.ValidateAndCouple(record, message, flags)) << c.edited;
+        EXPECT_EQ(flags, VALIDATE_FLAG_REFUSED) << c.edited;
+        EXPECT_EQ(message, CString(c.edited) + " not valid\nPlease enter a numerical value between 1 and 1e+09");
+        EXPECT_EQ(*static_cast<LONG*>(ParameterNamed(fresh, c.edited)->GetValuePtr()), held) << c.edited;
+        EXPECT_EQ(fresh.GetGlobalParameters().m_nNumberOfSamples, held) << c.edited;
+    }
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{});
 }
 
 TEST_F(GlobalParametersTest, SimulationWindowChoosesWhatTheUserSets)

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -70,6 +71,26 @@ TEST_F(LoadFileDataTest, ReadsOneValuePerDataLine)
         EXPECT_TRUE(reader.GetMessage().IsEmpty()) << c.name;
         EXPECT_FALSE(reader.GetError()) << c.name;
     }
+}
+
+TEST_F(LoadFileDataTest, ReadsTheSameUnderACommaDecimalLocale)
+{
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    ASSERT_NE(std::setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the tests need the locale de_DE.UTF-8";
+    const std::string path = writeFile("1.5\n-2.25e1\n\n0.1\n");
+    CArray<double, double> values;
+    CDS_LoadFileData2 reader;
+    const BOOL loaded = reader.Load(path.c_str(), values);
+    // A comma is no decimal point in these files: it ends the number, as in any other locale.
+    CArray<double, double> commaValues;
+    CDS_LoadFileData2 commaReader;
+    const BOOL commaLoaded = commaReader.Load(writeFile("3,5\n").c_str(), commaValues);
+    std::setlocale(LC_ALL, saved.c_str());
+
+    EXPECT_TRUE(loaded) << reader.GetMessage();
+    EXPECT_EQ(Elements(values), (std::vector<double>{1.5, -22.5, static_cast<double>(0.1f)}));
+    EXPECT_TRUE(commaLoaded) << commaReader.GetMessage();
+    EXPECT_EQ(Elements(commaValues), std::vector<double>{3.0});
 }
 
 TEST_F(LoadFileDataTest, RefusesLinesOfSeveralNumbersNamingTheDataLine)

@@ -237,3 +237,33 @@ TEST_F(ScriptEngineTest, ScriptsCannotReachBeyondTheirExpression)
     EXPECT_EQ(m_frame.errors.size(), 2u);
     EXPECT_NE(amplifier->noise, 99.0);
 }
+
+TEST_F(ScriptEngineTest, ScriptsResolveThroughTheirOwnProjectWhileAnotherIsActive)
+{
+    // Another project's window became active during the run; it holds an amplifier under the same
+    // identifier, with a script of its own.
+    CDS_DesignVersion activeDesign;
+    DesignVersionSystemManager activeProject(activeDesign);
+    auto* activeAmplifier = new Amplifier("Amplifier");
+    IExtObject* activeObject = static_cast<IExtObject*>(activeAmplifier);
+    activeObject->AddRef();
+    activeDesign.Adopt(activeObject);
+    activeDesign.AddTail(activeObject);
+    activeDesign.SetGlobalParameterValue("Bit rate", 1e10);
+    Script(activeAmplifier->Parameter("Gain"), "Bit rate / 1e9");
+
+    Amplifier* amplifier = Place("Amplifier");
+    ASSERT_EQ(static_cast<IExtObject*>(amplifier)->GetID(), activeObject->GetID());
+    Script(amplifier->Parameter("Gain"), "Bit rate / 1e9");
+    static_cast<IExtObject*>(m_designVersion.get())->SetSystemManager(m_systemManager.get());
+    vell::AppServices services;
+    services.activeSystemManager = [&activeProject] { return &activeProject; };
+    vell::SetAppServices(services);
+
+    Engine().CollectScriptParameters();
+    Engine().SetFrameWnd(&m_frame);
+    Engine().Run();
+    EXPECT_EQ(amplifier->gain, 2.5) << "evaluated with its own design version's bit rate";
+    EXPECT_EQ(activeAmplifier->gain, 0.0) << "the active project's parameter is not touched";
+    EXPECT_TRUE(m_frame.errors.empty());
+}
