@@ -1,5 +1,6 @@
 #include "framework/CDS_Component.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/CDS_InputPort.h"
 #include "framework/CDS_Link.h"
@@ -18,6 +19,7 @@
 #include "framework/IResult.h"
 #include "framework/ISystemManager.h"
 #include "framework/ObjectID.h"
+#include "framework/TruncateToInt_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
@@ -180,8 +182,8 @@ CDS_Component& CDS_Component::CopyFrom(CDS_Component& other)
             break;
         case PARAMETER_TYPE_INTEGER:
             id = parameters.AddIntegerParameter(reinterpret_cast<int*>(&copy->m_nValue), copy->m_strName,
-                                                copy->m_strUnit, static_cast<int>(copy->m_dMin),
-                                                static_cast<int>(copy->m_dMax));
+                                                copy->m_strUnit, vell::TruncateToInt(copy->m_dMin),
+                                                vell::TruncateToInt(copy->m_dMax));
             break;
         case PARAMETER_TYPE_STRING:
             id = parameters.AddStringParameter(&copy->m_strValue, copy->m_strName);
@@ -189,7 +191,9 @@ CDS_Component& CDS_Component::CopyFrom(CDS_Component& other)
         case PARAMETER_TYPE_CHOICE:
             continue;
         }
-        StoreParameterRecord(id & OBJECT_ID_INDEX_MASK, copy.release());
+        // A full manager took no parameter for the record.
+        if (id != 0)
+            StoreParameterRecord(id & OBJECT_ID_INDEX_MASK, copy.release());
     }
     m_ParameterMgr.CopyFrom(other.m_ParameterMgr);
     m_ResultMgr.CopyFrom(other.m_ResultMgr);
@@ -396,7 +400,8 @@ void CDS_Component::ResetUpstream()
 {
     ForEachPort(m_PortMgr, [](IPort* port) {
         IPort* connected = port->GetConnectedPort();
-        IComponent* neighbour = connected ? Query<IComponent>(connected->GetOwner(), IID_IComponent) : nullptr;
+        // The neighbour may be one that no one counts yet: a query's Release would delete it.
+        IComponent* neighbour = connected ? vell::BorrowInterface<IComponent>(connected->GetOwner()) : nullptr;
         if (neighbour && neighbour->GetResetMode() == RESET_MODE_UPSTREAM)
             neighbour->ResetComponent();
         return true;
@@ -576,8 +581,11 @@ IParameter* CDS_Component::AddParameterToCategory(CDS_Parameter* parameter, CStr
     }
     IExtObject* object = parameter;
     object->SetCategory(categories->GetCategoryCode(category));
-    m_ParameterMgr.AddTailObject(parameter);
-    const DWORD id = m_ParameterMgr.InitChild(parameter);
+    const DWORD id = m_ParameterMgr.AddTailNumbered(parameter);
+    if (id == 0) {
+        delete parameter;
+        return nullptr;
+    }
     if (ISystemManager* manager = GetSystemManager())
         manager->UpdateParameter(id, UPDATE_ACTION_ADDED, 0);
     return parameter;
@@ -704,8 +712,10 @@ DWORD CDS_Component::AddPortOfKind(LONG side, double position, CString name, BOO
     asPort->SetPosition(position);
     static_cast<IExtObject*>(port)->SetName(name);
     asPort->SetSignalType(signalType);
-    m_PortMgr.AddTailObject(port);
-    return m_PortMgr.InitChild(port);
+    const DWORD id = m_PortMgr.AddTailNumbered(port);
+    if (id == 0)
+        delete port;
+    return id;
 }
 
 IPort* CDS_Component::AddPort(LONG side, double position, CString name, LONG kind, const GUID* signalType)
@@ -713,6 +723,8 @@ IPort* CDS_Component::AddPort(LONG side, double position, CString name, LONG kin
     if (kind != 0 && kind != 1)
         return nullptr;
     const DWORD id = AddPortOfKind(side, position, name, kind == 0, signalType ? *signalType : GUID{});
+    if (id == 0)
+        return nullptr;
     if (ISystemManager* manager = GetSystemManager())
         manager->UpdatePort(id, UPDATE_ACTION_ADDED, 0);
     return Query<IPort>(m_PortMgr.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)), IID_IPort);
@@ -754,8 +766,11 @@ IComponentGraph* CDS_Component::AddGraph(const char* title, const char* xAxisTit
     graph->SetYAxisTitle(yAxisTitle ? yAxisTitle : "");
     asGraph->SetPointCount(0);
     asGraph->SetOwner(static_cast<IComponent*>(this));
-    m_GraphMgr.AddTailObject(graph);
-    const DWORD id = m_GraphMgr.InitChild(graph);
+    const DWORD id = m_GraphMgr.AddTailNumbered(graph);
+    if (id == 0) {
+        delete graph;
+        return nullptr;
+    }
     if (ISystemManager* manager = GetSystemManager())
         manager->UpdateGraph(id, UPDATE_ACTION_ADDED, 0);
     return asGraph;
@@ -778,8 +793,11 @@ IResult* CDS_Component::AddResult(const char* name)
     asObject->SetName(name ? name : "");
     asObject->SetIterationCount(GetIterationCount());
     asObject->SetCurrentIteration(GetCurrentIteration());
-    m_ResultMgr.AddTailObject(result);
-    const DWORD id = m_ResultMgr.InitChild(result);
+    const DWORD id = m_ResultMgr.AddTailNumbered(result);
+    if (id == 0) {
+        delete result;
+        return nullptr;
+    }
     if (ISystemManager* manager = GetSystemManager())
         manager->UpdateResult(id, UPDATE_ACTION_ADDED, 0);
     return result;

@@ -1,5 +1,6 @@
 #include "framework/CDS_Link.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
@@ -53,14 +54,10 @@ bool Answers(IUnknown* object, REFIID iid)
     return true;
 }
 
-// The component that owns the port, with a reference the caller releases; null when there is none.
+// The component that owns the port, borrowed without a reference; null when there is none.
 IComponent* OwnerComponent(IPort* port)
 {
-    IExtObject* owner = port ? port->GetOwner() : nullptr;
-    IComponent* component = nullptr;
-    if (!owner || FAILED(owner->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component))))
-        return nullptr;
-    return component;
+    return vell::BorrowInterface<IComponent>(port ? port->GetOwner() : nullptr);
 }
 
 bool HasManyPorts(IPort* port)
@@ -69,9 +66,7 @@ bool HasManyPorts(IPort* port)
     if (!component)
         return false;
     IExtObjectMgr* ports = component->GetPorts();
-    const bool many = ports && ports->GetCount() > kPortsBeforeStagger;
-    component->Release();
-    return many;
+    return ports && ports->GetCount() > kPortsBeforeStagger;
 }
 
 CPoint Offset(CPoint point, int side, int distance)
@@ -285,7 +280,6 @@ CPen* CDS_Link::GetNormalPen()
     if (!component)
         return nullptr;
     ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
-    component->Release();
     if (!signals)
         return nullptr;
 

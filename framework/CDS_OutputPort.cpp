@@ -1,5 +1,6 @@
 #include "framework/CDS_OutputPort.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/CDS_PtrList.h"
 #include "framework/IComponent.h"
@@ -192,28 +193,22 @@ CPen* CDS_OutputPort::MarkerPen()
             pen = std::make_unique<CPen>(PS_SOLID, 1, OUTPUT_PORT_MARKER_COLOR);
         return pen.get();
     }
-    IComponent* component = nullptr;
-    if (!m_pOwner || FAILED(m_pOwner->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component))))
+    IComponent* component = vell::BorrowInterface<IComponent>(m_pOwner);
+    if (!component)
         return nullptr;
     ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
-    component->Release();
     ISignalProperties* properties = signals ? signals->GetSignalProperties(m_guidSignalType) : nullptr;
     return properties ? properties->GetPen() : nullptr;
 }
 
 void CDS_OutputPort::DrawFanoutMarker(CDC* dc)
 {
-    if (m_nFanoutMode == 0 || !m_pFanout || !m_pOwner)
+    if (m_nFanoutMode == 0 || !m_pFanout)
         return;
-    ILayoutObject* layout = nullptr;
-    if (FAILED(m_pOwner->QueryInterface(IID_ILayoutObject, reinterpret_cast<void**>(&layout))) || !layout)
+    ILayoutObject* layout = vell::BorrowInterface<ILayoutObject>(m_pOwner);
+    if (!layout || !vell::BorrowInterface<IComponent>(m_pOwner))
         return;
     const bool flipped = layout->IsFlipped() != FALSE;
-    layout->Release();
-    IComponent* component = nullptr;
-    if (FAILED(m_pOwner->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component))) || !component)
-        return;
-    component->Release();
 
     CPen* pen = MarkerPen();
     CPen* previous = pen ? dc->SelectObject(pen) : nullptr;

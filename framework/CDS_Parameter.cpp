@@ -3,6 +3,7 @@
 #include "framework/CDS_StringList.h"
 #include "framework/ObjectID.h"
 #include "framework/PARAMETER.h"
+#include "framework/TruncateToInt_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/HResult.h"
@@ -22,19 +23,6 @@ constexpr const char* kRangeMessage = "%s not valid.\nPlease enter a numeric val
 constexpr const char* kTextRangeMessage = "%s not valid.\nPlease enter a numeric value between %g and %g.";
 constexpr const char* kTextIntegerRangeMessage = "%s not valid.\nPlease enter a numeric value between %i and %i.";
 constexpr const char* kSelectMessage = "%s not valid.\nPlease select value.";
-
-// Truncation toward zero that stays defined for bounds beyond the int range (a bound of 1e12 on an
-// integer parameter means "no upper bound" to its owner).
-int TruncateToInt(double value)
-{
-    if (std::isnan(value))
-        return 0;
-    if (value >= static_cast<double>(INT_MAX))
-        return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN))
-        return INT_MIN;
-    return static_cast<int>(value);
-}
 
 // The standard decimal conversion: blanks skipped, stops at the first character that does not fit,
 // 0 when nothing fits; out-of-range texts saturate instead of overflowing.
@@ -331,7 +319,7 @@ double CDS_Parameter::GetMinimum()
 
 int CDS_Parameter::GetMinimumInt()
 {
-    return TruncateToInt(m_dMinimum);
+    return vell::TruncateToInt(m_dMinimum);
 }
 
 double CDS_Parameter::GetMaximum()
@@ -341,7 +329,7 @@ double CDS_Parameter::GetMaximum()
 
 int CDS_Parameter::GetMaximumInt()
 {
-    return TruncateToInt(m_dMaximum);
+    return vell::TruncateToInt(m_dMaximum);
 }
 
 void CDS_Parameter::ShowRangeMessage(const char* format, double minimum, double maximum) const
@@ -502,7 +490,9 @@ double* CDS_Parameter::GetFloatValues(int* count)
 
 void* CDS_Parameter::GetValuePtr()
 {
-    return m_pValue;
+    // Loading or a copy may have changed the type since the owner bound its variable; that variable
+    // is not of the new type, and whoever reads it casts by the type.
+    return m_nBoundType == m_nType ? m_pValue : nullptr;
 }
 
 CString CDS_Parameter::ChoiceText(LONG index) const

@@ -1,6 +1,7 @@
 #include "framework/CDS_ParameterAuto.h"
 
 #include "framework/IParameter.h"
+#include "framework/TruncateToInt_p.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/HResult.h"
 
@@ -25,18 +26,6 @@ private:
     IParameter& m_parameter;
     BOOL m_wasEnabled;
 };
-
-// Truncation toward zero that stays defined for values beyond the int range.
-int TruncateToInt(double value)
-{
-    if (!(value == value))
-        return 0;
-    if (value >= 2147483647.0)
-        return 2147483647;
-    if (value <= -2147483648.0)
-        return -2147483647 - 1;
-    return static_cast<int>(value);
-}
 
 void AssignNumber(IParameter& parameter, double asDouble, int asInt)
 {
@@ -98,10 +87,10 @@ void CDS_ParameterAuto::SetParameterValue(VARIANT value)
     const auto type = static_cast<EParameterType>(parameter.GetType());
     switch (value.vt) {
     case VT_R8:
-        AssignNumber(parameter, value.dblVal, TruncateToInt(value.dblVal));
+        AssignNumber(parameter, value.dblVal, vell::TruncateToInt(value.dblVal));
         return;
     case VT_R4:
-        AssignNumber(parameter, value.fltVal, TruncateToInt(value.fltVal));
+        AssignNumber(parameter, value.fltVal, vell::TruncateToInt(value.fltVal));
         return;
     case VT_I4:
         AssignNumber(parameter, value.lVal, value.lVal);

@@ -74,8 +74,9 @@ CDS_ParameterMgr& CDS_ParameterMgr::CopyFrom(CDS_ParameterMgr& other,
         IExtObject* clone = theirs->GetNext(theirPosition)->Clone();
         if (!clone)
             continue;
-        AddTailObject(clone->GetObject());
-        InitChild(clone->GetObject());
+        // A full manager has no number for it.
+        if (AddTailNumbered(clone->GetObject()) == 0)
+            delete clone->GetObject();
     }
     return *this;
 }
@@ -148,8 +149,11 @@ void CDS_ParameterMgr::Name(CDS_Parameter* parameter, const CString& name)
 DWORD CDS_ParameterMgr::Enlist(CDS_Parameter* parameter)
 {
     static_cast<IExtObject*>(parameter)->SetIterationCount(GetIterationCount());
-    AddTailObject(parameter);
-    return InitChild(parameter);
+    const DWORD id = AddTailNumbered(parameter);
+    // A full manager has no number for it: listed with 0 it would pose as another kind of object.
+    if (id == 0)
+        delete parameter;
+    return id;
 }
 
 DWORD CDS_ParameterMgr::AddChoiceParameter(CDS_StringList* list, CString name)

@@ -1,5 +1,6 @@
 #include "framework/CDS_Port.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/CDS_Link.h"
 #include "framework/ILayoutObject.h"
 #include "framework/ObjectID.h"
@@ -51,14 +52,11 @@ CDS_Port::~CDS_Port()
 
 bool CDS_Port::OwnerPlacement(CRect& rect, bool& flipped)
 {
-    if (!m_pOwner)
-        return false;
-    ILayoutObject* layout = nullptr;
-    if (FAILED(m_pOwner->QueryInterface(IID_ILayoutObject, reinterpret_cast<void**>(&layout))) || !layout)
+    ILayoutObject* layout = vell::BorrowInterface<ILayoutObject>(m_pOwner);
+    if (!layout)
         return false;
     rect = layout->GetRect();
     flipped = layout->IsFlipped() != FALSE;
-    layout->Release();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/CDS_PortFanout.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/CDS_PtrList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -113,14 +114,12 @@ ISignal* CDS_PortFanout::CreateCopy(CArchive& ar, const GUID& type)
     IPort* port = nullptr;
     if (!owner || FAILED(owner->QueryInterface(IID_IPort, reinterpret_cast<void**>(&port))) || !port)
         ThrowCorrupt(ar);
-    IExtObject* component = port->GetOwner();
+    // The component being loaded may be one that no one counts yet: a query's Release would delete it.
+    IComponent* component = vell::BorrowInterface<IComponent>(port->GetOwner());
     port->Release();
-    IComponent* asComponent = nullptr;
-    if (!component || FAILED(component->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&asComponent))) ||
-        !asComponent)
+    if (!component)
         ThrowCorrupt(ar);
-    ISignalLibraryMgr* signals = asComponent->GetSignalLibraryMgr();
-    asComponent->Release();
+    ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
     IUnknown* created = signals ? signals->CreateSignal(type) : nullptr;
     if (!created)
         ThrowCorrupt(ar);

@@ -2,6 +2,8 @@
 
 #include "framework/IPort.h"
 
+#include <vector>
+
 namespace {
 
 constexpr INT_PTR kGrowBy = 10;
@@ -52,8 +54,11 @@ BOOL CDS_PortList::HasEntries() const
 
 void CDS_PortList::DisconnectAll()
 {
-    for (INT_PTR i = 0; i < m_ports.GetSize(); ++i) {
-        IPort* port = GetAt(i);
+    // A visualizer's port leaves its monitor's list as it disconnects, so walk a snapshot.
+    std::vector<IPort*> members;
+    for (INT_PTR i = 0; i < m_ports.GetSize(); ++i)
+        members.push_back(GetAt(i));
+    for (IPort* port : members) {
         // Members are kept as port pointers already; the query is the contract's way to make sure.
         IPort* asPort = nullptr;
         if (port && SUCCEEDED(port->QueryInterface(IID_IPort, reinterpret_cast<void**>(&asPort))) && asPort)

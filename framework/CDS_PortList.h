@@ -20,7 +20,8 @@ public:
     void Remove(IPort* port);
     BOOL Contains(IPort* port) const;
     BOOL HasEntries() const;
-    // Disconnects every member; the members stay listed.
+    // Disconnects every member listed when it is called. The list keeps its members, except those
+    // that take themselves off as they disconnect (a visualizer's port leaving its monitor).
     void DisconnectAll();
     // The union of the members' bounding rectangles (empty ones ignored), from (0, 0, 0, 0).
     CRect GetBoundingRect() const;

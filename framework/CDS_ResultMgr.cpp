@@ -70,8 +70,9 @@ CDS_ResultMgr& CDS_ResultMgr::CopyFrom(CDS_ResultMgr& other, std::vector<std::un
         IExtObject* clone = theirs->GetNext(theirPosition)->Clone();
         if (!clone)
             continue;
-        AddTailObject(clone->GetObject());
-        InitChild(clone->GetObject());
+        // A full manager has no number for it.
+        if (AddTailNumbered(clone->GetObject()) == 0)
+            delete clone->GetObject();
     }
     return *this;
 }

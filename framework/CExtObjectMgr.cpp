@@ -65,6 +65,19 @@ int CExtObjectMgr::AddTailObject(CExtObject* child)
     return static_cast<int>(m_children.GetCount());
 }
 
+DWORD CExtObjectMgr::AddTailNumbered(CExtObject* child)
+{
+    // Listed before it is numbered, as the add operations always did: a clone still carries the
+    // number it was copied with, and that number counts as taken while the free one is sought.
+    AddTailObject(child);
+    const bool full = GetMaxNumber() > 0 && GetFreeNumber() == 0;
+    if (full) {
+        m_children.RemoveTail();
+        return 0;
+    }
+    return InitChild(child);
+}
+
 int CExtObjectMgr::GetFreeNumber()
 {
     int candidate = m_nNextFreeNumber;

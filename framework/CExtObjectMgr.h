@@ -44,6 +44,11 @@ public:
     // release it instead.
     virtual void DiscardSurplusChild(CExtObject* child);
 
+    // Lists the child last, then numbers it with InitChild, and returns its identifier. A container
+    // whose numbers are all taken unlinks it again and returns 0: the child is not listed and stays
+    // the caller's to delete. For containers that number their children with this class's InitChild.
+    DWORD AddTailNumbered(CExtObject* child);
+
     // Empties this list, then lists a Clone of each of the other's children in order and takes
     // over its next free number. Every child of the other must support Clone.
     void CloneChildrenFrom(CExtObjectMgr& other);

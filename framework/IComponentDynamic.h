@@ -19,6 +19,8 @@ struct IComponentDynamic : IUnknown {
     // 3-7: make a parameter bound to the caller's variable and filed under the category of that
     // name (created when new); null, with nothing made, when the variable pointer is null. The
     // choice parameter keeps its own copy of the list and takes the choices out of the caller's.
+    // Parameters, ports, graphs and results alike: a component that already holds one of every
+    // number (4095) makes no more and answers null.
     virtual IParameter* AddChoiceParameter(CDS_StringList* choices, CString name, CString category) = 0;
     virtual IParameter* AddStringParameter(CString* value, CString name, CString category) = 0;
     virtual IParameter* AddIntegerParameter(int* value, CString name, CString unit, LONG minimum, LONG maximum,

@@ -86,7 +86,8 @@ struct IParameter : IUnknown {
     virtual void StoreInAllIterations() = 0;
     // 21: the per-iteration floating values and their number.
     virtual double* GetFloatValues(int* count) = 0;
-    // 22: the owner's variable, null when nothing is bound.
+    // 22: the owner's variable, null when nothing is bound or the type has changed since the
+    // binding (until the owner binds a variable of the new type).
     virtual void* GetValuePtr() = 0;
     // 23: the value as the grids show it: the iteration's entry in the per-iteration modes, the
     // bound value in Normal mode, an empty text in Script mode or when there is no value.

@@ -1,7 +1,8 @@
 // The parameter list of one owner (a component or a design version), as the owner builds it: each
 // add operation creates a parameter of a type, binds it to the owner's variable, names it, gives it
-// the manager's iteration count, lists it last and returns its identifier. Part of the plug-in
-// contract: the slots keep this order. The grids walk the list through IExtObjectMgr.
+// the manager's iteration count, lists it last and returns its identifier. A manager that already
+// holds a parameter of every number (4095) makes none and returns 0. Part of the plug-in contract:
+// the slots keep this order. The grids walk the list through IExtObjectMgr.
 //
 // AddRef and Release do nothing and return 0: the manager is a member of its owner.
 #pragma once

@@ -146,8 +146,11 @@ DWORD CDS_Subsystem::AddPort(LONG side, double position, CString name, LONG kind
     asPort->SetPosition(position);
     static_cast<IExtObject*>(port)->SetName(name);
     asPort->SetSignalType(GUID_AnySignal);
-    m_PortMgr.AddTailObject(port);
-    return m_PortMgr.InitChild(port);
+    const DWORD id = m_PortMgr.AddTailNumbered(port);
+    // A full port list has no number for it.
+    if (id == 0)
+        delete port;
+    return id;
 }
 
 void CDS_Subsystem::RemoveRelayPort(IPort* port)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace vell::test;
 
 namespace {
@@ -162,4 +164,37 @@ TEST(ComponentDynamicTest, GraphsAndResultsWithoutASystemManager)
     EXPECT_TRUE(dynamic.RemoveResult(resultObject->GetID()));
     EXPECT_FALSE(dynamic.RemoveResultByName("Level"));
     EXPECT_EQ(component.GetGraphs()->GetCount() + component.GetResults()->GetCount(), 0);
+}
+
+TEST(ComponentDynamicTest, FullManagersTakeNothingMoreAndAnnounceNothing)
+{
+    struct Row {
+        const char* name;
+        std::function<bool(IComponentDynamic&)> add;
+        IExtObjectMgr* (IComponent::*list)();
+    };
+    static double value = 0.0;
+    const Row rows[] = {
+        {"parameter",
+         [](IComponentDynamic& c) { return c.AddFloatParameter(&value, "P", "", 0.0, 1.0, "Main") != nullptr; },
+         &IComponent::GetParameters},
+        {"port", [](IComponentDynamic& c) { return c.AddPort(2, 0.5, "P", 1, &kTestSignalType) != nullptr; },
+         &IComponent::GetPorts},
+        {"result", [](IComponentDynamic& c) { return c.AddResult("R") != nullptr; }, &IComponent::GetResults},
+        {"graph", [](IComponentDynamic& c) { return c.AddGraph("G", "x", "y") != nullptr; }, &IComponent::GetGraphs},
+    };
+    for (const Row& row : rows) {
+        PlacedComponent component;
+        for (int i = 0; i < 4095; ++i)
+            ASSERT_TRUE(row.add(component)) << row.name << " " << i;
+        RecordingSystemManager manager;
+        component.SetSystemManager(&manager);
+
+        EXPECT_FALSE(row.add(component)) << row.name;
+        IExtObjectMgr* list = (component.*row.list)();
+        EXPECT_EQ(list->GetCount(), 4095) << row.name;
+        EXPECT_EQ(list->FindByNumber(0), nullptr) << row.name;
+        EXPECT_TRUE(manager.told.empty()) << row.name;
+        component.SetSystemManager(nullptr);
+    }
 }

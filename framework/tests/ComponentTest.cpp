@@ -11,6 +11,7 @@
 
 #include <dlfcn.h>
 
+#include <cmath>
 #include <memory>
 
 using namespace vell::test;
@@ -277,6 +278,39 @@ TEST(ComponentTest, CopyTakesSavedParametersAndSettingsButNotGraphs)
     for (const char* name : {"Flag", "Cutoff", "Order", "Tag"})
         EXPECT_EQ(ValueOf(copy, name), ValueOf(original, name)) << name;
     EXPECT_NE(copy.FindParameterRecord(2), original.FindParameterRecord(2)) << "the copy keeps records of its own";
+}
+
+TEST(ComponentTest, CopiesSavedIntegerParametersWhoseRecordBoundsLeaveTheIntRange)
+{
+    // The copy makes each saved integer parameter again from its record's double bounds; a plain
+    // conversion of these to int is undefined (the test build traps it).
+    struct Row {
+        const char* name;
+        double minimum;
+        double maximum;
+    };
+    const Row rows[] = {
+        {"beyond both ends", -1e12, 1e12},
+        {"not a number", std::nan(""), 5.9},
+    };
+    for (const Row& row : rows) {
+        PlacedComponent original;
+        auto record = std::make_unique<PARAMETER>();
+        record->m_strName = "Order";
+        record->m_nValue = 3;
+        record->m_dMin = row.minimum;
+        record->m_dMax = row.maximum;
+        IParameter* parameter =
+            original.AddIntegerParameter(reinterpret_cast<int*>(&record->m_nValue), "Order", "", 0, 9, "User");
+        original.StoreParameterRecord(static_cast<DWORD>(dynamic_cast<IExtObject*>(parameter)->GetNumber()),
+                                      record.release());
+
+        PlacedComponent copy;
+        copy.CopyFrom(original);
+        EXPECT_EQ(copy.GetParameterRecordCount(), 1) << row.name;
+        EXPECT_EQ(ValueOf(copy, "Order"), "3") << row.name;
+        EXPECT_NE(copy.FindParameterRecord(1), original.FindParameterRecord(1)) << row.name;
+    }
 }
 
 TEST(ComponentTest, OutsideLibraryComponentWorksThroughTheInterfaces)

@@ -184,6 +184,60 @@ TEST(ParameterMgrTest, CopyAssignsPairsClonesTheOthersSurplusAndHandsOutItsOwn)
     EXPECT_EQ(unlinked[0]->GetUnit(), "W");
 }
 
+TEST(ParameterMgrTest, CopyOfAnotherTypeStopsHandingOutTheOwnersVariable)
+{
+    CDS_ParameterMgr other;
+    double gain = 2.0;
+    other.AddFloatParameter(&gain, "Gain", "dB", 0.0, 5.0);
+
+    CDS_ParameterMgr copy;
+    int taps = 7;
+    copy.AddIntegerParameter(&taps, "Taps", "", 1, 64);
+    copy.CopyFrom(other);
+    IParameter* parameter = ParameterAt(copy, 0);
+    EXPECT_EQ(parameter->GetType(), PARAMETER_TYPE_FLOAT);
+    EXPECT_EQ(parameter->GetValuePtr(), nullptr) << "an int is no double";
+    EXPECT_EQ(parameter->GetAutomationObject()->GetParameterValue().vt, VT_EMPTY);
+    EXPECT_EQ(taps, 7);
+}
+
+TEST(ParameterMgrTest, FullManagerAddsNoParameter)
+{
+    CDS_ParameterMgr manager;
+    manager.SetParentID(ComponentParent(1, 2));
+    std::vector<int> values(4096, 0);
+    for (int i = 0; i < 4095; ++i)
+        ASSERT_NE(manager.AddIntegerParameter(&values[i], "P", "", 0, 9), 0u) << i;
+
+    CDS_StringList choices;
+    choices.GetArray().Add("one");
+    CString text;
+    BOOL flag = FALSE;
+    double value = 0.0;
+    EXPECT_EQ(manager.AddIntegerParameter(&values[4095], "Over", "", 0, 9), 0u);
+    EXPECT_EQ(manager.AddFloatParameter(&value, "Over", "", 0.0, 1.0), 0u);
+    EXPECT_EQ(manager.AddStringParameter(&text, "Over"), 0u);
+    EXPECT_EQ(manager.AddBooleanParameter(&flag, "Over"), 0u);
+    EXPECT_EQ(manager.AddChoiceParameter(&choices, "Over"), 0u);
+    EXPECT_EQ(manager.GetCount(), 4095);
+    EXPECT_EQ(manager.FindByNumber(0), nullptr);
+    EXPECT_EQ(manager.FindByName("Over"), nullptr);
+}
+
+TEST(ParameterMgrTest, CopyingMoreParametersThanNumbersListsNoneUnnumbered)
+{
+    CDS_ParameterMgr other;
+    IExtObjectMgr& list = other;
+    // Loading lists stored parameters without numbering them, so a record may hold more than fit.
+    for (int i = 0; i < 4096; ++i)
+        list.AddTail(new CDS_Parameter(PARAMETER_TYPE_INTEGER));
+
+    CDS_ParameterMgr copy;
+    copy.CopyFrom(other);
+    EXPECT_EQ(copy.GetCount(), 4095);
+    EXPECT_EQ(copy.FindByNumber(0), nullptr);
+}
+
 TEST(ParameterMgrTest, CopyReplacesTheCategoriesItHeld)
 {
     CDS_ParameterMgr other;

@@ -415,6 +415,58 @@ TEST(ParameterTest, ABindingOfAnotherTypeIsNotReadAsTheNewType)
     EXPECT_EQ(parameter.GetValueText(0), "");
 }
 
+TEST(ParameterTest, LoadingAnotherTypeStopsHandingOutTheOwnersVariable)
+{
+    struct Owner {
+        int integer = 7;
+        double floating = 2.5;
+        CString text = "kept";
+    };
+    struct Row {
+        const char* name;
+        int boundType;
+        int storedType;
+    };
+    const Row rows[] = {
+        {"integer variable, floating-point record", PARAMETER_TYPE_INTEGER, PARAMETER_TYPE_FLOAT},
+        {"floating-point variable, string record", PARAMETER_TYPE_FLOAT, PARAMETER_TYPE_STRING},
+        {"string variable, integer record", PARAMETER_TYPE_STRING, PARAMETER_TYPE_INTEGER},
+        {"integer variable, integer record", PARAMETER_TYPE_INTEGER, PARAMETER_TYPE_INTEGER},
+    };
+    for (const Row& row : rows) {
+        CDS_Parameter stored(row.storedType);
+        const Bytes bytes = vell::test::Store([&](CArchive& ar) { stored.Serialize(ar); });
+
+        Owner owner;
+        CDS_Parameter parameter(row.boundType);
+        void* variable = nullptr;
+        switch (row.boundType) {
+        case PARAMETER_TYPE_INTEGER:
+            parameter.BindInteger(&owner.integer);
+            variable = &owner.integer;
+            break;
+        case PARAMETER_TYPE_FLOAT:
+            parameter.BindFloat(&owner.floating);
+            variable = &owner.floating;
+            break;
+        default:
+            parameter.BindString(&owner.text);
+            variable = &owner.text;
+            break;
+        }
+        vell::test::Load(bytes, [&](CArchive& ar) { parameter.Serialize(ar); });
+        ASSERT_EQ(parameter.GetType(), row.storedType) << row.name;
+
+        const bool sameType = row.boundType == row.storedType;
+        EXPECT_EQ(parameter.GetValuePtr(), sameType ? variable : nullptr) << row.name;
+        VARIANT value = parameter.GetAutomationObject()->GetParameterValue();
+        EXPECT_EQ(value.vt, sameType ? VT_R8 : VT_EMPTY) << row.name;
+        EXPECT_EQ(owner.integer, 7) << row.name;
+        EXPECT_EQ(owner.floating, 2.5) << row.name;
+        EXPECT_EQ(owner.text, "kept") << row.name;
+    }
+}
+
 TEST(ParameterTest, StoresASweptIntegerParameterByteForByteAndReadsItBack)
 {
     int value = 5;

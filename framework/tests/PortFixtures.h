@@ -145,12 +145,14 @@ private:
 };
 
 // A component placed on a layout: holds one reference of itself (as a sheet would) and lists ports
-// made directly, without telling anyone.
+// made directly, without telling anyone. An unplaced one keeps the count of 0 it starts with.
 class TestComponent : public CDS_Component {
 public:
-    explicit TestComponent(CRect rect = CRect(0, 0, 80, 60), int number = 1, ISignalLibraryMgr* signals = nullptr)
+    explicit TestComponent(CRect rect = CRect(0, 0, 80, 60), int number = 1, ISignalLibraryMgr* signals = nullptr,
+                           bool placed = true)
     {
-        CDS_Component::AddRef();
+        if (placed)
+            CDS_Component::AddRef();
         SetRect(rect, FALSE);
         SetNumber(number);
         SetSignalLibraryMgr(signals);
@@ -172,6 +174,21 @@ public:
     }
 
     CDS_PortMgr& Ports() { return m_PortMgr; }
+};
+
+// A component that no sheet holds yet, made on the heap: a query whose Release takes its count back
+// to 0 deletes it. It notes its deletion, so a test can see it without touching the object.
+class UnplacedComponent : public TestComponent {
+public:
+    UnplacedComponent(bool& deleted, CRect rect, int number = 1, ISignalLibraryMgr* signals = nullptr)
+        : TestComponent(rect, number, signals, false)
+        , m_deleted(deleted)
+    {
+    }
+    ~UnplacedComponent() override { m_deleted = true; }
+
+private:
+    bool& m_deleted;
 };
 
 } // namespace vell::test

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -282,4 +283,58 @@ TEST(PortTest, UnreadableSignalTypeIsReportedAndLoadsAsNull)
     GUID type{};
     EXPECT_EQ(*port.GetSignalType(&type), GUID_NULL);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{CString("not a type, not a type")});
+}
+
+TEST(PortTest, QueriesOfAnOwnerThatNoOneCountsYetLeaveItAlive)
+{
+    TestSignalLibrary library;
+    library.AddType(kTestSignalType, PS_SOLID, 1, RGB(0, 0, 255));
+    struct Row {
+        const char* name;
+        std::function<void(CDS_OutputPort& out, CDS_InputPort& in, IComponent& sink)> run;
+    };
+    const Row rows[] = {
+        {"port box", [](CDS_OutputPort& out, CDS_InputPort&, IComponent&) {
+             RECT rect{};
+             out.CalcRect(&rect);
+         }},
+        {"display rectangle and side", [](CDS_OutputPort& out, CDS_InputPort&, IComponent&) {
+             RECT rect{};
+             out.GetDisplayRect(&rect);
+             out.GetDisplaySide();
+         }},
+        {"owner rectangle", [](CDS_OutputPort& out, CDS_InputPort&, IComponent&) {
+             RECT rect{};
+             out.GetOwnerRect(&rect);
+         }},
+        {"link route", [](CDS_OutputPort&, CDS_InputPort& in, IComponent&) { in.GetLink()->GetBoundingRect(); }},
+        {"link drawn with its signal pen", [](CDS_OutputPort&, CDS_InputPort& in, IComponent&) {
+             vell::RecordingDC dc;
+             in.Draw(&dc);
+         }},
+        {"monitor marker", [](CDS_OutputPort& out, CDS_InputPort&, IComponent&) {
+             out.SetFanoutMode(1);
+             out.CreateFanout();
+             vell::RecordingDC dc;
+             out.Draw(&dc);
+         }},
+        {"upstream reset", [](CDS_OutputPort&, CDS_InputPort&, IComponent& sink) { sink.ResetUpstream(); }},
+    };
+    for (const Row& row : rows) {
+        bool sourceDeleted = false;
+        bool sinkDeleted = false;
+        auto* source = new UnplacedComponent(sourceDeleted, CRect(0, 0, 80, 60), 1, &library);
+        auto* sink = new UnplacedComponent(sinkDeleted, CRect(200, 0, 280, 60), 2, &library);
+        auto* out = source->AddPort<CDS_OutputPort>(2, 0.5);
+        auto* in = sink->AddPort<CDS_InputPort>(0, 0.5);
+        in->Connect(out, TRUE);
+
+        row.run(*out, *in, *sink);
+        EXPECT_FALSE(sourceDeleted) << row.name;
+        EXPECT_FALSE(sinkDeleted) << row.name;
+        if (!sinkDeleted)
+            delete sink;
+        if (!sourceDeleted)
+            delete source;
+    }
 }

@@ -187,4 +187,16 @@ TEST(ResultMgrTest, CopyAssignsPairsAndClonesTheOthersSurplus)
     EXPECT_EQ(copy.GetTail()->GetName(), "B");
 }
 
+TEST(ResultMgrTest, CopyingMoreResultsThanNumbersListsNoneUnnumbered)
+{
+    CDS_ResultMgr other;
+    // Loading lists stored results without numbering them, so a record may hold more than fit.
+    for (int i = 0; i < 4096; ++i)
+        other.AddTailObject(new CDS_Result);
+    CDS_ResultMgr copy;
+    copy.CopyFrom(other);
+    EXPECT_EQ(copy.GetCount(), 4095);
+    EXPECT_EQ(copy.FindByNumber(0), nullptr);
+}
+
 } // namespace

@@ -330,3 +330,29 @@ TEST(SignalPortTest, MonitorCopiesThatCannotBeMadeFailTheLoad)
     }
     EXPECT_EQ(TestSignal::Live(), liveBefore);
 }
+
+TEST(SignalPortTest, LoadingMonitorCopiesLeavesAnOwnerThatNoOneCountsYetAlive)
+{
+    TestSignalLibrary library;
+    library.AddType(kTestSignalType, PS_SOLID, 1, RGB(0, 0, 255));
+    const Bytes monitor = Concat({Le32(1), Le32(1), Str("{0C1B9E52-3C1D-4E8A-9D0F-1A2B3C4D5E6F}"), Le32(7)});
+    bool deleted = false;
+    auto* owner = new UnplacedComponent(deleted, CRect(0, 0, 80, 60), 1, &library);
+    auto* port = owner->AddPort<CDS_OutputPort>(2, 0.5);
+    Load(OutputRecord(1, 1, monitor), [&](CArchive& ar) { port->Serialize(ar); });
+    ASSERT_FALSE(deleted);
+    EXPECT_EQ(ValueOf(port->GetFanout()->GetCopy(0, 0)), 7);
+    delete owner;
+}
+
+TEST(SignalPortTest, DisconnectingAMonitorsMembersReachesEveryOne)
+{
+    CDS_OutputPort out;
+    CDS_FanoutInputPort viewers[4];
+    for (CDS_FanoutInputPort& viewer : viewers)
+        out.AttachInput(&viewer);
+    out.GetFanout()->DisconnectAll();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(viewers[i].HasFanout()) << "viewer " << i;
+    EXPECT_EQ(out.GetFanout()->GetCount(), 0);
+}

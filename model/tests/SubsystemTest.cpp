@@ -505,6 +505,17 @@ TEST_F(SubsystemTest, RemovingARelayPortLetsGoOfBothSides)
     EXPECT_EQ(PortNames(inside), (std::vector<std::string>{"In", "Out"}));
 }
 
+TEST_F(SubsystemTest, AFullPortListTakesNoRelayPort)
+{
+    CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
+    for (int i = 0; i < 4095; ++i)
+        ASSERT_NE(subsystem->AddPort(PORT_SIDE_LEFT, 0.5, "In", SUBSYSTEM_PORT_RELAY_INPUT), 0u) << i;
+    EXPECT_EQ(subsystem->AddPort(PORT_SIDE_RIGHT, 0.5, "Out", SUBSYSTEM_PORT_RELAY_OUTPUT), 0u);
+    IExtObjectMgr* ports = ComponentOf(subsystem)->GetPorts();
+    EXPECT_EQ(ports->GetCount(), 4095);
+    EXPECT_EQ(ports->FindByNumber(0), nullptr);
+}
+
 TEST_F(SubsystemTest, UndoInsideRestoresTheRelayPairings)
 {
     CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
