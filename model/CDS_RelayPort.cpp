@@ -1,5 +1,6 @@
 #include "model/CDS_RelayPort.h"
 
+#include "framework/BorrowInterface.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
 #include "framework/IExtObject.h"
@@ -54,11 +55,10 @@ bool OwnerFlipped(IExtObject* owner, bool& flipped)
 {
     if (!owner)
         return false;
-    ILayoutObject* layout = nullptr;
-    if (FAILED(owner->QueryInterface(IID_ILayoutObject, reinterpret_cast<void**>(&layout))) || !layout)
+    ILayoutObject* layout = vell::BorrowInterface<ILayoutObject>(owner);
+    if (!layout)
         return false;
     flipped = layout->IsFlipped() != FALSE;
-    layout->Release();
     return true;
 }
 
@@ -257,12 +257,8 @@ BOOL CDS_RelayPort::IsOwnerEntered()
     IExtObject* owner = AsPort()->GetOwner();
     if (!owner)
         return FALSE;
-    ISubsystem* subsystem = nullptr;
-    if (FAILED(owner->QueryInterface(IID_ISubsystem, reinterpret_cast<void**>(&subsystem))) || !subsystem)
-        return FALSE;
-    const BOOL entered = subsystem->IsEntered();
-    subsystem->Release();
-    return entered != FALSE;
+    ISubsystem* subsystem = vell::BorrowInterface<ISubsystem>(owner);
+    return subsystem && subsystem->IsEntered() != FALSE;
 }
 
 IPort* CDS_RelayPort::GetPartner()

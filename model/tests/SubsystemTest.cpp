@@ -516,6 +516,22 @@ TEST_F(SubsystemTest, AFullPortListTakesNoRelayPort)
     EXPECT_EQ(ports->FindByNumber(0), nullptr);
 }
 
+// A subsystem being built or loaded is counted by no one yet: asking its relay ports about their
+// owner must not release it to nothing.
+TEST_F(SubsystemTest, RelayPortsOfASubsystemNoOneCountsYetLeaveItAlive)
+{
+    auto* subsystem = new CDS_Subsystem;
+    IPort* relay = RelayPort(subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "Input", PORT_SIDE_LEFT);
+    ASSERT_NE(relay, nullptr);
+    subsystem->SetEntered(TRUE);
+    EXPECT_TRUE(RelayOf(relay)->IsOwnerEntered());
+    RECT inner{};
+    RelayOf(relay)->GetInnerRect(&inner);
+    EXPECT_TRUE(subsystem->IsEntered()) << "the subsystem is still there";
+    static_cast<IExtObject*>(subsystem)->AddRef();
+    EXPECT_EQ(static_cast<IExtObject*>(subsystem)->Release(), 0u);
+}
+
 TEST_F(SubsystemTest, UndoInsideRestoresTheRelayPairings)
 {
     CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
