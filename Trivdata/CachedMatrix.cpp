@@ -175,8 +175,11 @@ public:
 
     void MarkCrossedEdges()
     {
-        const auto [x0, y0, x1, y1] = m_window;
-        for (std::size_t ix = x0; ix <= x1; ++ix) {
+        // Plain copies rather than a structured binding, which not every compiler lets a lambda capture.
+        const std::size_t x1 = m_window.x1;
+        const std::size_t y0 = m_window.y0;
+        const std::size_t y1 = m_window.y1;
+        for (std::size_t ix = m_window.x0; ix <= x1; ++ix) {
             const std::size_t row = ix * m_nY;
             ForEachBlockThatMayCross(ix, y0, y1, [&](std::size_t from, std::size_t to) {
                 // The Y edge from the block's last node belongs to it, unless that node ends the window.

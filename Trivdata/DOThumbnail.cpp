@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace {
@@ -97,9 +98,11 @@ COLORREF DOThumbnail::StepColor(int c)
     }
 }
 
-HRESULT DOThumbnail::Paint(CachedMatrix& grid, int width, int height, vell::PixelBuffer& pixels)
+HRESULT DOThumbnail::Paint(CachedMatrix& grid, vell::PixelBuffer& pixels)
 {
-    if (!grid.Data() || width <= 0 || height <= 0)
+    const int width = pixels.Width();
+    const int height = pixels.Height();
+    if (!grid.Data() || pixels.IsEmpty())
         return E_UNEXPECTED;
     HRESULT hr = grid.Lock();
     if (FAILED(hr))
@@ -119,7 +122,6 @@ HRESULT DOThumbnail::Paint(CachedMatrix& grid, int width, int height, vell::Pixe
     const double sx = static_cast<double>(nX) / width;
     const double sy = static_cast<double>(nY) / height;
 
-    pixels = vell::PixelBuffer(width, height);
     for (int px = 0; px < width; ++px) {
         const auto ix = std::min<ULONG>(static_cast<ULONG>(std::floor(px * sx)), nX - 1);
         for (int py = 0; py < height; ++py) {
@@ -225,12 +227,19 @@ HRESULT DOThumbnail::GetLocation(LPOLESTR pszPathBuffer, DWORD cch, DWORD*, cons
         return E_UNEXPECTED;
 
     Released<IStorage> storage;
-    HRESULT hr = StgOpenStorage(m_fileName->c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                                &storage.pointer);
+    const HRESULT hr = StgOpenStorage(m_fileName->c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
+                                      &storage.pointer);
     if (FAILED(hr))
         return hr;
+    return LoadFromStorage(storage.pointer, *prgSize, dwRecClrDepth);
+}
+
+HRESULT DOThumbnail::LoadFromStorage(IStorage* storage, const SIZE& size, DWORD colorDepth)
+{
+    if (!storage)
+        return E_POINTER;
     Released<IStream> stream;
-    hr = storage.pointer->OpenStream(DataObjectTVX::kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+    HRESULT hr = storage->OpenStream(DataObjectTVX::kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
                                      &stream.pointer);
     if (FAILED(hr))
         return hr;
@@ -254,9 +263,9 @@ HRESULT DOThumbnail::GetLocation(LPOLESTR pszPathBuffer, DWORD cch, DWORD*, cons
     DropObject();
     m_object = object;
     m_objectOwned = true;
-    m_width = prgSize->cx;
-    m_height = prgSize->cy;
-    m_colorDepth = dwRecClrDepth;
+    m_width = size.cx;
+    m_height = size.cy;
+    m_colorDepth = colorDepth;
     return S_OK;
 }
 
@@ -269,13 +278,22 @@ HRESULT DOThumbnail::Extract(HBITMAP* phBmpThumbnail)
         return E_UNEXPECTED;
     if (m_width <= 0 || m_height <= 0)
         return E_INVALIDARG;
-    vell::PixelBuffer pixels;
-    const HRESULT hr = Paint(m_object->Grid(), m_width, m_height, pixels);
-    if (FAILED(hr))
-        return hr;
-    HBITMAP bitmap = vell::CreateBitmapFromPixels(std::move(pixels));
-    if (!bitmap)
+    // The bitmap comes first, as the screen would make it: a size that no bitmap can have is refused
+    // there, before a single pixel is painted.
+    HBITMAP bitmap = nullptr;
+    try {
+        bitmap = CreateBitmap(m_width, m_height, 1, 32, nullptr);
+    } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
+    }
+    const std::shared_ptr<vell::BitmapData> data = vell::BitmapOf(bitmap);
+    if (!data)
+        return E_OUTOFMEMORY;
+    const HRESULT hr = Paint(m_object->Grid(), data->pixels);
+    if (FAILED(hr)) {
+        DeleteObject(bitmap);
+        return hr;
+    }
     *phBmpThumbnail = bitmap;
     return S_OK;
 }

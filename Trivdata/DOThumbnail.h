@@ -6,6 +6,7 @@
 #include "Trivdata/IExtractImage.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/storage/IPersistFile.h"
+#include "platform/storage/IStorage.h"
 
 #include <optional>
 #include <string>
@@ -40,10 +41,10 @@ public:
 
     // The colour of step c of the scale; steps outside 0..1023 are black.
     static COLORREF StepColor(int c);
-    // The grid as a colour map of width by height pixels. E_UNEXPECTED when the grid has no values
-    // or cannot be locked. A grid whose values are all equal is blue; cells without a number are
-    // black.
-    static HRESULT Paint(CachedMatrix& grid, int width, int height, vell::PixelBuffer& pixels);
+    // Paints the grid as a colour map over every pixel of `pixels`, which keeps its size.
+    // E_UNEXPECTED when the grid has no values or cannot be locked, or `pixels` is empty. A grid
+    // whose values are all equal is blue; cells without a number are black.
+    static HRESULT Paint(CachedMatrix& grid, vell::PixelBuffer& pixels);
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override;
@@ -58,10 +59,15 @@ public:
     HRESULT GetCurFile(LPOLESTR* ppszFileName) override;
 
     // IExtractImage. GetLocation loads only data objects: a file whose stream names another class
-    // fails with STG_E_INVALIDHEADER and creates nothing.
+    // fails with STG_E_INVALIDHEADER and creates nothing. Extract answers E_OUTOFMEMORY for a size
+    // no bitmap can have.
     HRESULT GetLocation(LPOLESTR pszPathBuffer, DWORD cch, DWORD* pdwPriority, const SIZE* prgSize,
                         DWORD dwRecClrDepth, DWORD* pdwFlags) override;
     HRESULT Extract(HBITMAP* phBmpThumbnail) override;
+
+    // GetLocation's work once the data file is open: loads the data object of `storage`, a data
+    // file's root, and records the picture's size and depth for Extract.
+    HRESULT LoadFromStorage(IStorage* storage, const SIZE& size, DWORD colorDepth);
 
 private:
     ~DOThumbnail();

@@ -1,6 +1,7 @@
 #include "Trivdata/DataObjectTVX.h"
 
 #include "Trivdata/DOThumbnail.h"
+#include "Trivdata/DataFile.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerModule.h"
 #include "platform/storage/IPropertyStorage.h"
@@ -794,20 +795,11 @@ HRESULT DataObjectTVX::Save(LPCOLESTR pszFileName, BOOL fRemember)
         m_fileName.emplace(pszFileName);
     const std::u16string file = pszFileName ? std::u16string(pszFileName) : *m_fileName;
 
-    // Releasing a created file's root writes it, so an object that cannot be saved must be turned
-    // away before the file is created.
-    HRESULT hr = VerifyDataValidity();
+    // Turned away before any file is made, so that nothing is written for an object that cannot be saved.
+    const HRESULT hr = VerifyDataValidity();
     if (FAILED(hr))
         return hr;
-    Released<IStorage> storage;
-    hr = StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage.pointer);
-    if (FAILED(hr))
-        return hr;
-    hr = Save(storage.pointer, FALSE);
-    if (FAILED(hr))
-        return hr;
-    // The write happens here; committing explicitly is the only way to hear that it failed.
-    return storage.pointer->Commit(STGC_DEFAULT);
+    return trivdata::WriteDataFile(file, static_cast<IPersistStorage*>(this));
 }
 
 HRESULT DataObjectTVX::SaveCompleted(LPCOLESTR)

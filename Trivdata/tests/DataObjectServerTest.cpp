@@ -1,3 +1,4 @@
+#include "FifoGuard.h"
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/ITrivistaDataObject.h"
 #include "Trivdata/ITrivistaDataObjectEvents.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -254,5 +256,22 @@ TEST(ThumbnailerCommandTest, WritesAPngOfTheAskedSizeAndRefusesOtherFiles)
     EXPECT_NE(runThumbnailer("-s 48 " + quoted(notData.string()) + " " + quoted((directory / "x.png").string())), 0);
     EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
     EXPECT_NE(runThumbnailer("-s 0 " + quoted(data.string()) + " " + quoted(picture.string())), 0);
+    std::filesystem::remove_all(directory);
+}
+
+TEST(ThumbnailerCommandTest, RefusesANamedPipeWithoutWaitingForAWriter)
+{
+    const auto directory = std::filesystem::temp_directory_path() / ("tvx-fifo-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(directory);
+    const auto fifo = directory / "pipe.tvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const auto picture = directory / "pipe.png";
+
+    int status = 0;
+    EXPECT_TRUE(trivdata_test::ReturnsWithoutAWriter(fifo, [&] {
+        status = runThumbnailer("-s 48 " + quoted(fifo.string()) + " " + quoted(picture.string()));
+    })) << "the command waited for a writer";
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(std::filesystem::exists(picture));
     std::filesystem::remove_all(directory);
 }

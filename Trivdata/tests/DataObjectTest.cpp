@@ -1,4 +1,6 @@
+#include "FifoGuard.h"
 #include "Trivdata/DOThumbnail.h"
+#include "Trivdata/DataFile.h"
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/TrivdataServer.h"
 #include "platform/base/Registry.h"
@@ -11,11 +13,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace {
@@ -77,6 +83,106 @@ std::u16string Text(BSTR text)
     SysFreeString(text);
     return result;
 }
+
+// A string property as the object hands it out; absent strings read as "<absent>".
+std::u16string Read(DataObjectTVX* object, HRESULT (DataObjectTVX::*get)(BSTR*))
+{
+    BSTR text = nullptr;
+    (object->*get)(&text);
+    return text ? Text(text) : u"<absent>";
+}
+
+void Put(DataObjectTVX* object, HRESULT (DataObjectTVX::*put)(BSTR), const char16_t* value)
+{
+    BSTR text = SysAllocString(value);
+    (object->*put)(text);
+    SysFreeString(text);
+}
+
+// A directory of its own for one test, removed with everything in it.
+class TempDirectory {
+public:
+    TempDirectory()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "dataobject-XXXXXX").string();
+        m_path = ::mkdtemp(pattern.data()) ? std::filesystem::path(pattern) : std::filesystem::path();
+    }
+    ~TempDirectory()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+    TempDirectory(const TempDirectory&) = delete;
+    TempDirectory& operator=(const TempDirectory&) = delete;
+
+    std::filesystem::path operator/(const char* name) const { return m_path / name; }
+    std::vector<std::string> FileNames() const
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(m_path))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+private:
+    std::filesystem::path m_path;
+};
+
+std::vector<char> FileBytes(const std::filesystem::path& path)
+{
+    std::vector<char> bytes;
+    if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+            bytes.insert(bytes.end(), buffer, buffer + got);
+        std::fclose(file);
+    }
+    return bytes;
+}
+
+// Saves a small valid grid as a data file at `path`.
+void SaveSample(const std::filesystem::path& path)
+{
+    Object object;
+    Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 5});
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+    ASSERT_EQ(static_cast<IPersistFile*>(object.p)->Save(file.c_str(), FALSE), S_OK);
+}
+
+// An object whose storage save writes part of its content and then fails, as a full disk or a lack of
+// memory would make it.
+class HalfSavingObject final : public IPersistStorage {
+public:
+    HRESULT QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return 2; }
+    ULONG Release() override { return 1; }
+    HRESULT GetClassID(CLSID* clsid) override
+    {
+        *clsid = CLSID_DataObjectTVX;
+        return S_OK;
+    }
+    HRESULT IsDirty() override { return S_OK; }
+    HRESULT InitNew(IStorage*) override { return E_NOTIMPL; }
+    HRESULT Load(IStorage*) override { return E_NOTIMPL; }
+    HRESULT Save(IStorage* storage, BOOL) override
+    {
+        IStream* stream = nullptr;
+        const HRESULT hr = storage->CreateStream(DataObjectTVX::kStreamName,
+                                                 STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0, &stream);
+        if (FAILED(hr))
+            return hr;
+        WriteClassStm(stream, CLSID_DataObjectTVX);
+        stream->Release();
+        return STG_E_MEDIUMFULL;
+    }
+    HRESULT SaveCompleted(IStorage*) override { return E_NOTIMPL; }
+    HRESULT HandsOffStorage() override { return S_OK; }
+};
 
 } // namespace
 
@@ -295,6 +401,193 @@ TEST(ThumbnailTest, ExtractBeforeGetLocationIsUnexpected)
     HBITMAP bitmap = nullptr;
     EXPECT_EQ(extractor->Extract(&bitmap), E_UNEXPECTED);
     extractor->Release();
+}
+
+TEST(DataObjectStreamTest, LoadReplacesAllFourStrings)
+{
+    Object source;
+    Fill(source.p, 2, 2, {0, 1, 2, 3});
+    Put(source.p, &DataObjectTVX::put_Name, u"New");
+    Put(source.p, &DataObjectTVX::put_ZLabel, u"Height");
+    IStream* stream = nullptr;
+    ASSERT_EQ(vell::CreateMemoryStream(&stream), S_OK);
+    ASSERT_EQ(source.stream()->Save(stream, FALSE), S_OK);
+    LARGE_INTEGER start{};
+    stream->Seek(start, STREAM_SEEK_SET, nullptr);
+
+    Object loaded;
+    Put(loaded.p, &DataObjectTVX::put_Name, u"Old");
+    Put(loaded.p, &DataObjectTVX::put_XLabel, u"x");
+    Put(loaded.p, &DataObjectTVX::put_YLabel, u"y");
+    Put(loaded.p, &DataObjectTVX::put_ZLabel, u"z");
+    ASSERT_EQ(loaded.stream()->Load(stream), S_OK);
+    stream->Release();
+    // What the object held before is not part of the stream: labels the stream leaves absent go.
+    EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_Name), u"New");
+    EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_XLabel), u"<absent>");
+    EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_YLabel), u"<absent>");
+    EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_ZLabel), u"Height");
+}
+
+TEST(DataObjectPersistTest, InitNewAndLoadsAddNoReferenceToTheObject)
+{
+    TempDirectory directory;
+    const auto path = directory / "sample.tvx";
+    SaveSample(path);
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+    constexpr DWORD kRead = STGM_READ | STGM_SHARE_DENY_WRITE;
+
+    struct Case {
+        const char* name;
+        HRESULT (*call)(DataObjectTVX*, IStorage*, const std::u16string&);
+    };
+    const Case cases[] = {
+        {"storage InitNew", [](DataObjectTVX* o, IStorage* s, const std::u16string&) {
+             return static_cast<IPersistStorage*>(o)->InitNew(s);
+         }},
+        {"storage Load", [](DataObjectTVX* o, IStorage* s, const std::u16string&) {
+             return static_cast<IPersistStorage*>(o)->Load(s);
+         }},
+        {"file Load", [](DataObjectTVX* o, IStorage*, const std::u16string& f) {
+             return static_cast<IPersistFile*>(o)->Load(f.c_str(), kRead);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IStorage* storage = nullptr;
+        ASSERT_EQ(StgOpenStorage(file.c_str(), nullptr, kRead, nullptr, 0, &storage), S_OK);
+        Object object;
+        EXPECT_EQ(c.call(object.p, storage, file), S_OK);
+        // The test's own reference is the only one: a second makes two.
+        EXPECT_EQ(object->AddRef(), 2u);
+        object->Release();
+        storage->Release();
+    }
+}
+
+TEST(DataObjectFileTest, FailedSaveLeavesThePreviousFileIntact)
+{
+    TempDirectory directory;
+    const auto path = directory / "kept.tvx";
+    SaveSample(path);
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::vector<char> before = FileBytes(path);
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+
+    HalfSavingObject failing;
+    EXPECT_EQ(trivdata::WriteDataFile(file, &failing), STG_E_MEDIUMFULL);
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(directory.FileNames(), std::vector<std::string>{"kept.tvx"}) << "nothing is left beside it";
+
+    // A save that succeeds still replaces the file, which keeps its permissions.
+    Object other;
+    Fill(other.p, 2, 2, {7, 8, 9, 10});
+    ASSERT_EQ(static_cast<IPersistFile*>(other.p)->Save(file.c_str(), FALSE), S_OK);
+    EXPECT_NE(FileBytes(path), before);
+    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
+                  | std::filesystem::perms::group_read);
+    EXPECT_EQ(directory.FileNames(), std::vector<std::string>{"kept.tvx"});
+}
+
+TEST(DataObjectFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter)
+{
+    TempDirectory directory;
+    const auto fifo = directory / "pipe.tvx";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::u16string file = vell::Utf16FromUtf8(fifo.string());
+
+    Object object;
+    HRESULT loaded = S_OK;
+    EXPECT_TRUE(trivdata_test::ReturnsWithoutAWriter(fifo, [&] {
+        loaded = static_cast<IPersistFile*>(object.p)->Load(file.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE);
+    })) << "the data object's load waited for a writer";
+    EXPECT_TRUE(FAILED(loaded));
+
+    auto* extractor = new DOThumbnail(trivdata::Module());
+    extractor->AddRef();
+    ASSERT_EQ(extractor->Load(file.c_str(), 0), S_OK);
+    const SIZE size{16, 16};
+    HRESULT located = S_OK;
+    EXPECT_TRUE(trivdata_test::ReturnsWithoutAWriter(fifo, [&] {
+        located = extractor->GetLocation(nullptr, 0, nullptr, &size, DOThumbnail::kInternalColorDepth, nullptr);
+    })) << "the thumbnail extractor waited for a writer";
+    EXPECT_TRUE(FAILED(located));
+    extractor->Release();
+}
+
+TEST(ThumbnailTest, FileNamingAnotherClassGivesNoThumbnail)
+{
+    TempDirectory directory;
+    const auto path = directory / "foreign.tvx";
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+    {
+        // A valid grid behind the identifier of a class this server could make, but not a data object.
+        Object object;
+        Fill(object.p, 2, 2, {0, 1, 2, 3});
+        IStorage* storage = nullptr;
+        ASSERT_EQ(StgCreateDocfile(file.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage),
+                  S_OK);
+        IStream* stream = nullptr;
+        ASSERT_EQ(storage->CreateStream(DataObjectTVX::kStreamName, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE,
+                                        0, 0, &stream),
+                  S_OK);
+        ASSERT_EQ(WriteClassStm(stream, CLSID_DOThumbnail), S_OK);
+        ASSERT_EQ(object.stream()->Save(stream, FALSE), S_OK);
+        stream->Release();
+        ASSERT_EQ(storage->Commit(STGC_DEFAULT), S_OK);
+        storage->Release();
+    }
+
+    auto* extractor = new DOThumbnail(trivdata::Module());
+    extractor->AddRef();
+    const LONG objectsBefore = trivdata::Module().GetLockCount();
+    ASSERT_EQ(extractor->Load(file.c_str(), 0), S_OK);
+    const SIZE size{4, 4};
+    EXPECT_EQ(extractor->GetLocation(nullptr, 0, nullptr, &size, DOThumbnail::kInternalColorDepth, nullptr),
+              STG_E_INVALIDHEADER);
+    EXPECT_EQ(trivdata::Module().GetLockCount(), objectsBefore) << "no object was made for the file";
+    HBITMAP bitmap = nullptr;
+    EXPECT_EQ(extractor->Extract(&bitmap), E_UNEXPECTED);
+    EXPECT_EQ(bitmap, nullptr);
+    extractor->Release();
+}
+
+TEST(ThumbnailTest, SizesNoBitmapCanHaveRunOutOfMemory)
+{
+    constexpr LONG kMax = std::numeric_limits<LONG>::max();
+    struct Case {
+        const char* name;
+        SIZE size;
+    };
+    const Case cases[] = {
+        {"largest width and height", {kMax, kMax}},
+        {"largest width", {kMax, 1}},
+        {"largest height", {1, kMax}},
+        {"sides of 65536", {65536, 65536}},
+    };
+    TempDirectory directory;
+    const auto path = directory / "sample.tvx";
+    SaveSample(path);
+    const std::u16string file = vell::Utf16FromUtf8(path.string());
+
+    Object object;
+    Fill(object.p, 2, 2, {0, 1, 2, 3});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HBITMAP bitmap = reinterpret_cast<HBITMAP>(1);
+        EXPECT_EQ(object->ExtractThumbnail(c.size.cx, c.size.cy, &bitmap), E_OUTOFMEMORY);
+        EXPECT_EQ(bitmap, nullptr);
+
+        auto* extractor = new DOThumbnail(trivdata::Module());
+        extractor->AddRef();
+        ASSERT_EQ(extractor->Load(file.c_str(), 0), S_OK);
+        ASSERT_EQ(extractor->GetLocation(nullptr, 0, nullptr, &c.size, 32, nullptr), S_OK);
+        bitmap = reinterpret_cast<HBITMAP>(1);
+        EXPECT_EQ(extractor->Extract(&bitmap), E_OUTOFMEMORY);
+        EXPECT_EQ(bitmap, nullptr);
+        extractor->Release();
+    }
 }
 
 TEST(TrivdataRegistrationTest, WritesClassesProgIdsAndFileType)

@@ -473,13 +473,21 @@ HRESULT CompoundDocument::Create(const std::string& path, DWORD mode, std::share
 HRESULT CompoundDocument::OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document)
 {
     EnsureGsf();
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
+    // Opened without waiting and checked before anything else: a named pipe would hold a blocking
+    // open until some writer came along.
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return OpenError(errno, path);
     struct stat status {};
-    if (fstat(fileno(file), &status) != 0 || !S_ISREG(status.st_mode)) {
-        std::fclose(file);
+    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        close(fd);
         return STG_E_ACCESSDENIED;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+    if (!file) {
+        close(fd);
+        return STG_E_READFAULT;
     }
     // The input owns the FILE from here on.
     GObjectRef<GsfInput> input(gsf_input_stdio_new_FILE(path.c_str(), file, FALSE));

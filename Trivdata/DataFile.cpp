@@ -1,0 +1,73 @@
+#include "Trivdata/DataFile.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/storage/Storage.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+
+namespace trivdata {
+
+namespace {
+
+// Beside the target, hidden, so that the rename stays within one file system.
+std::filesystem::path AsidePath(const std::filesystem::path& target)
+{
+    return target.parent_path() / ("." + target.filename().string() + ".saving");
+}
+
+HRESULT RenameError(int error)
+{
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return STG_E_ACCESSDENIED;
+    case ENOSPC:
+        return STG_E_MEDIUMFULL;
+    }
+    return STG_E_WRITEFAULT;
+}
+
+} // namespace
+
+HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object)
+{
+    if (!object)
+        return E_POINTER;
+    if (file.empty())
+        return STG_E_INVALIDNAME;
+    const std::filesystem::path target(vell::Utf8FromUtf16(file));
+    // What creating the file in place refuses, the rename must refuse too: it would replace a
+    // directory's entry or a read-only file regardless.
+    struct stat existing {};
+    const bool replacing = ::stat(target.c_str(), &existing) == 0;
+    if (replacing && (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
+        return STG_E_ACCESSDENIED;
+
+    const std::filesystem::path aside = AsidePath(target);
+    const std::u16string asideName = vell::Utf16FromUtf8(aside.string());
+    IStorage* storage = nullptr;
+    HRESULT hr = StgCreateDocfile(asideName.c_str(), STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_READWRITE, 0, &storage);
+    if (FAILED(hr))
+        return hr;
+    hr = object->Save(storage, FALSE);
+    // The write happens here; committing explicitly is the only way to hear that it failed.
+    if (SUCCEEDED(hr))
+        hr = storage->Commit(STGC_DEFAULT);
+    storage->Release();
+    if (SUCCEEDED(hr) && replacing)
+        ::chmod(aside.c_str(), existing.st_mode & 07777);
+    if (SUCCEEDED(hr) && std::rename(aside.c_str(), target.c_str()) != 0)
+        hr = RenameError(errno);
+    if (FAILED(hr))
+        ::unlink(aside.c_str());
+    return hr;
+}
+
+} // namespace trivdata

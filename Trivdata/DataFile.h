@@ -1,0 +1,18 @@
+// Writing ".tvx" data files. A compound file's root writes whatever it holds when it is released, so
+// a save that fails part-way must not be let near the file it replaces: the new file is written
+// beside the target and renamed over it only once the whole save has succeeded.
+#pragma once
+
+#include "platform/storage/IPersistStorage.h"
+
+#include <string>
+
+namespace trivdata {
+
+// Creates a compound file for `file`, saves `object` into its root (IPersistStorage::Save with
+// fSameAsLoad FALSE), writes it and puts it in place of `file`. Every failure (the save's, the
+// write's, the rename's) is returned, and a file already at `file` then stays exactly as it was.
+// The errors of StgCreateDocfile for a path that cannot be written.
+HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object);
+
+} // namespace trivdata
