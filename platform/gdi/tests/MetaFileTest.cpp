@@ -379,6 +379,59 @@ TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
     EXPECT_EQ(dc.GetSafeHdc(), nullptr);
 }
 
+// An export goes to a file beside the target and replaces it only when the metafile is complete.
+TEST(MetaFileTest, ExportReplacesItsTargetOnlyWhenClosed)
+{
+    const auto directory = std::filesystem::temp_directory_path()
+                         / ("gdi-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const auto path = directory / "picture.emf";
+    const auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::vector<BYTE> previous{'o', 'l', 'd'};
+    std::ofstream(path, std::ios::binary).write("old", 3);
+
+    {
+        CMetaFileDC abandoned;
+        ASSERT_TRUE(abandoned.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+        EXPECT_EQ(contents(), previous) << "the target is untouched while recording";
+        abandoned.Rectangle(0, 0, 10, 10);
+    }
+    EXPECT_EQ(contents(), previous) << "an abandoned recording leaves the previous file";
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+
+    CMetaFileDC ended;
+    ASSERT_TRUE(ended.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+    ended.Rectangle(0, 0, 10, 10);
+    ended.DeleteDC();
+    EXPECT_EQ(ended.CloseEnhanced(), nullptr);
+    EXPECT_EQ(contents(), previous) << "a recording ended without a metafile leaves the previous file";
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+
+    CMetaFileDC finished;
+    ASSERT_TRUE(finished.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+    finished.Rectangle(0, 0, 10, 10);
+    const HENHMETAFILE metafile = finished.CloseEnhanced();
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(contents(), Bits(metafile));
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+    DeleteEnhMetaFile(metafile);
+
+    // A directory in the way cannot become a metafile.
+    EXPECT_FALSE(finished.CreateEnhanced(nullptr, directory.c_str(), nullptr, nullptr));
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+    std::filesystem::remove_all(directory);
+}
+
 // Metafiles from elsewhere may carry records we do not draw, and fields that lie.
 std::vector<BYTE> HandMade(const std::function<void(vell::emf::Writer&)>& write)
 {
