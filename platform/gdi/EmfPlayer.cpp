@@ -658,7 +658,8 @@ bool Player::PlayShape(const Record& record)
 {
     const DWORD type = record.Type();
     const bool radials = type == EMR_ARC || type == EMR_PIE || type == EMR_CHORD;
-    if (!record.Has(8, radials || type == EMR_ROUNDRECT ? 32 : 16))
+    const std::size_t fields = radials ? 32 : type == EMR_ROUNDRECT ? 24 : 16;
+    if (!record.Has(8, fields))
         return false;
     const PathPoint corner1{static_cast<double>(record.Long(8)), static_cast<double>(record.Long(12))};
     const PathPoint corner2{static_cast<double>(record.Long(16)), static_cast<double>(record.Long(20))};

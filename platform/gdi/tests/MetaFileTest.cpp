@@ -53,6 +53,14 @@ std::vector<BYTE> Dwords(std::initializer_list<DWORD> values)
     return bytes;
 }
 
+std::size_t CountOf(const vell::BitmapDC& image, COLORREF color)
+{
+    std::size_t count = 0;
+    for (vell::Pixel pixel : image.Pixels().Pixels())
+        count += vell::PixelToColor(pixel) == color ? 1 : 0;
+    return count;
+}
+
 // The record types in order, header and end included.
 std::vector<DWORD> RecordTypes(const std::vector<BYTE>& bytes)
 {
@@ -743,6 +751,26 @@ TEST(MetaFilePlayerTest, RecordedPathsRasteriseLikeTheDrawing)
     EXPECT_EQ(image.GetPixel(10, 60), White) << "beyond the closing line";
     EXPECT_EQ(image.GetPixel(50, 5), Red);
     DeleteEnhMetaFile(metafile);
+}
+
+// The fuzz seeds stand for pictures from elsewhere: each must be accepted and play through.
+TEST(MetaFilePlayerTest, FuzzSeedsAreWellFormedPictures)
+{
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELL_EMF_SEEDS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+        ASSERT_NE(metafile, nullptr);
+        vell::BitmapDC image(96, 96);
+        const CRect into(0, 0, 96, 96);
+        EXPECT_TRUE(PlayEnhMetaFile(&image, metafile, &into));
+        EXPECT_LT(CountOf(image, White), 96u * 96u) << "something is drawn";
+        DeleteEnhMetaFile(metafile);
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 8u);
 }
 
 } // namespace
