@@ -1,6 +1,7 @@
 #include "platform/gdi/CDC.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Path.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -40,6 +41,62 @@ LONG AdvancePast(LONG x, UINT align, LONG width)
     case TA_CENTER: return x;
     default: return x + width;
     }
+}
+
+vell::PathPoint DevicePoint(const vell::DeviceContext& device, int x, int y)
+{
+    const CPoint point = device.State().Mapping().ToDevice(CPoint(x, y));
+    return vell::PathPoint{static_cast<double>(point.x), static_cast<double>(point.y)};
+}
+
+// Adds a shape's outline to the path that drawing goes into; false when there is none.
+template <typename Trace>
+bool TraceIntoPath(vell::DeviceContext& device, Trace trace)
+{
+    vell::Path* path = device.BuildingPath();
+    if (!path)
+        return false;
+    vell::PathSink sink(*path, device.State().Mapping().ToDevice(device.State().CurrentPosition()));
+    trace(sink);
+    return true;
+}
+
+bool AddFigureToPath(vell::DeviceContext& device, const POINT* points, int count, bool closed)
+{
+    vell::Path* path = device.BuildingPath();
+    if (!path)
+        return false;
+    const vell::CoordinateMapping& mapping = device.State().Mapping();
+    POINT previous = mapping.ToDevice(points[0]);
+    path->MoveTo(previous);
+    for (int i = 1; i < count; ++i) {
+        const POINT next = mapping.ToDevice(points[i]);
+        path->LineTo(previous, next);
+        previous = next;
+    }
+    if (closed)
+        path->CloseFigure();
+    return true;
+}
+
+// Curves from `from` (device coordinates) through points, three per curve.
+void AddCurvesToPath(vell::Path& path, const vell::CoordinateMapping& mapping, POINT from, const POINT* points,
+                     int count)
+{
+    for (int i = 0; i + 2 < count; i += 3) {
+        const POINT end = mapping.ToDevice(points[i + 2]);
+        path.BezierTo(from, mapping.ToDevice(points[i]), mapping.ToDevice(points[i + 1]), end);
+        from = end;
+    }
+}
+
+bool TraceArcIntoPath(vell::DeviceContext& device, vell::ArcKind kind, int left, int top, int right, int bottom,
+                      int xStart, int yStart, int xEnd, int yEnd)
+{
+    return TraceIntoPath(device, [&](vell::OutlineSink& sink) {
+        vell::TraceArc(sink, kind, DevicePoint(device, left, top), DevicePoint(device, right, bottom),
+                       DevicePoint(device, xStart, yStart), DevicePoint(device, xEnd, yEnd));
+    });
 }
 
 } // namespace
@@ -319,26 +376,40 @@ CPoint CDC::GetCurrentPosition() const
 
 CPoint CDC::MoveTo(int x, int y)
 {
-    return m_device ? m_device->MoveTo(x, y) : CPoint();
+    if (!m_device)
+        return CPoint();
+    if (vell::Path* path = m_device->BuildingPath())
+        path->MoveTo(m_device->State().Mapping().ToDevice(CPoint(x, y)));
+    return m_device->MoveTo(x, y);
 }
 
 BOOL CDC::LineTo(int x, int y)
 {
     if (!m_device)
         return FALSE;
-    const BOOL drawn = m_device->LineTo(x, y);
+    BOOL drawn = TRUE;
+    if (vell::Path* path = m_device->BuildingPath()) {
+        const vell::CoordinateMapping& mapping = m_device->State().Mapping();
+        path->LineTo(mapping.ToDevice(m_device->State().CurrentPosition()), mapping.ToDevice(CPoint(x, y)));
+    } else {
+        drawn = m_device->LineTo(x, y);
+    }
     m_device->SetCurrentPosition(CPoint(x, y));
     return drawn;
 }
 
 BOOL CDC::Polyline(const POINT* points, int count)
 {
-    return m_device && points && count >= 2 ? m_device->Polyline(points, count) : FALSE;
+    if (!m_device || !points || count < 2)
+        return FALSE;
+    return AddFigureToPath(*m_device, points, count, false) ? TRUE : m_device->Polyline(points, count);
 }
 
 BOOL CDC::Polygon(const POINT* points, int count)
 {
-    return m_device && points && count >= 2 ? m_device->Polygon(points, count) : FALSE;
+    if (!m_device || !points || count < 2)
+        return FALSE;
+    return AddFigureToPath(*m_device, points, count, true) ? TRUE : m_device->Polygon(points, count);
 }
 
 BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
@@ -349,27 +420,82 @@ BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCou
         if (counts[i] < 2)
             return FALSE;
     }
-    return m_device->PolyPolyline(points, counts, polylineCount);
+    if (!m_device->BuildingPath())
+        return m_device->PolyPolyline(points, counts, polylineCount);
+    for (int i = 0; i < polylineCount; ++i) {
+        AddFigureToPath(*m_device, points, static_cast<int>(counts[i]), false);
+        points += counts[i];
+    }
+    return TRUE;
+}
+
+BOOL CDC::PolyBezier(const POINT* points, int count)
+{
+    if (!m_device || !points || count < 4 || (count - 1) % 3 != 0)
+        return FALSE;
+    vell::Path* path = m_device->BuildingPath();
+    if (!path)
+        return m_device->PolyBezier(points, count);
+    const vell::CoordinateMapping& mapping = m_device->State().Mapping();
+    path->MoveTo(mapping.ToDevice(points[0]));
+    AddCurvesToPath(*path, mapping, mapping.ToDevice(points[0]), points + 1, count - 1);
+    return TRUE;
+}
+
+BOOL CDC::PolyBezierTo(const POINT* points, int count)
+{
+    if (!m_device || !points || count < 3 || count % 3 != 0)
+        return FALSE;
+    BOOL drawn = TRUE;
+    if (vell::Path* path = m_device->BuildingPath()) {
+        const vell::CoordinateMapping& mapping = m_device->State().Mapping();
+        AddCurvesToPath(*path, mapping, mapping.ToDevice(m_device->State().CurrentPosition()), points, count);
+    } else {
+        drawn = m_device->PolyBezierTo(points, count);
+    }
+    m_device->SetCurrentPosition(points[count - 1]);
+    return drawn;
 }
 
 BOOL CDC::Rectangle(int left, int top, int right, int bottom)
 {
-    return m_device ? m_device->Rectangle(left, top, right, bottom) : FALSE;
+    if (!m_device)
+        return FALSE;
+    const bool traced = TraceIntoPath(*m_device, [&](vell::OutlineSink& sink) {
+        vell::TraceRectangle(sink, DevicePoint(*m_device, left, top), DevicePoint(*m_device, right, bottom));
+    });
+    return traced ? TRUE : m_device->Rectangle(left, top, right, bottom);
 }
 
 BOOL CDC::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
 {
-    return m_device ? m_device->RoundRect(left, top, right, bottom, cornerWidth, cornerHeight) : FALSE;
+    if (!m_device)
+        return FALSE;
+    const bool traced = TraceIntoPath(*m_device, [&](vell::OutlineSink& sink) {
+        const CSize corner = m_device->State().Mapping().ToDevice(CSize(cornerWidth, cornerHeight));
+        vell::TraceRoundRect(sink, DevicePoint(*m_device, left, top), DevicePoint(*m_device, right, bottom), corner.cx,
+                             corner.cy);
+    });
+    return traced ? TRUE : m_device->RoundRect(left, top, right, bottom, cornerWidth, cornerHeight);
 }
 
 BOOL CDC::Ellipse(int left, int top, int right, int bottom)
 {
-    return m_device ? m_device->Ellipse(left, top, right, bottom) : FALSE;
+    if (!m_device)
+        return FALSE;
+    const bool traced = TraceIntoPath(*m_device, [&](vell::OutlineSink& sink) {
+        vell::TraceEllipse(sink, DevicePoint(*m_device, left, top), DevicePoint(*m_device, right, bottom));
+    });
+    return traced ? TRUE : m_device->Ellipse(left, top, right, bottom);
 }
 
 BOOL CDC::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    return m_device ? m_device->Arc(left, top, right, bottom, xStart, yStart, xEnd, yEnd) : FALSE;
+    if (!m_device)
+        return FALSE;
+    if (TraceArcIntoPath(*m_device, vell::ArcKind::Arc, left, top, right, bottom, xStart, yStart, xEnd, yEnd))
+        return TRUE;
+    return m_device->Arc(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL CDC::Arc(LPCRECT rect, POINT start, POINT end)
@@ -379,7 +505,11 @@ BOOL CDC::Arc(LPCRECT rect, POINT start, POINT end)
 
 BOOL CDC::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    return m_device ? m_device->Pie(left, top, right, bottom, xStart, yStart, xEnd, yEnd) : FALSE;
+    if (!m_device)
+        return FALSE;
+    if (TraceArcIntoPath(*m_device, vell::ArcKind::Pie, left, top, right, bottom, xStart, yStart, xEnd, yEnd))
+        return TRUE;
+    return m_device->Pie(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL CDC::Pie(LPCRECT rect, POINT start, POINT end)
@@ -389,7 +519,12 @@ BOOL CDC::Pie(LPCRECT rect, POINT start, POINT end)
 
 BOOL CDC::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    return m_device ? m_device->Chord(left, top, right, bottom, xStart, yStart, xEnd, yEnd) : FALSE;
+    if (!m_device)
+        return FALSE;
+    if (TraceArcIntoPath(*m_device, vell::ArcKind::Chord, left, top, right, bottom, xStart, yStart, xEnd,
+                         yEnd))
+        return TRUE;
+    return m_device->Chord(left, top, right, bottom, xStart, yStart, xEnd, yEnd);
 }
 
 BOOL CDC::Chord(LPCRECT rect, POINT start, POINT end)
@@ -470,6 +605,17 @@ COLORREF CDC::GetPixel(int x, int y) const
 {
     return m_device ? m_device->GetPixel(x, y) : CLR_INVALID;
 }
+
+// ---- Paths -------------------------------------------------------------------------------------
+
+BOOL CDC::BeginPath() { return m_device ? m_device->BeginPath() : FALSE; }
+BOOL CDC::EndPath() { return m_device ? m_device->EndPath() : FALSE; }
+BOOL CDC::AbortPath() { return m_device ? m_device->AbortPath() : FALSE; }
+BOOL CDC::CloseFigure() { return m_device ? m_device->CloseFigure() : FALSE; }
+BOOL CDC::FillPath() { return m_device ? m_device->FillPath() : FALSE; }
+BOOL CDC::StrokePath() { return m_device ? m_device->StrokePath() : FALSE; }
+BOOL CDC::StrokeAndFillPath() { return m_device ? m_device->StrokeAndFillPath() : FALSE; }
+BOOL CDC::SelectClipPath(int mode) { return m_device ? m_device->SelectClipPath(mode) : FALSE; }
 
 // ---- Text --------------------------------------------------------------------------------------
 

@@ -130,6 +130,10 @@ public:
     BOOL Polyline(const POINT* points, int count);
     BOOL Polygon(const POINT* points, int count);
     BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount);
+    // Cubic Béziers: a start point, then two control points and an end point per curve (1 + 3n
+    // points). PolyBezierTo starts at the current position (3n points) and moves it to the end.
+    BOOL PolyBezier(const POINT* points, int count);
+    BOOL PolyBezierTo(const POINT* points, int count);
     BOOL Rectangle(int left, int top, int right, int bottom);
     BOOL Rectangle(LPCRECT rect) { return Rectangle(rect->left, rect->top, rect->right, rect->bottom); }
     BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight);
@@ -162,6 +166,21 @@ public:
     COLORREF SetPixel(POINT point, COLORREF color) { return SetPixel(point.x, point.y, color); }
     COLORREF GetPixel(int x, int y) const;
     COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
+
+    // ---- Paths ---------------------------------------------------------------------------------
+    // Between BeginPath and EndPath, lines and shapes (MoveTo, LineTo, Polyline, Polygon,
+    // PolyPolyline, the Béziers, Rectangle, RoundRect, Ellipse, Arc, Pie, Chord) go into the DC's
+    // path instead of being drawn; text and bitmaps are drawn as usual. The calls after EndPath use
+    // the path up: FillPath fills it with the brush and the polygon fill mode, StrokePath draws it
+    // with the pen, SelectClipPath combines its area into the clip region by mode (RGN_AND ...).
+    BOOL BeginPath();
+    BOOL EndPath();
+    BOOL AbortPath();
+    BOOL CloseFigure();
+    BOOL FillPath();
+    BOOL StrokePath();
+    BOOL StrokeAndFillPath();
+    BOOL SelectClipPath(int mode);
 
     // ---- Text ----------------------------------------------------------------------------------
     // With TA_UPDATECP the text starts at the current position, which then moves past it.

@@ -23,8 +23,10 @@ public:
 
     // CreateEnhanced without reference DC, frame or description.
     BOOL Create(LPCTSTR fileName = nullptr);
-    // fileName: where CloseEnhanced also writes the metafile (null: memory only); creating fails
-    // when the file cannot be created. frame: the picture's frame in hundredths of a millimetre,
+    // fileName: where CloseEnhanced also writes the metafile (null: memory only). The metafile is
+    // written beside it and renamed over it at CloseEnhanced, so a file already there stays as it
+    // was until then, and for good when the recording is abandoned or the write fails. Creating
+    // fails when no file can be made beside it or the name is a directory or a read-only file. frame: the picture's frame in hundredths of a millimetre,
     // right and bottom exclusive; null takes the bounds of what is drawn. description: kept in the
     // header up to its first NUL. Fails while a recording is open.
     BOOL CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT frame, LPCTSTR description);
@@ -32,6 +34,11 @@ public:
     HENHMETAFILE CloseEnhanced();
 
 private:
+    void DropAsideFile();
+
     vell::MetaFileDevice* m_recorder = nullptr;
     CString m_fileName;
+    // The file the metafile is written to before it replaces m_fileName; -1 without one.
+    int m_asideFile = -1;
+    CString m_asideName;
 };

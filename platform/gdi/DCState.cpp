@@ -115,4 +115,12 @@ int DCState::CombineClip(const std::optional<Region>& region, int mode, const RE
     return m_clip->Complexity();
 }
 
+void DCState::SetPathStage(PathStage stage)
+{
+    // A new bracket starts empty, and an ended path is gone once it has been used.
+    if (stage != PathStage::Ended)
+        m_path = Path();
+    m_pathStage = stage;
+}
+
 } // namespace vell

@@ -5,6 +5,7 @@
 
 #include "platform/gdi/CoordinateMapping.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/Path.h"
 
 #include <memory>
 #include <optional>
@@ -60,6 +61,14 @@ public:
     // (SIMPLEREGION for no clipping) or ERROR.
     int CombineClip(const std::optional<Region>& region, int mode, const RECT& deviceArea);
 
+    // The path bracket: BeginPath starts an empty path that drawing goes into, EndPath ends it,
+    // and the calls that use the ended path discard it. Saved and restored with the rest.
+    enum class PathStage { None, Building, Ended };
+    PathStage CurrentPathStage() const { return m_pathStage; }
+    const Path& CurrentPath() const { return m_path; }
+    Path& CurrentPath() { return m_path; }
+    void SetPathStage(PathStage stage);
+
 private:
     HPEN m_penHandle = nullptr;
     LOGPEN m_pen{};
@@ -80,6 +89,8 @@ private:
     CPoint m_currentPosition;
     CoordinateMapping m_mapping;
     std::optional<Region> m_clip;
+    PathStage m_pathStage = PathStage::None;
+    Path m_path;
 };
 
 } // namespace vell

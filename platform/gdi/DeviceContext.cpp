@@ -3,8 +3,11 @@
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/HandleTable.h"
+#include "platform/gdi/Numeric_p.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 
 namespace vell {
@@ -406,6 +409,154 @@ BOOL DeviceContext::DrawIconEx(int x, int y, HICON icon, int width, int height, 
     if (flags & DI_IMAGE)
         drawn = draw(image, (flags & DI_MASK) ? SRCINVERT : SRCCOPY) && drawn;
     return drawn ? TRUE : FALSE;
+}
+
+// ---- Béziers and paths ----------------------------------------------------------------------------
+
+namespace {
+
+// The points of the curves after `from`, flattened finely enough for the device: the length that
+// decides the number of segments is measured in device pixels.
+std::vector<POINT> FlattenedCurves(const CoordinateMapping& mapping, POINT from, const POINT* points, int count)
+{
+    const double unitX = std::abs(static_cast<double>(mapping.ViewportExt().cx) / mapping.WindowExt().cx);
+    const double unitY = std::abs(static_cast<double>(mapping.ViewportExt().cy) / mapping.WindowExt().cy);
+    const double unit = std::max({unitX, unitY, 1e-6});
+    std::vector<POINT> line{from};
+    std::vector<PathPoint> curve;
+    for (int i = 0; i + 2 < count; i += 3) {
+        curve.clear();
+        const auto scaled = [unit](POINT point) { return PathPoint{point.x * unit, point.y * unit}; };
+        FlattenBezier(scaled(line.back()), scaled(points[i]), scaled(points[i + 1]), scaled(points[i + 2]), curve);
+        for (const PathPoint& point : curve)
+            line.push_back(POINT{ClampToLong(std::llround(point.x / unit)), ClampToLong(std::llround(point.y / unit))});
+    }
+    return line;
+}
+
+} // namespace
+
+BOOL DeviceContext::PolyBezier(const POINT* points, int count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return FALSE;
+    const std::vector<POINT> line = FlattenedCurves(m_state.Mapping(), points[0], points + 1, count - 1);
+    return Polyline(line.data(), static_cast<int>(line.size()));
+}
+
+BOOL DeviceContext::PolyBezierTo(const POINT* points, int count)
+{
+    if (!points || count < 3 || count % 3 != 0)
+        return FALSE;
+    const std::vector<POINT> line = FlattenedCurves(m_state.Mapping(), m_state.CurrentPosition(), points, count);
+    return Polyline(line.data(), static_cast<int>(line.size()));
+}
+
+BOOL DeviceContext::BeginPath()
+{
+    m_state.SetPathStage(DCState::PathStage::Building);
+    return TRUE;
+}
+
+BOOL DeviceContext::EndPath()
+{
+    if (m_state.CurrentPathStage() != DCState::PathStage::Building)
+        return FALSE;
+    m_state.SetPathStage(DCState::PathStage::Ended);
+    return TRUE;
+}
+
+BOOL DeviceContext::AbortPath()
+{
+    m_state.SetPathStage(DCState::PathStage::None);
+    return TRUE;
+}
+
+BOOL DeviceContext::CloseFigure()
+{
+    Path* path = BuildingPath();
+    if (!path)
+        return FALSE;
+    path->CloseFigure();
+    return TRUE;
+}
+
+Path* DeviceContext::BuildingPath()
+{
+    return m_state.CurrentPathStage() == DCState::PathStage::Building ? &m_state.CurrentPath() : nullptr;
+}
+
+bool DeviceContext::TakeEndedPath(Path& path)
+{
+    if (m_state.CurrentPathStage() != DCState::PathStage::Ended)
+        return false;
+    path = m_state.CurrentPath();
+    m_state.SetPathStage(DCState::PathStage::None);
+    return true;
+}
+
+void DeviceContext::FillArea(const Region& area)
+{
+    const LOGBRUSH description = m_state.Brush();
+    if (description.lbStyle == BS_NULL || area.IsEmpty())
+        return;
+    // A brush of its own: the selected handle may have been deleted since it was selected.
+    HBRUSH brush = CreateBrushIndirect(&description);
+    for (const RECT& rect : area.Rects())
+        FillRect(m_state.Mapping().ToLogical(rect), brush);
+    DeleteObject(brush);
+}
+
+void DeviceContext::StrokeFigures(const Path& path)
+{
+    for (Path::Polygon& polygon : path.Flatten()) {
+        if (polygon.closed)
+            polygon.points.push_back(polygon.points.front());
+        for (POINT& point : polygon.points)
+            point = m_state.Mapping().ToLogical(point);
+        if (polygon.points.size() >= 2)
+            Polyline(polygon.points.data(), static_cast<int>(polygon.points.size()));
+    }
+}
+
+BOOL DeviceContext::FillPath()
+{
+    Path path;
+    if (!TakeEndedPath(path))
+        return FALSE;
+    FillArea(path.Area(m_state.PolyFillMode(), DeviceArea()));
+    return TRUE;
+}
+
+BOOL DeviceContext::StrokePath()
+{
+    Path path;
+    if (!TakeEndedPath(path))
+        return FALSE;
+    StrokeFigures(path);
+    return TRUE;
+}
+
+BOOL DeviceContext::StrokeAndFillPath()
+{
+    Path path;
+    if (!TakeEndedPath(path))
+        return FALSE;
+    FillArea(path.Area(m_state.PolyFillMode(), DeviceArea()));
+    StrokeFigures(path);
+    return TRUE;
+}
+
+BOOL DeviceContext::SelectClipPath(int mode)
+{
+    Path path;
+    if (m_state.CurrentPathStage() != DCState::PathStage::Ended || mode < RGN_AND || mode > RGN_COPY)
+        return FALSE;
+    TakeEndedPath(path);
+    HRGN region = CreateRegion(path.Area(m_state.PolyFillMode(), DeviceArea()));
+    const int result = SelectClipRgn(region, mode);
+    DeleteObject(region);
+    return result != ERROR;
 }
 
 } // namespace vell

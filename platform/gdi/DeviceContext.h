@@ -108,6 +108,30 @@ public:
     virtual int StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
                               int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) = 0;
 
+    // ---- Béziers and paths -----------------------------------------------------------------------
+    // Cubic Béziers: a start point, then two control points and an end point per curve. The
+    // defaults draw them flattened with Polyline.
+    virtual BOOL PolyBezier(const POINT* points, int count);
+    // Curves from the current position, three points each; the caller moves the position.
+    virtual BOOL PolyBezierTo(const POINT* points, int count);
+
+    // Back ends that draw leave paths to these defaults: between BeginPath and EndPath, CDC adds
+    // the lines and shapes drawn to State().CurrentPath() (see BuildingPath) instead of drawing
+    // them. FillPath fills the ended path with FillRect and the selected brush, StrokePath draws
+    // it with Polyline, SelectClipPath combines its area into the clip with SelectClipRgn; each
+    // uses the path up. Back ends that record override all of them, and then see the drawing
+    // calls in between as usual. FALSE when the path is not in the stage the call needs.
+    virtual BOOL BeginPath();
+    virtual BOOL EndPath();
+    virtual BOOL AbortPath();
+    virtual BOOL CloseFigure();
+    virtual BOOL FillPath();
+    virtual BOOL StrokePath();
+    virtual BOOL StrokeAndFillPath();
+    virtual BOOL SelectClipPath(int mode);
+    // The path that drawing goes into now, or null.
+    Path* BuildingPath();
+
     // ---- Drawing with defaults --------------------------------------------------------------
     virtual BOOL FrameRect(const RECT& rect, HBRUSH brush);
     // The region (logical coordinates) filled rectangle by rectangle with FillRect.
@@ -159,6 +183,11 @@ protected:
     DCState& MutableState() { return m_state; }
 
 private:
+    // Takes the ended path out of the state, or answers false without one.
+    bool TakeEndedPath(Path& path);
+    void FillArea(const Region& area);
+    void StrokeFigures(const Path& path);
+
     HDC m_handle = nullptr;
     DWORD m_objectType;
     DCState m_state;

@@ -9,8 +9,10 @@
 #include <cstddef>
 
 constexpr DWORD EMR_HEADER = 1;
+constexpr DWORD EMR_POLYBEZIER = 2;
 constexpr DWORD EMR_POLYGON = 3;
 constexpr DWORD EMR_POLYLINE = 4;
+constexpr DWORD EMR_POLYBEZIERTO = 5;
 constexpr DWORD EMR_POLYPOLYLINE = 7;
 constexpr DWORD EMR_SETWINDOWEXTEX = 9;
 constexpr DWORD EMR_SETWINDOWORGEX = 10;
@@ -31,6 +33,8 @@ constexpr DWORD EMR_EXCLUDECLIPRECT = 29;
 constexpr DWORD EMR_INTERSECTCLIPRECT = 30;
 constexpr DWORD EMR_SAVEDC = 33;
 constexpr DWORD EMR_RESTOREDC = 34;
+constexpr DWORD EMR_SETWORLDTRANSFORM = 35;
+constexpr DWORD EMR_MODIFYWORLDTRANSFORM = 36;
 constexpr DWORD EMR_SELECTOBJECT = 37;
 constexpr DWORD EMR_CREATEPEN = 38;
 constexpr DWORD EMR_CREATEBRUSHINDIRECT = 39;
@@ -42,16 +46,39 @@ constexpr DWORD EMR_ARC = 45;
 constexpr DWORD EMR_CHORD = 46;
 constexpr DWORD EMR_PIE = 47;
 constexpr DWORD EMR_LINETO = 54;
+constexpr DWORD EMR_BEGINPATH = 59;
+constexpr DWORD EMR_ENDPATH = 60;
+constexpr DWORD EMR_CLOSEFIGURE = 61;
+constexpr DWORD EMR_FILLPATH = 62;
+constexpr DWORD EMR_STROKEANDFILLPATH = 63;
+constexpr DWORD EMR_STROKEPATH = 64;
+constexpr DWORD EMR_SELECTCLIPPATH = 67;
+constexpr DWORD EMR_ABORTPATH = 68;
 constexpr DWORD EMR_EXTSELECTCLIPRGN = 75;
 constexpr DWORD EMR_BITBLT = 76;
 constexpr DWORD EMR_STRETCHBLT = 77;
 constexpr DWORD EMR_STRETCHDIBITS = 81;
 constexpr DWORD EMR_EXTCREATEFONTINDIRECTW = 82;
 constexpr DWORD EMR_EXTTEXTOUTW = 84;
+constexpr DWORD EMR_POLYBEZIER16 = 85;
 constexpr DWORD EMR_POLYGON16 = 86;
 constexpr DWORD EMR_POLYLINE16 = 87;
+constexpr DWORD EMR_POLYBEZIERTO16 = 88;
 constexpr DWORD EMR_POLYPOLYLINE16 = 90;
 constexpr DWORD EMR_POLYPOLYGON16 = 91;
+constexpr DWORD EMR_EXTCREATEPEN = 95;
+
+// How EMR_MODIFYWORLDTRANSFORM combines its transform with the current one. Points are row
+// vectors, so the left factor applies first.
+constexpr DWORD MWT_IDENTITY = 1;
+constexpr DWORD MWT_LEFTMULTIPLY = 2;
+constexpr DWORD MWT_RIGHTMULTIPLY = 3;
+constexpr DWORD MWT_SET = 4;
+
+// Extended pens: the style's type bits and the styles beyond those of plain pens.
+constexpr DWORD PS_GEOMETRIC = 0x00010000;
+constexpr DWORD PS_USERSTYLE = 7;
+constexpr DWORD PS_ALTERNATE = 8;
 
 // " EMF" read as a little-endian 32-bit value.
 constexpr DWORD ENHMETA_SIGNATURE = 0x464D4520;

@@ -7,6 +7,8 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Numeric_p.h"
+#include "platform/gdi/Path.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/gdi/Utf16_p.h"
 
@@ -14,6 +16,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,12 +35,43 @@ constexpr std::size_t kBitBltFixedSize = 100;
 constexpr std::size_t kStretchBltFixedSize = 108;
 constexpr std::size_t kStretchDIBitsFixedSize = 80;
 constexpr std::size_t kTextFixedSize = 76;
+constexpr std::size_t kExtCreatePenFixedSize = 52;
+constexpr std::size_t kXformSize = 24;
 
 LONG ToCoordinate(double value)
 {
     if (!std::isfinite(value))
         return 0;
     return static_cast<LONG>(std::llround(std::clamp(value, -kCoordinateLimit, kCoordinateLimit)));
+}
+
+// The world transform of the metafile's logical coordinates: points are row vectors, so
+// x' = x·m11 + y·m21 + dx and y' = x·m12 + y·m22 + dy.
+struct Xform {
+    double m11 = 1;
+    double m12 = 0;
+    double m21 = 0;
+    double m22 = 1;
+    double dx = 0;
+    double dy = 0;
+
+    bool IsFinite() const
+    {
+        return std::isfinite(m11) && std::isfinite(m12) && std::isfinite(m21) && std::isfinite(m22)
+            && std::isfinite(dx) && std::isfinite(dy);
+    }
+    // Shapes stay axis-aligned only when nothing turns or shears them.
+    bool Turns() const { return m12 != 0 || m21 != 0; }
+    double Determinant() const { return m11 * m22 - m12 * m21; }
+};
+
+// The transform that applies `first`, then `second`.
+Xform Combined(const Xform& first, const Xform& second)
+{
+    return Xform{first.m11 * second.m11 + first.m12 * second.m21, first.m11 * second.m12 + first.m12 * second.m22,
+                 first.m21 * second.m11 + first.m22 * second.m21, first.m21 * second.m12 + first.m22 * second.m22,
+                 first.dx * second.m11 + first.dy * second.m21 + second.dx,
+                 first.dx * second.m12 + first.dy * second.m22 + second.dy};
 }
 
 // One record's bytes. Fields are read only after Has has vouched for them.
@@ -50,6 +84,13 @@ public:
     DWORD Dword(std::size_t offset) const { return le::Dword(m_data + offset); }
     LONG Long(std::size_t offset) const { return le::Long(m_data + offset); }
     SHORT Short(std::size_t offset) const { return le::Short(m_data + offset); }
+    float Float(std::size_t offset) const
+    {
+        const DWORD bits = Dword(offset);
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        return value;
+    }
     const BYTE* At(std::size_t offset) const { return m_data + offset; }
 
 private:
@@ -63,16 +104,40 @@ public:
     ~Player();
     bool Play();
 
+    // A point of the metafile's logical coordinates on the target, unrounded.
+    PathPoint MapPoint(double x, double y) const;
+
 private:
+    // What SAVEDC keeps of the player's own state.
+    struct PageState {
+        CoordinateMapping mapping;
+        Xform world;
+        bool inPath = false;
+    };
+
     bool PlayRecord(const Record& record);
 
     double DeviceX(double x) const;
     double DeviceY(double y) const;
     POINT Map(long long x, long long y) const;
     CRect MapBox(const Record& record, std::size_t offset) const;
+    // Lengths along the metafile's x and y axes, as long on the target.
     LONG LengthX(LONG length) const;
     LONG LengthY(LONG length) const;
-    bool Mirrors() const { return (m_scaleX < 0) != (m_scaleY < 0); }
+    double Length(double dx, double dy) const;
+    bool Mirrors() const { return ((m_scaleX < 0) != (m_scaleY < 0)) != (m_page.world.Determinant() < 0); }
+    // How far the world transform turns the picture on the target, in degrees counterclockwise.
+    double TurnDegrees() const;
+
+    bool PlayWorldTransform(const Record& record);
+    bool PlayShape(const Record& record);
+    // Draws an outline traced in the metafile's coordinates; outside a path bracket it becomes a
+    // path of its own, filled as well when `fill`.
+    template <typename Trace>
+    void PlayOutline(bool fill, Trace trace);
+    bool PlayBeziers(const Record& record, bool shortPoints, bool fromCurrent);
+    bool PlayExtPen(const Record& record);
+    bool PlayPathRecord(const Record& record);
 
     bool Points(const Record& record, bool shortPoints, std::size_t offset, std::uint64_t count,
                 std::vector<POINT>& points) const;
@@ -100,8 +165,8 @@ private:
     DWORD m_slots = 0;
     int m_targetSave = 0;
     int m_saves = 0;
-    CoordinateMapping m_mapping;
-    std::vector<CoordinateMapping> m_savedMappings;
+    PageState m_page;
+    std::vector<PageState> m_savedPages;
     std::map<DWORD, HGDIOBJ> m_objects;
     std::optional<Region> m_outerClip;
 };
@@ -175,22 +240,32 @@ bool Player::Play()
 
 double Player::DeviceX(double x) const
 {
-    const double window = m_mapping.WindowExt().cx;
-    const double scale = window != 0 ? m_mapping.ViewportExt().cx / window : 1;
-    return m_mapping.ViewportOrg().x + (x - m_mapping.WindowOrg().x) * scale;
+    const CoordinateMapping& mapping = m_page.mapping;
+    const double window = mapping.WindowExt().cx;
+    const double scale = window != 0 ? mapping.ViewportExt().cx / window : 1;
+    return mapping.ViewportOrg().x + (x - mapping.WindowOrg().x) * scale;
 }
 
 double Player::DeviceY(double y) const
 {
-    const double window = m_mapping.WindowExt().cy;
-    const double scale = window != 0 ? m_mapping.ViewportExt().cy / window : 1;
-    return m_mapping.ViewportOrg().y + (y - m_mapping.WindowOrg().y) * scale;
+    const CoordinateMapping& mapping = m_page.mapping;
+    const double window = mapping.WindowExt().cy;
+    const double scale = window != 0 ? mapping.ViewportExt().cy / window : 1;
+    return mapping.ViewportOrg().y + (y - mapping.WindowOrg().y) * scale;
+}
+
+PathPoint Player::MapPoint(double x, double y) const
+{
+    const Xform& world = m_page.world;
+    const double pageX = x * world.m11 + y * world.m21 + world.dx;
+    const double pageY = x * world.m12 + y * world.m22 + world.dy;
+    return PathPoint{m_offsetX + m_scaleX * DeviceX(pageX), m_offsetY + m_scaleY * DeviceY(pageY)};
 }
 
 POINT Player::Map(long long x, long long y) const
 {
-    return POINT{ToCoordinate(m_offsetX + m_scaleX * DeviceX(static_cast<double>(x))),
-                 ToCoordinate(m_offsetY + m_scaleY * DeviceY(static_cast<double>(y)))};
+    const PathPoint point = MapPoint(static_cast<double>(x), static_cast<double>(y));
+    return POINT{ToCoordinate(point.x), ToCoordinate(point.y)};
 }
 
 CRect Player::MapBox(const Record& record, std::size_t offset) const
@@ -200,14 +275,32 @@ CRect Player::MapBox(const Record& record, std::size_t offset) const
     return CRect(from, to);
 }
 
+double Player::Length(double dx, double dy) const
+{
+    const PathPoint from = MapPoint(0, 0);
+    const PathPoint to = MapPoint(dx, dy);
+    return std::hypot(to.x - from.x, to.y - from.y);
+}
+
 LONG Player::LengthX(LONG length) const
 {
-    return ToCoordinate(std::abs((DeviceX(length) - DeviceX(0)) * m_scaleX));
+    return ToCoordinate(Length(length, 0));
 }
 
 LONG Player::LengthY(LONG length) const
 {
-    return ToCoordinate(std::abs((DeviceY(length) - DeviceY(0)) * m_scaleY));
+    return ToCoordinate(Length(0, length));
+}
+
+double Player::TurnDegrees() const
+{
+    // The metafile's x axis on the target, with the world transform and without it.
+    const PathPoint from = MapPoint(0, 0);
+    const PathPoint to = MapPoint(1, 0);
+    const double turned = std::atan2(from.y - to.y, to.x - from.x);
+    const double unturned = (DeviceX(1) - DeviceX(0)) * m_scaleX < 0 ? std::numbers::pi : 0;
+    const double turn = std::remainder((turned - unturned) * 180 / std::numbers::pi, 360.0);
+    return std::isfinite(turn) ? turn : 0;
 }
 
 bool Player::Points(const Record& record, bool shortPoints, std::size_t offset, std::uint64_t count,
@@ -338,8 +431,10 @@ bool Player::PlayFont(const Record& record)
     // Keep the sign (cell or character height) and never let a font vanish by rounding.
     font.lfHeight = height == 0 ? 0 : (height < 0 ? -1 : 1) * std::max<LONG>(scaledHeight, 1);
     font.lfWidth = width == 0 ? 0 : (width < 0 ? -1 : 1) * std::max<LONG>(scaledWidth, 1);
-    font.lfEscapement = record.Long(20);
-    font.lfOrientation = record.Long(24);
+    // Text turns with the picture.
+    const long long turn = m_page.world.Turns() ? std::llround(TurnDegrees() * 10) : 0;
+    font.lfEscapement = ClampToLong(record.Long(20) + turn);
+    font.lfOrientation = ClampToLong(record.Long(24) + turn);
     font.lfWeight = record.Long(28);
     std::memcpy(&font.lfItalic, record.At(32), 8);
     std::u16string face;
@@ -487,15 +582,229 @@ void Player::Forget(DWORD slot)
     m_objects.erase(it);
 }
 
+// Issues an outline to the target as moves, lines and Béziers, its points mapped on the way.
+class TargetOutline : public OutlineSink {
+public:
+    TargetOutline(const Player& player, CDC& target) : m_player(player), m_target(target) {}
+    ~TargetOutline() override { Flush(); }
+
+    void Start(PathPoint point) override
+    {
+        Flush();
+        const POINT at = Mapped(point);
+        m_target.MoveTo(at.x, at.y);
+    }
+    void Line(PathPoint to) override
+    {
+        Flush();
+        const POINT at = Mapped(to);
+        m_target.LineTo(at.x, at.y);
+    }
+    void Bezier(PathPoint control1, PathPoint control2, PathPoint to) override
+    {
+        m_curves.insert(m_curves.end(), {Mapped(control1), Mapped(control2), Mapped(to)});
+    }
+    void Close() override
+    {
+        Flush();
+        m_target.CloseFigure();
+    }
+    // Curves in a row go to the target as one call.
+    void Flush()
+    {
+        if (m_curves.empty())
+            return;
+        m_target.PolyBezierTo(m_curves.data(), static_cast<int>(m_curves.size()));
+        m_curves.clear();
+    }
+
+private:
+    POINT Mapped(PathPoint point) const
+    {
+        const PathPoint mapped = m_player.MapPoint(point.x, point.y);
+        return POINT{ToCoordinate(mapped.x), ToCoordinate(mapped.y)};
+    }
+
+    const Player& m_player;
+    CDC& m_target;
+    std::vector<POINT> m_curves;
+};
+
+template <typename Trace>
+void Player::PlayOutline(bool fill, Trace trace)
+{
+    // The shapes leave the current position where it was.
+    const CPoint position = m_target.GetCurrentPosition();
+    const bool ownPath = !m_page.inPath;
+    if (ownPath)
+        m_target.BeginPath();
+    {
+        TargetOutline outline(*this, m_target);
+        trace(static_cast<OutlineSink&>(outline));
+    }
+    if (ownPath) {
+        m_target.EndPath();
+        if (fill)
+            m_target.StrokeAndFillPath();
+        else
+            m_target.StrokePath();
+    }
+    m_target.MoveTo(position.x, position.y);
+}
+
+// Shapes are drawn by the target's own calls while they stay axis-aligned; a turning or shearing
+// world transform makes paths of them.
+bool Player::PlayShape(const Record& record)
+{
+    const DWORD type = record.Type();
+    const bool radials = type == EMR_ARC || type == EMR_PIE || type == EMR_CHORD;
+    const std::size_t fields = radials ? 32 : type == EMR_ROUNDRECT ? 24 : 16;
+    if (!record.Has(8, fields))
+        return false;
+    const PathPoint corner1{static_cast<double>(record.Long(8)), static_cast<double>(record.Long(12))};
+    const PathPoint corner2{static_cast<double>(record.Long(16)), static_cast<double>(record.Long(20))};
+    if (type == EMR_RECTANGLE) {
+        PlayOutline(true, [&](OutlineSink& sink) { TraceRectangle(sink, corner1, corner2); });
+        return true;
+    }
+    if (type == EMR_ELLIPSE) {
+        PlayOutline(true, [&](OutlineSink& sink) { TraceEllipse(sink, corner1, corner2); });
+        return true;
+    }
+    if (type == EMR_ROUNDRECT) {
+        const double width = record.Long(24);
+        const double height = record.Long(28);
+        PlayOutline(true, [&](OutlineSink& sink) { TraceRoundRect(sink, corner1, corner2, width, height); });
+        return true;
+    }
+    PathPoint start{static_cast<double>(record.Long(24)), static_cast<double>(record.Long(28))};
+    PathPoint end{static_cast<double>(record.Long(32)), static_cast<double>(record.Long(36))};
+    // As for the target's arcs: counterclockwise as the picture shows, so a mirror swaps the ends.
+    if (Mirrors())
+        std::swap(start, end);
+    const ArcKind kind = type == EMR_ARC ? ArcKind::Arc : type == EMR_PIE ? ArcKind::Pie : ArcKind::Chord;
+    PlayOutline(kind != ArcKind::Arc, [&](OutlineSink& sink) { TraceArc(sink, kind, corner1, corner2, start, end); });
+    return true;
+}
+
+bool Player::PlayWorldTransform(const Record& record)
+{
+    const bool modify = record.Type() == EMR_MODIFYWORLDTRANSFORM;
+    if (!record.Has(8, kXformSize + (modify ? 4 : 0)))
+        return false;
+    const Xform given{record.Float(8), record.Float(12), record.Float(16), record.Float(20), record.Float(24),
+                      record.Float(28)};
+    Xform world = given;
+    if (modify) {
+        switch (record.Dword(32)) {
+        case MWT_IDENTITY: world = Xform{}; break;
+        case MWT_LEFTMULTIPLY: world = Combined(given, m_page.world); break;
+        case MWT_RIGHTMULTIPLY: world = Combined(m_page.world, given); break;
+        case MWT_SET: break;
+        default: return true;
+        }
+    }
+    // A transform that does not give finite numbers everywhere is refused, as the drawing
+    // interface refuses it, and the one before stays.
+    if (world.IsFinite())
+        m_page.world = world;
+    return true;
+}
+
+bool Player::PlayBeziers(const Record& record, bool shortPoints, bool fromCurrent)
+{
+    if (!record.Has(24, 4))
+        return false;
+    std::vector<POINT> points;
+    if (!Points(record, shortPoints, 28, record.Dword(24), points))
+        return false;
+    // Counts that make no whole curves draw nothing, as the target refuses them.
+    const int count = static_cast<int>(points.size());
+    if (fromCurrent)
+        m_target.PolyBezierTo(points.data(), count);
+    else
+        m_target.PolyBezier(points.data(), count);
+    return true;
+}
+
+bool Player::PlayExtPen(const Record& record)
+{
+    if (!record.Has(0, kExtCreatePenFixedSize))
+        return false;
+    const std::uint64_t styleEntries = record.Dword(48);
+    if (!record.Has(kExtCreatePenFixedSize, styleEntries * 4))
+        return false;
+    const DWORD style = record.Dword(28);
+    const DWORD brushStyle = record.Dword(36);
+    UINT plainStyle = style & PS_STYLE_MASK;
+    // Custom dash patterns and bitmap brushes are drawn with what plain pens offer.
+    if (plainStyle == PS_USERSTYLE)
+        plainStyle = PS_DASH;
+    else if (plainStyle == PS_ALTERNATE)
+        plainStyle = PS_DOT;
+    else if (plainStyle > PS_INSIDEFRAME)
+        plainStyle = PS_SOLID;
+    if (brushStyle == BS_NULL)
+        plainStyle = PS_NULL;
+    // Cosmetic pens are one pixel whatever the scale; geometric ones scale with the picture.
+    const LONG width = static_cast<LONG>(std::min<DWORD>(record.Dword(32), 0x7FFFFFFF));
+    const bool geometric = (style & PS_GEOMETRIC) != 0;
+    const LONG scaled = geometric && width > 0 ? std::max<LONG>(LengthX(width), 1) : 0;
+    const LOGPEN pen{plainStyle, POINT{scaled, 0}, record.Dword(40)};
+    Keep(record.Dword(8), CreatePenIndirect(&pen));
+    return true;
+}
+
+bool Player::PlayPathRecord(const Record& record)
+{
+    switch (record.Type()) {
+    case EMR_BEGINPATH:
+        m_page.inPath = true;
+        m_target.BeginPath();
+        return true;
+    case EMR_ENDPATH:
+        m_page.inPath = false;
+        m_target.EndPath();
+        return true;
+    case EMR_ABORTPATH:
+        m_page.inPath = false;
+        m_target.AbortPath();
+        return true;
+    case EMR_CLOSEFIGURE: m_target.CloseFigure(); return true;
+    case EMR_FILLPATH: m_target.FillPath(); return true;
+    case EMR_STROKEPATH: m_target.StrokePath(); return true;
+    case EMR_STROKEANDFILLPATH: m_target.StrokeAndFillPath(); return true;
+    default: {
+        if (!record.Has(8, 4))
+            return false;
+        const int mode = static_cast<int>(record.Dword(8));
+        if (mode < RGN_AND || mode > RGN_COPY)
+            return true;
+        // As with clip regions, never outside the clip the target had when playing began.
+        if (m_target.SelectClipPath(mode) && m_outerClip)
+            SelectClip(m_outerClip, RGN_AND);
+        return true;
+    }
+    }
+}
+
+bool IsShape(DWORD type)
+{
+    return type == EMR_RECTANGLE || type == EMR_ELLIPSE || type == EMR_ROUNDRECT || type == EMR_ARC || type == EMR_PIE
+        || type == EMR_CHORD;
+}
+
 bool Player::PlayRecord(const Record& record)
 {
     const auto field = [&](std::size_t offset) { return record.Dword(offset); };
     const auto needs = [&](std::size_t bytes) { return record.Has(0, bytes); };
+    if (m_page.world.Turns() && IsShape(record.Type()))
+        return PlayShape(record);
     switch (record.Type()) {
     case EMR_SETMAPMODE:
         if (!needs(12))
             return false;
-        m_mapping.SetMapMode(static_cast<int>(field(8)));
+        m_page.mapping.SetMapMode(static_cast<int>(field(8)));
         return true;
     case EMR_SETWINDOWEXTEX:
     case EMR_SETVIEWPORTEXTEX:
@@ -506,17 +815,17 @@ bool Player::PlayRecord(const Record& record)
         const LONG a = record.Long(8);
         const LONG b = record.Long(12);
         if (record.Type() == EMR_SETWINDOWEXTEX)
-            m_mapping.SetWindowExt(a, b);
+            m_page.mapping.SetWindowExt(a, b);
         else if (record.Type() == EMR_SETVIEWPORTEXTEX)
-            m_mapping.SetViewportExt(a, b);
+            m_page.mapping.SetViewportExt(a, b);
         else if (record.Type() == EMR_SETWINDOWORGEX)
-            m_mapping.SetWindowOrg(a, b);
+            m_page.mapping.SetWindowOrg(a, b);
         else
-            m_mapping.SetViewportOrg(a, b);
+            m_page.mapping.SetViewportOrg(a, b);
         return true;
     }
     case EMR_SAVEDC:
-        m_savedMappings.push_back(m_mapping);
+        m_savedPages.push_back(m_page);
         m_target.SaveDC();
         ++m_saves;
         return true;
@@ -527,9 +836,9 @@ bool Player::PlayRecord(const Record& record)
         // Only what the metafile saved itself can be restored.
         if (relative >= 0 || -static_cast<long long>(relative) > m_saves)
             return true;
-        m_savedMappings.resize(m_savedMappings.size() + static_cast<std::size_t>(relative) + 1);
-        m_mapping = m_savedMappings.back();
-        m_savedMappings.pop_back();
+        m_savedPages.resize(m_savedPages.size() + static_cast<std::size_t>(relative) + 1);
+        m_page = m_savedPages.back();
+        m_savedPages.pop_back();
         m_target.RestoreDC(relative);
         m_saves += relative;
         return true;
@@ -611,6 +920,21 @@ bool Player::PlayRecord(const Record& record)
         m_target.SetPixel(at.x, at.y, field(16));
         return true;
     }
+    case EMR_SETWORLDTRANSFORM:
+    case EMR_MODIFYWORLDTRANSFORM: return PlayWorldTransform(record);
+    case EMR_EXTCREATEPEN: return PlayExtPen(record);
+    case EMR_BEGINPATH:
+    case EMR_ENDPATH:
+    case EMR_ABORTPATH:
+    case EMR_CLOSEFIGURE:
+    case EMR_FILLPATH:
+    case EMR_STROKEPATH:
+    case EMR_STROKEANDFILLPATH:
+    case EMR_SELECTCLIPPATH: return PlayPathRecord(record);
+    case EMR_POLYBEZIER16: return PlayBeziers(record, true, false);
+    case EMR_POLYBEZIER: return PlayBeziers(record, false, false);
+    case EMR_POLYBEZIERTO16: return PlayBeziers(record, true, true);
+    case EMR_POLYBEZIERTO: return PlayBeziers(record, false, true);
     case EMR_RECTANGLE:
     case EMR_ELLIPSE:
     case EMR_INTERSECTCLIPRECT:

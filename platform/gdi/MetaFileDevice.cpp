@@ -377,6 +377,12 @@ int MetaFileDevice::PenExtent() const
 
 void MetaFileDevice::IncludeInclusive(LONG left, LONG top, LONG right, LONG bottom)
 {
+    if (m_recordingPath) {
+        const bool first = m_pathBounds.left > m_pathBounds.right;
+        m_pathBounds = RECT{first ? left : std::min(m_pathBounds.left, left), first ? top : std::min(m_pathBounds.top, top),
+                            first ? right : std::max(m_pathBounds.right, right),
+                            first ? bottom : std::max(m_pathBounds.bottom, bottom)};
+    }
     if (!m_hasBounds) {
         m_bounds = RECT{left, top, right, bottom};
         m_hasBounds = true;
@@ -541,6 +547,83 @@ BOOL MetaFileDevice::PolyPolyline(const POINT* points, const DWORD* counts, int 
         }
     }
     m_writer.End();
+    return TRUE;
+}
+
+BOOL MetaFileDevice::PolyBezier(const POINT* points, int count)
+{
+    if (!points || count < 4 || (count - 1) % 3 != 0)
+        return FALSE;
+    RecordPoints(EMR_POLYBEZIER16, EMR_POLYBEZIER, points, count);
+    return TRUE;
+}
+
+BOOL MetaFileDevice::PolyBezierTo(const POINT* points, int count)
+{
+    if (!points || count < 3 || count % 3 != 0)
+        return FALSE;
+    const POINT from = State().CurrentPosition();
+    IncludeLogicalPoints(&from, 1, PenExtent());
+    RecordPoints(EMR_POLYBEZIERTO16, EMR_POLYBEZIERTO, points, count);
+    return TRUE;
+}
+
+BOOL MetaFileDevice::BeginPath()
+{
+    m_recordingPath = true;
+    m_pathBounds = kNoRect;
+    m_writer.Fields(EMR_BEGINPATH, {});
+    return TRUE;
+}
+
+BOOL MetaFileDevice::EndPath()
+{
+    m_recordingPath = false;
+    m_writer.Fields(EMR_ENDPATH, {});
+    return TRUE;
+}
+
+BOOL MetaFileDevice::AbortPath()
+{
+    m_recordingPath = false;
+    m_writer.Fields(EMR_ABORTPATH, {});
+    return TRUE;
+}
+
+BOOL MetaFileDevice::CloseFigure()
+{
+    m_writer.Fields(EMR_CLOSEFIGURE, {});
+    return TRUE;
+}
+
+BOOL MetaFileDevice::RecordPathUse(DWORD type)
+{
+    le::Writer out = m_writer.Begin(type);
+    PutRect(out, m_pathBounds);
+    m_writer.End();
+    return TRUE;
+}
+
+BOOL MetaFileDevice::FillPath()
+{
+    return RecordPathUse(EMR_FILLPATH);
+}
+
+BOOL MetaFileDevice::StrokePath()
+{
+    return RecordPathUse(EMR_STROKEPATH);
+}
+
+BOOL MetaFileDevice::StrokeAndFillPath()
+{
+    return RecordPathUse(EMR_STROKEANDFILLPATH);
+}
+
+BOOL MetaFileDevice::SelectClipPath(int mode)
+{
+    if (mode < RGN_AND || mode > RGN_COPY)
+        return FALSE;
+    m_writer.Fields(EMR_SELECTCLIPPATH, {static_cast<DWORD>(mode)});
     return TRUE;
 }
 

@@ -50,6 +50,17 @@ public:
     BOOL Polyline(const POINT* points, int count) override;
     BOOL Polygon(const POINT* points, int count) override;
     BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) override;
+    BOOL PolyBezier(const POINT* points, int count) override;
+    BOOL PolyBezierTo(const POINT* points, int count) override;
+    // Paths become records; the drawing in between is recorded as it comes.
+    BOOL BeginPath() override;
+    BOOL EndPath() override;
+    BOOL AbortPath() override;
+    BOOL CloseFigure() override;
+    BOOL FillPath() override;
+    BOOL StrokePath() override;
+    BOOL StrokeAndFillPath() override;
+    BOOL SelectClipPath(int mode) override;
     BOOL Rectangle(int left, int top, int right, int bottom) override;
     BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
     BOOL Ellipse(int left, int top, int right, int bottom) override;
@@ -81,6 +92,8 @@ private:
                     int ySource, int sourceWidth, int sourceHeight, COLORREF sourceBackground,
                     const std::vector<BYTE>& dib, std::size_t infoSize);
     void RecordSelection(HGDIOBJ object, DWORD type);
+    // A record that uses the path up, with the bounds of what the path bracket drew.
+    BOOL RecordPathUse(DWORD type);
     void ReleaseDeletedObjects();
     DWORD FreeSlot();
 
@@ -99,6 +112,9 @@ private:
     std::u16string m_description;
     bool m_hasBounds = false;
     RECT m_bounds{0, 0, -1, -1}; // inclusive
+    // Bounds of the drawing in the last path bracket, for the records that use the path.
+    bool m_recordingPath = false;
+    RECT m_pathBounds{0, 0, -1, -1};
     int m_depth = 0;             // saved states, for relative restores
     std::map<HGDIOBJ, DWORD> m_slotOf;
     std::map<DWORD, HGDIOBJ> m_objectIn;

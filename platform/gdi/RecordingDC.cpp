@@ -234,6 +234,70 @@ BOOL RecordingDevice::Polyline(const POINT* points, int count)
     return TRUE;
 }
 
+BOOL RecordingDevice::PolyBezier(const POINT* points, int count)
+{
+    std::vector<long long> ints;
+    AppendPoints(ints, points, static_cast<std::size_t>(count));
+    Record("PolyBezier", std::move(ints));
+    return TRUE;
+}
+
+BOOL RecordingDevice::PolyBezierTo(const POINT* points, int count)
+{
+    std::vector<long long> ints;
+    AppendPoints(ints, points, static_cast<std::size_t>(count));
+    Record("PolyBezierTo", std::move(ints));
+    return TRUE;
+}
+
+BOOL RecordingDevice::BeginPath()
+{
+    Record("BeginPath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::EndPath()
+{
+    Record("EndPath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::AbortPath()
+{
+    Record("AbortPath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::CloseFigure()
+{
+    Record("CloseFigure", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::FillPath()
+{
+    Record("FillPath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::StrokePath()
+{
+    Record("StrokePath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::StrokeAndFillPath()
+{
+    Record("StrokeAndFillPath", {});
+    return TRUE;
+}
+
+BOOL RecordingDevice::SelectClipPath(int mode)
+{
+    Record("SelectClipPath", Ints({mode}));
+    return TRUE;
+}
+
 BOOL RecordingDevice::Polygon(const POINT* points, int count)
 {
     std::vector<long long> ints;

@@ -67,6 +67,17 @@ public:
     BOOL Polyline(const POINT* points, int count) override;
     BOOL Polygon(const POINT* points, int count) override;
     BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) override;
+    BOOL PolyBezier(const POINT* points, int count) override;
+    BOOL PolyBezierTo(const POINT* points, int count) override;
+    // Paths are recorded as calls; the lines and shapes in between are recorded as drawn.
+    BOOL BeginPath() override;
+    BOOL EndPath() override;
+    BOOL AbortPath() override;
+    BOOL CloseFigure() override;
+    BOOL FillPath() override;
+    BOOL StrokePath() override;
+    BOOL StrokeAndFillPath() override;
+    BOOL SelectClipPath(int mode) override;
     BOOL Rectangle(int left, int top, int right, int bottom) override;
     BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
     BOOL Ellipse(int left, int top, int right, int bottom) override;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 
 namespace vell {
 
@@ -148,6 +149,13 @@ Region Region::Polygon(const POINT* points, int count, int fillMode)
 
 Region Region::PolyPolygon(const POINT* points, const int* counts, int polygonCount, int fillMode)
 {
+    constexpr LONG kLow = std::numeric_limits<LONG>::min();
+    constexpr LONG kHigh = std::numeric_limits<LONG>::max();
+    return PolyPolygon(points, counts, polygonCount, fillMode, RECT{kLow, kLow, kHigh, kHigh});
+}
+
+Region Region::PolyPolygon(const POINT* points, const int* counts, int polygonCount, int fillMode, const RECT& window)
+{
     struct Edge {
         double x0, y0, x1, y1;
         int direction;
@@ -174,7 +182,9 @@ Region Region::PolyPolygon(const POINT* points, const int* counts, int polygonCo
         }
         polygon += std::max(n, 0);
     }
-    if (edges.empty() || static_cast<long long>(maxY) - minY > kMaxShapeRows)
+    minY = std::max(minY, window.top);
+    maxY = std::min(maxY, window.bottom);
+    if (edges.empty() || maxY <= minY || static_cast<long long>(maxY) - minY > kMaxShapeRows)
         return Region();
     std::vector<std::vector<Span>> rows(static_cast<std::size_t>(maxY - minY));
     std::vector<std::pair<double, int>> crossings;
@@ -195,8 +205,10 @@ Region Region::PolyPolygon(const POINT* points, const int* counts, int polygonCo
             const bool inside = fillMode == WINDING ? winding != 0 : (winding % 2) != 0;
             if (!inside)
                 continue;
-            const auto left = static_cast<LONG>(std::ceil(crossings[i].first - 0.5));
-            const auto right = static_cast<LONG>(std::ceil(crossings[i + 1].first - 0.5));
+            const auto left = static_cast<LONG>(
+                std::clamp(std::ceil(crossings[i].first - 0.5), static_cast<double>(window.left), static_cast<double>(window.right)));
+            const auto right = static_cast<LONG>(
+                std::clamp(std::ceil(crossings[i + 1].first - 0.5), static_cast<double>(window.left), static_cast<double>(window.right)));
             if (left >= right)
                 continue;
             if (!row.empty() && row.back().right >= left)

@@ -26,6 +26,9 @@ public:
     // The pixels whose centres lie inside the polygon under ALTERNATE (even-odd) or WINDING.
     static Region Polygon(const POINT* points, int count, int fillMode);
     static Region PolyPolygon(const POINT* points, const int* counts, int polygonCount, int fillMode);
+    // Only the part inside window: shapes far larger than what can be seen cost what is seen.
+    static Region PolyPolygon(const POINT* points, const int* counts, int polygonCount, int fillMode,
+                              const RECT& window);
 
     // mode is RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF or RGN_COPY (this region); other values give the empty region.
     Region Combined(const Region& other, int mode) const;

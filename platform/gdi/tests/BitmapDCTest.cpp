@@ -334,3 +334,85 @@ TEST(BitmapDCTest, ShapesFarOutsideTheSurfaceCostNothingAndDrawNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Paths collect what is drawn between BeginPath and EndPath and draw nothing until they are used.
+TEST(BitmapDCPathTest, FilledPathsFollowTheFillMode)
+{
+    const struct {
+        const char* name;
+        int fillMode;
+        COLORREF hole;
+    } cases[] = {
+        {"alternate leaves the inner figure out", ALTERNATE, White},
+        {"winding fills figures that turn the same way", WINDING, Red},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BitmapDC dc(20, 10);
+        CBrush brush(Red);
+        dc.SelectObject(&brush);
+        dc.SetPolyFillMode(c.fillMode);
+        EXPECT_FALSE(dc.FillPath()) << "no path yet";
+        ASSERT_TRUE(dc.BeginPath());
+        dc.Rectangle(0, 0, 20, 10);
+        dc.Rectangle(5, 2, 15, 8);
+        EXPECT_FALSE(dc.FillPath()) << "the bracket is still open";
+        ASSERT_TRUE(dc.EndPath());
+        EXPECT_EQ(CountColor(dc.Pixels(), White), 200u) << "nothing is drawn while the path is built";
+        EXPECT_TRUE(dc.FillPath());
+        EXPECT_EQ(dc.GetPixel(1, 1), Red);
+        EXPECT_EQ(dc.GetPixel(10, 5), c.hole);
+        EXPECT_FALSE(dc.FillPath()) << "filling uses the path up";
+    }
+}
+
+TEST(BitmapDCPathTest, StrokedPathsAndCurvesDrawTheirOutline)
+{
+    BitmapDC dc(20, 12);
+    CPen pen(PS_SOLID, 1, Blue);
+    dc.SelectObject(&pen);
+    dc.BeginPath();
+    dc.MoveTo(2, 2);
+    dc.LineTo(17, 2);
+    const POINT down[] = {{17, 5}, {17, 6}, {17, 9}};
+    dc.PolyBezierTo(down, 3);
+    dc.CloseFigure();
+    dc.EndPath();
+    EXPECT_EQ(dc.GetCurrentPosition(), CPoint(17, 9));
+    EXPECT_TRUE(dc.StrokePath());
+    EXPECT_EQ(dc.GetPixel(10, 2), Blue);
+    EXPECT_EQ(dc.GetPixel(17, 7), Blue);
+    EXPECT_EQ(dc.GetPixel(9, 5), Blue) << "the closing line back to the start";
+    EXPECT_EQ(dc.GetPixel(12, 4), White) << "a stroke does not fill";
+
+    // Outside a bracket a curve is drawn at once, through its end points.
+    const POINT curve[] = {{2, 11}, {6, 7}, {12, 7}, {16, 11}};
+    EXPECT_TRUE(dc.PolyBezier(curve, 4));
+    EXPECT_FALSE(dc.PolyBezier(curve, 3));
+    EXPECT_EQ(dc.GetPixel(2, 11), Blue);
+    EXPECT_EQ(dc.GetPixel(9, 8), Blue);
+}
+
+TEST(BitmapDCPathTest, ClipPathsLimitLaterDrawing)
+{
+    BitmapDC dc(20, 20);
+    dc.BeginPath();
+    dc.Ellipse(0, 0, 20, 20);
+    dc.EndPath();
+    EXPECT_TRUE(dc.SelectClipPath(RGN_COPY));
+    dc.FillSolidRect(0, 0, 20, 20, Green);
+    EXPECT_EQ(dc.GetPixel(10, 10), Green);
+    EXPECT_EQ(dc.GetPixel(10, 1), Green);
+    EXPECT_EQ(dc.GetPixel(0, 0), White);
+    EXPECT_EQ(dc.GetPixel(19, 19), White);
+    EXPECT_FALSE(dc.SelectClipPath(RGN_COPY)) << "the path was used up";
+
+    dc.BeginPath();
+    dc.Rectangle(0, 0, 5, 5);
+    EXPECT_TRUE(dc.AbortPath());
+    EXPECT_FALSE(dc.EndPath());
+}
+
+} // namespace

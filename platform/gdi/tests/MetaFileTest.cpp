@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,14 @@ std::vector<BYTE> Dwords(std::initializer_list<DWORD> values)
             bytes.push_back(static_cast<BYTE>(value >> (8 * i)));
     }
     return bytes;
+}
+
+std::size_t CountOf(const vell::BitmapDC& image, COLORREF color)
+{
+    std::size_t count = 0;
+    for (vell::Pixel pixel : image.Pixels().Pixels())
+        count += vell::PixelToColor(pixel) == color ? 1 : 0;
+    return count;
 }
 
 // The record types in order, header and end included.
@@ -379,6 +388,59 @@ TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
     EXPECT_EQ(dc.GetSafeHdc(), nullptr);
 }
 
+// An export goes to a file beside the target and replaces it only when the metafile is complete.
+TEST(MetaFileTest, ExportReplacesItsTargetOnlyWhenClosed)
+{
+    const auto directory = std::filesystem::temp_directory_path()
+                         / ("gdi-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(directory);
+    std::filesystem::create_directories(directory);
+    const auto path = directory / "picture.emf";
+    const auto contents = [&] {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<BYTE>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    const auto entries = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(directory))
+            names.push_back(entry.path().filename().string());
+        return names;
+    };
+    const std::vector<BYTE> previous{'o', 'l', 'd'};
+    std::ofstream(path, std::ios::binary).write("old", 3);
+
+    {
+        CMetaFileDC abandoned;
+        ASSERT_TRUE(abandoned.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+        EXPECT_EQ(contents(), previous) << "the target is untouched while recording";
+        abandoned.Rectangle(0, 0, 10, 10);
+    }
+    EXPECT_EQ(contents(), previous) << "an abandoned recording leaves the previous file";
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+
+    CMetaFileDC ended;
+    ASSERT_TRUE(ended.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+    ended.Rectangle(0, 0, 10, 10);
+    ended.DeleteDC();
+    EXPECT_EQ(ended.CloseEnhanced(), nullptr);
+    EXPECT_EQ(contents(), previous) << "a recording ended without a metafile leaves the previous file";
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+
+    CMetaFileDC finished;
+    ASSERT_TRUE(finished.CreateEnhanced(nullptr, path.c_str(), nullptr, nullptr));
+    finished.Rectangle(0, 0, 10, 10);
+    const HENHMETAFILE metafile = finished.CloseEnhanced();
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(contents(), Bits(metafile));
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+    DeleteEnhMetaFile(metafile);
+
+    // A directory in the way cannot become a metafile.
+    EXPECT_FALSE(finished.CreateEnhanced(nullptr, directory.c_str(), nullptr, nullptr));
+    EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
+    std::filesystem::remove_all(directory);
+}
+
 // Metafiles from elsewhere may carry records we do not draw, and fields that lie.
 std::vector<BYTE> HandMade(const std::function<void(vell::emf::Writer&)>& write)
 {
@@ -389,7 +451,52 @@ std::vector<BYTE> HandMade(const std::function<void(vell::emf::Writer&)>& write)
     info.device = SIZE{96, 96};
     info.millimeters = SIZE{25, 25};
     info.micrometers = SIZE{25400, 25400};
+    info.handles = 8;
     return writer.Finish(info);
+}
+
+DWORD FloatBits(float value)
+{
+    DWORD bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Record fields of 16-bit points, two to a field.
+std::vector<DWORD> ShortPoints(std::initializer_list<POINT> points)
+{
+    std::vector<DWORD> fields;
+    for (const POINT& point : points)
+        fields.push_back(static_cast<WORD>(point.x) | (static_cast<DWORD>(static_cast<WORD>(point.y)) << 16));
+    return fields;
+}
+
+// A record of 16-bit points: bounds (unused by the player), count, points.
+void ShortPointRecord(vell::emf::Writer& writer, DWORD type, std::initializer_list<POINT> points)
+{
+    vell::le::Writer out = writer.Begin(type);
+    for (int i = 0; i < 4; ++i)
+        out.Dword(0);
+    out.Dword(static_cast<DWORD>(points.size()));
+    for (DWORD field : ShortPoints(points))
+        out.Dword(field);
+    writer.End();
+}
+
+// Plays the bytes into a recording DC over `into` and answers the calls between the player's
+// own save and restore.
+std::vector<DrawCall> PlayedCalls(const std::vector<BYTE>& bytes, const RECT& into, BOOL expectPlayed = TRUE)
+{
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    EXPECT_NE(metafile, nullptr);
+    vell::RecordingDC target;
+    EXPECT_EQ(PlayEnhMetaFile(&target, metafile, &into), expectPlayed);
+    DeleteEnhMetaFile(metafile);
+    std::vector<DrawCall> calls = target.Calls();
+    EXPECT_GE(calls.size(), 2u);
+    EXPECT_EQ(calls.front().op, "SaveDC");
+    EXPECT_EQ(calls.back().op, "RestoreDC");
+    return std::vector<DrawCall>(calls.begin() + 1, calls.end() - 1);
 }
 
 TEST(MetaFileTest, UnknownRecordsAreSkippedAndOverrunningFieldsStopThePlay)
@@ -414,6 +521,256 @@ TEST(MetaFileTest, UnknownRecordsAreSkippedAndOverrunningFieldsStopThePlay)
         EXPECT_EQ(target.Calls().back().op, "RestoreDC");
         DeleteEnhMetaFile(metafile);
     }
+}
+
+TEST(MetaFilePlayerTest, PathsAndBeziersPlayOntoTheTarget)
+{
+    const std::vector<BYTE> bytes = HandMade([](vell::emf::Writer& w) {
+        w.Fields(EMR_BEGINPATH, {});
+        w.Fields(EMR_MOVETOEX, {10, 20});
+        ShortPointRecord(w, EMR_POLYBEZIERTO16, {{20, 20}, {30, 40}, {40, 20}});
+        w.Fields(EMR_LINETO, {10, 20});
+        w.Fields(EMR_CLOSEFIGURE, {});
+        w.Fields(EMR_ENDPATH, {});
+        w.Fields(EMR_FILLPATH, {0, 0, 0, 0});
+        ShortPointRecord(w, EMR_POLYBEZIER16, {{1, 2}, {3, 4}, {5, 6}, {7, 8}});
+        ShortPointRecord(w, EMR_POLYBEZIER16, {{1, 2}, {3, 4}, {5, 6}}); // no whole curve: nothing
+        w.Fields(EMR_POLYBEZIERTO, {0, 0, 0, 0, 3, 1, 1, 2, 2, 3, 3});
+        w.Fields(EMR_POLYBEZIER, {0, 0, 0, 0, 4, 1, 1, 2, 2, 3, 3, 4, 4});
+        w.Fields(EMR_BEGINPATH, {});
+        w.Fields(EMR_ENDPATH, {});
+        w.Fields(EMR_SELECTCLIPPATH, {RGN_AND});
+        w.Fields(EMR_SELECTCLIPPATH, {99}); // no such mode: nothing
+        w.Fields(EMR_ABORTPATH, {});
+        w.Fields(EMR_STROKEPATH, {0, 0, 0, 0});
+        w.Fields(EMR_STROKEANDFILLPATH, {0, 0, 0, 0});
+    });
+    const std::vector<DrawCall> expected = {
+        {"BeginPath", {}, {}},
+        {"MoveTo", {20, 40}, {}},
+        {"PolyBezierTo", {40, 40, 60, 80, 80, 40}, {}},
+        {"LineTo", {20, 40}, {}},
+        {"CloseFigure", {}, {}},
+        {"EndPath", {}, {}},
+        {"FillPath", {}, {}},
+        {"PolyBezier", {2, 4, 6, 8, 10, 12, 14, 16}, {}},
+        {"PolyBezierTo", {2, 2, 4, 4, 6, 6}, {}},
+        {"PolyBezier", {2, 2, 4, 4, 6, 6, 8, 8}, {}},
+        {"BeginPath", {}, {}},
+        {"EndPath", {}, {}},
+        {"SelectClipPath", {RGN_AND}, {}},
+        {"AbortPath", {}, {}},
+        {"StrokePath", {}, {}},
+        {"StrokeAndFillPath", {}, {}},
+    };
+    EXPECT_EQ(PlayedCalls(bytes, CRect(0, 0, 192, 192)), expected);
+}
+
+TEST(MetaFilePlayerTest, ExtendedPensBecomePlainPens)
+{
+    constexpr COLORREF Color = RGB(9, 8, 7);
+    const struct {
+        const char* name;
+        DWORD style;
+        DWORD width;
+        DWORD brushStyle;
+        std::vector<DWORD> styleEntries;
+        std::vector<long long> selected;
+    } cases[] = {
+        {"geometric pens scale", PS_GEOMETRIC | PS_DASH, 3, BS_SOLID, {}, {OBJ_PEN, PS_DASH, 6, Color}},
+        {"cosmetic pens stay one pixel", PS_SOLID, 1, BS_SOLID, {}, {OBJ_PEN, PS_SOLID, 0, Color}},
+        {"alternate pens dot", PS_ALTERNATE, 1, BS_SOLID, {}, {OBJ_PEN, PS_DOT, 0, Color}},
+        {"user styles dash", PS_GEOMETRIC | PS_USERSTYLE, 2, BS_SOLID, {4, 2}, {OBJ_PEN, PS_DASH, 4, Color}},
+        {"hatched brushes draw solid", PS_GEOMETRIC | PS_SOLID, 1, BS_HATCHED, {}, {OBJ_PEN, PS_SOLID, 2, Color}},
+        {"a null brush draws nothing", PS_GEOMETRIC | PS_SOLID, 5, BS_NULL, {}, {OBJ_PEN, PS_NULL, 10, Color}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<BYTE> bytes = HandMade([&](vell::emf::Writer& w) {
+            vell::le::Writer out = w.Begin(EMR_EXTCREATEPEN);
+            for (DWORD field : {DWORD{3}, DWORD{0}, DWORD{0}, DWORD{0}, DWORD{0}, c.style, c.width, c.brushStyle,
+                                Color, DWORD{0}, static_cast<DWORD>(c.styleEntries.size())})
+                out.Dword(field);
+            for (DWORD entry : c.styleEntries)
+                out.Dword(entry);
+            w.End();
+            w.Fields(EMR_SELECTOBJECT, {3});
+        });
+        EXPECT_EQ(PlayedCalls(bytes, CRect(0, 0, 192, 192)), (std::vector<DrawCall>{{"SelectObject", c.selected, {}}}));
+    }
+
+    // Style entries promised beyond the record stop the play before the pen.
+    const std::vector<BYTE> overrun = HandMade([](vell::emf::Writer& w) {
+        w.Fields(EMR_EXTCREATEPEN, {3, 0, 0, 0, 0, PS_USERSTYLE, 1, BS_SOLID, 0, 0, 1000, 1});
+        w.Fields(EMR_SELECTOBJECT, {3});
+    });
+    EXPECT_EQ(PlayedCalls(overrun, CRect(0, 0, 96, 96), FALSE), std::vector<DrawCall>{});
+}
+
+TEST(MetaFilePlayerTest, WorldTransformsMoveScaleAndTurnThePicture)
+{
+    const auto xform = [](float m11, float m12, float m21, float m22, float dx, float dy) {
+        return std::vector<DWORD>{FloatBits(m11), FloatBits(m12), FloatBits(m21),
+                                  FloatBits(m22), FloatBits(dx),  FloatBits(dy)};
+    };
+    const std::vector<BYTE> bytes = HandMade([&](vell::emf::Writer& w) {
+        const auto record = [&](DWORD type, const std::vector<DWORD>& fields) {
+            vell::le::Writer out = w.Begin(type);
+            for (DWORD field : fields)
+                out.Dword(field);
+            w.End();
+        };
+        const auto modify = [&](std::vector<DWORD> fields, DWORD mode) {
+            fields.push_back(mode);
+            record(EMR_MODIFYWORLDTRANSFORM, fields);
+        };
+        record(EMR_SETWORLDTRANSFORM, xform(2, 0, 0, 2, 5, 7));
+        w.Fields(EMR_LINETO, {10, 10});
+        w.Fields(EMR_CREATEPEN, {1, PS_SOLID, 3, 0, 0});
+        w.Fields(EMR_SAVEDC, {});
+        modify(xform(1, 0, 0, 1, 100, 0), MWT_LEFTMULTIPLY);
+        w.Fields(EMR_LINETO, {10, 10});
+        w.Fields(EMR_RESTOREDC, {static_cast<DWORD>(-1)});
+        modify(xform(1, 0, 0, 1, 100, 0), MWT_RIGHTMULTIPLY);
+        w.Fields(EMR_LINETO, {10, 10});
+        modify(xform(0, 0, 0, 0, 0, 0), MWT_IDENTITY);
+        w.Fields(EMR_LINETO, {10, 10});
+        modify(xform(std::numeric_limits<float>::infinity(), 0, 0, 1, 0, 0), MWT_SET);
+        w.Fields(EMR_LINETO, {10, 10});
+        // A quarter turn: x' = 50 - y, y' = x. The rectangle becomes a path of its corners.
+        record(EMR_SETWORLDTRANSFORM, xform(0, 1, -1, 0, 50, 0));
+        w.Fields(EMR_RECTANGLE, {10, 20, 30, 40});
+        w.Fields(EMR_LINETO, {0, 0});
+    });
+    const std::vector<DrawCall> expected = {
+        {"LineTo", {25, 27}, {}},
+        {"SaveDC", {}, {}},
+        {"LineTo", {225, 27}, {}},
+        {"RestoreDC", {-1}, {}},
+        {"LineTo", {125, 27}, {}},
+        {"LineTo", {10, 10}, {}},
+        {"LineTo", {10, 10}, {}},
+        {"BeginPath", {}, {}},
+        {"MoveTo", {30, 30}, {}},
+        {"LineTo", {30, 10}, {}},
+        {"LineTo", {10, 10}, {}},
+        {"LineTo", {10, 30}, {}},
+        {"CloseFigure", {}, {}},
+        {"EndPath", {}, {}},
+        {"StrokeAndFillPath", {}, {}},
+        {"MoveTo", {10, 10}, {}},
+        {"LineTo", {50, 0}, {}},
+    };
+    EXPECT_EQ(PlayedCalls(bytes, CRect(0, 0, 96, 96)), expected);
+}
+
+// Keeps the fonts selected into it, which the recording DC describes only in part.
+class FontCapturingDC : public CDC {
+public:
+    FontCapturingDC()
+    {
+        auto device = std::make_shared<Device>();
+        m_device = device.get();
+        AttachNewDevice(std::move(device));
+    }
+    const std::vector<LOGFONT>& Fonts() const { return m_device->fonts; }
+
+private:
+    struct Device : vell::RecordingDevice {
+        HGDIOBJ SelectObject(HGDIOBJ object) override
+        {
+            if (const std::optional<LOGFONT> font = vell::FontOf(static_cast<HFONT>(object)))
+                fonts.push_back(*font);
+            return RecordingDevice::SelectObject(object);
+        }
+        std::vector<LOGFONT> fonts;
+    };
+    Device* m_device;
+};
+
+TEST(MetaFilePlayerTest, PenWidthsAndFontsFollowTheWorldTransform)
+{
+    const std::vector<BYTE> bytes = HandMade([](vell::emf::Writer& w) {
+        w.Fields(EMR_SETWORLDTRANSFORM, {FloatBits(0), FloatBits(-3), FloatBits(3), FloatBits(0), 0, 0});
+        w.Fields(EMR_CREATEPEN, {1, PS_SOLID, 2, 0, RGB(1, 2, 3)});
+        w.Fields(EMR_SELECTOBJECT, {1});
+        vell::le::Writer out = w.Begin(EMR_EXTCREATEFONTINDIRECTW);
+        out.Dword(2);
+        for (LONG field : {-10, 0, 50, 40, FW_BOLD})
+            out.Long(field);
+        out.Zeros(8 + 64);
+        w.End();
+        w.Fields(EMR_SELECTOBJECT, {2});
+    });
+    // The x axis turns a quarter counterclockwise and every length triples.
+    const std::vector<DrawCall> calls = PlayedCalls(bytes, CRect(0, 0, 96, 96));
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.front(), (DrawCall{"SelectObject", {OBJ_PEN, PS_SOLID, 6, RGB(1, 2, 3)}, {}}));
+
+    const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    FontCapturingDC target;
+    const CRect into(0, 0, 96, 96);
+    EXPECT_TRUE(PlayEnhMetaFile(&target, metafile, &into));
+    ASSERT_EQ(target.Fonts().size(), 1u);
+    const LOGFONT& font = target.Fonts().front();
+    EXPECT_EQ(font.lfHeight, -30);
+    EXPECT_EQ(font.lfEscapement, 950);
+    EXPECT_EQ(font.lfOrientation, 940);
+    DeleteEnhMetaFile(metafile);
+}
+
+// What our own recording writes of paths and curves plays back into pixels.
+TEST(MetaFilePlayerTest, RecordedPathsRasteriseLikeTheDrawing)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    CBrush brush(Red);
+    dc.SelectObject(&brush);
+    dc.SelectStockObject(NULL_PEN);
+    dc.BeginPath();
+    dc.MoveTo(0, 0);
+    const POINT curve[] = {{96, 0}, {96, 0}, {96, 96}};
+    dc.PolyBezierTo(curve, 3);
+    dc.CloseFigure();
+    dc.EndPath();
+    dc.FillPath();
+    const POINT wave[] = {{0, 90}, {30, 60}, {60, 120}, {90, 90}};
+    dc.PolyBezier(wave, 4);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    ASSERT_NE(metafile, nullptr);
+    const std::vector<DWORD> types = RecordTypes(Bits(metafile));
+    const std::vector<DWORD> pathRecords(std::find(types.begin(), types.end(), EMR_BEGINPATH), types.end());
+    EXPECT_EQ(pathRecords, (std::vector<DWORD>{EMR_BEGINPATH, EMR_MOVETOEX, EMR_POLYBEZIERTO16, EMR_CLOSEFIGURE,
+                                                EMR_ENDPATH, EMR_FILLPATH, EMR_POLYBEZIER16, EMR_EOF}));
+
+    vell::BitmapDC image(96, 96);
+    const CRect into(0, 0, 96, 96);
+    EXPECT_TRUE(PlayEnhMetaFile(&image, metafile, &into));
+    EXPECT_EQ(image.GetPixel(80, 10), Red) << "inside the curve";
+    EXPECT_EQ(image.GetPixel(10, 60), White) << "beyond the closing line";
+    EXPECT_EQ(image.GetPixel(50, 5), Red);
+    DeleteEnhMetaFile(metafile);
+}
+
+// The fuzz seeds stand for pictures from elsewhere: each must be accepted and play through.
+TEST(MetaFilePlayerTest, FuzzSeedsAreWellFormedPictures)
+{
+    std::size_t seeds = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(VELL_EMF_SEEDS)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<BYTE> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const HENHMETAFILE metafile = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+        ASSERT_NE(metafile, nullptr);
+        vell::BitmapDC image(96, 96);
+        const CRect into(0, 0, 96, 96);
+        EXPECT_TRUE(PlayEnhMetaFile(&image, metafile, &into));
+        EXPECT_LT(CountOf(image, White), 96u * 96u) << "something is drawn";
+        DeleteEnhMetaFile(metafile);
+        ++seeds;
+    }
+    EXPECT_GE(seeds, 8u);
 }
 
 } // namespace
