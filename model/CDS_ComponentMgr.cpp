@@ -43,6 +43,13 @@ IComponent* ComponentOf(IExtObject* object)
     return dynamic_cast<IComponent*>(object);
 }
 
+// Components copy themselves with no reference, as Clone of the plug-in contract does; a drawing
+// object's copy comes with the one reference every new drawing object is made with.
+bool CopyComesWithReference(IExtObject* copy)
+{
+    return ComponentOf(copy) == nullptr;
+}
+
 // Ports and port managers keep no count: their AddRef and Release do nothing.
 template <typename Interface>
 Interface* PortInterface(IUnknown* object, REFIID riid)
@@ -424,9 +431,12 @@ void CDS_ComponentMgr::CopyFrom(CDS_ComponentMgr& other)
         return;
     ReleaseAll();
     CloneChildrenFrom(other);
-    // Clones come without a reference; the list holds one of each.
-    for (POSITION position = GetHeadPosition(); position != nullptr;)
-        GetNext(position)->AddRef();
+    // The list holds exactly one reference of each copy.
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        IExtObject* copy = GetNext(position);
+        if (!CopyComesWithReference(copy))
+            copy->AddRef();
+    }
     CDS_LinkInfo links;
     other.CaptureLinks(&links);
     RestoreLinks(&links);
