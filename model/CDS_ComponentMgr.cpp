@@ -300,7 +300,8 @@ void CDS_ComponentMgr::Serialize(CArchive& ar)
         return;
     }
 
-    RemoveAll();
+    // The objects read take the place of those listed, which nothing else holds for the list.
+    ReleaseAll();
     CExtObject::Serialize(ar);
     SerializeVersion(ar);
     LONG count = 0;
