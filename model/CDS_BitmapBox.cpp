@@ -13,10 +13,11 @@ IMPLEMENT_DYNAMIC(CDS_BitmapBox, CDS_LayoutObject)
 
 namespace {
 
+// Anything but a regular file reads as a missing one: opening a named pipe would wait for a writer.
 bool CanOpenForReading(const CString& fileName)
 {
     CFile file;
-    return !fileName.IsEmpty() && file.Open(fileName, CFile::modeRead);
+    return !fileName.IsEmpty() && CFile::IsRegularFile(fileName) && file.Open(fileName, CFile::modeRead);
 }
 
 } // namespace

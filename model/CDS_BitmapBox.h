@@ -37,7 +37,7 @@ public:
     const vell::PixelBuffer& GetImage() const { return m_image; }
 
     // The layout object record, then the file name. Loading reads the picture again when the
-    // file can be opened.
+    // name is of a regular file that can be opened; anything else reads as a missing file.
     using CDS_LayoutObject::Serialize;
     void Serialize(CArchive& ar) override;
 

@@ -43,6 +43,13 @@ IComponent* ComponentOf(IExtObject* object)
     return dynamic_cast<IComponent*>(object);
 }
 
+// Components copy themselves with no reference, as Clone of the plug-in contract does; a drawing
+// object's copy comes with the one reference every new drawing object is made with.
+bool CopyComesWithReference(IExtObject* copy)
+{
+    return ComponentOf(copy) == nullptr;
+}
+
 // Ports and port managers keep no count: their AddRef and Release do nothing.
 template <typename Interface>
 Interface* PortInterface(IUnknown* object, REFIID riid)
@@ -293,7 +300,8 @@ void CDS_ComponentMgr::Serialize(CArchive& ar)
         return;
     }
 
-    RemoveAll();
+    // The objects read take the place of those listed, which nothing else holds for the list.
+    ReleaseAll();
     CExtObject::Serialize(ar);
     SerializeVersion(ar);
     LONG count = 0;
@@ -424,9 +432,12 @@ void CDS_ComponentMgr::CopyFrom(CDS_ComponentMgr& other)
         return;
     ReleaseAll();
     CloneChildrenFrom(other);
-    // Clones come without a reference; the list holds one of each.
-    for (POSITION position = GetHeadPosition(); position != nullptr;)
-        GetNext(position)->AddRef();
+    // The list holds exactly one reference of each copy.
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        IExtObject* copy = GetNext(position);
+        if (!CopyComesWithReference(copy))
+            copy->AddRef();
+    }
     CDS_LinkInfo links;
     other.CaptureLinks(&links);
     RestoreLinks(&links);

@@ -5,8 +5,9 @@
 //
 // Ownership: the list counts for one reference of each listed object. Adding a child takes over a
 // reference the caller already holds; RemoveAll, RemoveObject and the container's removals unlink
-// without releasing; destruction and both copies release every listed object (ReleaseAll). A list
-// that only borrows objects (a selection, an undo record) is emptied with RemoveAll before it goes.
+// without releasing; destruction, both copies and reading a record release every listed object
+// (ReleaseAll). A list that only borrows objects (a selection, an undo record) is emptied with
+// RemoveAll before it goes.
 #pragma once
 
 #include "framework/CExtObjectMgr.h"
@@ -56,7 +57,8 @@ public:
 
     // The component manager record: the design object record, the version, the objects named so
     // that they can be made again (library, component name and class identifier, or the drawing
-    // object's kind), each followed by its own record, then the link record.
+    // object's kind), each followed by its own record, then the link record. Reading releases the
+    // objects listed before.
     using CExtObjectMgr::Serialize;
     void Serialize(CArchive& ar) override;
 

@@ -41,6 +41,11 @@ CDS_Layout::~CDS_Layout() = default;
 
 void CDS_Layout::Serialize(CArchive& ar)
 {
+    if (ar.IsLoading()) {
+        // Reading releases the objects on the sheet: nothing may go on naming them.
+        m_pEnteredSubsystem = nullptr;
+        m_UndoRedoMgr.DeleteAll();
+    }
     CDS_ComponentMgr::Serialize(ar);
     if (ar.IsStoring()) {
         ar << static_cast<LONG>(m_nHeight) << static_cast<LONG>(m_nWidth);

@@ -29,7 +29,8 @@ public:
     CDS_Layout();
     ~CDS_Layout() override;
 
-    // The component manager record, then the sheet's height and width.
+    // The component manager record, then the sheet's height and width. Reading leaves no subsystem
+    // entered and no undo history, since both name the objects it releases.
     using CDS_ComponentMgr::Serialize;
     void Serialize(CArchive& ar) override;
     // Clones of the other's objects, linked as its objects are, and its sheet size.

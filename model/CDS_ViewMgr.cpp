@@ -1,13 +1,17 @@
 #include "model/CDS_ViewMgr.h"
 
+#include "framework/CExtCategoryMgr.h"
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_ExternalGraph.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
 #include "model/UserInterfaceSinks.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
 
 #include <cassert>
+#include <set>
 
 IMPLEMENT_DYNAMIC(CDS_ViewMgr, CExtObjectMgr)
 
@@ -40,6 +44,25 @@ bool InSameComponent(DWORD a, DWORD b)
     return (a & mask) == (b & mask);
 }
 
+// Removing a view finds it by its identifier and deletes by the number the identifier carries: two
+// views that one identifier names would be taken for each other.
+bool HasViewsNamedAlike(CExtObjectMgr& views)
+{
+    std::set<DWORD> ids;
+    for (POSITION position = views.GetHeadPosition(); position != nullptr;) {
+        if (!ids.insert(views.GetNext(position)->GetID()).second)
+            return true;
+    }
+    return false;
+}
+
+// Moves the children in order; the numbering of `to` goes on where it was.
+void MoveChildren(CExtObjectMgr& from, CExtObjectMgr& to)
+{
+    while (IExtObject* child = from.RemoveHead())
+        to.AddTailObject(child->GetObject());
+}
+
 } // namespace
 
 CDS_ViewMgr::CDS_ViewMgr() = default;
@@ -68,11 +91,36 @@ void CDS_ViewMgr::CreateChildren(int n)
 
 void CDS_ViewMgr::Serialize(CArchive& ar)
 {
-    // Loading may delete views; the current one must not outlive them.
-    if (!ar.IsStoring())
-        m_pCurrentView = nullptr;
-    CExtObjectMgr::Serialize(ar);
-    SerializeVersion(ar);
+    if (ar.IsStoring()) {
+        CExtObjectMgr::Serialize(ar);
+        SerializeVersion(ar);
+        return;
+    }
+    // Read into a list of its own, so that a record refused as corrupt leaves this one as it was.
+    CDS_ViewMgr loaded;
+    loaded.CExtObjectMgr::Serialize(ar);
+    loaded.SerializeVersion(ar);
+    if (HasViewsNamedAlike(loaded))
+        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    TakeOver(loaded);
+}
+
+void CDS_ViewMgr::TakeOver(CDS_ViewMgr& loaded)
+{
+    // The current view goes with the views it is one of.
+    m_pCurrentView = nullptr;
+    DeleteAll();
+    CExtObject::operator=(loaded);
+    m_strLoadedVersion = loaded.m_strLoadedVersion;
+    // A record without a category list leaves the one the list has, as reading in place would.
+    if (CExtCategoryMgr* categories = loaded.GetCategories()) {
+        EnableCategories(TRUE);
+        CExtCategoryMgr* own = GetCategories();
+        own->DeleteAll();
+        own->CExtObject::operator=(*categories);
+        MoveChildren(*categories, *own);
+    }
+    MoveChildren(loaded, *this);
 }
 
 DWORD CDS_ViewMgr::GetID()

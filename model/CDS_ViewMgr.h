@@ -30,7 +30,9 @@ public:
     // CExtObjectMgr: n empty views, each put first.
     void CreateChildren(int n) override;
 
-    // The container record, then the version. Loading leaves no current view.
+    // The container record, then the version. Loading replaces the views and leaves no current
+    // view; a record holding two views of one identifier is corrupt and raises the archive
+    // exception, leaving the list as it was.
     using CExtObject::Serialize;
     void Serialize(CArchive& ar) override;
 
@@ -50,6 +52,8 @@ public:
     DWORD GetIDFieldMask() override;
 
 private:
+    // Makes this list the one read into `loaded`, which is left empty.
+    void TakeOver(CDS_ViewMgr& loaded);
     // The project's system manager: the one handed down, else the active project's.
     CDS_SystemManager* ProjectSystemManager();
     // TRUE when the entry must go after the removal of `removed` of that kind.

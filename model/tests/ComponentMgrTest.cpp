@@ -36,7 +36,8 @@ IExtObject* AsObject(CExtObject* object)
     return object;
 }
 
-// A drawing object that draws its rectangle and can be given a bounding rectangle of its own.
+// A drawing object that draws its rectangle and can be given a bounding rectangle of its own. Its
+// copies hold one reference, as those of the real drawing objects do.
 class Marker : public CDS_LayoutObject {
 public:
     explicit Marker(CRect rect = CRect(), int number = 0)
@@ -50,7 +51,12 @@ public:
 
     void Draw(CDC* dc) override { dc->Rectangle(m_rect); }
     CRect GetBoundingRect() override { return m_bounds; }
-    IExtObject* Clone() override { return new Marker(m_rect, m_nNumber); }
+    IExtObject* Clone() override
+    {
+        auto* copy = new Marker(m_rect, m_nNumber);
+        copy->AddRef();
+        return copy;
+    }
 
     CRect m_bounds;
 };
@@ -393,6 +399,35 @@ TEST_F(ComponentMgrTest, CopyFromClonesAndLinksTheCopiesAsTheOriginals)
     EXPECT_EQ(PortAt(*cloned, 0, 1)->GetConnectedPort(), PortAt(*cloned, 1, 1));
     clone->Release();
     EXPECT_EQ(LiveObjects(), 6);
+}
+
+TEST_F(ComponentMgrTest, CopiesOfEveryKindAreHeldByTheCopyingListAlone)
+{
+    CDS_ComponentMgr sheet;
+    int number = 1;
+    for (const char* kind : {"Circle", "Line", "Rectangle", "TextLabel", "BitmapBox"}) {
+        IExtObject* drawing = CDS_LayoutObject::CreateByKind(CLSID{}, kind);
+        ASSERT_NE(drawing, nullptr) << kind;
+        drawing->SetNumber(number++);
+        sheet.AddTail(drawing);
+    }
+    Place(sheet, new Block(CRect(0, 0, 80, 60), number));
+
+    std::vector<IExtObject*> copies;
+    {
+        CDS_ComponentMgr copy;
+        Place(copy, new Marker);
+        copy.CopyFrom(sheet);
+        copies = Listed(copy);
+        for (IExtObject* object : copies)
+            object->AddRef();
+    }
+    ASSERT_EQ(copies.size(), 6u);
+    // The copying list is gone, so the reference taken above is each copy's last.
+    for (IExtObject* object : copies) {
+        const CString kind = dynamic_cast<ILayoutObject*>(object)->GetTypeName();
+        EXPECT_EQ(object->Release(), 0u) << "a copy of a " << kind.GetString() << " outlived its list";
+    }
 }
 
 TEST_F(ComponentMgrTest, CopyingOneOfTwoLinkedComponentsLeavesTheLinkOut)

@@ -12,10 +12,18 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -348,6 +356,50 @@ TEST_F(BitmapBoxTest, LoadingTheRecordReadsThePictureOnlyWhenTheFileIsThere)
     auto orphan = LoadDrawing<CDS_BitmapBox>(bytes);
     EXPECT_FALSE(orphan->IsImageLoaded());
     EXPECT_EQ(orphan->GetFileName(), file) << "the path is kept for when the file comes back";
+}
+
+// Both ends of a named pipe held open, so that opening it for reading waits for no writer.
+class PipeHeldOpen {
+public:
+    explicit PipeHeldOpen(const CString& path)
+        : m_read(::open(path.GetString(), O_RDONLY | O_NONBLOCK)), m_write(::open(path.GetString(), O_WRONLY | O_NONBLOCK))
+    {
+    }
+    ~PipeHeldOpen()
+    {
+        for (int end : {m_write, m_read}) {
+            if (end >= 0)
+                ::close(end);
+        }
+    }
+    PipeHeldOpen(const PipeHeldOpen&) = delete;
+    PipeHeldOpen& operator=(const PipeHeldOpen&) = delete;
+
+private:
+    int m_read;
+    int m_write;
+};
+
+TEST_F(BitmapBoxTest, AStoredNameOfANamedPipeReadsAsAMissingPicture)
+{
+    const CString pipe = PathOf("picture.bmp");
+    ASSERT_EQ(::mkfifo(pipe.GetString(), 0600), 0) << std::strerror(errno);
+    const Bytes record = Concat({PlacedRecord(), Str(pipe.GetString())});
+
+    // Nobody ever writes to the pipe: a read that opens it would wait for ever, so it runs aside and
+    // is let go should it not come back.
+    auto reading = std::async(std::launch::async, [&] {
+        auto loaded = LoadDrawing<CDS_BitmapBox>(record);
+        return Adopt<CDS_BitmapBox>(loaded->Clone());
+    });
+    std::optional<PipeHeldOpen> release;
+    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading the box waits for a writer to the named pipe";
+        release.emplace(pipe);
+    }
+    const auto copy = reading.get();
+    EXPECT_FALSE(copy->IsImageLoaded());
+    EXPECT_EQ(copy->GetFileName(), pipe) << "the path is kept as for a missing file";
 }
 
 TEST_F(BitmapBoxTest, CloneOfABoxWhoseFileHasGoneHasNoPicture)

@@ -1,5 +1,7 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Layout.h"
+#include "model/CDS_Subsystem.h"
+#include "model/CDS_UndoRedoAdd.h"
 
 #include "framework/CDS_Component.h"
 #include "framework/tests/RecordBytes.h"
@@ -51,6 +53,29 @@ public:
     Part() { SetName("Part"); }
 };
 
+// Counts its instances, so that what a read leaves alive is seen exactly.
+class CountedPart : public CDS_Component {
+public:
+    CountedPart() { ++Live(); }
+    ~CountedPart() override { --Live(); }
+    static int& Live()
+    {
+        static int live = 0;
+        return live;
+    }
+};
+
+// Lists the object with the sheet's own reference, as the layout tools do.
+template <typename Object>
+Object* placeOn(CDS_Layout& layout, Object* object)
+{
+    IExtObject* asObject = static_cast<IExtObject*>(object);
+    asObject->AddRef();
+    layout.Adopt(asObject);
+    layout.AddTail(asObject);
+    return object;
+}
+
 } // namespace
 
 TEST(LayoutTest, AnEmptyLayoutStoresItsSheetSizeAfterTheObjects)
@@ -89,4 +114,29 @@ TEST(LayoutTest, ObjectsAreNumberedWithinTheirDesignVersion)
     // A parent identifier handed to the sheet reaches every object on it.
     designVersion.CDS_Layout::SetParentID(0x30000000);
     EXPECT_EQ(static_cast<IExtObject*>(first)->GetParentID(), 0x30000000u);
+}
+
+TEST(LayoutTest, ReadingReleasesWhatTheSheetHeldAndForgetsWhatNamedIt)
+{
+    CDS_Layout saved;
+    saved.SetLayoutSize(800, 600);
+    const Bytes record = store(saved);
+
+    CDS_Layout layout;
+    auto* subsystem = placeOn(layout, new CDS_Subsystem);
+    placeOn(*subsystem->GetInnerLayout(), new CountedPart);
+    auto* part = placeOn(layout, new CountedPart);
+    auto* added = new CDS_UndoRedoAdd;
+    added->AddObject(static_cast<IExtObject*>(part));
+    layout.AddUndoRecord(added);
+    layout.SetEnteredSubsystem(subsystem);
+    ASSERT_EQ(CountedPart::Live(), 2);
+
+    load(layout, record);
+    EXPECT_EQ(CountedPart::Live(), 0) << "the objects on the sheet and inside its subsystem were released";
+    // Neither the entered subsystem nor the undo history may name objects that are gone.
+    EXPECT_FALSE(layout.IsSubsystemOpen());
+    EXPECT_TRUE(layout.GetUndoRedoMgr().IsEmpty());
+    EXPECT_EQ(layout.GetCount(), 0);
+    EXPECT_EQ(sizeOf(layout), CSize(800, 600));
 }

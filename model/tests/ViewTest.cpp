@@ -3,12 +3,14 @@
 #include "model/CDS_ViewMgr.h"
 
 #include "framework/CDS_Graph.h"
+#include "framework/CExtCategoryMgr.h"
 #include "framework/ObjectID.h"
 #include "framework/tests/RecordBytes.h"
 #include "model/tests/SystemManagerFixtures.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -142,6 +144,59 @@ TEST(ViewTest, ListRecordIsTheContainerRecordThenTheVersion)
     Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
     EXPECT_EQ(loaded.GetCurrentView(), nullptr);
     EXPECT_EQ(Contents(loaded), Contents(views));
+}
+
+TEST(ViewTest, AListRecordWithTwoViewsOfOneIdentifierIsRefusedAndChangesNothing)
+{
+    CDS_ViewMgr source;
+    source.SetNumber(1);
+    source.EnableCategories(TRUE);
+    source.GetCategories()->AddCategory("Eye diagrams");
+    for (DWORD id : {kBucket7, kBucket6}) {
+        auto* view = new CDS_View;
+        source.AddTailObject(view);
+        source.InitChild(view);
+        view->AddId(id);
+    }
+    const Bytes sound = Store([&](CArchive& ar) { source.Serialize(ar); });
+
+    const auto listOf = [](std::initializer_list<int> numbers) {
+        Bytes views;
+        for (int number : numbers)
+            views = Concat({views, ObjectRecord("", number, 1, 0, 1, "", "", 0), Str("$VER 1.0"), Bytes{1, 0},
+                            PairsOf({kBucket14Old})});
+        return Concat({ObjectRecord("", 1, 0, 0, 1, "", "", 0), Str("$VER 1.0"),
+                       Le32(static_cast<std::uint32_t>(numbers.size())), views, Le32(0), Str("$VER 1.0")});
+    };
+    struct Case {
+        const char* name;
+        Bytes record;
+    };
+    const Case corrupt[] = {
+        {"one number twice", listOf({2, 1, 2})},
+        {"numbers beyond the identifier's field that name the same view", listOf({1, 0x1001})},
+    };
+
+    CDS_ViewMgr views;
+    auto* held = new CDS_View;
+    views.AddTailObject(held);
+    views.InitChild(held);
+    held->AddId(kBucket14New);
+    views.SetCurrentView(held);
+    const auto before = Contents(views);
+    for (const Case& test : corrupt) {
+        SCOPED_TRACE(test.name);
+        EXPECT_EQ(ArchiveCause([&] { Load(test.record, [&](CArchive& ar) { views.Serialize(ar); }); }),
+                  CArchiveException::genericException);
+        EXPECT_EQ(Contents(views), before);
+        EXPECT_EQ(views.GetCurrentView(), held);
+        EXPECT_EQ(views.GetCategories(), nullptr);
+    }
+
+    Load(sound, [&](CArchive& ar) { views.Serialize(ar); });
+    EXPECT_EQ(views.GetCurrentView(), nullptr);
+    EXPECT_EQ(Contents(views), Contents(source));
+    EXPECT_EQ(Store([&](CArchive& ar) { views.Serialize(ar); }), sound) << "category list and all";
 }
 
 TEST(ViewTest, SplitterRecordIsTheFourPaneIdentifiers)

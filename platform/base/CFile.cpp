@@ -97,6 +97,12 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     return TRUE;
 }
 
+BOOL CFile::IsRegularFile(LPCTSTR fileName)
+{
+    struct stat status {};
+    return fileName != nullptr && ::stat(fileName, &status) == 0 && S_ISREG(status.st_mode);
+}
+
 CString CFile::GetFileName() const
 {
     return CString(std::filesystem::path(m_strFileName.str()).filename().string());

@@ -43,6 +43,9 @@ public:
     ~CFile() override;
 
     virtual BOOL Open(LPCTSTR fileName, UINT openFlags, CFileException* error = nullptr);
+    // TRUE when the path names a regular file (symbolic links followed). Readers of files that a
+    // document names ask before opening: opening a named pipe for reading waits for a writer.
+    static BOOL IsRegularFile(LPCTSTR fileName);
 
     virtual CString GetFileName() const;
     virtual CString GetFileTitle() const;
