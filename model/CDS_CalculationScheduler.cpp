@@ -83,12 +83,14 @@ struct CDS_CalculationScheduler::RunThread {
 
     // Guarded by the scheduler's mutex.
     bool exited = false;
-    // A worker sending an error report, whose handler may abort the run (see ICalculationDialog).
-    bool reportingError = false;
     // The component the worker holds, from taking it until its reports are sent.
     ICIDF* held = nullptr;
+    // The thread that stopped the run was handling a message of this one, which therefore goes on
+    // only once that handler has returned: nothing may wait for it until then.
+    bool blocksStopper = false;
 
     HANDLE Handle() const { return thread->m_hThread; }
+    DWORD Id() const { return thread->m_nThreadID; }
 };
 
 CDS_CalculationScheduler::CDS_CalculationScheduler()
@@ -300,7 +302,6 @@ void CDS_CalculationScheduler::StartThreads()
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
-        m_nTouching = 0;
         workers = std::max(1, m_nWorkerCount);
     }
     // Read by the control thread only, which starts after them.
@@ -404,6 +405,10 @@ void CDS_CalculationScheduler::RequestStop()
 {
     {
         std::lock_guard lock(m_mutex);
+        for (const auto& thread : m_Threads) {
+            if (vell::IsHandlingMessageFrom(thread->Id()))
+                thread->blocksStopper = true;
+        }
         m_bStopRequested = true;
         m_Ready.clear();
     }
@@ -453,13 +458,11 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
 
 bool CDS_CalculationScheduler::AreThreadsDone(JoinMode mode) const
 {
-    // A worker whose error report is being handled, or the control thread while the end of its
-    // run is, waits for the handler that called Abort. Once that returns, it touches neither
+    // A thread whose message the caller is handling (a worker's error report, the control thread's
+    // end of run) waits for the handler that called Abort. Once that returns, it touches neither
     // components nor the model again and ends.
-    const auto waitsForCaller = [this, mode](const RunThread& thread) {
-        if (mode != JoinMode::ExceptWaitingForCaller)
-            return false;
-        return thread.control ? m_bFinishing : thread.reportingError;
+    const auto waitsForCaller = [mode](const RunThread& thread) {
+        return mode == JoinMode::ExceptWaitingForCaller && vell::IsHandlingMessageFrom(thread.Id());
     };
     return std::all_of(m_Threads.begin(), m_Threads.end(),
                        [&](const auto& thread) { return thread->exited || waitsForCaller(*thread); });
@@ -539,13 +542,7 @@ void CDS_CalculationScheduler::OnCalculationsFinished()
     if (aborted)
         return;
     // The control thread waits for this handler: Abort joins the workers and leaves it to end.
-    {
-        std::lock_guard lock(m_mutex);
-        m_bFinishing = true;
-    }
     Abort();
-    std::lock_guard lock(m_mutex);
-    m_bFinishing = false;
 }
 
 template <typename Call>
@@ -742,9 +739,10 @@ void CDS_CalculationScheduler::Dispatch()
             break;
     }
     if (stopped) {
+        // The components taken before the stop have their reports sent before the iteration ends.
         {
             std::unique_lock lock(m_mutex);
-            m_dispatcherWake.wait(lock, [this] { return m_nTouching == 0; });
+            m_dispatcherWake.wait(lock, [this] { return AreTakenComponentsReported(); });
         }
         RestoreIdleAfterStop(components);
     } else {
@@ -919,17 +917,6 @@ LRESULT CDS_CalculationScheduler::SendText(const CString& text)
     return Send(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&text), 0);
 }
 
-void CDS_CalculationScheduler::SendErrorReport(RunThread& self, const CString& text)
-{
-    {
-        std::lock_guard lock(m_mutex);
-        self.reportingError = true;
-    }
-    Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
-    std::lock_guard lock(m_mutex);
-    self.reportingError = false;
-}
-
 // --- Workers ----------------------------------------------------------------------------------
 
 UINT CDS_CalculationScheduler::WorkerThreadProc(LPVOID parameter)
@@ -959,7 +946,6 @@ ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
     m_Ready.pop_front();
     self.held = component;
     ++m_nInFlight;
-    ++m_nTouching;
     WakeDispatcherIfDue();
     return component;
 }
@@ -973,13 +959,13 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
     if (named)
         text.Format("%s ........... ", name.GetString());
     component->SetThreadID(HandleToULong(handle));
-    if (!LeaveComponent()) {
+    if (m_bStopRequested) {
         FinishComponent(self);
         return;
     }
     Send(WM_CALC_PROGRESS, 0, worker);
     Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
-    if (!EnterComponent()) {
+    if (m_bStopRequested) {
         FinishComponent(self);
         return;
     }
@@ -997,38 +983,20 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
     }
     component->SetState(CALC_STATE_IDLE);
     // After an abort the result is dropped: nothing more is reported.
-    if (!LeaveComponent()) {
+    if (m_bStopRequested) {
         FinishComponent(self);
         return;
     }
 
     Send(WM_CALC_PROGRESS, 100, worker);
     Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
+    // The last report of a failed component: its handler may abort the run, which then goes on
+    // without waiting for this worker (see ICalculationDialog).
     if (result == CALC_RESULT_ERROR)
-        SendErrorReport(self, text);
+        Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
     for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize() && !m_bStopRequested; ++i)
         SendText(lines[i]);
     FinishComponent(self);
-}
-
-bool CDS_CalculationScheduler::EnterComponent()
-{
-    std::lock_guard lock(m_mutex);
-    if (m_bStopRequested)
-        return false;
-    ++m_nTouching;
-    return true;
-}
-
-bool CDS_CalculationScheduler::LeaveComponent()
-{
-    std::lock_guard lock(m_mutex);
-    --m_nTouching;
-    if (!m_bStopRequested)
-        return true;
-    if (m_nTouching == 0)
-        m_dispatcherWake.notify_one();
-    return false;
 }
 
 void CDS_CalculationScheduler::FinishComponent(RunThread& self)
@@ -1060,6 +1028,12 @@ bool CDS_CalculationScheduler::HasRoom() const
 bool CDS_CalculationScheduler::DispatcherMayScan() const
 {
     return m_bStopRequested || (m_nGeneration != m_nScannedGeneration && HasRoom());
+}
+
+bool CDS_CalculationScheduler::AreTakenComponentsReported() const
+{
+    return std::all_of(m_Threads.begin(), m_Threads.end(),
+                       [](const auto& thread) { return thread->held == nullptr || thread->blocksStopper; });
 }
 
 void CDS_CalculationScheduler::WakeDispatcherIfDue()

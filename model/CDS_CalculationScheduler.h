@@ -18,8 +18,9 @@
 // Who waits on what:
 // - a worker waits for a queued component while the gate is open, or for the stop;
 // - the dispatcher waits until a component has finished since its last scan and the queue has room
-//   (fewer queued than workers), or for the stop; after a stop it waits until no worker is inside
-//   a component;
+//   (fewer queued than workers), or for the stop; after a stop it waits until every component
+//   taken before it has been reported, so that nothing of the iteration follows its end, except
+//   by a worker whose error report the stopping thread is handling (that is its last message);
 // - the user-interface thread waits for the threads to end only in Abort, WaitForThreads, the next
 //   start and the destructor, handling the messages sent to it meanwhile.
 #pragma once
@@ -83,8 +84,9 @@ inline constexpr UINT WM_CALC_ERROR = WM_USER + 0x18;
 // Its Start button aborts while a run is running; it is enabled by the handler of WM_CALC_STARTED
 // and disabled by that of WM_CALC_ITERATION_END, so that it can abort only while an iteration is
 // dispatched. Its handlers may call Abort only from the handlers of WM_CALC_ERROR and
-// WM_CALC_FINISHED (through OnCalculationsFinished), besides its own buttons: the thread that sent
-// any other message would wait for the handler that waits for it.
+// WM_CALC_FINISHED (through OnCalculationsFinished), besides its own buttons: Abort cannot wait for
+// the thread whose message is being handled, and only these two are the last message their sender
+// sends in a run, so that nothing of it can follow the run's end.
 class ICalculationDialog {
 public:
     // Destroys the dialog's window.
@@ -245,18 +247,12 @@ private:
     void RunWorker(RunThread& self);
     ICIDF* PopReady(RunThread& self);
     void Calculate(RunThread& self, ICIDF* component, CString& text);
-    // A worker counts as inside a component while it runs the component's code; after a stop it
-    // enters none and leaves with FALSE.
-    bool EnterComponent();
-    bool LeaveComponent();
     void FinishComponent(RunThread& self);
     void AnnounceExit(RunThread& self);
 
     // Any of the scheduler's threads.
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendText(const CString& text);
-    // A worker's WM_CALC_ERROR, whose handler may call Abort (see ICalculationDialog).
-    void SendErrorReport(RunThread& self, const CString& text);
 
     // User-interface thread.
     bool StartThread(RunThread& thread, UINT (*procedure)(LPVOID));
@@ -271,6 +267,7 @@ private:
     bool AreThreadsDone(JoinMode mode) const;
     bool HasRoom() const;
     bool DispatcherMayScan() const;
+    bool AreTakenComponentsReported() const;
     void WakeDispatcherIfDue();
 
     // What went wrong in a run without stopping it, told before its closing line: per design
@@ -318,13 +315,10 @@ private:
     std::uint64_t m_nGeneration = 0;
     std::uint64_t m_nScannedGeneration = 0;
     bool m_bDispatching = false;
-    // Components taken by a worker and not yet finished, and workers inside a component's code.
+    // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;
-    int m_nTouching = 0;
     // The thread that joins, woken by every thread that ends; 0 while nobody joins.
     DWORD m_dwJoiner = 0;
-    // Inside OnCalculationsFinished, which the handler of the control thread's last message calls.
-    bool m_bFinishing = false;
     // Control thread only, set up before it starts: the project's design versions at Start.
     std::vector<CDS_DesignVersion*> m_RunDesignVersions;
     std::vector<RunProblem> m_Problems;

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -532,6 +534,86 @@ TEST_F(SchedulerTest, AbortAtOtherMomentsEndsTheRunWithItsLastMessages)
               (std::vector<std::string>{"text Calculations started", "iteration 0", IterationLine(1, 3), "started",
                                         "end of iteration", "iteration 1", IterationLine(2, 3), "started", "ignored",
                                         "end of iteration", "design version done", "finished", kAborted}));
+}
+
+TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
+{
+    // Four workers keep sending reports while the run is stopped, at many different moments: by
+    // the Start button, by the error of one component, and by the button while a component fails.
+    // The reports of the components taken before the stop come before the end of the iteration,
+    // and only the error box of the dialog itself may follow the closing line.
+    constexpr int kComponents = 200;
+    std::vector<Step*> steps;
+    for (int i = 0; i < kComponents; ++i)
+        steps.push_back(project->AddStep(("P" + std::to_string(i)).c_str()));
+    struct Case {
+        std::string name;
+        // Once this many rows have arrived (or the failing component is calculated, with 0), every
+        // calculation waits for Start to be pressed, so that the run is still going when it is.
+        std::size_t holdAtRow;
+        // The component whose calculation fails, -1 for none.
+        int failing;
+        // Stopping on errors, the failure aborts; else Start is pressed.
+        BOOL stopOnErrors;
+    };
+    std::vector<Case> cases;
+    for (std::size_t rows = 1; rows <= 120; rows += 3)
+        cases.push_back({"Start pressed after " + std::to_string(rows) + " rows", rows, -1, FALSE});
+    for (int failing = 0; failing < kComponents; failing += 7)
+        cases.push_back({"P" + std::to_string(failing) + " fails", 0, failing, TRUE});
+    for (int failing = 3; failing < kComponents; failing += 11)
+        cases.push_back({"Start pressed while P" + std::to_string(failing) + " fails", 0, failing, FALSE});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project->log.clear();
+        project->dialog->rows.clear();
+        std::atomic<bool> held = false;
+        Signal pressed;
+        for (Step* step : steps) {
+            step->calculation = [&held, &pressed](Step&) {
+                if (held)
+                    pressed.Await();
+                return CALC_RESULT_SUCCESS;
+            };
+        }
+        project->dialog->onMessage = [&](UINT message, WPARAM, LPARAM) {
+            if (message == WM_CALC_THREAD_TEXT && project->dialog->rows.size() == c.holdAtRow)
+                held = true;
+        };
+        project->dialog->beforeAbort = [&pressed] { pressed.Raise(); };
+        std::string failure;
+        if (c.failing >= 0) {
+            steps[static_cast<std::size_t>(c.failing)]->calculation = [&held, &c](Step& self) {
+                held = held || c.stopOnErrors == FALSE;
+                return self.SetError("broken");
+            };
+            failure = "P" + std::to_string(c.failing) + "... Error in P" + std::to_string(c.failing) + ": broken";
+        }
+
+        project->Start(Scope::CurrentIteration, 4, c.stopOnErrors);
+        if (c.stopOnErrors == FALSE) {
+            vell::PumpMessagesUntil([&] { return held.load(); });
+            project->dialog->AbortRun();
+        }
+        project->AwaitEnd();
+        project->scheduler->WaitForThreads();
+        project->dialog->onMessage = nullptr;
+        project->dialog->beforeAbort = nullptr;
+
+        const auto& log = project->log;
+        const auto end = std::find(log.begin(), log.end(), "end of iteration");
+        ASSERT_NE(end, log.end());
+        std::vector<std::string> tail{"end of iteration", "design version done", "finished", kAborted};
+        if (c.stopOnErrors != FALSE) {
+            tail.push_back("box " + failure);
+            EXPECT_EQ(std::count(log.begin(), end, "error " + failure), 1);
+        }
+        EXPECT_EQ(std::vector<std::string>(end, log.end()), tail);
+        EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+        for (Step* step : steps)
+            ASSERT_EQ(step->GetState(), CALC_STATE_IDLE) << step->Name();
+    }
 }
 
 TEST_F(SchedulerTest, DestroyingTheSchedulerEndsTheRunFirst)

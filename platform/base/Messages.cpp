@@ -217,6 +217,13 @@ LRESULT Deliver(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     return record.target->WindowProc(message, wParam, lParam);
 }
 
+// The senders whose messages the thread is handling, innermost first, one frame per nested handler.
+struct HandlingFrame {
+    DWORD sender;
+    const HandlingFrame* outer;
+};
+thread_local const HandlingFrame* t_innermostHandling = nullptr;
+
 void HandleSent(const std::shared_ptr<SentMessage>& message)
 {
     // Releases the sender even when the handler throws.
@@ -225,6 +232,12 @@ void HandleSent(const std::shared_ptr<SentMessage>& message)
         LRESULT result = 0;
         ~CompleteOnExit() { Complete(message, result); }
     } completion{*message};
+    const HandlingFrame frame{message->sender->threadId, t_innermostHandling};
+    struct PopOnExit {
+        const HandlingFrame& frame;
+        ~PopOnExit() { t_innermostHandling = frame.outer; }
+    } pop{frame};
+    t_innermostHandling = &frame;
     completion.result = Deliver(message->hwnd, message->message, message->wParam, message->lParam);
 }
 
@@ -436,6 +449,15 @@ bool PumpMessagesUntil(const std::function<bool()>& done)
             return true;
         WaitForArrival(*queue);
     }
+}
+
+bool IsHandlingMessageFrom(DWORD threadId)
+{
+    for (const HandlingFrame* frame = t_innermostHandling; frame != nullptr; frame = frame->outer) {
+        if (frame->sender == threadId)
+            return true;
+    }
+    return false;
 }
 
 void SetMessageWakeHook(DWORD threadId, std::function<void()> hook)

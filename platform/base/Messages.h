@@ -83,6 +83,11 @@ bool PumpMessages();
 // WM_QUIT is pending.
 bool PumpMessagesUntil(const std::function<bool()>& done);
 
+// True while the calling thread runs, at any depth of nesting, the handler of a message that thread
+// `threadId` sent it from another thread. That thread stays blocked in SendMessage until the handler
+// returns, so nothing the handler calls may wait for it.
+bool IsHandlingMessageFrom(DWORD threadId);
+
 // Called on the queueing thread whenever a message is queued to `threadId` (posted, sent from another
 // thread, or a quit), so a GUI event loop can schedule a pump of that thread. An empty hook removes
 // it; the hook also goes when the thread's queue ends with the thread.

@@ -330,6 +330,54 @@ TEST_F(MessagesTest, HandlerMaySendBackToItsBlockedSender)
     EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
+TEST_F(MessagesTest, AHandlerKnowsWhichBlockedSendersWaitForIt)
+{
+    // A's message is handled; inside its handler B's arrives and is handled too; each answer is
+    // what the handler saw: bit 0 for A, bit 1 for B.
+    DWORD a = 0;
+    DWORD b = 0;
+    std::latch started(2);
+    const auto seen = [&] {
+        return (vell::IsHandlingMessageFrom(a) ? 1 : 0) | (vell::IsHandlingMessageFrom(b) ? 2 : 0);
+    };
+    LRESULT seenBetween = -1;
+    std::latch bSends(1);
+    RecordingTarget target([&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        if (message == WM_USER + 2)
+            return seen();
+        bSends.count_down();
+        vell::PumpMessagesUntil([&] { return target.handled.size() == 2; });
+        seenBetween = seen();
+        return seen();
+    });
+    const HWND hwnd = vell::CreateMessageWindow(&target);
+    LRESULT seenByA = -1;
+    LRESULT seenByB = -1;
+    std::thread senderA([&] {
+        a = GetCurrentThreadId();
+        started.count_down();
+        started.wait();
+        seenByA = SendMessage(hwnd, WM_USER + 1, 0, 0);
+    });
+    std::thread senderB([&] {
+        b = GetCurrentThreadId();
+        started.count_down();
+        started.wait();
+        bSends.wait();
+        seenByB = SendMessage(hwnd, WM_USER + 2, 0, 0);
+    });
+    vell::PumpMessagesUntil([&] { return target.handled.size() == 2 && seenBetween != -1; });
+    senderA.join();
+    senderB.join();
+
+    EXPECT_EQ(seenByB, 3) << "both senders wait for the inner handler";
+    EXPECT_EQ(seenBetween, 1) << "B no longer waits once its message is handled";
+    EXPECT_EQ(seenByA, 1);
+    EXPECT_EQ(seen(), 0);
+    EXPECT_FALSE(vell::IsHandlingMessageFrom(GetCurrentThreadId()));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
 TEST_F(MessagesTest, DestroyWindowDropsQueuedMessagesAndReleasesBlockedSender)
 {
     RecordingTarget target([](UINT, WPARAM, LPARAM) -> LRESULT { return 7; });
