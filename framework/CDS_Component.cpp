@@ -19,6 +19,7 @@
 #include "framework/ISystemManager.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
@@ -836,7 +837,7 @@ void BlitIcon(CDC* dc, HICON icon, CSize size, int x, int y, bool mirrored)
 
 CString FirstCharacters(const CString& text)
 {
-    return text.Left(LABEL_MAX_CHARACTERS);
+    return CString(vell::FirstCharacters(text.view(), LABEL_MAX_CHARACTERS));
 }
 
 } // namespace
