@@ -2,13 +2,13 @@
 
 #include "Trivdata/DOThumbnail.h"
 #include "Trivdata/DataFile.h"
+#include "platform/base/CLocaleText.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerModule.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/Storage.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 
@@ -718,7 +718,7 @@ HRESULT DataObjectTVX::WriteSummary(IStorage* target)
     m_grid.GetMax(maximum);
     SAFEARRAY* data = m_grid.Data();
     char comments[128];
-    std::snprintf(comments, sizeof comments, "Size: %lux%lu, Range: %lf to %lf",
+    vell::SnprintfInCLocale(comments, sizeof comments, "Size: %lux%lu, Range: %lf to %lf",
                   static_cast<unsigned long>(ElementCount(data, 2)), static_cast<unsigned long>(ElementCount(data, 1)),
                   minimum, maximum);
 

@@ -21,6 +21,7 @@
 #include "framework/ObjectID.h"
 #include "framework/TruncateToInt_p.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
@@ -854,7 +855,7 @@ void BlitIcon(CDC* dc, HICON icon, CSize size, int x, int y, bool mirrored)
 
 CString FirstCharacters(const CString& text)
 {
-    return text.Left(LABEL_MAX_CHARACTERS);
+    return CString(vell::FirstCharacters(text.view(), LABEL_MAX_CHARACTERS));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "framework/PARAMETER.h"
 #include "framework/TruncateToInt_p.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/CLocaleText.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/HResult.h"
 
@@ -345,7 +346,7 @@ BOOL CDS_Parameter::ValidateText(CString text, BOOL silent, CString* message)
         return TRUE;
     if (!IsKnownType())
         return FALSE;
-    const double d = std::strtod(text.GetString(), nullptr);
+    const double d = vell::StrtodInCLocale(text.GetString());
     const int k = TextToInt(text.GetString());
 
     CString failure;

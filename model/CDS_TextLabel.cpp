@@ -3,9 +3,11 @@
 #include "model/CDS_DrawingObjects_p.h"
 
 #include "platform/base/CArchive.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/gdi/CDC.h"
 
 #include <cstring>
+#include <string_view>
 
 IMPLEMENT_DYNAMIC(CDS_TextLabel, CDS_LayoutObject)
 
@@ -70,7 +72,8 @@ void CDS_TextLabel::Serialize(CArchive& ar)
     ar >> m_strText >> m_textColor >> face >> logFont.lfPitchAndFamily >> logFont.lfHeight >> logFont.lfWidth
         >> logFont.lfEscapement >> logFont.lfUnderline >> logFont.lfItalic >> logFont.lfCharSet >> logFont.lfWeight;
     std::memset(logFont.lfFaceName, 0, sizeof(logFont.lfFaceName));
-    std::strncpy(logFont.lfFaceName, face.GetString(), LF_FACESIZE - 1);
+    const std::string_view fitting = vell::CutToBytes(face.view(), LF_FACESIZE - 1);
+    std::memcpy(logFont.lfFaceName, fitting.data(), fitting.size());
     SetLogFont(logFont);
 }
 

@@ -4,6 +4,7 @@
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/TrivdataServer.h"
 #include "platform/base/Registry.h"
+#include "platform/base/tests/ScopedLocale.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/gdi/Gdi.h"
@@ -305,6 +306,9 @@ TEST(DataObjectTest, DefaultNamesCountAcrossObjects)
 
 TEST(DataObjectFileTest, WritesTheSummaryAndReadsBack)
 {
+    // The summary's numbers are written with a decimal point whatever the locale.
+    const ScopedLocale german(kCommaLocale);
+    ASSERT_TRUE(german.HasDecimalComma()) << kCommaLocale << " is not installed";
     const auto path = std::filesystem::temp_directory_path() / "dataobject-test.tvx";
     Object object;
     Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 0});

@@ -130,6 +130,39 @@ TEST(ComponentDrawTest, LabelBlockCutsTextsAndListsDisplayedParameters)
               (std::vector<long long>{1, 26, 540, 64}));
 }
 
+TEST(ComponentDrawTest, LabelCutKeepsWholeCharacters)
+{
+    const auto repeated = [](const char* character, int count) {
+        CString text;
+        for (int i = 0; i < count; ++i)
+            text += character;
+        return text;
+    };
+    const char* const e = "\xC3\xA9"; // one character in two bytes
+    const struct {
+        const char* name;
+        CString text;
+        CString drawn;
+    } rows[] = {
+        {"two-byte character at the limit", CString('N', 99) + repeated(e, 2), CString('N', 99) + e},
+        {"a hundred two-byte characters", repeated(e, 101), repeated(e, 100)},
+        {"single-byte characters", CString('N', 99) + "\xE9\xE9", CString('N', 99) + "\xE9"},
+    };
+    for (const auto& row : rows) {
+        PlacedComponent component;
+        component.SetName(row.text);
+        component.SetRect(CRect(0, 0, 40, 40), FALSE);
+        vell::RecordingDC dc;
+        component.Draw(&dc);
+        std::vector<CString> texts;
+        for (const vell::DrawCall& call : dc.Calls()) {
+            if (call.op == "DrawText")
+                texts.push_back(call.texts[0]);
+        }
+        EXPECT_EQ(texts, std::vector<CString>{row.drawn}) << row.name;
+    }
+}
+
 TEST(ComponentDrawTest, PictureReplacesTheIconInsideAMargin)
 {
     IconEntry entry;

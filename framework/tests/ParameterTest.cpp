@@ -5,6 +5,7 @@
 #include "framework/tests/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/ScopedLocale.h"
 
 #include <gtest/gtest.h>
 
@@ -153,6 +154,23 @@ TEST(ParameterTest, ValidateTextChecksTheTextAsTheTypeReadsIt)
         parameter.ValidateText(row.text, FALSE, nullptr);
         EXPECT_EQ(boxes.Texts().size(), CString(row.message).IsEmpty() ? 0u : 1u);
     }
+}
+
+TEST(ParameterTest, DecimalTextIgnoresTheProcessLocale)
+{
+    const ScopedLocale german(kCommaLocale);
+    ASSERT_TRUE(german.HasDecimalComma()) << kCommaLocale << " is not installed";
+    double value = 2.5;
+    CDS_Parameter parameter(PARAMETER_TYPE_FLOAT);
+    parameter.SetName("P");
+    parameter.BindFloat(&value);
+    parameter.SetMinimum(1.2);
+    parameter.SetMaximum(1.3);
+    EXPECT_EQ(parameter.GetValueText(0), "2.5");
+    CString message;
+    EXPECT_EQ(parameter.ValidateText("1.25", TRUE, &message), TRUE) << message;
+    EXPECT_EQ(parameter.ValidateText("1,25", TRUE, &message), FALSE);
+    EXPECT_EQ(message, "P not valid.\nPlease enter a numeric value between 1.2 and 1.3.");
 }
 
 TEST(ParameterTest, EnteringSweepStartsEveryIterationAtThePresentValueAndFollowsTheCount)

@@ -294,6 +294,16 @@ TEST(DrawingRecordTest, LabelFaceNameIsCutToThirtyOneCharacters)
     EXPECT_EQ(loaded->GetText(), "Pump");
 }
 
+TEST(DrawingRecordTest, LabelFaceNameCutKeepsWholeCharacters)
+{
+    // Thirty ASCII letters and a two-byte character: the character does not fit the 31 bytes left.
+    const std::string face = std::string(30, 'F') + "\xC3\xA9";
+    const Bytes bytes = Concat({PlacedRecord(), Str("Pump"), Le32(0), Str(face), Bytes{FF_SWISS}, Le32(14), Le32(0),
+                                Le32(0), Bytes{0}, Bytes{0}, Bytes{0}, Le32(FW_NORMAL)});
+    auto loaded = LoadDrawing<CDS_TextLabel>(bytes);
+    EXPECT_EQ(std::string(FontOf(*loaded).lfFaceName), face.substr(0, 30));
+}
+
 class BitmapBoxTest : public DrawingTest {
 protected:
     // A 24 x 16 picture in BMP, of which the samples have none.

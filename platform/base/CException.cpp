@@ -1,8 +1,10 @@
 #include "platform/base/CException.h"
 
-#include <algorithm>
+#include "platform/base/TextEncoding.h"
+
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 IMPLEMENT_DYNAMIC(CException, CObject)
 IMPLEMENT_DYNAMIC(CArchiveException, CException)
@@ -96,9 +98,9 @@ BOOL CException::GetErrorMessage(LPTSTR buffer, UINT maxChars, UINT* helpContext
     if (!buffer || maxChars == 0)
         return FALSE;
     const CString text = MessageText();
-    const std::size_t length = std::min<std::size_t>(text.str().size(), maxChars - 1);
-    std::memcpy(buffer, text.GetString(), length);
-    buffer[length] = '\0';
+    const std::string_view fitting = vell::CutToBytes(text.view(), maxChars - 1);
+    std::memcpy(buffer, fitting.data(), fitting.size());
+    buffer[fitting.size()] = '\0';
     return TRUE;
 }
 

@@ -20,8 +20,8 @@ public:
     // Frees the exception unless it was made with autoDelete FALSE (a static instance).
     void Delete();
 
-    // Copies the text, cut to fit and NUL-terminated, into the caller's buffer; FALSE when the
-    // buffer has no room at all.
+    // Copies the text, cut to fit before a character that would not fit whole and NUL-terminated,
+    // into the caller's buffer; FALSE when the buffer has no room at all.
     BOOL GetErrorMessage(LPTSTR buffer, UINT maxChars, UINT* helpContext = nullptr) const;
     CString GetErrorMessage() const { return MessageText(); }
 

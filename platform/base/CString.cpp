@@ -1,8 +1,9 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/CLocaleText.h"
+
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <cstring>
 #include <ostream>
 
@@ -338,12 +339,12 @@ void CString::FormatV(const char* format, va_list args)
         return;
     va_list measure;
     va_copy(measure, args);
-    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    const int length = vell::VsnprintfInCLocale(nullptr, 0, format, measure);
     va_end(measure);
     if (length <= 0)
         return;
     m_data.resize(static_cast<size_t>(length));
-    std::vsnprintf(m_data.data(), m_data.size() + 1, format, args);
+    vell::VsnprintfInCLocale(m_data.data(), m_data.size() + 1, format, args);
 }
 
 void CString::AppendFormat(const char* format, ...)

@@ -114,7 +114,7 @@ public:
     CString& TrimRight(char c);
     CString& TrimRight(const char* charSet);
 
-    // printf-style formatting
+    // printf-style formatting, with decimal points whatever the process locale says
     void Format(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void FormatV(const char* format, va_list args);
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -110,7 +110,8 @@ void SetRegistryDirectory(const CString& directory);
 CString GetRegistryDirectory();
 
 // Receives one line of text for each damaged hive file found: the file's path, the line and what is
-// wrong there. Called outside the registry's lock. The default does nothing.
+// wrong there. Called outside the registry's lock. Without a hook (an empty one restores that) the
+// line goes to the platform log as a warning.
 void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook);
 
 } // namespace vell

@@ -1,6 +1,7 @@
 #include "platform/base/RegistryStore_p.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/Log.h"
 #include "platform/base/WinError.h"
 
 #include <fcntl.h>
@@ -62,7 +63,8 @@ State& state()
 }
 
 // Holds the registry's process lock for one call. Diagnostics are delivered only after the lock is
-// released, so a hook may itself use the registry.
+// released, so a hook or a log sink may itself use the registry. Without a hook they go to the log:
+// a damaged hive means lost settings, which nobody should have to guess at.
 class Session {
 public:
     Session() : m_lock(state().mutex) {}
@@ -73,10 +75,12 @@ public:
     {
         const std::function<void(const CString&)> hook = state().hook;
         m_lock.unlock();
-        if (!hook)
-            return;
-        for (const CString& message : m_messages)
-            hook(message);
+        for (const CString& message : m_messages) {
+            if (hook)
+                hook(message);
+            else
+                Log(LogLevel::Warning, message);
+        }
     }
 
     void Report(CString message) { m_messages.push_back(std::move(message)); }

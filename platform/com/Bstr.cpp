@@ -44,70 +44,6 @@ BSTR AllocateBytesFrom(const void* source, std::size_t byteLength)
     return bstr;
 }
 
-constexpr char32_t kReplacement = 0xFFFD;
-
-void AppendUtf16(std::u16string& out, char32_t codePoint)
-{
-    if (codePoint < 0x10000) {
-        out.push_back(static_cast<char16_t>(codePoint));
-        return;
-    }
-    codePoint -= 0x10000;
-    out.push_back(static_cast<char16_t>(0xD800 + (codePoint >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (codePoint & 0x3FF)));
-}
-
-void AppendUtf8(std::string& out, char32_t codePoint)
-{
-    if (codePoint < 0x80) {
-        out.push_back(static_cast<char>(codePoint));
-    } else if (codePoint < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else if (codePoint < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
-    }
-}
-
-// How a lead byte starts a sequence: its total length and the range its second byte must fall in,
-// which is what excludes overlong forms, encoded surrogates and values past U+10FFFF.
-struct LeadByte {
-    int length;
-    unsigned char secondLow;
-    unsigned char secondHigh;
-};
-
-LeadByte ClassifyLead(unsigned char lead)
-{
-    if (lead < 0x80)
-        return {1, 0, 0};
-    if (lead >= 0xC2 && lead <= 0xDF)
-        return {2, 0x80, 0xBF};
-    if (lead == 0xE0)
-        return {3, 0xA0, 0xBF};
-    if (lead == 0xED)
-        return {3, 0x80, 0x9F};
-    if (lead >= 0xE1 && lead <= 0xEF)
-        return {3, 0x80, 0xBF};
-    if (lead == 0xF0)
-        return {4, 0x90, 0xBF};
-    if (lead >= 0xF1 && lead <= 0xF3)
-        return {4, 0x80, 0xBF};
-    if (lead == 0xF4)
-        return {4, 0x80, 0x8F};
-    return {0, 0, 0};
-}
-
-bool IsHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
-bool IsLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
-
 } // namespace
 
 BSTR SysAllocString(const OLECHAR* text)
@@ -179,57 +115,6 @@ UINT SysStringLen(BSTR bstr)
 }
 
 namespace vell {
-
-std::u16string Utf16FromUtf8(std::string_view text)
-{
-    std::u16string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        const LeadByte kind = ClassifyLead(lead);
-        if (kind.length == 1) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        if (kind.length == 0) {
-            AppendUtf16(out, kReplacement);
-            ++i;
-            continue;
-        }
-        char32_t codePoint = lead & (0xFF >> (kind.length + 1));
-        int consumed = 1;
-        for (; consumed < kind.length && i + consumed < text.size(); ++consumed) {
-            const auto next = static_cast<unsigned char>(text[i + consumed]);
-            const unsigned char low = consumed == 1 ? kind.secondLow : 0x80;
-            const unsigned char high = consumed == 1 ? kind.secondHigh : 0xBF;
-            if (next < low || next > high)
-                break;
-            codePoint = (codePoint << 6) | (next & 0x3F);
-        }
-        // A broken sequence is replaced as a whole up to the offending byte, which starts afresh.
-        AppendUtf16(out, consumed == kind.length ? codePoint : kReplacement);
-        i += consumed;
-    }
-    return out;
-}
-
-std::string Utf8FromUtf16(std::u16string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t unit = text[i];
-        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{text[i + 1]} - 0xDC00));
-            ++i;
-            continue;
-        }
-        AppendUtf8(out, IsHighSurrogate(unit) || IsLowSurrogate(unit) ? kReplacement : char32_t{unit});
-    }
-    return out;
-}
 
 BSTR BstrFromString(const char* text)
 {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/base/WinTypes.h"
 
 #include <string>
@@ -35,14 +36,8 @@ UINT SysStringByteLen(BSTR bstr);
 
 namespace vell {
 
-// UTF-8 and UTF-16 conversion. Ill-formed input (stray continuation bytes, overlong forms,
-// surrogates encoded in UTF-8, unpaired UTF-16 surrogates) becomes U+FFFD, one per maximal
-// ill-formed subsequence, so foreign text never stops a conversion.
-std::u16string Utf16FromUtf8(std::string_view text);
-std::string Utf8FromUtf16(std::u16string_view text);
-
-// BSTRs from narrow text: the const char* form stops at the first NUL, the others keep embedded
-// NULs. The caller owns the result (SysFreeString).
+// BSTRs from narrow text as Utf16FromUtf8 reads it: the const char* form stops at the first NUL,
+// the others keep embedded NULs. The caller owns the result (SysFreeString).
 BSTR BstrFromString(const char* text);
 BSTR BstrFromString(std::string_view text);
 BSTR AllocSysString(const CString& text);

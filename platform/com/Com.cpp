@@ -17,6 +17,9 @@ struct LoadedServer {
     void* handle = nullptr;
     LPFNGETCLASSOBJECT getClassObject = nullptr;
     LPFNCANUNLOADNOW canUnloadNow = nullptr;
+    // DllGetClassObject calls running now. Their library stays loaded until they return, whatever
+    // DllCanUnloadNow says: nothing of the server counts as alive before its factory exists.
+    int callsInProgress = 0;
 };
 
 // Servers by library path. Entries stay until CoFreeUnusedLibraries unloads them, so a server
@@ -34,29 +37,38 @@ ServerTable& serverTable()
 
 thread_local int t_initCount = 0;
 
-HRESULT loadServer(const CString& path, LPFNGETCLASSOBJECT& getClassObject)
+// Finds or loads the server of `path` and counts a call into it. The table's lock is not held
+// during the call itself, so a server may create objects (even of its own classes) while it runs.
+HRESULT beginServerCall(const CString& path, LPFNGETCLASSOBJECT& getClassObject)
 {
     ServerTable& table = serverTable();
     std::lock_guard lock(table.mutex);
     auto found = table.servers.find(path.str());
-    if (found != table.servers.end()) {
-        getClassObject = found->second.getClassObject;
-        return S_OK;
+    if (found == table.servers.end()) {
+        void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return CO_E_DLLNOTFOUND;
+        LoadedServer server;
+        server.handle = handle;
+        server.getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(handle, "DllGetClassObject"));
+        server.canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(handle, "DllCanUnloadNow"));
+        if (!server.getClassObject) {
+            dlclose(handle);
+            return CO_E_ERRORINDLL;
+        }
+        found = table.servers.emplace(path.str(), server).first;
     }
-    void* handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
-    if (!handle)
-        return CO_E_DLLNOTFOUND;
-    LoadedServer server;
-    server.handle = handle;
-    server.getClassObject = reinterpret_cast<LPFNGETCLASSOBJECT>(dlsym(handle, "DllGetClassObject"));
-    server.canUnloadNow = reinterpret_cast<LPFNCANUNLOADNOW>(dlsym(handle, "DllCanUnloadNow"));
-    if (!server.getClassObject) {
-        dlclose(handle);
-        return CO_E_ERRORINDLL;
-    }
-    getClassObject = server.getClassObject;
-    table.servers.emplace(path.str(), server);
+    ++found->second.callsInProgress;
+    getClassObject = found->second.getClassObject;
     return S_OK;
+}
+
+void endServerCall(const CString& path)
+{
+    ServerTable& table = serverTable();
+    std::lock_guard lock(table.mutex);
+    // The entry cannot have gone: CoFreeUnusedLibraries keeps servers with calls in progress.
+    --table.servers.at(path.str()).callsInProgress;
 }
 
 // Reads the default (unnamed) string value of HKEY_CLASSES_ROOT\<keyPath>.
@@ -119,10 +131,12 @@ HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID riid, void
     if (path.IsEmpty())
         return REGDB_E_CLASSNOTREG;
     LPFNGETCLASSOBJECT getClassObject = nullptr;
-    const HRESULT loaded = loadServer(path, getClassObject);
+    const HRESULT loaded = beginServerCall(path, getClassObject);
     if (FAILED(loaded))
         return loaded;
-    return getClassObject(clsid, riid, object);
+    const HRESULT result = getClassObject(clsid, riid, object);
+    endServerCall(path);
+    return result;
 }
 
 HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID riid, void** object)
@@ -147,7 +161,7 @@ void CoFreeUnusedLibraries()
     std::lock_guard lock(table.mutex);
     for (auto it = table.servers.begin(); it != table.servers.end();) {
         const LoadedServer& server = it->second;
-        if (server.canUnloadNow && server.canUnloadNow() == S_OK) {
+        if (server.callsInProgress == 0 && server.canUnloadNow && server.canUnloadNow() == S_OK) {
             dlclose(server.handle);
             it = table.servers.erase(it);
         } else {

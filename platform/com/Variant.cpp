@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
 namespace {
 
@@ -465,6 +466,11 @@ HRESULT StoreNumber(VARIANT& out, VARTYPE vt, const Number& n)
 
 // --- Text --------------------------------------------------------------------------------------
 
+// Significant digits of automation's number text: the digits a double (a float) holds reliably, so
+// the noise of binary arithmetic never shows (0.1 + 0.2 is "0.3").
+template <typename Real>
+constexpr int kSignificantDigits = std::is_same_v<Real, float> ? 7 : 15;
+
 template <typename Real>
 std::string FormatReal(Real value)
 {
@@ -475,9 +481,11 @@ std::string FormatReal(Real value)
     if (value == 0)
         return "0";
 
-    // The shortest round-tripping digits, taken from the scientific form "d.ddde+XX".
+    // The rounded digits, taken from the scientific form "d.ddde+XX"; trailing zeros go.
+    constexpr int precision = kSignificantDigits<Real>;
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, precision - 1);
     const std::string_view scientific(buffer, static_cast<std::size_t>(result.ptr - buffer));
     const std::size_t e = scientific.find('e');
     std::string_view mantissa = scientific.substr(0, e);
@@ -491,13 +499,16 @@ std::string FormatReal(Real value)
         if (c != '.')
             digits += c;
     }
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
     int exponent = 0;
     const std::string_view exponentText = scientific.substr(e + 1);
     std::from_chars(exponentText.data() + (exponentText.front() == '+' ? 1 : 0),
                     exponentText.data() + exponentText.size(), exponent);
 
+    // Plain while every integer digit is significant; past that, the exponent form.
     const int digitCount = static_cast<int>(digits.size());
-    if (exponent >= -5 && exponent <= 14) {
+    if (exponent >= -5 && exponent < precision) {
         if (exponent < 0) {
             out += "0.";
             out.append(static_cast<std::size_t>(-exponent - 1), '0');

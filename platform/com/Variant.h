@@ -146,9 +146,10 @@ HRESULT VariantCopyInd(VARIANT* pvarDest, const VARIANTARG* pvargSrc);
 //   - Numbers, booleans and dates convert among each other. Fractions become integers by rounding
 //     half to even; a value outside the target's range answers DISP_E_OVERFLOW. TRUE is -1 (all
 //     bits set in an unsigned target), and any nonzero number is TRUE.
-//   - Numbers become text in the shortest form that reads back to the same value: plain notation
-//     while the decimal exponent is within -5..14 ("1.5", "-1", "0.0001"), else "1E+20", "2.5E-07";
-//     "NaN", "Infinity", "-Infinity" for the special values. Booleans become "-1" and "0", or "True"
+//   - Numbers become text rounded to 15 significant digits (VT_R4: 7), trailing zeros dropped:
+//     plain notation while the decimal exponent is within -5..14 (VT_R4: -5..6) ("1.5", "-1",
+//     "0.0001", "0.3" for 0.1 + 0.2), else "1E+20", "2.5E-07", "1.23456789012346E+17"; "NaN",
+//     "Infinity", "-Infinity" for the special values. Booleans become "-1" and "0", or "True"
 //     and "False" with VARIANT_ALPHABOOL.
 //   - Text becomes a number when, blanks around it aside, it is a decimal number with an optional
 //     sign, fraction and exponent; a boolean from "True"/"False" in any case or from numeric text.

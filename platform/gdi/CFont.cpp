@@ -2,9 +2,9 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CoordinateMapping.h"
+#include "platform/gdi/Gdi_p.h"
 
 #include <cstdlib>
-#include <cstring>
 
 IMPLEMENT_DYNAMIC(CFont, CGdiObject)
 
@@ -46,7 +46,7 @@ BOOL CFont::CreatePointFont(int pointSize, LPCSTR faceName, CDC* dc)
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfHeight = pointSize;
     if (faceName)
-        std::strncpy(font.lfFaceName, faceName, LF_FACESIZE - 1);
+        vell::detail::SetFaceName(font, faceName);
     return CreatePointFontIndirect(&font, dc);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/gdi/Gdi.h"
 
+#include "platform/base/TextEncoding.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi_p.h"
 
@@ -23,7 +24,7 @@ LOGFONT MakeFont(LONG height, LONG weight, BYTE pitchAndFamily, const char* face
     font.lfWeight = weight;
     font.lfCharSet = DEFAULT_CHARSET;
     font.lfPitchAndFamily = pitchAndFamily;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
+    SetFaceName(font, face);
     return font;
 }
 
@@ -176,11 +177,19 @@ HGDIOBJ AddGdiObject(GdiObject object)
     return HandleTable<GdiObject>::HandleOf<HGDIOBJ>(value);
 }
 
+void SetFaceName(LOGFONT& font, std::string_view face)
+{
+    const std::string_view fitting = CutToBytes(face, LF_FACESIZE - 1);
+    std::memset(font.lfFaceName, 0, sizeof font.lfFaceName);
+    std::memcpy(font.lfFaceName, fitting.data(), fitting.size());
+}
+
 } // namespace vell::detail
 
 using vell::detail::AddGdiObject;
 using vell::detail::FindGdiObject;
 using vell::detail::GdiObject;
+using vell::detail::SetFaceName;
 
 HPEN CreatePen(int style, int width, COLORREF color)
 {
@@ -226,7 +235,7 @@ HFONT CreateFontIndirect(const LOGFONT* logFont)
     if (!logFont)
         return nullptr;
     LOGFONT font = *logFont;
-    font.lfFaceName[LF_FACESIZE - 1] = '\0';
+    SetFaceName(font, std::string_view(logFont->lfFaceName, strnlen(logFont->lfFaceName, LF_FACESIZE)));
     return static_cast<HFONT>(AddGdiObject(GdiObject{OBJ_FONT, font}));
 }
 
@@ -249,7 +258,7 @@ HFONT CreateFont(int height, int width, int escapement, int orientation, int wei
     font.lfQuality = static_cast<BYTE>(quality);
     font.lfPitchAndFamily = static_cast<BYTE>(pitchAndFamily);
     if (faceName)
-        std::strncpy(font.lfFaceName, faceName, LF_FACESIZE - 1);
+        SetFaceName(font, faceName);
     return CreateFontIndirect(&font);
 }
 

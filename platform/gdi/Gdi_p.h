@@ -5,6 +5,7 @@
 #include "platform/gdi/HandleTable.h"
 
 #include <memory>
+#include <string_view>
 #include <variant>
 
 namespace vell::detail {
@@ -18,6 +19,10 @@ struct GdiObject {
 HandleTable<GdiObject>& GdiObjects();
 std::shared_ptr<GdiObject> FindGdiObject(HGDIOBJ object);
 HGDIOBJ AddGdiObject(GdiObject object);
+
+// Copies a face name into the font, NUL-terminated and cut before a character that would not fit
+// whole, so that a long name never ends in half a character.
+void SetFaceName(LOGFONT& font, std::string_view face);
 
 // Drops the wrapper FromHandle made for a handle that is being deleted (CGdiObject.cpp).
 void ForgetTemporaryWrapper(HGDIOBJ object);

@@ -1,10 +1,10 @@
 #include "platform/image/TiffFile.h"
 
+#include "platform/base/CString.h"
 #include "platform/image/ImageInput_p.h"
 
 #include <algorithm>
 #include <cstdarg>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -106,9 +106,9 @@ int RecordError(TIFF*, void* user, const char* module, const char* format, va_li
     TiffMessages& messages = *static_cast<TiffMessages*>(user);
     if (!messages.firstError.empty())
         return 1;
-    char text[512];
-    std::vsnprintf(text, sizeof text, format, arguments);
-    messages.firstError = module && *module ? std::string(module) + ": " + text : std::string(text);
+    CString text;
+    text.FormatV(format, arguments);
+    messages.firstError = module && *module ? std::string(module) + ": " + text.str() : text.str();
     return 1;
 }
 

@@ -111,7 +111,7 @@ bool TextToDouble(const CString& text, double* number);
 
 double RoundHalfEven(double value);
 
-// Shortest text that reads back to the same value; exponent form outside 1E-5..1E+15.
+// The automation text of the value: 15 significant digits, exponent form outside 1E-5..1E+15.
 CString FormatDouble(double value);
 
 // Fails with a ScriptFailure (Type mismatch) for objects, arrays and other types a script value

@@ -29,6 +29,38 @@ HRESULT OpenRoot(std::shared_ptr<CompoundDocument> document, const OLECHAR* name
                                          ppstgOpen);
 }
 
+// Creates the class `clsid` asking for iidInterface and loads it from the rest of the stream.
+HRESULT CreateAndLoad(IStream* pStm, REFCLSID clsid, REFIID iidInterface, void** ppvObj)
+{
+    IUnknown* object = nullptr;
+    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iidInterface, reinterpret_cast<void**>(&object));
+    if (FAILED(hr))
+        return hr;
+    IPersistStream* persist = nullptr;
+    hr = object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
+    if (SUCCEEDED(hr)) {
+        hr = persist->Load(pStm);
+        persist->Release();
+    }
+    if (FAILED(hr)) {
+        object->Release();
+        return hr;
+    }
+    *ppvObj = object;
+    return S_OK;
+}
+
+// Reads the class identifier that starts a saved object, with the checks of both loading forms.
+HRESULT ReadSavedClass(IStream* pStm, void** ppvObj, CLSID& clsid)
+{
+    if (!ppvObj)
+        return E_INVALIDARG;
+    *ppvObj = nullptr;
+    if (!pStm)
+        return E_INVALIDARG;
+    return ReadClassStm(pStm, &clsid);
+}
+
 } // namespace
 
 HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved, IStorage** ppstgOpen)
@@ -135,34 +167,25 @@ HRESULT OleSaveToStream(IPersistStream* pPStm, IStream* pStm)
 
 HRESULT OleLoadFromStream(IStream* pStm, REFIID iidInterface, void** ppvObj)
 {
-    if (!ppvObj)
-        return E_INVALIDARG;
-    *ppvObj = nullptr;
-    if (!pStm)
-        return E_INVALIDARG;
     CLSID clsid{};
-    HRESULT hr = ReadClassStm(pStm, &clsid);
+    const HRESULT hr = ReadSavedClass(pStm, ppvObj, clsid);
     if (FAILED(hr))
         return hr;
-    IUnknown* object = nullptr;
-    hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iidInterface, reinterpret_cast<void**>(&object));
-    if (FAILED(hr))
-        return hr;
-    IPersistStream* persist = nullptr;
-    hr = object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
-    if (SUCCEEDED(hr)) {
-        hr = persist->Load(pStm);
-        persist->Release();
-    }
-    if (FAILED(hr)) {
-        object->Release();
-        return hr;
-    }
-    *ppvObj = object;
-    return S_OK;
+    return CreateAndLoad(pStm, clsid, iidInterface, ppvObj);
 }
 
 namespace vell {
+
+HRESULT OleLoadFromStreamOfClass(IStream* pStm, REFCLSID expected, REFIID iidInterface, void** ppvObj)
+{
+    CLSID clsid{};
+    const HRESULT hr = ReadSavedClass(pStm, ppvObj, clsid);
+    if (FAILED(hr))
+        return hr;
+    if (clsid != expected)
+        return CLASS_E_CLASSNOTAVAILABLE;
+    return CreateAndLoad(pStm, clsid, iidInterface, ppvObj);
+}
 
 HRESULT StgOpenStorageOnMemory(const void* data, size_t size, IStorage** ppstgOpen)
 {

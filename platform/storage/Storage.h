@@ -48,9 +48,16 @@ HRESULT OleSaveToStream(IPersistStream* pPStm, IStream* pStm);
 
 // Reads a class identifier, creates that class (CoCreateInstance) asking for iidInterface, and loads
 // it through its IPersistStream. On any failure *ppvObj is null and the failure is returned.
+// Whatever class the stream names is created: readers of files use OleLoadFromStreamOfClass.
 HRESULT OleLoadFromStream(IStream* pStm, REFIID iidInterface, void** ppvObj);
 
 namespace vell {
+
+// As OleLoadFromStream, for a stream that must hold an object of class `expected`: a stream naming
+// any other class (CLSID_NULL included) answers CLASS_E_CLASSNOTAVAILABLE without creating
+// anything, so a damaged or forged file cannot have an arbitrary registered class created and fed
+// its bytes.
+HRESULT OleLoadFromStreamOfClass(IStream* pStm, REFCLSID expected, REFIID iidInterface, void** ppvObj);
 
 // Opens a compound file held in memory, read-only; the bytes are copied. The errors of
 // StgOpenStorage for a file that is not a compound file or is damaged.

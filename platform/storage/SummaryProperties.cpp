@@ -181,7 +181,8 @@ std::string FromUtf16Bytes(const BYTE* bytes, size_t units)
 }
 
 // Text of the set's code page as UTF-8. Code pages the system cannot convert are read as Latin-1,
-// and bytes that do not belong to theirs become U+FFFD, so a foreign set always reads.
+// and bytes that do not belong to theirs become U+FFFD (in a UTF-8 set, Windows-1252 characters, as
+// in all our narrow text), so a foreign set always reads.
 std::string FromCodePage(std::string_view bytes, WORD codePage)
 {
     if (codePage == kCodePageUtf8)

@@ -1,5 +1,7 @@
 #include "platform/base/CString.h"
 
+#include "platform/base/tests/ScopedLocale.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -103,6 +105,32 @@ TEST(CStringTest, FormatBuffersAndTokens)
     for (CString token = list.Tokenize(";", position); position >= 0; token = list.Tokenize(";", position))
         tokens.push_back(token);
     EXPECT_EQ(tokens, (std::vector<CString>{"a", "bc"}));
+}
+
+TEST(CStringTest, FormatWritesDecimalPointsInEveryLocale)
+{
+    const ScopedLocale german(kCommaLocale);
+    ASSERT_TRUE(german.HasDecimalComma()) << kCommaLocale << " is not installed";
+    const struct {
+        const char* format;
+        double value;
+        const char* expected;
+    } rows[] = {
+        {"%.2f", 1.5, "1.50"},
+        {"%f", -0.25, "-0.250000"},
+        {"%g", 1e-7, "1e-07"},
+        {"%g", 2.5, "2.5"},
+        {"%e", 12.5, "1.250000e+01"},
+        {"%'.1f", 1234.5, "1234.5"},
+    };
+    for (const auto& row : rows) {
+        CString text;
+        text.Format(row.format, row.value);
+        EXPECT_EQ(text, row.expected) << row.format;
+    }
+    CString appended("x=");
+    appended.AppendFormat("%.1f", 0.5);
+    EXPECT_EQ(appended, "x=0.5");
 }
 
 TEST(CStringTest, BinarySafeAndConcatenation)

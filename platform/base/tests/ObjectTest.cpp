@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 class Shape : public CObject {
     DECLARE_DYNAMIC(Shape)
@@ -109,6 +110,28 @@ TEST(ObjectTest, ExceptionsAreCaughtByPointerToTheirBase)
     }
     EXPECT_EQ(cause, CArchiveException::badSchema);
     EXPECT_NE(message.Find("/data/project.vkd"), -1);
+}
+
+TEST(ObjectTest, ErrorMessageCutKeepsWholeCharacters)
+{
+    const CArchiveException exception(CArchiveException::badSchema, "/data/\xC3\xA9t\xC3\xA9.vkd");
+    const std::string message = exception.GetErrorMessage().str();
+    const std::size_t accent = message.find("\xC3\xA9");
+    ASSERT_NE(accent, std::string::npos) << message;
+    struct Row {
+        const char* name;
+        UINT room;
+        std::string expected;
+    };
+    const Row rows[] = {
+        {"cut inside the character", static_cast<UINT>(accent + 2), message.substr(0, accent)},
+        {"room for the whole character", static_cast<UINT>(accent + 3), message.substr(0, accent + 2)},
+    };
+    for (const Row& row : rows) {
+        std::vector<char> buffer(row.room, 'x');
+        EXPECT_TRUE(exception.GetErrorMessage(buffer.data(), row.room)) << row.name;
+        EXPECT_EQ(std::string(buffer.data()), row.expected) << row.name;
+    }
 }
 
 TEST(ObjectTest, ExceptionsMadeWithoutAutoDeleteSurviveDelete)

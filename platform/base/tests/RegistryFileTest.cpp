@@ -1,6 +1,7 @@
 // The hive files under several processes, and what happens when one is damaged.
 #include "platform/base/Registry.h"
 
+#include "platform/base/Log.h"
 #include "platform/base/tests/RegistryTestSupport.h"
 
 #include <sys/wait.h>
@@ -201,4 +202,30 @@ TEST_F(RegistryFileTest, DamagedHiveIsReportedOnceAndLeftUntouched)
     EXPECT_EQ(QueryValue(key, "Visible"), MakeDword(2));
     EXPECT_EQ(diagnostics.size(), 1u);
     RegCloseKey(key);
+}
+
+// A program that installs no hook still hears of the damage: settings silently falling back to
+// their defaults would leave the user guessing.
+TEST_F(RegistryFileTest, DamagedHiveIsLoggedUnlessAHookListens)
+{
+    RegCloseKey(CreateKey(HKEY_CURRENT_USER, "Software"));
+    writeFile(HivePath(), "VellichordRegistry 1\n[Software]\n\"Visible\"=dword:1\n");
+    HKEY key = nullptr;
+    {
+        const vell::LogCapture log;
+        EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+        const auto entries = log.Entries();
+        ASSERT_EQ(entries.size(), 1u);
+        EXPECT_EQ(entries[0].first, vell::LogLevel::Warning);
+        EXPECT_NE(entries[0].second.Find(HivePath().string().c_str()), -1) << entries[0].second;
+        EXPECT_NE(entries[0].second.Find("line 3"), -1) << entries[0].second;
+    }
+
+    ReopenFromCopy();
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    const vell::LogCapture log;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
+    EXPECT_EQ(diagnostics.size(), 1u);
+    EXPECT_EQ(log.Texts(), std::vector<CString>{});
 }

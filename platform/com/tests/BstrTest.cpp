@@ -99,27 +99,38 @@ TEST(BstrTest, Utf8RoundTripsThroughBstr)
     }
 }
 
-TEST(BstrTest, IllFormedUtf8BecomesReplacementCharacters)
+// Text from single-byte files of older versions reaches us as Windows-1252 bytes inside otherwise
+// UTF-8 strings: every byte that does not belong to a well-formed sequence is one such character.
+TEST(BstrTest, BytesOutsideUtf8SequencesAreWindows1252)
 {
     const struct {
         const char* name;
-        std::string utf8;
+        std::string bytes;
         std::u16string utf16;
     } rows[] = {
-        {"stray continuation", "a\x80z", u"a\uFFFDz"},
-        {"truncated at end", "a\xC3", u"a\uFFFD"},
-        {"truncated before ascii", "\xE2\x82x", u"\uFFFDx"},
-        {"truncated four-byte", "\xF0\x9F\x98", u"\uFFFD"},
-        {"overlong slash", "\xC0\xAF", u"\uFFFD\uFFFD"},
-        {"overlong three-byte", "\xE0\x80\xAF", u"\uFFFD\uFFFD\uFFFD"},
-        {"encoded surrogate", "\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},
-        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},
-        {"invalid lead", "\xFF", u"\uFFFD"},
+        {"accented word", "Caf\xE9 na\xEFve", u"Caf\u00E9 na\u00EFve"},
+        {"quotes and euro", "\x93" "5 \x80\x94", u"\u201C" "5 \u20AC\u201D"},
+        {"undefined in the code page", "\x81\x8D\x8F\x90\x9D", u"\u0081\u008D\u008F\u0090\u009D"},
+        {"mixed with UTF-8", "\xC3\xA9\xE9", u"\u00E9\u00E9"},
+        {"stray continuation", "a\x80z", u"a\u20ACz"},
+        {"truncated at end", "a\xC3", u"a\u00C3"},
+        {"truncated before ascii", "\xE2\x82x", u"\u00E2\u201Ax"},
+        {"truncated four-byte", "\xF0\x9F\x98", u"\u00F0\u0178\u02DC"},
+        {"overlong slash", "\xC0\xAF", u"\u00C0\u00AF"},
+        {"encoded surrogate", "\xED\xA0\x80", u"\u00ED\u00A0\u20AC"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", u"\u00F4\u0090\u20AC\u20AC"},
+        {"invalid lead", "\xFF", u"\u00FF"},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(vell::Utf16FromUtf8(row.utf8), row.utf16);
+        EXPECT_EQ(vell::Utf16FromUtf8(row.bytes), row.utf16);
+        vell::Bstr bstr{CString(row.bytes)};
+        EXPECT_EQ(std::u16string(bstr.Get(), bstr.Length()), row.utf16);
+        // Stored again, the text keeps its characters, now as UTF-8.
+        EXPECT_EQ(bstr.ToString().str(), vell::Utf8FromUtf16(row.utf16));
+        EXPECT_EQ(vell::Utf16FromUtf8(bstr.ToString().view()), row.utf16);
     }
+    EXPECT_EQ(vell::Bstr(CString("Caf\xE9")).ToString(), "Caf\xC3\xA9");
 }
 
 TEST(BstrTest, UnpairedSurrogatesBecomeReplacementCharacters)

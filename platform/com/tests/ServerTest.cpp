@@ -333,6 +333,40 @@ TEST_F(ServerTest, IdleServerMayUnload)
     dlclose(loaded);
 }
 
+TEST_F(ServerTest, ServerStaysLoadedWhileItHandsOutAFactory)
+{
+    registerServer();
+    const std::string path = std::filesystem::canonical(TEST_SERVER_PATH).string();
+    const vell::ClassRegistration reentrant{
+        CLSID_TestReentrantFactory, "Reentrant factory", nullptr, nullptr, "Apartment", path.c_str(), nullptr, false};
+    ASSERT_EQ(vell::RegisterClassObject(reentrant), S_OK);
+    const auto serverLoaded = [] {
+        void* handle = dlopen(TEST_SERVER_PATH, RTLD_NOW | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(serverLoaded());
+    // Unloading the library under the running call would crash it, hence the child process.
+    EXPECT_EXIT(
+        {
+            IClassFactory* factory = nullptr;
+            if (CoGetClassObject(CLSID_TestReentrantFactory, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
+                                 reinterpret_cast<void**>(&factory))
+                != S_OK)
+                std::exit(1);
+            IDispatch* calculator = nullptr;
+            if (factory->CreateInstance(nullptr, IID_IDispatch, reinterpret_cast<void**>(&calculator)) != S_OK)
+                std::exit(2);
+            factory->Release();
+            calculator->Release();
+            // The finished call no longer holds the library.
+            CoFreeUnusedLibraries();
+            std::exit(serverLoaded() ? 3 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 TEST(ComIdentifierTest, TextFormsRoundTrip)
 {
     LPOLESTR text = nullptr;

@@ -134,6 +134,12 @@ const vell::ClassRegistration& calculatorRegistration()
 
 VELL_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 {
+    if (clsid == CLSID_TestReentrantFactory) {
+        // Stands for another thread that frees unused libraries while this call runs: nothing of
+        // this library is alive yet, so only the call itself keeps it loaded.
+        CoFreeUnusedLibraries();
+        return CoGetClassObject(CLSID_TestCalculator, CLSCTX_INPROC_SERVER, nullptr, riid, object);
+    }
     return vell::GetClassFactory<TestCalculator>(g_module, clsid, CLSID_TestCalculator, riid, object);
 }
 

@@ -8,6 +8,10 @@ inline constexpr CLSID CLSID_TestCalculator{0x5A0C1E21, 0x7D4B, 0x4F6A, {0x9C, 0
 inline constexpr IID DIID_DTestCalculator{0x5A0C1E21, 0x7D4B, 0x4F6A, {0x9C, 0x1E, 0x3B, 0x52, 0x80, 0x11, 0xA4, 0x02}};
 inline constexpr IID DIID_DTestCalculatorEvents{0x5A0C1E21, 0x7D4B, 0x4F6A, {0x9C, 0x1E, 0x3B, 0x52, 0x80, 0x11, 0xA4, 0x03}};
 
+// Not registered by the library itself: a test registers it to get the calculator's factory through
+// a DllGetClassObject call that frees unused libraries and creates objects while it runs.
+inline constexpr CLSID CLSID_TestReentrantFactory{0x5A0C1E21, 0x7D4B, 0x4F6A, {0x9C, 0x1E, 0x3B, 0x52, 0x80, 0x11, 0xA4, 0x04}};
+
 inline constexpr const char* kTestCalculatorProgId = "VellTest.Calculator.1";
 inline constexpr const char* kTestCalculatorIndependentProgId = "VellTest.Calculator";
 

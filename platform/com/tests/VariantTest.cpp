@@ -1,5 +1,6 @@
 #include "platform/com/Variant.h"
 
+#include "platform/base/tests/ScopedLocale.h"
 #include "platform/com/tests/CountingObjects.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +155,9 @@ TEST(VariantChangeTypeTest, BooleansAreMinusOneAndZero)
     });
 }
 
-TEST(VariantChangeTypeTest, NumbersBecomeShortestRoundTrippingText)
+// Automation gives doubles 15 significant digits and floats 7, so the binary noise of a
+// calculation never reaches the text.
+TEST(VariantChangeTypeTest, NumbersBecomeTextWithAutomationPrecision)
 {
     RunConversions({
         {"fraction", R8(1.5), VT_BSTR, "BSTR:1.5"},
@@ -167,12 +170,34 @@ TEST(VariantChangeTypeTest, NumbersBecomeShortestRoundTrippingText)
         {"smallest plain", R8(1e-5), VT_BSTR, "BSTR:0.00001"},
         {"small exponent", R8(2.5e-7), VT_BSTR, "BSTR:2.5E-07"},
         {"three-digit exponent", R8(-1.25e-300), VT_BSTR, "BSTR:-1.25E-300"},
-        {"shortest not rounded", R8(0.1 + 0.2), VT_BSTR, "BSTR:0.30000000000000004"},
+        {"binary noise dropped", R8(0.1 + 0.2), VT_BSTR, "BSTR:0.3"},
+        {"third", R8(1.0 / 3), VT_BSTR, "BSTR:0.333333333333333"},
+        {"last digit rounded", R8(2.0 / 3), VT_BSTR, "BSTR:0.666666666666667"},
+        {"sixteen digits rounded", R8(1234567890123456.0), VT_BSTR, "BSTR:1.23456789012346E+15"},
+        {"eighteen digits", R8(123456789012345678.0), VT_BSTR, "BSTR:1.23456789012346E+17"},
+        {"rounding reaches the exponent", R8(999999999999999.9), VT_BSTR, "BSTR:1E+15"},
+        {"smallest positive", R8(std::numeric_limits<double>::denorm_min()), VT_BSTR, "BSTR:4.94065645841247E-324"},
+        {"largest", R8(std::numeric_limits<double>::max()), VT_BSTR, "BSTR:1.79769313486232E+308"},
         {"negative zero", R8(-0.0), VT_BSTR, "BSTR:0"},
         {"float digits", R4(1.1f), VT_BSTR, "BSTR:1.1"},
+        {"float third", R4(1.0f / 3), VT_BSTR, "BSTR:0.3333333"},
+        {"float largest plain", R4(1234567.0f), VT_BSTR, "BSTR:1234567"},
+        {"float eight digits", R4(16777216.0f), VT_BSTR, "BSTR:1.677722E+07"},
         {"NaN", R8(kNaN), VT_BSTR, "BSTR:NaN"},
         {"int64 min", I8(std::numeric_limits<LONGLONG>::min()), VT_BSTR, "BSTR:-9223372036854775808"},
         {"date has no text", Date(1), VT_BSTR, "TYPEMISMATCH"},
+    });
+}
+
+TEST(VariantChangeTypeTest, NumbersAndTextIgnoreTheProcessLocale)
+{
+    const ScopedLocale german(kCommaLocale);
+    ASSERT_TRUE(german.HasDecimalComma()) << kCommaLocale << " is not installed";
+    RunConversions({
+        {"double to text", R8(-1234.5), VT_BSTR, "BSTR:-1234.5"},
+        {"float to text", R4(0.25f), VT_BSTR, "BSTR:0.25"},
+        {"text to double", Text("1.5"), VT_R8, "R8:1.5"},
+        {"comma is no decimal separator", Text("1,5"), VT_R8, "TYPEMISMATCH"},
     });
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace vell {
@@ -40,6 +41,30 @@ TEST(GdiObjectTest, LogFontKeepsTheStoredByteLayout)
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,
         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0};
     EXPECT_EQ(bytes, expected);
+}
+
+TEST(GdiObjectTest, FaceNamesAreCutBeforeACharacterThatDoesNotFit)
+{
+    // Thirty letters and a two-byte character: 32 bytes, one more than a face name holds.
+    const std::string face = std::string(30, 'F') + "\xC3\xA9";
+    const std::string kept(30, 'F');
+    const auto faceOf = [](const CFont& font) {
+        LOGFONT logFont{};
+        EXPECT_EQ(GetObject(font.GetSafeHandle(), sizeof logFont, &logFont), static_cast<int>(sizeof logFont));
+        return std::string(logFont.lfFaceName);
+    };
+    CFont created;
+    ASSERT_TRUE(created.CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, face.c_str()));
+    EXPECT_EQ(faceOf(created), kept);
+    CFont point;
+    ASSERT_TRUE(point.CreatePointFont(90, face.c_str()));
+    EXPECT_EQ(faceOf(point), kept);
+    // A face name that fills the whole field without a terminator.
+    LOGFONT full{};
+    std::memcpy(full.lfFaceName, face.data(), LF_FACESIZE);
+    CFont indirect;
+    ASSERT_TRUE(indirect.CreateFontIndirect(&full));
+    EXPECT_EQ(faceOf(indirect), kept);
 }
 
 TEST(GdiObjectTest, ObjectsDescribeThemselvesAndRefuseStaleHandles)

@@ -133,6 +133,19 @@ TEST(MetaFileTest, HeaderDescribesTheRecording)
     DeleteEnhMetaFile(metafile);
 }
 
+TEST(MetaFileTest, DescriptionKeepsSingleByteCharacters)
+{
+    CMetaFileDC dc;
+    // "Caf\xE9" is Windows-1252 text from an older file; "\xC3\xBC" is UTF-8.
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, nullptr, "Caf\xE9 \xC3\xBC"));
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+    ASSERT_GE(bytes.size(), 108u + 16u);
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + 108, bytes.begin() + 124),
+              (std::vector<BYTE>{'C', 0, 'a', 0, 'f', 0, 0xE9, 0, ' ', 0, 0xFC, 0, 0, 0, 0, 0}));
+}
+
 TEST(MetaFileTest, BitsRoundTripThroughHandlesAndCopies)
 {
     const std::vector<BYTE> bytes = DashedLineMetafile();

@@ -235,6 +235,14 @@ INSTANTIATE_TEST_SUITE_P(Functions, ScriptValueTest, testing::Values(
     ValueCase{"Nested", "Mid(CStr(Round(3.14159, 3)), 3)", R"(String "142")"}
 ), RowName);
 
+// Numbers become text with fifteen significant digits, as automation writes them.
+INSTANTIATE_TEST_SUITE_P(NumberText, ScriptValueTest, testing::Values(
+    ValueCase{"SumOfTenths", "CStr(0.1 + 0.2)", R"(String "0.3")"},
+    ValueCase{"Third", "CStr(1 / 3)", R"(String "0.333333333333333")"},
+    ValueCase{"EighteenDigits", "CStr(123456789012345678)", R"(String "1.23456789012346E+17")"},
+    ValueCase{"ConcatenatedSum", R"(0.1 + 0.2 & "")", R"(String "0.3")"}
+), RowName);
+
 struct ErrorCase {
     const char* name;
     std::string expression;

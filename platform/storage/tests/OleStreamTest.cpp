@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 using namespace storage_test;
 
 namespace {
@@ -115,6 +117,50 @@ TEST_F(OleLoadTest, LoadingCreatesTheNamedClassAndLoadsIt)
     Ref<IPersistStream> object;
     ASSERT_EQ(OleLoadFromStream(stream.Get(), IID_IPersistStream, object.ReceiveVoid()), S_OK);
 
+    Ref<IStream> again;
+    ASSERT_EQ(vell::CreateMemoryStream(again.Receive()), S_OK);
+    ASSERT_EQ(OleSaveToStream(object.Get(), again.Get()), S_OK);
+    EXPECT_EQ(AllOf(again.Get()), saved);
+}
+
+// A file reader knows which class it stored; a stream naming another class must not get that class
+// created, whatever is registered under it.
+TEST_F(OleLoadTest, LoadingOfAnExpectedClassRefusesEveryOther)
+{
+    const std::vector<BYTE> saved = {0x3A, 0x1D, 0x0C, 0x5E, 0x42, 0x7B, 0x1E, 0x4F, 0x9A, 0x61,
+                                     0x2C, 0x0D, 0x84, 0x3B, 0x55, 0x17, 3,    'a',  'b',  'c'};
+    const auto serverLoaded = [] {
+        void* handle = dlopen(PERSIST_TEST_SERVER_PATH, RTLD_NOW | RTLD_NOLOAD);
+        if (handle)
+            dlclose(handle);
+        return handle != nullptr;
+    };
+    ASSERT_FALSE(serverLoaded());
+    struct Case {
+        const char* name;
+        std::vector<BYTE> bytes;
+        CLSID expected;
+    };
+    const Case refused[] = {
+        {"another registered class", saved, kDataObjectClass},
+        {"no object saved", Concat(std::vector<BYTE>(16, 0), {3, 'a', 'b', 'c'}), CLSID_StoredText},
+    };
+    for (const Case& c : refused) {
+        Ref<IStream> stream;
+        ASSERT_EQ(vell::CreateMemoryStream(c.bytes.data(), c.bytes.size(), stream.Receive()), S_OK);
+        void* object = reinterpret_cast<void*>(1);
+        EXPECT_EQ(vell::OleLoadFromStreamOfClass(stream.Get(), c.expected, IID_IPersistStream, &object),
+                  CLASS_E_CLASSNOTAVAILABLE)
+            << c.name;
+        EXPECT_EQ(object, nullptr) << c.name;
+    }
+    EXPECT_FALSE(serverLoaded()) << "the refused class was created";
+
+    Ref<IStream> stream;
+    ASSERT_EQ(vell::CreateMemoryStream(saved.data(), saved.size(), stream.Receive()), S_OK);
+    Ref<IPersistStream> object;
+    ASSERT_EQ(vell::OleLoadFromStreamOfClass(stream.Get(), CLSID_StoredText, IID_IPersistStream, object.ReceiveVoid()),
+              S_OK);
     Ref<IStream> again;
     ASSERT_EQ(vell::CreateMemoryStream(again.Receive()), S_OK);
     ASSERT_EQ(OleSaveToStream(object.Get(), again.Get()), S_OK);
