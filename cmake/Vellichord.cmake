@@ -41,8 +41,10 @@ function(vell_add_test name)
 endfunction()
 
 # vell_add_fuzzer(name SOURCES ... [LIBS ...] [CORPUS dir])
-# With clang and VELL_BUILD_FUZZ a libFuzzer binary. Whatever the compiler, the same entry point is
-# also built into a test that replays the corpus, so the target stays compiled and its seeds pass.
+# With clang and VELL_BUILD_FUZZ a libFuzzer binary, and a dependency of the target "fuzzers", which
+# builds them all (scripts/check-fuzz-build compiles what it needs). Whatever the compiler, the same
+# entry point is also built into a test that replays the corpus, so the target stays compiled and its
+# seeds pass.
 function(vell_add_fuzzer name)
   cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;LIBS" ${ARGN})
   if(VELL_BUILD_FUZZ AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
@@ -51,6 +53,10 @@ function(vell_add_fuzzer name)
     target_link_options(${name} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS})
     vell_target_warnings(${name})
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_dependencies(fuzzers ${name})
   endif()
   if(VELL_BUILD_TESTS AND ARG_CORPUS)
     add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/cmake/fuzz_replay_main.cpp)

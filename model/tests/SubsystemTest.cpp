@@ -608,6 +608,25 @@ TEST_F(SubsystemTest, ARecordWithoutRelayPortsHoldsEveryFieldInOrder)
     EXPECT_EQ(StoreBytes([&](CArchive& ar) { loaded.Serialize(ar); }), expected);
 }
 
+// A subsystem made from a user component's prototype already holds objects inside when its record
+// is read into it; they are let go of, not forgotten.
+TEST_F(SubsystemTest, ARecordReadIntoASubsystemWithObjectsInsideReleasesThem)
+{
+    CDS_Subsystem* empty = AddSubsystem(*m_design, "Empty");
+    const Bytes record = StoreBytes([&](CArchive& ar) { empty->Serialize(ar); });
+    CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
+    Part* inside = PlaceOn(*subsystem->GetInnerLayout(), new Part("Inside"));
+    Pair(subsystem, RelayPort(subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "Input", PORT_SIDE_LEFT), PortNamed(inside, "In"));
+    IExtObject* kept = inside;
+    kept->AddRef();
+
+    LoadBytes(record, [&](CArchive& ar) { subsystem->Serialize(ar); });
+
+    EXPECT_EQ(subsystem->GetInnerLayout()->GetCount(), 0);
+    EXPECT_EQ(PortNamed(inside, "In")->GetConnectedPort(), nullptr);
+    EXPECT_EQ(kept->Release(), 0u) << "the sheet still held the object it replaced";
+}
+
 // A folder for picture files, removed afterwards.
 class SubsystemPictureTest : public SubsystemTest {
 protected:
