@@ -739,9 +739,6 @@ void CDS_Subsystem::Serialize(CArchive& ar)
         port->Serialize(ar);
     }
 
-    // So are the objects inside: a subsystem made from a user component's prototype holds copies of
-    // them, and the sheet's record only forgets what it replaces.
-    m_InnerLayout.ReleaseAll();
     m_InnerLayout.Serialize(ar);
     CDS_LinkInfo pairs;
     pairs.Serialize(ar);
