@@ -141,6 +141,8 @@ private:
 
     bool Points(const Record& record, bool shortPoints, std::size_t offset, std::uint64_t count,
                 std::vector<POINT>& points) const;
+    // The points of a record laid out as bounds, count, points (polylines, polygons, Béziers).
+    bool PolyPoints(const Record& record, bool shortPoints, std::vector<POINT>& points) const;
     bool PlayPoly(const Record& record, bool shortPoints, bool closed);
     bool PlayPolyPolyline(const Record& record, bool shortPoints);
     bool PlayBoxAndRadials(const Record& record);
@@ -321,12 +323,15 @@ bool Player::Points(const Record& record, bool shortPoints, std::size_t offset, 
     return true;
 }
 
+bool Player::PolyPoints(const Record& record, bool shortPoints, std::vector<POINT>& points) const
+{
+    return record.Has(24, 4) && Points(record, shortPoints, 28, record.Dword(24), points);
+}
+
 bool Player::PlayPoly(const Record& record, bool shortPoints, bool closed)
 {
-    if (!record.Has(24, 4))
-        return false;
     std::vector<POINT> points;
-    if (!Points(record, shortPoints, 28, record.Dword(24), points))
+    if (!PolyPoints(record, shortPoints, points))
         return false;
     const int count = static_cast<int>(points.size());
     if (closed)
@@ -713,10 +718,8 @@ bool Player::PlayWorldTransform(const Record& record)
 
 bool Player::PlayBeziers(const Record& record, bool shortPoints, bool fromCurrent)
 {
-    if (!record.Has(24, 4))
-        return false;
     std::vector<POINT> points;
-    if (!Points(record, shortPoints, 28, record.Dword(24), points))
+    if (!PolyPoints(record, shortPoints, points))
         return false;
     // Counts that make no whole curves draw nothing, as the target refuses them.
     const int count = static_cast<int>(points.size());
