@@ -1,5 +1,6 @@
 #include "Trivdata/DataFile.h"
 
+#include "platform/base/AsideFile.h"
 #include "platform/com/Bstr.h"
 #include "platform/storage/Storage.h"
 
@@ -45,11 +46,14 @@ HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object)
     const std::filesystem::path target(vell::Utf8FromUtf16(file));
     // What creating the file in place refuses, the rename must refuse too: it would replace a
     // directory's entry or a read-only file regardless.
-    struct stat existing {};
-    const bool replacing = ::stat(target.c_str(), &existing) == 0;
-    if (replacing && (S_ISDIR(existing.st_mode) || ::access(target.c_str(), W_OK) != 0))
+    mode_t permissions = 0;
+    const vell::AsideFile::Target existing = vell::AsideFile::CheckTarget(target.string(), &permissions);
+    if (existing == vell::AsideFile::Target::Refused)
         return STG_E_ACCESSDENIED;
+    const bool replacing = existing == vell::AsideFile::Target::Replaceable;
 
+    // The compound file writes by name and puts its own file in place, so the aside file is
+    // named here rather than reserved.
     const std::filesystem::path aside = AsidePath(target);
     const std::u16string asideName = vell::Utf16FromUtf8(aside.string());
     IStorage* storage = nullptr;
@@ -62,7 +66,7 @@ HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object)
         hr = storage->Commit(STGC_DEFAULT);
     storage->Release();
     if (SUCCEEDED(hr) && replacing)
-        ::chmod(aside.c_str(), existing.st_mode & 07777);
+        ::chmod(aside.c_str(), permissions);
     if (SUCCEEDED(hr) && std::rename(aside.c_str(), target.c_str()) != 0)
         hr = RenameError(errno);
     if (FAILED(hr))

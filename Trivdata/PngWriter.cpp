@@ -1,9 +1,8 @@
 #include "Trivdata/PngWriter.h"
 
-#include <zlib.h>
+#include "platform/base/AsideFile.h"
 
-#include <cstdio>
-#include <filesystem>
+#include <zlib.h>
 
 namespace vell {
 namespace {
@@ -72,20 +71,9 @@ bool WritePngFile(const PixelBuffer& pixels, const std::string& path)
     const std::vector<std::uint8_t> bytes = EncodePng(pixels);
     if (bytes.empty())
         return false;
-    const std::string aside = path + ".part";
-    std::FILE* file = std::fopen(aside.c_str(), "wb");
-    if (!file)
-        return false;
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    const bool closed = std::fclose(file) == 0;
-    std::error_code error;
-    if (written && closed)
-        std::filesystem::rename(aside, path, error);
-    if (!written || !closed || error) {
-        std::filesystem::remove(aside, error);
-        return false;
-    }
-    return true;
+    AsideFile aside;
+    return aside.Reserve(path) && aside.Write(bytes.data(), bytes.size())
+           && aside.Commit(AsideFile::Permissions::AsCreated);
 }
 
 } // namespace vell

@@ -6,6 +6,7 @@
 #include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_SignalLibraryMgr.h"
+#include "platform/base/AsideFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -425,30 +426,27 @@ BOOL CDS_ComponentRegistration::LoadUserLibraryFile(const CString& path)
 BOOL CDS_ComponentRegistration::SaveUserLibraryFile(const CString& path)
 {
     const std::filesystem::path target(static_cast<const char*>(path));
-    const std::filesystem::path temporary = target.string() + ".new";
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    CFile file;
-    if (!file.Open(temporary.c_str(), CFile::modeCreate | CFile::modeWrite)) {
+    // Written beside the library and renamed over it, so a failed save leaves the previous one.
+    vell::AsideFile aside;
+    if (!aside.Reserve(target.string())) {
         AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
         return FALSE;
     }
     try {
+        CFile file(aside.Descriptor());
         CArchive ar(&file, CArchive::store, 4096);
         SerializeUserLibrary(ar);
         ar.Close();
-        file.Flush();
-        file.Close();
     } catch (CException* e) {
         e->Delete();
-        file.Abort();
-        std::filesystem::remove(temporary, error);
+        aside.Abandon();
         AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    std::filesystem::rename(temporary, target, error);
-    if (error) {
-        std::filesystem::remove(temporary, error);
+    if (!aside.Commit(vell::AsideFile::Permissions::AsCreated)) {
+        aside.Abandon();
         AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
         return FALSE;
     }

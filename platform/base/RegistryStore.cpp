@@ -1,5 +1,6 @@
 #include "platform/base/RegistryStore_p.h"
 
+#include "platform/base/AsideFile.h"
 #include "platform/base/CString.h"
 #include "platform/base/Log.h"
 #include "platform/base/WinError.h"
@@ -183,21 +184,6 @@ bool readAll(int fd, std::string& text)
     }
 }
 
-bool writeAll(int fd, const std::string& text)
-{
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(count);
-    }
-    return true;
-}
-
 // A modification time later than the previous version's even when the clock is coarse or was set
 // back, so readers in other processes always notice the new version.
 timespec nextModificationTime(const FileIdentity& previous)
@@ -215,34 +201,22 @@ timespec nextModificationTime(const FileIdentity& previous)
     return nowIsLater ? now : later;
 }
 
-void syncDirectory(const std::string& directory)
+// Writes `text` to a file beside `path` and renames it over `path`, so that a reader sees either
+// the old file or the new one, never a part of either. Hives are private to the user whatever the
+// umask or the file they replace.
+bool replaceFile(const std::string& path, const std::string& text, const FileIdentity& previous,
+                 FileIdentity& written)
 {
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
-}
-
-// Writes `text` to a temporary file beside `path` and renames it over `path`, so that a reader sees
-// either the old file or the new one, never a part of either.
-bool replaceFile(const std::string& directory, const std::string& path, const std::string& text,
-                 const FileIdentity& previous, FileIdentity& written)
-{
-    const std::string temporary = path + ".tmp";
-    const int fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0)
+    AsideFile aside;
+    if (!aside.Reserve(path, 0600))
         return false;
+    const int fd = aside.Descriptor();
     const timespec times[2] = {{0, UTIME_NOW}, nextModificationTime(previous)};
     struct stat status {};
-    const bool ready = fchmod(fd, 0600) == 0 && writeAll(fd, text) && fsync(fd) == 0 && futimens(fd, times) == 0
+    const bool ready = fchmod(fd, 0600) == 0 && aside.Write(text.data(), text.size()) && futimens(fd, times) == 0
                     && fstat(fd, &status) == 0;
-    const bool closed = close(fd) == 0;
-    if (!ready || !closed || rename(temporary.c_str(), path.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (!ready || !aside.Commit(AsideFile::Permissions::AsCreated))
         return false;
-    }
-    syncDirectory(directory);
     written = identityOf(status);
     return true;
 }
@@ -366,7 +340,7 @@ LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& c
         if (changeResult != ERROR_SUCCESS || !changed)
             return changeResult;
         FileIdentity written;
-        if (!replaceFile(directory, path, WriteHiveText(cache.root), cache.identity, written)) {
+        if (!replaceFile(path, WriteHiveText(cache.root), cache.identity, written)) {
             cache.loaded = false;
             return ERROR_CANTWRITE;
         }

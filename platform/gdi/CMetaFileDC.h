@@ -8,6 +8,7 @@
 // a metafile DC is an image DC, so bitmaps drawn there can be blitted into the metafile.
 #pragma once
 
+#include "platform/base/AsideFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/EnhMetaFile.h"
 
@@ -34,11 +35,8 @@ public:
     HENHMETAFILE CloseEnhanced();
 
 private:
-    void DropAsideFile();
-
     vell::MetaFileDevice* m_recorder = nullptr;
     CString m_fileName;
-    // The file the metafile is written to before it replaces m_fileName; -1 without one.
-    int m_asideFile = -1;
-    CString m_asideName;
+    // The file the metafile is written to before it replaces m_fileName.
+    vell::AsideFile m_aside;
 };

@@ -20,7 +20,6 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <random>
 
 namespace vell::storage {
 
@@ -31,7 +30,6 @@ constexpr size_t kMaxNameLength = 31;
 // Streams still in the file are copied through a buffer of this size, so what is read never
 // outgrows what the file really holds.
 constexpr ULONGLONG kCopyChunk = 64 * 1024;
-constexpr int kSaveFileAttempts = 100;
 
 char16_t FoldCase(char16_t c) { return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - u'a' + u'A') : c; }
 
@@ -77,12 +75,6 @@ std::string DirectoryOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string FileNameOf(const std::string& path)
-{
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 bool DirectoryExists(const std::string& path)
 {
     struct stat status {};
@@ -96,15 +88,6 @@ HRESULT OpenError(int error, const std::string& path)
     if (error == ENOENT && !DirectoryExists(DirectoryOf(path)))
         return STG_E_PATHNOTFOUND;
     return ErrorFromErrno(error, STG_E_READFAULT);
-}
-
-void SyncDirectory(const std::string& directory)
-{
-    const int fd = open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    fsync(fd);
-    close(fd);
 }
 
 // Little-endian 32 bits at `at` of the input; false when the input ends first.
@@ -448,14 +431,19 @@ GUID GuidFromBytes(const BYTE bytes[16])
 HRESULT CompoundDocument::Create(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document)
 {
     EnsureGsf();
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0) {
+    const AsideFile::Target target = AsideFile::CheckTarget(path);
+    switch (target) {
+    case AsideFile::Target::Missing:
+        break;
+    case AsideFile::Target::Replaceable:
+    case AsideFile::Target::Refused:
         if (!(mode & STGM_CREATE))
             return STG_E_FILEALREADYEXISTS;
         // Replacing goes through a rename, which a read-only file would not stop; we honour it.
-        if (S_ISDIR(status.st_mode) || access(path.c_str(), W_OK) != 0)
+        if (target == AsideFile::Target::Refused)
             return STG_E_ACCESSDENIED;
-    } else if (errno != ENOENT) {
+        break;
+    case AsideFile::Target::Unreachable:
         return ErrorFromErrno(errno, STG_E_FILENOTFOUND);
     }
     std::shared_ptr<CompoundDocument> created(new CompoundDocument);
@@ -532,8 +520,6 @@ HRESULT CompoundDocument::OpenMemory(const void* data, size_t size, std::shared_
     return S_OK;
 }
 
-CompoundDocument::~CompoundDocument() { DropSaveFile(); }
-
 HRESULT CompoundDocument::Load(GObjectRef<GsfInput> input)
 {
     const GsfComplaints complaints;
@@ -548,28 +534,15 @@ HRESULT CompoundDocument::Load(GObjectRef<GsfInput> input)
 
 HRESULT CompoundDocument::ReserveSaveFile()
 {
-    if (m_saveFd >= 0)
+    if (m_saveFile.IsReserved() || m_saveFile.Reserve(m_path))
         return S_OK;
-    static thread_local std::mt19937 random{std::random_device{}()};
-    const std::string prefix = DirectoryOf(m_path) + "/." + FileNameOf(m_path) + ".";
-    for (int attempt = 0; attempt < kSaveFileAttempts; ++attempt) {
-        char suffix[16];
-        std::snprintf(suffix, sizeof suffix, "%06x", static_cast<unsigned>(random() & 0xFFFFFF));
-        const std::string candidate = prefix + suffix;
-        const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            m_saveFd = fd;
-            m_savePath = candidate;
-            return S_OK;
-        }
-        if (errno != EEXIST)
-            return errno == ENOENT ? STG_E_PATHNOTFOUND : ErrorFromErrno(errno, STG_E_WRITEFAULT);
-    }
-    return STG_E_WRITEFAULT;
+    // Every name tried being taken (EEXIST) is a plain write fault.
+    return errno == ENOENT ? STG_E_PATHNOTFOUND : ErrorFromErrno(errno, STG_E_WRITEFAULT);
 }
 
-HRESULT CompoundDocument::WriteTree(int fd)
+HRESULT CompoundDocument::WriteTree()
 {
+    const int fd = m_saveFile.Descriptor();
     if (ftruncate(fd, 0) != 0 || lseek(fd, 0, SEEK_SET) < 0)
         return ErrorFromErrno(errno, STG_E_WRITEFAULT);
     const int copy = dup(fd);
@@ -583,7 +556,7 @@ HRESULT CompoundDocument::WriteTree(int fd)
     HRESULT hr = S_OK;
     int writeError = 0;
     {
-        const GObjectRef<GsfOutput> sink(gsf_output_stdio_new_FILE(m_savePath.c_str(), file, TRUE));
+        const GObjectRef<GsfOutput> sink(gsf_output_stdio_new_FILE(m_saveFile.Path().c_str(), file, TRUE));
         const GObjectRef<GsfOutfile> outfile(sink ? gsf_outfile_msole_new(sink.get()) : nullptr);
         if (!outfile)
             hr = STG_E_WRITEFAULT;
@@ -594,7 +567,8 @@ HRESULT CompoundDocument::WriteTree(int fd)
             hr = STG_E_WRITEFAULT;
         writeError = errno;
     }
-    if (std::fflush(file) != 0 || fsync(fileno(file)) != 0) {
+    // The commit forces it to the disk.
+    if (std::fflush(file) != 0) {
         writeError = errno;
         if (SUCCEEDED(hr))
             hr = STG_E_WRITEFAULT;
@@ -608,16 +582,6 @@ HRESULT CompoundDocument::WriteTree(int fd)
     return hr;
 }
 
-void CompoundDocument::DropSaveFile()
-{
-    if (m_saveFd < 0)
-        return;
-    close(m_saveFd);
-    unlink(m_savePath.c_str());
-    m_saveFd = -1;
-    m_savePath.clear();
-}
-
 HRESULT CompoundDocument::Save()
 {
     if (!m_writable || !m_changed)
@@ -625,26 +589,15 @@ HRESULT CompoundDocument::Save()
     HRESULT hr = ReserveSaveFile();
     if (FAILED(hr))
         return hr;
-    hr = WriteTree(m_saveFd);
+    hr = WriteTree();
+    if (SUCCEEDED(hr) && !m_saveFile.Commit(AsideFile::Permissions::KeepTarget))
+        hr = ErrorFromErrno(errno, STG_E_WRITEFAULT);
     if (FAILED(hr)) {
         // Give back the space of the half-written file; the reservation stays for the next try.
-        if (ftruncate(m_saveFd, 0) != 0)
-            DropSaveFile();
+        if (ftruncate(m_saveFile.Descriptor(), 0) != 0)
+            m_saveFile.Abandon();
         return hr;
     }
-    struct stat status {};
-    if (stat(m_path.c_str(), &status) == 0)
-        fchmod(m_saveFd, status.st_mode & 07777);
-    if (rename(m_savePath.c_str(), m_path.c_str()) != 0) {
-        hr = ErrorFromErrno(errno, STG_E_WRITEFAULT);
-        if (ftruncate(m_saveFd, 0) != 0)
-            DropSaveFile();
-        return hr;
-    }
-    close(m_saveFd);
-    m_saveFd = -1;
-    m_savePath.clear();
-    SyncDirectory(DirectoryOf(m_path));
     m_changed = false;
     return S_OK;
 }

@@ -2,6 +2,7 @@
 // or changed and read from the file on demand otherwise, and the writing of the whole file.
 #pragma once
 
+#include "platform/base/AsideFile.h"
 #include "platform/base/Guid.h"
 #include "platform/base/WinTypes.h"
 #include "platform/com/Bstr.h"
@@ -94,7 +95,6 @@ public:
 
     CompoundDocument(const CompoundDocument&) = delete;
     CompoundDocument& operator=(const CompoundDocument&) = delete;
-    ~CompoundDocument();
 
     StorageNode& Root() { return m_root; }
     bool Writable() const { return m_writable; }
@@ -114,8 +114,7 @@ private:
 
     HRESULT Load(GObjectRef<GsfInput> input);
     HRESULT ReserveSaveFile();
-    HRESULT WriteTree(int fd);
-    void DropSaveFile();
+    HRESULT WriteTree();
 
     StorageNode m_root;
     std::string m_path;
@@ -126,8 +125,7 @@ private:
     GObjectRef<GsfInfile> m_infile;
     // The file beside the target that the next save writes, reserved early so that a directory we
     // cannot write to fails the create or open rather than the save.
-    int m_saveFd = -1;
-    std::string m_savePath;
+    AsideFile m_saveFile;
 };
 
 } // namespace vell::storage
