@@ -20,10 +20,6 @@
 
 namespace {
 
-// Filters PeekMessage to thread messages, so that a join handles the messages sent to the thread
-// without dispatching anything posted to its windows.
-const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
-
 bool ComponentName(ICIDF* component, CString& name)
 {
     IExtObject* object = nullptr;
@@ -430,9 +426,10 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
         m_dwJoiner = GetCurrentThreadId();
     }
     for (;;) {
-        // Handles what the threads send meanwhile; they may be waiting for exactly that.
+        // Handles what the threads send meanwhile; they may be waiting for exactly that. Filtered
+        // to thread messages, so that nothing posted to this thread's windows is dispatched here.
         MSG message;
-        ::PeekMessage(&message, kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
+        ::PeekMessage(&message, vell::kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
         {
             std::lock_guard lock(m_mutex);
             if (AreThreadsDone(mode))
