@@ -20,10 +20,6 @@
 
 namespace {
 
-// Filters PeekMessage to thread messages, so that a join handles the messages sent to the thread
-// without dispatching anything posted to its windows.
-const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<LONG_PTR>(-1));
-
 bool ComponentName(ICIDF* component, CString& name)
 {
     IExtObject* object = nullptr;
@@ -119,82 +115,42 @@ CDS_SystemManager* CDS_CalculationScheduler::GetSystemManager()
     return m_pDocument != nullptr ? m_pDocument->GetSystemManager() : nullptr;
 }
 
-int CDS_CalculationScheduler::GetWorkerCount()
+CDS_CalculationScheduler::RunOptions CDS_CalculationScheduler::GetRunOptions() const
 {
     std::lock_guard lock(m_mutex);
-    return m_nWorkerCount;
+    return m_Options;
+}
+
+template <typename Change>
+void CDS_CalculationScheduler::ChangeRunOptions(Change change)
+{
+    std::lock_guard lock(m_mutex);
+    change(m_Options);
 }
 
 void CDS_CalculationScheduler::SetWorkerCount(int count)
 {
-    std::lock_guard lock(m_mutex);
-    m_nWorkerCount = count;
-}
-
-BOOL CDS_CalculationScheduler::GetStopOnErrors()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bStopOnErrors;
+    ChangeRunOptions([count](RunOptions& options) { options.workerCount = count; });
 }
 
 void CDS_CalculationScheduler::SetStopOnErrors(BOOL stop)
 {
-    std::lock_guard lock(m_mutex);
-    m_bStopOnErrors = stop;
-}
-
-BOOL CDS_CalculationScheduler::GetRunOptimizations()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bRunOptimizations;
+    ChangeRunOptions([stop](RunOptions& options) { options.stopOnErrors = stop; });
 }
 
 void CDS_CalculationScheduler::SetRunOptimizations(BOOL run)
 {
-    std::lock_guard lock(m_mutex);
-    m_bRunOptimizations = run;
-}
-
-BOOL CDS_CalculationScheduler::IsRunning()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bRunning;
+    ChangeRunOptions([run](RunOptions& options) { options.runOptimizations = run; });
 }
 
 void CDS_CalculationScheduler::SetRunning(BOOL running)
 {
-    std::lock_guard lock(m_mutex);
-    m_bRunning = running;
-}
-
-BOOL CDS_CalculationScheduler::GetAbortFlag()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bAbort;
+    ChangeRunOptions([running](RunOptions& options) { options.running = running; });
 }
 
 void CDS_CalculationScheduler::SetAbortFlag(BOOL abort)
 {
-    std::lock_guard lock(m_mutex);
-    m_bAbort = abort;
-}
-
-BOOL CDS_CalculationScheduler::IsAllIterations()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bAllIterations;
-}
-
-BOOL CDS_CalculationScheduler::IsWholeProject()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bWholeProject;
-}
-
-BOOL CDS_CalculationScheduler::HasNoEnabledOptimization()
-{
-    std::lock_guard lock(m_mutex);
-    return m_bNoEnabledOptimization;
+    ChangeRunOptions([abort](RunOptions& options) { options.abort = abort; });
 }
 
 CDS_DesignVersion* CDS_CalculationScheduler::GetDesignVersion()
@@ -247,30 +203,26 @@ std::vector<ICIDF*> CDS_CalculationScheduler::GetComponents()
 
 void CDS_CalculationScheduler::StartCurrentIteration()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bAllIterations = FALSE;
-        m_bWholeProject = FALSE;
-    }
+    ChangeRunOptions([](RunOptions& options) {
+        options.allIterations = FALSE;
+        options.wholeProject = FALSE;
+    });
     StartThreads();
 }
 
 void CDS_CalculationScheduler::StartAllIterations()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bAllIterations = TRUE;
-        m_bWholeProject = FALSE;
-    }
+    ChangeRunOptions([](RunOptions& options) {
+        options.allIterations = TRUE;
+        options.wholeProject = FALSE;
+    });
     StartThreads();
 }
 
+// The all-iterations flag stays as it was: the whole project calculates every iteration anyway.
 void CDS_CalculationScheduler::StartAllDesignVersions()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bWholeProject = TRUE;
-    }
+    ChangeRunOptions([](RunOptions& options) { options.wholeProject = TRUE; });
     StartThreads();
 }
 
@@ -292,8 +244,8 @@ void CDS_CalculationScheduler::StartThreads()
     int workers = 1;
     {
         std::lock_guard lock(m_mutex);
-        m_bAbort = FALSE;
-        m_bPaused = FALSE;
+        m_Options.abort = FALSE;
+        m_Options.paused = FALSE;
         m_bStopRequested = false;
         m_bRunActive = true;
         m_Ready.clear();
@@ -302,7 +254,7 @@ void CDS_CalculationScheduler::StartThreads()
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
-        workers = std::max(1, m_nWorkerCount);
+        workers = std::max(1, m_Options.workerCount);
     }
     // Read by the control thread only, which starts after them.
     m_RunDesignVersions = std::move(designVersions);
@@ -352,23 +304,19 @@ bool CDS_CalculationScheduler::StartThread(RunThread& thread, AFX_THREADPROC pro
 
 void CDS_CalculationScheduler::Pause()
 {
-    std::lock_guard lock(m_mutex);
-    m_bPaused = TRUE;
+    ChangeRunOptions([](RunOptions& options) { options.paused = TRUE; });
 }
 
 void CDS_CalculationScheduler::Resume()
 {
-    {
-        std::lock_guard lock(m_mutex);
-        m_bPaused = FALSE;
-    }
+    ChangeRunOptions([](RunOptions& options) { options.paused = FALSE; });
     m_workAvailable.notify_all();
 }
 
-BOOL CDS_CalculationScheduler::IsPaused()
+BOOL CDS_CalculationScheduler::IsPaused() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_bPaused && m_bRunning;
+    const RunOptions options = GetRunOptions();
+    return options.paused && options.running;
 }
 
 void CDS_CalculationScheduler::Abort()
@@ -430,9 +378,10 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
         m_dwJoiner = GetCurrentThreadId();
     }
     for (;;) {
-        // Handles what the threads send meanwhile; they may be waiting for exactly that.
+        // Handles what the threads send meanwhile; they may be waiting for exactly that. Filtered
+        // to thread messages, so that nothing posted to this thread's windows is dispatched here.
         MSG message;
-        ::PeekMessage(&message, kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
+        ::PeekMessage(&message, vell::kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
         {
             std::lock_guard lock(m_mutex);
             if (AreThreadsDone(mode))
@@ -505,7 +454,7 @@ void CDS_CalculationScheduler::PrepareOptimizations()
     }
     std::lock_guard lock(m_mutex);
     m_pOptimizationMgr = manager;
-    m_bNoEnabledOptimization = noneEnabled ? TRUE : FALSE;
+    m_Options.noEnabledOptimization = noneEnabled ? TRUE : FALSE;
 }
 
 void CDS_CalculationScheduler::OnCalculationStarted()
@@ -531,7 +480,7 @@ void CDS_CalculationScheduler::OnCalculationsFinished()
     bool aborted = false;
     {
         std::lock_guard lock(m_mutex);
-        aborted = m_bAbort || m_bStopRequested;
+        aborted = m_Options.abort || m_bStopRequested;
     }
     const CString text = aborted ? TextAborted : TextDone;
     if (const auto& setStatusText = vell::GetAppServices().setStatusText)
@@ -625,29 +574,21 @@ UINT CDS_CalculationScheduler::ControlThreadProc(LPVOID parameter)
 bool CDS_CalculationScheduler::IsAbortRequested()
 {
     std::lock_guard lock(m_mutex);
-    return m_bAbort || m_bStopRequested;
+    return m_Options.abort || m_bStopRequested;
 }
 
 void CDS_CalculationScheduler::RunControl()
 {
-    BOOL runOptimizations = FALSE;
-    BOOL wholeProject = FALSE;
-    BOOL allIterations = FALSE;
-    {
-        std::lock_guard lock(m_mutex);
-        runOptimizations = m_bRunOptimizations;
-        wholeProject = m_bWholeProject;
-        allIterations = m_bAllIterations;
-    }
-    if (runOptimizations) {
-        if (wholeProject)
+    const RunOptions options = GetRunOptions();
+    if (options.runOptimizations) {
+        if (options.wholeProject)
             OptimizeProject();
-        else if (allIterations)
+        else if (options.allIterations)
             OptimizeAllIterations();
         else
             OptimizeCurrentIteration();
         SetRunning(FALSE);
-    } else if (wholeProject) {
+    } else if (options.wholeProject) {
         for (CDS_DesignVersion* designVersion : m_RunDesignVersions) {
             if (IsAbortRequested())
                 break;
@@ -656,7 +597,7 @@ void CDS_CalculationScheduler::RunControl()
             Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
         }
     } else {
-        RunIterations(allIterations);
+        RunIterations(options.allIterations);
         Send(WM_CALC_DESIGN_VERSION_DONE, 0, 0);
     }
     SendRunSummary();
@@ -683,7 +624,7 @@ void CDS_CalculationScheduler::RunIterations(BOOL allIterations)
 
 void CDS_CalculationScheduler::RunIterationSteps()
 {
-    if (!GetRunOptimizations())
+    if (!GetRunOptions().runOptimizations)
         SendIterationLine("Calculating Project: %s, Design Version: %s, Iteration %d of %d ...");
     PrepareIteration();
     Dispatch();
@@ -711,7 +652,7 @@ void CDS_CalculationScheduler::Dispatch()
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
             return;
-        m_bRunning = TRUE;
+        m_Options.running = TRUE;
         m_bDispatching = true;
         components = m_Components;
     }
@@ -750,7 +691,7 @@ void CDS_CalculationScheduler::Dispatch()
     }
     std::lock_guard lock(m_mutex);
     m_bDispatching = false;
-    m_bRunning = FALSE;
+    m_Options.running = FALSE;
 }
 
 bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
@@ -939,7 +880,7 @@ void CDS_CalculationScheduler::RunWorker(RunThread& self)
 ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
 {
     std::unique_lock lock(m_mutex);
-    m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_bPaused && !m_Ready.empty()); });
+    m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_Options.paused && !m_Ready.empty()); });
     if (m_bStopRequested)
         return nullptr;
     ICIDF* component = m_Ready.front();

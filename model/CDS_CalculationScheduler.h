@@ -123,6 +123,30 @@ public:
         "There are no enabled optimizations in the current design version. Aborting.";
     static constexpr const char* TextOptimizationFailed = "Optimization failed";
 
+    // The settings the dialog copies in at Start and shows, and the flags of a run that the dialog
+    // and the run's threads share. Read as one copy taken under the scheduler's lock, so that the
+    // fields a reader looks at together belong to the same moment.
+    struct RunOptions {
+        // Worker threads of the next run; the dialog keeps it between 1 and 20.
+        int workerCount = 1;
+        // A component error aborts the run (the dialog's handler of WM_CALC_ERROR).
+        BOOL stopOnErrors = TRUE;
+        // The run calculates the enabled optimizations instead of plain iterations.
+        BOOL runOptimizations = FALSE;
+        // The scope, set by the start operations: every iteration of the design version, or every
+        // design version of the project.
+        BOOL allIterations = FALSE;
+        BOOL wholeProject = FALSE;
+        // Set by the dialog's Start and abort and around every iteration's dispatch.
+        BOOL running = FALSE;
+        // Set by the dialog's abort; cleared when a run starts.
+        BOOL abort = FALSE;
+        // Set by Pause, cleared by Resume and when a run starts.
+        BOOL paused = FALSE;
+        // The last preparation of optimizations found none enabled.
+        BOOL noEnabledOptimization = FALSE;
+    };
+
     // One worker, stopping on errors, not running; creates the calculation dialog when the
     // application offers one.
     CDS_CalculationScheduler();
@@ -138,23 +162,18 @@ public:
     // The owning document's system manager, or null.
     CDS_SystemManager* GetSystemManager();
 
-    // Settings the dialog copies in at Start and shows.
-    int GetWorkerCount();
+    RunOptions GetRunOptions() const;
+    // Each setter changes its one field under the lock, so that flags set meanwhile by other
+    // threads are kept.
     void SetWorkerCount(int count);
-    BOOL GetStopOnErrors();
+    BOOL GetStopOnErrors() const { return GetRunOptions().stopOnErrors; }
     void SetStopOnErrors(BOOL stop);
-    BOOL GetRunOptimizations();
     void SetRunOptimizations(BOOL run);
-    // Set by the dialog's Start and abort and around every iteration's dispatch.
-    BOOL IsRunning();
+    BOOL IsRunning() const { return GetRunOptions().running; }
     void SetRunning(BOOL running);
-    // Set by the dialog's abort; cleared when a run starts.
-    BOOL GetAbortFlag();
+    BOOL GetAbortFlag() const { return GetRunOptions().abort; }
     void SetAbortFlag(BOOL abort);
-    BOOL IsAllIterations();
-    BOOL IsWholeProject();
-    // TRUE when the last preparation found no enabled optimization.
-    BOOL HasNoEnabledOptimization();
+    BOOL HasNoEnabledOptimization() const { return GetRunOptions().noEnabledOptimization; }
 
     // The design version whose components are listed.
     CDS_DesignVersion* GetDesignVersion();
@@ -179,7 +198,7 @@ public:
     // until they go on. IsPaused: paused while running.
     void Pause();
     void Resume();
-    BOOL IsPaused();
+    BOOL IsPaused() const;
     // Stops the run: no more components are handed out, a running Calculate finishes and its
     // result is dropped, the control thread ends the run with its last messages, and the threads
     // are joined while the messages they send are handled. A thread that waits for the very
@@ -251,6 +270,8 @@ private:
     void AnnounceExit(RunThread& self);
 
     // Any of the scheduler's threads.
+    template <typename Change>
+    void ChangeRunOptions(Change change);
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendText(const CString& text);
 
@@ -285,10 +306,8 @@ private:
 
     // Guarded by m_mutex, except the dialog, its window and the document, which do not change
     // while threads run.
-    BOOL m_bNoEnabledOptimization = FALSE;
-    BOOL m_bPaused = FALSE;
+    RunOptions m_Options;
     std::unique_ptr<ICalculationDialog> m_pDialog;
-    BOOL m_bAllIterations = FALSE;
     ICalculationDocument* m_pDocument = nullptr;
     CDS_DesignVersion* m_pDesignVersion = nullptr;
     std::vector<ICIDF*> m_Components;
@@ -298,12 +317,6 @@ private:
     // This run's workers in creation order, for GetWorkerIndex.
     std::vector<HANDLE> m_WorkerHandles;
     CDS_OptimizationMgr* m_pOptimizationMgr = nullptr;
-    BOOL m_bRunOptimizations = FALSE;
-    BOOL m_bAbort = FALSE;
-    BOOL m_bWholeProject = FALSE;
-    BOOL m_bRunning = FALSE;
-    int m_nWorkerCount = 1;
-    BOOL m_bStopOnErrors = TRUE;
     HWND m_hDialog = nullptr;
 
     // The run in progress.

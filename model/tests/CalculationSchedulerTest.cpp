@@ -133,6 +133,41 @@ TEST_F(SchedulerTest, ADesignVersionWithoutComponentsEndsEachIterationAfterOneSc
                                                       "end of iteration", "design version done", "finished", kDone}));
 }
 
+TEST_F(SchedulerTest, RunOptionsStartAsDocumentedAndEachStartSetsItsScope)
+{
+    const CDS_CalculationScheduler::RunOptions fresh = project->scheduler->GetRunOptions();
+    EXPECT_EQ(fresh.workerCount, 1);
+    EXPECT_EQ(fresh.stopOnErrors, TRUE);
+    const BOOL clearFlags[] = {fresh.runOptimizations, fresh.allIterations, fresh.wholeProject, fresh.running,
+                               fresh.abort, fresh.paused, fresh.noEnabledOptimization};
+    for (const BOOL flag : clearFlags)
+        EXPECT_EQ(flag, FALSE);
+
+    // The whole project keeps the all-iterations flag of the run before: it calculates every
+    // iteration anyway.
+    struct Row {
+        const char* name;
+        Scope scope;
+        BOOL allIterations;
+        BOOL wholeProject;
+    };
+    const Row rows[] = {
+        {"all iterations", Scope::AllIterations, TRUE, FALSE},
+        {"whole project after all iterations", Scope::WholeProject, TRUE, TRUE},
+        {"current iteration", Scope::CurrentIteration, FALSE, FALSE},
+        {"whole project after current iteration", Scope::WholeProject, FALSE, TRUE},
+    };
+    for (const Row& row : rows) {
+        project->Run(row.scope, 3, FALSE);
+        const CDS_CalculationScheduler::RunOptions options = project->scheduler->GetRunOptions();
+        EXPECT_EQ(options.allIterations, row.allIterations) << row.name;
+        EXPECT_EQ(options.wholeProject, row.wholeProject) << row.name;
+        EXPECT_EQ(options.workerCount, 3) << row.name;
+        EXPECT_EQ(options.stopOnErrors, FALSE) << row.name;
+        EXPECT_EQ(options.running, FALSE) << row.name;
+    }
+}
+
 TEST_F(SchedulerTest, MessageLinesFollowTheStatusAndLeaveTheArrayEmpty)
 {
     Step* a = project->AddStep("A");

@@ -79,8 +79,6 @@ Registry& TheRegistry()
     return *registry;
 }
 
-const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<std::intptr_t>(-1));
-
 std::uintptr_t Key(HWND hwnd) { return reinterpret_cast<std::uintptr_t>(hwnd); }
 
 void EndQueue(const std::shared_ptr<ThreadQueue>& queue);
@@ -330,7 +328,7 @@ void EndQueue(const std::shared_ptr<ThreadQueue>& queue)
 
 bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax)
 {
-    if (filter == kThreadMessagesOnly) {
+    if (filter == vell::kThreadMessagesOnly) {
         if (msg.hwnd)
             return false;
     } else if (filter && msg.hwnd != filter) {
@@ -343,7 +341,7 @@ bool Matches(const MSG& msg, HWND filter, UINT filterMin, UINT filterMax)
 
 bool IsUsableFilter(const ThreadQueue& queue, HWND filter)
 {
-    if (!filter || filter == kThreadMessagesOnly)
+    if (!filter || filter == vell::kThreadMessagesOnly)
         return true;
     TargetRecord record;
     return FindTarget(filter, record) && record.owner.get() == &queue;

@@ -49,6 +49,9 @@ using LPMSG = MSG*;
 
 namespace vell {
 
+// The GetMessage/PeekMessage filter (HWND)-1: only thread messages, those posted without a target.
+inline const HWND kThreadMessagesOnly = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
+
 // The handler behind an HWND. It must outlive its handle: destroy the handle first (DestroyWindow);
 // a target destroyed while its handle is still registered withdraws the handle without messages.
 class MessageTarget {

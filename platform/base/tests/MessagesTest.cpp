@@ -222,7 +222,6 @@ TEST_F(MessagesTest, PeekMessageFilters)
     RecordingTarget second;
     const HWND a = vell::CreateMessageWindow(&first);
     const HWND b = vell::CreateMessageWindow(&second);
-    const HWND threadOnly = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1));
     struct Row {
         const char* name;
         HWND hwnd;
@@ -233,7 +232,7 @@ TEST_F(MessagesTest, PeekMessageFilters)
     const Row rows[] = {
         {"everything", nullptr, 0, 0, WM_USER + 1},
         {"one target", b, 0, 0, WM_USER + 2},
-        {"thread messages", threadOnly, 0, 0, WM_APP},
+        {"thread messages", vell::kThreadMessagesOnly, 0, 0, WM_APP},
         {"range", nullptr, WM_USER + 2, WM_APP, WM_USER + 2},
         {"range of one", nullptr, WM_APP, WM_APP, WM_APP},
         {"target outside range", a, WM_APP, WM_APP, WM_NULL},
