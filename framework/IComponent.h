@@ -13,7 +13,7 @@ struct IExtObjectMgr;
 struct IComponentProperties;
 struct IPort;
 struct ISignalLibraryMgr;
-struct PARAMETER;
+class PARAMETER;
 class CDS_ComponentAuto;
 
 // {5015F7DD-0882-4249-A924-CACCC50FCCDB}
