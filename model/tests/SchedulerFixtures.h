@@ -471,7 +471,7 @@ private:
 
 // The project document: the design versions ("Version 1" to begin with), their system manager, the
 // scheduler and its dialog, with the application's services pointing at them for its lifetime.
-class Project : public ICalculationDocument {
+class Project final : public ICalculationDocument {
 public:
     Project()
         : m_previous(GetAppServices())
