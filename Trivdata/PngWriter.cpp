@@ -2,32 +2,82 @@
 
 #include "platform/base/AsideFile.h"
 
-#include <zlib.h>
+#include <csetjmp>
+#include <new>
+
+#include <png.h>
 
 namespace vell {
 namespace {
 
-constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-constexpr std::uint8_t kBitDepth = 8;
-constexpr std::uint8_t kColorTypeRgb = 2;
-constexpr std::uint8_t kFilterNone = 0;
+// zlib's best compression: these are small pictures, written once and read many times.
+constexpr int kBestCompression = 9;
+constexpr int kBitDepth = 8;
 
-void PutU32(std::vector<std::uint8_t>& out, std::uint32_t value)
+// libpng's errors must not return: this jumps back to the setjmp in Encode. The default handler
+// would print the message first.
+[[noreturn]] void FailQuietly(png_structp png, png_const_charp)
 {
-    out.push_back(static_cast<std::uint8_t>(value >> 24));
-    out.push_back(static_cast<std::uint8_t>(value >> 16));
-    out.push_back(static_cast<std::uint8_t>(value >> 8));
-    out.push_back(static_cast<std::uint8_t>(value));
+    png_longjmp(png, 1);
 }
 
-void PutChunk(std::vector<std::uint8_t>& out, const char (&type)[5], const std::vector<std::uint8_t>& data)
+void IgnoreWarning(png_structp, png_const_charp) {}
+
+// An exception must not unwind through libpng's frames, so running out of memory becomes a libpng
+// error once the catch is left.
+void AppendToFile(png_structp png, png_bytep data, png_size_t length)
 {
-    PutU32(out, static_cast<std::uint32_t>(data.size()));
-    const std::size_t start = out.size();
-    out.insert(out.end(), type, type + 4);
-    out.insert(out.end(), data.begin(), data.end());
-    const uLong crc = crc32(0L, out.data() + start, static_cast<uInt>(out.size() - start));
-    PutU32(out, static_cast<std::uint32_t>(crc));
+    auto& file = *static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bool appended = true;
+    try {
+        file.insert(file.end(), data, data + length);
+    } catch (const std::bad_alloc&) {
+        appended = false;
+    }
+    if (!appended)
+        png_error(png, "out of memory for the PNG file");
+}
+
+void FlushNothing(png_structp) {}
+
+struct PngEncoder {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+
+    PngEncoder()
+        : png(png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, FailQuietly, IgnoreWarning))
+        , info(png ? png_create_info_struct(png) : nullptr)
+    {
+    }
+    ~PngEncoder() { png_destroy_write_struct(&png, &info); }
+    PngEncoder(const PngEncoder&) = delete;
+    PngEncoder& operator=(const PngEncoder&) = delete;
+};
+
+// Keeps only references to what its caller owns, so the jump from an error skips no destructor.
+bool Encode(const PngEncoder& encoder, const PixelBuffer& pixels, std::vector<std::uint8_t>& row,
+    std::vector<std::uint8_t>& file)
+{
+    png_structp png = encoder.png;
+    png_infop info = encoder.info;
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_set_write_fn(png, &file, AppendToFile, FlushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(pixels.Width()), static_cast<png_uint_32>(pixels.Height()),
+        kBitDepth, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, kBestCompression);
+    png_write_info(png, info);
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const Pixel* source = pixels.Row(y);
+        for (std::size_t x = 0; x < row.size() / 3; ++x) {
+            row[3 * x] = static_cast<std::uint8_t>(source[x] >> 16);
+            row[3 * x + 1] = static_cast<std::uint8_t>(source[x] >> 8);
+            row[3 * x + 2] = static_cast<std::uint8_t>(source[x]);
+        }
+        png_write_row(png, row.data());
+    }
+    png_write_end(png, nullptr);
+    return true;
 }
 
 } // namespace
@@ -36,33 +86,13 @@ std::vector<std::uint8_t> EncodePng(const PixelBuffer& pixels)
 {
     if (pixels.IsEmpty())
         return {};
-    const auto width = static_cast<std::size_t>(pixels.Width());
-    std::vector<std::uint8_t> raw;
-    raw.reserve((width * 3 + 1) * static_cast<std::size_t>(pixels.Height()));
-    for (int y = 0; y < pixels.Height(); ++y) {
-        raw.push_back(kFilterNone);
-        const Pixel* row = pixels.Row(y);
-        for (std::size_t x = 0; x < width; ++x) {
-            raw.push_back(static_cast<std::uint8_t>(row[x] >> 16));
-            raw.push_back(static_cast<std::uint8_t>(row[x] >> 8));
-            raw.push_back(static_cast<std::uint8_t>(row[x]));
-        }
-    }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::vector<std::uint8_t> packed(packedSize);
-    if (compress2(packed.data(), &packedSize, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_COMPRESSION) != Z_OK)
+    const PngEncoder encoder;
+    if (encoder.info == nullptr)
         return {};
-    packed.resize(packedSize);
-
-    std::vector<std::uint8_t> header;
-    PutU32(header, static_cast<std::uint32_t>(pixels.Width()));
-    PutU32(header, static_cast<std::uint32_t>(pixels.Height()));
-    header.insert(header.end(), {kBitDepth, kColorTypeRgb, 0, 0, 0});
-
-    std::vector<std::uint8_t> file(std::begin(kSignature), std::end(kSignature));
-    PutChunk(file, "IHDR", header);
-    PutChunk(file, "IDAT", packed);
-    PutChunk(file, "IEND", {});
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(pixels.Width()) * 3);
+    std::vector<std::uint8_t> file;
+    if (!Encode(encoder, pixels, row, file))
+        return {};
     return file;
 }
 

@@ -1,5 +1,5 @@
-// A minimal PNG encoder for the pictures this library writes: 8-bit RGB, no interlace, one
-// zlib-compressed data chunk.
+// PNG files of the pictures this library writes, through libpng: 8-bit RGB, no interlace, and no
+// chunks beyond the header, the image data and the end.
 #pragma once
 
 #include "platform/gdi/PixelBuffer.h"
@@ -10,7 +10,7 @@
 
 namespace vell {
 
-// The PNG file bytes of `pixels` (alpha dropped); empty for an empty buffer or when compression fails.
+// The PNG file bytes of `pixels` (alpha dropped); empty for an empty buffer or when libpng fails.
 std::vector<std::uint8_t> EncodePng(const PixelBuffer& pixels);
 
 // Writes the PNG file beside `path` and renames it over, so a failed write leaves an older file alone.

@@ -153,6 +153,7 @@ const EditCase kCorruptions[] = {
     {"TgaRunPastTheLastPixel", "tga/rgba32-rle.tga", kTgaAlphaName, {{5, {0xFF}}}},
     {"GifUnknownVersion", "gif/bands.gif", {}, {{3, {'9'}}}},
     {"GifCodeSizeAboveEight", "gif/bands.gif", kGifImage, {{10, {12}}}},
+    {"GifCodeSizeZero", "gif/bands.gif", kGifImage, {{10, {0}}}},
     {"GifDataStartingWithUndefinedCode", "gif/bands.gif", kGifImage, {{12, {0xFF}}}},
 };
 
