@@ -158,299 +158,536 @@ LONG CDS_SystemManager::UpdateObject(DWORD id, LONG action, LONG targets)
     return 0;
 }
 
+// What an update's steps work on, as its prologue finds it.
+struct CDS_SystemManager::UpdateContext {
+    DWORD id = 0;
+    // The whole word: parameter steps read the sweep bits above the nine targets.
+    LONG targets = 0;
+    // The document whose pages a document-level update refills.
+    ISystemManagerDocument* document = nullptr;
+    CDS_DesignVersion* designVersion = nullptr;
+    CDS_View* view = nullptr;
+    // Set for views only: the child frame when the view exists and the views are a target.
+    IChildFrameSink* childFrame = nullptr;
+};
+
+// The steps of one kind of object, one for each action; a missing step does nothing. As nested
+// members they reach the manager's targets and shared steps.
+struct CDS_SystemManager::UpdateSteps {
+    using Step = void (*)(CDS_SystemManager&, UpdateContext&);
+
+    // Runs once the targets are set, before the action's step.
+    Step prepare = nullptr;
+    Step added = nullptr;
+    Step changed = nullptr;
+    Step removed = nullptr;
+    Step shown = nullptr;
+
+    Step ForAction(LONG action) const
+    {
+        switch (action) {
+        case UPDATE_ACTION_ADDED:
+            return added;
+        case UPDATE_ACTION_CHANGED:
+            return changed;
+        case UPDATE_ACTION_REMOVED:
+            return removed;
+        case UPDATE_ACTION_SHOWN:
+            return shown;
+        default:
+            return nullptr;
+        }
+    }
+
+    static const UpdateSteps designVersion, component, port, graph, result, parameter, view, optimization,
+        parameterGroups, layout;
+
+    // Pieces several kinds share.
+    static void BrowserAdded(CDS_SystemManager& manager, DWORD id)
+    {
+        if (IProjectBrowserSink* browser = manager.BrowserTarget())
+            browser->OnObjectAdded(id, manager.m_pDocument);
+    }
+    static void BrowserRenamed(CDS_SystemManager& manager, DWORD id)
+    {
+        if (IProjectBrowserSink* browser = manager.BrowserTarget())
+            browser->OnObjectRenamed(id, manager.m_pDocument);
+    }
+    static void BrowserRemoved(CDS_SystemManager& manager, DWORD id)
+    {
+        if (IProjectBrowserSink* browser = manager.BrowserTarget())
+            browser->OnObjectRemoved(id);
+    }
+    static void RefillSweepPage(CDS_SystemManager& manager)
+    {
+        if (ISweepPageSink* sweep = manager.SweepPageTarget())
+            sweep->Refill();
+    }
+    static void RefillResultsPage(CDS_SystemManager& manager)
+    {
+        if (IResultsPageSink* results = manager.ResultsPageTarget())
+            results->Refill();
+    }
+    static void UpdateReport(CDS_SystemManager& manager)
+    {
+        if (IReportPageSink* report = manager.ReportTarget())
+            report->UpdateReport();
+    }
+    static void UpdateGroupValues(CDS_SystemManager& manager)
+    {
+        if (IParameterGroupBarSink* bar = manager.GroupBarTarget())
+            bar->UpdateValues();
+    }
+    static void RemoveFromResultsPage(CDS_SystemManager& manager, DWORD id)
+    {
+        if (IResultsPageSink* results = manager.ResultsPageTarget()) {
+            results->RemoveResultIDs(id);
+            results->Refill();
+        }
+    }
+    static void UpdateDocumentViewsIfTarget(CDS_SystemManager& manager)
+    {
+        if (manager.m_bTargets[FlagViews])
+            manager.UpdateAllDocumentViews();
+    }
+
+    // Whole steps several kinds share.
+    static void AddedToBrowser(CDS_SystemManager& manager, UpdateContext& context)
+    {
+        BrowserAdded(manager, context.id);
+        manager.SetModified();
+    }
+    static void RenamedInBrowser(CDS_SystemManager& manager, UpdateContext& context)
+    {
+        BrowserRenamed(manager, context.id);
+        manager.SetModified();
+    }
+    static void RemovedFromBrowser(CDS_SystemManager& manager, UpdateContext& context)
+    {
+        BrowserRemoved(manager, context.id);
+        manager.SetModified();
+    }
+    static void SweepPageShown(CDS_SystemManager& manager, UpdateContext&) { RefillSweepPage(manager); }
+    static void SweepAndResultsShown(CDS_SystemManager& manager, UpdateContext&)
+    {
+        RefillSweepPage(manager);
+        RefillResultsPage(manager);
+    }
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::designVersion = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserAdded(manager, context.id);
+            UpdateReport(manager);
+            RefillResultsPage(manager);
+            manager.ShowActiveLayoutInGroupBar();
+            manager.SetModified();
+            manager.FillCombos(manager.GetCurrentDesignVersion());
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            RefillSweepPage(manager);
+            manager.RefreshDocumentViews();
+            UpdateReport(manager);
+            RefillResultsPage(manager);
+            manager.ShowActiveLayoutInGroupBar();
+            manager.SetModified();
+            manager.FillCombos(manager.GetCurrentDesignVersion());
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            if (ISweepPageSink* sweep = manager.SweepPageTarget()) {
+                sweep->RemoveParameterIDs(context.id);
+                sweep->Refill();
+            }
+            if (manager.m_bTargets[FlagViews])
+                manager.CloseSubsystemLayouts(*context.designVersion);
+            UpdateReport(manager);
+            RemoveFromResultsPage(manager, context.id);
+            manager.ClearGroupBar();
+            manager.RemoveDockedWindows(*context.designVersion);
+            manager.NotifyViewListRemoved(context.id);
+            manager.SetModified();
+            manager.FillCombos(manager.GetCurrentDesignVersion());
+        },
+    .shown =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget()) {
+                browser->RefreshSelectionStates();
+                browser->SelectObject(context.id);
+            }
+            RefillSweepPage(manager);
+            RefillResultsPage(manager);
+            manager.ShowActiveLayoutInGroupBar();
+            manager.FillCombos(context.designVersion);
+            manager.UpdateAllDocumentViews();
+        },
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::component = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserAdded(manager, context.id);
+            if (ISweepPageSink* sweep = manager.SweepPageTarget()) {
+                if (IExtObject* component = manager.GetObjectFromID(context.id)) {
+                    if (AsSubsystem(*component))
+                        sweep->AddSweptParametersDeep(component);
+                    else
+                        sweep->AddSweptParameters(component);
+                }
+            }
+            if (IParameterGroupBarSink* bar = manager.GroupBarTarget())
+                bar->AddComponent(context.id);
+            manager.SetModified();
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            RefillSweepPage(manager);
+            if (IChildFrameSink* childFrame = manager.ViewsTarget()) {
+                childFrame->RefreshAllViews();
+                IExtObject* component = manager.GetObjectFromID(context.id);
+                if (ISubsystem* subsystem = component ? AsSubsystem(*component) : nullptr)
+                    childFrame->RenameSubsystemLayout(subsystem);
+            }
+            UpdateDocumentViewsIfTarget(manager);
+            UpdateReport(manager);
+            RefillResultsPage(manager);
+            UpdateGroupValues(manager);
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            if (ISweepPageSink* sweep = manager.SweepPageTarget())
+                sweep->RemoveParameterIDs(context.id);
+            if (IResultsPageSink* results = manager.ResultsPageTarget())
+                results->RemoveResultIDs(context.id);
+            manager.NotifyDesignVersionLists(context.id, true, true);
+            manager.NotifyViewListRemoved(context.id);
+            if (IParameterGroupBarSink* bar = manager.GroupBarTarget())
+                bar->RemoveComponent(context.id);
+            manager.SetModified();
+        },
+    .shown =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+                browser->SelectObject(context.id);
+        },
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::port = {
+    .added = AddedToBrowser,
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            manager.RefreshDocumentViews();
+            // Graphs and views that follow the port's signal.
+            if (IExtObject* owner = manager.GetComponentFromID(context.id)) {
+                if (IComponent* component = QueryComponent(*owner))
+                    component->GetGraphs()->OnObjectChanged(context.id);
+            }
+            if (CDS_ViewMgr* views = manager.GetViewMgr())
+                views->OnObjectChanged(context.id);
+            manager.SetModified();
+        },
+    .removed = RemovedFromBrowser,
+    .shown = SweepPageShown,
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::graph = {
+    .added = AddedToBrowser,
+    .changed = RenamedInBrowser,
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            manager.NotifyViewListRemoved(context.id);
+            manager.SetModified();
+        },
+    .shown = SweepPageShown,
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::result = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserAdded(manager, context.id);
+            if (IResultsPageSink* results = manager.ResultsPageTarget()) {
+                results->AddResultID(context.id);
+                results->Refill();
+            }
+            manager.SetModified();
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            if (IChildFrameSink* childFrame = manager.ViewsTarget())
+                childFrame->RefreshAllViews();
+            RefillResultsPage(manager);
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            RemoveFromResultsPage(manager, context.id);
+            manager.NotifyDesignVersionLists(context.id, true, true);
+            manager.SetModified();
+        },
+    .shown = SweepAndResultsShown,
+};
+
+// The sweep bits act on the sweep page and the group bar whatever the selection.
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::parameter = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserAdded(manager, context.id);
+            if (context.targets & UPDATE_PARAMETER_SWEPT) {
+                if (ISweepPageSink* sweep = manager.GetSweepPage())
+                    sweep->AddParameterID(context.id);
+            }
+            RefillSweepPage(manager);
+            if (IParameterGroupBarSink* bar = manager.GetParameterGroupBar())
+                bar->AddParameter(context.id, 0);
+            UpdateGroupValues(manager);
+            manager.SetModified();
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            if (ISweepPageSink* sweep = manager.GetSweepPage()) {
+                if (context.targets & UPDATE_PARAMETER_SWEPT)
+                    sweep->AddParameterID(context.id);
+                else if (context.targets & UPDATE_PARAMETER_NOT_SWEPT)
+                    sweep->RemoveParameterIDs(context.id);
+            }
+            RefillSweepPage(manager);
+            manager.RefreshDocumentViews();
+            RefillResultsPage(manager);
+            UpdateGroupValues(manager);
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            if (ISweepPageSink* sweep = manager.GetSweepPage()) {
+                sweep->RemoveParameterIDs(context.id);
+                if (manager.m_bTargets[FlagSweepPage])
+                    sweep->Refill();
+            }
+            RemoveFromResultsPage(manager, context.id);
+            if (IParameterGroupBarSink* bar = manager.GetParameterGroupBar()) {
+                bar->RemoveParameter(context.id);
+                if (manager.m_bTargets[FlagParameterGroups])
+                    bar->UpdateValues();
+            }
+            manager.NotifyDesignVersionLists(context.id, true, false);
+            manager.NotifyViewListRemoved(context.id);
+            manager.NotifyDesignVersionLists(context.id, false, true);
+            manager.SetModified();
+        },
+    .shown = SweepAndResultsShown,
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::view = {
+    .prepare =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            CDS_ViewMgr* views = manager.GetViewMgr();
+            IExtObject* found = views ? views->FindByID(context.id) : nullptr;
+            context.view = found ? DYNAMIC_DOWNCAST(CDS_View, found->GetObject()) : nullptr;
+            // The page steps need the view; without one they are skipped.
+            context.childFrame = context.view ? manager.ViewsTarget() : nullptr;
+        },
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserAdded(manager, context.id);
+            if (context.childFrame)
+                context.childFrame->OpenView(context.view);
+            manager.SetModified();
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            if (context.childFrame) {
+                context.childFrame->UpdateViewTitle(context.view);
+                context.childFrame->RefreshView(context.view);
+            }
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRemoved(manager, context.id);
+            if (context.childFrame)
+                context.childFrame->CloseView(context.view);
+            manager.SetModified();
+        },
+    .shown =
+        [](CDS_SystemManager&, UpdateContext& context) {
+            if (context.childFrame)
+                context.childFrame->ShowView(context.view);
+        },
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::optimization = {
+    .added = AddedToBrowser,
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            BrowserRenamed(manager, context.id);
+            UpdateDocumentViewsIfTarget(manager);
+            UpdateGroupValues(manager);
+            manager.SetModified();
+        },
+    .removed = RemovedFromBrowser,
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::parameterGroups = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            manager.ShowActiveLayoutInGroupBar();
+            manager.SetModified();
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            manager.ShowActiveLayoutInGroupBar();
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            manager.ClearGroupBar();
+            manager.SetModified();
+        },
+    .shown =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            if (ISweepPageSink* sweep = manager.SweepPageTarget())
+                sweep->ReloadCurrentCell();
+            manager.ShowActiveLayoutInGroupBar();
+            manager.UpdateAllDocumentViews();
+        },
+};
+
+const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
+    .added =
+        [](CDS_SystemManager& manager, UpdateContext& context) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+                browser->RefillPages(context.document);
+            manager.ShowActiveLayoutInGroupBar();
+            manager.FillCombos(manager.GetCurrentDesignVersion());
+        },
+    .changed =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+                browser->RefillPages(nullptr);
+            UpdateDocumentViewsIfTarget(manager);
+            UpdateGroupValues(manager);
+            manager.SetModified();
+        },
+    .removed =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+                browser->ClearPages();
+            manager.ClearGroupBar();
+            if (const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler)
+                setActiveScheduler(nullptr);
+            manager.SetModified();
+            if (manager.m_pMainFrame) {
+                manager.m_pMainFrame->ClearSweepIterationCombo();
+                manager.m_pMainFrame->ClearDesignVersionCombo();
+            }
+        },
+    .shown =
+        [](CDS_SystemManager& manager, UpdateContext&) {
+            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+                browser->RefillPages(nullptr);
+            RefillSweepPage(manager);
+            UpdateDocumentViewsIfTarget(manager);
+            manager.ShowActiveLayoutInGroupBar();
+            if (const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler)
+                setActiveScheduler(manager.m_pDocument->GetCalculationScheduler());
+            manager.FillCombos(manager.GetCurrentDesignVersion());
+        },
+};
+
+LONG CDS_SystemManager::RunUpdate(const UpdateSteps& steps, UpdateContext context, LONG action)
+{
+    if (!m_pDocument)
+        return 0;
+    SetUpdateTargets(context.targets & kLowWord);
+    if (steps.prepare)
+        steps.prepare(*this, context);
+    if (const UpdateSteps::Step step = steps.ForAction(action & kLowWord))
+        step(*this, context);
+    return 1;
+}
+
 LONG CDS_SystemManager::UpdateParameterGroupsForAction(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdateParameterGroupsForAction(id, action, targets); });
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-    case UPDATE_ACTION_CHANGED:
-        ShowActiveLayoutInGroupBar();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        ClearGroupBar();
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->ReloadCurrentCell();
-        ShowActiveLayoutInGroupBar();
-        UpdateAllDocumentViews();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::parameterGroups, {.id = id, .targets = targets}, action);
 }
 
 LONG CDS_SystemManager::UpdateComponent(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdateComponent(id, action, targets); });
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        if (ISweepPageSink* sweep = SweepPageTarget()) {
-            if (IExtObject* component = GetObjectFromID(id)) {
-                if (AsSubsystem(*component))
-                    sweep->AddSweptParametersDeep(component);
-                else
-                    sweep->AddSweptParameters(component);
-            }
-        }
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->AddComponent(id);
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (IChildFrameSink* childFrame = ViewsTarget()) {
-            childFrame->RefreshAllViews();
-            IExtObject* component = GetObjectFromID(id);
-            if (ISubsystem* subsystem = component ? AsSubsystem(*component) : nullptr)
-                childFrame->RenameSubsystemLayout(subsystem);
-        }
-        if (m_bTargets[FlagViews])
-            UpdateAllDocumentViews();
-        if (IReportPageSink* report = ReportTarget())
-            report->UpdateReport();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->UpdateValues();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->RemoveParameterIDs(id);
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->RemoveResultIDs(id);
-        NotifyDesignVersionLists(id, true, true);
-        NotifyViewListRemoved(id);
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->RemoveComponent(id);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->SelectObject(id);
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::component, {.id = id, .targets = targets}, action);
 }
 
 LONG CDS_SystemManager::UpdatePort(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdatePort(id, action, targets); });
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED: {
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        RefreshDocumentViews();
-        // Graphs and views that follow the port's signal.
-        if (IExtObject* owner = GetComponentFromID(id)) {
-            if (IComponent* component = QueryComponent(*owner))
-                component->GetGraphs()->OnObjectChanged(id);
-        }
-        if (CDS_ViewMgr* views = GetViewMgr())
-            views->OnObjectChanged(id);
-        SetModified();
-        break;
-    }
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::port, {.id = id, .targets = targets}, action);
 }
 
 LONG CDS_SystemManager::UpdateGraph(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdateGraph(id, action, targets); });
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        NotifyViewListRemoved(id);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::graph, {.id = id, .targets = targets}, action);
 }
 
 LONG CDS_SystemManager::UpdateResult(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdateResult(id, action, targets); });
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        if (IResultsPageSink* results = ResultsPageTarget()) {
-            results->AddResultID(id);
-            results->Refill();
-        }
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (IChildFrameSink* childFrame = ViewsTarget())
-            childFrame->RefreshAllViews();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        if (IResultsPageSink* results = ResultsPageTarget()) {
-            results->RemoveResultIDs(id);
-            results->Refill();
-        }
-        NotifyDesignVersionLists(id, true, true);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::result, {.id = id, .targets = targets}, action);
 }
 
 LONG CDS_SystemManager::UpdateParameter(DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
         return OnOwnerThread([&] { return UpdateParameter(id, action, targets); });
-    if (!m_pDocument)
+    return RunUpdate(UpdateSteps::parameter, {.id = id, .targets = targets}, action);
+}
+
+LONG CDS_SystemManager::UpdateObjectInViews(DWORD id, LONG action, LONG targets)
+{
+    return RunUpdate(UpdateSteps::optimization, {.id = id, .targets = targets}, action);
+}
+
+LONG CDS_SystemManager::UpdateDesignVersion(DWORD id, LONG action, LONG targets)
+{
+    // Without its design version the update leaves the targets as they are.
+    CDS_DesignVersion* designVersion = id != 0 ? GetDesignVersionFromID(id) : nullptr;
+    if (!designVersion)
         return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        if (targets & UPDATE_PARAMETER_SWEPT) {
-            if (ISweepPageSink* sweep = GetSweepPage())
-                sweep->AddParameterID(id);
-        }
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (IParameterGroupBarSink* bar = GetParameterGroupBar())
-            bar->AddParameter(id, 0);
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->UpdateValues();
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (ISweepPageSink* sweep = GetSweepPage()) {
-            if (targets & UPDATE_PARAMETER_SWEPT)
-                sweep->AddParameterID(id);
-            else if (targets & UPDATE_PARAMETER_NOT_SWEPT)
-                sweep->RemoveParameterIDs(id);
-        }
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        RefreshDocumentViews();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->UpdateValues();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        if (ISweepPageSink* sweep = GetSweepPage()) {
-            sweep->RemoveParameterIDs(id);
-            if (m_bTargets[FlagSweepPage])
-                sweep->Refill();
-        }
-        if (IResultsPageSink* results = ResultsPageTarget()) {
-            results->RemoveResultIDs(id);
-            results->Refill();
-        }
-        if (IParameterGroupBarSink* bar = GetParameterGroupBar()) {
-            bar->RemoveParameter(id);
-            if (m_bTargets[FlagParameterGroups])
-                bar->UpdateValues();
-        }
-        NotifyDesignVersionLists(id, true, false);
-        NotifyViewListRemoved(id);
-        NotifyDesignVersionLists(id, false, true);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        break;
-    default:
-        break;
-    }
-    return 1;
+    return RunUpdate(UpdateSteps::designVersion, {.id = id, .targets = targets, .designVersion = designVersion},
+                     action);
+}
+
+LONG CDS_SystemManager::UpdateLayout(ISystemManagerDocument* document, LONG action, LONG targets)
+{
+    return RunUpdate(UpdateSteps::layout, {.targets = targets, .document = document}, action);
+}
+
+LONG CDS_SystemManager::UpdateProjectObject(DWORD id, LONG action, LONG targets)
+{
+    g_dwObjectID = id;
+    if (GetObjectIDKind() != OBJECT_KIND_VIEW)
+        return 0;
+    return RunUpdate(UpdateSteps::view, {.id = id, .targets = targets}, action);
 }
 
 IExtObject* CDS_SystemManager::FindGlobalObject(const char* name)
@@ -593,37 +830,6 @@ IExtObject* CDS_SystemManager::GetObjectFromID(DWORD id)
     return nullptr;
 }
 
-LONG CDS_SystemManager::UpdateObjectInViews(DWORD id, LONG action, LONG targets)
-{
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (m_bTargets[FlagViews])
-            UpdateAllDocumentViews();
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->UpdateValues();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        SetModified();
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
-
 IExtObject* CDS_SystemManager::GetComponentFromID(DWORD id)
 {
     const DWORD number = ComponentNumberOf(id);
@@ -635,80 +841,6 @@ CDS_DesignVersion* CDS_SystemManager::GetCurrentDesignVersion()
 {
     CDS_DesignVersionMgr* designVersions = m_pDocument ? m_pDocument->GetDesignVersionMgr() : nullptr;
     return designVersions ? designVersions->GetCurrent() : nullptr;
-}
-
-LONG CDS_SystemManager::UpdateDesignVersion(DWORD id, LONG action, LONG targets)
-{
-    if (id == 0 || !m_pDocument)
-        return 0;
-    CDS_DesignVersion* designVersion = GetDesignVersionFromID(id);
-    if (!designVersion)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        if (IReportPageSink* report = ReportTarget())
-            report->UpdateReport();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        ShowActiveLayoutInGroupBar();
-        SetModified();
-        FillCombos(GetCurrentDesignVersion());
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        RefreshDocumentViews();
-        if (IReportPageSink* report = ReportTarget())
-            report->UpdateReport();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        ShowActiveLayoutInGroupBar();
-        SetModified();
-        FillCombos(GetCurrentDesignVersion());
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        if (ISweepPageSink* sweep = SweepPageTarget()) {
-            sweep->RemoveParameterIDs(id);
-            sweep->Refill();
-        }
-        if (m_bTargets[FlagViews])
-            CloseSubsystemLayouts(*designVersion);
-        if (IReportPageSink* report = ReportTarget())
-            report->UpdateReport();
-        if (IResultsPageSink* results = ResultsPageTarget()) {
-            results->RemoveResultIDs(id);
-            results->Refill();
-        }
-        ClearGroupBar();
-        RemoveDockedWindows(*designVersion);
-        NotifyViewListRemoved(id);
-        SetModified();
-        FillCombos(GetCurrentDesignVersion());
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (IProjectBrowserSink* browser = BrowserTarget()) {
-            browser->RefreshSelectionStates();
-            browser->SelectObject(id);
-        }
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (IResultsPageSink* results = ResultsPageTarget())
-            results->Refill();
-        ShowActiveLayoutInGroupBar();
-        FillCombos(designVersion);
-        UpdateAllDocumentViews();
-        break;
-    default:
-        break;
-    }
-    return 1;
 }
 
 BOOL CDS_SystemManager::SetCurrentIteration(int iteration, CDS_Layout* layout)
@@ -841,103 +973,6 @@ BOOL CDS_SystemManager::ActivateDesignVersionPtr(CDS_DesignVersion* designVersio
         return FALSE;
     m_pDocument->GetDesignVersionMgr()->SetCurrent(designVersion);
     return TRUE;
-}
-
-LONG CDS_SystemManager::UpdateLayout(ISystemManagerDocument* document, LONG action, LONG targets)
-{
-    if (!m_pDocument)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler;
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->RefillPages(document);
-        ShowActiveLayoutInGroupBar();
-        FillCombos(GetCurrentDesignVersion());
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->RefillPages(nullptr);
-        if (m_bTargets[FlagViews])
-            UpdateAllDocumentViews();
-        if (IParameterGroupBarSink* bar = GroupBarTarget())
-            bar->UpdateValues();
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->ClearPages();
-        ClearGroupBar();
-        if (setActiveScheduler)
-            setActiveScheduler(nullptr);
-        SetModified();
-        if (m_pMainFrame) {
-            m_pMainFrame->ClearSweepIterationCombo();
-            m_pMainFrame->ClearDesignVersionCombo();
-        }
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->RefillPages(nullptr);
-        if (ISweepPageSink* sweep = SweepPageTarget())
-            sweep->Refill();
-        if (m_bTargets[FlagViews])
-            UpdateAllDocumentViews();
-        ShowActiveLayoutInGroupBar();
-        if (setActiveScheduler)
-            setActiveScheduler(m_pDocument->GetCalculationScheduler());
-        FillCombos(GetCurrentDesignVersion());
-        break;
-    default:
-        break;
-    }
-    return 1;
-}
-
-LONG CDS_SystemManager::UpdateProjectObject(DWORD id, LONG action, LONG targets)
-{
-    g_dwObjectID = id;
-    if (!m_pDocument || GetObjectIDKind() != OBJECT_KIND_VIEW)
-        return 0;
-    SetUpdateTargets(targets & kLowWord);
-    CDS_ViewMgr* views = GetViewMgr();
-    IExtObject* found = views ? views->FindByID(id) : nullptr;
-    CDS_View* view = found ? DYNAMIC_DOWNCAST(CDS_View, found->GetObject()) : nullptr;
-    // The page steps need the view; without one they are skipped.
-    IChildFrameSink* childFrame = view ? ViewsTarget() : nullptr;
-    switch (action & kLowWord) {
-    case UPDATE_ACTION_ADDED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectAdded(id, m_pDocument);
-        if (childFrame)
-            childFrame->OpenView(view);
-        SetModified();
-        break;
-    case UPDATE_ACTION_CHANGED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRenamed(id, m_pDocument);
-        if (childFrame) {
-            childFrame->UpdateViewTitle(view);
-            childFrame->RefreshView(view);
-        }
-        SetModified();
-        break;
-    case UPDATE_ACTION_REMOVED:
-        if (IProjectBrowserSink* browser = BrowserTarget())
-            browser->OnObjectRemoved(id);
-        if (childFrame)
-            childFrame->CloseView(view);
-        SetModified();
-        break;
-    case UPDATE_ACTION_SHOWN:
-        if (childFrame)
-            childFrame->ShowView(view);
-        break;
-    default:
-        break;
-    }
-    return 1;
 }
 
 void CDS_SystemManager::SetIterationCount(int count)

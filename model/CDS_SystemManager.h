@@ -230,6 +230,12 @@ private:
     IResultsPageSink* ResultsPageTarget();
     IParameterGroupBarSink* GroupBarTarget();
 
+    // The update fan-out: one prologue (the document, then the targets) and the steps of each kind
+    // of object for each action.
+    struct UpdateContext;
+    struct UpdateSteps;
+    LONG RunUpdate(const UpdateSteps& steps, UpdateContext context, LONG action);
+
     // Steps that several updates share.
     void SetModified();
     void UpdateAllDocumentViews();
