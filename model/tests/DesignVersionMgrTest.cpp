@@ -4,9 +4,11 @@
 #include "framework/tests/RecordBytes.h"
 #include "model/AppServices.h"
 #include "model/tests/DesignVersionFixtures.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,10 +57,11 @@ protected:
     {
         vell::AppServices services;
         services.activeSystemManager = [this] { return &systemManager; };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
     }
-    void TearDown() override { vell::SetAppServices({}); }
+    void TearDown() override { m_services.reset(); }
 
+    std::optional<vell::test::ScopedAppServices> m_services;
     DesignSystemManager systemManager;
 };
 

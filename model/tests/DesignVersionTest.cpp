@@ -10,9 +10,11 @@
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,9 +56,11 @@ protected:
     {
         vell::AppServices services;
         services.activeSystemManager = [this] { return &systemManager; };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
     }
-    void TearDown() override { vell::SetAppServices({}); }
+    void TearDown() override { m_services.reset(); }
+
+    std::optional<vell::test::ScopedAppServices> m_services;
 
     DesignSystemManager systemManager;
 };

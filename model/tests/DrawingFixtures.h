@@ -4,12 +4,10 @@
 
 #include "framework/CDS_LayoutObject.h"
 #include "model/AppServices.h"
+#include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -41,24 +39,12 @@ DrawingRef<Kind> MakeDrawing()
 
 class DrawingTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell_drawing_" + std::to_string(::getpid()) + "_"
-                         + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-    }
-    void TearDown() override
-    {
-        SetAppServices(AppServices{});
-        std::filesystem::remove_all(m_directory);
-    }
+    void TearDown() override { SetAppServices(AppServices{}); }
 
     CString PathOf(const std::string& name) const { return CString((m_directory / name).string()); }
 
 private:
-    std::filesystem::path m_directory;
+    vell::test::TemporaryDirectory m_directory{"vell_drawing"};
 };
 
 } // namespace vell::test

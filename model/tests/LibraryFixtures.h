@@ -7,31 +7,26 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/com/ServerModule.h"
+#include "testsupport/ScopedRegistry.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <string>
 
 class TemporaryRegistryTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell_libraries_" + std::to_string(::getpid()) + "_"
-                         + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        vell::SetRegistryDirectory(m_directory.c_str());
+        m_registry.emplace("vell_libraries");
+        m_directory = m_registry->Directory();
         CoInitialize(nullptr);
     }
     void TearDown() override
     {
         CoUninitialize();
-        vell::SetRegistryDirectory("");
-        std::filesystem::remove_all(m_directory);
+        m_registry.reset();
     }
 
     // Adds the value `name` = `data` under a managers' key (COMPONENT_LIBRARIES_KEY or
@@ -59,5 +54,6 @@ protected:
         ASSERT_EQ(vell::RegisterClassObject(registration), S_OK);
     }
 
+    std::optional<vell::test::ScopedRegistry> m_registry;
     std::filesystem::path m_directory;
 };

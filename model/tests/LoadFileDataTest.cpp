@@ -1,5 +1,7 @@
 #include "model/CDS_LoadFileData2.h"
 
+#include "testsupport/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -13,15 +15,6 @@ namespace {
 
 class LoadFileDataTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell_datafile_" + std::to_string(::getpid()) + "_"
-                         + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_directory);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_directory); }
-
     std::string writeFile(const std::string& content)
     {
         const std::string path = (m_directory / "data.txt").string();
@@ -29,7 +22,7 @@ protected:
         return path;
     }
 
-    std::filesystem::path m_directory;
+    vell::test::TemporaryDirectory m_directory{"vell_datafile"};
 };
 
 std::vector<double> Elements(const CArray<double, double>& values)
@@ -122,7 +115,7 @@ TEST_F(LoadFileDataTest, RefusesLinesOfSeveralNumbersNamingTheDataLine)
 
 TEST_F(LoadFileDataTest, MissingOrUnreadableFileIsReported)
 {
-    for (const std::filesystem::path& path : {m_directory / "missing.txt", m_directory}) {
+    for (const std::filesystem::path& path : {m_directory / "missing.txt", m_directory.Path()}) {
         CArray<double, double> values;
         CDS_LoadFileData2 reader;
         EXPECT_FALSE(reader.Load(path.c_str(), values)) << path;

@@ -3,13 +3,14 @@
 #include "platform/base/CWinAppProfile.h"
 #include "platform/base/Registry.h"
 #include "platform/base/UiServices.h"
+#include "testsupport/ScopedRegistry.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -28,17 +29,12 @@ class PropertiesTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell_properties_" + std::to_string(::getpid()) + "_"
-                         + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_directory);
-        vell::SetRegistryDirectory(m_directory.c_str());
+        m_registry.emplace("vell_properties");
         m_profile.SetRegistryKey("Test Maker");
     }
     void TearDown() override
     {
-        vell::SetRegistryDirectory("");
-        std::filesystem::remove_all(m_directory);
+        m_registry.reset();
     }
 
     // Every key as stored, Missing where absent.
@@ -50,7 +46,7 @@ protected:
         return values;
     }
 
-    std::filesystem::path m_directory;
+    std::optional<vell::test::ScopedRegistry> m_registry;
     CWinAppProfile m_profile{"Vellichord"};
     CDS_Properties m_properties;
 };
@@ -111,7 +107,7 @@ TEST_F(PropertiesTest, SaveWritesEveryKeyAndLoadReadsThemBack)
     CDS_Properties::Load(m_profile);
     EXPECT_EQ(CDS_Properties::GetGridColor(), RGB(224, 234, 254));
     EXPECT_EQ(CDS_Properties::GetVerticalSpacing(), 9);
-    const std::filesystem::path second = m_directory / "second";
+    const std::filesystem::path second = m_registry->Directory() / "second";
     std::filesystem::create_directories(second);
     vell::SetRegistryDirectory(second.c_str());
     ASSERT_TRUE(CDS_Properties::Save(m_profile));

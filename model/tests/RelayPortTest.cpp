@@ -11,10 +11,12 @@
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -157,9 +159,11 @@ protected:
         systemManager.designVersion = &sheet;
         vell::AppServices services;
         services.activeSystemManager = [this]() -> CDS_SystemManager* { return haveProject ? &systemManager : nullptr; };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
     }
-    void TearDown() override { vell::SetAppServices({}); }
+    void TearDown() override { m_services.reset(); }
+
+    std::optional<vell::test::ScopedAppServices> m_services;
 
     CDS_DesignVersion sheet;
     SheetSystemManager systemManager;

@@ -14,9 +14,11 @@
 #include "model/CDS_Subsystem.h"
 #include "model/tests/LibraryFixtures.h"
 #include "samples/SampleIds.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/wait.h>
 
@@ -34,7 +36,6 @@ protected:
     void SetUp() override
     {
         TemporaryRegistryTest::SetUp();
-        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
         ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_SIGNALS_PATH + "'"), 0);
         ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_COMPONENTS_PATH + "'"), 0);
 
@@ -43,7 +44,7 @@ protected:
         vell::AppServices services;
         services.components = m_components.get();
         services.signals = m_signals.get();
-        vell::SetAppServices(services);
+        m_services.emplace(services);
         ASSERT_TRUE(m_signals->LoadLibraries());
         ASSERT_TRUE(m_components->LoadLibraries());
         CDS_ComponentRegistration::RegisterLibraryComponents(*m_components);
@@ -57,9 +58,8 @@ protected:
         m_signals.reset();
         m_components.reset();
         CDS_ComponentRegistration::RemoveAll();
-        vell::SetAppServices({});
+        m_services.reset();
         m_subsystemEntry.reset();
-        ::unsetenv("VELLICHORD_REGISTRY");
         TemporaryRegistryTest::TearDown();
     }
 
@@ -75,6 +75,7 @@ protected:
         return *static_cast<double*>(Parameter(component, name)->GetValuePtr());
     }
 
+    std::optional<vell::test::ScopedAppServices> m_services;
     std::unique_ptr<CDS_SignalLibraryMgr> m_signals;
     std::unique_ptr<CDS_ComponentLibraryMgr> m_components;
     std::unique_ptr<CDS_ComponentProperties> m_subsystemEntry;

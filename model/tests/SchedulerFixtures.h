@@ -16,6 +16,7 @@
 #include "model/IScriptFrame.h"
 #include "platform/base/KernelObjects.h"
 #include "platform/base/Messages.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <algorithm>
 #include <atomic>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -474,9 +476,8 @@ private:
 class Project final : public ICalculationDocument {
 public:
     Project()
-        : m_previous(GetAppServices())
     {
-        AppServices services = m_previous;
+        AppServices services = GetAppServices();
         services.activeSystemManager = [this] { return &systemManager; };
         services.createCalculationDialog = [this](CDS_CalculationScheduler& owner) {
             auto made = std::make_unique<StandInDialog>(owner, log);
@@ -485,7 +486,7 @@ public:
         };
         services.setStatusText = [this](const CString& text) { statusTexts.emplace_back(text); };
         services.scriptFrame = &frame;
-        SetAppServices(services);
+        m_services.emplace(services);
         designVersions = std::make_unique<CDS_DesignVersionMgr>();
         systemManager.SetDesignVersions(designVersions.get());
         scheduler = std::make_unique<CDS_CalculationScheduler>();
@@ -495,7 +496,7 @@ public:
     {
         DestroyScheduler();
         designVersions.reset();
-        SetAppServices(m_previous);
+        m_services.reset();
     }
     Project(const Project&) = delete;
     Project& operator=(const Project&) = delete;
@@ -557,7 +558,7 @@ public:
     int viewUpdates = 0;
 
 private:
-    AppServices m_previous;
+    std::optional<vell::test::ScopedAppServices> m_services;
 };
 
 } // namespace vell::test

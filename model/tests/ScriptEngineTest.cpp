@@ -7,10 +7,12 @@
 #include "framework/CDS_Component.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/IParameter.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,12 +106,12 @@ protected:
         m_systemManager = std::make_unique<DesignVersionSystemManager>(*m_designVersion);
         vell::AppServices services;
         services.activeSystemManager = [this] { return m_systemManager.get(); };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
     }
     void TearDown() override
     {
         m_designVersion.reset();
-        vell::SetAppServices({});
+        m_services.reset();
     }
 
     Amplifier* Place(const char* name)
@@ -131,6 +133,7 @@ protected:
     }
     CDS_ScriptEngine& Engine() { return *m_designVersion->GetScriptEngine(); }
 
+    std::optional<vell::test::ScopedAppServices> m_services;
     std::unique_ptr<CDS_DesignVersion> m_designVersion;
     std::unique_ptr<DesignVersionSystemManager> m_systemManager;
     RecordingFrame m_frame;

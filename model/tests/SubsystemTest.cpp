@@ -20,16 +20,16 @@
 #include "platform/base/CMemFile.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/ScopedAppServices.h"
+#include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -133,10 +133,9 @@ class SubsystemTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        m_previous = vell::GetAppServices();
-        vell::AppServices services = m_previous;
+        vell::AppServices services = vell::GetAppServices();
         services.activeSystemManager = [this] { return &m_manager; };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
         for (auto [designVersion, number] : {std::pair{&m_design, 1}, std::pair{&m_other, 2}}) {
             *designVersion = std::make_unique<CDS_DesignVersion>();
             // Numbered as the design version list does, which hands the identifier down.
@@ -150,7 +149,7 @@ protected:
     {
         m_design.reset();
         m_other.reset();
-        vell::SetAppServices(m_previous);
+        m_services.reset();
     }
 
     CDS_Subsystem* AddSubsystem(CDS_Layout& layout, const char* name)
@@ -172,7 +171,7 @@ protected:
     std::unique_ptr<CDS_DesignVersion> m_other;
 
 private:
-    vell::AppServices m_previous;
+    std::optional<vell::test::ScopedAppServices> m_services;
 };
 
 TEST_F(SubsystemTest, EnteringMakesTheInnerSheetTheOneThatEditingActsOn)
@@ -633,26 +632,23 @@ protected:
     void SetUp() override
     {
         SubsystemTest::SetUp();
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell_subsystem_" + std::to_string(::getpid()) + "_"
-                         + testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(m_directory);
+        m_directory.emplace("vell_subsystem");
     }
     void TearDown() override
     {
-        std::filesystem::remove_all(m_directory);
+        m_directory.reset();
         SubsystemTest::TearDown();
     }
 
     CString Bitmap(const std::string& name, int width, vell::Pixel colour)
     {
-        const std::string path = (m_directory / name).string();
+        const std::string path = (*m_directory / name).string();
         EXPECT_TRUE(vell::WriteBmpFile(path.c_str(), vell::PixelBuffer(width, 2, colour)));
         return CString(path.c_str());
     }
     CString NotABitmap()
     {
-        const std::string path = (m_directory / "notes.bmp").string();
+        const std::string path = (*m_directory / "notes.bmp").string();
         std::FILE* file = std::fopen(path.c_str(), "wb");
         std::fputs("not a picture", file);
         std::fclose(file);
@@ -674,7 +670,7 @@ protected:
     }
 
 private:
-    std::filesystem::path m_directory;
+    std::optional<vell::test::TemporaryDirectory> m_directory;
 };
 
 TEST_F(SubsystemPictureTest, TheFilenameAppliedDecidesOnThePicture)

@@ -10,12 +10,14 @@
 #include "framework/IOutputPort.h"
 #include "framework/IPort.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "testsupport/ScopedAppServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -86,12 +88,12 @@ protected:
         m_systemManager = std::make_unique<RecordingSystemManager>(*m_layout);
         vell::AppServices services;
         services.activeSystemManager = [this] { return m_systemManager.get(); };
-        vell::SetAppServices(services);
+        m_services.emplace(services);
     }
     void TearDown() override
     {
         m_layout.reset();
-        vell::SetAppServices({});
+        m_services.reset();
         for (Block* block : m_aside)
             block->Release();
         EXPECT_EQ(Block::Live(), 0) << "every object is released once the sheet and its history are gone";
@@ -177,6 +179,7 @@ protected:
         return text;
     }
 
+    std::optional<vell::test::ScopedAppServices> m_services;
     std::unique_ptr<CDS_Layout> m_layout;
     std::unique_ptr<RecordingSystemManager> m_systemManager;
     std::map<std::string, Block*> m_blocks;

@@ -22,6 +22,7 @@
 #include "platform/com/Com.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
+#include "testsupport/ScopedRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -60,46 +61,15 @@ int RunRegsvr(const std::string& arguments)
 
 std::string BothLibraries()
 {
-    return Quoted(SAMPLE_COMPONENTS_PATH) + " " + Quoted(SAMPLE_SIGNALS_PATH);
+    return Quoted(VELL_SAMPLE_COMPONENTS_PATH) + " " + Quoted(VELL_SAMPLE_SIGNALS_PATH);
 }
-
-// Points the registry, ours and vregsvr's, at a fresh directory for the object's lifetime, then back
-// at the one used before.
-class TemporaryRegistry {
-public:
-    explicit TemporaryRegistry(const std::string& name)
-        : m_directory(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
-          m_previous(vell::GetRegistryDirectory().GetString())
-    {
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        Use(m_directory.string());
-    }
-    ~TemporaryRegistry()
-    {
-        Use(m_previous);
-        std::filesystem::remove_all(m_directory);
-    }
-    TemporaryRegistry(const TemporaryRegistry&) = delete;
-    TemporaryRegistry& operator=(const TemporaryRegistry&) = delete;
-
-private:
-    static void Use(const std::string& directory)
-    {
-        ::setenv("VELLICHORD_REGISTRY", directory.c_str(), 1);
-        vell::SetRegistryDirectory(CString(directory.c_str()));
-    }
-
-    std::filesystem::path m_directory;
-    std::string m_previous;
-};
 
 // Both libraries registered once for every test that creates their objects.
 class RegisteredLibraries : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        m_registry = std::make_unique<TemporaryRegistry>("vell-samples");
+        m_registry = std::make_unique<vell::test::ScopedRegistry>("vell-samples");
         ASSERT_EQ(RunRegsvr(BothLibraries()), 0);
     }
     void TearDown() override
@@ -109,7 +79,7 @@ public:
     }
 
 private:
-    std::unique_ptr<TemporaryRegistry> m_registry;
+    std::unique_ptr<vell::test::ScopedRegistry> m_registry;
 };
 
 const auto* const registeredLibraries = ::testing::AddGlobalTestEnvironment(new RegisteredLibraries);
@@ -341,7 +311,7 @@ void EndIteration(const std::vector<Component*>& components)
 
 TEST(SampleRegistrationTest, RegisteringListsEachLibraryByClassAndUnregisteringRemovesIt)
 {
-    const TemporaryRegistry registry("vell-samples-registration");
+    const vell::test::ScopedRegistry registry("vell-samples-registration");
     struct Row {
         const char* path;
         CLSID clsid;
@@ -349,8 +319,8 @@ TEST(SampleRegistrationTest, RegisteringListsEachLibraryByClassAndUnregisteringR
         const char* name;
     };
     const Row rows[] = {
-        {SAMPLE_COMPONENTS_PATH, CLSID_SampleComponentLibrary, COMPONENT_LIBRARIES_KEY, COMPONENT_LIBRARY_NAME},
-        {SAMPLE_SIGNALS_PATH, CLSID_SampleSignalLibrary, SIGNAL_LIBRARIES_KEY, SIGNAL_LIBRARY_NAME},
+        {VELL_SAMPLE_COMPONENTS_PATH, CLSID_SampleComponentLibrary, COMPONENT_LIBRARIES_KEY, COMPONENT_LIBRARY_NAME},
+        {VELL_SAMPLE_SIGNALS_PATH, CLSID_SampleSignalLibrary, SIGNAL_LIBRARIES_KEY, SIGNAL_LIBRARY_NAME},
     };
     const auto listValue = [](const Row& row, DWORD& type) {
         HKEY key = nullptr;
@@ -929,8 +899,8 @@ TEST(SampleLibraryLifetimeTest, ServersStayLoadedWhileAnythingOfThemLives)
         CLSID clsid;
         IID item;
     };
-    for (const Server& server : {Server{SAMPLE_COMPONENTS_PATH, CLSID_SampleComponentLibrary, IID_IExtObject},
-                                 Server{SAMPLE_SIGNALS_PATH, CLSID_SampleSignalLibrary, IID_ISignal}}) {
+    for (const Server& server : {Server{VELL_SAMPLE_COMPONENTS_PATH, CLSID_SampleComponentLibrary, IID_IExtObject},
+                                 Server{VELL_SAMPLE_SIGNALS_PATH, CLSID_SampleSignalLibrary, IID_ISignal}}) {
         auto library = std::make_unique<Library>(server.clsid);
         ASSERT_EQ(library->created, S_OK) << server.path;
         void* handle = dlopen(server.path, RTLD_NOW | RTLD_NOLOAD);
