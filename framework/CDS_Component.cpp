@@ -242,7 +242,8 @@ void CDS_Component::Serialize(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::badIndex);
+        throw new CArchiveException(CArchiveException::badIndex, nullptr,
+                                    CorruptArchiveDetail(ar, CorruptCount("component parameter records", count)));
     for (LONG i = 0; i < count; ++i) {
         DWORD key = 0;
         ar >> key;

@@ -53,7 +53,7 @@ void CDS_MetaFile::Serialize(CArchive& ar)
 
     BYTE header[vell::PlaceableHeader::Size];
     if (ar.Read(header, sizeof(header)) != sizeof(header))
-        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "metafile: header cut short", CArchiveException::endOfFile);
     vell::ReadPlaceableHeader(header, sizeof(header), m_header);
     DWORD size = 0;
     ar >> size;
@@ -64,7 +64,7 @@ void CDS_MetaFile::Serialize(CArchive& ar)
     ar.EnsureAvailable(size);
     std::vector<BYTE> bytes(size);
     if (ar.Read(bytes.data(), size) != size)
-        AfxThrowArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "metafile: records cut short", CArchiveException::endOfFile);
     SetMetaFile(SetEnhMetaFileBits(size, bytes.data()));
 }
 

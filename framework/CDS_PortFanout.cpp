@@ -17,9 +17,9 @@ namespace {
 constexpr ULONGLONG kSmallestList = 4;
 constexpr ULONGLONG kSmallestCopy = 1;
 
-[[noreturn]] void ThrowCorrupt(CArchive& ar)
+[[noreturn]] void ThrowCorrupt(CArchive& ar, const CString& what)
 {
-    AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    ThrowCorruptArchive(ar, "fanout copies: " + what);
 }
 
 } // namespace
@@ -113,22 +113,22 @@ ISignal* CDS_PortFanout::CreateCopy(CArchive& ar, const GUID& type)
     IOutputPort* owner = GetOwner();
     IPort* port = nullptr;
     if (!owner || FAILED(owner->QueryInterface(IID_IPort, reinterpret_cast<void**>(&port))) || !port)
-        ThrowCorrupt(ar);
+        ThrowCorrupt(ar, "the port has no owner");
     // The component being loaded may be one that no one counts yet: a query's Release would delete it.
     IComponent* component = vell::BorrowInterface<IComponent>(port->GetOwner());
     port->Release();
     if (!component)
-        ThrowCorrupt(ar);
+        ThrowCorrupt(ar, "the port belongs to no component");
     ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
     IUnknown* created = signals ? signals->CreateSignal(type) : nullptr;
     if (!created)
-        ThrowCorrupt(ar);
+        ThrowCorrupt(ar, "signal type " + vell::GuidToString(type) + " cannot be made");
     ISignal* signal = nullptr;
     const HRESULT answered = created->QueryInterface(IID_ISignal, reinterpret_cast<void**>(&signal));
     // The copy keeps the one reference CreateSignal gave.
     created->Release();
     if (FAILED(answered) || !signal)
-        ThrowCorrupt(ar);
+        ThrowCorrupt(ar, "signal type " + vell::GuidToString(type) + " makes no signal");
     return signal;
 }
 
@@ -152,7 +152,7 @@ void CDS_PortFanout::Serialize(CArchive& ar)
     LONG listCount = 0;
     ar >> listCount;
     if (listCount < 0)
-        ThrowCorrupt(ar);
+        ThrowCorrupt(ar, CorruptCount("lists", listCount));
     ar.EnsureAvailable(static_cast<ULONGLONG>(listCount), kSmallestList);
     ClearAll();
     ResizeLists(listCount);
@@ -160,14 +160,14 @@ void CDS_PortFanout::Serialize(CArchive& ar)
         LONG copyCount = 0;
         ar >> copyCount;
         if (copyCount < 0)
-            ThrowCorrupt(ar);
+            ThrowCorrupt(ar, CorruptCount("copies", copyCount));
         ar.EnsureAvailable(static_cast<ULONGLONG>(copyCount), kSmallestCopy);
         for (LONG i = 0; i < copyCount; ++i) {
             CString typeText;
             ar >> typeText;
             GUID type{};
             if (!vell::GuidFromString(typeText.GetString(), type))
-                ThrowCorrupt(ar);
+                ThrowCorrupt(ar, "type '" + typeText + "' is not a GUID");
             ISignal* copy = CreateCopy(ar, type);
             try {
                 copy->Serialize(&ar);

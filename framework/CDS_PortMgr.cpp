@@ -134,7 +134,7 @@ void CDS_PortMgr::LoadPorts(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("port list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestPortEntry);
 
     // The ports being replaced may still be wired to others; let go of them before they go.
@@ -145,8 +145,11 @@ void CDS_PortMgr::LoadPorts(CArchive& ar)
         ar >> kind;
         CDS_Port* port = MakePort(kind);
         // An unknown kind says nothing of how long its record is; reading on would go out of step.
-        if (!port)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        if (!port) {
+            CString what;
+            what.Format("port list: unknown port kind %u", static_cast<unsigned>(kind));
+            ThrowCorruptArchive(ar, what);
+        }
         IPort* asPort = port;
         asPort->SetOwner(GetOwner());
         AddTailObject(port);

@@ -35,7 +35,7 @@ void CDS_StringList::Serialize(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("choice list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChoiceRecord);
     m_arrChoices.RemoveAll();
     for (LONG i = 0; i < count; ++i) {

@@ -62,7 +62,8 @@ void CExtObject::Serialize(CArchive& ar)
     // Every object has at least one iteration, and the iteration arithmetic of every derived object
     // relies on it: fewer, or more than a design may have, can only come from a damaged file.
     if (count < 1 || count > MAX_ITERATION_COUNT)
-        AfxThrowArchiveException(CArchiveException::badIndex);
+        throw new CArchiveException(CArchiveException::badIndex, nullptr,
+                                    CorruptArchiveDetail(ar, CorruptCount("object iterations", count)));
     m_nIterationCount = count;
     ar >> m_strDescription >> m_strNote >> m_nCategory;
 

@@ -142,7 +142,7 @@ void CExtObjectMgr::Serialize(CArchive& ar)
     // A category list has no categories of its own; a record claiming one is corrupt, and following
     // such claims would nest without end.
     if (!m_pCategories)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "category list: claims categories of its own");
     m_pCategories->Serialize(ar);
 }
 
@@ -151,7 +151,7 @@ void CExtObjectMgr::LoadChildren(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("object list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChildRecord);
 
     while (m_children.GetCount() > count)

@@ -191,12 +191,12 @@ IExtObject* CreateForEntry(const EntryNames& names, CArchive& ar, bool& register
     registerAsUserComponent = false;
     CLSID clsid = GUID_NULL;
     if (!vell::GuidFromString(names.classId, clsid))
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "component list: class id '" + names.classId + "' is not a GUID");
 
     if (clsid == IID_ILayoutObject) {
         IExtObject* drawing = CDS_LayoutObject::CreateByKind(clsid, names.library);
         if (drawing == nullptr)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+            ThrowCorruptArchive(ar, "component list: unknown drawing object of '" + names.library + "'");
         return drawing;
     }
 
@@ -205,7 +205,8 @@ IExtObject* CreateForEntry(const EntryNames& names, CArchive& ar, bool& register
         || CDS_ComponentRegistration::FindByCLSID(clsid, names.component) != nullptr;
     IExtObject* component = CDS_ComponentRegistration::CreateComponent(clsid, names.library);
     if (component == nullptr)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "component list: component '" + names.component + "' of library '" + names.library
+                                    + "' cannot be made");
     component->AddRef();
     registerAsUserComponent = !registeredAsNamed;
     return component;
@@ -307,7 +308,7 @@ void CDS_ComponentMgr::Serialize(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("component list", count));
     for (LONG read = 0; read < count; ++read) {
         EntryNames names;
         ar >> names.library >> names.component >> names.classId;

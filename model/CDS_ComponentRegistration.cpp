@@ -416,8 +416,12 @@ BOOL CDS_ComponentRegistration::LoadUserLibraryFile(const CString& path)
         SerializeUserLibrary(ar);
         ar.Close();
     } catch (CException* e) {
+        CString text = "the user component library " + path + " is damaged; it was not read";
+        const auto* archiveError = dynamic_cast<const CArchiveException*>(e);
+        if (archiveError && !archiveError->m_strDetail.IsEmpty())
+            text += " (" + archiveError->m_strDetail + ")";
         e->Delete();
-        vell::Log(vell::LogLevel::Warning, "the user component library " + path + " is damaged; it was not read");
+        vell::Log(vell::LogLevel::Warning, text);
         return FALSE;
     }
     return TRUE;

@@ -715,7 +715,7 @@ void CDS_DesignVersion::RefuseRecordsOfGlobalParameters(CArchive& ar)
     POSITION position = parameters->GetHeadPosition();
     for (int i = 0; i < kGlobalParameterCount && position; ++i) {
         if (GetParameter(static_cast<DWORD>(parameters->GetNext(position)->GetNumber())) != nullptr)
-            AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+            ThrowCorruptArchive(ar, "design version: a parameter record bound to a global parameter");
     }
 }
 

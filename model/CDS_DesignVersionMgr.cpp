@@ -107,7 +107,7 @@ void CDS_DesignVersionMgr::Serialize(CArchive& ar)
     ar >> count;
     // We never write such a list: it is corrupt, and taking it would leave no current design version.
     if (count < 1)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("design version list", count));
     DeleteAll();
     for (LONG i = 0; i < count; ++i) {
         auto* designVersion = new CDS_DesignVersion;

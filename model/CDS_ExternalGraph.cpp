@@ -77,7 +77,7 @@ void CDS_ExternalGraph::Serialize(CArchive& ar)
     LONG n = 0;
     ar >> n;
     if (n < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("external graph points", n));
     ar.EnsureAvailable(static_cast<ULONGLONG>(n), kPointBytes);
     SetXCount(n);
     SetYCount(n);

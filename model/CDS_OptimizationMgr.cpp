@@ -87,7 +87,7 @@ CDS_Optimization* CDS_OptimizationMgr::NewOptimization(LONG kind, CArchive& ar)
     // A plain optimization cannot skip the user optimization's record that follows its own.
     CDS_Optimization* optimization = NewUserOptimization();
     if (!optimization)
-        AfxThrowArchiveException(CArchiveException::badClass, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "optimization list: a user optimization that cannot be made", CArchiveException::badClass);
     return optimization;
 }
 
@@ -107,7 +107,7 @@ void CDS_OptimizationMgr::Serialize(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("optimization list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestEntry);
     for (LONG i = 0; i < count; ++i) {
         LONG kind = 0;

@@ -722,7 +722,7 @@ void CDS_Subsystem::Serialize(CArchive& ar)
     LONG count = 0;
     ar >> count;
     if (count < 0)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("subsystem port list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestPortEntry);
     // Ports this object had are let go of before they go: they may be paired or wired.
     UnpairRelayPorts();
@@ -748,7 +748,7 @@ void CDS_Subsystem::Serialize(CArchive& ar)
     LONG records = 0;
     ar >> records;
     if (records < 0)
-        AfxThrowArchiveException(CArchiveException::badIndex, ar.m_strFileName);
+        ThrowCorruptArchive(ar, CorruptCount("subsystem parameter records", records), CArchiveException::badIndex);
     for (LONG i = 0; i < records; ++i) {
         DWORD key = 0;
         ar >> key;

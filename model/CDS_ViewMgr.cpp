@@ -101,7 +101,7 @@ void CDS_ViewMgr::Serialize(CArchive& ar)
     loaded.CExtObjectMgr::Serialize(ar);
     loaded.SerializeVersion(ar);
     if (HasViewsNamedAlike(loaded))
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "view list: two views of the same name");
     TakeOver(loaded);
 }
 

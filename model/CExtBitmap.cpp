@@ -77,10 +77,13 @@ void CExtBitmap::Serialize(CArchive& ar)
     ar.EnsureAvailable(file.size());
     ar.Read(file.data(), static_cast<UINT>(file.size()));
     if (file[0] != 'B' || file[1] != 'M')
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "bitmap: no BMP signature");
     const DWORD length = LittleEndianDword(file.data() + kSizeFieldOffset);
-    if (length < vell::BmpFileHeaderSize)
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+    if (length < vell::BmpFileHeaderSize) {
+        CString what;
+        what.Format("bitmap: length %u is shorter than its header", static_cast<unsigned>(length));
+        ThrowCorruptArchive(ar, what);
+    }
     const ULONGLONG rest = length - vell::BmpFileHeaderSize;
     ar.EnsureAvailable(rest);
     file.resize(length);
@@ -88,6 +91,6 @@ void CExtBitmap::Serialize(CArchive& ar)
 
     vell::PixelBuffer image;
     if (!vell::ReadBmp(file.data(), file.size(), image) || image.IsEmpty())
-        AfxThrowArchiveException(CArchiveException::genericException, ar.m_strFileName);
+        ThrowCorruptArchive(ar, "bitmap: the BMP data cannot be read");
     m_image = std::move(image);
 }

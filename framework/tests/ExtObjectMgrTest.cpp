@@ -640,21 +640,26 @@ TEST(ExtObjectMgrTest, CorruptCountsRaiseBeforeCreatingChildren)
         const char* name;
         Bytes tail;
         int cause;
+        const char* detail;
     };
     const Case cases[] = {
-        {"negative count", Le32(0x80000000u), CArchiveException::genericException},
-        {"count beyond the data", Le32(1000000), CArchiveException::endOfFile},
+        {"negative count", Le32(0x80000000u), CArchiveException::genericException, "object list: count -2147483648"},
+        {"count beyond the data", Le32(1000000), CArchiveException::endOfFile, "1000000 bytes wanted, 0 left"},
         // a category list whose record claims categories of its own
         {"nested category lists",
          Concat({Le32(0), Le32(1), ObjectRecord("", 0, 0, 0, 1, "", "", 0), Str("$VER 1.0"), Le32(0), Le32(1)}),
-         CArchiveException::genericException},
+         CArchiveException::genericException, "category list: claims categories of its own"},
     };
     for (const Case& c : cases) {
         int deletions = 0;
         Container loaded(&deletions);
-        const int cause = vell::test::ArchiveCause(
-            [&] { vell::test::Load(Concat({header, c.tail}), [&](CArchive& ar) { loaded.Serialize(ar); }); });
-        EXPECT_EQ(cause, c.cause) << c.name;
+        const Bytes bytes = Concat({header, c.tail});
+        const vell::test::ArchiveFailure failure = vell::test::ArchiveFailureOf(
+            [&] { vell::test::Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); }); });
+        EXPECT_EQ(failure.cause, c.cause) << c.name;
+        CString detail = c.detail;
+        detail.AppendFormat(" at offset %zu", bytes.size());
+        EXPECT_EQ(failure.detail, detail) << c.name;
         EXPECT_TRUE(loaded.IsEmpty()) << c.name;
     }
 }

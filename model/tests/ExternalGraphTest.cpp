@@ -301,17 +301,21 @@ TEST_F(ExternalGraphTest, CorruptPointCountsRaiseTheArchiveException)
         const char* name;
         Bytes tail;
         int cause;
+        CString detail;
     };
     const Case cases[] = {
-        {"negative count", Le32(0xFFFFFFFF), CArchiveException::genericException},
-        {"more points than bytes", Concat({Le32(1000), F64(1.0), F64(2.0)}), CArchiveException::endOfFile},
+        {"negative count", Le32(0xFFFFFFFF), CArchiveException::genericException,
+         "external graph points: count -1 at offset " + CString(std::to_string(head.size() + 4).c_str())},
+        {"more points than bytes", Concat({Le32(1000), F64(1.0), F64(2.0)}), CArchiveException::endOfFile,
+         "16000 bytes wanted, 16 left at offset " + CString(std::to_string(head.size() + 4).c_str())},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CDS_ExternalGraph graph;
-        EXPECT_EQ(vell::test::ArchiveCause(
-                      [&] { vell::test::Load(Concat({head, c.tail}), [&](CArchive& ar) { graph.Serialize(ar); }); }),
-                  c.cause);
+        const vell::test::ArchiveFailure failure = vell::test::ArchiveFailureOf(
+            [&] { vell::test::Load(Concat({head, c.tail}), [&](CArchive& ar) { graph.Serialize(ar); }); });
+        EXPECT_EQ(failure.cause, c.cause);
+        EXPECT_EQ(failure.detail, c.detail);
         EXPECT_EQ(graph.GetXId(), 0x10025001u) << "what was read before the failure stays";
         EXPECT_EQ(graph.GetPointCount(), 0);
     }

@@ -366,7 +366,8 @@ TEST_F(RegistrationTest, UserLibraryFileIsSavedAsideAndReadBack)
     {
         vell::LogCapture log;
         EXPECT_FALSE(CDS_ComponentRegistration::LoadUserLibraryFile(path));
-        EXPECT_EQ(log.Entries().size(), 1u);
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_NE(log.Texts()[0].Find("bytes wanted"), -1) << "the log says where the file ends: " << log.Texts()[0];
     }
     EXPECT_EQ(registrationPointers(), before);
 

@@ -146,7 +146,31 @@ void CArchive::Abort()
     m_lpBufMax = m_lpBufStart;
 }
 
+LONGLONG CArchive::GetOffset() const
+{
+    if (!m_pFile)
+        return -1;
+    ULONGLONG position = 0;
+    try {
+        position = m_pFile->GetPosition();
+    } catch (CFileException* e) {
+        e->Delete();
+        return -1;
+    }
+    // The file stands after the bytes the buffer holds unread, or before those it holds unwritten.
+    if (IsLoading())
+        return static_cast<LONGLONG>(position) - static_cast<LONGLONG>(m_lpBufMax - m_lpBufCur);
+    return static_cast<LONGLONG>(position) + static_cast<LONGLONG>(m_lpBufCur - m_lpBufStart);
+}
+
 void CArchive::Throw(int cause) const { AfxThrowArchiveException(cause, m_strFileName); }
+
+void CArchive::ThrowDataEnds(ULONGLONG wanted, ULONGLONG left) const
+{
+    CString what;
+    what.Format("%llu bytes wanted, %llu left", wanted, left);
+    ThrowCorruptArchive(*this, what, CArchiveException::endOfFile);
+}
 
 void CArchive::ThrowWrongDirection() const
 {
@@ -202,8 +226,9 @@ void CArchive::FillBuffer(std::size_t bytes)
 void CArchive::FillOrThrow(std::size_t bytes)
 {
     FillBuffer(bytes);
-    if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) < bytes)
-        Throw(CArchiveException::endOfFile);
+    const auto unread = static_cast<std::size_t>(m_lpBufMax - m_lpBufCur);
+    if (unread < bytes)
+        ThrowDataEnds(bytes, unread);
 }
 
 UINT CArchive::Read(void* buffer, UINT count)
@@ -459,7 +484,7 @@ void CArchive::EnsureAvailable(ULONGLONG bytes)
     const LONGLONG left = KnownBytesLeft();
     if (left >= 0) {
         if (static_cast<ULONGLONG>(left) < bytes)
-            Throw(CArchiveException::endOfFile);
+            ThrowDataEnds(bytes, static_cast<ULONGLONG>(left));
         return;
     }
     ReadAheadFromStream(bytes);
@@ -493,7 +518,7 @@ void CArchive::ReadAheadFromStream(ULONGLONG bytes)
         target = std::min(wanted, std::max(target, unread * 2));
         FillBuffer(target);
         if (static_cast<std::size_t>(m_lpBufMax - m_lpBufCur) == unread)
-            Throw(CArchiveException::endOfFile);
+            ThrowDataEnds(wanted, unread);
     }
 }
 
@@ -711,3 +736,25 @@ CArchive& operator<<(CArchive& ar, const RECT& rect) { return ar << rect.left <<
 CArchive& operator>>(CArchive& ar, POINT& point) { return ar >> point.x >> point.y; }
 CArchive& operator>>(CArchive& ar, SIZE& size) { return ar >> size.cx >> size.cy; }
 CArchive& operator>>(CArchive& ar, RECT& rect) { return ar >> rect.left >> rect.top >> rect.right >> rect.bottom; }
+
+CString CorruptCount(const CString& what, LONGLONG count)
+{
+    CString text = what;
+    text.AppendFormat(": count %lld", count);
+    return text;
+}
+
+CString CorruptArchiveDetail(const CArchive& ar, const CString& what)
+{
+    const LONGLONG offset = ar.GetOffset();
+    if (offset < 0)
+        return what;
+    CString detail = what;
+    detail.AppendFormat(" at offset %lld", offset);
+    return detail;
+}
+
+void ThrowCorruptArchive(const CArchive& ar, const CString& what, int cause)
+{
+    throw new CArchiveException(cause, ar.m_strFileName, CorruptArchiveDetail(ar, what));
+}

@@ -45,6 +45,9 @@ public:
     // TRUE when a loading archive holds no unread bytes in its buffer.
     BOOL IsBufferEmpty() const { return m_lpBufCur == m_lpBufMax; }
     CFile* GetFile() const { return m_pFile; }
+    // The file offset of the next byte to read or write, or -1 when the file cannot tell (a stream,
+    // or an archive already closed).
+    LONGLONG GetOffset() const;
 
     // Storing: writes the buffer to the file. Loading: drops the buffer and moves the file back to
     // the first byte not yet read, so the file can be used directly afterwards (a stream that
@@ -179,6 +182,8 @@ private:
 
     [[noreturn]] void ThrowWrongDirection() const;
     [[noreturn]] void Throw(int cause) const;
+    // endOfFile, saying how many bytes were wanted and how many the data had left.
+    [[noreturn]] void ThrowDataEnds(ULONGLONG wanted, ULONGLONG left) const;
     void MakeRoom();
     // Makes at least `bytes` unread bytes available in the buffer, or as many as the file has left.
     void FillBuffer(std::size_t bytes);
@@ -202,6 +207,14 @@ private:
     UINT m_nObjectSchema = static_cast<UINT>(-1);
     std::unique_ptr<ReferenceTables> m_tables;
 };
+
+// "what: count N", for the detail of a count that cannot be right.
+CString CorruptCount(const CString& what, LONGLONG count);
+// The detail text of a refusal: `what` was wrong, and the archive's offset when it is known.
+CString CorruptArchiveDetail(const CArchive& ar, const CString& what);
+// Refuses data that cannot be right, as the archive exception of `cause` with the archive's file
+// name; `what` says which record and which value, for the log, never for the user.
+[[noreturn]] void ThrowCorruptArchive(const CArchive& ar, const CString& what, int cause = CArchiveException::genericException);
 
 CArchive& operator<<(CArchive& ar, const CObject* object);
 CArchive& operator>>(CArchive& ar, CObject*& object);

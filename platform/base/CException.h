@@ -47,13 +47,16 @@ public:
     };
     static constexpr int generic = genericException;
 
-    explicit CArchiveException(int cause = none, LPCTSTR fileName = nullptr)
-        : m_cause(cause), m_strFileName(fileName)
+    explicit CArchiveException(int cause = none, LPCTSTR fileName = nullptr, const CString& detail = CString())
+        : m_cause(cause), m_strFileName(fileName), m_strDetail(detail)
     {
     }
 
     int m_cause;
     CString m_strFileName;
+    // What exactly was wrong and where ("port list: count -3 at offset 812"), for logs and tests;
+    // empty when the thrower did not say. Never part of the message the user sees.
+    CString m_strDetail;
 
 protected:
     CString MessageText() const override;

@@ -378,4 +378,44 @@ TEST(ArchiveTest, BufferedBytesReachTheFileOnlyWhenFlushed)
     EXPECT_EQ(file.GetLength(), 4u);
 }
 
+TEST(ArchiveTest, CorruptDataIsRefusedWithWhatAndWhere)
+{
+    // Past the ten bytes read, the file stands behind bytes still buffered for the archive; the
+    // detail must name the reader's offset all the same.
+    Bytes bytes(40, 0);
+    for (const Source source : kAllSources) {
+        SCOPED_TRACE(SourceName(source));
+        const ArchiveFailure refused = ArchiveFailureOf([&] {
+            Load(bytes, [](CArchive& ar) {
+                LONGLONG first = 0;
+                WORD second = 0;
+                ar >> first >> second;
+                ThrowCorruptArchive(ar, CorruptCount("port list", -3), CArchiveException::badIndex);
+            }, source);
+        });
+        EXPECT_EQ(refused.cause, CArchiveException::badIndex);
+        EXPECT_EQ(refused.detail, "port list: count -3 at offset 10");
+
+        const ArchiveFailure cut = ArchiveFailureOf([&] {
+            Load(bytes, [](CArchive& ar) {
+                BYTE skipped[38];
+                ar.Read(skipped, sizeof(skipped));
+                DWORD value = 0;
+                ar >> value;
+            }, source);
+        });
+        EXPECT_EQ(cut.cause, CArchiveException::endOfFile);
+        EXPECT_EQ(cut.detail, "4 bytes wanted, 2 left at offset 38");
+    }
+
+    // Storing: the offset counts the bytes still in the buffer.
+    CMemFile file;
+    CArchive ar(&file, CArchive::store);
+    ar << static_cast<DWORD>(7);
+    EXPECT_EQ(ar.GetOffset(), 4);
+    ar.Close();
+    EXPECT_EQ(ar.GetOffset(), -1) << "a closed archive has no offset";
+    EXPECT_EQ(CorruptArchiveDetail(ar, "view list"), "view list");
+}
+
 } // namespace

@@ -1,5 +1,5 @@
 // Helpers for archive tests: storing into bytes, loading from bytes through each kind of file an
-// archive meets, and turning a raised archive exception into its cause.
+// archive meets, and turning a raised archive exception into its cause and detail.
 #pragma once
 
 #include "platform/base/CArchive.h"
@@ -105,6 +105,24 @@ inline int ArchiveCause(const std::function<void()>& action)
         return cause;
     }
     return -1;
+}
+
+// The cause and detail text of the CArchiveException that `action` raises; cause -1 when it raises none.
+struct ArchiveFailure {
+    int cause = -1;
+    CString detail;
+};
+
+inline ArchiveFailure ArchiveFailureOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (CArchiveException* e) {
+        ArchiveFailure failure{e->m_cause, e->m_strDetail};
+        e->Delete();
+        return failure;
+    }
+    return {};
 }
 
 inline Bytes Concat(std::initializer_list<Bytes> parts)
