@@ -1,5 +1,7 @@
 #include "model/AppServices.h"
 
+#include "model/CDS_SystemManager.h"
+
 namespace vell {
 
 namespace {
@@ -37,6 +39,11 @@ CDS_SystemManager* GetActiveSystemManager()
 {
     const auto& provider = vell::GetAppServices().activeSystemManager;
     return provider ? provider() : nullptr;
+}
+
+IModelSystemManager* GetActiveModelSystemManager()
+{
+    return GetActiveSystemManager();
 }
 
 BOOL AddUniqueString(CStringArray* array, const CString& text)

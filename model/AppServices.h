@@ -22,6 +22,7 @@ struct CDS_UserOptimizationFields;
 class CGdiObject;
 class COleDateTime;
 class ICalculationDialog;
+class IModelSystemManager;
 class IScriptFrame;
 struct IUnknown;
 
@@ -71,6 +72,8 @@ const AppServices& GetAppServices();
 
 // The active project's system manager (see AppServices::activeSystemManager), or null.
 CDS_SystemManager* GetActiveSystemManager();
+// The same manager through the interface the design model calls, for callers that need no more of it.
+IModelSystemManager* GetActiveModelSystemManager();
 
 // Appends `text` unless an element equals it (exact comparison); TRUE when it was appended. FALSE
 // for a null array.

@@ -8,7 +8,7 @@
 #include "framework/PARAMETER.h"
 #include "model/AppServices.h"
 #include "model/CDS_Subsystem.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CDC.h"
@@ -662,7 +662,7 @@ void CDS_DesignVersion::Draw(CDC* dc)
 void CDS_DesignVersion::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        if (CDS_SystemManager* systemManager = GetActiveSystemManager()) {
+        if (IModelSystemManager* systemManager = GetActiveModelSystemManager()) {
             systemManager->ShowMainLayout();
             systemManager->UpdateAllBrowserPages();
         }

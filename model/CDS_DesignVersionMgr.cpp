@@ -3,7 +3,7 @@
 #include "framework/ISystemManager.h"
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 
 #include <cassert>
@@ -55,7 +55,7 @@ CDS_DesignVersion* CDS_DesignVersionMgr::DuplicateCurrent(const CString& name)
 
     // The copy's objects still carry the source's numbers; numbered anew inside the copy, they rise
     // above them, since the copied list keeps the source's next free number.
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     for (POSITION position = copy->CExtObjectMgr::GetHeadPosition(); position;) {
         const DWORD id = copy->Adopt(copy->CExtObjectMgr::GetNext(position));
         if (systemManager != nullptr)

@@ -4,7 +4,7 @@
 #include "framework/IResult.h"
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/HResult.h"
 
@@ -151,7 +151,7 @@ CDS_ExternalGraph::Source CDS_ExternalGraph::Fetch(DWORD id)
     Source source;
     g_dwObjectID = id;
     const EObjectKind kind = GetObjectIDKind();
-    CDS_SystemManager* systemManager = ProjectSystemManager();
+    IModelSystemManager* systemManager = ProjectSystemManager();
     IExtObject* object = systemManager ? systemManager->GetObjectFromID(id) : nullptr;
     if (!object)
         return source;
@@ -196,10 +196,10 @@ void CDS_ExternalGraph::TakePoints(const double* x, const double* y, int n)
     }
 }
 
-CDS_SystemManager* CDS_ExternalGraph::ProjectSystemManager()
+IModelSystemManager* CDS_ExternalGraph::ProjectSystemManager()
 {
     if (ISystemManager* own = GetSystemManager())
-        return dynamic_cast<CDS_SystemManager*>(own);
+        return dynamic_cast<IModelSystemManager*>(own);
     // The graph builder updates a new graph before it lists it; that graph is the active project's.
-    return GetActiveSystemManager();
+    return GetActiveModelSystemManager();
 }

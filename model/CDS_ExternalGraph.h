@@ -10,7 +10,7 @@
 #include "framework/CDS_Graph.h"
 #include "framework/SGraphData.h"
 
-class CDS_SystemManager;
+class IModelSystemManager;
 
 class CDS_ExternalGraph : public CDS_Graph {
     DECLARE_DYNAMIC(CDS_ExternalGraph)
@@ -60,7 +60,7 @@ private:
     Source Fetch(DWORD id);
     void RefreshPoints();
     void TakePoints(const double* x, const double* y, int n);
-    CDS_SystemManager* ProjectSystemManager();
+    IModelSystemManager* ProjectSystemManager();
 
     SGraphData m_Data;
     DWORD m_dwXSource = 0;

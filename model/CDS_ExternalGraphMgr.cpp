@@ -2,7 +2,7 @@
 
 #include "framework/ObjectID.h"
 #include "model/CDS_ExternalGraph.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 
 #include <cassert>
 
@@ -64,7 +64,7 @@ void CDS_ExternalGraphMgr::OnObjectRemoved(DWORD id)
     const EObjectKind kind = GetObjectIDKind();
     IExtObject* component = nullptr;
     if (kind == OBJECT_KIND_COMPONENT) {
-        auto* systemManager = dynamic_cast<CDS_SystemManager*>(GetSystemManager());
+        auto* systemManager = dynamic_cast<IModelSystemManager*>(GetSystemManager());
         component = systemManager ? systemManager->GetObjectFromID(id) : nullptr;
         if (!component)
             return;

@@ -5,8 +5,8 @@
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Subsystem.h"
-#include "model/CDS_SystemManager.h"
 #include "model/CDS_UndoRedo.h"
+#include "model/IModelSystemManager.h"
 #include "model/IScriptFrame.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
@@ -81,7 +81,7 @@ DWORD CDS_Layout::InitChild(CExtObject* child)
     object->SetNumber(designVersion->GetFreeNumber());
     object->SetParentID(static_cast<IExtObject*>(designVersion)->GetID());
     object->SetIterationCount(GetIterationCount());
-    object->SetSystemManager(GetActiveSystemManager());
+    object->SetSystemManager(GetActiveModelSystemManager());
     return object->GetID();
 }
 
@@ -89,7 +89,7 @@ CDS_DesignVersion* CDS_Layout::GetDesignVersion()
 {
     if (m_pDesignVersion != nullptr)
         return m_pDesignVersion;
-    if (CDS_SystemManager* systemManager = GetActiveSystemManager())
+    if (IModelSystemManager* systemManager = GetActiveModelSystemManager())
         m_pDesignVersion = systemManager->GetCurrentDesignVersion();
     return m_pDesignVersion;
 }

@@ -4,7 +4,7 @@
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_Optimization.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 
 #include <cassert>
@@ -158,7 +158,7 @@ void CDS_OptimizationMgr::OnObjectRemoved(DWORD id)
         RemoveDependents([id](CDS_Optimization& optimization) { return optimization.DependsOn(id) != FALSE; });
         return;
     }
-    auto* systemManager = dynamic_cast<CDS_SystemManager*>(GetSystemManager());
+    auto* systemManager = dynamic_cast<IModelSystemManager*>(GetSystemManager());
     IExtObject* component = systemManager ? systemManager->GetObjectFromID(id) : nullptr;
     if (!component)
         return;
@@ -170,7 +170,7 @@ void CDS_OptimizationMgr::OnObjectRemoved(DWORD id)
 template <typename Depends>
 void CDS_OptimizationMgr::RemoveDependents(Depends depends)
 {
-    auto* systemManager = dynamic_cast<CDS_SystemManager*>(GetSystemManager());
+    auto* systemManager = dynamic_cast<IModelSystemManager*>(GetSystemManager());
     for (POSITION position = GetHeadPosition(); position;) {
         CDS_Optimization* optimization = AsOptimization(GetNext(position));
         if (!depends(*optimization))

@@ -9,7 +9,7 @@
 #include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "model/ISubsystem.h"
 #include "platform/com/HResult.h"
 
@@ -40,7 +40,7 @@ Interface* Borrow(IUnknown* object, REFIID iid)
 // design version in it.
 bool ActiveSheetSize(CSize& size)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (!systemManager)
         return false;
     CDS_DesignVersion* designVersion = systemManager->GetCurrentDesignVersion();

@@ -9,7 +9,7 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Layout.h"
 #include "model/CDS_Subsystem.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "model/IScriptFrame.h"
 #include "platform/base/Log.h"
 #include "platform/script/ScriptHost.h"
@@ -168,20 +168,20 @@ CString CDS_ScriptEngine::ExpandReferences(const CString& text)
     return replaceReferences(text, std::move(references));
 }
 
-CDS_SystemManager* CDS_ScriptEngine::ProjectSystemManager()
+IModelSystemManager* CDS_ScriptEngine::ProjectSystemManager()
 {
     CDS_DesignVersion* designVersion = m_pLayout != nullptr ? m_pLayout->GetDesignVersion() : nullptr;
     if (designVersion != nullptr) {
         if (ISystemManager* own = static_cast<IExtObject*>(designVersion)->GetSystemManager())
-            return dynamic_cast<CDS_SystemManager*>(own);
+            return dynamic_cast<IModelSystemManager*>(own);
     }
     // A design version that was never handed its project's system manager belongs to the active one.
-    return GetActiveSystemManager();
+    return GetActiveModelSystemManager();
 }
 
 void CDS_ScriptEngine::PruneScriptParameters()
 {
-    CDS_SystemManager* systemManager = ProjectSystemManager();
+    IModelSystemManager* systemManager = ProjectSystemManager();
     for (POSITION position = m_ScriptParameters.GetHeadPosition(); position != nullptr;) {
         const POSITION current = position;
         const DWORD id = m_ScriptParameters.GetNext(position);
@@ -204,7 +204,7 @@ void CDS_ScriptEngine::Run()
 
 void CDS_ScriptEngine::Evaluate()
 {
-    CDS_SystemManager* systemManager = ProjectSystemManager();
+    IModelSystemManager* systemManager = ProjectSystemManager();
     vell::ScriptHost host(m_pFrameWnd);
     if (FAILED(host.CreateEngine(CLSID_VBScript))) {
         vell::Log(vell::LogLevel::Error, "the script engine cannot be created; parameter scripts were not evaluated");

@@ -9,7 +9,7 @@
 #include "platform/base/CString.h"
 
 class CDS_Layout;
-class CDS_SystemManager;
+class IModelSystemManager;
 class IScriptFrame;
 struct IExtObjectMgr;
 
@@ -48,7 +48,7 @@ public:
 private:
     // The system manager of the project the owning layout belongs to, which is not the active
     // project's while another project's window is active during a calculation.
-    CDS_SystemManager* ProjectSystemManager();
+    IModelSystemManager* ProjectSystemManager();
     // The parameter manager of the owning layout's design version, or null.
     IExtObjectMgr* GlobalParameters();
     // The parameters of the subsystem whose inner sheet owns the engine, or null.

@@ -12,7 +12,7 @@
 // threads). The class's other methods are for the user-interface thread only.
 #pragma once
 
-#include "framework/ISystemManager.h"
+#include "model/IModelSystemManager.h"
 
 #include <memory>
 
@@ -38,25 +38,6 @@ namespace vell {
 class OwnerThreadCalls;
 }
 
-// The targets word of the update operations: each bit selects a part of the user interface that
-// the update refreshes. 0 selects all of them.
-inline constexpr LONG UPDATE_TARGET_RESERVED_1 = 0x1;
-inline constexpr LONG UPDATE_TARGET_PROJECT_BROWSER = 0x2;
-inline constexpr LONG UPDATE_TARGET_SWEEP_PAGE = 0x4;
-// The active child frame's layout, view and graph pages and the document's views.
-inline constexpr LONG UPDATE_TARGET_VIEWS = 0x8;
-inline constexpr LONG UPDATE_TARGET_RESERVED_10 = 0x10;
-inline constexpr LONG UPDATE_TARGET_REPORT = 0x20;
-inline constexpr LONG UPDATE_TARGET_RESULTS_PAGE = 0x40;
-inline constexpr LONG UPDATE_TARGET_RESERVED_80 = 0x80;
-inline constexpr LONG UPDATE_TARGET_PARAMETER_GROUPS = 0x100;
-// For parameter notifications only: the parameter is now swept (added to the sweep page), or no
-// longer swept (removed from it).
-inline constexpr LONG UPDATE_PARAMETER_SWEPT = 0x200;
-inline constexpr LONG UPDATE_PARAMETER_NOT_SWEPT = 0x400;
-// Selects every part except those whose bits are set.
-inline constexpr LONG UPDATE_TARGETS_INVERT = 0x8000;
-
 // What the system manager needs of the project document that embeds it. The document owns the
 // design version list and the view list and outlives the system manager's use of them.
 class ISystemManagerDocument {
@@ -74,7 +55,7 @@ protected:
     ~ISystemManagerDocument() = default;
 };
 
-class CDS_SystemManager : public ISystemManager {
+class CDS_SystemManager : public IModelSystemManager {
 public:
     // Every update target starts selected. Constructed on the user-interface thread.
     CDS_SystemManager();
@@ -130,34 +111,34 @@ public:
 
     // The object an identifier names, or null: design versions, components and their ports,
     // parameters, results and graphs, global parameters, optimizations, external graphs and views.
-    virtual IExtObject* GetObjectFromID(DWORD id);
+    IExtObject* GetObjectFromID(DWORD id) override;
     // The refresh after a change of an optimization.
-    virtual LONG UpdateObjectInViews(DWORD id, LONG action, LONG targets);
+    LONG UpdateObjectInViews(DWORD id, LONG action, LONG targets) override;
     // The top-level component of the identifier's design version numbered by its component field,
     // or null.
-    virtual IExtObject* GetComponentFromID(DWORD id);
+    IExtObject* GetComponentFromID(DWORD id) override;
     // The design version the user works on, or null.
-    virtual CDS_DesignVersion* GetCurrentDesignVersion();
+    CDS_DesignVersion* GetCurrentDesignVersion() override;
     // The refresh after a change of a design version; 0 without touching the targets for identifier
     // 0 and for a design version that does not exist.
-    virtual LONG UpdateDesignVersion(DWORD id, LONG action, LONG targets);
+    LONG UpdateDesignVersion(DWORD id, LONG action, LONG targets) override;
     // Makes the iteration current on the layout (the current design version when null), has its
     // components report their results again (a layout's only while the document's scheduler is not
     // running) and refreshes what shows it; TRUE.
-    virtual BOOL SetCurrentIteration(int iteration, CDS_Layout* layout);
+    BOOL SetCurrentIteration(int iteration, CDS_Layout* layout) override;
     // Refills the results page, redraws the child frame's pages and has the docked component
     // windows refresh; TRUE.
-    virtual BOOL RefreshResultViews();
+    BOOL RefreshResultViews() override;
 
     // Single refreshes, whatever the targets. UpdateAllBrowserPages re-applies the project
     // browser's selection states; ShowMainLayout shows the main layout in the active child frame;
     // UpdateParameterGroups refreshes the values of the parameter-group bar.
-    virtual void UpdateAllBrowserPages();
-    virtual void ShowMainLayout();
-    virtual void UpdateReportTab();
-    virtual void RefillResultsTab();
-    virtual void UpdateSweepPage();
-    virtual void UpdateParameterGroups();
+    void UpdateAllBrowserPages() override;
+    void ShowMainLayout() override;
+    void UpdateReportTab() override;
+    void RefillResultsTab() override;
+    void UpdateSweepPage() override;
+    void UpdateParameterGroups() override;
 
     // The design version numbered by the identifier's top four bits, or null.
     CDS_DesignVersion* GetDesignVersionFromID(DWORD id);
@@ -179,14 +160,14 @@ public:
     // 4 activated); 0 without a document.
     LONG UpdateLayout(ISystemManagerDocument* document, LONG action, LONG targets);
     // The refresh after a change of a view; 0 unless the identifier is a view's.
-    LONG UpdateProjectObject(DWORD id, LONG action, LONG targets);
+    LONG UpdateProjectObject(DWORD id, LONG action, LONG targets) override;
     // Gives the current design version the iteration count and refreshes every page that shows
     // iterations, whatever the targets.
     void SetIterationCount(int count);
 
     // Parts of the user interface; null when the window does not exist. The pages are those of the
     // main window's active child frame.
-    IChildFrameSink* GetActiveChildFrame();
+    IChildFrameSink* GetActiveChildFrame() override;
     ISweepPageSink* GetSweepPage();
     IResultsPageSink* GetResultsPage();
     IReportPageSink* GetReportPage();

@@ -1,7 +1,7 @@
 #include "model/CDS_UndoRedo.h"
 
 #include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedo, CExtObject)
 
@@ -12,7 +12,7 @@ CDS_UndoRedo::CDS_UndoRedo()
 
 void CDS_UndoRedo::RefreshPages()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager == nullptr)
         return;
     systemManager->UpdateReportTab();

@@ -2,7 +2,7 @@
 
 #include "model/AppServices.h"
 #include "model/CDS_Layout.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedoAdd, CDS_UndoRedo)
 
@@ -23,7 +23,7 @@ void CDS_UndoRedoAdd::SetObjects(CDS_ComponentMgr* objects)
 
 void CDS_UndoRedoAdd::Undo()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
         IExtObject* object = m_Objects.GetNext(position);
         if (systemManager != nullptr)
@@ -35,7 +35,7 @@ void CDS_UndoRedoAdd::Undo()
 
 void CDS_UndoRedoAdd::Redo()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
         IExtObject* object = m_Objects.GetNext(position);
         m_pLayout->AddTail(object);

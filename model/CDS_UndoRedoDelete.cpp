@@ -2,7 +2,7 @@
 
 #include "model/AppServices.h"
 #include "model/CDS_Layout.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedoDelete, CDS_UndoRedoLink)
 
@@ -25,7 +25,7 @@ void CDS_UndoRedoDelete::ClearObjects()
 
 void CDS_UndoRedoDelete::Undo()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
         IExtObject* object = m_Objects.GetNext(position);
         m_pLayout->AddTail(object);
@@ -38,7 +38,7 @@ void CDS_UndoRedoDelete::Undo()
 
 void CDS_UndoRedoDelete::Redo()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
         IExtObject* object = m_Objects.GetNext(position);
         if (systemManager != nullptr)

@@ -1,8 +1,8 @@
 #include "model/CDS_UndoRedoMgr.h"
 
 #include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
 #include "model/CDS_UndoRedo.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/UiServices.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedoMgr, CExtObjectMgr)
@@ -54,7 +54,7 @@ void CDS_UndoRedoMgr::Undo()
         AfxMessageBox("Nothing to undo.", MB_OK);
         return;
     }
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager != nullptr)
         systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
                                              "Undoing last operation...");
@@ -84,7 +84,7 @@ void CDS_UndoRedoMgr::Redo()
         }
         m_pCurrent = RecordAt(position);
     }
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager != nullptr)
         systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
                                              "Redoing last operation...");

@@ -3,7 +3,7 @@
 #include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_ComponentMgr.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 
 IMPLEMENT_DYNAMIC(CDS_UndoRedoMove, CDS_UndoRedo)
 
@@ -38,7 +38,7 @@ void CDS_UndoRedoMove::Record(CDS_ComponentMgr* objects, CArray<sComponent>& pos
 
 void CDS_UndoRedoMove::Apply(const CArray<sComponent>& positions)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager == nullptr)
         return;
     for (INT_PTR i = 0; i < positions.GetSize(); ++i) {

@@ -6,7 +6,7 @@
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Messages.h"
 #include "platform/base/OwnerThreadCalls.h"
@@ -45,16 +45,16 @@ CDS_UserOptimization::~CDS_UserOptimization()
         ReturnParameterToNormal(m_dwParameter);
 }
 
-CDS_SystemManager* CDS_UserOptimization::ProjectSystemManager()
+IModelSystemManager* CDS_UserOptimization::ProjectSystemManager()
 {
-    if (auto* own = dynamic_cast<CDS_SystemManager*>(GetSystemManager()))
+    if (auto* own = dynamic_cast<IModelSystemManager*>(GetSystemManager()))
         return own;
-    return GetActiveSystemManager();
+    return GetActiveModelSystemManager();
 }
 
 IExtObject* CDS_UserOptimization::LookUp(DWORD id)
 {
-    CDS_SystemManager* systemManager = id != 0 ? ProjectSystemManager() : nullptr;
+    IModelSystemManager* systemManager = id != 0 ? ProjectSystemManager() : nullptr;
     return systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
 }
 
@@ -74,7 +74,7 @@ void CDS_UserOptimization::ReturnParameterToNormal(DWORD id)
     if (parameter == nullptr)
         return;
     parameter->SetMode(PARAMETER_MODE_NORMAL);
-    if (CDS_SystemManager* systemManager = ProjectSystemManager())
+    if (IModelSystemManager* systemManager = ProjectSystemManager())
         systemManager->UpdateParameter(id, UPDATE_ACTION_CHANGED, 0);
 }
 
@@ -158,7 +158,7 @@ BOOL CDS_UserOptimization::EditProperties()
         return FALSE;
     if (auto* parameter = dynamic_cast<IParameter*>(GetOptimizedParameter()))
         parameter->SetMode(PARAMETER_MODE_OPTIMIZE);
-    if (CDS_SystemManager* systemManager = ProjectSystemManager())
+    if (IModelSystemManager* systemManager = ProjectSystemManager())
         systemManager->UpdateParameter(m_dwParameter, UPDATE_ACTION_CHANGED, 0);
     return TRUE;
 }

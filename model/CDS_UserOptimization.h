@@ -9,7 +9,7 @@
 
 #include <memory>
 
-class CDS_SystemManager;
+class IModelSystemManager;
 struct IParameter;
 namespace vell {
 class OwnerThreadCalls;
@@ -84,7 +84,7 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
-    CDS_SystemManager* ProjectSystemManager();
+    IModelSystemManager* ProjectSystemManager();
     IExtObject* LookUp(DWORD id);
     BOOL RunTargetSearch();
     // The minimum of sign × the result.

@@ -4,8 +4,8 @@
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_ExternalGraph.h"
-#include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
+#include "model/IModelSystemManager.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
@@ -74,7 +74,7 @@ CDS_ViewMgr::~CDS_ViewMgr()
 
 void CDS_ViewMgr::OpenAllViews()
 {
-    CDS_SystemManager* systemManager = ProjectSystemManager();
+    IModelSystemManager* systemManager = ProjectSystemManager();
     if (!systemManager)
         return;
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
@@ -148,7 +148,7 @@ void CDS_ViewMgr::OnObjectRemoved(DWORD id)
     case OBJECT_KIND_COMPONENT: {
         // A component that is already gone can no longer be told apart from a new one that took
         // its number.
-        CDS_SystemManager* systemManager = ProjectSystemManager();
+        IModelSystemManager* systemManager = ProjectSystemManager();
         if (!systemManager || !systemManager->GetObjectFromID(id))
             return;
         break;
@@ -190,11 +190,11 @@ DWORD CDS_ViewMgr::GetIDFieldMask()
     return OBJECT_ID_INDEX_MASK;
 }
 
-CDS_SystemManager* CDS_ViewMgr::ProjectSystemManager()
+IModelSystemManager* CDS_ViewMgr::ProjectSystemManager()
 {
     if (ISystemManager* own = GetSystemManager())
-        return dynamic_cast<CDS_SystemManager*>(own);
-    return GetActiveSystemManager();
+        return dynamic_cast<IModelSystemManager*>(own);
+    return GetActiveModelSystemManager();
 }
 
 bool CDS_ViewMgr::IsDroppedBy(DWORD removed, int removedKind, DWORD entry)
@@ -213,7 +213,7 @@ bool CDS_ViewMgr::IsDroppedBy(DWORD removed, int removedKind, DWORD entry)
     if (entryKind != OBJECT_KIND_EXTERNAL_GRAPH)
         return false;
 
-    CDS_SystemManager* systemManager = ProjectSystemManager();
+    IModelSystemManager* systemManager = ProjectSystemManager();
     IExtObject* object = systemManager ? systemManager->GetObjectFromID(entry) : nullptr;
     CDS_ExternalGraph* graph = object ? DYNAMIC_DOWNCAST(CDS_ExternalGraph, object->GetObject()) : nullptr;
     if (!graph)
@@ -243,7 +243,7 @@ bool CDS_ViewMgr::IsDroppedBy(DWORD removed, int removedKind, DWORD entry)
 bool CDS_ViewMgr::DropEntry(CDS_View& view, DWORD entry)
 {
     view.RemoveId(entry);
-    if (CDS_SystemManager* systemManager = ProjectSystemManager()) {
+    if (IModelSystemManager* systemManager = ProjectSystemManager()) {
         if (IChildFrameSink* childFrame = systemManager->GetActiveChildFrame())
             childFrame->RemoveGraphFromViews(&view, entry);
     }
@@ -256,7 +256,7 @@ bool CDS_ViewMgr::DropEntry(CDS_View& view, DWORD entry)
 void CDS_ViewMgr::CloseAndDelete(CDS_View& view)
 {
     const DWORD viewId = view.GetID();
-    if (CDS_SystemManager* systemManager = ProjectSystemManager())
+    if (IModelSystemManager* systemManager = ProjectSystemManager())
         systemManager->UpdateProjectObject(viewId, UPDATE_ACTION_REMOVED, 0);
     if (m_pCurrentView == &view)
         m_pCurrentView = nullptr;

@@ -5,8 +5,8 @@
 
 #include "framework/CExtObjectMgr.h"
 
-class CDS_SystemManager;
 class CDS_View;
+class IModelSystemManager;
 
 class CDS_ViewMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CDS_ViewMgr)
@@ -55,7 +55,7 @@ private:
     // Makes this list the one read into `loaded`, which is left empty.
     void TakeOver(CDS_ViewMgr& loaded);
     // The project's system manager: the one handed down, else the active project's.
-    CDS_SystemManager* ProjectSystemManager();
+    IModelSystemManager* ProjectSystemManager();
     // TRUE when the entry must go after the removal of `removed` of that kind.
     bool IsDroppedBy(DWORD removed, int removedKind, DWORD entry);
     // Removes the entry from the view and from the pages showing it; closes and deletes the view
