@@ -10,7 +10,7 @@
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Optimization.h"
 #include "model/CDS_OptimizationMgr.h"
-#include "model/CDS_SystemManager.h"
+#include "model/IModelSystemManager.h"
 #include "model/ISubsystem.h"
 #include "platform/base/CWinThread.h"
 #include "platform/base/KernelObjects.h"
@@ -110,7 +110,7 @@ void CDS_CalculationScheduler::SetDocument(ICalculationDocument* document)
     m_pDocument = document;
 }
 
-CDS_SystemManager* CDS_CalculationScheduler::GetSystemManager()
+IModelSystemManager* CDS_CalculationScheduler::GetSystemManager()
 {
     return m_pDocument != nullptr ? m_pDocument->GetSystemManager() : nullptr;
 }
@@ -184,7 +184,7 @@ void CDS_CalculationScheduler::BuildComponentList(CDS_DesignVersion* designVersi
         std::lock_guard lock(m_mutex);
         m_pDesignVersion = designVersion;
     }
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (designVersion != nullptr && systemManager != nullptr)
         systemManager->UpdateDesignVersion(static_cast<IExtObject*>(designVersion)->GetID(), UPDATE_ACTION_SHOWN, 0);
 }
@@ -466,7 +466,7 @@ void CDS_CalculationScheduler::OnCalculationStarted()
 
 void CDS_CalculationScheduler::OnIterationChanged(int iteration)
 {
-    if (CDS_SystemManager* systemManager = GetActiveSystemManager())
+    if (IModelSystemManager* systemManager = GetActiveModelSystemManager())
         systemManager->SetCurrentIteration(iteration, GetDesignVersion());
 }
 
@@ -486,7 +486,7 @@ void CDS_CalculationScheduler::OnCalculationsFinished()
     if (const auto& setStatusText = vell::GetAppServices().setStatusText)
         setStatusText(text);
     SendText(text);
-    if (CDS_SystemManager* systemManager = GetSystemManager())
+    if (IModelSystemManager* systemManager = GetSystemManager())
         systemManager->RefreshResultViews();
     if (aborted)
         return;

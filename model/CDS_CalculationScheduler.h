@@ -40,8 +40,8 @@
 class CDS_DesignVersion;
 class CDS_DesignVersionMgr;
 class CDS_OptimizationMgr;
-class CDS_SystemManager;
 struct ICIDF;
+class IModelSystemManager;
 
 // The calculation messages, sent with SendMessage to the calculation dialog's window. A text travels
 // as the address of the sender's CString in wParam, valid during the call; a worker names itself by
@@ -105,7 +105,7 @@ public:
 class ICalculationDocument {
 public:
     virtual CDS_DesignVersionMgr* GetDesignVersionMgr() = 0;
-    virtual CDS_SystemManager* GetSystemManager() = 0;
+    virtual IModelSystemManager* GetSystemManager() = 0;
     virtual CString GetTitle() = 0;
     // Refreshes every view of the document.
     virtual void UpdateAllViews() = 0;
@@ -160,7 +160,7 @@ public:
     void SetDocument(ICalculationDocument* document);
     ICalculationDocument* GetDocument() const { return m_pDocument; }
     // The owning document's system manager, or null.
-    CDS_SystemManager* GetSystemManager();
+    IModelSystemManager* GetSystemManager();
 
     RunOptions GetRunOptions() const;
     // Each setter changes its one field under the lock, so that flags set meanwhile by other

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,15 +103,10 @@ protected:
     {
         m_designVersion = std::make_unique<CDS_DesignVersion>();
         m_systemManager = std::make_unique<DesignVersionSystemManager>(*m_designVersion);
-        vell::AppServices services;
-        services.activeSystemManager = [this] { return m_systemManager.get(); };
-        m_services.emplace(services);
+        // The project hands its design version the manager; no project is active.
+        static_cast<IExtObject*>(m_designVersion.get())->SetSystemManager(m_systemManager.get());
     }
-    void TearDown() override
-    {
-        m_designVersion.reset();
-        m_services.reset();
-    }
+    void TearDown() override { m_designVersion.reset(); }
 
     Amplifier* Place(const char* name)
     {
@@ -133,7 +127,6 @@ protected:
     }
     CDS_ScriptEngine& Engine() { return *m_designVersion->GetScriptEngine(); }
 
-    std::optional<vell::test::ScopedAppServices> m_services;
     std::unique_ptr<CDS_DesignVersion> m_designVersion;
     std::unique_ptr<DesignVersionSystemManager> m_systemManager;
     RecordingFrame m_frame;
@@ -258,15 +251,38 @@ TEST_F(ScriptEngineTest, ScriptsResolveThroughTheirOwnProjectWhileAnotherIsActiv
     Amplifier* amplifier = Place("Amplifier");
     ASSERT_EQ(static_cast<IExtObject*>(amplifier)->GetID(), activeObject->GetID());
     Script(amplifier->Parameter("Gain"), "Bit rate / 1e9");
-    static_cast<IExtObject*>(m_designVersion.get())->SetSystemManager(m_systemManager.get());
     vell::AppServices services;
     services.activeSystemManager = [&activeProject] { return &activeProject; };
-    vell::SetAppServices(services);
+    const vell::test::ScopedAppServices activeScope(services);
 
     Engine().CollectScriptParameters();
     Engine().SetFrameWnd(&m_frame);
     Engine().Run();
     EXPECT_EQ(amplifier->gain, 2.5) << "evaluated with its own design version's bit rate";
     EXPECT_EQ(activeAmplifier->gain, 0.0) << "the active project's parameter is not touched";
+    EXPECT_TRUE(m_frame.errors.empty());
+}
+
+TEST_F(ScriptEngineTest, DesignVersionWithoutItsManagerResolvesThroughTheActiveProject)
+{
+    // A new project's design version is handed no manager until its file is opened; its scripts
+    // still run, through the active project, which is its own.
+    CDS_DesignVersion fresh;
+    DesignVersionSystemManager project(fresh);
+    vell::AppServices services;
+    services.activeSystemManager = [&project] { return &project; };
+    const vell::test::ScopedAppServices activeScope(services);
+    auto* amplifier = new Amplifier("Amplifier");
+    IExtObject* object = static_cast<IExtObject*>(amplifier);
+    object->AddRef();
+    fresh.Adopt(object);
+    fresh.AddTail(object);
+    Script(amplifier->Parameter("Gain"), "Bit rate / 1e9");
+
+    CDS_ScriptEngine& engine = *fresh.GetScriptEngine();
+    engine.CollectScriptParameters();
+    engine.SetFrameWnd(&m_frame);
+    engine.Run();
+    EXPECT_EQ(amplifier->gain, 2.5);
     EXPECT_TRUE(m_frame.errors.empty());
 }
