@@ -1,7 +1,7 @@
 // The project's system manager as the design model's own classes use it: what plug-in components
 // get through ISystemManager, plus the lookups and single refreshes the model asks for. Design
 // objects keep their manager as an ISystemManager pointer; the model's classes cross-cast it to this
-// interface, so that neither they nor their tests depend on the concrete manager and the user
+// interface, so that they depend on these calls alone, not on the concrete manager and the user
 // interface behind it.
 #pragma once
 
