@@ -103,24 +103,25 @@ bool AsideFile::Write(const void* bytes, std::size_t size)
     return true;
 }
 
-bool AsideFile::Commit(Permissions permissions)
+bool AsideFile::Commit(Permissions permissions, Sync sync)
 {
     if (m_fd < 0) {
         errno = EBADF;
         return false;
     }
-    if (fsync(m_fd) != 0)
+    if (sync == Sync::Now && fsync(m_fd) != 0)
         return false;
     struct stat status {};
     if (permissions == Permissions::KeepTarget && stat(m_target.c_str(), &status) == 0)
         fchmod(m_fd, status.st_mode & 07777);
     if (rename(m_path.c_str(), m_target.c_str()) != 0)
         return false;
-    // Written and synced already: a late close error changes nothing on the disk.
+    // The file is in place: a late close error cannot undo that.
     close(m_fd);
     m_fd = -1;
     m_path.clear();
-    SyncDirectory(DirectoryOf(m_target));
+    if (sync == Sync::Now)
+        SyncDirectory(DirectoryOf(m_target));
     return true;
 }
 

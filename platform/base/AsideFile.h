@@ -53,9 +53,18 @@ public:
     // Writes all of `bytes` at the descriptor's position; false with errno set otherwise.
     bool Write(const void* bytes, std::size_t size);
 
-    // Forces the file to the disk and renames it over the target, then syncs the directory. False
-    // with errno set when that fails: the file then stays reserved, for another try or for Abandon.
-    bool Commit(Permissions permissions);
+    enum class Sync {
+        // The file and its new name are on the disk when Commit returns.
+        Now,
+        // Every reader sees the whole new file at once, but after a power failure the old one or an
+        // empty one may stand there instead; for writers that sync at a later point of their own.
+        Later,
+    };
+
+    // Renames the file over the target, with the file forced to the disk before and the directory
+    // after when `sync` says so. False with errno set when that fails: the file then stays reserved,
+    // for another try or for Abandon.
+    bool Commit(Permissions permissions, Sync sync = Sync::Now);
     // Closes and removes the file; nothing when none is reserved.
     void Abandon();
 

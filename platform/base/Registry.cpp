@@ -39,7 +39,9 @@ public:
         const std::lock_guard lock(m_mutex);
         const ULONG_PTR id = m_next;
         m_next += 4;
+        const Hive hive = handle.hive;
         m_handles.emplace(id, std::move(handle));
+        ++m_open[static_cast<int>(hive)];
         return reinterpret_cast<HKEY>(id);
     }
 
@@ -56,10 +58,23 @@ public:
         return true;
     }
 
-    bool Remove(HKEY key)
+    // `lastOfHive` tells whether no other handle to a key of the same hive is open.
+    bool Remove(HKEY key, Hive& hive, bool& lastOfHive)
     {
         const std::lock_guard lock(m_mutex);
-        return m_handles.erase(reinterpret_cast<ULONG_PTR>(key)) > 0;
+        const auto it = m_handles.find(reinterpret_cast<ULONG_PTR>(key));
+        if (it == m_handles.end())
+            return false;
+        hive = it->second.hive;
+        m_handles.erase(it);
+        lastOfHive = --m_open[static_cast<int>(hive)] == 0;
+        return true;
+    }
+
+    bool AnyOpen(Hive hive)
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_open[static_cast<int>(hive)] > 0;
     }
 
 private:
@@ -75,6 +90,7 @@ private:
 
     std::mutex m_mutex;
     std::unordered_map<ULONG_PTR, KeyHandle> m_handles;
+    int m_open[vell::registry::kHiveCount] = {};
     ULONG_PTR m_next = 0x100;
 };
 
@@ -133,6 +149,16 @@ LONG readKey(const KeyHandle& handle, const std::function<LONG(const Key&)>& rea
         const Key* key = root.Find(handle.path);
         return key ? read(*key) : ERROR_KEY_DELETED;
     });
+}
+
+// A write through a predefined root while no key of its hive is open goes to the disk at once: no
+// close would follow to flush it. The change is made either way, so a failed sync (retried at exit)
+// does not turn it into a failure.
+LONG flushUnlessOpen(Hive hive, LONG result)
+{
+    if (result == ERROR_SUCCESS && !handles().AnyOpen(hive))
+        vell::registry::FlushHive(hive);
+    return result;
 }
 
 LONG writeKey(const KeyHandle& handle, const std::function<LONG(Key&, bool&)>& change)
@@ -288,9 +314,16 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result)
 
 LONG RegCloseKey(HKEY key)
 {
-    if (isPredefined(key) || handles().Remove(key))
+    if (isPredefined(key))
         return ERROR_SUCCESS;
-    return ERROR_INVALID_HANDLE;
+    Hive hive = Hive::CurrentUser;
+    bool lastOfHive = false;
+    if (!handles().Remove(key, hive, lastOfHive))
+        return ERROR_INVALID_HANDLE;
+    // The handle is gone whatever the flush says; what it could not sync is synced at exit.
+    if (lastOfHive)
+        vell::registry::FlushHive(hive);
+    return ERROR_SUCCESS;
 }
 
 // Looks up an open key and checks that it was opened with one of `rights`.
@@ -325,13 +358,13 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const
     if (type == REG_SZ && (bytes.empty() || bytes.back() != 0))
         bytes.push_back(0);
     const std::string_view name = valueNameOf(valueName);
-    return writeKey(handle, [&](Key& current, bool& changed) {
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) {
         const Value* existing = current.FindValue(name);
         changed = !existing || existing->type != type || existing->data != bytes;
         if (changed)
             current.SetValue(name, type, std::move(bytes));
         return ERROR_SUCCESS;
-    });
+    }));
 }
 
 LONG RegDeleteValue(HKEY key, LPCSTR valueName)
@@ -339,10 +372,10 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName)
     KeyHandle handle;
     if (const LONG error = findHandle(key, KEY_SET_VALUE, handle))
         return error;
-    return writeKey(handle, [&](Key& current, bool& changed) {
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) {
         changed = current.RemoveValue(valueNameOf(valueName));
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    }));
 }
 
 LONG RegDeleteKey(HKEY key, LPCSTR subKey)
@@ -358,7 +391,7 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
     const std::vector<std::string> target = joined(handle.path, path);
     if (target.empty())
         return ERROR_ACCESS_DENIED;
-    return vell::registry::WriteHive(handle.hive, [&](Key& root, bool& changed) -> LONG {
+    return flushUnlessOpen(handle.hive, vell::registry::WriteHive(handle.hive, [&](Key& root, bool& changed) -> LONG {
         if (!root.Find(handle.path))
             return ERROR_KEY_DELETED;
         Key* container = root.Find({target.begin(), target.end() - 1});
@@ -369,7 +402,7 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
             return ERROR_ACCESS_DENIED;
         changed = container->RemoveChild(target.back());
         return ERROR_SUCCESS;
-    });
+    }));
 }
 
 LONG RegDeleteTree(HKEY key, LPCSTR subKey)
@@ -380,7 +413,7 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey)
     std::vector<std::string> path;
     if (const LONG error = splitPath(subKey, path))
         return error;
-    return writeKey(handle, [&](Key& current, bool& changed) -> LONG {
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) -> LONG {
         if (path.empty()) {
             changed = !current.Values().empty() || !current.Children().empty();
             current.Clear();
@@ -389,7 +422,7 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey)
         Key* container = current.Find({path.begin(), path.end() - 1});
         changed = container && container->RemoveChild(path.back());
         return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    }));
 }
 
 LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize, LPDWORD reserved, LPDWORD type,
@@ -473,7 +506,9 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD keyClassSize, LPDWORD res
 LONG RegFlushKey(HKEY key)
 {
     KeyHandle handle;
-    return handles().Find(key, handle) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE;
+    if (!handles().Find(key, handle))
+        return ERROR_INVALID_HANDLE;
+    return vell::registry::FlushHive(handle.hive);
 }
 
 namespace vell {

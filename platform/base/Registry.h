@@ -13,6 +13,12 @@
 //   Otherwise ERROR_ACCESS_DENIED.
 // - REG_SZ data always ends with a zero byte: RegSetValueEx adds one when the caller's data lacks it.
 //   REG_DWORD data must be 4 bytes.
+// - Every write is in its hive file when the call returns, so other processes (and copies of the
+//   file) see it from then on. The file is replaced whole, so no reader and no crash meets half of it.
+// - A write is synced to the disk, and so survives a power failure, once the last handle open on a
+//   key of its hive is closed, at RegFlushKey, at once when made through a predefined root with no
+//   handle of its hive open, and when the process exits through exit(). Until then a power failure
+//   may take it back.
 // - A hive file that cannot be parsed makes every call on that hive answer ERROR_BADDB; it is never
 //   overwritten, and the diagnostic hook hears of it once per damaged version of the file.
 // - The class strings, security and last-write times of keys are not kept; they read as empty/zero.
@@ -98,7 +104,7 @@ LONG RegEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize);
 LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD keyClassSize, LPDWORD reserved, LPDWORD subKeys,
                      LPDWORD maxSubKeyLength, LPDWORD maxClassLength, LPDWORD values, LPDWORD maxValueNameLength,
                      LPDWORD maxValueLength, LPDWORD securityDescriptorSize, PFILETIME lastWriteTime);
-// Every write is already on disk when its call returns.
+// Syncs to the disk what this process wrote to the key's hive and has not synced yet.
 LONG RegFlushKey(HKEY key);
 
 namespace vell {

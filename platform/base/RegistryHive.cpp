@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
+#include <unordered_set>
 
 namespace vell::registry {
 
@@ -36,26 +36,39 @@ void appendHexByte(std::string& out, BYTE byte)
     out += kHexDigits[byte & 0xF];
 }
 
+bool needsEscape(char c)
+{
+    const auto byte = static_cast<BYTE>(c);
+    return byte < 0x20 || byte == 0x7F || c == '\\' || c == '"';
+}
+
+void appendEscaped(std::string& out, char c)
+{
+    switch (c) {
+    case '\\': out += "\\\\"; return;
+    case '"': out += "\\\""; return;
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+    }
+    out += "\\x";
+    appendHexByte(out, static_cast<BYTE>(c));
+}
+
+// Runs of plain characters are copied whole: large hives are written on every change.
 void appendQuoted(std::string& out, std::string_view text)
 {
     out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '\\': out += "\\\\"; continue;
-        case '"': out += "\\\""; continue;
-        case '\n': out += "\\n"; continue;
-        case '\r': out += "\\r"; continue;
-        case '\t': out += "\\t"; continue;
-        default: break;
-        }
-        const auto byte = static_cast<BYTE>(c);
-        if (byte < 0x20 || byte == 0x7F) {
-            out += "\\x";
-            appendHexByte(out, byte);
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!needsEscape(text[i]))
             continue;
-        }
-        out += c;
+        out.append(text, plain, i - plain);
+        appendEscaped(out, text[i]);
+        plain = i + 1;
     }
+    out.append(text, plain);
     out += '"';
 }
 
@@ -72,12 +85,10 @@ void appendValueLine(std::string& out, const Value& value)
         out += "sz:";
         appendQuoted(out, std::string_view(reinterpret_cast<const char*>(value.data.data()), value.data.size() - 1));
     } else if (value.type == kTypeDword && value.data.size() == 4) {
-        const DWORD number = static_cast<DWORD>(value.data[0]) | (static_cast<DWORD>(value.data[1]) << 8)
-                           | (static_cast<DWORD>(value.data[2]) << 16) | (static_cast<DWORD>(value.data[3]) << 24);
-        char digits[9];
-        std::snprintf(digits, sizeof digits, "%08x", number);
+        // Little-endian in the data, most significant digit first in the text.
         out += "dword:";
-        out += digits;
+        for (int i = 3; i >= 0; --i)
+            appendHexByte(out, value.data[static_cast<std::size_t>(i)]);
     } else {
         out += value.type == kTypeBinary ? "hex:" : "hex(" + std::to_string(value.type) + "):";
         for (const BYTE byte : value.data)
@@ -253,7 +264,7 @@ bool isValidKeyName(std::string_view name)
 }
 
 // Finds or creates the key a key line names. Parents may be implied, but no key may be listed twice.
-Key* readKeyLine(std::string_view line, Key& root, std::vector<const Key*>& listed, std::string& error)
+Key* readKeyLine(std::string_view line, Key& root, std::unordered_set<const Key*>& listed, std::string& error)
 {
     const std::string_view path = line.substr(1, line.size() - 2);
     Key* key = &root;
@@ -269,11 +280,10 @@ Key* readKeyLine(std::string_view line, Key& root, std::vector<const Key*>& list
         key = child ? child : &key->AddChild(std::string(name));
         start = end + 1;
     }
-    if (std::find(listed.begin(), listed.end(), key) != listed.end()) {
+    if (!listed.insert(key).second) {
         error = "key '" + std::string(path) + "' is listed twice";
         return nullptr;
     }
-    listed.push_back(key);
     return key;
 }
 
@@ -299,60 +309,80 @@ bool NamesEqual(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return foldAscii(x) == foldAscii(y); });
 }
 
+std::size_t FoldedNameHash::operator()(std::string_view name) const
+{
+    // FNV-1a over the folded bytes.
+    std::size_t hash = 14695981039346656037ull;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(foldAscii(c));
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 const Value* Key::FindValue(std::string_view name) const
 {
-    const auto it =
-        std::find_if(m_values.begin(), m_values.end(), [&](const Value& value) { return NamesEqual(value.name, name); });
-    return it == m_values.end() ? nullptr : &*it;
+    const auto it = m_valueIndex.find(name);
+    return it == m_valueIndex.end() ? nullptr : &m_values[it->second];
 }
 
 void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
 {
-    if (auto* existing = const_cast<Value*>(FindValue(name))) {
-        existing->type = type;
-        existing->data = std::move(data);
+    if (const auto it = m_valueIndex.find(name); it != m_valueIndex.end()) {
+        Value& existing = m_values[it->second];
+        existing.type = type;
+        existing.data = std::move(data);
         return;
     }
     m_values.push_back(Value{std::string(name), type, std::move(data)});
+    m_valueIndex.emplace(name, m_values.size() - 1);
 }
 
 bool Key::RemoveValue(std::string_view name)
 {
-    const auto it =
-        std::find_if(m_values.begin(), m_values.end(), [&](const Value& value) { return NamesEqual(value.name, name); });
-    if (it == m_values.end())
+    const auto it = m_valueIndex.find(name);
+    if (it == m_valueIndex.end())
         return false;
-    m_values.erase(it);
+    const std::size_t place = it->second;
+    m_valueIndex.erase(it);
+    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(place));
+    for (std::size_t i = place; i < m_values.size(); ++i)
+        m_valueIndex.find(m_values[i].name)->second = i;
     return true;
 }
 
 Key* Key::FindChild(std::string_view name) const
 {
-    const auto it = std::find_if(m_children.begin(), m_children.end(),
-                                 [&](const std::unique_ptr<Key>& child) { return NamesEqual(child->m_name, name); });
-    return it == m_children.end() ? nullptr : it->get();
+    const auto it = m_childIndex.find(name);
+    return it == m_childIndex.end() ? nullptr : m_children[it->second].get();
 }
 
 Key& Key::AddChild(std::string name)
 {
     m_children.push_back(std::make_unique<Key>(std::move(name)));
+    m_childIndex.emplace(m_children.back()->m_name, m_children.size() - 1);
     return *m_children.back();
 }
 
 bool Key::RemoveChild(std::string_view name)
 {
-    const auto it = std::find_if(m_children.begin(), m_children.end(),
-                                 [&](const std::unique_ptr<Key>& child) { return NamesEqual(child->m_name, name); });
-    if (it == m_children.end())
+    const auto it = m_childIndex.find(name);
+    if (it == m_childIndex.end())
         return false;
-    m_children.erase(it);
+    const std::size_t place = it->second;
+    m_childIndex.erase(it);
+    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(place));
+    for (std::size_t i = place; i < m_children.size(); ++i)
+        m_childIndex.find(m_children[i]->m_name)->second = i;
     return true;
 }
 
 void Key::Clear()
 {
     m_values.clear();
+    m_valueIndex.clear();
     m_children.clear();
+    m_childIndex.clear();
 }
 
 Key* Key::Find(const std::vector<std::string>& path)
@@ -371,20 +401,26 @@ const Key* Key::Find(const std::vector<std::string>& path) const
     return const_cast<Key*>(this)->Find(path);
 }
 
-std::string WriteHiveText(const Key& root)
+void WriteHiveText(const Key& root, std::string& out)
 {
-    std::string out(kHiveHeader);
+    out.assign(kHiveHeader);
     out += ' ' + std::to_string(kHiveFormatVersion) + '\n';
     for (const Value& value : root.Values())
         appendValueLine(out, value);
     for (const auto& child : root.Children())
         appendKey(out, *child, child->Name());
+}
+
+std::string WriteHiveText(const Key& root)
+{
+    std::string out;
+    WriteHiveText(root, out);
     return out;
 }
 
 bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error)
 {
-    std::vector<const Key*> listed;
+    std::unordered_set<const Key*> listed;
     Key* current = &root;
     std::size_t start = 0;
     for (int number = 1; start < text.size(); ++number) {

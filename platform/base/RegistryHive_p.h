@@ -16,9 +16,11 @@
 
 #include "platform/base/WinTypes.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vell::registry {
@@ -33,6 +35,17 @@ struct Value {
 
 // Key and value names compare without regard to ASCII case, as the registry's names do.
 bool NamesEqual(std::string_view a, std::string_view b);
+
+// Hashing and equality that fold ASCII case, so that a name can be looked up as any spelling of it
+// without being copied first.
+struct FoldedNameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const;
+};
+struct FoldedNameEqual {
+    using is_transparent = void;
+    bool operator()(std::string_view a, std::string_view b) const { return NamesEqual(a, b); }
+};
 
 class Key {
 public:
@@ -57,15 +70,23 @@ public:
     const Key* Find(const std::vector<std::string>& path) const;
 
 private:
+    // Each name with its place in the ordered list beside it, so that large keys are searched
+    // without walking the list.
+    using NameIndex = std::unordered_map<std::string, std::size_t, FoldedNameHash, FoldedNameEqual>;
+
     std::string m_name;
     std::vector<Value> m_values;
+    NameIndex m_valueIndex;
     std::vector<std::unique_ptr<Key>> m_children;
+    NameIndex m_childIndex;
 };
 
 inline constexpr std::string_view kHiveHeader = "VellichordRegistry";
 inline constexpr int kHiveFormatVersion = 1;
 
 std::string WriteHiveText(const Key& root);
+// The same into `out`, whose memory a writer of large hives may keep from one write to the next.
+void WriteHiveText(const Key& root, std::string& out);
 
 struct HiveTextError {
     int line = 0; // 1-based

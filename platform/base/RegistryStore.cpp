@@ -47,6 +47,11 @@ struct HiveCache {
     bool damaged = false;
     FileIdentity identity;
     Key root;
+    // The file at `path` was replaced by this process and not yet synced to the disk.
+    bool unflushed = false;
+    // Memory for the text of the next write, kept so that writing a large hive does not fault in
+    // fresh pages every time.
+    std::string text;
 };
 
 struct State {
@@ -56,10 +61,19 @@ struct State {
     HiveCache caches[kHiveCount];
 };
 
+void flushAtExit();
+
+State& createState()
+{
+    State& created = *new State;
+    std::atexit(flushAtExit);
+    return created;
+}
+
 // Never destroyed, so that static objects may still use the registry while the program exits.
 State& state()
 {
-    static State& instance = *new State;
+    static State& instance = createState();
     return instance;
 }
 
@@ -120,6 +134,31 @@ std::string directoryLocked()
 std::string hivePath(const std::string& directory, Hive hive)
 {
     return directory + '/' + HiveName(hive) + ".hive";
+}
+
+bool syncPath(const std::string& path, int flags)
+{
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
+    if (fd < 0)
+        return false;
+    const bool synced = fsync(fd) == 0;
+    close(fd);
+    return synced;
+}
+
+// Forces a hive file and its entry in the directory to the disk. Whoever replaced the file since
+// synced their own version, or will.
+LONG flushLocked(HiveCache& cache)
+{
+    if (!cache.unflushed)
+        return ERROR_SUCCESS;
+    const bool synced = syncPath(cache.path, 0) || errno == ENOENT;
+    const std::size_t slash = cache.path.rfind('/');
+    syncPath(slash == std::string::npos ? "." : cache.path.substr(0, slash), O_DIRECTORY);
+    if (!synced)
+        return ERROR_CANTWRITE;
+    cache.unflushed = false;
+    return ERROR_SUCCESS;
 }
 
 bool isDirectory(const std::string& path)
@@ -203,7 +242,7 @@ timespec nextModificationTime(const FileIdentity& previous)
 
 // Writes `text` to a file beside `path` and renames it over `path`, so that a reader sees either
 // the old file or the new one, never a part of either. Hives are private to the user whatever the
-// umask or the file they replace.
+// umask or the file they replace. Nothing is synced here: flushLocked syncs once for many writes.
 bool replaceFile(const std::string& path, const std::string& text, const FileIdentity& previous,
                  FileIdentity& written)
 {
@@ -215,7 +254,7 @@ bool replaceFile(const std::string& path, const std::string& text, const FileIde
     struct stat status {};
     const bool ready = fchmod(fd, 0600) == 0 && aside.Write(text.data(), text.size()) && futimens(fd, times) == 0
                     && fstat(fd, &status) == 0;
-    if (!ready || !aside.Commit(AsideFile::Permissions::AsCreated))
+    if (!ready || !aside.Commit(AsideFile::Permissions::AsCreated, AsideFile::Sync::Later))
         return false;
     written = identityOf(status);
     return true;
@@ -233,8 +272,11 @@ CString damageMessage(const std::string& path, const HiveTextError& error)
 LONG refresh(Session& session, HiveCache& cache, const std::string& path)
 {
     if (cache.path != path) {
+        // What was written where the registry lived before still goes to the disk.
+        flushLocked(cache);
         cache.path = path;
         cache.loaded = false;
+        cache.unflushed = false;
     }
     FileIdentity identity;
     struct stat status {};
@@ -269,6 +311,13 @@ LONG refresh(Session& session, HiveCache& cache, const std::string& path)
     cache.root.Clear();
     session.Report(damageMessage(path, error));
     return ERROR_BADDB;
+}
+
+void flushAtExit()
+{
+    const Session session;
+    for (HiveCache& cache : state().caches)
+        flushLocked(cache);
 }
 
 } // namespace
@@ -340,17 +389,31 @@ LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& c
         if (changeResult != ERROR_SUCCESS || !changed)
             return changeResult;
         FileIdentity written;
-        if (!replaceFile(path, WriteHiveText(cache.root), cache.identity, written)) {
+        WriteHiveText(cache.root, cache.text);
+        if (!replaceFile(path, cache.text, cache.identity, written)) {
             cache.loaded = false;
             return ERROR_CANTWRITE;
         }
         cache.identity = written;
+        cache.unflushed = true;
         return ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
         // The change may have been half applied; the file still holds the truth.
         cache.loaded = false;
         return ERROR_NOT_ENOUGH_MEMORY;
     }
+}
+
+LONG FlushHive(Hive hive)
+{
+    const Session session;
+    return flushLocked(state().caches[static_cast<int>(hive)]);
+}
+
+bool HasUnflushedWrites(Hive hive)
+{
+    const Session session;
+    return state().caches[static_cast<int>(hive)].unflushed;
 }
 
 } // namespace vell::registry

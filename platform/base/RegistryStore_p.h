@@ -28,7 +28,14 @@ LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read);
 
 // Runs `change` on the current tree of `hive` under the registry's exclusive file lock and, when it
 // succeeds and sets `changed`, replaces the hive file atomically. A change that fails must leave the
-// tree as it found it.
+// tree as it found it. The new file is not synced to the disk: FlushHive does that, and so does
+// the exit of the process.
 LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& change);
+
+// Forces the file of `hive`, when this process replaced it since the last flush, to the disk.
+LONG FlushHive(Hive hive);
+
+// Whether this process replaced the file of `hive` since the last flush; for tests.
+bool HasUnflushedWrites(Hive hive);
 
 } // namespace vell::registry

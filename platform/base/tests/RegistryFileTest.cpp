@@ -2,10 +2,13 @@
 #include "platform/base/Registry.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/RegistryStore_p.h"
 #include "platform/base/tests/RegistryTestSupport.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <fstream>
 #include <iterator>
@@ -228,4 +231,79 @@ TEST_F(RegistryFileTest, DamagedHiveIsLoggedUnlessAHookListens)
     EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_BADDB);
     EXPECT_EQ(diagnostics.size(), 1u);
     EXPECT_EQ(log.Texts(), std::vector<CString>{});
+}
+
+// Each write replaces the hive file at once, unsynced; the sync comes when the program is done with
+// the hive for now, or asks for it.
+TEST_F(RegistryFileTest, WritesAreSyncedOnCloseOfTheLastHandleOrOnFlush)
+{
+    using vell::registry::HasUnflushedWrites;
+    using vell::registry::Hive;
+    HKEY settings = CreateKey(HKEY_CURRENT_USER, "Software\\Settings");
+    HKEY other = CreateKey(HKEY_CURRENT_USER, "Software\\Other");
+    HKEY machine = CreateKey(HKEY_LOCAL_MACHINE, "Software");
+    RegCloseKey(machine);
+    EXPECT_FALSE(HasUnflushedWrites(Hive::LocalMachine));
+
+    ASSERT_EQ(SetDword(settings, "Count", 1), ERROR_SUCCESS);
+    EXPECT_TRUE(HasUnflushedWrites(Hive::CurrentUser));
+    EXPECT_EQ(RegFlushKey(settings), ERROR_SUCCESS);
+    EXPECT_FALSE(HasUnflushedWrites(Hive::CurrentUser));
+
+    ASSERT_EQ(SetDword(settings, "Count", 2), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "At root", 2), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(settings), ERROR_SUCCESS);
+    EXPECT_TRUE(HasUnflushedWrites(Hive::CurrentUser)) << "another handle of the hive is still open";
+    EXPECT_EQ(RegCloseKey(other), ERROR_SUCCESS);
+    EXPECT_FALSE(HasUnflushedWrites(Hive::CurrentUser));
+
+    // With no handle open, nothing would come to sync a write through a root: it is synced at once.
+    ASSERT_EQ(SetDword(HKEY_CURRENT_USER, "At root", 3), ERROR_SUCCESS);
+    EXPECT_FALSE(HasUnflushedWrites(Hive::CurrentUser));
+    ASSERT_EQ(RegDeleteTree(HKEY_LOCAL_MACHINE, "Software"), ERROR_SUCCESS);
+    EXPECT_FALSE(HasUnflushedWrites(Hive::LocalMachine));
+
+    ReopenFromCopy();
+    HKEY reread = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Settings", 0, KEY_READ, &reread), ERROR_SUCCESS);
+    EXPECT_EQ(QueryValue(reread, "Count"), MakeDword(2));
+    EXPECT_EQ(QueryValue(HKEY_CURRENT_USER, "At root"), MakeDword(3));
+    EXPECT_EQ(SubKeyNames(HKEY_LOCAL_MACHINE), std::vector<std::string>{});
+    RegCloseKey(reread);
+}
+
+// A writer killed with its key still open and nothing synced leaves a whole hive holding every
+// write it finished.
+TEST_F(RegistryFileTest, AWriterKilledBeforeAnySyncLeavesAWholeHive)
+{
+    constexpr int kWrites = 50;
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Crash");
+    ASSERT_EQ(SetDword(key, "before", 1), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    Gate gate;
+    ChildProcess writer(gate, [] {
+        HKEY open = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &open) != ERROR_SUCCESS)
+            return 1;
+        for (int i = 0; i < kWrites; ++i) {
+            if (SetDword(open, ("value " + std::to_string(i)).c_str(), static_cast<DWORD>(i)) != ERROR_SUCCESS)
+                return 1;
+        }
+        std::raise(SIGKILL);
+        return 2;
+    });
+    gate.Open();
+    EXPECT_EQ(writer.Wait(), -1) << "the writer was meant to die";
+
+    ReopenFromCopy();
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    HKEY reread = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_READ, &reread), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(reread).size(), 1u + kWrites);
+    EXPECT_EQ(QueryValue(reread, "before"), MakeDword(1));
+    EXPECT_EQ(QueryValue(reread, "value 49"), MakeDword(49));
+    EXPECT_EQ(diagnostics, std::vector<CString>{});
+    RegCloseKey(reread);
 }

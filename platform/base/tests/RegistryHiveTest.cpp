@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using vell::registry::HiveTextError;
 using vell::registry::Key;
 using vell::registry::ReadHiveText;
@@ -83,5 +87,99 @@ TEST(RegistryHiveTest, MalformedTextIsRefusedWithItsLine)
         EXPECT_FALSE(ReadHiveText(row.text, root, error)) << row.name;
         EXPECT_EQ(error.line, row.line) << row.name << ": " << error.message;
         EXPECT_FALSE(error.message.empty()) << row.name;
+    }
+}
+
+// Every key keeps its names indexed beside the ordered lists; removing from any place must leave
+// each remaining name findable, in any spelling, at its own entry.
+TEST(RegistryHiveTest, RemovingKeepsOrderAndEveryOtherNameFindable)
+{
+    struct Row {
+        const char* name;
+        std::vector<int> removed;
+    } rows[] = {
+        {"first", {0}},
+        {"middle", {2}},
+        {"last", {4}},
+        {"several, out of order", {3, 0, 1}},
+        {"all", {4, 2, 0, 1, 3}},
+    };
+    constexpr int kCount = 5;
+    for (const Row& row : rows) {
+        Key key;
+        for (int i = 0; i < kCount; ++i) {
+            key.SetValue("Value" + std::to_string(i), REG_BINARY, {static_cast<BYTE>(i)});
+            key.AddChild("Child" + std::to_string(i)).SetValue("", REG_BINARY, {static_cast<BYTE>(i)});
+        }
+        for (const int i : row.removed) {
+            EXPECT_TRUE(key.RemoveValue("VALUE" + std::to_string(i))) << row.name;
+            EXPECT_TRUE(key.RemoveChild("CHILD" + std::to_string(i))) << row.name;
+        }
+
+        std::vector<std::string> expectedValues, expectedChildren, values, children;
+        for (int i = 0; i < kCount; ++i) {
+            const bool gone = std::find(row.removed.begin(), row.removed.end(), i) != row.removed.end();
+            const std::string lower = "value" + std::to_string(i);
+            const vell::registry::Value* value = key.FindValue(lower);
+            const Key* child = key.FindChild("child" + std::to_string(i));
+            if (gone) {
+                EXPECT_EQ(value, nullptr) << row.name << ": " << lower;
+                EXPECT_EQ(child, nullptr) << row.name << ": " << lower;
+                continue;
+            }
+            expectedValues.push_back("Value" + std::to_string(i));
+            expectedChildren.push_back("Child" + std::to_string(i));
+            ASSERT_NE(value, nullptr) << row.name << ": " << lower;
+            ASSERT_NE(child, nullptr) << row.name << ": " << lower;
+            EXPECT_EQ(value->data, std::vector<BYTE>{static_cast<BYTE>(i)}) << row.name << ": " << lower;
+            EXPECT_EQ(child->Values().at(0).data, std::vector<BYTE>{static_cast<BYTE>(i)}) << row.name;
+        }
+        for (const auto& value : key.Values())
+            values.push_back(value.name);
+        for (const auto& child : key.Children())
+            children.push_back(child->Name());
+        EXPECT_EQ(values, expectedValues) << row.name;
+        EXPECT_EQ(children, expectedChildren) << row.name;
+
+        // A removed name comes back at the end; setting one that is there keeps its place.
+        const std::string returning = "VALUE" + std::to_string(row.removed.front());
+        key.SetValue(returning, REG_DWORD, {9, 0, 0, 0});
+        if (!expectedValues.empty())
+            key.SetValue(expectedValues.front(), REG_DWORD, {8, 0, 0, 0});
+        expectedValues.push_back(returning);
+        values.clear();
+        for (const auto& value : key.Values())
+            values.push_back(value.name);
+        EXPECT_EQ(values, expectedValues) << row.name;
+        ASSERT_NE(key.FindValue("value" + std::to_string(row.removed.front())), nullptr) << row.name;
+        EXPECT_EQ(key.FindValue("value" + std::to_string(row.removed.front()))->data, (std::vector<BYTE>{9, 0, 0, 0}))
+            << row.name;
+    }
+}
+
+TEST(RegistryHiveTest, DuplicatesAreFoundWhereverTheyStandInALargeHive)
+{
+    constexpr int kValues = 2000;
+    std::string values;
+    for (int i = 0; i < kValues; ++i)
+        values += "\"Name " + std::to_string(i) + "\"=dword:00000000\n";
+    std::string keys;
+    for (int i = 0; i < kValues; ++i)
+        keys += "[Key " + std::to_string(i) + "]\n";
+    struct Row {
+        const char* name;
+        std::string text;
+        int line;
+    } rows[] = {
+        {"value at the start", "VellichordRegistry 1\n[A]\n" + values + "\"NAME 0\"=hex:\n", kValues + 3},
+        {"value at the end", "VellichordRegistry 1\n[A]\n" + values + "\"name 1999\"=hex:\n", kValues + 3},
+        {"key", "VellichordRegistry 1\n" + keys + "[KEY 1000]\n", kValues + 2},
+    };
+    for (const Row& row : rows) {
+        Key root;
+        HiveTextError error;
+        EXPECT_FALSE(ReadHiveText(row.text, root, error)) << row.name;
+        EXPECT_EQ(error.line, row.line) << row.name << ": " << error.message;
+        EXPECT_NE(error.message.find("twice"), std::string::npos) << row.name << ": " << error.message;
     }
 }
