@@ -141,20 +141,22 @@ COLORREF MetaFileDevice::SetTextColor(COLORREF color)
     return DeviceContext::SetTextColor(color);
 }
 
+// A mode the device refused (previous 0) is not recorded either.
+int MetaFileDevice::RecordMode(DWORD type, int mode, int previous)
+{
+    if (previous)
+        m_writer.Fields(type, {static_cast<DWORD>(mode)});
+    return previous;
+}
+
 int MetaFileDevice::SetBkMode(int mode)
 {
-    const int previous = DeviceContext::SetBkMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETBKMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETBKMODE, mode, DeviceContext::SetBkMode(mode));
 }
 
 int MetaFileDevice::SetROP2(int mode)
 {
-    const int previous = DeviceContext::SetROP2(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETROP2, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETROP2, mode, DeviceContext::SetROP2(mode));
 }
 
 UINT MetaFileDevice::SetTextAlign(UINT align)
@@ -165,26 +167,17 @@ UINT MetaFileDevice::SetTextAlign(UINT align)
 
 int MetaFileDevice::SetStretchBltMode(int mode)
 {
-    const int previous = DeviceContext::SetStretchBltMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETSTRETCHBLTMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETSTRETCHBLTMODE, mode, DeviceContext::SetStretchBltMode(mode));
 }
 
 int MetaFileDevice::SetPolyFillMode(int mode)
 {
-    const int previous = DeviceContext::SetPolyFillMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETPOLYFILLMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETPOLYFILLMODE, mode, DeviceContext::SetPolyFillMode(mode));
 }
 
 int MetaFileDevice::SetMapMode(int mode)
 {
-    const int previous = DeviceContext::SetMapMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETMAPMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETMAPMODE, mode, DeviceContext::SetMapMode(mode));
 }
 
 CPoint MetaFileDevice::SetWindowOrg(int x, int y)

@@ -86,6 +86,35 @@ std::vector<BYTE> DashedLineMetafile()
     return bytes;
 }
 
+// A mode the device refuses leaves no record; one it takes is recorded with its value.
+TEST(MetaFileTest, ModeSettersRecordOnlyWhatTheDeviceTook)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    EXPECT_EQ(dc.SetBkMode(0), 0);
+    EXPECT_NE(dc.SetBkMode(OPAQUE), 0);
+    EXPECT_EQ(dc.SetROP2(0), 0);
+    EXPECT_NE(dc.SetROP2(R2_XORPEN), 0);
+    EXPECT_EQ(dc.SetStretchBltMode(0), 0);
+    EXPECT_NE(dc.SetStretchBltMode(HALFTONE), 0);
+    EXPECT_EQ(dc.SetPolyFillMode(0), 0);
+    EXPECT_NE(dc.SetPolyFillMode(WINDING), 0);
+    EXPECT_EQ(dc.SetMapMode(0), 0);
+    EXPECT_NE(dc.SetMapMode(MM_LOMETRIC), 0);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+
+    std::vector<BYTE> expected;
+    for (const auto& record : {Dwords({EMR_SETBKMODE, 12, OPAQUE}), Dwords({EMR_SETROP2, 12, R2_XORPEN}),
+                               Dwords({EMR_SETSTRETCHBLTMODE, 12, HALFTONE}), Dwords({EMR_SETPOLYFILLMODE, 12, WINDING}),
+                               Dwords({EMR_SETMAPMODE, 12, MM_LOMETRIC}), Dwords({EMR_EOF, 20, 0, 16, 20})})
+        expected.insert(expected.end(), record.begin(), record.end());
+    const std::size_t header = DwordAt(bytes, 4);
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end()), expected);
+}
+
 TEST(MetaFileTest, RecordsAreWrittenByteForByte)
 {
     const std::vector<BYTE> bytes = DashedLineMetafile();
