@@ -47,6 +47,20 @@ bool FitShort(const POINT* points, std::size_t count)
     return std::all_of(points, points + count, [](const POINT& p) { return FitsShort(p.x) && FitsShort(p.y); });
 }
 
+// Points as 16-bit pairs where they all fit (see FitShort), else as 32-bit pairs.
+void PutPoints(le::Writer& out, const POINT* points, std::size_t count, bool small)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (small) {
+            out.Short(static_cast<SHORT>(points[i].x));
+            out.Short(static_cast<SHORT>(points[i].y));
+        } else {
+            out.Long(points[i].x);
+            out.Long(points[i].y);
+        }
+    }
+}
+
 
 std::size_t PaddedTo4(std::size_t size)
 {
@@ -478,15 +492,7 @@ void MetaFileDevice::RecordPoints(DWORD shortType, DWORD longType, const POINT* 
     le::Writer out = m_writer.Begin(small ? shortType : longType);
     PutRect(out, bounds);
     out.Dword(static_cast<DWORD>(count));
-    for (int i = 0; i < count; ++i) {
-        if (small) {
-            out.Short(static_cast<SHORT>(points[i].x));
-            out.Short(static_cast<SHORT>(points[i].y));
-        } else {
-            out.Long(points[i].x);
-            out.Long(points[i].y);
-        }
-    }
+    PutPoints(out, points, static_cast<std::size_t>(count), small);
     m_writer.End();
 }
 
@@ -530,15 +536,7 @@ BOOL MetaFileDevice::PolyPolyline(const POINT* points, const DWORD* counts, int 
     out.Dword(static_cast<DWORD>(total));
     for (int i = 0; i < polylineCount; ++i)
         out.Dword(counts[i]);
-    for (std::size_t i = 0; i < total; ++i) {
-        if (small) {
-            out.Short(static_cast<SHORT>(points[i].x));
-            out.Short(static_cast<SHORT>(points[i].y));
-        } else {
-            out.Long(points[i].x);
-            out.Long(points[i].y);
-        }
-    }
+    PutPoints(out, points, total, small);
     m_writer.End();
     return TRUE;
 }

@@ -115,6 +115,60 @@ TEST(MetaFileTest, ModeSettersRecordOnlyWhatTheDeviceTook)
     EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end()), expected);
 }
 
+// Points that all fit 16 bits go in the short form of a record, others in the long one; a
+// polypolyline's points follow its counts.
+TEST(MetaFileTest, PointRecordsCarryThePointsInTheirWidth)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    const POINT small[] = {{1, 2}, {-3, 4}};
+    const POINT large[] = {{1, 2}, {70000, -5}};
+    const DWORD counts[] = {2};
+    ASSERT_TRUE(dc.Polyline(small, 2));
+    ASSERT_TRUE(dc.Polygon(large, 2));
+    ASSERT_TRUE(dc.PolyPolyline(small, counts, 1));
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+
+    const auto shorts = [](std::initializer_list<int> values) {
+        std::vector<BYTE> out;
+        for (int value : values) {
+            out.push_back(static_cast<BYTE>(value & 0xFF));
+            out.push_back(static_cast<BYTE>((value >> 8) & 0xFF));
+        }
+        return out;
+    };
+    const auto joined = [](std::initializer_list<std::vector<BYTE>> parts) {
+        std::vector<BYTE> out;
+        for (const std::vector<BYTE>& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    struct Expected {
+        DWORD type;
+        std::vector<BYTE> afterBounds;
+    };
+    const Expected expected[] = {
+        {EMR_POLYLINE16, joined({Dwords({2}), shorts({1, 2, -3, 4})})},
+        {EMR_POLYGON, Dwords({2, 1, 2, 70000, static_cast<DWORD>(-5)})},
+        {EMR_POLYPOLYLINE16, joined({Dwords({1, 2, 2}), shorts({1, 2, -3, 4})})},
+    };
+    // Each record: type, size, bounds (16 bytes), then the fields compared here.
+    std::size_t offset = DwordAt(bytes, 4);
+    for (const Expected& record : expected) {
+        ASSERT_LT(offset + 24, bytes.size());
+        const std::size_t size = DwordAt(bytes, offset + 4);
+        EXPECT_EQ(DwordAt(bytes, offset), record.type);
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(offset + 24),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(offset + size)),
+                  record.afterBounds)
+            << "record type " << record.type;
+        offset += size;
+    }
+}
+
 TEST(MetaFileTest, RecordsAreWrittenByteForByte)
 {
     const std::vector<BYTE> bytes = DashedLineMetafile();
