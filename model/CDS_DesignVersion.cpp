@@ -384,7 +384,8 @@ void CDS_DesignVersion::ShowSimulationWindowChoice(LONG choice)
     auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
     editable(GLOBAL_BIT_RATE, choice == SIMULATION_WINDOW_SET_BIT_RATE);
     editable(GLOBAL_TIME_WINDOW, choice == SIMULATION_WINDOW_SET_TIME_WINDOW);
-    editable(GLOBAL_SAMPLE_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE && choice != SIMULATION_WINDOW_SET_TIME_WINDOW);
+    editable(GLOBAL_SAMPLE_RATE,
+             choice != SIMULATION_WINDOW_SET_BIT_RATE && choice != SIMULATION_WINDOW_SET_TIME_WINDOW);
     editable(GLOBAL_REFERENCE_BIT_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE);
 }
 

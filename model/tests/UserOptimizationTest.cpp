@@ -221,7 +221,8 @@ TEST_F(UserOptimizationTest, ExtremumSearchTranscript)
         const std::vector<std::string>& texts;
     };
     const std::vector<Case> cases{
-        {"inside", CDS_UserOptimization::ModeMinimize, [](double x) { return (x - 3.0) * (x - 3.0) + 1.0; }, 17, inside},
+        {"inside", CDS_UserOptimization::ModeMinimize, [](double x) { return (x - 3.0) * (x - 3.0) + 1.0; }, 17,
+         inside},
         {"maximum", CDS_UserOptimization::ModeMaximize, [](double x) { return 5.0 - (x - 3.0) * (x - 3.0); }, 17,
          insideMaximum},
         {"outside", CDS_UserOptimization::ModeMinimize, [](double x) { return -x; }, 14, outside},

@@ -107,9 +107,10 @@ TEST(MetaFileTest, ModeSettersRecordOnlyWhatTheDeviceTook)
     DeleteEnhMetaFile(metafile);
 
     std::vector<BYTE> expected;
-    for (const auto& record : {Dwords({EMR_SETBKMODE, 12, OPAQUE}), Dwords({EMR_SETROP2, 12, R2_XORPEN}),
-                               Dwords({EMR_SETSTRETCHBLTMODE, 12, HALFTONE}), Dwords({EMR_SETPOLYFILLMODE, 12, WINDING}),
-                               Dwords({EMR_SETMAPMODE, 12, MM_LOMETRIC}), Dwords({EMR_EOF, 20, 0, 16, 20})})
+    for (const auto& record :
+         {Dwords({EMR_SETBKMODE, 12, OPAQUE}), Dwords({EMR_SETROP2, 12, R2_XORPEN}),
+          Dwords({EMR_SETSTRETCHBLTMODE, 12, HALFTONE}), Dwords({EMR_SETPOLYFILLMODE, 12, WINDING}),
+          Dwords({EMR_SETMAPMODE, 12, MM_LOMETRIC}), Dwords({EMR_EOF, 20, 0, 16, 20})})
         expected.insert(expected.end(), record.begin(), record.end());
     const std::size_t header = DwordAt(bytes, 4);
     EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end()), expected);
