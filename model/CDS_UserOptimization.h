@@ -90,7 +90,7 @@ private:
     BOOL RunTargetSearch();
     // The minimum of sign × the result.
     BOOL RunExtremumSearch(double sign, const char* extremum, const char* capitalized);
-    // Three parameter values, the middle one's sign × result below both ends'.
+    // Three parameter values around the extremum, as the bracketing leaves them for the search.
     struct Bracket {
         double a;
         double b;
