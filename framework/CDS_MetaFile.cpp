@@ -18,6 +18,20 @@ LONG scaled(LONG value, LONG numerator, LONG denominator)
     return static_cast<LONG>(static_cast<long long>(value) * numerator / denominator);
 }
 
+// A span of the given length placed within [low, high]: at the start (0), centred (1) or at the
+// end (2).
+void PlaceSpan(LONG& low, LONG& high, LONG length, int place)
+{
+    if (place == 0) {
+        high = low + length;
+    } else if (place == 1) {
+        low = (high - length + low) / 2;
+        high = low + length;
+    } else {
+        low = high - length;
+    }
+}
+
 } // namespace
 
 CDS_MetaFile::CDS_MetaFile() = default;
@@ -103,22 +117,8 @@ CRect CDS_MetaFile::AlignRect(const RECT& rect, SIZE natural, int mode)
 
     const int row = (mode - 1) / 3;    // 0 top, 1 centre, 2 bottom
     const int column = (mode - 1) % 3; // 0 left, 1 centre, 2 right
-    if (row == 0) {
-        result.bottom = result.top + sy;
-    } else if (row == 1) {
-        result.top = (result.bottom - sy + result.top) / 2;
-        result.bottom = result.top + sy;
-    } else {
-        result.top = result.bottom - sy;
-    }
-    if (column == 0) {
-        result.right = result.left + sx;
-    } else if (column == 1) {
-        result.left = (result.right - sx + result.left) / 2;
-        result.right = result.left + sx;
-    } else {
-        result.left = result.right - sx;
-    }
+    PlaceSpan(result.top, result.bottom, sy, row);
+    PlaceSpan(result.left, result.right, sx, column);
     result.left = std::max(result.left, rect.left);
     result.top = std::max(result.top, rect.top);
     result.right = std::min(result.right, rect.right);

@@ -38,6 +38,52 @@ long long Distance(LONG a, LONG b, LONG to)
     return std::llabs(static_cast<long long>(a) - to) + std::llabs(static_cast<long long>(b) - to);
 }
 
+POINT Transposed(POINT p)
+{
+    return POINT{p.y, p.x};
+}
+
+RECT Transposed(const RECT& r)
+{
+    return RECT{r.top, r.left, r.bottom, r.right};
+}
+
+enum class SameSide { Top, Bottom, Left, Right };
+
+// The four same-side routes are one route, told here for the top and bottom sides; the left and
+// right sides take it with x and y exchanged. The ends are taken in order down the sheet; when the
+// lower end lies within the upper block's span the route goes round an edge of one block (the
+// upper for top and left, the lower for bottom and right), else it turns one corner.
+void RouteSameSide(Polyline& out, SameSide side, POINT a, const RECT& ra, POINT b, const RECT& rb)
+{
+    const bool exchanged = side == SameSide::Left || side == SameSide::Right;
+    const bool upperSide = side == SameSide::Top || side == SameSide::Left;
+    RECT upper = exchanged ? Transposed(ra) : ra;
+    RECT lower = exchanged ? Transposed(rb) : rb;
+    if (exchanged) {
+        a = Transposed(a);
+        b = Transposed(b);
+    }
+    if (a.y > b.y) {
+        std::swap(a, b);
+        std::swap(upper, lower);
+    }
+    Polyline route;
+    if (upper.left < b.x && b.x < upper.right) {
+        const RECT& around = upperSide ? upper : lower;
+        // Equal ways go by the right edge on the top and bottom sides, by the upper edge on the
+        // left and right sides.
+        const LONG preferred = exchanged ? around.left : around.right;
+        const LONG other = exchanged ? around.right : around.left;
+        const LONG x = Distance(a.x, b.x, preferred) <= Distance(a.x, b.x, other) ? preferred : other;
+        route = {a, CPoint(x, a.y), CPoint(x, b.y), b};
+    } else {
+        route = {a, upperSide ? CPoint(b.x, a.y) : CPoint(a.x, b.y), b};
+    }
+    for (const CPoint& point : route)
+        out.push_back(exchanged ? CPoint(Transposed(point)) : point);
+}
+
 } // namespace
 
 void RouteBottomRight(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)
@@ -146,68 +192,22 @@ void RouteTopBottom(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT&
 
 void RouteTopTop(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)
 {
-    const RECT* rectA = &ra;
-    if (a.y > b.y) {
-        std::swap(a, b);
-        rectA = &rb;
-    }
-    const CPoint A(a), B(b);
-    if (rectA->left < b.x && b.x < rectA->right) {
-        const LONG x = Distance(a.x, b.x, rectA->right) <= Distance(a.x, b.x, rectA->left) ? rectA->right
-                                                                                         : rectA->left;
-        return Append(out, {A, {x, a.y}, {x, b.y}, B});
-    }
-    Append(out, {A, {b.x, a.y}, B});
+    RouteSameSide(out, SameSide::Top, a, ra, b, rb);
 }
 
 void RouteBottomBottom(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)
 {
-    const RECT* rectA = &ra;
-    const RECT* rectB = &rb;
-    if (a.y > b.y) {
-        std::swap(a, b);
-        std::swap(rectA, rectB);
-    }
-    const CPoint A(a), B(b);
-    if (rectA->left < b.x && b.x < rectA->right) {
-        const LONG x = Distance(a.x, b.x, rectB->right) <= Distance(a.x, b.x, rectB->left) ? rectB->right
-                                                                                         : rectB->left;
-        return Append(out, {A, {x, a.y}, {x, b.y}, B});
-    }
-    Append(out, {A, {a.x, b.y}, B});
+    RouteSameSide(out, SameSide::Bottom, a, ra, b, rb);
 }
 
 void RouteLeftLeft(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)
 {
-    const RECT* rectA = &ra;
-    if (a.x > b.x) {
-        std::swap(a, b);
-        rectA = &rb;
-    }
-    const CPoint A(a), B(b);
-    if (rectA->top < b.y && b.y < rectA->bottom) {
-        const LONG y = Distance(a.y, b.y, rectA->top) <= Distance(a.y, b.y, rectA->bottom) ? rectA->top
-                                                                                         : rectA->bottom;
-        return Append(out, {A, {a.x, y}, {b.x, y}, B});
-    }
-    Append(out, {A, {a.x, b.y}, B});
+    RouteSameSide(out, SameSide::Left, a, ra, b, rb);
 }
 
 void RouteRightRight(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)
 {
-    const RECT* rectA = &ra;
-    const RECT* rectB = &rb;
-    if (a.x > b.x) {
-        std::swap(a, b);
-        std::swap(rectA, rectB);
-    }
-    const CPoint A(a), B(b);
-    if (rectA->top < b.y && b.y < rectA->bottom) {
-        const LONG y = Distance(a.y, b.y, rectB->top) <= Distance(a.y, b.y, rectB->bottom) ? rectB->top
-                                                                                         : rectB->bottom;
-        return Append(out, {A, {a.x, y}, {b.x, y}, B});
-    }
-    Append(out, {A, {b.x, a.y}, B});
+    RouteSameSide(out, SameSide::Right, a, ra, b, rb);
 }
 
 void RouteMonitorLeftRight(Polyline& out, POINT a, const RECT& ra, POINT b, const RECT& rb)

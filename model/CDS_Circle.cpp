@@ -32,22 +32,13 @@ void CDS_Circle::RebuildPenAndBrush()
 void CDS_Circle::Serialize(CArchive& ar)
 {
     CDS_LayoutObject::Serialize(ar);
-    if (ar.IsStoring())
-        ar << m_bFilled << m_color;
-    else
-        ar >> m_bFilled >> m_color;
+    vell::drawing::SerializeFillAndColor(ar, m_bFilled, m_color);
     RebuildPenAndBrush();
 }
 
 IExtObject* CDS_Circle::Clone()
 {
-    auto* clone = new CDS_Circle;
-    clone->CDS_LayoutObject::operator=(*this);
-    clone->SetRect(m_rect, TRUE);
-    clone->m_bFilled = m_bFilled;
-    clone->SetColor(m_color);
-    clone->AddRef();
-    return clone;
+    return vell::drawing::CloneFilledShape(*this, m_rect);
 }
 
 BOOL CDS_Circle::EditProperties()
@@ -60,22 +51,18 @@ BOOL CDS_Circle::EditProperties()
 
 void CDS_Circle::Draw(CDC* dc)
 {
-    if (!dc)
-        return;
-    m_rect.NormalizeRect();
-    const int previousMode = dc->SetROP2(R2_COPYPEN);
-    dc->SetBkMode(TRANSPARENT);
-    if (m_bFilled == TRUE) {
-        // The outline is the layout pen the sheet selected.
-        CBrush* previous = dc->SelectObject(&m_brush);
-        dc->Ellipse(&m_rect);
-        dc->SelectObject(previous);
-    } else {
-        // An arc that ends where it starts is the whole ellipse, drawn without filling its inside.
-        const CPoint start = m_rect.TopLeft();
-        CPen* previous = dc->SelectObject(&m_pen);
-        dc->Arc(&m_rect, start, start);
-        dc->SelectObject(previous);
-    }
-    dc->SetROP2(previousMode);
+    vell::drawing::PaintFilledShape(dc, m_rect, [this](CDC& target) {
+        if (m_bFilled == TRUE) {
+            // The outline is the layout pen the sheet selected.
+            CBrush* previous = target.SelectObject(&m_brush);
+            target.Ellipse(&m_rect);
+            target.SelectObject(previous);
+        } else {
+            // An arc that ends where it starts is the whole ellipse, drawn without filling its inside.
+            const CPoint start = m_rect.TopLeft();
+            CPen* previous = target.SelectObject(&m_pen);
+            target.Arc(&m_rect, start, start);
+            target.SelectObject(previous);
+        }
+    });
 }

@@ -309,131 +309,176 @@ bool CDS_DesignVersion::AcceptsGlobalValue(const char* name, double value)
     return true;
 }
 
-BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LONG& flags)
-{
-    const CDS_GlobalParameters& g = m_GlobalParameters;
-    const CString& name = record.m_strName;
-    const double minimum = record.m_dMin;
-    const double maximum = record.m_dMax;
-    auto outOfRange = [&](double v) { return v < minimum || v > maximum; };
-    auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
-    // Coupled values are set before the edited one, and only when every global parameter they go to
-    // takes its new value: one that refused would keep its old value beside the others' new ones,
-    // while the edit was reported as accepted.
-    struct Coupling {
-        const char* name;
-        double value;
-    };
-    auto couple = [this](std::initializer_list<Coupling> couplings) {
-        const bool accepted = std::all_of(couplings.begin(), couplings.end(), [this](const Coupling& coupling) {
-            return AcceptsGlobalValue(coupling.name, coupling.value);
-        });
-        if (!accepted)
-            return false;
-        for (const Coupling& coupling : couplings)
-            SetGlobalParameterValue(coupling.name, coupling.value);
-        return true;
-    };
-    // A refusal puts the held value back into the record, which is still applied below.
-    auto refuseFloat = [&](double held, double low, double high) {
+// One edit on its way through ValidateAndCouple: the record that will be applied, and where a
+// refusal is reported. A refusal puts the held value back into the record, which is still applied.
+struct CDS_DesignVersion::GlobalEdit {
+    PARAMETER& record;
+    CString& message;
+    LONG& flags;
+
+    bool OutOfRange(double v) const { return v < record.m_dMin || v > record.m_dMax; }
+    void RefuseFloat(double held, double low, double high)
+    {
         Refuse(record, low, high, message, flags);
         record.m_dValue = held;
-    };
-    auto refuseInteger = [&](LONG held) {
-        Refuse(record, minimum, maximum, message, flags);
-        record.m_nValue = held;
-    };
-
-    if (name == GLOBAL_SIMULATION_WINDOW) {
-        const LONG choice = record.m_nChoice;
-        editable(GLOBAL_BIT_RATE, choice == SIMULATION_WINDOW_SET_BIT_RATE);
-        editable(GLOBAL_TIME_WINDOW, choice == SIMULATION_WINDOW_SET_TIME_WINDOW);
-        editable(GLOBAL_SAMPLE_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE && choice != SIMULATION_WINDOW_SET_TIME_WINDOW);
-        editable(GLOBAL_REFERENCE_BIT_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE);
-    } else if (name == GLOBAL_BIT_RATE) {
-        const double v = record.m_dValue;
-        const double t = g.m_nSequenceLength / v;
-        if (outOfRange(v) || !couple({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / t}}))
-            refuseFloat(g.m_dBitRate, minimum, maximum);
-    } else if (name == GLOBAL_TIME_WINDOW) {
-        const double v = record.m_dValue;
-        if (outOfRange(v)) {
-            refuseFloat(g.m_dTimeWindow, minimum, maximum);
-        } else if (!g.m_bReferenceBitRate) {
-            if (!couple({{GLOBAL_BIT_RATE, g.m_nSequenceLength / v}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v}}))
-                refuseFloat(g.m_dTimeWindow, minimum, maximum);
-        } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, v), g.m_nSamplesPerBit)) {
-            refuseFloat(g.m_dTimeWindow, minimum, maximum);
-        } else {
-            double t = v;
-            LONG q = g.m_nSequenceLength;
-            LONG p = g.m_nSamplesPerBit;
-            double s = g.m_dSampleRate;
-            CDS_GlobalParameters::FitTimeWindow(g.m_dBitRate, &t, &s, &q, &p);
-            if (couple({{GLOBAL_TIME_WINDOW, t},
-                        {GLOBAL_SAMPLE_RATE, s},
-                        {GLOBAL_SEQUENCE_LENGTH, static_cast<double>(q)},
-                        {GLOBAL_SAMPLES_PER_BIT, static_cast<double>(p)},
-                        {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q}}))
-                record.m_dValue = t;
-            else
-                refuseFloat(g.m_dTimeWindow, minimum, maximum);
-        }
-    } else if (name == GLOBAL_SAMPLE_RATE) {
-        const double v = record.m_dValue;
-        if (outOfRange(v)) {
-            refuseFloat(g.m_dSampleRate, minimum, maximum);
-        } else if (!g.m_bReferenceBitRate) {
-            const double t = g.m_nNumberOfSamples / v;
-            if (!couple({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_BIT_RATE, g.m_nSequenceLength / t}}))
-                refuseFloat(g.m_dSampleRate, minimum, maximum);
-        } else if (v / g.m_dBitRate < 2) {
-            refuseFloat(g.m_dSampleRate, 2 * g.m_dBitRate, maximum);
-        } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
-                                    CeilPowerOfTwoWide(TruncatedCount(v / g.m_dBitRate)))) {
-            refuseFloat(g.m_dSampleRate, minimum, maximum);
-        } else {
-            double t = g.m_dTimeWindow;
-            LONG q = g.m_nSequenceLength;
-            LONG p = g.m_nSamplesPerBit;
-            double s = v;
-            CDS_GlobalParameters::FitSampleRate(g.m_dBitRate, &t, &s, &q, &p);
-            if (couple({{GLOBAL_TIME_WINDOW, t},
-                        {GLOBAL_SAMPLE_RATE, s},
-                        {GLOBAL_SEQUENCE_LENGTH, static_cast<double>(q)},
-                        {GLOBAL_SAMPLES_PER_BIT, static_cast<double>(p)},
-                        {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(p) * q}}))
-                record.m_dValue = s;
-            else
-                refuseFloat(g.m_dSampleRate, minimum, maximum);
-        }
-    } else if (name == GLOBAL_SEQUENCE_LENGTH) {
-        // Rounded up to a power of two, the length must still be one its own parameter takes.
-        const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
-        const double n = static_cast<double>(g.m_nSamplesPerBit) * static_cast<double>(k);
-        const double t = static_cast<double>(k) / g.m_dBitRate;
-        const bool fits = !outOfRange(record.m_nValue) && FitsSampleCount(k, g.m_nSamplesPerBit)
-                          && AcceptsGlobalValue(GLOBAL_SEQUENCE_LENGTH, static_cast<double>(k));
-        if (fits && couple({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, n / t}}))
-            record.m_nValue = static_cast<LONG>(k);
-        else
-            refuseInteger(g.m_nSequenceLength);
-    } else if (name == GLOBAL_SAMPLES_PER_BIT) {
-        const LONGLONG k = CeilPowerOfTwoWide(record.m_nValue);
-        const double n = static_cast<double>(g.m_nSequenceLength) * static_cast<double>(k);
-        const bool fits = !outOfRange(record.m_nValue) && FitsSampleCount(g.m_nSequenceLength, k)
-                          && AcceptsGlobalValue(GLOBAL_SAMPLES_PER_BIT, static_cast<double>(k));
-        if (fits && couple({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow}}))
-            record.m_nValue = static_cast<LONG>(k);
-        else
-            refuseInteger(g.m_nSamplesPerBit);
     }
+    void RefuseFloat(double held) { RefuseFloat(held, record.m_dMin, record.m_dMax); }
+    void RefuseInteger(LONG held)
+    {
+        Refuse(record, record.m_dMin, record.m_dMax, message, flags);
+        record.m_nValue = held;
+    }
+};
+
+BOOL CDS_DesignVersion::ValidateAndCouple(PARAMETER record, CString& message, LONG& flags)
+{
+    GlobalEdit edit{record, message, flags};
+    const CString& name = record.m_strName;
+    if (name == GLOBAL_SIMULATION_WINDOW)
+        ShowSimulationWindowChoice(record.m_nChoice);
+    else if (name == GLOBAL_BIT_RATE)
+        CoupleBitRate(edit);
+    else if (name == GLOBAL_TIME_WINDOW)
+        CoupleTimeWindow(edit);
+    else if (name == GLOBAL_SAMPLE_RATE)
+        CoupleSampleRate(edit);
+    else if (name == GLOBAL_SEQUENCE_LENGTH)
+        CoupleSequenceLength(edit);
+    else if (name == GLOBAL_SAMPLES_PER_BIT)
+        CoupleSamplesPerBit(edit);
 
     IParameter* parameter = FindParameter(name);
     if (parameter == nullptr)
         return FALSE;
     parameter->SetFromRecord(record);
     return TRUE;
+}
+
+// Coupled values are set before the edited one, and only when every global parameter they go to
+// takes its new value: one that refused would keep its old value beside the others' new ones,
+// while the edit was reported as accepted.
+bool CDS_DesignVersion::CoupleGlobalValues(std::initializer_list<GlobalCoupling> couplings)
+{
+    const bool accepted = std::all_of(couplings.begin(), couplings.end(), [this](const GlobalCoupling& coupling) {
+        return AcceptsGlobalValue(coupling.name, coupling.value);
+    });
+    if (!accepted)
+        return false;
+    for (const GlobalCoupling& coupling : couplings)
+        SetGlobalParameterValue(coupling.name, coupling.value);
+    return true;
+}
+
+bool CDS_DesignVersion::CoupleFittedWindow(double timeWindow, double sampleRate, LONG sequenceLength,
+                                           LONG samplesPerBit)
+{
+    return CoupleGlobalValues({{GLOBAL_TIME_WINDOW, timeWindow},
+                               {GLOBAL_SAMPLE_RATE, sampleRate},
+                               {GLOBAL_SEQUENCE_LENGTH, static_cast<double>(sequenceLength)},
+                               {GLOBAL_SAMPLES_PER_BIT, static_cast<double>(samplesPerBit)},
+                               {GLOBAL_NUMBER_OF_SAMPLES, static_cast<double>(samplesPerBit) * sequenceLength}});
+}
+
+void CDS_DesignVersion::ShowSimulationWindowChoice(LONG choice)
+{
+    auto editable = [this](const char* parameter, bool yes) { SetGlobalParameterEditable(parameter, yes ? 1 : 0); };
+    editable(GLOBAL_BIT_RATE, choice == SIMULATION_WINDOW_SET_BIT_RATE);
+    editable(GLOBAL_TIME_WINDOW, choice == SIMULATION_WINDOW_SET_TIME_WINDOW);
+    editable(GLOBAL_SAMPLE_RATE,
+             choice != SIMULATION_WINDOW_SET_BIT_RATE && choice != SIMULATION_WINDOW_SET_TIME_WINDOW);
+    editable(GLOBAL_REFERENCE_BIT_RATE, choice != SIMULATION_WINDOW_SET_BIT_RATE);
+}
+
+void CDS_DesignVersion::CoupleBitRate(GlobalEdit& edit)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const double v = edit.record.m_dValue;
+    const double t = g.m_nSequenceLength / v;
+    if (edit.OutOfRange(v)
+        || !CoupleGlobalValues({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / t}}))
+        edit.RefuseFloat(g.m_dBitRate);
+}
+
+void CDS_DesignVersion::CoupleTimeWindow(GlobalEdit& edit)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const double v = edit.record.m_dValue;
+    if (edit.OutOfRange(v)) {
+        edit.RefuseFloat(g.m_dTimeWindow);
+    } else if (!g.m_bReferenceBitRate) {
+        if (!CoupleGlobalValues(
+                {{GLOBAL_BIT_RATE, g.m_nSequenceLength / v}, {GLOBAL_SAMPLE_RATE, g.m_nNumberOfSamples / v}}))
+            edit.RefuseFloat(g.m_dTimeWindow);
+    } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, v), g.m_nSamplesPerBit)) {
+        edit.RefuseFloat(g.m_dTimeWindow);
+    } else {
+        double t = v;
+        LONG q = g.m_nSequenceLength;
+        LONG p = g.m_nSamplesPerBit;
+        double s = g.m_dSampleRate;
+        CDS_GlobalParameters::FitTimeWindow(g.m_dBitRate, &t, &s, &q, &p);
+        if (CoupleFittedWindow(t, s, q, p))
+            edit.record.m_dValue = t;
+        else
+            edit.RefuseFloat(g.m_dTimeWindow);
+    }
+}
+
+void CDS_DesignVersion::CoupleSampleRate(GlobalEdit& edit)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const double v = edit.record.m_dValue;
+    if (edit.OutOfRange(v)) {
+        edit.RefuseFloat(g.m_dSampleRate);
+    } else if (!g.m_bReferenceBitRate) {
+        const double t = g.m_nNumberOfSamples / v;
+        if (!CoupleGlobalValues({{GLOBAL_TIME_WINDOW, t}, {GLOBAL_BIT_RATE, g.m_nSequenceLength / t}}))
+            edit.RefuseFloat(g.m_dSampleRate);
+    } else if (v / g.m_dBitRate < 2) {
+        edit.RefuseFloat(g.m_dSampleRate, 2 * g.m_dBitRate, edit.record.m_dMax);
+    } else if (!FitsSampleCount(FittedBitsWide(g.m_dBitRate, g.m_dTimeWindow),
+                                CeilPowerOfTwoWide(TruncatedCount(v / g.m_dBitRate)))) {
+        edit.RefuseFloat(g.m_dSampleRate);
+    } else {
+        double t = g.m_dTimeWindow;
+        LONG q = g.m_nSequenceLength;
+        LONG p = g.m_nSamplesPerBit;
+        double s = v;
+        CDS_GlobalParameters::FitSampleRate(g.m_dBitRate, &t, &s, &q, &p);
+        if (CoupleFittedWindow(t, s, q, p))
+            edit.record.m_dValue = s;
+        else
+            edit.RefuseFloat(g.m_dSampleRate);
+    }
+}
+
+// Rounded up to a power of two, the length must still be one its own parameter takes.
+void CDS_DesignVersion::CoupleSequenceLength(GlobalEdit& edit)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const LONGLONG k = CeilPowerOfTwoWide(edit.record.m_nValue);
+    const double n = static_cast<double>(g.m_nSamplesPerBit) * static_cast<double>(k);
+    const double t = static_cast<double>(k) / g.m_dBitRate;
+    const bool fits = !edit.OutOfRange(edit.record.m_nValue) && FitsSampleCount(k, g.m_nSamplesPerBit)
+                      && AcceptsGlobalValue(GLOBAL_SEQUENCE_LENGTH, static_cast<double>(k));
+    if (fits
+        && CoupleGlobalValues({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_TIME_WINDOW, t}, {GLOBAL_SAMPLE_RATE, n / t}}))
+        edit.record.m_nValue = static_cast<LONG>(k);
+    else
+        edit.RefuseInteger(g.m_nSequenceLength);
+}
+
+void CDS_DesignVersion::CoupleSamplesPerBit(GlobalEdit& edit)
+{
+    const CDS_GlobalParameters& g = m_GlobalParameters;
+    const LONGLONG k = CeilPowerOfTwoWide(edit.record.m_nValue);
+    const double n = static_cast<double>(g.m_nSequenceLength) * static_cast<double>(k);
+    const bool fits = !edit.OutOfRange(edit.record.m_nValue) && FitsSampleCount(g.m_nSequenceLength, k)
+                      && AcceptsGlobalValue(GLOBAL_SAMPLES_PER_BIT, static_cast<double>(k));
+    if (fits && CoupleGlobalValues({{GLOBAL_NUMBER_OF_SAMPLES, n}, {GLOBAL_SAMPLE_RATE, n / g.m_dTimeWindow}}))
+        edit.record.m_nValue = static_cast<LONG>(k);
+    else
+        edit.RefuseInteger(g.m_nSamplesPerBit);
 }
 
 // --- Records of the user-added parameters ------------------------------------------------------
@@ -683,15 +728,27 @@ void CDS_DesignVersion::Serialize(CArchive& ar)
     m_OptimizationMgr.SetParentID(id);
 
     if (ar.IsStoring()) {
-        ar << static_cast<LONG>(m_ParameterRecords.size());
-        for (const auto& [key, record] : m_ParameterRecords) {
-            ar << key;
-            record->Serialize(ar);
-        }
+        StoreParameterRecords(ar);
         m_ParameterMgr.Serialize(ar);
         return;
     }
+    LoadParameterRecords(ar);
+    m_ParameterMgr.Serialize(ar);
+    RefuseRecordsOfGlobalParameters(ar);
+    BindRecordedParameters();
+}
 
+void CDS_DesignVersion::StoreParameterRecords(CArchive& ar)
+{
+    ar << static_cast<LONG>(m_ParameterRecords.size());
+    for (const auto& [key, record] : m_ParameterRecords) {
+        ar << key;
+        record->Serialize(ar);
+    }
+}
+
+void CDS_DesignVersion::LoadParameterRecords(CArchive& ar)
+{
     m_ParameterRecords.clear();
     LONG count = 0;
     ar >> count;
@@ -702,9 +759,6 @@ void CDS_DesignVersion::Serialize(CArchive& ar)
         record->Serialize(ar);
         SetParameter(key, record.release());
     }
-    m_ParameterMgr.Serialize(ar);
-    RefuseRecordsOfGlobalParameters(ar);
-    BindRecordedParameters();
 }
 
 void CDS_DesignVersion::RefuseRecordsOfGlobalParameters(CArchive& ar)

@@ -12,6 +12,7 @@
 #include "model/CDS_OptimizationMgr.h"
 #include "platform/base/COleDateTime.h"
 
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <vector>
@@ -197,9 +198,29 @@ private:
     // Whether the named global parameter's own setter would take the value (as
     // SetGlobalParameterValue hands it over) without refusing it.
     bool AcceptsGlobalValue(const char* name, double value);
+
+    // The phases of ValidateAndCouple: one per global parameter whose edit moves others.
+    struct GlobalEdit;
+    struct GlobalCoupling {
+        const char* name;
+        double value;
+    };
+    bool CoupleGlobalValues(std::initializer_list<GlobalCoupling> couplings);
+    // The time window, sample rate, sequence length, samples per bit and number of samples that a
+    // fit of the window gave, all or none.
+    bool CoupleFittedWindow(double timeWindow, double sampleRate, LONG sequenceLength, LONG samplesPerBit);
+    void ShowSimulationWindowChoice(LONG choice);
+    void CoupleBitRate(GlobalEdit& edit);
+    void CoupleTimeWindow(GlobalEdit& edit);
+    void CoupleSampleRate(GlobalEdit& edit);
+    void CoupleSequenceLength(GlobalEdit& edit);
+    void CoupleSamplesPerBit(GlobalEdit& edit);
     // Adds a parameter of the type bound to the record's value field; its identifier.
     DWORD AddBoundParameter(int type, PARAMETER& record);
     void BindRecordedParameters();
+    // The user-added parameter records: a count, then key and record for each.
+    void StoreParameterRecords(CArchive& ar);
+    void LoadParameterRecords(CArchive& ar);
     // Raises the archive exception when a loaded record is keyed by a global parameter's number.
     void RefuseRecordsOfGlobalParameters(CArchive& ar);
 };

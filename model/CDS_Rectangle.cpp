@@ -30,22 +30,13 @@ void CDS_Rectangle::RebuildBrush()
 void CDS_Rectangle::Serialize(CArchive& ar)
 {
     CDS_LayoutObject::Serialize(ar);
-    if (ar.IsStoring())
-        ar << m_bFilled << m_color;
-    else
-        ar >> m_bFilled >> m_color;
+    vell::drawing::SerializeFillAndColor(ar, m_bFilled, m_color);
     RebuildBrush();
 }
 
 IExtObject* CDS_Rectangle::Clone()
 {
-    auto* clone = new CDS_Rectangle;
-    clone->CDS_LayoutObject::operator=(*this);
-    clone->SetRect(m_rect, TRUE);
-    clone->m_bFilled = m_bFilled;
-    clone->SetColor(m_color);
-    clone->AddRef();
-    return clone;
+    return vell::drawing::CloneFilledShape(*this, m_rect);
 }
 
 BOOL CDS_Rectangle::EditProperties()
@@ -58,14 +49,10 @@ BOOL CDS_Rectangle::EditProperties()
 
 void CDS_Rectangle::Draw(CDC* dc)
 {
-    if (!dc)
-        return;
-    m_rect.NormalizeRect();
-    const int previousMode = dc->SetROP2(R2_COPYPEN);
-    dc->SetBkMode(TRANSPARENT);
-    if (m_bFilled == TRUE)
-        dc->FillSolidRect(&m_rect, m_color);
-    else
-        dc->FrameRect(&m_rect, &m_brush);
-    dc->SetROP2(previousMode);
+    vell::drawing::PaintFilledShape(dc, m_rect, [this](CDC& target) {
+        if (m_bFilled == TRUE)
+            target.FillSolidRect(&m_rect, m_color);
+        else
+            target.FrameRect(&m_rect, &m_brush);
+    });
 }

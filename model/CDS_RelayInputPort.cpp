@@ -34,14 +34,7 @@ void CDS_RelayInputPort::CalcShape(POINT* points)
 void CDS_RelayInputPort::Serialize(CArchive& ar)
 {
     CDS_InputPort::Serialize(ar);
-    if (ar.IsStoring()) {
-        StorePartnerID();
-        ar << GetPartnerID();
-        return;
-    }
-    DWORD partnerID = 0;
-    ar >> partnerID;
-    SetPartnerID(partnerID);
+    SerializePartnerID(ar);
 }
 
 HRESULT CDS_RelayInputPort::QueryInterface(REFIID riid, void** ppvObject)
@@ -135,20 +128,15 @@ void CDS_RelayInputPort::Draw(CDC* dc)
 RECT* CDS_RelayInputPort::GetBoundingRect(RECT* rect)
 {
     CDS_InputPort::GetBoundingRect(rect);
-    if (!m_pPartner)
-        return rect;
-    RECT partnerRect{};
-    m_pPartner->CalcRect(&partnerRect);
     CRect bounds(*rect);
-    bounds.UnionRect(bounds, &partnerRect);
+    AddPartnerRect(bounds);
     *rect = bounds;
     return rect;
 }
 
 int CDS_RelayInputPort::GetDisplaySide()
 {
-    const int side = CDS_InputPort::GetDisplaySide();
-    return IsOwnerEntered() ? OppositeSide(side) : side;
+    return DisplaySideOf(CDS_InputPort::GetDisplaySide());
 }
 
 GUID* CDS_RelayInputPort::GetSignalType(GUID* type)

@@ -41,14 +41,7 @@ void CDS_RelayOutputPort::CalcShape(POINT* points)
 void CDS_RelayOutputPort::Serialize(CArchive& ar)
 {
     CDS_OutputPort::Serialize(ar);
-    if (ar.IsStoring()) {
-        StorePartnerID();
-        ar << GetPartnerID();
-        return;
-    }
-    DWORD partnerID = 0;
-    ar >> partnerID;
-    SetPartnerID(partnerID);
+    SerializePartnerID(ar);
 }
 
 HRESULT CDS_RelayOutputPort::QueryInterface(REFIID riid, void** ppvObject)
@@ -118,11 +111,7 @@ RECT* CDS_RelayOutputPort::GetBoundingRect(RECT* rect)
 {
     CDS_OutputPort::GetBoundingRect(rect);
     CRect bounds(*rect);
-    if (m_pPartner) {
-        RECT partnerRect{};
-        m_pPartner->CalcRect(&partnerRect);
-        bounds.UnionRect(bounds, &partnerRect);
-    }
+    AddPartnerRect(bounds);
     if (IsOwnerEntered() && m_pLink) {
         const CRect inner = m_pLink->GetBoundingRect();
         bounds.UnionRect(bounds, &inner);
@@ -138,8 +127,7 @@ IPort* CDS_RelayOutputPort::GetPeerPort()
 
 int CDS_RelayOutputPort::GetDisplaySide()
 {
-    const int side = CDS_OutputPort::GetDisplaySide();
-    return IsOwnerEntered() ? OppositeSide(side) : side;
+    return DisplaySideOf(CDS_OutputPort::GetDisplaySide());
 }
 
 GUID* CDS_RelayOutputPort::GetSignalType(GUID* type)

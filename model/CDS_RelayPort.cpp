@@ -11,6 +11,8 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/IModelSystemManager.h"
 #include "model/ISubsystem.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/Geometry.h"
 #include "platform/com/HResult.h"
 
 namespace {
@@ -377,4 +379,30 @@ void CDS_RelayPort::SetEndPortSignalType(GUID type)
 {
     if (IPort* end = GetEndPort())
         end->SetSignalType(type);
+}
+
+void CDS_RelayPort::SerializePartnerID(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        StorePartnerID();
+        ar << GetPartnerID();
+        return;
+    }
+    DWORD partnerID = 0;
+    ar >> partnerID;
+    SetPartnerID(partnerID);
+}
+
+void CDS_RelayPort::AddPartnerRect(CRect& bounds)
+{
+    if (!m_pPartner)
+        return;
+    RECT partnerRect{};
+    m_pPartner->CalcRect(&partnerRect);
+    bounds.UnionRect(bounds, &partnerRect);
+}
+
+int CDS_RelayPort::DisplaySideOf(int sideAroundBlock)
+{
+    return IsOwnerEntered() ? OppositeSide(sideAroundBlock) : sideAroundBlock;
 }

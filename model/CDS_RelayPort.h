@@ -7,6 +7,8 @@
 
 #include "model/IRelayPort.h"
 
+class CArchive;
+class CRect;
 struct IOutputPort;
 
 class CDS_RelayPort : public IRelayPort {
@@ -56,6 +58,14 @@ protected:
     GUID* EndPortSignalType(GUID* type);
     // Passed to the end port; nothing without one.
     void SetEndPortSignalType(GUID type);
+
+    // After the port's own record: the partner identifier, taken from the partner first when there is
+    // one.
+    void SerializePartnerID(CArchive& ar);
+    // The bounds grown over the partner's rectangle, when there is a partner.
+    void AddPartnerRect(CRect& bounds);
+    // The side as drawn: seen from inside the entered sheet, the opposite of the side around the block.
+    int DisplaySideOf(int sideAroundBlock);
 
     // Left and right, top and bottom exchanged; other values as they are.
     static int OppositeSide(int side);

@@ -663,41 +663,54 @@ void CDS_Subsystem::ReconnectRelayPartners()
 void CDS_Subsystem::Serialize(CArchive& ar)
 {
     CDS_LayoutObject::Serialize(ar);
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void CDS_Subsystem::Store(CArchive& ar)
+{
+    ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
+       << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
+    ar << m_bImageLoaded << m_bUseImage << m_strImageFileName;
+    if (m_bImageLoaded)
+        m_Image.Serialize(ar);
+    m_GraphMgr.Serialize(ar);
+    m_ResultMgr.Serialize(ar);
+    StoreRelayPorts(ar);
+    m_InnerLayout.Serialize(ar);
+    CDS_LinkInfo pairs;
+    CaptureRelayPairs(&pairs);
+    pairs.Serialize(ar);
+    ar << static_cast<LONG>(m_ParameterRecords.GetCount());
+    for (POSITION position = m_ParameterRecords.GetStartPosition(); position != nullptr;) {
+        DWORD key = 0;
+        PARAMETER* record = nullptr;
+        m_ParameterRecords.GetNextAssoc(position, key, record);
+        ar << key;
+        record->Serialize(ar);
+    }
+    m_ParameterMgr.Serialize(ar);
+}
+
+void CDS_Subsystem::StoreRelayPorts(CArchive& ar)
+{
     CExtObject& portRecord = m_PortMgr;
     IExtObjectMgr& ports = m_PortMgr;
-    if (ar.IsStoring()) {
-        ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
-           << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
-        ar << m_bImageLoaded << m_bUseImage << m_strImageFileName;
-        if (m_bImageLoaded)
-            m_Image.Serialize(ar);
-        m_GraphMgr.Serialize(ar);
-        m_ResultMgr.Serialize(ar);
-        portRecord.CExtObject::Serialize(ar);
-        ar << static_cast<IExtObject&>(m_PortMgr).GetVersion();
-        ar << static_cast<LONG>(ports.GetCount());
-        for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
-            IExtObject* port = ports.GetNext(position);
-            const bool input = Query<IUnknown>(port, IID_IRelayInputPort) != nullptr;
-            ar << static_cast<WORD>(input ? SUBSYSTEM_RECORD_RELAY_INPUT : SUBSYSTEM_RECORD_RELAY_OUTPUT);
-            port->Serialize(&ar);
-        }
-        m_InnerLayout.Serialize(ar);
-        CDS_LinkInfo pairs;
-        CaptureRelayPairs(&pairs);
-        pairs.Serialize(ar);
-        ar << static_cast<LONG>(m_ParameterRecords.GetCount());
-        for (POSITION position = m_ParameterRecords.GetStartPosition(); position != nullptr;) {
-            DWORD key = 0;
-            PARAMETER* record = nullptr;
-            m_ParameterRecords.GetNextAssoc(position, key, record);
-            ar << key;
-            record->Serialize(ar);
-        }
-        m_ParameterMgr.Serialize(ar);
-        return;
+    portRecord.CExtObject::Serialize(ar);
+    ar << static_cast<IExtObject&>(m_PortMgr).GetVersion();
+    ar << static_cast<LONG>(ports.GetCount());
+    for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
+        IExtObject* port = ports.GetNext(position);
+        const bool input = Query<IUnknown>(port, IID_IRelayInputPort) != nullptr;
+        ar << static_cast<WORD>(input ? SUBSYSTEM_RECORD_RELAY_INPUT : SUBSYSTEM_RECORD_RELAY_OUTPUT);
+        port->Serialize(&ar);
     }
+}
 
+void CDS_Subsystem::Load(CArchive& ar)
+{
     CString version;
     RECT rect{};
     ar >> version >> m_strLibraryName >> rect >> m_strComponentName >> m_strFileFilter >> m_strFileExtension
@@ -714,7 +727,21 @@ void CDS_Subsystem::Serialize(CArchive& ar)
     }
     m_GraphMgr.Serialize(ar);
     m_ResultMgr.Serialize(ar);
+    LoadRelayPorts(ar);
 
+    m_InnerLayout.Serialize(ar);
+    CDS_LinkInfo pairs;
+    pairs.Serialize(ar);
+    RestoreRelayPairs(&pairs);
+
+    LoadParameterRecords(ar);
+    m_ParameterMgr.Serialize(ar);
+    BindLoadedParameters();
+}
+
+void CDS_Subsystem::LoadRelayPorts(CArchive& ar)
+{
+    CExtObject& portRecord = m_PortMgr;
     portRecord.CExtObject::Serialize(ar);
     CString portsVersion;
     ar >> portsVersion;
@@ -738,12 +765,10 @@ void CDS_Subsystem::Serialize(CArchive& ar)
         m_PortMgr.AddHeadObject(port);
         port->Serialize(ar);
     }
+}
 
-    m_InnerLayout.Serialize(ar);
-    CDS_LinkInfo pairs;
-    pairs.Serialize(ar);
-    RestoreRelayPairs(&pairs);
-
+void CDS_Subsystem::LoadParameterRecords(CArchive& ar)
+{
     DeleteParameterRecords();
     LONG records = 0;
     ar >> records;
@@ -756,7 +781,10 @@ void CDS_Subsystem::Serialize(CArchive& ar)
         record->Serialize(ar);
         StoreParameterRecord(key, record.release());
     }
-    m_ParameterMgr.Serialize(ar);
+}
+
+void CDS_Subsystem::BindLoadedParameters()
+{
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position != nullptr;) {
         IExtObject* child = parameters.GetNext(position);

@@ -167,6 +167,17 @@ private:
     bool PairRelay(IPort* relayPort, IPort* partner);
     // Whether the port belongs to this subsystem or to an object on its inner layout, at any depth.
     bool OwnsOrHolds(IPort* port);
+    // The two directions of Serialize.
+    void Store(CArchive& ar);
+    void Load(CArchive& ar);
+    // The port list's record, then a kind tag and the record of each relay port.
+    void StoreRelayPorts(CArchive& ar);
+    // Replaces the relay ports with those of the record.
+    void LoadRelayPorts(CArchive& ar);
+    // Replaces the saved parameter records with those of the record.
+    void LoadParameterRecords(CArchive& ar);
+    // Binds each loaded parameter to the saved record of its number, where there is one.
+    void BindLoadedParameters();
     // The subsystem's own relay ports, in port list order.
     template <typename Visit>
     void ForEachRelayPort(Visit visit);

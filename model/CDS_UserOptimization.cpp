@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
 #include <utility>
 
 IMPLEMENT_DYNCREATE(CDS_UserOptimization, CDS_Optimization)
@@ -264,27 +265,48 @@ BOOL CDS_UserOptimization::RunTargetSearch()
 BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, const char* capitalized)
 {
     const CString name = ParameterName();
-    const CString bracketing = CString("Bracketing ") + extremum + ".......%s: %g";
-    const CString searching = CString("Searching ") + extremum + ".......%s: %g";
+    const Bracket bracket = BracketExtremum(sign, extremum, name);
+    Send("End of Bracketing.");
+    Send(CString("Searching ") + extremum + "...");
+    const std::optional<double> best = GoldenSectionSearch(sign, extremum, name, bracket);
+    if (!best) {
+        Send("Optimization failed. Trying to set parameter to invalid value.");
+        return FALSE;
+    }
+    SetParameterValue(*best);
+    Send(formatted((CString(capitalized) + " found at.......%s: %g").GetString(), name, *best));
+    return TRUE;
+}
 
+double CDS_UserOptimization::Probe(double sign, double x, const CString& format, const CString& name)
+{
+    const double value = F(sign, x);
+    Send(formatted(format, name, x));
+    return value;
+}
+
+// Walks downhill from the low end of the range, growing its steps, until a point lies lower than
+// both its neighbours; a step outside the parameter's range falls back on the user's limits.
+CDS_UserOptimization::Bracket CDS_UserOptimization::BracketExtremum(double sign, const char* extremum,
+                                                                    const CString& name)
+{
+    const CString bracketing = CString("Bracketing ") + extremum + ".......%s: %g";
     double ax = m_dMinimum;
     double bx = ax + 0.2 * (m_dMaximum - m_dMinimum);
     Send(CString("Bracketing ") + extremum + "...");
-    double fa = F(sign, ax);
-    Send(formatted("First point.......%s: %g", name, ax));
-    double fb = F(sign, bx);
-    Send(formatted("Second point.......%s: %g", name, bx));
+    double fa = Probe(sign, ax, "First point.......%s: %g", name);
+    double fb = Probe(sign, bx, "Second point.......%s: %g", name);
     if (fb > fa) {
         std::swap(ax, bx);
         std::swap(fa, fb);
     }
     double cx = bx + GOLD * (bx - ax);
-    double fc = F(sign, cx);
-    Send(formatted("Third point.......%s: %g", name, cx));
+    double fc = Probe(sign, cx, "Third point.......%s: %g", name);
 
     while (fb > fc) {
         if (m_bEvaluationFailed)
             break;
+        // The parabola through the three points, its step held to GROWTH_LIMIT times the last.
         const double r = (bx - ax) * (fb - fc);
         const double q = (bx - cx) * (fb - fa);
         const double difference = q - r;
@@ -293,8 +315,7 @@ BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, 
         const double ulim = bx + GROWTH_LIMIT * (cx - bx);
         double fu = 0.0;
         if ((bx - u) * (u - cx) > 0) {
-            fu = F(sign, u);
-            Send(formatted(bracketing, name, u));
+            fu = Probe(sign, u, bracketing, name);
             if (fu < fc) {
                 ax = bx;
                 bx = u;
@@ -308,28 +329,23 @@ BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, 
                 break;
             }
             u = cx + GOLD * (cx - bx);
-            fu = F(sign, u);
-            Send(formatted(bracketing, name, u));
+            fu = Probe(sign, u, bracketing, name);
         } else if ((cx - u) * (u - ulim) > 0) {
-            fu = F(sign, u);
-            Send(formatted(bracketing, name, u));
+            fu = Probe(sign, u, bracketing, name);
             if (fu < fc) {
                 bx = cx;
                 cx = u;
                 u = cx + GOLD * (cx - bx);
                 fb = fc;
                 fc = fu;
-                fu = F(sign, u);
-                Send(formatted(bracketing, name, u));
+                fu = Probe(sign, u, bracketing, name);
             }
         } else if ((u - ulim) * (ulim - cx) >= 0) {
             u = ulim;
-            fu = F(sign, u);
-            Send(formatted(bracketing, name, u));
+            fu = Probe(sign, u, bracketing, name);
         } else {
             u = cx + GOLD * (cx - bx);
-            fu = F(sign, u);
-            Send(formatted(bracketing, name, u));
+            fu = Probe(sign, u, bracketing, name);
         }
         ax = bx;
         bx = cx;
@@ -341,12 +357,20 @@ BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, 
     if (m_bEvaluationFailed) {
         Send("Optimization warning. Trying to set parameter to invalid value, using user defined limits.");
         m_bEvaluationFailed = false;
-        ax = m_dMinimum;
-        bx = cx = m_dMaximum;
+        return Bracket{m_dMinimum, m_dMaximum, m_dMaximum};
     }
-    Send("End of Bracketing.");
-    Send(CString("Searching ") + extremum + "...");
+    return Bracket{ax, bx, cx};
+}
 
+// Narrows the bracket by the golden section until it is within the tolerance; nothing when an
+// evaluation failed.
+std::optional<double> CDS_UserOptimization::GoldenSectionSearch(double sign, const char* extremum,
+                                                               const CString& name, const Bracket& bracket)
+{
+    const CString searching = CString("Searching ") + extremum + ".......%s: %g";
+    const double ax = bracket.a;
+    const double bx = bracket.b;
+    const double cx = bracket.c;
     double x0 = ax;
     double x3 = cx;
     double x1 = 0.0;
@@ -358,10 +382,8 @@ BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, 
         x2 = bx;
         x1 = bx - GOLDEN_C * (bx - ax);
     }
-    double f1 = F(sign, x1);
-    Send(formatted(searching, name, x1));
-    double f2 = F(sign, x2);
-    Send(formatted(searching, name, x2));
+    double f1 = Probe(sign, x1, searching, name);
+    double f2 = Probe(sign, x2, searching, name);
     while (m_dTolerance * (std::fabs(x1) + std::fabs(x2)) < std::fabs(x3 - x0)) {
         if (m_bEvaluationFailed)
             break;
@@ -370,25 +392,18 @@ BOOL CDS_UserOptimization::RunExtremumSearch(double sign, const char* extremum, 
             x1 = x2;
             x2 = GOLDEN_R * x1 + GOLDEN_C * x3;
             f1 = f2;
-            f2 = F(sign, x2);
-            Send(formatted(searching, name, x2));
+            f2 = Probe(sign, x2, searching, name);
         } else {
             x3 = x2;
             x2 = x1;
             x1 = GOLDEN_R * x2 + GOLDEN_C * x0;
             f2 = f1;
-            f1 = F(sign, x1);
-            Send(formatted(searching, name, x1));
+            f1 = Probe(sign, x1, searching, name);
         }
     }
-    if (m_bEvaluationFailed) {
-        Send("Optimization failed. Trying to set parameter to invalid value.");
-        return FALSE;
-    }
-    const double best = f1 < f2 ? x1 : x2;
-    SetParameterValue(best);
-    Send(formatted((CString(capitalized) + " found at.......%s: %g").GetString(), name, best));
-    return TRUE;
+    if (m_bEvaluationFailed)
+        return std::nullopt;
+    return f1 < f2 ? x1 : x2;
 }
 
 void CDS_UserOptimization::Serialize(CArchive& ar)

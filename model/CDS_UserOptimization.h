@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 
 #include <memory>
+#include <optional>
 
 class IModelSystemManager;
 struct IParameter;
@@ -89,6 +90,17 @@ private:
     BOOL RunTargetSearch();
     // The minimum of sign × the result.
     BOOL RunExtremumSearch(double sign, const char* extremum, const char* capitalized);
+    // Three parameter values around the extremum, as the bracketing leaves them for the search.
+    struct Bracket {
+        double a;
+        double b;
+        double c;
+    };
+    Bracket BracketExtremum(double sign, const char* extremum, const CString& name);
+    std::optional<double> GoldenSectionSearch(double sign, const char* extremum, const CString& name,
+                                              const Bracket& bracket);
+    // F at x, then the text that reports x.
+    double Probe(double sign, double x, const CString& format, const CString& name);
     double F(double sign, double x) { return sign * Evaluate(x); }
     // Sets the parameter's value on the thread the model belongs to.
     void SetParameterValue(double value);

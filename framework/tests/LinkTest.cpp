@@ -183,3 +183,75 @@ TEST(LinkTest, DrawsWithTheSignalPenAndSelectsRedWhenSelected)
     ASSERT_FALSE(pens().empty());
     EXPECT_EQ(pens().front(), (std::vector<long long>{OBJ_PEN, PS_SOLID, 2, RGB(255, 0, 0)}));
 }
+
+// Each same-side routine on one set of placements: both orders of the ends, a detour with the edges
+// at equal distance, a detour to the nearer edge, and a clear way for the corner.
+TEST(LinkTest, SameSideRoutesDetourAroundTheirBlockOrTakeTheCorner)
+{
+    using namespace vell::routing;
+    using Routine = void (*)(Polyline&, POINT, const RECT&, POINT, const RECT&);
+    struct Ends {
+        POINT a;
+        RECT ra;
+        POINT b;
+        RECT rb;
+    };
+    const Ends placements[] = {
+        {{50, 0}, {0, 0, 100, 50}, {50, 100}, {40, 100, 60, 150}},
+        {{50, 100}, {40, 100, 60, 150}, {50, 0}, {0, 0, 100, 50}},
+        {{0, 50}, {0, 0, 50, 100}, {100, 50}, {100, 40, 150, 60}},
+        {{100, 50}, {100, 40, 150, 60}, {0, 50}, {0, 0, 50, 100}},
+        {{0, 0}, {-10, -10, 10, 10}, {100, 100}, {90, 90, 110, 110}},
+        {{100, 100}, {90, 90, 110, 110}, {0, 0}, {-10, -10, 10, 10}},
+        {{30, 0}, {0, 0, 100, 50}, {40, 100}, {35, 100, 45, 150}},
+        {{0, 30}, {0, 0, 50, 100}, {100, 40}, {100, 35, 150, 45}},
+    };
+    struct Row {
+        const char* name;
+        Routine routine;
+        std::vector<Polyline> routes;
+    };
+    const Row rows[] = {
+        {"top-top", RouteTopTop, {{{50, 0}, {100, 0}, {100, 100}, {50, 100}},
+         {{50, 0}, {100, 0}, {100, 100}, {50, 100}},
+         {{0, 50}, {100, 50}, {100, 50}},
+         {{100, 50}, {0, 50}, {0, 50}},
+         {{0, 0}, {100, 0}, {100, 100}},
+         {{0, 0}, {100, 0}, {100, 100}},
+         {{30, 0}, {0, 0}, {0, 100}, {40, 100}},
+         {{0, 30}, {100, 30}, {100, 40}}}},
+        {"bottom-bottom", RouteBottomBottom, {{{50, 0}, {60, 0}, {60, 100}, {50, 100}},
+         {{50, 0}, {60, 0}, {60, 100}, {50, 100}},
+         {{0, 50}, {0, 50}, {100, 50}},
+         {{100, 50}, {100, 50}, {0, 50}},
+         {{0, 0}, {0, 100}, {100, 100}},
+         {{0, 0}, {0, 100}, {100, 100}},
+         {{30, 0}, {35, 0}, {35, 100}, {40, 100}},
+         {{0, 30}, {0, 40}, {100, 40}}}},
+        {"left-left", RouteLeftLeft, {{{50, 0}, {50, 100}, {50, 100}},
+         {{50, 100}, {50, 0}, {50, 0}},
+         {{0, 50}, {0, 0}, {100, 0}, {100, 50}},
+         {{0, 50}, {0, 0}, {100, 0}, {100, 50}},
+         {{0, 0}, {0, 100}, {100, 100}},
+         {{0, 0}, {0, 100}, {100, 100}},
+         {{30, 0}, {30, 100}, {40, 100}},
+         {{0, 30}, {0, 0}, {100, 0}, {100, 40}}}},
+        {"right-right", RouteRightRight, {{{50, 0}, {50, 0}, {50, 100}},
+         {{50, 100}, {50, 100}, {50, 0}},
+         {{0, 50}, {0, 40}, {100, 40}, {100, 50}},
+         {{0, 50}, {0, 40}, {100, 40}, {100, 50}},
+         {{0, 0}, {100, 0}, {100, 100}},
+         {{0, 0}, {100, 0}, {100, 100}},
+         {{30, 0}, {40, 0}, {40, 100}},
+         {{0, 30}, {0, 35}, {100, 35}, {100, 40}}}},
+    };
+    for (const Row& row : rows) {
+        ASSERT_EQ(row.routes.size(), std::size(placements)) << row.name;
+        for (std::size_t i = 0; i < std::size(placements); ++i) {
+            const Ends& ends = placements[i];
+            Polyline points;
+            row.routine(points, ends.a, ends.ra, ends.b, ends.rb);
+            EXPECT_EQ(points, row.routes[i]) << row.name << ", placement " << i;
+        }
+    }
+}

@@ -7,9 +7,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace vell::test;
@@ -153,3 +155,92 @@ TEST_F(UserOptimizationTest, AMissingParameterOrResultFailsBeforeAnythingIsEvalu
     EXPECT_THAT(Texts(), testing::Contains(std::string(CDS_CalculationScheduler::TextOptimizationFailed)));
 }
 
+
+// The run's transcript pins the order of evaluations and texts of bracketing and search, also when
+// the bracketing steps outside the parameter's range and falls back on the user's limits.
+TEST_F(UserOptimizationTest, ExtremumSearchTranscript)
+{
+    const std::vector<std::string> inside{
+        "Bracketing minimum...",
+        "First point.......Gain: -8",
+        "Second point.......Gain: -4.8",
+        "Third point.......Gain: 0.377709",
+        "Bracketing minimum.......Gain: 3",
+        "Bracketing minimum.......Gain: 7.24296",
+        "End of Bracketing.",
+        "Searching minimum...",
+        "Searching minimum.......Gain: 3",
+        "Searching minimum.......Gain: 4.62067",
+        "Searching minimum.......Gain: 1.99837",
+        "Searching minimum.......Gain: 3.61904",
+        "Searching minimum.......Gain: 2.61741",
+        "Searching minimum.......Gain: 3.23645",
+        "Searching minimum.......Gain: 2.85386",
+        "Searching minimum.......Gain: 3.09032",
+        "Searching minimum.......Gain: 2.94418",
+        "Searching minimum.......Gain: 3.0345",
+        "Searching minimum.......Gain: 2.97868",
+        "Searching minimum.......Gain: 3.01318",
+        "Minimum found at.......Gain: 3",
+    };
+    std::vector<std::string> insideMaximum;
+    for (std::string text : inside) {
+        for (const auto& [from, to] : {std::pair{"minimum", "maximum"}, std::pair{"Minimum", "Maximum"}}) {
+            if (const std::size_t at = text.find(from); at != std::string::npos)
+                text.replace(at, std::string(from).size(), to);
+        }
+        insideMaximum.push_back(text);
+    }
+    const std::vector<std::string> outside{
+        "Bracketing minimum...",
+        "First point.......Gain: -8",
+        "Second point.......Gain: -4.8",
+        "Third point.......Gain: 0.377709",
+        "Bracketing minimum.......Gain: 512.971",
+        "Optimization warning. Trying to set parameter to invalid value, using user defined limits.",
+        "End of Bracketing.",
+        "Searching minimum...",
+        "Searching minimum.......Gain: 1.88854",
+        "Searching minimum.......Gain: 8",
+        "Searching minimum.......Gain: 8",
+        "Searching minimum.......Gain: 5.66563",
+        "Searching minimum.......Gain: 8",
+        "Searching minimum.......Gain: 7.10835",
+        "Searching minimum.......Gain: 8",
+        "Searching minimum.......Gain: 7.65942",
+        "Searching minimum.......Gain: 8",
+        "Searching minimum.......Gain: 7.86991",
+        "Searching minimum.......Gain: 8",
+        "Minimum found at.......Gain: 8",
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        std::function<double(double)> f;
+        int passes;
+        const std::vector<std::string>& texts;
+    };
+    const std::vector<Case> cases{
+        {"inside", CDS_UserOptimization::ModeMinimize, [](double x) { return (x - 3.0) * (x - 3.0) + 1.0; }, 17,
+         inside},
+        {"maximum", CDS_UserOptimization::ModeMaximize, [](double x) { return 5.0 - (x - 3.0) * (x - 3.0); }, 17,
+         insideMaximum},
+        {"outside", CDS_UserOptimization::ModeMinimize, [](double x) { return -x; }, 14, outside},
+    };
+    for (const Case& c : cases) {
+        m_project.log.clear();
+        const Curve curve = MakeCurve(c.f);
+        CDS_UserOptimization* optimization = AddOptimization(curve, c.mode, -8.0, 8.0);
+        optimization->SetTolerance(1e-2);
+        RunOptimizations();
+        EXPECT_EQ(optimization->GetPasses(), c.passes) << c.name;
+        // The search's own lines stand between the optimization's start and finish.
+        const std::vector<std::string> texts = Texts();
+        const auto first = std::find(texts.begin(), texts.end(), "Starting optimization: Search");
+        const auto last = std::find(texts.begin(), texts.end(), "Finished optimization: Search");
+        ASSERT_TRUE(first != texts.end() && last != texts.end()) << c.name;
+        EXPECT_EQ(std::vector<std::string>(first + 1, last), c.texts) << c.name;
+        m_project.Current().GetOptimizationMgr()->DeleteAll();
+        m_project.Current().ReleaseAll();
+    }
+}

@@ -46,6 +46,13 @@ LONG Scale(long long value, long long numerator, long long denominator)
     return ScaleRounded(value, numerator, denominator);
 }
 
+// One axis from one space to the other: the distance from the first origin, scaled from the first
+// extent to the second, from the second origin.
+LONG MapAxis(LONG value, LONG fromOrg, LONG fromExt, LONG toOrg, LONG toExt)
+{
+    return Clamp(static_cast<long long>(Scale(static_cast<long long>(value) - fromOrg, toExt, fromExt)) + toOrg);
+}
+
 int UnitsPerInch(int mode)
 {
     switch (mode) {
@@ -161,22 +168,14 @@ void CoordinateMapping::FixIsotropicExtents()
 
 CPoint CoordinateMapping::ToDevice(POINT logical) const
 {
-    return CPoint(Clamp(static_cast<long long>(Scale(static_cast<long long>(logical.x) - m_windowOrg.x,
-                                                     m_viewportExt.cx, m_windowExt.cx))
-                        + m_viewportOrg.x),
-                  Clamp(static_cast<long long>(Scale(static_cast<long long>(logical.y) - m_windowOrg.y,
-                                                     m_viewportExt.cy, m_windowExt.cy))
-                        + m_viewportOrg.y));
+    return CPoint(MapAxis(logical.x, m_windowOrg.x, m_windowExt.cx, m_viewportOrg.x, m_viewportExt.cx),
+                  MapAxis(logical.y, m_windowOrg.y, m_windowExt.cy, m_viewportOrg.y, m_viewportExt.cy));
 }
 
 CPoint CoordinateMapping::ToLogical(POINT device) const
 {
-    return CPoint(Clamp(static_cast<long long>(Scale(static_cast<long long>(device.x) - m_viewportOrg.x,
-                                                     m_windowExt.cx, m_viewportExt.cx))
-                        + m_windowOrg.x),
-                  Clamp(static_cast<long long>(Scale(static_cast<long long>(device.y) - m_viewportOrg.y,
-                                                     m_windowExt.cy, m_viewportExt.cy))
-                        + m_windowOrg.y));
+    return CPoint(MapAxis(device.x, m_viewportOrg.x, m_viewportExt.cx, m_windowOrg.x, m_windowExt.cx),
+                  MapAxis(device.y, m_viewportOrg.y, m_viewportExt.cy, m_windowOrg.y, m_windowExt.cy));
 }
 
 CSize CoordinateMapping::ToDevice(SIZE logical) const

@@ -1,5 +1,7 @@
 #include "platform/gdi/DCState.h"
 
+#include <utility>
+
 namespace vell {
 
 DCState::DCState()
@@ -37,66 +39,50 @@ HGDIOBJ DCState::Select(HGDIOBJ object)
 
 COLORREF DCState::SetBkColor(COLORREF color)
 {
-    const COLORREF previous = m_bkColor;
-    m_bkColor = color;
-    return previous;
+    return std::exchange(m_bkColor, color);
 }
 
 COLORREF DCState::SetTextColor(COLORREF color)
 {
-    const COLORREF previous = m_textColor;
-    m_textColor = color;
-    return previous;
+    return std::exchange(m_textColor, color);
 }
 
 int DCState::SetBkMode(int mode)
 {
     if (mode != TRANSPARENT && mode != OPAQUE)
         return 0;
-    const int previous = m_bkMode;
-    m_bkMode = mode;
-    return previous;
+    return std::exchange(m_bkMode, mode);
 }
 
 int DCState::SetRop2(int mode)
 {
     if (mode < R2_BLACK || mode > R2_WHITE)
         return 0;
-    const int previous = m_rop2;
-    m_rop2 = mode;
-    return previous;
+    return std::exchange(m_rop2, mode);
 }
 
 UINT DCState::SetTextAlign(UINT align)
 {
-    const UINT previous = m_textAlign;
-    m_textAlign = align;
-    return previous;
+    return std::exchange(m_textAlign, align);
 }
 
 int DCState::SetStretchBltMode(int mode)
 {
     if (mode < BLACKONWHITE || mode > HALFTONE)
         return 0;
-    const int previous = m_stretchBltMode;
-    m_stretchBltMode = mode;
-    return previous;
+    return std::exchange(m_stretchBltMode, mode);
 }
 
 int DCState::SetPolyFillMode(int mode)
 {
     if (mode != ALTERNATE && mode != WINDING)
         return 0;
-    const int previous = m_polyFillMode;
-    m_polyFillMode = mode;
-    return previous;
+    return std::exchange(m_polyFillMode, mode);
 }
 
 CPoint DCState::SetCurrentPosition(POINT position)
 {
-    const CPoint previous = m_currentPosition;
-    m_currentPosition = position;
-    return previous;
+    return std::exchange(m_currentPosition, position);
 }
 
 int DCState::CombineClip(const std::optional<Region>& region, int mode, const RECT& deviceArea)

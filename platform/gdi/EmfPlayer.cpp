@@ -115,7 +115,15 @@ private:
         bool inPath = false;
     };
 
+    // Hands each record to the handler of its family.
     bool PlayRecord(const Record& record);
+    bool PlayMappingRecord(const Record& record);
+    bool PlaySaveRestore(const Record& record);
+    bool PlayStateValue(const Record& record);
+    bool PlayObjectRecord(const Record& record);
+    bool PlaySelectObject(const Record& record);
+    bool PlayClipRect(const Record& record);
+    bool PlayDrawingRecord(const Record& record);
 
     double DeviceX(double x) const;
     double DeviceY(double y) const;
@@ -797,117 +805,139 @@ bool IsShape(DWORD type)
         || type == EMR_CHORD;
 }
 
-bool Player::PlayRecord(const Record& record)
+// Mapping mode, window and viewport: the page part of the player's own state.
+bool Player::PlayMappingRecord(const Record& record)
 {
-    const auto field = [&](std::size_t offset) { return record.Dword(offset); };
-    const auto needs = [&](std::size_t bytes) { return record.Has(0, bytes); };
-    if (m_page.world.Turns() && IsShape(record.Type()))
-        return PlayShape(record);
-    switch (record.Type()) {
-    case EMR_SETMAPMODE:
-        if (!needs(12))
+    if (record.Type() == EMR_SETMAPMODE) {
+        if (!record.Has(0, 12))
             return false;
-        m_page.mapping.SetMapMode(static_cast<int>(field(8)));
-        return true;
-    case EMR_SETWINDOWEXTEX:
-    case EMR_SETVIEWPORTEXTEX:
-    case EMR_SETWINDOWORGEX:
-    case EMR_SETVIEWPORTORGEX: {
-        if (!needs(16))
-            return false;
-        const LONG a = record.Long(8);
-        const LONG b = record.Long(12);
-        if (record.Type() == EMR_SETWINDOWEXTEX)
-            m_page.mapping.SetWindowExt(a, b);
-        else if (record.Type() == EMR_SETVIEWPORTEXTEX)
-            m_page.mapping.SetViewportExt(a, b);
-        else if (record.Type() == EMR_SETWINDOWORGEX)
-            m_page.mapping.SetWindowOrg(a, b);
-        else
-            m_page.mapping.SetViewportOrg(a, b);
+        m_page.mapping.SetMapMode(static_cast<int>(record.Dword(8)));
         return true;
     }
-    case EMR_SAVEDC:
+    if (!record.Has(0, 16))
+        return false;
+    const LONG a = record.Long(8);
+    const LONG b = record.Long(12);
+    if (record.Type() == EMR_SETWINDOWEXTEX)
+        m_page.mapping.SetWindowExt(a, b);
+    else if (record.Type() == EMR_SETVIEWPORTEXTEX)
+        m_page.mapping.SetViewportExt(a, b);
+    else if (record.Type() == EMR_SETWINDOWORGEX)
+        m_page.mapping.SetWindowOrg(a, b);
+    else
+        m_page.mapping.SetViewportOrg(a, b);
+    return true;
+}
+
+bool Player::PlaySaveRestore(const Record& record)
+{
+    if (record.Type() == EMR_SAVEDC) {
         m_savedPages.push_back(m_page);
         m_target.SaveDC();
         ++m_saves;
         return true;
-    case EMR_RESTOREDC: {
-        if (!needs(12))
-            return false;
-        const LONG relative = record.Long(8);
-        // Only what the metafile saved itself can be restored.
-        if (relative >= 0 || -static_cast<long long>(relative) > m_saves)
-            return true;
-        m_savedPages.resize(m_savedPages.size() + static_cast<std::size_t>(relative) + 1);
-        m_page = m_savedPages.back();
-        m_savedPages.pop_back();
-        m_target.RestoreDC(relative);
-        m_saves += relative;
-        return true;
     }
-    case EMR_SETBKMODE:
-    case EMR_SETBKCOLOR:
-    case EMR_SETTEXTCOLOR:
-    case EMR_SETTEXTALIGN:
-    case EMR_SETROP2:
-    case EMR_SETPOLYFILLMODE:
-    case EMR_SETSTRETCHBLTMODE: {
-        if (!needs(12))
-            return false;
-        const DWORD value = field(8);
-        switch (record.Type()) {
-        case EMR_SETBKMODE: m_target.SetBkMode(static_cast<int>(value)); break;
-        case EMR_SETBKCOLOR: m_target.SetBkColor(value); break;
-        case EMR_SETTEXTCOLOR: m_target.SetTextColor(value); break;
-        case EMR_SETTEXTALIGN: m_target.SetTextAlign(value); break;
-        case EMR_SETROP2: m_target.SetROP2(static_cast<int>(value)); break;
-        case EMR_SETPOLYFILLMODE: m_target.SetPolyFillMode(static_cast<int>(value)); break;
-        default: m_target.SetStretchBltMode(static_cast<int>(value)); break;
-        }
+    if (!record.Has(0, 12))
+        return false;
+    const LONG relative = record.Long(8);
+    // Only what the metafile saved itself can be restored.
+    if (relative >= 0 || -static_cast<long long>(relative) > m_saves)
         return true;
+    m_savedPages.resize(m_savedPages.size() + static_cast<std::size_t>(relative) + 1);
+    m_page = m_savedPages.back();
+    m_savedPages.pop_back();
+    m_target.RestoreDC(relative);
+    m_saves += relative;
+    return true;
+}
+
+// Records that set one value of the target's state.
+bool Player::PlayStateValue(const Record& record)
+{
+    if (!record.Has(0, 12))
+        return false;
+    const DWORD value = record.Dword(8);
+    switch (record.Type()) {
+    case EMR_SETBKMODE: m_target.SetBkMode(static_cast<int>(value)); break;
+    case EMR_SETBKCOLOR: m_target.SetBkColor(value); break;
+    case EMR_SETTEXTCOLOR: m_target.SetTextColor(value); break;
+    case EMR_SETTEXTALIGN: m_target.SetTextAlign(value); break;
+    case EMR_SETROP2: m_target.SetROP2(static_cast<int>(value)); break;
+    case EMR_SETPOLYFILLMODE: m_target.SetPolyFillMode(static_cast<int>(value)); break;
+    default: m_target.SetStretchBltMode(static_cast<int>(value)); break;
     }
+    return true;
+}
+
+// Records that create, select and delete pens, brushes and fonts.
+bool Player::PlayObjectRecord(const Record& record)
+{
+    switch (record.Type()) {
     case EMR_CREATEPEN: {
-        if (!needs(28))
+        if (!record.Has(0, 28))
             return false;
         const LONG width = record.Long(16);
         // Width 0 is one pixel at any scale; other widths scale with the picture.
-        const LOGPEN pen{field(12), POINT{width == 0 ? 0 : std::max<LONG>(LengthX(width), 1), 0}, field(24)};
-        Keep(field(8), CreatePenIndirect(&pen));
+        const LOGPEN pen{record.Dword(12), POINT{width == 0 ? 0 : std::max<LONG>(LengthX(width), 1), 0},
+                         record.Dword(24)};
+        Keep(record.Dword(8), CreatePenIndirect(&pen));
         return true;
     }
     case EMR_CREATEBRUSHINDIRECT: {
-        if (!needs(24))
+        if (!record.Has(0, 24))
             return false;
-        const LOGBRUSH brush{field(12), field(16), field(20)};
-        Keep(field(8), CreateBrushIndirect(&brush));
+        const LOGBRUSH brush{record.Dword(12), record.Dword(16), record.Dword(20)};
+        Keep(record.Dword(8), CreateBrushIndirect(&brush));
         return true;
     }
-    case EMR_EXTCREATEFONTINDIRECTW:
-        return PlayFont(record);
-    case EMR_SELECTOBJECT: {
-        if (!needs(12))
+    case EMR_EXTCREATEFONTINDIRECTW: return PlayFont(record);
+    case EMR_EXTCREATEPEN: return PlayExtPen(record);
+    case EMR_SELECTOBJECT: return PlaySelectObject(record);
+    default: // EMR_DELETEOBJECT
+        if (!record.Has(0, 12))
             return false;
-        const DWORD slot = field(8);
-        if (slot & ENHMETA_STOCK_OBJECT) {
-            const DWORD index = slot & ~ENHMETA_STOCK_OBJECT;
-            if (index <= static_cast<DWORD>(DC_PEN))
-                m_target.SelectObject(GetStockObject(static_cast<int>(index)));
-            return true;
-        }
-        const auto it = m_objects.find(slot);
-        if (it != m_objects.end())
-            m_target.SelectObject(it->second);
+        Forget(record.Dword(8));
         return true;
     }
-    case EMR_DELETEOBJECT:
-        if (!needs(12))
-            return false;
-        Forget(field(8));
+}
+
+bool Player::PlaySelectObject(const Record& record)
+{
+    if (!record.Has(0, 12))
+        return false;
+    const DWORD slot = record.Dword(8);
+    if (slot & ENHMETA_STOCK_OBJECT) {
+        const DWORD index = slot & ~ENHMETA_STOCK_OBJECT;
+        if (index <= static_cast<DWORD>(DC_PEN))
+            m_target.SelectObject(GetStockObject(static_cast<int>(index)));
         return true;
+    }
+    const auto it = m_objects.find(slot);
+    if (it != m_objects.end())
+        m_target.SelectObject(it->second);
+    return true;
+}
+
+bool Player::PlayClipRect(const Record& record)
+{
+    if (!record.Has(0, 24))
+        return false;
+    CRect box = MapBox(record, 8);
+    box.NormalizeRect();
+    if (record.Type() == EMR_INTERSECTCLIPRECT)
+        m_target.IntersectClipRect(&box);
+    else
+        m_target.ExcludeClipRect(&box);
+    return true;
+}
+
+// Lines, pixels and the axis-aligned shapes the target draws with its own calls.
+bool Player::PlayDrawingRecord(const Record& record)
+{
+    switch (record.Type()) {
     case EMR_MOVETOEX:
     case EMR_LINETO: {
-        if (!needs(16))
+        if (!record.Has(0, 16))
             return false;
         const POINT to = Map(record.Long(8), record.Long(12));
         if (record.Type() == EMR_MOVETOEX)
@@ -917,15 +947,60 @@ bool Player::PlayRecord(const Record& record)
         return true;
     }
     case EMR_SETPIXELV: {
-        if (!needs(20))
+        if (!record.Has(0, 20))
             return false;
         const POINT at = Map(record.Long(8), record.Long(12));
-        m_target.SetPixel(at.x, at.y, field(16));
+        m_target.SetPixel(at.x, at.y, record.Dword(16));
         return true;
     }
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE: {
+        if (!record.Has(0, 24))
+            return false;
+        const CRect box = MapBox(record, 8);
+        if (record.Type() == EMR_RECTANGLE)
+            m_target.Rectangle(box.left, box.top, box.right, box.bottom);
+        else
+            m_target.Ellipse(box.left, box.top, box.right, box.bottom);
+        return true;
+    }
+    default: { // EMR_ROUNDRECT
+        if (!record.Has(0, 32))
+            return false;
+        const CRect box = MapBox(record, 8);
+        m_target.RoundRect(box.left, box.top, box.right, box.bottom, LengthX(record.Long(24)), LengthY(record.Long(28)));
+        return true;
+    }
+    }
+}
+
+bool Player::PlayRecord(const Record& record)
+{
+    if (m_page.world.Turns() && IsShape(record.Type()))
+        return PlayShape(record);
+    switch (record.Type()) {
+    case EMR_SETMAPMODE:
+    case EMR_SETWINDOWEXTEX:
+    case EMR_SETVIEWPORTEXTEX:
+    case EMR_SETWINDOWORGEX:
+    case EMR_SETVIEWPORTORGEX: return PlayMappingRecord(record);
+    case EMR_SAVEDC:
+    case EMR_RESTOREDC: return PlaySaveRestore(record);
+    case EMR_SETBKMODE:
+    case EMR_SETBKCOLOR:
+    case EMR_SETTEXTCOLOR:
+    case EMR_SETTEXTALIGN:
+    case EMR_SETROP2:
+    case EMR_SETPOLYFILLMODE:
+    case EMR_SETSTRETCHBLTMODE: return PlayStateValue(record);
     case EMR_SETWORLDTRANSFORM:
     case EMR_MODIFYWORLDTRANSFORM: return PlayWorldTransform(record);
-    case EMR_EXTCREATEPEN: return PlayExtPen(record);
+    case EMR_CREATEPEN:
+    case EMR_CREATEBRUSHINDIRECT:
+    case EMR_EXTCREATEFONTINDIRECTW:
+    case EMR_EXTCREATEPEN:
+    case EMR_SELECTOBJECT:
+    case EMR_DELETEOBJECT: return PlayObjectRecord(record);
     case EMR_BEGINPATH:
     case EMR_ENDPATH:
     case EMR_ABORTPATH:
@@ -934,41 +1009,22 @@ bool Player::PlayRecord(const Record& record)
     case EMR_STROKEPATH:
     case EMR_STROKEANDFILLPATH:
     case EMR_SELECTCLIPPATH: return PlayPathRecord(record);
+    case EMR_INTERSECTCLIPRECT:
+    case EMR_EXCLUDECLIPRECT: return PlayClipRect(record);
+    case EMR_EXTSELECTCLIPRGN: return PlayClipRegion(record);
+    case EMR_MOVETOEX:
+    case EMR_LINETO:
+    case EMR_SETPIXELV:
+    case EMR_RECTANGLE:
+    case EMR_ELLIPSE:
+    case EMR_ROUNDRECT: return PlayDrawingRecord(record);
+    case EMR_ARC:
+    case EMR_PIE:
+    case EMR_CHORD: return PlayBoxAndRadials(record);
     case EMR_POLYBEZIER16: return PlayBeziers(record, true, false);
     case EMR_POLYBEZIER: return PlayBeziers(record, false, false);
     case EMR_POLYBEZIERTO16: return PlayBeziers(record, true, true);
     case EMR_POLYBEZIERTO: return PlayBeziers(record, false, true);
-    case EMR_RECTANGLE:
-    case EMR_ELLIPSE:
-    case EMR_INTERSECTCLIPRECT:
-    case EMR_EXCLUDECLIPRECT: {
-        if (!needs(24))
-            return false;
-        CRect box = MapBox(record, 8);
-        if (record.Type() == EMR_RECTANGLE) {
-            m_target.Rectangle(box.left, box.top, box.right, box.bottom);
-        } else if (record.Type() == EMR_ELLIPSE) {
-            m_target.Ellipse(box.left, box.top, box.right, box.bottom);
-        } else {
-            box.NormalizeRect();
-            if (record.Type() == EMR_INTERSECTCLIPRECT)
-                m_target.IntersectClipRect(&box);
-            else
-                m_target.ExcludeClipRect(&box);
-        }
-        return true;
-    }
-    case EMR_ROUNDRECT: {
-        if (!needs(32))
-            return false;
-        const CRect box = MapBox(record, 8);
-        m_target.RoundRect(box.left, box.top, box.right, box.bottom, LengthX(record.Long(24)), LengthY(record.Long(28)));
-        return true;
-    }
-    case EMR_ARC:
-    case EMR_PIE:
-    case EMR_CHORD:
-        return PlayBoxAndRadials(record);
     case EMR_POLYLINE16: return PlayPoly(record, true, false);
     case EMR_POLYGON16: return PlayPoly(record, true, true);
     case EMR_POLYLINE: return PlayPoly(record, false, false);
@@ -976,7 +1032,6 @@ bool Player::PlayRecord(const Record& record)
     case EMR_POLYPOLYLINE16: return PlayPolyPolyline(record, true);
     case EMR_POLYPOLYLINE: return PlayPolyPolyline(record, false);
     case EMR_EXTTEXTOUTW: return PlayText(record);
-    case EMR_EXTSELECTCLIPRGN: return PlayClipRegion(record);
     case EMR_BITBLT:
     case EMR_STRETCHBLT: return PlayBlit(record);
     case EMR_STRETCHDIBITS: return PlayStretchDIBits(record);

@@ -47,6 +47,20 @@ bool FitShort(const POINT* points, std::size_t count)
     return std::all_of(points, points + count, [](const POINT& p) { return FitsShort(p.x) && FitsShort(p.y); });
 }
 
+// Points as 16-bit pairs where they all fit (see FitShort), else as 32-bit pairs.
+void PutPoints(le::Writer& out, const POINT* points, std::size_t count, bool small)
+{
+    for (std::size_t i = 0; i < count; ++i) {
+        if (small) {
+            out.Short(static_cast<SHORT>(points[i].x));
+            out.Short(static_cast<SHORT>(points[i].y));
+        } else {
+            out.Long(points[i].x);
+            out.Long(points[i].y);
+        }
+    }
+}
+
 
 std::size_t PaddedTo4(std::size_t size)
 {
@@ -141,20 +155,22 @@ COLORREF MetaFileDevice::SetTextColor(COLORREF color)
     return DeviceContext::SetTextColor(color);
 }
 
+// A mode the device refused (previous 0) is not recorded either.
+int MetaFileDevice::RecordMode(DWORD type, int mode, int previous)
+{
+    if (previous)
+        m_writer.Fields(type, {static_cast<DWORD>(mode)});
+    return previous;
+}
+
 int MetaFileDevice::SetBkMode(int mode)
 {
-    const int previous = DeviceContext::SetBkMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETBKMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETBKMODE, mode, DeviceContext::SetBkMode(mode));
 }
 
 int MetaFileDevice::SetROP2(int mode)
 {
-    const int previous = DeviceContext::SetROP2(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETROP2, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETROP2, mode, DeviceContext::SetROP2(mode));
 }
 
 UINT MetaFileDevice::SetTextAlign(UINT align)
@@ -165,26 +181,17 @@ UINT MetaFileDevice::SetTextAlign(UINT align)
 
 int MetaFileDevice::SetStretchBltMode(int mode)
 {
-    const int previous = DeviceContext::SetStretchBltMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETSTRETCHBLTMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETSTRETCHBLTMODE, mode, DeviceContext::SetStretchBltMode(mode));
 }
 
 int MetaFileDevice::SetPolyFillMode(int mode)
 {
-    const int previous = DeviceContext::SetPolyFillMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETPOLYFILLMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETPOLYFILLMODE, mode, DeviceContext::SetPolyFillMode(mode));
 }
 
 int MetaFileDevice::SetMapMode(int mode)
 {
-    const int previous = DeviceContext::SetMapMode(mode);
-    if (previous)
-        m_writer.Fields(EMR_SETMAPMODE, {static_cast<DWORD>(mode)});
-    return previous;
+    return RecordMode(EMR_SETMAPMODE, mode, DeviceContext::SetMapMode(mode));
 }
 
 CPoint MetaFileDevice::SetWindowOrg(int x, int y)
@@ -485,15 +492,7 @@ void MetaFileDevice::RecordPoints(DWORD shortType, DWORD longType, const POINT* 
     le::Writer out = m_writer.Begin(small ? shortType : longType);
     PutRect(out, bounds);
     out.Dword(static_cast<DWORD>(count));
-    for (int i = 0; i < count; ++i) {
-        if (small) {
-            out.Short(static_cast<SHORT>(points[i].x));
-            out.Short(static_cast<SHORT>(points[i].y));
-        } else {
-            out.Long(points[i].x);
-            out.Long(points[i].y);
-        }
-    }
+    PutPoints(out, points, static_cast<std::size_t>(count), small);
     m_writer.End();
 }
 
@@ -537,15 +536,7 @@ BOOL MetaFileDevice::PolyPolyline(const POINT* points, const DWORD* counts, int 
     out.Dword(static_cast<DWORD>(total));
     for (int i = 0; i < polylineCount; ++i)
         out.Dword(counts[i]);
-    for (std::size_t i = 0; i < total; ++i) {
-        if (small) {
-            out.Short(static_cast<SHORT>(points[i].x));
-            out.Short(static_cast<SHORT>(points[i].y));
-        } else {
-            out.Long(points[i].x);
-            out.Long(points[i].y);
-        }
-    }
+    PutPoints(out, points, total, small);
     m_writer.End();
     return TRUE;
 }

@@ -83,6 +83,8 @@ public:
 private:
     static constexpr int kCapabilityCount = 128;
 
+    // Answers previous, the device's answer to the mode.
+    int RecordMode(DWORD type, int mode, int previous);
     void RecordPoint(DWORD type, int x, int y);
     void RecordBox(DWORD type, int left, int top, int right, int bottom);
     void RecordBoxAndRadials(DWORD type, int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,

@@ -56,6 +56,9 @@ TEST(CoordinateMappingTest, MapsLogicalToDeviceAndBackInEveryMode)
         if (std::abs(mapping.ViewportExt().cx) >= std::abs(mapping.WindowExt().cx)) {
             EXPECT_EQ(mapping.ToLogical(row.device).x, row.logical.x);
         }
+        if (std::abs(mapping.ViewportExt().cy) >= std::abs(mapping.WindowExt().cy)) {
+            EXPECT_EQ(mapping.ToLogical(row.device).y, row.logical.y);
+        }
     }
 }
 

@@ -86,6 +86,90 @@ std::vector<BYTE> DashedLineMetafile()
     return bytes;
 }
 
+// A mode the device refuses leaves no record; one it takes is recorded with its value.
+TEST(MetaFileTest, ModeSettersRecordOnlyWhatTheDeviceTook)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    EXPECT_EQ(dc.SetBkMode(0), 0);
+    EXPECT_NE(dc.SetBkMode(OPAQUE), 0);
+    EXPECT_EQ(dc.SetROP2(0), 0);
+    EXPECT_NE(dc.SetROP2(R2_XORPEN), 0);
+    EXPECT_EQ(dc.SetStretchBltMode(0), 0);
+    EXPECT_NE(dc.SetStretchBltMode(HALFTONE), 0);
+    EXPECT_EQ(dc.SetPolyFillMode(0), 0);
+    EXPECT_NE(dc.SetPolyFillMode(WINDING), 0);
+    EXPECT_EQ(dc.SetMapMode(0), 0);
+    EXPECT_NE(dc.SetMapMode(MM_LOMETRIC), 0);
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+
+    std::vector<BYTE> expected;
+    for (const auto& record :
+         {Dwords({EMR_SETBKMODE, 12, OPAQUE}), Dwords({EMR_SETROP2, 12, R2_XORPEN}),
+          Dwords({EMR_SETSTRETCHBLTMODE, 12, HALFTONE}), Dwords({EMR_SETPOLYFILLMODE, 12, WINDING}),
+          Dwords({EMR_SETMAPMODE, 12, MM_LOMETRIC}), Dwords({EMR_EOF, 20, 0, 16, 20})})
+        expected.insert(expected.end(), record.begin(), record.end());
+    const std::size_t header = DwordAt(bytes, 4);
+    EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(header), bytes.end()), expected);
+}
+
+// Points that all fit 16 bits go in the short form of a record, others in the long one; a
+// polypolyline's points follow its counts.
+TEST(MetaFileTest, PointRecordsCarryThePointsInTheirWidth)
+{
+    CMetaFileDC dc;
+    const CRect frame(0, 0, Inch, Inch);
+    ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, &frame, nullptr));
+    const POINT small[] = {{1, 2}, {-3, 4}};
+    const POINT large[] = {{1, 2}, {70000, -5}};
+    const DWORD counts[] = {2};
+    ASSERT_TRUE(dc.Polyline(small, 2));
+    ASSERT_TRUE(dc.Polygon(large, 2));
+    ASSERT_TRUE(dc.PolyPolyline(small, counts, 1));
+    const HENHMETAFILE metafile = dc.CloseEnhanced();
+    const std::vector<BYTE> bytes = Bits(metafile);
+    DeleteEnhMetaFile(metafile);
+
+    const auto shorts = [](std::initializer_list<int> values) {
+        std::vector<BYTE> out;
+        for (int value : values) {
+            out.push_back(static_cast<BYTE>(value & 0xFF));
+            out.push_back(static_cast<BYTE>((value >> 8) & 0xFF));
+        }
+        return out;
+    };
+    const auto joined = [](std::initializer_list<std::vector<BYTE>> parts) {
+        std::vector<BYTE> out;
+        for (const std::vector<BYTE>& part : parts)
+            out.insert(out.end(), part.begin(), part.end());
+        return out;
+    };
+    struct Expected {
+        DWORD type;
+        std::vector<BYTE> afterBounds;
+    };
+    const Expected expected[] = {
+        {EMR_POLYLINE16, joined({Dwords({2}), shorts({1, 2, -3, 4})})},
+        {EMR_POLYGON, Dwords({2, 1, 2, 70000, static_cast<DWORD>(-5)})},
+        {EMR_POLYPOLYLINE16, joined({Dwords({1, 2, 2}), shorts({1, 2, -3, 4})})},
+    };
+    // Each record: type, size, bounds (16 bytes), then the fields compared here.
+    std::size_t offset = DwordAt(bytes, 4);
+    for (const Expected& record : expected) {
+        ASSERT_LT(offset + 24, bytes.size());
+        const std::size_t size = DwordAt(bytes, offset + 4);
+        EXPECT_EQ(DwordAt(bytes, offset), record.type);
+        EXPECT_EQ(std::vector<BYTE>(bytes.begin() + static_cast<std::ptrdiff_t>(offset + 24),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(offset + size)),
+                  record.afterBounds)
+            << "record type " << record.type;
+        offset += size;
+    }
+}
+
 TEST(MetaFileTest, RecordsAreWrittenByteForByte)
 {
     const std::vector<BYTE> bytes = DashedLineMetafile();
