@@ -3,36 +3,17 @@
 #include "framework/CDS_Parameter.h"
 #include "framework/CDS_StringList.h"
 #include "framework/CExtCategoryMgr.h"
-#include "framework/ObjectID.h"
-#include "platform/base/CArchive.h"
-#include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_ParameterMgr, CExtObjectMgr)
 
-namespace {
-
-constexpr int kMaxParameterNumber = 4095;
-
-CDS_Parameter* ParameterOf(IExtObject* child)
-{
-    return child ? dynamic_cast<CDS_Parameter*>(child->GetObject()) : nullptr;
-}
-
-} // namespace
-
 CDS_ParameterMgr::CDS_ParameterMgr() = default;
-
-CDS_ParameterMgr::~CDS_ParameterMgr()
-{
-    CExtObjectMgr::DeleteAll();
-}
 
 template <typename Visit>
 void CDS_ParameterMgr::ForEachParameter(Visit visit)
 {
     IExtObjectMgr* list = this;
     for (POSITION position = list->GetHeadPosition(); position;) {
-        if (CDS_Parameter* parameter = ParameterOf(list->GetNext(position)))
+        if (CDS_Parameter* parameter = ChildOf(list->GetNext(position)))
             visit(*parameter);
     }
 }
@@ -49,35 +30,7 @@ CDS_ParameterMgr& CDS_ParameterMgr::CopyFrom(CDS_ParameterMgr& other,
         GetCategories()->DeleteAll();
         GetCategories()->CloneChildrenFrom(*categories);
     }
-
-    IExtObjectMgr* mine = this;
-    IExtObjectMgr* theirs = &other;
-    POSITION minePosition = mine->GetHeadPosition();
-    POSITION theirPosition = theirs->GetHeadPosition();
-    while (minePosition && theirPosition) {
-        CDS_Parameter* target = ParameterOf(mine->GetNext(minePosition));
-        CDS_Parameter* source = ParameterOf(theirs->GetNext(theirPosition));
-        if (target && source)
-            *target = *source;
-    }
-    // What is left of this list from minePosition on is surplus.
-    int surplus = 0;
-    for (POSITION position = minePosition; position; mine->GetNext(position))
-        ++surplus;
-    for (; surplus > 0; --surplus) {
-        IExtObject* removed = mine->RemoveTail();
-        std::unique_ptr<CDS_Parameter> parameter(ParameterOf(removed));
-        if (unlinked && parameter)
-            unlinked->push_back(std::move(parameter));
-    }
-    while (theirPosition) {
-        IExtObject* clone = theirs->GetNext(theirPosition)->Clone();
-        if (!clone)
-            continue;
-        // A full manager has no number for it.
-        if (AddTailNumbered(clone->GetObject()) == 0)
-            delete clone->GetObject();
-    }
+    AssignChildrenFrom(other, unlinked);
     return *this;
 }
 
@@ -85,54 +38,6 @@ void CDS_ParameterMgr::CreateChildren(int n)
 {
     for (int i = 0; i < n; ++i)
         AddTailObject(new CDS_Parameter(PARAMETER_TYPE_INTEGER));
-}
-
-void CDS_ParameterMgr::Serialize(CArchive& ar)
-{
-    CExtObjectMgr::Serialize(ar);
-    SerializeVersion(ar);
-}
-
-HRESULT CDS_ParameterMgr::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IParameterMgr) {
-        *ppvObject = static_cast<IParameterMgr*>(this);
-        AddRef();
-        return S_OK;
-    }
-    return CExtObjectMgr::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_ParameterMgr::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_ParameterMgr::Release()
-{
-    return 0;
-}
-
-DWORD CDS_ParameterMgr::GetID()
-{
-    return ManagerIDFromParent(m_dwParentID, OBJECT_MANAGER_PARAMETERS);
-}
-
-CString CDS_ParameterMgr::GetVersion()
-{
-    return EXT_OBJECT_VERSION;
-}
-
-int CDS_ParameterMgr::GetMaxNumber()
-{
-    return kMaxParameterNumber;
-}
-
-DWORD CDS_ParameterMgr::GetIDFieldMask()
-{
-    return OBJECT_ID_INDEX_MASK;
 }
 
 void CDS_ParameterMgr::SetAllParameters(BOOL store)

@@ -1,7 +1,7 @@
 // The container of the parameters of one owner; it owns them and deletes them with itself.
 #pragma once
 
-#include "framework/CExtObjectMgr.h"
+#include "framework/CDS_SubObjectMgrT.h"
 #include "framework/IParameterMgr.h"
 
 #include <memory>
@@ -9,14 +9,20 @@
 
 class CDS_Parameter;
 
-class CDS_ParameterMgr : public CExtObjectMgr, public IParameterMgr {
+struct ParameterMgrTraits {
+    using Interface = IParameterMgr;
+    static constexpr const IID& iid = IID_IParameterMgr;
+    using Child = CDS_Parameter;
+    static constexpr DWORD managerIndex = OBJECT_MANAGER_PARAMETERS;
+    static constexpr CExtObjectMgr::Ownership ownership = CExtObjectMgr::Ownership::Owns;
+    static constexpr bool answersContainer = true;
+};
+
+class CDS_ParameterMgr : public CDS_SubObjectMgrT<ParameterMgrTraits> {
     DECLARE_DYNAMIC(CDS_ParameterMgr)
 
 public:
     CDS_ParameterMgr();
-    ~CDS_ParameterMgr() override;
-    CDS_ParameterMgr(const CDS_ParameterMgr&) = delete;
-    CDS_ParameterMgr& operator=(const CDS_ParameterMgr&) = delete;
 
     // Makes this list a copy of the other's for a copied owner: categories cloned, parameters
     // assigned pairwise (each keeps its own binding), the other's surplus parameters cloned (bound to
@@ -28,23 +34,8 @@ public:
     // Appends n integer parameters bound to nothing; loading gives them their real type.
     void CreateChildren(int n) override;
 
-    // The container record, then the version once more.
-    using CExtObject::Serialize;
-    void Serialize(CArchive& ar) override;
-
-    // IUnknown
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
-    // IExtObject, where the manager differs
-    DWORD GetID() override;
-    CString GetVersion() override;
-
-    // IExtObjectMgr, where the manager differs
+    // IExtObjectMgr, beside IParameterMgr's DeleteAll
     using CExtObjectMgr::DeleteAll;
-    int GetMaxNumber() override;
-    DWORD GetIDFieldMask() override;
 
     // IParameterMgr
     void SetAllParameters(BOOL store) override;

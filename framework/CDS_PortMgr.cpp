@@ -50,7 +50,9 @@ CDS_Port* MakePort(WORD kind)
 
 } // namespace
 
-CDS_PortMgr::CDS_PortMgr() = default;
+CDS_PortMgr::CDS_PortMgr() : CExtObjectMgr(Ownership::Lists)
+{
+}
 
 void CDS_PortMgr::CreateChildren(int n)
 {

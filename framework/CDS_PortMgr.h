@@ -1,7 +1,8 @@
 // A component's ports. Its record stores each port's kind in front of the port's own record, so
 // that loading makes the right port class again.
 //
-// The manager does not delete its ports when it is destroyed: the component deletes them first.
+// A listing container: it does not delete its ports when it is destroyed, the component deletes
+// them first.
 #pragma once
 
 #include "framework/CExtObjectMgr.h"
@@ -19,7 +20,6 @@ class CDS_PortMgr : public CExtObjectMgr, public IPortMgr {
 
 public:
     CDS_PortMgr();
-    ~CDS_PortMgr() override = default;
     CDS_PortMgr(const CDS_PortMgr&) = delete;
     CDS_PortMgr& operator=(const CDS_PortMgr&) = delete;
 

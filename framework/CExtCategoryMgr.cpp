@@ -11,11 +11,6 @@ constexpr int kMaxCategoryNumber = 4095;
 
 } // namespace
 
-CExtCategoryMgr::~CExtCategoryMgr()
-{
-    DeleteAll();
-}
-
 int CExtCategoryMgr::AddCategory(CString name)
 {
     auto* category = new CExtCategory;

@@ -1,5 +1,5 @@
-// The category list of a container: CExtCategory children numbered in the index field. It owns its
-// categories and deletes them with itself. It has no category list of its own.
+// The category list of a container: CExtCategory children numbered in the index field. An owning
+// container: it deletes its categories with itself. It has no category list of its own.
 #pragma once
 
 #include "framework/CExtObjectMgr.h"
@@ -8,8 +8,7 @@ class CExtCategoryMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CExtCategoryMgr)
 
 public:
-    CExtCategoryMgr() = default;
-    ~CExtCategoryMgr() override;
+    CExtCategoryMgr() : CExtObjectMgr(Ownership::Owns) {}
 
     // Appends a new category of that name and numbers it; returns its number, 0 when the list is
     // full (the category is then not added). It neither looks for a category of that name nor sets

@@ -22,9 +22,41 @@ CExtObject* ObjectOf(IExtObject* child)
 
 } // namespace
 
-CExtObjectMgr::CExtObjectMgr() = default;
+CExtObjectMgr::CExtObjectMgr(Ownership ownership, ReleaseStep beforeRelease)
+    : m_ownership(ownership), m_pfnBeforeRelease(beforeRelease)
+{
+}
 
-CExtObjectMgr::~CExtObjectMgr() = default;
+CExtObjectMgr::~CExtObjectMgr()
+{
+    switch (m_ownership) {
+    case Ownership::Lists:
+        return;
+    case Ownership::Owns:
+        DeleteChildren();
+        return;
+    case Ownership::Releases:
+        ReleaseChildren();
+        return;
+    }
+}
+
+void CExtObjectMgr::DeleteChildren()
+{
+    for (POSITION position = m_children.GetHeadPosition(); position;)
+        delete m_children.GetNext(position);
+    m_children.RemoveAll();
+}
+
+void CExtObjectMgr::ReleaseChildren()
+{
+    while (!m_children.IsEmpty()) {
+        IExtObject* child = m_children.RemoveHead();
+        if (m_pfnBeforeRelease)
+            m_pfnBeforeRelease(child);
+        child->Release();
+    }
+}
 
 template <typename Match>
 POSITION CExtObjectMgr::FindFirst(Match match) const
@@ -97,6 +129,10 @@ int CExtObjectMgr::GetFreeNumber()
 
 void CExtObjectMgr::DiscardSurplusChild(CExtObject* child)
 {
+    if (m_ownership == Ownership::Releases) {
+        static_cast<IExtObject*>(child)->Release();
+        return;
+    }
     delete child;
 }
 
@@ -397,9 +433,7 @@ void CExtObjectMgr::RemoveAll()
 
 void CExtObjectMgr::DeleteAll()
 {
-    for (POSITION position = m_children.GetHeadPosition(); position;)
-        delete m_children.GetNext(position);
-    m_children.RemoveAll();
+    DeleteChildren();
 }
 
 DWORD CExtObjectMgr::Adopt(IExtObject* child)

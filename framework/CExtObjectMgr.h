@@ -3,8 +3,9 @@
 // its iteration count and its system manager, finds, moves, removes and deletes them, and writes
 // and reads them with its own record. It may own a category list whose codes its children carry.
 //
-// The base container does not delete its children when it is destroyed: each derived class decides
-// what it owns. The category list always goes with the container.
+// What a container does with its children when it is destroyed is its ownership policy, chosen by
+// the derived class at construction; the base alone carries it out. The category list always goes
+// with the container.
 #pragma once
 
 #include "framework/CExtObject.h"
@@ -19,8 +20,26 @@ class CExtObjectMgr : public CExtObject, public IExtObjectMgr {
     DECLARE_DYNAMIC(CExtObjectMgr)
 
 public:
-    CExtObjectMgr();
+    // What the container does with the children it still lists when it is destroyed. Whatever the
+    // policy, the Remove operations only unlink and the Delete operations destroy.
+    enum class Ownership {
+        // The children are someone else's, who disposes of them: they are only forgotten.
+        Lists,
+        // Every child is deleted, first to last, while the list still holds it.
+        Owns,
+        // The list counts for one reference of each child: each is unlinked, first to last, and
+        // released.
+        Releases,
+    };
+    // What a releasing container does with each child it lets go of in ReleaseChildren, just before
+    // releasing it. Runs during destruction as well, so it must not reach the container.
+    using ReleaseStep = void (*)(IExtObject* child);
+
+    explicit CExtObjectMgr(Ownership ownership = Ownership::Lists, ReleaseStep beforeRelease = nullptr);
+    // Disposes of the children by the ownership policy.
     ~CExtObjectMgr() override;
+
+    Ownership GetOwnership() const { return m_ownership; }
 
     // Class operations, in the order derived classes and outside libraries override them.
 
@@ -40,8 +59,7 @@ public:
     // GetMaxNumber; 0 when every number from 1 to GetMaxNumber is taken.
     virtual int GetFreeNumber();
     // Takes a child that loading found surplus (the record held fewer children) off the
-    // container's hands; the base deletes it, containers that hold their children by reference
-    // release it instead.
+    // container's hands: a releasing container releases it, any other deletes it.
     virtual void DiscardSurplusChild(CExtObject* child);
 
     // Lists the child last, then numbers it with InitChild, and returns its identifier. A container
@@ -120,6 +138,11 @@ public:
     POSITION InsertBefore(int index, IExtObject* child) override;
     POSITION InsertAfter(int index, IExtObject* child) override;
 
+protected:
+    // Unlinks each child from the head, runs the release step on it and releases it, so that no
+    // child's destructor meets a freed neighbour through this list.
+    void ReleaseChildren();
+
 private:
     template <typename Match>
     POSITION FindFirst(Match match) const;
@@ -127,7 +150,10 @@ private:
     BOOL DeleteAt(POSITION position);
     BOOL UnlinkAt(POSITION position);
     void LoadChildren(CArchive& ar);
+    void DeleteChildren();
 
+    const Ownership m_ownership;
+    const ReleaseStep m_pfnBeforeRelease;
     std::unique_ptr<CExtCategoryMgr> m_pCategories;
     int m_nNextFreeNumber = 1;
     CTypedPtrList<CPtrList, CExtObject*> m_children;

@@ -83,6 +83,19 @@ bool HasComponentWindow(IExtObject* object)
     return true;
 }
 
+// A component with a window of its own leaves the main frame's docking bars before the list lets
+// go of it.
+void RemoveDockingWindow(IExtObject* object)
+{
+    IUnknown* window = nullptr;
+    if (FAILED(object->QueryInterface(IID_IComponentWindow, reinterpret_cast<void**>(&window))) || !window)
+        return;
+    const vell::AppServices& services = vell::GetAppServices();
+    if (services.removeDockerView)
+        services.removeDockerView(window);
+    window->Release();
+}
+
 CRect NormalizedRect(CRect rect)
 {
     rect.NormalizeRect();
@@ -214,9 +227,8 @@ IExtObject* CreateForEntry(const EntryNames& names, CArchive& ar, bool& register
 
 } // namespace
 
-CDS_ComponentMgr::~CDS_ComponentMgr()
+CDS_ComponentMgr::CDS_ComponentMgr() : CExtObjectMgr(Ownership::Releases, RemoveDockingWindow)
 {
-    ReleaseAll();
 }
 
 void CDS_ComponentMgr::ResetComponents()
@@ -276,11 +288,6 @@ void CDS_ComponentMgr::CreateChildren(int n)
         component->AddRef();
         AddHead(static_cast<IExtObject*>(static_cast<CExtObject*>(component)));
     }
-}
-
-void CDS_ComponentMgr::DiscardSurplusChild(CExtObject* child)
-{
-    static_cast<IExtObject*>(child)->Release();
 }
 
 void CDS_ComponentMgr::Serialize(CArchive& ar)
@@ -413,18 +420,7 @@ void CDS_ComponentMgr::GetInvalidRect(CRect& rect)
 
 void CDS_ComponentMgr::ReleaseAll()
 {
-    // Each object leaves the list before it is released, so no destructor meets a freed neighbour
-    // through this list.
-    const vell::AppServices& services = vell::GetAppServices();
-    while (IExtObject* object = CExtObjectMgr::RemoveHead()) {
-        IUnknown* window = nullptr;
-        if (SUCCEEDED(object->QueryInterface(IID_IComponentWindow, reinterpret_cast<void**>(&window))) && window) {
-            if (services.removeDockerView)
-                services.removeDockerView(window);
-            window->Release();
-        }
-        object->Release();
-    }
+    ReleaseChildren();
 }
 
 void CDS_ComponentMgr::CopyFrom(CDS_ComponentMgr& other)

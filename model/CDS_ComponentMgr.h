@@ -5,9 +5,9 @@
 //
 // Ownership: the list counts for one reference of each listed object. Adding a child takes over a
 // reference the caller already holds; RemoveAll, RemoveObject and the container's removals unlink
-// without releasing; destruction, both copies and reading a record release every listed object
-// (ReleaseAll). A list that only borrows objects (a selection, an undo record) is emptied with
-// RemoveAll before it goes.
+// without releasing; destruction (the releasing container policy), both copies and reading a record
+// release every listed object (ReleaseAll). A list that only borrows objects (a selection, an undo
+// record) is emptied with RemoveAll before it goes.
 #pragma once
 
 #include "framework/CExtObjectMgr.h"
@@ -30,9 +30,8 @@ class CDS_ComponentMgr : public CExtObjectMgr {
     DECLARE_DYNCREATE(CDS_ComponentMgr)
 
 public:
-    CDS_ComponentMgr() = default;
-    // Releases every listed object.
-    ~CDS_ComponentMgr() override;
+    // A releasing container: it releases every listed object when it goes, as ReleaseAll does.
+    CDS_ComponentMgr();
     CDS_ComponentMgr(const CDS_ComponentMgr&) = delete;
     CDS_ComponentMgr& operator=(const CDS_ComponentMgr&) = delete;
 
@@ -52,8 +51,6 @@ public:
 
     // CExtObjectMgr: n bare components, each put first; loading asks for them.
     void CreateChildren(int n) override;
-    // A surplus child read by the generic container loading is released, not deleted.
-    void DiscardSurplusChild(CExtObject* child) override;
 
     // The component manager record: the design object record, the version, the objects named so
     // that they can be made again (library, component name and class identifier, or the drawing

@@ -19,18 +19,13 @@ CDS_DesignVersion* DesignVersionOf(IExtObject* object)
 
 } // namespace
 
-CDS_DesignVersionMgr::CDS_DesignVersionMgr()
+CDS_DesignVersionMgr::CDS_DesignVersionMgr() : CExtObjectMgr(Ownership::Owns)
 {
     auto* first = new CDS_DesignVersion;
     m_pCurrent = first;
     AddTailObject(first);
     Adopt(first);
     first->SetName("Version 1");
-}
-
-CDS_DesignVersionMgr::~CDS_DesignVersionMgr()
-{
-    DeleteAll();
 }
 
 void CDS_DesignVersionMgr::SetCurrent(CDS_DesignVersion* designVersion)

@@ -13,10 +13,9 @@ class CDS_DesignVersionMgr : public CExtObjectMgr {
 public:
     static constexpr int MaxDesignVersions = 15;
 
-    // Holds "Version 1", number 1, as the current design version.
+    // Holds "Version 1", number 1, as the current design version. An owning container: it deletes
+    // every design version, first to last, when it goes.
     CDS_DesignVersionMgr();
-    // Deletes every design version, first to last.
-    ~CDS_DesignVersionMgr() override;
     CDS_DesignVersionMgr(const CDS_DesignVersionMgr&) = delete;
     CDS_DesignVersionMgr& operator=(const CDS_DesignVersionMgr&) = delete;
 

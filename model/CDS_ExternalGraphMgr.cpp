@@ -26,11 +26,8 @@ int ComponentField(DWORD id)
 
 } // namespace
 
-CDS_ExternalGraphMgr::CDS_ExternalGraphMgr() = default;
-
-CDS_ExternalGraphMgr::~CDS_ExternalGraphMgr()
+CDS_ExternalGraphMgr::CDS_ExternalGraphMgr() : CExtObjectMgr(Ownership::Owns)
 {
-    DeleteAll();
 }
 
 void CDS_ExternalGraphMgr::CreateChildren(int n)

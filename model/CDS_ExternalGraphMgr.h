@@ -9,8 +9,8 @@ class CDS_ExternalGraphMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CDS_ExternalGraphMgr)
 
 public:
+    // An owning container.
     CDS_ExternalGraphMgr();
-    ~CDS_ExternalGraphMgr() override;
     CDS_ExternalGraphMgr(const CDS_ExternalGraphMgr&) = delete;
     CDS_ExternalGraphMgr& operator=(const CDS_ExternalGraphMgr&) = delete;
 

@@ -46,7 +46,9 @@ CDS_Optimization* AsOptimization(IExtObject* child)
 
 } // namespace
 
-CDS_OptimizationMgr::CDS_OptimizationMgr() = default;
+CDS_OptimizationMgr::CDS_OptimizationMgr() : CExtObjectMgr(Ownership::Owns)
+{
+}
 
 CDS_OptimizationMgr::~CDS_OptimizationMgr()
 {
@@ -54,7 +56,6 @@ CDS_OptimizationMgr::~CDS_OptimizationMgr()
     // on their way out.
     for (POSITION position = GetHeadPosition(); position;)
         AsOptimization(GetNext(position))->SetClosing();
-    DeleteAll();
 }
 
 void CDS_OptimizationMgr::SetScheduler(CDS_CalculationScheduler* scheduler)

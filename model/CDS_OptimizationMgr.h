@@ -31,7 +31,9 @@ class CDS_OptimizationMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CDS_OptimizationMgr)
 
 public:
+    // An owning container.
     CDS_OptimizationMgr();
+    // Tells every optimization that it is closing; the container then deletes them.
     ~CDS_OptimizationMgr() override;
     CDS_OptimizationMgr(const CDS_OptimizationMgr&) = delete;
     CDS_OptimizationMgr& operator=(const CDS_OptimizationMgr&) = delete;

@@ -12,8 +12,10 @@ class CDS_UndoRedoMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CDS_UndoRedoMgr)
 
 public:
-    CDS_UndoRedoMgr() = default;
-    // Drops every record (see DeleteAll).
+    // A releasing container: the history holds one reference of each record.
+    CDS_UndoRedoMgr() : CExtObjectMgr(Ownership::Releases) {}
+    // Drops every record (see DeleteAll): which objects a record gives back depends on where it
+    // stands from the current one, so the history lets go of its records itself, last first.
     ~CDS_UndoRedoMgr() override;
     CDS_UndoRedoMgr(const CDS_UndoRedoMgr&) = delete;
     CDS_UndoRedoMgr& operator=(const CDS_UndoRedoMgr&) = delete;

@@ -65,11 +65,8 @@ void MoveChildren(CExtObjectMgr& from, CExtObjectMgr& to)
 
 } // namespace
 
-CDS_ViewMgr::CDS_ViewMgr() = default;
-
-CDS_ViewMgr::~CDS_ViewMgr()
+CDS_ViewMgr::CDS_ViewMgr() : CExtObjectMgr(Ownership::Owns)
 {
-    DeleteAll();
 }
 
 void CDS_ViewMgr::OpenAllViews()

@@ -12,9 +12,8 @@ class CDS_ViewMgr : public CExtObjectMgr {
     DECLARE_DYNAMIC(CDS_ViewMgr)
 
 public:
+    // An owning container: it deletes every view when it goes.
     CDS_ViewMgr();
-    // Deletes every view.
-    ~CDS_ViewMgr() override;
     CDS_ViewMgr(const CDS_ViewMgr&) = delete;
     CDS_ViewMgr& operator=(const CDS_ViewMgr&) = delete;
 

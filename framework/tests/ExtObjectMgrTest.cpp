@@ -62,11 +62,10 @@ private:
 class Container : public CExtObjectMgr {
 public:
     explicit Container(int* deletions = nullptr, int maxNumber = 4095, DWORD mask = OBJECT_ID_INDEX_MASK)
-        : m_deletions(deletions), m_maxNumber(maxNumber), m_mask(mask)
+        : CExtObjectMgr(Ownership::Owns), m_deletions(deletions), m_maxNumber(maxNumber), m_mask(mask)
     {
         SetParentID(MakeObjectID(1, 2, OBJECT_KIND_COMPONENT, 0));
     }
-    ~Container() override { DeleteAll(); }
 
     Child* Add(const char* name, int number)
     {
@@ -108,7 +107,7 @@ private:
 // The base container's own numbering: no numbers, no identifier field.
 class BareContainer : public CExtObjectMgr {
 public:
-    ~BareContainer() override { DeleteAll(); }
+    BareContainer() : CExtObjectMgr(Ownership::Owns) {}
     void CreateChildren(int) override {}
 };
 
@@ -673,6 +672,118 @@ TEST(ExtObjectMgrTest, DeleteAllDeletesEveryChild)
     container.DeleteAll();
     EXPECT_EQ(deletions, 2);
     EXPECT_TRUE(container.IsEmpty());
+}
+
+// What happens to the children, in order: "~a" when child a is destroyed, "step a" when the release
+// step meets it.
+std::string g_ownershipLog;
+
+class LoggedChild : public CExtObject {
+public:
+    explicit LoggedChild(const char* name) { SetName(name); }
+    ~LoggedChild() override { g_ownershipLog += "~" + std::string(GetName().GetString()) + " "; }
+};
+
+void LogReleaseStep(IExtObject* child)
+{
+    g_ownershipLog += "step " + std::string(child->GetName().GetString()) + " ";
+}
+
+class PolicyContainer : public CExtObjectMgr {
+public:
+    explicit PolicyContainer(Ownership ownership) : CExtObjectMgr(ownership, LogReleaseStep) {}
+    void CreateChildren(int) override {}
+};
+
+TEST(ExtObjectMgrTest, DestructionDisposesOfTheChildrenByTheOwnershipPolicy)
+{
+    using Ownership = CExtObjectMgr::Ownership;
+    // Children a, b and c; in a releasing list b has a second holder, which lets go last.
+    const struct {
+        const char* name;
+        Ownership ownership;
+        const char* log;
+        const char* leftAlive;
+    } cases[] = {
+        {"lists: forgets them", Ownership::Lists, "", "~a ~b ~c "},
+        {"owns: deletes them first to last", Ownership::Owns, "~a ~b ~c ", ""},
+        {"releases: once each, first to last", Ownership::Releases, "step a ~a step b step c ~c ", "~b "},
+    };
+    for (const auto& c : cases) {
+        g_ownershipLog.clear();
+        std::vector<LoggedChild*> children;
+        {
+            PolicyContainer container(c.ownership);
+            EXPECT_EQ(container.GetOwnership(), c.ownership) << c.name;
+            for (const char* name : {"a", "b", "c"}) {
+                children.push_back(new LoggedChild(name));
+                if (c.ownership == Ownership::Releases)
+                    static_cast<IExtObject*>(children.back())->AddRef();
+                container.AddTailObject(children.back());
+            }
+            if (c.ownership == Ownership::Releases)
+                static_cast<IExtObject*>(children[1])->AddRef();
+        }
+        EXPECT_EQ(g_ownershipLog, c.log) << c.name;
+
+        g_ownershipLog.clear();
+        if (c.ownership == Ownership::Lists) {
+            for (LoggedChild* child : children)
+                delete child;
+        }
+        if (c.ownership == Ownership::Releases)
+            static_cast<IExtObject*>(children[1])->Release();
+        EXPECT_EQ(g_ownershipLog, c.leftAlive) << c.name << ": what the container left is still whole";
+    }
+}
+
+TEST(ExtObjectMgrTest, RemovalsOnlyUnlinkWhateverThePolicy)
+{
+    using Ownership = CExtObjectMgr::Ownership;
+    for (Ownership ownership : {Ownership::Lists, Ownership::Owns, Ownership::Releases}) {
+        g_ownershipLog.clear();
+        auto* first = new LoggedChild("a");
+        auto* second = new LoggedChild("b");
+        {
+            PolicyContainer container(ownership);
+            container.AddTailObject(first);
+            container.AddTailObject(second);
+            EXPECT_TRUE(container.Remove(first));
+            EXPECT_NE(container.RemoveTail(), nullptr);
+        }
+        EXPECT_EQ(g_ownershipLog, "");
+        delete first;
+        delete second;
+    }
+}
+
+TEST(ExtObjectMgrTest, LoadingDiscardsSurplusChildrenByTheOwnershipPolicy)
+{
+    using Ownership = CExtObjectMgr::Ownership;
+    const Bytes empty = vell::test::Store([](CArchive& ar) { PolicyContainer(Ownership::Lists).Serialize(ar); });
+    const struct {
+        Ownership ownership;
+        const char* log;
+    } cases[] = {
+        {Ownership::Lists, "~a "},
+        {Ownership::Owns, "~a "},
+        {Ownership::Releases, ""},
+    };
+    for (const auto& c : cases) {
+        g_ownershipLog.clear();
+        auto* child = new LoggedChild("a");
+        // Two references: the list's and the test's.
+        static_cast<IExtObject*>(child)->AddRef();
+        static_cast<IExtObject*>(child)->AddRef();
+        PolicyContainer container(c.ownership);
+        container.AddTailObject(child);
+        vell::test::Load(empty, [&](CArchive& ar) { container.Serialize(ar); });
+        EXPECT_TRUE(container.IsEmpty());
+        EXPECT_EQ(g_ownershipLog, c.log) << "a releasing list releases its surplus child, the others delete it";
+        if (c.ownership == Ownership::Releases) {
+            EXPECT_EQ(static_cast<IExtObject*>(child)->Release(), 0u) << "the list gave back exactly its own reference";
+        }
+    }
 }
 
 } // namespace
