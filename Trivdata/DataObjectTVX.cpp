@@ -4,6 +4,7 @@
 #include "Trivdata/DataFile.h"
 #include "platform/base/CLocaleText.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/Storage.h"
@@ -104,17 +105,6 @@ SAFEARRAY* MakeVector(const std::vector<double>& values)
     std::memcpy(array->pvData, values.data(), values.size() * sizeof(double));
     return array;
 }
-
-// Releases a COM interface at scope end.
-template <class I>
-struct Released {
-    I* pointer = nullptr;
-    ~Released()
-    {
-        if (pointer)
-            pointer->Release();
-    }
-};
 
 void ThrowIfFailed(HRESULT hr)
 {
@@ -673,17 +663,18 @@ HRESULT DataObjectTVX::Load(IStorage* pStg)
         return CO_E_ALREADYINITIALIZED;
     if (!pStg)
         return E_POINTER;
-    Released<IStream> stream;
-    HRESULT hr = pStg->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream.pointer);
+    vell::ComPtr<IStream> stream;
+    HRESULT hr =
+        pStg->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     CLSID clsid{};
-    hr = ReadClassStm(stream.pointer, &clsid);
+    hr = ReadClassStm(stream.get(), &clsid);
     if (FAILED(hr))
         return hr;
     if (clsid != CLSID_DataObjectTVX)
         return STG_E_INVALIDHEADER;
-    hr = Load(stream.pointer);
+    hr = Load(stream.get());
     if (FAILED(hr))
         return hr;
     m_dirty = false;
@@ -692,23 +683,23 @@ HRESULT DataObjectTVX::Load(IStorage* pStg)
 
 HRESULT DataObjectTVX::SaveStorageStream(IStorage* target)
 {
-    Released<IStream> stream;
+    vell::ComPtr<IStream> stream;
     const HRESULT hr = target->CreateStream(kStreamName, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0,
-                                            &stream.pointer);
+                                            stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    return OleSaveToStream(static_cast<IPersistStream*>(this), stream.pointer);
+    return OleSaveToStream(static_cast<IPersistStream*>(this), stream.get());
 }
 
 HRESULT DataObjectTVX::WriteSummary(IStorage* target)
 {
-    Released<IPropertySetStorage> sets;
-    HRESULT hr = target->QueryInterface(IID_IPropertySetStorage, reinterpret_cast<void**>(&sets.pointer));
+    vell::ComPtr<IPropertySetStorage> sets;
+    HRESULT hr = target->QueryInterface(IID_IPropertySetStorage, sets.ReleaseAndGetVoidAddressOf());
     if (FAILED(hr))
         return hr;
-    Released<IPropertyStorage> summary;
-    hr = sets.pointer->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
-                              STGM_SHARE_EXCLUSIVE | STGM_READWRITE, &summary.pointer);
+    vell::ComPtr<IPropertyStorage> summary;
+    hr = sets.get()->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
+                              STGM_SHARE_EXCLUSIVE | STGM_READWRITE, summary.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
 
@@ -734,7 +725,7 @@ HRESULT DataObjectTVX::WriteSummary(IStorage* target)
     values[0].bstrVal = ToBstr(m_name);
     values[1].vt = VT_BSTR;
     values[1].bstrVal = vell::BstrFromString(comments);
-    hr = summary.pointer->WriteMultiple(2, specs, values, 2);
+    hr = summary.get()->WriteMultiple(2, specs, values, 2);
     PropVariantClear(&values[0]);
     PropVariantClear(&values[1]);
     return hr;
@@ -774,11 +765,11 @@ HRESULT DataObjectTVX::HandsOffStorage()
 
 HRESULT DataObjectTVX::Load(LPCOLESTR pszFileName, DWORD dwMode)
 {
-    Released<IStorage> storage;
-    HRESULT hr = StgOpenStorage(pszFileName, nullptr, dwMode, nullptr, 0, &storage.pointer);
+    vell::ComPtr<IStorage> storage;
+    HRESULT hr = StgOpenStorage(pszFileName, nullptr, dwMode, nullptr, 0, storage.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    hr = Load(storage.pointer);
+    hr = Load(storage.get());
     if (FAILED(hr))
         return hr;
     m_dirty = false;
