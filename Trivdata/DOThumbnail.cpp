@@ -141,19 +141,6 @@ HRESULT DOThumbnail::QueryInterface(REFIID riid, void** ppvObject)
     return S_OK;
 }
 
-ULONG DOThumbnail::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG DOThumbnail::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT DOThumbnail::GetClassID(CLSID* pClassID)
 {
     if (!pClassID)
