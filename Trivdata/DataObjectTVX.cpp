@@ -162,19 +162,6 @@ HRESULT DataObjectTVX::QueryInterface(REFIID riid, void** ppvObject)
     return S_OK;
 }
 
-ULONG DataObjectTVX::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG DataObjectTVX::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 // ---- ITrivistaDataObject ----
 
 HRESULT DataObjectTVX::get_Data(SAFEARRAY** pVal)
