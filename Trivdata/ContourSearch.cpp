@@ -5,6 +5,7 @@
 #include "Trivdata/Contours.h"
 #include "Trivdata/MultiContours.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 
 #include <algorithm>
 #include <new>
@@ -83,13 +84,12 @@ HRESULT ContourSearch::HandOutSingle(double level, const Window* window, IContou
     if (!result)
         return E_OUTOFMEMORY;
     // Held across tracing and the query, so that a failure destroys it.
-    result->AddRef();
+    const vell::ComPtr<Contours> held(result);
     HRESULT hr = S_OK;
     if (window)
         hr = m_grid.TraceContours(window->x0, window->y0, window->x1, window->y1, level, result->Lines());
     if (SUCCEEDED(hr))
         hr = result->QueryInterface(IID_IContours, reinterpret_cast<void**>(pContours));
-    result->Release();
     return hr;
 }
 
@@ -129,16 +129,14 @@ HRESULT ContourSearch::FindMultiContourLines(LONG nCount, double** pZVals, IMult
     auto* result = new (std::nothrow) MultiContours(m_module);
     if (!result)
         return E_OUTOFMEMORY;
-    result->AddRef();
+    vell::ComPtr<MultiContours> held(result);
     HRESULT hr = TraceLevels(*result, levels, count);
     if (SUCCEEDED(hr))
         hr = result->QueryInterface(IID_IMultiContours, reinterpret_cast<void**>(pContours));
-    if (FAILED(hr)) {
-        result->Release();
+    if (FAILED(hr))
         return hr;
-    }
     // The reference taken above is the one kept.
-    m_kept = result;
+    m_kept = held.Detach();
     m_keptGridGeneration = m_grid.Generation();
     m_keptTicksGeneration = m_ticks.Generation();
     return S_OK;

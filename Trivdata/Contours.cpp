@@ -32,19 +32,6 @@ HRESULT Contours::QueryInterface(REFIID riid, void** ppvObject)
     return S_OK;
 }
 
-ULONG Contours::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG Contours::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT Contours::get_Count(LONG* pnContours)
 {
     if (!pnContours)

@@ -4,6 +4,7 @@
 
 #include "Trivdata/ContourLine.h"
 #include "Trivdata/IContours.h"
+#include "platform/com/ComPtr.h"
 
 namespace vell {
 class ServerModule;
@@ -12,7 +13,7 @@ class ServerModule;
 // {BC26739F-16FF-4DBB-ABE4-622AD28A9B2B}
 inline constexpr CLSID CLSID_Contours{0xBC26739F, 0x16FF, 0x4DBB, {0xAB, 0xE4, 0x62, 0x2A, 0xD2, 0x8A, 0x9B, 0x2B}};
 
-class Contours final : public IContours {
+class Contours final : public vell::ComObject<IContours> {
 public:
     // Starts with no reference: the creator fills the lines and hands the object out through
     // QueryInterface. The object counts in `module`'s lock count while it lives (null: nowhere).
@@ -21,8 +22,6 @@ public:
     Contours& operator=(const Contours&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT get_Count(LONG* pnContours) override;
     HRESULT get_ContourSize(LONG nContour, LONG* pnContourSize) override;
@@ -34,9 +33,8 @@ public:
     ContourLineArray& Lines() { return m_lines; }
 
 private:
-    ~Contours();
+    ~Contours() override;
 
     vell::ServerModule* m_module;
-    ULONG m_refs = 0;
     ContourLineArray m_lines;
 };

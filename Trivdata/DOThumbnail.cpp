@@ -3,6 +3,7 @@
 #include "Trivdata/CachedMatrix.h"
 #include "Trivdata/DataObjectTVX.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/storage/Storage.h"
@@ -30,16 +31,6 @@ int StepOf(double value, double minimum, double range)
         return step < 0.0 ? 0 : DOThumbnail::kColorSteps;
     return step >= DOThumbnail::kColorSteps ? DOThumbnail::kColorSteps : static_cast<int>(step);
 }
-
-template <class I>
-struct Released {
-    I* pointer = nullptr;
-    ~Released()
-    {
-        if (pointer)
-            pointer->Release();
-    }
-};
 
 } // namespace
 
@@ -150,19 +141,6 @@ HRESULT DOThumbnail::QueryInterface(REFIID riid, void** ppvObject)
     return S_OK;
 }
 
-ULONG DOThumbnail::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG DOThumbnail::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT DOThumbnail::GetClassID(CLSID* pClassID)
 {
     if (!pClassID)
@@ -226,27 +204,27 @@ HRESULT DOThumbnail::GetLocation(LPOLESTR pszPathBuffer, DWORD cch, DWORD*, cons
     if (!m_fileName)
         return E_UNEXPECTED;
 
-    Released<IStorage> storage;
+    vell::ComPtr<IStorage> storage;
     const HRESULT hr = StgOpenStorage(m_fileName->c_str(), nullptr, STGM_READ | STGM_SHARE_DENY_WRITE, nullptr, 0,
-                                      &storage.pointer);
+                                      storage.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    return LoadFromStorage(storage.pointer, *prgSize, dwRecClrDepth);
+    return LoadFromStorage(storage.get(), *prgSize, dwRecClrDepth);
 }
 
 HRESULT DOThumbnail::LoadFromStorage(IStorage* storage, const SIZE& size, DWORD colorDepth)
 {
     if (!storage)
         return E_POINTER;
-    Released<IStream> stream;
+    vell::ComPtr<IStream> stream;
     HRESULT hr = storage->OpenStream(DataObjectTVX::kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                     &stream.pointer);
+                                     stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     // The file names the class to load; only the data object is accepted, and made here directly,
     // so that a file cannot make this process create any other class.
     CLSID clsid{};
-    hr = ReadClassStm(stream.pointer, &clsid);
+    hr = ReadClassStm(stream.get(), &clsid);
     if (FAILED(hr))
         return hr;
     if (clsid != CLSID_DataObjectTVX)
@@ -255,7 +233,7 @@ HRESULT DOThumbnail::LoadFromStorage(IStorage* storage, const SIZE& size, DWORD 
     if (!object)
         return E_OUTOFMEMORY;
     object->AddRef();
-    hr = static_cast<IPersistStream*>(object)->Load(stream.pointer);
+    hr = static_cast<IPersistStream*>(object)->Load(stream.get());
     if (FAILED(hr)) {
         object->Release();
         return hr;

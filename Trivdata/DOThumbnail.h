@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Trivdata/IExtractImage.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/storage/IPersistFile.h"
 #include "platform/storage/IStorage.h"
@@ -21,7 +22,7 @@ class ServerModule;
 // {D7E11E95-D7E4-481B-B270-895A90BBB526}
 inline constexpr CLSID CLSID_DOThumbnail{0xD7E11E95, 0xD7E4, 0x481B, {0xB2, 0x70, 0x89, 0x5A, 0x90, 0xBB, 0xB5, 0x26}};
 
-class DOThumbnail final : public IPersistFile, public IExtractImage {
+class DOThumbnail final : public vell::ComObject<IPersistFile, IExtractImage> {
 public:
     static constexpr const char* kDescription = "Trivista Data Object Shell Extension: Thumbnail Generator";
     // The depth internal pictures are made with; recorded only.
@@ -47,8 +48,6 @@ public:
     static HRESULT Paint(CachedMatrix& grid, vell::PixelBuffer& pixels);
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IPersistFile: Load only names the file; Save and SaveCompleted are E_NOTIMPL.
     HRESULT GetClassID(CLSID* pClassID) override;
@@ -70,11 +69,10 @@ public:
     HRESULT LoadFromStorage(IStorage* storage, const SIZE& size, DWORD colorDepth);
 
 private:
-    ~DOThumbnail();
+    ~DOThumbnail() override;
     void DropObject();
 
     vell::ServerModule& m_module;
-    ULONG m_refs = 0;
     std::optional<std::u16string> m_fileName;
     LONG m_width = 0;
     LONG m_height = 0;

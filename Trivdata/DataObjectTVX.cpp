@@ -4,6 +4,7 @@
 #include "Trivdata/DataFile.h"
 #include "platform/base/CLocaleText.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/Storage.h"
@@ -105,17 +106,6 @@ SAFEARRAY* MakeVector(const std::vector<double>& values)
     return array;
 }
 
-// Releases a COM interface at scope end.
-template <class I>
-struct Released {
-    I* pointer = nullptr;
-    ~Released()
-    {
-        if (pointer)
-            pointer->Release();
-    }
-};
-
 void ThrowIfFailed(HRESULT hr)
 {
     if (FAILED(hr))
@@ -170,19 +160,6 @@ HRESULT DataObjectTVX::QueryInterface(REFIID riid, void** ppvObject)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG DataObjectTVX::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG DataObjectTVX::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 // ---- ITrivistaDataObject ----
@@ -673,17 +650,18 @@ HRESULT DataObjectTVX::Load(IStorage* pStg)
         return CO_E_ALREADYINITIALIZED;
     if (!pStg)
         return E_POINTER;
-    Released<IStream> stream;
-    HRESULT hr = pStg->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, &stream.pointer);
+    vell::ComPtr<IStream> stream;
+    HRESULT hr =
+        pStg->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     CLSID clsid{};
-    hr = ReadClassStm(stream.pointer, &clsid);
+    hr = ReadClassStm(stream.get(), &clsid);
     if (FAILED(hr))
         return hr;
     if (clsid != CLSID_DataObjectTVX)
         return STG_E_INVALIDHEADER;
-    hr = Load(stream.pointer);
+    hr = Load(stream.get());
     if (FAILED(hr))
         return hr;
     m_dirty = false;
@@ -692,23 +670,23 @@ HRESULT DataObjectTVX::Load(IStorage* pStg)
 
 HRESULT DataObjectTVX::SaveStorageStream(IStorage* target)
 {
-    Released<IStream> stream;
+    vell::ComPtr<IStream> stream;
     const HRESULT hr = target->CreateStream(kStreamName, STGM_CREATE | STGM_SHARE_EXCLUSIVE | STGM_WRITE, 0, 0,
-                                            &stream.pointer);
+                                            stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    return OleSaveToStream(static_cast<IPersistStream*>(this), stream.pointer);
+    return OleSaveToStream(static_cast<IPersistStream*>(this), stream.get());
 }
 
 HRESULT DataObjectTVX::WriteSummary(IStorage* target)
 {
-    Released<IPropertySetStorage> sets;
-    HRESULT hr = target->QueryInterface(IID_IPropertySetStorage, reinterpret_cast<void**>(&sets.pointer));
+    vell::ComPtr<IPropertySetStorage> sets;
+    HRESULT hr = target->QueryInterface(IID_IPropertySetStorage, sets.ReleaseAndGetVoidAddressOf());
     if (FAILED(hr))
         return hr;
-    Released<IPropertyStorage> summary;
-    hr = sets.pointer->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
-                              STGM_SHARE_EXCLUSIVE | STGM_READWRITE, &summary.pointer);
+    vell::ComPtr<IPropertyStorage> summary;
+    hr = sets.get()->Create(FMTID_SummaryInformation, nullptr, PROPSETFLAG_DEFAULT,
+                              STGM_SHARE_EXCLUSIVE | STGM_READWRITE, summary.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
 
@@ -734,7 +712,7 @@ HRESULT DataObjectTVX::WriteSummary(IStorage* target)
     values[0].bstrVal = ToBstr(m_name);
     values[1].vt = VT_BSTR;
     values[1].bstrVal = vell::BstrFromString(comments);
-    hr = summary.pointer->WriteMultiple(2, specs, values, 2);
+    hr = summary.get()->WriteMultiple(2, specs, values, 2);
     PropVariantClear(&values[0]);
     PropVariantClear(&values[1]);
     return hr;
@@ -774,11 +752,11 @@ HRESULT DataObjectTVX::HandsOffStorage()
 
 HRESULT DataObjectTVX::Load(LPCOLESTR pszFileName, DWORD dwMode)
 {
-    Released<IStorage> storage;
-    HRESULT hr = StgOpenStorage(pszFileName, nullptr, dwMode, nullptr, 0, &storage.pointer);
+    vell::ComPtr<IStorage> storage;
+    HRESULT hr = StgOpenStorage(pszFileName, nullptr, dwMode, nullptr, 0, storage.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
-    hr = Load(storage.pointer);
+    hr = Load(storage.get());
     if (FAILED(hr))
         return hr;
     m_dirty = false;

@@ -10,6 +10,7 @@
 #include "Trivdata/ITrivdataCalc.h"
 #include "Trivdata/ITrivistaDataObject.h"
 #include "Trivdata/ITrivistaDataObjectEvents.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/ErrorInfo.h"
@@ -25,13 +26,9 @@ class ServerModule;
 // {8D5D1D92-6199-4AEC-900A-EF2724B42BB0}
 inline constexpr CLSID CLSID_DataObjectTVX{0x8D5D1D92, 0x6199, 0x4AEC, {0x90, 0x0A, 0xEF, 0x27, 0x24, 0xB4, 0x2B, 0xB0}};
 
-class DataObjectTVX final : public vell::DispatchImpl<DataObjectTVX, ITrivistaDataObject>,
-                            public ITrivdataCalc,
-                            public IConnectionPointContainer,
-                            public ISupportErrorInfo,
-                            public IPersistStream,
-                            public IPersistStorage,
-                            public IPersistFile {
+class DataObjectTVX final
+    : public vell::ComObject<vell::DispatchImpl<DataObjectTVX, ITrivistaDataObject>, ITrivdataCalc,
+                            IConnectionPointContainer, ISupportErrorInfo, IPersistStream, IPersistStorage, IPersistFile> {
 public:
     static constexpr const char* kProgId = "TrivdataObject.DataObject.1";
     static constexpr const char* kVersionIndependentProgId = "TrivdataObject.DataObject";
@@ -58,8 +55,6 @@ public:
     static void ResetDefaultNameCounter();
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ITrivistaDataObject
     HRESULT get_Data(SAFEARRAY** pVal) override;
@@ -130,7 +125,7 @@ public:
     CachedMatrix& Grid() { return m_grid; }
 
 private:
-    ~DataObjectTVX();
+    ~DataObjectTVX() override;
 
     HRESULT GetString(const std::optional<std::u16string>& text, BSTR* pVal) const;
     HRESULT PutString(std::optional<std::u16string>& text, BSTR newVal);
@@ -163,7 +158,6 @@ private:
     void DispPutDataCell(LONG x, LONG y, double value);
 
     vell::ServerModule& m_module;
-    ULONG m_refs = 0;
     CachedMatrix m_grid;
     CachedTicks m_ticks{CachedTicks::kDefaultCapacity};
     ContourSearch m_contours;

@@ -35,19 +35,6 @@ HRESULT MultiContours::QueryInterface(REFIID riid, void** ppvObject)
     return S_OK;
 }
 
-ULONG MultiContours::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG MultiContours::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 void MultiContours::Assign(std::vector<double> levels, std::vector<ContourLineArray> sets)
 {
     assert(levels.size() == sets.size() && "one set of lines per level");

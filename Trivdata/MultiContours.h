@@ -4,6 +4,7 @@
 
 #include "Trivdata/ContourLine.h"
 #include "Trivdata/IMultiContours.h"
+#include "platform/com/ComPtr.h"
 
 #include <vector>
 
@@ -15,7 +16,7 @@ class ServerModule;
 inline constexpr CLSID CLSID_MultiContours{0x13BF1DA3, 0x06DD, 0x4B3D,
                                            {0xAF, 0x62, 0x67, 0x49, 0x9D, 0x1E, 0x1D, 0x6F}};
 
-class MultiContours final : public IMultiContours {
+class MultiContours final : public vell::ComObject<IMultiContours> {
 public:
     // Starts with no reference and no levels: the creator fills it and hands it out through
     // QueryInterface. The object counts in `module`'s lock count while it lives (null: nowhere).
@@ -24,8 +25,6 @@ public:
     MultiContours& operator=(const MultiContours&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT get_Count(LONG* pVal) override;
     HRESULT get_ZVal(LONG nIndex, double* pVal) override;
@@ -41,11 +40,10 @@ public:
     const std::vector<double>& Levels() const { return m_levels; }
 
 private:
-    ~MultiContours();
+    ~MultiContours() override;
     ContourLine* LineAt(LONG nIndex, LONG nLine);
 
     vell::ServerModule* m_module;
-    ULONG m_refs = 0;
     std::vector<double> m_levels;
     std::vector<ContourLineArray> m_sets;
 };

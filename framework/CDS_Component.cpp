@@ -1,6 +1,5 @@
 #include "framework/CDS_Component.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/CDS_InputPort.h"
 #include "framework/CDS_Link.h"
@@ -22,6 +21,7 @@
 #include "framework/TruncateToInt_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/TextEncoding.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
@@ -47,24 +47,12 @@ constexpr LONG PICTURE_MARGIN = 5;
 // Pictures are stretched over their rectangle.
 constexpr int PICTURE_ALIGN_MODE = 0;
 
-// Interface pointers handed out by the sub-objects carry no reference worth keeping: the managers
-// own them, so each query's reference is given back at once.
-template <typename Interface>
-Interface* Query(IUnknown* object, REFIID riid)
-{
-    Interface* answer = nullptr;
-    if (!object || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))))
-        return nullptr;
-    answer->Release();
-    return answer;
-}
-
 template <typename Visit>
 void ForEachPort(CDS_PortMgr& ports, Visit visit)
 {
     IExtObjectMgr& list = ports;
     for (POSITION position = list.GetHeadPosition(); position;) {
-        if (IPort* port = Query<IPort>(list.GetNext(position), IID_IPort))
+        if (IPort* port = vell::QueryBorrowed<IPort>(list.GetNext(position), IID_IPort))
             if (!visit(port))
                 return;
     }
@@ -173,7 +161,7 @@ CDS_Component& CDS_Component::CopyFrom(CDS_Component& other)
             continue;
         auto copy = std::make_unique<PARAMETER>(*saved);
         DWORD id = 0;
-        switch (static_cast<EParameterType>(Query<IParameter>(source, IID_IParameter)->GetType())) {
+        switch (static_cast<EParameterType>(vell::QueryBorrowed<IParameter>(source, IID_IParameter)->GetType())) {
         case PARAMETER_TYPE_BOOLEAN:
             id = parameters.AddBooleanParameter(&copy->m_bValue, copy->m_strName);
             break;
@@ -255,7 +243,7 @@ void CDS_Component::Serialize(CArchive& ar)
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {
         IExtObject* child = parameters.GetNext(position);
-        IParameter* parameter = Query<IParameter>(child, IID_IParameter);
+        IParameter* parameter = vell::QueryBorrowed<IParameter>(child, IID_IParameter);
         PARAMETER* record = FindParameterRecord(static_cast<DWORD>(child->GetNumber()));
         if (parameter && record)
             BindToRecord(parameter, *record);
@@ -354,7 +342,7 @@ CRect CDS_Component::GetLayoutBoundingRect()
     LONG displayed = 0;
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {
-        IParameter* parameter = Query<IParameter>(parameters.GetNext(position), IID_IParameter);
+        IParameter* parameter = vell::QueryBorrowed<IParameter>(parameters.GetNext(position), IID_IParameter);
         if (parameter && parameter->IsDisplayed())
             ++displayed;
     }
@@ -426,7 +414,7 @@ IPort* CDS_Component::GetPortByNumber(int number)
 {
     IPort* found = nullptr;
     ForEachPort(m_PortMgr, [&](IPort* port) {
-        if (Query<IExtObject>(port, IID_IExtObject)->GetNumber() == number)
+        if (vell::QueryBorrowed<IExtObject>(port, IID_IExtObject)->GetNumber() == number)
             found = port;
         return found == nullptr;
     });
@@ -452,7 +440,8 @@ IPort* CDS_Component::HitTestLink(POINT point)
 
 BOOL CDS_Component::ApplyParameterRecord(PARAMETER record, CString*, LONG*)
 {
-    IParameter* parameter = Query<IParameter>(m_ParameterMgr.FindByName(record.m_strName), IID_IParameter);
+    IParameter* parameter =
+        vell::QueryBorrowed<IParameter>(m_ParameterMgr.FindByName(record.m_strName), IID_IParameter);
     if (!parameter)
         return FALSE;
     parameter->SetFromRecord(record);
@@ -490,7 +479,7 @@ BOOL CDS_Component::HasSelectedLink()
 void CDS_Component::RefreshLinks()
 {
     ForEachPort(m_PortMgr, [&](IPort* port) {
-        IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort);
+        IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
         CDS_PortFanout* monitor = output ? output->GetFanout() : nullptr;
         if (monitor) {
             monitor->SetCurrentIteration(GetCurrentIteration());
@@ -521,7 +510,7 @@ IPort* CDS_Component::FindNthPort(int n, REFIID riid)
     IPort* found = nullptr;
     int seen = 0;
     ForEachPort(m_PortMgr, [&](IPort* port) {
-        if (Query<IUnknown>(port, riid) && ++seen == n)
+        if (vell::QueryBorrowed<IUnknown>(port, riid) && ++seen == n)
             found = port;
         return found == nullptr;
     });
@@ -531,13 +520,13 @@ IPort* CDS_Component::FindNthPort(int n, REFIID riid)
 int CDS_Component::GetInputPortNumber(int n)
 {
     IPort* port = FindNthPort(n, IID_IInputPort);
-    return port ? Query<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
+    return port ? vell::QueryBorrowed<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
 }
 
 int CDS_Component::GetOutputPortNumber(int n)
 {
     IPort* port = FindNthPort(n, IID_IOutputPort);
-    return port ? Query<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
+    return port ? vell::QueryBorrowed<IExtObject>(port, IID_IExtObject)->GetNumber() : 0;
 }
 
 void CDS_Component::ReleaseSignals()
@@ -550,7 +539,7 @@ void CDS_Component::ReleaseSignals()
 LONG CDS_Component::ResetCalculation()
 {
     ForEachPort(m_PortMgr, [](IPort* port) {
-        if (IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort))
+        if (IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort))
             output->ClearSignals();
         return true;
     });
@@ -709,7 +698,7 @@ DWORD CDS_Component::AddPortOfKind(LONG side, double position, CString name, BOO
     IExtObject* owner = static_cast<IExtObject*>(static_cast<CExtObject*>(this));
     CExtObject* port = input ? static_cast<CExtObject*>(new CDS_InputPort(owner))
                              : static_cast<CExtObject*>(new CDS_OutputPort(owner));
-    IPort* asPort = Query<IPort>(static_cast<IExtObject*>(port), IID_IPort);
+    IPort* asPort = vell::QueryBorrowed<IPort>(static_cast<IExtObject*>(port), IID_IPort);
     asPort->SetSide(side);
     asPort->SetPosition(position);
     static_cast<IExtObject*>(port)->SetName(name);
@@ -729,7 +718,7 @@ IPort* CDS_Component::AddPort(LONG side, double position, CString name, LONG kin
         return nullptr;
     if (ISystemManager* manager = GetSystemManager())
         manager->UpdatePort(id, UPDATE_ACTION_ADDED, 0);
-    return Query<IPort>(m_PortMgr.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)), IID_IPort);
+    return vell::QueryBorrowed<IPort>(m_PortMgr.FindByNumber(static_cast<int>(id & OBJECT_ID_INDEX_MASK)), IID_IPort);
 }
 
 void CDS_Component::DisconnectForRemoval(IPort* port)
@@ -737,20 +726,20 @@ void CDS_Component::DisconnectForRemoval(IPort* port)
     if (!port)
         return;
     port->Disconnect();
-    IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort);
+    IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
     if (CDS_PortFanout* monitor = output ? output->GetFanout() : nullptr)
         monitor->DisconnectAll();
 }
 
 BOOL CDS_Component::RemovePortByName(CString name)
 {
-    DisconnectForRemoval(Query<IPort>(m_PortMgr.FindByName(name), IID_IPort));
+    DisconnectForRemoval(vell::QueryBorrowed<IPort>(m_PortMgr.FindByName(name), IID_IPort));
     return DeleteNamed(m_PortMgr, GetSystemManager(), &ISystemManager::UpdatePort, name);
 }
 
 BOOL CDS_Component::RemovePort(DWORD id)
 {
-    IPort* port = Query<IPort>(m_PortMgr.FindObjectByID(id), IID_IPort);
+    IPort* port = vell::QueryBorrowed<IPort>(m_PortMgr.FindObjectByID(id), IID_IPort);
     if (!port)
         return FALSE;
     DisconnectForRemoval(port);
@@ -908,7 +897,7 @@ void CDS_Component::Draw(CDC* dc)
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {
         IExtObject* child = parameters.GetNext(position);
-        IParameter* parameter = Query<IParameter>(child, IID_IParameter);
+        IParameter* parameter = vell::QueryBorrowed<IParameter>(child, IID_IParameter);
         if (!parameter || !parameter->IsDisplayed())
             continue;
         text.OffsetRect(0, LABEL_PARAMETER_STEP);

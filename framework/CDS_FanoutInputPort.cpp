@@ -3,6 +3,7 @@
 #include "framework/CDS_Link.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/IOutputPort.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_FanoutInputPort, CDS_InputPort)
@@ -56,14 +57,9 @@ void CDS_FanoutInputPort::Draw(CDC* dc)
 
 IPort* CDS_FanoutInputPort::GetPeerPort()
 {
-    if (!m_pFanout || !m_pFanout->GetOwner())
+    if (!m_pFanout)
         return nullptr;
-    IPort* monitored = nullptr;
-    if (FAILED(m_pFanout->GetOwner()->QueryInterface(IID_IPort, reinterpret_cast<void**>(&monitored))))
-        return nullptr;
-    if (monitored)
-        monitored->Release();
-    return monitored;
+    return vell::QueryBorrowed<IPort>(m_pFanout->GetOwner(), IID_IPort);
 }
 
 RECT* CDS_FanoutInputPort::GetBoundingRect(RECT* rect)

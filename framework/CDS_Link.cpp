@@ -1,6 +1,5 @@
 #include "framework/CDS_Link.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
@@ -9,6 +8,7 @@
 #include "framework/ISignalLibraryMgr.h"
 #include "framework/ISignalProperties.h"
 #include "framework/LinkRouting_p.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 
@@ -42,16 +42,6 @@ LinkPens& SharedPens()
 {
     static LinkPens pens;
     return pens;
-}
-
-template <typename Interface>
-bool Answers(IUnknown* object, REFIID iid)
-{
-    Interface* found = nullptr;
-    if (!object || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&found))) || !found)
-        return false;
-    found->Release();
-    return true;
 }
 
 // The component that owns the port, borrowed without a reference; null when there is none.
@@ -183,8 +173,8 @@ void CDS_Link::Route()
     if (!in || !out)
         return;
 
-    const bool monitor = Answers<IFanoutInputPort>(in, IID_IFanoutInputPort) ||
-                         Answers<IFanoutInputPort>(out, IID_IFanoutInputPort);
+    const bool monitor = vell::QueryBorrowed<IFanoutInputPort>(in, IID_IFanoutInputPort) ||
+                         vell::QueryBorrowed<IFanoutInputPort>(out, IID_IFanoutInputPort);
     const CPoint anchorIn = GetPortAnchor(in);
     const CPoint anchorOut = GetPortAnchor(out);
     const CRect rIn = Obstacle(in);
@@ -287,7 +277,7 @@ CPen* CDS_Link::GetNormalPen()
     m_pInputPort->GetSignalType(&type);
     ISignalProperties* properties = signals->GetSignalProperties(type);
     CPen* pen = properties ? properties->GetPen() : nullptr;
-    if (!Answers<IFanoutInputPort>(m_pInputPort, IID_IFanoutInputPort))
+    if (!vell::QueryBorrowed<IFanoutInputPort>(m_pInputPort, IID_IFanoutInputPort))
         return pen;
     for (std::size_t i = 0; i < kDottedMonitorTypes.size(); ++i) {
         if (kDottedMonitorTypes[i] != type)

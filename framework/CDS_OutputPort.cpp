@@ -1,6 +1,5 @@
 #include "framework/CDS_OutputPort.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/CDS_PtrList.h"
 #include "framework/IComponent.h"
@@ -11,6 +10,7 @@
 #include "framework/ISignalProperties.h"
 #include "framework/ISystemManager.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 

@@ -1,11 +1,11 @@
 #include "framework/CDS_Port.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/CDS_Link.h"
 #include "framework/ILayoutObject.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 

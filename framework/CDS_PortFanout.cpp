@@ -1,6 +1,5 @@
 #include "framework/CDS_PortFanout.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/CDS_PtrList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -9,6 +8,7 @@
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 namespace {
@@ -110,26 +110,23 @@ ISignal* CDS_PortFanout::GetCopy(int iteration, int index) const
 
 ISignal* CDS_PortFanout::CreateCopy(CArchive& ar, const GUID& type)
 {
-    IOutputPort* owner = GetOwner();
-    IPort* port = nullptr;
-    if (!owner || FAILED(owner->QueryInterface(IID_IPort, reinterpret_cast<void**>(&port))) || !port)
+    vell::ComPtr<IPort> port;
+    if (FAILED(vell::QueryInto(GetOwner(), IID_IPort, port)) || !port)
         ThrowCorrupt(ar, "the port has no owner");
     // The component being loaded may be one that no one counts yet: a query's Release would delete it.
     IComponent* component = vell::BorrowInterface<IComponent>(port->GetOwner());
-    port->Release();
+    port.Reset();
     if (!component)
         ThrowCorrupt(ar, "the port belongs to no component");
     ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
-    IUnknown* created = signals ? signals->CreateSignal(type) : nullptr;
+    const auto created = vell::ComPtr<IUnknown>::Adopt(signals ? signals->CreateSignal(type) : nullptr);
     if (!created)
         ThrowCorrupt(ar, "signal type " + vell::GuidToString(type) + " cannot be made");
-    ISignal* signal = nullptr;
-    const HRESULT answered = created->QueryInterface(IID_ISignal, reinterpret_cast<void**>(&signal));
-    // The copy keeps the one reference CreateSignal gave.
-    created->Release();
-    if (FAILED(answered) || !signal)
+    vell::ComPtr<ISignal> signal;
+    // The copy keeps the one reference CreateSignal gave: the query adds one, `created` gives its own back.
+    if (FAILED(created.As(IID_ISignal, signal)) || !signal)
         ThrowCorrupt(ar, "signal type " + vell::GuidToString(type) + " makes no signal");
-    return signal;
+    return signal.Detach();
 }
 
 void CDS_PortFanout::Serialize(CArchive& ar)

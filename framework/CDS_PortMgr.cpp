@@ -5,6 +5,7 @@
 #include "framework/CDS_PortFanout.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <vector>
@@ -16,16 +17,6 @@ namespace {
 constexpr int kMaxPortNumber = 4095;
 // Every stored port is at least its kind and its version string's length byte.
 constexpr ULONGLONG kSmallestPortEntry = 3;
-
-template <typename Interface>
-bool Answers(IExtObject* object, REFIID iid)
-{
-    Interface* found = nullptr;
-    if (FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&found))) || !found)
-        return false;
-    found->Release();
-    return true;
-}
 
 IPort* PortOf(IExtObject* object)
 {
@@ -120,11 +111,11 @@ void CDS_PortMgr::Serialize(CArchive& ar)
     for (POSITION position = GetHeadPosition(); position;) {
         IExtObject* child = GetNext(position);
         // A port of none of the three kinds is written with the kind of the port before it.
-        if (Answers<IFanoutInputPort>(child, IID_IFanoutInputPort))
+        if (vell::QueryBorrowed<IFanoutInputPort>(child, IID_IFanoutInputPort))
             kind = PORT_KIND_FANOUT_INPUT;
-        else if (Answers<IOutputPort>(child, IID_IOutputPort))
+        else if (vell::QueryBorrowed<IOutputPort>(child, IID_IOutputPort))
             kind = PORT_KIND_OUTPUT;
-        else if (Answers<IInputPort>(child, IID_IInputPort))
+        else if (vell::QueryBorrowed<IInputPort>(child, IID_IInputPort))
             kind = PORT_KIND_INPUT;
         ar << kind;
         child->Serialize(&ar);

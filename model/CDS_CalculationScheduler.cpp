@@ -14,6 +14,7 @@
 #include "model/ISubsystem.h"
 #include "platform/base/CWinThread.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/com/ComPtr.h"
 
 #include <algorithm>
 #include <cassert>
@@ -22,11 +23,10 @@ namespace {
 
 bool ComponentName(ICIDF* component, CString& name)
 {
-    IExtObject* object = nullptr;
-    if (FAILED(component->QueryInterface(IID_IExtObject, reinterpret_cast<void**>(&object))) || object == nullptr)
+    vell::ComPtr<IExtObject> object;
+    if (FAILED(vell::QueryInto(component, IID_IExtObject, object)) || !object)
         return false;
     name = object->GetName();
-    object->Release();
     return true;
 }
 
@@ -34,11 +34,10 @@ bool ComponentName(ICIDF* component, CString& name)
 // depth first) and is never listed although it answers ICIDF.
 bool AddSubsystemComponents(IExtObject* object, CDS_CalculationScheduler& scheduler)
 {
-    ISubsystem* subsystem = nullptr;
-    if (FAILED(object->QueryInterface(IID_ISubsystem, reinterpret_cast<void**>(&subsystem))) || subsystem == nullptr)
+    vell::ComPtr<ISubsystem> subsystem;
+    if (FAILED(vell::QueryInto(object, IID_ISubsystem, subsystem)) || !subsystem)
         return false;
     subsystem->AddCalculableComponents(&scheduler);
-    subsystem->Release();
     return true;
 }
 
@@ -172,11 +171,8 @@ void CDS_CalculationScheduler::BuildComponentList(CDS_DesignVersion* designVersi
         IExtObject* object = designVersion->GetActiveNext(position);
         if (AddSubsystemComponents(object, *this))
             continue;
-        ICIDF* component = nullptr;
-        if (FAILED(object->QueryInterface(IID_ICIDF, reinterpret_cast<void**>(&component))) || component == nullptr)
-            continue;
-        component->Release();
-        AddComponent(component);
+        if (ICIDF* component = vell::QueryBorrowed<ICIDF>(object, IID_ICIDF))
+            AddComponent(component);
     }
     for (ICIDF* component : GetComponents())
         component->SetNotifyWindow(m_hDialog);
@@ -545,12 +541,9 @@ void CDS_CalculationScheduler::RefreshComponentLinks()
     for (POSITION position = designVersion != nullptr ? designVersion->GetActiveHeadPosition() : nullptr;
          position != nullptr;) {
         IExtObject* object = designVersion->GetActiveNext(position);
-        IComponent* component = nullptr;
-        const HRESULT answered = object->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component));
-        if (FAILED(answered) || component == nullptr)
-            continue;
-        component->RefreshLinks();
-        component->Release();
+        vell::ComPtr<IComponent> component;
+        if (SUCCEEDED(vell::QueryInto(object, IID_IComponent, component)) && component)
+            component->RefreshLinks();
     }
 }
 

@@ -18,6 +18,7 @@
 #include "model/IRelayPort.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 
@@ -50,17 +51,6 @@ bool CopyComesWithReference(IExtObject* copy)
     return ComponentOf(copy) == nullptr;
 }
 
-// Ports and port managers keep no count: their AddRef and Release do nothing.
-template <typename Interface>
-Interface* PortInterface(IUnknown* object, REFIID riid)
-{
-    Interface* answer = nullptr;
-    if (object == nullptr || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))))
-        return nullptr;
-    answer->Release();
-    return answer;
-}
-
 template <typename Visit>
 void ForEachPort(IComponent* component, Visit visit)
 {
@@ -68,7 +58,7 @@ void ForEachPort(IComponent* component, Visit visit)
     if (ports == nullptr)
         return;
     for (POSITION position = ports->GetHeadPosition(); position != nullptr;) {
-        if (IPort* port = PortInterface<IPort>(ports->GetNext(position), IID_IPort))
+        if (IPort* port = vell::QueryBorrowed<IPort>(ports->GetNext(position), IID_IPort))
             visit(port);
     }
 }
@@ -76,11 +66,7 @@ void ForEachPort(IComponent* component, Visit visit)
 // Only for listed objects, whose list holds a reference: the interface has no class to cast to.
 bool HasComponentWindow(IExtObject* object)
 {
-    IUnknown* window = nullptr;
-    if (FAILED(object->QueryInterface(IID_IComponentWindow, reinterpret_cast<void**>(&window))) || window == nullptr)
-        return false;
-    window->Release();
-    return true;
+    return vell::QueryBorrowed<IUnknown>(object, IID_IComponentWindow) != nullptr;
 }
 
 // A component with a window of its own leaves the main frame's docking bars before the list lets
@@ -120,7 +106,7 @@ RECT OuterBox(IPort* port)
 // layout.
 RECT InnerBox(IPort* port)
 {
-    IRelayPort* relay = PortInterface<IRelayPort>(port, IID_IRelayPort);
+    IRelayPort* relay = vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort);
     if (relay == nullptr)
         return OuterBox(port);
     RECT box{};
@@ -136,7 +122,7 @@ void AppendPortsInRect(IComponent* component, const CRect& rect, CPtrList& ports
         united.UnionRect(&box, &rect);
         if (!CRect(box).IsRectEmpty() && united != rect)
             return;
-        IExtObject* asObject = PortInterface<IExtObject>(port, IID_IExtObject);
+        IExtObject* asObject = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
         if (asObject != nullptr)
             ports.AddTail(static_cast<CObject*>(asObject->GetObject()));
     });
@@ -146,10 +132,10 @@ void AppendPortsInRect(IComponent* component, const CRect& rect, CPtrList& ports
 // input is not attached or the monitored port cannot be named.
 bool FanoutLink(IExtObject* child, IPort* port, SLink& link)
 {
-    auto* input = PortInterface<IFanoutInputPort>(port, IID_IFanoutInputPort);
+    auto* input = vell::QueryBorrowed<IFanoutInputPort>(port, IID_IFanoutInputPort);
     if (input == nullptr || input->GetFanout() == nullptr)
         return false;
-    IPort* monitored = PortInterface<IPort>(input->GetFanout()->GetOwner(), IID_IPort);
+    IPort* monitored = vell::QueryBorrowed<IPort>(input->GetFanout()->GetOwner(), IID_IPort);
     if (monitored == nullptr || monitored->GetOwner() == nullptr)
         return false;
     link = {child->GetNumber(), port->GetPortNumber(), monitored->GetOwner()->GetNumber(),
@@ -169,8 +155,8 @@ bool ConnectionLink(IExtObject* child, IPort* port, SLink& link)
 
 void AttachFanout(IPort* input, IPort* output)
 {
-    auto* fanoutInput = PortInterface<IFanoutInputPort>(input, IID_IFanoutInputPort);
-    auto* outputPort = PortInterface<IOutputPort>(output, IID_IOutputPort);
+    auto* fanoutInput = vell::QueryBorrowed<IFanoutInputPort>(input, IID_IFanoutInputPort);
+    auto* outputPort = vell::QueryBorrowed<IOutputPort>(output, IID_IOutputPort);
     if (fanoutInput != nullptr && outputPort != nullptr)
         outputPort->AttachInput(fanoutInput);
 }

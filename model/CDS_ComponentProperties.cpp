@@ -20,19 +20,6 @@ HRESULT CDS_ComponentProperties::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
-ULONG CDS_ComponentProperties::AddRef()
-{
-    return ++m_nRefCount;
-}
-
-ULONG CDS_ComponentProperties::Release()
-{
-    if (--m_nRefCount != 0)
-        return m_nRefCount;
-    delete this;
-    return 0;
-}
-
 CLSID* CDS_ComponentProperties::GetCLSID(CLSID* clsid)
 {
     *clsid = CLSID_SubsystemComponent;

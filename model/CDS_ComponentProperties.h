@@ -5,6 +5,7 @@
 
 #include "framework/IComponentProperties.h"
 #include "platform/base/CString.h"
+#include "platform/com/ComPtr.h"
 
 class CObject;
 
@@ -13,18 +14,15 @@ class CObject;
 inline constexpr CLSID CLSID_SubsystemComponent{
     0xC83C8C01, 0x53FD, 0x11D4, {0x94, 0x07, 0x00, 0x50, 0xDA, 0xB7, 0xC5, 0xD6}};
 
-class CDS_ComponentProperties final : public IComponentProperties {
+class CDS_ComponentProperties final : public vell::ComObject<IComponentProperties> {
 public:
     CDS_ComponentProperties() = default;
-    ~CDS_ComponentProperties();
+    ~CDS_ComponentProperties() override;
     CDS_ComponentProperties(const CDS_ComponentProperties&) = delete;
     CDS_ComponentProperties& operator=(const CDS_ComponentProperties&) = delete;
 
     // Answers IComponentProperties only, not IUnknown.
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    // Deletes the entry when the count reaches 0.
-    ULONG Release() override;
 
     IUnknown* GetPrototype() override { return nullptr; }
     CString GetName() override { return m_strName; }
@@ -56,5 +54,4 @@ private:
     CObject* m_pObject = nullptr; // owned; never set
     HICON m_hIcon = nullptr;
     LONG m_nTypeFlags = 0;
-    ULONG m_nRefCount = 0;
 };

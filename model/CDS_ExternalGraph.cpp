@@ -6,6 +6,7 @@
 #include "model/AppServices.h"
 #include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <algorithm>
@@ -16,15 +17,6 @@ namespace {
 
 // An x value and a y value.
 constexpr ULONGLONG kPointBytes = 16;
-
-template <typename Interface>
-Interface* Query(IExtObject& object, REFIID iid)
-{
-    Interface* found = nullptr;
-    if (FAILED(object.QueryInterface(iid, reinterpret_cast<void**>(&found))))
-        return nullptr;
-    return found;
-}
 
 } // namespace
 
@@ -158,18 +150,17 @@ CDS_ExternalGraph::Source CDS_ExternalGraph::Fetch(DWORD id)
     source.title = object->GetName();
 
     if (kind == OBJECT_KIND_RESULT) {
-        if (IResult* result = Query<IResult>(*object, IID_IResult)) {
+        vell::ComPtr<IResult> result;
+        if (SUCCEEDED(vell::QueryInto(object, IID_IResult, result)) && result) {
             source.values = result->GetValues(&source.count);
             source.check = result->GetStorageFlag();
-            result->Release();
         }
     } else if (kind == OBJECT_KIND_PARAMETER) {
-        if (IParameter* parameter = Query<IParameter>(*object, IID_IParameter)) {
-            if (parameter->GetType() == PARAMETER_TYPE_FLOAT) {
-                source.values = parameter->GetFloatValues(&source.count);
-                source.check = parameter->GetMode();
-            }
-            parameter->Release();
+        vell::ComPtr<IParameter> parameter;
+        if (SUCCEEDED(vell::QueryInto(object, IID_IParameter, parameter)) && parameter
+            && parameter->GetType() == PARAMETER_TYPE_FLOAT) {
+            source.values = parameter->GetFloatValues(&source.count);
+            source.check = parameter->GetMode();
         }
     }
     if (!source.values)

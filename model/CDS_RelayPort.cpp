@@ -1,6 +1,5 @@
 #include "model/CDS_RelayPort.h"
 
-#include "framework/BorrowInterface.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
 #include "framework/IExtObject.h"
@@ -13,6 +12,7 @@
 #include "model/ISubsystem.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Geometry.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 namespace {
@@ -25,17 +25,6 @@ constexpr int kSheetBandReach = 5;
 int Along(double position, LONG length)
 {
     return static_cast<int>(position * length);
-}
-
-// For ports only, which count no references: the answer stays valid as long as the port does.
-template <typename Interface>
-Interface* Borrow(IUnknown* object, REFIID iid)
-{
-    Interface* answer = nullptr;
-    if (!object || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))) || !answer)
-        return nullptr;
-    answer->Release();
-    return answer;
 }
 
 // The size of the sheet being edited in the active project; false without an active project or a
@@ -72,7 +61,7 @@ IRelayPort* NextRelay(IRelayPort* from, IPort*& end)
     IPort* partner = from->GetPartner();
     if (!partner)
         return nullptr;
-    IRelayPort* relay = Borrow<IRelayPort>(partner, IID_IRelayPort);
+    IRelayPort* relay = vell::QueryBorrowed<IRelayPort>(partner, IID_IRelayPort);
     if (!relay) {
         end = partner;
         return nullptr;
@@ -86,17 +75,17 @@ IRelayPort* NextRelay(IRelayPort* from, IPort*& end)
 
 IRelayPort* CDS_RelayPort::RelayOf(IPort* port)
 {
-    return Borrow<IRelayPort>(port, IID_IRelayPort);
+    return vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort);
 }
 
 IOutputPort* CDS_RelayPort::OutputOf(IPort* port)
 {
-    return Borrow<IOutputPort>(port, IID_IOutputPort);
+    return vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
 }
 
 bool CDS_RelayPort::IsRelayInput(IPort* port)
 {
-    return Borrow<IRelayInputPort>(port, IID_IRelayInputPort) != nullptr;
+    return vell::QueryBorrowed<IRelayInputPort>(port, IID_IRelayInputPort) != nullptr;
 }
 
 int CDS_RelayPort::OppositeSide(int side)
@@ -204,7 +193,7 @@ BOOL CDS_RelayPort::ConnectRelay(IRelayPort* other, BOOL force)
         return FALSE;
     if (m_pPartner && !force)
         return FALSE;
-    IPort* otherPort = Borrow<IPort>(other, IID_IPort);
+    IPort* otherPort = vell::QueryBorrowed<IPort>(other, IID_IPort);
     if (other->IsOwnerEntered())
         other->SetPartner(AsPort());
     else if (otherPort)
@@ -363,7 +352,7 @@ DWORD CDS_RelayPort::GetPartnerID()
 
 void CDS_RelayPort::StorePartnerID()
 {
-    if (IExtObject* partner = Borrow<IExtObject>(m_pPartner, IID_IExtObject))
+    if (IExtObject* partner = vell::QueryBorrowed<IExtObject>(m_pPartner, IID_IExtObject))
         m_dwPartnerID = partner->GetID();
 }
 

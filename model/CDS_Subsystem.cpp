@@ -18,6 +18,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/gdi/CDC.h"
 
@@ -32,26 +33,14 @@ constexpr int kParameterControlType = 1;
 // Every stored port is at least its kind and its version string's length byte.
 constexpr ULONGLONG kSmallestPortEntry = 3;
 
-// Ports count no references, and objects listed on a sheet hold theirs: the interface a query
-// answers is borrowed, and its reference is given back at once.
-template <typename Interface>
-Interface* Query(IUnknown* object, REFIID riid)
-{
-    Interface* answer = nullptr;
-    if (object == nullptr || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))))
-        return nullptr;
-    answer->Release();
-    return answer;
-}
-
 IRelayPort* RelayOf(IPort* port)
 {
-    return Query<IRelayPort>(port, IID_IRelayPort);
+    return vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort);
 }
 
 bool IsRelayInput(IPort* port)
 {
-    return Query<IUnknown>(port, IID_IRelayInputPort) != nullptr;
+    return vell::QueryBorrowed<IUnknown>(port, IID_IRelayInputPort) != nullptr;
 }
 
 // Listed objects are reached by cast: an object a list merely borrows may hold no reference.
@@ -118,7 +107,7 @@ void CDS_Subsystem::ForEachRelayPort(Visit visit)
 {
     IExtObjectMgr& ports = m_PortMgr;
     for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
-        IPort* port = Query<IPort>(ports.GetNext(position), IID_IPort);
+        IPort* port = vell::QueryBorrowed<IPort>(ports.GetNext(position), IID_IPort);
         if (IRelayPort* relay = RelayOf(port))
             visit(port, relay);
     }
@@ -155,7 +144,7 @@ DWORD CDS_Subsystem::AddPort(LONG side, double position, CString name, LONG kind
 
 void CDS_Subsystem::RemoveRelayPort(IPort* port)
 {
-    IExtObject* object = Query<IExtObject>(port, IID_IExtObject);
+    IExtObject* object = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
     IExtObjectMgr& ports = m_PortMgr;
     // Only a port of this subsystem is removed: anything else is not ours to delete.
     if (object == nullptr || ports.Find(object) == nullptr)
@@ -171,7 +160,7 @@ void CDS_Subsystem::RemoveRelayPort(IPort* port)
     if (IPort* connected = port->GetConnectedPort())
         connected->SetConnectedPort(nullptr);
     port->SetConnectedPort(nullptr);
-    IOutputPort* output = Query<IOutputPort>(port, IID_IOutputPort);
+    IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
     if (CDS_PortFanout* monitor = output != nullptr ? output->GetFanout() : nullptr)
         monitor->DisconnectAll();
     // Ports count no references, so the manager's release would keep it: it is deleted here.
@@ -190,7 +179,7 @@ IPort* CDS_Subsystem::HitTest(POINT point)
         return inner;
     IExtObjectMgr& ports = m_PortMgr;
     for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
-        IPort* port = Query<IPort>(ports.GetNext(position), IID_IPort);
+        IPort* port = vell::QueryBorrowed<IPort>(ports.GetNext(position), IID_IPort);
         if (port == nullptr)
             continue;
         RECT box{};
@@ -433,7 +422,7 @@ void CDS_Subsystem::AddCalculableComponents(CDS_CalculationScheduler* scheduler)
             continue;
         }
         // The scheduler holds the plain pointer; the sheet holds the reference.
-        if (ICIDF* component = Query<ICIDF>(object, IID_ICIDF))
+        if (ICIDF* component = vell::QueryBorrowed<ICIDF>(object, IID_ICIDF))
             scheduler->AddComponent(component);
     }
 }
@@ -464,7 +453,7 @@ void CDS_Subsystem::Draw(CDC* dc)
     m_InnerLayout.Draw(dc);
     IExtObjectMgr& ports = m_PortMgr;
     for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
-        if (IPort* port = Query<IPort>(ports.GetNext(position), IID_IPort))
+        if (IPort* port = vell::QueryBorrowed<IPort>(ports.GetNext(position), IID_IPort))
             port->Draw(dc);
     }
 }
@@ -640,7 +629,7 @@ void CDS_Subsystem::ReconnectRelayPartners()
     if (systemManager == nullptr)
         return;
     ForEachRelayPort([&](IPort* port, IRelayPort* relay) {
-        IPort* partner = Query<IPort>(systemManager->GetObjectFromID(relay->GetPartnerID()), IID_IPort);
+        IPort* partner = vell::QueryBorrowed<IPort>(systemManager->GetObjectFromID(relay->GetPartnerID()), IID_IPort);
         // An identifier read from a file may name any port of the project: only a port inside this
         // subsystem, or another relay port of it, can be a partner.
         if (partner == nullptr || partner == port || !OwnsOrHolds(partner))
@@ -703,7 +692,7 @@ void CDS_Subsystem::StoreRelayPorts(CArchive& ar)
     ar << static_cast<LONG>(ports.GetCount());
     for (POSITION position = ports.GetHeadPosition(); position != nullptr;) {
         IExtObject* port = ports.GetNext(position);
-        const bool input = Query<IUnknown>(port, IID_IRelayInputPort) != nullptr;
+        const bool input = vell::QueryBorrowed<IUnknown>(port, IID_IRelayInputPort) != nullptr;
         ar << static_cast<WORD>(input ? SUBSYSTEM_RECORD_RELAY_INPUT : SUBSYSTEM_RECORD_RELAY_OUTPUT);
         port->Serialize(&ar);
     }
@@ -788,7 +777,7 @@ void CDS_Subsystem::BindLoadedParameters()
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position != nullptr;) {
         IExtObject* child = parameters.GetNext(position);
-        IParameter* parameter = Query<IParameter>(child, IID_IParameter);
+        IParameter* parameter = vell::QueryBorrowed<IParameter>(child, IID_IParameter);
         PARAMETER* record = FindParameterRecord(static_cast<DWORD>(child->GetNumber()));
         if (parameter != nullptr && record != nullptr)
             BindToRecord(parameter, *record);

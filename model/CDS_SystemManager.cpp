@@ -13,6 +13,7 @@
 #include "platform/base/KernelObjects.h"
 #include "platform/base/Messages.h"
 #include "platform/base/OwnerThreadCalls.h"
+#include "platform/com/ComPtr.h"
 
 #include <functional>
 #include <type_traits>
@@ -34,35 +35,13 @@ DWORD ComponentNumberOf(DWORD id)
     return (id & OBJECT_ID_COMPONENT_MASK) >> 16;
 }
 
-IComponent* QueryComponent(IExtObject& object)
-{
-    IComponent* component = nullptr;
-    if (FAILED(object.QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component))))
-        return nullptr;
-    // The list that holds the component keeps it alive; the lookup needs no reference of its own.
-    if (component)
-        component->Release();
-    return component;
-}
-
-// Subsystems answer ISubsystem; the sheet's list holds the reference that keeps them alive.
-ISubsystem* AsSubsystem(IExtObject& object)
-{
-    ISubsystem* subsystem = nullptr;
-    if (FAILED(object.QueryInterface(IID_ISubsystem, reinterpret_cast<void**>(&subsystem))))
-        return nullptr;
-    if (subsystem)
-        subsystem->Release();
-    return subsystem;
-}
-
 // Calls `visit` for every subsystem placed on the sheet itself; each subsystem reaches those inside
 // it on its own.
 template <typename Visit>
 void ForEachSubsystem(CDS_Layout& sheet, Visit visit)
 {
     for (POSITION position = sheet.GetHeadPosition(); position != nullptr;) {
-        if (ISubsystem* subsystem = AsSubsystem(*sheet.GetNext(position)))
+        if (ISubsystem* subsystem = vell::QueryBorrowed<ISubsystem>(sheet.GetNext(position), IID_ISubsystem))
             visit(*subsystem);
     }
 }
@@ -333,7 +312,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::component =
             BrowserAdded(manager, context.id);
             if (ISweepPageSink* sweep = manager.SweepPageTarget()) {
                 if (IExtObject* component = manager.GetObjectFromID(context.id)) {
-                    if (AsSubsystem(*component))
+                    if (vell::QueryBorrowed<ISubsystem>(component, IID_ISubsystem))
                         sweep->AddSweptParametersDeep(component);
                     else
                         sweep->AddSweptParameters(component);
@@ -350,7 +329,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::component =
             if (IChildFrameSink* childFrame = manager.ViewsTarget()) {
                 childFrame->RefreshAllViews();
                 IExtObject* component = manager.GetObjectFromID(context.id);
-                if (ISubsystem* subsystem = component ? AsSubsystem(*component) : nullptr)
+                if (ISubsystem* subsystem = vell::QueryBorrowed<ISubsystem>(component, IID_ISubsystem))
                     childFrame->RenameSubsystemLayout(subsystem);
             }
             UpdateDocumentViewsIfTarget(manager);
@@ -387,7 +366,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::port = {
             manager.RefreshDocumentViews();
             // Graphs and views that follow the port's signal.
             if (IExtObject* owner = manager.GetComponentFromID(context.id)) {
-                if (IComponent* component = QueryComponent(*owner))
+                if (auto* component = vell::QueryBorrowed<IComponent>(owner, IID_IComponent))
                     component->GetGraphs()->OnObjectChanged(context.id);
             }
             if (CDS_ViewMgr* views = manager.GetViewMgr())
@@ -793,7 +772,7 @@ IExtObject* CDS_SystemManager::GetObjectFromID(DWORD id)
     const EObjectKind kind = GetObjectIDKind();
     CDS_DesignVersion* designVersion = GetDesignVersionFromID(id);
     IExtObject* owner = GetComponentFromID(id);
-    IComponent* component = owner ? QueryComponent(*owner) : nullptr;
+    IComponent* component = vell::QueryBorrowed<IComponent>(owner, IID_IComponent);
 
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:

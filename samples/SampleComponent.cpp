@@ -10,6 +10,7 @@
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "platform/base/CMemFile.h"
+#include "platform/com/ComPtr.h"
 
 #include <memory>
 
@@ -24,25 +25,16 @@ constexpr LONG PORT_KIND_OUTPUT = 1;
 template <typename Interface>
 Interface* Find(IExtObjectMgr* manager, const char* name, REFIID riid)
 {
-    IExtObject* object = manager ? manager->FindByName(name) : nullptr;
-    Interface* answer = nullptr;
-    if (!object || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || !answer)
-        return nullptr;
-    answer->Release();
-    return answer;
+    return vell::QueryBorrowed<Interface>(manager ? manager->FindByName(name) : nullptr, riid);
 }
 
 bool HoldsSignal(IExtObject* port)
 {
-    IInputPort* input = nullptr;
-    if (FAILED(port->QueryInterface(IID_IInputPort, reinterpret_cast<void**>(&input))) || !input)
+    IInputPort* input = vell::QueryBorrowed<IInputPort>(port, IID_IInputPort);
+    if (!input)
         return true;
-    input->Release();
-    IPort* asPort = nullptr;
-    port->QueryInterface(IID_IPort, reinterpret_cast<void**>(&asPort));
+    IPort* asPort = vell::QueryBorrowed<IPort>(port, IID_IPort);
     const bool connected = asPort && asPort->GetConnectedPort();
-    if (asPort)
-        asPort->Release();
     return !connected || input->GetSignalCount(-1) > 0;
 }
 
@@ -151,12 +143,11 @@ LONG SampleComponent::ReadInput(const char* port, std::span<const double>& sampl
     ISignal* signal = InputSignal(port);
     if (!signal)
         return SetError(CString("no signal at input ") + port);
-    ISampledSignal* sampled = nullptr;
-    if (FAILED(signal->QueryInterface(IID_ISampledSignal, reinterpret_cast<void**>(&sampled))) || !sampled)
+    vell::ComPtr<ISampledSignal> sampled;
+    if (FAILED(vell::QueryInto(signal, IID_ISampledSignal, sampled)) || !sampled)
         return SetError(CString("the signal at input ") + port + " has no samples");
     // The producer keeps the signal for the iteration, so the samples outlive this reference.
     samples = std::span<const double>(sampled->GetSamples(), static_cast<std::size_t>(sampled->GetSampleCount()));
-    sampled->Release();
     return CALC_RESULT_SUCCESS;
 }
 

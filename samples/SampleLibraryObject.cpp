@@ -26,19 +26,6 @@ HRESULT SampleLibraryObject::QueryInterface(REFIID riid, void** object)
     return S_OK;
 }
 
-ULONG SampleLibraryObject::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG SampleLibraryObject::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
-}
-
 HRESULT SampleLibraryObject::GetLibraryName(BSTR* name)
 {
     if (!name)

@@ -4,13 +4,12 @@
 #pragma once
 
 #include "framework/IExtLibrary.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
-
-#include <atomic>
 
 namespace samples {
 
-class SampleLibraryObject : public IExtLibrary {
+class SampleLibraryObject : public vell::ComObject<IExtLibrary> {
 public:
     SampleLibraryObject(vell::ServerModule& module, const char* libraryName);
     SampleLibraryObject(const SampleLibraryObject&) = delete;
@@ -18,8 +17,6 @@ public:
 
     // IUnknown: IExtLibrary and IUnknown. The count starts at 0, as the class factory expects.
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IExtLibrary, where both libraries answer alike.
     HRESULT GetLibraryName(BSTR* name) override;
@@ -28,7 +25,7 @@ public:
     HRESULT Uninitialize() override { return S_OK; }
 
 protected:
-    virtual ~SampleLibraryObject();
+    ~SampleLibraryObject() override;
 
     // Checks the out pointer and the index against the item count; clears *object when given.
     static HRESULT CheckItemCall(LONG index, LONG count, void** object);
@@ -36,7 +33,6 @@ protected:
 private:
     vell::ServerModule& m_module;
     const char* m_libraryName;
-    std::atomic<ULONG> m_refs{0};
 };
 
 } // namespace samples

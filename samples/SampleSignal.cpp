@@ -26,10 +26,8 @@ HRESULT SampleSignal::Create(const GUID& type, REFIID riid, void** object)
     if (!signal)
         return E_OUTOFMEMORY;
     // Held across the query so that a refused interface frees the signal.
-    signal->AddRef();
-    const HRESULT result = signal->QueryInterface(riid, object);
-    signal->Release();
-    return result;
+    const vell::ComPtr<SampleSignal> held(signal);
+    return held->QueryInterface(riid, object);
 }
 
 HRESULT SampleSignal::QueryInterface(REFIID riid, void** object)
@@ -46,19 +44,6 @@ HRESULT SampleSignal::QueryInterface(REFIID riid, void** object)
     }
     AddRef();
     return S_OK;
-}
-
-ULONG SampleSignal::AddRef()
-{
-    return ++m_refs;
-}
-
-ULONG SampleSignal::Release()
-{
-    const ULONG left = --m_refs;
-    if (left == 0)
-        delete this;
-    return left;
 }
 
 ISignal* SampleSignal::Clone()

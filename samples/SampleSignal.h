@@ -8,13 +8,13 @@
 
 #include "SampleIds.h"
 #include "framework/ISignal.h"
+#include "platform/com/ComPtr.h"
 
-#include <atomic>
 #include <vector>
 
 namespace samples {
 
-class SampleSignal final : public ISignal, public ISampledSignal {
+class SampleSignal final : public vell::ComObject<ISignal, ISampledSignal> {
 public:
     explicit SampleSignal(const GUID& type);
     SampleSignal(const SampleSignal&) = delete;
@@ -26,8 +26,6 @@ public:
 
     // IUnknown: IUnknown, ISignal and the signal's type (as ISignal), ISampledSignal.
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ISignal
     ISignal* Clone() override;
@@ -51,11 +49,10 @@ public:
     HRESULT SetSamples(const double* values, LONG count) override;
 
 private:
-    ~SampleSignal();
+    ~SampleSignal() override;
 
     GUID m_type;
     std::vector<double> m_samples;
-    std::atomic<ULONG> m_refs{0};
 };
 
 } // namespace samples

@@ -380,6 +380,20 @@ TEST_F(RegistrationTest, UserLibraryFileIsSavedAsideAndReadBack)
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
 }
 
+// The built-in type's entry counts like a library's entry: from 0, the first query takes the first
+// reference and the last Release deletes it (the sanitizer sees a leak or a double delete).
+TEST(SubsystemTypeEntryTest, CountsFromZeroAndTheLastReleaseDeletes)
+{
+    auto* entry = new CDS_ComponentProperties;
+    IComponentProperties* properties = nullptr;
+    ASSERT_EQ(entry->QueryInterface(IID_IComponentProperties, reinterpret_cast<void**>(&properties)), S_OK);
+    EXPECT_EQ(properties->AddRef(), 2u);
+    EXPECT_EQ(properties->Release(), 1u);
+    IUnknown* unknown = nullptr;
+    EXPECT_EQ(properties->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), E_NOINTERFACE);
+    EXPECT_EQ(properties->Release(), 0u);
+}
+
 TEST(StringArrayHelpersTest, AddUniqueAndFindMissing)
 {
     CStringArray array;

@@ -1,5 +1,7 @@
 #include "platform/com/ConnectionPoint.h"
 
+#include "platform/com/ComPtr.h"
+
 #include <algorithm>
 
 namespace vell {
@@ -113,11 +115,11 @@ void ConnectionPoint::FireVariants(DISPID dispid, VARIANT* arguments, UINT count
     std::vector<VARIANT> reversed(arguments, arguments + count);
     std::reverse(reversed.begin(), reversed.end());
     for (IUnknown* sink : Sinks()) {
+        const auto held = ComPtr<IUnknown>::Adopt(sink);
         // The connection interface of an event point is a dispatch interface.
         auto* dispatch = static_cast<IDispatch*>(sink);
         DISPPARAMS params{reversed.data(), nullptr, count, 0};
         dispatch->Invoke(dispid, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
-        sink->Release();
     }
 }
 

@@ -1,13 +1,13 @@
 #include "platform/com/ErrorInfo.h"
 
 #include "platform/base/CString.h"
+#include "platform/com/ComPtr.h"
 
-#include <atomic>
 #include <new>
 
 namespace {
 
-class ErrorObject final : public IErrorInfo, public ICreateErrorInfo {
+class ErrorObject final : public vell::ComObject<IErrorInfo, ICreateErrorInfo> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
@@ -23,14 +23,6 @@ public:
         }
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT GetGUID(GUID* guid) override
@@ -81,7 +73,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> m_refs{0};
     GUID m_guid = GUID_NULL;
     std::u16string m_source;
     std::u16string m_description;
@@ -139,20 +130,17 @@ namespace vell {
 
 HRESULT ReportError(HRESULT result, REFIID iid, const char* source, const char* description)
 {
-    ICreateErrorInfo* create = nullptr;
-    if (FAILED(CreateErrorInfo(&create)))
+    ComPtr<ICreateErrorInfo> create;
+    if (FAILED(CreateErrorInfo(create.ReleaseAndGetAddressOf())))
         return result;
     create->SetGUID(iid);
     std::u16string wideSource = Utf16FromUtf8(source ? source : "");
     std::u16string wideDescription = Utf16FromUtf8(description ? description : "");
     create->SetSource(wideSource.data());
     create->SetDescription(wideDescription.data());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(IID_IErrorInfo, reinterpret_cast<void**>(&info)))) {
-        SetErrorInfo(0, info);
-        info->Release();
-    }
-    create->Release();
+    ComPtr<IErrorInfo> info;
+    if (SUCCEEDED(create.As(IID_IErrorInfo, info)))
+        SetErrorInfo(0, info.get());
     return result;
 }
 

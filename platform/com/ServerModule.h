@@ -4,6 +4,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 
 #include <atomic>
 #include <new>
@@ -34,7 +35,7 @@ CString ModulePath(const void* address);
 // refused unless `T` defines `static constexpr bool kAggregatable = true` and a constructor
 // `T(ServerModule&, IUnknown* outer)`.
 template <class T>
-class ClassFactory final : public IClassFactory {
+class ClassFactory final : public ComObject<IClassFactory> {
 public:
     explicit ClassFactory(ServerModule& module) : m_module(module) { m_module.Lock(); }
     ClassFactory(const ClassFactory&) = delete;
@@ -52,14 +53,6 @@ public:
         *object = nullptr;
         return E_NOINTERFACE;
     }
-    ULONG AddRef() override { return ++m_refs; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_refs;
-        if (left == 0)
-            delete this;
-        return left;
-    }
 
     HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
     {
@@ -72,10 +65,8 @@ public:
         if (!instance)
             return E_OUTOFMEMORY;
         // Hold the object across the query so a failed query frees it.
-        instance->AddRef();
-        const HRESULT result = instance->QueryInterface(riid, object);
-        instance->Release();
-        return result;
+        const ComPtr<T> held(instance);
+        return held->QueryInterface(riid, object);
     }
 
     HRESULT LockServer(BOOL lock) override
@@ -91,7 +82,6 @@ private:
     ~ClassFactory() { m_module.Unlock(); }
 
     ServerModule& m_module;
-    std::atomic<ULONG> m_refs{0};
 };
 
 // Hands out a new factory of `T` when `clsid` matches; CLASS_E_CLASSNOTAVAILABLE otherwise, so a
@@ -108,10 +98,8 @@ HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid
     auto* factory = new (std::nothrow) ClassFactory<T>(module);
     if (!factory)
         return E_OUTOFMEMORY;
-    factory->AddRef();
-    const HRESULT result = factory->QueryInterface(riid, object);
-    factory->Release();
-    return result;
+    const ComPtr<ClassFactory<T>> held(factory);
+    return held->QueryInterface(riid, object);
 }
 
 // What DllRegisterServer writes for one class under HKEY_CLASSES_ROOT.

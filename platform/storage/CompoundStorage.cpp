@@ -3,12 +3,12 @@
 #include "platform/base/CString.h"
 #include "platform/base/Log.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/storage/CompoundStream_p.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/StorageErrors.h"
 #include "platform/storage/SummaryProperties_p.h"
 
-#include <atomic>
 #include <cstdio>
 #include <new>
 #include <vector>
@@ -25,10 +25,10 @@ struct ElementRecord {
 };
 
 // The records are taken when enumeration starts, so changes to the storage do not disturb it.
-class ElementEnumerator final : public IEnumSTATSTG {
+class ElementEnumerator final : public ComObject<IEnumSTATSTG> {
 public:
     ElementEnumerator(std::shared_ptr<const std::vector<ElementRecord>> records, size_t next)
-        : m_records(std::move(records)), m_next(next)
+        : ComObject(1), m_records(std::move(records)), m_next(next)
     {
     }
 
@@ -43,14 +43,6 @@ public:
         *ppvObject = static_cast<IEnumSTATSTG*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched) override
@@ -107,16 +99,16 @@ public:
 private:
     ~ElementEnumerator() = default;
 
-    std::atomic<ULONG> m_references{1};
     std::shared_ptr<const std::vector<ElementRecord>> m_records;
     size_t m_next = 0;
 };
 
-class CompoundStorage final : public IStorage, public IPropertySetStorage {
+class CompoundStorage final : public ComObject<IStorage, IPropertySetStorage> {
 public:
     CompoundStorage(std::shared_ptr<CompoundDocument> document, StorageNode& node, std::u16string name, DWORD mode,
                     bool root)
-        : m_document(std::move(document)), m_node(node), m_name(std::move(name)), m_mode(mode), m_root(root)
+        : ComObject(1), m_document(std::move(document)), m_node(node), m_name(std::move(name)), m_mode(mode),
+          m_root(root)
     {
         if (!m_root)
             m_node.open = true;
@@ -135,14 +127,6 @@ public:
             return E_NOINTERFACE;
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT CreateStream(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved1, DWORD reserved2,
@@ -406,7 +390,6 @@ private:
         return *ppstg ? S_OK : E_OUTOFMEMORY;
     }
 
-    std::atomic<ULONG> m_references{1};
     std::shared_ptr<CompoundDocument> m_document;
     StorageNode& m_node;
     const std::u16string m_name;

@@ -1,21 +1,21 @@
 #include "platform/storage/CompoundStream_p.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/storage/ByteStream_p.h"
 #include "platform/storage/StorageErrors.h"
 
 #include <algorithm>
-#include <atomic>
 #include <new>
 
 namespace vell::storage {
 
 namespace {
 
-class CompoundStream final : public IStream {
+class CompoundStream final : public ComObject<IStream> {
 public:
     CompoundStream(std::shared_ptr<CompoundDocument> document, StreamNode& node, std::u16string name, DWORD mode,
                    GObjectRef<GsfInput> reader)
-        : m_document(std::move(document)), m_node(node), m_name(std::move(name)), m_mode(mode),
+        : ComObject(1), m_document(std::move(document)), m_node(node), m_name(std::move(name)), m_mode(mode),
           m_reader(std::move(reader))
     {
         m_node.open = true;
@@ -32,14 +32,6 @@ public:
         *ppvObject = static_cast<IStream*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
@@ -149,7 +141,6 @@ private:
         return hr;
     }
 
-    std::atomic<ULONG> m_references{1};
     std::shared_ptr<CompoundDocument> m_document;
     StreamNode& m_node;
     const std::u16string m_name;

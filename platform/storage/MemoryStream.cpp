@@ -1,10 +1,10 @@
 #include "platform/storage/MemoryStream.h"
 
+#include "platform/com/ComPtr.h"
 #include "platform/storage/ByteStream_p.h"
 #include "platform/storage/IStorage.h"
 #include "platform/storage/StorageErrors.h"
 
-#include <atomic>
 #include <new>
 #include <vector>
 
@@ -12,9 +12,9 @@ namespace vell {
 
 namespace {
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public ComObject<IStream> {
 public:
-    explicit MemoryStream(std::vector<BYTE> bytes) : m_bytes(std::move(bytes)) {}
+    explicit MemoryStream(std::vector<BYTE> bytes) : ComObject(1), m_bytes(std::move(bytes)) {}
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
@@ -27,14 +27,6 @@ public:
         *ppvObject = static_cast<IStream*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override
@@ -76,7 +68,6 @@ public:
 private:
     ~MemoryStream() = default;
 
-    std::atomic<ULONG> m_references{1};
     std::vector<BYTE> m_bytes;
     ULONGLONG m_position = 0;
 };

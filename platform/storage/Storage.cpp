@@ -1,6 +1,7 @@
 #include "platform/storage/Storage.h"
 
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/storage/CompoundFile_p.h"
 #include "platform/storage/CompoundStorage_p.h"
 
@@ -32,21 +33,18 @@ HRESULT OpenRoot(std::shared_ptr<CompoundDocument> document, const OLECHAR* name
 // Creates the class `clsid` asking for iidInterface and loads it from the rest of the stream.
 HRESULT CreateAndLoad(IStream* pStm, REFCLSID clsid, REFIID iidInterface, void** ppvObj)
 {
-    IUnknown* object = nullptr;
-    HRESULT hr = CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iidInterface, reinterpret_cast<void**>(&object));
+    vell::ComPtr<IUnknown> object;
+    HRESULT hr =
+        CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, iidInterface, object.ReleaseAndGetVoidAddressOf());
     if (FAILED(hr))
         return hr;
-    IPersistStream* persist = nullptr;
-    hr = object->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(&persist));
-    if (SUCCEEDED(hr)) {
+    vell::ComPtr<IPersistStream> persist;
+    hr = object.As(IID_IPersistStream, persist);
+    if (SUCCEEDED(hr))
         hr = persist->Load(pStm);
-        persist->Release();
-    }
-    if (FAILED(hr)) {
-        object->Release();
+    if (FAILED(hr))
         return hr;
-    }
-    *ppvObj = object;
+    *ppvObj = object.Detach();
     return S_OK;
 }
 

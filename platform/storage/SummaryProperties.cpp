@@ -1,11 +1,11 @@
 #include "platform/storage/SummaryProperties_p.h"
 
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/storage/StorageErrors.h"
 
 #include <iconv.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -308,11 +308,11 @@ bool TextOf(const PROPVARIANT& value, std::string& text)
     return true;
 }
 
-class SummaryProperties final : public IPropertyStorage {
+class SummaryProperties final : public ComObject<IPropertyStorage> {
 public:
     SummaryProperties(std::shared_ptr<CompoundDocument> document, StreamNode& node, DWORD mode, DWORD flags,
                       const CLSID& clsid, PropertyStrings strings)
-        : m_document(std::move(document)), m_node(node), m_mode(mode), m_flags(flags), m_clsid(clsid),
+        : ComObject(1), m_document(std::move(document)), m_node(node), m_mode(mode), m_flags(flags), m_clsid(clsid),
           m_strings(std::move(strings))
     {
         m_node.open = true;
@@ -329,14 +329,6 @@ public:
         *ppvObject = static_cast<IPropertyStorage*>(this);
         AddRef();
         return S_OK;
-    }
-    ULONG AddRef() override { return ++m_references; }
-    ULONG Release() override
-    {
-        const ULONG left = --m_references;
-        if (left == 0)
-            delete this;
-        return left;
     }
 
     HRESULT ReadMultiple(ULONG cpspec, const PROPSPEC rgpspec[], PROPVARIANT rgpropvar[]) override
@@ -462,7 +454,6 @@ private:
         return IsSummaryString(spec.propid) ? S_OK : E_NOTIMPL;
     }
 
-    std::atomic<ULONG> m_references{1};
     std::shared_ptr<CompoundDocument> m_document;
     StreamNode& m_node;
     const DWORD m_mode;

@@ -20,6 +20,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
 #include "testsupport/ScopedRegistry.h"
@@ -177,17 +178,6 @@ private:
     std::vector<ISignalProperties*> m_entries;
 };
 
-// Sub-objects count no references: the query's reference is given back at once.
-template <typename Interface>
-Interface* Query(IUnknown* object, REFIID riid)
-{
-    Interface* answer = nullptr;
-    if (!object || FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || !answer)
-        return nullptr;
-    answer->Release();
-    return answer;
-}
-
 std::vector<CString> Names(IExtObjectMgr* manager)
 {
     std::vector<CString> names;
@@ -198,7 +188,7 @@ std::vector<CString> Names(IExtObjectMgr* manager)
 
 std::vector<double> Samples(ISignal* signal)
 {
-    ISampledSignal* sampled = Query<ISampledSignal>(signal, IID_ISampledSignal);
+    ISampledSignal* sampled = vell::QueryBorrowed<ISampledSignal>(signal, IID_ISampledSignal);
     if (!sampled || sampled->GetSampleCount() == 0)
         return {};
     return {sampled->GetSamples(), sampled->GetSamples() + sampled->GetSampleCount()};
@@ -235,19 +225,25 @@ public:
     Component& operator=(const Component&) = delete;
 
     IExtObject* Object() const { return m_object; }
-    IComponent* Interface() const { return Query<IComponent>(m_object, IID_IComponent); }
-    ICIDF* Calculation() const { return Query<ICIDF>(m_object, IID_ICIDF); }
+    IComponent* Interface() const { return vell::QueryBorrowed<IComponent>(m_object, IID_IComponent); }
+    ICIDF* Calculation() const { return vell::QueryBorrowed<ICIDF>(m_object, IID_ICIDF); }
 
     IParameter* Parameter(const char* name) const
     {
-        return Query<IParameter>(Interface()->GetParameters()->FindByName(name), IID_IParameter);
+        return vell::QueryBorrowed<IParameter>(Interface()->GetParameters()->FindByName(name), IID_IParameter);
     }
-    IPort* Port(const char* name) const { return Query<IPort>(Interface()->GetPorts()->FindByName(name), IID_IPort); }
+    IPort* Port(const char* name) const
+    {
+        return vell::QueryBorrowed<IPort>(Interface()->GetPorts()->FindByName(name), IID_IPort);
+    }
     IResult* Result(const char* name) const
     {
-        return Query<IResult>(Interface()->GetResults()->FindByName(name), IID_IResult);
+        return vell::QueryBorrowed<IResult>(Interface()->GetResults()->FindByName(name), IID_IResult);
     }
-    IGraph* Graph(const char* name) const { return Query<IGraph>(Interface()->GetGraphs()->FindByName(name), IID_IGraph); }
+    IGraph* Graph(const char* name) const
+    {
+        return vell::QueryBorrowed<IGraph>(Interface()->GetGraphs()->FindByName(name), IID_IGraph);
+    }
     // The signal on an output port in the current iteration.
     ISignal* Output(const char* port) const { return Port(port)->GetSignal(0, -1); }
     CString Error() const { return Calculation()->GetStatusText(CALC_RESULT_ERROR); }
@@ -413,10 +409,10 @@ TEST(SignalLibraryTest, CreatesSignalsByNameAnsweringTheirTypeAndCloningTheirSam
 
     IUnknown* created = nullptr;
     ASSERT_EQ(library->CreateItemByName(optical, GUID_OpticalPowerSignal, reinterpret_cast<void**>(&created)), S_OK);
-    ISignal* signal = Query<ISignal>(created, IID_ISignal);
+    ISignal* signal = vell::QueryBorrowed<ISignal>(created, IID_ISignal);
     ASSERT_TRUE(signal);
     EXPECT_EQ(TypeOf(signal), GUID_OpticalPowerSignal);
-    ISampledSignal* sampled = Query<ISampledSignal>(created, IID_ISampledSignal);
+    ISampledSignal* sampled = vell::QueryBorrowed<ISampledSignal>(created, IID_ISampledSignal);
     ASSERT_TRUE(sampled);
     EXPECT_EQ(sampled->GetSampleCount(), 0);
     EXPECT_EQ(sampled->GetSamples(), nullptr);
@@ -459,7 +455,7 @@ TEST(SampleSignalTest, RecordIsTheCountThenTheSamplesAndReadsBack)
     ASSERT_EQ(library->CreateItem(1, IID_ISignal, reinterpret_cast<void**>(&stored)), S_OK);
     ASSERT_EQ(library->CreateItem(1, IID_ISignal, reinterpret_cast<void**>(&loaded)), S_OK);
     const double values[] = {0.5, -2.0, 1e300};
-    Query<ISampledSignal>(stored, IID_ISampledSignal)->SetSamples(values, 3);
+    vell::QueryBorrowed<ISampledSignal>(stored, IID_ISampledSignal)->SetSamples(values, 3);
 
     CMemFile file;
     {
@@ -499,7 +495,7 @@ TEST(SampleSignalTest, LoadingRefusesACountTheDataCannotHoldBeforeSizingAnything
         ISignal* signal = nullptr;
         ASSERT_EQ(library->CreateItem(1, IID_ISignal, reinterpret_cast<void**>(&signal)), S_OK);
         const double kept = 7.0;
-        Query<ISampledSignal>(signal, IID_ISampledSignal)->SetSamples(&kept, 1);
+        vell::QueryBorrowed<ISampledSignal>(signal, IID_ISampledSignal)->SetSamples(&kept, 1);
 
         CMemFile file;
         {
@@ -873,7 +869,7 @@ TEST_F(SampleComponentTest, CloneKeepsEveryTypesSettingsModesAndContents)
         ASSERT_EQ(clone.Interface()->GetParameters()->GetCount(), parameters->GetCount()) << name;
         for (POSITION position = parameters->GetHeadPosition(); position;) {
             IExtObject* object = parameters->GetNext(position);
-            IParameter* mine = Query<IParameter>(object, IID_IParameter);
+            IParameter* mine = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
             IParameter* copy = clone.Parameter(object->GetName());
             ASSERT_TRUE(copy) << name << ": " << object->GetName();
             EXPECT_EQ(copy->GetMode(), mine->GetMode()) << name << ": " << object->GetName();
@@ -915,7 +911,7 @@ TEST(SampleLibraryLifetimeTest, ServersStayLoadedWhileAnythingOfThemLives)
         ASSERT_EQ((*library)->GetItemProperties(1, IID_IUnknown, reinterpret_cast<void**>(&entry)), S_OK);
         library.reset();
         EXPECT_EQ(canUnloadNow(), S_FALSE) << server.path << ": an item and an entry live";
-        if (IComponent* component = Query<IComponent>(item, IID_IComponent)) {
+        if (IComponent* component = vell::QueryBorrowed<IComponent>(item, IID_IComponent)) {
             EXPECT_EQ(component->GetComponentProperties()->GetName(), "Single Signal Laser")
                 << "the entry outlives the library object";
         }
