@@ -1,5 +1,6 @@
 #include "model/CDS_CalculationScheduler.h"
 
+#include "framework/CDS_Port.h"
 #include "framework/IPort.h"
 #include "framework/IResult.h"
 #include "model/CDS_CalculationScheduler_p.h"
@@ -265,6 +266,122 @@ TEST_F(SchedulerTest, OneWorkerCalculatesInTheOrderComponentsBecomeReady)
     EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
                                     Calculated("C"), Calculated("B"), Calculated("D"),
                                     {"end of iteration", "design version done", "finished", kDone}}));
+}
+
+// Links a new output port of `from` to a new input port of `to`, which then comes after `from`.
+void Wire(Step& from, Step& to)
+{
+    IPort* out = from.AddPort(PORT_SIDE_RIGHT, 0.5, "Out", 1, &GUID_AnySignal);
+    IPort* in = to.AddPort(PORT_SIDE_LEFT, 0.5, "In", 0, &GUID_AnySignal);
+    ASSERT_TRUE(out != nullptr && in != nullptr && out->Connect(in, FALSE));
+    to.After({&from});
+}
+
+// A graph of steps by name: listed in the order given, linked through ports, and waiting for others
+// without a link.
+struct GraphShape {
+    const char* name;
+    std::vector<std::string> listed;
+    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::pair<std::string, std::string>> unlinked;
+};
+
+std::map<std::string, Step*> AddShape(Project& project, const GraphShape& shape)
+{
+    std::map<std::string, Step*> steps;
+    for (const std::string& name : shape.listed)
+        steps[name] = project.AddStep(name.c_str());
+    for (const auto& [from, to] : shape.links)
+        Wire(*steps.at(from), *steps.at(to));
+    for (const auto& [from, to] : shape.unlinked)
+        steps.at(to)->After({steps.at(from)});
+    return steps;
+}
+
+TEST_F(SchedulerTest, OneWorkerCalculatesLinkedGraphsInTheOrderAScanOfTheListFindsThem)
+{
+    // With one worker the order is that of the scans of the list: each queues what became ready,
+    // in list order. A step that waits without a link is found by the scans as well.
+    struct Case {
+        GraphShape shape;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases{
+        {{"chain listed against the flow", {"D", "C", "B", "A"}, {{"A", "B"}, {"B", "C"}, {"C", "D"}}, {}},
+         {"A", "B", "C", "D"}},
+        {{"independent", {"P", "Q", "R"}, {}, {}}, {"P", "Q", "R"}},
+        {{"diamond listed bottom up", {"D", "C", "B", "A"}, {{"A", "B"}, {"A", "C"}, {"B", "D"}, {"C", "D"}}, {}},
+         {"A", "C", "B", "D"}},
+        {{"layers of three listed backwards",
+          {"a3", "a2", "a1", "b3", "b2", "b1", "c3", "c2", "c1"},
+          {{"a1", "b1"}, {"a2", "b2"}, {"a3", "b3"}, {"b1", "c1"}, {"b2", "c2"}, {"b3", "c3"}},
+          {}},
+         {"a3", "a2", "a1", "b3", "b2", "b1", "c3", "c2", "c1"}},
+        {{"a step waiting without a link", {"Z", "A", "B", "C"}, {{"A", "B"}, {"B", "C"}}, {{"B", "Z"}}},
+         {"A", "B", "Z", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        AddShape(*project, c.shape);
+        project->Run(Scope::CurrentIteration, 1);
+
+        EXPECT_EQ(project->journal.Lines(), c.order);
+        std::vector<std::string> expected{"text Calculations started", IterationLine(1, 1), "started"};
+        for (const std::string& name : c.order) {
+            const std::vector<std::string> lines = Calculated(name);
+            expected.insert(expected.end(), lines.begin(), lines.end());
+        }
+        expected.insert(expected.end(), {"end of iteration", "design version done", "finished", kDone});
+        EXPECT_EQ(project->log, expected);
+    }
+}
+
+TEST_F(SchedulerTest, LinkedComponentsAreAskedWhenOneTheyAreLinkedFromFinishes)
+{
+    // Each step is asked whether it is ready a bounded number of times, however long the graph: in
+    // the first scan, after each finish of a step it is linked from, after its own, and in the scan
+    // of the rest of the list at the end.
+    struct Case {
+        const char* name;
+        int components;
+        int workers;
+        // The positions of the steps linked to the i-th.
+        std::function<std::vector<int>(int i)> upstream;
+    };
+    const std::vector<Case> cases{
+        {"chain of 300 listed against the flow, one worker", 300, 1,
+         [](int i) { return i + 1 < 300 ? std::vector<int>{i + 1} : std::vector<int>{}; }},
+        {"chain of 300, four workers", 300, 4,
+         [](int i) { return i > 0 ? std::vector<int>{i - 1} : std::vector<int>{}; }},
+        {"30 layers of ten, each fed by two of the layer before, four workers", 300, 4,
+         [](int i) {
+             const int layer = i / 10;
+             return layer == 0 ? std::vector<int>{}
+                               : std::vector<int>{(layer - 1) * 10 + i % 10, (layer - 1) * 10 + (i + 1) % 10};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        std::vector<Step*> steps;
+        for (int i = 0; i < c.components; ++i)
+            steps.push_back(project->AddStep(("S" + std::to_string(i)).c_str()));
+        for (int i = 0; i < c.components; ++i) {
+            for (const int up : c.upstream(i))
+                Wire(*steps[static_cast<std::size_t>(up)], *steps[static_cast<std::size_t>(i)]);
+        }
+        project->Run(Scope::CurrentIteration, c.workers);
+
+        ASSERT_EQ(project->journal.Lines().size(), static_cast<std::size_t>(c.components));
+        for (int i = 0; i < c.components; ++i) {
+            const int bound = static_cast<int>(c.upstream(i).size()) + 3;
+            ASSERT_LE(steps[static_cast<std::size_t>(i)]->readyAsked.load(), bound) << steps[static_cast<std::size_t>(i)]->Name();
+        }
+        EXPECT_EQ(project->log.back(), kDone);
+    }
 }
 
 TEST_F(SchedulerTest, EveryComponentIsCalculatedOnceAfterWhatItNeeds)
