@@ -4,6 +4,9 @@
 #include "framework/ICIDF.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IOutputPort.h"
+#include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler_p.h"
 #include "model/CDS_DesignVersion.h"
@@ -17,6 +20,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -57,15 +62,170 @@ CString JoinNames(const std::vector<CString>& names)
 
 namespace vell::detail {
 
+namespace {
+
+bool IsIdleAndReady(ICIDF* component)
+{
+    return component->GetState() == CALC_STATE_IDLE && component->IsReady();
+}
+
+template <typename Interface>
+Interface* Borrow(IUnknown* object, REFIID riid)
+{
+    Interface* answer = nullptr;
+    if (FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || answer == nullptr)
+        return nullptr;
+    answer->Release();
+    return answer;
+}
+
+// Where one output port leads: the listed component at its other end, or nothing listed.
+struct PortEnd {
+    bool linked = false;
+    std::size_t position = 0;
+};
+
+} // namespace
+
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components)
 {
     std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        ICIDF* component = components[i];
-        if (component->GetState() == CALC_STATE_IDLE && component->IsReady())
+        if (IsIdleAndReady(components[i]))
             ready.push_back(i);
     }
     return ready;
+}
+
+std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components,
+                                             const std::vector<std::size_t>& positions)
+{
+    std::vector<std::size_t> ready;
+    for (const std::size_t i : positions) {
+        if (IsIdleAndReady(components[i]))
+            ready.push_back(i);
+    }
+    return ready;
+}
+
+ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
+{
+    // A port names its owner by the owner's IExtObject; the listed pointers are ICIDF.
+    std::unordered_map<IExtObject*, std::size_t> positionOf;
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (IExtObject* object = Borrow<IExtObject>(components[i], IID_IExtObject))
+            positionOf.emplace(object, i);
+    }
+    ComponentLinks links;
+    links.first.reserve(components.size() + 1);
+    links.feedsUnlisted.assign(components.size(), false);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        links.first.push_back(links.targets.size());
+        IComponent* component = Borrow<IComponent>(components[i], IID_IComponent);
+        IExtObjectMgr* ports = component != nullptr ? component->GetPorts() : nullptr;
+        for (POSITION position = ports != nullptr ? ports->GetHeadPosition() : nullptr; position != nullptr;) {
+            IExtObject* port = ports->GetNext(position);
+            IOutputPort* output = Borrow<IOutputPort>(port, IID_IOutputPort);
+            IPort* asPort = output != nullptr ? Borrow<IPort>(port, IID_IPort) : nullptr;
+            if (asPort == nullptr)
+                continue;
+            if (output->GetFanout() != nullptr)
+                links.feedsUnlisted[i] = true;
+            IPort* other = asPort->GetConnectedPort();
+            if (other == nullptr)
+                continue;
+            const auto found = positionOf.find(other->GetOwner());
+            if (found == positionOf.end()) {
+                links.feedsUnlisted[i] = true;
+                continue;
+            }
+            links.targets.push_back(found->second);
+        }
+        const auto begin = links.targets.begin() + static_cast<std::ptrdiff_t>(links.first.back());
+        std::sort(begin, links.targets.end());
+        links.targets.erase(std::unique(begin, links.targets.end()), links.targets.end());
+    }
+    links.first.push_back(links.targets.size());
+    return links;
+}
+
+ScanCandidates::ScanCandidates(ComponentLinks links)
+    : m_Links(std::move(links)), m_Queued(m_Links.Size(), false), m_IsCandidate(m_Links.Size(), false)
+{
+    std::vector<bool> fed(m_Links.Size(), false);
+    for (const std::size_t target : m_Links.targets)
+        fed[target] = true;
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        if (!fed[i])
+            m_Unlinked.push_back(i);
+    }
+}
+
+void ScanCandidates::Finished(std::size_t position)
+{
+    assert(position < m_Links.Size() && "a finished component of this dispatch loop");
+    if (m_Links.feedsUnlisted[position]) {
+        m_bAll = true;
+        return;
+    }
+    const auto add = [this](std::size_t candidate) {
+        if (m_IsCandidate[candidate])
+            return;
+        m_IsCandidate[candidate] = true;
+        m_Candidates.push_back(candidate);
+    };
+    // A component that keeps answering ready after its calculation is queued again.
+    add(position);
+    for (std::size_t i = m_Links.first[position]; i < m_Links.first[position + 1]; ++i)
+        add(m_Links.targets[i]);
+}
+
+void ScanCandidates::Queued(std::size_t position)
+{
+    m_Queued[position] = true;
+}
+
+void ScanCandidates::AskRest()
+{
+    m_bRest = true;
+}
+
+const std::vector<std::size_t>& ScanCandidates::Take()
+{
+    m_bTookRest = m_bAll || m_bRest;
+    if (m_bTookRest) {
+        // Nothing has finished since the last scan: what it asked answers the same.
+        std::vector<bool> skip(m_Links.Size(), false);
+        if (!m_bAll) {
+            for (const std::size_t position : m_Scan)
+                skip[position] = true;
+        }
+        m_Scan.clear();
+        for (std::size_t i = 0; i < m_Links.Size(); ++i) {
+            if (!skip[i])
+                m_Scan.push_back(i);
+        }
+        for (const std::size_t candidate : m_Candidates)
+            m_IsCandidate[candidate] = false;
+        m_Candidates.clear();
+        m_bAll = false;
+        m_bRest = false;
+    } else {
+        TakeTargeted();
+    }
+    return m_Scan;
+}
+
+void ScanCandidates::TakeTargeted()
+{
+    std::erase_if(m_Unlinked, [this](std::size_t position) { return m_Queued[position]; });
+    std::sort(m_Candidates.begin(), m_Candidates.end());
+    m_Scan.clear();
+    std::set_union(m_Candidates.begin(), m_Candidates.end(), m_Unlinked.begin(), m_Unlinked.end(),
+                   std::back_inserter(m_Scan));
+    for (const std::size_t candidate : m_Candidates)
+        m_IsCandidate[candidate] = false;
+    m_Candidates.clear();
 }
 
 } // namespace vell::detail
@@ -79,8 +239,10 @@ struct CDS_CalculationScheduler::RunThread {
 
     // Guarded by the scheduler's mutex.
     bool exited = false;
-    // The component the worker holds, from taking it until its reports are sent.
+    // The component the worker holds, from taking it until its reports are sent, and its position
+    // in the dispatcher's list.
     ICIDF* held = nullptr;
+    std::size_t heldPosition = 0;
     // The thread that stopped the run was handling a message of this one, which therefore goes on
     // only once that handler has returned: nothing may wait for it until then.
     bool blocksStopper = false;
@@ -254,6 +416,7 @@ void CDS_CalculationScheduler::StartThreads()
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
+        m_Finished.clear();
         workers = std::max(1, m_Options.workerCount);
     }
     // Read by the control thread only, which starts after them.
@@ -654,30 +817,49 @@ void CDS_CalculationScheduler::Dispatch()
             return;
         m_Options.running = TRUE;
         m_bDispatching = true;
+        m_Finished.clear();
         components = m_Components;
     }
+    // Read after the parameter scripts ran; links do not change while components calculate.
+    vell::detail::ScanCandidates candidates(vell::detail::FindComponentLinks(components));
     std::vector<bool> queuedOnce(components.size(), false);
     bool stopped = false;
-    for (bool first = true;; first = false) {
+    bool wait = false;
+    for (;;) {
         {
             std::unique_lock lock(m_mutex);
-            if (!first)
+            if (wait)
                 m_dispatcherWake.wait(lock, [this] { return DispatcherMayScan(); });
             if (m_bStopRequested) {
                 stopped = true;
                 break;
             }
             m_nScannedGeneration = m_nGeneration;
+            for (const std::size_t position : m_Finished)
+                candidates.Finished(position);
+            m_Finished.clear();
         }
-        const bool pushed = PushReady(components, vell::detail::FindReadyComponents(components), queuedOnce);
+        const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(components, candidates.Take());
+        const bool pushed = PushReady(components, ready, queuedOnce);
+        for (const std::size_t position : ready) {
+            if (queuedOnce[position])
+                candidates.Queued(position);
+        }
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested) {
             stopped = true;
             break;
         }
         // Nothing queued, calculating or reporting, and nothing finished since the scan began.
-        if (!pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration)
+        const bool idle = !pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration;
+        wait = !idle;
+        if (!idle)
+            continue;
+        if (candidates.TookRest())
             break;
+        // Something may have become ready other than through a link: the rest of the list decides,
+        // at once.
+        candidates.AskRest();
     }
     if (stopped) {
         // The components taken before the stop have their reports sent before the iteration ends.
@@ -697,7 +879,7 @@ void CDS_CalculationScheduler::Dispatch()
 bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                          const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce)
 {
-    std::vector<ICIDF*> batch;
+    std::vector<QueuedComponent> batch;
     {
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
@@ -710,14 +892,14 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                           [component](const auto& thread) { return thread->held == component; });
             if (held)
                 continue;
-            batch.push_back(component);
+            batch.push_back({component, i});
             queuedOnce[i] = true;
         }
     }
     if (batch.empty())
         return false;
-    for (ICIDF* component : batch)
-        component->SetState(CALC_STATE_QUEUED);
+    for (const QueuedComponent& queued : batch)
+        queued.component->SetState(CALC_STATE_QUEUED);
     {
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
@@ -883,12 +1065,17 @@ ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
     m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_Options.paused && !m_Ready.empty()); });
     if (m_bStopRequested)
         return nullptr;
-    ICIDF* component = m_Ready.front();
+    const QueuedComponent queued = m_Ready.front();
     m_Ready.pop_front();
-    self.held = component;
+    self.held = queued.component;
+    self.heldPosition = queued.position;
     ++m_nInFlight;
-    WakeDispatcherIfDue();
-    return component;
+    const bool wake = IsDispatcherDue();
+    lock.unlock();
+    // Woken after the lock is left, so that the dispatcher does not wake only to wait for it.
+    if (wake)
+        m_dispatcherWake.notify_one();
+    return queued.component;
 }
 
 void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CString& text)
@@ -942,11 +1129,18 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
 
 void CDS_CalculationScheduler::FinishComponent(RunThread& self)
 {
-    std::lock_guard lock(m_mutex);
-    self.held = nullptr;
-    --m_nInFlight;
-    ++m_nGeneration;
-    WakeDispatcherIfDue();
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bDispatching)
+            m_Finished.push_back(self.heldPosition);
+        self.held = nullptr;
+        --m_nInFlight;
+        ++m_nGeneration;
+        wake = IsDispatcherDue();
+    }
+    if (wake)
+        m_dispatcherWake.notify_one();
 }
 
 void CDS_CalculationScheduler::AnnounceExit(RunThread& self)
@@ -977,8 +1171,7 @@ bool CDS_CalculationScheduler::AreTakenComponentsReported() const
                        [](const auto& thread) { return thread->held == nullptr || thread->blocksStopper; });
 }
 
-void CDS_CalculationScheduler::WakeDispatcherIfDue()
+bool CDS_CalculationScheduler::IsDispatcherDue() const
 {
-    if (m_bDispatching && DispatcherMayScan())
-        m_dispatcherWake.notify_one();
+    return m_bDispatching && DispatcherMayScan();
 }

@@ -289,7 +289,7 @@ private:
     bool HasRoom() const;
     bool DispatcherMayScan() const;
     bool AreTakenComponentsReported() const;
-    void WakeDispatcherIfDue();
+    bool IsDispatcherDue() const;
 
     // What went wrong in a run without stopping it, told before its closing line: per design
     // version, the components that never became ready in an iteration, or the optimizations that
@@ -311,7 +311,12 @@ private:
     ICalculationDocument* m_pDocument = nullptr;
     CDS_DesignVersion* m_pDesignVersion = nullptr;
     std::vector<ICIDF*> m_Components;
-    std::deque<ICIDF*> m_Ready;
+    // A component handed to the workers, with its position in the dispatcher's list.
+    struct QueuedComponent {
+        ICIDF* component;
+        std::size_t position;
+    };
+    std::deque<QueuedComponent> m_Ready;
     // Every thread not yet joined, of this run and of earlier ones.
     std::vector<std::unique_ptr<RunThread>> m_Threads;
     // This run's workers in creation order, for GetWorkerIndex.
@@ -330,6 +335,8 @@ private:
     bool m_bDispatching = false;
     // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;
+    // The positions of the components finished since the dispatcher last looked, in finishing order.
+    std::vector<std::size_t> m_Finished;
     // The thread that joins, woken by every thread that ends; 0 while nobody joins.
     DWORD m_dwJoiner = 0;
     // Control thread only, set up before it starts: the project's design versions at Start.
