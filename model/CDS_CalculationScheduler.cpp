@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 #include <unordered_map>
 #include <utility>
 
@@ -45,6 +46,25 @@ bool AddSubsystemComponents(IExtObject* object, CDS_CalculationScheduler& schedu
     subsystem->AddCalculableComponents(&scheduler);
     subsystem->Release();
     return true;
+}
+
+// How long a thread that runs out of work keeps looking before it falls asleep. A hand-over between
+// the dispatcher and a worker takes a few microseconds when both are awake, while waking a thread
+// that sleeps costs as much again on every hand-over (tens of microseconds in a virtual machine), so
+// a chain of short components would wait mostly for wake-ups.
+constexpr std::chrono::microseconds kHandOverSpin{20};
+
+// Looks at `due` until it answers true or the spin time is over; only a hint, after which the caller
+// waits for its condition under the lock as ever.
+template <typename Due>
+void SpinBriefly(Due due)
+{
+    const auto until = std::chrono::steady_clock::now() + kHandOverSpin;
+    while (!due() && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
 }
 
 CString JoinNames(const std::vector<CString>& names)
@@ -78,12 +98,6 @@ Interface* Borrow(IUnknown* object, REFIID riid)
     answer->Release();
     return answer;
 }
-
-// Where one output port leads: the listed component at its other end, or nothing listed.
-struct PortEnd {
-    bool linked = false;
-    std::size_t position = 0;
-};
 
 } // namespace
 
@@ -411,8 +425,10 @@ void CDS_CalculationScheduler::StartThreads()
         m_bStopRequested = false;
         m_bRunActive = true;
         m_Ready.clear();
+        m_nQueued = 0;
         m_WorkerHandles.clear();
         m_nGeneration = 0;
+        m_nFinishes = 0;
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
@@ -522,6 +538,7 @@ void CDS_CalculationScheduler::RequestStop()
         }
         m_bStopRequested = true;
         m_Ready.clear();
+        m_nQueued = 0;
     }
     m_workAvailable.notify_all();
     m_dispatcherWake.notify_all();
@@ -825,7 +842,11 @@ void CDS_CalculationScheduler::Dispatch()
     std::vector<bool> queuedOnce(components.size(), false);
     bool stopped = false;
     bool wait = false;
+    std::uint64_t scanned = 0;
     for (;;) {
+        if (wait) {
+            SpinBriefly([this, scanned] { return m_bStopRequested || m_nFinishes.load() != scanned; });
+        }
         {
             std::unique_lock lock(m_mutex);
             if (wait)
@@ -835,6 +856,7 @@ void CDS_CalculationScheduler::Dispatch()
                 break;
             }
             m_nScannedGeneration = m_nGeneration;
+            scanned = m_nGeneration;
             for (const std::size_t position : m_Finished)
                 candidates.Finished(position);
             m_Finished.clear();
@@ -900,15 +922,20 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
         return false;
     for (const QueuedComponent& queued : batch)
         queued.component->SetState(CALC_STATE_QUEUED);
+    std::size_t toWake = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
             return false;
         m_Ready.insert(m_Ready.end(), batch.begin(), batch.end());
+        m_nQueued = m_Ready.size();
+        // A worker still looking for work takes a component without being woken.
+        const auto looking = static_cast<std::size_t>(m_nLookingWorkers.load());
+        toWake = std::min(batch.size(), m_Ready.size() > looking ? m_Ready.size() - looking : 0);
     }
-    if (batch.size() == 1)
+    if (toWake == 1)
         m_workAvailable.notify_one();
-    else
+    else if (toWake > 1)
         m_workAvailable.notify_all();
     return true;
 }
@@ -1061,12 +1088,17 @@ void CDS_CalculationScheduler::RunWorker(RunThread& self)
 
 ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
 {
+    ++m_nLookingWorkers;
+    SpinBriefly([this] { return m_bStopRequested || m_nQueued.load() > 0; });
     std::unique_lock lock(m_mutex);
+    // Counted until here: a component queued meanwhile is seen by the wait's first check.
+    --m_nLookingWorkers;
     m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_Options.paused && !m_Ready.empty()); });
     if (m_bStopRequested)
         return nullptr;
     const QueuedComponent queued = m_Ready.front();
     m_Ready.pop_front();
+    m_nQueued = m_Ready.size();
     self.held = queued.component;
     self.heldPosition = queued.position;
     ++m_nInFlight;
@@ -1137,6 +1169,7 @@ void CDS_CalculationScheduler::FinishComponent(RunThread& self)
         self.held = nullptr;
         --m_nInFlight;
         ++m_nGeneration;
+        m_nFinishes = m_nGeneration;
         wake = IsDispatcherDue();
     }
     if (wake)

@@ -332,6 +332,12 @@ private:
     // Bumped whenever a worker has finished a component; the dispatcher scans again after it.
     std::uint64_t m_nGeneration = 0;
     std::uint64_t m_nScannedGeneration = 0;
+    // Copies of the generation and of the length of the ready queue, written under the mutex, that
+    // a thread about to wait glances at without it.
+    std::atomic<std::uint64_t> m_nFinishes = 0;
+    std::atomic<std::size_t> m_nQueued = 0;
+    // Workers between running out of work and looking at the queue under the mutex.
+    std::atomic<int> m_nLookingWorkers = 0;
     bool m_bDispatching = false;
     // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;
