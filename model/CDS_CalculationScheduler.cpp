@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cassert>
 #include <chrono>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -124,12 +123,20 @@ std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& componen
 
 ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
 {
-    // A port names its owner by the owner's IExtObject; the listed pointers are ICIDF.
-    std::unordered_map<IExtObject*, std::size_t> positionOf;
+    // A port names its owner by the owner's IExtObject; the listed pointers are ICIDF. Sorted by
+    // object, for the lookup of each link's far end.
+    std::vector<std::pair<IExtObject*, std::size_t>> positionOf;
+    positionOf.reserve(components.size());
     for (std::size_t i = 0; i < components.size(); ++i) {
         if (IExtObject* object = Borrow<IExtObject>(components[i], IID_IExtObject))
-            positionOf.emplace(object, i);
+            positionOf.emplace_back(object, i);
     }
+    std::sort(positionOf.begin(), positionOf.end());
+    const auto findPosition = [&positionOf](IExtObject* object) {
+        const auto found = std::lower_bound(positionOf.begin(), positionOf.end(),
+                                            std::pair<IExtObject*, std::size_t>(object, 0));
+        return found != positionOf.end() && found->first == object ? found : positionOf.end();
+    };
     ComponentLinks links;
     links.first.reserve(components.size() + 1);
     links.feedsUnlisted.assign(components.size(), false);
@@ -148,7 +155,7 @@ ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
             IPort* other = asPort->GetConnectedPort();
             if (other == nullptr)
                 continue;
-            const auto found = positionOf.find(other->GetOwner());
+            const auto found = findPosition(other->GetOwner());
             if (found == positionOf.end()) {
                 links.feedsUnlisted[i] = true;
                 continue;
