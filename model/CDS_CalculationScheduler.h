@@ -23,6 +23,9 @@
 //   by a worker whose error report the stopping thread is handling (that is its last message);
 // - the user-interface thread waits for the threads to end only in Abort, WaitForThreads, the next
 //   start and the destructor, handling the messages sent to it meanwhile.
+// A worker or the dispatcher that runs out of work watches for it for some microseconds before it
+// waits: hand-overs in a chain of short components then need no wake-up. The wait with its
+// predicate under the mutex decides as ever.
 #pragma once
 
 #include "platform/base/CObject.h"
