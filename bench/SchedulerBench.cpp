@@ -1,10 +1,16 @@
 // What a calculation costs beyond the components' own work: the scheduler's dispatch overhead per
-// component, and how independent components of 1 ms scale over worker threads. The same graphs run
-// on a TBB flow graph, limited to the same number of threads, as the yardstick.
+// component on graphs of the shapes designs have (independent blocks, one long chain, layers of ten
+// fed by the layer before), how that cost grows with the size of the design, and how independent
+// components of 1 ms scale over worker threads. The same graphs run on a TBB flow graph, limited to
+// the same number of threads, as the yardstick.
 //
-// The 1 ms components keep the processor busy as the sample library's "Timed Block" does (Work
-// 1 ms), but are defined here: the benchmark then needs no registered library.
+// The components are linked through their ports as a layout links them, and are ready once every
+// component they are linked from has been calculated. The 1 ms components keep the processor busy
+// as the sample library's "Timed Block" does (Work 1 ms), but are defined here: the benchmark then
+// needs no registered library.
 #include "framework/CDS_Component.h"
+#include "framework/CDS_Port.h"
+#include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "platform/base/Messages.h"
@@ -13,16 +19,19 @@
 #include <oneapi/tbb/flow_graph.h>
 #include <oneapi/tbb/global_control.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
-constexpr int kTrivialComponents = 10000;
 constexpr int kTimedComponents = 64;
 constexpr double kWorkMilliseconds = 1.0;
+constexpr int kLayerWidth = 10;
 
 void KeepBusyFor(double milliseconds)
 {
@@ -33,8 +42,8 @@ void KeepBusyFor(double milliseconds)
     }
 }
 
-// Ready once per iteration, independent of every other component. It holds one reference of itself,
-// as the sheet it would be placed on does, and goes with the last Release.
+// Ready once per iteration, once the components it is linked from are calculated. It holds one
+// reference of itself, as the sheet it would be placed on does, and goes with the last Release.
 class BenchComponent : public CDS_Component {
 public:
     explicit BenchComponent(double work) : m_work(work)
@@ -43,7 +52,26 @@ public:
         CDS_Component::AddRef();
     }
 
-    BOOL IsReady() override { return GetState() == CALC_STATE_IDLE && !m_calculated ? TRUE : FALSE; }
+    // Links a new output port of this component to a new input port of `downstream`.
+    void LinkTo(BenchComponent& downstream)
+    {
+        const std::string number = std::to_string(m_outputs++);
+        IPort* out = AddPort(PORT_SIDE_RIGHT, 0.5, ("Out " + number).c_str(), 1, &GUID_AnySignal);
+        IPort* in = downstream.AddPort(PORT_SIDE_LEFT, 0.5, ("In " + number).c_str(), 0, &GUID_AnySignal);
+        out->Connect(in, FALSE);
+        downstream.m_upstream.push_back(this);
+    }
+    const std::vector<BenchComponent*>& Upstream() const { return m_upstream; }
+
+    BOOL IsReady() override
+    {
+        if (GetState() != CALC_STATE_IDLE || m_calculated)
+            return FALSE;
+        return std::all_of(m_upstream.begin(), m_upstream.end(),
+                           [](BenchComponent* upstream) { return upstream->m_calculated.load(); })
+                   ? TRUE
+                   : FALSE;
+    }
     LONG Calculate() override
     {
         if (m_work > 0)
@@ -60,12 +88,46 @@ public:
 private:
     const double m_work;
     std::atomic<bool> m_calculated{false};
+    std::vector<BenchComponent*> m_upstream;
+    int m_outputs = 0;
 };
 
 struct ReleaseComponent {
     void operator()(BenchComponent* component) const { component->Release(); }
 };
 using ComponentPtr = std::unique_ptr<BenchComponent, ReleaseComponent>;
+
+enum class Shape { Independent, Chain, Layered };
+
+// `count` components listed in signal order. A chain links each to the next; layers of ten feed
+// component j of a layer from components j and j+1 (wrapping round) of the layer before.
+std::vector<ComponentPtr> MakeGraph(Shape shape, int count, double work)
+{
+    std::vector<ComponentPtr> components;
+    for (int i = 0; i < count; ++i)
+        components.emplace_back(new BenchComponent(work));
+    for (int i = 0; i < count; ++i) {
+        BenchComponent& component = *components[static_cast<std::size_t>(i)];
+        switch (shape) {
+        case Shape::Independent:
+            break;
+        case Shape::Chain:
+            if (i > 0)
+                components[static_cast<std::size_t>(i - 1)]->LinkTo(component);
+            break;
+        case Shape::Layered: {
+            const int layerStart = i - i % kLayerWidth;
+            if (layerStart == 0)
+                break;
+            const int previous = layerStart - kLayerWidth;
+            for (const int j : {i % kLayerWidth, (i % kLayerWidth + 1) % kLayerWidth})
+                components[static_cast<std::size_t>(previous + j)]->LinkTo(component);
+            break;
+        }
+        }
+    }
+    return components;
+}
 
 // The calculation dialog as far as a run needs it: the end of each iteration and of the run.
 class BenchDialog final : public ICalculationDialog, public vell::MessageTarget {
@@ -97,11 +159,11 @@ private:
     CDS_CalculationScheduler& m_scheduler;
 };
 
-// A scheduler listing `count` components, with or without a dialog that handles its messages on
-// this thread.
+// A scheduler listing the components of a graph, with or without a dialog that handles its
+// messages on this thread.
 class SchedulerRun {
 public:
-    SchedulerRun(int count, double work, bool withDialog)
+    SchedulerRun(Shape shape, int count, double work, bool withDialog) : m_components(MakeGraph(shape, count, work))
     {
         vell::AppServices services;
         if (withDialog) {
@@ -114,8 +176,6 @@ public:
         vell::SetAppServices(services);
         m_scheduler = std::make_unique<CDS_CalculationScheduler>();
         vell::SetAppServices({});
-        for (int i = 0; i < count; ++i)
-            m_components.emplace_back(new BenchComponent(work));
     }
 
     // One run of the current iteration: threads started, every component calculated, threads joined.
@@ -140,27 +200,41 @@ private:
     BenchDialog* m_dialog = nullptr;
 };
 
-// Arguments: the number of workers, and 1 for a run whose dialog handles every message on this
-// thread as the user interface does, 0 for the scheduler's own cost (its messages go nowhere).
-void BM_SchedulerDispatch(benchmark::State& state)
+void CountComponents(benchmark::State& state, int count)
 {
-    SchedulerRun run(kTrivialComponents, 0.0, state.range(1) != 0);
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["us_per_component"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Arguments: the number of workers, the number of components, and 1 for a run whose dialog handles
+// every message on this thread as the user interface does, 0 for the scheduler's own cost (its
+// messages go nowhere).
+template <Shape shape>
+void BM_Scheduler(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(1));
+    SchedulerRun run(shape, count, 0.0, state.range(2) != 0);
     for (auto _ : state)
         run.Run(static_cast<int>(state.range(0)));
-    state.SetItemsProcessed(state.iterations() * kTrivialComponents);
-    state.counters["us_per_component"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTrivialComponents * 1e-6,
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    CountComponents(state, count);
 }
-BENCHMARK(BM_SchedulerDispatch)
-    ->ArgsProduct({{1, 4}, {0, 1}})
-    ->ArgNames({"workers", "dialog"})
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+
+void GraphArguments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgsProduct({{1, 4}, {250, 1000, 4000, 16000}, {0, 1}})
+        ->ArgNames({"workers", "components", "dialog"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_Scheduler, Shape::Independent)->Name("BM_SchedulerIndependent")->Apply(GraphArguments);
+BENCHMARK_TEMPLATE(BM_Scheduler, Shape::Chain)->Name("BM_SchedulerChain")->Apply(GraphArguments);
+BENCHMARK_TEMPLATE(BM_Scheduler, Shape::Layered)->Name("BM_SchedulerLayered")->Apply(GraphArguments);
 
 void BM_SchedulerTimedComponents(benchmark::State& state)
 {
-    SchedulerRun run(kTimedComponents, kWorkMilliseconds, state.range(1) != 0);
+    SchedulerRun run(Shape::Independent, kTimedComponents, kWorkMilliseconds, state.range(1) != 0);
     for (auto _ : state)
         run.Run(static_cast<int>(state.range(0)));
     state.SetItemsProcessed(state.iterations() * kTimedComponents);
@@ -171,16 +245,14 @@ BENCHMARK(BM_SchedulerTimedComponents)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The same graph of independent components on a flow graph: a start node feeding one node per
-// component, on at most `threads` threads.
-void FlowGraph(benchmark::State& state, int count, double work)
+// The same graph on a flow graph, on at most `threads` threads: a start node feeds every component
+// without upstream, and each link becomes an edge.
+void FlowGraph(benchmark::State& state, Shape shape, int count, double work)
 {
     namespace flow = oneapi::tbb::flow;
     const auto threads = static_cast<std::size_t>(state.range(0));
     oneapi::tbb::global_control limit(oneapi::tbb::global_control::max_allowed_parallelism, threads);
-    std::vector<ComponentPtr> components;
-    for (int i = 0; i < count; ++i)
-        components.emplace_back(new BenchComponent(work));
+    const std::vector<ComponentPtr> components = MakeGraph(shape, count, work);
 
     flow::graph graph;
     flow::broadcast_node<flow::continue_msg> start(graph);
@@ -195,24 +267,44 @@ void FlowGraph(benchmark::State& state, int count, double work)
                 target->SetState(CALC_STATE_IDLE);
                 return flow::continue_msg();
             }));
-        flow::make_edge(start, *nodes.back());
+    }
+    std::unordered_map<BenchComponent*, std::size_t> position;
+    for (std::size_t i = 0; i < components.size(); ++i)
+        position.emplace(components[i].get(), i);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        const auto& upstream = components[i]->Upstream();
+        if (upstream.empty())
+            flow::make_edge(start, *nodes[i]);
+        for (BenchComponent* from : upstream)
+            flow::make_edge(*nodes[position.at(from)], *nodes[i]);
     }
     for (auto _ : state) {
         start.try_put(flow::continue_msg());
         graph.wait_for_all();
     }
-    state.SetItemsProcessed(state.iterations() * count);
+    CountComponents(state, count);
 }
 
-void BM_FlowGraphDispatch(benchmark::State& state)
+template <Shape shape>
+void BM_FlowGraph(benchmark::State& state)
 {
-    FlowGraph(state, kTrivialComponents, 0.0);
+    FlowGraph(state, shape, static_cast<int>(state.range(1)), 0.0);
 }
-BENCHMARK(BM_FlowGraphDispatch)->Arg(1)->Arg(4)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void FlowGraphArguments(benchmark::internal::Benchmark* benchmark)
+{
+    benchmark->ArgsProduct({{1, 4}, {250, 1000, 4000, 16000}})
+        ->ArgNames({"threads", "components"})
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+}
+BENCHMARK_TEMPLATE(BM_FlowGraph, Shape::Independent)->Name("BM_FlowGraphIndependent")->Apply(FlowGraphArguments);
+BENCHMARK_TEMPLATE(BM_FlowGraph, Shape::Chain)->Name("BM_FlowGraphChain")->Apply(FlowGraphArguments);
+BENCHMARK_TEMPLATE(BM_FlowGraph, Shape::Layered)->Name("BM_FlowGraphLayered")->Apply(FlowGraphArguments);
 
 void BM_FlowGraphTimedComponents(benchmark::State& state)
 {
-    FlowGraph(state, kTimedComponents, kWorkMilliseconds);
+    FlowGraph(state, Shape::Independent, kTimedComponents, kWorkMilliseconds);
 }
 BENCHMARK(BM_FlowGraphTimedComponents)
     ->Arg(1)

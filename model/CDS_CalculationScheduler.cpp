@@ -4,6 +4,9 @@
 #include "framework/ICIDF.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IOutputPort.h"
+#include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler_p.h"
 #include "model/CDS_DesignVersion.h"
@@ -18,6 +21,8 @@
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
+#include <utility>
 
 namespace {
 
@@ -41,6 +46,25 @@ bool AddSubsystemComponents(IExtObject* object, CDS_CalculationScheduler& schedu
     return true;
 }
 
+// How long a thread that runs out of work keeps looking before it falls asleep. A hand-over between
+// the dispatcher and a worker takes a few microseconds when both are awake, while waking a thread
+// that sleeps costs as much again on every hand-over (tens of microseconds in a virtual machine), so
+// a chain of short components would wait mostly for wake-ups.
+constexpr std::chrono::microseconds kHandOverSpin{20};
+
+// Looks at `due` until it answers true or the spin time is over; only a hint, after which the caller
+// waits for its condition under the lock as ever.
+template <typename Due>
+void SpinBriefly(Due due)
+{
+    const auto until = std::chrono::steady_clock::now() + kHandOverSpin;
+    while (!due() && std::chrono::steady_clock::now() < until) {
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+}
+
 CString JoinNames(const std::vector<CString>& names)
 {
     CString joined;
@@ -56,15 +80,172 @@ CString JoinNames(const std::vector<CString>& names)
 
 namespace vell::detail {
 
+namespace {
+
+bool IsIdleAndReady(ICIDF* component)
+{
+    return component->GetState() == CALC_STATE_IDLE && component->IsReady();
+}
+
+template <typename Interface>
+Interface* Borrow(IUnknown* object, REFIID riid)
+{
+    Interface* answer = nullptr;
+    if (FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || answer == nullptr)
+        return nullptr;
+    answer->Release();
+    return answer;
+}
+
+} // namespace
+
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components)
 {
     std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        ICIDF* component = components[i];
-        if (component->GetState() == CALC_STATE_IDLE && component->IsReady())
+        if (IsIdleAndReady(components[i]))
             ready.push_back(i);
     }
     return ready;
+}
+
+std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components,
+                                             const std::vector<std::size_t>& positions)
+{
+    std::vector<std::size_t> ready;
+    for (const std::size_t i : positions) {
+        if (IsIdleAndReady(components[i]))
+            ready.push_back(i);
+    }
+    return ready;
+}
+
+ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
+{
+    // A port names its owner by the owner's IExtObject; the listed pointers are ICIDF. Sorted by
+    // object, for the lookup of each link's far end.
+    std::vector<std::pair<IExtObject*, std::size_t>> positionOf;
+    positionOf.reserve(components.size());
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        if (IExtObject* object = Borrow<IExtObject>(components[i], IID_IExtObject))
+            positionOf.emplace_back(object, i);
+    }
+    std::sort(positionOf.begin(), positionOf.end());
+    const auto findPosition = [&positionOf](IExtObject* object) {
+        const auto found = std::lower_bound(positionOf.begin(), positionOf.end(),
+                                            std::pair<IExtObject*, std::size_t>(object, 0));
+        return found != positionOf.end() && found->first == object ? found : positionOf.end();
+    };
+    ComponentLinks links;
+    links.first.reserve(components.size() + 1);
+    links.feedsUnlisted.assign(components.size(), false);
+    for (std::size_t i = 0; i < components.size(); ++i) {
+        links.first.push_back(links.targets.size());
+        IComponent* component = Borrow<IComponent>(components[i], IID_IComponent);
+        IExtObjectMgr* ports = component != nullptr ? component->GetPorts() : nullptr;
+        for (POSITION position = ports != nullptr ? ports->GetHeadPosition() : nullptr; position != nullptr;) {
+            IExtObject* port = ports->GetNext(position);
+            IOutputPort* output = Borrow<IOutputPort>(port, IID_IOutputPort);
+            IPort* asPort = output != nullptr ? Borrow<IPort>(port, IID_IPort) : nullptr;
+            if (asPort == nullptr)
+                continue;
+            if (output->GetFanout() != nullptr)
+                links.feedsUnlisted[i] = true;
+            IPort* other = asPort->GetConnectedPort();
+            if (other == nullptr)
+                continue;
+            const auto found = findPosition(other->GetOwner());
+            if (found == positionOf.end()) {
+                links.feedsUnlisted[i] = true;
+                continue;
+            }
+            links.targets.push_back(found->second);
+        }
+        const auto begin = links.targets.begin() + static_cast<std::ptrdiff_t>(links.first.back());
+        std::sort(begin, links.targets.end());
+        links.targets.erase(std::unique(begin, links.targets.end()), links.targets.end());
+    }
+    links.first.push_back(links.targets.size());
+    return links;
+}
+
+ScanCandidates::ScanCandidates(ComponentLinks links)
+    : m_Links(std::move(links)), m_Queued(m_Links.Size(), false), m_IsCandidate(m_Links.Size(), false)
+{
+    std::vector<bool> fed(m_Links.Size(), false);
+    for (const std::size_t target : m_Links.targets)
+        fed[target] = true;
+    for (std::size_t i = 0; i < fed.size(); ++i) {
+        if (!fed[i])
+            m_Unlinked.push_back(i);
+    }
+}
+
+void ScanCandidates::Finished(std::size_t position)
+{
+    assert(position < m_Links.Size() && "a finished component of this dispatch loop");
+    if (m_Links.feedsUnlisted[position]) {
+        m_bAll = true;
+        return;
+    }
+    const auto add = [this](std::size_t candidate) {
+        if (m_IsCandidate[candidate])
+            return;
+        m_IsCandidate[candidate] = true;
+        m_Candidates.push_back(candidate);
+    };
+    // A component that keeps answering ready after its calculation is queued again.
+    add(position);
+    for (std::size_t i = m_Links.first[position]; i < m_Links.first[position + 1]; ++i)
+        add(m_Links.targets[i]);
+}
+
+void ScanCandidates::Queued(std::size_t position)
+{
+    m_Queued[position] = true;
+}
+
+void ScanCandidates::AskRest()
+{
+    m_bRest = true;
+}
+
+const std::vector<std::size_t>& ScanCandidates::Take()
+{
+    m_bTookRest = m_bAll || m_bRest;
+    if (m_bTookRest) {
+        // Nothing has finished since the last scan: what it asked answers the same.
+        std::vector<bool> skip(m_Links.Size(), false);
+        if (!m_bAll) {
+            for (const std::size_t position : m_Scan)
+                skip[position] = true;
+        }
+        m_Scan.clear();
+        for (std::size_t i = 0; i < m_Links.Size(); ++i) {
+            if (!skip[i])
+                m_Scan.push_back(i);
+        }
+        for (const std::size_t candidate : m_Candidates)
+            m_IsCandidate[candidate] = false;
+        m_Candidates.clear();
+        m_bAll = false;
+        m_bRest = false;
+    } else {
+        TakeTargeted();
+    }
+    return m_Scan;
+}
+
+void ScanCandidates::TakeTargeted()
+{
+    std::erase_if(m_Unlinked, [this](std::size_t position) { return m_Queued[position]; });
+    std::sort(m_Candidates.begin(), m_Candidates.end());
+    m_Scan.clear();
+    std::set_union(m_Candidates.begin(), m_Candidates.end(), m_Unlinked.begin(), m_Unlinked.end(),
+                   std::back_inserter(m_Scan));
+    for (const std::size_t candidate : m_Candidates)
+        m_IsCandidate[candidate] = false;
+    m_Candidates.clear();
 }
 
 } // namespace vell::detail
@@ -78,8 +259,10 @@ struct CDS_CalculationScheduler::RunThread {
 
     // Guarded by the scheduler's mutex.
     bool exited = false;
-    // The component the worker holds, from taking it until its reports are sent.
+    // The component the worker holds, from taking it until its reports are sent, and its position
+    // in the dispatcher's list.
     ICIDF* held = nullptr;
+    std::size_t heldPosition = 0;
     // The thread that stopped the run was handling a message of this one, which therefore goes on
     // only once that handler has returned: nothing may wait for it until then.
     bool blocksStopper = false;
@@ -245,11 +428,14 @@ void CDS_CalculationScheduler::StartThreads()
         m_bStopRequested = false;
         m_bRunActive = true;
         m_Ready.clear();
+        m_nQueued = 0;
         m_WorkerHandles.clear();
         m_nGeneration = 0;
+        m_nFinishes = 0;
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
+        m_Finished.clear();
         workers = std::max(1, m_Options.workerCount);
     }
     // Read by the control thread only, which starts after them.
@@ -355,6 +541,7 @@ void CDS_CalculationScheduler::RequestStop()
         }
         m_bStopRequested = true;
         m_Ready.clear();
+        m_nQueued = 0;
     }
     m_workAvailable.notify_all();
     m_dispatcherWake.notify_all();
@@ -647,30 +834,54 @@ void CDS_CalculationScheduler::Dispatch()
             return;
         m_Options.running = TRUE;
         m_bDispatching = true;
+        m_Finished.clear();
         components = m_Components;
     }
+    // Read after the parameter scripts ran; links do not change while components calculate.
+    vell::detail::ScanCandidates candidates(vell::detail::FindComponentLinks(components));
     std::vector<bool> queuedOnce(components.size(), false);
     bool stopped = false;
-    for (bool first = true;; first = false) {
+    bool wait = false;
+    std::uint64_t scanned = 0;
+    for (;;) {
+        if (wait) {
+            SpinBriefly([this, scanned] { return m_bStopRequested || m_nFinishes.load() != scanned; });
+        }
         {
             std::unique_lock lock(m_mutex);
-            if (!first)
+            if (wait)
                 m_dispatcherWake.wait(lock, [this] { return DispatcherMayScan(); });
             if (m_bStopRequested) {
                 stopped = true;
                 break;
             }
             m_nScannedGeneration = m_nGeneration;
+            scanned = m_nGeneration;
+            for (const std::size_t position : m_Finished)
+                candidates.Finished(position);
+            m_Finished.clear();
         }
-        const bool pushed = PushReady(components, vell::detail::FindReadyComponents(components), queuedOnce);
+        const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(components, candidates.Take());
+        const bool pushed = PushReady(components, ready, queuedOnce);
+        for (const std::size_t position : ready) {
+            if (queuedOnce[position])
+                candidates.Queued(position);
+        }
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested) {
             stopped = true;
             break;
         }
         // Nothing queued, calculating or reporting, and nothing finished since the scan began.
-        if (!pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration)
+        const bool idle = !pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration;
+        wait = !idle;
+        if (!idle)
+            continue;
+        if (candidates.TookRest())
             break;
+        // Something may have become ready other than through a link: the rest of the list decides,
+        // at once.
+        candidates.AskRest();
     }
     if (stopped) {
         // The components taken before the stop have their reports sent before the iteration ends.
@@ -690,7 +901,7 @@ void CDS_CalculationScheduler::Dispatch()
 bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                          const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce)
 {
-    std::vector<ICIDF*> batch;
+    std::vector<QueuedComponent> batch;
     {
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
@@ -703,23 +914,28 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                           [component](const auto& thread) { return thread->held == component; });
             if (held)
                 continue;
-            batch.push_back(component);
+            batch.push_back({component, i});
             queuedOnce[i] = true;
         }
     }
     if (batch.empty())
         return false;
-    for (ICIDF* component : batch)
-        component->SetState(CALC_STATE_QUEUED);
+    for (const QueuedComponent& queued : batch)
+        queued.component->SetState(CALC_STATE_QUEUED);
+    std::size_t toWake = 0;
     {
         std::lock_guard lock(m_mutex);
         if (m_bStopRequested)
             return false;
         m_Ready.insert(m_Ready.end(), batch.begin(), batch.end());
+        m_nQueued = m_Ready.size();
+        // A worker still looking for work takes a component without being woken.
+        const auto looking = static_cast<std::size_t>(m_nLookingWorkers.load());
+        toWake = std::min(batch.size(), m_Ready.size() > looking ? m_Ready.size() - looking : 0);
     }
-    if (batch.size() == 1)
+    if (toWake == 1)
         m_workAvailable.notify_one();
-    else
+    else if (toWake > 1)
         m_workAvailable.notify_all();
     return true;
 }
@@ -872,16 +1088,26 @@ void CDS_CalculationScheduler::RunWorker(RunThread& self)
 
 ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
 {
+    ++m_nLookingWorkers;
+    SpinBriefly([this] { return m_bStopRequested || m_nQueued.load() > 0; });
     std::unique_lock lock(m_mutex);
+    // Counted until here: a component queued meanwhile is seen by the wait's first check.
+    --m_nLookingWorkers;
     m_workAvailable.wait(lock, [this] { return m_bStopRequested || (!m_Options.paused && !m_Ready.empty()); });
     if (m_bStopRequested)
         return nullptr;
-    ICIDF* component = m_Ready.front();
+    const QueuedComponent queued = m_Ready.front();
     m_Ready.pop_front();
-    self.held = component;
+    m_nQueued = m_Ready.size();
+    self.held = queued.component;
+    self.heldPosition = queued.position;
     ++m_nInFlight;
-    WakeDispatcherIfDue();
-    return component;
+    const bool wake = IsDispatcherDue();
+    lock.unlock();
+    // Woken after the lock is left, so that the dispatcher does not wake only to wait for it.
+    if (wake)
+        m_dispatcherWake.notify_one();
+    return queued.component;
 }
 
 void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CString& text)
@@ -935,11 +1161,19 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
 
 void CDS_CalculationScheduler::FinishComponent(RunThread& self)
 {
-    std::lock_guard lock(m_mutex);
-    self.held = nullptr;
-    --m_nInFlight;
-    ++m_nGeneration;
-    WakeDispatcherIfDue();
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_bDispatching)
+            m_Finished.push_back(self.heldPosition);
+        self.held = nullptr;
+        --m_nInFlight;
+        ++m_nGeneration;
+        m_nFinishes = m_nGeneration;
+        wake = IsDispatcherDue();
+    }
+    if (wake)
+        m_dispatcherWake.notify_one();
 }
 
 void CDS_CalculationScheduler::AnnounceExit(RunThread& self)
@@ -970,8 +1204,7 @@ bool CDS_CalculationScheduler::AreTakenComponentsReported() const
                        [](const auto& thread) { return thread->held == nullptr || thread->blocksStopper; });
 }
 
-void CDS_CalculationScheduler::WakeDispatcherIfDue()
+bool CDS_CalculationScheduler::IsDispatcherDue() const
 {
-    if (m_bDispatching && DispatcherMayScan())
-        m_dispatcherWake.notify_one();
+    return m_bDispatching && DispatcherMayScan();
 }

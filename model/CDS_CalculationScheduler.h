@@ -23,6 +23,9 @@
 //   by a worker whose error report the stopping thread is handling (that is its last message);
 // - the user-interface thread waits for the threads to end only in Abort, WaitForThreads, the next
 //   start and the destructor, handling the messages sent to it meanwhile.
+// A worker or the dispatcher that runs out of work watches for it for some microseconds before it
+// waits: hand-overs in a chain of short components then need no wake-up. The wait with its
+// predicate under the mutex decides as ever.
 #pragma once
 
 #include "platform/base/CObject.h"
@@ -289,7 +292,7 @@ private:
     bool HasRoom() const;
     bool DispatcherMayScan() const;
     bool AreTakenComponentsReported() const;
-    void WakeDispatcherIfDue();
+    bool IsDispatcherDue() const;
 
     // What went wrong in a run without stopping it, told before its closing line: per design
     // version, the components that never became ready in an iteration, or the optimizations that
@@ -311,7 +314,12 @@ private:
     ICalculationDocument* m_pDocument = nullptr;
     CDS_DesignVersion* m_pDesignVersion = nullptr;
     std::vector<ICIDF*> m_Components;
-    std::deque<ICIDF*> m_Ready;
+    // A component handed to the workers, with its position in the dispatcher's list.
+    struct QueuedComponent {
+        ICIDF* component;
+        std::size_t position;
+    };
+    std::deque<QueuedComponent> m_Ready;
     // Every thread not yet joined, of this run and of earlier ones.
     std::vector<std::unique_ptr<RunThread>> m_Threads;
     // This run's workers in creation order, for GetWorkerIndex.
@@ -327,9 +335,17 @@ private:
     // Bumped whenever a worker has finished a component; the dispatcher scans again after it.
     std::uint64_t m_nGeneration = 0;
     std::uint64_t m_nScannedGeneration = 0;
+    // Copies of the generation and of the length of the ready queue, written under the mutex, that
+    // a thread about to wait glances at without it.
+    std::atomic<std::uint64_t> m_nFinishes = 0;
+    std::atomic<std::size_t> m_nQueued = 0;
+    // Workers between running out of work and looking at the queue under the mutex.
+    std::atomic<int> m_nLookingWorkers = 0;
     bool m_bDispatching = false;
     // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;
+    // The positions of the components finished since the dispatcher last looked, in finishing order.
+    std::vector<std::size_t> m_Finished;
     // The thread that joins, woken by every thread that ends; 0 while nobody joins.
     DWORD m_dwJoiner = 0;
     // Control thread only, set up before it starts: the project's design versions at Start.

@@ -1,5 +1,6 @@
 #include "model/CDS_CalculationScheduler.h"
 
+#include "framework/CDS_Port.h"
 #include "framework/IPort.h"
 #include "framework/IResult.h"
 #include "model/CDS_CalculationScheduler_p.h"
@@ -13,9 +14,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,277 @@ TEST_F(SchedulerTest, OneWorkerCalculatesInTheOrderComponentsBecomeReady)
     EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
                                     Calculated("C"), Calculated("B"), Calculated("D"),
                                     {"end of iteration", "design version done", "finished", kDone}}));
+}
+
+// Links a new output port of `from` to a new input port of `to`, which then comes after `from`.
+void Wire(Step& from, Step& to)
+{
+    IPort* out = from.AddPort(PORT_SIDE_RIGHT, 0.5, "Out", 1, &GUID_AnySignal);
+    IPort* in = to.AddPort(PORT_SIDE_LEFT, 0.5, "In", 0, &GUID_AnySignal);
+    ASSERT_TRUE(out != nullptr && in != nullptr && out->Connect(in, FALSE));
+    to.After({&from});
+}
+
+// A graph of steps by name: listed in the order given, linked through ports, and waiting for others
+// without a link.
+struct GraphShape {
+    const char* name;
+    std::vector<std::string> listed;
+    std::vector<std::pair<std::string, std::string>> links;
+    std::vector<std::pair<std::string, std::string>> unlinked;
+};
+
+std::map<std::string, Step*> AddShape(Project& project, const GraphShape& shape)
+{
+    std::map<std::string, Step*> steps;
+    for (const std::string& name : shape.listed)
+        steps[name] = project.AddStep(name.c_str());
+    for (const auto& [from, to] : shape.links)
+        Wire(*steps.at(from), *steps.at(to));
+    for (const auto& [from, to] : shape.unlinked)
+        steps.at(to)->After({steps.at(from)});
+    return steps;
+}
+
+TEST_F(SchedulerTest, OneWorkerCalculatesLinkedGraphsInTheOrderAScanOfTheListFindsThem)
+{
+    // With one worker the order is that of the scans of the list: each queues what became ready,
+    // in list order. A step that waits without a link is found by the scans as well.
+    struct Case {
+        GraphShape shape;
+        std::vector<std::string> order;
+    };
+    const std::vector<Case> cases{
+        {{"chain listed against the flow", {"D", "C", "B", "A"}, {{"A", "B"}, {"B", "C"}, {"C", "D"}}, {}},
+         {"A", "B", "C", "D"}},
+        {{"independent", {"P", "Q", "R"}, {}, {}}, {"P", "Q", "R"}},
+        {{"diamond listed bottom up", {"D", "C", "B", "A"}, {{"A", "B"}, {"A", "C"}, {"B", "D"}, {"C", "D"}}, {}},
+         {"A", "C", "B", "D"}},
+        {{"layers of three listed backwards",
+          {"a3", "a2", "a1", "b3", "b2", "b1", "c3", "c2", "c1"},
+          {{"a1", "b1"}, {"a2", "b2"}, {"a3", "b3"}, {"b1", "c1"}, {"b2", "c2"}, {"b3", "c3"}},
+          {}},
+         {"a3", "a2", "a1", "b3", "b2", "b1", "c3", "c2", "c1"}},
+        {{"a step waiting without a link", {"Z", "A", "B", "C"}, {{"A", "B"}, {"B", "C"}}, {{"B", "Z"}}},
+         {"A", "B", "Z", "C"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shape.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        AddShape(*project, c.shape);
+        project->Run(Scope::CurrentIteration, 1);
+
+        EXPECT_EQ(project->journal.Lines(), c.order);
+        std::vector<std::string> expected{"text Calculations started", IterationLine(1, 1), "started"};
+        for (const std::string& name : c.order) {
+            const std::vector<std::string> lines = Calculated(name);
+            expected.insert(expected.end(), lines.begin(), lines.end());
+        }
+        expected.insert(expected.end(), {"end of iteration", "design version done", "finished", kDone});
+        EXPECT_EQ(project->log, expected);
+    }
+}
+
+TEST_F(SchedulerTest, LinkedComponentsAreAskedWhenOneTheyAreLinkedFromFinishes)
+{
+    // Each step is asked whether it is ready a bounded number of times, however long the graph: in
+    // the first scan, after each finish of a step it is linked from, after its own, and in the scan
+    // of the rest of the list at the end.
+    struct Case {
+        const char* name;
+        int components;
+        int workers;
+        // The positions of the steps linked to the i-th.
+        std::function<std::vector<int>(int i)> upstream;
+    };
+    const std::vector<Case> cases{
+        {"chain of 300 listed against the flow, one worker", 300, 1,
+         [](int i) { return i + 1 < 300 ? std::vector<int>{i + 1} : std::vector<int>{}; }},
+        {"chain of 300, four workers", 300, 4,
+         [](int i) { return i > 0 ? std::vector<int>{i - 1} : std::vector<int>{}; }},
+        {"30 layers of ten, each fed by two of the layer before, four workers", 300, 4,
+         [](int i) {
+             const int layer = i / 10;
+             return layer == 0 ? std::vector<int>{}
+                               : std::vector<int>{(layer - 1) * 10 + i % 10, (layer - 1) * 10 + (i + 1) % 10};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        project.reset();
+        project = std::make_unique<Project>();
+        std::vector<Step*> steps;
+        for (int i = 0; i < c.components; ++i)
+            steps.push_back(project->AddStep(("S" + std::to_string(i)).c_str()));
+        for (int i = 0; i < c.components; ++i) {
+            for (const int up : c.upstream(i))
+                Wire(*steps[static_cast<std::size_t>(up)], *steps[static_cast<std::size_t>(i)]);
+        }
+        project->Run(Scope::CurrentIteration, c.workers);
+
+        ASSERT_EQ(project->journal.Lines().size(), static_cast<std::size_t>(c.components));
+        for (int i = 0; i < c.components; ++i) {
+            const int bound = static_cast<int>(c.upstream(i).size()) + 3;
+            ASSERT_LE(steps[static_cast<std::size_t>(i)]->readyAsked.load(), bound) << steps[static_cast<std::size_t>(i)]->Name();
+        }
+        EXPECT_EQ(project->log.back(), kDone);
+    }
+}
+
+// Stays ready for a second calculation in the iteration.
+class TwiceStep : public Step {
+public:
+    using Step::Step;
+    LONG Calculate() override
+    {
+        const LONG result = Step::Calculate();
+        if (++m_calculations < 2)
+            calculated = false;
+        return result;
+    }
+    LONG ResetCalculation() override
+    {
+        m_calculations = 0;
+        return Step::ResetCalculation();
+    }
+
+private:
+    int m_calculations = 0;
+};
+
+TEST(ScanCandidatesTest, ScansAfterAFinishQueueWhatAScanOfTheWholeListWouldInTheSameOrder)
+{
+    // The dispatch loop without threads: after some finishes the scan of the candidates is compared
+    // with a scan of the whole list at the same moment. Up to `workers` components calculate at
+    // once; how many of them finish before the next scan, and which, is drawn with a fixed seed.
+    struct Case {
+        const char* name;
+        int count;
+        // The positions linked to the i-th step, and those it waits for without a link.
+        std::function<std::vector<int>(int i)> links;
+        std::function<std::vector<int>(int i)> unlinked;
+        // A step that waits for a step it is not linked from while it is linked from another is found
+        // only once nothing is queued or calculating: then only the set calculated is compared.
+        bool sameAsWholeList;
+        // The position of a step that is ready for two calculations, -1 for none.
+        int twice = -1;
+    };
+    const auto none = [](int) { return std::vector<int>{}; };
+    const std::vector<Case> cases{
+        {"chain listed against the flow", 30, [](int i) { return i + 1 < 30 ? std::vector<int>{i + 1} : std::vector<int>{}; },
+         none, true},
+        {"independent", 20, none, none, true},
+        {"layers of four, each fed by two of the layer before", 24,
+         [](int i) {
+             const int layer = i / 4;
+             return layer == 0 ? std::vector<int>{}
+                               : std::vector<int>{(layer - 1) * 4 + i % 4, (layer - 1) * 4 + (i + 1) % 4};
+         },
+         none, true},
+        {"layers of four with a step calculated twice", 24,
+         [](int i) {
+             const int layer = i / 4;
+             return layer == 0 ? std::vector<int>{}
+                               : std::vector<int>{(layer - 1) * 4 + i % 4, (layer - 1) * 4 + (i + 1) % 4};
+         },
+         none, true, 9},
+        {"diamond listed bottom up", 4,
+         [](int i) {
+             const std::vector<std::vector<int>> edges{{1, 2}, {3}, {3}, {}};
+             return edges[static_cast<std::size_t>(i)];
+         },
+         none, true},
+        {"a chain and a step that waits for its middle without a link", 11,
+         [](int i) { return i >= 2 ? std::vector<int>{i - 1} : std::vector<int>{}; },
+         [](int i) { return i == 0 ? std::vector<int>{5} : std::vector<int>{}; }, true},
+        {"a linked step that also waits for a step without a link", 8,
+         [](int i) { return i >= 2 ? std::vector<int>{i - 1} : std::vector<int>{}; },
+         [](int i) { return i == 0 ? std::vector<int>{4} : std::vector<int>{}; }, false},
+    };
+    struct ReleaseStep {
+        void operator()(Step* step) const { step->Release(); }
+    };
+    for (const Case& c : cases) {
+        for (const int workers : {1, 2, 4}) {
+            for (unsigned seed = 1; seed <= 20; ++seed) {
+                SCOPED_TRACE(std::string(c.name) + ", workers " + std::to_string(workers) + ", seed " +
+                             std::to_string(seed));
+                Journal journal;
+                std::vector<std::unique_ptr<Step, ReleaseStep>> steps;
+                std::vector<ICIDF*> components;
+                for (int i = 0; i < c.count; ++i) {
+                    const std::string name = "S" + std::to_string(i);
+                    steps.emplace_back(i == c.twice ? new TwiceStep(name.c_str(), journal)
+                                                    : new Step(name.c_str(), journal));
+                    // Held as a sheet holds it: the scheduler's queries must not delete it.
+                    steps.back()->AddRef();
+                    components.push_back(steps.back().get());
+                }
+                for (int i = 0; i < c.count; ++i) {
+                    Step& step = *steps[static_cast<std::size_t>(i)];
+                    for (const int up : c.links(i))
+                        Wire(*steps[static_cast<std::size_t>(up)], step);
+                    for (const int up : c.unlinked(i))
+                        step.After({steps[static_cast<std::size_t>(up)].get()});
+                }
+
+                vell::detail::ScanCandidates candidates(vell::detail::FindComponentLinks(components));
+                std::mt19937 random(seed);
+                std::deque<std::size_t> queue;
+                std::vector<std::size_t> calculating;
+                for (;;) {
+                    const std::vector<std::size_t> whole = vell::detail::FindReadyComponents(components);
+                    const std::vector<std::size_t> ready =
+                        vell::detail::FindReadyComponents(components, candidates.Take());
+                    if (c.sameAsWholeList) {
+                        ASSERT_EQ(ready, whole);
+                    }
+                    for (const std::size_t position : ready) {
+                        components[position]->SetState(CALC_STATE_QUEUED);
+                        candidates.Queued(position);
+                        queue.push_back(position);
+                    }
+                    while (calculating.size() < static_cast<std::size_t>(workers) && !queue.empty()) {
+                        components[queue.front()]->SetState(CALC_STATE_CALCULATING);
+                        calculating.push_back(queue.front());
+                        queue.pop_front();
+                    }
+                    if (calculating.empty()) {
+                        if (candidates.TookRest())
+                            break;
+                        candidates.AskRest();
+                        continue;
+                    }
+                    // Several may finish before the dispatcher looks again.
+                    for (std::size_t n = 1 + random() % calculating.size(); n > 0; --n) {
+                        const auto next =
+                            calculating.begin() + static_cast<std::ptrdiff_t>(random() % calculating.size());
+                        const std::size_t finished = *next;
+                        calculating.erase(next);
+                        components[finished]->Calculate();
+                        components[finished]->SetState(CALC_STATE_IDLE);
+                        candidates.Finished(finished);
+                    }
+                }
+
+                // The first calculation of each.
+                std::map<std::string, std::size_t> position;
+                const std::vector<std::string> order = journal.Lines();
+                for (std::size_t i = order.size(); i-- > 0;)
+                    position[order[i]] = i;
+                ASSERT_EQ(order.size(), static_cast<std::size_t>(c.twice >= 0 ? c.count + 1 : c.count));
+                ASSERT_EQ(position.size(), static_cast<std::size_t>(c.count));
+                for (int i = 0; i < c.count; ++i) {
+                    std::vector<int> upstream = c.links(i);
+                    const std::vector<int> unlinked = c.unlinked(i);
+                    upstream.insert(upstream.end(), unlinked.begin(), unlinked.end());
+                    for (const int up : upstream)
+                        EXPECT_LT(position["S" + std::to_string(up)], position["S" + std::to_string(i)]);
+                }
+            }
+        }
+    }
 }
 
 TEST_F(SchedulerTest, EveryComponentIsCalculatedOnceAfterWhatItNeeds)
