@@ -87,16 +87,6 @@ bool IsIdleAndReady(ICIDF* component)
     return component->GetState() == CALC_STATE_IDLE && component->IsReady();
 }
 
-template <typename Interface>
-Interface* Borrow(IUnknown* object, REFIID riid)
-{
-    Interface* answer = nullptr;
-    if (FAILED(object->QueryInterface(riid, reinterpret_cast<void**>(&answer))) || answer == nullptr)
-        return nullptr;
-    answer->Release();
-    return answer;
-}
-
 } // namespace
 
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components)
@@ -127,7 +117,7 @@ ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
     std::vector<std::pair<IExtObject*, std::size_t>> positionOf;
     positionOf.reserve(components.size());
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (IExtObject* object = Borrow<IExtObject>(components[i], IID_IExtObject))
+        if (IExtObject* object = vell::QueryBorrowed<IExtObject>(components[i], IID_IExtObject))
             positionOf.emplace_back(object, i);
     }
     std::sort(positionOf.begin(), positionOf.end());
@@ -141,12 +131,12 @@ ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
     links.feedsUnlisted.assign(components.size(), false);
     for (std::size_t i = 0; i < components.size(); ++i) {
         links.first.push_back(links.targets.size());
-        IComponent* component = Borrow<IComponent>(components[i], IID_IComponent);
+        IComponent* component = vell::QueryBorrowed<IComponent>(components[i], IID_IComponent);
         IExtObjectMgr* ports = component != nullptr ? component->GetPorts() : nullptr;
         for (POSITION position = ports != nullptr ? ports->GetHeadPosition() : nullptr; position != nullptr;) {
             IExtObject* port = ports->GetNext(position);
-            IOutputPort* output = Borrow<IOutputPort>(port, IID_IOutputPort);
-            IPort* asPort = output != nullptr ? Borrow<IPort>(port, IID_IPort) : nullptr;
+            IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
+            IPort* asPort = output != nullptr ? vell::QueryBorrowed<IPort>(port, IID_IPort) : nullptr;
             if (asPort == nullptr)
                 continue;
             if (output->GetFanout() != nullptr)
