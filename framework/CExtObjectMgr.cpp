@@ -55,6 +55,7 @@ int CExtObjectMgr::AddHeadObject(CExtObject* child)
 {
     assert(child && "a container lists no null child");
     m_children.AddHead(child);
+    OnChildListed(child);
     return static_cast<int>(m_children.GetCount());
 }
 
@@ -62,6 +63,7 @@ int CExtObjectMgr::AddTailObject(CExtObject* child)
 {
     assert(child && "a container lists no null child");
     m_children.AddTail(child);
+    OnChildListed(child);
     return static_cast<int>(m_children.GetCount());
 }
 
@@ -73,6 +75,7 @@ DWORD CExtObjectMgr::AddTailNumbered(CExtObject* child)
     const bool full = GetMaxNumber() > 0 && GetFreeNumber() == 0;
     if (full) {
         m_children.RemoveTail();
+        OnChildUnlisted(child);
         return 0;
     }
     return InitChild(child);
@@ -81,13 +84,13 @@ DWORD CExtObjectMgr::AddTailNumbered(CExtObject* child)
 int CExtObjectMgr::GetFreeNumber()
 {
     int candidate = m_nNextFreeNumber;
-    if (FindByNumber(candidate) == nullptr)
+    if (!IsNumberTaken(candidate))
         return candidate;
     const int maximum = GetMaxNumber();
     for (int tried = 0; tried < maximum; ++tried) {
         if (++candidate > maximum)
             candidate = 1;
-        if (FindByNumber(candidate) == nullptr) {
+        if (!IsNumberTaken(candidate)) {
             m_nNextFreeNumber = candidate;
             return candidate;
         }
@@ -154,8 +157,11 @@ void CExtObjectMgr::LoadChildren(CArchive& ar)
         ThrowCorruptArchive(ar, CorruptCount("object list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChildRecord);
 
-    while (m_children.GetCount() > count)
-        DiscardSurplusChild(m_children.RemoveTail());
+    while (m_children.GetCount() > count) {
+        CExtObject* surplus = m_children.RemoveTail();
+        OnChildUnlisted(surplus);
+        DiscardSurplusChild(surplus);
+    }
     if (m_children.GetCount() < count)
         CreateChildren(count - static_cast<int>(m_children.GetCount()));
     for (POSITION position = m_children.GetHeadPosition(); position;)
@@ -308,21 +314,25 @@ void CExtObjectMgr::ResetNumbering()
 
 void CExtObjectMgr::RemoveAt(POSITION position)
 {
-    m_children.RemoveAt(position);
+    UnlinkAt(position);
 }
 
 IExtObject* CExtObjectMgr::RemoveTail()
 {
     if (m_children.IsEmpty())
         return nullptr;
-    return m_children.RemoveTail();
+    CExtObject* child = m_children.RemoveTail();
+    OnChildUnlisted(child);
+    return child;
 }
 
 IExtObject* CExtObjectMgr::RemoveHead()
 {
     if (m_children.IsEmpty())
         return nullptr;
-    return m_children.RemoveHead();
+    CExtObject* child = m_children.RemoveHead();
+    OnChildUnlisted(child);
+    return child;
 }
 
 BOOL CExtObjectMgr::IsEmpty()
@@ -392,13 +402,18 @@ BOOL CExtObjectMgr::Remove(IExtObject* child)
 
 void CExtObjectMgr::RemoveAll()
 {
+    for (POSITION position = m_children.GetHeadPosition(); position;)
+        OnChildUnlisted(m_children.GetNext(position));
     m_children.RemoveAll();
 }
 
 void CExtObjectMgr::DeleteAll()
 {
-    for (POSITION position = m_children.GetHeadPosition(); position;)
-        delete m_children.GetNext(position);
+    for (POSITION position = m_children.GetHeadPosition(); position;) {
+        CExtObject* child = m_children.GetNext(position);
+        OnChildUnlisted(child);
+        delete child;
+    }
     m_children.RemoveAll();
 }
 
@@ -499,7 +514,9 @@ POSITION CExtObjectMgr::InsertBefore(int index, IExtObject* child)
     CExtObject* const object = ObjectOf(child);
     assert(object && "a container lists no null child");
     const POSITION at = m_children.FindIndex(index);
-    return at ? m_children.InsertBefore(at, object) : m_children.AddTail(object);
+    const POSITION inserted = at ? m_children.InsertBefore(at, object) : m_children.AddTail(object);
+    OnChildListed(object);
+    return inserted;
 }
 
 POSITION CExtObjectMgr::InsertAfter(int index, IExtObject* child)
@@ -507,7 +524,9 @@ POSITION CExtObjectMgr::InsertAfter(int index, IExtObject* child)
     CExtObject* const object = ObjectOf(child);
     assert(object && "a container lists no null child");
     const POSITION at = m_children.FindIndex(index);
-    return at ? m_children.InsertAfter(at, object) : m_children.AddTail(object);
+    const POSITION inserted = at ? m_children.InsertAfter(at, object) : m_children.AddTail(object);
+    OnChildListed(object);
+    return inserted;
 }
 
 BOOL CExtObjectMgr::DeleteAt(POSITION position)
@@ -516,6 +535,7 @@ BOOL CExtObjectMgr::DeleteAt(POSITION position)
         return FALSE;
     CExtObject* const child = m_children.GetAt(position);
     m_children.RemoveAt(position);
+    OnChildUnlisted(child);
     delete child;
     return TRUE;
 }
@@ -524,6 +544,21 @@ BOOL CExtObjectMgr::UnlinkAt(POSITION position)
 {
     if (!position)
         return FALSE;
+    CExtObject* const child = m_children.GetAt(position);
     m_children.RemoveAt(position);
+    OnChildUnlisted(child);
     return TRUE;
+}
+
+BOOL CExtObjectMgr::IsNumberTaken(int number)
+{
+    return FindByNumber(number) != nullptr;
+}
+
+void CExtObjectMgr::OnChildListed(CExtObject*)
+{
+}
+
+void CExtObjectMgr::OnChildUnlisted(CExtObject*)
+{
 }

@@ -120,6 +120,15 @@ public:
     POSITION InsertBefore(int index, IExtObject* child) override;
     POSITION InsertAfter(int index, IExtObject* child) override;
 
+protected:
+    // Whether a child carries the number, for the free-number search; a container that can answer
+    // without a walk overrides it.
+    virtual BOOL IsNumberTaken(int number);
+    // Called when a child joins the list and when one leaves it (before it may be deleted), so that
+    // a derived container can keep an index of what it lists. Moves within the list call neither.
+    virtual void OnChildListed(CExtObject* child);
+    virtual void OnChildUnlisted(CExtObject* child);
+
 private:
     template <typename Match>
     POSITION FindFirst(Match match) const;
