@@ -206,14 +206,20 @@ public:
     }
 };
 
-// Places a component as the placement tool does: numbered in the design version, then listed.
-IExtObject* Place(CDS_Layout& layout, int index)
+// A component as the placement tool makes it, not yet numbered or listed.
+IExtObject* NewComponent(int index)
 {
     auto* component = new TrivialComponent;
     IExtObject* object = static_cast<IExtObject*>(static_cast<CExtObject*>(component));
     object->AddRef();
-    layout.ActiveAdopt(object);
     static_cast<ILayoutObject*>(component)->SetRect(CRect(index * 40, 0, index * 40 + 32, 32), FALSE);
+    return object;
+}
+
+// Places the component as the placement tool does: numbered in the design version, then listed.
+IExtObject* Place(CDS_Layout& layout, IExtObject* object)
+{
+    layout.ActiveAdopt(object);
     layout.AddTail(object);
     return object;
 }
@@ -221,7 +227,7 @@ IExtObject* Place(CDS_Layout& layout, int index)
 void Fill(CDS_Layout& layout, int count)
 {
     for (int i = 0; i < count; ++i)
-        Place(layout, i);
+        Place(layout, NewComponent(i));
 }
 
 // Time per element: the mean time of one element's share of the work.
@@ -240,13 +246,21 @@ void EditingSizes(benchmark::internal::Benchmark* benchmark)
     benchmark->Unit(benchmark::kMillisecond);
 }
 
+// Numbering and listing only: how long the allocator takes for many new objects depends on what
+// it was given back before, which is not the placing's doing.
 void BM_PlaceComponents(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     Project project;
     for (auto _ : state) {
+        state.PauseTiming();
         auto designVersion = std::make_unique<CDS_DesignVersion>();
-        Fill(*designVersion, count);
+        std::vector<IExtObject*> components;
+        for (int i = 0; i < count; ++i)
+            components.push_back(NewComponent(i));
+        state.ResumeTiming();
+        for (IExtObject* component : components)
+            Place(*designVersion, component);
         benchmark::DoNotOptimize(designVersion->GetCount());
         state.PauseTiming();
         designVersion.reset();
@@ -273,6 +287,26 @@ void BM_DuplicateDesignVersion(benchmark::State& state)
     ReportPerElement(state, count);
 }
 BENCHMARK(BM_DuplicateDesignVersion)->Apply(EditingSizes);
+
+// The copy of the sheet alone, numbering nothing: the part of duplicating that is cloning objects,
+// for comparison.
+void BM_CloneSheet(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& source = project.Current();
+    Fill(source, count);
+    for (auto _ : state) {
+        CDS_Layout copy;
+        copy.CopyFrom(source);
+        benchmark::DoNotOptimize(copy.GetCount());
+        state.PauseTiming();
+        copy.ReleaseAll();
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_CloneSheet)->Apply(EditingSizes);
 
 // The identifiers of the design version's numbered components, in list order.
 std::vector<DWORD> NumberedIDs(CDS_DesignVersion& designVersion)
@@ -350,7 +384,7 @@ void BM_UndoRedoLongHistory(benchmark::State& state)
     const int records = static_cast<int>(state.range(0));
     Project project;
     CDS_DesignVersion& designVersion = project.Current();
-    IExtObject* object = Place(designVersion, 0);
+    IExtObject* object = Place(designVersion, NewComponent(0));
     CDS_ComponentMgr selection;
     selection.AddTail(object);
     for (int i = 0; i < records; ++i) {
