@@ -1,12 +1,19 @@
 // Saving and loading a project-sized sheet: 10 000 components of the sample library in one chain of
-// links, through a memory file, as a project file's layouts are written and read.
+// links, through a memory file, as a project file's layouts are written and read. Then the editing
+// work that grows with the design: placing components, duplicating a design version, finding objects
+// by identifier and undoing through the history, each over a range of sizes and reported per element,
+// so that a cost that rises with the size shows as a rising time per element.
 #include "framework/CDS_Component.h"
 #include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Layout.h"
 #include "model/CDS_SignalLibraryMgr.h"
+#include "model/CDS_SystemManager.h"
+#include "model/CDS_UndoRedoMove.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
@@ -154,6 +161,252 @@ void BM_LoadSheet(benchmark::State& state)
                            benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond);
+
+// --- Editing at size -----------------------------------------------------------------------------
+
+// A project of one design version whose system manager is the active one, as the editor sees it.
+class Project : public ISystemManagerDocument {
+public:
+    Project() : m_previous(vell::GetAppServices())
+    {
+        m_systemManager.SetDocument(this);
+        vell::AppServices services = m_previous;
+        services.activeSystemManager = [this] { return &m_systemManager; };
+        vell::SetAppServices(services);
+    }
+    ~Project() { vell::SetAppServices(m_previous); }
+    Project(const Project&) = delete;
+    Project& operator=(const Project&) = delete;
+
+    CDS_DesignVersionMgr* GetDesignVersionMgr() override { return &m_designVersions; }
+    CDS_ViewMgr* GetViewMgr() override { return nullptr; }
+    BOOL GetSaveMonitorData() override { return FALSE; }
+    void SetModifiedFlag(BOOL) override {}
+    void UpdateAllViews() override {}
+    CDS_CalculationScheduler* GetCalculationScheduler() override { return nullptr; }
+
+    CDS_SystemManager& SystemManager() { return m_systemManager; }
+    CDS_DesignVersion& Current() { return *m_designVersions.GetCurrent(); }
+
+private:
+    vell::AppServices m_previous;
+    CDS_SystemManager m_systemManager;
+    CDS_DesignVersionMgr m_designVersions;
+};
+
+// A component with nothing of its own that copies itself, so that a design version holding it can be
+// duplicated.
+class TrivialComponent : public CDS_Component {
+public:
+    IExtObject* Clone() override
+    {
+        auto* copy = new TrivialComponent;
+        copy->CopyFrom(*this);
+        return static_cast<IExtObject*>(copy);
+    }
+};
+
+// A component as the placement tool makes it, not yet numbered or listed.
+IExtObject* NewComponent(int index)
+{
+    auto* component = new TrivialComponent;
+    IExtObject* object = static_cast<IExtObject*>(static_cast<CExtObject*>(component));
+    object->AddRef();
+    static_cast<ILayoutObject*>(component)->SetRect(CRect(index * 40, 0, index * 40 + 32, 32), FALSE);
+    return object;
+}
+
+// Places the component as the placement tool does: numbered in the design version, then listed.
+IExtObject* Place(CDS_Layout& layout, IExtObject* object)
+{
+    layout.ActiveAdopt(object);
+    layout.AddTail(object);
+    return object;
+}
+
+void Fill(CDS_Layout& layout, int count)
+{
+    for (int i = 0; i < count; ++i)
+        Place(layout, NewComponent(i));
+}
+
+// Time per element: the mean time of one element's share of the work.
+void ReportPerElement(benchmark::State& state, int64_t elementsPerIteration)
+{
+    state.counters["per element"] = benchmark::Counter(
+        static_cast<double>(elementsPerIteration) * static_cast<double>(state.iterations()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Design object numbers run to 4095: past that, placed components are left unnumbered.
+void EditingSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int size : {250, 1000, 4000, 16000})
+        benchmark->Arg(size);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+// Numbering and listing only: how long the allocator takes for many new objects depends on what
+// it was given back before, which is not the placing's doing.
+void BM_PlaceComponents(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto designVersion = std::make_unique<CDS_DesignVersion>();
+        std::vector<IExtObject*> components;
+        for (int i = 0; i < count; ++i)
+            components.push_back(NewComponent(i));
+        state.ResumeTiming();
+        for (IExtObject* component : components)
+            Place(*designVersion, component);
+        benchmark::DoNotOptimize(designVersion->GetCount());
+        state.PauseTiming();
+        designVersion.reset();
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_PlaceComponents)->Apply(EditingSizes);
+
+void BM_DuplicateDesignVersion(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion* source = &project.Current();
+    Fill(*source, count);
+    CDS_DesignVersionMgr* designVersions = project.GetDesignVersionMgr();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(designVersions->DuplicateCurrent("Copy"));
+        state.PauseTiming();
+        designVersions->DeleteCurrent();
+        designVersions->SetCurrent(source);
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_DuplicateDesignVersion)->Apply(EditingSizes);
+
+// The copy of the sheet alone, numbering nothing: the part of duplicating that is cloning objects,
+// for comparison.
+void BM_CloneSheet(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& source = project.Current();
+    Fill(source, count);
+    for (auto _ : state) {
+        CDS_Layout copy;
+        copy.CopyFrom(source);
+        benchmark::DoNotOptimize(copy.GetCount());
+        state.PauseTiming();
+        copy.ReleaseAll();
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_CloneSheet)->Apply(EditingSizes);
+
+// The identifiers of the design version's numbered components, in list order.
+std::vector<DWORD> NumberedIDs(CDS_DesignVersion& designVersion)
+{
+    std::vector<DWORD> ids;
+    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = designVersion.GetNext(position);
+        if (object->GetNumber() != 0)
+            ids.push_back(object->GetID());
+    }
+    return ids;
+}
+
+// One lookup per iteration, cycling through every numbered component, so that the time is the mean
+// over all places in the list.
+template <typename Lookup>
+void LookUpEveryComponent(benchmark::State& state, Lookup lookup)
+{
+    Project project;
+    Fill(project.Current(), static_cast<int>(state.range(0)));
+    const std::vector<DWORD> ids = NumberedIDs(project.Current());
+    size_t next = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lookup(project.SystemManager(), ids[next]));
+        next = next + 1 == ids.size() ? 0 : next + 1;
+    }
+}
+
+void BM_GetComponentFromID(benchmark::State& state)
+{
+    LookUpEveryComponent(state, [](CDS_SystemManager& manager, DWORD id) { return manager.GetComponentFromID(id); });
+}
+BENCHMARK(BM_GetComponentFromID)->Apply(EditingSizes)->Unit(benchmark::kMicrosecond);
+
+void BM_GetObjectFromID(benchmark::State& state)
+{
+    LookUpEveryComponent(state, [](CDS_SystemManager& manager, DWORD id) { return manager.GetObjectFromID(id); });
+}
+BENCHMARK(BM_GetObjectFromID)->Apply(EditingSizes)->Unit(benchmark::kMicrosecond);
+
+// Every object of the sheet moved at once, as a select-all drag records it; each iteration undoes
+// and redoes the move.
+void BM_UndoSelectAllMove(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& designVersion = project.Current();
+    Fill(designVersion, count);
+    CDS_ComponentMgr selection;
+    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
+        selection.AddTail(designVersion.GetNext(position));
+    auto* record = new CDS_UndoRedoMove;
+    record->SetOldPositions(&selection);
+    for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
+        auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
+        CRect rect = object->GetRect();
+        rect.OffsetRect(0, 100);
+        object->SetRect(rect, TRUE);
+    }
+    record->SetNewPositions(&selection);
+    selection.RemoveAll();
+    designVersion.AddUndoRecord(record);
+    for (auto _ : state) {
+        designVersion.Undo();
+        designVersion.Redo();
+    }
+    ReportPerElement(state, 2 * static_cast<int64_t>(count));
+}
+BENCHMARK(BM_UndoSelectAllMove)->Apply(EditingSizes);
+
+// A history of one-object moves as long as the size, on a sheet of one object; each iteration undoes
+// the whole history and redoes it.
+void BM_UndoRedoLongHistory(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& designVersion = project.Current();
+    IExtObject* object = Place(designVersion, NewComponent(0));
+    CDS_ComponentMgr selection;
+    selection.AddTail(object);
+    for (int i = 0; i < records; ++i) {
+        auto* record = new CDS_UndoRedoMove;
+        record->SetOldPositions(&selection);
+        auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
+        CRect rect = layoutObject->GetRect();
+        rect.OffsetRect(1, 0);
+        layoutObject->SetRect(rect, TRUE);
+        record->SetNewPositions(&selection);
+        designVersion.AddUndoRecord(record);
+    }
+    selection.RemoveAll();
+    for (auto _ : state) {
+        for (int i = 0; i < records; ++i)
+            designVersion.Undo();
+        for (int i = 0; i < records; ++i)
+            designVersion.Redo();
+    }
+    ReportPerElement(state, 2 * static_cast<int64_t>(records));
+}
+BENCHMARK(BM_UndoRedoLongHistory)->Apply(EditingSizes);
 
 } // namespace
 

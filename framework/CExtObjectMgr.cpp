@@ -43,15 +43,19 @@ CExtObjectMgr::~CExtObjectMgr()
 
 void CExtObjectMgr::DeleteChildren()
 {
-    for (POSITION position = m_children.GetHeadPosition(); position;)
-        delete m_children.GetNext(position);
+    for (POSITION position = m_children.GetHeadPosition(); position;) {
+        CExtObject* child = m_children.GetNext(position);
+        OnChildUnlisted(child);
+        delete child;
+    }
     m_children.RemoveAll();
 }
 
 void CExtObjectMgr::ReleaseChildren()
 {
     while (!m_children.IsEmpty()) {
-        IExtObject* child = m_children.RemoveHead();
+        CExtObject* child = m_children.RemoveHead();
+        OnChildUnlisted(child);
         if (m_pfnBeforeRelease)
             m_pfnBeforeRelease(child);
         child->Release();
@@ -87,6 +91,7 @@ int CExtObjectMgr::AddHeadObject(CExtObject* child)
 {
     assert(child && "a container lists no null child");
     m_children.AddHead(child);
+    OnChildListed(child);
     return static_cast<int>(m_children.GetCount());
 }
 
@@ -94,6 +99,7 @@ int CExtObjectMgr::AddTailObject(CExtObject* child)
 {
     assert(child && "a container lists no null child");
     m_children.AddTail(child);
+    OnChildListed(child);
     return static_cast<int>(m_children.GetCount());
 }
 
@@ -105,6 +111,7 @@ DWORD CExtObjectMgr::AddTailNumbered(CExtObject* child)
     const bool full = GetMaxNumber() > 0 && GetFreeNumber() == 0;
     if (full) {
         m_children.RemoveTail();
+        OnChildUnlisted(child);
         return 0;
     }
     return InitChild(child);
@@ -113,13 +120,13 @@ DWORD CExtObjectMgr::AddTailNumbered(CExtObject* child)
 int CExtObjectMgr::GetFreeNumber()
 {
     int candidate = m_nNextFreeNumber;
-    if (FindByNumber(candidate) == nullptr)
+    if (!IsNumberTaken(candidate))
         return candidate;
     const int maximum = GetMaxNumber();
     for (int tried = 0; tried < maximum; ++tried) {
         if (++candidate > maximum)
             candidate = 1;
-        if (FindByNumber(candidate) == nullptr) {
+        if (!IsNumberTaken(candidate)) {
             m_nNextFreeNumber = candidate;
             return candidate;
         }
@@ -190,8 +197,11 @@ void CExtObjectMgr::LoadChildren(CArchive& ar)
         ThrowCorruptArchive(ar, CorruptCount("object list", count));
     ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChildRecord);
 
-    while (m_children.GetCount() > count)
-        DiscardSurplusChild(m_children.RemoveTail());
+    while (m_children.GetCount() > count) {
+        CExtObject* surplus = m_children.RemoveTail();
+        OnChildUnlisted(surplus);
+        DiscardSurplusChild(surplus);
+    }
     if (m_children.GetCount() < count)
         CreateChildren(count - static_cast<int>(m_children.GetCount()));
     for (POSITION position = m_children.GetHeadPosition(); position;)
@@ -344,21 +354,25 @@ void CExtObjectMgr::ResetNumbering()
 
 void CExtObjectMgr::RemoveAt(POSITION position)
 {
-    m_children.RemoveAt(position);
+    UnlinkAt(position);
 }
 
 IExtObject* CExtObjectMgr::RemoveTail()
 {
     if (m_children.IsEmpty())
         return nullptr;
-    return m_children.RemoveTail();
+    CExtObject* child = m_children.RemoveTail();
+    OnChildUnlisted(child);
+    return child;
 }
 
 IExtObject* CExtObjectMgr::RemoveHead()
 {
     if (m_children.IsEmpty())
         return nullptr;
-    return m_children.RemoveHead();
+    CExtObject* child = m_children.RemoveHead();
+    OnChildUnlisted(child);
+    return child;
 }
 
 BOOL CExtObjectMgr::IsEmpty()
@@ -428,6 +442,8 @@ BOOL CExtObjectMgr::Remove(IExtObject* child)
 
 void CExtObjectMgr::RemoveAll()
 {
+    for (POSITION position = m_children.GetHeadPosition(); position;)
+        OnChildUnlisted(m_children.GetNext(position));
     m_children.RemoveAll();
 }
 
@@ -533,7 +549,9 @@ POSITION CExtObjectMgr::InsertBefore(int index, IExtObject* child)
     CExtObject* const object = ObjectOf(child);
     assert(object && "a container lists no null child");
     const POSITION at = m_children.FindIndex(index);
-    return at ? m_children.InsertBefore(at, object) : m_children.AddTail(object);
+    const POSITION inserted = at ? m_children.InsertBefore(at, object) : m_children.AddTail(object);
+    OnChildListed(object);
+    return inserted;
 }
 
 POSITION CExtObjectMgr::InsertAfter(int index, IExtObject* child)
@@ -541,7 +559,9 @@ POSITION CExtObjectMgr::InsertAfter(int index, IExtObject* child)
     CExtObject* const object = ObjectOf(child);
     assert(object && "a container lists no null child");
     const POSITION at = m_children.FindIndex(index);
-    return at ? m_children.InsertAfter(at, object) : m_children.AddTail(object);
+    const POSITION inserted = at ? m_children.InsertAfter(at, object) : m_children.AddTail(object);
+    OnChildListed(object);
+    return inserted;
 }
 
 BOOL CExtObjectMgr::DeleteAt(POSITION position)
@@ -550,6 +570,7 @@ BOOL CExtObjectMgr::DeleteAt(POSITION position)
         return FALSE;
     CExtObject* const child = m_children.GetAt(position);
     m_children.RemoveAt(position);
+    OnChildUnlisted(child);
     delete child;
     return TRUE;
 }
@@ -558,6 +579,21 @@ BOOL CExtObjectMgr::UnlinkAt(POSITION position)
 {
     if (!position)
         return FALSE;
+    CExtObject* const child = m_children.GetAt(position);
     m_children.RemoveAt(position);
+    OnChildUnlisted(child);
     return TRUE;
+}
+
+BOOL CExtObjectMgr::IsNumberTaken(int number)
+{
+    return FindByNumber(number) != nullptr;
+}
+
+void CExtObjectMgr::OnChildListed(CExtObject*)
+{
+}
+
+void CExtObjectMgr::OnChildUnlisted(CExtObject*)
+{
 }

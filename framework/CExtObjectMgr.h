@@ -142,6 +142,13 @@ protected:
     // Unlinks each child from the head, runs the release step on it and releases it, so that no
     // child's destructor meets a freed neighbour through this list.
     void ReleaseChildren();
+    // Whether a child carries the number, for the free-number search; a container that can answer
+    // without a walk overrides it.
+    virtual BOOL IsNumberTaken(int number);
+    // Called when a child joins the list and when one leaves it (before it may be deleted), so that
+    // a derived container can keep an index of what it lists. Moves within the list call neither.
+    virtual void OnChildListed(CExtObject* child);
+    virtual void OnChildUnlisted(CExtObject* child);
 
 private:
     template <typename Match>

@@ -8,8 +8,11 @@
 #include "model/CDS_UndoRedo.h"
 #include "model/IModelSystemManager.h"
 #include "model/IScriptFrame.h"
+#include "model/LayoutNumberIndex_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
+
+#include <functional>
 
 IMPLEMENT_DYNCREATE(CDS_Layout, CDS_ComponentMgr)
 
@@ -37,7 +40,16 @@ CDS_Layout::CDS_Layout()
     m_UndoRedoMgr.SetLayout(this);
 }
 
-CDS_Layout::~CDS_Layout() = default;
+CDS_Layout::~CDS_Layout()
+{
+    // A subsystem that outlives this sheet must not lead its inner sheet back here.
+    for (POSITION position = GetHeadPosition(); position != nullptr;) {
+        ISubsystem* subsystem = SubsystemOf(GetNext(position));
+        CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+        if (inner != nullptr && inner->m_pIndexParent == this)
+            inner->m_pIndexParent = nullptr;
+    }
+}
 
 void CDS_Layout::Serialize(CArchive& ar)
 {
@@ -73,6 +85,16 @@ IExtObject* CDS_Layout::Clone()
 }
 
 DWORD CDS_Layout::InitChild(CExtObject* child)
+{
+    IExtObject* object = child;
+    const int previous = object->GetNumber();
+    const DWORD id = NumberChild(child);
+    if (object->GetNumber() != previous)
+        NoteRenumbered(object);
+    return id;
+}
+
+DWORD CDS_Layout::NumberChild(CExtObject* child)
 {
     CDS_DesignVersion* designVersion = GetDesignVersion();
     if (designVersion == nullptr)
@@ -374,6 +396,31 @@ IExtObject* FindInTree(IExtObject* object, int number)
 
 IExtObject* CDS_Layout::FindByNumber(int number)
 {
+    LayoutNumberIndex* index = SheetNumberIndex();
+    if (index == nullptr)
+        return WalkByNumber(number);
+    IExtObject* only = nullptr;
+    switch (index->Find(number, only)) {
+    case LayoutNumberIndex::Match::None:
+        return FindInAdopting(number);
+    case LayoutNumberIndex::Match::One:
+        if (only->GetNumber() == number)
+            return only;
+        // Renumbered behind the index's back: it is built again at the next search.
+        m_pNumberIndex.reset();
+        return WalkByNumber(number);
+    case LayoutNumberIndex::Match::Several:
+        break;
+    }
+    // Only a walk in list order knows which of several comes first.
+    IExtObject* found = WalkByNumber(number);
+    if (found != nullptr)
+        index->NoteFound(number, found);
+    return found;
+}
+
+IExtObject* CDS_Layout::WalkByNumber(int number)
+{
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         if (IExtObject* found = FindInTree(GetNext(position), number))
             return found;
@@ -383,6 +430,147 @@ IExtObject* CDS_Layout::FindByNumber(int number)
             return found;
     }
     return nullptr;
+}
+
+IExtObject* CDS_Layout::FindInAdopting(int number)
+{
+    for (IExtObject* adopting : m_Adopting) {
+        // A subsystem pasted onto a sheet of this one is indexed here already.
+        ISubsystem* subsystem = SubsystemOf(adopting);
+        if (subsystem != nullptr && subsystem->GetInnerLayout()->IndexRoot() == this)
+            continue;
+        if (IExtObject* found = FindInTree(adopting, number))
+            return found;
+    }
+    return nullptr;
+}
+
+BOOL CDS_Layout::IsNumberTaken(int number)
+{
+    LayoutNumberIndex* index = SheetNumberIndex();
+    if (index == nullptr)
+        return FindByNumber(number) != nullptr;
+    return index->IsTaken(number) || FindInAdopting(number) != nullptr;
+}
+
+int CDS_Layout::GetFreeNumber()
+{
+    // The search would try every number in vain before it answers 0 (the next free number always
+    // lies between 1 and the maximum).
+    LayoutNumberIndex* index = SheetNumberIndex();
+    if (index != nullptr && index->AllNumbersTaken())
+        return 0;
+    return CDS_ComponentMgr::GetFreeNumber();
+}
+
+CDS_Layout* CDS_Layout::IndexRoot()
+{
+    CDS_Layout* root = this;
+    while (root->m_pIndexParent != nullptr)
+        root = root->m_pIndexParent;
+    return root;
+}
+
+LayoutNumberIndex* CDS_Layout::SheetNumberIndex()
+{
+    if (m_pIndexParent != nullptr)
+        return nullptr;
+    if (!m_pNumberIndex) {
+        auto index = std::make_unique<LayoutNumberIndex>(GetMaxNumber());
+        for (POSITION position = GetHeadPosition(); position != nullptr;)
+            IndexTree(*index, GetNext(position));
+        m_pNumberIndex = std::move(index);
+    }
+    return m_pNumberIndex.get();
+}
+
+void CDS_Layout::IndexTree(LayoutNumberIndex& index, IExtObject* object)
+{
+    index.Add(object, object->GetNumber());
+    ISubsystem* subsystem = SubsystemOf(object);
+    CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+    if (inner == nullptr)
+        return;
+    for (POSITION position = inner->GetHeadPosition(); position != nullptr;)
+        IndexTree(index, inner->GetNext(position));
+}
+
+void CDS_Layout::UnindexTree(LayoutNumberIndex& index, IExtObject* object)
+{
+    index.Remove(object);
+    ISubsystem* subsystem = SubsystemOf(object);
+    CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+    if (inner == nullptr)
+        return;
+    for (POSITION position = inner->GetHeadPosition(); position != nullptr;)
+        UnindexTree(index, inner->GetNext(position));
+}
+
+void CDS_Layout::OnChildListed(CExtObject* child)
+{
+    IExtObject* object = child;
+    ISubsystem* subsystem = SubsystemOf(object);
+    if (CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr) {
+        // What the inner sheet holds is indexed with this sheet's from now on.
+        inner->m_pIndexParent = this;
+        inner->m_pNumberIndex.reset();
+    }
+    if (LayoutNumberIndex* index = IndexRoot()->m_pNumberIndex.get())
+        IndexTree(*index, object);
+}
+
+void CDS_Layout::OnChildUnlisted(CExtObject* child)
+{
+    IExtObject* object = child;
+    if (LayoutNumberIndex* index = IndexRoot()->m_pNumberIndex.get())
+        UnindexTree(*index, object);
+    ISubsystem* subsystem = SubsystemOf(object);
+    CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+    if (inner != nullptr && inner->m_pIndexParent == this)
+        inner->m_pIndexParent = nullptr;
+}
+
+void CDS_Layout::NoteRenumbered(IExtObject* object)
+{
+    // Adopt is asked of the sheet that lists the object or is to list it, or of one in the same
+    // design version: the indexes of both trees are all that may hold it.
+    const int number = object->GetNumber();
+    for (CDS_Layout* root : {IndexRoot(), NumberingLayout()->IndexRoot()}) {
+        if (root->m_pNumberIndex)
+            root->m_pNumberIndex->Renumber(object, number);
+    }
+}
+
+CString CDS_Layout::CheckNumberIndex()
+{
+    CDS_Layout* root = IndexRoot();
+    if (!root->m_pNumberIndex)
+        return "the sheet has no number index";
+    CString problem;
+    const std::function<void(CDS_Layout*)> checkInnerSheets = [&](CDS_Layout* sheet) {
+        for (POSITION position = sheet->GetHeadPosition(); position != nullptr && problem.IsEmpty();) {
+            IExtObject* object = sheet->GetNext(position);
+            ISubsystem* subsystem = SubsystemOf(object);
+            CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
+            if (inner == nullptr)
+                continue;
+            if (inner->m_pIndexParent != sheet)
+                problem = "the inner sheet of '" + object->GetName() + "' does not lead to the sheet listing it";
+            else if (inner->m_pNumberIndex)
+                problem = "the inner sheet of '" + object->GetName() + "' keeps a number index of its own";
+            else
+                checkInnerSheets(inner);
+        }
+    };
+    checkInnerSheets(root);
+    if (!problem.IsEmpty())
+        return problem;
+    LayoutNumberIndex walked(root->GetMaxNumber());
+    for (POSITION position = root->GetHeadPosition(); position != nullptr;)
+        IndexTree(walked, root->GetNext(position));
+    if (!walked.Agrees(*root->m_pNumberIndex))
+        return "the number index differs from a walk of the sheets";
+    return "";
 }
 
 void CDS_Layout::IndexByNumber(NumberIndex& index)

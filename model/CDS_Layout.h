@@ -13,12 +13,19 @@
 #include "model/CDS_ScriptEngine.h"
 #include "model/CDS_UndoRedoMgr.h"
 
+#include <memory>
 #include <vector>
 
 class CDS_DesignVersion;
 class CDS_Subsystem;
 class CDS_UndoRedo;
+class LayoutNumberIndex;
 
+// Numbers: a sheet that no other sheet holds (a design version, or the inner sheet of a subsystem not
+// placed anywhere) keeps an index of the numbers of every object it holds at any depth, built at its
+// first search by number and kept up to date as objects are listed, unlisted and numbered on any
+// sheet inside it. An object is listed on one sheet at a time; its number changes only through
+// InitChild (Adopt) while it is listed.
 class CDS_Layout : public CDS_ComponentMgr {
     DECLARE_DYNCREATE(CDS_Layout)
 
@@ -42,6 +49,8 @@ public:
     // gives it the design version's identifier as parent, this sheet's iteration count and the
     // active project's system manager; the child is not listed.
     DWORD InitChild(CExtObject* child) override;
+    // The container's search, told at once when every number is taken.
+    int GetFreeNumber() override;
     // The design version this sheet belongs to: the one set, else the active project's current one,
     // which is then kept.
     CDS_DesignVersion* GetDesignVersion();
@@ -117,6 +126,11 @@ public:
     // AdoptTree numbers a subsystem, which is not listed yet, it is searched after the list.
     IExtObject* FindByNumber(int number) override;
 
+    // For tests: compares the number index of the sheet that holds this one with a fresh walk of
+    // everything it holds, and checks that every inner sheet knows the sheet its subsystem is
+    // listed on. Empty when all agree, else what differs.
+    CString CheckNumberIndex();
+
     // Stores the identifier and hands it to every listed object as its parent.
     void SetParentID(DWORD id) override;
 
@@ -138,15 +152,39 @@ public:
 
 protected:
     void IndexByNumber(NumberIndex& index) override;
+    BOOL IsNumberTaken(int number) override;
+    void OnChildListed(CExtObject* child) override;
+    void OnChildUnlisted(CExtObject* child) override;
 
 private:
     // The entered subsystem's inner layout; null when none is entered.
     CDS_Layout* EnteredLayout();
     // The layout whose free numbers InitChild hands out: the design version, else this layout.
     CDS_Layout* NumberingLayout();
+    // InitChild's work, before the number indexes learn the child's new number.
+    DWORD NumberChild(CExtObject* child);
+
+    // The sheet that holds this one: followed from inner sheets to the sheets their subsystems are
+    // listed on, up to one listed nowhere.
+    CDS_Layout* IndexRoot();
+    // This sheet's number index, built when missing; null unless this sheet is held by none.
+    LayoutNumberIndex* SheetNumberIndex();
+    // Adds or removes the listings of the object and, for a subsystem, of everything inside it.
+    static void IndexTree(LayoutNumberIndex& index, IExtObject* object);
+    static void UnindexTree(LayoutNumberIndex& index, IExtObject* object);
+    // The number moved while the object may be listed: the indexes that hold it follow.
+    void NoteRenumbered(IExtObject* object);
+    // The walk FindByNumber makes without an index, and its part over subsystems being adopted
+    // that no index of this sheet holds.
+    IExtObject* WalkByNumber(int number);
+    IExtObject* FindInAdopting(int number);
 
     CDS_Subsystem* m_pEnteredSubsystem = nullptr;
     CDS_Subsystem* m_pOwnerSubsystem = nullptr;
+    // For an inner sheet: the sheet its subsystem is listed on, not owned; null while it is listed
+    // nowhere.
+    CDS_Layout* m_pIndexParent = nullptr;
+    std::unique_ptr<LayoutNumberIndex> m_pNumberIndex;
     // Subsystems AdoptTree is numbering, not owned: the numbers given inside them count as taken.
     std::vector<IExtObject*> m_Adopting;
     CDS_UndoRedoMgr m_UndoRedoMgr;

@@ -45,6 +45,7 @@ void CDS_UndoRedoMgr::Add(CDS_UndoRedo* record)
     }
     AddTailObject(record);
     m_pCurrent = record;
+    m_posCurrent = GetTailPosition();
 }
 
 void CDS_UndoRedoMgr::Undo()
@@ -61,9 +62,8 @@ void CDS_UndoRedoMgr::Undo()
     m_pCurrent->Undo();
     if (systemManager != nullptr)
         systemManager->HideProgress();
-    POSITION position = Find(m_pCurrent);
-    GetPrev(position);
-    m_pCurrent = position != nullptr ? RecordAt(position) : nullptr;
+    GetPrev(m_posCurrent);
+    m_pCurrent = m_posCurrent != nullptr ? RecordAt(m_posCurrent) : nullptr;
 }
 
 void CDS_UndoRedoMgr::Redo()
@@ -73,17 +73,16 @@ void CDS_UndoRedoMgr::Redo()
         AfxMessageBox("Nothing to redo.", MB_OK);
         return;
     }
-    if (m_pCurrent == nullptr) {
-        m_pCurrent = RecordAt(GetHeadPosition());
-    } else {
-        POSITION position = Find(m_pCurrent);
-        GetNext(position);
-        if (position == nullptr) {
+    POSITION next = m_pCurrent == nullptr ? GetHeadPosition() : m_posCurrent;
+    if (m_pCurrent != nullptr) {
+        GetNext(next);
+        if (next == nullptr) {
             AfxMessageBox("Nothing to redo.", MB_OK);
             return;
         }
-        m_pCurrent = RecordAt(position);
     }
+    m_posCurrent = next;
+    m_pCurrent = RecordAt(next);
     IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager != nullptr)
         systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
@@ -107,4 +106,5 @@ void CDS_UndoRedoMgr::DeleteAll()
         DropLast(offTheSheet);
     }
     m_pCurrent = nullptr;
+    m_posCurrent = nullptr;
 }

@@ -45,5 +45,8 @@ private:
     CDS_UndoRedo* RecordAt(POSITION position);
 
     CDS_UndoRedo* m_pCurrent = nullptr;
+    // Where the current record is listed, so that undo and redo step from it without a search;
+    // records only ever leave from the tail, after the current one.
+    POSITION m_posCurrent = nullptr;
     CDS_Layout* m_pLayout = nullptr;
 };

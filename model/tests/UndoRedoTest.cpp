@@ -237,6 +237,34 @@ TEST_F(UndoRedoTest, AddingAfterUndoDropsTheUndoneRecordAndItsObjects)
     EXPECT_EQ(Sheet(), "C@0 |");
 }
 
+TEST_F(UndoRedoTest, AHistoryCutShortStepsThroughWhatIsLeft)
+{
+    Add("A");
+    Add("B");
+    Add("C");
+    m_layout->Undo();
+    m_layout->Undo();
+    Add("D");
+    ASSERT_EQ(m_layout->GetUndoRedoMgr().GetCount(), 2);
+    vell::ScriptedMessageBoxes boxes;
+    struct Step {
+        const char* command;
+        std::string sheet;
+    };
+    const std::vector<Step> steps{
+        {"undo", "A@0 |"}, {"undo", "|"}, {"undo", "|"}, {"redo", "A@0 |"}, {"redo", "A@0 D@0 |"}, {"redo", "A@0 D@0 |"},
+        {"undo", "A@0 |"}, {"redo", "A@0 D@0 |"},
+    };
+    for (const Step& step : steps) {
+        if (std::string(step.command) == "undo")
+            m_layout->Undo();
+        else
+            m_layout->Redo();
+        EXPECT_EQ(Sheet(), step.sheet) << step.command;
+    }
+    EXPECT_EQ(boxes.Texts(), (std::vector<CString>{"Nothing to undo.", "Nothing to redo."}));
+}
+
 TEST_F(UndoRedoTest, RemovedObjectsComeBackWithTheirLinks)
 {
     Add("A");
