@@ -562,16 +562,20 @@ bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
 }
 
 // Moves the modification time of the hive file on, so that readers of other processes look at the
-// journal. False when the hive has no file or its time cannot be set.
+// journal. False when the hive has no file or its time did not move: a file system that keeps
+// coarse times may round the new one back to the old.
 bool announceAppend(HiveCache& cache)
 {
     if (!cache.identity.exists)
         return false;
     const timespec times[2] = {{0, UTIME_OMIT}, nextModificationTime(cache.identity)};
-    if (utimensat(AT_FDCWD, cache.path.c_str(), times, 0) != 0)
+    struct stat status {};
+    if (utimensat(AT_FDCWD, cache.path.c_str(), times, 0) != 0 || stat(cache.path.c_str(), &status) != 0)
         return false;
-    cache.identity.mtimeSeconds = times[1].tv_sec;
-    cache.identity.mtimeNanoseconds = times[1].tv_nsec;
+    const FileIdentity moved = identityOf(status);
+    if (!sameFile(moved, cache.identity) || moved == cache.identity)
+        return false;
+    cache.identity = moved;
     return true;
 }
 
