@@ -388,10 +388,18 @@ TEST_F(RegistryFileTest, ATornJournalTailIsPassedOverAndReplacedByTheNextWrite)
         record, {{vell::registry::Change::Kind::SetValue, {"Software", "Torn"}, "torn", REG_DWORD, {1, 0, 0, 0}}});
     std::string flipped = record;
     flipped.back() = static_cast<char>(flipped.back() ^ 1);
+    using Names = std::vector<std::string>;
     const struct Row {
         const char* name;
-        std::string tail;
-    } rows[] = {{"cut short", record.substr(0, record.size() - 1)}, {"bad digest", flipped}};
+        std::function<std::string(const std::string&)> tear;
+        Names whole;
+    } rows[] = {
+        {"record cut short", [&](const std::string& journal) { return journal + record.substr(0, record.size() - 1); },
+         {"a", "b"}},
+        {"bad digest", [&](const std::string& journal) { return journal + flipped; }, {"a", "b"}},
+        // Only the very first write of a journal can die in its header, taking the journal with it.
+        {"header cut short", [](const std::string& journal) { return journal.substr(0, 12); }, {}},
+    };
     const std::filesystem::path base = Directory();
     std::vector<CString> diagnostics;
     vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
@@ -401,21 +409,21 @@ TEST_F(RegistryFileTest, ATornJournalTailIsPassedOverAndReplacedByTheNextWrite)
         ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);
         ASSERT_EQ(SetDword(key, "b", 2), ERROR_SUCCESS);
         const std::filesystem::path journal = journalOf(HivePath());
-        writeFile(journal, readFile(journal) + row.tail);
-        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b"})) << row.name;
+        writeFile(journal, row.tear(readFile(journal)));
 
         ReopenFromCopy();
-        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b"})) << row.name;
+        EXPECT_EQ(ValueNames(key), row.whole) << row.name;
         ASSERT_EQ(SetDword(key, "c", 3), ERROR_SUCCESS) << row.name;
         ReopenFromCopy();
-        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b", "c"})) << row.name;
+        Names expected = row.whole;
+        expected.push_back("c");
+        EXPECT_EQ(ValueNames(key), expected) << row.name;
 
         ASSERT_EQ(SetDword(key, "d", 4), ERROR_SUCCESS) << row.name;
         RegCloseKey(key);
+        expected.push_back("d");
         EXPECT_FALSE(std::filesystem::exists(journalOf(HivePath()))) << row.name;
-        EXPECT_EQ(valueNamesInHiveFile(HivePath(), {"Software", "Torn"}),
-                  (std::vector<std::string>{"a", "b", "c", "d"}))
-            << row.name;
+        EXPECT_EQ(valueNamesInHiveFile(HivePath(), {"Software", "Torn"}), expected) << row.name;
     }
     EXPECT_EQ(diagnostics, std::vector<CString>{});
 }
