@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+using vell::registry::Change;
 using vell::registry::Hive;
 using vell::registry::Key;
 using vell::registry::Value;
@@ -161,11 +162,12 @@ LONG flushUnlessOpen(Hive hive, LONG result)
     return result;
 }
 
-LONG writeKey(const KeyHandle& handle, const std::function<LONG(Key&, bool&)>& change)
+// Plans changes to the handle's key, which must still be there; the changes name keys from the root.
+LONG writeKey(const KeyHandle& handle, const std::function<LONG(const Key&, std::vector<Change>&)>& plan)
 {
-    return vell::registry::WriteHive(handle.hive, [&](Key& root, bool& changed) -> LONG {
-        Key* key = root.Find(handle.path);
-        return key ? change(*key, changed) : ERROR_KEY_DELETED;
+    return vell::registry::WriteHive(handle.hive, [&](const Key& root, std::vector<Change>& changes) -> LONG {
+        const Key* key = root.Find(handle.path);
+        return key ? plan(*key, changes) : ERROR_KEY_DELETED;
     });
 }
 
@@ -238,20 +240,13 @@ LONG createHandle(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD 
         return ERROR_SUCCESS;
     });
     if (error == ERROR_SUCCESS && !exists) {
-        error = writeKey(parent, [&](Key& start, bool& changed) -> LONG {
-            Key* current = &start;
-            std::size_t depth = 0;
-            for (Key* next = nullptr; depth < path.size() && (next = current->FindChild(path[depth])); ++depth)
-                current = next;
-            if (depth == path.size()) {
-                exists = true;
+        error = writeKey(parent, [&](const Key& start, std::vector<Change>& changes) -> LONG {
+            exists = start.Find(path) != nullptr;
+            if (exists)
                 return ERROR_SUCCESS;
-            }
             if (!(parent.access & KEY_CREATE_SUB_KEY))
                 return ERROR_ACCESS_DENIED;
-            for (; depth < path.size(); ++depth)
-                current = &current->AddChild(path[depth]);
-            changed = true;
+            changes.push_back({Change::Kind::CreateKey, joined(parent.path, path), {}, 0, {}});
             return ERROR_SUCCESS;
         });
     }
@@ -358,11 +353,10 @@ LONG RegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const
     if (type == REG_SZ && (bytes.empty() || bytes.back() != 0))
         bytes.push_back(0);
     const std::string_view name = valueNameOf(valueName);
-    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) {
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](const Key& current, std::vector<Change>& changes) {
         const Value* existing = current.FindValue(name);
-        changed = !existing || existing->type != type || existing->data != bytes;
-        if (changed)
-            current.SetValue(name, type, std::move(bytes));
+        if (!existing || existing->type != type || existing->data != bytes)
+            changes.push_back({Change::Kind::SetValue, handle.path, std::string(name), type, std::move(bytes)});
         return ERROR_SUCCESS;
     }));
 }
@@ -372,9 +366,11 @@ LONG RegDeleteValue(HKEY key, LPCSTR valueName)
     KeyHandle handle;
     if (const LONG error = findHandle(key, KEY_SET_VALUE, handle))
         return error;
-    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) {
-        changed = current.RemoveValue(valueNameOf(valueName));
-        return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](const Key& current, std::vector<Change>& changes) {
+        if (!current.FindValue(valueNameOf(valueName)))
+            return ERROR_FILE_NOT_FOUND;
+        changes.push_back({Change::Kind::DeleteValue, handle.path, std::string(valueNameOf(valueName)), 0, {}});
+        return ERROR_SUCCESS;
     }));
 }
 
@@ -391,18 +387,18 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
     const std::vector<std::string> target = joined(handle.path, path);
     if (target.empty())
         return ERROR_ACCESS_DENIED;
-    return flushUnlessOpen(handle.hive, vell::registry::WriteHive(handle.hive, [&](Key& root, bool& changed) -> LONG {
+    const auto plan = [&](const Key& root, std::vector<Change>& changes) -> LONG {
         if (!root.Find(handle.path))
             return ERROR_KEY_DELETED;
-        Key* container = root.Find({target.begin(), target.end() - 1});
-        const Key* doomed = container ? container->FindChild(target.back()) : nullptr;
+        const Key* doomed = root.Find(target);
         if (!doomed)
             return ERROR_FILE_NOT_FOUND;
         if (!doomed->Children().empty())
             return ERROR_ACCESS_DENIED;
-        changed = container->RemoveChild(target.back());
+        changes.push_back({Change::Kind::DeleteKey, target, {}, 0, {}});
         return ERROR_SUCCESS;
-    }));
+    };
+    return flushUnlessOpen(handle.hive, vell::registry::WriteHive(handle.hive, plan));
 }
 
 LONG RegDeleteTree(HKEY key, LPCSTR subKey)
@@ -413,15 +409,16 @@ LONG RegDeleteTree(HKEY key, LPCSTR subKey)
     std::vector<std::string> path;
     if (const LONG error = splitPath(subKey, path))
         return error;
-    return flushUnlessOpen(handle.hive, writeKey(handle, [&](Key& current, bool& changed) -> LONG {
+    return flushUnlessOpen(handle.hive, writeKey(handle, [&](const Key& current, std::vector<Change>& changes) -> LONG {
         if (path.empty()) {
-            changed = !current.Values().empty() || !current.Children().empty();
-            current.Clear();
+            if (!current.Values().empty() || !current.Children().empty())
+                changes.push_back({Change::Kind::ClearKey, handle.path, {}, 0, {}});
             return ERROR_SUCCESS;
         }
-        Key* container = current.Find({path.begin(), path.end() - 1});
-        changed = container && container->RemoveChild(path.back());
-        return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+        if (!current.Find(path))
+            return ERROR_FILE_NOT_FOUND;
+        changes.push_back({Change::Kind::DeleteKey, joined(handle.path, path), {}, 0, {}});
+        return ERROR_SUCCESS;
     }));
 }
 

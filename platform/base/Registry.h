@@ -13,12 +13,19 @@
 //   Otherwise ERROR_ACCESS_DENIED.
 // - REG_SZ data always ends with a zero byte: RegSetValueEx adds one when the caller's data lacks it.
 //   REG_DWORD data must be 4 bytes.
-// - Every write is in its hive file when the call returns, so other processes (and copies of the
-//   file) see it from then on. The file is replaced whole, so no reader and no crash meets half of it.
+// - Every write is in its hive's files when the call returns: appended to a journal beside the hive
+//   file (HKEY_CURRENT_USER.journal beside HKEY_CURRENT_USER.hive), which every reader of the
+//   registry applies. So other processes, and copies of both files, see it from then on, and a
+//   process killed after the call has lost nothing. A write lands whole or not at all: no reader and
+//   no crash meets half of it. Each write moves the hive file's modification time on.
+// - The journal is folded into the hive file, which is then replaced whole and the journal removed,
+//   when a write is synced (below) and when the journal grows past 1 MiB; the first write to a hive
+//   with no file creates the file at once. The hive file's form is the same as ever, but what it
+//   holds alone lags behind the registry by the writes still in the journal.
 // - A write is synced to the disk, and so survives a power failure, once the last handle open on a
 //   key of its hive is closed, at RegFlushKey, at once when made through a predefined root with no
 //   handle of its hive open, and when the process exits through exit(). Until then a power failure
-//   may take it back.
+//   may take it back. A process that wrote nothing syncs nothing.
 // - A hive file that cannot be parsed makes every call on that hive answer ERROR_BADDB; it is never
 //   overwritten, and the diagnostic hook hears of it once per damaged version of the file.
 // - The class strings, security and last-write times of keys are not kept; they read as empty/zero.

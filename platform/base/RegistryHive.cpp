@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <unordered_set>
 
 namespace vell::registry {
@@ -301,6 +302,104 @@ bool readHeader(std::string_view line, std::string& error)
     return true;
 }
 
+void putU32(std::string& out, std::uint32_t number)
+{
+    for (int shift = 0; shift < 32; shift += 8)
+        out += static_cast<char>(number >> shift);
+}
+
+void putU64(std::string& out, std::uint64_t number)
+{
+    for (int shift = 0; shift < 64; shift += 8)
+        out += static_cast<char>(number >> shift);
+}
+
+void putBytes(std::string& out, const void* bytes, std::size_t size)
+{
+    putU32(out, static_cast<std::uint32_t>(size));
+    out.append(static_cast<const char*>(bytes), size);
+}
+
+// Takes numbers and counted byte strings off the front of a journal record; every reader answers
+// false once the record has run out.
+class RecordReader {
+public:
+    explicit RecordReader(std::string_view bytes) : m_bytes(bytes) {}
+
+    bool AtEnd() const { return m_bytes.empty(); }
+
+    bool U32(std::uint32_t& number)
+    {
+        std::uint64_t wide = 0;
+        if (!Fixed(4, wide))
+            return false;
+        number = static_cast<std::uint32_t>(wide);
+        return true;
+    }
+
+    bool U64(std::uint64_t& number) { return Fixed(8, number); }
+    bool U8(std::uint64_t& number) { return Fixed(1, number); }
+
+    bool Bytes(std::string_view& bytes)
+    {
+        std::uint32_t size = 0;
+        if (!U32(size) || size > m_bytes.size())
+            return false;
+        bytes = m_bytes.substr(0, size);
+        m_bytes.remove_prefix(size);
+        return true;
+    }
+
+private:
+    bool Fixed(std::size_t size, std::uint64_t& number)
+    {
+        if (m_bytes.size() < size)
+            return false;
+        number = 0;
+        for (std::size_t i = 0; i < size; ++i)
+            number |= static_cast<std::uint64_t>(static_cast<BYTE>(m_bytes[i])) << (8 * i);
+        m_bytes.remove_prefix(size);
+        return true;
+    }
+
+    std::string_view m_bytes;
+};
+
+void appendChange(std::string& out, const Change& change)
+{
+    out += static_cast<char>(change.kind);
+    putU32(out, static_cast<std::uint32_t>(change.path.size()));
+    for (const std::string& name : change.path)
+        putBytes(out, name.data(), name.size());
+    putBytes(out, change.name.data(), change.name.size());
+    putU32(out, change.type);
+    putBytes(out, change.data.data(), change.data.size());
+}
+
+bool readChange(RecordReader& reader, Change& change)
+{
+    std::uint64_t kind = 0;
+    std::uint32_t count = 0;
+    std::string_view bytes;
+    if (!reader.U8(kind) || kind < static_cast<BYTE>(Change::Kind::SetValue)
+        || kind > static_cast<BYTE>(Change::Kind::ClearKey) || !reader.U32(count))
+        return false;
+    change.kind = static_cast<Change::Kind>(kind);
+    change.path.clear();
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (!reader.Bytes(bytes))
+            return false;
+        change.path.emplace_back(bytes);
+    }
+    if (!reader.Bytes(bytes))
+        return false;
+    change.name.assign(bytes);
+    if (!reader.U32(change.type) || !reader.Bytes(bytes))
+        return false;
+    change.data.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
 } // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b)
@@ -454,6 +553,120 @@ bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error)
     }
     error = {};
     return true;
+}
+
+void ApplyChange(Key& root, const Change& change)
+{
+    switch (change.kind) {
+    case Change::Kind::SetValue:
+        if (Key* key = root.Find(change.path))
+            key->SetValue(change.name, change.type, change.data);
+        return;
+    case Change::Kind::DeleteValue:
+        if (Key* key = root.Find(change.path))
+            key->RemoveValue(change.name);
+        return;
+    case Change::Kind::CreateKey: {
+        Key* key = &root;
+        for (const std::string& name : change.path) {
+            Key* child = key->FindChild(name);
+            key = child ? child : &key->AddChild(name);
+        }
+        return;
+    }
+    case Change::Kind::DeleteKey:
+        if (change.path.empty())
+            return;
+        if (Key* container = root.Find({change.path.begin(), change.path.end() - 1}))
+            container->RemoveChild(change.path.back());
+        return;
+    case Change::Kind::ClearKey:
+        if (Key* key = root.Find(change.path))
+            key->Clear();
+        return;
+    }
+}
+
+std::uint64_t Digest(std::string_view bytes)
+{
+    // Eight bytes a step, each step multiplied through, and the sum mixed at the end so that every
+    // input bit reaches every output bit; whole hives are digested on every load.
+    std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ bytes.size();
+    std::size_t i = 0;
+    for (; i + 8 <= bytes.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes.data() + i, 8);
+        hash = (hash ^ word) * 0x100000001B3ull;
+        hash ^= hash >> 29;
+    }
+    for (; i < bytes.size(); ++i)
+        hash = (hash ^ static_cast<BYTE>(bytes[i])) * 0x100000001B3ull;
+    hash ^= hash >> 33;
+    hash *= 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 33;
+    hash *= 0xC4CEB9FE1A85EC53ull;
+    hash ^= hash >> 33;
+    return hash;
+}
+
+JournalBase BaseOf(std::string_view text)
+{
+    return {text.size(), Digest(text)};
+}
+
+void AppendJournalHeader(std::string& out, const JournalBase& base)
+{
+    out += kJournalMagic;
+    putU64(out, base.size);
+    putU64(out, base.digest);
+}
+
+bool ReadJournalHeader(std::string_view bytes, JournalBase& base)
+{
+    if (bytes.size() < kJournalHeaderSize || bytes.substr(0, kJournalMagic.size()) != kJournalMagic)
+        return false;
+    RecordReader reader(bytes.substr(kJournalMagic.size()));
+    return reader.U64(base.size) && reader.U64(base.digest);
+}
+
+void AppendJournalRecord(std::string& out, const std::vector<Change>& changes)
+{
+    const std::size_t start = out.size();
+    putU32(out, 0);
+    putU64(out, 0);
+    const std::size_t payload = out.size();
+    putU32(out, static_cast<std::uint32_t>(changes.size()));
+    for (const Change& change : changes)
+        appendChange(out, change);
+    std::string frame;
+    putU32(frame, static_cast<std::uint32_t>(out.size() - payload));
+    putU64(frame, Digest(std::string_view(out).substr(payload)));
+    out.replace(start, frame.size(), frame);
+}
+
+std::size_t ReadJournalRecord(std::string_view bytes, std::vector<Change>& changes)
+{
+    changes.clear();
+    constexpr std::size_t kFrameSize = 12;
+    RecordReader frame(bytes);
+    std::uint32_t size = 0;
+    std::uint64_t digest = 0;
+    if (!frame.U32(size) || !frame.U64(digest) || bytes.size() - kFrameSize < size)
+        return 0;
+    const std::string_view payload = bytes.substr(kFrameSize, size);
+    if (Digest(payload) != digest)
+        return 0;
+    RecordReader reader(payload);
+    std::uint32_t count = 0;
+    if (!reader.U32(count))
+        return 0;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        Change change;
+        if (!readChange(reader, change))
+            return 0;
+        changes.push_back(std::move(change));
+    }
+    return reader.AtEnd() ? kFrameSize + size : 0;
 }
 
 } // namespace vell::registry

@@ -17,6 +17,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -96,5 +97,59 @@ struct HiveTextError {
 // Fills `root` (expected empty) from `text`. On failure `root` holds whatever was read so far and
 // `error` says where the text went wrong.
 bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error);
+
+// One change to a hive's tree, as a write makes it and as its journal record replays it. Paths are
+// from the hive's root.
+struct Change {
+    enum class Kind : BYTE {
+        SetValue = 1,    // path, name, type, data: replaces in place or appends
+        DeleteValue = 2, // path, name
+        CreateKey = 3,   // path: every missing key along it
+        DeleteKey = 4,   // path: the key with everything below it
+        ClearKey = 5,    // path: every value and sub-key of the key
+    };
+
+    Kind kind = Kind::SetValue;
+    std::vector<std::string> path;
+    std::string name;
+    DWORD type = 0;
+    std::vector<BYTE> data;
+
+    friend bool operator==(const Change&, const Change&) = default;
+};
+
+// Applies `change`; one whose key is missing changes nothing.
+void ApplyChange(Key& root, const Change& change);
+
+// A 64-bit digest of `bytes`, for telling versions of a file apart and torn records from whole ones;
+// not proof against anyone forging it.
+std::uint64_t Digest(std::string_view bytes);
+
+// The journal beside a hive file holds the writes made since the hive was last written whole. It
+// opens with a fixed-size header naming the hive text it continues (its size and digest), so that a
+// journal left behind by a crash after its writes were folded into a new hive is recognised as spent.
+// Each record after it is one write: payload length (u32), payload digest (u64), payload. All numbers
+// little-endian.
+inline constexpr std::string_view kJournalMagic = "VellichordJournal 1\n";
+inline constexpr std::size_t kJournalHeaderSize = kJournalMagic.size() + 16;
+
+struct JournalBase {
+    std::uint64_t size = 0;
+    std::uint64_t digest = 0;
+
+    friend bool operator==(const JournalBase&, const JournalBase&) = default;
+};
+
+// The base of the journal of a hive whose file holds `text`; a hive with no file has the base of "".
+JournalBase BaseOf(std::string_view text);
+
+void AppendJournalHeader(std::string& out, const JournalBase& base);
+// False when `bytes` hold no whole journal header.
+bool ReadJournalHeader(std::string_view bytes, JournalBase& base);
+
+void AppendJournalRecord(std::string& out, const std::vector<Change>& changes);
+// Reads the record at the start of `bytes` into `changes` (emptied first) and returns its size, or 0
+// when it is cut short or does not match its digest: a write that did not finish.
+std::size_t ReadJournalRecord(std::string_view bytes, std::vector<Change>& changes);
 
 } // namespace vell::registry

@@ -22,9 +22,9 @@ namespace vell::registry {
 
 namespace {
 
-// What tells one version of a hive file from another without reading it. Every write replaces the
-// file (new inode) and gives it a modification time later than the one it replaces, so a reused
-// inode number with an equal size still differs here.
+// What tells one version of a hive file from another without reading it. Every fold replaces the
+// file (new inode) and every write to its journal moves its modification time on, each time later
+// than the one before, so a reused inode number with an equal size still differs here.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
@@ -36,22 +36,52 @@ struct FileIdentity {
     friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
 };
 
+// The same file, whatever was appended to its journal since.
+bool sameFile(const FileIdentity& a, const FileIdentity& b)
+{
+    return a.exists == b.exists && a.device == b.device && a.inode == b.inode && a.size == b.size;
+}
+
 FileIdentity identityOf(const struct stat& status)
 {
     return {true, status.st_dev, status.st_ino, status.st_size, status.st_mtim.tv_sec, status.st_mtim.tv_nsec};
 }
 
+// Where the cached tree stands with the journal beside its hive file.
+enum class JournalState {
+    // No journal file.
+    None,
+    // A journal continuing the hive; its records up to `journalEnd` are in the tree.
+    Current,
+    // A journal whose header is not whole yet: its writer is still at it, or died at it.
+    Unfinished,
+    // A journal that continues another version of the hive: its writes were folded into the hive
+    // by a process that died before removing it, or it was left beside a hive put there by hand.
+    Spent,
+};
+
+// A journal past this size is folded into its hive at the write that took it there.
+constexpr off_t kJournalFoldSize = 1 << 20;
+
 struct HiveCache {
     std::string path;
+    std::string journalPath;
     bool loaded = false;
     bool damaged = false;
     FileIdentity identity;
+    // The size and digest of the hive text the tree was read from, which a new journal names.
+    JournalBase base;
     Key root;
-    // The file at `path` was replaced by this process and not yet synced to the disk.
+    JournalState journal = JournalState::None;
+    FileIdentity journalIdentity;
+    // Where the last whole record of the journal ends.
+    off_t journalEnd = 0;
+    // This process wrote to the hive since its writes were last folded into the hive and synced.
     bool unflushed = false;
-    // Memory for the text of the next write, kept so that writing a large hive does not fault in
-    // fresh pages every time.
+    // Memory for the text of the next fold and for journal reads and records, kept so that large
+    // hives and bursts of writes do not fault in fresh pages every time.
     std::string text;
+    std::string bytes;
 };
 
 struct State {
@@ -136,29 +166,16 @@ std::string hivePath(const std::string& directory, Hive hive)
     return directory + '/' + HiveName(hive) + ".hive";
 }
 
-bool syncPath(const std::string& path, int flags)
+// The journal of the hive file at `hivePath`, beside it.
+std::string journalPathOf(const std::string& hivePath)
 {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | flags);
-    if (fd < 0)
-        return false;
-    const bool synced = fsync(fd) == 0;
-    close(fd);
-    return synced;
+    return hivePath.substr(0, hivePath.size() - std::string_view(".hive").size()) + ".journal";
 }
 
-// Forces a hive file and its entry in the directory to the disk. Whoever replaced the file since
-// synced their own version, or will.
-LONG flushLocked(HiveCache& cache)
+std::string directoryOf(const std::string& path)
 {
-    if (!cache.unflushed)
-        return ERROR_SUCCESS;
-    const bool synced = syncPath(cache.path, 0) || errno == ENOENT;
-    const std::size_t slash = cache.path.rfind('/');
-    syncPath(slash == std::string::npos ? "." : cache.path.substr(0, slash), O_DIRECTORY);
-    if (!synced)
-        return ERROR_CANTWRITE;
-    cache.unflushed = false;
-    return ERROR_SUCCESS;
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
 }
 
 bool isDirectory(const std::string& path)
@@ -241,8 +258,8 @@ timespec nextModificationTime(const FileIdentity& previous)
 }
 
 // Writes `text` to a file beside `path` and renames it over `path`, so that a reader sees either
-// the old file or the new one, never a part of either. Hives are private to the user whatever the
-// umask or the file they replace. Nothing is synced here: flushLocked syncs once for many writes.
+// the old file or the new one, never a part of either, and syncs both to the disk. Hives are private
+// to the user whatever the umask or the file they replace.
 bool replaceFile(const std::string& path, const std::string& text, const FileIdentity& previous,
                  FileIdentity& written)
 {
@@ -254,7 +271,7 @@ bool replaceFile(const std::string& path, const std::string& text, const FileIde
     struct stat status {};
     const bool ready = fchmod(fd, 0600) == 0 && aside.Write(text.data(), text.size()) && futimens(fd, times) == 0
                     && fstat(fd, &status) == 0;
-    if (!ready || !aside.Commit(AsideFile::Permissions::AsCreated, AsideFile::Sync::Later))
+    if (!ready || !aside.Commit(AsideFile::Permissions::AsCreated, AsideFile::Sync::Now))
         return false;
     written = identityOf(status);
     return true;
@@ -268,56 +285,305 @@ CString damageMessage(const std::string& path, const HiveTextError& error)
     return message;
 }
 
-// Brings the cached tree of `hive` up to date with its file.
-LONG refresh(Session& session, HiveCache& cache, const std::string& path)
+// Writes all of `bytes` at `offset`.
+bool writeAt(int fd, const std::string& bytes, off_t offset)
 {
-    if (cache.path != path) {
-        // What was written where the registry lived before still goes to the disk.
-        flushLocked(cache);
-        cache.path = path;
-        cache.loaded = false;
-        cache.unflushed = false;
+    for (std::size_t done = 0; done < bytes.size();) {
+        const ssize_t count = pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return false;
+        done += static_cast<std::size_t>(count);
     }
-    FileIdentity identity;
-    struct stat status {};
-    if (stat(path.c_str(), &status) == 0)
-        identity = identityOf(status);
-    else if (errno != ENOENT && errno != ENOTDIR)
-        return ERROR_CANTREAD;
-    if (cache.loaded && cache.identity == identity)
-        return cache.damaged ? ERROR_BADDB : ERROR_SUCCESS;
+    return true;
+}
 
+// Reads the hive file afresh into the cached tree, with no journal applied yet.
+LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity)
+{
     cache.loaded = false;
     cache.damaged = false;
     cache.root.Clear();
-    std::string text;
+    cache.journal = JournalState::None;
+    cache.journalIdentity = {};
+    cache.journalEnd = 0;
+    cache.text.clear();
     if (identity.exists) {
-        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = open(cache.path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
             return ERROR_CANTREAD;
-        const bool read = fstat(fd, &status) == 0 && readAll(fd, text);
+        struct stat status {};
+        const bool read = fstat(fd, &status) == 0 && readAll(fd, cache.text);
         close(fd);
         if (!read)
             return ERROR_CANTREAD;
         identity = identityOf(status);
     }
     HiveTextError error;
-    const bool whole = !identity.exists || ReadHiveText(text, cache.root, error);
+    const bool whole = !identity.exists || ReadHiveText(cache.text, cache.root, error);
     cache.identity = identity;
+    cache.base = BaseOf(cache.text);
     cache.loaded = true;
     if (whole)
         return ERROR_SUCCESS;
     cache.damaged = true;
     cache.root.Clear();
-    session.Report(damageMessage(path, error));
+    session.Report(damageMessage(cache.path, error));
     return ERROR_BADDB;
+}
+
+enum class JournalRead {
+    // The journal is as the tree last followed it.
+    Unchanged,
+    // The new whole records are applied.
+    Followed,
+    // The journal is not the one the tree follows: removed, replaced, cut below what was read, or
+    // continuing another version of the hive.
+    Foreign,
+    Failed,
+};
+
+// Applies the records the journal gained since the tree last followed it. A record cut short or
+// failing its digest ends what is read: its writer has not finished it, or never will.
+JournalRead followJournal(HiveCache& cache)
+{
+    struct stat status {};
+    if (stat(cache.journalPath.c_str(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return JournalRead::Failed;
+        return cache.journal == JournalState::None ? JournalRead::Unchanged : JournalRead::Foreign;
+    }
+    FileIdentity identity = identityOf(status);
+    if (cache.journal != JournalState::None) {
+        if (identity.device != cache.journalIdentity.device || identity.inode != cache.journalIdentity.inode)
+            return JournalRead::Foreign;
+        const bool allRead = cache.journal != JournalState::Current || identity.size == cache.journalEnd;
+        if (identity == cache.journalIdentity && allRead)
+            return JournalRead::Unchanged;
+        if (cache.journal == JournalState::Spent || identity.size < cache.journalEnd)
+            return JournalRead::Foreign;
+    }
+    const int fd = open(cache.journalPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno == ENOENT ? JournalRead::Foreign : JournalRead::Failed;
+    const off_t from = cache.journal == JournalState::Current ? cache.journalEnd : 0;
+    cache.bytes.clear();
+    const bool read = fstat(fd, &status) == 0 && lseek(fd, from, SEEK_SET) == from && readAll(fd, cache.bytes);
+    close(fd);
+    if (!read)
+        return JournalRead::Failed;
+    identity = identityOf(status);
+    if (cache.journal != JournalState::None
+        && (identity.device != cache.journalIdentity.device || identity.inode != cache.journalIdentity.inode))
+        return JournalRead::Foreign;
+    cache.journalIdentity = identity;
+
+    std::string_view bytes = cache.bytes;
+    off_t end = from;
+    if (cache.journal != JournalState::Current) {
+        JournalBase base;
+        if (!ReadJournalHeader(bytes, base)) {
+            if (bytes.size() >= kJournalHeaderSize)
+                return JournalRead::Foreign;
+            cache.journal = JournalState::Unfinished;
+            cache.journalEnd = 0;
+            return JournalRead::Followed;
+        }
+        if (base != cache.base)
+            return JournalRead::Foreign;
+        cache.journal = JournalState::Current;
+        bytes.remove_prefix(kJournalHeaderSize);
+        end = static_cast<off_t>(kJournalHeaderSize);
+    }
+    std::vector<Change> changes;
+    while (const std::size_t size = ReadJournalRecord(bytes, changes)) {
+        for (const Change& change : changes)
+            ApplyChange(cache.root, change);
+        bytes.remove_prefix(size);
+        end += static_cast<off_t>(size);
+    }
+    cache.journalEnd = end;
+    return JournalRead::Followed;
+}
+
+// Brings the cached tree up to date with the hive file at `cache.path` and its journal.
+LONG load(Session& session, HiveCache& cache)
+{
+    for (;;) {
+        FileIdentity identity;
+        struct stat status {};
+        if (stat(cache.path.c_str(), &status) == 0)
+            identity = identityOf(status);
+        else if (errno != ENOENT && errno != ENOTDIR)
+            return ERROR_CANTREAD;
+        if (cache.loaded && cache.identity == identity)
+            return cache.damaged ? ERROR_BADDB : ERROR_SUCCESS;
+        // Only a newer modification time: another process added to the journal, or the file was
+        // edited in place.
+        const bool appended = cache.loaded && !cache.damaged && identity.exists && sameFile(identity, cache.identity);
+        if (!appended) {
+            if (const LONG result = readHiveFile(session, cache, identity))
+                return result;
+        }
+        const JournalRead read = followJournal(cache);
+        if (read == JournalRead::Failed) {
+            cache.loaded = false;
+            return ERROR_CANTREAD;
+        }
+        // A fold between reading the hive and reading the journal pairs a hive with a journal that
+        // does not continue it; the hive tells, as every fold replaces it.
+        FileIdentity after;
+        if (stat(cache.path.c_str(), &status) == 0)
+            after = identityOf(status);
+        if (!sameFile(after, cache.identity) || (appended && read != JournalRead::Followed)) {
+            cache.loaded = false;
+            continue;
+        }
+        if (read == JournalRead::Foreign) {
+            // The hive stood still from before the journal was opened until after it was read, so
+            // the journal continues some other version of it: its writes are in no file we use.
+            cache.journal = JournalState::Spent;
+        }
+        // The time from before the journal was read: records added since make it newer again.
+        if (appended)
+            cache.identity = identity;
+        return ERROR_SUCCESS;
+    }
+}
+
+// Writes the tree into the hive file, synced.
+bool writeHiveFile(HiveCache& cache)
+{
+    FileIdentity written;
+    WriteHiveText(cache.root, cache.text);
+    if (!replaceFile(cache.path, cache.text, cache.identity, written))
+        return false;
+    cache.identity = written;
+    cache.base = BaseOf(cache.text);
+    return true;
+}
+
+void removeJournal(HiveCache& cache)
+{
+    // Left behind, it continues the hive no longer and is passed over.
+    if (cache.journal != JournalState::None)
+        unlink(cache.journalPath.c_str());
+    cache.journal = JournalState::None;
+    cache.journalIdentity = {};
+    cache.journalEnd = 0;
+}
+
+// Writes the tree into the hive file, synced, and then removes the journal whose records it now
+// holds. A crash between the two leaves a journal that no longer continues the hive, so its writes
+// are neither lost nor applied twice. Needs the directory lock and a tree up to date.
+LONG fold(HiveCache& cache)
+{
+    if (cache.journal == JournalState::None)
+        return ERROR_SUCCESS;
+    if (cache.journal == JournalState::Current && cache.journalEnd > static_cast<off_t>(kJournalHeaderSize)
+        && !writeHiveFile(cache))
+        return ERROR_CANTWRITE;
+    removeJournal(cache);
+    return ERROR_SUCCESS;
+}
+
+// Folds the journal of the cached hive when this process wrote to it since the last fold, so that its
+// writes are in the hive file on the disk.
+LONG flushLocked(Session& session, HiveCache& cache)
+{
+    if (!cache.unflushed)
+        return ERROR_SUCCESS;
+    const DirectoryLock lock(directoryOf(cache.path));
+    if (!lock.Held())
+        return ERROR_CANTWRITE;
+    if (const LONG result = load(session, cache))
+        return result;
+    const LONG result = fold(cache);
+    if (result == ERROR_SUCCESS)
+        cache.unflushed = false;
+    return result;
+}
+
+// Points the cache at the hive file at `path`.
+void usePath(Session& session, HiveCache& cache, const std::string& path)
+{
+    if (cache.path == path)
+        return;
+    // What was written where the registry lived before still goes to the disk.
+    flushLocked(session, cache);
+    cache.path = path;
+    cache.journalPath = journalPathOf(path);
+    cache.loaded = false;
+    cache.unflushed = false;
+}
+
+// Appends the record of `changes`, already applied to the tree, to the journal; starts a journal
+// when the hive has none that continues it. One write, not synced: a process that dies after it
+// loses nothing, and a power failure before the next fold may take it back.
+bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
+{
+    std::string& bytes = cache.bytes;
+    bytes.clear();
+    const bool append = cache.journal == JournalState::Current;
+    if (!append)
+        AppendJournalHeader(bytes, cache.base);
+    AppendJournalRecord(bytes, changes);
+    int fd = -1;
+    if (append) {
+        fd = open(cache.journalPath.c_str(), O_WRONLY | O_CLOEXEC);
+    } else {
+        if (unlink(cache.journalPath.c_str()) != 0 && errno != ENOENT)
+            return false;
+        fd = open(cache.journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0)
+            fchmod(fd, 0600);
+    }
+    if (fd < 0)
+        return false;
+    const off_t at = append ? cache.journalEnd : 0;
+    struct stat status {};
+    // What lies past the last whole record is a write that never finished; the new record replaces it.
+    const bool written = fstat(fd, &status) == 0 && (status.st_size == at || ftruncate(fd, at) == 0)
+                      && writeAt(fd, bytes, at) && fstat(fd, &status) == 0;
+    if (!written) {
+        if (append)
+            (void)ftruncate(fd, at);
+        else
+            unlink(cache.journalPath.c_str());
+    }
+    close(fd);
+    if (!written)
+        return false;
+    cache.journal = JournalState::Current;
+    cache.journalIdentity = identityOf(status);
+    cache.journalEnd = status.st_size;
+    return true;
+}
+
+// Moves the modification time of the hive file on, so that readers of other processes look at the
+// journal. False when the hive has no file or its time did not move: a file system that keeps
+// coarse times may round the new one back to the old.
+bool announceAppend(HiveCache& cache)
+{
+    if (!cache.identity.exists)
+        return false;
+    const timespec times[2] = {{0, UTIME_OMIT}, nextModificationTime(cache.identity)};
+    struct stat status {};
+    if (utimensat(AT_FDCWD, cache.path.c_str(), times, 0) != 0 || stat(cache.path.c_str(), &status) != 0)
+        return false;
+    const FileIdentity moved = identityOf(status);
+    if (!sameFile(moved, cache.identity) || moved == cache.identity)
+        return false;
+    cache.identity = moved;
+    return true;
 }
 
 void flushAtExit()
 {
-    const Session session;
+    Session session;
     for (HiveCache& cache : state().caches)
-        flushLocked(cache);
+        flushLocked(session, cache);
 }
 
 } // namespace
@@ -353,21 +619,22 @@ void SetDiagnosticHook(std::function<void(const CString&)> hook)
 LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read)
 {
     Session session;
+    HiveCache& cache = state().caches[static_cast<int>(hive)];
     try {
         const std::string directory = directoryLocked();
         if (directory.empty())
             return ERROR_CANTOPEN;
-        HiveCache& cache = state().caches[static_cast<int>(hive)];
-        const LONG result = refresh(session, cache, hivePath(directory, hive));
-        if (result != ERROR_SUCCESS)
+        usePath(session, cache, hivePath(directory, hive));
+        if (const LONG result = load(session, cache))
             return result;
         return read(cache.root);
     } catch (const std::bad_alloc&) {
+        cache.loaded = false;
         return ERROR_NOT_ENOUGH_MEMORY;
     }
 }
 
-LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& change)
+LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan)
 {
     Session session;
     HiveCache& cache = state().caches[static_cast<int>(hive)];
@@ -375,30 +642,48 @@ LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& c
         const std::string directory = directoryLocked();
         if (directory.empty())
             return ERROR_CANTOPEN;
+        usePath(session, cache, hivePath(directory, hive));
         if (!makeDirectories(directory))
             return ERROR_CANTWRITE;
         const DirectoryLock lock(directory);
         if (!lock.Held())
             return ERROR_CANTWRITE;
-        const std::string path = hivePath(directory, hive);
-        const LONG result = refresh(session, cache, path);
-        if (result != ERROR_SUCCESS)
+        if (const LONG result = load(session, cache))
             return result;
-        bool changed = false;
-        const LONG changeResult = change(cache.root, changed);
-        if (changeResult != ERROR_SUCCESS || !changed)
-            return changeResult;
-        FileIdentity written;
-        WriteHiveText(cache.root, cache.text);
-        if (!replaceFile(path, cache.text, cache.identity, written)) {
+        std::vector<Change> changes;
+        const LONG planned = plan(cache.root, changes);
+        if (planned != ERROR_SUCCESS || changes.empty())
+            return planned;
+        for (const Change& change : changes)
+            ApplyChange(cache.root, change);
+        // A hive with no file gets one at once, which readers notice; a journal beside no file
+        // would go unnoticed.
+        if (!cache.identity.exists) {
+            if (!writeHiveFile(cache)) {
+                cache.loaded = false;
+                return ERROR_CANTWRITE;
+            }
+            removeJournal(cache);
+            cache.unflushed = false;
+            return ERROR_SUCCESS;
+        }
+        if (!appendToJournal(cache, changes)) {
+            // The tree holds a change that no file does.
             cache.loaded = false;
             return ERROR_CANTWRITE;
         }
-        cache.identity = written;
         cache.unflushed = true;
+        // Readers look at the hive file alone until it tells them to look at the journal. A journal
+        // too long to replay cheaply is folded instead, which readers notice too.
+        if (cache.journalEnd <= kJournalFoldSize && announceAppend(cache))
+            return ERROR_SUCCESS;
+        if (fold(cache) == ERROR_SUCCESS)
+            cache.unflushed = false;
+        else if (!announceAppend(cache))
+            return ERROR_CANTWRITE;
         return ERROR_SUCCESS;
     } catch (const std::bad_alloc&) {
-        // The change may have been half applied; the file still holds the truth.
+        // The change may have been half applied; the files still hold the truth.
         cache.loaded = false;
         return ERROR_NOT_ENOUGH_MEMORY;
     }
@@ -406,8 +691,14 @@ LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& c
 
 LONG FlushHive(Hive hive)
 {
-    const Session session;
-    return flushLocked(state().caches[static_cast<int>(hive)]);
+    Session session;
+    HiveCache& cache = state().caches[static_cast<int>(hive)];
+    try {
+        return flushLocked(session, cache);
+    } catch (const std::bad_alloc&) {
+        cache.loaded = false;
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
 }
 
 bool HasUnflushedWrites(Hive hive)

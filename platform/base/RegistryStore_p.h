@@ -1,11 +1,13 @@
-// The hive files on disk: where they live, the cache of their parsed trees, and the lock-and-rename
-// protocol that keeps them whole when several processes write at once. Internal to the registry.
+// The hive files on disk: where they live, the cache of their parsed trees, the journal beside each
+// hive that takes every write, and the lock that orders writers of several processes. Internal to the
+// registry.
 #pragma once
 
 #include "platform/base/RegistryHive_p.h"
 
 #include <functional>
 #include <string>
+#include <vector>
 
 class CString;
 
@@ -26,16 +28,17 @@ void SetDiagnosticHook(std::function<void(const CString&)> hook);
 // hive from being read (ERROR_BADDB for a damaged file).
 LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read);
 
-// Runs `change` on the current tree of `hive` under the registry's exclusive file lock and, when it
-// succeeds and sets `changed`, replaces the hive file atomically. A change that fails must leave the
-// tree as it found it. The new file is not synced to the disk: FlushHive does that, and so does
-// the exit of the process.
-LONG WriteHive(Hive hive, const std::function<LONG(Key& root, bool& changed)>& change);
+// Runs `plan` on the current tree of `hive` under the registry's exclusive file lock; when it
+// succeeds, the changes it lists are applied to the tree and appended to the hive's journal as one
+// record, which every reader of the hive applies from then on. Not synced to the disk: FlushHive
+// does that, and so does the exit of the process.
+LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan);
 
-// Forces the file of `hive`, when this process replaced it since the last flush, to the disk.
+// Folds the journal of `hive` into its file, synced to the disk, when this process wrote to the hive
+// since the last flush.
 LONG FlushHive(Hive hive);
 
-// Whether this process replaced the file of `hive` since the last flush; for tests.
+// Whether this process wrote to `hive` since the last flush; for tests.
 bool HasUnflushedWrites(Hive hive);
 
 } // namespace vell::registry

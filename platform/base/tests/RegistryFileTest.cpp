@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
 
 #include <fstream>
 #include <iterator>
@@ -233,8 +234,8 @@ TEST_F(RegistryFileTest, DamagedHiveIsLoggedUnlessAHookListens)
     EXPECT_EQ(log.Texts(), std::vector<CString>{});
 }
 
-// Each write replaces the hive file at once, unsynced; the sync comes when the program is done with
-// the hive for now, or asks for it.
+// Each write goes to the hive's journal at once, unsynced; the sync comes when the program is done
+// with the hive for now, or asks for it.
 TEST_F(RegistryFileTest, WritesAreSyncedOnCloseOfTheLastHandleOrOnFlush)
 {
     using vell::registry::HasUnflushedWrites;
@@ -306,4 +307,159 @@ TEST_F(RegistryFileTest, AWriterKilledBeforeAnySyncLeavesAWholeHive)
     EXPECT_EQ(QueryValue(reread, "value 49"), MakeDword(49));
     EXPECT_EQ(diagnostics, std::vector<CString>{});
     RegCloseKey(reread);
+}
+
+namespace {
+
+std::filesystem::path journalOf(const std::filesystem::path& hive)
+{
+    return std::filesystem::path(hive).replace_extension(".journal");
+}
+
+// The values of the key at `path` in the hive file alone, in order.
+std::vector<std::string> valueNamesInHiveFile(const std::filesystem::path& hive, const std::vector<std::string>& path)
+{
+    vell::registry::Key root;
+    vell::registry::HiveTextError error;
+    EXPECT_TRUE(vell::registry::ReadHiveText(readFile(hive), root, error)) << error.line << ": " << error.message;
+    const vell::registry::Key* key = root.Find(path);
+    std::vector<std::string> names;
+    if (key) {
+        for (const vell::registry::Value& value : key->Values())
+            names.push_back(value.name);
+    }
+    return names;
+}
+
+} // namespace
+
+// Writes go to the journal beside the hive: a writer killed before any flush has lost none of them,
+// the next reader replays them in order, and the next flush folds them into the hive file.
+TEST_F(RegistryFileTest, AKilledWritersJournalIsReplayedAndFoldedAtTheNextFlush)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Crash");
+    ASSERT_EQ(SetDword(key, "first", 1), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "second", 2), ERROR_SUCCESS);
+    RegCloseKey(key);
+    const std::string folded = readFile(HivePath());
+    EXPECT_FALSE(std::filesystem::exists(journalOf(HivePath())));
+
+    Gate gate;
+    ChildProcess writer(gate, [] {
+        HKEY open = nullptr;
+        HKEY sub = nullptr;
+        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &open) != ERROR_SUCCESS
+            || RegDeleteValue(open, "first") != ERROR_SUCCESS || SetDword(open, "first", 10) != ERROR_SUCCESS
+            || SetString(open, "third", "3") != ERROR_SUCCESS
+            || RegCreateKey(open, "Sub\\Deeper", &sub) != ERROR_SUCCESS
+            || RegCreateKey(open, "Doomed", &sub) != ERROR_SUCCESS || RegDeleteKey(open, "Doomed") != ERROR_SUCCESS)
+            return 1;
+        std::raise(SIGKILL);
+        return 2;
+    });
+    gate.Open();
+    EXPECT_EQ(writer.Wait(), -1) << "the writer was meant to die";
+    EXPECT_EQ(readFile(HivePath()), folded);
+    EXPECT_TRUE(std::filesystem::exists(journalOf(HivePath())));
+
+    ReopenFromCopy();
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    HKEY reread = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Crash", 0, KEY_ALL_ACCESS, &reread), ERROR_SUCCESS);
+    EXPECT_EQ(ValueNames(reread), (std::vector<std::string>{"second", "first", "third"}));
+    EXPECT_EQ(QueryValue(reread, "first"), MakeDword(10));
+    EXPECT_EQ(SubKeyNames(reread), std::vector<std::string>{"Sub"});
+
+    ASSERT_EQ(SetDword(reread, "after", 4), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(reread), ERROR_SUCCESS);
+    EXPECT_FALSE(std::filesystem::exists(journalOf(HivePath())));
+    EXPECT_EQ(valueNamesInHiveFile(HivePath(), {"Software", "Crash"}),
+              (std::vector<std::string>{"second", "first", "third", "after"}));
+    EXPECT_EQ(diagnostics, std::vector<CString>{});
+}
+
+// What follows the last whole record is a write that never finished: readers pass over it, and the
+// next write takes its place, so that the writes after it are not hidden behind it.
+TEST_F(RegistryFileTest, ATornJournalTailIsPassedOverAndReplacedByTheNextWrite)
+{
+    std::string record;
+    vell::registry::AppendJournalRecord(
+        record, {{vell::registry::Change::Kind::SetValue, {"Software", "Torn"}, "torn", REG_DWORD, {1, 0, 0, 0}}});
+    std::string flipped = record;
+    flipped.back() = static_cast<char>(flipped.back() ^ 1);
+    using Names = std::vector<std::string>;
+    const struct Row {
+        const char* name;
+        std::function<std::string(const std::string&)> tear;
+        Names whole;
+    } rows[] = {
+        {"record cut short", [&](const std::string& journal) { return journal + record.substr(0, record.size() - 1); },
+         {"a", "b"}},
+        {"bad digest", [&](const std::string& journal) { return journal + flipped; }, {"a", "b"}},
+        // Only the very first write of a journal can die in its header, taking the journal with it.
+        {"header cut short", [](const std::string& journal) { return journal.substr(0, 12); }, {}},
+    };
+    const std::filesystem::path base = Directory();
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    for (const Row& row : rows) {
+        UseDirectory(base / row.name);
+        HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Torn");
+        ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, "b", 2), ERROR_SUCCESS);
+        const std::filesystem::path journal = journalOf(HivePath());
+        writeFile(journal, row.tear(readFile(journal)));
+
+        ReopenFromCopy();
+        EXPECT_EQ(ValueNames(key), row.whole) << row.name;
+        ASSERT_EQ(SetDword(key, "c", 3), ERROR_SUCCESS) << row.name;
+        ReopenFromCopy();
+        Names expected = row.whole;
+        expected.push_back("c");
+        EXPECT_EQ(ValueNames(key), expected) << row.name;
+
+        ASSERT_EQ(SetDword(key, "d", 4), ERROR_SUCCESS) << row.name;
+        RegCloseKey(key);
+        expected.push_back("d");
+        EXPECT_FALSE(std::filesystem::exists(journalOf(HivePath()))) << row.name;
+        EXPECT_EQ(valueNamesInHiveFile(HivePath(), {"Software", "Torn"}), expected) << row.name;
+    }
+    EXPECT_EQ(diagnostics, std::vector<CString>{});
+}
+
+// A fold replaces the hive and then removes the journal it absorbed; a reader meeting it halfway
+// must neither lose the journal's writes nor see them twice, so a counter it reads never goes back.
+TEST_F(RegistryFileTest, FoldsDuringReadsNeverTakeAWriteBack)
+{
+    constexpr DWORD kWrites = 400;
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Counter");
+    ASSERT_EQ(SetDword(key, "count", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+
+    Gate gate;
+    ChildProcess writer(gate, [key] {
+        for (DWORD count = 1; count <= kWrites; ++count) {
+            if (SetDword(key, "count", count) != ERROR_SUCCESS || SetDword(key, "echo", count) != ERROR_SUCCESS)
+                return 1;
+            if (count % 5 == 0 && RegFlushKey(key) != ERROR_SUCCESS)
+                return 1;
+        }
+        return 0;
+    });
+    gate.Open();
+    DWORD last = 0;
+    for (bool writing = true; writing;) {
+        writing = writer.Running();
+        const StoredValue value = QueryValue(key, "count");
+        ASSERT_EQ(value.data.size(), 4u);
+        DWORD count = 0;
+        std::memcpy(&count, value.data.data(), 4);
+        ASSERT_GE(count, last) << "a write was taken back";
+        last = count;
+    }
+    EXPECT_EQ(writer.ExitCode(), 0);
+    EXPECT_EQ(last, kWrites);
+    EXPECT_EQ(QueryValue(key, "echo"), MakeDword(kWrites));
+    RegCloseKey(key);
 }

@@ -183,3 +183,32 @@ TEST(RegistryHiveTest, DuplicatesAreFoundWhereverTheyStandInALargeHive)
         EXPECT_NE(error.message.find("twice"), std::string::npos) << row.name << ": " << error.message;
     }
 }
+
+// A journal record is read back whole or not at all: a write cut short anywhere, or with any byte
+// changed, reads as no record.
+TEST(RegistryHiveTest, JournalRecordsReadBackWholeOrNotAtAll)
+{
+    using vell::registry::Change;
+    const std::vector<Change> changes{
+        {Change::Kind::CreateKey, {"Software", "Trivista"}, {}, 0, {}},
+        {Change::Kind::SetValue, {"Software", "Trivista"}, "Font\n\"x\"", REG_BINARY, {0x00, 0xFF, 0x0A}},
+        {Change::Kind::SetValue, {}, "", REG_SZ, {0}},
+        {Change::Kind::DeleteValue, {"Software"}, "gone", 0, {}},
+        {Change::Kind::DeleteKey, {"Software", "Old"}, {}, 0, {}},
+        {Change::Kind::ClearKey, {"Software"}, {}, 0, {}},
+    };
+    std::string record;
+    vell::registry::AppendJournalRecord(record, changes);
+    const std::string followed = record + "next record";
+    std::vector<Change> read;
+    ASSERT_EQ(vell::registry::ReadJournalRecord(followed, read), record.size());
+    EXPECT_EQ(read, changes);
+
+    for (std::size_t size = 0; size < record.size(); ++size)
+        EXPECT_EQ(vell::registry::ReadJournalRecord(std::string_view(record).substr(0, size), read), 0u) << size;
+    for (std::size_t at = 0; at < record.size(); ++at) {
+        std::string damaged = record;
+        damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
+        EXPECT_EQ(vell::registry::ReadJournalRecord(damaged, read), 0u) << at;
+    }
+}
