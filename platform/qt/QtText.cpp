@@ -1,0 +1,36 @@
+#include "platform/qt/QtText.h"
+
+#include "platform/base/TextEncoding.h"
+
+#include <clocale>
+#include <string>
+#include <string_view>
+
+namespace vell {
+
+QString ToQString(const char* text)
+{
+    if (text == nullptr)
+        return {};
+    const std::u16string wide = Utf16FromUtf8(text);
+    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
+}
+
+QString ToQString(const CString& text)
+{
+    return ToQString(static_cast<const char*>(text));
+}
+
+CString FromQString(const QString& text)
+{
+    const std::u16string_view wide(reinterpret_cast<const char16_t*>(text.utf16()),
+                                   static_cast<std::size_t>(text.size()));
+    return CString(Utf8FromUtf16(wide).c_str());
+}
+
+void KeepNumbersInCLocale()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
+
+} // namespace vell

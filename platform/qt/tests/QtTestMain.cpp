@@ -1,0 +1,15 @@
+// Every Qt test runs inside one application object on the offscreen platform.
+#include "platform/qt/QtText.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    vell::KeepNumbersInCLocale();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
