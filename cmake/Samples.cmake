@@ -34,6 +34,11 @@ function(vell_add_sample_libraries)
     -DCMAKE_CXX_FLAGS:STRING=${CMAKE_CXX_FLAGS}
     -DCMAKE_SHARED_LINKER_FLAGS:STRING=${CMAKE_SHARED_LINKER_FLAGS}
     -DCMAKE_MODULE_LINKER_FLAGS:STRING=${CMAKE_MODULE_LINKER_FLAGS})
+  # The main build's compiler cache serves this build too: without it every clean build compiled
+  # the sample libraries again.
+  if(CMAKE_CXX_COMPILER_LAUNCHER)
+    list(APPEND flags -DCMAKE_CXX_COMPILER_LAUNCHER:STRING=${CMAKE_CXX_COMPILER_LAUNCHER})
+  endif()
   if(config)
     list(APPEND flags
       -DCMAKE_CXX_FLAGS_${config}:STRING=${CMAKE_CXX_FLAGS_${config}}

@@ -8,6 +8,42 @@ function(vell_target_warnings target)
   endif()
 endfunction()
 
+# Precompiled headers for the test programs (VELL_PCH, off by default): each test source parses
+# GoogleTest and much of the standard library. One program precompiles them and the tests reuse its
+# header (REUSE_FROM); it links what every test links so that both compile with the same flags (GCC
+# refuses a header precompiled with other -fPIC/-fPIE or debug settings). Measured with g++ 12 and
+# the sanitizers, the header comes to over 100 MB and loading it costs about what parsing saves, so
+# it stays off; a header precompiled for the libraries made them slower still.
+set(VELL_PCH_TEST_HEADERS
+  <gtest/gtest.h> <algorithm> <cstdint> <cstring> <filesystem> <functional> <memory> <optional>
+  <string> <string_view> <utility> <vector>)
+
+function(vell_use_test_pch target)
+  if(NOT VELL_PCH)
+    return()
+  endif()
+  set(holder vell_pch_test)
+  if(NOT TARGET ${holder})
+    set(source ${PROJECT_BINARY_DIR}/${holder}.cpp)
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${holder} ${source})
+    target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest)
+    target_precompile_headers(${holder} PRIVATE ${VELL_PCH_TEST_HEADERS})
+    vell_target_warnings(${holder})
+    _vell_pch_ccache_options(${holder})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
+  _vell_pch_ccache_options(${target})
+endfunction()
+
+# ccache hashes a precompiled header only when the preprocessor output names it (-fpch-preprocess);
+# the launcher sets the sloppiness that lets it cache such compiles (CMakeLists.txt).
+function(_vell_pch_ccache_options target)
+  if(VELL_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # vell_add_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
 # Headers are included from the repository root ("platform/base/CString.h").
 function(vell_add_library name)
@@ -45,6 +81,7 @@ function(vell_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   vell_target_warnings(${name})
+  vell_use_test_pch(${name})
   if(ARG_NEEDS_SAMPLES)
     vell_use_samples(${name})
   endif()
