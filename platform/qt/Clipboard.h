@@ -12,8 +12,6 @@
 #include "platform/base/Messages.h"
 #include "platform/gdi/GdiTypes.h"
 
-using HANDLE = void*;
-
 constexpr UINT CF_TEXT = 1;
 constexpr UINT CF_BITMAP = 2;
 constexpr UINT CF_DIB = 8;
