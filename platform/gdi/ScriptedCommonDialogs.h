@@ -1,0 +1,56 @@
+// Common dialogs for tests: answers are queued in advance per kind of dialog and every request is
+// recorded, so a test can pick a file, a colour, a font or a printer and assert on what was asked.
+#pragma once
+
+#include "platform/gdi/CommonDialogs.h"
+
+#include <deque>
+#include <mutex>
+#include <vector>
+
+namespace vell {
+
+// Installs itself as the four dialog services for its lifetime and puts the previous ones back when
+// it goes. A dialog without a queued answer is cancelled, as headless dialogs are.
+class ScriptedCommonDialogs {
+public:
+    ScriptedCommonDialogs();
+    ~ScriptedCommonDialogs();
+    ScriptedCommonDialogs(const ScriptedCommonDialogs&) = delete;
+    ScriptedCommonDialogs& operator=(const ScriptedCommonDialogs&) = delete;
+
+    void AnswerFile(const CString& path, DWORD filterIndex = 1);
+    void AnswerFiles(std::vector<CString> paths);
+    void CancelFile();
+    void AnswerColor(COLORREF color);
+    void CancelColor();
+    void AnswerFont(const LOGFONT& font, COLORREF color);
+    void CancelFont();
+    // OK with the range of the request, or with the given pages (PD_PAGENUMS) when from is nonzero.
+    void AnswerPrint(const CString& printerName, const CString& outputPath = {}, WORD fromPage = 0,
+                     WORD toPage = 0);
+    void CancelPrint();
+
+    std::vector<FileDialogRequest> FileRequests() const;
+    std::vector<ColorDialogRequest> ColorRequests() const;
+    std::vector<FontDialogRequest> FontRequests() const;
+    std::vector<PrintDialogRequest> PrintRequests() const;
+    int UnusedAnswers() const;
+
+private:
+    mutable std::mutex m_mutex;
+    std::deque<FileDialogAnswer> m_fileAnswers;
+    std::deque<ColorDialogAnswer> m_colorAnswers;
+    std::deque<FontDialogAnswer> m_fontAnswers;
+    std::deque<PrintDialogAnswer> m_printAnswers;
+    std::vector<FileDialogRequest> m_fileRequests;
+    std::vector<ColorDialogRequest> m_colorRequests;
+    std::vector<FontDialogRequest> m_fontRequests;
+    std::vector<PrintDialogRequest> m_printRequests;
+    FileDialogService m_previousFile;
+    ColorDialogService m_previousColor;
+    FontDialogService m_previousFont;
+    PrintDialogService m_previousPrint;
+};
+
+} // namespace vell

@@ -1,0 +1,44 @@
+#include "platform/qt/PdfPrinting.h"
+
+#include "platform/gdi/CPrintInfo.h"
+#include "platform/qt/QtText.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace vell {
+
+BOOL PrintToPdf(const CString& path, CPrintInfo& info, const PreparePageFunction& preparePage,
+                const PrintPageFunction& printPage, const PdfPageSetup& setup)
+{
+    QPdfWriter writer(ToQString(path));
+    writer.setResolution(setup.dotsPerInch);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    QPainter painter;
+    if (!painter.begin(&writer))
+        return FALSE;
+    const UINT first = info.GetFromPage();
+    const UINT last = info.GetToPage();
+    int printed = 0;
+    info.m_bContinuePrinting = TRUE;
+    for (UINT page = first; page <= last; ++page) {
+        info.m_nCurPage = page;
+        info.m_rectDraw = CRect(0, 0, writer.width(), writer.height());
+        if (preparePage)
+            preparePage(info);
+        if (!info.m_bContinuePrinting || (printed > 0 && !writer.newPage()))
+            break;
+        painter.save();
+        printPage(painter, info);
+        painter.restore();
+        ++printed;
+    }
+    painter.end();
+    return printed > 0 ? TRUE : FALSE;
+}
+
+} // namespace vell

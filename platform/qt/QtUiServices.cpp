@@ -1,0 +1,318 @@
+#include "platform/qt/QtUiServices.h"
+
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace vell {
+namespace {
+
+// Owners are not mapped to widgets yet: every box is modal to the application's active window.
+QWidget* DialogParent()
+{
+    return QApplication::activeWindow();
+}
+
+struct ButtonOfAnswer {
+    int answer;
+    QMessageBox::StandardButton button;
+};
+
+constexpr ButtonOfAnswer kButtons[] = {
+    {IDOK, QMessageBox::Ok},       {IDCANCEL, QMessageBox::Cancel}, {IDABORT, QMessageBox::Abort},
+    {IDRETRY, QMessageBox::Retry}, {IDIGNORE, QMessageBox::Ignore}, {IDYES, QMessageBox::Yes},
+    {IDNO, QMessageBox::No},       {IDTRYAGAIN, QMessageBox::Retry}, {IDCONTINUE, QMessageBox::Ignore},
+};
+
+QMessageBox::StandardButton ButtonOf(int answer)
+{
+    for (const ButtonOfAnswer& entry : kButtons) {
+        if (entry.answer == answer)
+            return entry.button;
+    }
+    return QMessageBox::NoButton;
+}
+
+// The button sets in the order the box shows them, as UiServices counts MB_DEFBUTTONn.
+std::vector<int> AnswersOf(UINT type)
+{
+    switch (type & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+        return {IDOK, IDCANCEL};
+    case MB_ABORTRETRYIGNORE:
+        return {IDABORT, IDRETRY, IDIGNORE};
+    case MB_YESNOCANCEL:
+        return {IDYES, IDNO, IDCANCEL};
+    case MB_YESNO:
+        return {IDYES, IDNO};
+    case MB_RETRYCANCEL:
+        return {IDRETRY, IDCANCEL};
+    case MB_CANCELTRYCONTINUE:
+        return {IDCANCEL, IDTRYAGAIN, IDCONTINUE};
+    }
+    return {IDOK};
+}
+
+QMessageBox::Icon IconOf(UINT type)
+{
+    switch (type & MB_ICONMASK) {
+    case MB_ICONHAND:
+        return QMessageBox::Critical;
+    case MB_ICONQUESTION:
+        return QMessageBox::Question;
+    case MB_ICONEXCLAMATION:
+        return QMessageBox::Warning;
+    case MB_ICONASTERISK:
+        return QMessageBox::Information;
+    }
+    return QMessageBox::NoIcon;
+}
+
+int QtMessageBox(const MessageBoxRequest& request)
+{
+    const std::vector<int> answers = AnswersOf(request.type);
+    QMessageBox box(IconOf(request.type), ToQString(request.caption), ToQString(request.text),
+                    QMessageBox::NoButton, DialogParent());
+    // Try Again and Continue borrow Retry's and Ignore's roles; their texts stay the class library's.
+    for (const int answer : answers) {
+        QAbstractButton* button = box.addButton(ButtonOf(answer));
+        if (answer == IDTRYAGAIN)
+            button->setText(QStringLiteral("&Try Again"));
+        if (answer == IDCONTINUE)
+            button->setText(QStringLiteral("&Continue"));
+        button->setProperty("vellAnswer", answer);
+    }
+    const int defaultAnswer = DefaultMessageBoxAnswer(request.type);
+    for (QAbstractButton* button : box.buttons()) {
+        if (button->property("vellAnswer").toInt() == defaultAnswer)
+            box.setDefaultButton(qobject_cast<QPushButton*>(button));
+    }
+    // Escape closes a box only when it has a Cancel (or its one OK), as on the original platform.
+    const bool hasCancel = std::find(answers.begin(), answers.end(), IDCANCEL) != answers.end();
+    if (hasCancel || answers.size() == 1) {
+        for (QAbstractButton* button : box.buttons()) {
+            const int answer = button->property("vellAnswer").toInt();
+            if (answer == IDCANCEL || answers.size() == 1)
+                box.setEscapeButton(button);
+        }
+    }
+    box.exec();
+    if (QAbstractButton* clicked = box.clickedButton())
+        return clicked->property("vellAnswer").toInt();
+    return hasCancel ? IDCANCEL : defaultAnswer;
+}
+
+// "Text Files (*.txt)|*.txt|..." as Qt's name filters; a description that does not show its patterns
+// gets them appended, since Qt reads the patterns from the text.
+QStringList NameFilters(const CString& filter)
+{
+    QStringList filters;
+    for (const FileFilter& entry : ParseFileFilter(filter)) {
+        QStringList patterns;
+        for (const CString& pattern : entry.patterns)
+            patterns << ToQString(pattern);
+        filters << QStringLiteral("%1 (%2)").arg(ToQString(entry.description).trimmed(), patterns.join(' '));
+    }
+    return filters;
+}
+
+// "*.bmp", ".bmp" and "bmp" all name the extension bmp.
+QString Suffix(const CString& defaultExt)
+{
+    QString suffix = ToQString(defaultExt);
+    while (suffix.startsWith('*') || suffix.startsWith('.'))
+        suffix.remove(0, 1);
+    return suffix;
+}
+
+FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
+{
+    QFileDialog dialog(DialogParent(), ToQString(request.title));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    if (request.open)
+        dialog.setFileMode(request.flags & OFN_ALLOWMULTISELECT ? QFileDialog::ExistingFiles
+                                                                : QFileDialog::ExistingFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
+    const QStringList filters = NameFilters(request.filter);
+    if (!filters.isEmpty()) {
+        dialog.setNameFilters(filters);
+        const qsizetype index = std::clamp<qsizetype>(static_cast<qsizetype>(request.filterIndex) - 1, 0,
+                                                      filters.size() - 1);
+        dialog.selectNameFilter(filters[index]);
+    }
+    dialog.setDefaultSuffix(Suffix(request.defaultExt));
+    if (!request.initialDir.IsEmpty())
+        dialog.setDirectory(ToQString(request.initialDir));
+    if (!request.fileName.IsEmpty())
+        dialog.selectFile(ToQString(request.fileName));
+    FileDialogAnswer answer;
+    answer.filterIndex = request.filterIndex;
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.result = IDOK;
+    for (const QString& path : dialog.selectedFiles())
+        answer.paths.push_back(FromQString(path));
+    answer.filterIndex = static_cast<DWORD>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0) + 1);
+    return answer;
+}
+
+QColor ToQColor(COLORREF color)
+{
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+COLORREF FromQColor(const QColor& color)
+{
+    return RGB(color.red(), color.green(), color.blue());
+}
+
+ColorDialogAnswer QtColorDialog(const ColorDialogRequest& request)
+{
+    for (int i = 0; i < static_cast<int>(request.customColors.size()); ++i)
+        QColorDialog::setCustomColor(i, ToQColor(request.customColors[i]));
+    QColorDialog dialog(ToQColor(request.color), DialogParent());
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    ColorDialogAnswer answer{IDCANCEL, request.color, request.customColors};
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.result = IDOK;
+    answer.color = FromQColor(dialog.currentColor());
+    for (int i = 0; i < static_cast<int>(answer.customColors.size()); ++i)
+        answer.customColors[i] = FromQColor(QColorDialog::customColor(i));
+    return answer;
+}
+
+// The font dialog selects a face's style by name and falls back to the first it lists (an oblique one,
+// say) for a name it does not know: name the plainest installed style of the wanted weight and slant.
+QString StyleNameOf(const QString& family, bool bold, bool italic)
+{
+    QString best;
+    for (const QString& style : QFontDatabase::styles(family)) {
+        if (QFontDatabase::bold(family, style) != bold || QFontDatabase::italic(family, style) != italic)
+            continue;
+        if (best.isEmpty() || style.size() < best.size())
+            best = style;
+    }
+    return best;
+}
+
+QFont ToQFont(const LOGFONT& logFont)
+{
+    QFont font(QString::fromUtf8(logFont.lfFaceName, static_cast<qsizetype>(strnlen(logFont.lfFaceName, LF_FACESIZE))));
+    if (logFont.lfHeight != 0)
+        font.setPointSizeF(PointSizeOfHeight(logFont.lfHeight) / 10.0);
+    const bool bold = logFont.lfWeight >= FW_SEMIBOLD;
+    font.setWeight(bold ? QFont::Bold : QFont::Normal);
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    const QString style = StyleNameOf(font.family(), bold, logFont.lfItalic != 0);
+    if (!style.isEmpty())
+        font.setStyleName(style);
+    return font;
+}
+
+// Keeps what the dialog does not choose (width, escapement, character set, precision) from the
+// caller's record.
+LOGFONT FromQFont(const QFont& font, LOGFONT logFont)
+{
+    const int pointSize = static_cast<int>(std::lround(font.pointSizeF() * 10));
+    logFont.lfHeight = HeightOfPointSize(pointSize);
+    logFont.lfWeight = font.bold() ? FW_BOLD : FW_NORMAL;
+    logFont.lfItalic = font.italic() ? 1 : 0;
+    logFont.lfUnderline = font.underline() ? 1 : 0;
+    logFont.lfStrikeOut = font.strikeOut() ? 1 : 0;
+    const QByteArray face = font.family().toUtf8().left(LF_FACESIZE - 1);
+    std::memset(logFont.lfFaceName, 0, sizeof logFont.lfFaceName);
+    std::memcpy(logFont.lfFaceName, face.constData(), static_cast<std::size_t>(face.size()));
+    return logFont;
+}
+
+// Qt's font dialog has no colour; the colour of the effects comes back as it went in.
+FontDialogAnswer QtFontDialog(const FontDialogRequest& request)
+{
+    QFontDialog dialog(DialogParent());
+    dialog.setOption(QFontDialog::DontUseNativeDialog);
+    if (request.flags & CF_INITTOLOGFONTSTRUCT)
+        dialog.setCurrentFont(ToQFont(request.font));
+    FontDialogAnswer answer{IDCANCEL, request.font, request.color, PointSizeOfHeight(request.font.lfHeight)};
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.result = IDOK;
+    answer.font = FromQFont(dialog.selectedFont(), request.font);
+    answer.pointSize = static_cast<int>(std::lround(dialog.selectedFont().pointSizeF() * 10));
+    return answer;
+}
+
+PrintDialogAnswer QtPrintDialog(const PrintDialogRequest& request)
+{
+    QPrinter printer;
+    if (!request.printerName.IsEmpty())
+        printer.setPrinterName(ToQString(request.printerName));
+    printer.setCopyCount(std::max<int>(request.copies, 1));
+    QPrintDialog dialog(&printer, DialogParent());
+    if (request.maxPage != 0 && !(request.flags & PD_NOPAGENUMS)) {
+        dialog.setMinMax(request.minPage, request.maxPage);
+        dialog.setOption(QAbstractPrintDialog::PrintPageRange);
+    }
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, !(request.flags & PD_HIDEPRINTTOFILE));
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & PD_NOSELECTION));
+    PrintDialogAnswer answer = HeadlessPrintDialog(request);
+    if (dialog.exec() != QDialog::Accepted)
+        return answer;
+    answer.result = IDOK;
+    answer.flags = request.flags & ~PD_RANGE_MASK;
+    if (printer.printRange() == QPrinter::PageRange) {
+        answer.flags |= PD_PAGENUMS;
+        answer.fromPage = static_cast<WORD>(printer.fromPage());
+        answer.toPage = static_cast<WORD>(printer.toPage());
+    }
+    if (printer.printRange() == QPrinter::Selection)
+        answer.flags |= PD_SELECTION;
+    answer.copies = static_cast<WORD>(printer.copyCount());
+    answer.printerName = FromQString(printer.printerName());
+    answer.outputPath = FromQString(printer.outputFileName());
+    return answer;
+}
+
+void QtWaitCursor(int depth)
+{
+    // One override per application, whatever the depth: Qt stacks overrides, the depth is counted
+    // in UiServices.
+    const bool shown = QGuiApplication::overrideCursor() != nullptr;
+    if (depth > 0 && !shown)
+        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    if (depth == 0 && shown)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+} // namespace
+
+void InstallQtUiServices()
+{
+    SetMessageBoxService(&QtMessageBox);
+    SetFileDialogService(&QtFileDialog);
+    SetColorDialogService(&QtColorDialog);
+    SetFontDialogService(&QtFontDialog);
+    SetPrintDialogService(&QtPrintDialog);
+    SetWaitCursorService(&QtWaitCursor);
+}
+
+} // namespace vell

@@ -1,0 +1,134 @@
+#include "platform/qt/testing/Screenshot.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace vell::test {
+namespace {
+
+int ChannelDifference(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)),
+                     std::abs(qAlpha(a) - qAlpha(b))});
+}
+
+bool UpdatingReferences()
+{
+    const QByteArray value = qgetenv("VELL_UPDATE_SCREENSHOTS");
+    return !value.isEmpty() && value != "0";
+}
+
+} // namespace
+
+QImage GrabWidget(QWidget& widget)
+{
+    widget.ensurePolished();
+    if (!widget.isVisible())
+        widget.show();
+    QApplication::processEvents();
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+ScreenshotResult CompareImages(const QImage& actualImage, const QImage& referenceImage,
+                               const ScreenshotTolerance& tolerance)
+{
+    ScreenshotResult result;
+    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = referenceImage.convertToFormat(QImage::Format_ARGB32);
+    if (actual.size() != reference.size()) {
+        result.differingPixels = std::max(actual.width() * actual.height(), reference.width() * reference.height());
+        result.largestChannelDifference = 255;
+        result.message = QStringLiteral("size %1x%2, reference %3x%4")
+                             .arg(actual.width())
+                             .arg(actual.height())
+                             .arg(reference.width())
+                             .arg(reference.height());
+        return result;
+    }
+    for (int y = 0; y < actual.height(); ++y) {
+        const auto* a = reinterpret_cast<const QRgb*>(actual.constScanLine(y));
+        const auto* r = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
+        for (int x = 0; x < actual.width(); ++x) {
+            const int difference = ChannelDifference(a[x], r[x]);
+            result.largestChannelDifference = std::max(result.largestChannelDifference, difference);
+            if (difference > tolerance.channel)
+                ++result.differingPixels;
+        }
+    }
+    result.matches = result.differingPixels <= tolerance.differingPixels;
+    result.message = QStringLiteral("%1 pixels differ by more than %2 (allowed %3), largest difference %4")
+                         .arg(result.differingPixels)
+                         .arg(tolerance.channel)
+                         .arg(tolerance.differingPixels)
+                         .arg(result.largestChannelDifference);
+    return result;
+}
+
+QImage DifferenceImage(const QImage& actualImage, const QImage& referenceImage, int channelTolerance)
+{
+    const QImage actual = actualImage.convertToFormat(QImage::Format_ARGB32);
+    const QImage reference = referenceImage.convertToFormat(QImage::Format_ARGB32);
+    const int width = std::max(actual.width(), reference.width());
+    const int height = std::max(actual.height(), reference.height());
+    QImage difference(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool inBoth = actual.valid(x, y) && reference.valid(x, y);
+            if (!inBoth || ChannelDifference(actual.pixel(x, y), reference.pixel(x, y)) > channelTolerance) {
+                difference.setPixel(x, y, qRgb(255, 0, 0));
+                continue;
+            }
+            const int grey = 192 + qGray(actual.pixel(x, y)) / 4;
+            difference.setPixel(x, y, qRgb(grey, grey, grey));
+        }
+    }
+    return difference;
+}
+
+ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceDir, const QString& outputDir,
+                                 const QString& name, const ScreenshotTolerance& tolerance)
+{
+    QDir().mkpath(outputDir);
+    const QString referencePath = QDir(referenceDir).filePath(name + QStringLiteral(".png"));
+    const QString actualPath = QDir(outputDir).filePath(name + QStringLiteral(".actual.png"));
+    actual.save(actualPath);
+    if (UpdatingReferences()) {
+        QDir().mkpath(referenceDir);
+        ScreenshotResult written;
+        written.matches = actual.save(referencePath);
+        written.actualPath = actualPath;
+        written.message = QStringLiteral("reference written: ") + referencePath;
+        return written;
+    }
+    const QImage reference(referencePath);
+    if (reference.isNull()) {
+        ScreenshotResult missing;
+        missing.actualPath = actualPath;
+        missing.message = QStringLiteral("no reference %1 (the actual picture is %2; set VELL_UPDATE_SCREENSHOTS=1 "
+                                         "to write it)")
+                              .arg(referencePath, actualPath);
+        return missing;
+    }
+    ScreenshotResult result = CompareImages(actual, reference, tolerance);
+    result.actualPath = actualPath;
+    if (!result.matches) {
+        result.differencePath = QDir(outputDir).filePath(name + QStringLiteral(".diff.png"));
+        DifferenceImage(actual, reference, tolerance.channel).save(result.differencePath);
+        result.message += QStringLiteral("; actual %1, differences %2, reference %3")
+                              .arg(actualPath, result.differencePath, referencePath);
+    }
+    return result;
+}
+
+QString ScreenshotOutputDir()
+{
+    const QByteArray dir = qgetenv("VELL_SCREENSHOT_DIR");
+    return dir.isEmpty() ? QDir::current().filePath(QStringLiteral("screenshots")) : QString::fromLocal8Bit(dir);
+}
+
+} // namespace vell::test

@@ -1,0 +1,49 @@
+// Screenshot checks for widget tests: grab a widget offscreen, compare it with a reference PNG within
+// a tolerance, and leave the actual picture (and a picture of the differences) next to the build for
+// a person to look at. Set VELL_UPDATE_SCREENSHOTS=1 to (re)write the references from what the tests
+// draw; look at them before committing.
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+class QWidget;
+
+namespace vell::test {
+
+struct ScreenshotTolerance {
+    int channel = 0;         // largest difference of one colour channel that still counts as equal
+    int differingPixels = 0; // how many pixels may differ by more
+};
+
+struct ScreenshotResult {
+    bool matches = false;
+    int differingPixels = 0;
+    int largestChannelDifference = 0;
+    QString message; // what a failing test prints: the counts and where the pictures are
+    QString actualPath;
+    QString differencePath;
+};
+
+// The widget as it shows now, laid out and painted offscreen, in 32-bit ARGB.
+QImage GrabWidget(QWidget& widget);
+
+// Pixels that differ by more than the channel tolerance, and the largest difference. Images of
+// different sizes differ in every pixel.
+ScreenshotResult CompareImages(const QImage& actual, const QImage& reference, const ScreenshotTolerance& tolerance);
+
+// A picture of where two images differ: red where the difference exceeds the tolerance, the actual
+// picture faded elsewhere.
+QImage DifferenceImage(const QImage& actual, const QImage& reference, int channelTolerance);
+
+// Compares with referenceDir/name.png and writes outputDir/name.actual.png, plus name.diff.png when
+// they differ. A missing reference fails, unless VELL_UPDATE_SCREENSHOTS is set: then the reference
+// is written from the actual picture and the check passes.
+ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceDir, const QString& outputDir,
+                                 const QString& name, const ScreenshotTolerance& tolerance = {});
+
+// Where tests leave their pictures: $VELL_SCREENSHOT_DIR, else "screenshots" in the current folder
+// (the build folder under ctest).
+QString ScreenshotOutputDir();
+
+} // namespace vell::test

@@ -1,0 +1,97 @@
+#include "platform/qt/PdfPrinting.h"
+
+#include "platform/gdi/CPrintInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <vector>
+
+namespace {
+
+// The page objects of a PDF as Qt writes them, one "/Type /Page" each (the tree is "/Type /Pages").
+int PageCount(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray bytes = file.readAll();
+    if (!bytes.startsWith("%PDF-"))
+        return -1;
+    return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
+                            + bytes.count("/Type /Page "));
+}
+
+void DrawFrame(QPainter& painter, CPrintInfo& info)
+{
+    const CRect& r = info.m_rectDraw;
+    painter.drawRect(r.left + 100, r.top + 100, r.Width() - 200, r.Height() - 200);
+    painter.drawText(200, 300, QString("Page %1").arg(info.m_nCurPage));
+}
+
+TEST(PdfPrintingTest, OnePageDocumentWritesOnePage)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("graph.pdf");
+    CPrintInfo info;
+    info.SetMaxPage(1);
+    std::vector<UINT> pages;
+    CRect drawn;
+    ASSERT_TRUE(vell::PrintToPdf(path.toUtf8().constData(), info, {}, [&](QPainter& painter, CPrintInfo& page) {
+        pages.push_back(page.m_nCurPage);
+        drawn = page.m_rectDraw;
+        DrawFrame(painter, page);
+    }));
+    EXPECT_EQ(pages, std::vector<UINT>({1}));
+    EXPECT_EQ(PageCount(path), 1);
+    // A4 at 300 dots per inch.
+    EXPECT_NEAR(drawn.Width(), 2480, 2);
+    EXPECT_NEAR(drawn.Height(), 3508, 2);
+}
+
+TEST(PdfPrintingTest, PrintsTheChosenRangeOrUntilTheViewStops)
+{
+    QTemporaryDir folder;
+    {
+        CPrintInfo info;
+        info.SetMaxPage(5);
+        info.m_pPD->m_pd.Flags |= PD_PAGENUMS;
+        info.m_pPD->m_pd.nFromPage = 2;
+        info.m_pPD->m_pd.nToPage = 3;
+        std::vector<UINT> pages;
+        const QString path = folder.filePath("range.pdf");
+        ASSERT_TRUE(vell::PrintToPdf(path.toUtf8().constData(), info, {},
+                                     [&](QPainter& painter, CPrintInfo& page) {
+                                         pages.push_back(page.m_nCurPage);
+                                         DrawFrame(painter, page);
+                                     }));
+        EXPECT_EQ(pages, std::vector<UINT>({2, 3}));
+        EXPECT_EQ(PageCount(path), 2);
+    }
+    {
+        // Page count unknown: the view's preparation ends the run after its third page.
+        CPrintInfo info;
+        std::vector<UINT> pages;
+        const QString path = folder.filePath("open.pdf");
+        ASSERT_TRUE(vell::PrintToPdf(
+            path.toUtf8().constData(), info, [](CPrintInfo& page) { page.m_bContinuePrinting = page.m_nCurPage <= 3; },
+            [&](QPainter& painter, CPrintInfo& page) {
+                pages.push_back(page.m_nCurPage);
+                DrawFrame(painter, page);
+            }));
+        EXPECT_EQ(pages, std::vector<UINT>({1, 2, 3}));
+        EXPECT_EQ(PageCount(path), 3);
+    }
+}
+
+TEST(PdfPrintingTest, UnwritableFileFails)
+{
+    CPrintInfo info;
+    info.SetMaxPage(1);
+    EXPECT_FALSE(vell::PrintToPdf("/nonexistent-folder/x.pdf", info, {}, [](QPainter&, CPrintInfo&) {}));
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "platform/qt/QtUiServices.h"
+
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/tests/ModalDriver.h"
+
+#include <gtest/gtest.h>
+
+#include <QColorDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <cstring>
+
+namespace {
+
+// The Qt forms for the test's length; the headless defaults come back after it.
+class QtUiServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override { vell::InstallQtUiServices(); }
+    void TearDown() override
+    {
+        vell::SetMessageBoxService({});
+        vell::SetFileDialogService({});
+        vell::SetColorDialogService({});
+        vell::SetFontDialogService({});
+        vell::SetPrintDialogService({});
+        vell::SetWaitCursorService({});
+    }
+};
+
+QString ButtonTexts(const QMessageBox& box)
+{
+    QStringList texts;
+    for (QAbstractButton* button : box.buttons())
+        texts << button->text().remove('&');
+    texts.sort();
+    return texts.join(',');
+}
+
+TEST_F(QtUiServicesTest, MessageBoxShowsTheFlagsAndAnswersTheButtonPressed)
+{
+    struct Row {
+        const char* name;
+        UINT type;
+        QMessageBox::Icon icon;
+        const char* buttons; // sorted
+        const char* defaultButton;
+        const char* press; // button text, or "Escape" / "Enter"
+        int answer;
+    };
+    const Row rows[] = {
+        {"question No", MB_YESNO | MB_ICONQUESTION, QMessageBox::Question, "No,Yes", "Yes", "No", IDNO},
+        {"stop OK", MB_OK | MB_ICONSTOP, QMessageBox::Critical, "OK", "OK", "OK", IDOK},
+        {"Enter takes the second default", MB_OKCANCEL | MB_DEFBUTTON2 | MB_ICONEXCLAMATION, QMessageBox::Warning,
+         "Cancel,OK", "Cancel", "Enter", IDCANCEL},
+        {"Escape cancels", MB_YESNOCANCEL | MB_ICONINFORMATION, QMessageBox::Information, "Cancel,No,Yes", "Yes",
+         "Escape", IDCANCEL},
+        {"try again", MB_CANCELTRYCONTINUE | MB_DEFBUTTON3, QMessageBox::NoIcon, "Cancel,Continue,Try Again",
+         "Continue", "Try Again", IDTRYAGAIN},
+        {"abort retry ignore", MB_ABORTRETRYIGNORE, QMessageBox::NoIcon, "Abort,Ignore,Retry", "Abort", "Ignore",
+         IDIGNORE},
+    };
+    for (const Row& row : rows) {
+        QString shownText, shownTitle, shownButtons, shownDefault;
+        QMessageBox::Icon shownIcon = QMessageBox::NoIcon;
+        ModalDriver<QMessageBox> driver([&](QMessageBox& box) {
+            shownText = box.text();
+            shownTitle = box.windowTitle();
+            shownIcon = box.icon();
+            shownButtons = ButtonTexts(box);
+            shownDefault = box.defaultButton() ? box.defaultButton()->text().remove('&') : QString();
+            const QString press = QString::fromUtf8(row.press);
+            if (press == "Escape" || press == "Enter") {
+                QKeyEvent key(QEvent::KeyPress, press == "Escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+                QApplication::sendEvent(&box, &key);
+                return;
+            }
+            for (QAbstractButton* button : box.buttons()) {
+                if (button->text().remove('&') == press)
+                    button->click();
+            }
+        });
+        const int answer = MessageBox(nullptr, "Delete this monitor?", "Vellichord", row.type);
+        ASSERT_TRUE(driver.Acted()) << row.name;
+        EXPECT_EQ(answer, row.answer) << row.name;
+        EXPECT_EQ(shownText, QString("Delete this monitor?")) << row.name;
+        EXPECT_EQ(shownTitle, QString("Vellichord")) << row.name;
+        EXPECT_EQ(shownIcon, row.icon) << row.name;
+        EXPECT_EQ(shownButtons, QString(row.buttons)) << row.name;
+        EXPECT_EQ(shownDefault, QString(row.defaultButton)) << row.name;
+    }
+}
+
+TEST_F(QtUiServicesTest, FileDialogOffersTheFiltersAndReturnsTheChosenFile)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString existing = folder.filePath("curve.txt");
+    QFile(existing).open(QIODevice::WriteOnly);
+
+    QStringList filters;
+    ModalDriver<QFileDialog> open([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        dialog.selectFile(existing);
+        static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept checks the name
+    });
+    CFileDialog openDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    openDialog.m_ofn.lpstrInitialDir = folder.path().toUtf8().constData();
+    ASSERT_EQ(openDialog.DoModal(), IDOK);
+    ASSERT_TRUE(open.Acted());
+    EXPECT_EQ(filters, QStringList({"Text Files (*.txt) (*.txt)", "All Files (*.*) (*.*)"}));
+    EXPECT_EQ(openDialog.GetFileName(), CString("curve.txt"));
+
+    // Save: a name typed without extension gets the default one ("*.bmp" names bmp).
+    ModalDriver<QFileDialog> save([&](QFileDialog& dialog) {
+        dialog.selectFile(folder.filePath("Image"));
+        static_cast<QDialog&>(dialog).accept();
+    });
+    CFileDialog saveDialog(FALSE, "*.bmp", "Image.bmp", OFN_HIDEREADONLY,
+                           "Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    ASSERT_EQ(saveDialog.DoModal(), IDOK);
+    EXPECT_EQ(saveDialog.GetFileName(), CString("Image.bmp"));
+
+    ModalDriver<QFileDialog> cancel([](QFileDialog& dialog) { dialog.reject(); });
+    CFileDialog cancelled(TRUE);
+    EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    EXPECT_TRUE(cancel.Acted());
+}
+
+TEST_F(QtUiServicesTest, ColourDialogStartsOnTheColourAndReturnsTheChoice)
+{
+    QColor initial;
+    ModalDriver<QColorDialog> driver([&](QColorDialog& dialog) {
+        initial = dialog.currentColor();
+        dialog.setCurrentColor(QColor(10, 20, 30));
+        dialog.accept();
+    });
+    CColorDialog dialog(RGB(200, 0, 100));
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(initial, QColor(200, 0, 100));
+    EXPECT_EQ(dialog.GetColor(), RGB(10, 20, 30));
+}
+
+TEST_F(QtUiServicesTest, FontDialogStartsOnTheLogFontAndReturnsTheChoice)
+{
+    LOGFONT initial{};
+    initial.lfHeight = vell::HeightOfPointSize(100);
+    initial.lfWeight = FW_NORMAL;
+    initial.lfEscapement = 900;
+    std::strcpy(initial.lfFaceName, "DejaVu Sans");
+    QFont shown;
+    ModalDriver<QFontDialog> driver([&](QFontDialog& dialog) {
+        shown = dialog.currentFont();
+        // The dialog picks styles by name from the installed faces.
+        QFont chosen = QFontDatabase::font(shown.family(), "Bold", 12);
+        chosen.setUnderline(true);
+        dialog.setCurrentFont(chosen);
+        dialog.accept();
+    });
+    CFontDialog dialog(&initial);
+    dialog.m_cf.rgbColors = RGB(0, 0, 255);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(shown.pointSize(), 10);
+    EXPECT_FALSE(shown.italic());
+    EXPECT_FALSE(shown.bold());
+    LOGFONT chosen{};
+    dialog.GetCurrentFont(&chosen);
+    EXPECT_EQ(chosen.lfWeight, FW_BOLD);
+    EXPECT_EQ(chosen.lfHeight, vell::HeightOfPointSize(120));
+    EXPECT_EQ(chosen.lfEscapement, 900); // what the dialog does not choose stays
+    EXPECT_EQ(dialog.GetSize(), 120);
+    EXPECT_EQ(dialog.GetColor(), RGB(0, 0, 255));
+    EXPECT_EQ(std::strlen(chosen.lfFaceName) > 0, true);
+}
+
+TEST_F(QtUiServicesTest, PrintDialogShowsAndCancels)
+{
+    ModalDriver<QPrintDialog> driver([](QPrintDialog& dialog) { dialog.reject(); });
+    CPrintDialog dialog(FALSE);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    EXPECT_TRUE(driver.Acted());
+}
+
+TEST_F(QtUiServicesTest, WaitCursorShowsWhileAnyWaitIsOpen)
+{
+    ASSERT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    {
+        CWaitCursor outer;
+        ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        {
+            CWaitCursor inner;
+        }
+        EXPECT_NE(QGuiApplication::overrideCursor(), nullptr);
+    }
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    // An unmatched end neither shows nor hides anything.
+    EndWaitCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
