@@ -63,8 +63,8 @@ endfunction()
 # vell_test_paths(target NAME path [NAME path ...]): the target's code reaches each path as
 # vell::test::paths::NAME(), declared in testsupport/TestPaths.h; paths may be generator expressions.
 # They go into one small source generated for the target, never into its compile flags: ccache's
-# base directory does not rewrite a -D value, and a path there would change the flags of every
-# source of the target, so a fresh checkout compiled all of them again instead of only this file.
+# base directory does not rewrite a -D value, so on a fresh checkout such a flag cost every source of
+# the target its direct cache hit and every source using the path a compile, not only this file.
 function(vell_test_paths target)
   list(LENGTH ARGN count)
   math(EXPR odd "${count} % 2")
