@@ -19,6 +19,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "samples/SampleIds.h"
+#include "testsupport/TestPaths.h"
 
 #include <benchmark/benchmark.h>
 

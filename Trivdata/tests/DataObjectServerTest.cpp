@@ -10,6 +10,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/storage/IPersistFile.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

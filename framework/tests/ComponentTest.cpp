@@ -6,6 +6,7 @@
 #include "framework/tests/PortFixtures.h"
 #include "framework/tests/RecordBytes.h"
 #include "platform/base/tests/ArchiveTestSupport.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -15,6 +15,7 @@
 #include "platform/base/Registry.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/Com.h"
+#include "testsupport/TestPaths.h"
 
 #include <dlfcn.h>
 #include <unistd.h>

@@ -9,6 +9,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

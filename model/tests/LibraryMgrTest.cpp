@@ -4,6 +4,7 @@
 #include "model/tests/RecordingLibraries.h"
 
 #include "platform/base/Log.h"
+#include "testsupport/TestPaths.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

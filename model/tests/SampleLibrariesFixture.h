@@ -15,6 +15,7 @@
 #include "model/tests/LibraryFixtures.h"
 #include "samples/SampleIds.h"
 #include "testsupport/ScopedAppServices.h"
+#include "testsupport/TestPaths.h"
 
 #include <cstdlib>
 #include <memory>

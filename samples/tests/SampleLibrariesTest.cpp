@@ -24,6 +24,7 @@
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
 #include "testsupport/ScopedRegistry.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

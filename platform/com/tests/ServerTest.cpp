@@ -7,6 +7,7 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ServerModule.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -4,6 +4,7 @@
 #include "platform/gdi/EmfWriter_p.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -5,6 +5,7 @@
 #include "platform/image/PcxFile.h"
 #include "platform/image/TgaFile.h"
 #include "platform/image/TiffFile.h"
+#include "testsupport/TestPaths.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,6 +6,7 @@
 #include "platform/storage/MemoryStream.h"
 #include "platform/storage/Storage.h"
 #include "platform/storage/tests/PersistTestServer.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
