@@ -24,6 +24,7 @@ const char* TrivdataServer();
 const char* Thumbnailer();
 const char* ImageSamples();
 const char* EmfSeeds();
+const char* QtScreenshots();
 
 } // namespace vell::test::paths
 

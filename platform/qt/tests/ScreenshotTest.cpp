@@ -1,4 +1,5 @@
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ private:
 
 QString ReferenceDir()
 {
-    return QStringLiteral(VELL_QT_TEST_SCREENSHOTS);
+    return QString::fromUtf8(vell::test::paths::QtScreenshots());
 }
 
 TEST(ScreenshotTest, ComparisonCountsPixelsBeyondTheChannelTolerance)
