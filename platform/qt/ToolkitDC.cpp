@@ -1,9 +1,10 @@
 #include "platform/qt/ToolkitDC.h"
 
+#include "platform/base/TextEncoding.h"
 #include "platform/gdi/DibCodec.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/LineWalk.h"
 #include "platform/gdi/RasterOps.h"
-#include "platform/base/TextEncoding.h"
 #include "platform/qt/QtText.h"
 
 #include <QFontDatabase>
@@ -14,6 +15,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -86,16 +88,23 @@ Qt::PenJoinStyle JoinStyle(UINT style)
     }
 }
 
-Qt::BrushStyle HatchStyle(ULONG_PTR hatch)
+constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
+
+// The hatch lines through one pixel, as the image DC draws them, so every DC hatches alike.
+bool IsHatchDot(ULONG_PTR hatch, int x, int y)
 {
+    const bool horizontal = (y & kHatchMask) == 0;
+    const bool vertical = (x & kHatchMask) == 0;
+    const bool forward = ((x - y) & kHatchMask) == 0;
+    const bool backward = ((x + y) & kHatchMask) == 0;
     switch (static_cast<int>(hatch)) {
-    case HS_HORIZONTAL: return Qt::HorPattern;
-    case HS_VERTICAL: return Qt::VerPattern;
-    case HS_FDIAGONAL: return Qt::FDiagPattern;
-    case HS_BDIAGONAL: return Qt::BDiagPattern;
-    case HS_CROSS: return Qt::CrossPattern;
-    case HS_DIAGCROSS: return Qt::DiagCrossPattern;
-    default: return Qt::SolidPattern;
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    case HS_DIAGCROSS: return forward || backward;
+    default: return true;
     }
 }
 
@@ -172,23 +181,42 @@ public:
         }
     }
 
-    QBrush Brush(const LOGBRUSH& brush) const
+    // A pattern copy (FillRect, blits) fills a hatch's gaps whatever the background mode.
+    QBrush Brush(const LOGBRUSH& brush, bool patternCopy = false) const
     {
         switch (brush.lbStyle) {
         case BS_NULL: return Qt::NoBrush;
-        case BS_HATCHED: return QBrush(Color(brush.lbColor), HatchStyle(brush.lbHatch));
+        case BS_HATCHED: return HatchBrush(brush, patternCopy || m_state.BkMode() == OPAQUE);
         default: return QBrush(Color(brush.lbColor));
         }
     }
 
 private:
+    // An 8×8 tile aligned to the device's origin; the gaps take the background colour when the
+    // background mode is opaque and stay transparent otherwise.
+    QBrush HatchBrush(const LOGBRUSH& brush, bool opaque) const
+    {
+        QImage tile(kHatchMask + 1, kHatchMask + 1, QImage::Format_ARGB32);
+        const QRgb line = Color(brush.lbColor).rgb();
+        const QRgb gap = opaque ? Color(m_state.BkColor()).rgb() : qRgba(0, 0, 0, 0);
+        for (int y = 0; y <= kHatchMask; ++y)
+            for (int x = 0; x <= kHatchMask; ++x)
+                tile.setPixel(x, y, IsHatchDot(brush.lbHatch, x, y) ? line : gap);
+        return QBrush(tile);
+    }
+
     const DCState& m_state;
     bool m_monochrome;
 };
 
 } // namespace
 
-ToolkitDevice::ToolkitDevice(QImage* image) : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_image(image) {}
+ToolkitDevice::ToolkitDevice(QImage* image) : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_image(image)
+{
+    // The pixel code reads and writes 32-bit 0xAARRGGBB words.
+    assert(image && "a toolkit DC needs an image to draw on");
+    assert((image->isNull() || image->depth() == 32) && "a toolkit DC draws on 32-bit images only");
+}
 
 ToolkitDevice::ToolkitDevice(QPagedPaintDevice* pages)
     : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_pages(pages)
@@ -370,31 +398,6 @@ bool IsOnInPattern(const QList<qreal>& pattern, long long position)
     return true;
 }
 
-// The pixels of a one-pixel line from one point up to, not including, the other.
-template <typename Visit>
-void WalkLine(POINT from, POINT to, Visit visit)
-{
-    long long x = from.x;
-    long long y = from.y;
-    const long long dx = std::llabs(static_cast<long long>(to.x) - from.x);
-    const long long dy = -std::llabs(static_cast<long long>(to.y) - from.y);
-    const int stepX = from.x < to.x ? 1 : -1;
-    const int stepY = from.y < to.y ? 1 : -1;
-    long long error = dx + dy;
-    while (x != to.x || y != to.y) {
-        visit(static_cast<int>(x), static_cast<int>(y));
-        const long long twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            x += stepX;
-        }
-        if (twice <= dx) {
-            error += dx;
-            y += stepY;
-        }
-    }
-}
-
 } // namespace
 
 void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
@@ -421,18 +424,52 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
     // One-pixel lines are walked here so that every direction leaves out its last pixel and the
     // dashes run on across the segments; an opaque background fills the gaps.
     const QList<qreal> pattern = DashPattern(pen.lopnStyle);
+    const bool fillGaps = State().BkMode() == OPAQUE;
+    const COLORREF background = State().BkColor();
     QPolygon on;
     QPolygon gaps;
+    std::vector<bool> drawnInOrder;
     long long position = 0;
+    const CSize area = ScreenSize();
+    const CRect window(0, 0, area.cx, area.cy);
     const auto walk = [&](POINT from, POINT to) {
-        WalkLine(from, to, [&](int x, int y) { (IsOnInPattern(pattern, position++) ? on : gaps) << QPoint(x, y); });
+        raster::WalkLine(from, to, window, [&](LONG x, LONG y, long long step) {
+            const bool drawn = IsOnInPattern(pattern, position + step);
+            if (!drawn && !fillGaps)
+                return;
+            (drawn ? on : gaps) << QPoint(x, y);
+            drawnInOrder.push_back(drawn);
+        });
+        position += std::max(std::llabs(static_cast<long long>(to.x) - from.x),
+                             std::llabs(static_cast<long long>(to.y) - from.y));
     };
     for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
         walk(devicePoints[i], devicePoints[i + 1]);
     if (closed)
         walk(devicePoints.back(), devicePoints.front());
-    const bool fillGaps = State().BkMode() == OPAQUE;
-    const COLORREF background = State().BkColor();
+    const int rop2 = State().Rop2();
+    QImage* image = Image();
+    if (image && rop2 != R2_COPYPEN) {
+        // Mixed pixel by pixel in drawing order, as the display drivers do: a pixel that two
+        // segments share is mixed twice.
+        const PaintSession session(State(), IsMonochrome());
+        const std::optional<Region>& clip = State().Clip();
+        const DWORD onBits = session.Color(pen.lopnColor).rgb() & kColorBits;
+        const DWORD gapBits = session.Color(background).rgb() & kColorBits;
+        qsizetype nextOn = 0;
+        qsizetype nextGap = 0;
+        for (const bool drawn : drawnInOrder) {
+            const QPoint point = drawn ? on[nextOn++] : gaps[nextGap++];
+            if (!image->valid(point) || (clip && !clip->Contains(point.x(), point.y())))
+                continue;
+            QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(point.y()))[point.x()];
+            DWORD mixed = ApplyRop2(rop2, drawn ? onBits : gapBits, pixel & kColorBits) & kColorBits;
+            if (IsMonochrome())
+                mixed = ToMonochrome(mixed);
+            pixel = 0xFF000000u | mixed;
+        }
+        return;
+    }
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(QPen(session.Color(pen.lopnColor), 0));
         painter.drawPoints(on);
@@ -656,7 +693,7 @@ BOOL ToolkitDevice::FillRect(const RECT& rect, HBRUSH brush)
         return TRUE;
     const CRect box = ToDevice(rect.left, rect.top, rect.right, rect.bottom);
     Paint(false, [&](QPainter& painter, const PaintSession& session) {
-        painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(*fill));
+        painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(*fill, true));
     });
     return TRUE;
 }
@@ -875,7 +912,7 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
             } else if (rop == kBlackness || rop == kWhiteness) {
                 painter.fillRect(area, rop == kBlackness ? Qt::black : Qt::white);
             } else if (RopUsesPattern(rop)) {
-                painter.fillRect(area, session.Brush(brush));
+                painter.fillRect(area, session.Brush(brush, true));
             }
         });
         return true;
@@ -904,7 +941,9 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
         painter.setBackground(session.Color(State().BkColor()));
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBrushOrigin(-visible.left(), -visible.top());
-        painter.fillRect(QRect(QPoint(0, 0), visible.size()), session.Brush(brush));
+        // A blit has a pattern even with the null brush: its colour.
+        const QBrush fill = brush.lbStyle == BS_NULL ? QBrush(session.Color(brush.lbColor)) : session.Brush(brush, true);
+        painter.fillRect(QRect(QPoint(0, 0), visible.size()), fill);
     }
     const std::optional<Region>& clip = State().Clip();
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
@@ -1109,6 +1148,11 @@ ToolkitPrintDC::ToolkitPrintDC(QPagedPaintDevice& pages)
 ToolkitPrintDC::~ToolkitPrintDC()
 {
     DeleteDC();
+}
+
+void UseToolkitForScreenCompatibleDCs()
+{
+    DeviceContext::SetScreenCompatibleFactory([] { return std::make_shared<ToolkitDevice>(); });
 }
 
 QImage ToQImage(const CBitmap& bitmap)

@@ -130,6 +130,11 @@ private:
     ToolkitDevice* m_toolkit;
 };
 
+// Makes CDC::CreateCompatibleDC(nullptr) give toolkit memory DCs, so that pictures prepared off
+// screen use the desktop's fonts like the windows they are shown in. The application calls it once
+// at start; DeviceContext::SetScreenCompatibleFactory(nullptr) undoes it.
+void UseToolkitForScreenCompatibleDCs();
+
 // Bitmaps to and from images (the clipboard's pictures, icons drawn by Qt): an opaque RGB32 copy
 // of the bitmap's pixels, null for a stale bitmap; and a new 32-bit bitmap the caller deletes,
 // null for a null image.

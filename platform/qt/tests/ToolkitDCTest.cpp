@@ -3,6 +3,9 @@
 // writes its picture next to the test program (toolkitdc-*.png) for a person to look at.
 #include "platform/qt/ToolkitDC.h"
 
+#include "platform/qt/WindowDC.h"
+
+#include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +14,9 @@
 #include <QImage>
 #include <QPdfWriter>
 
+#include <cmath>
+#include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -291,6 +297,230 @@ TEST(ToolkitDCTest, MemoryDCBlitsWithRasterOperations)
     dc.PatBlt(0, 0, 32, 32, DSTINVERT);
     EXPECT_EQ(At(image, 20, 20), kBlack);
     EXPECT_EQ(At(image, 13, 13), RGB(0, 255, 255));
+    memory.SelectObject(old);
+}
+
+// The same drawing through the image DC of platform/gdi, which draws the class library's pixels in
+// software, and through the toolkit DC: the basic operations must agree pixel for pixel, curves
+// and wide pens (drawn by Qt's rasteriser) nearly.
+struct SameDrawingCase {
+    const char* name;
+    std::function<void(CDC&, CDC& source)> draw;
+    int toleratedPixels;
+};
+
+void PaintStripes(CDC& dc, int width, int height)
+{
+    const COLORREF colors[] = {kRed, RGB(0, 255, 0), RGB(0, 0, 255), RGB(12, 34, 56), kWhite};
+    for (int x = 0; x < width; ++x)
+        dc.FillSolidRect(x, 0, 1, height, colors[x % 5]);
+}
+
+void DrawStar(CDC& dc)
+{
+    for (int i = 0; i < 16; ++i) {
+        const double angle = i * std::numbers::pi / 8;
+        dc.MoveTo(32, 24);
+        dc.LineTo(32 + static_cast<int>(std::lround(20 * std::cos(angle))), 24 + static_cast<int>(std::lround(20 * std::sin(angle))));
+    }
+}
+
+std::vector<SameDrawingCase> SameDrawingCases()
+{
+    return {
+        {"lines in every direction", [](CDC& dc, CDC&) { DrawStar(dc); }, 0},
+        {"xor lines and frames over stripes",
+         [](CDC& dc, CDC&) {
+             dc.SetROP2(R2_XORPEN);
+             CPen pen;
+             pen.CreatePen(PS_SOLID, 0, RGB(0x55, 0xAA, 0x0F));
+             dc.SelectObject(&pen);
+             dc.SelectStockObject(NULL_BRUSH);
+             DrawStar(dc);
+             dc.Rectangle(3, 4, 40, 30);
+         },
+         0},
+        {"rectangles with pens and brushes",
+         [](CDC& dc, CDC&) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(10, 200, 30));
+             dc.SelectObject(&brush);
+             dc.Rectangle(2, 2, 20, 14);
+             dc.Rectangle(30, 20, 22, 4); // corners given the wrong way round
+             dc.SelectStockObject(NULL_PEN);
+             dc.Rectangle(40, 30, 60, 44);
+         },
+         0},
+        {"hatched brushes, opaque and transparent",
+         [](CDC& dc, CDC&) {
+             dc.SetBkColor(RGB(200, 200, 0));
+             for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+                 CBrush brush;
+                 brush.CreateHatchBrush(hatch, RGB(0, 0, 160));
+                 dc.SetBkMode(hatch % 2 == 0 ? OPAQUE : TRANSPARENT);
+                 dc.FillRect(CRect(hatch * 10, 2 + hatch, hatch * 10 + 9, 40), &brush);
+             }
+         },
+         0},
+        {"dashed pens",
+         [](CDC& dc, CDC&) {
+             const POINT path[] = {{2, 2}, {60, 2}, {60, 40}, {2, 30}};
+             int y = 0;
+             for (UINT style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+                 CPen pen;
+                 pen.CreatePen(static_cast<int>(style), 0, RGB(120, 0, 0));
+                 dc.SelectObject(&pen);
+                 dc.SetBkMode(style == PS_DOT ? OPAQUE : TRANSPARENT);
+                 POINT shifted[4];
+                 for (int i = 0; i < 4; ++i)
+                     shifted[i] = POINT{path[i].x - y, path[i].y + y};
+                 dc.Polyline(shifted, 4);
+                 y += 2;
+                 dc.SelectStockObject(BLACK_PEN);
+             }
+         },
+         0},
+        {"blits with raster operations",
+         [](CDC& dc, CDC& source) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(0xAA, 0x00, 0xFF));
+             dc.SelectObject(&brush);
+             int x = 0;
+             for (DWORD rop : {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY, PATCOPY, PATINVERT, DSTINVERT}) {
+                 dc.BitBlt(x, 2, 7, 20, &source, 1, 1, rop);
+                 x += 8;
+             }
+             dc.StretchBlt(4, 40, 30, -16, &source, 0, 0, 10, 10, SRCCOPY);
+             dc.StretchBlt(60, 24, -20, 20, &source, 10, 0, -10, 10, SRCINVERT);
+         },
+         0},
+        {"clipping and an anisotropic mapping",
+         [](CDC& dc, CDC&) {
+             dc.IntersectClipRect(10, 5, 50, 40);
+             dc.SetMapMode(MM_ANISOTROPIC);
+             dc.SetWindowExt(10, 10);
+             dc.SetViewportExt(20, 15);
+             dc.SetViewportOrg(4, 2);
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(0, 90, 200));
+             dc.SelectObject(&brush);
+             dc.Rectangle(0, 0, 25, 20);
+             dc.MoveTo(0, 30);
+             dc.LineTo(30, 0);
+         },
+         0},
+        {"focus, inverted and drag rectangles",
+         [](CDC& dc, CDC&) {
+             dc.DrawFocusRect(CRect(2, 2, 30, 20));
+             dc.InvertRect(CRect(20, 10, 50, 40));
+             const CRect last(5, 25, 40, 45);
+             dc.DrawDragRect(CRect(8, 22, 44, 40), CSize(2, 2), &last, CSize(2, 2));
+         },
+         0},
+        {"ellipses, round rectangles, pies and chords",
+         [](CDC& dc, CDC&) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(250, 150, 0));
+             dc.SelectObject(&brush);
+             dc.Ellipse(2, 2, 30, 22);
+             dc.RoundRect(34, 2, 62, 22, 10, 8);
+             dc.Pie(2, 24, 30, 46, 30, 24, 2, 24);
+             dc.Chord(34, 24, 62, 46, 62, 35, 34, 35);
+         },
+         // Qt rounds curves its own way: their outlines may move by a pixel here and there.
+         150},
+        {"wide pens",
+         [](CDC& dc, CDC&) {
+             CPen pen;
+             pen.CreatePen(PS_SOLID, 5, RGB(0, 0, 120));
+             dc.SelectObject(&pen);
+             dc.Rectangle(8, 8, 40, 30);
+             dc.MoveTo(45, 5);
+             dc.LineTo(60, 40);
+         },
+         60},
+    };
+}
+
+TEST(ToolkitDCTest, DrawsTheImageDCsPixels)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    BitmapDC source(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            source.SetPixel(x, y, RGB(x * 20, y * 20, (x * y) % 256));
+    for (const SameDrawingCase& c : SameDrawingCases()) {
+        SCOPED_TRACE(c.name);
+        BitmapDC reference(kWidth, kHeight);
+        PaintStripes(reference, kWidth, kHeight);
+        c.draw(reference, source);
+
+        QImage image = WhiteImage(kWidth, kHeight);
+        {
+            ToolkitImageDC dc(image);
+            PaintStripes(dc, kWidth, kHeight);
+            c.draw(dc, source);
+        }
+        QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF want = PixelToColor(reference.Pixels().At(x, y));
+                expected.setPixel(x, y, qRgb(GetRValue(want), GetGValue(want), GetBValue(want)));
+                differing += At(image, x, y) != want;
+            }
+        }
+        EXPECT_LE(differing, c.toleratedPixels);
+        if (differing > 0) {
+            const QString name = QString(c.name).replace(' ', '-').replace(',', "");
+            Save(image, qPrintable("same-" + name + "-toolkit"));
+            Save(expected, qPrintable("same-" + name + "-image-dc"));
+        }
+    }
+}
+
+TEST(ToolkitDCTest, BackBufferDCShowsTheBufferWhenDone)
+{
+    QImage buffer = WhiteImage(8, 8);
+    std::vector<COLORREF> shown;
+    {
+        BackBufferDC dc(buffer, [&] { shown.push_back(At(buffer, 2, 3)); });
+        dc.SetPixel(2, 3, kRed);
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(shown, std::vector<COLORREF>{kRed});
+}
+
+TEST(ToolkitDCTest, ScreenCompatibleDCsCanBeToolkitOnes)
+{
+    UseToolkitForScreenCompatibleDCs();
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    DeviceContext::SetScreenCompatibleFactory(nullptr);
+    EXPECT_NE(dynamic_cast<ToolkitDevice*>(memory.GetDevice()), nullptr);
+    EXPECT_EQ(GetObjectType(memory.GetSafeHdc()), OBJ_MEMDC);
+}
+
+TEST(ToolkitDCTest, MonochromeBitmapsTakeBlackOrWhiteByBrightness)
+{
+    QImage image = WhiteImage(8, 8);
+    ToolkitImageDC dc(image);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
+    CBitmap mask;
+    ASSERT_TRUE(mask.CreateBitmap(8, 2, 1, 1, nullptr));
+    CBitmap* old = memory.SelectObject(&mask);
+    memory.FillSolidRect(0, 0, 8, 2, RGB(200, 200, 200));
+    CPen dark;
+    dark.CreatePen(PS_SOLID, 0, RGB(90, 20, 200));
+    memory.SelectObject(&dark);
+    memory.MoveTo(0, 1);
+    memory.LineTo(4, 1);
+    EXPECT_EQ(memory.GetPixel(7, 0), kWhite);
+    EXPECT_EQ(memory.GetPixel(3, 1), kBlack);
+    EXPECT_EQ(memory.GetPixel(4, 1), kWhite);
+    memory.SelectStockObject(BLACK_PEN);
     memory.SelectObject(old);
 }
 
