@@ -406,7 +406,8 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         return;
     const LOGPEN pen = State().Pen();
     const int width = PenWidth();
-    const bool thin = width <= 1 && (pen.lopnStyle & PS_TYPE_MASK) != PS_GEOMETRIC;
+    // Paper has no pixels to walk: there a one-pixel pen is the device's finest line.
+    const bool thin = width <= 1 && (pen.lopnStyle & PS_TYPE_MASK) != PS_GEOMETRIC && !m_pages;
     if (!thin) {
         Paint(true, [&](QPainter& painter, const PaintSession& session) {
             painter.setPen(MakePen(session, pen, width));

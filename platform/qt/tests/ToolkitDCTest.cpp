@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QPdfWriter>
 
@@ -559,6 +560,9 @@ TEST(ToolkitDCTest, PrintsPagesToPdfWithRasterOperationsDrawnPlainly)
     }
     ASSERT_GT(dc.EndDoc(), 0);
     const QByteArray pdf = output.data();
+    QFile saved("toolkitdc-print.pdf");
+    if (saved.open(QIODevice::WriteOnly))
+        saved.write(pdf);
     EXPECT_TRUE(pdf.startsWith("%PDF"));
     EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
 }
