@@ -75,8 +75,7 @@ constexpr DWORD MWT_LEFTMULTIPLY = 2;
 constexpr DWORD MWT_RIGHTMULTIPLY = 3;
 constexpr DWORD MWT_SET = 4;
 
-// Extended pens: the style's type bits and the styles beyond those of plain pens.
-constexpr DWORD PS_GEOMETRIC = 0x00010000;
+// Extended pens: the styles beyond those of plain pens (the type bits are with the pen styles).
 constexpr DWORD PS_USERSTYLE = 7;
 constexpr DWORD PS_ALTERNATE = 8;
 

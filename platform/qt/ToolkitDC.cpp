@@ -1,0 +1,1184 @@
+#include "platform/qt/ToolkitDC.h"
+
+#include "platform/base/TextEncoding.h"
+#include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/LineWalk.h"
+#include "platform/gdi/RasterOps.h"
+#include "platform/qt/QtText.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cassert>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace vell {
+
+namespace {
+
+constexpr int kSpError = -1;
+constexpr DWORD kColorBits = 0x00FFFFFF;
+constexpr DWORD kWhiteBits = 0x00FFFFFF;
+constexpr int kMonochromeThreshold = 128;
+constexpr DWORD kBlackness = 0x00000042;
+constexpr DWORD kWhiteness = 0x00FF0062;
+
+QColor ToQColor(COLORREF color)
+{
+    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
+}
+
+DWORD ToMonochrome(DWORD colorBits)
+{
+    const int brightness = (static_cast<int>((colorBits >> 16) & 0xFF) * 30 + static_cast<int>((colorBits >> 8) & 0xFF) * 59
+                            + static_cast<int>(colorBits & 0xFF) * 11)
+                         / 100;
+    return brightness >= kMonochromeThreshold ? kWhiteBits : 0;
+}
+
+// On and off runs of the one-pixel styled pens, in pixels, as the image DC draws them.
+QList<qreal> DashPattern(UINT style)
+{
+    switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return {18, 6};
+    case PS_DOT: return {3, 3};
+    case PS_DASHDOT: return {9, 6, 3, 6};
+    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
+    default: return {};
+    }
+}
+
+Qt::PenStyle WidePenStyle(UINT style)
+{
+    switch (style & PS_STYLE_MASK) {
+    case PS_DASH: return Qt::DashLine;
+    case PS_DOT: return Qt::DotLine;
+    case PS_DASHDOT: return Qt::DashDotLine;
+    case PS_DASHDOTDOT: return Qt::DashDotDotLine;
+    default: return Qt::SolidLine;
+    }
+}
+
+Qt::PenCapStyle CapStyle(UINT style)
+{
+    switch (style & PS_ENDCAP_MASK) {
+    case PS_ENDCAP_SQUARE: return Qt::SquareCap;
+    case PS_ENDCAP_FLAT: return Qt::FlatCap;
+    default: return Qt::RoundCap;
+    }
+}
+
+Qt::PenJoinStyle JoinStyle(UINT style)
+{
+    switch (style & PS_JOIN_MASK) {
+    case PS_JOIN_BEVEL: return Qt::BevelJoin;
+    case PS_JOIN_MITER: return Qt::MiterJoin;
+    default: return Qt::RoundJoin;
+    }
+}
+
+constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
+
+// The hatch lines through one pixel, as the image DC draws them, so every DC hatches alike.
+bool IsHatchDot(ULONG_PTR hatch, int x, int y)
+{
+    const bool horizontal = (y & kHatchMask) == 0;
+    const bool vertical = (x & kHatchMask) == 0;
+    const bool forward = ((x - y) & kHatchMask) == 0;
+    const bool backward = ((x + y) & kHatchMask) == 0;
+    switch (static_cast<int>(hatch)) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    case HS_DIAGCROSS: return forward || backward;
+    default: return true;
+    }
+}
+
+QRectF BoxOf(const CRect& box)
+{
+    return QRectF(box.left, box.top, box.Width(), box.Height());
+}
+
+// A one-pixel outline runs through the centres of the pixels just inside the box.
+QRectF CentreBoxOf(const CRect& box)
+{
+    return QRectF(box.left + 0.5, box.top + 0.5, box.Width() - 1.0, box.Height() - 1.0);
+}
+
+QPointF CentreOf(POINT point)
+{
+    return QPointF(point.x + 0.5, point.y + 0.5);
+}
+
+// Degrees counterclockwise on the screen from the box's centre towards a point.
+qreal AngleTowards(const CRect& box, POINT point)
+{
+    const qreal cx = (static_cast<qreal>(box.left) + box.right) / 2;
+    const qreal cy = (static_cast<qreal>(box.top) + box.bottom) / 2;
+    return std::atan2(cy - (point.y + 0.5), (point.x + 0.5) - cx) * 180 / std::numbers::pi;
+}
+
+// The counterclockwise sweep from start to end, a full turn when they meet.
+qreal SweepBetween(qreal start, qreal end)
+{
+    qreal sweep = std::fmod(end - start, 360.0);
+    if (sweep <= 0)
+        sweep += 360;
+    return sweep;
+}
+
+} // namespace
+
+struct ToolkitDevice::Private {
+    // The selected bitmap's pixels seen as an image, remade for each drawing.
+    QImage bitmapView;
+    // Coverage of a drawing that mixes with what is there: transparent where nothing was drawn.
+    QImage scratch;
+    std::unique_ptr<QPainter> pagePainter;
+    bool pageOpen = false;
+    int pagesStarted = 0;
+};
+
+namespace {
+
+// What every drawing shares: which pen, brush, font, clip and modes a QPainter gets from the DC.
+class PaintSession {
+public:
+    PaintSession(const DCState& state, bool monochrome) : m_state(state), m_monochrome(monochrome) {}
+
+    QColor Color(COLORREF color) const
+    {
+        if (!m_monochrome)
+            return ToQColor(color);
+        const DWORD bits = ToMonochrome(color & kColorBits);
+        return QColor(QRgb(bits));
+    }
+
+    void Prepare(QPainter& painter) const
+    {
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setBackground(Color(m_state.BkColor()));
+        painter.setBackgroundMode(m_state.BkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        if (const std::optional<Region>& clip = m_state.Clip()) {
+            QRegion region;
+            for (const RECT& band : clip->Rects())
+                region += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+            painter.setClipRegion(region, Qt::IntersectClip);
+        }
+    }
+
+    // A pattern copy (FillRect, blits) fills a hatch's gaps whatever the background mode.
+    QBrush Brush(const LOGBRUSH& brush, bool patternCopy = false) const
+    {
+        switch (brush.lbStyle) {
+        case BS_NULL: return Qt::NoBrush;
+        case BS_HATCHED: return HatchBrush(brush, patternCopy || m_state.BkMode() == OPAQUE);
+        default: return QBrush(Color(brush.lbColor));
+        }
+    }
+
+private:
+    // An 8×8 tile aligned to the device's origin; the gaps take the background colour when the
+    // background mode is opaque and stay transparent otherwise.
+    QBrush HatchBrush(const LOGBRUSH& brush, bool opaque) const
+    {
+        QImage tile(kHatchMask + 1, kHatchMask + 1, QImage::Format_ARGB32);
+        const QRgb line = Color(brush.lbColor).rgb();
+        const QRgb gap = opaque ? Color(m_state.BkColor()).rgb() : qRgba(0, 0, 0, 0);
+        for (int y = 0; y <= kHatchMask; ++y)
+            for (int x = 0; x <= kHatchMask; ++x)
+                tile.setPixel(x, y, IsHatchDot(brush.lbHatch, x, y) ? line : gap);
+        return QBrush(tile);
+    }
+
+    const DCState& m_state;
+    bool m_monochrome;
+};
+
+} // namespace
+
+ToolkitDevice::ToolkitDevice(QImage* image) : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_image(image)
+{
+    // The pixel code reads and writes 32-bit 0xAARRGGBB words.
+    assert(image && "a toolkit DC needs an image to draw on");
+    assert((image->isNull() || image->depth() == 32) && "a toolkit DC draws on 32-bit images only");
+}
+
+ToolkitDevice::ToolkitDevice(QPagedPaintDevice* pages)
+    : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_pages(pages)
+{
+}
+
+ToolkitDevice::ToolkitDevice() : DeviceContext(OBJ_MEMDC), d(std::make_unique<Private>()) {}
+
+ToolkitDevice::~ToolkitDevice()
+{
+    if (d->pagePainter && d->pagePainter->isActive())
+        d->pagePainter->end();
+}
+
+QImage* ToolkitDevice::Image() const
+{
+    if (m_image)
+        return m_image->isNull() ? nullptr : m_image;
+    if (m_pages)
+        return nullptr;
+    const std::shared_ptr<BitmapData>& bitmap = State().Bitmap();
+    if (!bitmap || bitmap->pixels.IsEmpty())
+        return nullptr;
+    PixelBuffer& pixels = bitmap->pixels;
+    // The bitmap's pixels are 0xAARRGGBB words like QImage's; drawing writes them in place.
+    d->bitmapView = QImage(reinterpret_cast<uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+                           pixels.Width() * 4, QImage::Format_RGB32);
+    return &d->bitmapView;
+}
+
+bool ToolkitDevice::IsMonochrome() const
+{
+    return !m_image && !m_pages && State().Bitmap() && State().Bitmap()->bitsPerPixel == 1;
+}
+
+bool ToolkitDevice::HasPen() const
+{
+    return (State().Pen().lopnStyle & PS_STYLE_MASK) != PS_NULL;
+}
+
+int ToolkitDevice::PenWidth() const
+{
+    // Width 0 is one pixel whatever the mapping; any other width is in logical units.
+    const LONG width = State().Pen().lopnWidth.x;
+    if (width <= 0)
+        return 1;
+    return std::max<LONG>(std::abs(State().Mapping().ToDevice(CSize(width, 0)).cx), 1);
+}
+
+CPoint ToolkitDevice::ToDevice(int x, int y) const
+{
+    return State().Mapping().ToDevice(CPoint(x, y));
+}
+
+CRect ToolkitDevice::ToDevice(int left, int top, int right, int bottom) const
+{
+    return State().Mapping().ToDevice(CRect(left, top, right, bottom));
+}
+
+template <typename Draw>
+void ToolkitDevice::Paint(bool mixes, Draw draw)
+{
+    const bool monochrome = IsMonochrome();
+    const PaintSession session(State(), monochrome);
+    if (m_pages) {
+        QPainter* painter = d->pagePainter.get();
+        if (!painter || !painter->isActive())
+            return;
+        painter->save();
+        session.Prepare(*painter);
+        draw(*painter, session);
+        painter->restore();
+        return;
+    }
+    QImage* image = Image();
+    if (!image)
+        return;
+    const int rop2 = mixes ? State().Rop2() : R2_COPYPEN;
+    if (rop2 == R2_NOP)
+        return;
+    if (rop2 == R2_COPYPEN) {
+        QPainter painter(image);
+        session.Prepare(painter);
+        draw(painter, session);
+        return;
+    }
+    // Other mixing modes draw into a transparent scratch image first; every pixel drawn there is
+    // then mixed with the image's pixel exactly.
+    QImage& scratch = d->scratch;
+    if (scratch.size() != image->size())
+        scratch = QImage(image->size(), QImage::Format_ARGB32);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter painter(&scratch);
+        session.Prepare(painter);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        draw(painter, session);
+    }
+    for (int y = 0; y < image->height(); ++y) {
+        const QRgb* drawn = reinterpret_cast<const QRgb*>(scratch.constScanLine(y));
+        QRgb* pixels = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = 0; x < image->width(); ++x) {
+            if (qAlpha(drawn[x]) == 0)
+                continue;
+            DWORD mixed = ApplyRop2(rop2, drawn[x] & kColorBits, pixels[x] & kColorBits) & kColorBits;
+            if (monochrome)
+                mixed = ToMonochrome(mixed);
+            pixels[x] = 0xFF000000u | mixed;
+        }
+    }
+}
+
+namespace {
+
+// Pens of one pixel leave out the last pixel of every line, as the class library draws them; wide
+// pens end and join round unless their style asks otherwise, and stay solid unless geometric.
+QPen MakePen(const PaintSession& session, const LOGPEN& pen, int width)
+{
+    if ((pen.lopnStyle & PS_STYLE_MASK) == PS_NULL)
+        return Qt::NoPen;
+    const bool geometric = (pen.lopnStyle & PS_TYPE_MASK) == PS_GEOMETRIC;
+    if (width <= 1 && !geometric) {
+        QPen thin(session.Color(pen.lopnColor), 0);
+        thin.setCapStyle(Qt::FlatCap);
+        thin.setJoinStyle(Qt::MiterJoin);
+        if (const QList<qreal> dashes = DashPattern(pen.lopnStyle); !dashes.isEmpty())
+            thin.setDashPattern(dashes);
+        return thin;
+    }
+    QPen wide(session.Color(pen.lopnColor), width);
+    wide.setCapStyle(CapStyle(pen.lopnStyle));
+    wide.setJoinStyle(JoinStyle(pen.lopnStyle));
+    wide.setStyle(geometric ? WidePenStyle(pen.lopnStyle) : Qt::SolidLine);
+    return wide;
+}
+
+bool IsSolidStyle(UINT style)
+{
+    const UINT kind = style & PS_STYLE_MASK;
+    return kind == PS_SOLID || kind == PS_INSIDEFRAME;
+}
+
+CRect Inflated(const CRect& box, int by)
+{
+    return CRect(box.left - by, box.top - by, box.right + by, box.bottom + by);
+}
+
+QPainterPath RectPath(const QRectF& box)
+{
+    QPainterPath path;
+    path.addRect(box);
+    return path;
+}
+
+QPainterPath EllipsePath(const QRectF& box)
+{
+    QPainterPath path;
+    path.addEllipse(box);
+    return path;
+}
+
+} // namespace
+
+namespace {
+
+bool IsOnInPattern(const QList<qreal>& pattern, long long position)
+{
+    if (pattern.isEmpty())
+        return true;
+    long long length = 0;
+    for (qreal run : pattern)
+        length += static_cast<long long>(run);
+    long long phase = position % length;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        if (phase < static_cast<long long>(pattern[i]))
+            return i % 2 == 0;
+        phase -= static_cast<long long>(pattern[i]);
+    }
+    return true;
+}
+
+} // namespace
+
+void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
+{
+    if (!HasPen() || devicePoints.size() < 2)
+        return;
+    const LOGPEN pen = State().Pen();
+    const int width = PenWidth();
+    // Paper has no pixels to walk: there a one-pixel pen is the device's finest line.
+    const bool thin = width <= 1 && (pen.lopnStyle & PS_TYPE_MASK) != PS_GEOMETRIC && !m_pages;
+    if (!thin) {
+        Paint(true, [&](QPainter& painter, const PaintSession& session) {
+            painter.setPen(MakePen(session, pen, width));
+            painter.setBrush(Qt::NoBrush);
+            QPolygonF line;
+            for (const POINT& point : devicePoints)
+                line << CentreOf(point);
+            if (closed)
+                painter.drawPolygon(line);
+            else
+                painter.drawPolyline(line);
+        });
+        return;
+    }
+    // One-pixel lines are walked here so that every direction leaves out its last pixel and the
+    // dashes run on across the segments; an opaque background fills the gaps.
+    const QList<qreal> pattern = DashPattern(pen.lopnStyle);
+    const bool fillGaps = State().BkMode() == OPAQUE;
+    const COLORREF background = State().BkColor();
+    QPolygon on;
+    QPolygon gaps;
+    std::vector<bool> drawnInOrder;
+    long long position = 0;
+    const CSize area = ScreenSize();
+    const CRect window(0, 0, area.cx, area.cy);
+    const auto walk = [&](POINT from, POINT to) {
+        raster::WalkLine(from, to, window, [&](LONG x, LONG y, long long step) {
+            const bool drawn = IsOnInPattern(pattern, position + step);
+            if (!drawn && !fillGaps)
+                return;
+            (drawn ? on : gaps) << QPoint(x, y);
+            drawnInOrder.push_back(drawn);
+        });
+        position += std::max(std::llabs(static_cast<long long>(to.x) - from.x),
+                             std::llabs(static_cast<long long>(to.y) - from.y));
+    };
+    for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
+        walk(devicePoints[i], devicePoints[i + 1]);
+    if (closed)
+        walk(devicePoints.back(), devicePoints.front());
+    const int rop2 = State().Rop2();
+    QImage* image = Image();
+    if (image && rop2 != R2_COPYPEN) {
+        // Mixed pixel by pixel in drawing order, as the display drivers do: a pixel that two
+        // segments share is mixed twice.
+        const PaintSession session(State(), IsMonochrome());
+        const std::optional<Region>& clip = State().Clip();
+        const DWORD onBits = session.Color(pen.lopnColor).rgb() & kColorBits;
+        const DWORD gapBits = session.Color(background).rgb() & kColorBits;
+        qsizetype nextOn = 0;
+        qsizetype nextGap = 0;
+        for (const bool drawn : drawnInOrder) {
+            const QPoint point = drawn ? on[nextOn++] : gaps[nextGap++];
+            if (!image->valid(point) || (clip && !clip->Contains(point.x(), point.y())))
+                continue;
+            QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(point.y()))[point.x()];
+            DWORD mixed = ApplyRop2(rop2, drawn ? onBits : gapBits, pixel & kColorBits) & kColorBits;
+            if (IsMonochrome())
+                mixed = ToMonochrome(mixed);
+            pixel = 0xFF000000u | mixed;
+        }
+        return;
+    }
+    Paint(true, [&](QPainter& painter, const PaintSession& session) {
+        painter.setPen(QPen(session.Color(pen.lopnColor), 0));
+        painter.drawPoints(on);
+        if (fillGaps && !gaps.isEmpty()) {
+            painter.setPen(QPen(session.Color(background), 0));
+            painter.drawPoints(gaps);
+        }
+    });
+}
+
+template <typename Shape>
+void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
+{
+    box.NormalizeRect();
+    const LOGPEN pen = State().Pen();
+    const LOGBRUSH brush = State().Brush();
+    const int width = PenWidth();
+    Paint(true, [&](QPainter& painter, const PaintSession& session) {
+        painter.setPen(Qt::NoPen);
+        if (!HasPen()) {
+            painter.fillPath(shape(BoxOf(box)), session.Brush(brush));
+            return;
+        }
+        if (width <= 1 || !IsSolidStyle(pen.lopnStyle)) {
+            // The outline runs through the pixels just inside the box; the brush fills within it.
+            const CRect inner = width <= 1 ? Inflated(box, -1) : box;
+            if (inner.left < inner.right && inner.top < inner.bottom)
+                painter.fillPath(shape(BoxOf(inner)), session.Brush(brush));
+            painter.strokePath(shape(CentreBoxOf(box)), MakePen(session, pen, width));
+            return;
+        }
+        // A wide pen is a band between the shape grown and shrunk, centred on the outline unless the
+        // pen draws inside the frame.
+        const int grow = (pen.lopnStyle & PS_STYLE_MASK) == PS_INSIDEFRAME ? 0 : (width - 1) / 2;
+        const CRect outer = Inflated(box, grow);
+        const CRect inner = Inflated(box, grow - width);
+        QPainterPath band = shape(BoxOf(outer));
+        if (inner.left < inner.right && inner.top < inner.bottom) {
+            const QPainterPath inside = shape(BoxOf(inner));
+            painter.fillPath(inside, session.Brush(brush));
+            band.addPath(inside);
+            band.setFillRule(Qt::OddEvenFill);
+        }
+        painter.fillPath(band, session.Color(pen.lopnColor));
+    });
+}
+
+COLORREF ToolkitDevice::GetPixel(int x, int y) const
+{
+    const QImage* image = Image();
+    const CPoint point = ToDevice(x, y);
+    if (!image || !image->valid(point.x, point.y))
+        return CLR_INVALID;
+    const QRgb pixel = image->pixel(point.x, point.y);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+COLORREF ToolkitDevice::SetPixel(int x, int y, COLORREF color)
+{
+    const CPoint point = ToDevice(x, y);
+    const std::optional<Region>& clip = State().Clip();
+    if (clip && !clip->Contains(point.x, point.y))
+        return CLR_INVALID;
+    if (m_pages) {
+        Paint(false, [&](QPainter& painter, const PaintSession& session) {
+            painter.fillRect(QRect(point.x, point.y, 1, 1), session.Color(color));
+        });
+        return color;
+    }
+    QImage* image = Image();
+    if (!image || !image->valid(point.x, point.y))
+        return CLR_INVALID;
+    DWORD bits = color & kColorBits;
+    bits = ((bits & 0xFF) << 16) | (bits & 0xFF00) | ((bits >> 16) & 0xFF);
+    if (IsMonochrome())
+        bits = ToMonochrome(bits);
+    reinterpret_cast<QRgb*>(image->scanLine(point.y))[point.x] = 0xFF000000u | bits;
+    return RGB((bits >> 16) & 0xFF, (bits >> 8) & 0xFF, bits & 0xFF);
+}
+
+BOOL ToolkitDevice::LineTo(int x, int y)
+{
+    const CPoint from = State().CurrentPosition();
+    Stroke({ToDevice(from.x, from.y), ToDevice(x, y)}, false);
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Polyline(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    std::vector<POINT> device;
+    for (int i = 0; i < count; ++i)
+        device.push_back(ToDevice(points[i].x, points[i].y));
+    Stroke(device, false);
+    return TRUE;
+}
+
+BOOL ToolkitDevice::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
+{
+    if (!points || !counts || polylineCount <= 0)
+        return FALSE;
+    for (int i = 0; i < polylineCount; ++i) {
+        if (counts[i] < 2)
+            return FALSE;
+    }
+    for (int i = 0; i < polylineCount; ++i) {
+        Polyline(points, static_cast<int>(counts[i]));
+        points += counts[i];
+    }
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Polygon(const POINT* points, int count)
+{
+    if (!points || count < 2)
+        return FALSE;
+    std::vector<POINT> device;
+    QPolygonF area;
+    for (int i = 0; i < count; ++i) {
+        device.push_back(ToDevice(points[i].x, points[i].y));
+        area << QPointF(device.back().x, device.back().y);
+    }
+    const LOGBRUSH brush = State().Brush();
+    const Qt::FillRule rule = State().PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
+    Paint(true, [&](QPainter& painter, const PaintSession& session) {
+        QPainterPath path;
+        path.addPolygon(area);
+        path.setFillRule(rule);
+        painter.fillPath(path, session.Brush(brush));
+    });
+    Stroke(device, true);
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Rectangle(int left, int top, int right, int bottom)
+{
+    CRect box = ToDevice(left, top, right, bottom);
+    // Without a pen the filled area loses the right and bottom edges the pen would have covered.
+    if (!HasPen()) {
+        box.right -= 1;
+        box.bottom -= 1;
+    }
+    FillAndFrame(box, RectPath);
+    return TRUE;
+}
+
+BOOL ToolkitDevice::RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight)
+{
+    const CSize corner = State().Mapping().ToDevice(CSize(cornerWidth, cornerHeight));
+    const qreal rx = std::abs(corner.cx) / 2.0;
+    const qreal ry = std::abs(corner.cy) / 2.0;
+    FillAndFrame(ToDevice(left, top, right, bottom), [rx, ry](const QRectF& box) {
+        QPainterPath path;
+        path.addRoundedRect(box, rx, ry);
+        return path;
+    });
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Ellipse(int left, int top, int right, int bottom)
+{
+    FillAndFrame(ToDevice(left, top, right, bottom), EllipsePath);
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    if (!HasPen())
+        return TRUE;
+    const CRect box = ToDevice(left, top, right, bottom);
+    const qreal start = AngleTowards(box, ToDevice(xStart, yStart));
+    const qreal sweep = SweepBetween(start, AngleTowards(box, ToDevice(xEnd, yEnd)));
+    const LOGPEN pen = State().Pen();
+    const int width = PenWidth();
+    Paint(true, [&](QPainter& painter, const PaintSession& session) {
+        QPainterPath path;
+        path.arcMoveTo(CentreBoxOf(box), start);
+        path.arcTo(CentreBoxOf(box), start, sweep);
+        painter.strokePath(path, MakePen(session, pen, width));
+    });
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    const CRect box = ToDevice(left, top, right, bottom);
+    const qreal start = AngleTowards(box, ToDevice(xStart, yStart));
+    const qreal sweep = SweepBetween(start, AngleTowards(box, ToDevice(xEnd, yEnd)));
+    FillAndFrame(box, [start, sweep](const QRectF& shapeBox) {
+        QPainterPath path;
+        path.moveTo(shapeBox.center());
+        path.arcTo(shapeBox, start, sweep);
+        path.closeSubpath();
+        return path;
+    });
+    return TRUE;
+}
+
+BOOL ToolkitDevice::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
+{
+    const CRect box = ToDevice(left, top, right, bottom);
+    const qreal start = AngleTowards(box, ToDevice(xStart, yStart));
+    const qreal sweep = SweepBetween(start, AngleTowards(box, ToDevice(xEnd, yEnd)));
+    FillAndFrame(box, [start, sweep](const QRectF& shapeBox) {
+        QPainterPath path;
+        path.arcMoveTo(shapeBox, start);
+        path.arcTo(shapeBox, start, sweep);
+        path.closeSubpath();
+        return path;
+    });
+    return TRUE;
+}
+
+BOOL ToolkitDevice::FillRect(const RECT& rect, HBRUSH brush)
+{
+    const std::optional<LOGBRUSH> fill = BrushOf(brush);
+    if (!fill)
+        return FALSE;
+    if (fill->lbStyle == BS_NULL)
+        return TRUE;
+    const CRect box = ToDevice(rect.left, rect.top, rect.right, rect.bottom);
+    Paint(false, [&](QPainter& painter, const PaintSession& session) {
+        painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(*fill, true));
+    });
+    return TRUE;
+}
+
+BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
+{
+    QImage* image = Image();
+    if (!image)
+        return TRUE; // nothing to invert on paper
+    const CRect box = ToDevice(rect.left, rect.top, rect.right, rect.bottom);
+    const std::optional<Region>& clip = State().Clip();
+    // Every other pixel of the frame is inverted, so drawing it again takes it away.
+    const auto invert = [&](LONG x, LONG y) {
+        if (((x + y) & 1) != 0 || !image->valid(x, y) || (clip && !clip->Contains(x, y)))
+            return;
+        QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(y))[x];
+        pixel = 0xFF000000u | ((pixel ^ kWhiteBits) & kColorBits);
+    };
+    for (LONG x = box.left; x < box.right; ++x) {
+        invert(x, box.top);
+        if (box.bottom - 1 > box.top)
+            invert(x, box.bottom - 1);
+    }
+    for (LONG y = box.top + 1; y < box.bottom - 1; ++y) {
+        invert(box.left, y);
+        if (box.right - 1 > box.left)
+            invert(box.right - 1, y);
+    }
+    return TRUE;
+}
+
+QFont ToolkitDevice::MakeFont() const
+{
+    const LOGFONT& logFont = State().Font();
+    const std::string face(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
+    QFont font;
+    // A face the desktop lacks falls back to its sans-serif font.
+    const QString family = ToQString(face.c_str());
+    if (!family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive))
+        font.setFamily(family);
+    else
+        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setStyleHint(QFont::SansSerif);
+
+    // A negative height is the character height (the em), a positive one the cell height.
+    const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
+    const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
+    font.setPixelSize(deviceHeight);
+    if (logicalHeight > 0) {
+        const QFontMetricsF cell(font);
+        const qreal cellHeight = cell.ascent() + cell.descent();
+        if (cellHeight > 0)
+            font.setPixelSize(std::max(1, static_cast<int>(std::lround(deviceHeight * deviceHeight / cellHeight))));
+    }
+    if (logFont.lfWidth > 0) {
+        const qreal average = QFontMetricsF(font).averageCharWidth();
+        const LONG deviceWidth = std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx);
+        if (average > 0)
+            font.setStretch(std::clamp(static_cast<int>(std::lround(100 * deviceWidth / average)), 1, 4000));
+    }
+    const LONG weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
+    font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(weight, 1, 1000)));
+    font.setItalic(logFont.lfItalic != 0);
+    font.setUnderline(logFont.lfUnderline != 0);
+    font.setStrikeOut(logFont.lfStrikeOut != 0);
+    if (logFont.lfQuality == NONANTIALIASED_QUALITY || IsMonochrome())
+        font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
+{
+    if (!metrics)
+        return FALSE;
+    const QFont font = MakeFont();
+    const QFontMetricsF measure(font);
+    const CoordinateMapping& mapping = State().Mapping();
+    const auto logicalHeight = [&](qreal pixels) {
+        return std::abs(mapping.ToLogical(CSize(0, static_cast<LONG>(std::ceil(pixels)))).cy);
+    };
+    const auto logicalWidth = [&](qreal pixels) {
+        return std::abs(mapping.ToLogical(CSize(static_cast<LONG>(std::ceil(pixels)), 0)).cx);
+    };
+    *metrics = TEXTMETRIC{};
+    metrics->tmAscent = logicalHeight(measure.ascent());
+    metrics->tmDescent = logicalHeight(measure.descent());
+    metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
+    metrics->tmInternalLeading = std::max<LONG>(metrics->tmHeight - logicalHeight(font.pixelSize()), 0);
+    metrics->tmExternalLeading = logicalHeight(std::max<qreal>(measure.leading(), 0));
+    metrics->tmAveCharWidth = logicalWidth(measure.averageCharWidth());
+    metrics->tmMaxCharWidth = logicalWidth(measure.maxWidth());
+    metrics->tmWeight = State().Font().lfWeight == FW_DONTCARE ? FW_NORMAL : State().Font().lfWeight;
+    metrics->tmDigitizedAspectX = kLogicalPixelsPerInch;
+    metrics->tmDigitizedAspectY = kLogicalPixelsPerInch;
+    metrics->tmFirstChar = 0x20;
+    metrics->tmLastChar = 0xFF;
+    metrics->tmDefaultChar = '?';
+    metrics->tmBreakChar = ' ';
+    metrics->tmItalic = State().Font().lfItalic;
+    metrics->tmUnderlined = State().Font().lfUnderline;
+    metrics->tmStruckOut = State().Font().lfStrikeOut;
+    metrics->tmPitchAndFamily = State().Font().lfPitchAndFamily;
+    metrics->tmCharSet = State().Font().lfCharSet;
+    return TRUE;
+}
+
+CSize ToolkitDevice::GetTextExtent(std::string_view text) const
+{
+    const QFontMetricsF measure(MakeFont());
+    const qreal width = measure.horizontalAdvance(ToQString(std::string(text).c_str()));
+    const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent()) + std::ceil(measure.descent())));
+    const CSize logical = State().Mapping().ToLogical(device);
+    return CSize(std::abs(logical.cx), std::abs(logical.cy));
+}
+
+BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx)
+{
+    const QFont font = MakeFont();
+    const QFontMetricsF measure(font);
+    const CoordinateMapping& mapping = State().Mapping();
+    const CPoint origin = ToDevice(x, y);
+
+    // Each character with its offset along the baseline in device pixels; with dx, one advance per
+    // byte of the text, so a character's advance is the sum over its bytes.
+    std::vector<std::pair<QString, qreal>> pieces;
+    qreal width = 0;
+    if (dx) {
+        long long logical = 0;
+        for (std::size_t i = 0; i < text.size();) {
+            const std::size_t length = std::max<std::size_t>(CharacterLength(text.substr(i)), 1);
+            const qreal at = mapping.ToDevice(CPoint(static_cast<LONG>(x + logical), y)).x - origin.x;
+            pieces.emplace_back(ToQString(std::string(text.substr(i, length)).c_str()), at);
+            for (std::size_t k = i; k < i + length && k < text.size(); ++k)
+                logical += dx[k];
+            i += length;
+        }
+        width = mapping.ToDevice(CPoint(static_cast<LONG>(x + logical), y)).x - origin.x;
+    } else {
+        const QString whole = ToQString(std::string(text).c_str());
+        pieces.emplace_back(whole, 0);
+        width = measure.horizontalAdvance(whole);
+    }
+
+    const UINT align = State().TextAlign();
+    qreal left = 0;
+    if ((align & TA_CENTER) == TA_CENTER)
+        left = -width / 2;
+    else if (align & TA_RIGHT)
+        left = -width;
+    const qreal ascent = std::ceil(measure.ascent());
+    const qreal descent = std::ceil(measure.descent());
+    qreal baseline = ascent;
+    if ((align & TA_BASELINE) == TA_BASELINE)
+        baseline = 0;
+    else if (align & TA_BOTTOM)
+        baseline = -descent;
+    const qreal degrees = State().Font().lfEscapement / 10.0;
+    const COLORREF background = State().BkColor();
+    const COLORREF ink = State().TextColor();
+    const bool opaque = State().BkMode() == OPAQUE;
+    const std::optional<CRect> box = rect ? std::optional<CRect>(ToDevice(rect->left, rect->top, rect->right, rect->bottom))
+                                          : std::nullopt;
+
+    Paint(false, [&](QPainter& painter, const PaintSession& session) {
+        const auto qbox = [](const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
+        if (box && (options & ETO_OPAQUE))
+            painter.fillRect(qbox(*box), session.Color(background));
+        if (box && (options & ETO_CLIPPED))
+            painter.setClipRect(qbox(*box), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        painter.setBackgroundMode(Qt::TransparentMode);
+        painter.translate(origin.x, origin.y);
+        // Escapement turns counterclockwise on the screen, Qt's rotation clockwise.
+        painter.rotate(-degrees);
+        if (opaque)
+            painter.fillRect(QRectF(left, baseline - ascent, width, ascent + descent), session.Color(background));
+        painter.setFont(font);
+        painter.setPen(session.Color(ink));
+        for (const auto& [piece, at] : pieces)
+            painter.drawText(QPointF(left + at, baseline), piece);
+    });
+    return TRUE;
+}
+
+bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground,
+                         const CRect& sourceArea, DWORD rop)
+{
+    const long long destinationWidth = static_cast<long long>(destination.right) - destination.left;
+    const long long destinationHeight = static_cast<long long>(destination.bottom) - destination.top;
+    const long long width = std::llabs(destinationWidth);
+    const long long height = std::llabs(destinationHeight);
+    if (width == 0 || height == 0)
+        return true;
+    const long long sourceSignedWidth = static_cast<long long>(sourceArea.right) - sourceArea.left;
+    const long long sourceSignedHeight = static_cast<long long>(sourceArea.bottom) - sourceArea.top;
+    const long long sourceWidth = std::llabs(sourceSignedWidth);
+    const long long sourceHeight = std::llabs(sourceSignedHeight);
+    if (source && (sourceWidth == 0 || sourceHeight == 0))
+        return false;
+    const long long left = std::min<long long>(destination.left, destination.right);
+    const long long top = std::min<long long>(destination.top, destination.bottom);
+    const long long sourceLeft = std::min<long long>(sourceArea.left, sourceArea.right);
+    const long long sourceTop = std::min<long long>(sourceArea.top, sourceArea.bottom);
+    // A negative extent on one side mirrors; on both sides the mirrorings cancel.
+    const bool mirrorX = (destinationWidth < 0) != (source && sourceSignedWidth < 0);
+    const bool mirrorY = (destinationHeight < 0) != (source && sourceSignedHeight < 0);
+    const LOGBRUSH brush = State().Brush();
+
+    if (m_pages) {
+        // Paper keeps no pixels to mix with: a blit draws its source, or its pattern, plainly.
+        const QRect area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+        Paint(false, [&](QPainter& painter, const PaintSession& session) {
+            if (source) {
+                const QImage part = source->copy(static_cast<int>(sourceLeft), static_cast<int>(sourceTop),
+                                                 static_cast<int>(sourceWidth), static_cast<int>(sourceHeight));
+                painter.drawImage(area, part.mirrored(mirrorX, mirrorY));
+            } else if (rop == kBlackness || rop == kWhiteness) {
+                painter.fillRect(area, rop == kBlackness ? Qt::black : Qt::white);
+            } else if (RopUsesPattern(rop)) {
+                painter.fillRect(area, session.Brush(brush, true));
+            }
+        });
+        return true;
+    }
+
+    QImage* image = Image();
+    if (!image)
+        return true;
+    const long long visibleLeft = std::max<long long>(left, 0);
+    const long long visibleTop = std::max<long long>(top, 0);
+    const long long visibleRight = std::min<long long>(left + width, image->width());
+    const long long visibleBottom = std::min<long long>(top + height, image->height());
+    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
+        return true;
+    const QRect visible(static_cast<int>(visibleLeft), static_cast<int>(visibleTop),
+                        static_cast<int>(visibleRight - visibleLeft), static_cast<int>(visibleBottom - visibleTop));
+
+    // The brush as Qt paints it, aligned to the device's origin like every other fill.
+    const bool monochrome = IsMonochrome();
+    const PaintSession session(State(), monochrome);
+    QImage pattern;
+    if (RopUsesPattern(rop)) {
+        pattern = QImage(visible.size(), QImage::Format_RGB32);
+        pattern.fill(Qt::black);
+        QPainter painter(&pattern);
+        painter.setBackground(session.Color(State().BkColor()));
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBrushOrigin(-visible.left(), -visible.top());
+        // A blit has a pattern even with the null brush: its colour.
+        const QBrush fill = brush.lbStyle == BS_NULL ? QBrush(session.Color(brush.lbColor)) : session.Brush(brush, true);
+        painter.fillRect(QRect(QPoint(0, 0), visible.size()), fill);
+    }
+    const std::optional<Region>& clip = State().Clip();
+    const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
+    // Each destination pixel takes the source pixel under its centre.
+    const auto sample = [](long long index, long long count, long long sourceCount, bool mirror) {
+        const long long offset = static_cast<long long>((static_cast<__int128>(2 * index + 1) * sourceCount) / (2 * count));
+        return mirror ? sourceCount - 1 - offset : offset;
+    };
+    for (int y = visible.top(); y <= visible.bottom(); ++y) {
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            if (clip && !clip->Contains(x, y))
+                continue;
+            DWORD sourceBits = 0;
+            if (source) {
+                const long long sx = sourceLeft + sample(x - left, width, sourceWidth, mirrorX);
+                const long long sy = sourceTop + sample(y - top, height, sourceHeight, mirrorY);
+                if (sx < 0 || sy < 0 || sx >= source->width() || sy >= source->height())
+                    continue;
+                sourceBits = source->pixel(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
+                // Colour to monochrome: the source's background colour becomes white, all else black.
+                if (monochrome)
+                    sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
+            }
+            const DWORD patternBits = pattern.isNull() ? 0 : pattern.pixel(x - visible.left(), y - visible.top()) & kColorBits;
+            DWORD mixed = ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
+            if (monochrome)
+                mixed = ToMonochrome(mixed);
+            row[x] = 0xFF000000u | mixed;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+CRect SignedArea(const CoordinateMapping& mapping, int x, int y, int width, int height)
+{
+    const CPoint from = mapping.ToDevice(CPoint(x, y));
+    const CPoint to = mapping.ToDevice(CPoint(static_cast<LONG>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN, INT32_MAX)),
+                                              static_cast<LONG>(std::clamp<long long>(static_cast<long long>(y) + height, INT32_MIN, INT32_MAX))));
+    return CRect(from.x, from.y, to.x, to.y);
+}
+
+// The pixels a blit reads from another device: its image, or the bitmap selected into it.
+QImage SourceImageOf(DeviceContext* source)
+{
+    if (auto* toolkit = dynamic_cast<ToolkitDevice*>(source); toolkit && toolkit->TargetImage())
+        return *toolkit->TargetImage();
+    const std::shared_ptr<BitmapData>& bitmap = source->State().Bitmap();
+    if (source->ObjectType() != OBJ_MEMDC || !bitmap || bitmap->pixels.IsEmpty())
+        return {};
+    const PixelBuffer& pixels = bitmap->pixels;
+    return QImage(reinterpret_cast<const uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+                  pixels.Width() * 4, QImage::Format_RGB32);
+}
+
+} // namespace
+
+BOOL ToolkitDevice::PatBlt(int x, int y, int width, int height, DWORD rop)
+{
+    return Blit(SignedArea(State().Mapping(), x, y, width, height), nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+}
+
+BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
+                               int sourceWidth, int sourceHeight, DWORD rop)
+{
+    const CRect destination = SignedArea(State().Mapping(), x, y, width, height);
+    if (!RopUsesSource(rop))
+        return Blit(destination, nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+    if (!source)
+        return FALSE;
+    QImage pixels = SourceImageOf(source);
+    if (pixels.isNull())
+        return FALSE;
+    // Blitting an image onto itself reads the pixels as they were before.
+    const QImage* target = Image();
+    if (target && target->constBits() == pixels.constBits())
+        pixels = pixels.copy();
+    const CRect sourceArea = SignedArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
+    return Blit(destination, &pixels, source->State().BkColor(), sourceArea, rop) ? TRUE : FALSE;
+}
+
+int ToolkitDevice::StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
+                                 int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
+{
+    (void)usage;
+    const BYTE* header = reinterpret_cast<const BYTE*>(info);
+    DibLayout layout;
+    PixelBuffer decoded;
+    // The caller vouches for the sizes, as with any in-memory DIB.
+    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
+        || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, decoded))
+        return 0;
+    CRect sourceArea(xSource, ySource, xSource + sourceWidth, ySource + sourceHeight);
+    if (!layout.topDown) {
+        // Source rows of a bottom-up DIB count from its last row.
+        sourceArea.top = layout.height - ySource;
+        sourceArea.bottom = layout.height - (ySource + sourceHeight);
+        std::swap(sourceArea.top, sourceArea.bottom);
+        if (sourceHeight < 0)
+            std::swap(sourceArea.top, sourceArea.bottom);
+    }
+    const QImage image(reinterpret_cast<const uchar*>(decoded.Pixels().data()), decoded.Width(), decoded.Height(),
+                       decoded.Width() * 4, QImage::Format_RGB32);
+    if (!Blit(SignedArea(State().Mapping(), x, y, width, height), &image, State().BkColor(), sourceArea, rop))
+        return 0;
+    return std::abs(sourceHeight);
+}
+
+int ToolkitDevice::GetDeviceCaps(int index) const
+{
+    if (m_pages && index == TECHNOLOGY)
+        return DT_RASPRINTER;
+    return DeviceContext::GetDeviceCaps(index);
+}
+
+std::shared_ptr<DeviceContext> ToolkitDevice::CreateCompatible() const
+{
+    return std::make_shared<ToolkitDevice>();
+}
+
+CSize ToolkitDevice::ScreenSize() const
+{
+    if (m_pages) {
+        const QRect page = m_pages->pageLayout().paintRectPixels(kLogicalPixelsPerInch);
+        return CSize(page.width(), page.height());
+    }
+    if (const QImage* image = Image())
+        return CSize(image->width(), image->height());
+    return DeviceContext::ScreenSize();
+}
+
+int ToolkitDevice::StartDoc()
+{
+    if (!m_pages || (d->pagePainter && d->pagePainter->isActive()))
+        return kSpError;
+    d->pagePainter = std::make_unique<QPainter>();
+    if (!d->pagePainter->begin(m_pages))
+        return kSpError;
+    // The page is drawn on as a 96-dpi device whatever the printer's resolution.
+    const qreal scale = static_cast<qreal>(m_pages->logicalDpiX()) / kLogicalPixelsPerInch;
+    d->pagePainter->scale(scale, static_cast<qreal>(m_pages->logicalDpiY()) / kLogicalPixelsPerInch);
+    d->pagesStarted = 0;
+    d->pageOpen = false;
+    return 1;
+}
+
+int ToolkitDevice::StartPage()
+{
+    if (!d->pagePainter || !d->pagePainter->isActive() || d->pageOpen)
+        return kSpError;
+    if (d->pagesStarted > 0 && !m_pages->newPage())
+        return kSpError;
+    ++d->pagesStarted;
+    d->pageOpen = true;
+    return 1;
+}
+
+int ToolkitDevice::EndPage()
+{
+    if (!d->pageOpen)
+        return kSpError;
+    d->pageOpen = false;
+    return 1;
+}
+
+int ToolkitDevice::EndDoc()
+{
+    if (!d->pagePainter || !d->pagePainter->isActive())
+        return kSpError;
+    d->pageOpen = false;
+    return d->pagePainter->end() ? 1 : kSpError;
+}
+
+int ToolkitDevice::AbortDoc()
+{
+    // A writer cannot take back pages already given to it; the document ends where it stands.
+    return EndDoc();
+}
+
+ToolkitImageDC::ToolkitImageDC(QImage& image)
+{
+    auto device = std::make_shared<ToolkitDevice>(&image);
+    m_toolkit = device.get();
+    AttachNewDevice(device);
+}
+
+ToolkitImageDC::~ToolkitImageDC()
+{
+    DeleteDC();
+}
+
+ToolkitPrintDC::ToolkitPrintDC(QPagedPaintDevice& pages)
+{
+    auto device = std::make_shared<ToolkitDevice>(&pages);
+    m_toolkit = device.get();
+    AttachNewDevice(device);
+    m_bPrinting = TRUE;
+}
+
+ToolkitPrintDC::~ToolkitPrintDC()
+{
+    DeleteDC();
+}
+
+void UseToolkitForScreenCompatibleDCs()
+{
+    DeviceContext::SetScreenCompatibleFactory([] { return std::make_shared<ToolkitDevice>(); });
+}
+
+QImage ToQImage(const CBitmap& bitmap)
+{
+    const std::shared_ptr<BitmapData> data = BitmapOf(static_cast<HBITMAP>(bitmap.m_hObject));
+    if (!data || data->pixels.IsEmpty())
+        return {};
+    const PixelBuffer& pixels = data->pixels;
+    return QImage(reinterpret_cast<const uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+                  pixels.Width() * 4, QImage::Format_RGB32)
+        .copy();
+}
+
+HBITMAP FromQImage(const QImage& image)
+{
+    if (image.isNull())
+        return nullptr;
+    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
+    PixelBuffer pixels(opaque.width(), opaque.height());
+    for (int y = 0; y < opaque.height(); ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
+        for (int x = 0; x < opaque.width(); ++x)
+            pixels.At(x, y) = kOpaqueAlpha | (row[x] & kColorBits);
+    }
+    return CreateBitmapFromPixels(std::move(pixels), 32);
+}
+
+} // namespace vell

@@ -1,0 +1,144 @@
+// The toolkit DC: a vell::DeviceContext that draws with QPainter, on an image (a window's back
+// buffer or any ARGB32/RGB32 image), on the bitmap selected into a memory DC, or on a printer or PDF
+// writer. Coordinates, attributes and clipping are the shared DCState's; fonts are real desktop
+// fonts made from the LOGFONT.
+//
+// Geometry is drawn without antialiasing, so shapes cover the pixels the class library covers.
+// Mixing modes other than R2_COPYPEN and raster operations other than a plain copy are worked out
+// pixel by pixel on images (RasterOps), so a XOR drawn twice restores the image exactly; printers
+// and PDF writers cannot read back what they drew, so there those degrade to plain drawing.
+#pragma once
+
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceContext.h"
+
+#include <memory>
+#include <vector>
+
+class QImage;
+class QPainter;
+class QPagedPaintDevice;
+class QFont;
+
+namespace vell {
+
+class ToolkitDevice : public DeviceContext {
+public:
+    // Draws on image, which outlives the device; ARGB32, ARGB32_Premultiplied and RGB32 images.
+    explicit ToolkitDevice(QImage* image);
+    // Draws on the pages of a printer or PDF writer between StartDoc and EndDoc. The device is
+    // presented as a 96-dpi page, so the fixed mapping modes measure true lengths on paper.
+    explicit ToolkitDevice(QPagedPaintDevice* pages);
+    // A memory device: draws on the bitmap selected into it.
+    ToolkitDevice();
+    ~ToolkitDevice() override;
+
+    bool IsPaged() const { return m_pages != nullptr; }
+    // The image drawn on now (the caller's, or a view of the selected bitmap's pixels), null on
+    // paper or without a bitmap.
+    QImage* TargetImage() const { return Image(); }
+
+    // The printing bracket; each answers a positive value on success, SP_ERROR (-1) otherwise.
+    int StartDoc();
+    int StartPage();
+    int EndPage();
+    int EndDoc();
+    int AbortDoc();
+
+    int GetDeviceCaps(int index) const override;
+    BOOL GetTextMetrics(TEXTMETRIC* metrics) const override;
+    CSize GetTextExtent(std::string_view text) const override;
+    COLORREF GetPixel(int x, int y) const override;
+
+    BOOL LineTo(int x, int y) override;
+    BOOL Polyline(const POINT* points, int count) override;
+    BOOL Polygon(const POINT* points, int count) override;
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) override;
+    BOOL Rectangle(int left, int top, int right, int bottom) override;
+    BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
+    BOOL Ellipse(int left, int top, int right, int bottom) override;
+    BOOL Arc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
+    BOOL Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
+    BOOL Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
+    BOOL FillRect(const RECT& rect, HBRUSH brush) override;
+    BOOL DrawFocusRect(const RECT& rect) override;
+    COLORREF SetPixel(int x, int y, COLORREF color) override;
+    BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx) override;
+    BOOL PatBlt(int x, int y, int width, int height, DWORD rop) override;
+    BOOL StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
+                    int sourceWidth, int sourceHeight, DWORD rop) override;
+    int StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
+                      int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) override;
+
+    std::shared_ptr<DeviceContext> CreateCompatible() const override;
+    CSize ScreenSize() const override;
+
+private:
+    struct Private;
+
+    // The image drawn on now, null on a printer or without a bitmap.
+    QImage* Image() const;
+    bool IsMonochrome() const;
+    int PenWidth() const;
+    bool HasPen() const;
+    QFont MakeFont() const;
+    // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
+    template <typename Draw>
+    void Paint(bool mixes, Draw draw);
+    CPoint ToDevice(int x, int y) const;
+    CRect ToDevice(int left, int top, int right, int bottom) const;
+    // Fills the closed shape's inside with the brush and its outline with the pen; shape(box) gives
+    // the outline fitted into a device box, centreShape(box) the path a one-pixel pen follows.
+    template <typename Shape>
+    void FillAndFrame(CRect box, Shape shape);
+    void Stroke(const std::vector<POINT>& devicePoints, bool closed);
+    // Destination and source areas are signed device rectangles: a negative extent mirrors.
+    bool Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground, const CRect& sourceArea,
+              DWORD rop);
+
+    std::unique_ptr<Private> d;
+    QImage* m_image = nullptr;
+    QPagedPaintDevice* m_pages = nullptr;
+};
+
+// A DC on an image the caller owns (a window's back buffer, a picture to save).
+class ToolkitImageDC : public CDC {
+public:
+    explicit ToolkitImageDC(QImage& image);
+    ~ToolkitImageDC() override;
+
+    ToolkitDevice& Device() const { return *m_toolkit; }
+
+private:
+    ToolkitDevice* m_toolkit;
+};
+
+// A printing DC on a printer or PDF writer the caller owns; m_bPrinting is set.
+class ToolkitPrintDC : public CDC {
+public:
+    explicit ToolkitPrintDC(QPagedPaintDevice& pages);
+    ~ToolkitPrintDC() override;
+
+    ToolkitDevice& Device() const { return *m_toolkit; }
+    int StartDoc() { return m_toolkit->StartDoc(); }
+    int StartPage() { return m_toolkit->StartPage(); }
+    int EndPage() { return m_toolkit->EndPage(); }
+    int EndDoc() { return m_toolkit->EndDoc(); }
+    int AbortDoc() { return m_toolkit->AbortDoc(); }
+
+private:
+    ToolkitDevice* m_toolkit;
+};
+
+// Makes CDC::CreateCompatibleDC(nullptr) give toolkit memory DCs, so that pictures prepared off
+// screen use the desktop's fonts like the windows they are shown in. The application calls it once
+// at start; DeviceContext::SetScreenCompatibleFactory(nullptr) undoes it.
+void UseToolkitForScreenCompatibleDCs();
+
+// Bitmaps to and from images (the clipboard's pictures, icons drawn by Qt): an opaque RGB32 copy
+// of the bitmap's pixels, null for a stale bitmap; and a new 32-bit bitmap the caller deletes,
+// null for a null image.
+QImage ToQImage(const CBitmap& bitmap);
+HBITMAP FromQImage(const QImage& image);
+
+} // namespace vell

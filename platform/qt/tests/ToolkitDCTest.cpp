@@ -1,0 +1,571 @@
+// The toolkit DC's pixels: what the class library covers for lines and shapes, exact mixing modes
+// and raster operations on images, text, mapping modes, memory DCs and printing to PDF. Each test
+// writes its picture next to the test program (toolkitdc-*.png) for a person to look at.
+#include "platform/qt/ToolkitDC.h"
+
+#include "platform/qt/WindowDC.h"
+
+#include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/Gdi.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QPdfWriter>
+
+#include <cmath>
+#include <functional>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace vell {
+namespace {
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kRed = RGB(255, 0, 0);
+
+QImage WhiteImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    return image;
+}
+
+COLORREF At(const QImage& image, int x, int y)
+{
+    const QRgb pixel = image.pixel(x, y);
+    return RGB(qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+void Save(const QImage& image, const char* name)
+{
+    image.save(QString("toolkitdc-%1.png").arg(name));
+}
+
+// The bounding box of every pixel that is not white.
+QRect InkBox(const QImage& image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (At(image, x, y) != kWhite)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST(ToolkitDCTest, OnePixelLinesLeaveOutTheirLastPixel)
+{
+    struct Case {
+        const char* name;
+        POINT from;
+        POINT to;
+    };
+    const std::vector<Case> cases = {
+        {"rightwards", {2, 5}, {10, 5}},
+        {"leftwards", {10, 5}, {2, 5}},
+        {"downwards", {5, 2}, {5, 10}},
+        {"diagonal", {2, 2}, {10, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = WhiteImage(16, 16);
+        {
+            ToolkitImageDC dc(image);
+            dc.MoveTo(c.from);
+            dc.LineTo(c.to);
+        }
+        EXPECT_EQ(At(image, c.from.x, c.from.y), kBlack);
+        EXPECT_EQ(At(image, c.to.x, c.to.y), kWhite);
+        const int stepX = (c.to.x > c.from.x) - (c.to.x < c.from.x);
+        const int stepY = (c.to.y > c.from.y) - (c.to.y < c.from.y);
+        EXPECT_EQ(At(image, c.to.x - stepX, c.to.y - stepY), kBlack);
+        const int drawn = [&] {
+            int count = 0;
+            for (int y = 0; y < 16; ++y)
+                for (int x = 0; x < 16; ++x)
+                    count += At(image, x, y) == kBlack;
+            return count;
+        }();
+        EXPECT_EQ(drawn, 8);
+        if (std::string(c.name) == "diagonal")
+            Save(image, "line");
+    }
+}
+
+TEST(ToolkitDCTest, RectanglesAndEllipsesFillInsideTheirFrame)
+{
+    QImage image = WhiteImage(40, 24);
+    {
+        ToolkitImageDC dc(image);
+        CBrush red;
+        red.CreateSolidBrush(kRed);
+        dc.SelectObject(&red);
+        dc.Rectangle(2, 2, 12, 10);
+        dc.Ellipse(16, 2, 36, 22);
+        dc.SelectStockObject(NULL_PEN);
+        dc.Rectangle(2, 14, 12, 20);
+    }
+    Save(image, "shapes");
+    // The frame covers left..right-1 and top..bottom-1; the brush fills inside it.
+    EXPECT_EQ(At(image, 2, 2), kBlack);
+    EXPECT_EQ(At(image, 11, 9), kBlack);
+    EXPECT_EQ(At(image, 12, 9), kWhite);
+    EXPECT_EQ(At(image, 11, 10), kWhite);
+    EXPECT_EQ(At(image, 3, 3), kRed);
+    EXPECT_EQ(At(image, 10, 8), kRed);
+    // The ellipse: its frame at the box's edges midway, its fill at the centre, corners untouched.
+    EXPECT_EQ(At(image, 16, 12), kBlack);
+    EXPECT_EQ(At(image, 26, 2), kBlack);
+    EXPECT_EQ(At(image, 26, 12), kRed);
+    EXPECT_EQ(At(image, 16, 2), kWhite);
+    EXPECT_EQ(At(image, 35, 21), kWhite);
+    // Without a pen the fill loses the right and bottom edges.
+    EXPECT_EQ(At(image, 2, 14), kRed);
+    EXPECT_EQ(At(image, 10, 18), kRed);
+    EXPECT_EQ(At(image, 11, 18), kWhite);
+    EXPECT_EQ(At(image, 10, 19), kWhite);
+}
+
+TEST(ToolkitDCTest, MixingModesDrawnTwiceRestoreTheImage)
+{
+    QImage image = WhiteImage(48, 32);
+    {
+        ToolkitImageDC dc(image);
+        CBrush red;
+        red.CreateSolidBrush(kRed);
+        dc.SelectObject(&red);
+        dc.Ellipse(4, 4, 40, 28);
+        dc.TextOut(6, 8, CString("Ab"));
+    }
+    const QImage before = image.copy();
+    for (int mode : {R2_XORPEN, R2_NOT, R2_NOTXORPEN}) {
+        SCOPED_TRACE(mode);
+        ToolkitImageDC dc(image);
+        CPen pen;
+        pen.CreatePen(PS_DOT, 0, RGB(0, 128, 255));
+        dc.SelectObject(&pen);
+        dc.SelectStockObject(NULL_BRUSH);
+        dc.SetROP2(mode);
+        dc.Rectangle(2, 3, 30, 20);
+        dc.MoveTo(0, 0);
+        dc.LineTo(47, 31);
+        if (mode == R2_XORPEN)
+            Save(image, "rubberband");
+        EXPECT_NE(image, before);
+        dc.Rectangle(2, 3, 30, 20);
+        dc.MoveTo(0, 0);
+        dc.LineTo(47, 31);
+        EXPECT_EQ(image, before);
+    }
+    ToolkitImageDC dc(image);
+    dc.DrawFocusRect(CRect(1, 1, 20, 20));
+    EXPECT_NE(image, before);
+    dc.DrawFocusRect(CRect(1, 1, 20, 20));
+    EXPECT_EQ(image, before);
+}
+
+TEST(ToolkitDCTest, NotInvertsWhatThePenCovers)
+{
+    QImage image = WhiteImage(16, 8);
+    image.setPixel(3, 2, qRgb(0x12, 0x34, 0x56));
+    {
+        ToolkitImageDC dc(image);
+        dc.SetROP2(R2_NOT);
+        dc.MoveTo(1, 2);
+        dc.LineTo(10, 2);
+    }
+    EXPECT_EQ(At(image, 1, 2), kBlack);
+    EXPECT_EQ(At(image, 3, 2), RGB(0xED, 0xCB, 0xA9));
+    EXPECT_EQ(At(image, 10, 2), kWhite);
+}
+
+LOGFONT FontOf(LONG height, LONG escapement)
+{
+    LOGFONT font{};
+    font.lfHeight = height;
+    font.lfEscapement = escapement;
+    font.lfWeight = FW_NORMAL;
+    return font;
+}
+
+TEST(ToolkitDCTest, TextExtentGrowsWithTheFontHeight)
+{
+    QImage image = WhiteImage(8, 8);
+    ToolkitImageDC dc(image);
+    CSize previous(0, 0);
+    for (LONG height : {-10, -20, -40}) {
+        SCOPED_TRACE(height);
+        CFont font;
+        LOGFONT description = FontOf(height, 0);
+        ASSERT_TRUE(font.CreateFontIndirect(&description));
+        CFont* old = dc.SelectObject(&font);
+        const CSize extent = dc.GetTextExtent(CString("Signal"));
+        dc.SelectObject(old);
+        EXPECT_GT(extent.cx, previous.cx);
+        EXPECT_GE(extent.cy, -height);
+        previous = extent;
+    }
+}
+
+TEST(ToolkitDCTest, EscapementOfNinetyDegreesDrawsUpwards)
+{
+    QImage image = WhiteImage(80, 160);
+    {
+        ToolkitImageDC dc(image);
+        CFont font;
+        LOGFONT description = FontOf(-20, 900);
+        font.CreateFontIndirect(&description);
+        dc.SelectObject(&font);
+        dc.SetTextAlign(TA_LEFT | TA_BASELINE);
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(40, 140, CString("UPWARD"));
+    }
+    Save(image, "escapement");
+    const QRect ink = InkBox(image);
+    ASSERT_FALSE(ink.isEmpty());
+    EXPECT_GT(ink.height(), 2 * ink.width());
+    EXPECT_LE(ink.bottom(), 140);
+    // The glyphs stand left of the baseline, which now runs up through x = 40.
+    EXPECT_LE(ink.right(), 41);
+}
+
+TEST(ToolkitDCTest, MappingModesPlacePointsWhereExpected)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        POINT logical;
+        POINT device;
+    };
+    const std::vector<Case> cases = {
+        {"text", MM_TEXT, {7, 9}, {7, 9}},
+        {"lometric: an inch is 254 units, y up", MM_LOMETRIC, {254, -127}, {96, 48}},
+        {"loenglish", MM_LOENGLISH, {50, -25}, {48, 24}},
+        {"anisotropic", MM_ANISOTROPIC, {10, 10}, {25, 45}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = WhiteImage(120, 120);
+        ToolkitImageDC dc(image);
+        dc.SetMapMode(c.mode);
+        if (c.mode == MM_ANISOTROPIC) {
+            dc.SetWindowExt(10, 10);
+            dc.SetViewportExt(20, 40);
+            dc.SetViewportOrg(5, 5);
+        }
+        dc.SetPixel(c.logical.x, c.logical.y, kRed);
+        EXPECT_EQ(At(image, c.device.x, c.device.y), kRed);
+        EXPECT_EQ(dc.GetPixel(c.logical.x, c.logical.y), kRed);
+    }
+}
+
+TEST(ToolkitDCTest, MemoryDCBlitsWithRasterOperations)
+{
+    QImage image = WhiteImage(32, 32);
+    ToolkitImageDC dc(image);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.CreateCompatibleBitmap(&dc, 10, 10));
+    CBitmap* old = memory.SelectObject(&bitmap);
+    memory.FillSolidRect(0, 0, 10, 10, kRed);
+    memory.MoveTo(0, 0);
+    memory.LineTo(10, 0);
+
+    ASSERT_TRUE(dc.BitBlt(4, 4, 10, 10, &memory, 0, 0, SRCCOPY));
+    Save(image, "blit");
+    EXPECT_EQ(At(image, 4, 4), kBlack);
+    EXPECT_EQ(At(image, 13, 13), kRed);
+    EXPECT_EQ(At(image, 14, 14), kWhite);
+
+    const QImage before = image.copy();
+    struct Case {
+        const char* name;
+        DWORD rop;
+    };
+    for (const Case& c : {Case{"srcinvert", SRCINVERT}, Case{"dstinvert", DSTINVERT}, Case{"patinvert", PATINVERT}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(dc.BitBlt(0, 0, 20, 20, &memory, 0, 0, c.rop));
+        EXPECT_NE(image, before);
+        ASSERT_TRUE(dc.BitBlt(0, 0, 20, 20, &memory, 0, 0, c.rop));
+        EXPECT_EQ(image, before);
+    }
+    // DSTINVERT is exact: white becomes black, red becomes cyan.
+    dc.PatBlt(0, 0, 32, 32, DSTINVERT);
+    EXPECT_EQ(At(image, 20, 20), kBlack);
+    EXPECT_EQ(At(image, 13, 13), RGB(0, 255, 255));
+    memory.SelectObject(old);
+}
+
+// The same drawing through the image DC of platform/gdi, which draws the class library's pixels in
+// software, and through the toolkit DC: the basic operations must agree pixel for pixel, curves
+// and wide pens (drawn by Qt's rasteriser) nearly.
+struct SameDrawingCase {
+    const char* name;
+    std::function<void(CDC&, CDC& source)> draw;
+    int toleratedPixels;
+};
+
+void PaintStripes(CDC& dc, int width, int height)
+{
+    const COLORREF colors[] = {kRed, RGB(0, 255, 0), RGB(0, 0, 255), RGB(12, 34, 56), kWhite};
+    for (int x = 0; x < width; ++x)
+        dc.FillSolidRect(x, 0, 1, height, colors[x % 5]);
+}
+
+void DrawStar(CDC& dc)
+{
+    for (int i = 0; i < 16; ++i) {
+        const double angle = i * std::numbers::pi / 8;
+        dc.MoveTo(32, 24);
+        dc.LineTo(32 + static_cast<int>(std::lround(20 * std::cos(angle))), 24 + static_cast<int>(std::lround(20 * std::sin(angle))));
+    }
+}
+
+std::vector<SameDrawingCase> SameDrawingCases()
+{
+    return {
+        {"lines in every direction", [](CDC& dc, CDC&) { DrawStar(dc); }, 0},
+        {"xor lines and frames over stripes",
+         [](CDC& dc, CDC&) {
+             dc.SetROP2(R2_XORPEN);
+             CPen pen;
+             pen.CreatePen(PS_SOLID, 0, RGB(0x55, 0xAA, 0x0F));
+             dc.SelectObject(&pen);
+             dc.SelectStockObject(NULL_BRUSH);
+             DrawStar(dc);
+             dc.Rectangle(3, 4, 40, 30);
+         },
+         0},
+        {"rectangles with pens and brushes",
+         [](CDC& dc, CDC&) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(10, 200, 30));
+             dc.SelectObject(&brush);
+             dc.Rectangle(2, 2, 20, 14);
+             dc.Rectangle(30, 20, 22, 4); // corners given the wrong way round
+             dc.SelectStockObject(NULL_PEN);
+             dc.Rectangle(40, 30, 60, 44);
+         },
+         0},
+        {"hatched brushes, opaque and transparent",
+         [](CDC& dc, CDC&) {
+             dc.SetBkColor(RGB(200, 200, 0));
+             for (int hatch = HS_HORIZONTAL; hatch <= HS_DIAGCROSS; ++hatch) {
+                 CBrush brush;
+                 brush.CreateHatchBrush(hatch, RGB(0, 0, 160));
+                 dc.SetBkMode(hatch % 2 == 0 ? OPAQUE : TRANSPARENT);
+                 dc.FillRect(CRect(hatch * 10, 2 + hatch, hatch * 10 + 9, 40), &brush);
+             }
+         },
+         0},
+        {"dashed pens",
+         [](CDC& dc, CDC&) {
+             const POINT path[] = {{2, 2}, {60, 2}, {60, 40}, {2, 30}};
+             int y = 0;
+             for (UINT style : {PS_DASH, PS_DOT, PS_DASHDOT, PS_DASHDOTDOT}) {
+                 CPen pen;
+                 pen.CreatePen(static_cast<int>(style), 0, RGB(120, 0, 0));
+                 dc.SelectObject(&pen);
+                 dc.SetBkMode(style == PS_DOT ? OPAQUE : TRANSPARENT);
+                 POINT shifted[4];
+                 for (int i = 0; i < 4; ++i)
+                     shifted[i] = POINT{path[i].x - y, path[i].y + y};
+                 dc.Polyline(shifted, 4);
+                 y += 2;
+                 dc.SelectStockObject(BLACK_PEN);
+             }
+         },
+         0},
+        {"blits with raster operations",
+         [](CDC& dc, CDC& source) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(0xAA, 0x00, 0xFF));
+             dc.SelectObject(&brush);
+             int x = 0;
+             for (DWORD rop : {SRCCOPY, SRCPAINT, SRCAND, SRCINVERT, NOTSRCCOPY, PATCOPY, PATINVERT, DSTINVERT}) {
+                 dc.BitBlt(x, 2, 7, 20, &source, 1, 1, rop);
+                 x += 8;
+             }
+             dc.StretchBlt(4, 40, 30, -16, &source, 0, 0, 10, 10, SRCCOPY);
+             dc.StretchBlt(60, 24, -20, 20, &source, 10, 0, -10, 10, SRCINVERT);
+         },
+         0},
+        {"clipping and an anisotropic mapping",
+         [](CDC& dc, CDC&) {
+             dc.IntersectClipRect(10, 5, 50, 40);
+             dc.SetMapMode(MM_ANISOTROPIC);
+             dc.SetWindowExt(10, 10);
+             dc.SetViewportExt(20, 15);
+             dc.SetViewportOrg(4, 2);
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(0, 90, 200));
+             dc.SelectObject(&brush);
+             dc.Rectangle(0, 0, 25, 20);
+             dc.MoveTo(0, 30);
+             dc.LineTo(30, 0);
+         },
+         0},
+        {"focus, inverted and drag rectangles",
+         [](CDC& dc, CDC&) {
+             dc.DrawFocusRect(CRect(2, 2, 30, 20));
+             dc.InvertRect(CRect(20, 10, 50, 40));
+             const CRect last(5, 25, 40, 45);
+             dc.DrawDragRect(CRect(8, 22, 44, 40), CSize(2, 2), &last, CSize(2, 2));
+         },
+         0},
+        {"ellipses, round rectangles, pies and chords",
+         [](CDC& dc, CDC&) {
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(250, 150, 0));
+             dc.SelectObject(&brush);
+             dc.Ellipse(2, 2, 30, 22);
+             dc.RoundRect(34, 2, 62, 22, 10, 8);
+             dc.Pie(2, 24, 30, 46, 30, 24, 2, 24);
+             dc.Chord(34, 24, 62, 46, 62, 35, 34, 35);
+         },
+         // Qt rounds curves its own way: their outlines may move by a pixel here and there.
+         150},
+        {"wide pens",
+         [](CDC& dc, CDC&) {
+             CPen pen;
+             pen.CreatePen(PS_SOLID, 5, RGB(0, 0, 120));
+             dc.SelectObject(&pen);
+             dc.Rectangle(8, 8, 40, 30);
+             dc.MoveTo(45, 5);
+             dc.LineTo(60, 40);
+         },
+         60},
+    };
+}
+
+TEST(ToolkitDCTest, DrawsTheImageDCsPixels)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 48;
+    BitmapDC source(12, 12);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            source.SetPixel(x, y, RGB(x * 20, y * 20, (x * y) % 256));
+    for (const SameDrawingCase& c : SameDrawingCases()) {
+        SCOPED_TRACE(c.name);
+        BitmapDC reference(kWidth, kHeight);
+        PaintStripes(reference, kWidth, kHeight);
+        c.draw(reference, source);
+
+        QImage image = WhiteImage(kWidth, kHeight);
+        {
+            ToolkitImageDC dc(image);
+            PaintStripes(dc, kWidth, kHeight);
+            c.draw(dc, source);
+        }
+        QImage expected(kWidth, kHeight, QImage::Format_RGB32);
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF want = PixelToColor(reference.Pixels().At(x, y));
+                expected.setPixel(x, y, qRgb(GetRValue(want), GetGValue(want), GetBValue(want)));
+                differing += At(image, x, y) != want;
+            }
+        }
+        EXPECT_LE(differing, c.toleratedPixels);
+        if (differing > 0) {
+            const QString name = QString(c.name).replace(' ', '-').replace(',', "");
+            Save(image, qPrintable("same-" + name + "-toolkit"));
+            Save(expected, qPrintable("same-" + name + "-image-dc"));
+        }
+    }
+}
+
+TEST(ToolkitDCTest, BackBufferDCShowsTheBufferWhenDone)
+{
+    QImage buffer = WhiteImage(8, 8);
+    std::vector<COLORREF> shown;
+    {
+        BackBufferDC dc(buffer, [&] { shown.push_back(At(buffer, 2, 3)); });
+        dc.SetPixel(2, 3, kRed);
+        EXPECT_TRUE(shown.empty());
+    }
+    EXPECT_EQ(shown, std::vector<COLORREF>{kRed});
+}
+
+TEST(ToolkitDCTest, ScreenCompatibleDCsCanBeToolkitOnes)
+{
+    UseToolkitForScreenCompatibleDCs();
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(nullptr));
+    DeviceContext::SetScreenCompatibleFactory(nullptr);
+    EXPECT_NE(dynamic_cast<ToolkitDevice*>(memory.GetDevice()), nullptr);
+    EXPECT_EQ(GetObjectType(memory.GetSafeHdc()), OBJ_MEMDC);
+}
+
+TEST(ToolkitDCTest, MonochromeBitmapsTakeBlackOrWhiteByBrightness)
+{
+    QImage image = WhiteImage(8, 8);
+    ToolkitImageDC dc(image);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&dc));
+    CBitmap mask;
+    ASSERT_TRUE(mask.CreateBitmap(8, 2, 1, 1, nullptr));
+    CBitmap* old = memory.SelectObject(&mask);
+    memory.FillSolidRect(0, 0, 8, 2, RGB(200, 200, 200));
+    CPen dark;
+    dark.CreatePen(PS_SOLID, 0, RGB(90, 20, 200));
+    memory.SelectObject(&dark);
+    memory.MoveTo(0, 1);
+    memory.LineTo(4, 1);
+    EXPECT_EQ(memory.GetPixel(7, 0), kWhite);
+    EXPECT_EQ(memory.GetPixel(3, 1), kBlack);
+    EXPECT_EQ(memory.GetPixel(4, 1), kWhite);
+    memory.SelectStockObject(BLACK_PEN);
+    memory.SelectObject(old);
+}
+
+TEST(ToolkitDCTest, BitmapsCrossToImagesAndBack)
+{
+    QImage picture = WhiteImage(3, 2);
+    picture.setPixel(1, 1, qRgb(10, 20, 30));
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.Attach(FromQImage(picture)));
+    const QImage back = ToQImage(bitmap);
+    EXPECT_EQ(back.size(), picture.size());
+    EXPECT_EQ(back.pixel(1, 1), qRgb(10, 20, 30));
+    EXPECT_EQ(back.pixel(0, 0), qRgb(255, 255, 255));
+}
+
+TEST(ToolkitDCTest, PrintsPagesToPdfWithRasterOperationsDrawnPlainly)
+{
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&output);
+    ToolkitPrintDC dc(writer);
+    EXPECT_TRUE(dc.IsPrinting());
+    EXPECT_EQ(dc.GetDeviceCaps(TECHNOLOGY), DT_RASPRINTER);
+    EXPECT_EQ(dc.GetDeviceCaps(LOGPIXELSX), 96);
+    ASSERT_GT(dc.StartDoc(), 0);
+    for (int page = 0; page < 2; ++page) {
+        ASSERT_GT(dc.StartPage(), 0);
+        dc.SetMapMode(MM_LOMETRIC);
+        dc.Rectangle(100, -100, 1000, -600);
+        dc.SetROP2(R2_XORPEN);
+        dc.MoveTo(100, -100);
+        dc.LineTo(1000, -600);
+        dc.TextOut(100, -700, CString("Page"));
+        dc.PatBlt(0, 0, 100, -100, DSTINVERT);
+        ASSERT_GT(dc.EndPage(), 0);
+    }
+    ASSERT_GT(dc.EndDoc(), 0);
+    const QByteArray pdf = output.data();
+    QFile saved("toolkitdc-print.pdf");
+    if (saved.open(QIODevice::WriteOnly))
+        saved.write(pdf);
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    EXPECT_EQ(pdf.count("/Type /Page\n") + pdf.count("/Type /Page\r") + pdf.count("/Type /Page "), 2);
+}
+
+} // namespace
+} // namespace vell
