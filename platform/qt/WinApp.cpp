@@ -6,6 +6,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QThread>
 
 #include <atomic>
 #include <climits>
@@ -49,7 +50,10 @@ std::atomic<DWORD> s_drainThread{0};
 void DrainQueue()
 {
     s_drainScheduled = false;
-    if (s_app)
+    MSG next;
+    // Only a posted message starts idle processing over; messages sent from other threads are
+    // handled on the way without doing so.
+    if (s_app && PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE))
         WinAppAccess::PostedMessageArrived(*s_app);
     if (vell::PumpMessages())
         return;
@@ -131,7 +135,8 @@ int CWinApp::Run()
     QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
     QMetaObject::Connection idle;
     if (dispatcher)
-        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, application, [this] { RunIdle(); });
+        idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, application,
+                                [this] { RunIdle(); });
     m_bRunning = true;
     m_bIdleDone = false;
     m_lIdleCount = 0;
@@ -203,6 +208,10 @@ namespace vell {
 
 void DrainMessagesFromQtLoop()
 {
+    // Only the thread of the Qt loop can have its queue drained by it.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
     const DWORD thread = GetCurrentThreadId();
     if (s_drainThread.exchange(thread) == thread)
         return;

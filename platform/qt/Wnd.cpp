@@ -331,10 +331,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_dwExStyle = dwExStyle;
     m_hWndOwner = child ? nullptr : hWndParent;
 
+    // An owned top-level window is a Qt window parented to its owner's widget, so it stays above
+    // its owner and goes with it.
     QWidget* qtParent = parent ? parent->m_widget : nullptr;
-    m_widget = static_cast<WndWidget*>(nullptr);
-    QWidget* made = CreateWidget(qtParent, !child);
-    m_widget = dynamic_cast<WndWidget*>(made);
+    m_widget = new WndWidget(this, qtParent, child ? Qt::Widget : Qt::Window);
+    WndWidget* made = m_widget;
     if (x != CW_USEDEFAULT)
         made->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
     if (lpszWindowName)
@@ -364,11 +365,6 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     if ((dwStyle & WS_VISIBLE) && m_widget)
         m_widget->show();
     return TRUE;
-}
-
-QWidget* CWnd::CreateWidget(QWidget* parent, bool topLevel)
-{
-    return new WndWidget(this, parent, topLevel ? Qt::Window : Qt::Widget);
 }
 
 QWidget* CWnd::GetWidget() const
@@ -476,7 +472,8 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
         return TRUE;
     case WM_SIZE:
-        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
+               HIWORD(static_cast<DWORD_PTR>(lParam)));
         return TRUE;
     case WM_MOVE:
         OnMove(point.x, point.y);
@@ -1100,7 +1097,8 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        const UINT message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
+        const UINT message =
+            event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
         if (message == 0)
             return false;
         const QPoint screen = mouse->globalPosition().toPoint();
@@ -1108,7 +1106,8 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
         if (!target) {
             target = this;
             const HWND self = m_hWnd;
-            SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd), MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+            SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
+                        MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
             if (FromHandle(self) != this)
                 return true;
         }

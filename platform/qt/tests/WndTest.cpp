@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
@@ -63,7 +64,10 @@ public:
     {
         calls.push_back("KeyDown " + Hex(c) + " " + std::to_string(r) + " " + Hex(f));
     }
-    void OnKeyUp(UINT c, UINT r, UINT f) override { calls.push_back("KeyUp " + Hex(c) + " " + std::to_string(r) + " " + Hex(f)); }
+    void OnKeyUp(UINT c, UINT r, UINT f) override
+    {
+        calls.push_back("KeyUp " + Hex(c) + " " + std::to_string(r) + " " + Hex(f));
+    }
     void OnChar(UINT c, UINT, UINT) override { calls.push_back("Char " + Hex(c)); }
     void OnSize(UINT t, int cx, int cy) override
     {
@@ -132,35 +136,51 @@ TEST_F(WndTest, QtEventsReachTheHandlersWithTheClassLibrarysArguments)
         std::function<QEvent*()> make;
         std::vector<std::string> expected;
     };
+    const auto mouse = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers modifiers) {
+        return [=, this] {
+            return new QMouseEvent(type, point, Widget()->mapToGlobal(point), button, buttons, modifiers);
+        };
+    };
+    const auto key = [](QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, QString text = QString(),
+                        bool autoRepeat = false, int count = 1) {
+        return [=] { return new QKeyEvent(type, qtKey, modifiers, text, autoRepeat, static_cast<quint16>(count)); };
+    };
+    using E = QEvent;
     const Row rows[] = {
-        {"left press with ctrl",
-         [&] { return new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier); },
+        {"left press with ctrl", mouse(E::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier),
          {"LButtonDown 9 (10,20)"}},
-        {"left release",
-         [&] { return new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier); },
+        {"left release", mouse(E::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
          {"LButtonUp 0 (10,20)"}},
-        {"double click",
-         [&] { return new QMouseEvent(QEvent::MouseButtonDblClick, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier); },
+        {"double click", mouse(E::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
          {"LButtonDblClk 1 (10,20)"}},
-        {"drag with shift",
-         [&] { return new QMouseEvent(QEvent::MouseMove, QPointF(-5, 300), Widget()->mapToGlobal(QPointF(-5, 300)), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier); },
+        {"drag with shift outside the window",
+         mouse(E::MouseMove, QPointF(-5, 300), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier),
          {"MouseMove 5 (-5,300)"}},
-        {"right press",
-         [&] { return new QMouseEvent(QEvent::MouseButtonPress, at, global, Qt::RightButton, Qt::RightButton, Qt::NoModifier); },
+        {"right press", mouse(E::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier),
          {"RButtonDown 2 (10,20)"}},
         {"right release asks for the context menu in screen coordinates",
-         [&] { return new QMouseEvent(QEvent::MouseButtonRelease, at, global, Qt::RightButton, Qt::NoButton, Qt::NoModifier); },
+         mouse(E::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier),
          {"RButtonUp 0 (10,20)", "ContextMenu self " + screenText}},
         {"wheel",
-         [&] { return new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false); },
+         [&] {
+             return new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                                    Qt::NoScrollPhase, false);
+         },
          {"MouseWheel 8 -120 " + screenText}},
-        {"letter", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a"); }, {"KeyDown 41 1 0", "Char 61"}},
-        {"escape", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"); }, {"KeyDown 1B 1 0", "Char 1B"}},
-        {"keypad digit", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_5, Qt::KeypadModifier, "5"); }, {"KeyDown 65 1 0", "Char 35"}},
-        {"arrow is extended", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Left, Qt::NoModifier); }, {"KeyDown 25 1 100"}},
-        {"function key", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier); }, {"KeyDown 74 1 0"}},
-        {"auto repeat", [] { return new QKeyEvent(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true, 3); }, {"KeyDown 2E 3 4100"}},
-        {"key up", [] { return new QKeyEvent(QEvent::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier); }, {"KeyUp 10 1 C000"}},
+        {"letter", key(E::KeyPress, Qt::Key_A, Qt::NoModifier, "a"), {"KeyDown 41 1 0", "Char 61"}},
+        {"escape", key(E::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"), {"KeyDown 1B 1 0", "Char 1B"}},
+        {"keypad digit", key(E::KeyPress, Qt::Key_5, Qt::KeypadModifier, "5"), {"KeyDown 65 1 0", "Char 35"}},
+        {"arrow is extended", key(E::KeyPress, Qt::Key_Left, Qt::NoModifier), {"KeyDown 25 1 100"}},
+        {"function key", key(E::KeyPress, Qt::Key_F5, Qt::NoModifier), {"KeyDown 74 1 0"}},
+        {"auto repeat", key(E::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true, 3), {"KeyDown 2E 3 4100"}},
+        {"key up", key(E::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier), {"KeyUp 10 1 C000"}},
+        {"menu key asks for the context menu at (-1,-1)",
+         [&] { return new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(0, 0), screen); },
+         {"ContextMenu self (-1,-1)"}},
+        {"Qt's own mouse context menu is left to the right button's release",
+         [&] { return new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(), screen); },
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -168,6 +188,34 @@ TEST_F(WndTest, QtEventsReachTheHandlersWithTheClassLibrarysArguments)
         QCoreApplication::sendEvent(Widget(), event.get());
         EXPECT_EQ(window.Take(), row.expected);
     }
+}
+
+TEST_F(WndTest, SetCursorIsAskedBeforeTheMouseMessageAndPassesToTheParent)
+{
+    struct CursorWnd : RecordingWnd {
+        BOOL answer = FALSE;
+        BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
+        {
+            calls.push_back("SetCursor " + std::string(pWnd == this ? "self " : "child ") + std::to_string(nHitTest)
+                            + " " + Hex(message));
+            return answer ? answer : CWnd::OnSetCursor(pWnd, nHitTest, message);
+        }
+    };
+    CursorWnd parent;
+    CursorWnd child;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "P", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_VISIBLE, CRect(10, 10, 60, 60), &parent, 1));
+    parent.Take();
+    child.Take();
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 4), child.GetWidget()->mapToGlobal(QPointF(3, 4)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(child.GetWidget(), &move);
+    EXPECT_EQ(child.Take(), (std::vector<std::string>{"SetCursor self 1 200", "MouseMove 0 (3,4)"}));
+    EXPECT_EQ(parent.Take(), (std::vector<std::string>{"SetCursor child 1 200"}));
+    // A child that sets the cursor itself keeps the parent out of it.
+    child.answer = TRUE;
+    QCoreApplication::sendEvent(child.GetWidget(), &move);
+    EXPECT_TRUE(parent.Take().empty());
 }
 
 TEST_F(WndTest, ResizeAndMoveWindowReportTheNewClientSizeEvenWhenHidden)
@@ -234,7 +282,8 @@ TEST_F(WndTest, CaptureTakesTheMouseOverOtherWindowsInItsOwnCoordinates)
     EXPECT_EQ(window.SetCapture(), nullptr);
     EXPECT_EQ(CWnd::GetCapture(), &window);
     const QPointF at(5, 6);
-    QMouseEvent move(QEvent::MouseMove, at, other.GetWidget()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, other.GetWidget()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QCoreApplication::sendEvent(other.GetWidget(), &move);
     CPoint expected(5, 6);
     other.ClientToScreen(&expected);
@@ -358,7 +407,8 @@ TEST_F(WndTest, DestroyingAParentEndsItsChildrenInTheClassLibrarysOrder)
     EXPECT_EQ(child.GetParent(), &parent);
     EXPECT_EQ(parent.GetDlgItem(99), nullptr);
     parent.DestroyWindow();
-    EXPECT_EQ(order, (std::vector<std::string>{"parent destroy", "child destroy", "child ncdestroy", "parent ncdestroy"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"parent destroy", "child destroy", "child ncdestroy", "parent ncdestroy"}));
     EXPECT_EQ(child.GetSafeHwnd(), nullptr);
 }
 
