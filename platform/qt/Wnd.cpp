@@ -257,7 +257,7 @@ void WndWidget::paintEvent(QPaintEvent* event)
 {
     const QRect exposed = event->rect();
     if (m_owner)
-        m_owner->PaintFromWidget(RECT{exposed.left(), exposed.top(), exposed.right() + 1, exposed.bottom() + 1});
+        m_owner->PaintFromWidget();
     QPainter painter(this);
     if (!m_owner) {
         painter.fillRect(exposed, Qt::white);
@@ -931,10 +931,10 @@ BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
     return m_rcInvalid.IsRectEmpty() ? FALSE : TRUE;
 }
 
-void CWnd::PaintFromWidget(const RECT& exposed)
+void CWnd::PaintFromWidget()
 {
-    static_cast<void>(exposed);
-    // The buffer keeps what was painted: only what was invalidated is painted again.
+    // The buffer keeps what was painted: only what was invalidated is painted again, whatever Qt
+    // asks to be shown.
     if (m_rcInvalid.IsRectEmpty())
         return;
     m_rcPaint = m_rcInvalid;

@@ -348,7 +348,7 @@ private:
     void ReleaseWidget();
     // Called by the widget's Qt events.
     bool HandleWidgetEvent(QEvent* event);
-    void PaintFromWidget(const RECT& exposed);
+    void PaintFromWidget();
     void WidgetGone();
     void TimerFired(int qtTimerId);
     CRect ClientRect() const;
