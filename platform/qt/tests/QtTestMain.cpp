@@ -11,5 +11,8 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     vell::KeepNumbersInCLocale();
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Widgets of windows destroyed inside their own events are deleted later: let that happen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }

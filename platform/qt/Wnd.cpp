@@ -1,0 +1,1457 @@
+#include "platform/qt/Wnd.h"
+
+#include "platform/base/KernelObjects.h"
+#include "platform/gdi/CDC.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/WinApp.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+#include <vector>
+
+namespace vell {
+
+// The widget of a CWnd: forwards Qt's events to its window and shows the back buffer.
+class WndWidget : public QWidget {
+public:
+    WndWidget(CWnd* owner, QWidget* parent, Qt::WindowFlags flags) : QWidget(parent, flags), m_owner(owner)
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMouseTracking(true);
+        setFocusPolicy(Qt::ClickFocus);
+    }
+    ~WndWidget() override
+    {
+        if (m_owner)
+            m_owner->WidgetGone();
+    }
+
+    CWnd* m_owner;
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+};
+
+namespace {
+
+// How many of our widgets' events are being handled: a widget released meanwhile may be on the call
+// stack, so it is deleted later rather than at once.
+int s_eventDepth = 0;
+
+struct HandleMap {
+    std::mutex mutex;
+    std::unordered_map<HWND, CWnd*> windows;
+};
+
+HandleMap& Handles()
+{
+    static HandleMap* map = new HandleMap;
+    return *map;
+}
+
+HWND s_captureWindow = nullptr;
+HWND s_previousFocus = nullptr;
+BackBufferDCFactory s_dcFactory = nullptr;
+
+CWnd* FromWidget(QWidget* widget)
+{
+    for (; widget; widget = widget->parentWidget()) {
+        if (auto* ours = dynamic_cast<WndWidget*>(widget))
+            return ours->m_owner;
+    }
+    return nullptr;
+}
+
+// The windows whose widgets lie below `widget`, not looking inside them: the direct child windows,
+// also where plain widgets (layouts' containers) stand between. Owned top-level windows count too.
+std::vector<CWnd*> ChildWindows(const QWidget* widget)
+{
+    std::vector<CWnd*> found;
+    for (QObject* child : widget->children()) {
+        auto* childWidget = qobject_cast<QWidget*>(child);
+        if (!childWidget)
+            continue;
+        if (auto* ours = dynamic_cast<WndWidget*>(childWidget)) {
+            if (ours->m_owner)
+                found.push_back(ours->m_owner);
+            continue;
+        }
+        if (childWidget->isWindow())
+            continue;
+        const auto deeper = ChildWindows(childWidget);
+        found.insert(found.end(), deeper.begin(), deeper.end());
+    }
+    return found;
+}
+
+DWORD TickCount()
+{
+    const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<DWORD>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceBoot).count());
+}
+
+LPARAM PointParam(QPoint point)
+{
+    return MAKELPARAM(static_cast<WORD>(point.x()), static_cast<WORD>(point.y()));
+}
+
+UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (buttons & Qt::XButton1)
+        flags |= MK_XBUTTON1;
+    if (buttons & Qt::XButton2)
+        flags |= MK_XBUTTON2;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+// The message of a button event: down, up and double-click follow each other per button.
+UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    UINT down = 0;
+    switch (button) {
+    case Qt::LeftButton:
+        down = WM_LBUTTONDOWN;
+        break;
+    case Qt::RightButton:
+        down = WM_RBUTTONDOWN;
+        break;
+    case Qt::MiddleButton:
+        down = WM_MBUTTONDOWN;
+        break;
+    default:
+        return 0;
+    }
+    if (type == QEvent::MouseButtonRelease)
+        return down + 1;
+    if (type == QEvent::MouseButtonDblClick)
+        return down + 2;
+    return down;
+}
+
+bool IsExtendedKey(int qtKey, bool keypad)
+{
+    if (keypad)
+        return qtKey == Qt::Key_Enter || qtKey == Qt::Key_Slash;
+    switch (qtKey) {
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The message being handled on this thread, for Default.
+thread_local const MSG* t_currentMessage = nullptr;
+
+} // namespace
+
+UINT VirtualKeyFromQt(int qtKey, bool keypad)
+{
+    if (keypad) {
+        if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
+            return VK_NUMPAD0 + static_cast<UINT>(qtKey - Qt::Key_0);
+        switch (qtKey) {
+        case Qt::Key_Asterisk:
+            return VK_MULTIPLY;
+        case Qt::Key_Plus:
+            return VK_ADD;
+        case Qt::Key_Minus:
+            return VK_SUBTRACT;
+        case Qt::Key_Period:
+        case Qt::Key_Comma:
+            return VK_DECIMAL;
+        case Qt::Key_Slash:
+            return VK_DIVIDE;
+        default:
+            break;
+        }
+    }
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<UINT>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return VK_F1 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    struct Pair {
+        int qt;
+        UINT vk;
+    };
+    static constexpr Pair kKeys[] = {
+        {Qt::Key_Backspace, VK_BACK},     {Qt::Key_Tab, VK_TAB},          {Qt::Key_Backtab, VK_TAB},
+        {Qt::Key_Return, VK_RETURN},      {Qt::Key_Enter, VK_RETURN},     {Qt::Key_Shift, VK_SHIFT},
+        {Qt::Key_Control, VK_CONTROL},    {Qt::Key_Alt, VK_MENU},         {Qt::Key_Pause, VK_PAUSE},
+        {Qt::Key_CapsLock, VK_CAPITAL},   {Qt::Key_Escape, VK_ESCAPE},    {Qt::Key_Space, VK_SPACE},
+        {Qt::Key_PageUp, VK_PRIOR},       {Qt::Key_PageDown, VK_NEXT},    {Qt::Key_End, VK_END},
+        {Qt::Key_Home, VK_HOME},          {Qt::Key_Left, VK_LEFT},        {Qt::Key_Up, VK_UP},
+        {Qt::Key_Right, VK_RIGHT},        {Qt::Key_Down, VK_DOWN},        {Qt::Key_Print, VK_SNAPSHOT},
+        {Qt::Key_Insert, VK_INSERT},      {Qt::Key_Delete, VK_DELETE},    {Qt::Key_Help, VK_HELP},
+        {Qt::Key_Meta, VK_LWIN},          {Qt::Key_Menu, VK_APPS},        {Qt::Key_NumLock, VK_NUMLOCK},
+        {Qt::Key_ScrollLock, VK_SCROLL},  {Qt::Key_Semicolon, VK_OEM_1},  {Qt::Key_Colon, VK_OEM_1},
+        {Qt::Key_Plus, VK_OEM_PLUS},      {Qt::Key_Equal, VK_OEM_PLUS},   {Qt::Key_Comma, VK_OEM_COMMA},
+        {Qt::Key_Less, VK_OEM_COMMA},     {Qt::Key_Minus, VK_OEM_MINUS},  {Qt::Key_Underscore, VK_OEM_MINUS},
+        {Qt::Key_Period, VK_OEM_PERIOD},  {Qt::Key_Greater, VK_OEM_PERIOD}, {Qt::Key_Slash, VK_OEM_2},
+        {Qt::Key_Question, VK_OEM_2},     {Qt::Key_QuoteLeft, VK_OEM_3},  {Qt::Key_AsciiTilde, VK_OEM_3},
+        {Qt::Key_BracketLeft, VK_OEM_4},  {Qt::Key_BraceLeft, VK_OEM_4},  {Qt::Key_Backslash, VK_OEM_5},
+        {Qt::Key_Bar, VK_OEM_5},          {Qt::Key_BracketRight, VK_OEM_6}, {Qt::Key_BraceRight, VK_OEM_6},
+        {Qt::Key_Apostrophe, VK_OEM_7},   {Qt::Key_QuoteDbl, VK_OEM_7},
+    };
+    for (const Pair& pair : kKeys) {
+        if (pair.qt == qtKey)
+            return pair.vk;
+    }
+    return 0;
+}
+
+BackBufferDCFactory SetBackBufferDCFactory(BackBufferDCFactory factory)
+{
+    return std::exchange(s_dcFactory, factory);
+}
+
+bool WndWidget::event(QEvent* event)
+{
+    if (!m_owner)
+        return QWidget::event(event);
+    ++s_eventDepth;
+    struct Leave {
+        ~Leave() { --s_eventDepth; }
+    } leave;
+    QPointer<WndWidget> self(this);
+    if (m_owner->HandleWidgetEvent(event))
+        return true;
+    return self ? QWidget::event(event) : true;
+}
+
+void WndWidget::paintEvent(QPaintEvent* event)
+{
+    const QRect exposed = event->rect();
+    if (m_owner)
+        m_owner->PaintFromWidget();
+    QPainter painter(this);
+    if (!m_owner) {
+        painter.fillRect(exposed, Qt::white);
+        return;
+    }
+    painter.drawImage(exposed, m_owner->BackBuffer(), exposed);
+}
+
+} // namespace vell
+
+using namespace vell;
+
+struct CWnd::TimerEntry {
+    int qtTimerId;
+    TIMERPROC callback;
+};
+
+const CWnd CWnd::wndTop;
+const CWnd CWnd::wndBottom;
+
+CWnd::CWnd() = default;
+
+CWnd::~CWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+    std::lock_guard lock(Handles().mutex);
+    std::erase_if(Handles().windows, [this](const auto& entry) { return entry.second == this; });
+}
+
+CWnd* CWnd::FromHandle(HWND hwnd)
+{
+    if (!hwnd)
+        return nullptr;
+    HandleMap& map = Handles();
+    std::lock_guard lock(map.mutex);
+    const auto it = map.windows.find(hwnd);
+    return it == map.windows.end() ? nullptr : it->second;
+}
+
+BOOL CWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                  CWnd* pParentWnd, UINT nID, void* pContext)
+{
+    return CreateEx(0, lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID, pContext);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                    CWnd* pParentWnd, UINT nID, LPVOID lpParam)
+{
+    return CreateEx(dwExStyle, lpszClassName, lpszWindowName, dwStyle, rect.left, rect.top, rect.right - rect.left,
+                    rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, nID, lpParam);
+}
+
+BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                    int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam)
+{
+    CWnd* parent = FromHandle(hWndParent);
+    const bool child = (dwStyle & WS_CHILD) != 0;
+    if (m_hWnd || (child && (!parent || !parent->m_widget)))
+        return FALSE;
+    DrainMessagesFromQtLoop();
+    m_hWnd = CreateMessageWindow(this);
+    if (!m_hWnd)
+        return FALSE;
+    {
+        std::lock_guard lock(Handles().mutex);
+        Handles().windows[m_hWnd] = this;
+    }
+    m_nID = nID;
+    m_dwStyle = dwStyle;
+    m_dwExStyle = dwExStyle;
+    m_hWndOwner = child ? nullptr : hWndParent;
+
+    // An owned top-level window is a Qt window parented to its owner's widget, so it stays above
+    // its owner and goes with it.
+    QWidget* qtParent = parent ? parent->m_widget : nullptr;
+    m_widget = new WndWidget(this, qtParent, child ? Qt::Widget : Qt::Window);
+    WndWidget* made = m_widget;
+    if (x != CW_USEDEFAULT)
+        made->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
+    if (lpszWindowName)
+        m_strWindowText = lpszWindowName;
+    if (!child)
+        made->setWindowTitle(ToQString(m_strWindowText));
+    made->setEnabled((dwStyle & WS_DISABLED) == 0);
+    if (dwStyle & WS_TABSTOP)
+        made->setFocusPolicy(Qt::StrongFocus);
+    m_lastSize = CSize(made->width(), made->height());
+    ResizeBackBuffer();
+    m_rcInvalid = ClientRect();
+    m_bErasePending = true;
+
+    CREATESTRUCT create{lpParam,        nullptr,        nullptr, hWndParent, made->height(), made->width(),
+                        made->y(),      made->x(),      static_cast<LONG>(dwStyle), lpszWindowName,
+                        lpszClassName,  dwExStyle};
+    const HWND self = m_hWnd;
+    if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
+        if (FromHandle(self) == this)
+            DestroyWindow();
+        return FALSE;
+    }
+    if (FromHandle(self) != this)
+        return FALSE;
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(m_lastSize.cx), static_cast<WORD>(m_lastSize.cy)));
+    if ((dwStyle & WS_VISIBLE) && m_widget)
+        m_widget->show();
+    return TRUE;
+}
+
+QWidget* CWnd::GetWidget() const
+{
+    return m_widget;
+}
+
+BOOL CWnd::DestroyWindow()
+{
+    if (!m_hWnd)
+        return FALSE;
+    return ::DestroyWindow(m_hWnd);
+}
+
+void CWnd::DestroyChildren()
+{
+    if (!m_widget)
+        return;
+    std::vector<HWND> children;
+    for (CWnd* child : ChildWindows(m_widget))
+        children.push_back(child->m_hWnd);
+    // A child's destruction may take others with it, so each is looked up again.
+    for (HWND hwnd : children) {
+        if (CWnd* child = FromHandle(hwnd))
+            child->DestroyWindow();
+    }
+}
+
+void CWnd::ReleaseWidget()
+{
+    WndWidget* widget = std::exchange(m_widget, nullptr);
+    if (!widget)
+        return;
+    widget->m_owner = nullptr;
+    for (const auto& [id, timer] : m_timers)
+        widget->killTimer(timer->qtTimerId);
+    m_timers.clear();
+    if (s_eventDepth > 0) {
+        widget->hide();
+        widget->deleteLater();
+        return;
+    }
+    delete widget;
+}
+
+void CWnd::WidgetGone()
+{
+    // Qt deletes the widget (its parent widget went): the window goes with it.
+    m_widget = nullptr;
+    m_timers.clear();
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const MSG current{m_hWnd, message, wParam, lParam, 0, POINT{0, 0}};
+    const MSG* outer = std::exchange(t_currentMessage, &current);
+    struct Restore {
+        const MSG* outer;
+        ~Restore() { t_currentMessage = outer; }
+    } restore{outer};
+    LRESULT result = 0;
+    if (!OnWndMsgTable(message, wParam, lParam, &result) && !OnWndMsg(message, wParam, lParam, &result))
+        result = DefWindowProc(message, wParam, lParam);
+    return result;
+}
+
+LRESULT CWnd::Default()
+{
+    if (!t_currentMessage)
+        return 0;
+    return DefWindowProc(t_currentMessage->message, t_currentMessage->wParam, t_currentMessage->lParam);
+}
+
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK)
+        return DispatchMouse(message, wParam, lParam);
+    if (message >= WM_KEYFIRST && message <= WM_SYSKEYUP)
+        return DispatchKey(message, wParam, lParam);
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    switch (message) {
+    case WM_CREATE:
+        *pResult = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        return TRUE;
+    case WM_DESTROY: {
+        const HWND self = m_hWnd;
+        OnDestroy();
+        // Children learn of their end after their parent, and are gone before its WM_NCDESTROY.
+        if (FromHandle(self) == this)
+            DestroyChildren();
+        return TRUE;
+    }
+    case WM_NCDESTROY:
+        OnNcDestroy();
+        return TRUE;
+    case WM_CLOSE:
+        OnClose();
+        return TRUE;
+    case WM_PAINT:
+        OnPaint();
+        return TRUE;
+    case WM_ERASEBKGND:
+        *pResult = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+        return TRUE;
+    case WM_SIZE:
+        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
+               HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return TRUE;
+    case WM_MOVE:
+        OnMove(point.x, point.y);
+        return TRUE;
+    case WM_TIMER:
+        OnTimer(static_cast<UINT_PTR>(wParam));
+        return TRUE;
+    case WM_SHOWWINDOW:
+        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        return TRUE;
+    case WM_ENABLE:
+        OnEnable(static_cast<BOOL>(wParam));
+        return TRUE;
+    case WM_SETFOCUS:
+        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case WM_KILLFOCUS:
+        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
+        return TRUE;
+    case WM_SETCURSOR:
+        *pResult = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
+                               HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return TRUE;
+    case WM_CONTEXTMENU:
+        OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
+        return TRUE;
+    case WM_CAPTURECHANGED:
+        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+        return TRUE;
+    case WM_MOUSEWHEEL:
+        *pResult = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
+        return TRUE;
+    case WM_COMMAND:
+        if (!OnCommand(wParam, lParam))
+            return FALSE;
+        *pResult = 1;
+        return TRUE;
+    case WM_NOTIFY: {
+        LRESULT notifyResult = 0;
+        if (!OnNotify(wParam, lParam, &notifyResult))
+            return FALSE;
+        *pResult = notifyResult;
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT flags = static_cast<UINT>(wParam);
+    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    switch (message) {
+    case WM_MOUSEMOVE:
+        OnMouseMove(flags, point);
+        return TRUE;
+    case WM_LBUTTONDOWN:
+        OnLButtonDown(flags, point);
+        return TRUE;
+    case WM_LBUTTONUP:
+        OnLButtonUp(flags, point);
+        return TRUE;
+    case WM_LBUTTONDBLCLK:
+        OnLButtonDblClk(flags, point);
+        return TRUE;
+    case WM_RBUTTONDOWN:
+        OnRButtonDown(flags, point);
+        return TRUE;
+    case WM_RBUTTONUP:
+        OnRButtonUp(flags, point);
+        return TRUE;
+    case WM_RBUTTONDBLCLK:
+        OnRButtonDblClk(flags, point);
+        return TRUE;
+    case WM_MBUTTONDOWN:
+        OnMButtonDown(flags, point);
+        return TRUE;
+    case WM_MBUTTONUP:
+        OnMButtonUp(flags, point);
+        return TRUE;
+    case WM_MBUTTONDBLCLK:
+        OnMButtonDblClk(flags, point);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CWnd::DispatchKey(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const UINT nChar = static_cast<UINT>(wParam);
+    const UINT repeat = LOWORD(static_cast<DWORD_PTR>(lParam));
+    const UINT flags = HIWORD(static_cast<DWORD_PTR>(lParam));
+    switch (message) {
+    case WM_KEYDOWN:
+        OnKeyDown(nChar, repeat, flags);
+        return TRUE;
+    case WM_KEYUP:
+        OnKeyUp(nChar, repeat, flags);
+        return TRUE;
+    case WM_CHAR:
+        OnChar(nChar, repeat, flags);
+        return TRUE;
+    case WM_SYSKEYDOWN:
+        OnSysKeyDown(nChar, repeat, flags);
+        return TRUE;
+    case WM_SYSKEYUP:
+        OnSysKeyUp(nChar, repeat, flags);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
+    switch (message) {
+    case WM_CLOSE:
+        DestroyWindow();
+        return 0;
+    case WM_ERASEBKGND: {
+        QPainter painter(&BackBuffer());
+        const CRect area = IsRectEmpty(&m_rcPaint) ? ClientRect() : CRect(m_rcPaint);
+        painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
+        return TRUE;
+    }
+    case WM_RBUTTONUP: {
+        CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        ClientToScreen(&screen);
+        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
+                    MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        return 0;
+    }
+    case WM_CONTEXTMENU:
+    case WM_MOUSEWHEEL:
+    case WM_SETCURSOR:
+        // Unhandled, these go to the parent window, as the desktop's windows pass them on.
+        return parent ? parent->SendMessage(message, wParam, lParam) : 0;
+    case WM_SETTEXT:
+        m_strWindowText = reinterpret_cast<LPCTSTR>(lParam) ? reinterpret_cast<LPCTSTR>(lParam) : "";
+        if (m_widget && m_widget->isWindow())
+            m_widget->setWindowTitle(ToQString(m_strWindowText));
+        return TRUE;
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
+        const int capacity = static_cast<int>(wParam);
+        if (!buffer || capacity <= 0)
+            return 0;
+        const int length = std::min(m_strWindowText.GetLength(), capacity - 1);
+        std::memcpy(buffer, m_strWindowText.GetString(), static_cast<size_t>(length));
+        buffer[length] = '\0';
+        return length;
+    }
+    case WM_GETTEXTLENGTH:
+        return m_strWindowText.GetLength();
+    default:
+        return 0;
+    }
+}
+
+BOOL CWnd::PreTranslateMessage(MSG*)
+{
+    return FALSE;
+}
+
+BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
+{
+    for (HWND hwnd = pMsg->hwnd; hwnd;) {
+        CWnd* window = FromHandle(hwnd);
+        if (!window)
+            return FALSE;
+        if (window->PreTranslateMessage(pMsg))
+            return TRUE;
+        if (hwnd == hWndStop)
+            return FALSE;
+        CWnd* parent = window->GetParent();
+        hwnd = parent ? parent->m_hWnd : nullptr;
+    }
+    return FALSE;
+}
+
+LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+BOOL CWnd::PostMessage(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    return ::PostMessage(m_hWnd, message, wParam, lParam);
+}
+
+CWnd* CWnd::GetParent() const
+{
+    if (!(m_dwStyle & WS_CHILD))
+        return FromHandle(m_hWndOwner);
+    return m_widget ? FromWidget(m_widget->parentWidget()) : nullptr;
+}
+
+CWnd* CWnd::GetDlgItem(int nID) const
+{
+    if (!m_widget)
+        return nullptr;
+    for (CWnd* child : ChildWindows(m_widget)) {
+        if ((child->m_dwStyle & WS_CHILD) && child->m_nID == static_cast<UINT>(nID))
+            return child;
+    }
+    return nullptr;
+}
+
+int CWnd::SetDlgCtrlID(int nID)
+{
+    return static_cast<int>(std::exchange(m_nID, static_cast<UINT>(nID)));
+}
+
+DWORD CWnd::GetStyle() const
+{
+    DWORD style = m_dwStyle & ~(WS_VISIBLE | WS_DISABLED);
+    if (IsWindowVisible())
+        style |= WS_VISIBLE;
+    if (!IsWindowEnabled())
+        style |= WS_DISABLED;
+    return style;
+}
+
+BOOL CWnd::ShowWindow(int nCmdShow)
+{
+    if (!m_widget)
+        return FALSE;
+    const BOOL wasVisible = m_widget->isVisible() ? TRUE : FALSE;
+    switch (nCmdShow) {
+    case SW_HIDE:
+        m_widget->hide();
+        break;
+    case SW_SHOWMINIMIZED:
+    case SW_MINIMIZE:
+        m_widget->showMinimized();
+        break;
+    case SW_SHOWMAXIMIZED:
+        m_widget->showMaximized();
+        break;
+    case SW_RESTORE:
+        m_widget->showNormal();
+        break;
+    default:
+        m_widget->show();
+        break;
+    }
+    return wasVisible;
+}
+
+BOOL CWnd::IsWindowVisible() const
+{
+    return m_widget && m_widget->isVisible() ? TRUE : FALSE;
+}
+
+BOOL CWnd::EnableWindow(BOOL bEnable)
+{
+    if (!m_widget)
+        return FALSE;
+    const BOOL wasDisabled = m_widget->isEnabled() ? FALSE : TRUE;
+    m_widget->setEnabled(bEnable != FALSE);
+    return wasDisabled;
+}
+
+BOOL CWnd::IsWindowEnabled() const
+{
+    return m_widget && m_widget->isEnabled() ? TRUE : FALSE;
+}
+
+void CWnd::SetWindowText(LPCTSTR lpszString)
+{
+    SendMessage(WM_SETTEXT, 0, reinterpret_cast<LPARAM>(lpszString));
+}
+
+int CWnd::GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const
+{
+    return static_cast<int>(
+        ::SendMessage(m_hWnd, WM_GETTEXT, static_cast<WPARAM>(nMaxCount), reinterpret_cast<LPARAM>(lpszStringBuf)));
+}
+
+void CWnd::GetWindowText(CString& rString) const
+{
+    const int length = GetWindowTextLength();
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    GetWindowText(buffer.data(), length + 1);
+    rString = buffer.data();
+}
+
+int CWnd::GetWindowTextLength() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, WM_GETTEXTLENGTH, 0, 0));
+}
+
+CRect CWnd::ClientRect() const
+{
+    return m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
+}
+
+void CWnd::GetClientRect(LPRECT lpRect) const
+{
+    *lpRect = ClientRect();
+}
+
+void CWnd::GetWindowRect(LPRECT lpRect) const
+{
+    if (!m_widget) {
+        *lpRect = CRect();
+        return;
+    }
+    const QRect frame = m_widget->isWindow() ? m_widget->frameGeometry()
+                                             : QRect(m_widget->mapToGlobal(QPoint(0, 0)), m_widget->size());
+    *lpRect = CRect(frame.left(), frame.top(), frame.left() + frame.width(), frame.top() + frame.height());
+}
+
+void CWnd::ClientToScreen(LPPOINT lpPoint) const
+{
+    if (!m_widget)
+        return;
+    const QPoint screen = m_widget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{screen.x(), screen.y()};
+}
+
+void CWnd::ClientToScreen(LPRECT lpRect) const
+{
+    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->left));
+    ClientToScreen(reinterpret_cast<LPPOINT>(&lpRect->right));
+}
+
+void CWnd::ScreenToClient(LPPOINT lpPoint) const
+{
+    if (!m_widget)
+        return;
+    const QPoint client = m_widget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
+    *lpPoint = POINT{client.x(), client.y()};
+}
+
+void CWnd::ScreenToClient(LPRECT lpRect) const
+{
+    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->left));
+    ScreenToClient(reinterpret_cast<LPPOINT>(&lpRect->right));
+}
+
+void CWnd::MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint)
+{
+    SetWindowPos(nullptr, x, y, nWidth, nHeight, SWP_NOZORDER | SWP_NOACTIVATE | (bRepaint ? 0 : SWP_NOREDRAW));
+}
+
+void CWnd::MoveWindow(LPCRECT lpRect, BOOL bRepaint)
+{
+    MoveWindow(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top, bRepaint);
+}
+
+BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags)
+{
+    if (!m_widget)
+        return FALSE;
+    QPoint position = m_widget->pos();
+    QSize size = m_widget->size();
+    if (!(nFlags & SWP_NOMOVE))
+        position = QPoint(x, y);
+    if (!(nFlags & SWP_NOSIZE))
+        size = QSize(std::max(cx, 0), std::max(cy, 0));
+    m_widget->setGeometry(QRect(position, size));
+    // Qt tells a hidden widget of its new size only when it shows; the class library's windows
+    // hear of it at once.
+    const CSize newSize(size.width(), size.height());
+    if (newSize != m_lastSize) {
+        m_lastSize = newSize;
+        ResizeBackBuffer();
+        InvalidateRect(nullptr, TRUE);
+        SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(newSize.cx), static_cast<WORD>(newSize.cy)));
+    }
+    if (!m_widget)
+        return TRUE;
+    if (!(nFlags & SWP_NOZORDER)) {
+        if (pWndInsertAfter == &wndTop)
+            m_widget->raise();
+        else if (pWndInsertAfter == &wndBottom)
+            m_widget->lower();
+    }
+    if (nFlags & SWP_SHOWWINDOW)
+        m_widget->show();
+    if (nFlags & SWP_HIDEWINDOW)
+        m_widget->hide();
+    return TRUE;
+}
+
+void CWnd::ResizeBackBuffer()
+{
+    const QSize size = m_widget ? m_widget->size() : QSize();
+    if (m_backBuffer && m_backBuffer->size() == size)
+        return;
+    auto buffer = std::make_unique<QImage>(size, QImage::Format_RGB32);
+    buffer->fill(Qt::white);
+    if (m_backBuffer && !m_backBuffer->isNull() && !buffer->isNull()) {
+        QPainter painter(buffer.get());
+        painter.drawImage(QPoint(0, 0), *m_backBuffer);
+    }
+    m_backBuffer = std::move(buffer);
+}
+
+QImage& CWnd::BackBuffer()
+{
+    if (!m_backBuffer)
+        ResizeBackBuffer();
+    return *m_backBuffer;
+}
+
+void CWnd::Invalidate(BOOL bErase)
+{
+    InvalidateRect(nullptr, bErase);
+}
+
+void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
+{
+    CRect area = ClientRect();
+    if (lpRect)
+        area.IntersectRect(area, lpRect);
+    if (area.IsRectEmpty())
+        return;
+    m_rcInvalid.UnionRect(m_rcInvalid, area);
+    if (bErase)
+        m_bErasePending = true;
+    if (m_widget)
+        m_widget->update(area.left, area.top, area.Width(), area.Height());
+}
+
+void CWnd::ValidateRect(LPCRECT lpRect)
+{
+    // The invalid area is kept as one rectangle: it is valid again only when lpRect covers it all.
+    CRect covered;
+    if (lpRect)
+        covered.UnionRect(lpRect, m_rcInvalid);
+    if (lpRect && covered != CRect(lpRect))
+        return;
+    m_rcInvalid.SetRectEmpty();
+    m_bErasePending = false;
+}
+
+void CWnd::UpdateWindow()
+{
+    if (!m_widget || m_rcInvalid.IsRectEmpty() || !m_widget->isVisible())
+        return;
+    m_widget->repaint(m_rcInvalid.left, m_rcInvalid.top, m_rcInvalid.Width(), m_rcInvalid.Height());
+}
+
+BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
+{
+    if (lpRect)
+        *lpRect = m_rcInvalid;
+    if (bErase && !m_rcInvalid.IsRectEmpty())
+        m_bErasePending = true;
+    return m_rcInvalid.IsRectEmpty() ? FALSE : TRUE;
+}
+
+void CWnd::PaintFromWidget()
+{
+    // The buffer keeps what was painted: only what was invalidated is painted again, whatever Qt
+    // asks to be shown.
+    if (m_rcInvalid.IsRectEmpty())
+        return;
+    m_rcPaint = m_rcInvalid;
+    m_rcInvalid.SetRectEmpty();
+    const HWND self = m_hWnd;
+    if (std::exchange(m_bErasePending, false)) {
+        std::unique_ptr<CDC> dc = s_dcFactory ? s_dcFactory(*this) : nullptr;
+        if (dc)
+            SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc->GetSafeHdc()), 0);
+        else
+            DefWindowProc(WM_ERASEBKGND, 0, 0);
+    }
+    if (FromHandle(self) != this)
+        return;
+    SendMessage(WM_PAINT, 0, 0);
+    if (FromHandle(self) == this)
+        m_rcPaint = RECT{0, 0, 0, 0};
+}
+
+void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClipRect)
+{
+    if (!m_widget)
+        return;
+    CRect area = ClientRect();
+    if (lpRect)
+        area.IntersectRect(area, lpRect);
+    CRect clip = ClientRect();
+    if (lpClipRect)
+        clip.IntersectRect(clip, lpClipRect);
+    QImage& buffer = BackBuffer();
+    const QImage source = buffer.copy(area.left, area.top, area.Width(), area.Height());
+    CRect target = area;
+    target.OffsetRect(xAmount, yAmount);
+    CRect shown;
+    shown.IntersectRect(target, clip);
+    if (!shown.IsRectEmpty()) {
+        QPainter painter(&buffer);
+        painter.setClipRect(QRect(shown.left, shown.top, shown.Width(), shown.Height()));
+        painter.drawImage(QPoint(target.left, target.top), source);
+    }
+    // What was already due for painting moves with the picture.
+    if (!m_rcInvalid.IsRectEmpty())
+        m_rcInvalid.OffsetRect(xAmount, yAmount);
+    CRect uncovered[2] = {area, area};
+    if (xAmount > 0)
+        uncovered[0].right = std::min(area.right, area.left + xAmount);
+    else if (xAmount < 0)
+        uncovered[0].left = std::max(area.left, area.right + xAmount);
+    else
+        uncovered[0].SetRectEmpty();
+    if (yAmount > 0)
+        uncovered[1].bottom = std::min(area.bottom, area.top + yAmount);
+    else if (yAmount < 0)
+        uncovered[1].top = std::max(area.top, area.bottom + yAmount);
+    else
+        uncovered[1].SetRectEmpty();
+    for (CRect& strip : uncovered) {
+        strip.IntersectRect(strip, clip);
+        if (!strip.IsRectEmpty())
+            m_rcInvalid.UnionRect(m_rcInvalid, strip);
+    }
+    if (!lpRect) {
+        for (CWnd* child : ChildWindows(m_widget)) {
+            if (!(child->m_dwStyle & WS_CHILD) || !child->m_widget)
+                continue;
+            const QPoint position = child->m_widget->pos() + QPoint(xAmount, yAmount);
+            child->SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        }
+    }
+    m_widget->update(area.left, area.top, area.Width(), area.Height());
+}
+
+UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
+{
+    if (!m_widget || nIDEvent == 0)
+        return 0;
+    KillTimer(nIDEvent);
+    // The desktop's shortest timer period.
+    constexpr UINT kMinimumElapse = 10;
+    const int qtTimerId = m_widget->startTimer(static_cast<int>(std::max(nElapse, kMinimumElapse)));
+    if (qtTimerId == 0)
+        return 0;
+    m_timers[nIDEvent] = std::make_unique<TimerEntry>(TimerEntry{qtTimerId, lpfnTimer});
+    return nIDEvent;
+}
+
+BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
+{
+    const auto it = m_timers.find(nIDEvent);
+    if (it == m_timers.end())
+        return FALSE;
+    if (m_widget)
+        m_widget->killTimer(it->second->qtTimerId);
+    m_timers.erase(it);
+    return TRUE;
+}
+
+void CWnd::TimerFired(int qtTimerId)
+{
+    for (const auto& [id, timer] : m_timers) {
+        if (timer->qtTimerId != qtTimerId)
+            continue;
+        const UINT_PTR nIDEvent = id;
+        if (timer->callback) {
+            timer->callback(m_hWnd, WM_TIMER, nIDEvent, TickCount());
+            return;
+        }
+        // Timers go straight to the window: no input filter may hold them back.
+        SendMessage(WM_TIMER, nIDEvent, 0);
+        return;
+    }
+}
+
+CWnd* CWnd::SetCapture()
+{
+    CWnd* previous = GetCapture();
+    s_captureWindow = m_hWnd;
+    if (m_widget && m_widget->isVisible())
+        m_widget->grabMouse();
+    if (previous && previous != this)
+        previous->SendMessage(WM_CAPTURECHANGED, 0, reinterpret_cast<LPARAM>(m_hWnd));
+    return previous;
+}
+
+CWnd* CWnd::GetCapture()
+{
+    return FromHandle(s_captureWindow);
+}
+
+BOOL ReleaseCapture()
+{
+    CWnd* previous = CWnd::GetCapture();
+    s_captureWindow = nullptr;
+    if (!previous)
+        return TRUE;
+    if (QWidget* widget = previous->GetWidget(); widget && QWidget::mouseGrabber() == widget)
+        widget->releaseMouse();
+    previous->SendMessage(WM_CAPTURECHANGED, 0, 0);
+    return TRUE;
+}
+
+CWnd* CWnd::SetFocus()
+{
+    CWnd* previous = GetFocus();
+    if (m_widget)
+        m_widget->setFocus(Qt::OtherFocusReason);
+    return previous;
+}
+
+CWnd* CWnd::GetFocus()
+{
+    return FromWidget(QApplication::focusWidget());
+}
+
+bool CWnd::HandleWidgetEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        const UINT message =
+            event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
+        if (message == 0)
+            return false;
+        const QPoint screen = mouse->globalPosition().toPoint();
+        CWnd* target = GetCapture();
+        if (!target) {
+            target = this;
+            const HWND self = m_hWnd;
+            SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
+                        MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+            if (FromHandle(self) != this)
+                return true;
+        }
+        CPoint client(screen.x(), screen.y());
+        target->ScreenToClient(&client);
+        if (target == this)
+            client = CPoint(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+        MSG msg{target->m_hWnd,
+                message,
+                MouseKeyFlags(mouse->buttons(), mouse->modifiers()),
+                MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
+                TickCount(),
+                POINT{screen.x(), screen.y()}};
+        DispatchInput(msg);
+        event->accept();
+        return true;
+    }
+    case QEvent::Wheel: {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        const QPoint screen = wheel->globalPosition().toPoint();
+        CWnd* target = GetCapture() ? GetCapture() : this;
+        const WORD flags = static_cast<WORD>(MouseKeyFlags(wheel->buttons(), wheel->modifiers()));
+        const auto delta = static_cast<short>(wheel->angleDelta().y());
+        MSG msg{target->m_hWnd,
+                WM_MOUSEWHEEL,
+                MAKEWPARAM(flags, static_cast<WORD>(delta)),
+                PointParam(screen),
+                TickCount(),
+                POINT{screen.x(), screen.y()}};
+        DispatchInput(msg);
+        event->accept();
+        return true;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool keypad = (key->modifiers() & Qt::KeypadModifier) != 0;
+        const UINT vk = VirtualKeyFromQt(key->key(), keypad);
+        const bool alt = (key->modifiers() & Qt::AltModifier) != 0 && key->key() != Qt::Key_Alt;
+        const bool down = event->type() == QEvent::KeyPress;
+        UINT flags = key->nativeScanCode() & 0xFF;
+        if (IsExtendedKey(key->key(), keypad))
+            flags |= KF_EXTENDED;
+        if (alt)
+            flags |= KF_ALTDOWN;
+        if (!down)
+            flags |= KF_REPEAT | KF_UP;
+        else if (key->isAutoRepeat())
+            flags |= KF_REPEAT;
+        const WORD repeat = static_cast<WORD>(std::max(key->count(), 1));
+        const LPARAM lParam = MAKELPARAM(repeat, static_cast<WORD>(flags));
+        const HWND self = m_hWnd;
+        if (vk != 0) {
+            const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
+            MSG msg{m_hWnd, message, vk, lParam, TickCount(), POINT{0, 0}};
+            DispatchInput(msg);
+        }
+        if (down && !alt && FromHandle(self) == this) {
+            const QString text = key->text();
+            for (const QChar character : text) {
+                if (character.unicode() == 0 || FromHandle(self) != this)
+                    continue;
+                MSG msg{m_hWnd, WM_CHAR, character.unicode(), lParam, TickCount(), POINT{0, 0}};
+                DispatchInput(msg);
+            }
+        }
+        event->accept();
+        return true;
+    }
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        // A mouse's context menu comes from WM_RBUTTONUP; only the keyboard's is asked for here, at
+        // the point (-1, -1) as the class library expects.
+        if (menu->reason() == QContextMenuEvent::Keyboard)
+            SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), static_cast<LPARAM>(0xFFFFFFFFu));
+        event->accept();
+        return true;
+    }
+    case QEvent::Resize: {
+        const CSize size(m_widget->width(), m_widget->height());
+        if (size == m_lastSize)
+            return false;
+        m_lastSize = size;
+        ResizeBackBuffer();
+        InvalidateRect(nullptr, TRUE);
+        UINT type = SIZE_RESTORED;
+        if (m_widget->isMinimized())
+            type = SIZE_MINIMIZED;
+        else if (m_widget->isMaximized())
+            type = SIZE_MAXIMIZED;
+        SendMessage(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+        return false;
+    }
+    case QEvent::Move:
+        SendMessage(WM_MOVE, 0, PointParam(m_widget->pos()));
+        return false;
+    case QEvent::Show:
+    case QEvent::Hide:
+        SendMessage(WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
+        return false;
+    case QEvent::EnabledChange:
+        SendMessage(WM_ENABLE, m_widget->isEnabled() ? TRUE : FALSE, 0);
+        return false;
+    case QEvent::FocusIn: {
+        const HWND previous = std::exchange(s_previousFocus, m_hWnd);
+        SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous == m_hWnd ? nullptr : previous), 0);
+        return false;
+    }
+    case QEvent::FocusOut: {
+        CWnd* next = GetFocus();
+        SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(next ? next->m_hWnd : nullptr), 0);
+        return false;
+    }
+    case QEvent::Close:
+        // The window decides in OnClose; by default it destroys itself.
+        event->ignore();
+        SendMessage(WM_CLOSE, 0, 0);
+        return true;
+    case QEvent::Timer:
+        TimerFired(static_cast<QTimerEvent*>(event)->timerId());
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Input goes through PreTranslateMessage first and may be eaten there; the window is looked up
+// again afterwards, as a filter may destroy it.
+void CWnd::DispatchInput(MSG& msg)
+{
+    if (FilterInputMessage(msg))
+        return;
+    if (CWnd* target = FromHandle(msg.hwnd))
+        target->WindowProc(msg.message, msg.wParam, msg.lParam);
+}
+
+int CWnd::OnCreate(LPCREATESTRUCT)
+{
+    return static_cast<int>(Default());
+}
+
+void CWnd::OnDestroy()
+{
+    Default();
+}
+
+void CWnd::OnNcDestroy()
+{
+    if (s_captureWindow == m_hWnd)
+        s_captureWindow = nullptr;
+    if (s_previousFocus == m_hWnd)
+        s_previousFocus = nullptr;
+    {
+        // Gone from the map before PostNcDestroy, which may delete the object.
+        std::lock_guard lock(Handles().mutex);
+        Handles().windows.erase(m_hWnd);
+    }
+    ForgetMainWindow(this);
+    ReleaseWidget();
+    m_hWnd = nullptr;
+    PostNcDestroy();
+}
+
+void CWnd::PostNcDestroy()
+{
+}
+
+void CWnd::OnClose()
+{
+    Default();
+}
+
+void CWnd::OnPaint()
+{
+    Default();
+}
+
+BOOL CWnd::OnEraseBkgnd(CDC*)
+{
+    return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnSize(UINT, int, int)
+{
+    Default();
+}
+
+void CWnd::OnMove(int, int)
+{
+    Default();
+}
+
+void CWnd::OnTimer(UINT_PTR)
+{
+    Default();
+}
+
+void CWnd::OnShowWindow(BOOL, UINT)
+{
+    Default();
+}
+
+void CWnd::OnEnable(BOOL)
+{
+    Default();
+}
+
+void CWnd::OnSetFocus(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnKillFocus(CWnd*)
+{
+    Default();
+}
+
+BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
+{
+    return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnContextMenu(CWnd*, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnCaptureChanged(CWnd*)
+{
+    Default();
+}
+
+void CWnd::OnMouseMove(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnLButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnRButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnRButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnRButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnMButtonDown(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnMButtonUp(UINT, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnMButtonDblClk(UINT, CPoint)
+{
+    Default();
+}
+
+BOOL CWnd::OnMouseWheel(UINT, short, CPoint)
+{
+    return static_cast<BOOL>(Default());
+}
+
+void CWnd::OnKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnChar(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnSysKeyDown(UINT, UINT, UINT)
+{
+    Default();
+}
+
+void CWnd::OnSysKeyUp(UINT, UINT, UINT)
+{
+    Default();
+}
+
+BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT nID = LOWORD(wParam);
+    // Menus and accelerators carry no control; a control's notification code goes along.
+    const int nCode = lParam == 0 ? CN_COMMAND : static_cast<int>(HIWORD(wParam));
+    return OnCmdMsg(nID, nCode, nullptr, nullptr);
+}
+
+BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+
+SHORT GetKeyState(int nVirtKey)
+{
+    constexpr SHORT kDown = static_cast<SHORT>(0x8000);
+    const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
+    const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
+    switch (nVirtKey) {
+    case VK_SHIFT:
+        return modifiers & Qt::ShiftModifier ? kDown : 0;
+    case VK_CONTROL:
+        return modifiers & Qt::ControlModifier ? kDown : 0;
+    case VK_MENU:
+        return modifiers & Qt::AltModifier ? kDown : 0;
+    case VK_LBUTTON:
+        return buttons & Qt::LeftButton ? kDown : 0;
+    case VK_RBUTTON:
+        return buttons & Qt::RightButton ? kDown : 0;
+    case VK_MBUTTON:
+        return buttons & Qt::MiddleButton ? kDown : 0;
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,390 @@
+// A window: one QWidget with an HWND of platform/base, so messages reach it from any thread. Qt's
+// events arrive as the class library's messages, with its arguments (client coordinates, MK_ flags,
+// virtual-key codes), and run through WindowProc: the class's tables first, then the virtual
+// handlers, then DefWindowProc. Input messages (mouse and keys) are offered to PreTranslateMessage
+// first; paint, timers and posted messages never are, so no filter can lose them.
+//
+// The window paints into a back-buffer image the size of its client area and shows that image:
+// OnEraseBkgnd and OnPaint run from Qt's paint event, and drawing outside a paint goes into the same
+// buffer followed by an Invalidate.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/base/Messages.h"
+#include "platform/qt/CmdTarget.h"
+
+#include <map>
+#include <memory>
+
+class CDC;
+class CWnd;
+class QEvent;
+class QImage;
+class QWidget;
+
+namespace vell {
+class WndWidget;
+}
+
+// Mouse key states (wParam of mouse messages, nFlags of the mouse handlers).
+constexpr UINT MK_LBUTTON = 0x0001;
+constexpr UINT MK_RBUTTON = 0x0002;
+constexpr UINT MK_SHIFT = 0x0004;
+constexpr UINT MK_CONTROL = 0x0008;
+constexpr UINT MK_MBUTTON = 0x0010;
+constexpr UINT MK_XBUTTON1 = 0x0020;
+constexpr UINT MK_XBUTTON2 = 0x0040;
+
+// Virtual-key codes. Letters and digits are their upper-case ASCII codes ('A', '0').
+constexpr UINT VK_LBUTTON = 0x01;
+constexpr UINT VK_RBUTTON = 0x02;
+constexpr UINT VK_MBUTTON = 0x04;
+constexpr UINT VK_BACK = 0x08;
+constexpr UINT VK_TAB = 0x09;
+constexpr UINT VK_RETURN = 0x0D;
+constexpr UINT VK_SHIFT = 0x10;
+constexpr UINT VK_CONTROL = 0x11;
+constexpr UINT VK_MENU = 0x12;
+constexpr UINT VK_PAUSE = 0x13;
+constexpr UINT VK_CAPITAL = 0x14;
+constexpr UINT VK_ESCAPE = 0x1B;
+constexpr UINT VK_SPACE = 0x20;
+constexpr UINT VK_PRIOR = 0x21;
+constexpr UINT VK_NEXT = 0x22;
+constexpr UINT VK_END = 0x23;
+constexpr UINT VK_HOME = 0x24;
+constexpr UINT VK_LEFT = 0x25;
+constexpr UINT VK_UP = 0x26;
+constexpr UINT VK_RIGHT = 0x27;
+constexpr UINT VK_DOWN = 0x28;
+constexpr UINT VK_SNAPSHOT = 0x2C;
+constexpr UINT VK_INSERT = 0x2D;
+constexpr UINT VK_DELETE = 0x2E;
+constexpr UINT VK_HELP = 0x2F;
+constexpr UINT VK_LWIN = 0x5B;
+constexpr UINT VK_APPS = 0x5D;
+constexpr UINT VK_NUMPAD0 = 0x60;
+constexpr UINT VK_NUMPAD1 = 0x61;
+constexpr UINT VK_NUMPAD2 = 0x62;
+constexpr UINT VK_NUMPAD3 = 0x63;
+constexpr UINT VK_NUMPAD4 = 0x64;
+constexpr UINT VK_NUMPAD5 = 0x65;
+constexpr UINT VK_NUMPAD6 = 0x66;
+constexpr UINT VK_NUMPAD7 = 0x67;
+constexpr UINT VK_NUMPAD8 = 0x68;
+constexpr UINT VK_NUMPAD9 = 0x69;
+constexpr UINT VK_MULTIPLY = 0x6A;
+constexpr UINT VK_ADD = 0x6B;
+constexpr UINT VK_SUBTRACT = 0x6D;
+constexpr UINT VK_DECIMAL = 0x6E;
+constexpr UINT VK_DIVIDE = 0x6F;
+constexpr UINT VK_F1 = 0x70;
+constexpr UINT VK_F2 = 0x71;
+constexpr UINT VK_F3 = 0x72;
+constexpr UINT VK_F4 = 0x73;
+constexpr UINT VK_F5 = 0x74;
+constexpr UINT VK_F6 = 0x75;
+constexpr UINT VK_F7 = 0x76;
+constexpr UINT VK_F8 = 0x77;
+constexpr UINT VK_F9 = 0x78;
+constexpr UINT VK_F10 = 0x79;
+constexpr UINT VK_F11 = 0x7A;
+constexpr UINT VK_F12 = 0x7B;
+constexpr UINT VK_F24 = 0x87;
+constexpr UINT VK_NUMLOCK = 0x90;
+constexpr UINT VK_SCROLL = 0x91;
+constexpr UINT VK_OEM_1 = 0xBA;
+constexpr UINT VK_OEM_PLUS = 0xBB;
+constexpr UINT VK_OEM_COMMA = 0xBC;
+constexpr UINT VK_OEM_MINUS = 0xBD;
+constexpr UINT VK_OEM_PERIOD = 0xBE;
+constexpr UINT VK_OEM_2 = 0xBF;
+constexpr UINT VK_OEM_3 = 0xC0;
+constexpr UINT VK_OEM_4 = 0xDB;
+constexpr UINT VK_OEM_5 = 0xDC;
+constexpr UINT VK_OEM_6 = 0xDD;
+constexpr UINT VK_OEM_7 = 0xDE;
+
+// Key message flags (nFlags of the key handlers: the high word of the message's lParam).
+constexpr UINT KF_EXTENDED = 0x0100;
+constexpr UINT KF_ALTDOWN = 0x2000;
+constexpr UINT KF_REPEAT = 0x4000;
+constexpr UINT KF_UP = 0x8000;
+
+// The hit-test code of WM_SETCURSOR for the client area.
+constexpr UINT HTCLIENT = 1;
+
+// Window styles. Only WS_CHILD, WS_VISIBLE and WS_DISABLED change how the window behaves; the
+// others are kept for GetStyle.
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_DISABLED = 0x08000000;
+constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
+constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_BORDER = 0x00800000;
+constexpr DWORD WS_VSCROLL = 0x00200000;
+constexpr DWORD WS_HSCROLL = 0x00100000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_TABSTOP = 0x00010000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// ShowWindow commands.
+constexpr int SW_HIDE = 0;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr int SW_SHOWMINIMIZED = 2;
+constexpr int SW_SHOWMAXIMIZED = 3;
+constexpr int SW_SHOWNOACTIVATE = 4;
+constexpr int SW_SHOW = 5;
+constexpr int SW_MINIMIZE = 6;
+constexpr int SW_SHOWNA = 8;
+constexpr int SW_RESTORE = 9;
+
+// SetWindowPos flags.
+constexpr UINT SWP_NOSIZE = 0x0001;
+constexpr UINT SWP_NOMOVE = 0x0002;
+constexpr UINT SWP_NOZORDER = 0x0004;
+constexpr UINT SWP_NOREDRAW = 0x0008;
+constexpr UINT SWP_NOACTIVATE = 0x0010;
+constexpr UINT SWP_FRAMECHANGED = 0x0020;
+constexpr UINT SWP_SHOWWINDOW = 0x0040;
+constexpr UINT SWP_HIDEWINDOW = 0x0080;
+
+// OnSize types.
+constexpr UINT SIZE_RESTORED = 0;
+constexpr UINT SIZE_MINIMIZED = 1;
+constexpr UINT SIZE_MAXIMIZED = 2;
+
+// The position CreateEx leaves to the window system.
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+
+struct CREATESTRUCT {
+    LPVOID lpCreateParams;
+    HANDLE hInstance;
+    HANDLE hMenu;
+    HWND hwndParent;
+    int cy;
+    int cx;
+    int y;
+    int x;
+    LONG style;
+    LPCTSTR lpszName;
+    LPCTSTR lpszClass;
+    DWORD dwExStyle;
+};
+using LPCREATESTRUCT = CREATESTRUCT*;
+
+using TIMERPROC = void (*)(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
+
+// The coordinates of a mouse message's lParam, sign included.
+constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))); }
+constexpr int GET_Y_LPARAM(LPARAM lParam) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))); }
+
+class CWnd : public CCmdTarget, public vell::MessageTarget {
+public:
+    CWnd();
+    // Destroys the window if it still exists; a class that deletes itself does so in PostNcDestroy.
+    ~CWnd() override;
+
+    // Null until created and again once destroyed.
+    HWND m_hWnd = nullptr;
+    HWND GetSafeHwnd() const { return m_hWnd; }
+    operator HWND() const { return GetSafeHwnd(); }
+
+    // The window object of a handle; null for a handle that is no window of ours.
+    static CWnd* FromHandle(HWND hwnd);
+    static CWnd* FromHandlePermanent(HWND hwnd) { return FromHandle(hwnd); }
+
+    // Insert-after markers of SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+
+    // The class name is kept for the record only. FALSE when the window exists already or OnCreate
+    // answers -1 (the window is then destroyed again).
+    virtual BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, void* pContext = nullptr);
+    virtual BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle,
+                          const RECT& rect, CWnd* pParentWnd, UINT nID, LPVOID lpParam = nullptr);
+    BOOL CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
+                  int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam = nullptr);
+    // WM_DESTROY to this window and then to its children, WM_NCDESTROY to the children and then to
+    // this window, whose OnNcDestroy forgets the handle and calls PostNcDestroy (which may delete
+    // the object: touch nothing of it afterwards).
+    virtual BOOL DestroyWindow();
+
+    virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Sees every mouse and key message of this window and its children before dispatch; TRUE eats it.
+    virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // Offers the message to PreTranslateMessage from the window `hWndStop`'s descendant pMsg->hwnd
+    // up to `hWndStop`; TRUE when one of them ate it.
+    static BOOL WalkPreTranslateTree(HWND hWndStop, MSG* pMsg);
+
+    LRESULT SendMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+    BOOL PostMessage(UINT message, WPARAM wParam = 0, LPARAM lParam = 0);
+
+    // Windows
+    CWnd* GetParent() const;
+    CWnd* GetDlgItem(int nID) const;
+    int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
+    int SetDlgCtrlID(int nID);
+    DWORD GetStyle() const;
+    DWORD GetExStyle() const { return m_dwExStyle; }
+    BOOL ShowWindow(int nCmdShow);
+    BOOL IsWindowVisible() const;
+    BOOL EnableWindow(BOOL bEnable = TRUE);
+    BOOL IsWindowEnabled() const;
+    void SetWindowText(LPCTSTR lpszString);
+    int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
+    void GetWindowText(CString& rString) const;
+    int GetWindowTextLength() const;
+
+    // Geometry: the client area starts at (0, 0); window rectangles are in screen coordinates.
+    void GetClientRect(LPRECT lpRect) const;
+    void GetWindowRect(LPRECT lpRect) const;
+    void ClientToScreen(LPPOINT lpPoint) const;
+    void ClientToScreen(LPRECT lpRect) const;
+    void ScreenToClient(LPPOINT lpPoint) const;
+    void ScreenToClient(LPRECT lpRect) const;
+    // Positions are in the parent's client coordinates (the screen's for a top-level window).
+    void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
+    void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
+    BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+
+    // Painting
+    void Invalidate(BOOL bErase = TRUE);
+    void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
+    void ValidateRect(LPCRECT lpRect);
+    // Paints now what is invalid.
+    void UpdateWindow();
+    // The bounds of what the next paint covers; FALSE when nothing is invalid.
+    BOOL GetUpdateRect(LPRECT lpRect, BOOL bErase = FALSE);
+    // Moves what the buffer shows (all of the client area, or lpRect) and invalidates what the move
+    // uncovered; with lpRect null the child windows move too.
+    void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
+    // The image the window shows, the size of the client area. Paint DCs draw on it.
+    QImage& BackBuffer();
+    // During OnPaint: the area being painted, in client coordinates.
+    const RECT& GetPaintRect() const { return m_rcPaint; }
+
+    // Timers: WM_TIMER through OnTimer, or the callback when one is given. The same id restarts it.
+    UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
+    BOOL KillTimer(UINT_PTR nIDEvent);
+
+    // Mouse capture: the window gets every mouse message, also those over other windows, in its own
+    // client coordinates, until ReleaseCapture or another window takes the capture.
+    CWnd* SetCapture();
+    static CWnd* GetCapture();
+
+    // Keyboard focus.
+    CWnd* SetFocus();
+    static CWnd* GetFocus();
+
+    // The widget, for the layer's own classes (frames, dialogs, controls); null when not created.
+    QWidget* GetWidget() const;
+
+    // Handlers, with the class library's arguments. The defaults hand the message on to
+    // DefWindowProc (Default).
+    virtual int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    virtual void OnDestroy();
+    virtual void OnNcDestroy();
+    virtual void PostNcDestroy();
+    virtual void OnClose();
+    virtual void OnPaint();
+    virtual BOOL OnEraseBkgnd(CDC* pDC);
+    virtual void OnSize(UINT nType, int cx, int cy);
+    virtual void OnMove(int x, int y);
+    virtual void OnTimer(UINT_PTR nIDEvent);
+    virtual void OnShowWindow(BOOL bShow, UINT nStatus);
+    virtual void OnEnable(BOOL bEnable);
+    virtual void OnSetFocus(CWnd* pOldWnd);
+    virtual void OnKillFocus(CWnd* pNewWnd);
+    virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
+    virtual void OnCaptureChanged(CWnd* pWnd);
+    virtual void OnMouseMove(UINT nFlags, CPoint point);
+    virtual void OnLButtonDown(UINT nFlags, CPoint point);
+    virtual void OnLButtonUp(UINT nFlags, CPoint point);
+    virtual void OnLButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnRButtonDown(UINT nFlags, CPoint point);
+    virtual void OnRButtonUp(UINT nFlags, CPoint point);
+    virtual void OnRButtonDblClk(UINT nFlags, CPoint point);
+    virtual void OnMButtonDown(UINT nFlags, CPoint point);
+    virtual void OnMButtonUp(UINT nFlags, CPoint point);
+    virtual void OnMButtonDblClk(UINT nFlags, CPoint point);
+    // pt in screen coordinates; TRUE when the wheel was used.
+    virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSysKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    virtual void OnSysKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
+    // LOWORD(wParam) the command id, HIWORD(wParam) the notification code (0 for menus and
+    // accelerators), lParam the control's HWND or 0. Routes through OnCmdMsg.
+    virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
+    // lParam points at the notification header; TRUE with *pResult when handled.
+    virtual BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+
+protected:
+    // Hands the message being handled to DefWindowProc.
+    LRESULT Default();
+
+private:
+    friend class vell::WndWidget;
+    struct TimerEntry;
+
+    // The virtual handlers; FALSE when the message is none of theirs.
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    BOOL DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam);
+    BOOL DispatchKey(UINT message, WPARAM wParam, LPARAM lParam);
+    void DestroyChildren();
+    void ReleaseWidget();
+    // Called by the widget's Qt events.
+    bool HandleWidgetEvent(QEvent* event);
+    void PaintFromWidget();
+    void WidgetGone();
+    void TimerFired(int qtTimerId);
+    CRect ClientRect() const;
+    void ResizeBackBuffer();
+    void DispatchInput(MSG& msg);
+
+    UINT m_nID = 0;
+    CString m_strWindowText;
+    DWORD m_dwStyle = 0;
+    DWORD m_dwExStyle = 0;
+    HWND m_hWndOwner = nullptr;
+    vell::WndWidget* m_widget = nullptr;
+    std::unique_ptr<QImage> m_backBuffer;
+    // What the next paint must repaint, in client coordinates; empty when valid.
+    CRect m_rcInvalid;
+    bool m_bErasePending = false;
+    RECT m_rcPaint{0, 0, 0, 0};
+    CSize m_lastSize;
+    const MSG* m_pCurrentMsg = nullptr;
+    std::map<UINT_PTR, std::unique_ptr<TimerEntry>> m_timers;
+};
+
+BOOL ReleaseCapture();
+
+namespace vell {
+
+// Makes the DC that draws on a window's back buffer (the toolkit DC installs it). Without a
+// factory the background is erased with the window colour and OnEraseBkgnd is not called.
+using BackBufferDCFactory = std::unique_ptr<CDC> (*)(CWnd& window);
+BackBufferDCFactory SetBackBufferDCFactory(BackBufferDCFactory factory);
+
+// The Qt virtual key of a key event turned into the Windows virtual-key code; 0 when it has none.
+UINT VirtualKeyFromQt(int qtKey, bool keypad);
+
+} // namespace vell
+
+// Down when the high bit is set: VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons, as the
+// desktop reports them now.
+SHORT GetKeyState(int nVirtKey);

@@ -1,0 +1,453 @@
+#include "platform/qt/Wnd.h"
+#include "platform/qt/WinApp.h"
+
+#include "platform/base/KernelObjects.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QEventLoop>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QWheelEvent>
+#include <QWidget>
+
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string Point(CPoint point)
+{
+    return "(" + std::to_string(point.x) + "," + std::to_string(point.y) + ")";
+}
+
+std::string Hex(UINT value)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "%X", value);
+    return text;
+}
+
+// Writes down every handler call with its arguments.
+class RecordingWnd : public CWnd {
+public:
+    std::vector<std::string> calls;
+    std::function<LRESULT(UINT, WPARAM, LPARAM)> onUser;
+
+    void OnMouseMove(UINT f, CPoint p) override { calls.push_back("MouseMove " + Hex(f) + " " + Point(p)); }
+    void OnLButtonDown(UINT f, CPoint p) override { calls.push_back("LButtonDown " + Hex(f) + " " + Point(p)); }
+    void OnLButtonUp(UINT f, CPoint p) override { calls.push_back("LButtonUp " + Hex(f) + " " + Point(p)); }
+    void OnLButtonDblClk(UINT f, CPoint p) override { calls.push_back("LButtonDblClk " + Hex(f) + " " + Point(p)); }
+    void OnRButtonDown(UINT f, CPoint p) override { calls.push_back("RButtonDown " + Hex(f) + " " + Point(p)); }
+    void OnRButtonUp(UINT f, CPoint p) override
+    {
+        calls.push_back("RButtonUp " + Hex(f) + " " + Point(p));
+        CWnd::OnRButtonUp(f, p);
+    }
+    void OnContextMenu(CWnd* w, CPoint p) override
+    {
+        calls.push_back(std::string("ContextMenu ") + (w == this ? "self " : "other ") + Point(p));
+    }
+    BOOL OnMouseWheel(UINT f, short d, CPoint p) override
+    {
+        calls.push_back("MouseWheel " + Hex(f) + " " + std::to_string(d) + " " + Point(p));
+        return TRUE;
+    }
+    void OnKeyDown(UINT c, UINT r, UINT f) override
+    {
+        calls.push_back("KeyDown " + Hex(c) + " " + std::to_string(r) + " " + Hex(f));
+    }
+    void OnKeyUp(UINT c, UINT r, UINT f) override
+    {
+        calls.push_back("KeyUp " + Hex(c) + " " + std::to_string(r) + " " + Hex(f));
+    }
+    void OnChar(UINT c, UINT, UINT) override { calls.push_back("Char " + Hex(c)); }
+    void OnSize(UINT t, int cx, int cy) override
+    {
+        calls.push_back("Size " + std::to_string(t) + " " + std::to_string(cx) + "x" + std::to_string(cy));
+    }
+    void OnTimer(UINT_PTR id) override { calls.push_back("Timer " + std::to_string(id)); }
+    void OnPaint() override
+    {
+        calls.push_back("Paint");
+        QPainter painter(&BackBuffer());
+        painter.fillRect(10, 10, 20, 20, Qt::red);
+    }
+    void OnCaptureChanged(CWnd* w) override { calls.push_back(std::string("CaptureChanged ") + (w ? "to" : "none")); }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message >= WM_USER && onUser)
+            return onUser(message, wParam, lParam);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+
+    std::vector<std::string> Take() { return std::exchange(calls, {}); }
+};
+
+// Runs the Qt loop until `done`, failing the test if a generous guard runs out first.
+void RunLoopUntil(const std::function<bool()>& done)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(1);
+    bool guardFired = false;
+    QTimer::singleShot(10000, &loop, [&] {
+        guardFired = true;
+        loop.quit();
+    });
+    if (!done())
+        loop.exec();
+    EXPECT_FALSE(guardFired) << "the awaited event never came";
+}
+
+class WndTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(window.CreateEx(0, nullptr, "Test", WS_OVERLAPPEDWINDOW, CRect(100, 50, 300, 200), nullptr, 0));
+        window.Take();
+    }
+    QWidget* Widget() { return window.GetWidget(); }
+
+    RecordingWnd window;
+};
+
+TEST_F(WndTest, QtEventsReachTheHandlersWithTheClassLibrarysArguments)
+{
+    window.ShowWindow(SW_SHOW);
+    window.Take();
+    const QPointF at(10, 20);
+    const QPointF global = Widget()->mapToGlobal(at);
+    const QPoint screen = global.toPoint();
+    const std::string screenText = Point(CPoint(screen.x(), screen.y()));
+    struct Row {
+        const char* name;
+        std::function<QEvent*()> make;
+        std::vector<std::string> expected;
+    };
+    const auto mouse = [&](QEvent::Type type, QPointF point, Qt::MouseButton button, Qt::MouseButtons buttons,
+                           Qt::KeyboardModifiers modifiers) {
+        return [=, this] {
+            return new QMouseEvent(type, point, Widget()->mapToGlobal(point), button, buttons, modifiers);
+        };
+    };
+    const auto key = [](QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers, QString text = QString(),
+                        bool autoRepeat = false, int count = 1) {
+        return [=] { return new QKeyEvent(type, qtKey, modifiers, text, autoRepeat, static_cast<quint16>(count)); };
+    };
+    using E = QEvent;
+    const Row rows[] = {
+        {"left press with ctrl", mouse(E::MouseButtonPress, at, Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier),
+         {"LButtonDown 9 (10,20)"}},
+        {"left release", mouse(E::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton, Qt::NoModifier),
+         {"LButtonUp 0 (10,20)"}},
+        {"double click", mouse(E::MouseButtonDblClick, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier),
+         {"LButtonDblClk 1 (10,20)"}},
+        {"drag with shift outside the window",
+         mouse(E::MouseMove, QPointF(-5, 300), Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier),
+         {"MouseMove 5 (-5,300)"}},
+        {"right press", mouse(E::MouseButtonPress, at, Qt::RightButton, Qt::RightButton, Qt::NoModifier),
+         {"RButtonDown 2 (10,20)"}},
+        {"right release asks for the context menu in screen coordinates",
+         mouse(E::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton, Qt::NoModifier),
+         {"RButtonUp 0 (10,20)", "ContextMenu self " + screenText}},
+        {"wheel",
+         [&] {
+             return new QWheelEvent(at, global, QPoint(), QPoint(0, -120), Qt::NoButton, Qt::ControlModifier,
+                                    Qt::NoScrollPhase, false);
+         },
+         {"MouseWheel 8 -120 " + screenText}},
+        {"letter", key(E::KeyPress, Qt::Key_A, Qt::NoModifier, "a"), {"KeyDown 41 1 0", "Char 61"}},
+        {"escape", key(E::KeyPress, Qt::Key_Escape, Qt::NoModifier, "\x1b"), {"KeyDown 1B 1 0", "Char 1B"}},
+        {"keypad digit", key(E::KeyPress, Qt::Key_5, Qt::KeypadModifier, "5"), {"KeyDown 65 1 0", "Char 35"}},
+        {"arrow is extended", key(E::KeyPress, Qt::Key_Left, Qt::NoModifier), {"KeyDown 25 1 100"}},
+        {"function key", key(E::KeyPress, Qt::Key_F5, Qt::NoModifier), {"KeyDown 74 1 0"}},
+        {"auto repeat", key(E::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(), true, 3), {"KeyDown 2E 3 4100"}},
+        {"key up", key(E::KeyRelease, Qt::Key_Shift, Qt::ShiftModifier), {"KeyUp 10 1 C000"}},
+        {"menu key asks for the context menu at (-1,-1)",
+         [&] { return new QContextMenuEvent(QContextMenuEvent::Keyboard, QPoint(0, 0), screen); },
+         {"ContextMenu self (-1,-1)"}},
+        {"Qt's own mouse context menu is left to the right button's release",
+         [&] { return new QContextMenuEvent(QContextMenuEvent::Mouse, at.toPoint(), screen); },
+         {}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::unique_ptr<QEvent> event(row.make());
+        QCoreApplication::sendEvent(Widget(), event.get());
+        EXPECT_EQ(window.Take(), row.expected);
+    }
+}
+
+TEST_F(WndTest, SetCursorIsAskedBeforeTheMouseMessageAndPassesToTheParent)
+{
+    struct CursorWnd : RecordingWnd {
+        BOOL answer = FALSE;
+        BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override
+        {
+            calls.push_back("SetCursor " + std::string(pWnd == this ? "self " : "child ") + std::to_string(nHitTest)
+                            + " " + Hex(message));
+            return answer ? answer : CWnd::OnSetCursor(pWnd, nHitTest, message);
+        }
+    };
+    CursorWnd parent;
+    CursorWnd child;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "P", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, nullptr, WS_VISIBLE, CRect(10, 10, 60, 60), &parent, 1));
+    parent.Take();
+    child.Take();
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 4), child.GetWidget()->mapToGlobal(QPointF(3, 4)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(child.GetWidget(), &move);
+    EXPECT_EQ(child.Take(), (std::vector<std::string>{"SetCursor self 1 200", "MouseMove 0 (3,4)"}));
+    EXPECT_EQ(parent.Take(), (std::vector<std::string>{"SetCursor child 1 200"}));
+    // A child that sets the cursor itself keeps the parent out of it.
+    child.answer = TRUE;
+    QCoreApplication::sendEvent(child.GetWidget(), &move);
+    EXPECT_TRUE(parent.Take().empty());
+}
+
+TEST_F(WndTest, ResizeAndMoveWindowReportTheNewClientSizeEvenWhenHidden)
+{
+    window.MoveWindow(0, 0, 120, 80);
+    EXPECT_EQ(window.Take(), (std::vector<std::string>{"Size 0 120x80"}));
+    CRect client;
+    window.GetClientRect(&client);
+    EXPECT_EQ(client, CRect(0, 0, 120, 80));
+    EXPECT_EQ(window.BackBuffer().size(), QSize(120, 80));
+    window.MoveWindow(0, 0, 120, 80);
+    EXPECT_TRUE(window.Take().empty());
+}
+
+TEST_F(WndTest, SendMessageFromAWorkerRunsOnTheGuiThreadAndAnswers)
+{
+    const DWORD guiThread = GetCurrentThreadId();
+    DWORD handlerThread = 0;
+    window.onUser = [&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        handlerThread = GetCurrentThreadId();
+        return static_cast<LRESULT>(wParam * 2 + (message - WM_USER));
+    };
+    const HWND hwnd = window.GetSafeHwnd();
+    std::atomic<LRESULT> answer{-1};
+    std::thread worker([&] { answer = ::SendMessage(hwnd, WM_USER + 1, 20, 0); });
+    RunLoopUntil([&] { return answer != -1; });
+    worker.join();
+    EXPECT_EQ(answer, 41);
+    EXPECT_EQ(handlerThread, guiThread);
+}
+
+TEST_F(WndTest, PostedMessagesArriveInOrder)
+{
+    std::vector<UINT> seen;
+    window.onUser = [&](UINT message, WPARAM, LPARAM) -> LRESULT {
+        seen.push_back(message - WM_USER);
+        return 0;
+    };
+    std::thread worker([&] { window.PostMessage(WM_USER + 1); });
+    worker.join();
+    window.PostMessage(WM_USER + 2);
+    window.PostMessage(WM_USER + 3);
+    RunLoopUntil([&] { return seen.size() == 3; });
+    EXPECT_EQ(seen, (std::vector<UINT>{1, 2, 3}));
+}
+
+TEST_F(WndTest, TimerFiresOnTimerWithItsId)
+{
+    EXPECT_EQ(window.SetTimer(7, 10), 7u);
+    RunLoopUntil([&] { return !window.calls.empty(); });
+    EXPECT_EQ(window.calls.front(), "Timer 7");
+    EXPECT_TRUE(window.KillTimer(7));
+    EXPECT_FALSE(window.KillTimer(7));
+}
+
+TEST_F(WndTest, CaptureTakesTheMouseOverOtherWindowsInItsOwnCoordinates)
+{
+    RecordingWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "Other", WS_OVERLAPPEDWINDOW, CRect(400, 50, 500, 150), nullptr, 0));
+    window.ShowWindow(SW_SHOW);
+    other.ShowWindow(SW_SHOW);
+    window.Take();
+    other.Take();
+    EXPECT_EQ(window.SetCapture(), nullptr);
+    EXPECT_EQ(CWnd::GetCapture(), &window);
+    const QPointF at(5, 6);
+    QMouseEvent move(QEvent::MouseMove, at, other.GetWidget()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(other.GetWidget(), &move);
+    CPoint expected(5, 6);
+    other.ClientToScreen(&expected);
+    window.ScreenToClient(&expected);
+    EXPECT_EQ(window.Take(), (std::vector<std::string>{"MouseMove 0 " + Point(expected)}));
+    EXPECT_TRUE(other.Take().empty());
+
+    EXPECT_TRUE(ReleaseCapture());
+    EXPECT_EQ(window.Take(), (std::vector<std::string>{"CaptureChanged none"}));
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    QCoreApplication::sendEvent(other.GetWidget(), &move);
+    EXPECT_EQ(other.Take(), (std::vector<std::string>{"MouseMove 0 (5,6)"}));
+}
+
+// An application whose filter eats everything it is offered.
+class GreedyApp : public CWinApp {
+public:
+    GreedyApp() : CWinApp("GreedyApp") {}
+    std::vector<UINT> offered;
+    BOOL PreTranslateMessage(MSG* pMsg) override
+    {
+        offered.push_back(pMsg->message);
+        return TRUE;
+    }
+};
+
+TEST_F(WndTest, AFilterEatsInputButNeverTimersPaintOrPostedMessages)
+{
+    GreedyApp app;
+    window.ShowWindow(SW_SHOW);
+    RunLoopUntil([&] { return std::find(window.calls.begin(), window.calls.end(), "Paint") != window.calls.end(); });
+    window.Take();
+
+    const QPointF at(10, 20);
+    QMouseEvent press(QEvent::MouseButtonPress, at, window.GetWidget()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QCoreApplication::sendEvent(window.GetWidget(), &press);
+    EXPECT_TRUE(window.Take().empty());
+    EXPECT_EQ(app.offered, (std::vector<UINT>{WM_LBUTTONDOWN}));
+
+    bool posted = false;
+    window.onUser = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        posted = true;
+        return 0;
+    };
+    window.PostMessage(WM_USER + 9);
+    window.SetTimer(3, 10);
+    window.Invalidate();
+    RunLoopUntil([&] {
+        const auto& c = window.calls;
+        return posted && std::find(c.begin(), c.end(), "Timer 3") != c.end()
+            && std::find(c.begin(), c.end(), "Paint") != c.end();
+    });
+    window.KillTimer(3);
+    EXPECT_EQ(app.offered, (std::vector<UINT>{WM_LBUTTONDOWN}));
+
+    // What OnPaint drew is what the window shows.
+    const QImage shown = window.GetWidget()->grab().toImage();
+    shown.save("WndTest_paint.png");
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::red));
+    EXPECT_EQ(shown.pixelColor(5, 5), QColor(Qt::white));
+}
+
+// Deletes itself at its end, as frames and views do.
+class SelfDeletingWnd : public RecordingWnd {
+public:
+    explicit SelfDeletingWnd(int* deleted) : m_deleted(deleted) {}
+    ~SelfDeletingWnd() override { ++*m_deleted; }
+    void PostNcDestroy() override { delete this; }
+
+private:
+    int* m_deleted;
+};
+
+TEST_F(WndTest, ASelfDeletingWindowLeavesNoHandleAndDropsItsQueuedMessages)
+{
+    int deleted = 0;
+    auto* doomed = new SelfDeletingWnd(&deleted);
+    ASSERT_TRUE(doomed->CreateEx(0, nullptr, "Doomed", WS_OVERLAPPEDWINDOW, CRect(0, 0, 50, 50), nullptr, 0));
+    const HWND hwnd = doomed->GetSafeHwnd();
+    EXPECT_EQ(CWnd::FromHandle(hwnd), doomed);
+    EXPECT_TRUE(doomed->PostMessage(WM_USER + 1));
+    doomed->SetTimer(1, 10);
+    EXPECT_TRUE(doomed->DestroyWindow());
+    EXPECT_EQ(deleted, 1);
+    EXPECT_EQ(CWnd::FromHandle(hwnd), nullptr);
+    EXPECT_FALSE(IsWindow(hwnd));
+    EXPECT_FALSE(::PostMessage(hwnd, WM_USER + 2, 0, 0));
+    // The posted message and the timer must not reach the deleted object (the sanitizer would say).
+    bool drained = false;
+    window.onUser = [&](UINT, WPARAM, LPARAM) -> LRESULT {
+        drained = true;
+        return 0;
+    };
+    window.PostMessage(WM_USER + 5);
+    RunLoopUntil([&] { return drained; });
+}
+
+TEST_F(WndTest, DestroyingAParentEndsItsChildrenInTheClassLibrarysOrder)
+{
+    std::vector<std::string> order;
+    struct Tracing : CWnd {
+        std::vector<std::string>* order;
+        std::string name;
+        void OnDestroy() override { order->push_back(name + " destroy"); }
+        void OnNcDestroy() override
+        {
+            order->push_back(name + " ncdestroy");
+            CWnd::OnNcDestroy();
+        }
+    };
+    Tracing parent;
+    parent.order = &order;
+    parent.name = "parent";
+    Tracing child;
+    child.order = &order;
+    child.name = "child";
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "P", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    ASSERT_TRUE(child.Create(nullptr, "C", WS_VISIBLE, CRect(10, 10, 40, 40), &parent, 1234));
+    EXPECT_EQ(parent.GetDlgItem(1234), &child);
+    EXPECT_EQ(child.GetParent(), &parent);
+    EXPECT_EQ(parent.GetDlgItem(99), nullptr);
+    parent.DestroyWindow();
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"parent destroy", "child destroy", "child ncdestroy", "parent ncdestroy"}));
+    EXPECT_EQ(child.GetSafeHwnd(), nullptr);
+}
+
+TEST_F(WndTest, OnCreateFailingLeavesNoWindow)
+{
+    struct Refusing : CWnd {
+        int OnCreate(LPCREATESTRUCT cs) override { return cs->cx == 30 ? -1 : 0; }
+    } refusing;
+    EXPECT_FALSE(refusing.CreateEx(0, nullptr, "R", WS_OVERLAPPEDWINDOW, CRect(0, 0, 30, 30), nullptr, 0));
+    EXPECT_EQ(refusing.GetSafeHwnd(), nullptr);
+    EXPECT_EQ(refusing.GetWidget(), nullptr);
+}
+
+TEST_F(WndTest, TextVisibilityAndEnabledStateFollowTheCalls)
+{
+    window.SetWindowText("Layout 1");
+    CString text;
+    window.GetWindowText(text);
+    EXPECT_STREQ(text, "Layout 1");
+    char shortBuffer[4];
+    EXPECT_EQ(window.GetWindowText(shortBuffer, 4), 3);
+    EXPECT_STREQ(shortBuffer, "Lay");
+    EXPECT_FALSE(window.IsWindowVisible());
+    window.ShowWindow(SW_SHOW);
+    EXPECT_TRUE(window.GetStyle() & WS_VISIBLE);
+    window.EnableWindow(FALSE);
+    EXPECT_TRUE(window.GetStyle() & WS_DISABLED);
+}
+
+TEST_F(WndTest, ScrollWindowMovesThePictureAndInvalidatesWhatItUncovered)
+{
+    window.ShowWindow(SW_SHOW);
+    RunLoopUntil([&] { return std::find(window.calls.begin(), window.calls.end(), "Paint") != window.calls.end(); });
+    window.ScrollWindow(15, 0);
+    CRect update;
+    EXPECT_TRUE(window.GetUpdateRect(&update));
+    EXPECT_EQ(update, CRect(0, 0, 15, 150));
+    EXPECT_EQ(window.BackBuffer().pixelColor(26, 15), QColor(Qt::red));
+    EXPECT_EQ(window.BackBuffer().pixelColor(20, 15), QColor(Qt::white));
+}
+
+} // namespace
