@@ -11,7 +11,9 @@
 #include <csignal>
 #include <cstring>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
 
@@ -461,5 +463,50 @@ TEST_F(RegistryFileTest, FoldsDuringReadsNeverTakeAWriteBack)
     EXPECT_EQ(writer.ExitCode(), 0);
     EXPECT_EQ(last, kWrites);
     EXPECT_EQ(QueryValue(key, "echo"), MakeDword(kWrites));
+    RegCloseKey(key);
+}
+
+// Once a fold has removed the hive and the journal a reader followed, the file system may give the
+// next ones the same inode numbers; with the same sizes only the journal's own header tells them
+// apart. Rewriting both files in place gives a reader exactly that view.
+TEST_F(RegistryFileTest, AJournalWithTheInodeAndSizeOfTheOneFollowedIsReadAfresh)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Counter");
+    ASSERT_EQ(SetDword(key, "count", 0), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "echo", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    const auto inAnotherProcess = [](const std::function<int()>& work) {
+        Gate gate;
+        ChildProcess child(gate, work);
+        gate.Open();
+        return child.Wait();
+    };
+    ASSERT_EQ(inAnotherProcess([key] {
+                  return SetDword(key, "count", 1) == ERROR_SUCCESS && SetDword(key, "echo", 1) == ERROR_SUCCESS ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(QueryValue(key, "count"), MakeDword(1));
+
+    // The next generation, made from a copy: a fold, then a journal of two writes as before.
+    const std::filesystem::path next = Directory().parent_path() / "next";
+    std::filesystem::copy(Directory(), next);
+    ASSERT_EQ(inAnotherProcess([key, next] {
+                  vell::SetRegistryDirectory(CString(next.string()));
+                  const bool done = SetDword(key, "count", 2) == ERROR_SUCCESS && RegFlushKey(key) == ERROR_SUCCESS
+                                 && SetDword(key, "count", 3) == ERROR_SUCCESS
+                                 && SetDword(key, "echo", 3) == ERROR_SUCCESS;
+                  return done ? 0 : 1;
+              }),
+              0);
+    for (const std::filesystem::path& file : {HivePath(), journalOf(HivePath())}) {
+        const std::filesystem::path replacement = next / file.filename();
+        ASSERT_EQ(std::filesystem::file_size(replacement), std::filesystem::file_size(file)) << file;
+        const std::filesystem::file_time_type time = std::filesystem::last_write_time(file);
+        writeFile(file, readFile(replacement));
+        std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
+    }
+
+    EXPECT_EQ(QueryValue(key, "count"), MakeDword(3));
+    EXPECT_EQ(QueryValue(key, "echo"), MakeDword(3));
     RegCloseKey(key);
 }
