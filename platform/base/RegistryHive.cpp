@@ -614,19 +614,20 @@ JournalBase BaseOf(std::string_view text)
     return {text.size(), Digest(text)};
 }
 
-void AppendJournalHeader(std::string& out, const JournalBase& base)
+void AppendJournalHeader(std::string& out, const JournalBase& base, std::uint64_t journalId)
 {
     out += kJournalMagic;
     putU64(out, base.size);
     putU64(out, base.digest);
+    putU64(out, journalId);
 }
 
-bool ReadJournalHeader(std::string_view bytes, JournalBase& base)
+bool ReadJournalHeader(std::string_view bytes, JournalBase& base, std::uint64_t& journalId)
 {
     if (bytes.size() < kJournalHeaderSize || bytes.substr(0, kJournalMagic.size()) != kJournalMagic)
         return false;
     RecordReader reader(bytes.substr(kJournalMagic.size()));
-    return reader.U64(base.size) && reader.U64(base.digest);
+    return reader.U64(base.size) && reader.U64(base.digest) && reader.U64(journalId);
 }
 
 void AppendJournalRecord(std::string& out, const std::vector<Change>& changes)

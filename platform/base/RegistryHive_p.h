@@ -127,11 +127,13 @@ std::uint64_t Digest(std::string_view bytes);
 
 // The journal beside a hive file holds the writes made since the hive was last written whole. It
 // opens with a fixed-size header naming the hive text it continues (its size and digest), so that a
-// journal left behind by a crash after its writes were folded into a new hive is recognised as spent.
-// Each record after it is one write: payload length (u32), payload digest (u64), payload. All numbers
-// little-endian.
-inline constexpr std::string_view kJournalMagic = "VellichordJournal 1\n";
-inline constexpr std::size_t kJournalHeaderSize = kJournalMagic.size() + 16;
+// journal left behind by a crash after its writes were folded into a new hive is recognised as spent,
+// and a number drawn when the journal was started (u64), which tells it from the journals before and
+// after it at the same path: once one is removed, the file system may give the next the same inode
+// number, and it may grow to the same size. Each record after the header is one write: payload length
+// (u32), payload digest (u64), payload. All numbers little-endian.
+inline constexpr std::string_view kJournalMagic = "VellichordJournal 2\n";
+inline constexpr std::size_t kJournalHeaderSize = kJournalMagic.size() + 24;
 
 struct JournalBase {
     std::uint64_t size = 0;
@@ -143,9 +145,9 @@ struct JournalBase {
 // The base of the journal of a hive whose file holds `text`; a hive with no file has the base of "".
 JournalBase BaseOf(std::string_view text);
 
-void AppendJournalHeader(std::string& out, const JournalBase& base);
+void AppendJournalHeader(std::string& out, const JournalBase& base, std::uint64_t journalId);
 // False when `bytes` hold no whole journal header.
-bool ReadJournalHeader(std::string_view bytes, JournalBase& base);
+bool ReadJournalHeader(std::string_view bytes, JournalBase& base, std::uint64_t& journalId);
 
 void AppendJournalRecord(std::string& out, const std::vector<Change>& changes);
 // Reads the record at the start of `bytes` into `changes` (emptied first) and returns its size, or 0

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,8 +24,10 @@ namespace vell::registry {
 namespace {
 
 // What tells one version of a hive file from another without reading it. Every fold replaces the
-// file (new inode) and every write to its journal moves its modification time on, each time later
-// than the one before, so a reused inode number with an equal size still differs here.
+// file and every write to its journal moves its modification time on, each time later than the one
+// before, so a later version never has the identity of an earlier one, even where the file system
+// gives it the inode number the earlier one freed. For that same reason the device, inode and size
+// alone (sameFile) name one file only while it is held open.
 struct FileIdentity {
     bool exists = false;
     dev_t device = 0;
@@ -74,6 +77,8 @@ struct HiveCache {
     Key root;
     JournalState journal = JournalState::None;
     FileIdentity journalIdentity;
+    // The number in the header of the journal the tree follows.
+    std::uint64_t journalId = 0;
     // Where the last whole record of the journal ends.
     off_t journalEnd = 0;
     // This process wrote to the hive since its writes were last folded into the hive and synced.
@@ -88,6 +93,7 @@ struct State {
     std::mutex mutex;
     std::string directoryOverride;
     std::function<void(const CString&)> hook;
+    std::function<void(const std::string&)> readHook;
     HiveCache caches[kHiveCount];
 };
 
@@ -299,23 +305,80 @@ bool writeAt(int fd, const std::string& bytes, off_t offset)
     return true;
 }
 
-// Reads the hive file afresh into the cached tree, with no journal applied yet.
-LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity)
+// Reads up to `size` bytes at `offset` into `bytes`; fewer where the file ends sooner.
+bool readAt(int fd, std::string& bytes, std::size_t size, off_t offset)
+{
+    bytes.resize(size);
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t count = pread(fd, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            return false;
+        if (count == 0)
+            break;
+        done += static_cast<std::size_t>(count);
+    }
+    bytes.resize(done);
+    return true;
+}
+
+// The number a new journal's header carries. It need not be secret, only differ from that of every
+// journal a reader of the same path may still follow.
+std::uint64_t newJournalId()
+{
+    std::uint64_t id = 0;
+    if (getrandom(&id, sizeof id, GRND_NONBLOCK) == static_cast<ssize_t>(sizeof id))
+        return id;
+    static std::uint64_t drawn = 0;
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const std::uint64_t seed[] = {static_cast<std::uint64_t>(now.tv_sec), static_cast<std::uint64_t>(now.tv_nsec),
+                                  static_cast<std::uint64_t>(getpid()), ++drawn};
+    return Digest(std::string_view(reinterpret_cast<const char*>(seed), sizeof seed));
+}
+
+// Keeps a file open, and so keeps its inode number from being given to a file made after it is removed.
+class OpenFile {
+public:
+    OpenFile() = default;
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() { Reset(-1); }
+
+    void Reset(int fd)
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+        m_fd = fd;
+    }
+    int Descriptor() const { return m_fd; }
+
+private:
+    int m_fd = -1;
+};
+
+// Reads the hive file afresh into the cached tree, with no journal applied yet. The file stays open
+// in `held`: while it is, no other file can take its inode number, so a later stat of the path that
+// finds the same device, inode and size has found this very file.
+LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity, OpenFile& held)
 {
     cache.loaded = false;
     cache.damaged = false;
     cache.root.Clear();
     cache.journal = JournalState::None;
     cache.journalIdentity = {};
+    cache.journalId = 0;
     cache.journalEnd = 0;
     cache.text.clear();
     if (identity.exists) {
-        const int fd = open(cache.path.c_str(), O_RDONLY | O_CLOEXEC);
+        held.Reset(open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
+        const int fd = held.Descriptor();
         if (fd < 0)
             return ERROR_CANTREAD;
         struct stat status {};
         const bool read = fstat(fd, &status) == 0 && readAll(fd, cache.text);
-        close(fd);
         if (!read)
             return ERROR_CANTREAD;
         identity = identityOf(status);
@@ -368,14 +431,27 @@ JournalRead followJournal(HiveCache& cache)
     if (fd < 0)
         return errno == ENOENT ? JournalRead::Foreign : JournalRead::Failed;
     const off_t from = cache.journal == JournalState::Current ? cache.journalEnd : 0;
+    // Where the tree follows the journal already, its header is read again: a journal started after
+    // it was removed may have the same inode number and have grown to the same size, and only the
+    // number in its header tells.
+    bool sameJournal = true;
     cache.bytes.clear();
-    const bool read = fstat(fd, &status) == 0 && lseek(fd, from, SEEK_SET) == from && readAll(fd, cache.bytes);
+    bool read = fstat(fd, &status) == 0;
+    if (read && from > 0) {
+        JournalBase base;
+        std::uint64_t id = 0;
+        read = readAt(fd, cache.bytes, kJournalHeaderSize, 0);
+        sameJournal = read && ReadJournalHeader(cache.bytes, base, id) && base == cache.base && id == cache.journalId;
+        cache.bytes.clear();
+    }
+    read = read && lseek(fd, from, SEEK_SET) == from && readAll(fd, cache.bytes);
     close(fd);
     if (!read)
         return JournalRead::Failed;
     identity = identityOf(status);
-    if (cache.journal != JournalState::None
-        && (identity.device != cache.journalIdentity.device || identity.inode != cache.journalIdentity.inode))
+    if (!sameJournal
+        || (cache.journal != JournalState::None
+            && (identity.device != cache.journalIdentity.device || identity.inode != cache.journalIdentity.inode)))
         return JournalRead::Foreign;
     cache.journalIdentity = identity;
 
@@ -383,7 +459,8 @@ JournalRead followJournal(HiveCache& cache)
     off_t end = from;
     if (cache.journal != JournalState::Current) {
         JournalBase base;
-        if (!ReadJournalHeader(bytes, base)) {
+        std::uint64_t id = 0;
+        if (!ReadJournalHeader(bytes, base, id)) {
             if (bytes.size() >= kJournalHeaderSize)
                 return JournalRead::Foreign;
             cache.journal = JournalState::Unfinished;
@@ -393,6 +470,7 @@ JournalRead followJournal(HiveCache& cache)
         if (base != cache.base)
             return JournalRead::Foreign;
         cache.journal = JournalState::Current;
+        cache.journalId = id;
         bytes.remove_prefix(kJournalHeaderSize);
         end = static_cast<off_t>(kJournalHeaderSize);
     }
@@ -422,9 +500,12 @@ LONG load(Session& session, HiveCache& cache)
         // Only a newer modification time: another process added to the journal, or the file was
         // edited in place.
         const bool appended = cache.loaded && !cache.damaged && identity.exists && sameFile(identity, cache.identity);
+        OpenFile hive;
         if (!appended) {
-            if (const LONG result = readHiveFile(session, cache, identity))
+            if (const LONG result = readHiveFile(session, cache, identity, hive))
                 return result;
+            if (state().readHook)
+                state().readHook(cache.path);
         }
         const JournalRead read = followJournal(cache);
         if (read == JournalRead::Failed) {
@@ -432,7 +513,9 @@ LONG load(Session& session, HiveCache& cache)
             return ERROR_CANTREAD;
         }
         // A fold between reading the hive and reading the journal pairs a hive with a journal that
-        // does not continue it; the hive tells, as every fold replaces it.
+        // does not continue it; the hive tells, as every fold replaces it, and the file read is still
+        // open, so that its replacement cannot have its inode number. Where only the journal was read,
+        // the number in its header has told whether it is still the one the tree follows.
         FileIdentity after;
         if (stat(cache.path.c_str(), &status) == 0)
             after = identityOf(status);
@@ -471,6 +554,7 @@ void removeJournal(HiveCache& cache)
         unlink(cache.journalPath.c_str());
     cache.journal = JournalState::None;
     cache.journalIdentity = {};
+    cache.journalId = 0;
     cache.journalEnd = 0;
 }
 
@@ -526,8 +610,9 @@ bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
     std::string& bytes = cache.bytes;
     bytes.clear();
     const bool append = cache.journal == JournalState::Current;
+    const std::uint64_t id = append ? cache.journalId : newJournalId();
     if (!append)
-        AppendJournalHeader(bytes, cache.base);
+        AppendJournalHeader(bytes, cache.base, id);
     AppendJournalRecord(bytes, changes);
     int fd = -1;
     if (append) {
@@ -557,6 +642,7 @@ bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
         return false;
     cache.journal = JournalState::Current;
     cache.journalIdentity = identityOf(status);
+    cache.journalId = id;
     cache.journalEnd = status.st_size;
     return true;
 }
@@ -705,6 +791,12 @@ bool HasUnflushedWrites(Hive hive)
 {
     const Session session;
     return state().caches[static_cast<int>(hive)].unflushed;
+}
+
+void SetReadHook(std::function<void(const std::string& hivePath)> hook)
+{
+    const Session session;
+    state().readHook = std::move(hook);
 }
 
 } // namespace vell::registry

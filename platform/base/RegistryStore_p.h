@@ -41,4 +41,8 @@ LONG FlushHive(Hive hive);
 // Whether this process wrote to `hive` since the last flush; for tests.
 bool HasUnflushedWrites(Hive hive);
 
+// For tests: runs under the registry's process lock each time a hive file has been read afresh, while
+// it is still open and before its journal is read. It must not call the registry.
+void SetReadHook(std::function<void(const std::string& hivePath)> hook);
+
 } // namespace vell::registry

@@ -5,15 +5,19 @@
 #include "platform/base/RegistryStore_p.h"
 #include "platform/base/tests/RegistryTestSupport.h"
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstring>
 
+#include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -461,5 +465,111 @@ TEST_F(RegistryFileTest, FoldsDuringReadsNeverTakeAWriteBack)
     EXPECT_EQ(writer.ExitCode(), 0);
     EXPECT_EQ(last, kWrites);
     EXPECT_EQ(QueryValue(key, "echo"), MakeDword(kWrites));
+    RegCloseKey(key);
+}
+
+// Once a fold has removed the hive and the journal a reader followed, the file system may give the
+// next ones the same inode numbers; with the same sizes only the journal's own header tells them
+// apart. Rewriting both files in place gives a reader exactly that view.
+TEST_F(RegistryFileTest, AJournalWithTheInodeAndSizeOfTheOneFollowedIsReadAfresh)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Counter");
+    ASSERT_EQ(SetDword(key, "count", 0), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "echo", 0), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    const auto inAnotherProcess = [](const std::function<int()>& work) {
+        Gate gate;
+        ChildProcess child(gate, work);
+        gate.Open();
+        return child.Wait();
+    };
+    ASSERT_EQ(inAnotherProcess([key] {
+                  return SetDword(key, "count", 1) == ERROR_SUCCESS && SetDword(key, "echo", 1) == ERROR_SUCCESS ? 0 : 1;
+              }),
+              0);
+    EXPECT_EQ(QueryValue(key, "count"), MakeDword(1));
+
+    // The next generation, made from a copy: a fold, then a journal of two writes as before.
+    const std::filesystem::path next = Directory().parent_path() / "next";
+    std::filesystem::copy(Directory(), next);
+    ASSERT_EQ(inAnotherProcess([key, next] {
+                  vell::SetRegistryDirectory(CString(next.string()));
+                  const bool done = SetDword(key, "count", 2) == ERROR_SUCCESS && RegFlushKey(key) == ERROR_SUCCESS
+                                 && SetDword(key, "count", 3) == ERROR_SUCCESS
+                                 && SetDword(key, "echo", 3) == ERROR_SUCCESS;
+                  return done ? 0 : 1;
+              }),
+              0);
+    for (const std::filesystem::path& file : {HivePath(), journalOf(HivePath())}) {
+        const std::filesystem::path replacement = next / file.filename();
+        ASSERT_EQ(std::filesystem::file_size(replacement), std::filesystem::file_size(file)) << file;
+        const std::filesystem::file_time_type time = std::filesystem::last_write_time(file);
+        writeFile(file, readFile(replacement));
+        std::filesystem::last_write_time(file, time + std::chrono::seconds(1));
+    }
+
+    EXPECT_EQ(QueryValue(key, "count"), MakeDword(3));
+    EXPECT_EQ(QueryValue(key, "echo"), MakeDword(3));
+    RegCloseKey(key);
+}
+
+// Between a reader's read of the hive file and of its journal, another process folds the journal
+// into a new hive and then folds again: the second hive, of the same size, must not pass for the
+// file the reader read, whose journal's write it would then lose. A file system that hands the freed
+// inode number to the next file made shows it within a few tries.
+TEST_F(RegistryFileTest, AHiveFoldedTwiceWhileItIsReadIsReadAgain)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Counter");
+    ASSERT_EQ(SetDword(key, "count", 1), ERROR_SUCCESS);
+    ASSERT_EQ(RegFlushKey(key), ERROR_SUCCESS);
+    ASSERT_EQ(SetDword(key, "count", 2), ERROR_SUCCESS);
+    ReopenFromCopy();
+
+    const auto hiveWithCount = [&](DWORD count) {
+        vell::registry::Key root;
+        vell::registry::HiveTextError error;
+        EXPECT_TRUE(vell::registry::ReadHiveText(readFile(HivePath()), root, error));
+        const StoredValue value = MakeDword(count);
+        vell::registry::ApplyChange(root, {vell::registry::Change::Kind::SetValue, {"Software", "Counter"}, "count",
+                                           REG_DWORD, value.data});
+        return vell::registry::WriteHiveText(root);
+    };
+    const std::string firstFold = hiveWithCount(2);
+    const std::string secondFold = hiveWithCount(3);
+    ASSERT_EQ(firstFold.size(), readFile(HivePath()).size());
+    ASSERT_EQ(secondFold.size(), firstFold.size());
+    const auto inodeOf = [](const std::filesystem::path& path) {
+        struct stat status {};
+        return stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+    };
+
+    bool folded = false;
+    struct ResetHook {
+        ~ResetHook() { vell::registry::SetReadHook({}); }
+    } resetHook;
+    vell::registry::SetReadHook([&](const std::string& hivePath) {
+        if (std::exchange(folded, true))
+            return;
+        const ino_t read = inodeOf(hivePath);
+        const std::filesystem::path aside = hivePath + ".aside";
+        writeFile(aside, firstFold);
+        std::filesystem::rename(aside, hivePath);
+        std::filesystem::remove(journalOf(hivePath));
+        // The files made on the way are kept, so that each try takes another free inode number.
+        std::filesystem::path next;
+        for (int tries = 0; tries < 1000; ++tries) {
+            next = hivePath + ".next" + std::to_string(tries);
+            writeFile(next, secondFold);
+            if (inodeOf(next) == read)
+                break;
+        }
+        std::filesystem::rename(next, hivePath);
+    });
+    // One call, one read: the answer of the read that met the folds.
+    DWORD count = 0;
+    DWORD size = sizeof count;
+    ASSERT_EQ(RegQueryValueEx(key, "count", nullptr, nullptr, reinterpret_cast<BYTE*>(&count), &size), ERROR_SUCCESS);
+    EXPECT_TRUE(folded);
+    EXPECT_EQ(count, 3u);
     RegCloseKey(key);
 }
