@@ -1,5 +1,7 @@
 #include "platform/qt/Menu.h"
 
+#include "platform/qt/Menu_p.h"
+
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/QtText.h"
@@ -49,6 +51,61 @@ UINT DisabledBits(const QAction* action)
     return action->isEnabled() ? MF_ENABLED : action->property(kDisabledBits).toUInt();
 }
 
+// A new item for InsertMenu; null when an MF_POPUP item names no menu.
+QAction* MakeItem(QMenu* holder, UINT flags, UINT_PTR idOrMenu, const char* text)
+{
+    if (flags & MF_SEPARATOR) {
+        auto* separator = new QAction(holder);
+        separator->setSeparator(true);
+        return separator;
+    }
+    if (flags & MF_POPUP) {
+        QMenu* popup = MenuOf(reinterpret_cast<HMENU>(idOrMenu));
+        if (!popup || popup == holder)
+            return nullptr;
+        // The holder owns the popup from now on, as the platform's menus own their submenus.
+        popup->setParent(holder, popup->windowFlags());
+        popup->setTitle(ToQString(text));
+        QAction* item = popup->menuAction();
+        menu_detail::ApplyFlags(item, flags);
+        return item;
+    }
+    auto* item = new QAction(ToQString(text), holder);
+    item->setData(static_cast<UINT>(idOrMenu));
+    menu_detail::ApplyFlags(item, flags);
+    return item;
+}
+
+// Depth first, as the platform looks for a command in a menu and its popups.
+QAction* FindCommand(QMenu* menu, UINT id, QMenu** holder)
+{
+    for (QAction* action : menu->actions()) {
+        if (QMenu* popup = action->menu()) {
+            if (QAction* found = FindCommand(popup, id, holder))
+                return found;
+            continue;
+        }
+        if (!action->isSeparator() && CommandOf(action) == id) {
+            *holder = menu;
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+void CollectMenus(QMenu* menu, std::vector<QMenu*>& menus)
+{
+    menus.push_back(menu);
+    for (QAction* action : menu->actions()) {
+        if (QMenu* popup = action->menu())
+            CollectMenus(popup, menus);
+    }
+}
+
+} // namespace
+
+namespace menu_detail {
+
 void SetDisabledBits(QAction* action, UINT flags)
 {
     const UINT bits = flags & (MF_GRAYED | MF_DISABLED);
@@ -92,71 +149,24 @@ void ApplyFlags(QAction* action, UINT flags)
     action->setProperty(kBreakBits, flags & (MF_MENUBREAK | MF_MENUBARBREAK));
 }
 
-// A new item for InsertMenu; null when an MF_POPUP item names no menu.
-QAction* MakeItem(QMenu* holder, UINT flags, UINT_PTR idOrMenu, const char* text)
-{
-    if (flags & MF_SEPARATOR) {
-        auto* separator = new QAction(holder);
-        separator->setSeparator(true);
-        return separator;
-    }
-    if (flags & MF_POPUP) {
-        QMenu* popup = MenuOf(reinterpret_cast<HMENU>(idOrMenu));
-        if (!popup || popup == holder)
-            return nullptr;
-        // The holder owns the popup from now on, as the platform's menus own their submenus.
-        popup->setParent(holder, popup->windowFlags());
-        popup->setTitle(ToQString(text));
-        QAction* item = popup->menuAction();
-        ApplyFlags(item, flags);
-        return item;
-    }
-    auto* item = new QAction(ToQString(text), holder);
-    item->setData(static_cast<UINT>(idOrMenu));
-    ApplyFlags(item, flags);
-    return item;
-}
-
-void Build(QMenu* menu, const std::vector<MenuItemTemplate>& items)
+void BuildMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, const CommandItemFactory& makeCommand)
 {
     for (const MenuItemTemplate& item : items) {
         if (item.flags & MF_POPUP) {
             auto* popup = new QMenu(menu);
-            Build(popup, item.items);
+            BuildMenu(popup, item.items, makeCommand);
             menu->addAction(MakeItem(menu, item.flags, reinterpret_cast<UINT_PTR>(HandleOf(popup)), item.text));
             continue;
         }
-        menu->addAction(MakeItem(menu, item.flags, item.id, item.text));
-    }
-}
-
-// Depth first, as the platform looks for a command in a menu and its popups.
-QAction* FindCommand(QMenu* menu, UINT id, QMenu** holder)
-{
-    for (QAction* action : menu->actions()) {
-        if (QMenu* popup = action->menu()) {
-            if (QAction* found = FindCommand(popup, id, holder))
-                return found;
+        if (item.flags & MF_SEPARATOR) {
+            menu->addAction(MakeItem(menu, item.flags, 0, item.text));
             continue;
         }
-        if (!action->isSeparator() && CommandOf(action) == id) {
-            *holder = menu;
-            return action;
-        }
-    }
-    return nullptr;
-}
-
-void CollectMenus(QMenu* menu, std::vector<QMenu*>& menus)
-{
-    menus.push_back(menu);
-    for (QAction* action : menu->actions()) {
-        if (QMenu* popup = action->menu())
-            CollectMenus(popup, menus);
+        menu->addAction(makeCommand ? makeCommand(menu, item) : MakeItem(menu, item.flags, item.id, item.text));
     }
 }
 
-} // namespace
+} // namespace menu_detail
 
 MenuResource::MenuResource(const ResourceModule& module, UINT id, std::vector<MenuItemTemplate> items)
     : m_module(module.Handle()), m_id(id), m_items(std::move(items))
@@ -249,7 +259,7 @@ BOOL CMenu::LoadMenu(UINT nIDResource)
     if (!table || m_hMenu)
         return FALSE;
     auto* menu = new QMenu;
-    vell::Build(menu, table->Items());
+    vell::menu_detail::BuildMenu(menu, table->Items(), {});
     m_hMenu = vell::HandleOf(menu);
     m_owned = true;
     return TRUE;
@@ -376,7 +386,7 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
     if (plainToPlain) {
         old->setText(vell::ToQString(lpszNewItem));
         old->setData(static_cast<UINT>(nIDNewItem));
-        vell::ApplyFlags(old, nFlags);
+        vell::menu_detail::ApplyFlags(old, nFlags);
         return TRUE;
     }
     // Replacing a popup destroys the old popup, as DeleteMenu does.
@@ -388,7 +398,7 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
     if (QMenu* popup = old->menu()) {
         DropSubMenuWrapper(popup);
         delete popup;
-    } else {
+    } else if (old->parent() == holder) {
         delete old;
     }
     return TRUE;
@@ -406,7 +416,9 @@ BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
         delete popup;
         return TRUE;
     }
-    delete item;
+    // A frame's shared action stays for its other menus and bars.
+    if (item->parent() == holder)
+        delete item;
     return TRUE;
 }
 
@@ -423,7 +435,8 @@ BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
         popup->setParent(nullptr, popup->windowFlags());
         return TRUE;
     }
-    delete item;
+    if (item->parent() == holder)
+        delete item;
     return TRUE;
 }
 
@@ -433,7 +446,7 @@ UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)
     if (!item)
         return static_cast<UINT>(-1);
     const UINT previous = item->isChecked() ? MF_CHECKED : MF_UNCHECKED;
-    vell::SetChecked(item, (nCheck & MF_CHECKED) != 0);
+    vell::menu_detail::SetChecked(item, (nCheck & MF_CHECKED) != 0);
     return previous;
 }
 
@@ -443,7 +456,7 @@ UINT CMenu::EnableMenuItem(UINT nIDEnableItem, UINT nEnable)
     if (!item)
         return static_cast<UINT>(-1);
     const UINT previous = vell::DisabledBits(item);
-    vell::SetDisabledBits(item, nEnable);
+    vell::menu_detail::SetDisabledBits(item, nEnable);
     return previous;
 }
 
@@ -459,7 +472,7 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
             continue;
         const UINT key = (nFlags & MF_BYPOSITION) ? static_cast<UINT>(index) : vell::CommandOf(action);
         if (key >= nIDFirst && key <= nIDLast)
-            vell::SetRadio(action, key == nIDItem);
+            vell::menu_detail::SetRadio(action, key == nIDItem);
     }
     return TRUE;
 }
@@ -467,7 +480,7 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
 void CMenu::SetRadioMark(UINT nPosition, BOOL bOn)
 {
     if (QAction* item = FindItem(nPosition, MF_BYPOSITION))
-        vell::SetRadio(item, bOn != FALSE);
+        vell::menu_detail::SetRadio(item, bOn != FALSE);
 }
 
 BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
@@ -509,7 +522,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
     const UINT command = chosen ? vell::CommandOf(chosen) : 0;
     if (nFlags & TPM_RETURNCMD)
         return static_cast<BOOL>(command);
-    if (command && !(nFlags & TPM_NONOTIFY) && hOwner)
+    const bool deliversItself = chosen && chosen->property(vell::menu_detail::kDeliversItsCommand).toBool();
+    if (command && !deliversItself && !(nFlags & TPM_NONOTIFY) && hOwner)
         PostMessage(hOwner, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(command), 0), 0);
     return TRUE;
 }

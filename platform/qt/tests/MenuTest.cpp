@@ -2,6 +2,7 @@
 
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/CommandActions.h"
 #include "platform/qt/QtText.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -301,6 +303,49 @@ TEST(MenuTest, TrackPopupMenuPostsTheChoiceToItsOwner)
     EXPECT_TRUE(file->TrackPopupMenu(TPM_NONOTIFY, 50, 50, hwnd));
     vell::PumpMessages();
     EXPECT_TRUE(owner.messages.empty());
+    DestroyWindow(hwnd);
+}
+
+TEST(MenuTest, FrameMenusShareOneActionPerCommand)
+{
+    OwnerWindow frameWindow;
+    const HWND hwnd = vell::CreateMessageWindow(&frameWindow);
+    QWidget frame;
+    vell::CommandActions actions(&frame, hwnd);
+    CMenu menu;
+    ASSERT_TRUE(actions.LoadMenu(menu, kMenuId));
+    EXPECT_FALSE(actions.LoadMenu(menu, kMenuId));
+
+    // "E&xit" shows in File and in View: one action.
+    QAction* exitInFile = ActionOf(*menu.GetSubMenu(0), 2);
+    EXPECT_EQ(exitInFile, ActionOf(*menu.GetSubMenu(2), 4));
+    EXPECT_EQ(exitInFile, actions.Find(kExit));
+    EXPECT_EQ(exitInFile->text(), QString("E&xit"));
+    EXPECT_FALSE(actions.Find(kPaste)->isEnabled());
+
+    exitInFile->trigger();
+    EXPECT_EQ(frameWindow.messages, (std::vector<std::pair<UINT, WPARAM>>{{WM_COMMAND, MAKEWPARAM(kExit, 0)}}));
+
+    // The idle update reaches every place the command shows.
+    UpdatingFrame target;
+    actions.UpdateAll(&target);
+    EXPECT_FALSE(exitInFile->isEnabled());
+    EXPECT_TRUE(actions.Find(kGrid)->isChecked());
+    EXPECT_EQ(menu.GetSubMenu(2)->GetMenuState(kExit, MF_BYCOMMAND), MF_DISABLED | MF_GRAYED);
+
+    // Chosen from a popup, the shared action delivers the command once; removing it from one menu
+    // leaves it in the other.
+    frameWindow.messages.clear();
+    PopupChooser choose([](QMenu* popup) { Choose(popup, kUndo); });
+    CMenu* view = menu.GetSubMenu(2);
+    EXPECT_TRUE(view->TrackPopupMenu(TPM_RIGHTBUTTON, 5, 5, hwnd));
+    vell::PumpMessages();
+    EXPECT_EQ(frameWindow.messages, (std::vector<std::pair<UINT, WPARAM>>{
+                                        {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view->m_hMenu)},
+                                        {WM_COMMAND, MAKEWPARAM(kUndo, 0)}}));
+    EXPECT_TRUE(menu.GetSubMenu(2)->DeleteMenu(4, MF_BYPOSITION));
+    EXPECT_EQ(menu.GetSubMenu(2)->GetMenuItemCount(), 4);
+    EXPECT_EQ(ActionOf(*menu.GetSubMenu(0), 2), exitInFile);
     DestroyWindow(hwnd);
 }
 
