@@ -86,19 +86,19 @@ struct MsgCall {
 
 enum class MsgEntryKind {
     End,
-    Command,        // WM_COMMAND with a code (CN_COMMAND or a control's notification), ids in a range
-    UpdateCommandUi, // the CCmdUI update of ids in a range
-    Message,        // a window message by number
+    Command,           // WM_COMMAND with a code (CN_COMMAND or a control's notification), ids in a range
+    UpdateCommandUi,   // the CCmdUI update of ids in a range
+    Message,           // a window message by number
     RegisteredMessage, // a window message whose number is only known at run time
-    Notify,         // WM_NOTIFY with a code, sender ids in a range
-    NotifyReflect,  // a notification handed back to the control that sent it
+    Notify,            // WM_NOTIFY with a code, sender ids in a range
+    NotifyReflect,     // a notification handed back to the control that sent it
 };
 
 struct MsgMapEntry {
     MsgEntryKind kind;
-    UINT message; // Message: the number
+    UINT message;                  // Message and NotifyReflect: the number
     const UINT* registeredMessage; // RegisteredMessage: where the number is kept
-    int code; // Command and Notify: the notification code
+    int code;                      // Command, Notify and NotifyReflect: the notification code
     UINT firstId;
     UINT lastId;
     // Runs the handler on the object the table belongs to; the answer is whether it handled the call

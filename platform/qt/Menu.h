@@ -114,6 +114,7 @@ public:
     HMENU GetSafeHmenu() const { return m_hMenu; }
     QMenu* GetQMenu() const;
 
+    // A menu bar is a QMenu too, whose items are popups; a frame puts its items on its QMenuBar.
     BOOL CreateMenu();
     BOOL CreatePopupMenu();
     BOOL LoadMenu(UINT nIDResource);
