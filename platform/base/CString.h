@@ -119,6 +119,11 @@ public:
     void FormatV(const char* format, va_list args);
     void AppendFormat(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+    // The string-table entry `id` of the current resource module, else of the application's
+    // (ResourceModule.h); FALSE, with the string emptied, when neither has it.
+    BOOL LoadString(UINT id);
+    BOOL LoadString(HINSTANCE module, UINT id);
+
 private:
     std::string m_data;
 };

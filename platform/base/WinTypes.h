@@ -46,6 +46,10 @@ using LPCVOID = const void*;
 using LPBYTE = BYTE*;
 
 using HANDLE = void*;
+// A module whose resources (string tables, menus, accelerators) the code asks for by id.
+struct HINSTANCE__;
+using HINSTANCE = HINSTANCE__*;
+using HMODULE = HINSTANCE;
 using LPHANDLE = HANDLE*;
 using SIZE_T = std::size_t;
 using LPLONG = LONG*;

@@ -1,0 +1,233 @@
+#include "platform/qt/Accelerators.h"
+
+#include <QGuiApplication>
+#include <QKeyEvent>
+
+#include <cassert>
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+
+namespace vell {
+namespace {
+
+constexpr UINT kKeyDown = 0x0100;
+constexpr UINT kSysKeyDown = 0x0104;
+// lParam of a key message: set when Alt is down.
+constexpr LPARAM kContextCode = LPARAM{1} << 29;
+constexpr BYTE kModifierBits = FSHIFT | FCONTROL | FALT;
+// The high word of WM_COMMAND's wParam for a command that came from an accelerator.
+constexpr WORD kFromAccelerator = 1;
+
+struct NamedKey {
+    std::string_view name;
+    UINT virtualKey;
+};
+
+constexpr NamedKey kNamedKeys[] = {
+    {"enter", 0x0D},  {"return", 0x0D}, {"tab", 0x09},    {"esc", 0x1B},       {"escape", 0x1B},
+    {"space", 0x20},  {"backspace", 0x08}, {"del", 0x2E}, {"delete", 0x2E},    {"ins", 0x2D},
+    {"insert", 0x2D}, {"pgup", 0x21},   {"pageup", 0x21}, {"pgdn", 0x22},      {"pagedown", 0x22},
+    {"end", 0x23},    {"home", 0x24},   {"left", 0x25},   {"up", 0x26},        {"right", 0x27},
+    {"down", 0x28},   {"apps", 0x5D},   {"pause", 0x13},
+};
+
+struct QtKey {
+    int qtKey;
+    UINT virtualKey;
+};
+
+constexpr QtKey kQtKeys[] = {
+    {Qt::Key_Return, 0x0D},   {Qt::Key_Enter, 0x0D},    {Qt::Key_Tab, 0x09},   {Qt::Key_Backtab, 0x09},
+    {Qt::Key_Escape, 0x1B},   {Qt::Key_Space, 0x20},    {Qt::Key_Backspace, 0x08}, {Qt::Key_Delete, 0x2E},
+    {Qt::Key_Insert, 0x2D},   {Qt::Key_PageUp, 0x21},   {Qt::Key_PageDown, 0x22}, {Qt::Key_End, 0x23},
+    {Qt::Key_Home, 0x24},     {Qt::Key_Left, 0x25},     {Qt::Key_Up, 0x26},    {Qt::Key_Right, 0x27},
+    {Qt::Key_Down, 0x28},     {Qt::Key_Menu, 0x5D},     {Qt::Key_Pause, 0x13},
+};
+
+std::map<std::pair<HINSTANCE, UINT>, const AcceleratorResource*>& Tables()
+{
+    static std::map<std::pair<HINSTANCE, UINT>, const AcceleratorResource*> tables;
+    return tables;
+}
+
+std::set<HACCEL>& LiveHandles()
+{
+    static std::set<HACCEL> handles;
+    return handles;
+}
+
+std::string Lower(std::string_view text)
+{
+    std::string lower;
+    for (const char c : text) {
+        if (!std::isspace(static_cast<unsigned char>(c)))
+            lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return lower;
+}
+
+BYTE ModifierOf(const std::string& token)
+{
+    if (token == "ctrl" || token == "control")
+        return FCONTROL;
+    if (token == "shift")
+        return FSHIFT;
+    if (token == "alt")
+        return FALT;
+    return 0;
+}
+
+UINT KeyOf(const std::string& token)
+{
+    if (token.size() == 1 && std::isalnum(static_cast<unsigned char>(token[0])))
+        return static_cast<UINT>(std::toupper(static_cast<unsigned char>(token[0])));
+    if (token.size() >= 2 && token.size() <= 3 && token[0] == 'f' && token.find_first_not_of("0123456789", 1) == std::string::npos) {
+        const int number = std::stoi(token.substr(1));
+        return number >= 1 && number <= 24 ? 0x6F + static_cast<UINT>(number) : 0;
+    }
+    for (const NamedKey& named : kNamedKeys) {
+        if (named.name == token)
+            return named.virtualKey;
+    }
+    return 0;
+}
+
+BYTE ModifiersOf(Qt::KeyboardModifiers modifiers)
+{
+    BYTE bits = 0;
+    if (modifiers & Qt::ControlModifier)
+        bits |= FCONTROL;
+    if (modifiers & Qt::ShiftModifier)
+        bits |= FSHIFT;
+    if (modifiers & Qt::AltModifier)
+        bits |= FALT;
+    return bits;
+}
+
+BOOL SendCommand(HWND hWnd, WORD command)
+{
+    SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(command, kFromAccelerator), 0);
+    return TRUE;
+}
+
+} // namespace
+
+bool ParseAcceleratorKeys(const char* keys, ACCEL& accel)
+{
+    if (!keys)
+        return false;
+    const std::string_view text(keys);
+    BYTE modifiers = 0;
+    size_t start = 0;
+    for (;;) {
+        const size_t separator = text.find_first_of("+-", start);
+        const std::string token = Lower(text.substr(start, separator == std::string_view::npos ? separator : separator - start));
+        if (separator == std::string_view::npos) {
+            const UINT key = KeyOf(token);
+            if (key == 0)
+                return false;
+            accel = {static_cast<BYTE>(FVIRTKEY | modifiers), static_cast<WORD>(key), accel.cmd};
+            return true;
+        }
+        const BYTE modifier = ModifierOf(token);
+        if (modifier == 0)
+            return false;
+        modifiers |= modifier;
+        start = separator + 1;
+    }
+}
+
+AcceleratorResource::AcceleratorResource(const ResourceModule& module, UINT id,
+                                         std::initializer_list<AcceleratorKey> keys)
+    : m_module(module.Handle()), m_id(id)
+{
+    for (const AcceleratorKey& key : keys) {
+        ACCEL accel{0, 0, static_cast<WORD>(key.command)};
+        const bool readable = ParseAcceleratorKeys(key.keys, accel);
+        assert(readable && "accelerator keys must read like \"Ctrl+Shift+F5\"");
+        if (readable)
+            m_entries.push_back(accel);
+    }
+    Tables()[{m_module, m_id}] = this;
+    LiveHandles().insert(Handle());
+}
+
+AcceleratorResource::~AcceleratorResource()
+{
+    LiveHandles().erase(Handle());
+    const auto entry = Tables().find({m_module, m_id});
+    if (entry != Tables().end() && entry->second == this)
+        Tables().erase(entry);
+}
+
+HACCEL AcceleratorResource::Handle() const
+{
+    return reinterpret_cast<HACCEL>(const_cast<AcceleratorResource*>(this));
+}
+
+WORD AcceleratorCommand(HACCEL table, UINT virtualKey, BYTE modifiers)
+{
+    if (!table || !LiveHandles().count(table))
+        return 0;
+    for (const ACCEL& accel : reinterpret_cast<const AcceleratorResource*>(table)->Entries()) {
+        if (accel.key == virtualKey && (accel.fVirt & kModifierBits) == (modifiers & kModifierBits))
+            return accel.cmd;
+    }
+    return 0;
+}
+
+UINT VirtualKeyFromQtKey(int qtKey)
+{
+    if ((qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) || (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9))
+        return static_cast<UINT>(qtKey);
+    if (qtKey >= Qt::Key_F1 && qtKey <= Qt::Key_F24)
+        return 0x70 + static_cast<UINT>(qtKey - Qt::Key_F1);
+    for (const QtKey& key : kQtKeys) {
+        if (key.qtKey == qtKey)
+            return key.virtualKey;
+    }
+    return 0;
+}
+
+BOOL TranslateAcceleratorKey(HWND hWnd, HACCEL table, const QKeyEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return FALSE;
+    BYTE modifiers = ModifiersOf(event.modifiers());
+    // Shift+Tab arrives as its own key.
+    if (event.key() == Qt::Key_Backtab)
+        modifiers |= FSHIFT;
+    const WORD command = AcceleratorCommand(table, VirtualKeyFromQtKey(event.key()), modifiers);
+    return command ? SendCommand(hWnd, command) : FALSE;
+}
+
+} // namespace vell
+
+HACCEL LoadAccelerators(HINSTANCE module, UINT id)
+{
+    const auto& tables = vell::Tables();
+    if (module) {
+        const auto entry = tables.find({module, id});
+        return entry == tables.end() ? nullptr : entry->second->Handle();
+    }
+    for (const HINSTANCE each : vell::ResourceSearchOrder()) {
+        const auto entry = tables.find({each, id});
+        if (entry != tables.end())
+            return entry->second->Handle();
+    }
+    return nullptr;
+}
+
+int TranslateAccelerator(HWND hWnd, HACCEL table, LPMSG msg)
+{
+    if (!msg || (msg->message != vell::kKeyDown && msg->message != vell::kSysKeyDown))
+        return 0;
+    BYTE modifiers = vell::ModifiersOf(QGuiApplication::keyboardModifiers()) & (FCONTROL | FSHIFT);
+    if (msg->lParam & vell::kContextCode)
+        modifiers |= FALT;
+    const WORD command = vell::AcceleratorCommand(table, static_cast<UINT>(msg->wParam), modifiers);
+    return command ? vell::SendCommand(hWnd, command) : 0;
+}
