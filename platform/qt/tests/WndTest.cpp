@@ -1,3 +1,4 @@
+#include "platform/qt/PaintDC.h"
 #include "platform/qt/Wnd.h"
 #include "platform/qt/WinApp.h"
 
@@ -448,6 +449,44 @@ TEST_F(WndTest, ScrollWindowMovesThePictureAndInvalidatesWhatItUncovered)
     EXPECT_EQ(update, CRect(0, 0, 15, 150));
     EXPECT_EQ(window.BackBuffer().pixelColor(26, 15), QColor(Qt::red));
     EXPECT_EQ(window.BackBuffer().pixelColor(20, 15), QColor(Qt::white));
+}
+
+// A view paints with CPaintDC, clipped to what was invalidated; a tool draws with CClientDC outside
+// the paint, and what it drew shows without being painted over.
+class PaintingWnd : public CWnd {
+public:
+    int paints = 0;
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        ++paints;
+        dc.FillSolidRect(0, 0, 200, 150, RGB(0, 0, 255));
+    }
+};
+
+TEST(PaintDCTest, PaintDrawsWhatWasInvalidatedAndClientDrawingStays)
+{
+    PaintingWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Paint", WS_OVERLAPPEDWINDOW, CRect(100, 50, 300, 200), nullptr, 0));
+    window.ShowWindow(SW_SHOW);
+    RunLoopUntil([&] { return window.paints > 0; });
+
+    {
+        CClientDC dc(&window);
+        dc.FillSolidRect(10, 10, 20, 20, RGB(255, 0, 0));
+    }
+    const CRect part(100, 0, 200, 150);
+    window.InvalidateRect(&part, FALSE);
+    const int before = window.paints;
+    RunLoopUntil([&] { return window.paints > before; });
+    QCoreApplication::processEvents();
+
+    const QImage shown = window.GetWidget()->grab().toImage();
+    shown.save("PaintDCTest.png");
+    EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::red)) << "the paint must keep to what was invalidated";
+    EXPECT_EQ(shown.pixelColor(150, 15), QColor(Qt::blue));
+    EXPECT_EQ(shown.pixelColor(50, 100), QColor(Qt::blue));
+    window.DestroyWindow();
 }
 
 } // namespace
