@@ -1,6 +1,7 @@
 #include "platform/base/UiServices.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/ServiceSlot.h"
 
 #include <algorithm>
 #include <array>
@@ -12,31 +13,6 @@
 
 namespace vell {
 namespace {
-
-// A service slot: replaced under the lock, called outside it through a shared copy, so a service may
-// itself install another or show a box.
-template <typename Service>
-class ServiceSlot {
-public:
-    std::shared_ptr<const Service> Get() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_service;
-    }
-
-    Service Set(Service service)
-    {
-        auto replacement = service ? std::make_shared<const Service>(std::move(service)) : nullptr;
-        std::lock_guard lock(m_mutex);
-        Service previous = m_service ? *m_service : Service();
-        m_service = std::move(replacement);
-        return previous;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::shared_ptr<const Service> m_service;
-};
 
 struct Services {
     ServiceSlot<MessageBoxService> messageBox;

@@ -1,6 +1,7 @@
 #include "platform/gdi/CommonDialogs.h"
 
 #include "platform/base/Log.h"
+#include "platform/base/ServiceSlot.h"
 #include "platform/gdi/CoordinateMapping.h"
 
 #include <cmath>
@@ -14,35 +15,11 @@
 namespace vell {
 namespace {
 
-// As the message box slots: replaced under the lock, called outside it.
-template <typename Service>
-class DialogSlot {
-public:
-    std::shared_ptr<const Service> Get() const
-    {
-        std::lock_guard lock(m_mutex);
-        return m_service;
-    }
-
-    Service Set(Service service)
-    {
-        auto replacement = service ? std::make_shared<const Service>(std::move(service)) : nullptr;
-        std::lock_guard lock(m_mutex);
-        Service previous = m_service ? *m_service : Service();
-        m_service = std::move(replacement);
-        return previous;
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::shared_ptr<const Service> m_service;
-};
-
 struct DialogServices {
-    DialogSlot<FileDialogService> file;
-    DialogSlot<ColorDialogService> color;
-    DialogSlot<FontDialogService> font;
-    DialogSlot<PrintDialogService> print;
+    ServiceSlot<FileDialogService> file;
+    ServiceSlot<ColorDialogService> color;
+    ServiceSlot<FontDialogService> font;
+    ServiceSlot<PrintDialogService> print;
     std::mutex mutex;
     CustomColors customColors{};
 };
@@ -55,7 +32,7 @@ DialogServices& TheDialogServices()
 }
 
 template <typename Answer, typename Request, typename Service>
-Answer Run(const DialogSlot<Service>& slot, const Request& request, Answer (*headless)(const Request&))
+Answer Run(const ServiceSlot<Service>& slot, const Request& request, Answer (*headless)(const Request&))
 {
     const auto service = slot.Get();
     return service ? (*service)(request) : headless(request);
