@@ -1,0 +1,162 @@
+#include "platform/qt/ControlWnd.h"
+
+#include "platform/qt/QtText.h"
+
+#include <QEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace vell {
+namespace {
+
+// Keeps the control's widget the size of the window's client area.
+class FillParent : public QObject {
+public:
+    FillParent(QWidget* host, QWidget* control) : QObject(host), m_control(control) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            m_control->setGeometry(0, 0, static_cast<QWidget*>(watched)->width(),
+                                   static_cast<QWidget*>(watched)->height());
+        return false;
+    }
+
+private:
+    QWidget* m_control;
+};
+
+struct ControlClasses {
+    std::mutex mutex;
+    std::map<std::string, ControlFactory> factories;
+};
+
+ControlClasses& Classes()
+{
+    static ControlClasses* classes = new ControlClasses;
+    return *classes;
+}
+
+std::string Upper(const char* name)
+{
+    std::string upper(name ? name : "");
+    for (char& c : upper)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    return upper;
+}
+
+} // namespace
+
+BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                               CWnd* pParentWnd, UINT nID)
+{
+    if (!CWnd::Create(lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID))
+        return FALSE;
+    QWidget* host = GetWidget();
+    {
+        QuietScope quiet(*this);
+        m_control = MakeControl(host);
+        if (!m_control)
+            return FALSE;
+        m_control->setGeometry(0, 0, host->width(), host->height());
+        host->installEventFilter(new FillParent(host, m_control));
+        host->setFocusProxy(m_control);
+        if (dwStyle & WS_TABSTOP)
+            m_control->setFocusPolicy(Qt::StrongFocus);
+        m_control->show();
+        if (lpszWindowName)
+            SetControlText(lpszWindowName);
+    }
+    return TRUE;
+}
+
+BOOL ControlWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                        CWnd* pParentWnd, UINT nID, void*)
+{
+    return CreateControl(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID);
+}
+
+void ControlWnd::NotifyParent(UINT code)
+{
+    if (CWnd* parent = GetParent())
+        parent->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(GetDlgCtrlID()), static_cast<WORD>(code)),
+                            reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+LRESULT ControlWnd::NotifyParent(NMHDR& header, UINT code)
+{
+    header.hwndFrom = m_hWnd;
+    header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
+    header.code = code;
+    CWnd* parent = GetParent();
+    return parent ? parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
+                                        reinterpret_cast<LPARAM>(&header))
+                  : 0;
+}
+
+LRESULT ControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SIZE && m_control)
+        m_control->setGeometry(0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT ControlWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_control)
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    switch (message) {
+    case WM_SETTEXT: {
+        QuietScope quiet(*this);
+        const auto* text = reinterpret_cast<LPCTSTR>(lParam);
+        SetControlText(text ? text : "");
+        return TRUE;
+    }
+    case WM_GETTEXT: {
+        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
+        const int capacity = static_cast<int>(wParam);
+        if (!buffer || capacity <= 0)
+            return 0;
+        const CString text = ControlText();
+        const int length = std::min(text.GetLength(), capacity - 1);
+        std::memcpy(buffer, text.GetString(), static_cast<size_t>(length));
+        buffer[length] = '\0';
+        return length;
+    }
+    case WM_GETTEXTLENGTH:
+        return ControlText().GetLength();
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+CString ControlWnd::ControlText() const
+{
+    return m_text;
+}
+
+void ControlWnd::SetControlText(const CString& text)
+{
+    m_text = text;
+}
+
+void RegisterControlClass(const char* className, ControlFactory factory)
+{
+    std::lock_guard lock(Classes().mutex);
+    Classes().factories[Upper(className)] = factory;
+}
+
+CWnd* MakeControlOfClass(const char* className)
+{
+    std::lock_guard lock(Classes().mutex);
+    const auto found = Classes().factories.find(Upper(className));
+    return found == Classes().factories.end() ? nullptr : found->second();
+}
+
+} // namespace vell
