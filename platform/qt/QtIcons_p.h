@@ -1,0 +1,21 @@
+// Icons of the drawing layer as Qt icons, for the windows that show them in Qt's own widgets (tab
+// strips, the notification area).
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+
+#include <QIcon>
+#include <QImage>
+
+namespace vell {
+
+// The icon's picture with the AND mask as transparency; a null image for a stale handle.
+QImage IconToQImage(HICON icon);
+
+inline QIcon IconToQIcon(HICON icon)
+{
+    const QImage image = IconToQImage(icon);
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace vell
