@@ -172,13 +172,17 @@ void SECShortcutBar::RecalcLayout()
         font.setFamily(vell::ToQString(m_strFontFace));
     if (m_nFontHeight > 0)
         font.setPixelSize(m_nFontHeight);
-    for (size_t i = 0; i < m_bars.size(); ++i) {
-        m_headers[i]->setFont(font);
-        m_headers[i]->setText(vell::ToQString(m_bars[i]->m_strLabel));
-    }
-
     CRect client;
     GetClientRect(&client);
+    // Long labels (folder paths) lose their end rather than both ends; the tip shows them whole.
+    const QFontMetrics metrics(font);
+    for (size_t i = 0; i < m_bars.size(); ++i) {
+        const QString label = vell::ToQString(m_bars[i]->m_strLabel);
+        m_headers[i]->setFont(font);
+        m_headers[i]->setText(metrics.elidedText(label, Qt::ElideRight, std::max(client.Width() - 12, 0)));
+        m_headers[i]->setToolTip(label);
+    }
+
     const int header = HeaderHeight();
     const int count = GetBarCount();
     // Headers up to the active bar's stack at the top, the others at the bottom.
