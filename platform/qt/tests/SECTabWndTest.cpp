@@ -359,3 +359,48 @@ TEST_F(SECTabWndTest, ATabMadeFromARunTimeClassIsAHiddenChildThatGetsTheCreation
     EXPECT_EQ(tabs.GetTabCount(), 2);
     delete made;
 }
+
+namespace {
+
+// The parameter tab window's clean-up: on WM_DESTROY it takes every tab away and deletes its page
+// before the tab window's own handling.
+class OwningTabWnd : public SEC3DTabWnd {
+public:
+    int deleted = 0;
+    void OnDestroy() override
+    {
+        ClearSelection();
+        while (TabExists(0)) {
+            LPCTSTR label = nullptr;
+            BOOL selected = FALSE;
+            CWnd* wnd = nullptr;
+            void* extra = nullptr;
+            GetTabInfo(0, label, selected, wnd, extra);
+            RemoveTab(0);
+            if (wnd)
+                ++deleted;
+            delete wnd;
+        }
+        SEC3DTabWnd::OnDestroy();
+    }
+};
+
+} // namespace
+
+TEST_F(SECTabWndTest, PagesMayBeDeletedWhileTheTabWindowIsDestroyed)
+{
+    auto* owning = new OwningTabWnd;
+    ASSERT_TRUE(owning->Create(&frame, WS_CHILD | WS_VISIBLE | WS_TABSTOP | 0x0420, 0xE900));
+    owning->MoveWindow(10, 10, 200, 150);
+    for (int i = 0; i < 3; ++i) {
+        auto* grid = new Page;
+        ASSERT_TRUE(grid->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(), owning, static_cast<UINT>(i + 1)));
+        owning->AddTab(grid, "Category");
+    }
+    owning->AddTab(static_cast<CWnd*>(nullptr), "No window");
+    owning->ActivateTab(1);
+    owning->DestroyWindow();
+    EXPECT_EQ(owning->deleted, 3);
+    EXPECT_EQ(owning->GetTabCount(), 0);
+    delete owning;
+}
