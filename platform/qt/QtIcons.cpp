@@ -2,7 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 
-#include <QPixmap>
+#include <algorithm>
 
 namespace vell {
 
