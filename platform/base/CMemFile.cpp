@@ -1,7 +1,10 @@
 #include "platform/base/CMemFile.h"
 
+#include "platform/base/MemoryFile_p.h"
+
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -45,24 +48,10 @@ BYTE* CMemFile::Detach()
 
 ULONGLONG CMemFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = 0;
-    switch (from) {
-    case begin:
-        base = 0;
-        break;
-    case current:
-        base = static_cast<LONGLONG>(m_nPosition);
-        break;
-    case end:
-        base = static_cast<LONGLONG>(m_nFileSize);
-        break;
-    default:
+    const auto target = vell::memfile::SeekTarget(offset, from, m_nPosition, m_nFileSize, LLONG_MAX, m_strFileName);
+    if (!target)
         AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
-    }
-    LONGLONG target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0)
-        AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
-    m_nPosition = static_cast<std::size_t>(target);
+    m_nPosition = static_cast<std::size_t>(*target);
     return m_nPosition;
 }
 
@@ -73,17 +62,16 @@ void CMemFile::SetLength(ULONGLONG newLength)
     const auto length = static_cast<std::size_t>(newLength);
     if (length > m_nBufferSize)
         GrowFile(length);
-    if (length > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, length - m_nFileSize);
+    vell::memfile::ClearGap(m_lpBuffer, m_nFileSize, length);
     m_nPosition = std::min(m_nPosition, length);
     m_nFileSize = length;
 }
 
 UINT CMemFile::Read(void* buffer, UINT count)
 {
-    if (count == 0 || m_nPosition >= m_nFileSize)
+    const std::size_t available = vell::memfile::ReadableBytes(m_nPosition, m_nFileSize, count);
+    if (available == 0)
         return 0;
-    const std::size_t available = std::min<std::size_t>(count, m_nFileSize - m_nPosition);
     Memcpy(static_cast<BYTE*>(buffer), m_lpBuffer + m_nPosition, available);
     m_nPosition += available;
     return static_cast<UINT>(available);
@@ -93,9 +81,7 @@ void CMemFile::GrowForWrite(std::size_t end)
 {
     if (end > m_nBufferSize)
         GrowFile(end);
-    // A write after a seek past the end leaves zeros, not stale memory, in the gap.
-    if (m_nPosition > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
+    vell::memfile::ClearGap(m_lpBuffer, m_nFileSize, m_nPosition);
 }
 
 void CMemFile::Write(const void* buffer, UINT count)
@@ -132,8 +118,7 @@ UINT CMemFile::GetBufferPtr(UINT command, UINT count, void** bufferStart, void**
     case bufferCheck:
         return m_nGrowBytes > 0 ? static_cast<UINT>(bufferDirect) : 0u;
     case bufferCommit:
-        m_nPosition += count;
-        m_nFileSize = std::max(m_nFileSize, m_nPosition);
+        vell::memfile::CommitDirectWrite(m_nPosition, m_nFileSize, count);
         return 0;
     case bufferWrite: {
         const std::size_t end = m_nPosition + count;
@@ -142,14 +127,8 @@ UINT CMemFile::GetBufferPtr(UINT command, UINT count, void** bufferStart, void**
         *bufferMax = m_lpBuffer + std::min(m_nBufferSize, end);
         return static_cast<UINT>(std::min(m_nBufferSize, end) - m_nPosition);
     }
-    case bufferRead: {
-        const std::size_t start = std::min(m_nPosition, m_nFileSize);
-        const std::size_t end = std::min(m_nFileSize, start + count);
-        *bufferStart = m_lpBuffer + start;
-        *bufferMax = m_lpBuffer + end;
-        m_nPosition = std::max(m_nPosition, end);
-        return static_cast<UINT>(end - start);
-    }
+    case bufferRead:
+        return vell::memfile::LendForDirectRead(m_lpBuffer, m_nPosition, m_nFileSize, count, bufferStart, bufferMax);
     default:
         return 0;
     }

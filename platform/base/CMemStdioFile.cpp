@@ -1,7 +1,8 @@
 #include "platform/base/CMemStdioFile.h"
 
+#include "platform/base/MemoryFile_p.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +19,10 @@ CMemStdioFile::~CMemStdioFile()
 
 ULONGLONG CMemStdioFile::Seek(LONGLONG offset, UINT from)
 {
-    LONGLONG base = 0;
-    switch (from) {
-    case begin:
-        base = 0;
-        break;
-    case current:
-        base = m_nPosition;
-        break;
-    case end:
-        base = m_nFileSize;
-        break;
-    default:
+    const auto target = vell::memfile::SeekTarget(offset, from, m_nPosition, m_nFileSize, UINT_MAX, m_strFileName);
+    if (!target)
         return static_cast<ULONGLONG>(-1);
-    }
-    LONGLONG target = 0;
-    if (__builtin_add_overflow(base, offset, &target) || target < 0 || target > LONGLONG{UINT_MAX})
-        AfxThrowFileException(CFileException::badSeek, EINVAL, m_strFileName);
-    m_nPosition = static_cast<UINT>(target);
+    m_nPosition = static_cast<UINT>(*target);
     return m_nPosition;
 }
 
@@ -45,18 +32,16 @@ void CMemStdioFile::SetLength(ULONGLONG newLength)
         AfxThrowMemoryException();
     const auto length = static_cast<UINT>(newLength);
     GrowFile(length);
-    // Bytes cut off earlier must not come back.
-    if (length > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, length - m_nFileSize);
+    vell::memfile::ClearGap(m_lpBuffer, m_nFileSize, length);
     m_nPosition = std::min(m_nPosition, length);
     m_nFileSize = length;
 }
 
 UINT CMemStdioFile::Read(void* buffer, UINT count)
 {
-    if (count == 0 || m_nPosition >= m_nFileSize)
+    const UINT available = vell::memfile::ReadableBytes(m_nPosition, m_nFileSize, count);
+    if (available == 0)
         return 0;
-    const UINT available = std::min(count, m_nFileSize - m_nPosition);
     Memcpy(static_cast<BYTE*>(buffer), m_lpBuffer + m_nPosition, available);
     m_nPosition += available;
     return available;
@@ -65,9 +50,7 @@ UINT CMemStdioFile::Read(void* buffer, UINT count)
 void CMemStdioFile::PrepareWrite(ULONGLONG end)
 {
     GrowFile(end);
-    // A write after a seek past the end leaves zeros, not stale memory, in the gap.
-    if (m_nPosition > m_nFileSize)
-        std::memset(m_lpBuffer + m_nFileSize, 0, m_nPosition - m_nFileSize);
+    vell::memfile::ClearGap(m_lpBuffer, m_nFileSize, m_nPosition);
 }
 
 void CMemStdioFile::Write(const void* buffer, UINT count)
@@ -105,8 +88,7 @@ UINT CMemStdioFile::GetBufferPtr(UINT command, UINT count, void** bufferStart, v
     case bufferCheck:
         return bufferDirect;
     case bufferCommit:
-        m_nPosition += count;
-        m_nFileSize = std::max(m_nFileSize, m_nPosition);
+        vell::memfile::CommitDirectWrite(m_nPosition, m_nFileSize, count);
         return 0;
     case bufferWrite: {
         const ULONGLONG end = ULONGLONG{m_nPosition} + count;
@@ -116,15 +98,8 @@ UINT CMemStdioFile::GetBufferPtr(UINT command, UINT count, void** bufferStart, v
         *bufferMax = m_lpBuffer + max;
         return max - m_nPosition;
     }
-    case bufferRead: {
-        // From a position past the end there is nothing to lend, and the position stays.
-        const UINT start = std::min(m_nPosition, m_nFileSize);
-        const auto end = static_cast<UINT>(std::min<ULONGLONG>(m_nFileSize, ULONGLONG{start} + count));
-        *bufferStart = m_lpBuffer + start;
-        *bufferMax = m_lpBuffer + end;
-        m_nPosition = std::max(m_nPosition, end);
-        return end - start;
-    }
+    case bufferRead:
+        return vell::memfile::LendForDirectRead(m_lpBuffer, m_nPosition, m_nFileSize, count, bufferStart, bufferMax);
     default:
         return 0;
     }
