@@ -1,5 +1,7 @@
 #include "app/CUI_WndFlexResize.h"
 
+#include "app/tests/PrintGeometry.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
