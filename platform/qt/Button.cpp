@@ -6,8 +6,9 @@
 #include "platform/qt/QtText.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
+#include <QPainter>
 #include <QPixmap>
+#include <QRegion>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -18,6 +19,52 @@ namespace {
 class TemplateButton : public CButton {
 protected:
     void PostNcDestroy() override { delete this; }
+};
+
+// The desktop's group box: a plain rectangle with the title set into its top line.
+class GroupFrame : public QWidget {
+public:
+    explicit GroupFrame(QWidget* parent) : QWidget(parent) { setFocusPolicy(Qt::NoFocus); }
+
+    void SetTitle(const QString& title)
+    {
+        m_title = title;
+        update();
+    }
+    // The part the box paints: its frame and its title.
+    QRegion Covered() const
+    {
+        const QRect frame = FrameRect();
+        QRegion covered = QRegion(frame.adjusted(0, 0, 1, 1)).subtracted(QRegion(frame.adjusted(1, 1, -1, -1)));
+        return covered.united(TitleRect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(FrameRect());
+        if (m_title.isEmpty())
+            return;
+        painter.fillRect(TitleRect(), palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(TitleRect(), Qt::AlignCenter, m_title);
+    }
+
+private:
+    QRect FrameRect() const
+    {
+        const int top = fontMetrics().height() / 2;
+        return QRect(0, top, width() - 1, height() - top - 1);
+    }
+    QRect TitleRect() const
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return QRect(6, 0, metrics.horizontalAdvance(m_title) + 4, metrics.height());
+    }
+
+    QString m_title;
 };
 
 Qt::CheckState QtCheckState(UINT check)
@@ -71,8 +118,7 @@ QWidget* CButton::MakeControl(QWidget* parent)
     m_groupBox = nullptr;
     switch (kind) {
     case BS_GROUPBOX:
-        m_groupBox = new QGroupBox(parent);
-        m_groupBox->setFocusPolicy(Qt::NoFocus);
+        m_groupBox = new GroupFrame(parent);
         return m_groupBox;
     case BS_CHECKBOX:
     case BS_AUTOCHECKBOX:
@@ -110,8 +156,10 @@ CString CButton::ControlText() const
 void CButton::SetControlText(const CString& text)
 {
     m_text = text;
-    if (m_groupBox)
-        m_groupBox->setTitle(vell::ToQString(text));
+    if (m_groupBox) {
+        static_cast<GroupFrame*>(m_groupBox)->SetTitle(vell::ToQString(text));
+        MaskGroupBox();
+    }
     else if (m_button && !(GetStyle() & (BS_BITMAP | BS_ICON)))
         m_button->setText(vell::ToQString(text));
 }
@@ -223,6 +271,22 @@ void CButton::ShowImage()
     m_button->setIcon(QIcon(QPixmap::fromImage(image)));
     m_button->setIconSize(image.size());
     m_button->setText(QString());
+}
+
+void CButton::MaskGroupBox()
+{
+    if (!m_groupBox || !GetWidget())
+        return;
+    m_groupBox->resize(GetWidget()->size());
+    GetWidget()->setMask(static_cast<GroupFrame*>(m_groupBox)->Covered());
+}
+
+LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = vell::ControlWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE)
+        MaskGroupBox();
+    return result;
 }
 
 LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -8,7 +8,6 @@
 
 class CBitmap;
 class QAbstractButton;
-class QGroupBox;
 
 // Button styles (the low four bits are the kind).
 constexpr DWORD BS_PUSHBUTTON = 0x00000000;
@@ -81,6 +80,7 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -89,6 +89,8 @@ protected:
     void SetControlText(const CString& text) override;
 
 private:
+    // A group box covers only its frame and title, so the controls in it show whichever came first.
+    void MaskGroupBox();
     UINT Kind() const;
     bool IsAuto() const;
     bool IsRadio() const;
@@ -97,7 +99,7 @@ private:
     void ShowImage();
 
     QAbstractButton* m_button = nullptr;
-    QGroupBox* m_groupBox = nullptr;
+    QWidget* m_groupBox = nullptr;
     CString m_text;
     UINT m_check = BST_UNCHECKED;
     HBITMAP m_hBitmap = nullptr;

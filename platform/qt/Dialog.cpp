@@ -284,7 +284,8 @@ void CDialog::PressButton(UINT nID)
 
 BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg->message != WM_KEYDOWN || !m_hWnd)
+    // A dialog inside another window (a page, a form) leaves the dialog keys to that window.
+    if (pMsg->message != WM_KEYDOWN || !m_hWnd || (GetStyle() & WS_CHILD))
         return CWnd::PreTranslateMessage(pMsg);
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
     // Keys of a nested dialog or of another window are none of ours.

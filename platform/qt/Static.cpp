@@ -9,6 +9,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QRegion>
 
 #include <mutex>
 
@@ -128,8 +129,10 @@ QWidget* CStatic::MakeControl(QWidget* parent)
         m_label->setAlignment(Qt::AlignLeft | vertical);
         break;
     }
-    if ((style & SS_SUNKEN) && m_label->frameStyle() == QFrame::NoFrame)
+    if ((style & SS_SUNKEN) && m_label->frameShape() == QFrame::NoFrame)
         m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    m_label->setGeometry(0, 0, parent->width(), parent->height());
+    MaskFrame();
     if (style & SS_NOTIFY) {
         m_label->installEventFilter(new ClickEvents(m_label, [this](UINT code) {
             if (!Quiet())
@@ -194,6 +197,26 @@ HICON CStatic::SetIcon(HICON hIcon)
 HICON CStatic::GetIcon() const
 {
     return m_hIcon;
+}
+
+void CStatic::MaskFrame()
+{
+    QWidget* host = GetWidget();
+    const DWORD kind = GetStyle() & SS_TYPEMASK;
+    const bool frame = kind == SS_BLACKFRAME || kind == SS_GRAYFRAME || kind == SS_WHITEFRAME || kind == SS_ETCHEDFRAME;
+    if (!host || !frame)
+        return;
+    const QRect outer(0, 0, host->width(), host->height());
+    const QRect inner = outer.adjusted(1, 1, -1, -1);
+    host->setMask(QRegion(outer).subtracted(QRegion(inner)));
+}
+
+LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const LRESULT result = vell::ControlWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_SIZE && m_label)
+        MaskFrame();
+    return result;
 }
 
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

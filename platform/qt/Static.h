@@ -51,6 +51,7 @@ public:
     HICON SetIcon(HICON hIcon);
     HICON GetIcon() const;
 
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -60,6 +61,8 @@ protected:
 
 private:
     void ShowPicture();
+    // A frame covers only its border, so what it frames shows through, whichever came first.
+    void MaskFrame();
 
     QLabel* m_label = nullptr;
     CString m_text;

@@ -372,6 +372,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(m_lastSize.cx), static_cast<WORD>(m_lastSize.cy)));
     if ((dwStyle & WS_VISIBLE) && m_widget)
         m_widget->show();
+    else if (child && m_widget)
+        // Qt shows a child with its parent unless it was hidden explicitly.
+        m_widget->hide();
     return TRUE;
 }
 
