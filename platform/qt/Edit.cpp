@@ -306,10 +306,10 @@ LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case EM_SCROLLCARET:
+        // A line edit keeps its cursor in view by itself; setting the cursor again would drop the
+        // selection, which callers select just before they scroll to it.
         if (m_multi)
             m_multi->ensureCursorVisible();
-        else
-            m_line->setCursorPosition(m_line->cursorPosition());
         return TRUE;
     case EM_GETMODIFY:
         return m_modified ? TRUE : FALSE;
