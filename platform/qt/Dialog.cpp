@@ -68,6 +68,9 @@ CDialog::~CDialog()
 {
     if (m_modalLoop)
         m_modalLoop->exit();
+    // Destroyed here rather than by CWnd, so that the dialog's own handling still runs.
+    if (m_hWnd)
+        DestroyWindow();
 }
 
 BOOL CDialog::CreateFromTemplate(const vell::DialogTemplate& dialogTemplate, CWnd* pParentWnd, bool modal)

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -74,6 +75,17 @@ TEST_F(ControlsTest, EditTellsItsParentOfWhatTheUserTypesOnly)
     EXPECT_TRUE(edit.GetModify());
     edit.SetModify(FALSE);
     EXPECT_FALSE(edit.GetModify());
+}
+
+TEST_F(ControlsTest, EditTellsOfFocusComingAndGoing)
+{
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(WS_VISIBLE, CRect(5, 5, 105, 25), &parent, 15));
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(edit.ControlWidget(), &in);
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit.ControlWidget(), &out);
+    EXPECT_EQ(parent.notes, Notes({{15, EN_SETFOCUS}, {15, EN_KILLFOCUS}}));
 }
 
 TEST_F(ControlsTest, EditStylesShapeWhatTheUserCanEnter)

@@ -764,3 +764,77 @@ TEST(DialogTest, ControlMemberBecomesTheTemplatesControlInItsPlace)
     dialog.DestroyWindow();
     EXPECT_EQ(dialog.m_countEdit.GetSafeHwnd(), nullptr);
 }
+
+namespace {
+
+constexpr UINT kNotesDialog = 9103;
+constexpr int kNotesEdit = 1601;
+constexpr int kLinesEdit = 1602;
+
+const vell::DialogResource kNotes(vell::ApplicationResources(), kNotesDialog,
+                                  {"Notes", 200, 120, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+                                   "MS Sans Serif", 8,
+                                   {
+                                       {"EDIT", "", kNotesEdit, ES_MULTILINE | WS_BORDER | WS_TABSTOP, 7, 7, 186, 40},
+                                       {"EDIT", "", kLinesEdit, ES_MULTILINE | ES_WANTRETURN | WS_BORDER | WS_TABSTOP, 7,
+                                        50, 186, 40},
+                                       {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 143, 99, 50, 14},
+                                   }});
+
+class FocusItselfDialog : public SimpleDialog {
+public:
+    BOOL OnInitDialog() override
+    {
+        SimpleDialog::OnInitDialog();
+        GetDlgItem(kCountEdit)->SetFocus();
+        return FALSE;
+    }
+};
+
+QString SelectedText(const CWnd& dialog, int id)
+{
+    auto* edit = qobject_cast<QLineEdit*>(ControlWidget(dialog, id));
+    return edit ? edit->selectedText() : QString();
+}
+
+} // namespace
+
+TEST(DialogTest, FocusStartsOnTheFirstTabStopAndMovesAlongTheTabStops)
+{
+    SimpleDialog dialog;
+    dialog.m_count = 7;
+    ASSERT_TRUE(dialog.Create(kSimpleDialog));
+    EXPECT_EQ(dialog.GetWidget()->focusWidget(), ControlWidget(dialog, kNameEdit));
+
+    dialog.NextDlgCtrl();
+    EXPECT_EQ(dialog.GetWidget()->focusWidget(), ControlWidget(dialog, kCountEdit));
+    // An edit reached from the keyboard has its whole text selected.
+    EXPECT_EQ(SelectedText(dialog, kCountEdit), QString("7"));
+    for (int step = 0; step < 4; ++step)
+        dialog.NextDlgCtrl();
+    EXPECT_EQ(dialog.GetWidget()->focusWidget(), ControlWidget(dialog, kNameEdit));
+    dialog.PrevDlgCtrl();
+    EXPECT_EQ(dialog.GetWidget()->focusWidget(), ControlWidget(dialog, kApplyButton));
+    dialog.SendMessage(WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(dialog.GetDlgItem(kCountEdit)->GetSafeHwnd()), TRUE);
+    EXPECT_EQ(dialog.GetWidget()->focusWidget(), ControlWidget(dialog, kCountEdit));
+    dialog.DestroyWindow();
+
+    // OnInitDialog answering FALSE has set the focus itself.
+    FocusItselfDialog own;
+    ASSERT_TRUE(own.Create(kSimpleDialog));
+    EXPECT_EQ(own.GetWidget()->focusWidget(), ControlWidget(own, kCountEdit));
+    own.DestroyWindow();
+}
+
+TEST(DialogTest, EnterInAMultiLineEditIsTheDefaultButtonUnlessItWantsReturn)
+{
+    CDialog dialog(kNotesDialog);
+    CString lines;
+    const INT_PTR result = RunModal(dialog, [&](CDialog& d) {
+        PressKey(ControlWidget(d, kLinesEdit), Qt::Key_Return);
+        d.GetDlgItemText(kLinesEdit, lines);
+        PressKey(ControlWidget(d, kNotesEdit), Qt::Key_Return);
+    });
+    EXPECT_EQ(result, IDOK);
+    EXPECT_STREQ(lines, "\r\n");
+}
