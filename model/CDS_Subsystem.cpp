@@ -274,7 +274,7 @@ CDS_Subsystem& CDS_Subsystem::CopyFrom(CDS_Subsystem& source)
     m_bUseImage = source.m_bUseImage;
     m_bImageLoaded = source.m_bImageLoaded;
     if (source.m_bImageLoaded)
-        m_Image.CopyFrom(nullptr, source.m_Image);
+        m_Image.CopyFrom(nullptr, &source.m_Image);
     else
         m_Image.DeleteObject();
     // The "Filename" parameter shows the field: a copy without it would name no picture.
@@ -367,7 +367,7 @@ void CDS_Subsystem::ApplyImageFileName(PARAMETER& record, CString* message, LONG
         m_strImageFileName = "";
         return;
     }
-    m_Image.CopyFrom(nullptr, picture);
+    m_Image.CopyFrom(nullptr, &picture);
     m_bUseImage = TRUE;
     m_bImageLoaded = TRUE;
 }

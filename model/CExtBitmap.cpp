@@ -4,6 +4,7 @@
 #include "platform/base/CException.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/Gdi.h"
 
 #include <cassert>
 #include <cstring>
@@ -24,50 +25,69 @@ DWORD LittleEndianDword(const BYTE* bytes)
 
 } // namespace
 
-BOOL CExtBitmap::LoadFromFile(LPCTSTR path)
+BOOL CExtBitmap::LoadFromFile(const CString& strPath)
 {
-    vell::PixelBuffer image;
-    if (!vell::ReadBmpFile(path, image) || image.IsEmpty())
+    DeleteObject();
+    return AttachNew(::LoadImage(nullptr, strPath, IMAGE_BITMAP, 0, 0,
+                              LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE));
+}
+
+BOOL CExtBitmap::CopyFrom(CDC* pDC, CBitmap* pSource)
+{
+    BITMAP source{};
+    if (pSource == nullptr || pSource->GetSafeHandle() == nullptr || !pSource->GetBitmap(&source))
         return FALSE;
-    m_image = std::move(image);
+    if (pSource == this)
+        return TRUE;
+
+    CDC sourceDC;
+    CDC copyDC;
+    sourceDC.CreateCompatibleDC(pDC);
+    copyDC.CreateCompatibleDC(pDC);
+    CBitmap* previousSource = sourceDC.SelectObject(pSource);
+    DeleteObject();
+    CreateCompatibleBitmap(&sourceDC, source.bmWidth, source.bmHeight);
+    CBitmap* previousCopy = copyDC.SelectObject(this);
+    copyDC.BitBlt(0, 0, source.bmWidth, source.bmHeight, &sourceDC, 0, 0, SRCCOPY);
+    // Neither bitmap stays selected into a device context that is about to go.
+    copyDC.SelectObject(previousCopy);
+    sourceDC.SelectObject(previousSource);
+    copyDC.DeleteDC();
+    sourceDC.DeleteDC();
     return TRUE;
 }
 
-BOOL CExtBitmap::CopyFrom(CDC*, const CExtBitmap& source)
+CSize CExtBitmap::GetSize() const
 {
-    if (&source != this)
-        m_image = source.m_image;
-    return TRUE;
+    const vell::PixelBuffer& image = GetImage();
+    return CSize(image.Width(), image.Height());
 }
 
-BOOL CExtBitmap::DeleteObject()
+const vell::PixelBuffer& CExtBitmap::GetImage() const
 {
-    const BOOL had = !m_image.IsEmpty();
-    m_image = vell::PixelBuffer();
-    return had;
+    static const vell::PixelBuffer empty;
+    const std::shared_ptr<vell::BitmapData> data = vell::BitmapOf(static_cast<HBITMAP>(m_hObject));
+    // The handle table keeps the pixels as long as this object holds the handle.
+    return data ? data->pixels : empty;
 }
 
 void CExtBitmap::StretchTo(CDC* dc, const CRect& target, DWORD rop) const
 {
-    if (dc == nullptr || m_image.IsEmpty())
+    if (dc == nullptr || IsEmpty())
         return;
-    CBitmap bitmap;
-    // 32 bits per pixel, rows top-down: the buffer's own layout.
-    if (!bitmap.CreateBitmap(m_image.Width(), m_image.Height(), 1, 32, m_image.Pixels().data()))
-        return;
+    const CSize size = GetSize();
     CDC memory;
     if (!memory.CreateCompatibleDC(dc))
         return;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    dc->StretchBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, m_image.Width(),
-                   m_image.Height(), rop);
+    const HGDIOBJ previous = memory.SelectObject(m_hObject);
+    dc->StretchBlt(target.left, target.top, target.Width(), target.Height(), &memory, 0, 0, size.cx, size.cy, rop);
     memory.SelectObject(previous);
 }
 
 void CExtBitmap::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        const std::vector<BYTE> file = vell::WriteBmp(m_image, kStoredBitCount);
+        const std::vector<BYTE> file = vell::WriteBmp(GetImage(), kStoredBitCount);
         assert(!file.empty() && "only a bitmap with pixels is stored");
         ar.Write(file.data(), static_cast<UINT>(file.size()));
         return;
@@ -92,5 +112,6 @@ void CExtBitmap::Serialize(CArchive& ar)
     vell::PixelBuffer image;
     if (!vell::ReadBmp(file.data(), file.size(), image) || image.IsEmpty())
         ThrowCorruptArchive(ar, "bitmap: the BMP data cannot be read");
-    m_image = std::move(image);
+    DeleteObject();
+    AttachNew(vell::CreateBitmapFromPixels(std::move(image)));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/ByteOrder_p.h"
 #include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Gdi.h"
 
 #include <filesystem>
 #include <fstream>
@@ -89,3 +90,13 @@ BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount)
 }
 
 } // namespace vell
+
+HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags)
+{
+    if (module != nullptr || type != IMAGE_BITMAP || !(flags & LR_LOADFROMFILE) || cx != 0 || cy != 0)
+        return nullptr;
+    vell::PixelBuffer image;
+    if (!vell::ReadBmpFile(name, image) || image.IsEmpty())
+        return nullptr;
+    return vell::CreateBitmapFromPixels(std::move(image));
+}

@@ -4,6 +4,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/PixelBuffer.h"
 
 #include <cstddef>
@@ -24,3 +25,17 @@ std::vector<BYTE> WriteBmp(const PixelBuffer& image, WORD bitCount = 24);
 BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount = 24);
 
 } // namespace vell
+
+// LoadImage types and flags.
+constexpr UINT IMAGE_BITMAP = 0;
+constexpr UINT IMAGE_ICON = 1;
+constexpr UINT IMAGE_CURSOR = 2;
+constexpr UINT LR_DEFAULTCOLOR = 0x0000;
+constexpr UINT LR_LOADFROMFILE = 0x0010;
+constexpr UINT LR_DEFAULTSIZE = 0x0040;
+constexpr UINT LR_CREATEDIBSECTION = 0x2000;
+
+// Bitmap files only (IMAGE_BITMAP with LR_LOADFROMFILE, no module): a new bitmap of 32-bit pixels at
+// the file's own size, so cx and cy must be 0. Null when the file cannot be read as a bitmap, and for
+// anything else asked (resources, icons, cursors, scaling).
+HANDLE LoadImage(HINSTANCE module, LPCSTR name, UINT type, int cx, int cy, UINT flags);

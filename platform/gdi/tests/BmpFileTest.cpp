@@ -1,6 +1,7 @@
 #include "platform/gdi/BmpFile.h"
 
 #include "platform/gdi/DibCodec.h"
+#include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,40 @@ TEST(BmpFileTest, FilesOnDiskRoundTrip)
     EXPECT_EQ(read, image);
     std::filesystem::remove(path);
     EXPECT_FALSE(vell::ReadBmpFile(path.c_str(), read));
+}
+
+TEST(BmpFileTest, LoadImageMakesABitmapOfAFileAndNothingElse)
+{
+    const auto path = std::filesystem::temp_directory_path() / ("gdi-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bmp");
+    const PixelBuffer image = Image(2, 2, {Red, Green, Blue, White});
+    ASSERT_TRUE(vell::WriteBmpFile(path.c_str(), image));
+    constexpr UINT kFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE;
+
+    const HANDLE loaded = LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, kFile);
+    ASSERT_NE(loaded, nullptr);
+    const auto bitmap = vell::BitmapOf(static_cast<HBITMAP>(loaded));
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->pixels, image);
+    EXPECT_TRUE(DeleteObject(loaded));
+
+    struct Refused {
+        const char* name;
+        HINSTANCE module;
+        UINT type;
+        int cx;
+        UINT flags;
+    };
+    int module = 0;
+    const Refused refused[] = {
+        {"a resource", reinterpret_cast<HINSTANCE>(&module), IMAGE_BITMAP, 0, kFile},
+        {"not from a file", nullptr, IMAGE_BITMAP, 0, LR_DEFAULTSIZE},
+        {"an icon", nullptr, IMAGE_ICON, 0, kFile},
+        {"another size", nullptr, IMAGE_BITMAP, 4, kFile},
+    };
+    for (const Refused& r : refused)
+        EXPECT_EQ(LoadImage(r.module, path.c_str(), r.type, r.cx, r.cx, r.flags), nullptr) << r.name;
+    std::filesystem::remove(path);
+    EXPECT_EQ(LoadImage(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, kFile), nullptr) << "a missing file";
 }
 
 TEST(BmpFileTest, NothingIsWrittenForEmptyImagesOrOtherDepths)

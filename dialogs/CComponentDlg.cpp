@@ -1,0 +1,70 @@
+#include "dialogs/CComponentDlg.h"
+
+#include "dialogs/ObjectFile_p.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObject.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/UiServices.h"
+
+namespace {
+
+constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*||";
+// Component files live below the current folder.
+constexpr const char* kComponentFolder = "./Components";
+constexpr const char* kConfirmLoad = "This operation cannot be undone.\nDo you wish to load this component?";
+
+// The component's own filter and extension when the object is a component, else all files.
+vell::ObjectFileDialog FileDialogFor(IExtObject* object, BOOL open)
+{
+    vell::ObjectFileDialog request{open, kAllFilesFilter, "", kComponentFolder};
+    IComponent* component = nullptr;
+    if (SUCCEEDED(object->QueryInterface(IID_IComponent, reinterpret_cast<void**>(&component))) && component) {
+        request.filter = component->GetFileFilter();
+        request.defaultExt = component->GetFileExtension();
+        component->Release();
+    }
+    return request;
+}
+
+} // namespace
+
+CComponentDlg::CComponentDlg(UINT nIDTemplate, CWnd* pParent) : CExtDialog(nIDTemplate, pParent) {}
+
+void CComponentDlg::SetObject(IExtObject* pObject)
+{
+    m_pObject = pObject;
+}
+
+IExtObject* CComponentDlg::GetObject()
+{
+    return m_pObject;
+}
+
+void CComponentDlg::RefreshFromObject() {}
+
+BOOL CComponentDlg::LoadFromFile()
+{
+    IExtObject* object = GetObject();
+    if (object == nullptr)
+        return FALSE;
+    CString path;
+    if (!vell::AskForObjectFile(FileDialogFor(object, TRUE), this, path))
+        return FALSE;
+    if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return FALSE;
+    if (!vell::SerializeThroughFile(path, FALSE, [object](CArchive& ar) { object->Serialize(&ar); }))
+        return FALSE;
+    RefreshFromObject();
+    return TRUE;
+}
+
+BOOL CComponentDlg::SaveToFile()
+{
+    IExtObject* object = GetObject();
+    if (object == nullptr)
+        return FALSE;
+    CString path;
+    if (!vell::AskForObjectFile(FileDialogFor(object, FALSE), this, path))
+        return FALSE;
+    return vell::SerializeThroughFile(path, TRUE, [object](CArchive& ar) { object->Serialize(&ar); });
+}

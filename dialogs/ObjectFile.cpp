@@ -1,0 +1,40 @@
+#include "dialogs/ObjectFile_p.h"
+
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/gdi/CommonDialogs.h"
+
+namespace vell {
+
+namespace {
+
+constexpr int kArchiveBufferSize = 4096;
+
+} // namespace
+
+BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& path)
+{
+    CFileDialog dialog(request.open, request.defaultExt, nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, request.filter, owner);
+    if (!request.initialDir.IsEmpty())
+        dialog.m_ofn.lpstrInitialDir = request.initialDir;
+    if (dialog.DoModal() != IDOK)
+        return FALSE;
+    path = dialog.GetPathName();
+    return TRUE;
+}
+
+BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize)
+{
+    CFile file;
+    const UINT mode = storing ? CFile::modeCreate | CFile::modeWrite : CFile::modeRead;
+    if (!file.Open(path, mode))
+        return FALSE;
+    CArchive archive(&file, storing ? CArchive::store : CArchive::load, kArchiveBufferSize);
+    serialize(archive);
+    archive.Close();
+    file.Close();
+    return TRUE;
+}
+
+} // namespace vell

@@ -1,0 +1,30 @@
+// What the object dialogs share for writing their object to a file and reading it back: the file
+// dialog and an archive on the chosen file.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <functional>
+
+class CArchive;
+class CWnd;
+
+namespace vell {
+
+struct ObjectFileDialog {
+    BOOL open = TRUE;
+    CString filter;
+    CString defaultExt;
+    CString initialDir; // empty: where the file dialog opens by itself
+};
+
+// The path chosen in the file dialog; FALSE when the user did not answer OK.
+BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& path);
+
+// Runs `serialize` on an archive (storing or loading) on the file, with a 4096-byte buffer, and
+// closes both. FALSE, with nothing read or written, when the file cannot be created or opened.
+// Archive exceptions leave it, with the archive and the file released.
+BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize);
+
+} // namespace vell

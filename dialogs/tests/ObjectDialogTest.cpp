@@ -1,0 +1,243 @@
+#include "dialogs/CComponentDlg.h"
+#include "dialogs/CDesignVersionDlg.h"
+
+#include "framework/CDS_Component.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_Rectangle.h"
+#include "model/tests/DesignVersionFixtures.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/ArchiveTestSupport.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "testsupport/ScopedAppServices.h"
+#include "testsupport/TemporaryDirectory.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+
+namespace {
+
+using vell::test::Bytes;
+
+constexpr UINT kTemplate = 30001;
+constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;
+constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
+
+// Holds one reference of itself, as a sheet would.
+class Component : public CDS_Component {
+public:
+    Component(const char* name, double cost)
+    {
+        CDS_Component::AddRef();
+        SetName(name);
+        SetCost(cost);
+        SetLibraryName("Filters");
+        SetComponentName("Low pass");
+    }
+};
+
+template <typename Base>
+class CountingDlg : public Base {
+public:
+    CountingDlg() : Base(kTemplate, nullptr) {}
+    void RefreshFromObject() override { ++refreshed; }
+    int refreshed = 0;
+};
+
+Bytes FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class ObjectDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vell::AppServices services;
+        services.activeSystemManager = [this] { return &systemManager; };
+        appServices.emplace(services);
+    }
+    void TearDown() override { appServices.reset(); }
+
+    std::string PathOf(const char* name) const { return (directory / name).string(); }
+
+    vell::test::TemporaryDirectory directory{"vell_objectdlg"};
+    vell::test::DesignSystemManager systemManager;
+    std::optional<vell::test::ScopedAppServices> appServices;
+    vell::ScriptedCommonDialogs fileDialogs;
+    vell::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(ObjectDialogTest, ComponentIsSavedAsItsOwnRecordAndLoadedBack)
+{
+    Component saved("Filter", 12.5);
+    saved.SetFileFilter("Settings (*.set)|*.set||");
+    saved.SetFileExtension("set");
+    CountingDlg<CComponentDlg> dialog;
+    dialog.SetObject(&saved);
+    EXPECT_EQ(dialog.GetObject(), &saved);
+
+    const std::string path = PathOf("filter.set");
+    fileDialogs.AnswerFile(path.c_str());
+    ASSERT_TRUE(dialog.SaveToFile());
+    const Bytes own = vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(saved).Serialize(&ar); });
+    EXPECT_EQ(FileBytes(path), own) << "the file holds the object's own record and nothing else";
+
+    Component loaded("Other", 1);
+    loaded.SetFileFilter("Settings (*.set)|*.set||");
+    loaded.SetFileExtension("set");
+    dialog.SetObject(&loaded);
+    fileDialogs.AnswerFile(path.c_str());
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(dialog.LoadFromFile());
+    EXPECT_EQ(dialog.refreshed, 1);
+    EXPECT_EQ(static_cast<IExtObject&>(loaded).GetName(), CString("Filter"));
+    EXPECT_EQ(loaded.GetCost(), 12.5);
+    EXPECT_EQ(vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(loaded).Serialize(&ar); }), own);
+
+    const auto requests = fileDialogs.FileRequests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const vell::FileDialogRequest& request : requests) {
+        EXPECT_EQ(request.filter, CString("Settings (*.set)|*.set||"));
+        EXPECT_EQ(request.defaultExt, CString("set"));
+        EXPECT_EQ(request.initialDir, CString("./Components"));
+        EXPECT_EQ(request.flags & kFileFlags, kFileFlags);
+        EXPECT_EQ(request.fileName, CString(""));
+        EXPECT_EQ(request.parent, &dialog);
+    }
+    EXPECT_FALSE(requests[0].open);
+    EXPECT_TRUE(requests[1].open);
+    EXPECT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, CString("This operation cannot be undone.\nDo you wish to load this component?"));
+    EXPECT_EQ(boxes.Requests()[0].type, kQuestion);
+}
+
+TEST_F(ObjectDialogTest, AnObjectThatIsNoComponentGetsAllFiles)
+{
+    auto* rectangle = new CDS_Rectangle;
+    IExtObject* object = rectangle;
+    object->AddRef();
+    CountingDlg<CComponentDlg> dialog;
+    dialog.SetObject(object);
+    const std::string path = PathOf("rectangle");
+    fileDialogs.AnswerFile(path.c_str());
+    EXPECT_TRUE(dialog.SaveToFile());
+    ASSERT_EQ(fileDialogs.FileRequests().size(), 1u);
+    EXPECT_EQ(fileDialogs.FileRequests()[0].filter, CString("All Files (*.*)|*.*||"));
+    EXPECT_EQ(fileDialogs.FileRequests()[0].defaultExt, CString(""));
+    EXPECT_EQ(FileBytes(path), vell::test::Store([&](CArchive& ar) { object->Serialize(&ar); }));
+    object->Release();
+}
+
+TEST_F(ObjectDialogTest, ComponentLoadAndSaveStopWithoutTouchingTheObject)
+{
+    Component component("Filter", 12.5);
+    const Bytes before = vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); });
+    const std::string other = PathOf("other.cmp");
+    {
+        Component source("Source", 3);
+        WriteFile(other, "");
+        std::ofstream out(other, std::ios::binary);
+        const Bytes record = vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(source).Serialize(&ar); });
+        out.write(reinterpret_cast<const char*>(record.data()), static_cast<std::streamsize>(record.size()));
+    }
+    const std::string missing = PathOf("missing.cmp");
+    const std::string noFolder = PathOf("no/such/folder.cmp");
+
+    CountingDlg<CComponentDlg> empty;
+    EXPECT_FALSE(empty.SaveToFile());
+    EXPECT_FALSE(empty.LoadFromFile());
+    EXPECT_TRUE(fileDialogs.FileRequests().empty()) << "no object, no file dialog";
+
+    CountingDlg<CComponentDlg> dialog;
+    dialog.SetObject(&component);
+    fileDialogs.CancelFile();
+    EXPECT_FALSE(dialog.SaveToFile());
+    fileDialogs.AnswerFile(noFolder.c_str());
+    EXPECT_FALSE(dialog.SaveToFile());
+    EXPECT_FALSE(std::filesystem::exists(noFolder));
+
+    fileDialogs.CancelFile();
+    EXPECT_FALSE(dialog.LoadFromFile());
+    EXPECT_TRUE(boxes.Requests().empty()) << "no question after a cancelled file dialog";
+    fileDialogs.AnswerFile(other.c_str());
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(dialog.LoadFromFile());
+    fileDialogs.AnswerFile(missing.c_str());
+    boxes.Answer(IDYES);
+    EXPECT_FALSE(dialog.LoadFromFile());
+
+    EXPECT_EQ(dialog.refreshed, 0);
+    EXPECT_EQ(vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); }), before);
+    EXPECT_EQ(boxes.Requests().size(), 2u);
+}
+
+TEST_F(ObjectDialogTest, DamagedComponentFileRaisesTheArchiveExceptionWithoutRefresh)
+{
+    const std::string path = PathOf("damaged.cmp");
+    WriteFile(path, std::string("\x08\x00\x00\x00$VER", 8));
+    Component component("Filter", 12.5);
+    CountingDlg<CComponentDlg> dialog;
+    dialog.SetObject(&component);
+    fileDialogs.AnswerFile(path.c_str());
+    boxes.Answer(IDYES);
+    EXPECT_NE(vell::test::ArchiveCause([&] { dialog.LoadFromFile(); }), -1);
+    EXPECT_EQ(dialog.refreshed, 0);
+}
+
+TEST_F(ObjectDialogTest, DesignVersionIsSavedAsItsOwnRecordAndLoadedBack)
+{
+    CDS_DesignVersion saved;
+    static_cast<IExtObject&>(saved).SetName("Version 1");
+    saved.SetAuthor("Ada");
+    vell::test::AddUserFloat(saved, "Gain", 3.5);
+    CountingDlg<CDesignVersionDlg> dialog;
+    dialog.SetObject(&saved);
+    EXPECT_EQ(dialog.GetObject(), &saved);
+
+    const std::string path = PathOf("version");
+    fileDialogs.AnswerFile(path.c_str());
+    ASSERT_TRUE(dialog.SaveToFile());
+    const Bytes own = vell::test::Store([&](CArchive& ar) { saved.Serialize(ar); });
+    EXPECT_EQ(FileBytes(path), own);
+
+    CDS_DesignVersion loaded;
+    dialog.SetObject(&loaded);
+    fileDialogs.AnswerFile(path.c_str());
+    boxes.Answer(IDNO);
+    EXPECT_FALSE(dialog.LoadFromFile());
+    EXPECT_EQ(loaded.GetAuthor(), CString(""));
+    fileDialogs.AnswerFile(path.c_str());
+    boxes.Answer(IDYES);
+    ASSERT_TRUE(dialog.LoadFromFile());
+    EXPECT_EQ(dialog.refreshed, 1);
+    EXPECT_EQ(loaded.GetAuthor(), CString("Ada"));
+    EXPECT_EQ(vell::test::Store([&](CArchive& ar) { loaded.Serialize(ar); }), own);
+
+    for (const vell::FileDialogRequest& request : fileDialogs.FileRequests()) {
+        EXPECT_EQ(request.filter, CString("All Files (*.*)|*.*||"));
+        EXPECT_EQ(request.defaultExt, CString(""));
+        EXPECT_EQ(request.initialDir, CString(""));
+        EXPECT_EQ(request.flags & kFileFlags, kFileFlags);
+    }
+    ASSERT_EQ(boxes.Requests().size(), 2u);
+    EXPECT_EQ(boxes.Requests()[1].text,
+              CString("This operation cannot be undone.\nDo you wish to load this Design Version?"));
+    EXPECT_EQ(boxes.Requests()[1].type, kQuestion);
+
+    CountingDlg<CDesignVersionDlg> empty;
+    EXPECT_FALSE(empty.SaveToFile());
+    EXPECT_FALSE(empty.LoadFromFile());
+}
+
+} // namespace
