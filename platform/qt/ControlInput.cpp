@@ -1,0 +1,102 @@
+#include "platform/qt/ControlInput_p.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWidget>
+
+#include <utility>
+
+namespace vell {
+namespace {
+
+UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
+{
+    UINT flags = 0;
+    if (buttons & Qt::LeftButton)
+        flags |= MK_LBUTTON;
+    if (buttons & Qt::RightButton)
+        flags |= MK_RBUTTON;
+    if (buttons & Qt::MiddleButton)
+        flags |= MK_MBUTTON;
+    if (modifiers & Qt::ShiftModifier)
+        flags |= MK_SHIFT;
+    if (modifiers & Qt::ControlModifier)
+        flags |= MK_CONTROL;
+    return flags;
+}
+
+UINT MouseMessage(QEvent::Type type, Qt::MouseButton button)
+{
+    const bool down = type == QEvent::MouseButtonPress;
+    const bool twice = type == QEvent::MouseButtonDblClick;
+    switch (button) {
+    case Qt::LeftButton:
+        return twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
+    case Qt::RightButton:
+        return twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
+    case Qt::MiddleButton:
+        return twice ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
+    default:
+        return 0;
+    }
+}
+
+} // namespace
+
+void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void()>& widgetDefault)
+{
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(event->type(), mouse->button());
+        QWidget* client = m_window.GetWidget();
+        const QPoint point = client ? widget->mapTo(client, mouse->position().toPoint()) : mouse->position().toPoint();
+        wParam = MouseFlags(mouse->buttons(), mouse->modifiers());
+        lParam = MAKELPARAM(static_cast<WORD>(point.x()), static_cast<WORD>(point.y()));
+        break;
+    }
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const UINT vk = VirtualKeyFromQt(key->key(), (key->modifiers() & Qt::KeypadModifier) != 0);
+        if (vk == 0)
+            break;
+        const bool down = event->type() == QEvent::KeyPress;
+        message = down ? WM_KEYDOWN : WM_KEYUP;
+        wParam = vk;
+        lParam = MAKELPARAM(static_cast<WORD>(std::max(key->count(), 1)), static_cast<WORD>(down ? 0 : KF_REPEAT | KF_UP));
+        break;
+    }
+    default:
+        break;
+    }
+    if (message == 0) {
+        widgetDefault();
+        return;
+    }
+    QEvent* outerEvent = std::exchange(m_event, event);
+    const UINT outerMessage = std::exchange(m_message, message);
+    const auto* outerDefault = std::exchange(m_default, &widgetDefault);
+    event->accept();
+    m_window.SendMessage(message, wParam, lParam);
+    m_event = outerEvent;
+    m_message = outerMessage;
+    m_default = outerDefault;
+}
+
+bool InputRouter::RunDefault(UINT message)
+{
+    if (!m_default || message != m_message)
+        return false;
+    const auto* widgetDefault = std::exchange(m_default, nullptr);
+    (*widgetDefault)();
+    return true;
+}
+
+} // namespace vell
