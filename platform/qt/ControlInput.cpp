@@ -90,6 +90,20 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     m_default = outerDefault;
 }
 
+bool LabelEditWatch::eventFilter(QObject*, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_finish(key == Qt::Key_Escape);
+            return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut)
+        m_finish(false);
+    return false;
+}
+
 bool InputRouter::RunDefault(UINT message)
 {
     if (!m_default || message != m_message)

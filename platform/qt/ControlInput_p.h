@@ -7,12 +7,31 @@
 
 #include "platform/qt/Wnd.h"
 
+#include <QObject>
+
 #include <functional>
 
 class QEvent;
 class QWidget;
 
 namespace vell {
+
+// Watches the editor of an in-place label edit: Enter, and the editor losing the focus, end the
+// edit keeping the text; Esc ends it cancelled. The editor keeps Enter and Esc from the control, as
+// the desktop's edit box does.
+class LabelEditWatch : public QObject {
+public:
+    LabelEditWatch(QObject* editor, std::function<void(bool cancelled)> finish)
+        : QObject(editor), m_finish(std::move(finish))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void(bool)> m_finish;
+};
 
 class InputRouter {
 public:

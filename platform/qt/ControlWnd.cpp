@@ -53,6 +53,11 @@ std::string Upper(const char* name)
 
 } // namespace
 
+QWidget* ControlWnd::ControlWidget() const
+{
+    return m_control.data();
+}
+
 BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                                CWnd* pParentWnd, UINT nID)
 {
@@ -65,8 +70,8 @@ BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DW
         if (!m_control)
             return FALSE;
         m_control->setGeometry(0, 0, host->width(), host->height());
-        host->installEventFilter(new FillParent(host, m_control));
-        host->setFocusProxy(m_control);
+        host->installEventFilter(new FillParent(host, m_control.data()));
+        host->setFocusProxy(m_control.data());
         if (dwStyle & WS_TABSTOP)
             m_control->setFocusPolicy(Qt::StrongFocus);
         m_control->show();

@@ -9,14 +9,17 @@
 
 #include "platform/qt/Wnd.h"
 
+#include <QPointer>
+
 class QWidget;
 
 namespace vell {
 
 class ControlWnd : public CWnd {
 public:
-    // The Qt widget that fills the client area; null until created.
-    QWidget* ControlWidget() const { return m_control; }
+    // The Qt widget that fills the client area; null until created and again once the window is
+    // destroyed (the widget goes with it), so that the object can be created again.
+    QWidget* ControlWidget() const;
 
     // Creates the window (WS_CHILD is added) and the widget MakeControl gives, which then fills the
     // client area, takes the focus for it and follows its enabled state.
@@ -54,7 +57,7 @@ protected:
     };
 
 private:
-    QWidget* m_control = nullptr;
+    QPointer<QWidget> m_control;
     CString m_text;
     int m_quiet = 0;
 };

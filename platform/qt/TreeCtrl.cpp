@@ -28,31 +28,6 @@ constexpr int kChildrenRole = Qt::UserRole + 3;
 constexpr int kStateRole = Qt::UserRole + 4;
 constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
 
-// Ends the label edit on Enter or on the editor losing the focus (kept), and on Esc (cancelled).
-class LabelEditWatch : public QObject {
-public:
-    LabelEditWatch(QObject* parent, std::function<void(bool)> finish) : QObject(parent), m_finish(std::move(finish)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            // The editor keeps Enter and Esc from the tree, as the desktop's edit box does.
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_finish(key == Qt::Key_Escape);
-                return true;
-            }
-        }
-        if (event->type() == QEvent::FocusOut)
-            m_finish(false);
-        return false;
-    }
-
-private:
-    std::function<void(bool)> m_finish;
-};
-
 class TemplateTree : public CTreeCtrl {
 public:
     void PostNcDestroy() override { delete this; }
@@ -184,6 +159,10 @@ void CTreeCtrl::OnDestroy()
 {
     if (m_state->editor)
         FinishLabelEdit(true);
+    // The widget and its items go with the window; the object may be created again.
+    m_state->tree = nullptr;
+    m_state->dropHilite = nullptr;
+    m_state->pressItem = nullptr;
     vell::ControlWnd::OnDestroy();
 }
 
@@ -872,7 +851,7 @@ QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
             m_state->editing->setText(0, typed);
         }
     });
-    editor->installEventFilter(new LabelEditWatch(editor, [this](bool cancelled) { FinishLabelEdit(cancelled); }));
+    editor->installEventFilter(new vell::LabelEditWatch(editor, [this](bool cancelled) { FinishLabelEdit(cancelled); }));
     editor->selectAll();
     editor->show();
     editor->setFocus();

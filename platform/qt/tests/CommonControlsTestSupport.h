@@ -2,14 +2,17 @@
 // and synthetic mouse input for a control's widget.
 #pragma once
 
+#include "platform/qt/ListCtrl.h"
 #include "platform/qt/TreeCtrl.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 #include <vector>
 
 namespace vell::test {
@@ -27,6 +30,15 @@ public:
         records.push_back(lParam);
         trees.push_back(IsTreeRecord(header->code) ? *reinterpret_cast<const NMTREEVIEW*>(lParam) : NMTREEVIEW{});
         keys.push_back(header->code == TVN_KEYDOWN ? *reinterpret_cast<const NMTVKEYDOWN*>(lParam) : NMTVKEYDOWN{});
+        lists.push_back(IsListRecord(header->code) ? *reinterpret_cast<const NMLISTVIEW*>(lParam) : NMLISTVIEW{});
+        const bool fromList = dynamic_cast<CListCtrl*>(CWnd::FromHandle(header->hwndFrom)) != nullptr;
+        const bool activation = header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK;
+        activations.push_back(fromList && activation ? *reinterpret_cast<const NMITEMACTIVATE*>(lParam) : NMITEMACTIVATE{});
+        if (header->code == LVN_ENDLABELEDIT) {
+            const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
+            endEditRow = info->item.iItem;
+            endEditText = info->item.pszText ? std::optional<CString>(info->item.pszText) : std::nullopt;
+        }
         if (header->code == TVN_ENDLABELEDIT) {
             const auto* info = reinterpret_cast<const NMTVDISPINFO*>(lParam);
             endEditItem = info->item.hItem;
@@ -45,6 +57,22 @@ public:
             || code == TVN_ITEMEXPANDED || code == TVN_BEGINDRAG || code == TVN_DELETEITEM;
     }
 
+    static bool IsListRecord(UINT code)
+    {
+        return code == LVN_ITEMCHANGING || code == LVN_ITEMCHANGED || code == LVN_INSERTITEM || code == LVN_DELETEITEM
+            || code == LVN_DELETEALLITEMS || code == LVN_COLUMNCLICK || code == LVN_BEGINDRAG;
+    }
+
+    // The list records of one code, as (item, old state, new state) triples.
+    std::vector<std::tuple<int, UINT, UINT>> StateChanges(UINT code) const
+    {
+        std::vector<std::tuple<int, UINT, UINT>> changes;
+        for (std::size_t i = 0; i < codes.size(); ++i)
+            if (codes[i] == code)
+                changes.emplace_back(lists[i].iItem, lists[i].uOldState, lists[i].uNewState);
+        return changes;
+    }
+
     std::vector<LPARAM> OldItemData(UINT code) const
     {
         std::vector<LPARAM> data;
@@ -60,6 +88,9 @@ public:
         records.clear();
         trees.clear();
         keys.clear();
+        lists.clear();
+        activations.clear();
+        endEditRow = -1;
         focusCodes.clear();
         endEditText.reset();
         endEditItem = nullptr;
@@ -69,6 +100,9 @@ public:
     std::vector<LPARAM> records; // valid during the notice only
     std::vector<NMTREEVIEW> trees;
     std::vector<NMTVKEYDOWN> keys;
+    std::vector<NMLISTVIEW> lists;
+    std::vector<NMITEMACTIVATE> activations;
+    int endEditRow = -1;
     std::vector<UINT> focusCodes;
     std::optional<CString> endEditText;
     HTREEITEM endEditItem = nullptr;

@@ -78,3 +78,17 @@ TEST(ControlWndTest, TemplatesFindControlClassesByNameWhateverTheCase)
     EXPECT_NE(dynamic_cast<LabelControl*>(made.get()), nullptr);
     EXPECT_EQ(vell::MakeControlOfClass("NoSuchClass"), nullptr);
 }
+
+TEST(ControlWndTest, AControlCanBeMadeAgainAfterItsWindowIsDestroyed)
+{
+    Recorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, 0));
+    LabelControl control;
+    ASSERT_TRUE(control.Create("STATIC", "first", WS_VISIBLE, CRect(0, 0, 50, 20), &parent, 1));
+    control.DestroyWindow();
+    EXPECT_EQ(control.ControlWidget(), nullptr);
+    ASSERT_TRUE(control.Create("STATIC", "again", WS_VISIBLE, CRect(0, 0, 70, 20), &parent, 1));
+    EXPECT_EQ(control.m_label->text(), QString("again"));
+    EXPECT_EQ(control.m_label->size(), QSize(70, 20));
+    parent.DestroyWindow();
+}
