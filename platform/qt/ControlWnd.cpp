@@ -53,11 +53,6 @@ std::string Upper(const char* name)
 
 } // namespace
 
-QWidget* ControlWnd::ControlWidget() const
-{
-    return m_control.data();
-}
-
 BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                                CWnd* pParentWnd, UINT nID)
 {
@@ -70,8 +65,8 @@ BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DW
         if (!m_control)
             return FALSE;
         m_control->setGeometry(0, 0, host->width(), host->height());
-        host->installEventFilter(new FillParent(host, m_control.data()));
-        host->setFocusProxy(m_control.data());
+        host->installEventFilter(new FillParent(host, m_control));
+        host->setFocusProxy(m_control);
         if (dwStyle & WS_TABSTOP)
             m_control->setFocusPolicy(Qt::StrongFocus);
         m_control->show();
@@ -113,6 +108,10 @@ LRESULT ControlWnd::NotifyParent(NMHDR& header, UINT code)
 
 LRESULT ControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The widget goes with the window; the object may be given a new window later (a dialog's
+    // member control each time the dialog opens).
+    if (message == WM_NCDESTROY)
+        m_control = nullptr;
     if (message == WM_SIZE && m_control)
         m_control->setGeometry(0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
     return CWnd::WindowProc(message, wParam, lParam);

@@ -9,17 +9,14 @@
 
 #include "platform/qt/Wnd.h"
 
-#include <QPointer>
-
 class QWidget;
 
 namespace vell {
 
 class ControlWnd : public CWnd {
 public:
-    // The Qt widget that fills the client area; null until created and again once the window is
-    // destroyed (the widget goes with it), so that the object can be created again.
-    QWidget* ControlWidget() const;
+    // The Qt widget that fills the client area; null until created.
+    QWidget* ControlWidget() const { return m_control; }
 
     // Creates the window (WS_CHILD is added) and the widget MakeControl gives, which then fills the
     // client area, takes the focus for it and follows its enabled state.
@@ -57,7 +54,7 @@ protected:
     };
 
 private:
-    QPointer<QWidget> m_control;
+    QWidget* m_control = nullptr;
     CString m_text;
     int m_quiet = 0;
 };
