@@ -73,8 +73,8 @@ BOOL ImageList_GetImageInfo(HIMAGELIST list, int index, IMAGEINFO* info);
 // A new icon of the image and its mask (the caller destroys it); null for a bad index.
 HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
 // ILD_NORMAL fills the masked pixels with the background colour when there is one, else leaves them
-// alone like ILD_TRANSPARENT; ILD_MASK draws the mask only, ILD_IMAGE the image without its mask; the blend styles mix the image with
-// kImageListBlendColor.
+// alone like ILD_TRANSPARENT; ILD_MASK draws the mask only, ILD_IMAGE the image without its mask;
+// the blend styles mix the image with kImageListBlendColor.
 BOOL ImageList_Draw(HIMAGELIST list, int index, HDC dc, int x, int y, UINT style);
 
 class CImageList : public CObject {

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace vell {
@@ -70,7 +71,8 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
         const bool down = event->type() == QEvent::KeyPress;
         message = down ? WM_KEYDOWN : WM_KEYUP;
         wParam = vk;
-        lParam = MAKELPARAM(static_cast<WORD>(std::max(key->count(), 1)), static_cast<WORD>(down ? 0 : KF_REPEAT | KF_UP));
+        const WORD repeat = static_cast<WORD>(std::max(key->count(), 1));
+        lParam = MAKELPARAM(repeat, static_cast<WORD>(down ? 0 : KF_REPEAT | KF_UP));
         break;
     }
     default:

@@ -89,8 +89,8 @@ private:
 class SECDateTimeCtrl : public CDateTimeCtrl {
 public:
     // Takes the place, size and id of the dialog control nID of pParent, which is destroyed.
-    BOOL AttachDateTimeCtrl(UINT nID, CWnd* pParent, DWORD dwDTStyle = 0, DWORD dwWinStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP,
-                            DWORD dwExStyle = 0);
+    BOOL AttachDateTimeCtrl(UINT nID, CWnd* pParent, DWORD dwDTStyle = 0,
+                            DWORD dwWinStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP, DWORD dwExStyle = 0);
     BOOL GetDateTime(COleDateTime& datetime) const { return GetTime(datetime); }
     BOOL SetDateTime(const COleDateTime& datetime) { return SetTime(datetime); }
 };

@@ -66,7 +66,10 @@ public:
     public:
         View(CListCtrl& owner, QWidget* parent) : Base(parent), m_owner(owner) {}
 
-        void mousePressEvent(QMouseEvent* event) override { Route(event, [this, event] { Base::mousePressEvent(event); }); }
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mousePressEvent(event); });
+        }
         void mouseReleaseEvent(QMouseEvent* event) override
         {
             Route(event, [this, event] { Base::mouseReleaseEvent(event); });
@@ -75,7 +78,10 @@ public:
         {
             Route(event, [this, event] { Base::mouseDoubleClickEvent(event); });
         }
-        void mouseMoveEvent(QMouseEvent* event) override { Route(event, [this, event] { Base::mouseMoveEvent(event); }); }
+        void mouseMoveEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mouseMoveEvent(event); });
+        }
         void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { Base::keyPressEvent(event); }); }
         void focusInEvent(QFocusEvent* event) override
         {
@@ -113,6 +119,9 @@ struct CListCtrl::State {
     CImageList* smallImages = nullptr;
     CImageList* stateImages = nullptr;
     DWORD extendedStyle = 0;
+    COLORREF background = RGB(255, 255, 255);
+    COLORREF textBackground = RGB(255, 255, 255);
+    COLORREF text = RGB(0, 0, 0);
     int columns = 0;
     std::vector<int> formats;
     // Each item's state as last announced, so that what the views change is announced as a change.
@@ -157,7 +166,8 @@ QWidget* CListCtrl::MakeControl(QWidget* parent)
     state.icons->setModel(state.model);
     state.selection = state.report->selectionModel();
     state.icons->setSelectionModel(state.selection);
-    for (QAbstractItemView* view : {static_cast<QAbstractItemView*>(state.report), static_cast<QAbstractItemView*>(state.icons)}) {
+    const std::initializer_list<QAbstractItemView*> views{state.report, state.icons};
+    for (QAbstractItemView* view : views) {
         view->setEditTriggers(QAbstractItemView::NoEditTriggers);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
         view->setContextMenuPolicy(Qt::PreventContextMenu);
@@ -196,7 +206,8 @@ void CListCtrl::ApplyStyle()
 {
     State& state = *m_state;
     const DWORD style = GetStyle();
-    const auto mode = (style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection;
+    const auto mode =
+        (style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection;
     state.report->setSelectionMode(mode);
     state.icons->setSelectionMode(mode);
     state.report->setHeaderHidden(state.columns == 0 || (style & LVS_NOCOLUMNHEADER));
@@ -294,24 +305,41 @@ BOOL CListCtrl::SetBkColor(COLORREF cr)
 {
     if (!m_state->stack)
         return FALSE;
+    m_state->background = cr;
     SetViewColor(m_state->stack, QPalette::Base, cr);
     return TRUE;
+}
+
+COLORREF CListCtrl::GetBkColor() const
+{
+    return m_state->background;
 }
 
 BOOL CListCtrl::SetTextBkColor(COLORREF cr)
 {
     if (!m_state->stack)
         return FALSE;
-    SetViewColor(m_state->stack, QPalette::AlternateBase, cr);
+    m_state->textBackground = cr;
     return TRUE;
+}
+
+COLORREF CListCtrl::GetTextBkColor() const
+{
+    return m_state->textBackground;
 }
 
 BOOL CListCtrl::SetTextColor(COLORREF cr)
 {
     if (!m_state->stack)
         return FALSE;
+    m_state->text = cr;
     SetViewColor(m_state->stack, QPalette::Text, cr);
     return TRUE;
+}
+
+COLORREF CListCtrl::GetTextColor() const
+{
+    return m_state->text;
 }
 
 // ---- Columns ------------------------------------------------------------------------------------
@@ -330,8 +358,8 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
     }
     ++state.columns;
     state.formats.insert(state.formats.begin() + nCol, (pColumn->mask & LVCF_FMT) ? pColumn->fmt : LVCFMT_LEFT);
-    auto* heading = new QStandardItem((pColumn->mask & LVCF_TEXT) && pColumn->pszText ? vell::ToQString(pColumn->pszText)
-                                                                                      : QString());
+    const bool named = (pColumn->mask & LVCF_TEXT) && pColumn->pszText;
+    auto* heading = new QStandardItem(named ? vell::ToQString(pColumn->pszText) : QString());
     heading->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
     state.model->setHorizontalHeaderItem(nCol, heading);
     if ((pColumn->mask & LVCF_WIDTH) && pColumn->cx >= 0)
@@ -472,8 +500,8 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
     }
     QStandardItem* label = cells.front();
     label->setText(text);
-    label->setData(QVariant::fromValue<qulonglong>((pItem->mask & LVIF_PARAM) ? static_cast<qulonglong>(pItem->lParam) : 0),
-                   kDataRole);
+    const LPARAM data = (pItem->mask & LVIF_PARAM) ? pItem->lParam : 0;
+    label->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(data)), kDataRole);
     label->setData((pItem->mask & LVIF_IMAGE) ? pItem->iImage : 0, kImageRole);
     label->setData((pItem->mask & LVIF_INDENT) ? pItem->iIndent : 0, kIndentRole);
     const bool checks = (state.extendedStyle & LVS_EX_CHECKBOXES) != 0;
@@ -598,7 +626,9 @@ BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
 
 DWORD_PTR CListCtrl::GetItemData(int nItem) const
 {
-    return IsValidItem(nItem) ? static_cast<DWORD_PTR>(m_state->model->item(nItem, 0)->data(kDataRole).toULongLong()) : 0;
+    if (!IsValidItem(nItem))
+        return 0;
+    return static_cast<DWORD_PTR>(m_state->model->item(nItem, 0)->data(kDataRole).toULongLong());
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
@@ -1059,7 +1089,8 @@ QLineEdit* CListCtrl::EditLabel(int nItem)
     editor->setGeometry(label.left, label.top, std::max(label.Width() + 40, 60), label.Height());
     state.editor = editor;
     state.editing = nItem;
-    editor->installEventFilter(new vell::LabelEditWatch(editor, [this](bool cancelled) { FinishLabelEdit(cancelled); }));
+    const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
+    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
     editor->selectAll();
     editor->show();
     editor->raise();

@@ -227,9 +227,14 @@ public:
 
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     DWORD GetExtendedStyle() const;
+    // The background of the views and of the items' texts (one colour here: the texts are drawn on
+    // the views' background), and the colour of the texts.
     BOOL SetBkColor(COLORREF cr);
+    COLORREF GetBkColor() const;
     BOOL SetTextBkColor(COLORREF cr);
+    COLORREF GetTextBkColor() const;
     BOOL SetTextColor(COLORREF cr);
+    COLORREF GetTextColor() const;
 
     // ---- Columns ----------------------------------------------------------------------------------
     // The index of the new column, -1 on failure; a width of -1 keeps the default.

@@ -73,7 +73,10 @@ public:
     void mousePressEvent(QMouseEvent* event) override { Route(event, [] {}); }
     void mouseReleaseEvent(QMouseEvent* event) override { Route(event, [] {}); }
     void mouseDoubleClickEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseMoveEvent(QMouseEvent* event) override { Route(event, [this, event] { QTabBar::mouseMoveEvent(event); }); }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        Route(event, [this, event] { QTabBar::mouseMoveEvent(event); });
+    }
     void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { QTabBar::keyPressEvent(event); }); }
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
 

@@ -199,7 +199,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
         while (index < parent->childCount()
                && parent->child(index)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
             ++index;
-    } else if (QTreeWidgetItem* sibling = ItemOf(after); sibling && sibling->parent() == (parent == m_state->tree->invisibleRootItem() ? nullptr : parent)) {
+    } else if (QTreeWidgetItem* sibling = ItemOf(after); sibling && parent->indexOfChild(sibling) >= 0) {
         index = parent->indexOfChild(sibling) + 1;
     }
 
@@ -851,7 +851,8 @@ QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
             m_state->editing->setText(0, typed);
         }
     });
-    editor->installEventFilter(new vell::LabelEditWatch(editor, [this](bool cancelled) { FinishLabelEdit(cancelled); }));
+    const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
+    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
     editor->selectAll();
     editor->show();
     editor->setFocus();

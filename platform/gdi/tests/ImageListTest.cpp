@@ -16,6 +16,8 @@ constexpr COLORREF Blue = RGB(0, 0, 255);
 constexpr COLORREF Green = RGB(0, 255, 0);
 constexpr COLORREF Magenta = RGB(255, 0, 255);
 constexpr COLORREF Yellow = RGB(255, 255, 0);
+constexpr COLORREF White = RGB(255, 255, 255);
+constexpr COLORREF Black = RGB(0, 0, 0);
 
 // Two 4×4 images side by side: red with magenta corners, and plain blue.
 void MakeStrip(CBitmap& bitmap)
@@ -60,8 +62,8 @@ TEST(ImageListTest, MaskColourMakesPixelsTransparentOrTheBackgroundWhenDrawn)
         {"normal without background", CLR_NONE, ILD_NORMAL, {Green, Green, Red, Red, Green, Green}},
         {"normal with background", Yellow, ILD_NORMAL, {Green, Yellow, Red, Red, Yellow, Green}},
         {"transparent ignores background", Yellow, ILD_TRANSPARENT, {Green, Green, Red, Red, Green, Green}},
-        {"image without mask", CLR_NONE, ILD_IMAGE, {Green, RGB(0, 0, 0), Red, Red, RGB(0, 0, 0), Green}},
-        {"mask", CLR_NONE, ILD_MASK, {Green, RGB(255, 255, 255), RGB(0, 0, 0), RGB(0, 0, 0), RGB(255, 255, 255), Green}},
+        {"image without mask", CLR_NONE, ILD_IMAGE, {Green, Black, Red, Red, Black, Green}},
+        {"mask", CLR_NONE, ILD_MASK, {Green, White, Black, Black, White, Green}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

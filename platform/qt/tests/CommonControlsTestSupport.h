@@ -33,7 +33,8 @@ public:
         lists.push_back(IsListRecord(header->code) ? *reinterpret_cast<const NMLISTVIEW*>(lParam) : NMLISTVIEW{});
         const bool fromList = dynamic_cast<CListCtrl*>(CWnd::FromHandle(header->hwndFrom)) != nullptr;
         const bool activation = header->code == NM_CLICK || header->code == NM_DBLCLK || header->code == NM_RCLICK;
-        activations.push_back(fromList && activation ? *reinterpret_cast<const NMITEMACTIVATE*>(lParam) : NMITEMACTIVATE{});
+        activations.push_back(fromList && activation ? *reinterpret_cast<const NMITEMACTIVATE*>(lParam)
+                                                     : NMITEMACTIVATE{});
         if (header->code == LVN_ENDLABELEDIT) {
             const auto* info = reinterpret_cast<const NMLVDISPINFO*>(lParam);
             endEditRow = info->item.iItem;
@@ -116,8 +117,8 @@ inline void SendMouse(QWidget* control, QWidget* target, QEvent::Type type, CPoi
                       Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton)
 {
     const QPoint local = target->mapFrom(control, QPoint(client.x, client.y));
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      held, Qt::NoModifier);
+    const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), changed, held, Qt::NoModifier);
     QApplication::sendEvent(target, &event);
 }
 
