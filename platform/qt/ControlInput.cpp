@@ -42,6 +42,14 @@ UINT MouseMessage(QEvent::Type type, Qt::MouseButton button)
     }
 }
 
+// Keys the dialog around the control acts on (next control, default and cancel buttons): they go
+// past the control as the desktop's dialogs take them before it.
+bool IsDialogKey(int key)
+{
+    return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter
+        || key == Qt::Key_Escape;
+}
+
 } // namespace
 
 void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void()>& widgetDefault)
@@ -65,6 +73,8 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     case QEvent::KeyPress:
     case QEvent::KeyRelease: {
         auto* key = static_cast<QKeyEvent*>(event);
+        if (IsDialogKey(key->key()))
+            break;
         const UINT vk = VirtualKeyFromQt(key->key(), (key->modifiers() & Qt::KeypadModifier) != 0);
         if (vk == 0)
             break;
@@ -85,8 +95,9 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     QEvent* outerEvent = std::exchange(m_event, event);
     const UINT outerMessage = std::exchange(m_message, message);
     const auto* outerDefault = std::exchange(m_default, &widgetDefault);
-    event->accept();
     m_window.SendMessage(message, wParam, lParam);
+    // The window has had the message; the widget's host must not hand it to the window again.
+    event->accept();
     m_event = outerEvent;
     m_message = outerMessage;
     m_default = outerDefault;

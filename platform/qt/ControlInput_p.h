@@ -39,7 +39,7 @@ public:
 
     // Sends the message of `event` (delivered to `widget`, whose position in the window's client
     // area maps the coordinates); `widgetDefault` is the widget's own handling. Events with no
-    // message go straight to it.
+    // message, and the dialog keys (Tab, Enter, Esc), go straight to it.
     void Route(QEvent* event, QWidget* widget, const std::function<void()>& widgetDefault);
     // From DefWindowProc: runs the widget's handling of the message being routed; false when the
     // message is no routed one.

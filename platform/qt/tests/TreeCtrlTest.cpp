@@ -276,12 +276,18 @@ public:
         if (!eat)
             CTreeCtrl::OnLButtonDown(nFlags, point);
     }
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override
+    {
+        keys.push_back(nChar);
+        CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
     void OnEndLabelEdit(NMHDR*, LRESULT* pResult)
     {
         ++ownEnds;
         *pResult = TRUE;
     }
     std::vector<CPoint> presses;
+    std::vector<UINT> keys;
     bool eat = false;
     int ownEnds = 0;
     DECLARE_MESSAGE_MAP()
@@ -323,6 +329,14 @@ TEST(TreeCtrlTest, ADerivedTreeSeesInputFirstAndHandlesReflectedNotices)
     EXPECT_EQ(tree.ownEnds, 1);
     EXPECT_EQ((std::vector<UINT>{TVN_BEGINLABELEDIT}), parent.codes);
     EXPECT_EQ(tree.GetItemText(item), CString("renamed"));
+
+    // A key the tree has no use for reaches the class once, and so does a dialog key that no dialog
+    // takes on its way up.
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(tree.ControlWidget(), &f5);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.ControlWidget(), &escape);
+    EXPECT_EQ((std::vector<UINT>{VK_F5, VK_ESCAPE}), tree.keys);
 
     std::unique_ptr<CWnd> made(vell::MakeControlOfClass("systreeview32"));
     EXPECT_NE(dynamic_cast<CTreeCtrl*>(made.get()), nullptr);
