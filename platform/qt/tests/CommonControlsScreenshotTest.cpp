@@ -4,6 +4,7 @@
 #include "platform/qt/DateTimeCtrl.h"
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/TabCtrl.h"
+#include "platform/qt/ToolkitDC.h"
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -43,6 +44,25 @@ int CountColor(const QImage& image, const QRect& area, QRgb color)
 }
 
 } // namespace
+
+TEST(CommonControlsScreenshotTest, ImageListsDrawMaskedImagesThroughTheToolkitDC)
+{
+    CBitmap strip;
+    MakeIcons(strip);
+    CImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, ILC_MASK | ILC_COLOR24, 2, 1));
+    ASSERT_EQ(icons.Add(&strip, kMask), 0);
+    QImage image(20, 20, QImage::Format_RGB32);
+    image.fill(Qt::green);
+    {
+        vell::ToolkitImageDC dc(image);
+        ASSERT_TRUE(icons.Draw(&dc, 1, CPoint(2, 2), ILD_TRANSPARENT));
+    }
+    EXPECT_EQ(image.pixel(2, 2) & 0xFFFFFFu, qRgb(0, 255, 0) & 0xFFFFFFu) << "the diamond's corner is transparent";
+    EXPECT_EQ(image.pixel(10, 10) & 0xFFFFFFu, kBlue & 0xFFFFFFu);
+    EXPECT_EQ(CountColor(image, image.rect(), kBlue), 85) << "every pixel of the diamond";
+    EXPECT_EQ(CountColor(image, image.rect(), qRgb(255, 0, 255)), 0) << "no mask colour shows";
+}
 
 TEST(CommonControlsScreenshotTest, TreeListTabsAndDatePickerInOneWindow)
 {
