@@ -11,6 +11,19 @@ class CArchive;
 
 using DATE = double;
 
+// A date and time in parts, as the date and time controls exchange it. Day of week 0 is Sunday.
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+using LPSYSTEMTIME = SYSTEMTIME*;
+
 class COleDateTime {
 public:
     enum DateTimeStatus : LONG { valid = 0, invalid = 1, null = 2 };

@@ -19,6 +19,7 @@ enum class HandleTag : std::uint32_t {
     DeviceContext = 0x2,
     Icon = 0x3,
     EnhMetaFile = 0x4,
+    ImageList = 0x5,
 };
 
 // Thread-safe. Entries are shared so that a caller keeps using an object another thread removes.

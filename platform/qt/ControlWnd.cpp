@@ -94,6 +94,12 @@ LRESULT ControlWnd::NotifyParent(NMHDR& header, UINT code)
     header.hwndFrom = m_hWnd;
     header.idFrom = static_cast<UINT_PTR>(GetDlgCtrlID());
     header.code = code;
+    // A control class that handles the notification itself (ON_NOTIFY_REFLECT) gets it first and
+    // the parent does not see it, as the class library reflects it.
+    LRESULT reflected = 0;
+    if (OnWndMsgTable(WM_REFLECT_BASE + WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
+                      reinterpret_cast<LPARAM>(&header), &reflected))
+        return reflected;
     CWnd* parent = GetParent();
     return parent ? parent->SendMessage(WM_NOTIFY, static_cast<WPARAM>(GetDlgCtrlID()),
                                         reinterpret_cast<LPARAM>(&header))
@@ -102,6 +108,10 @@ LRESULT ControlWnd::NotifyParent(NMHDR& header, UINT code)
 
 LRESULT ControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The widget goes with the window; the object may be given a new window later (a dialog's
+    // member control each time the dialog opens).
+    if (message == WM_NCDESTROY)
+        m_control = nullptr;
     if (message == WM_SIZE && m_control)
         m_control->setGeometry(0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
     return CWnd::WindowProc(message, wParam, lParam);

@@ -29,6 +29,7 @@ public:
     // Sends WM_COMMAND (control id, code) with this control's handle to the parent.
     void NotifyParent(UINT code);
     // Fills in the header (this control, its id, code) and sends WM_NOTIFY to the parent; the answer.
+    // The control's own ON_NOTIFY_REFLECT entry, when it has one, answers instead of the parent.
     LRESULT NotifyParent(NMHDR& header, UINT code);
 
     // Keeps the widget the client area's size also while the window is hidden (Qt tells a hidden

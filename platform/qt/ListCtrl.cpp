@@ -1,0 +1,1240 @@
+#include "platform/qt/ListCtrl.h"
+
+#include "platform/gdi/CImageList.h"
+#include "platform/qt/ControlInput_p.h"
+#include "platform/qt/ImageListIcons_p.h"
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QStandardItemModel>
+#include <QTreeView>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+// The state bits the views do not keep themselves (cut, drop-highlighted, overlay, state image).
+constexpr int kStateRole = Qt::UserRole + 2;
+constexpr int kIndentRole = Qt::UserRole + 3;
+constexpr UINT kKeptStates = LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
+constexpr UINT kUncheckedImage = 1;
+constexpr UINT kCheckedImage = 2;
+
+class TemplateList : public CListCtrl {
+public:
+    void PostNcDestroy() override { delete this; }
+};
+
+const bool registered = [] {
+    vell::RegisterControlClass("SysListView32", [] { return static_cast<CWnd*>(new TemplateList); });
+    return true;
+}();
+
+Qt::Alignment AlignmentOf(int format)
+{
+    switch (format & LVCFMT_JUSTIFYMASK) {
+    case LVCFMT_RIGHT:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case LVCFMT_CENTER:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+} // namespace
+
+namespace vell {
+
+// The two views of the items; both hand their input to the control's window first.
+class ListWidgets {
+public:
+    template <typename Base>
+    class View : public Base {
+    public:
+        View(CListCtrl& owner, QWidget* parent) : Base(parent), m_owner(owner) {}
+
+        void mousePressEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mousePressEvent(event); });
+        }
+        void mouseReleaseEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mouseReleaseEvent(event); });
+        }
+        void mouseDoubleClickEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mouseDoubleClickEvent(event); });
+        }
+        void mouseMoveEvent(QMouseEvent* event) override
+        {
+            Route(event, [this, event] { Base::mouseMoveEvent(event); });
+        }
+        void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { Base::keyPressEvent(event); }); }
+        void focusInEvent(QFocusEvent* event) override
+        {
+            Base::focusInEvent(event);
+            m_owner.NotifyFocus(NM_SETFOCUS);
+        }
+        void focusOutEvent(QFocusEvent* event) override
+        {
+            Base::focusOutEvent(event);
+            m_owner.NotifyFocus(NM_KILLFOCUS);
+        }
+
+    private:
+        void Route(QEvent* event, const std::function<void()>& base);
+
+        CListCtrl& m_owner;
+    };
+};
+
+} // namespace vell
+
+using ReportView = vell::ListWidgets::View<QTreeView>;
+using IconView = vell::ListWidgets::View<QListView>;
+
+struct CListCtrl::State {
+    explicit State(CWnd& window) : router(window) {}
+
+    QStackedWidget* stack = nullptr;
+    QStandardItemModel* model = nullptr;
+    QItemSelectionModel* selection = nullptr;
+    ReportView* report = nullptr;
+    IconView* icons = nullptr;
+    vell::InputRouter router;
+    CImageList* normalImages = nullptr;
+    CImageList* smallImages = nullptr;
+    CImageList* stateImages = nullptr;
+    DWORD extendedStyle = 0;
+    COLORREF background = RGB(255, 255, 255);
+    COLORREF textBackground = RGB(255, 255, 255);
+    COLORREF text = RGB(0, 0, 0);
+    int columns = 0;
+    std::vector<int> formats;
+    // Each item's state as last announced, so that what the views change is announced as a change.
+    std::vector<UINT> known;
+    QLineEdit* editor = nullptr;
+    int editing = -1;
+    int pressItem = -1;
+    QPoint pressPoint;
+    bool dragStarted = false;
+    bool inInput = false;
+    bool syncPending = false;
+
+    QAbstractItemView* View() const
+    {
+        return stack->currentWidget() == report ? static_cast<QAbstractItemView*>(report) : icons;
+    }
+};
+
+template <typename Base>
+void vell::ListWidgets::View<Base>::Route(QEvent* event, const std::function<void()>& base)
+{
+    m_owner.m_state->router.Route(event, this->viewport(), base);
+}
+
+CListCtrl::CListCtrl() : m_state(std::make_unique<State>(*this)) {}
+
+CListCtrl::~CListCtrl() = default;
+
+BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+QWidget* CListCtrl::MakeControl(QWidget* parent)
+{
+    State& state = *m_state;
+    state.stack = new QStackedWidget(parent);
+    state.model = new QStandardItemModel(0, 1, state.stack);
+    state.report = new ReportView(*this, state.stack);
+    state.icons = new IconView(*this, state.stack);
+    state.report->setModel(state.model);
+    state.icons->setModel(state.model);
+    state.selection = state.report->selectionModel();
+    state.icons->setSelectionModel(state.selection);
+    const std::initializer_list<QAbstractItemView*> views{state.report, state.icons};
+    for (QAbstractItemView* view : views) {
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setContextMenuPolicy(Qt::PreventContextMenu);
+        view->setDragEnabled(false);
+        state.stack->addWidget(view);
+    }
+    state.report->setRootIsDecorated(false);
+    state.report->setItemsExpandable(false);
+    state.report->setUniformRowHeights(true);
+    state.report->setAllColumnsShowFocus(true);
+    state.report->header()->setStretchLastSection(false);
+    state.report->header()->setSectionsClickable(true);
+    state.icons->setMovement(QListView::Static);
+    state.icons->setResizeMode(QListView::Adjust);
+    ApplyStyle();
+
+    const auto changed = [this] {
+        if (Quiet())
+            return;
+        if (m_state->inInput)
+            m_state->syncPending = true;
+        else
+            SyncStates();
+    };
+    QObject::connect(state.selection, &QItemSelectionModel::selectionChanged, state.stack, changed);
+    QObject::connect(state.selection, &QItemSelectionModel::currentChanged, state.stack, changed);
+    QObject::connect(state.model, &QStandardItemModel::itemChanged, state.stack, changed);
+    QObject::connect(state.report->header(), &QHeaderView::sectionClicked, state.stack, [this](int column) {
+        if (!Quiet())
+            NotifyItem(LVN_COLUMNCLICK, -1, column, 0, 0, 0);
+    });
+    return state.stack;
+}
+
+void CListCtrl::ApplyStyle()
+{
+    State& state = *m_state;
+    const DWORD style = GetStyle();
+    const auto mode =
+        (style & LVS_SINGLESEL) ? QAbstractItemView::SingleSelection : QAbstractItemView::ExtendedSelection;
+    state.report->setSelectionMode(mode);
+    state.icons->setSelectionMode(mode);
+    state.report->setHeaderHidden(state.columns == 0 || (style & LVS_NOCOLUMNHEADER));
+    state.report->header()->setSectionsClickable(!(style & LVS_NOSORTHEADER));
+    switch (style & LVS_TYPEMASK) {
+    case LVS_REPORT:
+        state.stack->setCurrentWidget(state.report);
+        break;
+    case LVS_ICON:
+        state.icons->setViewMode(QListView::IconMode);
+        state.icons->setFlow(QListView::LeftToRight);
+        state.icons->setWrapping(true);
+        state.stack->setCurrentWidget(state.icons);
+        break;
+    case LVS_SMALLICON:
+        state.icons->setViewMode(QListView::ListMode);
+        state.icons->setFlow(QListView::LeftToRight);
+        state.icons->setWrapping(true);
+        state.stack->setCurrentWidget(state.icons);
+        break;
+    case LVS_LIST:
+        state.icons->setViewMode(QListView::ListMode);
+        state.icons->setFlow(QListView::TopToBottom);
+        state.icons->setWrapping(true);
+        state.stack->setCurrentWidget(state.icons);
+        break;
+    }
+    state.icons->setMovement(QListView::Static);
+    for (int row = 0; row < state.model->rowCount(); ++row)
+        RefreshIcon(row);
+}
+
+void CListCtrl::OnDestroy()
+{
+    if (m_state->editor)
+        FinishLabelEdit(true);
+    // The views and the items go with the window; the object may be created again.
+    State& state = *m_state;
+    state.stack = nullptr;
+    state.model = nullptr;
+    state.selection = nullptr;
+    state.report = nullptr;
+    state.icons = nullptr;
+    state.known.clear();
+    state.formats.clear();
+    state.columns = 0;
+    state.extendedStyle = 0;
+    state.pressItem = -1;
+    vell::ControlWnd::OnDestroy();
+}
+
+DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
+{
+    const DWORD old = std::exchange(m_state->extendedStyle, dwNewStyle);
+    if (!m_state->model)
+        return old;
+    const bool checks = (dwNewStyle & LVS_EX_CHECKBOXES) != 0;
+    if (checks != ((old & LVS_EX_CHECKBOXES) != 0)) {
+        QuietScope quiet(*this);
+        for (int row = 0; row < m_state->model->rowCount(); ++row) {
+            QStandardItem* item = m_state->model->item(row, 0);
+            item->setCheckable(checks);
+            if (checks && (ActualState(row) & LVIS_STATEIMAGEMASK) == 0)
+                item->setData(INDEXTOSTATEIMAGEMASK(kUncheckedImage), kStateRole);
+            if (checks)
+                item->setCheckState(Qt::Unchecked);
+            else
+                item->setData(QVariant(), Qt::CheckStateRole);
+            m_state->known[static_cast<std::size_t>(row)] = ActualState(row);
+        }
+    }
+    return old;
+}
+
+DWORD CListCtrl::GetExtendedStyle() const
+{
+    return m_state->extendedStyle;
+}
+
+namespace {
+
+void SetViewColor(QStackedWidget* stack, QPalette::ColorRole role, COLORREF color)
+{
+    for (int i = 0; i < stack->count(); ++i) {
+        QWidget* view = stack->widget(i);
+        QPalette palette = view->palette();
+        palette.setColor(role, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        view->setPalette(palette);
+    }
+}
+
+} // namespace
+
+BOOL CListCtrl::SetBkColor(COLORREF cr)
+{
+    if (!m_state->stack)
+        return FALSE;
+    m_state->background = cr;
+    SetViewColor(m_state->stack, QPalette::Base, cr);
+    return TRUE;
+}
+
+COLORREF CListCtrl::GetBkColor() const
+{
+    return m_state->background;
+}
+
+BOOL CListCtrl::SetTextBkColor(COLORREF cr)
+{
+    if (!m_state->stack)
+        return FALSE;
+    m_state->textBackground = cr;
+    return TRUE;
+}
+
+COLORREF CListCtrl::GetTextBkColor() const
+{
+    return m_state->textBackground;
+}
+
+BOOL CListCtrl::SetTextColor(COLORREF cr)
+{
+    if (!m_state->stack)
+        return FALSE;
+    m_state->text = cr;
+    SetViewColor(m_state->stack, QPalette::Text, cr);
+    return TRUE;
+}
+
+COLORREF CListCtrl::GetTextColor() const
+{
+    return m_state->text;
+}
+
+// ---- Columns ------------------------------------------------------------------------------------
+
+int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
+{
+    State& state = *m_state;
+    if (!pColumn || !state.model || nCol < 0)
+        return -1;
+    QuietScope quiet(*this);
+    if (state.columns == 0) {
+        nCol = 0;
+    } else {
+        nCol = std::clamp(nCol, 1, state.columns);
+        state.model->insertColumn(nCol);
+    }
+    ++state.columns;
+    state.formats.insert(state.formats.begin() + nCol, (pColumn->mask & LVCF_FMT) ? pColumn->fmt : LVCFMT_LEFT);
+    const bool named = (pColumn->mask & LVCF_TEXT) && pColumn->pszText;
+    auto* heading = new QStandardItem(named ? vell::ToQString(pColumn->pszText) : QString());
+    heading->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
+    state.model->setHorizontalHeaderItem(nCol, heading);
+    if ((pColumn->mask & LVCF_WIDTH) && pColumn->cx >= 0)
+        state.report->header()->resizeSection(nCol, pColumn->cx);
+    ApplyStyle();
+    return nCol;
+}
+
+int CListCtrl::InsertColumn(int nCol, LPCTSTR lpszColumnHeading, int nFormat, int nWidth, int nSubItem)
+{
+    LVCOLUMN column{};
+    column.mask = LVCF_TEXT | LVCF_FMT | (nWidth >= 0 ? LVCF_WIDTH : 0) | (nSubItem >= 0 ? LVCF_SUBITEM : 0);
+    column.pszText = const_cast<LPTSTR>(lpszColumnHeading);
+    column.fmt = nFormat;
+    column.cx = nWidth;
+    column.iSubItem = nSubItem;
+    return InsertColumn(nCol, &column);
+}
+
+BOOL CListCtrl::DeleteColumn(int nCol)
+{
+    State& state = *m_state;
+    if (!state.model || nCol < 0 || nCol >= state.columns)
+        return FALSE;
+    QuietScope quiet(*this);
+    if (state.columns == 1) {
+        state.model->setHorizontalHeaderItem(0, new QStandardItem);
+    } else {
+        // The labels live in the first column; the desktop keeps them when that column goes.
+        if (nCol == 0)
+            return FALSE;
+        state.model->removeColumn(nCol);
+    }
+    --state.columns;
+    state.formats.erase(state.formats.begin() + nCol);
+    ApplyStyle();
+    return TRUE;
+}
+
+BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
+{
+    const State& state = *m_state;
+    if (!pColumn || nCol < 0 || nCol >= state.columns)
+        return FALSE;
+    if (pColumn->mask & LVCF_FMT)
+        pColumn->fmt = state.formats[static_cast<std::size_t>(nCol)];
+    if (pColumn->mask & LVCF_WIDTH)
+        pColumn->cx = GetColumnWidth(nCol);
+    if (pColumn->mask & LVCF_SUBITEM)
+        pColumn->iSubItem = nCol;
+    if (pColumn->mask & LVCF_ORDER)
+        pColumn->iOrder = state.report->header()->visualIndex(nCol);
+    if ((pColumn->mask & LVCF_TEXT) && pColumn->pszText && pColumn->cchTextMax > 0) {
+        const QStandardItem* heading = state.model->horizontalHeaderItem(nCol);
+        const CString text = vell::FromQString(heading ? heading->text() : QString());
+        const int length = std::min(text.GetLength(), pColumn->cchTextMax - 1);
+        std::copy_n(text.GetString(), length, pColumn->pszText);
+        pColumn->pszText[length] = '\0';
+    }
+    return TRUE;
+}
+
+BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn)
+{
+    State& state = *m_state;
+    if (!pColumn || nCol < 0 || nCol >= state.columns)
+        return FALSE;
+    if (pColumn->mask & LVCF_FMT)
+        state.formats[static_cast<std::size_t>(nCol)] = pColumn->fmt;
+    if (pColumn->mask & LVCF_TEXT) {
+        auto* heading = new QStandardItem(pColumn->pszText ? vell::ToQString(pColumn->pszText) : QString());
+        heading->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
+        state.model->setHorizontalHeaderItem(nCol, heading);
+    }
+    if (pColumn->mask & LVCF_WIDTH)
+        SetColumnWidth(nCol, pColumn->cx);
+    return TRUE;
+}
+
+int CListCtrl::GetColumnWidth(int nCol) const
+{
+    if (nCol < 0 || nCol >= m_state->columns)
+        return 0;
+    return m_state->report->header()->sectionSize(nCol);
+}
+
+BOOL CListCtrl::SetColumnWidth(int nCol, int cx)
+{
+    State& state = *m_state;
+    if (!state.report || nCol < 0 || nCol >= std::max(state.columns, 1))
+        return FALSE;
+    if (cx == LVSCW_AUTOSIZE) {
+        state.report->resizeColumnToContents(nCol);
+    } else if (cx == LVSCW_AUTOSIZE_USEHEADER) {
+        state.report->resizeColumnToContents(nCol);
+        const int heading = state.report->header()->sectionSizeHint(nCol);
+        state.report->header()->resizeSection(nCol, std::max(heading, state.report->header()->sectionSize(nCol)));
+    } else {
+        state.report->header()->resizeSection(nCol, std::max(cx, 0));
+    }
+    return TRUE;
+}
+
+// ---- Items --------------------------------------------------------------------------------------
+
+bool CListCtrl::IsValidItem(int nItem) const
+{
+    return m_state->model && nItem >= 0 && nItem < m_state->model->rowCount();
+}
+
+int CListCtrl::GetItemCount() const
+{
+    return m_state->model ? m_state->model->rowCount() : 0;
+}
+
+int CListCtrl::InsertItem(const LVITEM* pItem)
+{
+    State& state = *m_state;
+    if (!pItem || !state.model || pItem->iSubItem != 0)
+        return -1;
+    const QString text = (pItem->mask & LVIF_TEXT) && pItem->pszText ? vell::ToQString(pItem->pszText) : QString();
+    const int count = state.model->rowCount();
+    int row = std::clamp(pItem->iItem, 0, count);
+    const DWORD style = GetStyle();
+    if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        const int sign = (style & LVS_SORTASCENDING) ? 1 : -1;
+        row = 0;
+        while (row < count && sign * state.model->item(row, 0)->text().compare(text, Qt::CaseInsensitive) <= 0)
+            ++row;
+    }
+    QList<QStandardItem*> cells;
+    for (int column = 0; column < state.model->columnCount(); ++column) {
+        auto* cell = new QStandardItem;
+        cell->setEditable(false);
+        if (column < static_cast<int>(state.formats.size()))
+            cell->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(column)]));
+        cells.push_back(cell);
+    }
+    QStandardItem* label = cells.front();
+    label->setText(text);
+    const LPARAM data = (pItem->mask & LVIF_PARAM) ? pItem->lParam : 0;
+    label->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(data)), kDataRole);
+    label->setData((pItem->mask & LVIF_IMAGE) ? pItem->iImage : 0, kImageRole);
+    label->setData((pItem->mask & LVIF_INDENT) ? pItem->iIndent : 0, kIndentRole);
+    const bool checks = (state.extendedStyle & LVS_EX_CHECKBOXES) != 0;
+    UINT initial = (pItem->mask & LVIF_STATE) ? (pItem->state & pItem->stateMask) : 0;
+    if (checks && (initial & LVIS_STATEIMAGEMASK) == 0)
+        initial |= INDEXTOSTATEIMAGEMASK(kUncheckedImage);
+    label->setData(initial & kKeptStates, kStateRole);
+    if (checks) {
+        label->setCheckable(true);
+        label->setCheckState((initial & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage) ? Qt::Checked
+                                                                                                      : Qt::Unchecked);
+    }
+    {
+        QuietScope quiet(*this);
+        state.model->insertRow(row, cells);
+        state.known.insert(state.known.begin() + row, 0);
+        ApplyState(row, initial);
+        state.known[static_cast<std::size_t>(row)] = ActualState(row);
+    }
+    RefreshIcon(row);
+    NotifyItem(LVN_INSERTITEM, row, 0, 0, 0, 0);
+    return row;
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem)
+{
+    return InsertItem(LVIF_TEXT, nItem, lpszItem, 0, 0, 0, 0);
+}
+
+int CListCtrl::InsertItem(int nItem, LPCTSTR lpszItem, int nImage)
+{
+    return InsertItem(LVIF_TEXT | LVIF_IMAGE, nItem, lpszItem, 0, 0, nImage, 0);
+}
+
+int CListCtrl::InsertItem(UINT nMask, int nItem, LPCTSTR lpszItem, UINT nState, UINT nStateMask, int nImage,
+                          LPARAM lParam)
+{
+    LVITEM item{};
+    item.mask = nMask;
+    item.iItem = nItem;
+    item.pszText = const_cast<LPTSTR>(lpszItem);
+    item.state = nState;
+    item.stateMask = nStateMask;
+    item.iImage = nImage;
+    item.lParam = lParam;
+    return InsertItem(&item);
+}
+
+BOOL CListCtrl::GetItem(LVITEM* pItem) const
+{
+    if (!pItem || !IsValidItem(pItem->iItem) || pItem->iSubItem < 0 || pItem->iSubItem >= m_state->model->columnCount())
+        return FALSE;
+    const QStandardItem* label = m_state->model->item(pItem->iItem, 0);
+    if ((pItem->mask & LVIF_TEXT) && pItem->pszText && pItem->cchTextMax > 0)
+        GetItemText(pItem->iItem, pItem->iSubItem, pItem->pszText, pItem->cchTextMax);
+    if (pItem->mask & LVIF_IMAGE)
+        pItem->iImage = label->data(kImageRole).toInt();
+    if (pItem->mask & LVIF_PARAM)
+        pItem->lParam = static_cast<LPARAM>(label->data(kDataRole).toULongLong());
+    if (pItem->mask & LVIF_INDENT)
+        pItem->iIndent = label->data(kIndentRole).toInt();
+    if (pItem->mask & LVIF_STATE)
+        pItem->state = GetItemState(pItem->iItem, pItem->stateMask);
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItem(const LVITEM* pItem)
+{
+    if (!pItem || !IsValidItem(pItem->iItem) || pItem->iSubItem < 0 || pItem->iSubItem >= m_state->model->columnCount())
+        return FALSE;
+    QStandardItem* label = m_state->model->item(pItem->iItem, 0);
+    {
+        QuietScope quiet(*this);
+        if (pItem->mask & LVIF_TEXT)
+            m_state->model->item(pItem->iItem, pItem->iSubItem)
+                ->setText(pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
+        if (pItem->iSubItem != 0)
+            return TRUE;
+        if (pItem->mask & LVIF_PARAM)
+            label->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)), kDataRole);
+        if (pItem->mask & LVIF_INDENT)
+            label->setData(pItem->iIndent, kIndentRole);
+        if (pItem->mask & LVIF_IMAGE) {
+            label->setData(pItem->iImage, kImageRole);
+            RefreshIcon(pItem->iItem);
+        }
+    }
+    if (pItem->mask & LVIF_STATE)
+        return ChangeState(pItem->iItem, pItem->state, pItem->stateMask) ? TRUE : FALSE;
+    return TRUE;
+}
+
+BOOL CListCtrl::SetItem(int nItem, int nSubItem, UINT nMask, LPCTSTR lpszItem, int nImage, UINT nState,
+                        UINT nStateMask, LPARAM lParam)
+{
+    LVITEM item{nMask, nItem, nSubItem, nState, nStateMask, const_cast<LPTSTR>(lpszItem), 0, nImage, lParam, 0};
+    return SetItem(&item);
+}
+
+CString CListCtrl::GetItemText(int nItem, int nSubItem) const
+{
+    if (!IsValidItem(nItem) || nSubItem < 0 || nSubItem >= m_state->model->columnCount())
+        return CString();
+    return vell::FromQString(m_state->model->item(nItem, nSubItem)->text());
+}
+
+int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
+{
+    if (!lpszText || nLen <= 0)
+        return 0;
+    const CString text = GetItemText(nItem, nSubItem);
+    const int length = std::min(text.GetLength(), nLen - 1);
+    std::copy_n(text.GetString(), length, lpszText);
+    lpszText[length] = '\0';
+    return length;
+}
+
+BOOL CListCtrl::SetItemText(int nItem, int nSubItem, LPCTSTR lpszText)
+{
+    return SetItem(nItem, nSubItem, LVIF_TEXT, lpszText, 0, 0, 0, 0);
+}
+
+DWORD_PTR CListCtrl::GetItemData(int nItem) const
+{
+    if (!IsValidItem(nItem))
+        return 0;
+    return static_cast<DWORD_PTR>(m_state->model->item(nItem, 0)->data(kDataRole).toULongLong());
+}
+
+BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
+{
+    return SetItem(nItem, 0, LVIF_PARAM, nullptr, 0, 0, 0, static_cast<LPARAM>(dwData));
+}
+
+BOOL CListCtrl::DeleteItem(int nItem)
+{
+    if (!IsValidItem(nItem))
+        return FALSE;
+    if (m_state->editing == nItem)
+        FinishLabelEdit(true);
+    NotifyItem(LVN_DELETEITEM, nItem, 0, 0, 0, 0);
+    if (!IsValidItem(nItem))
+        return FALSE;
+    QuietScope quiet(*this);
+    m_state->model->removeRow(nItem);
+    m_state->known.erase(m_state->known.begin() + nItem);
+    if (m_state->editing > nItem)
+        --m_state->editing;
+    m_state->pressItem = -1;
+    return TRUE;
+}
+
+BOOL CListCtrl::DeleteAllItems()
+{
+    if (!m_state->model)
+        return FALSE;
+    if (m_state->editor)
+        FinishLabelEdit(true);
+    if (NotifyItem(LVN_DELETEALLITEMS, -1, 0, 0, 0, 0) == 0) {
+        for (int row = 0; row < m_state->model->rowCount(); ++row)
+            NotifyItem(LVN_DELETEITEM, row, 0, 0, 0, 0);
+    }
+    QuietScope quiet(*this);
+    m_state->model->removeRows(0, m_state->model->rowCount());
+    m_state->known.clear();
+    m_state->pressItem = -1;
+    return TRUE;
+}
+
+// ---- State and selection ------------------------------------------------------------------------
+
+UINT CListCtrl::ActualState(int nItem) const
+{
+    const State& state = *m_state;
+    const QModelIndex index = state.model->index(nItem, 0);
+    const QStandardItem* label = state.model->item(nItem, 0);
+    UINT bits = label->data(kStateRole).toUInt() & kKeptStates;
+    if (state.selection->isSelected(index))
+        bits |= LVIS_SELECTED;
+    if (state.selection->currentIndex().isValid() && state.selection->currentIndex().row() == nItem)
+        bits |= LVIS_FOCUSED;
+    if (label->isCheckable()) {
+        bits &= ~LVIS_STATEIMAGEMASK;
+        bits |= INDEXTOSTATEIMAGEMASK(label->checkState() == Qt::Checked ? kCheckedImage : kUncheckedImage);
+    }
+    return bits;
+}
+
+void CListCtrl::ApplyState(int nItem, UINT bits)
+{
+    State& state = *m_state;
+    QuietScope quiet(*this);
+    const QModelIndex index = state.model->index(nItem, 0);
+    QStandardItem* label = state.model->item(nItem, 0);
+    label->setData(bits & kKeptStates, kStateRole);
+    if (label->isCheckable())
+        label->setCheckState((bits & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage) ? Qt::Checked
+                                                                                                  : Qt::Unchecked);
+    const bool selected = (bits & LVIS_SELECTED) != 0;
+    if (selected != state.selection->isSelected(index))
+        state.selection->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
+                                           | QItemSelectionModel::Rows);
+    const bool focused = (bits & LVIS_FOCUSED) != 0;
+    const bool hasFocus = state.selection->currentIndex().isValid() && state.selection->currentIndex().row() == nItem;
+    if (focused && !hasFocus)
+        state.selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    else if (!focused && hasFocus)
+        state.selection->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+}
+
+bool CListCtrl::ChangeState(int nItem, UINT nState, UINT nMask)
+{
+    State& state = *m_state;
+    const UINT old = state.known[static_cast<std::size_t>(nItem)];
+    const UINT wanted = (old & ~nMask) | (nState & nMask);
+    if (wanted == old)
+        return true;
+    // One focused item, and one selected item in a single-selection list: the others let go first.
+    const bool gainsFocus = (wanted & LVIS_FOCUSED) && !(old & LVIS_FOCUSED);
+    const bool gainsSelection = (wanted & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (GetStyle() & LVS_SINGLESEL);
+    for (int other = 0; other < GetItemCount() && (gainsFocus || gainsSelection); ++other) {
+        if (other == nItem)
+            continue;
+        const UINT letGo = (gainsFocus ? LVIS_FOCUSED : 0) | (gainsSelection ? LVIS_SELECTED : 0);
+        if (state.known[static_cast<std::size_t>(other)] & letGo)
+            ChangeState(other, 0, letGo);
+    }
+    if (NotifyItem(LVN_ITEMCHANGING, nItem, 0, old, wanted, LVIF_STATE) != 0)
+        return false;
+    if (!IsValidItem(nItem))
+        return false;
+    ApplyState(nItem, wanted);
+    state.known[static_cast<std::size_t>(nItem)] = ActualState(nItem);
+    NotifyItem(LVN_ITEMCHANGED, nItem, 0, old, state.known[static_cast<std::size_t>(nItem)], LVIF_STATE);
+    return true;
+}
+
+void CListCtrl::SyncStates()
+{
+    State& state = *m_state;
+    state.syncPending = false;
+    std::vector<int> losing;
+    std::vector<int> others;
+    for (int row = 0; row < GetItemCount(); ++row) {
+        const UINT old = state.known[static_cast<std::size_t>(row)];
+        const UINT now = ActualState(row);
+        if (old == now)
+            continue;
+        // What the items lose is announced before what others gain, as the desktop's list does.
+        ((old & ~now & (LVIS_SELECTED | LVIS_FOCUSED)) ? losing : others).push_back(row);
+    }
+    losing.insert(losing.end(), others.begin(), others.end());
+    for (int row : losing) {
+        if (!IsValidItem(row))
+            continue;
+        const UINT old = state.known[static_cast<std::size_t>(row)];
+        const UINT now = ActualState(row);
+        if (old == now)
+            continue;
+        if (NotifyItem(LVN_ITEMCHANGING, row, 0, old, now, LVIF_STATE) != 0) {
+            if (IsValidItem(row))
+                ApplyState(row, old);
+            continue;
+        }
+        if (!IsValidItem(row))
+            continue;
+        state.known[static_cast<std::size_t>(row)] = now;
+        NotifyItem(LVN_ITEMCHANGED, row, 0, old, now, LVIF_STATE);
+    }
+}
+
+UINT CListCtrl::GetItemState(int nItem, UINT nMask) const
+{
+    return IsValidItem(nItem) ? ActualState(nItem) & nMask : 0;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, UINT nState, UINT nMask)
+{
+    if (nItem == -1) {
+        bool all = true;
+        for (int row = 0; row < GetItemCount(); ++row)
+            all = ChangeState(row, nState, nMask) && all;
+        return all ? TRUE : FALSE;
+    }
+    if (!IsValidItem(nItem))
+        return FALSE;
+    return ChangeState(nItem, nState, nMask) ? TRUE : FALSE;
+}
+
+BOOL CListCtrl::SetItemState(int nItem, LVITEM* pItem)
+{
+    return pItem ? SetItemState(nItem, pItem->state, pItem->stateMask) : FALSE;
+}
+
+UINT CListCtrl::GetSelectedCount() const
+{
+    UINT count = 0;
+    for (int row = 0; row < GetItemCount(); ++row)
+        count += (ActualState(row) & LVIS_SELECTED) ? 1 : 0;
+    return count;
+}
+
+int CListCtrl::GetNextItem(int nItem, int nFlags) const
+{
+    const UINT flags = static_cast<UINT>(nFlags);
+    const int count = GetItemCount();
+    if (flags & LVNI_ABOVE)
+        return nItem > 0 && nItem < count ? nItem - 1 : -1;
+    if (flags & LVNI_BELOW)
+        return nItem >= -1 && nItem + 1 < count ? nItem + 1 : -1;
+    if (flags & (LVNI_TOLEFT | LVNI_TORIGHT))
+        return -1;
+    UINT wanted = 0;
+    wanted |= (flags & LVNI_FOCUSED) ? LVIS_FOCUSED : 0;
+    wanted |= (flags & LVNI_SELECTED) ? LVIS_SELECTED : 0;
+    wanted |= (flags & LVNI_CUT) ? LVIS_CUT : 0;
+    wanted |= (flags & LVNI_DROPHILITED) ? LVIS_DROPHILITED : 0;
+    for (int row = std::max(nItem + 1, 0); row < count; ++row)
+        if ((ActualState(row) & wanted) == wanted)
+            return row;
+    return -1;
+}
+
+POSITION CListCtrl::GetFirstSelectedItemPosition() const
+{
+    const int first = GetNextItem(-1, LVNI_SELECTED);
+    // A position is the item's index plus one, so that the end is null.
+    return first < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(first + 1));
+}
+
+int CListCtrl::GetNextSelectedItem(POSITION& pos) const
+{
+    const int current = static_cast<int>(reinterpret_cast<std::uintptr_t>(pos)) - 1;
+    const int next = GetNextItem(current, LVNI_SELECTED);
+    pos = next < 0 ? nullptr : reinterpret_cast<POSITION>(static_cast<std::uintptr_t>(next + 1));
+    return current;
+}
+
+BOOL CListCtrl::SetCheck(int nItem, BOOL fCheck)
+{
+    return SetItemState(nItem, INDEXTOSTATEIMAGEMASK(fCheck ? kCheckedImage : kUncheckedImage), LVIS_STATEIMAGEMASK);
+}
+
+BOOL CListCtrl::GetCheck(int nItem) const
+{
+    return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1 ? TRUE : FALSE;
+}
+
+// ---- Finding, sorting, showing ------------------------------------------------------------------
+
+int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
+{
+    if (!pFindInfo)
+        return -1;
+    const int count = GetItemCount();
+    const QString wanted = pFindInfo->psz ? vell::ToQString(pFindInfo->psz) : QString();
+    const auto matches = [&](int row) {
+        const QStandardItem* label = m_state->model->item(row, 0);
+        if (pFindInfo->flags & LVFI_PARAM)
+            return static_cast<LPARAM>(label->data(kDataRole).toULongLong()) == pFindInfo->lParam;
+        if (pFindInfo->flags & LVFI_PARTIAL)
+            return label->text().startsWith(wanted, Qt::CaseInsensitive);
+        if (pFindInfo->flags & LVFI_STRING)
+            return label->text().compare(wanted, Qt::CaseInsensitive) == 0;
+        return false;
+    };
+    for (int row = std::max(nStart + 1, 0); row < count; ++row)
+        if (matches(row))
+            return row;
+    if (pFindInfo->flags & LVFI_WRAP)
+        for (int row = 0; row <= std::min(nStart, count - 1); ++row)
+            if (matches(row))
+                return row;
+    return -1;
+}
+
+BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
+{
+    State& state = *m_state;
+    if (!pfnCompare || !state.model)
+        return FALSE;
+    if (state.editor)
+        FinishLabelEdit(true);
+    struct Row {
+        QList<QStandardItem*> cells;
+        UINT state;
+    };
+    QuietScope quiet(*this);
+    std::vector<Row> rows;
+    for (int row = 0; row < state.model->rowCount(); ++row)
+        rows.push_back({{}, state.known[static_cast<std::size_t>(row)]});
+    for (Row& row : rows)
+        row.cells = state.model->takeRow(0);
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
+        return pfnCompare(static_cast<LPARAM>(a.cells.front()->data(kDataRole).toULongLong()),
+                          static_cast<LPARAM>(b.cells.front()->data(kDataRole).toULongLong()),
+                          static_cast<LPARAM>(dwData))
+             < 0;
+    });
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        state.model->appendRow(rows[i].cells);
+        state.known[i] = rows[i].state;
+        ApplyState(static_cast<int>(i), rows[i].state);
+    }
+    return TRUE;
+}
+
+BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
+{
+    if (!IsValidItem(nItem))
+        return FALSE;
+    m_state->View()->scrollTo(m_state->model->index(nItem, 0));
+    return TRUE;
+}
+
+BOOL CListCtrl::Arrange(UINT)
+{
+    if (!m_state->icons)
+        return FALSE;
+    m_state->icons->doItemsLayout();
+    return TRUE;
+}
+
+int CListCtrl::GetTopIndex() const
+{
+    if (!m_state->model || GetItemCount() == 0)
+        return 0;
+    const QModelIndex top = m_state->View()->indexAt(QPoint(1, 1));
+    return top.isValid() ? top.row() : 0;
+}
+
+int CListCtrl::GetCountPerPage() const
+{
+    if (!m_state->report)
+        return 0;
+    const int row = std::max(m_state->report->sizeHintForRow(0), m_state->report->fontMetrics().height());
+    return m_state->report->viewport()->height() / std::max(row, 1);
+}
+
+BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
+{
+    if (!lpRect || !IsValidItem(nItem))
+        return FALSE;
+    QAbstractItemView* view = m_state->View();
+    QRect cell = view->visualRect(m_state->model->index(nItem, 0));
+    if (!cell.isValid())
+        return FALSE;
+    cell.translate(view->viewport()->mapTo(m_state->stack, QPoint(0, 0)));
+    const bool report = view == m_state->report;
+    QRect bounds = cell;
+    if (report) {
+        const int lastColumn = std::max(m_state->columns, 1) - 1;
+        QRect last = view->visualRect(m_state->model->index(nItem, lastColumn));
+        last.translate(view->viewport()->mapTo(m_state->stack, QPoint(0, 0)));
+        bounds = cell.united(last);
+    }
+    const bool hasIcon = !m_state->model->item(nItem, 0)->icon().isNull();
+    const QSize icon = hasIcon ? view->iconSize().isValid() ? view->iconSize() : QSize(16, 16) : QSize(0, 0);
+    QRect area = bounds;
+    switch (static_cast<int>(nCode)) {
+    case LVIR_ICON:
+        area = report || !hasIcon ? QRect(cell.left(), cell.top(), icon.width() + (hasIcon ? 4 : 0), cell.height())
+                                  : QRect(cell.left(), cell.top(), cell.width(), icon.height() + 4);
+        break;
+    case LVIR_LABEL: {
+        const int textWidth = view->fontMetrics().horizontalAdvance(m_state->model->item(nItem, 0)->text()) + 6;
+        area = report || !hasIcon ? QRect(cell.left() + icon.width() + (hasIcon ? 4 : 0), cell.top(),
+                                          std::min(textWidth, cell.width()), cell.height())
+                                  : QRect(cell.left(), cell.top() + icon.height() + 4, cell.width(),
+                                          cell.height() - icon.height() - 4);
+        break;
+    }
+    case LVIR_SELECTBOUNDS:
+    case LVIR_BOUNDS:
+        break;
+    default:
+        return FALSE;
+    }
+    *lpRect = CRect(area.left(), area.top(), area.right() + 1, area.bottom() + 1);
+    return TRUE;
+}
+
+int CListCtrl::HitTest(CPoint pt, UINT* pFlags) const
+{
+    LVHITTESTINFO info{pt, 0, -1, 0};
+    const int hit = HitTest(&info);
+    if (pFlags)
+        *pFlags = info.flags;
+    return hit;
+}
+
+int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const
+{
+    if (!pHitTestInfo || !m_state->stack)
+        return -1;
+    const CPoint pt = pHitTestInfo->pt;
+    pHitTestInfo->iItem = -1;
+    pHitTestInfo->iSubItem = 0;
+    UINT outside = 0;
+    outside |= pt.y < 0 ? LVHT_ABOVE : 0;
+    outside |= pt.y >= m_state->stack->height() ? LVHT_BELOW : 0;
+    outside |= pt.x < 0 ? LVHT_TOLEFT : 0;
+    outside |= pt.x >= m_state->stack->width() ? LVHT_TORIGHT : 0;
+    if (outside) {
+        pHitTestInfo->flags = outside;
+        return -1;
+    }
+    QAbstractItemView* view = m_state->View();
+    const QModelIndex index = view->indexAt(view->viewport()->mapFrom(m_state->stack, QPoint(pt.x, pt.y)));
+    if (!index.isValid()) {
+        pHitTestInfo->flags = LVHT_NOWHERE;
+        return -1;
+    }
+    CRect icon;
+    GetItemRect(index.row(), &icon, LVIR_ICON);
+    pHitTestInfo->flags = icon.PtInRect(pt) && !m_state->model->item(index.row(), 0)->icon().isNull() ? LVHT_ONITEMICON
+                                                                                                     : LVHT_ONITEMLABEL;
+    pHitTestInfo->iItem = index.row();
+    pHitTestInfo->iSubItem = index.column();
+    return index.row();
+}
+
+void CListCtrl::RefreshIcon(int nItem) const
+{
+    if (!IsValidItem(nItem))
+        return;
+    const bool large = (GetStyle() & LVS_TYPEMASK) == LVS_ICON;
+    CImageList* images = large ? m_state->normalImages : m_state->smallImages;
+    QStandardItem* label = m_state->model->item(nItem, 0);
+    label->setIcon(images ? vell::IconFromImageList(*images, label->data(kImageRole).toInt()) : QIcon());
+}
+
+CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
+{
+    State& state = *m_state;
+    CImageList** slot = nImageListType == LVSIL_NORMAL  ? &state.normalImages
+                      : nImageListType == LVSIL_SMALL ? &state.smallImages
+                                                      : &state.stateImages;
+    CImageList* old = std::exchange(*slot, pImageList);
+    if (!state.model || nImageListType == LVSIL_STATE)
+        return old;
+    if (pImageList) {
+        const CSize size = vell::ImageListImageSize(*pImageList);
+        (nImageListType == LVSIL_NORMAL ? static_cast<QAbstractItemView*>(state.icons) : state.report)
+            ->setIconSize(QSize(size.cx, size.cy));
+        if (nImageListType == LVSIL_SMALL && (GetStyle() & LVS_TYPEMASK) != LVS_ICON)
+            state.icons->setIconSize(QSize(size.cx, size.cy));
+    }
+    QuietScope quiet(*this);
+    for (int row = 0; row < state.model->rowCount(); ++row)
+        RefreshIcon(row);
+    return old;
+}
+
+CImageList* CListCtrl::GetImageList(int nImageListType) const
+{
+    return nImageListType == LVSIL_NORMAL  ? m_state->normalImages
+         : nImageListType == LVSIL_SMALL ? m_state->smallImages
+                                         : m_state->stateImages;
+}
+
+QLineEdit* CListCtrl::EditLabel(int nItem)
+{
+    State& state = *m_state;
+    if (!IsValidItem(nItem) || !(GetStyle() & LVS_EDITLABELS))
+        return nullptr;
+    if (state.editor)
+        FinishLabelEdit(false);
+    NMLVDISPINFO info{};
+    CString text = GetItemText(nItem, 0);
+    info.item.mask = LVIF_TEXT | LVIF_PARAM | LVIF_STATE;
+    info.item.iItem = nItem;
+    info.item.pszText = text.GetBuffer();
+    info.item.lParam = static_cast<LPARAM>(GetItemData(nItem));
+    info.item.state = GetItemState(nItem, 0xFFFF);
+    const LRESULT refused = NotifyParent(info.hdr, LVN_BEGINLABELEDIT);
+    text.ReleaseBuffer();
+    if (refused || !IsValidItem(nItem))
+        return nullptr;
+    EnsureVisible(nItem, FALSE);
+    CRect label;
+    GetItemRect(nItem, &label, LVIR_LABEL);
+    auto* editor = new QLineEdit(state.stack);
+    editor->setText(vell::ToQString(text));
+    editor->setGeometry(label.left, label.top, std::max(label.Width() + 40, 60), label.Height());
+    state.editor = editor;
+    state.editing = nItem;
+    const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
+    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
+    editor->selectAll();
+    editor->show();
+    editor->raise();
+    editor->setFocus();
+    return editor;
+}
+
+QLineEdit* CListCtrl::GetEditControl() const
+{
+    return m_state->editor;
+}
+
+BOOL CListCtrl::CancelEditLabel()
+{
+    if (!m_state->editor)
+        return FALSE;
+    FinishLabelEdit(true);
+    return TRUE;
+}
+
+void CListCtrl::FinishLabelEdit(bool cancelled)
+{
+    State& state = *m_state;
+    QLineEdit* editor = std::exchange(state.editor, nullptr);
+    const int item = std::exchange(state.editing, -1);
+    if (!editor)
+        return;
+    editor->hide();
+    editor->deleteLater();
+    if (!IsValidItem(item))
+        return;
+    CString typed = vell::FromQString(editor->text());
+    NMLVDISPINFO info{};
+    info.item.mask = LVIF_TEXT | LVIF_PARAM;
+    info.item.iItem = item;
+    info.item.lParam = static_cast<LPARAM>(GetItemData(item));
+    info.item.pszText = cancelled ? nullptr : typed.GetBuffer();
+    const LRESULT accepted = NotifyParent(info.hdr, LVN_ENDLABELEDIT);
+    if (!cancelled)
+        typed.ReleaseBuffer();
+    if (!cancelled && accepted && IsValidItem(item))
+        SetItemText(item, 0, typed);
+    state.View()->setFocus();
+}
+
+// ---- Notices and input --------------------------------------------------------------------------
+
+LRESULT CListCtrl::NotifyItem(UINT code, int nItem, int nSubItem, UINT oldState, UINT newState, UINT changed, POINT pt)
+{
+    NMLISTVIEW record{};
+    record.iItem = nItem;
+    record.iSubItem = nSubItem;
+    record.uOldState = oldState;
+    record.uNewState = newState;
+    record.uChanged = changed;
+    record.ptAction = pt;
+    record.lParam = IsValidItem(nItem) ? static_cast<LPARAM>(GetItemData(nItem)) : 0;
+    return NotifyParent(record.hdr, code);
+}
+
+LRESULT CListCtrl::NotifyActivate(UINT code, int nItem, CPoint pt)
+{
+    NMITEMACTIVATE record{};
+    LVHITTESTINFO hit{pt, 0, -1, 0};
+    HitTest(&hit);
+    record.iItem = nItem;
+    record.iSubItem = hit.iSubItem;
+    record.ptAction = pt;
+    record.lParam = IsValidItem(nItem) ? static_cast<LPARAM>(GetItemData(nItem)) : 0;
+    return NotifyParent(record.hdr, code);
+}
+
+void CListCtrl::NotifyFocus(UINT code)
+{
+    NMHDR header{};
+    NotifyParent(header, code);
+}
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    State& state = *m_state;
+    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
+                    || message == WM_KEYUP;
+    if (!state.stack || !input || !state.router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+
+    const CPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    // The views' own handling, with the state changes it makes announced once it is done.
+    const auto widgetDefault = [&] {
+        const bool outer = std::exchange(state.inInput, true);
+        state.router.RunDefault(message);
+        state.inInput = outer;
+        if (!outer && state.syncPending)
+            SyncStates();
+    };
+    switch (message) {
+    case WM_LBUTTONDOWN:
+        state.pressItem = HitTest(client);
+        state.pressPoint = QPoint(client.x, client.y);
+        state.dragStarted = false;
+        widgetDefault();
+        return 0;
+    case WM_MOUSEMOVE: {
+        if (state.pressItem < 0 || !(wParam & MK_LBUTTON)) {
+            widgetDefault();
+            return 0;
+        }
+        // A press on an item may become a drag; until then the views must not sweep a selection.
+        if (state.dragStarted
+            || (QPoint(client.x, client.y) - state.pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return 0;
+        state.dragStarted = true;
+        NotifyItem(LVN_BEGINDRAG, state.pressItem, 0, 0, 0, 0, POINT{state.pressPoint.x(), state.pressPoint.y()});
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        const bool dragged = state.dragStarted;
+        state.pressItem = -1;
+        state.dragStarted = false;
+        widgetDefault();
+        if (!dragged)
+            NotifyActivate(NM_CLICK, HitTest(client), client);
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK:
+        widgetDefault();
+        NotifyActivate(NM_DBLCLK, HitTest(client), client);
+        return 0;
+    case WM_RBUTTONUP:
+        widgetDefault();
+        if (NotifyActivate(NM_RCLICK, HitTest(client), client) != 0)
+            return 0;
+        // Unanswered, the right click becomes a context menu request.
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    case WM_KEYDOWN: {
+        NMLVKEYDOWN key{};
+        key.wVKey = static_cast<WORD>(wParam);
+        key.flags = HIWORD(static_cast<DWORD_PTR>(lParam));
+        NotifyParent(key.hdr, LVN_KEYDOWN);
+        widgetDefault();
+        return 0;
+    }
+    default:
+        widgetDefault();
+        return 0;
+    }
+}

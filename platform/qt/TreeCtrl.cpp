@@ -1,0 +1,1044 @@
+#include "platform/qt/TreeCtrl.h"
+
+#include "platform/gdi/CImageList.h"
+#include "platform/qt/ControlInput_p.h"
+#include "platform/qt/ImageListIcons_p.h"
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kDataRole = Qt::UserRole;
+constexpr int kImageRole = Qt::UserRole + 1;
+constexpr int kSelectedImageRole = Qt::UserRole + 2;
+constexpr int kChildrenRole = Qt::UserRole + 3;
+// The state bits the widget does not keep itself (bold, cut, drop-highlighted, expanded once).
+constexpr int kStateRole = Qt::UserRole + 4;
+constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
+
+class TemplateTree : public CTreeCtrl {
+public:
+    void PostNcDestroy() override { delete this; }
+};
+
+const bool registered = [] {
+    vell::RegisterControlClass("SysTreeView32", [] { return static_cast<CWnd*>(new TemplateTree); });
+    return true;
+}();
+
+} // namespace
+
+namespace vell {
+
+// The widget hands input to the control's window first and announces the user's expanding and
+// collapsing; the tree's own mouse handling is replaced by the control's (selection with
+// notifications, expand buttons, drag start).
+class TreeWidget : public QTreeWidget {
+public:
+    TreeWidget(CTreeCtrl& owner, QWidget* parent) : QTreeWidget(parent), m_owner(owner) {}
+
+    void mousePressEvent(QMouseEvent* event) override { Route(event, [] {}); }
+    void mouseReleaseEvent(QMouseEvent* event) override { Route(event, [] {}); }
+    void mouseDoubleClickEvent(QMouseEvent* event) override { Route(event, [] {}); }
+    void mouseMoveEvent(QMouseEvent* event) override { Route(event, [] {}); }
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        Route(event, [this, event] { QTreeWidget::keyPressEvent(event); });
+    }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QTreeWidget::focusInEvent(event);
+        m_owner.NotifyFocus(NM_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        QTreeWidget::focusOutEvent(event);
+        m_owner.NotifyFocus(NM_KILLFOCUS);
+    }
+
+    QRect CellRect(QTreeWidgetItem* item) const { return visualItemRect(item); }
+    QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+
+private:
+    void Route(QEvent* event, const std::function<void()>& base);
+
+    CTreeCtrl& m_owner;
+};
+
+} // namespace vell
+
+struct CTreeCtrl::State {
+    explicit State(CWnd& window) : router(window) {}
+
+    vell::TreeWidget* tree = nullptr;
+    vell::InputRouter router;
+    CImageList* normalImages = nullptr;
+    CImageList* stateImages = nullptr;
+    QLineEdit* editor = nullptr;
+    QTreeWidgetItem* editing = nullptr;
+    QString editOriginal;
+    QTreeWidgetItem* dropHilite = nullptr;
+    // The press that may start a drag: its item and place (viewport coordinates).
+    QTreeWidgetItem* pressItem = nullptr;
+    QPoint pressPoint;
+    bool dragStarted = false;
+    UINT selectionAction = TVC_UNKNOWN;
+};
+
+void vell::TreeWidget::Route(QEvent* event, const std::function<void()>& base)
+{
+    m_owner.m_state->router.Route(event, viewport(), base);
+}
+
+CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
+
+CTreeCtrl::~CTreeCtrl() = default;
+
+BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("SysTreeView32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+QWidget* CTreeCtrl::MakeControl(QWidget* parent)
+{
+    auto* tree = new vell::TreeWidget(*this, parent);
+    m_state->tree = tree;
+    tree->setColumnCount(1);
+    tree->setHeaderHidden(true);
+    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    tree->setExpandsOnDoubleClick(false);
+    tree->setUniformRowHeights(true);
+    tree->setContextMenuPolicy(Qt::PreventContextMenu);
+    tree->setIconSize(QSize(16, 16));
+    ApplyStyle();
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+                     [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
+                         if (Quiet())
+                             return;
+                         // The widget moved the selection itself (keyboard): announce it after the
+                         // fact, and put it back when the parent refuses.
+                         QTreeWidgetItem* wanted = current;
+                         {
+                             QuietScope quiet(*this);
+                             m_state->tree->setCurrentItem(previous);
+                         }
+                         ChangeSelection(wanted, m_state->selectionAction);
+                     });
+    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
+        if (!Quiet())
+            UserExpanding(item, true);
+    });
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [this](QTreeWidgetItem* item) {
+        if (!Quiet())
+            UserExpanding(item, false);
+    });
+    return tree;
+}
+
+void CTreeCtrl::ApplyStyle()
+{
+    const DWORD style = GetStyle();
+    m_state->tree->setRootIsDecorated((style & TVS_LINESATROOT) != 0);
+    m_state->tree->setItemsExpandable(true);
+}
+
+void CTreeCtrl::OnDestroy()
+{
+    if (m_state->editor)
+        FinishLabelEdit(true);
+    // The widget and its items go with the window; the object may be created again.
+    m_state->tree = nullptr;
+    m_state->dropHilite = nullptr;
+    m_state->pressItem = nullptr;
+    vell::ControlWnd::OnDestroy();
+}
+
+QTreeWidgetItem* CTreeCtrl::ItemOf(HTREEITEM hItem) const
+{
+    if (!hItem || hItem == TVI_ROOT || hItem == TVI_FIRST || hItem == TVI_LAST || hItem == TVI_SORT)
+        return nullptr;
+    return reinterpret_cast<QTreeWidgetItem*>(hItem);
+}
+
+HTREEITEM CTreeCtrl::HandleOf(QTreeWidgetItem* item)
+{
+    return reinterpret_cast<HTREEITEM>(item);
+}
+
+// ---- Items -------------------------------------------------------------------------------------
+
+HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
+{
+    if (!lpInsertStruct || !m_state->tree)
+        return nullptr;
+    QTreeWidgetItem* parent = ItemOf(lpInsertStruct->hParent);
+    if (!parent)
+        parent = m_state->tree->invisibleRootItem();
+    const TVITEM& source = lpInsertStruct->item;
+    const QString text = (source.mask & TVIF_TEXT) && source.pszText ? vell::ToQString(source.pszText) : QString();
+
+    int index = parent->childCount();
+    const HTREEITEM after = lpInsertStruct->hInsertAfter;
+    if (after == TVI_FIRST) {
+        index = 0;
+    } else if (after == TVI_SORT) {
+        index = 0;
+        while (index < parent->childCount()
+               && parent->child(index)->text(0).compare(text, Qt::CaseInsensitive) <= 0)
+            ++index;
+    } else if (QTreeWidgetItem* sibling = ItemOf(after); sibling && parent->indexOfChild(sibling) >= 0) {
+        index = parent->indexOfChild(sibling) + 1;
+    }
+
+    auto* item = new QTreeWidgetItem;
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
+    item->setData(0, kImageRole, 0);
+    item->setData(0, kSelectedImageRole, 0);
+    item->setData(0, kChildrenRole, 0);
+    item->setData(0, kStateRole, 0u);
+    {
+        QuietScope quiet(*this);
+        parent->insertChild(index, item);
+    }
+    TVITEM attributes = source;
+    attributes.hItem = HandleOf(item);
+    SetItem(&attributes);
+    return HandleOf(item);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                                UINT nStateMask, LPARAM lParam, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    TVINSERTSTRUCT insert{};
+    insert.hParent = hParent;
+    insert.hInsertAfter = hInsertAfter;
+    insert.item.mask = nMask;
+    insert.item.pszText = const_cast<LPTSTR>(lpszItem);
+    insert.item.iImage = nImage;
+    insert.item.iSelectedImage = nSelectedImage;
+    insert.item.state = nState;
+    insert.item.stateMask = nStateMask;
+    insert.item.lParam = lParam;
+    return InsertItem(&insert);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, HTREEITEM hParent, HTREEITEM hInsertAfter)
+{
+    return InsertItem(TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0, hParent, hInsertAfter);
+}
+
+HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage, HTREEITEM hParent,
+                                HTREEITEM hInsertAfter)
+{
+    return InsertItem(TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE, lpszItem, nImage, nSelectedImage, 0, 0, 0, hParent,
+                      hInsertAfter);
+}
+
+void CTreeCtrl::NotifyDeleted(QTreeWidgetItem* item)
+{
+    for (int i = 0; i < item->childCount(); ++i)
+        NotifyDeleted(item->child(i));
+    NotifyTree(TVN_DELETEITEM, TVC_UNKNOWN, item, nullptr);
+}
+
+BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
+{
+    if (hItem == TVI_ROOT)
+        return DeleteAllItems();
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    for (QTreeWidgetItem* up = m_state->editing; up; up = up->parent()) {
+        if (up == item) {
+            FinishLabelEdit(true);
+            break;
+        }
+    }
+    NotifyDeleted(item);
+    for (QTreeWidgetItem* up = m_state->dropHilite; up; up = up->parent()) {
+        if (up == item) {
+            m_state->dropHilite = nullptr;
+            break;
+        }
+    }
+    if (m_state->pressItem == item)
+        m_state->pressItem = nullptr;
+    QuietScope quiet(*this);
+    delete item;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::DeleteAllItems()
+{
+    if (!m_state->tree)
+        return FALSE;
+    if (m_state->editor)
+        FinishLabelEdit(true);
+    QTreeWidgetItem* root = m_state->tree->invisibleRootItem();
+    for (int i = 0; i < root->childCount(); ++i)
+        NotifyDeleted(root->child(i));
+    m_state->dropHilite = nullptr;
+    m_state->pressItem = nullptr;
+    QuietScope quiet(*this);
+    m_state->tree->clear();
+    return TRUE;
+}
+
+UINT CTreeCtrl::GetCount() const
+{
+    if (!m_state->tree)
+        return 0;
+    UINT count = 0;
+    for (QTreeWidgetItemIterator it(m_state->tree); *it; ++it)
+        ++count;
+    return count;
+}
+
+// ---- Navigation --------------------------------------------------------------------------------
+
+HTREEITEM CTreeCtrl::GetRootItem() const
+{
+    return GetNextItem(nullptr, TVGN_ROOT);
+}
+
+HTREEITEM CTreeCtrl::GetChildItem(HTREEITEM hItem) const
+{
+    return GetNextItem(hItem, TVGN_CHILD);
+}
+
+HTREEITEM CTreeCtrl::GetNextSiblingItem(HTREEITEM hItem) const
+{
+    return GetNextItem(hItem, TVGN_NEXT);
+}
+
+HTREEITEM CTreeCtrl::GetPrevSiblingItem(HTREEITEM hItem) const
+{
+    return GetNextItem(hItem, TVGN_PREVIOUS);
+}
+
+HTREEITEM CTreeCtrl::GetParentItem(HTREEITEM hItem) const
+{
+    return GetNextItem(hItem, TVGN_PARENT);
+}
+
+HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
+{
+    vell::TreeWidget* tree = m_state->tree;
+    if (!tree)
+        return nullptr;
+    QTreeWidgetItem* item = ItemOf(hItem);
+    QTreeWidgetItem* root = tree->invisibleRootItem();
+    const auto parentOf = [root](QTreeWidgetItem* of) { return of->parent() ? of->parent() : root; };
+    const auto sibling = [&](int step) -> QTreeWidgetItem* {
+        if (!item)
+            return nullptr;
+        QTreeWidgetItem* parent = parentOf(item);
+        const int index = parent->indexOfChild(item) + step;
+        return index >= 0 && index < parent->childCount() ? parent->child(index) : nullptr;
+    };
+    switch (nCode) {
+    case TVGN_ROOT:
+        return root->childCount() > 0 ? HandleOf(root->child(0)) : nullptr;
+    case TVGN_NEXT:
+        return HandleOf(sibling(1));
+    case TVGN_PREVIOUS:
+        return HandleOf(sibling(-1));
+    case TVGN_PARENT:
+        return item ? HandleOf(item->parent()) : nullptr;
+    case TVGN_CHILD: {
+        QTreeWidgetItem* parent = item ? item : root;
+        return parent->childCount() > 0 ? HandleOf(parent->child(0)) : nullptr;
+    }
+    case TVGN_FIRSTVISIBLE:
+        return HandleOf(tree->itemAt(0, 0) ? tree->itemAt(0, 0) : (root->childCount() ? root->child(0) : nullptr));
+    case TVGN_NEXTVISIBLE:
+        return item ? HandleOf(tree->itemBelow(item)) : nullptr;
+    case TVGN_PREVIOUSVISIBLE:
+        return item ? HandleOf(tree->itemAbove(item)) : nullptr;
+    case TVGN_DROPHILITE:
+        return HandleOf(m_state->dropHilite);
+    case TVGN_CARET:
+        return GetSelectedItem();
+    case TVGN_LASTVISIBLE: {
+        QTreeWidgetItem* last = root->childCount() ? root->child(root->childCount() - 1) : nullptr;
+        while (last && last->isExpanded() && last->childCount() > 0)
+            last = last->child(last->childCount() - 1);
+        return HandleOf(last);
+    }
+    default:
+        return nullptr;
+    }
+}
+
+BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    return item->childCount() > 0 || item->data(0, kChildrenRole).toInt() != 0;
+}
+
+// ---- Selection and expansion ------------------------------------------------------------------
+
+HTREEITEM CTreeCtrl::GetSelectedItem() const
+{
+    if (!m_state->tree)
+        return nullptr;
+    QTreeWidgetItem* current = m_state->tree->currentItem();
+    return current && current->isSelected() ? HandleOf(current) : nullptr;
+}
+
+LRESULT CTreeCtrl::NotifyTree(UINT code, UINT action, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem, POINT pt)
+{
+    NMTREEVIEW record{};
+    record.action = action;
+    if (oldItem)
+        record.itemOld = Describe(oldItem);
+    if (newItem)
+        record.itemNew = Describe(newItem);
+    record.ptDrag = pt;
+    return NotifyParent(record.hdr, code);
+}
+
+TVITEM CTreeCtrl::Describe(QTreeWidgetItem* item) const
+{
+    TVITEM described{};
+    described.mask = TVIF_HANDLE | TVIF_PARAM | TVIF_STATE | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_CHILDREN;
+    described.hItem = HandleOf(item);
+    described.stateMask = 0xFFFF;
+    described.state = GetItemState(described.hItem, 0xFFFF);
+    described.iImage = item->data(0, kImageRole).toInt();
+    described.iSelectedImage = item->data(0, kSelectedImageRole).toInt();
+    described.cChildren = item->data(0, kChildrenRole).toInt();
+    described.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toULongLong());
+    return described;
+}
+
+bool CTreeCtrl::ChangeSelection(QTreeWidgetItem* item, UINT action)
+{
+    vell::TreeWidget* tree = m_state->tree;
+    QTreeWidgetItem* old = GetSelectedItem() ? tree->currentItem() : nullptr;
+    if (item == old)
+        return true;
+    if (NotifyTree(TVN_SELCHANGING, action, old, item) != 0)
+        return false;
+    {
+        QuietScope quiet(*this);
+        if (item) {
+            for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+                up->setExpanded(true);
+            tree->setCurrentItem(item);
+            item->setSelected(true);
+            tree->scrollToItem(item);
+        } else {
+            tree->clearSelection();
+            tree->setCurrentItem(nullptr);
+        }
+    }
+    RefreshIcon(old);
+    RefreshIcon(item);
+    NotifyTree(TVN_SELCHANGED, action, old, item);
+    return true;
+}
+
+BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
+{
+    if (!m_state->tree || (hItem && !ItemOf(hItem)))
+        return FALSE;
+    return ChangeSelection(ItemOf(hItem), TVC_UNKNOWN) ? TRUE : FALSE;
+}
+
+BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
+{
+    switch (nCode) {
+    case TVGN_CARET:
+        return SelectItem(hItem);
+    case TVGN_DROPHILITE:
+        return SelectDropTarget(hItem);
+    case TVGN_FIRSTVISIBLE:
+        return SelectSetFirstVisible(hItem);
+    default:
+        return FALSE;
+    }
+}
+
+BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem)
+{
+    QTreeWidgetItem* old = m_state->dropHilite;
+    m_state->dropHilite = ItemOf(hItem);
+    const auto mark = [](QTreeWidgetItem* item, bool on) {
+        if (!item)
+            return;
+        const UINT state = item->data(0, kStateRole).toUInt();
+        item->setData(0, kStateRole, on ? state | TVIS_DROPHILITED : state & ~TVIS_DROPHILITED);
+        item->setBackground(0, on ? QApplication::palette().highlight() : QBrush());
+        item->setForeground(0, on ? QApplication::palette().highlightedText() : QBrush());
+    };
+    mark(old, false);
+    mark(m_state->dropHilite, true);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem)
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    m_state->tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    bool expand = false;
+    switch (nCode & 0x3) {
+    case TVE_EXPAND:
+        expand = true;
+        break;
+    case TVE_COLLAPSE:
+        expand = false;
+        break;
+    case TVE_TOGGLE:
+        expand = !item->isExpanded();
+        break;
+    default:
+        return FALSE;
+    }
+    QuietScope quiet(*this);
+    item->setExpanded(expand);
+    if (expand)
+        item->setData(0, kStateRole, item->data(0, kStateRole).toUInt() | TVIS_EXPANDEDONCE);
+    return TRUE;
+}
+
+void CTreeCtrl::UserExpanding(QTreeWidgetItem* item, bool expand)
+{
+    const UINT action = expand ? TVE_EXPAND : TVE_COLLAPSE;
+    const bool already = item->isExpanded() == expand;
+    if (already) {
+        // The widget has changed it already (keys): undo until the parent agrees.
+        QuietScope quiet(*this);
+        item->setExpanded(!expand);
+    }
+    if (NotifyTree(TVN_ITEMEXPANDING, action, nullptr, item) != 0)
+        return;
+    {
+        QuietScope quiet(*this);
+        item->setExpanded(expand);
+        if (expand)
+            item->setData(0, kStateRole, item->data(0, kStateRole).toUInt() | TVIS_EXPANDEDONCE);
+    }
+    NotifyTree(TVN_ITEMEXPANDED, action, nullptr, item);
+}
+
+BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    QuietScope quiet(*this);
+    for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
+        up->setExpanded(true);
+    m_state->tree->scrollToItem(item);
+    return TRUE;
+}
+
+// ---- Item attributes --------------------------------------------------------------------------
+
+BOOL CTreeCtrl::GetItem(TVITEM* pItem) const
+{
+    QTreeWidgetItem* item = pItem ? ItemOf(pItem->hItem) : nullptr;
+    if (!item)
+        return FALSE;
+    const TVITEM described = Describe(item);
+    if (pItem->mask & TVIF_TEXT) {
+        if (pItem->pszText && pItem->cchTextMax > 0) {
+            const CString text = GetItemText(pItem->hItem);
+            const int length = std::min(text.GetLength(), pItem->cchTextMax - 1);
+            std::copy_n(text.GetString(), length, pItem->pszText);
+            pItem->pszText[length] = '\0';
+        }
+    }
+    if (pItem->mask & TVIF_IMAGE)
+        pItem->iImage = described.iImage;
+    if (pItem->mask & TVIF_SELECTEDIMAGE)
+        pItem->iSelectedImage = described.iSelectedImage;
+    if (pItem->mask & TVIF_PARAM)
+        pItem->lParam = described.lParam;
+    if (pItem->mask & TVIF_CHILDREN)
+        pItem->cChildren = described.cChildren;
+    if (pItem->mask & TVIF_STATE)
+        pItem->state = described.state & pItem->stateMask;
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItem(TVITEM* pItem)
+{
+    QTreeWidgetItem* item = pItem ? ItemOf(pItem->hItem) : nullptr;
+    if (!item)
+        return FALSE;
+    QuietScope quiet(*this);
+    if (pItem->mask & TVIF_TEXT)
+        item->setText(0, pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
+    if (pItem->mask & TVIF_IMAGE)
+        item->setData(0, kImageRole, pItem->iImage);
+    if (pItem->mask & TVIF_SELECTEDIMAGE)
+        item->setData(0, kSelectedImageRole, pItem->iSelectedImage);
+    if (pItem->mask & TVIF_PARAM)
+        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)));
+    if (pItem->mask & TVIF_CHILDREN) {
+        item->setData(0, kChildrenRole, pItem->cChildren);
+        item->setChildIndicatorPolicy(pItem->cChildren != 0 ? QTreeWidgetItem::ShowIndicator
+                                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    if (pItem->mask & TVIF_STATE)
+        SetItemState(pItem->hItem, pItem->state, pItem->stateMask);
+    if (pItem->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
+        RefreshIcon(item);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
+                        UINT nStateMask, LPARAM lParam)
+{
+    TVITEM item{nMask, hItem, nState, nStateMask, const_cast<LPTSTR>(lpszItem), 0, nImage, nSelectedImage, 0, lParam};
+    return SetItem(&item);
+}
+
+CString CTreeCtrl::GetItemText(HTREEITEM hItem) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    return item ? vell::FromQString(item->text(0)) : CString();
+}
+
+BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
+{
+    return SetItem(hItem, TVIF_TEXT, lpszItem, 0, 0, 0, 0, 0);
+}
+
+DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    return item ? static_cast<DWORD_PTR>(item->data(0, kDataRole).toULongLong()) : 0;
+}
+
+BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
+{
+    return SetItem(hItem, TVIF_PARAM, nullptr, 0, 0, 0, 0, static_cast<LPARAM>(dwData));
+}
+
+BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    nImage = item->data(0, kImageRole).toInt();
+    nSelectedImage = item->data(0, kSelectedImageRole).toInt();
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SetItemImage(HTREEITEM hItem, int nImage, int nSelectedImage)
+{
+    return SetItem(hItem, TVIF_IMAGE | TVIF_SELECTEDIMAGE, nullptr, nImage, nSelectedImage, 0, 0, 0);
+}
+
+UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return 0;
+    UINT state = item->data(0, kStateRole).toUInt() & kKeptStates;
+    if (item->isSelected())
+        state |= TVIS_SELECTED;
+    if (item->isExpanded())
+        state |= TVIS_EXPANDED;
+    return state & nStateMask;
+}
+
+BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item)
+        return FALSE;
+    QuietScope quiet(*this);
+    const UINT kept = item->data(0, kStateRole).toUInt();
+    item->setData(0, kStateRole, (kept & ~(nStateMask & kKeptStates)) | (nState & nStateMask & kKeptStates));
+    if (nStateMask & TVIS_BOLD) {
+        QFont font = item->font(0);
+        font.setBold((nState & TVIS_BOLD) != 0);
+        item->setFont(0, font);
+    }
+    if (nStateMask & TVIS_EXPANDED)
+        item->setExpanded((nState & TVIS_EXPANDED) != 0);
+    // The selected state alone, as the desktop's tree sets it: no notification, the caret stays.
+    if (nStateMask & TVIS_SELECTED)
+        item->setSelected((nState & TVIS_SELECTED) != 0);
+    return TRUE;
+}
+
+// ---- Images, geometry, editing, sorting -------------------------------------------------------
+
+void CTreeCtrl::RefreshIcon(QTreeWidgetItem* item) const
+{
+    if (!item)
+        return;
+    CImageList* images = m_state->normalImages;
+    const int index = item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt();
+    item->setIcon(0, images ? vell::IconFromImageList(*images, index) : QIcon());
+}
+
+CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
+{
+    CImageList*& slot = nImageListType == TVSIL_STATE ? m_state->stateImages : m_state->normalImages;
+    CImageList* old = std::exchange(slot, pImageList);
+    if (nImageListType == TVSIL_NORMAL && m_state->tree) {
+        if (pImageList) {
+            const CSize size = vell::ImageListImageSize(*pImageList);
+            m_state->tree->setIconSize(QSize(size.cx, size.cy));
+        }
+        QuietScope quiet(*this);
+        for (QTreeWidgetItemIterator it(m_state->tree); *it; ++it)
+            RefreshIcon(*it);
+    }
+    return old;
+}
+
+CImageList* CTreeCtrl::GetImageList(int nImageListType) const
+{
+    return nImageListType == TVSIL_STATE ? m_state->stateImages : m_state->normalImages;
+}
+
+BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item || !lpRect || !m_state->tree)
+        return FALSE;
+    vell::TreeWidget* tree = m_state->tree;
+    QRect cell = tree->CellRect(item);
+    if (!cell.isValid())
+        return FALSE;
+    const QPoint offset = tree->viewport()->mapTo(tree, QPoint(0, 0));
+    cell.translate(offset);
+    if (!bTextOnly) {
+        *lpRect = CRect(offset.x(), cell.top(), offset.x() + tree->viewport()->width(), cell.bottom() + 1);
+        return TRUE;
+    }
+    int left = cell.left();
+    if (!item->icon(0).isNull())
+        left += tree->iconSize().width() + 4;
+    const int width = tree->fontMetrics().horizontalAdvance(item->text(0)) + 6;
+    *lpRect = CRect(left, cell.top(), left + width, cell.bottom() + 1);
+    return TRUE;
+}
+
+HTREEITEM CTreeCtrl::HitTest(CPoint pt, UINT* pFlags) const
+{
+    TVHITTESTINFO info{pt, 0, nullptr};
+    HTREEITEM hit = HitTest(&info);
+    if (pFlags)
+        *pFlags = info.flags;
+    return hit;
+}
+
+HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
+{
+    if (!pHitTestInfo || !m_state->tree)
+        return nullptr;
+    vell::TreeWidget* tree = m_state->tree;
+    const CPoint pt = pHitTestInfo->pt;
+    pHitTestInfo->hItem = nullptr;
+    UINT outside = 0;
+    if (pt.y < 0)
+        outside |= TVHT_ABOVE;
+    if (pt.y >= tree->height())
+        outside |= TVHT_BELOW;
+    if (pt.x < 0)
+        outside |= TVHT_TOLEFT;
+    if (pt.x >= tree->width())
+        outside |= TVHT_TORIGHT;
+    if (outside) {
+        pHitTestInfo->flags = outside;
+        return nullptr;
+    }
+    const QPoint inViewport = tree->viewport()->mapFrom(tree, QPoint(pt.x, pt.y));
+    QTreeWidgetItem* item = tree->itemAt(inViewport);
+    if (!item) {
+        pHitTestInfo->flags = TVHT_NOWHERE;
+        return nullptr;
+    }
+    const HTREEITEM handle = HandleOf(item);
+    CRect label;
+    GetItemRect(handle, &label, TRUE);
+    const QPoint offset = tree->viewport()->mapTo(tree, QPoint(0, 0));
+    const int cellLeft = tree->CellRect(item).left() + offset.x();
+    if (pt.x < cellLeft - tree->indentation())
+        pHitTestInfo->flags = TVHT_ONITEMINDENT;
+    else if (pt.x < cellLeft)
+        pHitTestInfo->flags = ItemHasChildren(handle) ? TVHT_ONITEMBUTTON : TVHT_ONITEMINDENT;
+    else if (pt.x < label.left)
+        pHitTestInfo->flags = TVHT_ONITEMICON;
+    else if (pt.x < label.right)
+        pHitTestInfo->flags = TVHT_ONITEMLABEL;
+    else
+        pHitTestInfo->flags = TVHT_ONITEMRIGHT;
+    pHitTestInfo->hItem = handle;
+    return handle;
+}
+
+UINT CTreeCtrl::GetIndent() const
+{
+    return m_state->tree ? static_cast<UINT>(m_state->tree->indentation()) : 0;
+}
+
+UINT CTreeCtrl::GetVisibleCount() const
+{
+    vell::TreeWidget* tree = m_state->tree;
+    if (!tree)
+        return 0;
+    const int row = tree->sizeHintForRow(0) > 0 ? tree->sizeHintForRow(0) : tree->fontMetrics().height();
+    return static_cast<UINT>(tree->viewport()->height() / std::max(row, 1));
+}
+
+QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!item || !(GetStyle() & TVS_EDITLABELS))
+        return nullptr;
+    if (m_state->editor)
+        FinishLabelEdit(false);
+    NMTVDISPINFO info{};
+    info.item = Describe(item);
+    CString text = GetItemText(hItem);
+    info.item.mask |= TVIF_TEXT;
+    info.item.pszText = text.GetBuffer();
+    const LRESULT refused = NotifyParent(info.hdr, TVN_BEGINLABELEDIT);
+    text.ReleaseBuffer();
+    if (refused)
+        return nullptr;
+
+    vell::TreeWidget* tree = m_state->tree;
+    EnsureVisible(hItem);
+    CRect label;
+    GetItemRect(hItem, &label, TRUE);
+    auto* editor = new QLineEdit(tree);
+    editor->setFrame(true);
+    editor->setText(item->text(0));
+    editor->setGeometry(label.left, label.top, std::max(label.Width() + 40, 60), label.Height());
+    m_state->editor = editor;
+    m_state->editing = item;
+    m_state->editOriginal = item->text(0);
+    QObject::connect(editor, &QLineEdit::textChanged, editor, [this](const QString& typed) {
+        // The item shows what is typed, so that the end handler reads the label from the item.
+        if (m_state->editing) {
+            QuietScope quiet(*this);
+            m_state->editing->setText(0, typed);
+        }
+    });
+    const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
+    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
+    editor->selectAll();
+    editor->show();
+    editor->setFocus();
+    return editor;
+}
+
+QLineEdit* CTreeCtrl::GetEditControl() const
+{
+    return m_state->editor;
+}
+
+BOOL CTreeCtrl::EndEditLabelNow(BOOL bCancel)
+{
+    if (!m_state->editor)
+        return FALSE;
+    FinishLabelEdit(bCancel != FALSE);
+    return TRUE;
+}
+
+void CTreeCtrl::FinishLabelEdit(bool cancelled)
+{
+    QLineEdit* editor = std::exchange(m_state->editor, nullptr);
+    QTreeWidgetItem* item = std::exchange(m_state->editing, nullptr);
+    if (!editor || !item)
+        return;
+    editor->hide();
+    editor->deleteLater();
+    CString typed = vell::FromQString(editor->text());
+    NMTVDISPINFO info{};
+    info.item = Describe(item);
+    info.item.mask |= TVIF_TEXT;
+    info.item.pszText = cancelled ? nullptr : typed.GetBuffer();
+    const LRESULT accepted = NotifyParent(info.hdr, TVN_ENDLABELEDIT);
+    if (!cancelled)
+        typed.ReleaseBuffer();
+    QuietScope quiet(*this);
+    item->setText(0, !cancelled && accepted ? vell::ToQString(typed) : m_state->editOriginal);
+    if (m_state->tree)
+        m_state->tree->setFocus();
+}
+
+namespace {
+
+void SortItems(QTreeWidgetItem* parent, const std::function<bool(QTreeWidgetItem*, QTreeWidgetItem*)>& before,
+               bool recurse)
+{
+    QList<QTreeWidgetItem*> children = parent->takeChildren();
+    std::stable_sort(children.begin(), children.end(), before);
+    parent->addChildren(children);
+    if (!recurse)
+        return;
+    for (QTreeWidgetItem* child : children)
+        SortItems(child, before, true);
+}
+
+} // namespace
+
+BOOL CTreeCtrl::SortChildren(HTREEITEM hItem, BOOL bRecurse)
+{
+    if (!m_state->tree)
+        return FALSE;
+    QTreeWidgetItem* parent = hItem && hItem != TVI_ROOT ? ItemOf(hItem) : m_state->tree->invisibleRootItem();
+    if (!parent)
+        return FALSE;
+    QTreeWidgetItem* current = m_state->tree->currentItem();
+    QuietScope quiet(*this);
+    SortItems(parent,
+              [](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+                  return a->text(0).compare(b->text(0), Qt::CaseInsensitive) < 0;
+              },
+              bRecurse != FALSE);
+    m_state->tree->setCurrentItem(current);
+    return TRUE;
+}
+
+BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
+{
+    if (!pSort || !pSort->lpfnCompare || !m_state->tree)
+        return FALSE;
+    QTreeWidgetItem* parent =
+        pSort->hParent && pSort->hParent != TVI_ROOT ? ItemOf(pSort->hParent) : m_state->tree->invisibleRootItem();
+    if (!parent)
+        return FALSE;
+    QTreeWidgetItem* current = m_state->tree->currentItem();
+    QuietScope quiet(*this);
+    SortItems(parent,
+              [pSort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
+                  return pSort->lpfnCompare(static_cast<LPARAM>(a->data(0, kDataRole).toULongLong()),
+                                            static_cast<LPARAM>(b->data(0, kDataRole).toULongLong()), pSort->lParam)
+                       < 0;
+              },
+              false);
+    m_state->tree->setCurrentItem(current);
+    return TRUE;
+}
+
+// ---- Input ------------------------------------------------------------------------------------
+
+void CTreeCtrl::NotifyFocus(UINT code)
+{
+    NMHDR header{};
+    NotifyParent(header, code);
+}
+
+LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    vell::TreeWidget* tree = m_state->tree;
+    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
+                    || message == WM_KEYUP;
+    if (!tree || !input || !m_state->router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+
+    const CPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    const QPoint inViewport = tree->viewport()->mapFrom(tree, QPoint(client.x, client.y));
+    QTreeWidgetItem* item = tree->itemAt(inViewport);
+    switch (message) {
+    case WM_LBUTTONDOWN: {
+        m_state->router.RunDefault(message);
+        tree->setFocus();
+        m_state->pressItem = item;
+        m_state->pressPoint = inViewport;
+        m_state->dragStarted = false;
+        UINT flags = 0;
+        HitTest(client, &flags);
+        if (item && flags == TVHT_ONITEMBUTTON) {
+            UserExpanding(item, !item->isExpanded());
+            return 0;
+        }
+        if (item && (flags & TVHT_ONITEM))
+            ChangeSelection(item, TVC_BYMOUSE);
+        return 0;
+    }
+    case WM_MOUSEMOVE: {
+        m_state->router.RunDefault(message);
+        QTreeWidgetItem* pressed = m_state->pressItem;
+        if (!pressed || m_state->dragStarted || !(wParam & MK_LBUTTON) || (GetStyle() & TVS_DISABLEDRAGDROP))
+            return 0;
+        if ((inViewport - m_state->pressPoint).manhattanLength() < QApplication::startDragDistance())
+            return 0;
+        m_state->dragStarted = true;
+        const QPoint start = tree->viewport()->mapTo(tree, m_state->pressPoint);
+        NotifyTree(TVN_BEGINDRAG, TVC_UNKNOWN, nullptr, pressed, POINT{start.x(), start.y()});
+        return 0;
+    }
+    case WM_LBUTTONUP: {
+        m_state->router.RunDefault(message);
+        const bool dragged = m_state->dragStarted;
+        m_state->pressItem = nullptr;
+        m_state->dragStarted = false;
+        if (!dragged) {
+            NMHDR header{};
+            NotifyParent(header, NM_CLICK);
+        }
+        return 0;
+    }
+    case WM_LBUTTONDBLCLK: {
+        m_state->router.RunDefault(message);
+        NMHDR header{};
+        if (NotifyParent(header, NM_DBLCLK) == 0 && item && ItemHasChildren(HandleOf(item)))
+            UserExpanding(item, !item->isExpanded());
+        return 0;
+    }
+    case WM_RBUTTONDOWN:
+        m_state->router.RunDefault(message);
+        tree->setFocus();
+        return 0;
+    case WM_RBUTTONUP: {
+        m_state->router.RunDefault(message);
+        NMHDR header{};
+        if (NotifyParent(header, NM_RCLICK) != 0)
+            return 0;
+        // Unanswered, the right click becomes a context menu request.
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+    case WM_KEYDOWN: {
+        NMTVKEYDOWN key{};
+        key.wVKey = static_cast<WORD>(wParam);
+        key.flags = HIWORD(static_cast<DWORD_PTR>(lParam));
+        NotifyParent(key.hdr, TVN_KEYDOWN);
+        const UINT outer = std::exchange(m_state->selectionAction, TVC_BYKEYBOARD);
+        m_state->router.RunDefault(message);
+        m_state->selectionAction = outer;
+        return 0;
+    }
+    default:
+        m_state->router.RunDefault(message);
+        return 0;
+    }
+}

@@ -1,0 +1,344 @@
+#include "platform/qt/TreeCtrl.h"
+
+#include "CommonControlsTestSupport.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+using vell::test::NotifyRecorder;
+
+struct TreeFixture : ::testing::Test {
+    void SetUp() override
+    {
+        ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 300, nullptr, 0));
+        ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT | TVS_EDITLABELS,
+                                CRect(0, 0, 280, 280), &parent, 7));
+        parent.ShowWindow(SW_SHOW);
+    }
+    void TearDown() override { parent.DestroyWindow(); }
+
+    QWidget* Viewport() { return static_cast<QTreeWidget*>(tree.ControlWidget())->viewport(); }
+    // A point in the middle of the item's label, in the control's client coordinates.
+    CPoint LabelCentre(HTREEITEM item)
+    {
+        CRect label;
+        EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        return label.CenterPoint();
+    }
+    void Mouse(QEvent::Type type, CPoint client, Qt::MouseButton button = Qt::LeftButton,
+               Qt::MouseButtons held = Qt::LeftButton)
+    {
+        vell::test::SendMouse(tree.ControlWidget(), Viewport(), type, client, button, held);
+    }
+
+    NotifyRecorder parent;
+    CTreeCtrl tree;
+};
+
+std::vector<CString> Children(const CTreeCtrl& tree, HTREEITEM parent)
+{
+    std::vector<CString> texts;
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+        texts.push_back(tree.GetItemText(item));
+    return texts;
+}
+
+int CompareData(LPARAM a, LPARAM b, LPARAM direction)
+{
+    return static_cast<int>((a - b) * direction);
+}
+
+} // namespace
+
+TEST_F(TreeFixture, NavigationFollowsInsertPositionsAndSortedInsert)
+{
+    HTREEITEM root = tree.InsertItem("Root");
+    HTREEITEM c = tree.InsertItem("c", root);
+    tree.InsertItem("a", root, TVI_FIRST);
+    tree.InsertItem("b", root, tree.GetChildItem(root));
+    tree.InsertItem("E", root, TVI_LAST);
+    tree.InsertItem("D", root, TVI_SORT);
+    tree.InsertItem("0", root, TVI_SORT);
+    EXPECT_EQ((std::vector<CString>{"0", "a", "b", "c", "D", "E"}), Children(tree, root));
+
+    EXPECT_EQ(tree.GetRootItem(), root);
+    EXPECT_EQ(tree.GetParentItem(c), root);
+    EXPECT_EQ(tree.GetParentItem(root), nullptr);
+    EXPECT_EQ(tree.GetItemText(tree.GetPrevSiblingItem(c)), CString("b"));
+    EXPECT_EQ(tree.GetNextItem(c, TVGN_NEXT), tree.GetNextSiblingItem(c));
+    EXPECT_EQ(tree.GetNextItem(nullptr, TVGN_ROOT), root);
+    EXPECT_EQ(tree.GetNextItem(root, TVGN_CHILD), tree.GetChildItem(root));
+    EXPECT_EQ(tree.GetNextSiblingItem(root), nullptr);
+    EXPECT_EQ(tree.GetCount(), 7u);
+
+    EXPECT_TRUE(tree.ItemHasChildren(root));
+    EXPECT_FALSE(tree.ItemHasChildren(c));
+    TVINSERTSTRUCT insert{};
+    insert.hParent = root;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<LPTSTR>("callback");
+    insert.item.cChildren = I_CHILDRENCALLBACK;
+    insert.item.lParam = 0x10020003;
+    insert.item.iImage = 2;
+    insert.item.iSelectedImage = 3;
+    HTREEITEM callback = tree.InsertItem(&insert);
+    EXPECT_TRUE(tree.ItemHasChildren(callback));
+    EXPECT_EQ(tree.GetItemData(callback), 0x10020003u);
+    int image = 0;
+    int selectedImage = 0;
+    EXPECT_TRUE(tree.GetItemImage(callback, image, selectedImage));
+    EXPECT_EQ(std::make_pair(image, selectedImage), std::make_pair(2, 3));
+    EXPECT_TRUE(tree.SetItemData(c, 42));
+    EXPECT_EQ(tree.GetItemData(c), 42u);
+
+    tree.SetItemState(c, TVIS_BOLD, TVIS_BOLD);
+    EXPECT_EQ(tree.GetItemState(c, TVIS_BOLD | TVIS_SELECTED), TVIS_BOLD);
+    tree.Expand(root, TVE_EXPAND);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), TVIS_EXPANDED);
+    EXPECT_TRUE(parent.codes.empty()) << "changes by the program send no notification";
+}
+
+TEST_F(TreeFixture, DeletingSendsOneNoticePerItemChildrenFirst)
+{
+    HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Root", 0, 0, 0, 0, 1, TVI_ROOT, TVI_LAST);
+    HTREEITEM child = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "child", 0, 0, 0, 0, 2, root, TVI_LAST);
+    tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "grandchild", 0, 0, 0, 0, 3, child, TVI_LAST);
+    tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "other", 0, 0, 0, 0, 4, TVI_ROOT, TVI_LAST);
+
+    EXPECT_TRUE(tree.DeleteItem(child));
+    EXPECT_EQ((std::vector<LPARAM>{3, 2}), parent.OldItemData(TVN_DELETEITEM));
+    EXPECT_EQ(tree.GetCount(), 2u);
+    parent.Clear();
+    EXPECT_TRUE(tree.DeleteAllItems());
+    EXPECT_EQ((std::vector<LPARAM>{1, 4}), parent.OldItemData(TVN_DELETEITEM));
+    EXPECT_EQ(tree.GetRootItem(), nullptr);
+}
+
+TEST_F(TreeFixture, SortingByTextAndByItemData)
+{
+    HTREEITEM root = tree.InsertItem("Root");
+    const struct {
+        const char* text;
+        LPARAM data;
+    } items[] = {{"pear", 3}, {"Apple", 1}, {"fig", 2}};
+    for (const auto& item : items)
+        tree.InsertItem(TVIF_TEXT | TVIF_PARAM, item.text, 0, 0, 0, 0, item.data, root, TVI_LAST);
+
+    EXPECT_TRUE(tree.SortChildren(root));
+    EXPECT_EQ((std::vector<CString>{"Apple", "fig", "pear"}), Children(tree, root));
+    TVSORTCB sort{root, CompareData, -1};
+    EXPECT_TRUE(tree.SortChildrenCB(&sort));
+    EXPECT_EQ((std::vector<CString>{"pear", "fig", "Apple"}), Children(tree, root));
+}
+
+TEST_F(TreeFixture, SelectionNoticesTellTheUserFromTheProgramAndCanBeRefused)
+{
+    HTREEITEM first = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "first", 0, 0, 0, 0, 11, TVI_ROOT, TVI_LAST);
+    HTREEITEM second = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "second", 0, 0, 0, 0, 22, TVI_ROOT, TVI_LAST);
+
+    EXPECT_TRUE(tree.SelectItem(first));
+    ASSERT_EQ((std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED}), parent.codes);
+    EXPECT_EQ(parent.trees[1].action, TVC_UNKNOWN);
+    EXPECT_EQ(parent.trees[1].itemOld.hItem, nullptr);
+    EXPECT_EQ(parent.trees[1].itemNew.hItem, first);
+    EXPECT_EQ(parent.trees[1].itemNew.lParam, 11);
+    EXPECT_EQ(tree.GetSelectedItem(), first);
+
+    parent.Clear();
+    Mouse(QEvent::MouseButtonPress, LabelCentre(second));
+    Mouse(QEvent::MouseButtonRelease, LabelCentre(second), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ((std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}), parent.codes);
+    EXPECT_EQ(parent.trees[1].action, TVC_BYMOUSE);
+    EXPECT_EQ(parent.trees[1].itemOld.hItem, first);
+    EXPECT_EQ(parent.trees[1].itemNew.lParam, 22);
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+
+    parent.Clear();
+    parent.answers[TVN_SELCHANGING] = TRUE;
+    Mouse(QEvent::MouseButtonPress, LabelCentre(first));
+    EXPECT_EQ((std::vector<UINT>{TVN_SELCHANGING}), parent.codes);
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+    EXPECT_FALSE(tree.SelectItem(first));
+    EXPECT_EQ(tree.GetSelectedItem(), second);
+
+    parent.Clear();
+    parent.answers.clear();
+    QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+    QApplication::sendEvent(tree.ControlWidget(), &up);
+    ASSERT_EQ((std::vector<UINT>{TVN_KEYDOWN, TVN_SELCHANGING, TVN_SELCHANGED}), parent.codes);
+    EXPECT_EQ(parent.keys[0].wVKey, VK_UP);
+    EXPECT_EQ(parent.trees[2].action, TVC_BYKEYBOARD);
+    EXPECT_EQ(tree.GetSelectedItem(), first);
+}
+
+TEST_F(TreeFixture, TheUsersExpandingIsAnnouncedAndCanBeRefused)
+{
+    HTREEITEM root = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "Root", 0, 0, 0, 0, 5, TVI_ROOT, TVI_LAST);
+    tree.InsertItem("child", root);
+    CRect row;
+    ASSERT_TRUE(tree.GetItemRect(root, &row, TRUE));
+    UINT flags = 0;
+    const CPoint button(row.left - static_cast<int>(tree.GetIndent()) / 2, row.CenterPoint().y);
+    ASSERT_EQ(tree.HitTest(button, &flags), root);
+    ASSERT_EQ(flags, TVHT_ONITEMBUTTON);
+    EXPECT_EQ(tree.HitTest(LabelCentre(root), &flags), root);
+    EXPECT_EQ(flags, TVHT_ONITEMLABEL);
+    EXPECT_EQ(tree.HitTest(CPoint(5, 250), &flags), nullptr);
+    EXPECT_EQ(flags, TVHT_NOWHERE);
+
+    parent.answers[TVN_ITEMEXPANDING] = TRUE;
+    Mouse(QEvent::MouseButtonPress, button);
+    EXPECT_EQ((std::vector<UINT>{TVN_ITEMEXPANDING}), parent.codes);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), 0u);
+
+    parent.Clear();
+    parent.answers.clear();
+    Mouse(QEvent::MouseButtonPress, button);
+    ASSERT_EQ((std::vector<UINT>{TVN_ITEMEXPANDING, TVN_ITEMEXPANDED}), parent.codes);
+    EXPECT_EQ(parent.trees[1].action, TVE_EXPAND);
+    EXPECT_EQ(parent.trees[1].itemNew.lParam, 5);
+    EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), TVIS_EXPANDED);
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr) << "the button expands without selecting";
+}
+
+TEST_F(TreeFixture, DraggingAnItemStartsADragOnceUnlessDisabled)
+{
+    HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "drag me", 0, 0, 0, 0, 9, TVI_ROOT, TVI_LAST);
+    const CPoint start = LabelCentre(item);
+    Mouse(QEvent::MouseButtonPress, start);
+    Mouse(QEvent::MouseMove, start + CSize(1, 0));
+    Mouse(QEvent::MouseMove, start + CSize(30, 12));
+    Mouse(QEvent::MouseMove, start + CSize(40, 20));
+    Mouse(QEvent::MouseButtonRelease, start + CSize(40, 20), Qt::LeftButton, Qt::NoButton);
+    ASSERT_EQ((std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED, TVN_BEGINDRAG}), parent.codes);
+    EXPECT_EQ(parent.trees[2].itemNew.hItem, item);
+    EXPECT_EQ(parent.trees[2].itemNew.lParam, 9);
+    EXPECT_EQ(CPoint(parent.trees[2].ptDrag), start);
+}
+
+TEST_F(TreeFixture, LabelEditEndsWithTheNewTextOrNullWhenCancelled)
+{
+    HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_PARAM, "old", 0, 0, 0, 0, 3, TVI_ROOT, TVI_LAST);
+    struct Case {
+        const char* name;
+        LRESULT answer;
+        bool cancel;
+        const char* expectedText; // in the notice; null for none
+        const char* kept;
+    };
+    const Case cases[] = {
+        {"accepted", TRUE, false, "new", "new"},
+        {"refused", FALSE, false, "new", "old"},
+        {"cancelled", TRUE, true, nullptr, "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tree.SetItemText(item, "old");
+        parent.Clear();
+        parent.answers[TVN_ENDLABELEDIT] = c.answer;
+        QLineEdit* editor = tree.EditLabel(item);
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->text(), QString("old"));
+        editor->setText("new");
+        EXPECT_EQ(tree.GetItemText(item), CString("new")) << "the item follows what is typed";
+        QKeyEvent key(QEvent::KeyPress, c.cancel ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &key);
+        ASSERT_EQ((std::vector<UINT>{TVN_BEGINLABELEDIT, TVN_ENDLABELEDIT}), parent.codes);
+        EXPECT_EQ(parent.endEditText, c.expectedText ? std::optional<CString>(c.expectedText) : std::nullopt);
+        EXPECT_EQ(parent.endEditItem, item);
+        EXPECT_EQ(tree.GetItemText(item), CString(c.kept));
+        EXPECT_EQ(tree.GetEditControl(), nullptr);
+    }
+
+    parent.Clear();
+    parent.answers[TVN_BEGINLABELEDIT] = TRUE;
+    EXPECT_EQ(tree.EditLabel(item), nullptr);
+}
+
+namespace {
+
+// A tree class of its own: eats left presses on request, and takes its own end-of-edit notices.
+class OwnTree : public CTreeCtrl {
+public:
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        presses.push_back(point);
+        if (!eat)
+            CTreeCtrl::OnLButtonDown(nFlags, point);
+    }
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override
+    {
+        keys.push_back(nChar);
+        CTreeCtrl::OnKeyDown(nChar, nRepCnt, nFlags);
+    }
+    void OnEndLabelEdit(NMHDR*, LRESULT* pResult)
+    {
+        ++ownEnds;
+        *pResult = TRUE;
+    }
+    std::vector<CPoint> presses;
+    std::vector<UINT> keys;
+    bool eat = false;
+    int ownEnds = 0;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(OwnTree, CTreeCtrl)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(TreeCtrlTest, ADerivedTreeSeesInputFirstAndHandlesReflectedNotices)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    OwnTree tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_EDITLABELS, CRect(0, 0, 200, 200), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    HTREEITEM item = tree.InsertItem("item");
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(item, &label, TRUE));
+    auto* viewport = static_cast<QTreeWidget*>(tree.ControlWidget())->viewport();
+
+    tree.eat = true;
+    vell::test::SendMouse(tree.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint());
+    ASSERT_EQ(tree.presses.size(), 1u);
+    EXPECT_EQ(tree.presses[0], label.CenterPoint());
+    EXPECT_EQ(tree.GetSelectedItem(), nullptr);
+    tree.eat = false;
+    vell::test::SendMouse(tree.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint());
+    EXPECT_EQ(tree.GetSelectedItem(), item);
+
+    parent.Clear();
+    QLineEdit* editor = tree.EditLabel(item);
+    ASSERT_NE(editor, nullptr);
+    editor->setText("renamed");
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(editor, &key);
+    EXPECT_EQ(tree.ownEnds, 1);
+    EXPECT_EQ((std::vector<UINT>{TVN_BEGINLABELEDIT}), parent.codes);
+    EXPECT_EQ(tree.GetItemText(item), CString("renamed"));
+
+    // A key the tree has no use for reaches the class once, and so does a dialog key that no dialog
+    // takes on its way up.
+    QKeyEvent f5(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+    QApplication::sendEvent(tree.ControlWidget(), &f5);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(tree.ControlWidget(), &escape);
+    EXPECT_EQ((std::vector<UINT>{VK_F5, VK_ESCAPE}), tree.keys);
+
+    std::unique_ptr<CWnd> made(vell::MakeControlOfClass("systreeview32"));
+    EXPECT_NE(dynamic_cast<CTreeCtrl*>(made.get()), nullptr);
+    parent.DestroyWindow();
+}
