@@ -503,6 +503,18 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
         return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const UINT code = LOWORD(static_cast<DWORD_PTR>(wParam));
+        const UINT pos = HIWORD(static_cast<DWORD_PTR>(wParam));
+        // The class library's cast: the sender may be any control that scrolls.
+        auto* control = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
+        if (message == WM_HSCROLL)
+            OnHScroll(code, pos, control);
+        else
+            OnVScroll(code, pos, control);
+        return TRUE;
+    }
     case WM_MOUSEWHEEL:
         *pResult = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
         return TRUE;
@@ -683,6 +695,36 @@ CWnd* CWnd::GetDlgItem(int nID) const
             return child;
     }
     return nullptr;
+}
+
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    if (!m_widget)
+        return nullptr;
+    if (nCmd == GW_CHILD) {
+        const auto children = ChildWindows(m_widget);
+        return children.empty() ? nullptr : children.front();
+    }
+    QWidget* parent = m_widget->parentWidget();
+    if (!parent || m_widget->isWindow())
+        return nullptr;
+    // Our widget may stand below plain container widgets: the siblings are the windows of the
+    // nearest parent window.
+    CWnd* parentWnd = FromWidget(parent);
+    const auto siblings = ChildWindows(parentWnd && parentWnd->m_widget ? parentWnd->m_widget : parent);
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    switch (nCmd) {
+    case GW_HWNDFIRST:
+        return siblings.empty() ? nullptr : siblings.front();
+    case GW_HWNDLAST:
+        return siblings.empty() ? nullptr : siblings.back();
+    case GW_HWNDNEXT:
+        return self == siblings.end() || self + 1 == siblings.end() ? nullptr : *(self + 1);
+    case GW_HWNDPREV:
+        return self == siblings.end() || self == siblings.begin() ? nullptr : *(self - 1);
+    default:
+        return nullptr;
+    }
 }
 
 int CWnd::SetDlgCtrlID(int nID)
@@ -1331,6 +1373,16 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 }
 
 void CWnd::OnContextMenu(CWnd*, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 {
     Default();
 }

@@ -18,6 +18,7 @@
 #include <memory>
 
 class CDC;
+class CScrollBar;
 class CWnd;
 class QEvent;
 class QImage;
@@ -111,6 +112,13 @@ constexpr UINT KF_EXTENDED = 0x0100;
 constexpr UINT KF_ALTDOWN = 0x2000;
 constexpr UINT KF_REPEAT = 0x4000;
 constexpr UINT KF_UP = 0x8000;
+
+// GetWindow relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_CHILD = 5;
 
 // The hit-test code of WM_SETCURSOR for the client area.
 constexpr UINT HTCLIENT = 1;
@@ -233,6 +241,9 @@ public:
     // Windows
     CWnd* GetParent() const;
     CWnd* GetDlgItem(int nID) const;
+    // Siblings in creation order (the order of the desktop's z-order from the top): GW_HWNDFIRST,
+    // GW_HWNDLAST, GW_HWNDNEXT, GW_HWNDPREV; GW_CHILD the first child window. Null when there is none.
+    CWnd* GetWindow(UINT nCmd) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     int SetDlgCtrlID(int nID);
     DWORD GetStyle() const;
@@ -321,6 +332,12 @@ public:
     virtual void OnMButtonDblClk(UINT nFlags, CPoint point);
     // pt in screen coordinates; TRUE when the wheel was used.
     virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // WM_HSCROLL/WM_VSCROLL from a scroll bar, slider or up-down control: nSBCode an SB_ or TB_ code,
+    // nPos the position for the thumb codes. pScrollBar is the sending control's window as the class
+    // library hands it over, also when it is a slider or an up-down control: compare it or cast it
+    // to the control's own class, call nothing through it unless it is a CScrollBar.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);
