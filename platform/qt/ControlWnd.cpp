@@ -102,6 +102,10 @@ LRESULT ControlWnd::NotifyParent(NMHDR& header, UINT code)
 
 LRESULT ControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // The widget goes with the window; the object may be given a new window later (a dialog's
+    // member control each time the dialog opens).
+    if (message == WM_NCDESTROY)
+        m_control = nullptr;
     if (message == WM_SIZE && m_control)
         m_control->setGeometry(0, 0, LOWORD(static_cast<DWORD_PTR>(lParam)), HIWORD(static_cast<DWORD_PTR>(lParam)));
     return CWnd::WindowProc(message, wParam, lParam);

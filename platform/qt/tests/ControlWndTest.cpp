@@ -78,3 +78,18 @@ TEST(ControlWndTest, TemplatesFindControlClassesByNameWhateverTheCase)
     EXPECT_NE(dynamic_cast<LabelControl*>(made.get()), nullptr);
     EXPECT_EQ(vell::MakeControlOfClass("NoSuchClass"), nullptr);
 }
+
+TEST(ControlWndTest, ControlMadeAgainAfterItsWindowWasDestroyedGetsAFreshWidget)
+{
+    // A dialog's member control gets a new window each time the dialog opens.
+    Recorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, 0));
+    LabelControl control;
+    ASSERT_TRUE(control.Create("STATIC", "first", WS_VISIBLE, CRect(5, 5, 105, 35), &parent, 42));
+    control.DestroyWindow();
+    EXPECT_EQ(control.ControlWidget(), nullptr);
+    ASSERT_TRUE(control.Create("STATIC", "again", WS_VISIBLE, CRect(5, 5, 65, 25), &parent, 42));
+    EXPECT_EQ(control.m_label->text(), QString("again"));
+    EXPECT_EQ(control.m_label->size(), QSize(60, 20));
+    parent.DestroyWindow();
+}
