@@ -44,6 +44,7 @@ QWidget* CProgressCtrl::MakeControl(QWidget* parent)
     m_parts = std::make_unique<ProgressParts>();
     auto* bar = new QProgressBar(parent);
     bar->setTextVisible(false);
+    bar->setAutoFillBackground(true);
     bar->setOrientation((GetStyle() & PBS_VERTICAL) ? Qt::Vertical : Qt::Horizontal);
     m_parts->bar = bar;
     Show();

@@ -58,6 +58,7 @@ QWidget* CScrollBar::MakeControl(QWidget* parent)
     const bool vertical = (GetStyle() & SBS_VERT) != 0;
     auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
     m_parts->bar = bar;
+    bar->setAutoFillBackground(true);
     Apply();
     new ScrollActions(&m_parts->context, bar, false,
                       [this, vertical](ScrollCode code, int pos) { return SendScroll(*this, vertical, code, pos); });
