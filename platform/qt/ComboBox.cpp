@@ -159,6 +159,8 @@ QWidget* CComboBox::MakeControl(QWidget* parent)
         }
         combo->listShowing = [this] { return ListShown(); };
         combo->listHidden = [this] { ListHidden(); };
+        // The list may also close without hidePopup, when its window loses the screen.
+        new EventWatcher(context, combo->view()->window(), QEvent::Hide, [this] { ListHidden(); });
         QObject::connect(combo, &QComboBox::currentIndexChanged, context, [this] {
             if (!Quiet())
                 m_parts->userChanged = true;

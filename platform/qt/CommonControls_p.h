@@ -7,6 +7,7 @@
 #include "platform/qt/ControlWnd.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QWidget>
 
 #include <functional>
@@ -48,6 +49,29 @@ private:
     std::vector<QWidget*> m_widgets;
     std::function<void(bool)> m_changed;
     bool m_inside = false;
+};
+
+// Calls back when a watched object gets an event of one type before the object's own handling,
+// which it leaves alone.
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QObject* parent, QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : QObject(parent), m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
 };
 
 // Scroll codes, the same numbers for scroll bars (SB_) and sliders (TB_).

@@ -46,26 +46,6 @@ private:
     std::function<void()> m_ended;
 };
 
-// Tells when the mouse button is released over an arrow (the repeats of a held arrow release it
-// too, but only in its signals).
-class ReleaseWatcher : public QObject {
-public:
-    ReleaseWatcher(QObject* parent, std::function<void()> released) : QObject(parent), m_released(std::move(released))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::MouseButtonRelease)
-            m_released();
-        return false;
-    }
-
-private:
-    std::function<void()> m_released;
-};
-
 // Where a widget's keys go: the end of its focus proxies.
 QWidget* KeyTarget(QWidget* widget)
 {
@@ -192,7 +172,8 @@ QWidget* CSpinButtonCtrl::MakeControl(QWidget* parent)
             BeginSteps();
             Step(direction);
         });
-        arrow->installEventFilter(new ReleaseWatcher(context, [this] { StepsEnded(); }));
+        // The repeats of a held arrow release it too, but only in its signals.
+        new EventWatcher(context, arrow, QEvent::MouseButtonRelease, [this] { StepsEnded(); });
     }
     return host;
 }

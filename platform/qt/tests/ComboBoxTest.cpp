@@ -216,6 +216,15 @@ TEST_F(ComboBoxTest, ProgramOpensAndClosesTheList)
     Settle();
     EXPECT_FALSE(combo->GetDroppedState());
     EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
+
+    // A list whose window goes away by itself (the application closing its pop-ups) closes too.
+    parent.Clear();
+    combo->ShowDropDown(TRUE);
+    Settle();
+    QtCombo(*combo)->view()->window()->hide();
+    Settle();
+    EXPECT_FALSE(combo->GetDroppedState());
+    EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
 TEST_F(ComboBoxTest, SimpleComboShowsItsListAndReportsClicksAndFocus)

@@ -27,7 +27,6 @@ public:
         CreateEx(0, "ControlParent", "Controls", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, 0);
         ShowWindow(SW_SHOW);
         GetWidget()->activateWindow();
-        QApplication::setActiveWindow(GetWidget());
         QApplication::processEvents();
     }
     ~ControlParent() override
