@@ -305,8 +305,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         // A single-selection list selects what has the caret.
         selection.setCurrentIndex(caret, MultipleSelection() ? QItemSelectionModel::NoUpdate
                                                              : QItemSelectionModel::ClearAndSelect);
-        if (lParam == 0)
-            view.scrollTo(caret);
+        view.scrollTo(caret);
         return LB_OKAY;
     }
     case LB_GETTOPINDEX: {
@@ -482,7 +481,7 @@ int CListBox::GetCaretIndex() const
 
 int CListBox::SetCaretIndex(int nIndex, BOOL bScroll)
 {
-    return static_cast<int>(SendToSelf(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll ? 0 : 1));
+    return static_cast<int>(SendToSelf(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll));
 }
 
 int CListBox::GetTopIndex() const

@@ -115,7 +115,7 @@ public:
     int GetSelItems(int nMaxItems, int* rgIndex) const;
     int SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem);
 
-    // The item with the focus rectangle.
+    // The item with the focus rectangle; setting it scrolls it into view.
     int GetCaretIndex() const;
     int SetCaretIndex(int nIndex, BOOL bScroll = TRUE);
 
