@@ -10,7 +10,9 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QStandardItemModel>
+#include <QStyle>
 #include <QTimer>
+#include <QValidator>
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +71,22 @@ protected:
         edit->setGeometry(0, 0, width(), fieldHeight);
         list->setGeometry(0, fieldHeight, width(), height() - fieldHeight);
     }
+};
+
+// Without CBS_AUTOHSCROLL the user types no further than the field shows; the program may set any
+// text.
+class FitsTheField : public QValidator {
+public:
+    explicit FitsTheField(QLineEdit* edit) : QValidator(edit), m_edit(edit) {}
+
+    State validate(QString& input, int&) const override
+    {
+        const int room = m_edit->contentsRect().width() - 2 * m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+        return m_edit->fontMetrics().horizontalAdvance(input) <= room ? Acceptable : Invalid;
+    }
+
+private:
+    QLineEdit* m_edit;
 };
 
 QStandardItem* MakeItem(const CString& text)
@@ -197,6 +215,8 @@ QWidget* CComboBox::MakeControl(QWidget* parent)
         parts.edit = edit;
         parts.list = list;
     }
+    if (parts.edit && !(style & CBS_AUTOHSCROLL))
+        parts.edit->setValidator(new FitsTheField(parts.edit));
     if (parts.edit) {
         QObject::connect(parts.edit, &QLineEdit::textEdited, context, [this] {
             if (!Quiet() && Notify(CBN_EDITUPDATE))

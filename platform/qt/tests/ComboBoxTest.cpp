@@ -1,5 +1,7 @@
 #include "platform/qt/ComboBox.h"
 
+#include "platform/qt/QtText.h"
+
 #include "ControlParent.h"
 
 #include <gtest/gtest.h>
@@ -150,6 +152,29 @@ TEST_F(ComboBoxTest, DropDownEditsItsFieldThroughTextMessagesAndSelection)
     EXPECT_EQ(parent.senders.front(), combo->GetSafeHwnd());
     combo->GetWindowText(text);
     EXPECT_STREQ(text, "ab");
+}
+
+TEST_F(ComboBoxTest, WithoutAutoHScrollTheUserTypesNoFurtherThanTheFieldShows)
+{
+    const CString longText("a text far wider than the narrow field of this combo box");
+    for (const DWORD style : {DWORD{CBS_DROPDOWN}, CBS_DROPDOWN | CBS_AUTOHSCROLL}) {
+        auto combo = MakeCombo(style);
+        QLineEdit* edit = QtCombo(*combo)->lineEdit();
+        QTest::keyClicks(edit, vell::ToQString(longText));
+        CString typed;
+        combo->GetWindowText(typed);
+        if (style & CBS_AUTOHSCROLL) {
+            EXPECT_STREQ(typed, longText);
+            continue;
+        }
+        EXPECT_GT(typed.GetLength(), 5);
+        EXPECT_LT(typed.GetLength(), longText.GetLength());
+        EXPECT_STREQ(typed, longText.Left(typed.GetLength()));
+        // The program is not held back.
+        combo->SetWindowText(longText);
+        combo->GetWindowText(typed);
+        EXPECT_STREQ(typed, longText);
+    }
 }
 
 TEST_F(ComboBoxTest, UsersPickFromTheListNotifiesInTheDesktopsOrder)
