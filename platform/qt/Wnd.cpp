@@ -514,6 +514,18 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
         return TRUE;
+    case WM_HSCROLL:
+    case WM_VSCROLL: {
+        const UINT code = LOWORD(static_cast<DWORD_PTR>(wParam));
+        const UINT pos = HIWORD(static_cast<DWORD_PTR>(wParam));
+        // The class library's cast: the sender may be any control that scrolls.
+        auto* control = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
+        if (message == WM_HSCROLL)
+            OnHScroll(code, pos, control);
+        else
+            OnVScroll(code, pos, control);
+        return TRUE;
+    }
     case WM_MOUSEWHEEL:
         *pResult = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
         return TRUE;
@@ -1378,6 +1390,16 @@ BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 }
 
 void CWnd::OnContextMenu(CWnd*, CPoint)
+{
+    Default();
+}
+
+void CWnd::OnHScroll(UINT, UINT, CScrollBar*)
+{
+    Default();
+}
+
+void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 {
     Default();
 }

@@ -19,6 +19,7 @@
 
 class CDC;
 class CDataExchange;
+class CScrollBar;
 class CWnd;
 class QEvent;
 class QImage;
@@ -364,6 +365,12 @@ public:
     virtual void OnMButtonDblClk(UINT nFlags, CPoint point);
     // pt in screen coordinates; TRUE when the wheel was used.
     virtual BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt);
+    // WM_HSCROLL/WM_VSCROLL from a scroll bar, slider or up-down control: nSBCode an SB_ or TB_ code,
+    // nPos the position for the thumb codes. pScrollBar is the sending control's window as the class
+    // library hands it over, also when it is a slider or an up-down control: compare it or cast it
+    // to the control's own class, call nothing through it unless it is a CScrollBar.
+    virtual void OnHScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    virtual void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
     virtual void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags);
     virtual void OnChar(UINT nChar, UINT nRepCnt, UINT nFlags);

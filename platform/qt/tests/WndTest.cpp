@@ -413,6 +413,26 @@ TEST_F(WndTest, DestroyingAParentEndsItsChildrenInTheClassLibrarysOrder)
     EXPECT_EQ(child.GetSafeHwnd(), nullptr);
 }
 
+TEST_F(WndTest, SiblingsFollowTheOrderOfCreation)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "P", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    CWnd first;
+    CWnd second;
+    CWnd third;
+    for (CWnd* child : {&first, &second, &third})
+        ASSERT_TRUE(child->Create(nullptr, "C", WS_VISIBLE, CRect(0, 0, 10, 10), &parent, 1));
+    EXPECT_EQ(parent.GetWindow(GW_CHILD), &first);
+    EXPECT_EQ(second.GetWindow(GW_HWNDPREV), &first);
+    EXPECT_EQ(second.GetWindow(GW_HWNDNEXT), &third);
+    EXPECT_EQ(first.GetWindow(GW_HWNDPREV), nullptr);
+    EXPECT_EQ(third.GetWindow(GW_HWNDNEXT), nullptr);
+    EXPECT_EQ(third.GetWindow(GW_HWNDFIRST), &first);
+    EXPECT_EQ(first.GetWindow(GW_HWNDLAST), &third);
+    EXPECT_EQ(parent.GetWindow(GW_HWNDNEXT), nullptr);
+    parent.DestroyWindow();
+}
+
 TEST_F(WndTest, OnCreateFailingLeavesNoWindow)
 {
     struct Refusing : CWnd {

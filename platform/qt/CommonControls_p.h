@@ -1,0 +1,134 @@
+// Details the list, choice and range controls share: how their items keep the program's text and
+// data, the desktop's string search over them, focus notices for a control made of several widgets,
+// and the objects dialog templates make.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/qt/ControlWnd.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include <functional>
+#include <initializer_list>
+#include <vector>
+
+class QAbstractItemModel;
+class QAbstractSlider;
+
+namespace vell {
+
+// An item shows its text as a QString and keeps the program's bytes beside it, so that what the
+// program reads back is what it stored, also where the bytes are no valid UTF-8.
+constexpr int kItemBytesRole = Qt::UserRole + 1;
+// The program's item data (SetItemData).
+constexpr int kItemDataRole = Qt::UserRole + 2;
+
+CString ItemBytes(const QAbstractItemModel& model, int row);
+
+// The desktop's search of a list: from the item after `startAfter` to the end, then from the top back
+// to `startAfter` itself; -1 (or an index outside the list) searches the whole list from the top.
+// Matches ignore case; a prefix match unless `exact`. -1 when nothing matches.
+int FindItem(const QAbstractItemModel& model, int startAfter, const CString& text, bool exact);
+
+// Where a sorted list takes a new item: after every item that sorts before it or equal to it,
+// ignoring case.
+int SortedRow(const QAbstractItemModel& model, const CString& text);
+
+// Tells when the keyboard focus enters or leaves a group of widgets (a control's parts), as one
+// control: moving between its parts, or into and out of a pop-up list of its own, is no change.
+class FocusWatcher : public QObject {
+public:
+    FocusWatcher(QObject* parent, std::initializer_list<QWidget*> widgets, std::function<void(bool)> changed);
+
+private:
+    void FocusMoved(QWidget* now);
+    bool Holds(const QObject* focus) const;
+
+    std::vector<QWidget*> m_widgets;
+    std::function<void(bool)> m_changed;
+    bool m_inside = false;
+};
+
+// Calls back when a watched object gets an event of one type before the object's own handling,
+// which it leaves alone.
+class EventWatcher : public QObject {
+public:
+    EventWatcher(QObject* parent, QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : QObject(parent), m_type(type), m_seen(std::move(seen))
+    {
+        watched->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == m_type)
+            m_seen();
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
+
+// Scroll codes, the same numbers for scroll bars (SB_) and sliders (TB_).
+enum class ScrollCode : UINT {
+    LineUp = 0,
+    LineDown = 1,
+    PageUp = 2,
+    PageDown = 3,
+    ThumbPosition = 4,
+    ThumbTrack = 5,
+    Top = 6,
+    Bottom = 7,
+    End = 8,
+};
+
+// Sends WM_HSCROLL or WM_VSCROLL with the code, the position (thumb codes) and the control's handle
+// to the control's parent; false when the handler destroyed the control (touch nothing then).
+bool SendScroll(ControlWnd& control, bool vertical, ScrollCode code, int pos);
+
+// Turns what the user does to a slider widget into the desktop's scroll codes: a step, a page or an
+// end by key, click or wheel (then the end code once the key or the button is released), or a drag
+// of the thumb (track codes while it moves, its final position, then the end code). The keys act as
+// the desktop's: left and up step towards the minimum, right and down towards the maximum.
+//
+// A control that `movesItself` (a slider) takes the new position before the code goes out, so the
+// parent reads it; a scroll bar stays where it is but for its dragged thumb, and moves when the
+// program sets its position, as the desktop's does.
+class ScrollActions : public QObject {
+public:
+    using Send = std::function<bool(ScrollCode code, int pos)>;
+    ScrollActions(QObject* parent, QAbstractSlider* slider, bool movesItself, Send send);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void ActionTriggered(int action);
+    void ThumbMoved(int pos);
+    void ThumbReleased();
+
+    QAbstractSlider* m_slider;
+    bool m_movesItself;
+    Send m_send;
+    bool m_endPending = false;
+};
+
+// The object a dialog template makes for a control class: it deletes itself with its window.
+template <class Control>
+class TemplateControl final : public Control {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+template <class Control>
+CWnd* MakeTemplateControl()
+{
+    return new TemplateControl<Control>;
+}
+
+} // namespace vell

@@ -1,0 +1,524 @@
+#include "platform/qt/ListBox.h"
+
+#include "platform/qt/CommonControls_p.h"
+#include "platform/qt/QtText.h"
+
+#include <QListView>
+#include <QPointer>
+#include <QScrollBar>
+#include <QStandardItemModel>
+#include <QStyledItemDelegate>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace vell {
+namespace {
+
+// Gives every row the width the program set as the horizontal extent, so the list scrolls over
+// that width as the desktop's does; without one, over the widest text.
+class ExtentDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    int extent = 0;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QSize size = QStyledItemDelegate::sizeHint(option, index);
+        if (extent > 0)
+            size.setWidth(extent);
+        return size;
+    }
+};
+
+QStandardItem* MakeItem(const CString& text)
+{
+    auto* item = new QStandardItem(ToQString(text));
+    item->setData(QByteArray(text.GetString(), text.GetLength()), kItemBytesRole);
+    item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
+    item->setEditable(false);
+    return item;
+}
+
+Qt::ScrollBarPolicy ScrollBarPolicy(DWORD style, DWORD scrollStyle)
+{
+    if (!(style & scrollStyle))
+        return Qt::ScrollBarAlwaysOff;
+    return (style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
+}
+
+} // namespace
+
+struct ListParts {
+    // Owns the connections and watchers that call back into the control object.
+    QObject context;
+    QPointer<QListView> view;
+    QPointer<QStandardItemModel> model;
+    QPointer<ExtentDelegate> delegate;
+};
+
+} // namespace vell
+
+using namespace vell;
+
+CListBox::CListBox() = default;
+
+CListBox::~CListBox()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+LRESULT CListBox::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+QWidget* CListBox::MakeControl(QWidget* parent)
+{
+    m_parts = std::make_unique<ListParts>();
+    ListParts& parts = *m_parts;
+    QObject* context = &parts.context;
+    const DWORD style = GetStyle();
+    auto* view = new QListView(parent);
+    parts.view = view;
+    parts.model = new QStandardItemModel(view);
+    parts.delegate = new ExtentDelegate(view);
+    view->setModel(parts.model);
+    view->setItemDelegate(parts.delegate);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setUniformItemSizes(true);
+    view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    view->setVerticalScrollBarPolicy(ScrollBarPolicy(style, WS_VSCROLL));
+    view->setHorizontalScrollBarPolicy(ScrollBarPolicy(style, WS_HSCROLL));
+    if (!(style & WS_BORDER))
+        view->setFrameShape(QFrame::NoFrame);
+    if (style & LBS_NOSEL)
+        view->setSelectionMode(QAbstractItemView::NoSelection);
+    else if (style & LBS_EXTENDEDSEL)
+        view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    else if (style & LBS_MULTIPLESEL)
+        view->setSelectionMode(QAbstractItemView::MultiSelection);
+    else
+        view->setSelectionMode(QAbstractItemView::SingleSelection);
+
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::selectionChanged, context, [this] {
+        if (!Quiet() && (GetStyle() & LBS_NOTIFY))
+            Notify(LBN_SELCHANGE);
+    });
+    QObject::connect(view, &QListView::doubleClicked, context, [this] {
+        if (!Quiet() && (GetStyle() & LBS_NOTIFY))
+            Notify(LBN_DBLCLK);
+    });
+    new FocusWatcher(context, {view}, [this](bool in) { Notify(in ? LBN_SETFOCUS : LBN_KILLFOCUS); });
+    return view;
+}
+
+bool CListBox::Notify(UINT code)
+{
+    const HWND self = m_hWnd;
+    NotifyParent(code);
+    return self && FromHandle(self) == this;
+}
+
+bool CListBox::MultipleSelection() const
+{
+    return (GetStyle() & (LBS_MULTIPLESEL | LBS_EXTENDEDSEL)) != 0;
+}
+
+int CListBox::Count() const
+{
+    return m_parts && m_parts->model ? m_parts->model->rowCount() : 0;
+}
+
+void CListBox::SelectSingle(int row)
+{
+    QuietScope quiet(*this);
+    QListView& view = *m_parts->view;
+    const QModelIndex index = m_parts->model->index(row, 0);
+    if (!index.isValid()) {
+        view.selectionModel()->clearSelection();
+        return;
+    }
+    view.selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    view.scrollTo(index);
+}
+
+void CListBox::SelectRange(int first, int last, bool select)
+{
+    QuietScope quiet(*this);
+    const QItemSelection range(m_parts->model->index(first, 0), m_parts->model->index(last, 0));
+    m_parts->view->selectionModel()->select(range, select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts || !m_parts->view)
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    ListParts& parts = *m_parts;
+    QListView& view = *parts.view;
+    QItemSelectionModel& selection = *view.selectionModel();
+    const int count = Count();
+    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    const bool validIndex = index >= 0 && index < count;
+    const auto* text = reinterpret_cast<LPCTSTR>(lParam);
+    switch (message) {
+    case LB_GETCOUNT:
+        return count;
+    case LB_GETCURSEL: {
+        if (MultipleSelection())
+            return selection.currentIndex().isValid() ? selection.currentIndex().row() : LB_ERR;
+        const QModelIndexList selected = selection.selectedRows();
+        return selected.isEmpty() ? LB_ERR : selected.front().row();
+    }
+    case LB_SETCURSEL:
+        if (MultipleSelection())
+            return LB_ERR;
+        SelectSingle(validIndex ? index : -1);
+        return validIndex ? index : LB_ERR;
+    case LB_GETTEXT: {
+        if (!validIndex || !lParam)
+            return LB_ERR;
+        const CString item = ItemBytes(*parts.model, index);
+        std::memcpy(reinterpret_cast<LPTSTR>(lParam), item.GetString(), static_cast<size_t>(item.GetLength()) + 1);
+        return item.GetLength();
+    }
+    case LB_GETTEXTLEN:
+        return validIndex ? ItemBytes(*parts.model, index).GetLength() : LB_ERR;
+    case LB_ADDSTRING:
+    case LB_INSERTSTRING: {
+        const CString item(text);
+        int row = count;
+        if (message == LB_ADDSTRING && (GetStyle() & LBS_SORT))
+            row = SortedRow(*parts.model, item);
+        if (message == LB_INSERTSTRING) {
+            if (index < -1 || index > count)
+                return LB_ERR;
+            row = index == -1 ? count : index;
+        }
+        QuietScope quiet(*this);
+        parts.model->insertRow(row, MakeItem(item));
+        return row;
+    }
+    case LB_DELETESTRING: {
+        if (!validIndex)
+            return LB_ERR;
+        QuietScope quiet(*this);
+        parts.model->removeRow(index);
+        return Count();
+    }
+    case LB_RESETCONTENT: {
+        QuietScope quiet(*this);
+        parts.model->removeRows(0, count);
+        return LB_OKAY;
+    }
+    case LB_FINDSTRING:
+    case LB_FINDSTRINGEXACT: {
+        const int found = FindItem(*parts.model, index, CString(text), message == LB_FINDSTRINGEXACT);
+        return found >= 0 ? found : LB_ERR;
+    }
+    case LB_SELECTSTRING: {
+        if (MultipleSelection())
+            return LB_ERR;
+        const int found = FindItem(*parts.model, index, CString(text), false);
+        if (found < 0)
+            return LB_ERR;
+        SelectSingle(found);
+        return found;
+    }
+    case LB_GETITEMDATA:
+        if (!validIndex)
+            return LB_ERR;
+        return static_cast<LRESULT>(parts.model->item(index)->data(kItemDataRole).toULongLong());
+    case LB_SETITEMDATA:
+        if (!validIndex)
+            return LB_ERR;
+        parts.model->item(index)->setData(QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(lParam)),
+                                          kItemDataRole);
+        return LB_OKAY;
+    case LB_GETSEL:
+        if (!validIndex)
+            return LB_ERR;
+        return selection.isRowSelected(index, QModelIndex()) ? 1 : 0;
+    case LB_SETSEL: {
+        const int row = static_cast<int>(lParam);
+        if (!MultipleSelection() || row < -1 || row >= count)
+            return LB_ERR;
+        if (count > 0)
+            SelectRange(row == -1 ? 0 : row, row == -1 ? count - 1 : row, wParam != 0);
+        return LB_OKAY;
+    }
+    case LB_GETSELCOUNT:
+        return MultipleSelection() ? static_cast<LRESULT>(selection.selectedRows().size()) : LB_ERR;
+    case LB_GETSELITEMS: {
+        if (!MultipleSelection())
+            return LB_ERR;
+        std::vector<int> rows;
+        for (const QModelIndex& selected : selection.selectedRows())
+            rows.push_back(selected.row());
+        std::sort(rows.begin(), rows.end());
+        const int stored = std::min(static_cast<int>(rows.size()), std::max(index, 0));
+        auto* out = reinterpret_cast<int*>(lParam);
+        if (out)
+            std::copy_n(rows.begin(), stored, out);
+        return out ? stored : LB_ERR;
+    }
+    case LB_SELITEMRANGE:
+    case LB_SELITEMRANGEEX: {
+        if (!MultipleSelection())
+            return LB_ERR;
+        int first = 0;
+        int last = 0;
+        bool select = true;
+        if (message == LB_SELITEMRANGE) {
+            first = LOWORD(static_cast<DWORD_PTR>(lParam));
+            last = HIWORD(static_cast<DWORD_PTR>(lParam));
+            select = wParam != 0;
+        } else {
+            // A range given backwards is deselected.
+            first = index;
+            last = static_cast<int>(lParam);
+            select = first <= last;
+        }
+        if (first > last)
+            std::swap(first, last);
+        first = std::max(first, 0);
+        last = std::min(last, count - 1);
+        if (first <= last)
+            SelectRange(first, last, select);
+        return LB_OKAY;
+    }
+    case LB_GETCARETINDEX:
+        return selection.currentIndex().isValid() ? selection.currentIndex().row() : (count > 0 ? 0 : LB_ERR);
+    case LB_SETCARETINDEX: {
+        if (!validIndex)
+            return LB_ERR;
+        QuietScope quiet(*this);
+        const QModelIndex caret = parts.model->index(index, 0);
+        // A single-selection list selects what has the caret.
+        selection.setCurrentIndex(caret, MultipleSelection() ? QItemSelectionModel::NoUpdate
+                                                             : QItemSelectionModel::ClearAndSelect);
+        view.scrollTo(caret);
+        return LB_OKAY;
+    }
+    case LB_GETTOPINDEX: {
+        const QModelIndex top = view.indexAt(QPoint(1, 1));
+        return top.isValid() ? top.row() : 0;
+    }
+    case LB_SETTOPINDEX:
+        if (!validIndex)
+            return LB_ERR;
+        view.scrollTo(parts.model->index(index, 0), QAbstractItemView::PositionAtTop);
+        return LB_OKAY;
+    case LB_GETITEMRECT: {
+        if (!validIndex || !lParam)
+            return LB_ERR;
+        const QRect item = view.visualRect(parts.model->index(index, 0));
+        const QPoint origin = view.viewport()->mapTo(&view, item.topLeft());
+        *reinterpret_cast<LPRECT>(lParam) =
+            CRect(origin.x(), origin.y(), origin.x() + view.viewport()->width(), origin.y() + item.height());
+        return LB_OKAY;
+    }
+    case LB_ITEMFROMPOINT: {
+        const QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        const WORD outside = view.rect().contains(client) ? 0 : 1;
+        if (count == 0)
+            return MAKELONG(0, 1);
+        const QPoint point = view.viewport()->mapFrom(&view, client);
+        QModelIndex found = view.indexAt(point);
+        if (!found.isValid()) {
+            // The nearest item: the last when the point lies below the items, else the first shown.
+            const QRect last = view.visualRect(parts.model->index(count - 1, 0));
+            found = point.y() >= last.bottom() ? parts.model->index(count - 1, 0)
+                                                : view.indexAt(QPoint(1, std::clamp(point.y(), 1, last.bottom())));
+            if (!found.isValid())
+                found = view.indexAt(QPoint(1, 1));
+        }
+        return MAKELONG(static_cast<WORD>(found.isValid() ? found.row() : 0), outside);
+    }
+    case LB_SETHORIZONTALEXTENT:
+        parts.delegate->extent = std::max(index, 0);
+        view.doItemsLayout();
+        return 0;
+    case LB_GETHORIZONTALEXTENT:
+        return parts.delegate->extent;
+    default:
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+int CListBox::GetCount() const
+{
+    return static_cast<int>(SendToSelf(LB_GETCOUNT));
+}
+
+int CListBox::GetCurSel() const
+{
+    return static_cast<int>(SendToSelf(LB_GETCURSEL));
+}
+
+int CListBox::SetCurSel(int nSelect)
+{
+    return static_cast<int>(SendToSelf(LB_SETCURSEL, static_cast<WPARAM>(nSelect)));
+}
+
+int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
+{
+    return static_cast<int>(SendToSelf(LB_GETTEXT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszBuffer)));
+}
+
+void CListBox::GetText(int nIndex, CString& rString) const
+{
+    const int length = GetTextLen(nIndex);
+    if (length == LB_ERR) {
+        rString.Empty();
+        return;
+    }
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    GetText(nIndex, buffer.data());
+    rString = CString(buffer.data(), length);
+}
+
+int CListBox::GetTextLen(int nIndex) const
+{
+    return static_cast<int>(SendToSelf(LB_GETTEXTLEN, static_cast<WPARAM>(nIndex)));
+}
+
+int CListBox::AddString(LPCTSTR lpszItem)
+{
+    return static_cast<int>(SendToSelf(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lpszItem)));
+}
+
+int CListBox::InsertString(int nIndex, LPCTSTR lpszItem)
+{
+    return static_cast<int>(SendToSelf(LB_INSERTSTRING, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpszItem)));
+}
+
+int CListBox::DeleteString(UINT nIndex)
+{
+    return static_cast<int>(SendToSelf(LB_DELETESTRING, nIndex));
+}
+
+void CListBox::ResetContent()
+{
+    SendToSelf(LB_RESETCONTENT);
+}
+
+int CListBox::FindString(int nStartAfter, LPCTSTR lpszItem) const
+{
+    return static_cast<int>(SendToSelf(LB_FINDSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
+}
+
+int CListBox::FindStringExact(int nIndexStart, LPCTSTR lpszFind) const
+{
+    return static_cast<int>(
+        SendToSelf(LB_FINDSTRINGEXACT, static_cast<WPARAM>(nIndexStart), reinterpret_cast<LPARAM>(lpszFind)));
+}
+
+int CListBox::SelectString(int nStartAfter, LPCTSTR lpszItem)
+{
+    return static_cast<int>(
+        SendToSelf(LB_SELECTSTRING, static_cast<WPARAM>(nStartAfter), reinterpret_cast<LPARAM>(lpszItem)));
+}
+
+DWORD_PTR CListBox::GetItemData(int nIndex) const
+{
+    return static_cast<DWORD_PTR>(SendToSelf(LB_GETITEMDATA, static_cast<WPARAM>(nIndex)));
+}
+
+int CListBox::SetItemData(int nIndex, DWORD_PTR dwItemData)
+{
+    return static_cast<int>(SendToSelf(LB_SETITEMDATA, static_cast<WPARAM>(nIndex), static_cast<LPARAM>(dwItemData)));
+}
+
+void* CListBox::GetItemDataPtr(int nIndex) const
+{
+    return reinterpret_cast<void*>(GetItemData(nIndex));
+}
+
+int CListBox::SetItemDataPtr(int nIndex, void* pData)
+{
+    return SetItemData(nIndex, reinterpret_cast<DWORD_PTR>(pData));
+}
+
+int CListBox::GetSel(int nIndex) const
+{
+    return static_cast<int>(SendToSelf(LB_GETSEL, static_cast<WPARAM>(nIndex)));
+}
+
+int CListBox::SetSel(int nIndex, BOOL bSelect)
+{
+    return static_cast<int>(SendToSelf(LB_SETSEL, static_cast<WPARAM>(bSelect), nIndex));
+}
+
+int CListBox::GetSelCount() const
+{
+    return static_cast<int>(SendToSelf(LB_GETSELCOUNT));
+}
+
+int CListBox::GetSelItems(int nMaxItems, int* rgIndex) const
+{
+    return static_cast<int>(SendToSelf(LB_GETSELITEMS, static_cast<WPARAM>(nMaxItems), reinterpret_cast<LPARAM>(rgIndex)));
+}
+
+int CListBox::SelItemRange(BOOL bSelect, int nFirstItem, int nLastItem)
+{
+    return static_cast<int>(SendToSelf(LB_SELITEMRANGE, static_cast<WPARAM>(bSelect),
+                                       MAKELPARAM(static_cast<WORD>(nFirstItem), static_cast<WORD>(nLastItem))));
+}
+
+int CListBox::GetCaretIndex() const
+{
+    return static_cast<int>(SendToSelf(LB_GETCARETINDEX));
+}
+
+int CListBox::SetCaretIndex(int nIndex, BOOL bScroll)
+{
+    return static_cast<int>(SendToSelf(LB_SETCARETINDEX, static_cast<WPARAM>(nIndex), bScroll));
+}
+
+int CListBox::GetTopIndex() const
+{
+    return static_cast<int>(SendToSelf(LB_GETTOPINDEX));
+}
+
+int CListBox::SetTopIndex(int nIndex)
+{
+    return static_cast<int>(SendToSelf(LB_SETTOPINDEX, static_cast<WPARAM>(nIndex)));
+}
+
+int CListBox::GetItemRect(int nIndex, LPRECT lpRect) const
+{
+    return static_cast<int>(SendToSelf(LB_GETITEMRECT, static_cast<WPARAM>(nIndex), reinterpret_cast<LPARAM>(lpRect)));
+}
+
+UINT CListBox::ItemFromPoint(CPoint pt, BOOL& bOutside) const
+{
+    const auto answer = static_cast<DWORD>(
+        SendToSelf(LB_ITEMFROMPOINT, 0, MAKELPARAM(static_cast<WORD>(pt.x), static_cast<WORD>(pt.y))));
+    bOutside = HIWORD(answer);
+    return LOWORD(answer);
+}
+
+void CListBox::SetHorizontalExtent(int cxExtent)
+{
+    SendToSelf(LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(cxExtent));
+}
+
+int CListBox::GetHorizontalExtent() const
+{
+    return static_cast<int>(SendToSelf(LB_GETHORIZONTALEXTENT));
+}
+
+namespace {
+
+[[maybe_unused]] const bool s_registered = (RegisterControlClass("LISTBOX", &MakeTemplateControl<CListBox>), true);
+
+} // namespace

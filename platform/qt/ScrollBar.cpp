@@ -1,0 +1,188 @@
+#include "platform/qt/ScrollBar.h"
+
+#include "platform/qt/CommonControls_p.h"
+
+#include <QPointer>
+#include <QScrollBar>
+
+#include <algorithm>
+
+namespace vell {
+
+struct ScrollBarParts {
+    // Owns what calls back into the control object.
+    QObject context;
+    QPointer<QScrollBar> bar;
+    int minimum = 0;
+    int maximum = 100;
+    UINT page = 0;
+    int pos = 0;
+};
+
+} // namespace vell
+
+using namespace vell;
+
+namespace {
+
+// The last position the bar takes: a page shows the positions from pos to pos + page - 1.
+int LastPosition(const ScrollBarParts& parts)
+{
+    const int last = parts.page > 0 ? parts.maximum - static_cast<int>(parts.page) + 1 : parts.maximum;
+    return std::max(parts.minimum, last);
+}
+
+} // namespace
+
+CScrollBar::CScrollBar() = default;
+
+CScrollBar::~CScrollBar()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+LRESULT CScrollBar::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+QWidget* CScrollBar::MakeControl(QWidget* parent)
+{
+    m_parts = std::make_unique<ScrollBarParts>();
+    const bool vertical = (GetStyle() & SBS_VERT) != 0;
+    auto* bar = new QScrollBar(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    m_parts->bar = bar;
+    bar->setAutoFillBackground(true);
+    Apply();
+    new ScrollActions(&m_parts->context, bar, false,
+                      [this, vertical](ScrollCode code, int pos) { return SendScroll(*this, vertical, code, pos); });
+    return bar;
+}
+
+void CScrollBar::Apply()
+{
+    QuietScope quiet(*this);
+    ScrollBarParts& parts = *m_parts;
+    parts.pos = std::clamp(parts.pos, parts.minimum, LastPosition(parts));
+    if (!parts.bar)
+        return;
+    parts.bar->setRange(parts.minimum, LastPosition(parts));
+    parts.bar->setPageStep(static_cast<int>(parts.page));
+    parts.bar->setValue(parts.pos);
+}
+
+LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts)
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    ScrollBarParts& parts = *m_parts;
+    switch (message) {
+    case SBM_SETPOS: {
+        const int previous = parts.pos;
+        parts.pos = static_cast<int>(static_cast<INT_PTR>(wParam));
+        Apply();
+        return previous;
+    }
+    case SBM_GETPOS:
+        return parts.pos;
+    case SBM_SETRANGE:
+    case SBM_SETRANGEREDRAW: {
+        const int previous = parts.pos;
+        parts.minimum = static_cast<int>(static_cast<INT_PTR>(wParam));
+        parts.maximum = static_cast<int>(lParam);
+        Apply();
+        return previous;
+    }
+    case SBM_GETRANGE:
+        if (auto* minimum = reinterpret_cast<int*>(wParam))
+            *minimum = parts.minimum;
+        if (auto* maximum = reinterpret_cast<int*>(lParam))
+            *maximum = parts.maximum;
+        return TRUE;
+    case SBM_SETSCROLLINFO: {
+        const auto* info = reinterpret_cast<LPCSCROLLINFO>(lParam);
+        if (!info)
+            return parts.pos;
+        if (info->fMask & SIF_RANGE) {
+            parts.minimum = info->nMin;
+            parts.maximum = info->nMax;
+        }
+        if (info->fMask & SIF_PAGE)
+            parts.page = std::min(info->nPage, static_cast<UINT>(std::max(parts.maximum - parts.minimum + 1, 0)));
+        if (info->fMask & SIF_POS)
+            parts.pos = info->nPos;
+        Apply();
+        return parts.pos;
+    }
+    case SBM_GETSCROLLINFO: {
+        auto* info = reinterpret_cast<LPSCROLLINFO>(lParam);
+        if (!info)
+            return FALSE;
+        if (info->fMask & SIF_RANGE) {
+            info->nMin = parts.minimum;
+            info->nMax = parts.maximum;
+        }
+        if (info->fMask & SIF_PAGE)
+            info->nPage = parts.page;
+        if (info->fMask & SIF_POS)
+            info->nPos = parts.pos;
+        if (info->fMask & SIF_TRACKPOS)
+            info->nTrackPos = parts.bar && parts.bar->isSliderDown() ? parts.bar->sliderPosition() : parts.pos;
+        return TRUE;
+    }
+    default:
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)
+{
+    return static_cast<int>(SendToSelf(SBM_SETPOS, static_cast<WPARAM>(nPos), bRedraw));
+}
+
+int CScrollBar::GetScrollPos() const
+{
+    return static_cast<int>(SendToSelf(SBM_GETPOS));
+}
+
+void CScrollBar::SetScrollRange(int nMinPos, int nMaxPos, BOOL bRedraw)
+{
+    SendToSelf(bRedraw ? SBM_SETRANGEREDRAW : SBM_SETRANGE, static_cast<WPARAM>(nMinPos), nMaxPos);
+}
+
+void CScrollBar::GetScrollRange(int* lpMinPos, int* lpMaxPos) const
+{
+    SendToSelf(SBM_GETRANGE, reinterpret_cast<WPARAM>(lpMinPos), reinterpret_cast<LPARAM>(lpMaxPos));
+}
+
+BOOL CScrollBar::SetScrollInfo(LPSCROLLINFO lpScrollInfo, BOOL bRedraw)
+{
+    SendToSelf(SBM_SETSCROLLINFO, static_cast<WPARAM>(bRedraw), reinterpret_cast<LPARAM>(lpScrollInfo));
+    return TRUE;
+}
+
+BOOL CScrollBar::GetScrollInfo(LPSCROLLINFO lpScrollInfo, UINT nMask)
+{
+    lpScrollInfo->cbSize = sizeof(SCROLLINFO);
+    lpScrollInfo->fMask = nMask;
+    return static_cast<BOOL>(SendToSelf(SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(lpScrollInfo)));
+}
+
+int CScrollBar::GetScrollLimit()
+{
+    SCROLLINFO info{};
+    GetScrollInfo(&info, SIF_RANGE | SIF_PAGE);
+    return std::max(info.nMin, info.nMax - std::max(static_cast<int>(info.nPage) - 1, 0));
+}
+
+namespace {
+
+[[maybe_unused]] const bool s_registered = (RegisterControlClass("SCROLLBAR", &MakeTemplateControl<CScrollBar>), true);
+
+} // namespace

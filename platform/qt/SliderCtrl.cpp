@@ -1,0 +1,209 @@
+#include "platform/qt/SliderCtrl.h"
+
+#include "platform/qt/CommonControls_p.h"
+
+#include <QPointer>
+#include <QSlider>
+
+#include <algorithm>
+
+namespace vell {
+
+struct SliderParts {
+    // Owns what calls back into the control object.
+    QObject context;
+    QPointer<QSlider> slider;
+    int ticFrequency = 1;
+};
+
+} // namespace vell
+
+using namespace vell;
+
+CSliderCtrl::CSliderCtrl() = default;
+
+CSliderCtrl::~CSliderCtrl()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
+
+BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("msctls_trackbar32", nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
+LRESULT CSliderCtrl::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
+QWidget* CSliderCtrl::MakeControl(QWidget* parent)
+{
+    m_parts = std::make_unique<SliderParts>();
+    const DWORD style = GetStyle();
+    const bool vertical = (style & TBS_VERT) != 0;
+    auto* slider = new QSlider(vertical ? Qt::Vertical : Qt::Horizontal, parent);
+    m_parts->slider = slider;
+    // The desktop's vertical slider has its minimum at the top.
+    slider->setInvertedAppearance(vertical);
+    slider->setRange(0, 100);
+    slider->setSingleStep(1);
+    slider->setPageStep(20);
+    slider->setAutoFillBackground(true);
+    UpdateTicks();
+    new ScrollActions(&m_parts->context, slider, true,
+                      [this, vertical](ScrollCode code, int pos) { return SendScroll(*this, vertical, code, pos); });
+    return slider;
+}
+
+void CSliderCtrl::UpdateTicks()
+{
+    QSlider& slider = *m_parts->slider;
+    const DWORD style = GetStyle();
+    if (style & TBS_NOTICKS) {
+        slider.setTickPosition(QSlider::NoTicks);
+        return;
+    }
+    if (style & TBS_BOTH)
+        slider.setTickPosition(QSlider::TicksBothSides);
+    else
+        slider.setTickPosition((style & TBS_TOP) ? QSlider::TicksAbove : QSlider::TicksBelow);
+    // Without TBS_AUTOTICKS only the ends have ticks: one interval over the whole range.
+    const int span = std::max(slider.maximum() - slider.minimum(), 1);
+    slider.setTickInterval((style & TBS_AUTOTICKS) ? std::max(m_parts->ticFrequency, 1) : span);
+}
+
+void CSliderCtrl::ApplyRange(int minimum, int maximum)
+{
+    QuietScope quiet(*this);
+    // Qt keeps the maximum at least the minimum; the desktop keeps both as given.
+    m_parts->slider->setRange(minimum, std::max(minimum, maximum));
+    UpdateTicks();
+}
+
+LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts || !m_parts->slider)
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    QSlider& slider = *m_parts->slider;
+    const int value = static_cast<int>(lParam);
+    switch (message) {
+    case TBM_GETPOS:
+        return slider.value();
+    case TBM_GETRANGEMIN:
+        return slider.minimum();
+    case TBM_GETRANGEMAX:
+        return slider.maximum();
+    case TBM_SETPOS: {
+        QuietScope quiet(*this);
+        slider.setValue(std::clamp(value, slider.minimum(), slider.maximum()));
+        return 0;
+    }
+    case TBM_SETRANGE:
+        ApplyRange(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
+                   static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))));
+        return 0;
+    case TBM_SETRANGEMIN:
+        ApplyRange(value, slider.maximum());
+        return 0;
+    case TBM_SETRANGEMAX:
+        ApplyRange(slider.minimum(), value);
+        return 0;
+    case TBM_SETTICFREQ:
+        m_parts->ticFrequency = static_cast<int>(static_cast<INT_PTR>(wParam));
+        UpdateTicks();
+        return 0;
+    case TBM_SETPAGESIZE: {
+        const int previous = slider.pageStep();
+        slider.setPageStep(value);
+        return previous;
+    }
+    case TBM_GETPAGESIZE:
+        return slider.pageStep();
+    case TBM_SETLINESIZE: {
+        const int previous = slider.singleStep();
+        slider.setSingleStep(value);
+        return previous;
+    }
+    case TBM_GETLINESIZE:
+        return slider.singleStep();
+    default:
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
+
+void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw)
+{
+    // Two messages, not TBM_SETRANGE: its 16-bit halves would cut a wider range.
+    SendToSelf(TBM_SETRANGEMIN, FALSE, nMin);
+    SendToSelf(TBM_SETRANGEMAX, static_cast<WPARAM>(bRedraw), nMax);
+}
+
+void CSliderCtrl::GetRange(int& nMin, int& nMax) const
+{
+    nMin = GetRangeMin();
+    nMax = GetRangeMax();
+}
+
+int CSliderCtrl::GetRangeMin() const
+{
+    return static_cast<int>(SendToSelf(TBM_GETRANGEMIN));
+}
+
+int CSliderCtrl::GetRangeMax() const
+{
+    return static_cast<int>(SendToSelf(TBM_GETRANGEMAX));
+}
+
+void CSliderCtrl::SetRangeMin(int nMin, BOOL bRedraw)
+{
+    SendToSelf(TBM_SETRANGEMIN, static_cast<WPARAM>(bRedraw), nMin);
+}
+
+void CSliderCtrl::SetRangeMax(int nMax, BOOL bRedraw)
+{
+    SendToSelf(TBM_SETRANGEMAX, static_cast<WPARAM>(bRedraw), nMax);
+}
+
+int CSliderCtrl::GetPos() const
+{
+    return static_cast<int>(SendToSelf(TBM_GETPOS));
+}
+
+void CSliderCtrl::SetPos(int nPos)
+{
+    SendToSelf(TBM_SETPOS, TRUE, nPos);
+}
+
+void CSliderCtrl::SetTicFreq(int nFreq)
+{
+    SendToSelf(TBM_SETTICFREQ, static_cast<WPARAM>(nFreq));
+}
+
+int CSliderCtrl::SetPageSize(int nSize)
+{
+    return static_cast<int>(SendToSelf(TBM_SETPAGESIZE, 0, nSize));
+}
+
+int CSliderCtrl::GetPageSize() const
+{
+    return static_cast<int>(SendToSelf(TBM_GETPAGESIZE));
+}
+
+int CSliderCtrl::SetLineSize(int nSize)
+{
+    return static_cast<int>(SendToSelf(TBM_SETLINESIZE, 0, nSize));
+}
+
+int CSliderCtrl::GetLineSize() const
+{
+    return static_cast<int>(SendToSelf(TBM_GETLINESIZE));
+}
+
+namespace {
+
+[[maybe_unused]] const bool s_registered =
+    (RegisterControlClass("msctls_trackbar32", &MakeTemplateControl<CSliderCtrl>), true);
+
+} // namespace
