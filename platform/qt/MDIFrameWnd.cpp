@@ -172,6 +172,16 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_children.empty() ? FALSE : TRUE);
 }
 
+void CMDIFrameWnd::OnClose()
+{
+    for (CMDIChildWnd* child : m_children) {
+        CDocument* document = child->GetActiveDocument();
+        if (document && !document->CanCloseFrame(child))
+            return;
+    }
+    CFrameWnd::OnClose();
+}
+
 CFrameWnd* CMDIFrameWnd::GetActiveFrame()
 {
     if (m_pActiveChild)

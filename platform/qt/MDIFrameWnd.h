@@ -58,6 +58,8 @@ public:
     QMdiArea* MdiArea() const;
 
 protected:
+    // Asks the document of every child frame before the frame and its children go.
+    void OnClose() override;
     BOOL OnMDIWindowCmd(UINT nID);
     void OnUpdateMDIWindowCmd(CCmdUI* pCmdUI);
 

@@ -74,6 +74,13 @@ END_MESSAGE_MAP()
 
 class RouteDoc : public CDocument {
 public:
+    BOOL SaveModified() override
+    {
+        ++m_asked;
+        return m_mayClose;
+    }
+    BOOL m_mayClose = TRUE;
+    int m_asked = 0;
     void OnAny(UINT) { Log().push_back("document"); }
     void OnChecked() {}
     void OnUpdateChecked(CCmdUI* pCmdUI) { pCmdUI->SetCheck(1); }
@@ -309,6 +316,26 @@ TEST_F(FrameTest, WorkbookTabsFollowTheChildFrames)
     m_frame->SetWorkbookMode(FALSE);
     EXPECT_TRUE(m_frame->WorkbookTabs().empty());
     EXPECT_EQ(m_frame->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(FrameTest, ClosingAsksTheDocumentsFirst)
+{
+    RouteDoc kept;
+    RouteDoc other;
+    RouteChild* keptChild = OpenChild(kept, "kept.vkd");
+    OpenChild(other, "other.vkd");
+    kept.m_mayClose = FALSE;
+
+    keptChild->SendMessage(WM_CLOSE);
+    EXPECT_EQ(m_frame->WorkbookTabs().size(), 2u);
+    m_frame->SendMessage(WM_CLOSE);
+    ASSERT_EQ(CWnd::FromHandle(m_frameHandle), m_frame);
+    EXPECT_EQ(kept.m_asked, 2);
+
+    kept.m_mayClose = TRUE;
+    m_frame->SendMessage(WM_CLOSE);
+    EXPECT_EQ(CWnd::FromHandle(m_frameHandle), nullptr);
+    EXPECT_EQ(other.m_asked, 1);
 }
 
 TEST_F(FrameTest, ScrollViewConvertsWithItsScrollPosition)
