@@ -133,6 +133,8 @@ void CControlBar::DockAt(const DockPlace& place)
         m_pFloatWindow->hide();
     }
     m_bFloating = false;
+    if (!GetSafeHwnd())
+        return;
     CRect client;
     GetClientRect(&client);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(client.Width()), static_cast<WORD>(client.Height())));

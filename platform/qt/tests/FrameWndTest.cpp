@@ -5,6 +5,7 @@
 #include "platform/qt/Document.h"
 #include "platform/qt/SECControlBar.h"
 #include "platform/qt/ScrollView.h"
+#include "platform/qt/SplitterWnd.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
@@ -21,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -61,6 +63,8 @@ const vell::MenuResource kFrameMenu(vell::ApplicationResources(), kMenuId, {
     }),
     vell::MenuPopup("&View", {vell::MenuCommand("&Status Bar", ID_VIEW_STATUS_BAR)}),
 });
+
+const vell::AcceleratorResource kFrameKeys(vell::ApplicationResources(), kMenuId, {{"F7", kBase + 4}, {"F8", kBase}});
 
 class RouteApp : public CWinApp {
 public:
@@ -257,6 +261,18 @@ TEST_F(FrameTest, WithoutAChildFrameCommandsGoToTheMainFrameAndTheApplication)
     EXPECT_EQ(Log(), (std::vector<std::string>{"main", "main", "main", "main", "app"}));
 }
 
+TEST_F(FrameTest, FrameAcceleratorsTurnKeysInAViewIntoRoutedCommands)
+{
+    RouteDoc document;
+    RouteChild* child = OpenChild(document, "Project");
+    QWidget* view = child->GetActiveView()->GetWidget();
+    for (const int key : {Qt::Key_F7, Qt::Key_F8}) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QCoreApplication::sendEvent(view, &press);
+    }
+    EXPECT_EQ(Log(), (std::vector<std::string>{"app", "view"}));
+}
+
 TEST_F(FrameTest, IdleUpdateRunsTheRoutesUpdateHandlersForMenusAndStatusPanes)
 {
     RouteDoc document;
@@ -318,6 +334,34 @@ TEST_F(FrameTest, WorkbookTabsFollowTheChildFrames)
     EXPECT_EQ(m_frame->MdiArea()->subWindowList().size(), 1);
 }
 
+TEST_F(FrameTest, PlainMdiChildrenMaximizeRestoreAndCycle)
+{
+    m_frame->SetWorkbookMode(FALSE);
+    RouteDoc first;
+    RouteDoc second;
+    RouteChild* one = OpenChild(first, "one");
+    RouteChild* two = OpenChild(second, "two");
+    EXPECT_EQ(m_frame->MDIGetActive(), two);
+    m_frame->MDINext();
+    EXPECT_EQ(m_frame->MDIGetActive(), one);
+    EXPECT_EQ(m_frame->GetActiveFrame(), one);
+    EXPECT_EQ(m_frame->GetActiveFrame()->GetActiveDocument(), &first);
+
+    m_frame->MDIMaximize(one);
+    BOOL maximized = FALSE;
+    m_frame->MDIGetActive(&maximized);
+    EXPECT_TRUE(maximized);
+    m_frame->MDIRestore(one);
+    m_frame->MDIGetActive(&maximized);
+    EXPECT_FALSE(maximized);
+
+    SendCommand(ID_WINDOW_CASCADE);
+    CRect cascadedOne, cascadedTwo;
+    one->GetWindowRect(&cascadedOne);
+    two->GetWindowRect(&cascadedTwo);
+    EXPECT_NE(cascadedOne.TopLeft(), cascadedTwo.TopLeft());
+}
+
 TEST_F(FrameTest, ClosingAsksTheDocumentsFirst)
 {
     RouteDoc kept;
@@ -376,6 +420,36 @@ TEST_F(FrameTest, ScrollViewConvertsWithItsScrollPosition)
     view->ScrollToPosition(CPoint(0, -500));
     EXPECT_EQ(view->GetDeviceScrollPosition(), CPoint(0, 189));
     EXPECT_EQ(view->GetScrollPosition(), CPoint(0, -500));
+}
+
+TEST_F(FrameTest, StaticSplitterLaysOutViewsMadeByClass)
+{
+    RouteDoc document;
+    RouteChild* child = OpenChild(document, "Project");
+    auto* splitter = new CSplitterWnd;
+    ASSERT_TRUE(splitter->CreateStatic(child, 2, 2, WS_CHILD | WS_VISIBLE, 0xEA00));
+    CCreateContext context;
+    context.m_pCurrentDoc = &document;
+    for (int row = 0; row < 2; ++row) {
+        for (int col = 0; col < 2; ++col)
+            ASSERT_TRUE(splitter->CreateView(row, col, RUNTIME_CLASS(GridView), CSize(100, 60), &context));
+    }
+    EXPECT_FALSE(splitter->CreateView(0, 0, RUNTIME_CLASS(GridView), CSize(100, 60), &context));
+    splitter->SetColumnInfo(0, 150, 10);
+    splitter->MoveWindow(0, 0, 400, 300);
+    splitter->RecalcLayout();
+    CRect pane;
+    splitter->GetPane(0, 0)->GetWindowRect(&pane);
+    EXPECT_EQ(pane.Size(), CSize(150, 60));
+    splitter->GetPane(1, 1)->GetWindowRect(&pane);
+    EXPECT_EQ(pane.Size(), CSize(400 - 150 - CSplitterWnd::kSplitterGap, 300 - 60 - CSplitterWnd::kSplitterGap));
+    EXPECT_EQ(splitter->GetPane(1, 1)->GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST) + 17);
+    int views = 0;
+    for (POSITION position = document.GetFirstViewPosition(); position; document.GetNextView(position))
+        ++views;
+    EXPECT_EQ(views, 5);
+    splitter->DestroyWindow();
+    delete splitter;
 }
 
 TEST_F(FrameTest, BarsDockBySideRowAndColumnAroundThePane)
