@@ -58,6 +58,12 @@ CControlBar::CControlBar() = default;
 
 CControlBar::~CControlBar()
 {
+    // Owners delete bars without destroying their windows first: the frame must forget the bar
+    // while it is still one.
+    if (GetSafeHwnd())
+        DestroyWindow();
+    if (m_pDockSite)
+        m_pDockSite->RemoveControlBar(this);
     if (m_pFloatWindow)
         m_pFloatWindow->m_bar = nullptr;
 }

@@ -787,7 +787,9 @@ void CFrameWnd::OnClose()
 void CFrameWnd::OnDestroy()
 {
     // The bars go first, while the frame they report to still exists.
+    // Bars that outlive the frame's window (heap bars of their owners) no longer report to it.
     for (CControlBar* bar : std::vector<CControlBar*>(m_bars)) {
+        bar->m_pDockSite = nullptr;
         if (bar->GetSafeHwnd())
             bar->DestroyWindow();
     }

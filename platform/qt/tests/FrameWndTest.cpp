@@ -15,7 +15,7 @@
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/PaintDC.h"
-#include "testsupport/ScopedRegistry.h"
+#include "platform/base/tests/RegistryTestSupport.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -199,10 +199,11 @@ BEGIN_MESSAGE_MAP(MainFrame, SECWorkbook)
     ON_UPDATE_COMMAND_UI(kStatusIndicator, OnUpdateIndicator)
 END_MESSAGE_MAP()
 
-class FrameTest : public ::testing::Test {
+class FrameTest : public TemporaryRegistryTest {
 protected:
     void SetUp() override
     {
+        TemporaryRegistryTest::SetUp();
         Log().clear();
         m_app.SetRegistryKey("Vellichord Frame Test");
         vell::ApplicationResources().AddStrings({
@@ -221,6 +222,7 @@ protected:
         if (CWnd::FromHandle(m_frameHandle) == m_frame)
             m_frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TemporaryRegistryTest::TearDown();
     }
 
     RouteChild* OpenChild(RouteDoc& document, const char* title)
@@ -239,7 +241,6 @@ protected:
     void SendCommand(UINT id) { m_frame->SendMessage(WM_COMMAND, id, 0); }
     QAction* Action(UINT id) { return m_frame->Actions().Find(id); }
 
-    vell::test::ScopedRegistry m_registry;
     RouteApp m_app;
     MainFrame* m_frame = nullptr;
     HWND m_frameHandle = nullptr;
@@ -531,6 +532,26 @@ TEST_F(FrameTest, StandardContextMenuOffersAllowDockingAndHide)
     m_frame->m_left.OnStandardContextCommand(ID_SEC_HIDE);
     EXPECT_FALSE(m_frame->m_left.IsVisible());
     EXPECT_EQ(m_frame->GetPaneArea().left, 0);
+}
+
+TEST_F(FrameTest, BarsDeletedWithoutTheirWindowLeaveTheFrame)
+{
+    auto* docker = new TestBar;
+    ASSERT_TRUE(docker->Create(m_frame, "Component", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, CBRS_EX_STDCONTEXTMENU, 0xE820));
+    docker->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBarEx(docker, AFX_IDW_DOCKBAR_RIGHT, 0, 0, 1.0f, 100);
+    ASSERT_EQ(m_frame->GetPaneArea().right, 800 - 100);
+    delete docker;
+    m_frame->RecalcLayout();
+    EXPECT_EQ(m_frame->GetControlBar(0xE820), nullptr);
+    EXPECT_EQ(m_frame->GetPaneArea().right, 800);
+
+    // Bars outliving their frame's window do not report to it any more.
+    auto* orphan = new TestBar;
+    ASSERT_TRUE(orphan->Create(m_frame, "Orphan", WS_CHILD | WS_VISIBLE | CBRS_RIGHT, CBRS_EX_STDCONTEXTMENU, 0xE821));
+    m_frame->DestroyWindow();
+    EXPECT_EQ(orphan->GetDockingFrame(), nullptr);
+    delete orphan;
 }
 
 TEST_F(FrameTest, DockStateRoundTripsThroughTheProfile)
