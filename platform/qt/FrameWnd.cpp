@@ -193,6 +193,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!OnCreateClient(lpCreateStruct, context))
         return -1;
     RecalcLayout();
+    // The message bar, made by the derived class's OnCreate, starts with the idle message.
+    if (RoutesToApplication())
+        PostMessage(WM_SETMESSAGESTRING, AFX_IDS_IDLEMESSAGE);
     return 0;
 }
 

@@ -288,6 +288,8 @@ TEST_F(FrameTest, IdleUpdateRunsTheRoutesUpdateHandlersForMenusAndStatusPanes)
 
 TEST_F(FrameTest, MessagePaneShowsTheHighlightedCommandsPromptAndReadyAfterwards)
 {
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_frame->m_status.GetPaneText(0), CString("Ready"));
     QMenu* file = m_frame->MenuBar()->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     file->popup(QPoint(0, 0));
