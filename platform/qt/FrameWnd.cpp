@@ -588,6 +588,19 @@ void CFrameWnd::DockControlBarEx(CControlBar* pBar, UINT nDockBarID, int nCol, i
     RecalcLayout();
 }
 
+void CFrameWnd::SetDockRowSize(CControlBar* pBar, int size)
+{
+    if (!pBar || pBar->IsFloating())
+        return;
+    for (CControlBar* bar : m_bars) {
+        const DockPlace& place = bar->DockPlacement();
+        if (bar->IsDockingBar() && !bar->IsFloating() && place.side == pBar->DockPlacement().side &&
+            place.row == pBar->DockPlacement().row)
+            bar->m_dock.size = size;
+    }
+    RecalcLayout();
+}
+
 void CFrameWnd::FloatControlBar(CControlBar* pBar, CPoint point, DWORD)
 {
     if (!pBar)

@@ -146,6 +146,8 @@ public:
     // already at that column and row goes after it.
     void DockControlBarEx(CControlBar* pBar, UINT nDockBarID = 0, int nCol = 0, int nRow = 0, float fPctWidth = 1.0f,
                           int nHeight = 150);
+    // Every bar of pBar's row gets this size across its side (the row's edge dragged).
+    void SetDockRowSize(CControlBar* pBar, int size);
     void FloatControlBar(CControlBar* pBar, CPoint point, DWORD dwStyle = 0x2000 /* CBRS_ALIGN_TOP */);
     void ShowControlBar(CControlBar* pBar, BOOL bShow, BOOL bDelay);
     CControlBar* GetControlBar(UINT nID);

@@ -1,9 +1,11 @@
 #include "platform/qt/SECControlBar.h"
 
+#include "platform/qt/Cursors.h"
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/QtText.h"
 
+#include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QToolButton>
@@ -13,6 +15,8 @@ namespace {
 
 constexpr int kCaptionHeight = 18;
 constexpr int kBorder = 2;
+constexpr int kSizingEdge = 4;
+constexpr int kSmallestRow = 24;
 const QColor kFace(0xF0, 0xF0, 0xF0);
 const QColor kCaption(0xD6, 0xDB, 0xE4);
 const QColor kEdge(0xA0, 0xA0, 0xA0);
@@ -218,4 +222,87 @@ void SECControlBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         GetWindowRect(&window);
         frame->FloatControlBar(this, window.TopLeft());
     }
+}
+
+bool SECControlBar::IsOnSizingEdge(CPoint point) const
+{
+    if (IsFloating() || !GetDockingFrame())
+        return false;
+    CRect client;
+    GetClientRect(&client);
+    switch (DockPlacement().side) {
+    case AFX_IDW_DOCKBAR_LEFT:
+        return point.x >= client.right - kSizingEdge;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        return point.x < kSizingEdge;
+    case AFX_IDW_DOCKBAR_TOP:
+        return point.y >= client.bottom - kSizingEdge;
+    case AFX_IDW_DOCKBAR_BOTTOM:
+        return point.y < kSizingEdge;
+    default:
+        return false;
+    }
+}
+
+void SECControlBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (!IsOnSizingEdge(point)) {
+        CControlBar::OnLButtonDown(nFlags, point);
+        return;
+    }
+    m_bSizing = true;
+    m_sizingStart = point;
+    ClientToScreen(&m_sizingStart);
+    m_sizingStartSize = DockPlacement().size;
+    SetCapture();
+}
+
+void SECControlBar::OnMouseMove(UINT nFlags, CPoint point)
+{
+    CFrameWnd* frame = GetDockingFrame();
+    if (!m_bSizing || !frame) {
+        CControlBar::OnMouseMove(nFlags, point);
+        return;
+    }
+    CPoint screen = point;
+    ClientToScreen(&screen);
+    const CSize moved(screen.x - m_sizingStart.x, screen.y - m_sizingStart.y);
+    int size = m_sizingStartSize;
+    switch (DockPlacement().side) {
+    case AFX_IDW_DOCKBAR_LEFT:
+        size += moved.cx;
+        break;
+    case AFX_IDW_DOCKBAR_RIGHT:
+        size -= moved.cx;
+        break;
+    case AFX_IDW_DOCKBAR_TOP:
+        size += moved.cy;
+        break;
+    default:
+        size -= moved.cy;
+        break;
+    }
+    frame->SetDockRowSize(this, std::max(size, kSmallestRow));
+}
+
+void SECControlBar::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (!m_bSizing) {
+        CControlBar::OnLButtonUp(nFlags, point);
+        return;
+    }
+    m_bSizing = false;
+    ReleaseCapture();
+}
+
+BOOL SECControlBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
+{
+    const QPoint cursor = QCursor::pos();
+    CPoint point(cursor.x(), cursor.y());
+    ScreenToClient(&point);
+    if (!m_bSizing && !IsOnSizingEdge(point))
+        return CControlBar::OnSetCursor(pWnd, nHitTest, message);
+    const bool across = DockPlacement().side == AFX_IDW_DOCKBAR_LEFT || DockPlacement().side == AFX_IDW_DOCKBAR_RIGHT;
+    ::SetCursor(LoadStandardCursor(across ? IDC_SIZEWE : IDC_SIZENS));
+    return TRUE;
 }

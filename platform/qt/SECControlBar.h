@@ -51,11 +51,21 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    // The edge toward the pane window resizes the bar's row when dragged.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
 
     DWORD m_dwExBarStyle = 0;
 
 private:
     void PlaceCloseBox();
+    bool IsOnSizingEdge(CPoint point) const;
+
+    bool m_bSizing = false;
+    CPoint m_sizingStart;
+    int m_sizingStartSize = 0;
 
     QToolButton* m_closeBox = nullptr;
     // The sides allowed before "Allow Docking" was switched off.

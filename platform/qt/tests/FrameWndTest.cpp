@@ -474,6 +474,29 @@ TEST_F(FrameTest, BarsDockBySideRowAndColumnAroundThePane)
     EXPECT_LE(left.bottom, bottom.top);
 }
 
+TEST_F(FrameTest, DraggingABarsInnerEdgeResizesItsRow)
+{
+    TestBar& bar = m_frame->m_bottom;
+    const auto mouse = [&bar](UINT message, int y) {
+        bar.SendMessage(message, message == WM_LBUTTONUP ? 0 : MK_LBUTTON, MAKELPARAM(10, static_cast<WORD>(static_cast<short>(y))));
+    };
+    mouse(WM_LBUTTONDOWN, 0);
+    mouse(WM_MOUSEMOVE, -40);
+    mouse(WM_LBUTTONUP, -40);
+    EXPECT_EQ(bar.DockPlacement().size, 130);
+    EXPECT_EQ(m_frame->m_right.DockPlacement().size, 130);
+    CRect rect;
+    m_frame->m_right.GetWindowRect(&rect);
+    EXPECT_EQ(rect.Height(), 130);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // Away from the edge the bar's own handling stays.
+    mouse(WM_LBUTTONDOWN, 50);
+    mouse(WM_MOUSEMOVE, 10);
+    mouse(WM_LBUTTONUP, 10);
+    EXPECT_EQ(bar.DockPlacement().size, 130);
+}
+
 TEST_F(FrameTest, CheckMarkFollowsTheBarAlsoAfterItsCloseBox)
 {
     m_app.OnIdle(0);
