@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -614,4 +615,25 @@ DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId)
     if (processId)
         *processId = static_cast<DWORD>(getpid());
     return record.owner->threadId;
+}
+
+UINT RegisterWindowMessage(LPCTSTR lpString)
+{
+    if (!lpString || !*lpString)
+        return 0;
+    constexpr UINT kFirst = 0xC000;
+    constexpr UINT kLast = 0xFFFF;
+    static std::mutex mutex;
+    static auto* registered = new std::unordered_map<std::string, UINT>;
+    std::string key(lpString);
+    for (char& c : key)
+        c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    std::lock_guard lock(mutex);
+    if (const auto found = registered->find(key); found != registered->end())
+        return found->second;
+    const UINT next = kFirst + static_cast<UINT>(registered->size());
+    if (next > kLast)
+        return 0;
+    registered->emplace(std::move(key), next);
+    return next;
 }

@@ -173,3 +173,8 @@ BOOL IsWindow(HWND hwnd);
 
 // The owner thread's identifier, 0 for an invalid handle; the process id goes to `processId` if given.
 DWORD GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+
+// A message number in 0xC000..0xFFFF that every caller naming the same text (ignoring case) gets
+// for the life of the process, so windows that share no header agree on it; 0 for a null or empty
+// name, or once the range is used up. Safe from any thread.
+UINT RegisterWindowMessage(LPCTSTR lpString);

@@ -98,6 +98,14 @@ std::vector<CWnd*> ChildWindows(const QWidget* widget)
     return found;
 }
 
+// The child windows proper, without the owned top-level ones.
+std::vector<CWnd*> ChildControls(const QWidget* widget)
+{
+    std::vector<CWnd*> found = ChildWindows(widget);
+    std::erase_if(found, [](CWnd* window) { return !(window->GetStyle() & WS_CHILD); });
+    return found;
+}
+
 DWORD TickCount()
 {
     const auto sinceBoot = std::chrono::steady_clock::now().time_since_epoch();
@@ -366,6 +374,9 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(m_lastSize.cx), static_cast<WORD>(m_lastSize.cy)));
     if ((dwStyle & WS_VISIBLE) && m_widget)
         m_widget->show();
+    else if (child && m_widget)
+        // Qt shows a child with its parent unless it was hidden explicitly.
+        m_widget->hide();
     return TRUE;
 }
 
@@ -687,6 +698,41 @@ CWnd* CWnd::GetDlgItem(int nID) const
     return nullptr;
 }
 
+CWnd* CWnd::GetWindow(UINT nCmd) const
+{
+    if (!m_widget)
+        return nullptr;
+    if (nCmd == GW_CHILD) {
+        const auto children = ChildControls(m_widget);
+        return children.empty() ? nullptr : children.front();
+    }
+    if (nCmd == GW_OWNER)
+        return (m_dwStyle & WS_CHILD) ? nullptr : FromHandle(m_hWndOwner);
+    if (!(m_dwStyle & WS_CHILD) || !m_widget->parentWidget())
+        return nullptr;
+    QWidget* parent = m_widget->parentWidget();
+    while (parent && !dynamic_cast<WndWidget*>(parent))
+        parent = parent->parentWidget();
+    if (!parent)
+        return nullptr;
+    const auto siblings = ChildControls(parent);
+    const auto self = std::find(siblings.begin(), siblings.end(), this);
+    if (self == siblings.end())
+        return nullptr;
+    switch (nCmd) {
+    case GW_HWNDFIRST:
+        return siblings.front();
+    case GW_HWNDLAST:
+        return siblings.back();
+    case GW_HWNDNEXT:
+        return self + 1 == siblings.end() ? nullptr : *(self + 1);
+    case GW_HWNDPREV:
+        return self == siblings.begin() ? nullptr : *(self - 1);
+    default:
+        return nullptr;
+    }
+}
+
 int CWnd::SetDlgCtrlID(int nID)
 {
     return static_cast<int>(std::exchange(m_nID, static_cast<UINT>(nID)));
@@ -695,7 +741,8 @@ int CWnd::SetDlgCtrlID(int nID)
 DWORD CWnd::GetStyle() const
 {
     DWORD style = m_dwStyle & ~(WS_VISIBLE | WS_DISABLED);
-    if (IsWindowVisible())
+    // The window's own flag: a child keeps WS_VISIBLE while its hidden parent shows nothing of it.
+    if (m_widget && !m_widget->isHidden())
         style |= WS_VISIBLE;
     if (!IsWindowEnabled())
         style |= WS_DISABLED;

@@ -19,6 +19,7 @@
 
 class CDC;
 class CFrameWnd;
+class CDataExchange;
 class CWnd;
 class QEvent;
 class QImage;
@@ -179,6 +180,13 @@ constexpr UINT SB_LEFT = 6;
 constexpr UINT SB_BOTTOM = 7;
 constexpr UINT SB_RIGHT = 7;
 constexpr UINT SB_ENDSCROLL = 8;
+// GetWindow relations.
+constexpr UINT GW_HWNDFIRST = 0;
+constexpr UINT GW_HWNDLAST = 1;
+constexpr UINT GW_HWNDNEXT = 2;
+constexpr UINT GW_HWNDPREV = 3;
+constexpr UINT GW_OWNER = 4;
+constexpr UINT GW_CHILD = 5;
 
 // The position CreateEx leaves to the window system.
 constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
@@ -258,7 +266,15 @@ public:
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     int SetDlgCtrlID(int nID);
+    // The child windows in creation (z) order: GW_CHILD the first child, GW_HWNDNEXT/PREV/FIRST/LAST
+    // among this window's siblings, GW_OWNER the owner of a top-level window.
+    CWnd* GetWindow(UINT nCmd) const;
+    CWnd* GetNextWindow(UINT nFlag = GW_HWNDNEXT) const { return GetWindow(nFlag); }
     DWORD GetStyle() const;
+    // Changes the kept style bits (not WS_VISIBLE or WS_DISABLED: ShowWindow and EnableWindow do);
+    // FALSE when nothing changed.
+    BOOL ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
+    BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     DWORD GetExStyle() const { return m_dwExStyle; }
     BOOL ShowWindow(int nCmdShow);
     BOOL IsWindowVisible() const;
@@ -296,6 +312,32 @@ public:
     QImage& BackBuffer();
     // During OnPaint: the area being painted, in client coordinates.
     const RECT& GetPaintRect() const { return m_rcPaint; }
+
+    // Dialog items: the child controls by id, spoken to by message, so they work for any control
+    // class that answers the messages.
+    CWnd* GetNextDlgTabItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    CWnd* GetNextDlgGroupItem(CWnd* pWndCtl, BOOL bPrevious = FALSE) const;
+    void SetDlgItemText(int nID, LPCTSTR lpszString);
+    int GetDlgItemText(int nID, LPTSTR lpStr, int nMaxCount) const;
+    int GetDlgItemText(int nID, CString& rString) const;
+    // The text read as a decimal number; *lpTrans FALSE (and 0) when it is none or does not fit.
+    void SetDlgItemInt(int nID, UINT nValue, BOOL bSigned = TRUE);
+    UINT GetDlgItemInt(int nID, BOOL* lpTrans = nullptr, BOOL bSigned = TRUE) const;
+    void CheckDlgButton(int nIDButton, UINT nCheck);
+    UINT IsDlgButtonChecked(int nIDButton) const;
+    void CheckRadioButton(int nIDFirstButton, int nIDLastButton, int nIDCheckButton);
+    // The first checked button of the range; 0 when none is.
+    int GetCheckedRadioButton(int nIDFirstButton, int nIDLastButton);
+    LRESULT SendDlgItemMessage(int nID, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
+    // Makes this object the control `nID` of `pParent`: the window is made anew for this object at
+    // the control's place, id, style, text, state and tab position, in place of the control there
+    // (a control a template made is deleted with its window). TRUE at once when it already is.
+    BOOL SubclassDlgItem(UINT nID, CWnd* pParent);
+
+    // Data exchange between the members and the controls (DDX_/DDV_ functions); FALSE when a check
+    // failed, which has told the user and put the focus on the control at fault.
+    BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
+    virtual void DoDataExchange(CDataExchange* pDX);
 
     // Timers: WM_TIMER through OnTimer, or the callback when one is given. The same id restarts it.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);

@@ -560,3 +560,23 @@ TEST_F(MessagesTest, WakeHookRunsOnTheQueueingThreadForEveryQueuedMessage)
 }
 
 } // namespace
+
+TEST(RegisterWindowMessageTest, SameNameGivesSameNumberFromEveryThread)
+{
+    const UINT first = RegisterWindowMessage("VellTestRegisteredMessage");
+    EXPECT_GE(first, 0xC000u);
+    EXPECT_LE(first, 0xFFFFu);
+    EXPECT_EQ(RegisterWindowMessage("velltestregisteredmessage"), first);
+    EXPECT_NE(RegisterWindowMessage("VellTestOtherMessage"), first);
+    EXPECT_EQ(RegisterWindowMessage(""), 0u);
+    EXPECT_EQ(RegisterWindowMessage(nullptr), 0u);
+
+    // Threads racing for one new name all get the same number.
+    std::vector<UINT> seen(8);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&seen, i] { seen[i] = RegisterWindowMessage("VellTestRacedMessage"); });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_THAT(seen, ::testing::Each(RegisterWindowMessage("VellTestRacedMessage")));
+}

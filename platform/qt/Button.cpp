@@ -1,0 +1,302 @@
+#include "platform/qt/Button.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/QtImages_p.h"
+#include "platform/qt/QtText.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <mutex>
+
+namespace {
+
+class TemplateButton : public CButton {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+Qt::CheckState QtCheckState(UINT check)
+{
+    if (check == BST_CHECKED)
+        return Qt::Checked;
+    return check == BST_INDETERMINATE ? Qt::PartiallyChecked : Qt::Unchecked;
+}
+
+} // namespace
+
+namespace vell {
+
+void RegisterButtonClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterControlClass("BUTTON", [] { return static_cast<CWnd*>(new TemplateButton); }); });
+}
+
+} // namespace vell
+
+CButton::CButton() = default;
+
+CButton::~CButton() = default;
+
+BOOL CButton::Create(LPCTSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("BUTTON", lpszCaption, dwStyle, rect, pParentWnd, nID);
+}
+
+UINT CButton::Kind() const
+{
+    return GetStyle() & BS_TYPEMASK;
+}
+
+bool CButton::IsAuto() const
+{
+    const UINT kind = Kind();
+    return kind == BS_AUTOCHECKBOX || kind == BS_AUTO3STATE || kind == BS_AUTORADIOBUTTON;
+}
+
+bool CButton::IsRadio() const
+{
+    return Kind() == BS_RADIOBUTTON || Kind() == BS_AUTORADIOBUTTON;
+}
+
+QWidget* CButton::MakeControl(QWidget* parent)
+{
+    const UINT kind = Kind();
+    m_button = nullptr;
+    m_groupBox = nullptr;
+    switch (kind) {
+    case BS_GROUPBOX:
+        m_groupBox = new QGroupBox(parent);
+        m_groupBox->setFocusPolicy(Qt::NoFocus);
+        return m_groupBox;
+    case BS_CHECKBOX:
+    case BS_AUTOCHECKBOX:
+    case BS_3STATE:
+    case BS_AUTO3STATE: {
+        auto* box = new QCheckBox(parent);
+        box->setTristate(kind == BS_3STATE || kind == BS_AUTO3STATE);
+        m_button = box;
+        break;
+    }
+    case BS_RADIOBUTTON:
+    case BS_AUTORADIOBUTTON:
+        m_button = new QRadioButton(parent);
+        // The group is the dialog's (WS_GROUP), not the Qt parent's.
+        m_button->setAutoExclusive(false);
+        break;
+    default: {
+        auto* push = new QPushButton(parent);
+        push->setAutoDefault(false);
+        push->setDefault(kind == BS_DEFPUSHBUTTON);
+        m_button = push;
+        break;
+    }
+    }
+    m_button->setAutoFillBackground(true);
+    QObject::connect(m_button, &QAbstractButton::clicked, m_button, [this] { Clicked(); });
+    return m_button;
+}
+
+CString CButton::ControlText() const
+{
+    return m_text;
+}
+
+void CButton::SetControlText(const CString& text)
+{
+    m_text = text;
+    if (m_groupBox)
+        m_groupBox->setTitle(vell::ToQString(text));
+    else if (m_button && !(GetStyle() & (BS_BITMAP | BS_ICON)))
+        m_button->setText(vell::ToQString(text));
+}
+
+void CButton::Clicked()
+{
+    const HWND self = m_hWnd;
+    if (m_button && m_button->isCheckable()) {
+        // The desktop's button changes its check itself only when it is automatic.
+        if (IsAuto()) {
+            if (IsRadio())
+                m_check = BST_CHECKED;
+            else if (Kind() == BS_AUTO3STATE)
+                m_check = m_check == BST_UNCHECKED ? BST_CHECKED : m_check == BST_CHECKED ? BST_INDETERMINATE : BST_UNCHECKED;
+            else
+                m_check = m_check == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED;
+            if (IsRadio())
+                UncheckGroupSiblings();
+        }
+        QuietScope quiet(*this);
+        if (auto* box = qobject_cast<QCheckBox*>(m_button))
+            box->setCheckState(QtCheckState(m_check));
+        else
+            m_button->setChecked(m_check == BST_CHECKED);
+    }
+    if (CWnd::FromHandle(self) == this)
+        NotifyParent(BN_CLICKED);
+}
+
+void CButton::UncheckGroupSiblings()
+{
+    CWnd* parent = GetParent();
+    if (!parent)
+        return;
+    for (CWnd* other = parent->GetNextDlgGroupItem(this); other && other != this;
+         other = parent->GetNextDlgGroupItem(other)) {
+        if (other->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_RADIOBUTTON)
+            other->SendMessage(BM_SETCHECK, BST_UNCHECKED, 0);
+    }
+}
+
+int CButton::GetCheck() const
+{
+    return static_cast<int>(::SendMessage(m_hWnd, BM_GETCHECK, 0, 0));
+}
+
+void CButton::SetCheck(int nCheck)
+{
+    SendMessage(BM_SETCHECK, static_cast<WPARAM>(nCheck), 0);
+}
+
+UINT CButton::GetState() const
+{
+    return static_cast<UINT>(::SendMessage(m_hWnd, BM_GETSTATE, 0, 0));
+}
+
+void CButton::SetState(BOOL bHighlight)
+{
+    SendMessage(BM_SETSTATE, static_cast<WPARAM>(bHighlight), 0);
+}
+
+UINT CButton::GetButtonStyle() const
+{
+    return GetStyle() & 0xFFFF;
+}
+
+void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
+{
+    SendMessage(BM_SETSTYLE, nStyle, bRedraw);
+}
+
+HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CButton::GetBitmap() const
+{
+    return m_hBitmap;
+}
+
+HICON CButton::SetIcon(HICON hIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
+}
+
+HICON CButton::GetIcon() const
+{
+    return m_hIcon;
+}
+
+void CButton::ShowImage()
+{
+    if (!m_button)
+        return;
+    QImage image;
+    if (m_hBitmap) {
+        if (const auto bitmap = vell::BitmapOf(m_hBitmap))
+            image = vell::ToQImage(bitmap->pixels);
+    } else if (m_hIcon) {
+        if (const auto icon = vell::IconOf(m_hIcon); icon && icon->color)
+            image = vell::ToQImage(icon->color->pixels);
+    }
+    if (image.isNull()) {
+        m_button->setIcon(QIcon());
+        m_button->setText(vell::ToQString(m_text));
+        return;
+    }
+    m_button->setIcon(QIcon(QPixmap::fromImage(image)));
+    m_button->setIconSize(image.size());
+    m_button->setText(QString());
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!ControlWidget())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    switch (message) {
+    case WM_GETDLGCODE: {
+        const UINT kind = Kind();
+        if (kind == BS_DEFPUSHBUTTON)
+            return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
+        if (kind == BS_PUSHBUTTON)
+            return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
+        if (IsRadio())
+            return DLGC_BUTTON | DLGC_RADIOBUTTON;
+        if (kind == BS_GROUPBOX)
+            return DLGC_STATIC;
+        return DLGC_BUTTON;
+    }
+    case BM_GETCHECK:
+        return m_button && m_button->isCheckable() ? m_check : BST_UNCHECKED;
+    case BM_SETCHECK: {
+        if (!m_button || !m_button->isCheckable())
+            return 0;
+        const UINT check = static_cast<UINT>(wParam);
+        m_check = check == BST_INDETERMINATE && !(Kind() == BS_3STATE || Kind() == BS_AUTO3STATE) ? BST_CHECKED
+                  : check > BST_INDETERMINATE                                                   ? BST_UNCHECKED
+                                                                                                 : check;
+        QuietScope quiet(*this);
+        if (auto* box = qobject_cast<QCheckBox*>(m_button))
+            box->setCheckState(QtCheckState(m_check));
+        else
+            m_button->setChecked(m_check == BST_CHECKED);
+        return 0;
+    }
+    case BM_GETSTATE: {
+        UINT state = m_check;
+        if (m_button && m_button->isDown())
+            state |= BST_PUSHED;
+        if (ControlWidget()->hasFocus())
+            state |= BST_FOCUS;
+        return state;
+    }
+    case BM_SETSTATE:
+        if (m_button)
+            m_button->setDown(wParam != 0);
+        return 0;
+    case BM_SETSTYLE: {
+        const UINT kind = static_cast<UINT>(wParam) & BS_TYPEMASK;
+        ModifyStyle(0xFFFF, static_cast<DWORD>(wParam) & 0xFFFF);
+        // Only the default look of push buttons changes without a new widget.
+        if (auto* push = qobject_cast<QPushButton*>(m_button))
+            push->setDefault(kind == BS_DEFPUSHBUTTON);
+        return 0;
+    }
+    case BM_CLICK:
+        if (m_button && m_button->isEnabled())
+            m_button->click();
+        return 0;
+    case BM_GETIMAGE:
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+    case BM_SETIMAGE: {
+        LRESULT previous = 0;
+        if (wParam == IMAGE_ICON) {
+            previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(lParam)));
+            m_hBitmap = nullptr;
+        } else {
+            previous = reinterpret_cast<LRESULT>(std::exchange(m_hBitmap, reinterpret_cast<HBITMAP>(lParam)));
+            m_hIcon = nullptr;
+        }
+        ShowImage();
+        return previous;
+    }
+    default:
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,388 @@
+#include "platform/qt/Dialog.h"
+
+#include "platform/qt/Button.h"
+#include "platform/qt/ControlWnd.h"
+#include "platform/qt/Edit.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/Static.h"
+#include "platform/qt/WinApp.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QPainter>
+#include <QPalette>
+#include <QScreen>
+#include <QWidget>
+
+namespace {
+
+// A template's control of a class nobody registered: an empty window that keeps the id, text and
+// place, so the dialog still opens and finds it.
+class PlaceholderControl : public CWnd {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+// Makes a template's control; the object deletes itself with its window.
+void MakeTemplateItem(CDialog& dialog, const vell::DialogItem& item, CSize baseUnits)
+{
+    CRect rect(item.x, item.y, item.x + item.cx, item.y + item.cy);
+    vell::MapDialogUnits(baseUnits, &rect);
+    DWORD style = item.style | WS_CHILD;
+    if (!item.hidden)
+        style |= WS_VISIBLE;
+    CWnd* control = vell::MakeControlOfClass(item.className);
+    if (!control)
+        control = new PlaceholderControl;
+    // Create, not CreateEx: controls make their widget there.
+    if (control->Create(item.className, item.text, style, rect, &dialog, item.id)) {
+        control->ModifyStyleEx(0, item.exStyle);
+        return;
+    }
+    if (!control->GetSafeHwnd())
+        delete control;
+}
+
+CWnd* TopLevelOf(CWnd* window)
+{
+    while (window && (window->GetStyle() & WS_CHILD) && window->GetParent())
+        window = window->GetParent();
+    return window;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CDialog, CWnd)
+    ON_COMMAND(IDOK, OnOK)
+    ON_COMMAND(IDCANCEL, OnCancel)
+END_MESSAGE_MAP()
+
+CDialog::CDialog() = default;
+
+CDialog::CDialog(UINT nIDTemplate, CWnd* pParentWnd) : m_nIDHelp(nIDTemplate), m_nIDTemplate(nIDTemplate), m_pParentWnd(pParentWnd)
+{
+}
+
+CDialog::~CDialog()
+{
+    if (m_modalLoop)
+        m_modalLoop->exit();
+}
+
+BOOL CDialog::CreateFromTemplate(const vell::DialogTemplate& dialogTemplate, CWnd* pParentWnd, bool modal)
+{
+    // The control classes of this layer are there for every template.
+    vell::RegisterButtonClass();
+    vell::RegisterEditClass();
+    vell::RegisterStaticClass();
+
+    m_baseUnits = vell::DialogBaseUnits(dialogTemplate);
+    m_nDefID = IDOK;
+    m_bEnded = false;
+    CRect client(dialogTemplate.x, dialogTemplate.y, dialogTemplate.x + dialogTemplate.cx,
+                 dialogTemplate.y + dialogTemplate.cy);
+    vell::MapDialogUnits(m_baseUnits, &client);
+    const bool child = (dialogTemplate.style & WS_CHILD) != 0;
+    const DWORD style = dialogTemplate.style & ~(WS_VISIBLE | (modal ? WS_CHILD : 0));
+    if (!child || modal)
+        client.OffsetRect(-client.left, -client.top);
+    if (!CWnd::CreateEx(dialogTemplate.exStyle, "#32770", dialogTemplate.caption, style, client.left, client.top,
+                        client.Width(), client.Height(), pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, 0))
+        return FALSE;
+    QWidget* widget = GetWidget();
+    if (dialogTemplate.style & DS_SETFONT) {
+        QFont font = QApplication::font();
+        font.setFamily(vell::ToQString(dialogTemplate.fontFace));
+        font.setStyleHint(QFont::SansSerif);
+        if (dialogTemplate.fontPointSize > 0)
+            font.setPointSize(dialogTemplate.fontPointSize);
+        widget->setFont(font);
+    }
+    if (!child || modal) {
+        // Centred on the owner, else on the screen.
+        QRect area;
+        if (CWnd* owner = TopLevelOf(pParentWnd); owner && owner->GetWidget())
+            area = owner->GetWidget()->frameGeometry();
+        else if (QScreen* screen = QApplication::primaryScreen())
+            area = screen->availableGeometry();
+        if (area.isValid())
+            widget->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
+    }
+    const HWND self = GetSafeHwnd();
+    for (const vell::DialogItem& item : dialogTemplate.items) {
+        MakeTemplateItem(*this, item, m_baseUnits);
+        if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className.CompareNoCase("BUTTON") == 0)
+            m_nDefID = item.id;
+    }
+
+    CWnd* firstTabStop = GetNextDlgTabItem(nullptr);
+    const LRESULT focusFirst =
+        SendMessage(WM_INITDIALOG, reinterpret_cast<WPARAM>(firstTabStop ? firstTabStop->GetSafeHwnd() : nullptr), 0);
+    if (CWnd::FromHandle(self) != this)
+        return FALSE;
+    if (focusFirst) {
+        if (CWnd* first = GetNextDlgTabItem(nullptr))
+            GotoDlgCtrl(first);
+    }
+    if ((dialogTemplate.style & WS_VISIBLE) && !modal && GetWidget())
+        ShowWindow(SW_SHOW);
+    return TRUE;
+}
+
+INT_PTR CDialog::DoModal()
+{
+    const vell::DialogResource* resource = vell::DialogResource::Find(m_nIDTemplate);
+    if (!resource || m_hWnd)
+        return -1;
+    CWnd* owner = m_pParentWnd ? TopLevelOf(m_pParentWnd) : AfxGetMainWnd();
+    const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
+    const bool disableOwner = owner && owner->IsWindowEnabled();
+    if (disableOwner)
+        owner->EnableWindow(FALSE);
+
+    INT_PTR result = -1;
+    m_nModalResult = -1;
+    if (CreateFromTemplate(resource->Template(), owner, true)) {
+        QWidget* widget = GetWidget();
+        // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
+        widget->setEnabled(true);
+        widget->setWindowModality(Qt::ApplicationModal);
+        if (!m_bEnded) {
+            widget->show();
+            widget->activateWindow();
+            QEventLoop loop;
+            m_modalLoop = &loop;
+            loop.exec(QEventLoop::DialogExec);
+            m_modalLoop = nullptr;
+        }
+        result = m_nModalResult;
+        if (GetWidget())
+            GetWidget()->hide();
+    }
+    // The owner is enabled again before the dialog goes, so that it takes the activation back.
+    if (disableOwner && CWnd::FromHandle(ownerHandle) == owner)
+        owner->EnableWindow(TRUE);
+    if (m_hWnd)
+        DestroyWindow();
+    return result;
+}
+
+BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
+{
+    m_nIDTemplate = nIDTemplate;
+    if (m_nIDHelp == 0)
+        m_nIDHelp = nIDTemplate;
+    const vell::DialogResource* resource = vell::DialogResource::Find(nIDTemplate);
+    if (!resource)
+        return FALSE;
+    return CreateIndirect(resource->Template(), pParentWnd);
+}
+
+BOOL CDialog::CreateIndirect(const vell::DialogTemplate& dialogTemplate, CWnd* pParentWnd)
+{
+    if (m_hWnd)
+        return FALSE;
+    if (pParentWnd)
+        m_pParentWnd = pParentWnd;
+    return CreateFromTemplate(dialogTemplate, pParentWnd, false);
+}
+
+void CDialog::EndDialog(int nResult)
+{
+    m_nModalResult = nResult;
+    m_bEnded = true;
+    if (m_modalLoop) {
+        m_modalLoop->exit();
+        return;
+    }
+    // A modeless dialog is only hidden; its owner destroys it.
+    if (m_hWnd)
+        ShowWindow(SW_HIDE);
+}
+
+BOOL CDialog::OnInitDialog()
+{
+    if (!UpdateData(FALSE)) {
+        EndDialog(-1);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CDialog::OnOK()
+{
+    if (!UpdateData(TRUE))
+        return;
+    EndDialog(IDOK);
+}
+
+void CDialog::OnCancel()
+{
+    EndDialog(IDCANCEL);
+}
+
+DWORD CDialog::GetDefID() const
+{
+    return static_cast<DWORD>(::SendMessage(m_hWnd, DM_GETDEFID, 0, 0));
+}
+
+void CDialog::SetDefID(UINT nID)
+{
+    SendMessage(DM_SETDEFID, nID, 0);
+}
+
+void CDialog::GotoDlgCtrl(CWnd* pWndCtrl)
+{
+    if (!pWndCtrl || !pWndCtrl->GetSafeHwnd())
+        return;
+    pWndCtrl->SetFocus();
+    if (pWndCtrl->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+        pWndCtrl->SendMessage(EM_SETSEL, 0, static_cast<LPARAM>(-1));
+}
+
+void CDialog::NextDlgCtrl() const
+{
+    if (CWnd* next = GetNextDlgTabItem(FocusedControl(), FALSE))
+        const_cast<CDialog*>(this)->GotoDlgCtrl(next);
+}
+
+void CDialog::PrevDlgCtrl() const
+{
+    if (CWnd* previous = GetNextDlgTabItem(FocusedControl(), TRUE))
+        const_cast<CDialog*>(this)->GotoDlgCtrl(previous);
+}
+
+void CDialog::MapDialogRect(LPRECT lpRect) const
+{
+    const CSize units = m_baseUnits.cx > 0 ? m_baseUnits : vell::DialogBaseUnits(CString(), 0);
+    vell::MapDialogUnits(units, lpRect);
+}
+
+CWnd* CDialog::FocusedControl() const
+{
+    QWidget* widget = GetWidget();
+    QWidget* focus = widget ? widget->focusWidget() : nullptr;
+    if (!focus)
+        return nullptr;
+    for (CWnd* control = GetWindow(GW_CHILD); control; control = control->GetWindow(GW_HWNDNEXT)) {
+        QWidget* host = control->GetWidget();
+        if (host && (host == focus || host->isAncestorOf(focus)))
+            return control;
+    }
+    return nullptr;
+}
+
+void CDialog::PressButton(UINT nID)
+{
+    CWnd* control = GetDlgItem(static_cast<int>(nID));
+    if (control && !control->IsWindowEnabled())
+        return;
+    SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(nID), static_cast<WORD>(BN_CLICKED)),
+                reinterpret_cast<LPARAM>(control ? control->GetSafeHwnd() : nullptr));
+}
+
+BOOL CDialog::PreTranslateMessage(MSG* pMsg)
+{
+    // A dialog inside another window (a page, a form) leaves the dialog keys to that window.
+    if (pMsg->message != WM_KEYDOWN || !m_hWnd || (GetStyle() & WS_CHILD))
+        return CWnd::PreTranslateMessage(pMsg);
+    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
+    // Keys of a nested dialog or of another window are none of ours.
+    CWnd* window = target;
+    while (window && window != this && (window->GetStyle() & WS_CHILD))
+        window = window->GetParent();
+    if (window != this)
+        return CWnd::PreTranslateMessage(pMsg);
+    const UINT code = target && target != this ? static_cast<UINT>(target->SendMessage(WM_GETDLGCODE, 0, 0)) : 0;
+    if (code & DLGC_WANTALLKEYS)
+        return CWnd::PreTranslateMessage(pMsg);
+    switch (pMsg->wParam) {
+    case VK_ESCAPE:
+        PressButton(IDCANCEL);
+        return TRUE;
+    case VK_RETURN:
+        if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+            PressButton(static_cast<UINT>(target->GetDlgCtrlID()));
+            return TRUE;
+        }
+        PressButton(LOWORD(GetDefID()));
+        return TRUE;
+    case VK_TAB:
+        if (code & DLGC_WANTTAB)
+            break;
+        if (GetKeyState(VK_SHIFT) < 0)
+            PrevDlgCtrl();
+        else
+            NextDlgCtrl();
+        return TRUE;
+    default:
+        break;
+    }
+    return CWnd::PreTranslateMessage(pMsg);
+}
+
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG: {
+        LRESULT result = 0;
+        if (OnWndMsgTable(message, wParam, lParam, &result))
+            return result;
+        return OnInitDialog();
+    }
+    case WM_NCDESTROY:
+        // A dialog destroyed while it runs modal ends its loop; the object may be gone afterwards.
+        if (m_modalLoop)
+            m_modalLoop->exit();
+        break;
+    case WM_NEXTDLGCTL:
+        if (lParam)
+            GotoDlgCtrl(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        else if (wParam)
+            PrevDlgCtrl();
+        else
+            NextDlgCtrl();
+        return 0;
+    default:
+        break;
+    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_CLOSE:
+        // The close box is the Cancel button, pressed even where the dialog has none.
+        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, static_cast<WORD>(BN_CLICKED)), 0);
+        return 0;
+    case DM_GETDEFID:
+        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(m_nDefID), DC_HASDEFID)));
+    case DM_SETDEFID: {
+        const UINT previous = std::exchange(m_nDefID, static_cast<UINT>(wParam));
+        // The buttons show which one Enter presses.
+        if (CWnd* old = GetDlgItem(static_cast<int>(previous));
+            old && (old->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
+            old->SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
+        if (CWnd* button = GetDlgItem(static_cast<int>(m_nDefID));
+            button && (button->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            button->SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
+        return TRUE;
+    }
+    case WM_INITDIALOG:
+        return TRUE;
+    case WM_ERASEBKGND: {
+        QPainter painter(&BackBuffer());
+        const RECT& paint = GetPaintRect();
+        CRect area(paint);
+        if (area.IsRectEmpty())
+            GetClientRect(&area);
+        const QColor face = GetWidget() ? GetWidget()->palette().color(QPalette::Window) : QColor(Qt::lightGray);
+        painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), face);
+        return TRUE;
+    }
+    default:
+        return CWnd::DefWindowProc(message, wParam, lParam);
+    }
+}

@@ -1,0 +1,97 @@
+#include "platform/qt/DialogTemplate.h"
+
+#include "platform/qt/QtText.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QFontMetrics>
+
+#include <cmath>
+#include <map>
+#include <mutex>
+
+namespace vell {
+namespace {
+
+struct TemplateTables {
+    std::mutex mutex;
+    std::map<std::pair<HINSTANCE, UINT>, const DialogResource*> tables;
+};
+
+TemplateTables& Tables()
+{
+    static auto* tables = new TemplateTables;
+    return *tables;
+}
+
+// MulDiv's rounding: half away from zero.
+int ScaleRounded(int value, int numerator, int denominator)
+{
+    return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
+}
+
+} // namespace
+
+DialogResource::DialogResource(const ResourceModule& module, UINT id, DialogTemplate dialogTemplate)
+    : m_module(module.Handle()), m_id(id), m_template(std::move(dialogTemplate))
+{
+    std::lock_guard lock(Tables().mutex);
+    Tables().tables[{m_module, m_id}] = this;
+}
+
+DialogResource::~DialogResource()
+{
+    std::lock_guard lock(Tables().mutex);
+    const auto entry = Tables().tables.find({m_module, m_id});
+    if (entry != Tables().tables.end() && entry->second == this)
+        Tables().tables.erase(entry);
+}
+
+const DialogResource* DialogResource::Find(UINT id)
+{
+    std::lock_guard lock(Tables().mutex);
+    for (const HINSTANCE module : ResourceSearchOrder()) {
+        const auto entry = Tables().tables.find({module, id});
+        if (entry != Tables().tables.end())
+            return entry->second;
+    }
+    return nullptr;
+}
+
+CSize DialogBaseUnits(const CString& fontFace, int pointSize)
+{
+    QFont font = QApplication::font();
+    if (!fontFace.IsEmpty()) {
+        font.setFamily(ToQString(fontFace));
+        font.setStyleHint(QFont::SansSerif);
+    }
+    if (pointSize > 0)
+        font.setPointSize(pointSize);
+    const QFontMetrics metrics(font);
+    // The desktop's average width: the advance of the 52 letters, halved twice with rounding.
+    const int letters = metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    return CSize((letters / 26 + 1) / 2, metrics.height());
+}
+
+CSize DialogBaseUnits(const DialogTemplate& dialogTemplate)
+{
+    if (!(dialogTemplate.style & DS_SETFONT))
+        return DialogBaseUnits(CString(), 0);
+    return DialogBaseUnits(dialogTemplate.fontFace, dialogTemplate.fontPointSize);
+}
+
+void MapDialogUnits(CSize baseUnits, LPRECT lpRect)
+{
+    lpRect->left = ScaleRounded(lpRect->left, baseUnits.cx, 4);
+    lpRect->right = ScaleRounded(lpRect->right, baseUnits.cx, 4);
+    lpRect->top = ScaleRounded(lpRect->top, baseUnits.cy, 8);
+    lpRect->bottom = ScaleRounded(lpRect->bottom, baseUnits.cy, 8);
+}
+
+} // namespace vell
+
+LONG GetDialogBaseUnits()
+{
+    const CSize units = vell::DialogBaseUnits(CString(), 0);
+    return static_cast<LONG>(MAKELONG(static_cast<WORD>(units.cx), static_cast<WORD>(units.cy)));
+}

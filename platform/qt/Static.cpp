@@ -1,0 +1,228 @@
+#include "platform/qt/Static.h"
+
+#include "platform/gdi/Gdi.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/QtImages_p.h"
+#include "platform/qt/QtText.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPixmap>
+
+#include <mutex>
+
+namespace {
+
+class TemplateStatic : public CStatic {
+protected:
+    void PostNcDestroy() override { delete this; }
+};
+
+constexpr UINT STN_CLICKED = 0;
+constexpr UINT STN_DBLCLK = 1;
+
+// SS_NOTIFY statics tell their parent of clicks.
+class ClickEvents : public QObject {
+public:
+    ClickEvents(QWidget* label, std::function<void(UINT)> notify) : QObject(label), m_notify(std::move(notify)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_notify(STN_CLICKED);
+        else if (event->type() == QEvent::MouseButtonDblClick)
+            m_notify(STN_DBLCLK);
+        return false;
+    }
+
+private:
+    std::function<void(UINT)> m_notify;
+};
+
+// "&File" shows as "File" (the desktop underlines the F); "&&" is one ampersand.
+QString WithoutMnemonics(const CString& text)
+{
+    const QString source = vell::ToQString(text);
+    QString shown;
+    shown.reserve(source.size());
+    for (qsizetype i = 0; i < source.size(); ++i) {
+        if (source[i] == QLatin1Char('&') && i + 1 < source.size())
+            ++i;
+        shown.append(source[i]);
+    }
+    return shown;
+}
+
+} // namespace
+
+namespace vell {
+
+void RegisterStaticClass()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { RegisterControlClass("STATIC", [] { return static_cast<CWnd*>(new TemplateStatic); }); });
+}
+
+} // namespace vell
+
+CStatic::CStatic() = default;
+
+CStatic::~CStatic() = default;
+
+BOOL CStatic::Create(LPCTSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return CreateControl("STATIC", lpszText, dwStyle, rect, pParentWnd, nID);
+}
+
+QWidget* CStatic::MakeControl(QWidget* parent)
+{
+    const DWORD style = GetStyle();
+    const DWORD kind = style & SS_TYPEMASK;
+    m_label = new QLabel(parent);
+    m_label->setAutoFillBackground(true);
+    m_label->setFocusPolicy(Qt::NoFocus);
+    const Qt::Alignment vertical = (style & SS_CENTERIMAGE) ? Qt::AlignVCenter : Qt::AlignTop;
+    switch (kind) {
+    case SS_CENTER:
+        m_label->setAlignment(Qt::AlignHCenter | vertical);
+        m_label->setWordWrap(true);
+        break;
+    case SS_RIGHT:
+        m_label->setAlignment(Qt::AlignRight | vertical);
+        m_label->setWordWrap(true);
+        break;
+    case SS_LEFT:
+        m_label->setAlignment(Qt::AlignLeft | vertical);
+        m_label->setWordWrap(true);
+        break;
+    case SS_ICON:
+    case SS_BITMAP:
+        m_label->setAlignment((style & SS_CENTERIMAGE) ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
+        break;
+    case SS_BLACKRECT:
+    case SS_GRAYRECT:
+    case SS_WHITERECT: {
+        QPalette palette = m_label->palette();
+        const QColor fill = kind == SS_BLACKRECT ? QColor(Qt::black)
+                            : kind == SS_GRAYRECT ? QColor(Qt::gray)
+                                                  : QColor(Qt::white);
+        palette.setColor(QPalette::Window, fill);
+        m_label->setPalette(palette);
+        break;
+    }
+    case SS_BLACKFRAME:
+    case SS_GRAYFRAME:
+    case SS_WHITEFRAME:
+    case SS_ETCHEDFRAME:
+        m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        break;
+    case SS_ETCHEDHORZ:
+        m_label->setFrameStyle(QFrame::HLine | QFrame::Plain);
+        break;
+    case SS_ETCHEDVERT:
+        m_label->setFrameStyle(QFrame::VLine | QFrame::Plain);
+        break;
+    default:
+        m_label->setAlignment(Qt::AlignLeft | vertical);
+        break;
+    }
+    if ((style & SS_SUNKEN) && m_label->frameStyle() == QFrame::NoFrame)
+        m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (style & SS_NOTIFY) {
+        m_label->installEventFilter(new ClickEvents(m_label, [this](UINT code) {
+            if (!Quiet())
+                NotifyParent(code);
+        }));
+    }
+    return m_label;
+}
+
+CString CStatic::ControlText() const
+{
+    return m_text;
+}
+
+void CStatic::SetControlText(const CString& text)
+{
+    m_text = text;
+    if (!m_label)
+        return;
+    const DWORD kind = GetStyle() & SS_TYPEMASK;
+    if (kind == SS_BITMAP || kind == SS_ICON)
+        return;
+    // Frames and rectangles show no text.
+    if (kind != SS_LEFT && kind != SS_CENTER && kind != SS_RIGHT && kind != SS_SIMPLE && kind != SS_LEFTNOWORDWRAP)
+        return;
+    m_label->setText((GetStyle() & SS_NOPREFIX) ? vell::ToQString(text) : WithoutMnemonics(text));
+}
+
+void CStatic::ShowPicture()
+{
+    if (!m_label)
+        return;
+    QImage image;
+    if (m_hBitmap) {
+        if (const auto bitmap = vell::BitmapOf(m_hBitmap))
+            image = vell::ToQImage(bitmap->pixels);
+    } else if (m_hIcon) {
+        if (const auto icon = vell::IconOf(m_hIcon); icon && icon->color)
+            image = vell::ToQImage(icon->color->pixels);
+    }
+    if (image.isNull())
+        m_label->clear();
+    else
+        m_label->setPixmap(QPixmap::fromImage(image));
+}
+
+HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
+{
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+}
+
+HBITMAP CStatic::GetBitmap() const
+{
+    return m_hBitmap;
+}
+
+HICON CStatic::SetIcon(HICON hIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(STM_SETICON, reinterpret_cast<WPARAM>(hIcon), 0));
+}
+
+HICON CStatic::GetIcon() const
+{
+    return m_hIcon;
+}
+
+LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_label)
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    switch (message) {
+    case WM_GETDLGCODE:
+        return DLGC_STATIC;
+    case STM_SETIMAGE:
+        if (wParam == IMAGE_ICON)
+            return SendMessage(STM_SETICON, static_cast<WPARAM>(lParam), 0);
+        {
+            const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hBitmap, reinterpret_cast<HBITMAP>(lParam)));
+            m_hIcon = nullptr;
+            ShowPicture();
+            return previous;
+        }
+    case STM_GETIMAGE:
+        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+    case STM_SETICON: {
+        const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(wParam)));
+        m_hBitmap = nullptr;
+        ShowPicture();
+        return previous;
+    }
+    case STM_GETICON:
+        return reinterpret_cast<LRESULT>(m_hIcon);
+    default:
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    }
+}
