@@ -188,6 +188,20 @@ void CControlBar::FloatWindowClosed()
         ShowWindow(SW_HIDE);
 }
 
+LRESULT CControlBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if ((message != WM_COMMAND && message != WM_NOTIFY) || !m_pDockSite)
+        return CWnd::WindowProc(message, wParam, lParam);
+    LRESULT result = 0;
+    if (OnWndMsgTable(message, wParam, lParam, &result))
+        return result;
+    if (message == WM_COMMAND && OnCommand(wParam, lParam))
+        return 1;
+    if (message == WM_NOTIFY && OnNotify(wParam, lParam, &result))
+        return result;
+    return m_pDockSite->SendMessage(message, wParam, lParam);
+}
+
 LRESULT CControlBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     const LRESULT result = CWnd::DefWindowProc(message, wParam, lParam);

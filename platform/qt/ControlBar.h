@@ -86,6 +86,10 @@ public:
     // Docking bars stand by DockPlace, others as fixed strips along their aligned side.
     virtual bool IsDockingBar() const { return false; }
 
+    // Commands and notifications of the bar's controls go to the bar's own tables first, then to
+    // the frame that owns the bar.
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
     // Where the bar docks, or docked last before it floated.
     const vell::DockPlace& DockPlacement() const { return m_dock; }
     // The floating tool window's rectangle (screen coordinates), kept while the bar is docked.

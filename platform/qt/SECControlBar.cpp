@@ -11,6 +11,8 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kCaptionHeight = 18;
@@ -80,12 +82,18 @@ int SECControlBar::CaptionHeight() const
     return IsFloating() ? 0 : kCaptionHeight;
 }
 
+CPoint SECControlBar::InsideOrigin() const
+{
+    return CPoint(kBorder, CaptionHeight() + kBorder);
+}
+
 void SECControlBar::GetInsideRect(CRect& rectInside) const
 {
-    GetClientRect(&rectInside);
-    rectInside.top += CaptionHeight();
-    rectInside.DeflateRect(kBorder, kBorder);
-    rectInside.NormalizeRect();
+    CRect client;
+    GetClientRect(&client);
+    const CPoint origin = InsideOrigin();
+    rectInside = CRect(origin.x, origin.y, std::max(static_cast<int>(client.right) - kBorder, origin.x),
+                       std::max(static_cast<int>(client.bottom) - kBorder, origin.y));
 }
 
 CSize SECControlBar::CalcFixedLayout(BOOL, BOOL bHorz)

@@ -30,6 +30,8 @@ public:
     void SetExBarStyle(DWORD dwExStyle) { m_dwExBarStyle = dwExStyle; }
     // The client area less the caption strip and the borders: where the bar's contents go.
     void GetInsideRect(CRect& rectInside) const;
+    // The inside rectangle's top-left corner, whatever the bar's size.
+    CPoint InsideOrigin() const;
 
     bool IsDockingBar() const override { return true; }
     CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;

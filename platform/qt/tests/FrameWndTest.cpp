@@ -3,7 +3,12 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/DataExchange.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/Edit.h"
 #include "platform/qt/SECControlBar.h"
+#include "platform/qt/SECDialogBar.h"
 #include "platform/qt/ScrollView.h"
 #include "platform/qt/SplitterWnd.h"
 #include "platform/qt/StatusBar.h"
@@ -625,6 +630,94 @@ TEST_F(FrameTest, MainFrameWithBarsAndWorkbookLooksRight)
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::QtScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "workbook_frame", {40, 2500});
     EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+} // namespace
+
+namespace {
+
+constexpr UINT kBarTemplate = 9402;
+constexpr UINT kBarEdit = 1020;
+constexpr UINT kBarOwnButton = 1200;
+constexpr UINT kFrameButton = 1203;
+
+const vell::DialogResource kBarDialog(vell::ApplicationResources(), kBarTemplate, {
+    "", 120, 60, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
+        {"EDIT", "", kBarEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 4, 4, 100, 12},
+        {"BUTTON", "Zoom In", kBarOwnButton, BS_PUSHBUTTON | WS_TABSTOP, 4, 30, 40, 14},
+        {"BUTTON", "%", kFrameButton, BS_PUSHBUTTON | WS_TABSTOP, 50, 30, 40, 14},
+    }});
+
+class OutputBar : public SECDialogBar {
+public:
+    CString m_text = "first line";
+    int m_initDialogs = 0;
+    int m_ownClicks = 0;
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, kBarEdit, m_text); }
+    LRESULT OnInitDialog(WPARAM, LPARAM)
+    {
+        ++m_initDialogs;
+        return TRUE;
+    }
+    void OnOwnButton() { ++m_ownClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(OutputBar, SECDialogBar)
+    ON_MESSAGE(WM_INITDIALOG, OnInitDialog)
+    ON_BN_CLICKED(kBarOwnButton, OnOwnButton)
+END_MESSAGE_MAP()
+
+class FrameWithDialogBar : public CFrameWnd {
+public:
+    OutputBar m_bar;
+    int m_frameClicks = 0;
+    void OnFrameButton() { ++m_frameClicks; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(FrameWithDialogBar, CFrameWnd)
+    ON_COMMAND(kFrameButton, OnFrameButton)
+END_MESSAGE_MAP()
+
+TEST(DialogBarTest, ControlsOfTheTemplateAreTheBarsAndTheirCommandsReachBarThenFrame)
+{
+    auto* frame = new FrameWithDialogBar;
+    ASSERT_TRUE(frame->Create(nullptr, "Dialog bar", WS_OVERLAPPEDWINDOW, CRect(0, 0, 500, 400)));
+    const HWND frameHandle = frame->GetSafeHwnd();
+    frame->EnableDocking(CBRS_ALIGN_ANY);
+    OutputBar& bar = frame->m_bar;
+    EXPECT_FALSE(bar.Create(frame, 4711, CBRS_BOTTOM, CBRS_EX_STDCONTEXTMENU, 118));
+    ASSERT_TRUE(bar.Create(frame, kBarTemplate, 0x4114, 0xF31, 118));
+    bar.SetWindowText("Calculation Output");
+    bar.EnableDocking(CBRS_ALIGN_BOTTOM);
+    frame->DockControlBarEx(&bar, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.3f, 100);
+    frame->ShowWindow(SW_SHOW);
+
+    EXPECT_EQ(bar.m_initDialogs, 1);
+    EXPECT_TRUE(bar.IsVisible());
+    CWnd* edit = bar.GetDlgItem(kBarEdit);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->GetParent(), &bar);
+    CRect inside, placed;
+    bar.GetInsideRect(inside);
+    edit->GetWindowRect(&placed);
+    bar.ScreenToClient(&placed);
+    EXPECT_GE(placed.top, inside.top);
+
+    ASSERT_TRUE(bar.UpdateData(FALSE));
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_EQ(shown, CString("first line"));
+    edit->SetWindowText("second line");
+    ASSERT_TRUE(bar.UpdateData(TRUE));
+    EXPECT_EQ(bar.m_text, CString("second line"));
+
+    bar.SendDlgItemMessage(kBarOwnButton, BM_CLICK);
+    bar.SendDlgItemMessage(kFrameButton, BM_CLICK);
+    EXPECT_EQ(bar.m_ownClicks, 1);
+    EXPECT_EQ(frame->m_frameClicks, 1);
+
+    frame->DestroyWindow();
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr);
 }
 
 } // namespace
