@@ -100,14 +100,15 @@ void CMDIChildWnd::OnDestroy()
     CMDIFrameWnd* frame = m_pMDIFrame;
     QPointer<QMdiSubWindow> sub = m_link ? m_link->sub : nullptr;
     CFrameWnd::OnDestroy();
+    // The MDI area picks the child that goes active next; the frame follows unless it picked none.
+    if (sub) {
+        sub->removeEventFilter(m_link.get());
+        if (QMdiArea* area = sub->mdiArea())
+            area->removeSubWindow(sub);
+        sub->deleteLater();
+    }
     if (frame)
         frame->ChildGone(this);
-    if (!sub)
-        return;
-    sub->removeEventFilter(m_link.get());
-    if (QMdiArea* area = sub->mdiArea())
-        area->removeSubWindow(sub);
-    sub->deleteLater();
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const

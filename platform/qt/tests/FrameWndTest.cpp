@@ -333,7 +333,15 @@ TEST_F(FrameTest, WorkbookTabsFollowTheChildFrames)
     m_frame->GetWindowText(title);
     EXPECT_EQ(title, CString("Frame Test - gamma.vkd"));
 
+    RouteDoc third;
+    RouteChild* three = OpenChild(third, "delta.vkd");
+    m_frame->MDIActivate(two);
     two->SendMessage(WM_CLOSE);
+    EXPECT_EQ(m_frame->WorkbookTabs(), (std::vector<CString>{"alpha.vkd", "delta.vkd"}));
+    CMDIChildWnd* next = m_frame->MDIGetActive();
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(m_frame->ActiveWorkbookTab(), next == one ? 0 : 1);
+    three->SendMessage(WM_CLOSE);
     EXPECT_EQ(m_frame->WorkbookTabs(), (std::vector<CString>{"alpha.vkd"}));
     EXPECT_EQ(m_frame->MDIGetActive(), one);
 
