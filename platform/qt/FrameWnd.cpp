@@ -406,9 +406,9 @@ void CFrameWnd::RecalcLayout(BOOL)
         bar->setGeometry(0, 0, area.Width(), height);
         area.top += height;
     }
-    // Fixed bars (the status bar) take the outermost strips, docking bars stand inside them.
-    for (auto it = m_bars.rbegin(); it != m_bars.rend(); ++it) {
-        CControlBar* bar = *it;
+    // Fixed bars (the status bar) take the outermost strips in the order they were made, docking
+    // bars stand inside them.
+    for (CControlBar* bar : m_bars) {
         if (bar->IsDockingBar() || !bar->IsVisible())
             continue;
         const DWORD align = bar->GetBarStyle() & CBRS_ALIGN_ANY;

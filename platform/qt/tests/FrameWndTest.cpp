@@ -27,6 +27,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 #include <QKeyEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -430,6 +432,19 @@ TEST_F(FrameTest, ScrollViewConvertsWithItsScrollPosition)
     EXPECT_EQ(view->GetScrollPosition(), CPoint(1000 - client.Width(), 10));
     view->OnScroll((SB_PAGEDOWN << 8) | 0xFF, 0);
     EXPECT_EQ(view->GetScrollPosition(), CPoint(1000 - client.Width(), 110));
+
+    // A scroll area smaller than the window: what lies outside it is filled.
+    view->SetScrollSizes(MM_TEXT, CSize(100, 80));
+    EXPECT_EQ(view->GetScrollPosition(), CPoint(0, 0));
+    {
+        CClientDC dc(view);
+        view->OnPrepareDC(&dc);
+        CBrush brush(RGB(255, 0, 0));
+        view->FillOutsideRect(&dc, &brush);
+    }
+    EXPECT_EQ(view->BackBuffer().pixelColor(150, 40), QColor(255, 0, 0));
+    EXPECT_EQ(view->BackBuffer().pixelColor(40, 120), QColor(255, 0, 0));
+    EXPECT_NE(view->BackBuffer().pixelColor(40, 40), QColor(255, 0, 0));
 
     // A metric mode: y grows upwards, so positions below the top are negative.
     view->SetScrollSizes(MM_LOMETRIC, CSize(2000, 2000));
