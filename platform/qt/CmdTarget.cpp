@@ -83,6 +83,8 @@ const vell::MessageMap* CCmdTarget::GetMessageMap() const
     return GetThisMessageMap();
 }
 
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
+
 BOOL CCmdTarget::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
     const vell::MsgMapEntry* entry = vell::FindEntry(

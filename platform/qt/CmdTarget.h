@@ -187,6 +187,7 @@ struct Handlers {
 } // namespace vell
 
 class CCmdTarget : public CObject {
+    DECLARE_DYNAMIC(CCmdTarget)
 public:
     ~CCmdTarget() override = default;
 

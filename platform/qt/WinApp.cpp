@@ -1,5 +1,7 @@
 #include "platform/qt/WinApp.h"
 
+#include "platform/qt/FrameWnd.h"
+
 #include "platform/base/KernelObjects.h"
 #include "platform/qt/Wnd.h"
 
@@ -105,8 +107,11 @@ int CWinApp::ExitInstance()
     return m_nExitCode;
 }
 
-BOOL CWinApp::OnIdle(LONG)
+BOOL CWinApp::OnIdle(LONG lCount)
 {
+    // The first idle call brings the main frame's menus, bars and status panes up to date.
+    if (lCount == 0 && m_pMainWnd && m_pMainWnd->GetSafeHwnd())
+        m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE, 0);
     return FALSE;
 }
 

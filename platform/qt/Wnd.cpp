@@ -283,6 +283,8 @@ struct CWnd::TimerEntry {
     TIMERPROC callback;
 };
 
+IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
+
 const CWnd CWnd::wndTop;
 const CWnd CWnd::wndBottom;
 
@@ -353,7 +355,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     made->setEnabled((dwStyle & WS_DISABLED) == 0);
     if (dwStyle & WS_TABSTOP)
         made->setFocusPolicy(Qt::StrongFocus);
-    m_lastSize = CSize(made->width(), made->height());
+    m_lastSize = ClientSize();
     ResizeBackBuffer();
     m_rcInvalid = ClientRect();
     m_bErasePending = true;
@@ -830,7 +832,27 @@ int CWnd::GetWindowTextLength() const
 
 CRect CWnd::ClientRect() const
 {
-    return m_widget ? CRect(0, 0, m_widget->width(), m_widget->height()) : CRect();
+    const CSize size = ClientSize();
+    return CRect(0, 0, size.cx, size.cy);
+}
+
+CSize CWnd::ClientSize() const
+{
+    if (!m_widget)
+        return CSize();
+    return CSize(std::max(m_widget->width() - m_nonClientRight, 0), std::max(m_widget->height() - m_nonClientBottom, 0));
+}
+
+void CWnd::SetNonClientEdges(int right, int bottom)
+{
+    m_nonClientRight = std::max(right, 0);
+    m_nonClientBottom = std::max(bottom, 0);
+    const CSize size = ClientSize();
+    if (!m_widget || size == m_lastSize)
+        return;
+    m_lastSize = size;
+    InvalidateRect(nullptr, TRUE);
+    SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
 }
 
 void CWnd::GetClientRect(LPRECT lpRect) const
@@ -900,7 +922,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     m_widget->setGeometry(QRect(position, size));
     // Qt tells a hidden widget of its new size only when it shows; the class library's windows
     // hear of it at once.
-    const CSize newSize(size.width(), size.height());
+    const CSize newSize = ClientSize();
     if (newSize != m_lastSize) {
         m_lastSize = newSize;
         ResizeBackBuffer();
@@ -1246,7 +1268,7 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
         return true;
     }
     case QEvent::Resize: {
-        const CSize size(m_widget->width(), m_widget->height());
+        const CSize size = ClientSize();
         if (size == m_lastSize)
             return false;
         m_lastSize = size;

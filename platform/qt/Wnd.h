@@ -18,6 +18,7 @@
 #include <memory>
 
 class CDC;
+class CFrameWnd;
 class CDataExchange;
 class CScrollBar;
 class CWnd;
@@ -164,6 +165,23 @@ constexpr UINT SIZE_RESTORED = 0;
 constexpr UINT SIZE_MINIMIZED = 1;
 constexpr UINT SIZE_MAXIMIZED = 2;
 
+// Scroll-bar codes (the low word of WM_HSCROLL/WM_VSCROLL's wParam).
+constexpr UINT SB_LINEUP = 0;
+constexpr UINT SB_LINELEFT = 0;
+constexpr UINT SB_LINEDOWN = 1;
+constexpr UINT SB_LINERIGHT = 1;
+constexpr UINT SB_PAGEUP = 2;
+constexpr UINT SB_PAGELEFT = 2;
+constexpr UINT SB_PAGEDOWN = 3;
+constexpr UINT SB_PAGERIGHT = 3;
+constexpr UINT SB_THUMBPOSITION = 4;
+constexpr UINT SB_THUMBTRACK = 5;
+constexpr UINT SB_TOP = 6;
+constexpr UINT SB_LEFT = 6;
+constexpr UINT SB_BOTTOM = 7;
+constexpr UINT SB_RIGHT = 7;
+constexpr UINT SB_ENDSCROLL = 8;
+
 // GetWindow relations.
 constexpr UINT GW_HWNDFIRST = 0;
 constexpr UINT GW_HWNDLAST = 1;
@@ -198,6 +216,7 @@ constexpr int GET_X_LPARAM(LPARAM lParam) { return static_cast<short>(LOWORD(sta
 constexpr int GET_Y_LPARAM(LPARAM lParam) { return static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))); }
 
 class CWnd : public CCmdTarget, public vell::MessageTarget {
+    DECLARE_DYNAMIC(CWnd)
 public:
     CWnd();
     // Destroys the window if it still exists; a class that deletes itself does so in PostNcDestroy.
@@ -242,6 +261,10 @@ public:
 
     // Windows
     CWnd* GetParent() const;
+    // The nearest frame above this window (null for a top-level window), and the outermost one
+    // (this window when it is a top-level frame).
+    CFrameWnd* GetParentFrame() const;
+    CFrameWnd* GetTopLevelFrame() const;
     CWnd* GetDlgItem(int nID) const;
     int GetDlgCtrlID() const { return static_cast<int>(m_nID); }
     int SetDlgCtrlID(int nID);
@@ -385,6 +408,9 @@ public:
 protected:
     // Hands the message being handled to DefWindowProc.
     LRESULT Default();
+    // Keeps a strip at the right and at the bottom of the widget out of the client area (where a
+    // view's scroll bars stand); WM_SIZE follows when the client size changes.
+    void SetNonClientEdges(int right, int bottom);
 
 private:
     friend class vell::WndWidget;
@@ -402,6 +428,7 @@ private:
     void WidgetGone();
     void TimerFired(int qtTimerId);
     CRect ClientRect() const;
+    CSize ClientSize() const;
     void ResizeBackBuffer();
     void DispatchInput(MSG& msg);
 
@@ -417,6 +444,8 @@ private:
     bool m_bErasePending = false;
     RECT m_rcPaint{0, 0, 0, 0};
     CSize m_lastSize;
+    int m_nonClientRight = 0;
+    int m_nonClientBottom = 0;
     const MSG* m_pCurrentMsg = nullptr;
     std::map<UINT_PTR, std::unique_ptr<TimerEntry>> m_timers;
 };

@@ -1,0 +1,199 @@
+#include "platform/qt/MDIChildWnd.h"
+
+#include "platform/qt/Document.h"
+#include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/View.h"
+#include "platform/qt/WinApp.h"
+
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+
+// The Qt sub-window of a child frame; its close box (and a workbook tab's) asks the child to close,
+// which decides as a frame does.
+struct CMDIChildWnd::SubWindowLink : QObject {
+    explicit SubWindowLink(HWND child) : m_child(child) {}
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        ::PostMessage(m_child, WM_CLOSE, 0, 0);
+        return true;
+    }
+
+    HWND m_child;
+    QPointer<QMdiSubWindow> sub;
+};
+
+IMPLEMENT_DYNCREATE(CMDIChildWnd, CFrameWnd)
+
+CMDIChildWnd::CMDIChildWnd() = default;
+
+CMDIChildWnd::~CMDIChildWnd() = default;
+
+BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
+                          CMDIFrameWnd* pParentWnd, CCreateContext* pContext)
+{
+    if (!pParentWnd)
+        pParentWnd = dynamic_cast<CMDIFrameWnd*>(AfxGetMainWnd());
+    CWnd* client = pParentWnd ? CWnd::FromHandle(pParentWnd->m_hWndMDIClient) : nullptr;
+    if (!client)
+        return FALSE;
+    m_pMDIFrame = pParentWnd;
+    const UINT menu = m_nIDMenuToLoad;
+    return CFrameWnd::Create(lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, client,
+                             menu ? reinterpret_cast<LPCTSTR>(static_cast<UINT_PTR>(menu)) : nullptr, 0, pContext);
+}
+
+BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    CString title;
+    if (title.LoadString(nIDResource)) {
+        const int end = title.Find('\n');
+        if (end >= 0)
+            title = title.Left(end);
+    }
+    m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
+    if (vell::MenuResource::Find(nIDResource))
+        m_nIDMenuToLoad = nIDResource;
+    return Create(nullptr, title, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
+}
+
+vell::CommandActions& CMDIChildWnd::Actions()
+{
+    return m_pMDIFrame ? m_pMDIFrame->Actions() : CFrameWnd::Actions();
+}
+
+int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    QMdiArea* area = m_pMDIFrame ? m_pMDIFrame->MdiArea() : nullptr;
+    if (!area)
+        return -1;
+    const QSize size = GetWidget()->size();
+    m_link = std::make_unique<SubWindowLink>(m_hWnd);
+    m_link->sub = area->addSubWindow(GetWidget());
+    m_link->sub->installEventFilter(m_link.get());
+    m_link->sub->setWindowTitle(vell::ToQString(m_strTitle));
+    if (lpCreateStruct->x != CW_USEDEFAULT && !size.isEmpty())
+        m_link->sub->resize(size + (m_link->sub->size() - m_link->sub->widget()->size()));
+    else
+        m_link->sub->resize(400, 300);
+    m_pMDIFrame->ChildAdded(this);
+    if (CFrameWnd::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    if (lpCreateStruct->style & WS_VISIBLE) {
+        if (lpCreateStruct->style & WS_MAXIMIZE)
+            m_link->sub->showMaximized();
+        else
+            m_link->sub->show();
+        m_pMDIFrame->MDIActivate(this);
+    }
+    return 0;
+}
+
+void CMDIChildWnd::OnDestroy()
+{
+    CMDIFrameWnd* frame = m_pMDIFrame;
+    QPointer<QMdiSubWindow> sub = m_link ? m_link->sub : nullptr;
+    CFrameWnd::OnDestroy();
+    // The MDI area picks the child that goes active next; the frame follows unless it picked none.
+    if (sub) {
+        sub->removeEventFilter(m_link.get());
+        if (QMdiArea* area = sub->mdiArea())
+            area->removeSubWindow(sub);
+        sub->deleteLater();
+    }
+    if (frame)
+        frame->ChildGone(this);
+}
+
+CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
+{
+    return m_pMDIFrame;
+}
+
+QMdiSubWindow* CMDIChildWnd::SubWindow() const
+{
+    return m_link ? m_link->sub.data() : nullptr;
+}
+
+void CMDIChildWnd::MDIDestroy()
+{
+    DestroyWindow();
+}
+
+void CMDIChildWnd::MDIActivate()
+{
+    if (m_pMDIFrame)
+        m_pMDIFrame->MDIActivate(this);
+}
+
+void CMDIChildWnd::MDIMaximize()
+{
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->showMaximized();
+}
+
+void CMDIChildWnd::MDIRestore()
+{
+    if (QMdiSubWindow* sub = SubWindow())
+        sub->showNormal();
+}
+
+BOOL CMDIChildWnd::IsMaximized() const
+{
+    QMdiSubWindow* sub = SubWindow();
+    return sub && sub->isMaximized() ? TRUE : FALSE;
+}
+
+void CMDIChildWnd::OnUpdateFrameTitle(BOOL bAddToTitle)
+{
+    CDocument* document = GetActiveDocument();
+    CString title = m_strTitle;
+    if (bAddToTitle && (m_dwFrameStyle & FWS_ADDTOTITLE) && document)
+        title = document->GetTitle();
+    CString current;
+    GetWindowText(current);
+    if (current != title)
+        SetWindowText(title);
+    if (m_pMDIFrame && m_pMDIFrame->MDIGetActive() == this)
+        m_pMDIFrame->OnUpdateFrameTitle(TRUE);
+}
+
+void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd* pDeactivateWnd)
+{
+    CView* view = GetActiveView();
+    if (!view)
+        return;
+    view->OnActivateFrame(bActivate ? WA_ACTIVE : WA_INACTIVE, dynamic_cast<CFrameWnd*>(pDeactivateWnd));
+    view->OnActivateView(bActivate, view, view);
+}
+
+void CMDIChildWnd::OnChildActivate() {}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_MDIACTIVATE: {
+        const HWND activated = reinterpret_cast<HWND>(lParam);
+        OnMDIActivate(activated == m_hWnd ? TRUE : FALSE, CWnd::FromHandle(activated),
+                      CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        return 0;
+    }
+    case WM_CHILDACTIVATE:
+        OnChildActivate();
+        return 0;
+    case WM_SETTEXT: {
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->setWindowTitle(vell::ToQString(reinterpret_cast<LPCTSTR>(lParam)));
+        return result;
+    }
+    default:
+        return CFrameWnd::WindowProc(message, wParam, lParam);
+    }
+}
