@@ -23,38 +23,6 @@ constexpr DWORD kColorBits = 0x00FFFFFF;
 constexpr DWORD kWhiteBits = 0x00FFFFFF;
 // Shapes are generated a little beyond the surface so that outlines at its edge come out right.
 constexpr int kWindowMargin = 2;
-constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
-// Brightness from which a colour is white on a monochrome bitmap, out of 255.
-constexpr int kMonochromeThreshold = 128;
-
-// On and off runs of the one-pixel styled pens, in pixels.
-std::vector<int> DashPattern(UINT style)
-{
-    switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
-    }
-}
-
-bool IsOnInPattern(const std::vector<int>& pattern, long long position)
-{
-    if (pattern.empty())
-        return true;
-    long long length = 0;
-    for (int run : pattern)
-        length += run;
-    long long phase = position % length;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (phase < pattern[i])
-            return i % 2 == 0;
-        phase -= pattern[i];
-    }
-    return true;
-}
-
 
 CRect Inflated(const RECT& rect, int by)
 {
@@ -145,7 +113,7 @@ private:
 
 } // namespace
 
-ImageDevice::ImageDevice() : DeviceContext(OBJ_MEMDC) {}
+ImageDevice::ImageDevice() : StrokingDevice(OBJ_MEMDC) {}
 
 PixelBuffer& ImageDevice::Surface() const
 {
@@ -162,12 +130,7 @@ bool ImageDevice::IsMonochrome() const
 Pixel ImageDevice::Finish(DWORD colorBits) const
 {
     colorBits &= kColorBits;
-    if (!IsMonochrome())
-        return kOpaqueAlpha | colorBits;
-    const int brightness = (static_cast<int>((colorBits >> 16) & 0xFF) * 30 + static_cast<int>((colorBits >> 8) & 0xFF) * 59
-                            + static_cast<int>(colorBits & 0xFF) * 11)
-                         / 100;
-    return kOpaqueAlpha | (brightness >= kMonochromeThreshold ? kWhiteBits : 0);
+    return kOpaqueAlpha | (IsMonochrome() ? MonochromeBits(colorBits) : colorBits);
 }
 
 RECT ImageDevice::Window(int margin) const
@@ -210,23 +173,6 @@ void ImageDevice::PaintPen(const Coverage& pixels, COLORREF color) const
     ForEachVisible(pixels, [&](LONG, LONG, Pixel& pixel) { pixel = Finish(ApplyRop2(rop2, pen, pixel)); });
 }
 
-bool ImageDevice::IsHatchDot(int hatch, LONG x, LONG y) const
-{
-    const bool horizontal = (y & kHatchMask) == 0;
-    const bool vertical = (x & kHatchMask) == 0;
-    const bool forward = ((x - y) & kHatchMask) == 0;
-    const bool backward = ((x + y) & kHatchMask) == 0;
-    switch (hatch) {
-    case HS_HORIZONTAL: return horizontal;
-    case HS_VERTICAL: return vertical;
-    case HS_FDIAGONAL: return forward;
-    case HS_BDIAGONAL: return backward;
-    case HS_CROSS: return horizontal || vertical;
-    case HS_DIAGCROSS: return forward || backward;
-    default: return true;
-    }
-}
-
 void ImageDevice::PaintBrush(const Coverage& pixels, const LOGBRUSH& brush) const
 {
     if (brush.lbStyle == BS_NULL)
@@ -255,31 +201,6 @@ Pixel ImageDevice::PatternAt(const LOGBRUSH& brush, LONG x, LONG y) const
     return ColorToPixel(brush.lbColor);
 }
 
-bool ImageDevice::HasPen() const
-{
-    return (State().Pen().lopnStyle & PS_STYLE_MASK) != PS_NULL;
-}
-
-int ImageDevice::PenWidth() const
-{
-    // Width 0 is one pixel whatever the mapping; any other width is in logical units.
-    const LONG width = State().Pen().lopnWidth.x;
-    if (width <= 0)
-        return 1;
-    const LONG device = std::abs(State().Mapping().ToDevice(CSize(width, 0)).cx);
-    return std::max<LONG>(device, 1);
-}
-
-CPoint ImageDevice::ToDevice(int x, int y) const
-{
-    return State().Mapping().ToDevice(CPoint(x, y));
-}
-
-CRect ImageDevice::ToDevice(int left, int top, int right, int bottom) const
-{
-    return State().Mapping().ToDevice(CRect(left, top, right, bottom));
-}
-
 void ImageDevice::Stroke(const std::vector<POINT>& points, bool closed)
 {
     if (!HasPen() || points.size() < 2)
@@ -302,28 +223,18 @@ void ImageDevice::Stroke(const std::vector<POINT>& points, bool closed)
     }
 
     // One-pixel segments are drawn one after the other, as the display drivers do, so a pixel two
-    // segments share is mixed twice. The style pattern runs on from segment to segment.
-    const std::vector<int> pattern = DashPattern(pen.lopnStyle);
-    const bool fillGaps = State().BkMode() == OPAQUE;
+    // segments share is mixed twice.
     const int rop2 = State().Rop2();
     const DWORD on = ColorToPixel(pen.lopnColor);
     const DWORD off = ColorToPixel(State().BkColor());
     const std::optional<Region>& clip = State().Clip();
     PixelBuffer& surface = Surface();
-    long long position = 0;
-    for (const auto& [from, to] : segments) {
-        raster::WalkLine(from, to, Window(0), [&](LONG x, LONG y, long long step) {
-            if (clip && !clip->Contains(x, y))
-                return;
-            const bool drawn = IsOnInPattern(pattern, position + step);
-            if (!drawn && !fillGaps)
-                return;
-            Pixel& pixel = surface.At(x, y);
-            pixel = Finish(ApplyRop2(rop2, drawn ? on : off, pixel));
-        });
-        position += std::max(std::llabs(static_cast<long long>(to.x) - from.x),
-                             std::llabs(static_cast<long long>(to.y) - from.y));
-    }
+    WalkThinPen(points, closed, Window(0), [&](LONG x, LONG y, bool drawn) {
+        if (clip && !clip->Contains(x, y))
+            return;
+        Pixel& pixel = surface.At(x, y);
+        pixel = Finish(ApplyRop2(rop2, drawn ? on : off, pixel));
+    });
 }
 
 template <typename Shape>
@@ -376,42 +287,11 @@ COLORREF ImageDevice::SetPixel(int x, int y, COLORREF color)
     return PixelToColor(pixel);
 }
 
-BOOL ImageDevice::LineTo(int x, int y)
-{
-    const CPoint from = State().CurrentPosition();
-    Stroke({ToDevice(from.x, from.y), ToDevice(x, y)}, false);
-    return TRUE;
-}
-
-BOOL ImageDevice::Polyline(const POINT* points, int count)
-{
-    if (!points || count < 2)
-        return FALSE;
-    std::vector<POINT> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(ToDevice(points[i].x, points[i].y));
-    Stroke(device, false);
-    return TRUE;
-}
-
-BOOL ImageDevice::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
-{
-    if (!points || !counts || polylineCount <= 0)
-        return FALSE;
-    for (int p = 0; p < polylineCount; ++p) {
-        Polyline(points, static_cast<int>(counts[p]));
-        points += counts[p];
-    }
-    return TRUE;
-}
-
 BOOL ImageDevice::Polygon(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    std::vector<POINT> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(ToDevice(points[i].x, points[i].y));
+    const std::vector<POINT> device = ToDevice(points, count);
     PaintBrush(raster::PolygonShape(device.data(), &count, 1, State().PolyFillMode(), Window(kWindowMargin)),
                State().Brush());
     Stroke(device, true);
@@ -420,13 +300,7 @@ BOOL ImageDevice::Polygon(const POINT* points, int count)
 
 BOOL ImageDevice::Rectangle(int left, int top, int right, int bottom)
 {
-    CRect box = ToDevice(left, top, right, bottom);
-    // Without a pen the filled area loses the right and bottom edges the pen would have covered.
-    if (!HasPen()) {
-        box.right -= 1;
-        box.bottom -= 1;
-    }
-    FillAndFrame(box, RectShape);
+    FillAndFrame(RectangleBox(left, top, right, bottom), RectShape);
     return TRUE;
 }
 
