@@ -1,7 +1,7 @@
 #include "platform/gdi/BitmapDC.h"
 
 #include "platform/gdi/BitmapFont_p.h"
-#include "platform/gdi/DibCodec.h"
+#include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/Raster_p.h"
 #include "platform/gdi/RasterOps.h"
@@ -470,46 +470,26 @@ BOOL ImageDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
 bool ImageDevice::Blit(const BlitArea& destination, const PixelBuffer* source, COLORREF sourceBackground,
                        const BlitArea& sourceArea, DWORD rop)
 {
-    const long long width = std::llabs(destination.width);
-    const long long height = std::llabs(destination.height);
-    if (width == 0 || height == 0)
+    const StretchSampling sampling(destination, source ? &sourceArea : nullptr);
+    if (sampling.IsEmpty())
         return true;
-    const long long sourceWidth = std::llabs(sourceArea.width);
-    const long long sourceHeight = std::llabs(sourceArea.height);
-    if (source && (sourceWidth == 0 || sourceHeight == 0))
+    if (sampling.HasEmptySource())
         return false;
-    const long long left = destination.width > 0 ? destination.x : static_cast<long long>(destination.x) + destination.width;
-    const long long top = destination.height > 0 ? destination.y : static_cast<long long>(destination.y) + destination.height;
-    const long long sourceLeft = sourceArea.width > 0 ? sourceArea.x : static_cast<long long>(sourceArea.x) + sourceArea.width;
-    const long long sourceTop = sourceArea.height > 0 ? sourceArea.y : static_cast<long long>(sourceArea.y) + sourceArea.height;
-    // A negative extent on one side mirrors; on both sides the mirrorings cancel.
-    const bool mirrorX = (destination.width < 0) != (source && sourceArea.width < 0);
-    const bool mirrorY = (destination.height < 0) != (source && sourceArea.height < 0);
-
     const PixelBuffer& surface = Surface();
-    const long long visibleLeft = std::max<long long>(left, 0);
-    const long long visibleTop = std::max<long long>(top, 0);
-    const long long visibleRight = std::min<long long>(left + width, surface.Width());
-    const long long visibleBottom = std::min<long long>(top + height, surface.Height());
-    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
+    const RECT visible = sampling.VisibleIn(surface.Width(), surface.Height());
+    if (IsRectEmpty(&visible))
         return true;
     Coverage area;
-    area.AddRect(CRect(static_cast<LONG>(visibleLeft), static_cast<LONG>(visibleTop), static_cast<LONG>(visibleRight),
-                       static_cast<LONG>(visibleBottom)));
+    area.AddRect(visible);
 
     const LOGBRUSH& brush = State().Brush();
     const bool monochrome = IsMonochrome();
     const DWORD sourceKey = ColorToPixel(sourceBackground) & kColorBits;
-    // Each destination pixel takes the source pixel under its centre.
-    const auto sample = [](long long index, long long count, long long sourceCount, bool mirror) {
-        const long long offset = static_cast<long long>((static_cast<__int128>(2 * index + 1) * sourceCount) / (2 * count));
-        return mirror ? sourceCount - 1 - offset : offset;
-    };
     ForEachVisible(area, [&](LONG x, LONG y, Pixel& pixel) {
         DWORD sourceBits = 0;
         if (source) {
-            const long long sx = sourceLeft + sample(x - left, width, sourceWidth, mirrorX);
-            const long long sy = sourceTop + sample(y - top, height, sourceHeight, mirrorY);
+            const long long sx = sampling.SourceX(x);
+            const long long sy = sampling.SourceY(y);
             if (sx < 0 || sy < 0 || sx >= source->Width() || sy >= source->Height())
                 return;
             sourceBits = source->At(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
@@ -524,11 +504,7 @@ bool ImageDevice::Blit(const BlitArea& destination, const PixelBuffer* source, C
 
 BOOL ImageDevice::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
-    return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
+    return Blit(MapBlitArea(State().Mapping(), x, y, width, height), nullptr, 0, {}, rop) ? TRUE : FALSE;
 }
 
 BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
@@ -537,19 +513,11 @@ BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext*
     const bool readsSource = RopUsesSource(rop);
     if (readsSource && (!source || !source->State().Bitmap()))
         return FALSE;
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
+    const BlitArea destination = MapBlitArea(State().Mapping(), x, y, width, height);
     if (!readsSource)
         return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
 
-    const CoordinateMapping& mapping = source->State().Mapping();
-    const CPoint sourceFrom = mapping.ToDevice(CPoint(xSource, ySource));
-    const CPoint sourceTo = mapping.ToDevice(CPoint(ClampToLong(static_cast<long long>(xSource) + sourceWidth),
-                                                    ClampToLong(static_cast<long long>(ySource) + sourceHeight)));
-    const BlitArea sourceArea{sourceFrom.x, sourceFrom.y, ClampToLong(static_cast<long long>(sourceTo.x) - sourceFrom.x),
-                              ClampToLong(static_cast<long long>(sourceTo.y) - sourceFrom.y)};
+    const BlitArea sourceArea = MapBlitArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
     const PixelBuffer& pixels = source->State().Bitmap()->pixels;
     // Blitting a bitmap onto itself reads the pixels as they were before.
     if (&pixels == &Surface()) {
@@ -562,28 +530,12 @@ BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext*
 int ImageDevice::StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
                                int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
-    const BYTE* header = reinterpret_cast<const BYTE*>(info);
-    DibLayout layout;
-    PixelBuffer image;
-    // The caller vouches for the sizes, as with any in-memory DIB.
-    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
-        || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, image))
+    const std::optional<DibSource> source = DecodeDibSource(info, bits, xSource, ySource, sourceWidth, sourceHeight);
+    if (!source
+        || !Blit(MapBlitArea(State().Mapping(), x, y, width, height), &source->pixels, State().BkColor(), source->area,
+                 rop))
         return 0;
-    BlitArea sourceArea{xSource, ySource, sourceWidth, sourceHeight};
-    if (!layout.topDown) {
-        // Source rows of a bottom-up DIB count from its last row.
-        const long long low = std::min<long long>(ySource, static_cast<long long>(ySource) + sourceHeight);
-        const long long high = std::max<long long>(ySource, static_cast<long long>(ySource) + sourceHeight);
-        sourceArea.y = ClampToLong(sourceHeight < 0 ? layout.height - low : layout.height - high);
-        sourceArea.height = ClampToLong(sourceHeight < 0 ? -(high - low) : high - low);
-    }
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
-    if (!Blit(destination, &image, State().BkColor(), sourceArea, rop))
-        return 0;
-    return ClampToLong(std::llabs(static_cast<long long>(sourceHeight)));
+    return source->scanLines;
 }
 
 std::shared_ptr<DeviceContext> ImageDevice::CreateCompatible() const

@@ -17,6 +17,7 @@ namespace vell {
 namespace raster {
 class Coverage;
 }
+struct BlitArea;
 
 class ImageDevice : public StrokingDevice {
 public:
@@ -48,14 +49,6 @@ public:
     CSize ScreenSize() const override;
 
 private:
-    // Where a drawing lands: a destination rectangle with signed extents in device pixels.
-    struct BlitArea {
-        LONG x;
-        LONG y;
-        LONG width;
-        LONG height;
-    };
-
     bool IsMonochrome() const;
     Pixel Finish(DWORD colorBits) const;
     // Rows and columns worth generating: the surface with room for the widest pen.

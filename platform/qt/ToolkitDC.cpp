@@ -1,7 +1,7 @@
 #include "platform/qt/ToolkitDC.h"
 
 #include "platform/base/TextEncoding.h"
-#include "platform/gdi/DibCodec.h"
+#include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/qt/QtImages_p.h"
@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -742,38 +742,25 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     return TRUE;
 }
 
-bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground,
-                         const CRect& sourceArea, DWORD rop)
+bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground,
+                         const BlitArea& sourceArea, DWORD rop)
 {
-    const long long destinationWidth = static_cast<long long>(destination.right) - destination.left;
-    const long long destinationHeight = static_cast<long long>(destination.bottom) - destination.top;
-    const long long width = std::llabs(destinationWidth);
-    const long long height = std::llabs(destinationHeight);
-    if (width == 0 || height == 0)
+    const StretchSampling sampling(destination, source ? &sourceArea : nullptr);
+    if (sampling.IsEmpty())
         return true;
-    const long long sourceSignedWidth = static_cast<long long>(sourceArea.right) - sourceArea.left;
-    const long long sourceSignedHeight = static_cast<long long>(sourceArea.bottom) - sourceArea.top;
-    const long long sourceWidth = std::llabs(sourceSignedWidth);
-    const long long sourceHeight = std::llabs(sourceSignedHeight);
-    if (source && (sourceWidth == 0 || sourceHeight == 0))
+    if (sampling.HasEmptySource())
         return false;
-    const long long left = std::min<long long>(destination.left, destination.right);
-    const long long top = std::min<long long>(destination.top, destination.bottom);
-    const long long sourceLeft = std::min<long long>(sourceArea.left, sourceArea.right);
-    const long long sourceTop = std::min<long long>(sourceArea.top, sourceArea.bottom);
-    // A negative extent on one side mirrors; on both sides the mirrorings cancel.
-    const bool mirrorX = (destinationWidth < 0) != (source && sourceSignedWidth < 0);
-    const bool mirrorY = (destinationHeight < 0) != (source && sourceSignedHeight < 0);
     const LOGBRUSH brush = State().Brush();
 
     if (m_pages) {
         // Paper keeps no pixels to mix with: a blit draws its source, or its pattern, plainly.
-        const QRect area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+        const QRect area(static_cast<int>(sampling.left), static_cast<int>(sampling.top), static_cast<int>(sampling.width),
+                         static_cast<int>(sampling.height));
         Paint(false, [&](QPainter& painter, const PaintSession& session) {
             if (source) {
-                const QImage part = source->copy(static_cast<int>(sourceLeft), static_cast<int>(sourceTop),
-                                                 static_cast<int>(sourceWidth), static_cast<int>(sourceHeight));
-                painter.drawImage(area, part.mirrored(mirrorX, mirrorY));
+                const QImage part = source->copy(static_cast<int>(sampling.sourceLeft), static_cast<int>(sampling.sourceTop),
+                                                 static_cast<int>(sampling.sourceWidth), static_cast<int>(sampling.sourceHeight));
+                painter.drawImage(area, part.mirrored(sampling.mirrorX, sampling.mirrorY));
             } else if (rop == kBlackness || rop == kWhiteness) {
                 painter.fillRect(area, rop == kBlackness ? Qt::black : Qt::white);
             } else if (RopUsesPattern(rop)) {
@@ -786,14 +773,10 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
     QImage* image = Image();
     if (!image)
         return true;
-    const long long visibleLeft = std::max<long long>(left, 0);
-    const long long visibleTop = std::max<long long>(top, 0);
-    const long long visibleRight = std::min<long long>(left + width, image->width());
-    const long long visibleBottom = std::min<long long>(top + height, image->height());
-    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
+    const RECT area = sampling.VisibleIn(image->width(), image->height());
+    if (IsRectEmpty(&area))
         return true;
-    const QRect visible(static_cast<int>(visibleLeft), static_cast<int>(visibleTop),
-                        static_cast<int>(visibleRight - visibleLeft), static_cast<int>(visibleBottom - visibleTop));
+    const QRect visible(area.left, area.top, area.right - area.left, area.bottom - area.top);
 
     // The brush as Qt paints it, aligned to the device's origin like every other fill.
     const bool monochrome = IsMonochrome();
@@ -812,11 +795,6 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
     }
     const std::optional<Region>& clip = State().Clip();
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
-    // Each destination pixel takes the source pixel under its centre.
-    const auto sample = [](long long index, long long count, long long sourceCount, bool mirror) {
-        const long long offset = static_cast<long long>((static_cast<__int128>(2 * index + 1) * sourceCount) / (2 * count));
-        return mirror ? sourceCount - 1 - offset : offset;
-    };
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
         for (int x = visible.left(); x <= visible.right(); ++x) {
@@ -824,8 +802,8 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
                 continue;
             DWORD sourceBits = 0;
             if (source) {
-                const long long sx = sourceLeft + sample(x - left, width, sourceWidth, mirrorX);
-                const long long sy = sourceTop + sample(y - top, height, sourceHeight, mirrorY);
+                const long long sx = sampling.SourceX(x);
+                const long long sy = sampling.SourceY(y);
                 if (sx < 0 || sy < 0 || sx >= source->width() || sy >= source->height())
                     continue;
                 sourceBits = source->pixel(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
@@ -845,14 +823,6 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
 
 namespace {
 
-CRect SignedArea(const CoordinateMapping& mapping, int x, int y, int width, int height)
-{
-    const CPoint from = mapping.ToDevice(CPoint(x, y));
-    const CPoint to = mapping.ToDevice(CPoint(static_cast<LONG>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN, INT32_MAX)),
-                                              static_cast<LONG>(std::clamp<long long>(static_cast<long long>(y) + height, INT32_MIN, INT32_MAX))));
-    return CRect(from.x, from.y, to.x, to.y);
-}
-
 // The pixels a blit reads from another device: its image, or the bitmap selected into it.
 QImage SourceImageOf(DeviceContext* source)
 {
@@ -868,15 +838,15 @@ QImage SourceImageOf(DeviceContext* source)
 
 BOOL ToolkitDevice::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    return Blit(SignedArea(State().Mapping(), x, y, width, height), nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+    return Blit(MapBlitArea(State().Mapping(), x, y, width, height), nullptr, 0, {}, rop) ? TRUE : FALSE;
 }
 
 BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
                                int sourceWidth, int sourceHeight, DWORD rop)
 {
-    const CRect destination = SignedArea(State().Mapping(), x, y, width, height);
+    const BlitArea destination = MapBlitArea(State().Mapping(), x, y, width, height);
     if (!RopUsesSource(rop))
-        return Blit(destination, nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+        return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
     if (!source)
         return FALSE;
     QImage pixels = SourceImageOf(source);
@@ -886,7 +856,7 @@ BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContex
     const QImage* target = Image();
     if (target && target->constBits() == pixels.constBits())
         pixels = pixels.copy();
-    const CRect sourceArea = SignedArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
+    const BlitArea sourceArea = MapBlitArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
     return Blit(destination, &pixels, source->State().BkColor(), sourceArea, rop) ? TRUE : FALSE;
 }
 
@@ -894,26 +864,13 @@ int ToolkitDevice::StretchDIBits(int x, int y, int width, int height, int xSourc
                                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     (void)usage;
-    const BYTE* header = reinterpret_cast<const BYTE*>(info);
-    DibLayout layout;
-    PixelBuffer decoded;
-    // The caller vouches for the sizes, as with any in-memory DIB.
-    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
-        || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, decoded))
+    const std::optional<DibSource> source = DecodeDibSource(info, bits, xSource, ySource, sourceWidth, sourceHeight);
+    if (!source)
         return 0;
-    CRect sourceArea(xSource, ySource, xSource + sourceWidth, ySource + sourceHeight);
-    if (!layout.topDown) {
-        // Source rows of a bottom-up DIB count from its last row.
-        sourceArea.top = layout.height - ySource;
-        sourceArea.bottom = layout.height - (ySource + sourceHeight);
-        std::swap(sourceArea.top, sourceArea.bottom);
-        if (sourceHeight < 0)
-            std::swap(sourceArea.top, sourceArea.bottom);
-    }
-    const QImage image = ImageView(std::as_const(decoded));
-    if (!Blit(SignedArea(State().Mapping(), x, y, width, height), &image, State().BkColor(), sourceArea, rop))
+    const QImage image = ImageView(source->pixels);
+    if (!Blit(MapBlitArea(State().Mapping(), x, y, width, height), &image, State().BkColor(), source->area, rop))
         return 0;
-    return std::abs(sourceHeight);
+    return source->scanLines;
 }
 
 int ToolkitDevice::GetDeviceCaps(int index) const

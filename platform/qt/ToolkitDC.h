@@ -22,6 +22,8 @@ class QFont;
 
 namespace vell {
 
+struct BlitArea;
+
 class ToolkitDevice : public StrokingDevice {
 public:
     // Draws on image, which outlives the device; ARGB32, ARGB32_Premultiplied and RGB32 images.
@@ -85,8 +87,7 @@ private:
     template <typename Shape>
     void FillAndFrame(CRect box, Shape shape);
     void Stroke(const std::vector<POINT>& devicePoints, bool closed) override;
-    // Destination and source areas are signed device rectangles: a negative extent mirrors.
-    bool Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground, const CRect& sourceArea,
+    bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 
     std::unique_ptr<Private> d;
