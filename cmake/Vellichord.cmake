@@ -8,32 +8,77 @@ function(vell_target_warnings target)
   endif()
 endfunction()
 
-# Precompiled headers for the test programs (VELL_PCH, off by default): each test source parses
-# GoogleTest and much of the standard library. One program precompiles them and the tests reuse its
-# header (REUSE_FROM); it links what every test links so that both compile with the same flags (GCC
-# refuses a header precompiled with other -fPIC/-fPIE or debug settings). Measured with g++ 12 and
-# the sanitizers, the header comes to over 100 MB and loading it costs about what parsing saves, so
-# it stays off; a header precompiled for the libraries made them slower still.
+# Precompiled headers (VELL_PCH, off by default) for the test programs, whose sources parse GoogleTest
+# and much of the standard library, and for the targets on Qt Widgets, whose sources parse Qt's
+# headers. A few targets precompile them (one per kind of header) and the others reuse theirs
+# (REUSE_FROM); each links what its users link so that both compile with the same flags (GCC refuses
+# a header precompiled with other -fPIC/-fPIE or debug settings). They stay off because they do not
+# pay with g++ 12, the sanitizers and -g: a header is 100 MB for GoogleTest and 190-220 MB with Qt,
+# and loading it costs a Qt source about 3 s (mostly page faults), about what not parsing Qt saves.
+# Measured building vell_qt and qt_test from clean, without ccache, 4 jobs: 103 s and 289 CPU
+# seconds without, 114 s and 356 CPU seconds with (single Qt sources from 6 s faster to 5 s slower);
+# a header precompiled for the libraries made them slower still. ccache caches the compiles that use
+# them (a second build tree: 95 % hits), but hashes the whole header for each.
 set(VELL_PCH_TEST_HEADERS
   <gtest/gtest.h> <algorithm> <cstdint> <cstring> <filesystem> <functional> <memory> <optional>
   <string> <string_view> <utility> <vector>)
+set(VELL_PCH_QT_HEADERS
+  <QAction> <QApplication> <QDialog> <QImage> <QKeyEvent> <QMenu> <QMouseEvent> <QPainter> <QPointer>
+  <QString> <QTimer> <QWidget>)
+
+# One target per kind of header that precompiles it for the targets that reuse it: holder is made
+# once with the given sources' kind (EXECUTABLE or STATIC, so that -fPIE or -fPIC match), links libs
+# and precompiles headers.
+function(_vell_pch_holder holder kind libs headers)
+  if(TARGET ${holder})
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/${holder}.cpp)
+  if(kind STREQUAL "EXECUTABLE")
+    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
+    add_executable(${holder} ${source})
+  else()
+    file(CONFIGURE OUTPUT ${source} CONTENT "// Only here to precompile the header.\n")
+    add_library(${holder} STATIC ${source})
+  endif()
+  target_link_libraries(${holder} PRIVATE ${libs})
+  target_precompile_headers(${holder} PRIVATE ${headers})
+  vell_target_warnings(${holder})
+  _vell_pch_ccache_options(${holder})
+endfunction()
+
+function(_vell_reuse_pch target holder)
+  # A property, not target_precompile_headers: a Qt test program trades the test header it was
+  # given for the one with Qt.
+  set_property(TARGET ${target} PROPERTY PRECOMPILE_HEADERS_REUSE_FROM ${holder})
+  add_dependencies(${target} ${holder})
+  _vell_pch_ccache_options(${target})
+endfunction()
 
 function(vell_use_test_pch target)
   if(NOT VELL_PCH)
     return()
   endif()
-  set(holder vell_pch_test)
-  if(NOT TARGET ${holder})
-    set(source ${PROJECT_BINARY_DIR}/${holder}.cpp)
-    file(CONFIGURE OUTPUT ${source} CONTENT "int main() { return 0; }\n")
-    add_executable(${holder} ${source})
-    target_link_libraries(${holder} PRIVATE GTest::gmock GTest::gtest)
-    target_precompile_headers(${holder} PRIVATE ${VELL_PCH_TEST_HEADERS})
-    vell_target_warnings(${holder})
-    _vell_pch_ccache_options(${holder})
+  _vell_pch_holder(vell_pch_test EXECUTABLE "GTest::gmock;GTest::gtest" "${VELL_PCH_TEST_HEADERS}")
+  _vell_reuse_pch(${target} vell_pch_test)
+endfunction()
+
+# vell_use_qt_pch(target): with VELL_PCH the target, a library or a test program on Qt Widgets,
+# compiles with the Qt headers precompiled (test programs with GoogleTest's as well). Every Qt
+# target calls it once it is made, so that all of them share two headers.
+function(vell_use_qt_pch target)
+  if(NOT VELL_PCH)
+    return()
   endif()
-  target_precompile_headers(${target} REUSE_FROM ${holder})
-  _vell_pch_ccache_options(${target})
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    _vell_pch_holder(vell_pch_qt_test EXECUTABLE "GTest::gmock;GTest::gtest;Qt6::Widgets"
+      "${VELL_PCH_TEST_HEADERS};${VELL_PCH_QT_HEADERS}")
+    _vell_reuse_pch(${target} vell_pch_qt_test)
+  else()
+    _vell_pch_holder(vell_pch_qt_library STATIC "Qt6::Widgets" "${VELL_PCH_QT_HEADERS}")
+    _vell_reuse_pch(${target} vell_pch_qt_library)
+  endif()
 endfunction()
 
 # ccache hashes a precompiled header only when the preprocessor output names it (-fpch-preprocess);
@@ -89,6 +134,8 @@ namespace vell::test::paths {
 
 ${definitions}} // namespace vell::test::paths
 ")
+  # A few lines that a precompiled header would only slow down.
+  set_source_files_properties(${source} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   set_property(TARGET ${target} APPEND PROPERTY VELL_TEST_PATH_SOURCES ${source})
   target_sources(${target} PRIVATE ${source})
 endfunction()

@@ -1,7 +1,7 @@
 #include "platform/gdi/BitmapDC.h"
 
 #include "platform/gdi/BitmapFont_p.h"
-#include "platform/gdi/DibCodec.h"
+#include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/Raster_p.h"
 #include "platform/gdi/RasterOps.h"
@@ -23,38 +23,6 @@ constexpr DWORD kColorBits = 0x00FFFFFF;
 constexpr DWORD kWhiteBits = 0x00FFFFFF;
 // Shapes are generated a little beyond the surface so that outlines at its edge come out right.
 constexpr int kWindowMargin = 2;
-constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
-// Brightness from which a colour is white on a monochrome bitmap, out of 255.
-constexpr int kMonochromeThreshold = 128;
-
-// On and off runs of the one-pixel styled pens, in pixels.
-std::vector<int> DashPattern(UINT style)
-{
-    switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
-    }
-}
-
-bool IsOnInPattern(const std::vector<int>& pattern, long long position)
-{
-    if (pattern.empty())
-        return true;
-    long long length = 0;
-    for (int run : pattern)
-        length += run;
-    long long phase = position % length;
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-        if (phase < pattern[i])
-            return i % 2 == 0;
-        phase -= pattern[i];
-    }
-    return true;
-}
-
 
 CRect Inflated(const RECT& rect, int by)
 {
@@ -145,7 +113,7 @@ private:
 
 } // namespace
 
-ImageDevice::ImageDevice() : DeviceContext(OBJ_MEMDC) {}
+ImageDevice::ImageDevice() : StrokingDevice(OBJ_MEMDC) {}
 
 PixelBuffer& ImageDevice::Surface() const
 {
@@ -162,12 +130,7 @@ bool ImageDevice::IsMonochrome() const
 Pixel ImageDevice::Finish(DWORD colorBits) const
 {
     colorBits &= kColorBits;
-    if (!IsMonochrome())
-        return kOpaqueAlpha | colorBits;
-    const int brightness = (static_cast<int>((colorBits >> 16) & 0xFF) * 30 + static_cast<int>((colorBits >> 8) & 0xFF) * 59
-                            + static_cast<int>(colorBits & 0xFF) * 11)
-                         / 100;
-    return kOpaqueAlpha | (brightness >= kMonochromeThreshold ? kWhiteBits : 0);
+    return kOpaqueAlpha | (IsMonochrome() ? MonochromeBits(colorBits) : colorBits);
 }
 
 RECT ImageDevice::Window(int margin) const
@@ -210,23 +173,6 @@ void ImageDevice::PaintPen(const Coverage& pixels, COLORREF color) const
     ForEachVisible(pixels, [&](LONG, LONG, Pixel& pixel) { pixel = Finish(ApplyRop2(rop2, pen, pixel)); });
 }
 
-bool ImageDevice::IsHatchDot(int hatch, LONG x, LONG y) const
-{
-    const bool horizontal = (y & kHatchMask) == 0;
-    const bool vertical = (x & kHatchMask) == 0;
-    const bool forward = ((x - y) & kHatchMask) == 0;
-    const bool backward = ((x + y) & kHatchMask) == 0;
-    switch (hatch) {
-    case HS_HORIZONTAL: return horizontal;
-    case HS_VERTICAL: return vertical;
-    case HS_FDIAGONAL: return forward;
-    case HS_BDIAGONAL: return backward;
-    case HS_CROSS: return horizontal || vertical;
-    case HS_DIAGCROSS: return forward || backward;
-    default: return true;
-    }
-}
-
 void ImageDevice::PaintBrush(const Coverage& pixels, const LOGBRUSH& brush) const
 {
     if (brush.lbStyle == BS_NULL)
@@ -255,31 +201,6 @@ Pixel ImageDevice::PatternAt(const LOGBRUSH& brush, LONG x, LONG y) const
     return ColorToPixel(brush.lbColor);
 }
 
-bool ImageDevice::HasPen() const
-{
-    return (State().Pen().lopnStyle & PS_STYLE_MASK) != PS_NULL;
-}
-
-int ImageDevice::PenWidth() const
-{
-    // Width 0 is one pixel whatever the mapping; any other width is in logical units.
-    const LONG width = State().Pen().lopnWidth.x;
-    if (width <= 0)
-        return 1;
-    const LONG device = std::abs(State().Mapping().ToDevice(CSize(width, 0)).cx);
-    return std::max<LONG>(device, 1);
-}
-
-CPoint ImageDevice::ToDevice(int x, int y) const
-{
-    return State().Mapping().ToDevice(CPoint(x, y));
-}
-
-CRect ImageDevice::ToDevice(int left, int top, int right, int bottom) const
-{
-    return State().Mapping().ToDevice(CRect(left, top, right, bottom));
-}
-
 void ImageDevice::Stroke(const std::vector<POINT>& points, bool closed)
 {
     if (!HasPen() || points.size() < 2)
@@ -302,28 +223,18 @@ void ImageDevice::Stroke(const std::vector<POINT>& points, bool closed)
     }
 
     // One-pixel segments are drawn one after the other, as the display drivers do, so a pixel two
-    // segments share is mixed twice. The style pattern runs on from segment to segment.
-    const std::vector<int> pattern = DashPattern(pen.lopnStyle);
-    const bool fillGaps = State().BkMode() == OPAQUE;
+    // segments share is mixed twice.
     const int rop2 = State().Rop2();
     const DWORD on = ColorToPixel(pen.lopnColor);
     const DWORD off = ColorToPixel(State().BkColor());
     const std::optional<Region>& clip = State().Clip();
     PixelBuffer& surface = Surface();
-    long long position = 0;
-    for (const auto& [from, to] : segments) {
-        raster::WalkLine(from, to, Window(0), [&](LONG x, LONG y, long long step) {
-            if (clip && !clip->Contains(x, y))
-                return;
-            const bool drawn = IsOnInPattern(pattern, position + step);
-            if (!drawn && !fillGaps)
-                return;
-            Pixel& pixel = surface.At(x, y);
-            pixel = Finish(ApplyRop2(rop2, drawn ? on : off, pixel));
-        });
-        position += std::max(std::llabs(static_cast<long long>(to.x) - from.x),
-                             std::llabs(static_cast<long long>(to.y) - from.y));
-    }
+    WalkThinPen(points, closed, Window(0), [&](LONG x, LONG y, bool drawn) {
+        if (clip && !clip->Contains(x, y))
+            return;
+        Pixel& pixel = surface.At(x, y);
+        pixel = Finish(ApplyRop2(rop2, drawn ? on : off, pixel));
+    });
 }
 
 template <typename Shape>
@@ -376,42 +287,11 @@ COLORREF ImageDevice::SetPixel(int x, int y, COLORREF color)
     return PixelToColor(pixel);
 }
 
-BOOL ImageDevice::LineTo(int x, int y)
-{
-    const CPoint from = State().CurrentPosition();
-    Stroke({ToDevice(from.x, from.y), ToDevice(x, y)}, false);
-    return TRUE;
-}
-
-BOOL ImageDevice::Polyline(const POINT* points, int count)
-{
-    if (!points || count < 2)
-        return FALSE;
-    std::vector<POINT> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(ToDevice(points[i].x, points[i].y));
-    Stroke(device, false);
-    return TRUE;
-}
-
-BOOL ImageDevice::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
-{
-    if (!points || !counts || polylineCount <= 0)
-        return FALSE;
-    for (int p = 0; p < polylineCount; ++p) {
-        Polyline(points, static_cast<int>(counts[p]));
-        points += counts[p];
-    }
-    return TRUE;
-}
-
 BOOL ImageDevice::Polygon(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    std::vector<POINT> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(ToDevice(points[i].x, points[i].y));
+    const std::vector<POINT> device = ToDevice(points, count);
     PaintBrush(raster::PolygonShape(device.data(), &count, 1, State().PolyFillMode(), Window(kWindowMargin)),
                State().Brush());
     Stroke(device, true);
@@ -420,13 +300,7 @@ BOOL ImageDevice::Polygon(const POINT* points, int count)
 
 BOOL ImageDevice::Rectangle(int left, int top, int right, int bottom)
 {
-    CRect box = ToDevice(left, top, right, bottom);
-    // Without a pen the filled area loses the right and bottom edges the pen would have covered.
-    if (!HasPen()) {
-        box.right -= 1;
-        box.bottom -= 1;
-    }
-    FillAndFrame(box, RectShape);
+    FillAndFrame(RectangleBox(left, top, right, bottom), RectShape);
     return TRUE;
 }
 
@@ -596,46 +470,26 @@ BOOL ImageDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
 bool ImageDevice::Blit(const BlitArea& destination, const PixelBuffer* source, COLORREF sourceBackground,
                        const BlitArea& sourceArea, DWORD rop)
 {
-    const long long width = std::llabs(destination.width);
-    const long long height = std::llabs(destination.height);
-    if (width == 0 || height == 0)
+    const StretchSampling sampling(destination, source ? &sourceArea : nullptr);
+    if (sampling.IsEmpty())
         return true;
-    const long long sourceWidth = std::llabs(sourceArea.width);
-    const long long sourceHeight = std::llabs(sourceArea.height);
-    if (source && (sourceWidth == 0 || sourceHeight == 0))
+    if (sampling.HasEmptySource())
         return false;
-    const long long left = destination.width > 0 ? destination.x : static_cast<long long>(destination.x) + destination.width;
-    const long long top = destination.height > 0 ? destination.y : static_cast<long long>(destination.y) + destination.height;
-    const long long sourceLeft = sourceArea.width > 0 ? sourceArea.x : static_cast<long long>(sourceArea.x) + sourceArea.width;
-    const long long sourceTop = sourceArea.height > 0 ? sourceArea.y : static_cast<long long>(sourceArea.y) + sourceArea.height;
-    // A negative extent on one side mirrors; on both sides the mirrorings cancel.
-    const bool mirrorX = (destination.width < 0) != (source && sourceArea.width < 0);
-    const bool mirrorY = (destination.height < 0) != (source && sourceArea.height < 0);
-
     const PixelBuffer& surface = Surface();
-    const long long visibleLeft = std::max<long long>(left, 0);
-    const long long visibleTop = std::max<long long>(top, 0);
-    const long long visibleRight = std::min<long long>(left + width, surface.Width());
-    const long long visibleBottom = std::min<long long>(top + height, surface.Height());
-    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
+    const RECT visible = sampling.VisibleIn(surface.Width(), surface.Height());
+    if (IsRectEmpty(&visible))
         return true;
     Coverage area;
-    area.AddRect(CRect(static_cast<LONG>(visibleLeft), static_cast<LONG>(visibleTop), static_cast<LONG>(visibleRight),
-                       static_cast<LONG>(visibleBottom)));
+    area.AddRect(visible);
 
     const LOGBRUSH& brush = State().Brush();
     const bool monochrome = IsMonochrome();
     const DWORD sourceKey = ColorToPixel(sourceBackground) & kColorBits;
-    // Each destination pixel takes the source pixel under its centre.
-    const auto sample = [](long long index, long long count, long long sourceCount, bool mirror) {
-        const long long offset = static_cast<long long>((static_cast<__int128>(2 * index + 1) * sourceCount) / (2 * count));
-        return mirror ? sourceCount - 1 - offset : offset;
-    };
     ForEachVisible(area, [&](LONG x, LONG y, Pixel& pixel) {
         DWORD sourceBits = 0;
         if (source) {
-            const long long sx = sourceLeft + sample(x - left, width, sourceWidth, mirrorX);
-            const long long sy = sourceTop + sample(y - top, height, sourceHeight, mirrorY);
+            const long long sx = sampling.SourceX(x);
+            const long long sy = sampling.SourceY(y);
             if (sx < 0 || sy < 0 || sx >= source->Width() || sy >= source->Height())
                 return;
             sourceBits = source->At(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
@@ -650,11 +504,7 @@ bool ImageDevice::Blit(const BlitArea& destination, const PixelBuffer* source, C
 
 BOOL ImageDevice::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
-    return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
+    return Blit(MapBlitArea(State().Mapping(), x, y, width, height), nullptr, 0, {}, rop) ? TRUE : FALSE;
 }
 
 BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
@@ -663,19 +513,11 @@ BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext*
     const bool readsSource = RopUsesSource(rop);
     if (readsSource && (!source || !source->State().Bitmap()))
         return FALSE;
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
+    const BlitArea destination = MapBlitArea(State().Mapping(), x, y, width, height);
     if (!readsSource)
         return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
 
-    const CoordinateMapping& mapping = source->State().Mapping();
-    const CPoint sourceFrom = mapping.ToDevice(CPoint(xSource, ySource));
-    const CPoint sourceTo = mapping.ToDevice(CPoint(ClampToLong(static_cast<long long>(xSource) + sourceWidth),
-                                                    ClampToLong(static_cast<long long>(ySource) + sourceHeight)));
-    const BlitArea sourceArea{sourceFrom.x, sourceFrom.y, ClampToLong(static_cast<long long>(sourceTo.x) - sourceFrom.x),
-                              ClampToLong(static_cast<long long>(sourceTo.y) - sourceFrom.y)};
+    const BlitArea sourceArea = MapBlitArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
     const PixelBuffer& pixels = source->State().Bitmap()->pixels;
     // Blitting a bitmap onto itself reads the pixels as they were before.
     if (&pixels == &Surface()) {
@@ -688,28 +530,12 @@ BOOL ImageDevice::StretchBlt(int x, int y, int width, int height, DeviceContext*
 int ImageDevice::StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
                                int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
-    const BYTE* header = reinterpret_cast<const BYTE*>(info);
-    DibLayout layout;
-    PixelBuffer image;
-    // The caller vouches for the sizes, as with any in-memory DIB.
-    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
-        || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, image))
+    const std::optional<DibSource> source = DecodeDibSource(info, bits, xSource, ySource, sourceWidth, sourceHeight);
+    if (!source
+        || !Blit(MapBlitArea(State().Mapping(), x, y, width, height), &source->pixels, State().BkColor(), source->area,
+                 rop))
         return 0;
-    BlitArea sourceArea{xSource, ySource, sourceWidth, sourceHeight};
-    if (!layout.topDown) {
-        // Source rows of a bottom-up DIB count from its last row.
-        const long long low = std::min<long long>(ySource, static_cast<long long>(ySource) + sourceHeight);
-        const long long high = std::max<long long>(ySource, static_cast<long long>(ySource) + sourceHeight);
-        sourceArea.y = ClampToLong(sourceHeight < 0 ? layout.height - low : layout.height - high);
-        sourceArea.height = ClampToLong(sourceHeight < 0 ? -(high - low) : high - low);
-    }
-    const CPoint from = ToDevice(x, y);
-    const CPoint to = ToDevice(ClampToLong(static_cast<long long>(x) + width), ClampToLong(static_cast<long long>(y) + height));
-    const BlitArea destination{from.x, from.y, ClampToLong(static_cast<long long>(to.x) - from.x),
-                               ClampToLong(static_cast<long long>(to.y) - from.y)};
-    if (!Blit(destination, &image, State().BkColor(), sourceArea, rop))
-        return 0;
-    return ClampToLong(std::llabs(static_cast<long long>(sourceHeight)));
+    return source->scanLines;
 }
 
 std::shared_ptr<DeviceContext> ImageDevice::CreateCompatible() const

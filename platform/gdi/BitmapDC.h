@@ -9,16 +9,17 @@
 #pragma once
 
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "platform/gdi/StrokingDevice.h"
 
 namespace vell {
 
 namespace raster {
 class Coverage;
 }
+struct BlitArea;
 
-class ImageDevice : public DeviceContext {
+class ImageDevice : public StrokingDevice {
 public:
     ImageDevice();
 
@@ -27,10 +28,7 @@ public:
 
     COLORREF GetPixel(int x, int y) const override;
 
-    BOOL LineTo(int x, int y) override;
-    BOOL Polyline(const POINT* points, int count) override;
     BOOL Polygon(const POINT* points, int count) override;
-    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) override;
     BOOL Rectangle(int left, int top, int right, int bottom) override;
     BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
     BOOL Ellipse(int left, int top, int right, int bottom) override;
@@ -51,14 +49,6 @@ public:
     CSize ScreenSize() const override;
 
 private:
-    // Where a drawing lands: a destination rectangle with signed extents in device pixels.
-    struct BlitArea {
-        LONG x;
-        LONG y;
-        LONG width;
-        LONG height;
-    };
-
     bool IsMonochrome() const;
     Pixel Finish(DWORD colorBits) const;
     // Rows and columns worth generating: the surface with room for the widest pen.
@@ -68,20 +58,14 @@ private:
 
     void PaintPen(const raster::Coverage& pixels, COLORREF color) const;
     void PaintBrush(const raster::Coverage& pixels, const LOGBRUSH& brush) const;
-    bool IsHatchDot(int hatch, LONG x, LONG y) const;
     Pixel PatternAt(const LOGBRUSH& brush, LONG x, LONG y) const;
 
-    int PenWidth() const;
-    bool HasPen() const;
-    // A pen along device points, each segment without its end point; closed adds the segment back.
-    void Stroke(const std::vector<POINT>& points, bool closed);
+    void Stroke(const std::vector<POINT>& points, bool closed) override;
     // Fills a shape with the brush and outlines it with the pen; shape(box) gives the pixels of the
     // shape fitted into a device box.
     template <typename Shape>
     void FillAndFrame(const RECT& box, Shape shape);
 
-    CPoint ToDevice(int x, int y) const;
-    CRect ToDevice(int left, int top, int right, int bottom) const;
     bool Blit(const BlitArea& destination, const PixelBuffer* source, COLORREF sourceBackground,
               const BlitArea& sourceArea, DWORD rop);
 };

@@ -7,6 +7,9 @@ namespace vell {
 namespace {
 
 constexpr DWORD kColorBits = 0x00FFFFFF;
+constexpr int kHatchMask = kHatchPeriod - 1;
+// Brightness from which a colour is white on a monochrome bitmap, out of 255.
+constexpr int kMonochromeThreshold = 128;
 
 } // namespace
 
@@ -50,6 +53,31 @@ DWORD ApplyRop3(DWORD rop, DWORD pattern, DWORD source, DWORD destination)
         result |= p & s & d;
     }
     return result & kColorBits;
+}
+
+DWORD MonochromeBits(DWORD colorBits)
+{
+    const int brightness = (static_cast<int>((colorBits >> 16) & 0xFF) * 30 + static_cast<int>((colorBits >> 8) & 0xFF) * 59
+                            + static_cast<int>(colorBits & 0xFF) * 11)
+                         / 100;
+    return brightness >= kMonochromeThreshold ? kColorBits : 0;
+}
+
+bool IsHatchDot(int hatch, LONG x, LONG y)
+{
+    const bool horizontal = (y & kHatchMask) == 0;
+    const bool vertical = (x & kHatchMask) == 0;
+    const bool forward = ((x - y) & kHatchMask) == 0;
+    const bool backward = ((x + y) & kHatchMask) == 0;
+    switch (hatch) {
+    case HS_HORIZONTAL: return horizontal;
+    case HS_VERTICAL: return vertical;
+    case HS_FDIAGONAL: return forward;
+    case HS_BDIAGONAL: return backward;
+    case HS_CROSS: return horizontal || vertical;
+    case HS_DIAGCROSS: return forward || backward;
+    default: return true;
+    }
 }
 
 } // namespace vell

@@ -1,5 +1,6 @@
 // The arithmetic of mixing modes and raster operations on 24-bit colour values (0x00RRGGBB or
-// COLORREF alike: every bit is treated the same).
+// COLORREF alike: every bit is treated the same), and the pixel rules every DC that draws pixels
+// shares, so that images, memory bitmaps and the toolkit's images come out alike.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -24,5 +25,14 @@ constexpr bool RopUsesPattern(DWORD rop)
     const DWORD table = (rop >> 16) & 0xFF;
     return ((table >> 4) & 0x0F) != (table & 0x0F);
 }
+
+// A 0x00RRGGBB colour on a monochrome bitmap: white (0x00FFFFFF) from a brightness of one half, else
+// black.
+DWORD MonochromeBits(DWORD colorBits);
+
+// Whether the lines of a hatched brush (HS_HORIZONTAL ... HS_DIAGCROSS) pass through the device
+// pixel (x, y): they repeat every 8 pixels from the device's origin. Unknown hatches are solid.
+bool IsHatchDot(int hatch, LONG x, LONG y);
+constexpr int kHatchPeriod = 8;
 
 } // namespace vell

@@ -208,14 +208,14 @@ HANDLE GetClipboardData(UINT format)
     case CF_BITMAP: {
         if (!mime->hasImage())
             return nullptr;
-        const HBITMAP bitmap = vell::CreateBitmapFromPixels(vell::FromQImage(qvariant_cast<QImage>(mime->imageData())));
+        const HBITMAP bitmap = vell::CreateBitmapFromPixels(vell::PixelsFromQImage(qvariant_cast<QImage>(mime->imageData())));
         state.bitmaps.push_back(bitmap);
         return bitmap;
     }
     case CF_DIB: {
         if (!mime->hasImage())
             return nullptr;
-        const std::vector<BYTE> dib = vell::EncodeDib(vell::FromQImage(qvariant_cast<QImage>(mime->imageData())), 32);
+        const std::vector<BYTE> dib = vell::EncodeDib(vell::PixelsFromQImage(qvariant_cast<QImage>(mime->imageData())), 32);
         return BlockOf(QByteArray(reinterpret_cast<const char*>(dib.data()), static_cast<qsizetype>(dib.size())));
     }
     }

@@ -270,14 +270,14 @@ HCURSOR LoadDrawnCursor(DrawnCursor kind)
         int hotX = 0;
         int hotY = 0;
         const QImage image = DrawCursorImage(kind, &hotX, &hotY);
-        cursor = CreateCursorIcon(FromQImage(image), hotX, hotY);
+        cursor = CreateCursorIcon(PixelsFromQImage(image), hotX, hotY);
     }
     return cursor;
 }
 
 HCURSOR CreateCursorFromImage(const QImage& image, int hotX, int hotY)
 {
-    return CreateCursorIcon(FromQImage(image), hotX, hotY);
+    return CreateCursorIcon(PixelsFromQImage(image), hotX, hotY);
 }
 
 void RegisterCursorResource(const void* module, UINT id, HCURSOR cursor)

@@ -10,15 +10,27 @@
 
 namespace vell {
 
-inline QImage ToQImage(const PixelBuffer& pixels)
+// The buffer's pixels seen as an image, without a copy: the buffer outlives the view, and drawing
+// on the view writes the buffer. RGB32, so what the alpha bytes hold does not show.
+inline QImage ImageView(PixelBuffer& pixels)
 {
-    QImage image(pixels.Width(), pixels.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.Height(); ++y)
-        std::memcpy(image.scanLine(y), pixels.Row(y), static_cast<std::size_t>(pixels.Width()) * sizeof(Pixel));
-    return image;
+    return QImage(reinterpret_cast<uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+                  pixels.Width() * static_cast<int>(sizeof(Pixel)), QImage::Format_RGB32);
 }
 
-inline PixelBuffer FromQImage(const QImage& source)
+inline QImage ImageView(const PixelBuffer& pixels, QImage::Format format = QImage::Format_RGB32)
+{
+    return QImage(reinterpret_cast<const uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
+                  pixels.Width() * static_cast<int>(sizeof(Pixel)), format);
+}
+
+// A copy that keeps the alpha channel.
+inline QImage ToQImage(const PixelBuffer& pixels)
+{
+    return ImageView(pixels, QImage::Format_ARGB32).copy();
+}
+
+inline PixelBuffer PixelsFromQImage(const QImage& source)
 {
     const QImage image = source.convertToFormat(QImage::Format_ARGB32);
     PixelBuffer pixels(image.width(), image.height());

@@ -1,10 +1,10 @@
 #include "platform/qt/ToolkitDC.h"
 
 #include "platform/base/TextEncoding.h"
-#include "platform/gdi/DibCodec.h"
+#include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/LineWalk.h"
 #include "platform/gdi/RasterOps.h"
+#include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QFontDatabase>
@@ -16,11 +16,11 @@
 
 #include <algorithm>
 #include <cassert>
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -30,7 +30,6 @@ namespace {
 constexpr int kSpError = -1;
 constexpr DWORD kColorBits = 0x00FFFFFF;
 constexpr DWORD kWhiteBits = 0x00FFFFFF;
-constexpr int kMonochromeThreshold = 128;
 constexpr DWORD kBlackness = 0x00000042;
 constexpr DWORD kWhiteness = 0x00FF0062;
 
@@ -39,24 +38,11 @@ QColor ToQColor(COLORREF color)
     return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
-DWORD ToMonochrome(DWORD colorBits)
+// The one-pixel styled pens' runs as a QPen dash pattern, so every DC dashes alike.
+QList<qreal> QtDashPattern(UINT style)
 {
-    const int brightness = (static_cast<int>((colorBits >> 16) & 0xFF) * 30 + static_cast<int>((colorBits >> 8) & 0xFF) * 59
-                            + static_cast<int>(colorBits & 0xFF) * 11)
-                         / 100;
-    return brightness >= kMonochromeThreshold ? kWhiteBits : 0;
-}
-
-// On and off runs of the one-pixel styled pens, in pixels, as the image DC draws them.
-QList<qreal> DashPattern(UINT style)
-{
-    switch (style & PS_STYLE_MASK) {
-    case PS_DASH: return {18, 6};
-    case PS_DOT: return {3, 3};
-    case PS_DASHDOT: return {9, 6, 3, 6};
-    case PS_DASHDOTDOT: return {9, 3, 3, 3, 3, 3};
-    default: return {};
-    }
+    const std::vector<int> runs = DashPattern(style);
+    return QList<qreal>(runs.begin(), runs.end());
 }
 
 Qt::PenStyle WidePenStyle(UINT style)
@@ -85,26 +71,6 @@ Qt::PenJoinStyle JoinStyle(UINT style)
     case PS_JOIN_BEVEL: return Qt::BevelJoin;
     case PS_JOIN_MITER: return Qt::MiterJoin;
     default: return Qt::RoundJoin;
-    }
-}
-
-constexpr int kHatchMask = 7; // hatch lines repeat every 8 pixels
-
-// The hatch lines through one pixel, as the image DC draws them, so every DC hatches alike.
-bool IsHatchDot(ULONG_PTR hatch, int x, int y)
-{
-    const bool horizontal = (y & kHatchMask) == 0;
-    const bool vertical = (x & kHatchMask) == 0;
-    const bool forward = ((x - y) & kHatchMask) == 0;
-    const bool backward = ((x + y) & kHatchMask) == 0;
-    switch (static_cast<int>(hatch)) {
-    case HS_HORIZONTAL: return horizontal;
-    case HS_VERTICAL: return vertical;
-    case HS_FDIAGONAL: return forward;
-    case HS_BDIAGONAL: return backward;
-    case HS_CROSS: return horizontal || vertical;
-    case HS_DIAGCROSS: return forward || backward;
-    default: return true;
     }
 }
 
@@ -164,7 +130,7 @@ public:
     {
         if (!m_monochrome)
             return ToQColor(color);
-        const DWORD bits = ToMonochrome(color & kColorBits);
+        const DWORD bits = MonochromeBits(color & kColorBits);
         return QColor(QRgb(bits));
     }
 
@@ -196,12 +162,12 @@ private:
     // background mode is opaque and stay transparent otherwise.
     QBrush HatchBrush(const LOGBRUSH& brush, bool opaque) const
     {
-        QImage tile(kHatchMask + 1, kHatchMask + 1, QImage::Format_ARGB32);
+        QImage tile(kHatchPeriod, kHatchPeriod, QImage::Format_ARGB32);
         const QRgb line = Color(brush.lbColor).rgb();
         const QRgb gap = opaque ? Color(m_state.BkColor()).rgb() : qRgba(0, 0, 0, 0);
-        for (int y = 0; y <= kHatchMask; ++y)
-            for (int x = 0; x <= kHatchMask; ++x)
-                tile.setPixel(x, y, IsHatchDot(brush.lbHatch, x, y) ? line : gap);
+        for (int y = 0; y < kHatchPeriod; ++y)
+            for (int x = 0; x < kHatchPeriod; ++x)
+                tile.setPixel(x, y, IsHatchDot(static_cast<int>(brush.lbHatch), x, y) ? line : gap);
         return QBrush(tile);
     }
 
@@ -211,7 +177,7 @@ private:
 
 } // namespace
 
-ToolkitDevice::ToolkitDevice(QImage* image) : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_image(image)
+ToolkitDevice::ToolkitDevice(QImage* image) : StrokingDevice(OBJ_DC), d(std::make_unique<Private>()), m_image(image)
 {
     // The pixel code reads and writes 32-bit 0xAARRGGBB words.
     assert(image && "a toolkit DC needs an image to draw on");
@@ -219,11 +185,11 @@ ToolkitDevice::ToolkitDevice(QImage* image) : DeviceContext(OBJ_DC), d(std::make
 }
 
 ToolkitDevice::ToolkitDevice(QPagedPaintDevice* pages)
-    : DeviceContext(OBJ_DC), d(std::make_unique<Private>()), m_pages(pages)
+    : StrokingDevice(OBJ_DC), d(std::make_unique<Private>()), m_pages(pages)
 {
 }
 
-ToolkitDevice::ToolkitDevice() : DeviceContext(OBJ_MEMDC), d(std::make_unique<Private>()) {}
+ToolkitDevice::ToolkitDevice() : StrokingDevice(OBJ_MEMDC), d(std::make_unique<Private>()) {}
 
 ToolkitDevice::~ToolkitDevice()
 {
@@ -240,40 +206,14 @@ QImage* ToolkitDevice::Image() const
     const std::shared_ptr<BitmapData>& bitmap = State().Bitmap();
     if (!bitmap || bitmap->pixels.IsEmpty())
         return nullptr;
-    PixelBuffer& pixels = bitmap->pixels;
-    // The bitmap's pixels are 0xAARRGGBB words like QImage's; drawing writes them in place.
-    d->bitmapView = QImage(reinterpret_cast<uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
-                           pixels.Width() * 4, QImage::Format_RGB32);
+    // Drawing writes the bitmap's pixels in place.
+    d->bitmapView = ImageView(bitmap->pixels);
     return &d->bitmapView;
 }
 
 bool ToolkitDevice::IsMonochrome() const
 {
     return !m_image && !m_pages && State().Bitmap() && State().Bitmap()->bitsPerPixel == 1;
-}
-
-bool ToolkitDevice::HasPen() const
-{
-    return (State().Pen().lopnStyle & PS_STYLE_MASK) != PS_NULL;
-}
-
-int ToolkitDevice::PenWidth() const
-{
-    // Width 0 is one pixel whatever the mapping; any other width is in logical units.
-    const LONG width = State().Pen().lopnWidth.x;
-    if (width <= 0)
-        return 1;
-    return std::max<LONG>(std::abs(State().Mapping().ToDevice(CSize(width, 0)).cx), 1);
-}
-
-CPoint ToolkitDevice::ToDevice(int x, int y) const
-{
-    return State().Mapping().ToDevice(CPoint(x, y));
-}
-
-CRect ToolkitDevice::ToDevice(int left, int top, int right, int bottom) const
-{
-    return State().Mapping().ToDevice(CRect(left, top, right, bottom));
 }
 
 template <typename Draw>
@@ -323,7 +263,7 @@ void ToolkitDevice::Paint(bool mixes, Draw draw)
                 continue;
             DWORD mixed = ApplyRop2(rop2, drawn[x] & kColorBits, pixels[x] & kColorBits) & kColorBits;
             if (monochrome)
-                mixed = ToMonochrome(mixed);
+                mixed = MonochromeBits(mixed);
             pixels[x] = 0xFF000000u | mixed;
         }
     }
@@ -342,7 +282,7 @@ QPen MakePen(const PaintSession& session, const LOGPEN& pen, int width)
         QPen thin(session.Color(pen.lopnColor), 0);
         thin.setCapStyle(Qt::FlatCap);
         thin.setJoinStyle(Qt::MiterJoin);
-        if (const QList<qreal> dashes = DashPattern(pen.lopnStyle); !dashes.isEmpty())
+        if (const QList<qreal> dashes = QtDashPattern(pen.lopnStyle); !dashes.isEmpty())
             thin.setDashPattern(dashes);
         return thin;
     }
@@ -380,26 +320,6 @@ QPainterPath EllipsePath(const QRectF& box)
 
 } // namespace
 
-namespace {
-
-bool IsOnInPattern(const QList<qreal>& pattern, long long position)
-{
-    if (pattern.isEmpty())
-        return true;
-    long long length = 0;
-    for (qreal run : pattern)
-        length += static_cast<long long>(run);
-    long long phase = position % length;
-    for (qsizetype i = 0; i < pattern.size(); ++i) {
-        if (phase < static_cast<long long>(pattern[i]))
-            return i % 2 == 0;
-        phase -= static_cast<long long>(pattern[i]);
-    }
-    return true;
-}
-
-} // namespace
-
 void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
 {
     if (!HasPen() || devicePoints.size() < 2)
@@ -422,32 +342,17 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         });
         return;
     }
-    // One-pixel lines are walked here so that every direction leaves out its last pixel and the
-    // dashes run on across the segments; an opaque background fills the gaps.
-    const QList<qreal> pattern = DashPattern(pen.lopnStyle);
-    const bool fillGaps = State().BkMode() == OPAQUE;
+    // One-pixel lines are walked pixel by pixel so that every direction leaves out its last pixel
+    // and the dashes run on across the segments; an opaque background fills the gaps.
     const COLORREF background = State().BkColor();
     QPolygon on;
     QPolygon gaps;
     std::vector<bool> drawnInOrder;
-    long long position = 0;
     const CSize area = ScreenSize();
-    const CRect window(0, 0, area.cx, area.cy);
-    const auto walk = [&](POINT from, POINT to) {
-        raster::WalkLine(from, to, window, [&](LONG x, LONG y, long long step) {
-            const bool drawn = IsOnInPattern(pattern, position + step);
-            if (!drawn && !fillGaps)
-                return;
-            (drawn ? on : gaps) << QPoint(x, y);
-            drawnInOrder.push_back(drawn);
-        });
-        position += std::max(std::llabs(static_cast<long long>(to.x) - from.x),
-                             std::llabs(static_cast<long long>(to.y) - from.y));
-    };
-    for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
-        walk(devicePoints[i], devicePoints[i + 1]);
-    if (closed)
-        walk(devicePoints.back(), devicePoints.front());
+    WalkThinPen(devicePoints, closed, CRect(0, 0, area.cx, area.cy), [&](LONG x, LONG y, bool drawn) {
+        (drawn ? on : gaps) << QPoint(x, y);
+        drawnInOrder.push_back(drawn);
+    });
     const int rop2 = State().Rop2();
     QImage* image = Image();
     if (image && rop2 != R2_COPYPEN) {
@@ -466,7 +371,7 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
             QRgb& pixel = reinterpret_cast<QRgb*>(image->scanLine(point.y()))[point.x()];
             DWORD mixed = ApplyRop2(rop2, drawn ? onBits : gapBits, pixel & kColorBits) & kColorBits;
             if (IsMonochrome())
-                mixed = ToMonochrome(mixed);
+                mixed = MonochromeBits(mixed);
             pixel = 0xFF000000u | mixed;
         }
         return;
@@ -474,7 +379,7 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(QPen(session.Color(pen.lopnColor), 0));
         painter.drawPoints(on);
-        if (fillGaps && !gaps.isEmpty()) {
+        if (!gaps.isEmpty()) {
             painter.setPen(QPen(session.Color(background), 0));
             painter.drawPoints(gaps);
         }
@@ -546,54 +451,19 @@ COLORREF ToolkitDevice::SetPixel(int x, int y, COLORREF color)
     DWORD bits = color & kColorBits;
     bits = ((bits & 0xFF) << 16) | (bits & 0xFF00) | ((bits >> 16) & 0xFF);
     if (IsMonochrome())
-        bits = ToMonochrome(bits);
+        bits = MonochromeBits(bits);
     reinterpret_cast<QRgb*>(image->scanLine(point.y))[point.x] = 0xFF000000u | bits;
     return RGB((bits >> 16) & 0xFF, (bits >> 8) & 0xFF, bits & 0xFF);
-}
-
-BOOL ToolkitDevice::LineTo(int x, int y)
-{
-    const CPoint from = State().CurrentPosition();
-    Stroke({ToDevice(from.x, from.y), ToDevice(x, y)}, false);
-    return TRUE;
-}
-
-BOOL ToolkitDevice::Polyline(const POINT* points, int count)
-{
-    if (!points || count < 2)
-        return FALSE;
-    std::vector<POINT> device;
-    for (int i = 0; i < count; ++i)
-        device.push_back(ToDevice(points[i].x, points[i].y));
-    Stroke(device, false);
-    return TRUE;
-}
-
-BOOL ToolkitDevice::PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount)
-{
-    if (!points || !counts || polylineCount <= 0)
-        return FALSE;
-    for (int i = 0; i < polylineCount; ++i) {
-        if (counts[i] < 2)
-            return FALSE;
-    }
-    for (int i = 0; i < polylineCount; ++i) {
-        Polyline(points, static_cast<int>(counts[i]));
-        points += counts[i];
-    }
-    return TRUE;
 }
 
 BOOL ToolkitDevice::Polygon(const POINT* points, int count)
 {
     if (!points || count < 2)
         return FALSE;
-    std::vector<POINT> device;
+    const std::vector<POINT> device = ToDevice(points, count);
     QPolygonF area;
-    for (int i = 0; i < count; ++i) {
-        device.push_back(ToDevice(points[i].x, points[i].y));
-        area << QPointF(device.back().x, device.back().y);
-    }
+    for (const POINT& point : device)
+        area << QPointF(point.x, point.y);
     const LOGBRUSH brush = State().Brush();
     const Qt::FillRule rule = State().PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
@@ -608,13 +478,7 @@ BOOL ToolkitDevice::Polygon(const POINT* points, int count)
 
 BOOL ToolkitDevice::Rectangle(int left, int top, int right, int bottom)
 {
-    CRect box = ToDevice(left, top, right, bottom);
-    // Without a pen the filled area loses the right and bottom edges the pen would have covered.
-    if (!HasPen()) {
-        box.right -= 1;
-        box.bottom -= 1;
-    }
-    FillAndFrame(box, RectPath);
+    FillAndFrame(RectangleBox(left, top, right, bottom), RectPath);
     return TRUE;
 }
 
@@ -878,38 +742,25 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     return TRUE;
 }
 
-bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground,
-                         const CRect& sourceArea, DWORD rop)
+bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground,
+                         const BlitArea& sourceArea, DWORD rop)
 {
-    const long long destinationWidth = static_cast<long long>(destination.right) - destination.left;
-    const long long destinationHeight = static_cast<long long>(destination.bottom) - destination.top;
-    const long long width = std::llabs(destinationWidth);
-    const long long height = std::llabs(destinationHeight);
-    if (width == 0 || height == 0)
+    const StretchSampling sampling(destination, source ? &sourceArea : nullptr);
+    if (sampling.IsEmpty())
         return true;
-    const long long sourceSignedWidth = static_cast<long long>(sourceArea.right) - sourceArea.left;
-    const long long sourceSignedHeight = static_cast<long long>(sourceArea.bottom) - sourceArea.top;
-    const long long sourceWidth = std::llabs(sourceSignedWidth);
-    const long long sourceHeight = std::llabs(sourceSignedHeight);
-    if (source && (sourceWidth == 0 || sourceHeight == 0))
+    if (sampling.HasEmptySource())
         return false;
-    const long long left = std::min<long long>(destination.left, destination.right);
-    const long long top = std::min<long long>(destination.top, destination.bottom);
-    const long long sourceLeft = std::min<long long>(sourceArea.left, sourceArea.right);
-    const long long sourceTop = std::min<long long>(sourceArea.top, sourceArea.bottom);
-    // A negative extent on one side mirrors; on both sides the mirrorings cancel.
-    const bool mirrorX = (destinationWidth < 0) != (source && sourceSignedWidth < 0);
-    const bool mirrorY = (destinationHeight < 0) != (source && sourceSignedHeight < 0);
     const LOGBRUSH brush = State().Brush();
 
     if (m_pages) {
         // Paper keeps no pixels to mix with: a blit draws its source, or its pattern, plainly.
-        const QRect area(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width), static_cast<int>(height));
+        const QRect area(static_cast<int>(sampling.left), static_cast<int>(sampling.top), static_cast<int>(sampling.width),
+                         static_cast<int>(sampling.height));
         Paint(false, [&](QPainter& painter, const PaintSession& session) {
             if (source) {
-                const QImage part = source->copy(static_cast<int>(sourceLeft), static_cast<int>(sourceTop),
-                                                 static_cast<int>(sourceWidth), static_cast<int>(sourceHeight));
-                painter.drawImage(area, part.mirrored(mirrorX, mirrorY));
+                const QImage part = source->copy(static_cast<int>(sampling.sourceLeft), static_cast<int>(sampling.sourceTop),
+                                                 static_cast<int>(sampling.sourceWidth), static_cast<int>(sampling.sourceHeight));
+                painter.drawImage(area, part.mirrored(sampling.mirrorX, sampling.mirrorY));
             } else if (rop == kBlackness || rop == kWhiteness) {
                 painter.fillRect(area, rop == kBlackness ? Qt::black : Qt::white);
             } else if (RopUsesPattern(rop)) {
@@ -922,14 +773,10 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
     QImage* image = Image();
     if (!image)
         return true;
-    const long long visibleLeft = std::max<long long>(left, 0);
-    const long long visibleTop = std::max<long long>(top, 0);
-    const long long visibleRight = std::min<long long>(left + width, image->width());
-    const long long visibleBottom = std::min<long long>(top + height, image->height());
-    if (visibleLeft >= visibleRight || visibleTop >= visibleBottom)
+    const RECT area = sampling.VisibleIn(image->width(), image->height());
+    if (IsRectEmpty(&area))
         return true;
-    const QRect visible(static_cast<int>(visibleLeft), static_cast<int>(visibleTop),
-                        static_cast<int>(visibleRight - visibleLeft), static_cast<int>(visibleBottom - visibleTop));
+    const QRect visible(area.left, area.top, area.right - area.left, area.bottom - area.top);
 
     // The brush as Qt paints it, aligned to the device's origin like every other fill.
     const bool monochrome = IsMonochrome();
@@ -948,11 +795,6 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
     }
     const std::optional<Region>& clip = State().Clip();
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
-    // Each destination pixel takes the source pixel under its centre.
-    const auto sample = [](long long index, long long count, long long sourceCount, bool mirror) {
-        const long long offset = static_cast<long long>((static_cast<__int128>(2 * index + 1) * sourceCount) / (2 * count));
-        return mirror ? sourceCount - 1 - offset : offset;
-    };
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
         for (int x = visible.left(); x <= visible.right(); ++x) {
@@ -960,8 +802,8 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
                 continue;
             DWORD sourceBits = 0;
             if (source) {
-                const long long sx = sourceLeft + sample(x - left, width, sourceWidth, mirrorX);
-                const long long sy = sourceTop + sample(y - top, height, sourceHeight, mirrorY);
+                const long long sx = sampling.SourceX(x);
+                const long long sy = sampling.SourceY(y);
                 if (sx < 0 || sy < 0 || sx >= source->width() || sy >= source->height())
                     continue;
                 sourceBits = source->pixel(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
@@ -972,7 +814,7 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
             const DWORD patternBits = pattern.isNull() ? 0 : pattern.pixel(x - visible.left(), y - visible.top()) & kColorBits;
             DWORD mixed = ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
             if (monochrome)
-                mixed = ToMonochrome(mixed);
+                mixed = MonochromeBits(mixed);
             row[x] = 0xFF000000u | mixed;
         }
     }
@@ -980,14 +822,6 @@ bool ToolkitDevice::Blit(const CRect& destination, const QImage* source, COLORRE
 }
 
 namespace {
-
-CRect SignedArea(const CoordinateMapping& mapping, int x, int y, int width, int height)
-{
-    const CPoint from = mapping.ToDevice(CPoint(x, y));
-    const CPoint to = mapping.ToDevice(CPoint(static_cast<LONG>(std::clamp<long long>(static_cast<long long>(x) + width, INT32_MIN, INT32_MAX)),
-                                              static_cast<LONG>(std::clamp<long long>(static_cast<long long>(y) + height, INT32_MIN, INT32_MAX))));
-    return CRect(from.x, from.y, to.x, to.y);
-}
 
 // The pixels a blit reads from another device: its image, or the bitmap selected into it.
 QImage SourceImageOf(DeviceContext* source)
@@ -997,24 +831,22 @@ QImage SourceImageOf(DeviceContext* source)
     const std::shared_ptr<BitmapData>& bitmap = source->State().Bitmap();
     if (source->ObjectType() != OBJ_MEMDC || !bitmap || bitmap->pixels.IsEmpty())
         return {};
-    const PixelBuffer& pixels = bitmap->pixels;
-    return QImage(reinterpret_cast<const uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
-                  pixels.Width() * 4, QImage::Format_RGB32);
+    return ImageView(std::as_const(bitmap->pixels));
 }
 
 } // namespace
 
 BOOL ToolkitDevice::PatBlt(int x, int y, int width, int height, DWORD rop)
 {
-    return Blit(SignedArea(State().Mapping(), x, y, width, height), nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+    return Blit(MapBlitArea(State().Mapping(), x, y, width, height), nullptr, 0, {}, rop) ? TRUE : FALSE;
 }
 
 BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContext* source, int xSource, int ySource,
                                int sourceWidth, int sourceHeight, DWORD rop)
 {
-    const CRect destination = SignedArea(State().Mapping(), x, y, width, height);
+    const BlitArea destination = MapBlitArea(State().Mapping(), x, y, width, height);
     if (!RopUsesSource(rop))
-        return Blit(destination, nullptr, 0, CRect(), rop) ? TRUE : FALSE;
+        return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
     if (!source)
         return FALSE;
     QImage pixels = SourceImageOf(source);
@@ -1024,7 +856,7 @@ BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContex
     const QImage* target = Image();
     if (target && target->constBits() == pixels.constBits())
         pixels = pixels.copy();
-    const CRect sourceArea = SignedArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
+    const BlitArea sourceArea = MapBlitArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
     return Blit(destination, &pixels, source->State().BkColor(), sourceArea, rop) ? TRUE : FALSE;
 }
 
@@ -1032,27 +864,13 @@ int ToolkitDevice::StretchDIBits(int x, int y, int width, int height, int xSourc
                                  int sourceHeight, const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop)
 {
     (void)usage;
-    const BYTE* header = reinterpret_cast<const BYTE*>(info);
-    DibLayout layout;
-    PixelBuffer decoded;
-    // The caller vouches for the sizes, as with any in-memory DIB.
-    if (!bits || !MeasureDib(header, kTrustedDibSize, layout)
-        || !DecodeDib(header, layout.infoSize, static_cast<const BYTE*>(bits), layout.bitsSize, decoded))
+    const std::optional<DibSource> source = DecodeDibSource(info, bits, xSource, ySource, sourceWidth, sourceHeight);
+    if (!source)
         return 0;
-    CRect sourceArea(xSource, ySource, xSource + sourceWidth, ySource + sourceHeight);
-    if (!layout.topDown) {
-        // Source rows of a bottom-up DIB count from its last row.
-        sourceArea.top = layout.height - ySource;
-        sourceArea.bottom = layout.height - (ySource + sourceHeight);
-        std::swap(sourceArea.top, sourceArea.bottom);
-        if (sourceHeight < 0)
-            std::swap(sourceArea.top, sourceArea.bottom);
-    }
-    const QImage image(reinterpret_cast<const uchar*>(decoded.Pixels().data()), decoded.Width(), decoded.Height(),
-                       decoded.Width() * 4, QImage::Format_RGB32);
-    if (!Blit(SignedArea(State().Mapping(), x, y, width, height), &image, State().BkColor(), sourceArea, rop))
+    const QImage image = ImageView(source->pixels);
+    if (!Blit(MapBlitArea(State().Mapping(), x, y, width, height), &image, State().BkColor(), source->area, rop))
         return 0;
-    return std::abs(sourceHeight);
+    return source->scanLines;
 }
 
 int ToolkitDevice::GetDeviceCaps(int index) const
@@ -1161,24 +979,15 @@ QImage ToQImage(const CBitmap& bitmap)
     const std::shared_ptr<BitmapData> data = BitmapOf(static_cast<HBITMAP>(bitmap.m_hObject));
     if (!data || data->pixels.IsEmpty())
         return {};
-    const PixelBuffer& pixels = data->pixels;
-    return QImage(reinterpret_cast<const uchar*>(pixels.Pixels().data()), pixels.Width(), pixels.Height(),
-                  pixels.Width() * 4, QImage::Format_RGB32)
-        .copy();
+    return ImageView(std::as_const(data->pixels)).copy();
 }
 
 HBITMAP FromQImage(const QImage& image)
 {
     if (image.isNull())
         return nullptr;
-    const QImage opaque = image.convertToFormat(QImage::Format_RGB32);
-    PixelBuffer pixels(opaque.width(), opaque.height());
-    for (int y = 0; y < opaque.height(); ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(opaque.constScanLine(y));
-        for (int x = 0; x < opaque.width(); ++x)
-            pixels.At(x, y) = kOpaqueAlpha | (row[x] & kColorBits);
-    }
-    return CreateBitmapFromPixels(std::move(pixels), 32);
+    // Through RGB32 every pixel comes out opaque: Qt sets the alpha of RGB32 pixels it converts.
+    return CreateBitmapFromPixels(PixelsFromQImage(image.convertToFormat(QImage::Format_RGB32)), 32);
 }
 
 } // namespace vell

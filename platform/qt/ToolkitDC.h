@@ -10,7 +10,7 @@
 #pragma once
 
 #include "platform/gdi/CDC.h"
-#include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/StrokingDevice.h"
 
 #include <memory>
 #include <vector>
@@ -22,7 +22,9 @@ class QFont;
 
 namespace vell {
 
-class ToolkitDevice : public DeviceContext {
+struct BlitArea;
+
+class ToolkitDevice : public StrokingDevice {
 public:
     // Draws on image, which outlives the device; ARGB32, ARGB32_Premultiplied and RGB32 images.
     explicit ToolkitDevice(QImage* image);
@@ -50,10 +52,7 @@ public:
     CSize GetTextExtent(std::string_view text) const override;
     COLORREF GetPixel(int x, int y) const override;
 
-    BOOL LineTo(int x, int y) override;
-    BOOL Polyline(const POINT* points, int count) override;
     BOOL Polygon(const POINT* points, int count) override;
-    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylineCount) override;
     BOOL Rectangle(int left, int top, int right, int bottom) override;
     BOOL RoundRect(int left, int top, int right, int bottom, int cornerWidth, int cornerHeight) override;
     BOOL Ellipse(int left, int top, int right, int bottom) override;
@@ -79,21 +78,16 @@ private:
     // The image drawn on now, null on a printer or without a bitmap.
     QImage* Image() const;
     bool IsMonochrome() const;
-    int PenWidth() const;
-    bool HasPen() const;
     QFont MakeFont() const;
     // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
     template <typename Draw>
     void Paint(bool mixes, Draw draw);
-    CPoint ToDevice(int x, int y) const;
-    CRect ToDevice(int left, int top, int right, int bottom) const;
     // Fills the closed shape's inside with the brush and its outline with the pen; shape(box) gives
     // the outline fitted into a device box, centreShape(box) the path a one-pixel pen follows.
     template <typename Shape>
     void FillAndFrame(CRect box, Shape shape);
-    void Stroke(const std::vector<POINT>& devicePoints, bool closed);
-    // Destination and source areas are signed device rectangles: a negative extent mirrors.
-    bool Blit(const CRect& destination, const QImage* source, COLORREF sourceBackground, const CRect& sourceArea,
+    void Stroke(const std::vector<POINT>& devicePoints, bool closed) override;
+    bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 
     std::unique_ptr<Private> d;

@@ -272,6 +272,12 @@ TEST(BitmapDCTest, BottomUpDibsDrawUprightAndCountSourceRowsFromTheBottom)
     BitmapDC lowerRow(1, 1);
     lowerRow.GetDevice()->StretchDIBits(0, 0, 1, 1, 0, 0, 1, 1, bits, &info, DIB_RGB_COLORS, SRCCOPY);
     EXPECT_EQ(lowerRow.GetPixel(0, 0), Blue);
+
+    // A negative source height mirrors here as in a top-down DIB: the same rows, upside down.
+    BitmapDC mirrored(1, 2);
+    EXPECT_EQ(mirrored.GetDevice()->StretchDIBits(0, 0, 1, 2, 0, 2, 1, -2, bits, &info, DIB_RGB_COLORS, SRCCOPY), 2);
+    EXPECT_EQ(mirrored.GetPixel(0, 0), Blue);
+    EXPECT_EQ(mirrored.GetPixel(0, 1), Red);
 }
 
 TEST(BitmapDCTest, TextCoversExactlyItsReportedExtent)

@@ -395,6 +395,29 @@ std::vector<SameDrawingCase> SameDrawingCases()
              dc.StretchBlt(60, 24, -20, 20, &source, 10, 0, -10, 10, SRCINVERT);
          },
          0},
+        {"device-independent bitmaps, bottom-up and top-down, mirrored and not",
+         [](CDC& dc, CDC&) {
+             // Four rows of four pixels, each row its own colours, so a flip or a shift shows.
+             static const DWORD bits[16] = {0x00FF0000, 0x0000FF00, 0x000000FF, 0x00FFFF00,
+                                            0x00800000, 0x00008000, 0x00000080, 0x00808000,
+                                            0x00FF00FF, 0x0000FFFF, 0x00404040, 0x00C0C0C0,
+                                            0x00102030, 0x00405060, 0x00708090, 0x00A0B0C0};
+             int x = 2;
+             for (LONG height : {4, -4}) {
+                 BITMAPINFO info{};
+                 info.bmiHeader = {sizeof(BITMAPINFOHEADER), 4, height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+                 const auto draw = [&](int ySource, int sourceHeight) {
+                     StretchDIBits(dc.GetSafeHdc(), x, 2, 4, 12, 0, ySource, 4, sourceHeight, bits, &info,
+                                   DIB_RGB_COLORS, SRCCOPY);
+                     x += 6;
+                 };
+                 draw(0, 4);
+                 draw(1, 2);
+                 draw(4, -4);
+                 draw(3, -2);
+             }
+         },
+         0},
         {"clipping and an anisotropic mapping",
          [](CDC& dc, CDC&) {
              dc.IntersectClipRect(10, 5, 50, 40);
