@@ -162,6 +162,9 @@ function(vell_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   vell_target_warnings(${name})
+  # Test sources are most of the build; unoptimised they compile in less than half the time, and the
+  # code under test (in the libraries) keeps the configuration's optimisation.
+  target_compile_options(${name} PRIVATE $<$<CONFIG:Test>:-O0>)
   vell_use_test_pch(${name})
   if(ARG_NEEDS_SAMPLES)
     vell_use_samples(${name})
