@@ -188,7 +188,8 @@ TEST(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns)
                        [&](CDialog& d) {
                            ownerEnabled = owner.IsWindowEnabled();
                            dialogEnabled = d.IsWindowEnabled();
-                           d.EndDialog(IDCANCEL);
+                           // Its controls work: a disabled button would not click.
+                           d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
                        }),
               IDCANCEL);
     EXPECT_FALSE(ownerEnabled);
