@@ -839,3 +839,19 @@ TEST(DialogTest, EnterInAMultiLineEditIsTheDefaultButtonUnlessItWantsReturn)
     EXPECT_EQ(result, IDOK);
     EXPECT_STREQ(lines, "\r\n");
 }
+
+TEST(DialogTest, TemplatesAreFoundInTheCurrentResourceModuleFirst)
+{
+    constexpr UINT kShared = 9150;
+    vell::ResourceModule server("dialog-test-server");
+    const vell::DialogResource application(vell::ApplicationResources(), kShared, {"Application", 100, 50});
+    {
+        const vell::DialogResource own(server, kShared, {"Server", 100, 50});
+        EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Application");
+        AfxSetResourceHandle(server.Handle());
+        EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Server");
+    }
+    // A table withdrawn with its module leaves the application's.
+    EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Application");
+    AfxSetResourceHandle(nullptr);
+}
