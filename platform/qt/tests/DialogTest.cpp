@@ -855,3 +855,34 @@ TEST(DialogTest, TemplatesAreFoundInTheCurrentResourceModuleFirst)
     EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Application");
     AfxSetResourceHandle(nullptr);
 }
+
+namespace {
+
+// A window that takes every key itself, as a graph control in a dialog does.
+class KeyHungryWnd : public CWnd {
+public:
+    UINT OnGetDlgCode() override { return CWnd::OnGetDlgCode() | DLGC_WANTALLKEYS | DLGC_WANTCHARS; }
+};
+
+class CountingCancelDialog : public SimpleDialog {
+public:
+    int cancels = 0;
+    void OnCancel() override { ++cancels; }
+};
+
+} // namespace
+
+TEST(DialogTest, WindowsThatWantAllKeysKeepEscapeFromTheDialog)
+{
+    CountingCancelDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSimpleDialog));
+    KeyHungryWnd hungry;
+    ASSERT_TRUE(hungry.Create(nullptr, "", WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 20, 20), &dialog, 1700));
+    MSG escape{hungry.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, POINT{0, 0}};
+    EXPECT_FALSE(dialog.PreTranslateMessage(&escape));
+    EXPECT_EQ(dialog.cancels, 0);
+    escape.hwnd = dialog.GetDlgItem(kNameEdit)->GetSafeHwnd();
+    EXPECT_TRUE(dialog.PreTranslateMessage(&escape));
+    EXPECT_EQ(dialog.cancels, 1);
+    dialog.DestroyWindow();
+}
