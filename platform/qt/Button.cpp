@@ -16,6 +16,10 @@
 
 namespace {
 
+// The image kinds of BM_SETIMAGE and STM_SETIMAGE: LoadImage's IMAGE_BITMAP and IMAGE_ICON.
+constexpr WPARAM kImageBitmap = 0;
+constexpr WPARAM kImageIcon = 1;
+
 class TemplateButton : public CButton {
 protected:
     void PostNcDestroy() override { delete this; }
@@ -233,7 +237,7 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 
 HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, kImageBitmap, reinterpret_cast<LPARAM>(hBitmap)));
 }
 
 HBITMAP CButton::GetBitmap() const
@@ -243,7 +247,7 @@ HBITMAP CButton::GetBitmap() const
 
 HICON CButton::SetIcon(HICON hIcon)
 {
-    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, kImageIcon, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CButton::GetIcon() const
@@ -347,10 +351,10 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_button->click();
         return 0;
     case BM_GETIMAGE:
-        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+        return wParam == kImageIcon ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
     case BM_SETIMAGE: {
         LRESULT previous = 0;
-        if (wParam == IMAGE_ICON) {
+        if (wParam == kImageIcon) {
             previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(lParam)));
             m_hBitmap = nullptr;
         } else {

@@ -55,10 +55,6 @@ constexpr UINT BST_INDETERMINATE = 0x0002;
 constexpr UINT BST_PUSHED = 0x0004;
 constexpr UINT BST_FOCUS = 0x0008;
 
-// Image kinds of BM_SETIMAGE and STM_SETIMAGE.
-constexpr UINT IMAGE_BITMAP = 0;
-constexpr UINT IMAGE_ICON = 1;
-
 class CButton : public vell::ControlWnd {
 public:
     CButton();

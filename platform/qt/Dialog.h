@@ -13,9 +13,6 @@
 
 class QEventLoop;
 
-constexpr UINT WM_NEXTDLGCTL = 0x0028;
-constexpr UINT WM_GETDLGCODE = 0x0087;
-constexpr UINT WM_INITDIALOG = 0x0110;
 constexpr UINT DM_GETDEFID = WM_USER + 0;
 constexpr UINT DM_SETDEFID = WM_USER + 1;
 // The high word of DM_GETDEFID's answer when the dialog has a default button.

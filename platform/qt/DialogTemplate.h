@@ -65,7 +65,7 @@ struct DialogTemplate {
     DWORD style = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
     CString fontFace = "MS Sans Serif";
     int fontPointSize = 8;
-    std::vector<DialogItem> items;
+    std::vector<DialogItem> items{};
     DWORD exStyle = 0;
     int x = 0; // where a child dialog goes in its parent, in dialog units
     int y = 0;

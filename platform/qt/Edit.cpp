@@ -51,10 +51,7 @@ protected:
             if (!m_returnToDialog || !enter || (key->modifiers() & Qt::ControlModifier))
                 return false;
             // The host window turns it into WM_KEYDOWN, which the dialog sees first.
-            auto* host = static_cast<QWidget*>(watched)->parentWidget();
-            if (auto* plain = qobject_cast<QPlainTextEdit*>(watched))
-                host = plain->parentWidget();
-            if (host)
+            if (QWidget* host = static_cast<QWidget*>(watched)->parentWidget())
                 QCoreApplication::sendEvent(host, key);
             return true;
         }

@@ -2,6 +2,8 @@
 
 #include "platform/qt/PropertySheet.h"
 
+#include <utility>
+
 CPropertyPage::CPropertyPage() = default;
 
 CPropertyPage::CPropertyPage(UINT nIDTemplate, UINT nIDCaption)
@@ -47,6 +49,7 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, const RECT& area)
     page.x = 0;
     page.y = 0;
     m_pSheet = sheet;
+    m_bFirstSetActive = true;
     if (!CreateFromTemplate(page, sheet, false))
         return FALSE;
     MoveWindow(&area, FALSE);
@@ -55,7 +58,9 @@ BOOL CPropertyPage::CreatePage(CPropertySheet* sheet, const RECT& area)
 
 BOOL CPropertyPage::OnSetActive()
 {
-    return TRUE;
+    if (std::exchange(m_bFirstSetActive, false))
+        return TRUE;
+    return UpdateData(FALSE);
 }
 
 BOOL CPropertyPage::OnKillActive()

@@ -49,7 +49,8 @@ public:
 
     void Construct(UINT nIDTemplate, UINT nIDCaption = 0);
 
-    // The page becomes the shown one; the default fills the controls again when the page exists.
+    // The page becomes the shown one; the default fills the controls again, except the first time
+    // (OnInitDialog filled them).
     virtual BOOL OnSetActive();
     // Before the page is left, and on OK and Apply for the shown page: the default reads the data
     // (UpdateData(TRUE)); FALSE keeps the page.
@@ -85,4 +86,5 @@ private:
     UINT m_nIDCaption = 0;
     CString m_strCaption;
     bool m_bModified = false;
+    bool m_bFirstSetActive = true;
 };

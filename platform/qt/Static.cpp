@@ -1,7 +1,6 @@
 #include "platform/qt/Static.h"
 
 #include "platform/gdi/Gdi.h"
-#include "platform/qt/Button.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -14,6 +13,10 @@
 #include <mutex>
 
 namespace {
+
+// The image kinds of BM_SETIMAGE and STM_SETIMAGE: LoadImage's IMAGE_BITMAP and IMAGE_ICON.
+constexpr WPARAM kImageBitmap = 0;
+constexpr WPARAM kImageIcon = 1;
 
 class TemplateStatic : public CStatic {
 protected:
@@ -181,7 +184,7 @@ void CStatic::ShowPicture()
 
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, kImageBitmap, reinterpret_cast<LPARAM>(hBitmap)));
 }
 
 HBITMAP CStatic::GetBitmap() const
@@ -227,7 +230,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case STM_SETIMAGE:
-        if (wParam == IMAGE_ICON)
+        if (wParam == kImageIcon)
             return SendMessage(STM_SETICON, static_cast<WPARAM>(lParam), 0);
         {
             const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hBitmap, reinterpret_cast<HBITMAP>(lParam)));
@@ -236,7 +239,7 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return previous;
         }
     case STM_GETIMAGE:
-        return wParam == IMAGE_ICON ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+        return wParam == kImageIcon ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
     case STM_SETICON: {
         const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(wParam)));
         m_hBitmap = nullptr;

@@ -513,6 +513,9 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     case WM_CONTEXTMENU:
         OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
         return TRUE;
+    case WM_GETDLGCODE:
+        *pResult = OnGetDlgCode();
+        return TRUE;
     case WM_CAPTURECHANGED:
         OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
         return TRUE;
@@ -1429,6 +1432,11 @@ void CWnd::OnVScroll(UINT, UINT, CScrollBar*)
 void CWnd::OnCaptureChanged(CWnd*)
 {
     Default();
+}
+
+UINT CWnd::OnGetDlgCode()
+{
+    return static_cast<UINT>(Default());
 }
 
 void CWnd::OnMouseMove(UINT, CPoint)

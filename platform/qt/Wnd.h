@@ -376,6 +376,8 @@ public:
     virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
     virtual void OnCaptureChanged(CWnd* pWnd);
+    // What the window wants of the keys a dialog would take (DLGC_ flags of Dialog.h).
+    virtual UINT OnGetDlgCode();
     virtual void OnMouseMove(UINT nFlags, CPoint point);
     virtual void OnLButtonDown(UINT nFlags, CPoint point);
     virtual void OnLButtonUp(UINT nFlags, CPoint point);

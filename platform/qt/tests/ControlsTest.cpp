@@ -237,5 +237,14 @@ TEST_F(ControlsTest, StaticShowsTextWithoutMnemonicsAndPictures)
     ASSERT_EQ(shown.size(), QSize(8, 8));
     EXPECT_EQ(shown.toImage().pixel(3, 3), 0xFF0000FFu);
     EXPECT_EQ(picture.SetBitmap(nullptr), bitmap);
+
+    CButton button;
+    ASSERT_TRUE(button.Create("Text", WS_VISIBLE | BS_BITMAP, CRect(50, 30, 90, 70), &parent, 32));
+    EXPECT_EQ(button.SetBitmap(bitmap), nullptr);
+    EXPECT_EQ(button.GetBitmap(), bitmap);
+    auto* push = qobject_cast<QPushButton*>(button.ControlWidget());
+    EXPECT_FALSE(push->icon().isNull());
+    EXPECT_TRUE(push->text().isEmpty());
+    EXPECT_EQ(button.SetBitmap(nullptr), bitmap);
     DeleteObject(bitmap);
 }

@@ -188,7 +188,8 @@ TEST(DialogTest, ModalDialogDisablesItsOwnerWhileItRuns)
                        [&](CDialog& d) {
                            ownerEnabled = owner.IsWindowEnabled();
                            dialogEnabled = d.IsWindowEnabled();
-                           d.EndDialog(IDCANCEL);
+                           // Its controls work: a disabled button would not click.
+                           d.SendDlgItemMessage(IDCANCEL, BM_CLICK);
                        }),
               IDCANCEL);
     EXPECT_FALSE(ownerEnabled);
@@ -837,4 +838,51 @@ TEST(DialogTest, EnterInAMultiLineEditIsTheDefaultButtonUnlessItWantsReturn)
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_STREQ(lines, "\r\n");
+}
+
+TEST(DialogTest, TemplatesAreFoundInTheCurrentResourceModuleFirst)
+{
+    constexpr UINT kShared = 9150;
+    vell::ResourceModule server("dialog-test-server");
+    const vell::DialogResource application(vell::ApplicationResources(), kShared, {"Application", 100, 50});
+    {
+        const vell::DialogResource own(server, kShared, {"Server", 100, 50});
+        EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Application");
+        AfxSetResourceHandle(server.Handle());
+        EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Server");
+    }
+    // A table withdrawn with its module leaves the application's.
+    EXPECT_STREQ(vell::DialogResource::Find(kShared)->Template().caption, "Application");
+    AfxSetResourceHandle(nullptr);
+}
+
+namespace {
+
+// A window that takes every key itself, as a graph control in a dialog does.
+class KeyHungryWnd : public CWnd {
+public:
+    UINT OnGetDlgCode() override { return CWnd::OnGetDlgCode() | DLGC_WANTALLKEYS | DLGC_WANTCHARS; }
+};
+
+class CountingCancelDialog : public SimpleDialog {
+public:
+    int cancels = 0;
+    void OnCancel() override { ++cancels; }
+};
+
+} // namespace
+
+TEST(DialogTest, WindowsThatWantAllKeysKeepEscapeFromTheDialog)
+{
+    CountingCancelDialog dialog;
+    ASSERT_TRUE(dialog.Create(kSimpleDialog));
+    KeyHungryWnd hungry;
+    ASSERT_TRUE(hungry.Create(nullptr, "", WS_VISIBLE | WS_TABSTOP, CRect(0, 0, 20, 20), &dialog, 1700));
+    MSG escape{hungry.GetSafeHwnd(), WM_KEYDOWN, VK_ESCAPE, 0, 0, POINT{0, 0}};
+    EXPECT_FALSE(dialog.PreTranslateMessage(&escape));
+    EXPECT_EQ(dialog.cancels, 0);
+    escape.hwnd = dialog.GetDlgItem(kNameEdit)->GetSafeHwnd();
+    EXPECT_TRUE(dialog.PreTranslateMessage(&escape));
+    EXPECT_EQ(dialog.cancels, 1);
+    dialog.DestroyWindow();
 }
