@@ -3,8 +3,11 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/ComboBox.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/SliderCtrl.h"
 
 #include <cfloat>
 #include <charconv>
@@ -21,21 +24,6 @@ void AfxThrowUserException()
 
 namespace {
 
-// The messages of combo boxes, list boxes and sliders, by number: their classes live elsewhere.
-constexpr UINT kCbGetLbText = 0x0148;
-constexpr UINT kCbGetLbTextLen = 0x0149;
-constexpr UINT kCbGetCurSel = 0x0147;
-constexpr UINT kCbSetCurSel = 0x014E;
-constexpr UINT kCbSelectString = 0x014D;
-constexpr UINT kCbFindStringExact = 0x0158;
-constexpr UINT kLbGetCurSel = 0x0188;
-constexpr UINT kLbSetCurSel = 0x0186;
-constexpr UINT kLbGetText = 0x0189;
-constexpr UINT kLbGetTextLen = 0x018A;
-constexpr UINT kLbSelectString = 0x018C;
-constexpr UINT kLbFindStringExact = 0x01A2;
-constexpr UINT kTbmGetPos = WM_USER;
-constexpr UINT kTbmSetPos = WM_USER + 5;
 constexpr LRESULT kError = -1;
 
 // The class library's prompts.
@@ -345,9 +333,9 @@ void DDX_CBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
     const HWND control = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(Send(control, kCbGetCurSel));
+        index = static_cast<int>(Send(control, CB_GETCURSEL));
     else
-        Send(control, kCbSetCurSel, static_cast<WPARAM>(index));
+        Send(control, CB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
 namespace {
@@ -358,8 +346,8 @@ CString ComboText(HWND control)
     CString text = WindowText(control);
     if (!text.IsEmpty())
         return text;
-    const LRESULT selected = Send(control, kCbGetCurSel);
-    return selected == kError ? text : ItemText(control, kCbGetLbTextLen, kCbGetLbText, selected);
+    const LRESULT selected = Send(control, CB_GETCURSEL);
+    return selected == kError ? text : ItemText(control, CB_GETLBTEXTLEN, CB_GETLBTEXT, selected);
 }
 
 } // namespace
@@ -372,7 +360,7 @@ void DDX_CBString(CDataExchange* pDX, int nIDC, CString& value)
         return;
     }
     // The first item starting with the text, else the text itself in the edit.
-    if (Send(control, kCbSelectString, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == kError)
+    if (Send(control, CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString())) == kError)
         SetWindowTextIfChanged(control, value);
 }
 
@@ -384,31 +372,31 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value)
         return;
     }
     const LRESULT index =
-        Send(control, kCbFindStringExact, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
+        Send(control, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
     if (index == kError)
         SetWindowTextIfChanged(control, value);
     else
-        Send(control, kCbSetCurSel, static_cast<WPARAM>(index));
+        Send(control, CB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index)
 {
     const HWND control = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
-        index = static_cast<int>(Send(control, kLbGetCurSel));
+        index = static_cast<int>(Send(control, LB_GETCURSEL));
     else
-        Send(control, kLbSetCurSel, static_cast<WPARAM>(index));
+        Send(control, LB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value)
 {
     const HWND control = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate) {
-        const LRESULT selected = Send(control, kLbGetCurSel);
-        value = selected == kError ? CString() : ItemText(control, kLbGetTextLen, kLbGetText, selected);
+        const LRESULT selected = Send(control, LB_GETCURSEL);
+        value = selected == kError ? CString() : ItemText(control, LB_GETTEXTLEN, LB_GETTEXT, selected);
         return;
     }
-    Send(control, kLbSelectString, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
+    Send(control, LB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
 }
 
 void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
@@ -419,18 +407,18 @@ void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value)
         return;
     }
     const LRESULT index =
-        Send(control, kLbFindStringExact, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
+        Send(control, LB_FINDSTRINGEXACT, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(value.GetString()));
     if (index != kError)
-        Send(control, kLbSetCurSel, static_cast<WPARAM>(index));
+        Send(control, LB_SETCURSEL, static_cast<WPARAM>(index));
 }
 
 void DDX_Slider(CDataExchange* pDX, int nIDC, int& value)
 {
     const HWND control = pDX->PrepareCtrl(nIDC);
     if (pDX->m_bSaveAndValidate)
-        value = static_cast<int>(Send(control, kTbmGetPos));
+        value = static_cast<int>(Send(control, TBM_GETPOS));
     else
-        Send(control, kTbmSetPos, TRUE, static_cast<LPARAM>(value));
+        Send(control, TBM_SETPOS, TRUE, static_cast<LPARAM>(value));
 }
 
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
