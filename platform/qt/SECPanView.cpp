@@ -21,7 +21,7 @@ void SECPanView::StartPan(CPoint point)
     m_bPanning = true;
     m_panStart = point;
     SetCapture();
-    SetCursor(LoadStandardCursor(IDC_SIZEALL));
+    SetCursor(vell::LoadDrawnCursor(vell::DrawnCursor::PanGrab));
 }
 
 void SECPanView::ContinuePan(CPoint point)
@@ -66,7 +66,7 @@ void SECPanView::OnLButtonUp(UINT nFlags, CPoint point)
 BOOL SECPanView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 {
     if (m_bPanning && nHitTest == HTCLIENT) {
-        SetCursor(LoadStandardCursor(IDC_SIZEALL));
+        SetCursor(vell::LoadDrawnCursor(vell::DrawnCursor::PanGrab));
         return TRUE;
     }
     return SECZoomView::OnSetCursor(pWnd, nHitTest, message);
