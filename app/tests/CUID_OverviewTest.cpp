@@ -113,11 +113,23 @@ BEGIN_MESSAGE_MAP(StandInLayoutView, SECPanView)
     ON_COMMAND(ID_ZOOM_150, OnZoom150)
 END_MESSAGE_MAP()
 
+// The main frame maps the overview's buttons to an empty handler so that they stay enabled; the bar
+// sees them first.
+class MainFrameStandIn : public CFrameWnd {
+public:
+    int buttonCommands = 0;
+    void OnOverviewButton(UINT) { ++buttonCommands; }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(MainFrameStandIn, CFrameWnd)
+    ON_COMMAND_RANGE(IDC_OVERVIEW_ZOOMIN, IDC_OVERVIEW_ZOOMPERCENT, OnOverviewButton)
+END_MESSAGE_MAP()
+
 class OverviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_frame = new CFrameWnd;
+        m_frame = new MainFrameStandIn;
         ASSERT_TRUE(m_frame->Create(nullptr, "Vellichord", WS_OVERLAPPEDWINDOW, CRect(0, 0, 720, 480)));
         m_frameHandle = m_frame->GetSafeHwnd();
         m_frame->EnableDocking(CBRS_ALIGN_ANY);
@@ -148,7 +160,7 @@ protected:
         return rect;
     }
 
-    CFrameWnd* m_frame = nullptr;
+    MainFrameStandIn* m_frame = nullptr;
     HWND m_frameHandle = nullptr;
     CUID_Overview m_bar;
     StandInLayoutView* m_view = nullptr;
@@ -170,6 +182,7 @@ TEST_F(OverviewTest, ButtonsDoNothingWithoutAPanWindow)
     EXPECT_EQ(m_view->zoomOuts, 0);
     EXPECT_TRUE(m_view->modesSet.empty());
     EXPECT_FLOAT_EQ(m_view->GetZoomLevel(), 1.0f);
+    EXPECT_EQ(m_frame->buttonCommands, 0);
 }
 
 TEST_F(OverviewTest, TheBarTakesInTheViewsPanWindow)
