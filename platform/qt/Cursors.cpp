@@ -365,6 +365,16 @@ HCURSOR SetCursor(HCURSOR cursor)
     return previous;
 }
 
+BOOL GetCursorPos(LPPOINT lpPoint)
+{
+    if (!lpPoint)
+        return FALSE;
+    const QPoint position = QCursor::pos();
+    lpPoint->x = position.x();
+    lpPoint->y = position.y();
+    return TRUE;
+}
+
 HCURSOR GetCursor()
 {
     CursorTables& tables = TheTables();

@@ -40,6 +40,8 @@ HCURSOR LoadCursor(const void* module, UINT id);
 // Returns the cursor shown before; a null cursor hides it.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// The mouse position in screen coordinates.
+BOOL GetCursorPos(LPPOINT lpPoint);
 
 namespace vell {
 

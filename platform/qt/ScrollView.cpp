@@ -81,9 +81,9 @@ CoordinateMapping MappingOf(int mapMode)
     return mapping;
 }
 
-CSize AbsoluteDeviceSize(int mapMode, SIZE logical)
+CSize AbsoluteDeviceSize(const CoordinateMapping& mapping, SIZE logical)
 {
-    const CSize device = MappingOf(mapMode).ToDevice(logical);
+    const CSize device = mapping.ToDevice(logical);
     return CSize(std::abs(device.cx), std::abs(device.cy));
 }
 
@@ -124,9 +124,24 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
 {
     m_nMapMode = nMapMode;
     m_totalLog = sizeTotal;
-    m_totalDev = AbsoluteDeviceSize(nMapMode, sizeTotal);
-    m_pageDev = AbsoluteDeviceSize(nMapMode, sizePage);
-    m_lineDev = AbsoluteDeviceSize(nMapMode, sizeLine);
+    m_pageLog = sizePage;
+    m_lineLog = sizeLine;
+    RecalcDeviceSizes();
+    if (GetSafeHwnd())
+        Invalidate(TRUE);
+}
+
+vell::CoordinateMapping CScrollView::ScrollMapping() const
+{
+    return MappingOf(m_nMapMode ? m_nMapMode : MM_TEXT);
+}
+
+void CScrollView::RecalcDeviceSizes()
+{
+    const CoordinateMapping mapping = ScrollMapping();
+    m_totalDev = AbsoluteDeviceSize(mapping, m_totalLog);
+    m_pageDev = AbsoluteDeviceSize(mapping, m_pageLog);
+    m_lineDev = AbsoluteDeviceSize(mapping, m_lineLog);
     if (m_pageDev.cx == 0)
         m_pageDev.cx = m_totalDev.cx / 10;
     if (m_pageDev.cy == 0)
@@ -135,10 +150,8 @@ void CScrollView::SetScrollSizes(int nMapMode, SIZE sizeTotal, const SIZE& sizeP
         m_lineDev.cx = m_pageDev.cx / 10;
     if (m_lineDev.cy == 0)
         m_lineDev.cy = m_pageDev.cy / 10;
-    if (GetSafeHwnd()) {
+    if (GetSafeHwnd())
         UpdateBars();
-        Invalidate(TRUE);
-    }
 }
 
 CPoint CScrollView::GetDeviceScrollPosition() const
@@ -148,7 +161,7 @@ CPoint CScrollView::GetDeviceScrollPosition() const
 
 CPoint CScrollView::GetScrollPosition() const
 {
-    return MappingOf(m_nMapMode ? m_nMapMode : MM_TEXT).ToLogical(m_scrollDev);
+    return ScrollMapping().ToLogical(m_scrollDev);
 }
 
 void CScrollView::GetDeviceScrollSizes(int& nMapMode, SIZE& sizeTotal, SIZE& sizePage, SIZE& sizeLine) const
@@ -170,7 +183,7 @@ CPoint CScrollView::ClampDevice(CPoint device) const
 
 void CScrollView::ScrollToPosition(POINT pt)
 {
-    ScrollToDevicePosition(MappingOf(m_nMapMode ? m_nMapMode : MM_TEXT).ToDevice(pt));
+    ScrollToDevicePosition(ScrollMapping().ToDevice(pt));
 }
 
 void CScrollView::ScrollToDevicePosition(CPoint device)

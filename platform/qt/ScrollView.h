@@ -3,6 +3,7 @@
 // the scroll position, so OnDraw draws in logical units as if nothing were scrolled.
 #pragma once
 
+#include "platform/gdi/CoordinateMapping.h"
 #include "platform/qt/View.h"
 
 class CBrush;
@@ -44,8 +45,19 @@ protected:
     BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint pt) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
 
+    // Logical units to device units without the scroll position: the mapping mode's own, unless a
+    // derived view scales it (the zoom view).
+    virtual vell::CoordinateMapping ScrollMapping() const;
+    // The device sizes and the scroll bars anew from the logical sizes, after ScrollMapping changed.
+    void RecalcDeviceSizes();
+    virtual void ScrollToDevicePosition(CPoint device);
+    // The whole widget, as if no scroll bar took room.
+    CSize ClientSizeWithoutBars() const;
+
     int m_nMapMode = 0;
     CSize m_totalLog;
+    CSize m_pageLog;
+    CSize m_lineLog;
     CSize m_totalDev;
     CSize m_pageDev;
     CSize m_lineDev;
@@ -53,8 +65,6 @@ protected:
 private:
     friend class vell::ScrollBarLink;
     void UpdateBars();
-    void ScrollToDevicePosition(CPoint device);
-    CSize ClientSizeWithoutBars() const;
     CPoint ClampDevice(CPoint device) const;
 
     CPoint m_scrollDev;

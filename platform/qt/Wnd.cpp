@@ -702,6 +702,28 @@ CWnd* CWnd::GetParent() const
     return m_widget ? FromWidget(m_widget->parentWidget()) : nullptr;
 }
 
+CWnd* CWnd::SetParent(CWnd* pWndNewParent)
+{
+    if (!m_widget || (pWndNewParent && !pWndNewParent->m_widget) || pWndNewParent == this)
+        return nullptr;
+    CWnd* old = GetParent();
+    const bool visible = !m_widget->isHidden();
+    const QPoint position = m_widget->pos();
+    if (pWndNewParent) {
+        m_widget->setParent(pWndNewParent->m_widget, Qt::Widget);
+        m_dwStyle |= WS_CHILD;
+        m_hWndOwner = nullptr;
+    } else {
+        m_widget->setParent(nullptr, Qt::Window);
+        m_dwStyle &= ~WS_CHILD;
+        m_widget->setWindowTitle(ToQString(m_strWindowText));
+    }
+    m_widget->move(position);
+    // Qt hides a widget that changes its parent.
+    m_widget->setVisible(visible);
+    return old;
+}
+
 CWnd* CWnd::GetDlgItem(int nID) const
 {
     if (!m_widget)

@@ -261,6 +261,9 @@ public:
 
     // Windows
     CWnd* GetParent() const;
+    // Makes the window a child of pWndNewParent (at the same position, now in the new parent's client
+    // coordinates), or a top-level window with null; it keeps its visibility. Answers the old parent.
+    CWnd* SetParent(CWnd* pWndNewParent);
     // The nearest frame above this window (null for a top-level window), and the outermost one
     // (this window when it is a top-level frame).
     CFrameWnd* GetParentFrame() const;
