@@ -3,6 +3,7 @@
 // A click tells the parent BN_CLICKED; checks and styles go by BM_ messages.
 #pragma once
 
+#include "platform/gdi/BmpFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/ControlWnd.h"
 

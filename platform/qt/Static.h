@@ -2,6 +2,7 @@
 // or a plain frame or rectangle. The etched and sunken frames are drawn as plain lines.
 #pragma once
 
+#include "platform/gdi/BmpFile.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/ControlWnd.h"
 
