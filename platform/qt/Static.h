@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
+#include "platform/qt/ControlPicture.h"
 #include "platform/qt/ControlWnd.h"
 
 class QLabel;
@@ -66,8 +67,7 @@ private:
 
     QLabel* m_label = nullptr;
     CString m_text;
-    HBITMAP m_hBitmap = nullptr;
-    HICON m_hIcon = nullptr;
+    vell::ControlPicture m_picture;
 };
 
 namespace vell {
