@@ -1,9 +1,8 @@
 #include "platform/qt/Dialog.h"
 
-#include "platform/qt/Dialog_p.h"
-
 #include "platform/qt/Button.h"
 #include "platform/qt/ControlWnd.h"
+#include "platform/qt/Dialog_p.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
