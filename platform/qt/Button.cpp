@@ -1,6 +1,7 @@
 #include "platform/qt/Button.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/qt/CommonControls_p.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -15,15 +16,6 @@
 #include <mutex>
 
 namespace {
-
-// The image kinds of BM_SETIMAGE and STM_SETIMAGE: LoadImage's IMAGE_BITMAP and IMAGE_ICON.
-constexpr WPARAM kImageBitmap = 0;
-constexpr WPARAM kImageIcon = 1;
-
-class TemplateButton : public CButton {
-protected:
-    void PostNcDestroy() override { delete this; }
-};
 
 // The desktop's group box: a plain rectangle with the title set into its top line.
 class GroupFrame : public QWidget {
@@ -85,7 +77,7 @@ namespace vell {
 void RegisterButtonClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterControlClass("BUTTON", [] { return static_cast<CWnd*>(new TemplateButton); }); });
+    std::call_once(once, [] { RegisterControlClass("BUTTON", &MakeTemplateControl<CButton>); });
 }
 
 } // namespace vell
@@ -237,36 +229,29 @@ void CButton::SetButtonStyle(UINT nStyle, BOOL bRedraw)
 
 HBITMAP CButton::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, kImageBitmap, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(SendMessage(BM_SETIMAGE, vell::ControlPicture::kBitmap, reinterpret_cast<LPARAM>(hBitmap)));
 }
 
 HBITMAP CButton::GetBitmap() const
 {
-    return m_hBitmap;
+    return m_picture.Bitmap();
 }
 
 HICON CButton::SetIcon(HICON hIcon)
 {
-    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, kImageIcon, reinterpret_cast<LPARAM>(hIcon)));
+    return reinterpret_cast<HICON>(SendMessage(BM_SETIMAGE, vell::ControlPicture::kIcon, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 HICON CButton::GetIcon() const
 {
-    return m_hIcon;
+    return m_picture.Icon();
 }
 
 void CButton::ShowImage()
 {
     if (!m_button)
         return;
-    QImage image;
-    if (m_hBitmap) {
-        if (const auto bitmap = vell::BitmapOf(m_hBitmap))
-            image = vell::ToQImage(bitmap->pixels);
-    } else if (m_hIcon) {
-        if (const auto icon = vell::IconOf(m_hIcon); icon && icon->color)
-            image = vell::ToQImage(icon->color->pixels);
-    }
+    const QImage image = vell::PictureImage(m_picture);
     if (image.isNull()) {
         m_button->setIcon(QIcon());
         m_button->setText(vell::ToQString(m_text));
@@ -351,16 +336,9 @@ LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             m_button->click();
         return 0;
     case BM_GETIMAGE:
-        return wParam == kImageIcon ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+        return m_picture.Get(wParam);
     case BM_SETIMAGE: {
-        LRESULT previous = 0;
-        if (wParam == kImageIcon) {
-            previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(lParam)));
-            m_hBitmap = nullptr;
-        } else {
-            previous = reinterpret_cast<LRESULT>(std::exchange(m_hBitmap, reinterpret_cast<HBITMAP>(lParam)));
-            m_hIcon = nullptr;
-        }
+        const LRESULT previous = m_picture.Set(wParam, lParam);
         ShowImage();
         return previous;
     }

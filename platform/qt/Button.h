@@ -5,6 +5,7 @@
 
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/qt/ControlPicture.h"
 #include "platform/qt/ControlWnd.h"
 
 class CBitmap;
@@ -99,8 +100,7 @@ private:
     QWidget* m_groupBox = nullptr;
     CString m_text;
     UINT m_check = BST_UNCHECKED;
-    HBITMAP m_hBitmap = nullptr;
-    HICON m_hIcon = nullptr;
+    vell::ControlPicture m_picture;
 };
 
 namespace vell {

@@ -15,10 +15,8 @@
 #include <QValidator>
 
 #include <algorithm>
-#include <cstring>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace vell {
 namespace {
@@ -89,20 +87,15 @@ private:
     QLineEdit* m_edit;
 };
 
-QStandardItem* MakeItem(const CString& text)
-{
-    auto* item = new QStandardItem(ToQString(text));
-    item->setData(QByteArray(text.GetString(), text.GetLength()), kItemBytesRole);
-    item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
-    item->setEditable(false);
-    return item;
-}
-
 // A 16-bit half of a message parameter as the signed number the desktop packs into it.
 int SignedWord(WORD word)
 {
     return static_cast<short>(word);
 }
+
+// The item messages the combo box shares with the list box.
+constexpr ItemListMessages kItemMessages{CB_GETLBTEXT, CB_GETLBTEXTLEN, CB_FINDSTRING,
+                                         CB_FINDSTRINGEXACT, CB_GETITEMDATA, CB_SETITEMDATA};
 
 } // namespace
 
@@ -270,7 +263,7 @@ int CComboBox::InsertItem(int row, const CString& text)
 {
     QuietScope quiet(*this);
     const int current = CurrentRow();
-    m_parts->model->insertRow(row, MakeItem(text));
+    m_parts->model->insertRow(row, MakeTextItem(text));
     if (m_parts->list && current >= row)
         m_parts->simpleCurrent = current + 1;
     return row;
@@ -366,6 +359,8 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     const bool validIndex = index >= 0 && index < count;
     const auto* text = reinterpret_cast<LPCTSTR>(lParam);
+    if (LRESULT answer = 0; AnswerItemListMessage(*parts.model, kItemMessages, message, wParam, lParam, answer))
+        return answer;
     switch (message) {
     case WM_SETTEXT:
         if (!parts.edit)
@@ -378,15 +373,6 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case CB_SETCURSEL:
         SelectRow(validIndex ? index : -1);
         return validIndex ? index : CB_ERR;
-    case CB_GETLBTEXT: {
-        if (!validIndex || !lParam)
-            return CB_ERR;
-        const CString item = ItemBytes(*parts.model, index);
-        std::memcpy(reinterpret_cast<LPTSTR>(lParam), item.GetString(), static_cast<size_t>(item.GetLength()) + 1);
-        return item.GetLength();
-    }
-    case CB_GETLBTEXTLEN:
-        return validIndex ? ItemBytes(*parts.model, index).GetLength() : CB_ERR;
     case CB_ADDSTRING: {
         const CString item(text);
         return InsertItem((GetStyle() & CBS_SORT) ? SortedRow(*parts.model, item) : count, item);
@@ -403,11 +389,6 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SelectRow(-1);
         return CB_OKAY;
     }
-    case CB_FINDSTRING:
-    case CB_FINDSTRINGEXACT: {
-        const int found = FindItem(*parts.model, index, CString(text), message == CB_FINDSTRINGEXACT);
-        return found >= 0 ? found : CB_ERR;
-    }
     case CB_SELECTSTRING: {
         const int found = FindItem(*parts.model, index, CString(text), false);
         if (found < 0)
@@ -415,16 +396,6 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SelectRow(found);
         return found;
     }
-    case CB_GETITEMDATA:
-        if (!validIndex)
-            return CB_ERR;
-        return static_cast<LRESULT>(parts.model->item(index)->data(kItemDataRole).toULongLong());
-    case CB_SETITEMDATA:
-        if (!validIndex)
-            return CB_ERR;
-        parts.model->item(index)->setData(QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(lParam)),
-                                          kItemDataRole);
-        return CB_OKAY;
     case CB_SHOWDROPDOWN:
         ShowList(wParam != 0);
         return TRUE;
@@ -501,14 +472,7 @@ int CComboBox::GetLBText(int nIndex, LPTSTR lpszText) const
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
 {
-    const int length = GetLBTextLen(nIndex);
-    if (length == CB_ERR) {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    GetLBText(nIndex, buffer.data());
-    rString = CString(buffer.data(), length);
+    rString = ReadItemText(GetLBTextLen(nIndex), [&](LPTSTR buffer) { GetLBText(nIndex, buffer); });
 }
 
 int CComboBox::GetLBTextLen(int nIndex) const

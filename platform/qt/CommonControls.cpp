@@ -5,8 +5,11 @@
 #include <QAbstractItemModel>
 #include <QAbstractSlider>
 #include <QKeyEvent>
+#include <QStandardItemModel>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace vell {
 namespace {
@@ -41,6 +44,60 @@ int FindItem(const QAbstractItemModel& model, int startAfter, const CString& tex
             return row;
     }
     return -1;
+}
+
+QStandardItem* MakeTextItem(const CString& text)
+{
+    auto* item = new QStandardItem(ToQString(text));
+    item->setData(QByteArray(text.GetString(), text.GetLength()), kItemBytesRole);
+    item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
+    item->setEditable(false);
+    return item;
+}
+
+bool AnswerItemListMessage(QStandardItemModel& model, const ItemListMessages& messages, UINT message,
+                           WPARAM wParam, LPARAM lParam, LRESULT& result)
+{
+    constexpr LRESULT kError = -1;
+    constexpr LRESULT kOkay = 0;
+    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
+    const bool validIndex = index >= 0 && index < model.rowCount();
+    if (message == messages.getText) {
+        if (!validIndex || !lParam) {
+            result = kError;
+            return true;
+        }
+        const CString item = ItemBytes(model, index);
+        std::memcpy(reinterpret_cast<LPTSTR>(lParam), item.GetString(), static_cast<size_t>(item.GetLength()) + 1);
+        result = item.GetLength();
+    } else if (message == messages.getTextLength) {
+        result = validIndex ? ItemBytes(model, index).GetLength() : kError;
+    } else if (message == messages.findString || message == messages.findStringExact) {
+        const int found = FindItem(model, index, CString(reinterpret_cast<LPCTSTR>(lParam)),
+                                   message == messages.findStringExact);
+        result = found >= 0 ? found : kError;
+    } else if (message == messages.getItemData) {
+        result = validIndex ? static_cast<LRESULT>(model.item(index)->data(kItemDataRole).toULongLong()) : kError;
+    } else if (message == messages.setItemData) {
+        if (!validIndex) {
+            result = kError;
+            return true;
+        }
+        model.item(index)->setData(QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(lParam)), kItemDataRole);
+        result = kOkay;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+CString ReadItemText(int length, const std::function<void(LPTSTR)>& copy)
+{
+    if (length < 0)
+        return CString();
+    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
+    copy(buffer.data());
+    return CString(buffer.data(), length);
 }
 
 int SortedRow(const QAbstractItemModel& model, const CString& text)

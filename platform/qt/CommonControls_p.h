@@ -16,6 +16,8 @@
 
 class QAbstractItemModel;
 class QAbstractSlider;
+class QStandardItem;
+class QStandardItemModel;
 
 namespace vell {
 
@@ -35,6 +37,28 @@ int FindItem(const QAbstractItemModel& model, int startAfter, const CString& tex
 // Where a sorted list takes a new item: after every item that sorts before it or equal to it,
 // ignoring case.
 int SortedRow(const QAbstractItemModel& model, const CString& text);
+
+// A new item of a list: the program's text and no item data yet.
+QStandardItem* MakeTextItem(const CString& text);
+
+// The numbers under which a list box or a combo box takes the item messages they answer alike.
+struct ItemListMessages {
+    UINT getText;
+    UINT getTextLength;
+    UINT findString;
+    UINT findStringExact;
+    UINT getItemData;
+    UINT setItemData;
+};
+
+// Answers an item message of `messages` over `model` into `result` (-1 for an index outside the
+// list or nothing found, as both controls do); false when `message` is none of them.
+bool AnswerItemListMessage(QStandardItemModel& model, const ItemListMessages& messages, UINT message,
+                           WPARAM wParam, LPARAM lParam, LRESULT& result);
+
+// An item's text as a CString, through the control's own length and copy messages (`length` is
+// negative for an index outside the list: then the text is empty).
+CString ReadItemText(int length, const std::function<void(LPTSTR)>& copy);
 
 // Tells when the keyboard focus enters or leaves a group of widgets (a control's parts), as one
 // control: moving between its parts, or into and out of a pop-up list of its own, is no change.

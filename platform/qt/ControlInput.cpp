@@ -1,5 +1,7 @@
 #include "platform/qt/ControlInput_p.h"
 
+#include "platform/qt/MouseInput_p.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QWidget>
@@ -9,38 +11,6 @@
 
 namespace vell {
 namespace {
-
-UINT MouseFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
-{
-    UINT flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
-}
-
-UINT MouseMessage(QEvent::Type type, Qt::MouseButton button)
-{
-    const bool down = type == QEvent::MouseButtonPress;
-    const bool twice = type == QEvent::MouseButtonDblClick;
-    switch (button) {
-    case Qt::LeftButton:
-        return twice ? WM_LBUTTONDBLCLK : down ? WM_LBUTTONDOWN : WM_LBUTTONUP;
-    case Qt::RightButton:
-        return twice ? WM_RBUTTONDBLCLK : down ? WM_RBUTTONDOWN : WM_RBUTTONUP;
-    case Qt::MiddleButton:
-        return twice ? WM_MBUTTONDBLCLK : down ? WM_MBUTTONDOWN : WM_MBUTTONUP;
-    default:
-        return 0;
-    }
-}
 
 // Keys the dialog around the control acts on (next control, default and cancel buttons): they go
 // past the control as the desktop's dialogs take them before it.
@@ -63,10 +33,10 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove: {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : MouseMessage(event->type(), mouse->button());
+        message = event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
         QWidget* client = m_window.GetWidget();
         const QPoint point = client ? widget->mapTo(client, mouse->position().toPoint()) : mouse->position().toPoint();
-        wParam = MouseFlags(mouse->buttons(), mouse->modifiers());
+        wParam = MouseKeyFlags(mouse->buttons(), mouse->modifiers());
         lParam = MAKELPARAM(static_cast<WORD>(point.x()), static_cast<WORD>(point.y()));
         break;
     }

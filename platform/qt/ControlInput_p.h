@@ -5,14 +5,17 @@
 // does not call the base class eats the event, as on the desktop.
 #pragma once
 
-#include "platform/qt/Wnd.h"
+#include "platform/qt/ControlWnd.h"
+#include "platform/qt/NotifyCodes.h"
 
+#include <QAbstractScrollArea>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QObject>
 
 #include <functional>
-
-class QEvent;
-class QWidget;
+#include <type_traits>
 
 namespace vell {
 
@@ -52,6 +55,79 @@ private:
     QEvent* m_event = nullptr;
     UINT m_message = 0;
     const std::function<void()>* m_default = nullptr;
+};
+
+// What a routed widget leaves to its control: the mouse buttons (and the moves) where the control
+// handles them itself in place of the widget's own handling, and whether the control tells its
+// parent when the widget takes or loses the focus (NM_SETFOCUS, NM_KILLFOCUS).
+struct RoutedInput {
+    bool ownButtons = false;
+    bool ownMoves = false;
+    bool notifiesFocus = false;
+};
+
+// A control's Qt widget (of class Base) whose mouse and key input goes through `router`: the
+// control's window sees it first and the widget's own handling runs as the default, but where
+// `input` gives the mouse to the control. A scroll area's input is placed by its viewport.
+template <class Base>
+class RoutedWidget : public Base {
+public:
+    RoutedWidget(ControlWnd& owner, InputRouter& router, QWidget* parent, RoutedInput input)
+        : Base(parent), m_owner(owner), m_router(router), m_input(input)
+    {
+    }
+
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        RouteMouse(event, m_input.ownButtons, [this, event] { Base::mousePressEvent(event); });
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override
+    {
+        RouteMouse(event, m_input.ownButtons, [this, event] { Base::mouseReleaseEvent(event); });
+    }
+    void mouseDoubleClickEvent(QMouseEvent* event) override
+    {
+        RouteMouse(event, m_input.ownButtons, [this, event] { Base::mouseDoubleClickEvent(event); });
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        RouteMouse(event, m_input.ownMoves, [this, event] { Base::mouseMoveEvent(event); });
+    }
+    void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { Base::keyPressEvent(event); }); }
+    void focusInEvent(QFocusEvent* event) override
+    {
+        Base::focusInEvent(event);
+        NotifyFocus(NM_SETFOCUS);
+    }
+    void focusOutEvent(QFocusEvent* event) override
+    {
+        Base::focusOutEvent(event);
+        NotifyFocus(NM_KILLFOCUS);
+    }
+
+private:
+    void Route(QEvent* event, const std::function<void()>& base)
+    {
+        if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>)
+            m_router.Route(event, this->viewport(), base);
+        else
+            m_router.Route(event, this, base);
+    }
+    void RouteMouse(QEvent* event, bool ownedByControl, const std::function<void()>& base)
+    {
+        Route(event, ownedByControl ? std::function<void()>([] {}) : base);
+    }
+    void NotifyFocus(UINT code)
+    {
+        if (!m_input.notifiesFocus)
+            return;
+        NMHDR header{};
+        m_owner.NotifyParent(header, code);
+    }
+
+    ControlWnd& m_owner;
+    InputRouter& m_router;
+    RoutedInput m_input;
 };
 
 } // namespace vell

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <system_error>
+#include <type_traits>
 
 IMPLEMENT_DYNAMIC(CUserException, CException)
 
@@ -79,28 +80,12 @@ std::string_view Trimmed(const CString& text)
 }
 
 template <typename Number>
-bool ParseInteger(const CString& text, Number& value)
+bool ParseNumber(const CString& text, Number& value)
 {
     std::string_view digits = Trimmed(text);
     if (!digits.empty() && digits.front() == '+')
         digits.remove_prefix(1);
     if (digits.empty() || (std::is_unsigned_v<Number> && digits.front() == '-'))
-        return false;
-    Number parsed{};
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
-    if (error != std::errc() || end != digits.data() + digits.size())
-        return false;
-    value = parsed;
-    return true;
-}
-
-template <typename Number>
-bool ParseReal(const CString& text, Number& value)
-{
-    std::string_view digits = Trimmed(text);
-    if (!digits.empty() && digits.front() == '+')
-        digits.remove_prefix(1);
-    if (digits.empty())
         return false;
     Number parsed{};
     const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), parsed);
@@ -127,44 +112,34 @@ CString RealText(Number value, int precision)
     return error == std::errc() ? CString(buffer, static_cast<int>(end - buffer)) : CString();
 }
 
+// A number as the exchange shows it: an integer in full, a real to `precision` digits.
 template <typename Number>
-void ExchangeInteger(CDataExchange* pDX, int nIDC, Number& value, const char* prompt)
+CString NumberText(Number value, int precision)
+{
+    if constexpr (std::is_floating_point_v<Number>)
+        return RealText(value, precision);
+    else
+        return IntegerText(value);
+}
+
+template <typename Number>
+void ExchangeNumber(CDataExchange* pDX, int nIDC, Number& value, const char* prompt, int precision = 0)
 {
     const HWND control = pDX->PrepareEditCtrl(nIDC);
     if (!pDX->m_bSaveAndValidate) {
-        SetWindowTextIfChanged(control, IntegerText(value));
+        SetWindowTextIfChanged(control, NumberText(value, precision));
         return;
     }
-    if (!ParseInteger(WindowText(control), value))
+    if (!ParseNumber(WindowText(control), value))
         FailWith(pDX, prompt);
 }
 
 template <typename Number>
-void ExchangeReal(CDataExchange* pDX, int nIDC, Number& value, int precision)
-{
-    const HWND control = pDX->PrepareEditCtrl(nIDC);
-    if (!pDX->m_bSaveAndValidate) {
-        SetWindowTextIfChanged(control, RealText(value, precision));
-        return;
-    }
-    if (!ParseReal(WindowText(control), value))
-        FailWith(pDX, kParseReal);
-}
-
-template <typename Number>
-void CheckIntegerRange(CDataExchange* pDX, Number value, Number minVal, Number maxVal)
+void CheckRange(CDataExchange* pDX, Number value, Number minVal, Number maxVal, const char* prompt, int precision = 0)
 {
     if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
         return;
-    FailRange(pDX, kParseIntRange, IntegerText(minVal), IntegerText(maxVal));
-}
-
-template <typename Number>
-void CheckRealRange(CDataExchange* pDX, Number value, Number minVal, Number maxVal, int precision)
-{
-    if (!pDX->m_bSaveAndValidate || (value >= minVal && value <= maxVal))
-        return;
-    FailRange(pDX, kParseRealRange, RealText(minVal, precision), RealText(maxVal, precision));
+    FailRange(pDX, prompt, NumberText(minVal, precision), NumberText(maxVal, precision));
 }
 
 LRESULT Send(HWND control, UINT message, WPARAM wParam = 0, LPARAM lParam = 0)
@@ -251,27 +226,27 @@ void DDX_Text(CDataExchange* pDX, int nIDC, CString& value)
 
 void DDX_Text(CDataExchange* pDX, int nIDC, int& value)
 {
-    ExchangeInteger(pDX, nIDC, value, kParseInt);
+    ExchangeNumber(pDX, nIDC, value, kParseInt);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, UINT& value)
 {
-    ExchangeInteger(pDX, nIDC, value, kParseUInt);
+    ExchangeNumber(pDX, nIDC, value, kParseUInt);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, long& value)
 {
-    ExchangeInteger(pDX, nIDC, value, kParseInt);
+    ExchangeNumber(pDX, nIDC, value, kParseInt);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, unsigned long& value)
 {
-    ExchangeInteger(pDX, nIDC, value, kParseUInt);
+    ExchangeNumber(pDX, nIDC, value, kParseUInt);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, short& value)
 {
-    ExchangeInteger(pDX, nIDC, value, kParseInt);
+    ExchangeNumber(pDX, nIDC, value, kParseInt);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
@@ -282,19 +257,19 @@ void DDX_Text(CDataExchange* pDX, int nIDC, BYTE& value)
         return;
     }
     UINT wide = 0;
-    if (!ParseInteger(WindowText(control), wide) || wide > 255)
+    if (!ParseNumber(WindowText(control), wide) || wide > 255)
         FailWith(pDX, kParseByte);
     value = static_cast<BYTE>(wide);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, float& value)
 {
-    ExchangeReal(pDX, nIDC, value, FLT_DIG);
+    ExchangeNumber(pDX, nIDC, value, kParseReal, FLT_DIG);
 }
 
 void DDX_Text(CDataExchange* pDX, int nIDC, double& value)
 {
-    ExchangeReal(pDX, nIDC, value, DBL_DIG);
+    ExchangeNumber(pDX, nIDC, value, kParseReal, DBL_DIG);
 }
 
 void DDX_Check(CDataExchange* pDX, int nIDC, int& value)
@@ -433,47 +408,47 @@ void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl)
 
 void DDV_MinMaxInt(CDataExchange* pDX, int value, int minVal, int maxVal)
 {
-    CheckIntegerRange(pDX, value, minVal, maxVal);
+    CheckRange(pDX, value, minVal, maxVal, kParseIntRange);
 }
 
 void DDV_MinMaxUInt(CDataExchange* pDX, UINT value, UINT minVal, UINT maxVal)
 {
-    CheckIntegerRange(pDX, value, minVal, maxVal);
+    CheckRange(pDX, value, minVal, maxVal, kParseIntRange);
 }
 
 void DDV_MinMaxLong(CDataExchange* pDX, long value, long minVal, long maxVal)
 {
-    CheckIntegerRange(pDX, value, minVal, maxVal);
+    CheckRange(pDX, value, minVal, maxVal, kParseIntRange);
 }
 
 void DDV_MinMaxULong(CDataExchange* pDX, unsigned long value, unsigned long minVal, unsigned long maxVal)
 {
-    CheckIntegerRange(pDX, value, minVal, maxVal);
+    CheckRange(pDX, value, minVal, maxVal, kParseIntRange);
 }
 
 void DDV_MinMaxDWord(CDataExchange* pDX, DWORD value, DWORD minVal, DWORD maxVal)
 {
-    CheckIntegerRange(pDX, value, minVal, maxVal);
+    CheckRange(pDX, value, minVal, maxVal, kParseIntRange);
 }
 
 void DDV_MinMaxShort(CDataExchange* pDX, short value, short minVal, short maxVal)
 {
-    CheckIntegerRange(pDX, static_cast<int>(value), static_cast<int>(minVal), static_cast<int>(maxVal));
+    CheckRange(pDX, static_cast<int>(value), static_cast<int>(minVal), static_cast<int>(maxVal), kParseIntRange);
 }
 
 void DDV_MinMaxByte(CDataExchange* pDX, BYTE value, BYTE minVal, BYTE maxVal)
 {
-    CheckIntegerRange(pDX, static_cast<UINT>(value), static_cast<UINT>(minVal), static_cast<UINT>(maxVal));
+    CheckRange(pDX, static_cast<UINT>(value), static_cast<UINT>(minVal), static_cast<UINT>(maxVal), kParseIntRange);
 }
 
 void DDV_MinMaxFloat(CDataExchange* pDX, float const& value, float minVal, float maxVal)
 {
-    CheckRealRange(pDX, value, minVal, maxVal, FLT_DIG);
+    CheckRange(pDX, value, minVal, maxVal, kParseRealRange, FLT_DIG);
 }
 
 void DDV_MinMaxDouble(CDataExchange* pDX, double const& value, double minVal, double maxVal)
 {
-    CheckRealRange(pDX, value, minVal, maxVal, DBL_DIG);
+    CheckRange(pDX, value, minVal, maxVal, kParseRealRange, DBL_DIG);
 }
 
 void DDV_MaxChars(CDataExchange* pDX, const CString& value, int nChars)

@@ -2,6 +2,7 @@
 
 #include "platform/qt/Button.h"
 #include "platform/qt/ControlWnd.h"
+#include "platform/qt/Dialog_p.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
@@ -15,33 +16,46 @@
 #include <QScreen>
 #include <QWidget>
 
+namespace vell {
 namespace {
 
-// A template's control of a class nobody registered: an empty window that keeps the id, text and
-// place, so the dialog still opens and finds it.
 class PlaceholderControl : public CWnd {
 protected:
     void PostNcDestroy() override { delete this; }
 };
 
-// Makes a template's control; the object deletes itself with its window.
-void MakeTemplateItem(CDialog& dialog, const vell::DialogItem& item, CSize baseUnits)
+} // namespace
+
+void MakeTemplateItem(CWnd& parent, const DialogItem& item, CSize baseUnits, CPoint offset)
 {
     CRect rect(item.x, item.y, item.x + item.cx, item.y + item.cy);
-    vell::MapDialogUnits(baseUnits, &rect);
+    MapDialogUnits(baseUnits, &rect);
+    rect.OffsetRect(offset);
     DWORD style = item.style | WS_CHILD;
     if (!item.hidden)
         style |= WS_VISIBLE;
-    CWnd* control = vell::MakeControlOfClass(item.className);
+    CWnd* control = MakeControlOfClass(item.className);
     if (!control)
         control = new PlaceholderControl;
     // Create, not CreateEx: controls make their widget there.
-    if (control->Create(item.className, item.text, style, rect, &dialog, item.id)) {
+    if (control->Create(item.className, item.text, style, rect, &parent, item.id)) {
         control->ModifyStyleEx(0, item.exStyle);
         return;
     }
     if (!control->GetSafeHwnd())
         delete control;
+}
+
+void ApplyTemplateFont(QWidget& widget, const DialogTemplate& dialogTemplate)
+{
+    if (!(dialogTemplate.style & DS_SETFONT))
+        return;
+    QFont font = QApplication::font();
+    font.setFamily(ToQString(dialogTemplate.fontFace));
+    font.setStyleHint(QFont::SansSerif);
+    if (dialogTemplate.fontPointSize > 0)
+        font.setPointSize(dialogTemplate.fontPointSize);
+    widget.setFont(font);
 }
 
 CWnd* TopLevelOf(CWnd* window)
@@ -51,7 +65,66 @@ CWnd* TopLevelOf(CWnd* window)
     return window;
 }
 
-} // namespace
+void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
+{
+    QRect area;
+    if (CWnd* owner = TopLevelOf(parent); owner && owner->GetWidget())
+        area = owner->GetWidget()->frameGeometry();
+    else if (QScreen* screen = QApplication::primaryScreen())
+        area = screen->availableGeometry();
+    if (area.isValid())
+        widget.move(area.center() - QPoint(size.cx / 2, size.cy / 2));
+}
+
+INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
+                 QEventLoop*& modalLoop, const int& modalResult)
+{
+    CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();
+    const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
+    const bool disableOwner = owner && owner->IsWindowEnabled();
+    if (disableOwner)
+        owner->EnableWindow(FALSE);
+
+    INT_PTR result = -1;
+    if (make(owner)) {
+        QWidget* widget = dialog.GetWidget();
+        // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
+        widget->setEnabled(true);
+        widget->setWindowModality(Qt::ApplicationModal);
+        if (!ended) {
+            widget->show();
+            widget->activateWindow();
+            QEventLoop loop;
+            modalLoop = &loop;
+            loop.exec(QEventLoop::DialogExec);
+            modalLoop = nullptr;
+        }
+        result = modalResult;
+        if (dialog.GetWidget())
+            dialog.GetWidget()->hide();
+    }
+    if (disableOwner && CWnd::FromHandle(ownerHandle) == owner)
+        owner->EnableWindow(TRUE);
+    if (dialog.GetSafeHwnd())
+        dialog.DestroyWindow();
+    return result;
+}
+
+bool IsOwnKey(CWnd& dialog, const MSG& msg, CWnd*& target, UINT& code)
+{
+    target = CWnd::FromHandle(msg.hwnd);
+    // Keys of a nested dialog or of another window are none of ours.
+    CWnd* window = target;
+    while (window && window != &dialog && (window->GetStyle() & WS_CHILD))
+        window = window->GetParent();
+    if (window != &dialog)
+        return false;
+    code = target && target != &dialog ? static_cast<UINT>(target->SendMessage(WM_GETDLGCODE, 0, 0)) : 0;
+    return true;
+}
+
+} // namespace vell
+
 
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
@@ -94,27 +167,12 @@ BOOL CDialog::CreateFromTemplate(const vell::DialogTemplate& dialogTemplate, CWn
                         client.Width(), client.Height(), pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr, 0))
         return FALSE;
     QWidget* widget = GetWidget();
-    if (dialogTemplate.style & DS_SETFONT) {
-        QFont font = QApplication::font();
-        font.setFamily(vell::ToQString(dialogTemplate.fontFace));
-        font.setStyleHint(QFont::SansSerif);
-        if (dialogTemplate.fontPointSize > 0)
-            font.setPointSize(dialogTemplate.fontPointSize);
-        widget->setFont(font);
-    }
-    if (!child || modal) {
-        // Centred on the owner, else on the screen.
-        QRect area;
-        if (CWnd* owner = TopLevelOf(pParentWnd); owner && owner->GetWidget())
-            area = owner->GetWidget()->frameGeometry();
-        else if (QScreen* screen = QApplication::primaryScreen())
-            area = screen->availableGeometry();
-        if (area.isValid())
-            widget->move(area.center() - QPoint(client.Width() / 2, client.Height() / 2));
-    }
+    vell::ApplyTemplateFont(*widget, dialogTemplate);
+    if (!child || modal)
+        vell::CenterOnOwner(*widget, pParentWnd, client.Size());
     const HWND self = GetSafeHwnd();
     for (const vell::DialogItem& item : dialogTemplate.items) {
-        MakeTemplateItem(*this, item, m_baseUnits);
+        vell::MakeTemplateItem(*this, item, m_baseUnits);
         if ((item.style & BS_TYPEMASK) == BS_DEFPUSHBUTTON && item.className.CompareNoCase("BUTTON") == 0)
             m_nDefID = item.id;
     }
@@ -138,37 +196,11 @@ INT_PTR CDialog::DoModal()
     const vell::DialogResource* resource = vell::DialogResource::Find(m_nIDTemplate);
     if (!resource || m_hWnd)
         return -1;
-    CWnd* owner = m_pParentWnd ? TopLevelOf(m_pParentWnd) : AfxGetMainWnd();
-    const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
-    const bool disableOwner = owner && owner->IsWindowEnabled();
-    if (disableOwner)
-        owner->EnableWindow(FALSE);
-
-    INT_PTR result = -1;
     m_nModalResult = -1;
-    if (CreateFromTemplate(resource->Template(), owner, true)) {
-        QWidget* widget = GetWidget();
-        // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
-        widget->setEnabled(true);
-        widget->setWindowModality(Qt::ApplicationModal);
-        if (!m_bEnded) {
-            widget->show();
-            widget->activateWindow();
-            QEventLoop loop;
-            m_modalLoop = &loop;
-            loop.exec(QEventLoop::DialogExec);
-            m_modalLoop = nullptr;
-        }
-        result = m_nModalResult;
-        if (GetWidget())
-            GetWidget()->hide();
-    }
-    // The owner is enabled again before the dialog goes, so that it takes the activation back.
-    if (disableOwner && CWnd::FromHandle(ownerHandle) == owner)
-        owner->EnableWindow(TRUE);
-    if (m_hWnd)
-        DestroyWindow();
-    return result;
+    return vell::RunModal(
+        *this, m_pParentWnd,
+        [this, resource](CWnd* owner) { return CreateFromTemplate(resource->Template(), owner, true) != FALSE; },
+        m_bEnded, m_modalLoop, m_nModalResult);
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
@@ -290,15 +322,9 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     // A dialog inside another window (a page, a form) leaves the dialog keys to that window.
     if (pMsg->message != WM_KEYDOWN || !m_hWnd || (GetStyle() & WS_CHILD))
         return CWnd::PreTranslateMessage(pMsg);
-    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
-    // Keys of a nested dialog or of another window are none of ours.
-    CWnd* window = target;
-    while (window && window != this && (window->GetStyle() & WS_CHILD))
-        window = window->GetParent();
-    if (window != this)
-        return CWnd::PreTranslateMessage(pMsg);
-    const UINT code = target && target != this ? static_cast<UINT>(target->SendMessage(WM_GETDLGCODE, 0, 0)) : 0;
-    if (code & DLGC_WANTALLKEYS)
+    CWnd* target = nullptr;
+    UINT code = 0;
+    if (!vell::IsOwnKey(*this, *pMsg, target, code) || (code & DLGC_WANTALLKEYS))
         return CWnd::PreTranslateMessage(pMsg);
     switch (pMsg->wParam) {
     case VK_ESCAPE:

@@ -10,7 +10,6 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace vell {
@@ -33,21 +32,16 @@ public:
     }
 };
 
-QStandardItem* MakeItem(const CString& text)
-{
-    auto* item = new QStandardItem(ToQString(text));
-    item->setData(QByteArray(text.GetString(), text.GetLength()), kItemBytesRole);
-    item->setData(QVariant::fromValue<qulonglong>(0), kItemDataRole);
-    item->setEditable(false);
-    return item;
-}
-
 Qt::ScrollBarPolicy ScrollBarPolicy(DWORD style, DWORD scrollStyle)
 {
     if (!(style & scrollStyle))
         return Qt::ScrollBarAlwaysOff;
     return (style & LBS_DISABLENOSCROLL) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAsNeeded;
 }
+
+// The item messages the list box shares with the combo box.
+constexpr ItemListMessages kItemMessages{LB_GETTEXT, LB_GETTEXTLEN, LB_FINDSTRING,
+                                         LB_FINDSTRINGEXACT, LB_GETITEMDATA, LB_SETITEMDATA};
 
 } // namespace
 
@@ -169,6 +163,8 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
     const bool validIndex = index >= 0 && index < count;
     const auto* text = reinterpret_cast<LPCTSTR>(lParam);
+    if (LRESULT answer = 0; AnswerItemListMessage(*parts.model, kItemMessages, message, wParam, lParam, answer))
+        return answer;
     switch (message) {
     case LB_GETCOUNT:
         return count;
@@ -183,15 +179,6 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return LB_ERR;
         SelectSingle(validIndex ? index : -1);
         return validIndex ? index : LB_ERR;
-    case LB_GETTEXT: {
-        if (!validIndex || !lParam)
-            return LB_ERR;
-        const CString item = ItemBytes(*parts.model, index);
-        std::memcpy(reinterpret_cast<LPTSTR>(lParam), item.GetString(), static_cast<size_t>(item.GetLength()) + 1);
-        return item.GetLength();
-    }
-    case LB_GETTEXTLEN:
-        return validIndex ? ItemBytes(*parts.model, index).GetLength() : LB_ERR;
     case LB_ADDSTRING:
     case LB_INSERTSTRING: {
         const CString item(text);
@@ -204,7 +191,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             row = index == -1 ? count : index;
         }
         QuietScope quiet(*this);
-        parts.model->insertRow(row, MakeItem(item));
+        parts.model->insertRow(row, MakeTextItem(item));
         return row;
     }
     case LB_DELETESTRING: {
@@ -219,11 +206,6 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         parts.model->removeRows(0, count);
         return LB_OKAY;
     }
-    case LB_FINDSTRING:
-    case LB_FINDSTRINGEXACT: {
-        const int found = FindItem(*parts.model, index, CString(text), message == LB_FINDSTRINGEXACT);
-        return found >= 0 ? found : LB_ERR;
-    }
     case LB_SELECTSTRING: {
         if (MultipleSelection())
             return LB_ERR;
@@ -233,16 +215,6 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SelectSingle(found);
         return found;
     }
-    case LB_GETITEMDATA:
-        if (!validIndex)
-            return LB_ERR;
-        return static_cast<LRESULT>(parts.model->item(index)->data(kItemDataRole).toULongLong());
-    case LB_SETITEMDATA:
-        if (!validIndex)
-            return LB_ERR;
-        parts.model->item(index)->setData(QVariant::fromValue<qulonglong>(static_cast<DWORD_PTR>(lParam)),
-                                          kItemDataRole);
-        return LB_OKAY;
     case LB_GETSEL:
         if (!validIndex)
             return LB_ERR;
@@ -376,14 +348,7 @@ int CListBox::GetText(int nIndex, LPTSTR lpszBuffer) const
 
 void CListBox::GetText(int nIndex, CString& rString) const
 {
-    const int length = GetTextLen(nIndex);
-    if (length == LB_ERR) {
-        rString.Empty();
-        return;
-    }
-    std::vector<char> buffer(static_cast<size_t>(length) + 1, '\0');
-    GetText(nIndex, buffer.data());
-    rString = CString(buffer.data(), length);
+    rString = ReadItemText(GetTextLen(nIndex), [&](LPTSTR buffer) { GetText(nIndex, buffer); });
 }
 
 int CListBox::GetTextLen(int nIndex) const

@@ -1,6 +1,7 @@
 #include "platform/qt/ListCtrl.h"
 
 #include "platform/gdi/CImageList.h"
+#include "platform/qt/CommonControls_p.h"
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -32,15 +33,13 @@ constexpr UINT kKeptStates = LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LV
 constexpr UINT kUncheckedImage = 1;
 constexpr UINT kCheckedImage = 2;
 
-class TemplateList : public CListCtrl {
-public:
-    void PostNcDestroy() override { delete this; }
-};
-
 const bool registered = [] {
-    vell::RegisterControlClass("SysListView32", [] { return static_cast<CWnd*>(new TemplateList); });
+    vell::RegisterControlClass("SysListView32", &vell::MakeTemplateControl<CListCtrl>);
     return true;
 }();
+
+// The views keep their own mouse handling behind the control's window.
+constexpr vell::RoutedInput kListInput{.notifiesFocus = true};
 
 Qt::Alignment AlignmentOf(int format)
 {
@@ -56,55 +55,9 @@ Qt::Alignment AlignmentOf(int format)
 
 } // namespace
 
-namespace vell {
-
 // The two views of the items; both hand their input to the control's window first.
-class ListWidgets {
-public:
-    template <typename Base>
-    class View : public Base {
-    public:
-        View(CListCtrl& owner, QWidget* parent) : Base(parent), m_owner(owner) {}
-
-        void mousePressEvent(QMouseEvent* event) override
-        {
-            Route(event, [this, event] { Base::mousePressEvent(event); });
-        }
-        void mouseReleaseEvent(QMouseEvent* event) override
-        {
-            Route(event, [this, event] { Base::mouseReleaseEvent(event); });
-        }
-        void mouseDoubleClickEvent(QMouseEvent* event) override
-        {
-            Route(event, [this, event] { Base::mouseDoubleClickEvent(event); });
-        }
-        void mouseMoveEvent(QMouseEvent* event) override
-        {
-            Route(event, [this, event] { Base::mouseMoveEvent(event); });
-        }
-        void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { Base::keyPressEvent(event); }); }
-        void focusInEvent(QFocusEvent* event) override
-        {
-            Base::focusInEvent(event);
-            m_owner.NotifyFocus(NM_SETFOCUS);
-        }
-        void focusOutEvent(QFocusEvent* event) override
-        {
-            Base::focusOutEvent(event);
-            m_owner.NotifyFocus(NM_KILLFOCUS);
-        }
-
-    private:
-        void Route(QEvent* event, const std::function<void()>& base);
-
-        CListCtrl& m_owner;
-    };
-};
-
-} // namespace vell
-
-using ReportView = vell::ListWidgets::View<QTreeView>;
-using IconView = vell::ListWidgets::View<QListView>;
+using ReportView = vell::RoutedWidget<QTreeView>;
+using IconView = vell::RoutedWidget<QListView>;
 
 struct CListCtrl::State {
     explicit State(CWnd& window) : router(window) {}
@@ -140,12 +93,6 @@ struct CListCtrl::State {
     }
 };
 
-template <typename Base>
-void vell::ListWidgets::View<Base>::Route(QEvent* event, const std::function<void()>& base)
-{
-    m_owner.m_state->router.Route(event, this->viewport(), base);
-}
-
 CListCtrl::CListCtrl() : m_state(std::make_unique<State>(*this)) {}
 
 CListCtrl::~CListCtrl() = default;
@@ -160,8 +107,8 @@ QWidget* CListCtrl::MakeControl(QWidget* parent)
     State& state = *m_state;
     state.stack = new QStackedWidget(parent);
     state.model = new QStandardItemModel(0, 1, state.stack);
-    state.report = new ReportView(*this, state.stack);
-    state.icons = new IconView(*this, state.stack);
+    state.report = new ReportView(*this, state.router, state.stack, kListInput);
+    state.icons = new IconView(*this, state.router, state.stack, kListInput);
     state.report->setModel(state.model);
     state.icons->setModel(state.model);
     state.selection = state.report->selectionModel();
@@ -1161,12 +1108,6 @@ LRESULT CListCtrl::NotifyActivate(UINT code, int nItem, CPoint pt)
     record.ptAction = pt;
     record.lParam = IsValidItem(nItem) ? static_cast<LPARAM>(GetItemData(nItem)) : 0;
     return NotifyParent(record.hdr, code);
-}
-
-void CListCtrl::NotifyFocus(UINT code)
-{
-    NMHDR header{};
-    NotifyParent(header, code);
 }
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

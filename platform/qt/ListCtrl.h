@@ -213,10 +213,6 @@ struct LVHITTESTINFO {
 
 using PFNLVCOMPARE = int (*)(LPARAM lParam1, LPARAM lParam2, LPARAM lParamSort);
 
-namespace vell {
-class ListWidgets;
-}
-
 class CListCtrl : public vell::ControlWnd {
 public:
     CListCtrl();
@@ -313,7 +309,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class vell::ListWidgets;
     struct State;
 
     void ApplyStyle();
@@ -329,7 +324,6 @@ private:
                        POINT pt = {});
     LRESULT NotifyActivate(UINT code, int nItem, CPoint pt);
     void FinishLabelEdit(bool cancelled);
-    void NotifyFocus(UINT code);
 
     std::unique_ptr<State> m_state;
 };

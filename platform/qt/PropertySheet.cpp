@@ -1,12 +1,11 @@
 #include "platform/qt/PropertySheet.h"
 
 #include "platform/qt/Button.h"
+#include "platform/qt/Dialog_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
-#include <QApplication>
 #include <QEventLoop>
-#include <QScreen>
 #include <QTabBar>
 #include <QWidget>
 
@@ -19,13 +18,6 @@ constexpr int kMargin = 7;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
-
-CWnd* TopLevelOf(CWnd* window)
-{
-    while (window && (window->GetStyle() & WS_CHILD) && window->GetParent())
-        window = window->GetParent();
-    return window;
-}
 
 // The pixel size of a page's template.
 CSize PageSize(const CPropertyPage& page)
@@ -253,13 +245,7 @@ BOOL CPropertySheet::MakeWindow(CWnd* pParentWnd, bool modal)
         height += kButtonHeight + kMargin;
     widget->resize(width, height);
 
-    QRect area;
-    if (CWnd* owner = TopLevelOf(pParentWnd); owner && owner->GetWidget())
-        area = owner->GetWidget()->frameGeometry();
-    else if (QScreen* screen = QApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        widget->move(area.center() - QPoint(width / 2, height / 2));
+    vell::CenterOnOwner(*widget, pParentWnd, CSize(width, height));
 
     const int start = std::clamp(static_cast<int>(m_psh.nStartPage), 0, std::max(GetPageCount() - 1, 0));
     m_nActive = -1;
@@ -271,33 +257,12 @@ INT_PTR CPropertySheet::DoModal()
 {
     if (m_hWnd)
         return -1;
-    CWnd* owner = m_pParentWnd ? TopLevelOf(m_pParentWnd) : AfxGetMainWnd();
-    const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
-    const bool disableOwner = owner && owner->IsWindowEnabled();
-    if (disableOwner)
-        owner->EnableWindow(FALSE);
     m_bModeless = false;
     m_nModalResult = -1;
-    INT_PTR result = -1;
-    if (MakeWindow(owner, true)) {
-        QWidget* widget = GetWidget();
-        widget->setEnabled(true);
-        widget->setWindowModality(Qt::ApplicationModal);
-        widget->show();
-        widget->activateWindow();
-        QEventLoop loop;
-        m_modalLoop = &loop;
-        loop.exec(QEventLoop::DialogExec);
-        m_modalLoop = nullptr;
-        result = m_nModalResult;
-        if (GetWidget())
-            GetWidget()->hide();
-    }
-    if (disableOwner && CWnd::FromHandle(ownerHandle) == owner)
-        owner->EnableWindow(TRUE);
-    if (m_hWnd)
-        DestroyWindow();
-    return result;
+    const bool endedWhileMade = false;
+    return vell::RunModal(
+        *this, m_pParentWnd, [this](CWnd* owner) { return MakeWindow(owner, true) != FALSE; }, endedWhileMade,
+        m_modalLoop, m_nModalResult);
 }
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD)
@@ -431,13 +396,10 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
 {
     if (pMsg->message != WM_KEYDOWN || !m_hWnd)
         return CWnd::PreTranslateMessage(pMsg);
-    CWnd* target = CWnd::FromHandle(pMsg->hwnd);
-    CWnd* window = target;
-    while (window && window != this && (window->GetStyle() & WS_CHILD))
-        window = window->GetParent();
-    if (window != this)
+    CWnd* target = nullptr;
+    UINT code = 0;
+    if (!vell::IsOwnKey(*this, *pMsg, target, code))
         return CWnd::PreTranslateMessage(pMsg);
-    const UINT code = target && target != this ? static_cast<UINT>(target->SendMessage(WM_GETDLGCODE, 0, 0)) : 0;
     if (pMsg->wParam == VK_ESCAPE) {
         PressButton(PSBTN_CANCEL);
         return TRUE;

@@ -2,7 +2,9 @@
 // as they are.
 #pragma once
 
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
+#include "platform/qt/ControlPicture.h"
 
 #include <QImage>
 
@@ -37,6 +39,20 @@ inline PixelBuffer PixelsFromQImage(const QImage& source)
     for (int y = 0; y < image.height(); ++y)
         std::memcpy(pixels.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * sizeof(Pixel));
     return pixels;
+}
+
+// A button's or a static's picture as an image: the bitmap, else the icon's colour; null when there
+// is none or its handle is gone.
+inline QImage PictureImage(const ControlPicture& picture)
+{
+    if (picture.Bitmap()) {
+        if (const auto bitmap = BitmapOf(picture.Bitmap()))
+            return ToQImage(bitmap->pixels);
+    } else if (picture.Icon()) {
+        if (const auto icon = IconOf(picture.Icon()); icon && icon->color)
+            return ToQImage(icon->color->pixels);
+    }
+    return QImage();
 }
 
 } // namespace vell

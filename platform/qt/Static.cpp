@@ -1,6 +1,7 @@
 #include "platform/qt/Static.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/qt/CommonControls_p.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -13,15 +14,6 @@
 #include <mutex>
 
 namespace {
-
-// The image kinds of BM_SETIMAGE and STM_SETIMAGE: LoadImage's IMAGE_BITMAP and IMAGE_ICON.
-constexpr WPARAM kImageBitmap = 0;
-constexpr WPARAM kImageIcon = 1;
-
-class TemplateStatic : public CStatic {
-protected:
-    void PostNcDestroy() override { delete this; }
-};
 
 constexpr UINT STN_CLICKED = 0;
 constexpr UINT STN_DBLCLK = 1;
@@ -66,7 +58,7 @@ namespace vell {
 void RegisterStaticClass()
 {
     static std::once_flag once;
-    std::call_once(once, [] { RegisterControlClass("STATIC", [] { return static_cast<CWnd*>(new TemplateStatic); }); });
+    std::call_once(once, [] { RegisterControlClass("STATIC", &MakeTemplateControl<CStatic>); });
 }
 
 } // namespace vell
@@ -168,14 +160,7 @@ void CStatic::ShowPicture()
 {
     if (!m_label)
         return;
-    QImage image;
-    if (m_hBitmap) {
-        if (const auto bitmap = vell::BitmapOf(m_hBitmap))
-            image = vell::ToQImage(bitmap->pixels);
-    } else if (m_hIcon) {
-        if (const auto icon = vell::IconOf(m_hIcon); icon && icon->color)
-            image = vell::ToQImage(icon->color->pixels);
-    }
+    const QImage image = vell::PictureImage(m_picture);
     if (image.isNull())
         m_label->clear();
     else
@@ -184,12 +169,12 @@ void CStatic::ShowPicture()
 
 HBITMAP CStatic::SetBitmap(HBITMAP hBitmap)
 {
-    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, kImageBitmap, reinterpret_cast<LPARAM>(hBitmap)));
+    return reinterpret_cast<HBITMAP>(SendMessage(STM_SETIMAGE, vell::ControlPicture::kBitmap, reinterpret_cast<LPARAM>(hBitmap)));
 }
 
 HBITMAP CStatic::GetBitmap() const
 {
-    return m_hBitmap;
+    return m_picture.Bitmap();
 }
 
 HICON CStatic::SetIcon(HICON hIcon)
@@ -199,7 +184,7 @@ HICON CStatic::SetIcon(HICON hIcon)
 
 HICON CStatic::GetIcon() const
 {
-    return m_hIcon;
+    return m_picture.Icon();
 }
 
 void CStatic::MaskFrame()
@@ -230,24 +215,22 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
         return DLGC_STATIC;
     case STM_SETIMAGE:
-        if (wParam == kImageIcon)
+        if (wParam == vell::ControlPicture::kIcon)
             return SendMessage(STM_SETICON, static_cast<WPARAM>(lParam), 0);
         {
-            const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hBitmap, reinterpret_cast<HBITMAP>(lParam)));
-            m_hIcon = nullptr;
+            const LRESULT previous = m_picture.Set(vell::ControlPicture::kBitmap, lParam);
             ShowPicture();
             return previous;
         }
     case STM_GETIMAGE:
-        return wParam == kImageIcon ? reinterpret_cast<LRESULT>(m_hIcon) : reinterpret_cast<LRESULT>(m_hBitmap);
+        return m_picture.Get(wParam);
     case STM_SETICON: {
-        const auto previous = reinterpret_cast<LRESULT>(std::exchange(m_hIcon, reinterpret_cast<HICON>(wParam)));
-        m_hBitmap = nullptr;
+        const LRESULT previous = m_picture.Set(vell::ControlPicture::kIcon, static_cast<LPARAM>(wParam));
         ShowPicture();
         return previous;
     }
     case STM_GETICON:
-        return reinterpret_cast<LRESULT>(m_hIcon);
+        return m_picture.Get(vell::ControlPicture::kIcon);
     default:
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
     }

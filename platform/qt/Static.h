@@ -4,6 +4,7 @@
 
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/qt/ControlPicture.h"
 #include "platform/qt/ControlWnd.h"
 
 class QLabel;
@@ -67,8 +68,7 @@ private:
 
     QLabel* m_label = nullptr;
     CString m_text;
-    HBITMAP m_hBitmap = nullptr;
-    HICON m_hIcon = nullptr;
+    vell::ControlPicture m_picture;
 };
 
 namespace vell {

@@ -1,6 +1,7 @@
 #include "platform/qt/TabCtrl.h"
 
 #include "platform/gdi/CImageList.h"
+#include "platform/qt/CommonControls_p.h"
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -22,13 +23,8 @@ constexpr int kParamRole = 1;
 // The frame around the display area.
 constexpr int kBorder = 2;
 
-class TemplateTab : public CTabCtrl {
-public:
-    void PostNcDestroy() override { delete this; }
-};
-
 const bool registered = [] {
-    vell::RegisterControlClass("SysTabControl32", [] { return static_cast<CWnd*>(new TemplateTab); });
+    vell::RegisterControlClass("SysTabControl32", &vell::MakeTemplateControl<CTabCtrl>);
     return true;
 }();
 
@@ -66,24 +62,14 @@ namespace vell {
 
 // Input goes to the control's window first; the tab row's own mouse handling is replaced by the
 // control's (which asks the parent before changing tabs), and the wheel changes no tab.
-class TabBar : public QTabBar {
+class TabBar : public RoutedWidget<QTabBar> {
 public:
-    TabBar(CTabCtrl& owner, QWidget* parent) : QTabBar(parent), m_owner(owner) {}
-
-    void mousePressEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseReleaseEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseMoveEvent(QMouseEvent* event) override
+    TabBar(ControlWnd& owner, InputRouter& router, QWidget* parent)
+        : RoutedWidget(owner, router, parent, RoutedInput{.ownButtons = true})
     {
-        Route(event, [this, event] { QTabBar::mouseMoveEvent(event); });
     }
-    void keyPressEvent(QKeyEvent* event) override { Route(event, [this, event] { QTabBar::keyPressEvent(event); }); }
+
     void wheelEvent(QWheelEvent* event) override { event->ignore(); }
-
-private:
-    void Route(QEvent* event, const std::function<void()>& base);
-
-    CTabCtrl& m_owner;
 };
 
 } // namespace vell
@@ -99,11 +85,6 @@ struct CTabCtrl::State {
     int selected = -1;
 };
 
-void vell::TabBar::Route(QEvent* event, const std::function<void()>& base)
-{
-    m_owner.m_state->router.Route(event, this, base);
-}
-
 CTabCtrl::CTabCtrl() : m_state(std::make_unique<State>(*this)) {}
 
 CTabCtrl::~CTabCtrl() = default;
@@ -115,7 +96,7 @@ BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
 
 QWidget* CTabCtrl::MakeControl(QWidget* parent)
 {
-    auto* bar = new vell::TabBar(*this, nullptr);
+    auto* bar = new vell::TabBar(*this, m_state->router, nullptr);
     auto* area = new TabArea(parent, bar);
     bar->setParent(area);
     bar->setDrawBase(false);

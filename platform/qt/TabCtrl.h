@@ -67,10 +67,6 @@ struct NMTCKEYDOWN {
     UINT flags;
 };
 
-namespace vell {
-class TabBar;
-}
-
 class CTabCtrl : public vell::ControlWnd {
 public:
     CTabCtrl();
@@ -116,7 +112,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class vell::TabBar;
     struct State;
 
     void RefreshIcon(int nItem) const;

@@ -1,6 +1,7 @@
 #include "platform/qt/TreeCtrl.h"
 
 #include "platform/gdi/CImageList.h"
+#include "platform/qt/CommonControls_p.h"
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -28,13 +29,8 @@ constexpr int kChildrenRole = Qt::UserRole + 3;
 constexpr int kStateRole = Qt::UserRole + 4;
 constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
 
-class TemplateTree : public CTreeCtrl {
-public:
-    void PostNcDestroy() override { delete this; }
-};
-
 const bool registered = [] {
-    vell::RegisterControlClass("SysTreeView32", [] { return static_cast<CWnd*>(new TemplateTree); });
+    vell::RegisterControlClass("SysTreeView32", &vell::MakeTemplateControl<CTreeCtrl>);
     return true;
 }();
 
@@ -45,36 +41,15 @@ namespace vell {
 // The widget hands input to the control's window first and announces the user's expanding and
 // collapsing; the tree's own mouse handling is replaced by the control's (selection with
 // notifications, expand buttons, drag start).
-class TreeWidget : public QTreeWidget {
+class TreeWidget : public RoutedWidget<QTreeWidget> {
 public:
-    TreeWidget(CTreeCtrl& owner, QWidget* parent) : QTreeWidget(parent), m_owner(owner) {}
-
-    void mousePressEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseReleaseEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseDoubleClickEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void mouseMoveEvent(QMouseEvent* event) override { Route(event, [] {}); }
-    void keyPressEvent(QKeyEvent* event) override
+    TreeWidget(ControlWnd& owner, InputRouter& router, QWidget* parent)
+        : RoutedWidget(owner, router, parent, RoutedInput{.ownButtons = true, .ownMoves = true, .notifiesFocus = true})
     {
-        Route(event, [this, event] { QTreeWidget::keyPressEvent(event); });
-    }
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QTreeWidget::focusInEvent(event);
-        m_owner.NotifyFocus(NM_SETFOCUS);
-    }
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QTreeWidget::focusOutEvent(event);
-        m_owner.NotifyFocus(NM_KILLFOCUS);
     }
 
     QRect CellRect(QTreeWidgetItem* item) const { return visualItemRect(item); }
     QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
-
-private:
-    void Route(QEvent* event, const std::function<void()>& base);
-
-    CTreeCtrl& m_owner;
 };
 
 } // namespace vell
@@ -97,11 +72,6 @@ struct CTreeCtrl::State {
     UINT selectionAction = TVC_UNKNOWN;
 };
 
-void vell::TreeWidget::Route(QEvent* event, const std::function<void()>& base)
-{
-    m_owner.m_state->router.Route(event, viewport(), base);
-}
-
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
 
 CTreeCtrl::~CTreeCtrl() = default;
@@ -113,7 +83,7 @@ BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
 
 QWidget* CTreeCtrl::MakeControl(QWidget* parent)
 {
-    auto* tree = new vell::TreeWidget(*this, parent);
+    auto* tree = new vell::TreeWidget(*this, m_state->router, parent);
     m_state->tree = tree;
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
@@ -950,12 +920,6 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
 }
 
 // ---- Input ------------------------------------------------------------------------------------
-
-void CTreeCtrl::NotifyFocus(UINT code)
-{
-    NMHDR header{};
-    NotifyParent(header, code);
-}
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {

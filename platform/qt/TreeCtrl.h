@@ -162,10 +162,6 @@ struct TVHITTESTINFO {
     HTREEITEM hItem;
 };
 
-namespace vell {
-class TreeWidget;
-}
-
 class CTreeCtrl : public vell::ControlWnd {
 public:
     CTreeCtrl();
@@ -256,7 +252,6 @@ protected:
     void OnDestroy() override;
 
 private:
-    friend class vell::TreeWidget;
     struct State;
 
     QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
@@ -271,7 +266,6 @@ private:
     void FinishLabelEdit(bool cancelled);
     // The user expands or collapses: TVN_ITEMEXPANDING (nonzero refuses), then TVN_ITEMEXPANDED.
     void UserExpanding(QTreeWidgetItem* item, bool expand);
-    void NotifyFocus(UINT code);
 
     std::unique_ptr<State> m_state;
 };

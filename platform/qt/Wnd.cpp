@@ -2,6 +2,7 @@
 
 #include "platform/base/KernelObjects.h"
 #include "platform/gdi/CDC.h"
+#include "platform/qt/MouseInput_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
@@ -117,6 +118,32 @@ LPARAM PointParam(QPoint point)
     return MAKELPARAM(static_cast<WORD>(point.x()), static_cast<WORD>(point.y()));
 }
 
+bool IsExtendedKey(int qtKey, bool keypad)
+{
+    if (keypad)
+        return qtKey == Qt::Key_Enter || qtKey == Qt::Key_Slash;
+    switch (qtKey) {
+    case Qt::Key_Insert:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The message being handled on this thread, for Default.
+thread_local const MSG* t_currentMessage = nullptr;
+
+} // namespace
+
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
     UINT flags = 0;
@@ -160,32 +187,6 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
         return down + 2;
     return down;
 }
-
-bool IsExtendedKey(int qtKey, bool keypad)
-{
-    if (keypad)
-        return qtKey == Qt::Key_Enter || qtKey == Qt::Key_Slash;
-    switch (qtKey) {
-    case Qt::Key_Insert:
-    case Qt::Key_Delete:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The message being handled on this thread, for Default.
-thread_local const MSG* t_currentMessage = nullptr;
-
-} // namespace
 
 UINT VirtualKeyFromQt(int qtKey, bool keypad)
 {
