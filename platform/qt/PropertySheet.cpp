@@ -273,7 +273,7 @@ INT_PTR CPropertySheet::DoModal()
         return -1;
     CWnd* owner = m_pParentWnd ? TopLevelOf(m_pParentWnd) : AfxGetMainWnd();
     const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
-    const bool disableOwner = owner && owner->IsWindowEnabled();
+    const bool disableOwner = owner && owner->IsWindowEnabled() && !LeavesOwnerEnabled();
     if (disableOwner)
         owner->EnableWindow(FALSE);
     m_bModeless = false;
@@ -282,7 +282,7 @@ INT_PTR CPropertySheet::DoModal()
     if (MakeWindow(owner, true)) {
         QWidget* widget = GetWidget();
         widget->setEnabled(true);
-        widget->setWindowModality(Qt::ApplicationModal);
+        widget->setWindowModality(LeavesOwnerEnabled() ? Qt::NonModal : Qt::ApplicationModal);
         widget->show();
         widget->activateWindow();
         QEventLoop loop;
