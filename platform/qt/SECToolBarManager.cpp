@@ -163,12 +163,19 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        SECToolBarManager* manager = m_bar->GetManager();
-        if (!manager || !manager->InConfigMode())
-            return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto found = std::find(m_items.begin(), m_items.end(), widget);
         if (found == m_items.end())
+            return false;
+        // The prompt of the button under the mouse shows in the message pane.
+        const bool crossing = event->type() == QEvent::Enter || event->type() == QEvent::Leave;
+        if (CFrameWnd* frame = m_bar->GetDockingFrame(); frame && crossing) {
+            const UINT id = m_bar->GetItemID(static_cast<int>(found - m_items.begin()));
+            frame->SetMessageText(event->type() == QEvent::Enter ? id : AFX_IDS_IDLEMESSAGE);
+            return false;
+        }
+        SECToolBarManager* manager = m_bar->GetManager();
+        if (!manager || !manager->InConfigMode())
             return false;
         if (event->type() == QEvent::MouseButtonPress) {
             const int index = static_cast<int>(found - m_items.begin());
@@ -364,7 +371,8 @@ CComboBox* SECCustomToolBar::ComboFor(const SECBtnMapEntry& entry)
     if (combo)
         return combo.get();
     combo = std::make_unique<CComboBox>();
-    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | (entry.m_dwComboStyle ? entry.m_dwComboStyle : CBS_DROPDOWNLIST);
+    const DWORD comboStyle = entry.m_dwComboStyle ? entry.m_dwComboStyle : CBS_DROPDOWNLIST;
+    const DWORD style = WS_CHILD | WS_VISIBLE | WS_TABSTOP | comboStyle;
     if (!combo->Create(style, CRect(0, 0, std::max(entry.m_nWidth, 1), std::max(entry.m_nDropHeight, 1)), this,
                        entry.m_nParam)) {
         m_combos.erase(entry.m_nParam);
@@ -373,7 +381,8 @@ CComboBox* SECCustomToolBar::ComboFor(const SECBtnMapEntry& entry)
     CComboBox* made = combo.get();
     // The frame finishes the combo (its font, its first selection) once the window exists.
     if (m_pDockSite)
-        m_pDockSite->SendMessage(SECToolBarWndNotifyMessage(), MAKEWPARAM(static_cast<WORD>(entry.m_nParam), SEC_TBN_WNDCREATED),
+        m_pDockSite->SendMessage(SECToolBarWndNotifyMessage(),
+                                 MAKEWPARAM(static_cast<WORD>(entry.m_nParam), SEC_TBN_WNDCREATED),
                                  reinterpret_cast<LPARAM>(made->GetSafeHwnd()));
     return made;
 }

@@ -341,9 +341,16 @@ TEST_F(ToolBarTest, ClickingAButtonSendsItsCommandAlongTheFramesRoute)
     QTest::mouseClick(text, Qt::LeftButton);
     EXPECT_EQ(m_frame->m_log, (std::vector<std::string>{"new", "calculate"}));
 
-    // The tip is the part of the command's string after the newline; the prompt shows it too.
+    // The tip is the part of the command's string after the newline; the prompt before it shows in
+    // the message pane while the mouse is over the button.
     EXPECT_EQ(button->toolTip(), QString("New"));
     EXPECT_FALSE(button->icon().isNull());
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(m_frame->m_status.GetPaneText(0), CString("Create a new project"));
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(button, &leave);
+    EXPECT_EQ(m_frame->m_status.GetPaneText(0), CString("Ready"));
 
     // A combo's selection change reaches the frame's handler through the bar.
     auto* combo = static_cast<CComboBox*>(Bar(kVersionBar)->GetDlgItem(kVersionComboControl));
