@@ -465,6 +465,10 @@ TEST_F(ToolBarTest, CustomizeSheetDragsButtonsOnAndOffBarsAndResets)
         EXPECT_EQ(mine->GetButtons(), std::vector<UINT>{kDrawLine});
         bars.ResetBar(4);
         EXPECT_EQ(bars.GetBarCount(), 4) << "a bar the user made goes on reset";
+        bars.SetToolTips(FALSE);
+        EXPECT_TRUE(Button(standard, kNew)->toolTip().isEmpty());
+        bars.SetToolTips(TRUE);
+        EXPECT_EQ(Button(standard, kNew)->toolTip(), QString("New"));
         sheet.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(sheet.DoModal(), IDOK);
