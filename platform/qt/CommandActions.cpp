@@ -76,6 +76,7 @@ BOOL CommandActions::LoadMenu(CMenu& menu, UINT nIDResource)
         }
         return action;
     });
+    built->setProperty(menu_detail::kLoadedMenuId, nIDResource);
     return menu.Attach(reinterpret_cast<HMENU>(built));
 }
 

@@ -4,6 +4,7 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/Menu_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
@@ -19,6 +20,7 @@
 #include <QFrame>
 #include <QIcon>
 #include <QImage>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -593,9 +595,16 @@ UINT SECMenuBar::GetMenuID() const
 {
     if (FrameOfHandle(m_hFrame) != m_pFrame || !m_pFrame)
         return 0;
+    CMenu* shown = m_pFrame->GetMenu();
     for (const auto& [id, menu] : m_menus) {
-        if (menu.get() == m_pFrame->GetMenu())
+        if (menu.get() == shown)
             return id;
+    }
+    // The MDI frame shows the active child's menu (or its own default one) by itself.
+    if (shown && shown->GetQMenu()) {
+        const QVariant id = shown->GetQMenu()->property(menu_detail::kLoadedMenuId);
+        if (id.isValid() && m_menus.count(id.toUInt()))
+            return id.toUInt();
     }
     return 0;
 }

@@ -198,7 +198,8 @@ public:
     BOOL SetMenuInfo(CFrameWnd* pFrame, const std::vector<UINT>& menuIds);
     // Shows the registered menu; FALSE (and nothing changes) for another id.
     BOOL SwitchMenu(UINT nIDResource);
-    // The id of the menu shown, 0 when the frame shows none of the registered ones.
+    // The id of the registered menu shown (also when an MDI frame shows its active child's menu
+    // loaded from that id), 0 when the frame shows none of them.
     UINT GetMenuID() const;
     CMenu* GetMenu(UINT nIDResource) const;
 

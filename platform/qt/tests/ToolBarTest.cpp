@@ -539,6 +539,17 @@ TEST_F(ToolBarTest, MenuBarSwitchesMenusByIdAndShowsTheButtonsImages)
 
     EXPECT_TRUE(menuBar->SwitchMenu(kNoProjectMenu));
     EXPECT_EQ(MenuTitles(bar), QStringList({"&File", "&Help"}));
+
+    // A project window's menu shows while it is active, the frame's own once it is gone.
+    auto* child = new SECWorksheet;
+    ASSERT_TRUE(child->LoadFrame(kProjectMenu, WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, m_frame, nullptr));
+    child->InitialUpdateFrame(nullptr, TRUE);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBar->GetMenuID(), kProjectMenu);
+    EXPECT_EQ(MenuTitles(bar), QStringList({"&File", "&Edit", "Design&Version"}));
+    child->DestroyWindow();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(menuBar->GetMenuID(), kNoProjectMenu);
 }
 
 TEST_F(ToolBarTest, FrameWithTwoToolBarsAndTheMenuBarLooksRight)
