@@ -67,12 +67,16 @@ BOOL CommandActions::LoadMenu(CMenu& menu, UINT nIDResource)
     menu_detail::BuildMenu(built, table->Items(), [this](QMenu*, const MenuItemTemplate& item) {
         const bool isNew = Find(item.id) == nullptr;
         QAction* action = Action(item.id);
+        // A tool-bar button may have made the action before any menu named it.
+        if (!isNew && action->text().isEmpty())
+            action->setText(ToQString(item.text));
         if (isNew) {
             action->setText(ToQString(item.text));
             menu_detail::ApplyFlags(action, item.flags);
         }
         return action;
     });
+    built->setProperty(menu_detail::kLoadedMenuId, nIDResource);
     return menu.Attach(reinterpret_cast<HMENU>(built));
 }
 

@@ -85,6 +85,13 @@ public:
     virtual void OnUpdateCmdUI(CFrameWnd* pTarget, BOOL bDisableIfNoHndler);
     // Docking bars stand by DockPlace, others as fixed strips along their aligned side.
     virtual bool IsDockingBar() const { return false; }
+    // A docked bar's length along its side when it has one of its own (a tool bar is as long as its
+    // buttons); 0 when it takes its share of the row.
+    virtual int FixedLength(BOOL bHorz) const
+    {
+        (void)bHorz;
+        return 0;
+    }
 
     // Commands and notifications of the bar's controls go to the bar's own tables first, then to
     // the frame that owns the bar.

@@ -77,11 +77,11 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
 }
 
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
-                 QEventLoop*& modalLoop, const int& modalResult)
+                 QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled)
 {
     CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();
     const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
-    const bool disableOwner = owner && owner->IsWindowEnabled();
+    const bool disableOwner = owner && owner->IsWindowEnabled() && !leaveOwnerEnabled;
     if (disableOwner)
         owner->EnableWindow(FALSE);
 
@@ -90,7 +90,7 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
         QWidget* widget = dialog.GetWidget();
         // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
         widget->setEnabled(true);
-        widget->setWindowModality(Qt::ApplicationModal);
+        widget->setWindowModality(leaveOwnerEnabled ? Qt::NonModal : Qt::ApplicationModal);
         if (!ended) {
             widget->show();
             widget->activateWindow();

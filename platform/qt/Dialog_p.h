@@ -32,9 +32,9 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size);
 // destroyed, so that it takes the activation back. `make` makes the window (false when it could
 // not); `ended` says whether it ended while being made, then no loop runs. `modalLoop` points at the
 // running loop for EndDialog; the answer is `modalResult` as EndDialog left it, -1 when the window
-// was not made.
+// was not made. With `leaveOwnerEnabled` the owner stays usable (a sheet that takes drops on it).
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
-                 QEventLoop*& modalLoop, const int& modalResult);
+                 QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled = false);
 
 // Whether a key message is for `dialog` itself or for one of its own controls (not one of a nested
 // dialog nor of another window): then `target` is the window it was sent to and `code` what that

@@ -450,19 +450,37 @@ void CFrameWnd::LayoutDockedBars(CRect& area)
         for (auto& [row, entries] : RowsOfSide(m_bars, side, true)) {
             int thickness = 0;
             double shares = 0;
+            int fixedTotal = 0;
+            size_t sharing = 0;
             for (const RowEntry& entry : entries) {
                 thickness = std::max(thickness, entry.bar->DockPlacement().size);
-                shares += std::max(entry.bar->DockPlacement().share, 0.0);
+                const int fixed = entry.bar->FixedLength(horizontal ? TRUE : FALSE);
+                fixedTotal += std::max(fixed, 0);
+                if (fixed <= 0) {
+                    shares += std::max(entry.bar->DockPlacement().share, 0.0);
+                    ++sharing;
+                }
             }
             const int available = horizontal ? area.Height() : area.Width();
             thickness = std::clamp(thickness, 0, std::max(available, 0));
             const int length = horizontal ? area.Width() : area.Height();
+            // Bars with a length of their own (tool bars) keep it; the others share what is left.
+            const int flexible = std::max(length - fixedTotal, 0);
             int offset = 0;
+            int flexibleUsed = 0;
+            size_t sharingSeen = 0;
             for (size_t index = 0; index < entries.size(); ++index) {
-                const double share = shares > 0 ? std::max(entries[index].bar->DockPlacement().share, 0.0) / shares
-                                                 : 1.0 / static_cast<double>(entries.size());
-                const bool last = index + 1 == entries.size();
-                const int extent = last ? length - offset : static_cast<int>(share * length + 0.5);
+                const int fixed = entries[index].bar->FixedLength(horizontal ? TRUE : FALSE);
+                int extent = 0;
+                if (fixed > 0) {
+                    extent = std::clamp(fixed, 0, std::max(length - offset, 0));
+                } else {
+                    const double share = shares > 0 ? std::max(entries[index].bar->DockPlacement().share, 0.0) / shares
+                                                     : 1.0 / static_cast<double>(sharing);
+                    const bool last = ++sharingSeen == sharing;
+                    extent = last ? flexible - flexibleUsed : static_cast<int>(share * flexible + 0.5);
+                    flexibleUsed += extent;
+                }
                 CRect place;
                 switch (SideIndex(side)) {
                 case 0:

@@ -11,6 +11,8 @@ namespace vell::menu_detail {
 // An action that delivers its command itself (a frame's shared action): TrackPopupMenu does not
 // post it again.
 constexpr char kDeliversItsCommand[] = "vellDeliversItsCommand";
+// The resource id a frame's menu was loaded from (the menu bar tells which menu shows by it).
+constexpr char kLoadedMenuId[] = "vellLoadedMenuId";
 
 void SetDisabledBits(QAction* action, UINT flags);
 void SetChecked(QAction* action, bool checked);

@@ -262,7 +262,7 @@ INT_PTR CPropertySheet::DoModal()
     const bool endedWhileMade = false;
     return vell::RunModal(
         *this, m_pParentWnd, [this](CWnd* owner) { return MakeWindow(owner, true) != FALSE; }, endedWhileMade,
-        m_modalLoop, m_nModalResult);
+        m_modalLoop, m_nModalResult, LeavesOwnerEnabled());
 }
 
 BOOL CPropertySheet::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD)

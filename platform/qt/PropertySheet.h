@@ -73,6 +73,9 @@ public:
     PROPSHEETHEADER m_psh;
 
 protected:
+    // A modal sheet whose owner still takes input while it is open (the owner decides which of its
+    // parts do): a sheet that edits the owner's own windows by dragging onto them.
+    virtual bool LeavesOwnerEnabled() const { return false; }
     // The buttons' handlers: they ask the pages and end or stay.
     virtual void OnOK();
     virtual void OnCancel();

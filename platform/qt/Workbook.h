@@ -6,8 +6,15 @@
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/MDIFrameWnd.h"
 
+class SECMenuBar;
+class SECToolBarManager;
+
+// Holds the tool-bar manager and the menu bar, heap objects its owner makes and deletes.
 class SECMDIFrameWnd : public CMDIFrameWnd {
     DECLARE_DYNCREATE(SECMDIFrameWnd)
+public:
+    SECToolBarManager* m_pControlBarManager = nullptr;
+    SECMenuBar* m_pMenuBar = nullptr;
 };
 
 class SECMDIChildWnd : public CMDIChildWnd {
