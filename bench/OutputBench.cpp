@@ -30,6 +30,8 @@ public:
         m_frame->ShowWindow(SW_SHOW);
     }
 
+    ~OutputHost() { m_frame->DestroyWindow(); }
+
     CUID_Output& Output() { return m_output; }
 
 private:
@@ -37,10 +39,12 @@ private:
     CUID_Output m_output;
 };
 
+// Made in main, once the application exists, and gone before it goes.
+OutputHost* g_host = nullptr;
+
 OutputHost& Host()
 {
-    static auto* host = new OutputHost;
-    return *host;
+    return *g_host;
 }
 
 void Line(char (&buffer)[96], int index)
@@ -105,7 +109,10 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
+    auto host = std::make_unique<OutputHost>();
+    g_host = host.get();
     benchmark::RunSpecifiedBenchmarks();
+    host.reset();
     benchmark::Shutdown();
     return 0;
 }
