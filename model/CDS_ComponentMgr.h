@@ -11,6 +11,7 @@
 #pragma once
 
 #include "framework/CExtObjectMgr.h"
+#include "framework/IComponentWindow.h"
 #include "platform/base/CList.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/Messages.h"
@@ -21,10 +22,6 @@ class CDC;
 class CDS_Layout;
 class CDS_LinkInfo;
 struct IPort;
-
-// {9043C173-DB1D-498E-B800-E08C69F6E2EE}: answered by components that show a window of their own in
-// a docking bar of the main frame.
-inline constexpr IID IID_IComponentWindow{0x9043C173, 0xDB1D, 0x498E, {0xB8, 0x00, 0xE0, 0x8C, 0x69, 0xF6, 0xE2, 0xEE}};
 
 class CDS_ComponentMgr : public CExtObjectMgr {
     DECLARE_DYNCREATE(CDS_ComponentMgr)

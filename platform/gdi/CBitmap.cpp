@@ -1,5 +1,6 @@
 #include "platform/gdi/CBitmap.h"
 
+#include "platform/gdi/BitmapResource.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceContext.h"
 
@@ -28,6 +29,11 @@ BOOL CBitmap::CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel
 BOOL CBitmap::CreateBitmapIndirect(LPBITMAP bitmap)
 {
     return AttachNew(::CreateBitmapIndirect(bitmap));
+}
+
+BOOL CBitmap::LoadBitmap(UINT nIDResource)
+{
+    return AttachNew(vell::LoadBitmapResource(nIDResource));
 }
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* dc, int width, int height)

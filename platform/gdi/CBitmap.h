@@ -9,6 +9,8 @@ class CBitmap : public CGdiObject {
 public:
     BOOL CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
     BOOL CreateBitmapIndirect(LPBITMAP bitmap);
+    // The module's picture `nIDResource` (BitmapResource.h); FALSE when there is none.
+    BOOL LoadBitmap(UINT nIDResource);
     // Of the depth of the DC's selected bitmap when it is a memory DC (so monochrome for a new memory
     // DC, as on the original platform), else 32-bit; black at first. A size of 0 gives a 1×1
     // monochrome bitmap.

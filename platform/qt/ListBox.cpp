@@ -4,6 +4,7 @@
 #include "platform/qt/QtText.h"
 
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
@@ -30,6 +31,67 @@ public:
             size.setWidth(extent);
         return size;
     }
+};
+
+// Qt lays the whole list out again when a selection or a scroll follows an added row, so a list that
+// grows by one selected line at a time (a calculation's output) would cost time in proportion to its
+// length for every line. Here the scroll to a row waits for the one layout Qt runs once the program
+// is back in the event loop (or for the next question about where the rows are), and the selection
+// repaints the rows shown without asking where the new row lies.
+class AppendingListView : public QListView {
+public:
+    using QListView::QListView;
+
+    void RowsAdded() { m_layoutPending = true; }
+    // Lays the rows out and scrolls as asked, now.
+    void Settle()
+    {
+        if (m_layoutPending)
+            doItemsLayout();
+    }
+
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override
+    {
+        if (m_layoutPending && hint == EnsureVisible) {
+            m_pendingScroll = index;
+            return;
+        }
+        QListView::scrollTo(index, hint);
+    }
+
+    void doItemsLayout() override
+    {
+        m_layoutPending = false;
+        QListView::doItemsLayout();
+        if (!m_pendingScroll.isValid())
+            return;
+        const QModelIndex index = m_pendingScroll;
+        m_pendingScroll = QPersistentModelIndex();
+        QListView::scrollTo(index);
+    }
+
+protected:
+    void selectionChanged(const QItemSelection& selected, const QItemSelection& deselected) override
+    {
+        if (m_layoutPending) {
+            viewport()->update();
+            return;
+        }
+        QListView::selectionChanged(selected, deselected);
+    }
+
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override
+    {
+        if (m_layoutPending) {
+            viewport()->update();
+            return;
+        }
+        QListView::currentChanged(current, previous);
+    }
+
+private:
+    bool m_layoutPending = false;
+    QPersistentModelIndex m_pendingScroll;
 };
 
 Qt::ScrollBarPolicy ScrollBarPolicy(DWORD style, DWORD scrollStyle)
@@ -81,9 +143,10 @@ QWidget* CListBox::MakeControl(QWidget* parent)
     ListParts& parts = *m_parts;
     QObject* context = &parts.context;
     const DWORD style = GetStyle();
-    auto* view = new QListView(parent);
+    auto* view = new AppendingListView(parent);
     parts.view = view;
     parts.model = new QStandardItemModel(view);
+    QObject::connect(parts.model, &QAbstractItemModel::rowsInserted, view, [view] { view->RowsAdded(); });
     parts.delegate = new ExtentDelegate(view);
     view->setModel(parts.model);
     view->setItemDelegate(parts.delegate);
@@ -281,15 +344,18 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return LB_OKAY;
     }
     case LB_GETTOPINDEX: {
+        static_cast<AppendingListView&>(view).Settle();
         const QModelIndex top = view.indexAt(QPoint(1, 1));
         return top.isValid() ? top.row() : 0;
     }
     case LB_SETTOPINDEX:
+        static_cast<AppendingListView&>(view).Settle();
         if (!validIndex)
             return LB_ERR;
         view.scrollTo(parts.model->index(index, 0), QAbstractItemView::PositionAtTop);
         return LB_OKAY;
     case LB_GETITEMRECT: {
+        static_cast<AppendingListView&>(view).Settle();
         if (!validIndex || !lParam)
             return LB_ERR;
         const QRect item = view.visualRect(parts.model->index(index, 0));
@@ -299,6 +365,7 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return LB_OKAY;
     }
     case LB_ITEMFROMPOINT: {
+        static_cast<AppendingListView&>(view).Settle();
         const QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
         const WORD outside = view.rect().contains(client) ? 0 : 1;
         if (count == 0)

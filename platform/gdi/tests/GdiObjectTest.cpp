@@ -1,8 +1,10 @@
+#include "platform/gdi/BitmapResource.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/CRgn.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
@@ -220,6 +222,40 @@ TEST(GdiObjectTest, IconsKeepCopiesOfTheirBitmaps)
     EXPECT_FALSE(GetIconInfo(icon, &back));
     const ICONINFO missing{TRUE, 0, 0, nullptr, nullptr};
     EXPECT_EQ(CreateIconIndirect(&missing), nullptr);
+}
+
+PixelBuffer DrawRed()
+{
+    return PixelBuffer(3, 2, ColorToPixel(RGB(255, 0, 0)));
+}
+
+PixelBuffer DrawBlue()
+{
+    return PixelBuffer(2, 2, ColorToPixel(RGB(0, 0, 255)));
+}
+
+TEST(GdiObjectTest, BitmapResourcesComeFromTheCurrentModuleBeforeTheProgramsOwn)
+{
+    ResourceModule server("picture server");
+    const BitmapResource programs(ApplicationResources(), 9501, &DrawRed);
+    const BitmapResource servers(server, 9501, &DrawBlue);
+    const BitmapResource serverOnly(server, 9502, &DrawBlue);
+
+    CBitmap bitmap;
+    ASSERT_TRUE(bitmap.LoadBitmap(9501));
+    EXPECT_EQ(BitmapOf(bitmap)->pixels, DrawRed());
+    EXPECT_FALSE(CBitmap().LoadBitmap(9502)) << "another module's picture";
+
+    AfxSetResourceHandle(server.Handle());
+    CBitmap fromServer;
+    const BOOL loaded = fromServer.LoadBitmap(9501);
+    const HBITMAP serverOnlyBitmap = LoadBitmapResource(9502);
+    AfxSetResourceHandle(ApplicationResources().Handle());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(BitmapOf(fromServer)->pixels, DrawBlue());
+    ASSERT_NE(serverOnlyBitmap, nullptr);
+    DeleteObject(serverOnlyBitmap);
+    EXPECT_FALSE(CBitmap().LoadBitmap(9599)) << "no such picture";
 }
 
 } // namespace

@@ -131,9 +131,19 @@ TEST_F(ListBoxTest, OutputLinesSelectTheNewestCopyOfATextAndStartOverAfterAClear
     EXPECT_EQ(list->GetCurSel(), 1);
     for (int i = 0; i < 20; ++i)
         addLine("line");
-    // The newest line is selected and scrolled into view.
+    // The newest line is selected and scrolled into view: once the event loop has run ...
     EXPECT_EQ(list->GetCurSel(), 21);
+    QApplication::processEvents();
+    QListView& view = *View(*list);
+    EXPECT_TRUE(view.viewport()->rect().contains(view.visualRect(view.model()->index(21, 0))));
+    // ... and when asked before it runs.
+    addLine("line");
     EXPECT_GT(list->GetTopIndex(), 0);
+    CRect newest;
+    ASSERT_EQ(list->GetItemRect(22, &newest), LB_OKAY);
+    CRect client;
+    list->GetClientRect(&client);
+    EXPECT_LE(newest.bottom, client.bottom);
 
     list->SendMessage(LB_RESETCONTENT);
     counter = -1;

@@ -1,0 +1,33 @@
+// The "Calculation Output" bar: one list box of the text lines that calculations and scripts write,
+// each new line selected (and so scrolled into view) as it arrives. The system manager reaches it as
+// the main frame's output window.
+#pragma once
+
+#include "model/UserInterfaceSinks.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/SECDialogBar.h"
+
+class CUID_Output : public SECDialogBar, public IOutputWindowSink {
+public:
+    static constexpr UINT IDD = 153;
+    static constexpr UINT IDC_OUTPUT_LIST = 1020;
+
+    CUID_Output();
+    ~CUID_Output() override;
+
+    // Adds the line at the end and selects it. The search for it starts after the lines counted
+    // since the last Clear, so it finds the new line at once however long the list is, and finds
+    // it rather than an earlier line with the same text.
+    void AddLine(const CString& text) override;
+    void Clear() override;
+
+    CListBox m_ctlOutput;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+private:
+    // Lines added since the last Clear, less one; shared by every output bar of the process.
+    static int s_nLastLine;
+};
