@@ -116,7 +116,7 @@ int SortedRow(const QAbstractItemModel& model, const CString& text)
 }
 
 FocusWatcher::FocusWatcher(QObject* parent, std::initializer_list<QWidget*> widgets, std::function<void(bool)> changed)
-    : QObject(parent), m_widgets(widgets), m_changed(std::move(changed))
+    : QObject(parent), m_widgets(widgets.begin(), widgets.end()), m_changed(std::move(changed))
 {
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusMoved(now); });
 }
@@ -125,7 +125,9 @@ void FocusWatcher::FocusMoved(QWidget* now)
 {
     // The control's own pop-up list borrows the focus without taking it from the control (nor
     // giving it to a control that did not have it), as on the desktop.
-    const bool inPopup = now && !m_widgets.empty() && now->window() != m_widgets.front()->window();
+    if (m_widgets.empty() || !m_widgets.front())
+        return;
+    const bool inPopup = now && now->window() != m_widgets.front()->window();
     if (inPopup && Holds(now))
         return;
     const bool inside = Holds(now);
@@ -139,8 +141,10 @@ void FocusWatcher::FocusMoved(QWidget* now)
 bool FocusWatcher::Holds(const QObject* focus) const
 {
     for (; focus; focus = focus->parent()) {
-        if (std::find(m_widgets.begin(), m_widgets.end(), focus) != m_widgets.end())
-            return true;
+        for (const QPointer<QWidget>& widget : m_widgets) {
+            if (widget && widget.data() == focus)
+                return true;
+        }
     }
     return false;
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -70,7 +71,9 @@ private:
     void FocusMoved(QWidget* now);
     bool Holds(const QObject* focus) const;
 
-    std::vector<QWidget*> m_widgets;
+    // Guarded: the watched widgets may go before the watcher while their window is torn down, and
+    // the focus moves meanwhile.
+    std::vector<QPointer<QWidget>> m_widgets;
     std::function<void(bool)> m_changed;
     bool m_inside = false;
 };
