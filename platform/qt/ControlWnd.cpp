@@ -128,17 +128,8 @@ LRESULT ControlWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         SetControlText(text ? text : "");
         return TRUE;
     }
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-        const int capacity = static_cast<int>(wParam);
-        if (!buffer || capacity <= 0)
-            return 0;
-        const CString text = ControlText();
-        const int length = std::min(text.GetLength(), capacity - 1);
-        std::memcpy(buffer, text.GetString(), static_cast<size_t>(length));
-        buffer[length] = '\0';
-        return length;
-    }
+    case WM_GETTEXT:
+        return AnswerGetText(ControlText(), wParam, lParam);
     case WM_GETTEXTLENGTH:
         return ControlText().GetLength();
     default:

@@ -158,7 +158,7 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
     return created;
 }
 
-BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+CString CFrameWnd::ResourceTitle(UINT nIDResource)
 {
     CString title;
     if (title.LoadString(nIDResource)) {
@@ -166,6 +166,12 @@ BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentW
         if (end >= 0)
             title = title.Left(end);
     }
+    return title;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
+{
+    const CString title = ResourceTitle(nIDResource);
     m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
     const bool hasMenu = MenuResource::Find(nIDResource) != nullptr;
     return Create(nullptr, title, dwDefaultStyle, rectDefault, pParentWnd,

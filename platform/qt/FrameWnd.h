@@ -177,6 +177,8 @@ public:
     void DelayRecalcLayout();
 
 protected:
+    // The frame title resource nIDResource names: its string up to the first '\n'.
+    static CString ResourceTitle(UINT nIDResource);
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void PostNcDestroy() override;

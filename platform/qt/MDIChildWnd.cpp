@@ -51,12 +51,7 @@ BOOL CMDIChildWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD d
 
 BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pParentWnd, CCreateContext* pContext)
 {
-    CString title;
-    if (title.LoadString(nIDResource)) {
-        const int end = title.Find('\n');
-        if (end >= 0)
-            title = title.Left(end);
-    }
+    const CString title = ResourceTitle(nIDResource);
     m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
     if (vell::MenuResource::Find(nIDResource))
         m_nIDMenuToLoad = nIDResource;

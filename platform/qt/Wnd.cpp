@@ -188,6 +188,18 @@ UINT ButtonMessage(QEvent::Type type, Qt::MouseButton button)
     return down;
 }
 
+LRESULT AnswerGetText(const CString& text, WPARAM wParam, LPARAM lParam)
+{
+    auto* buffer = reinterpret_cast<LPTSTR>(lParam);
+    const int capacity = static_cast<int>(wParam);
+    if (!buffer || capacity <= 0)
+        return 0;
+    const int length = std::min(text.GetLength(), capacity - 1);
+    std::memcpy(buffer, text.GetString(), static_cast<size_t>(length));
+    buffer[length] = '\0';
+    return length;
+}
+
 UINT VirtualKeyFromQt(int qtKey, bool keypad)
 {
     if (keypad) {
@@ -648,16 +660,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         if (m_widget && m_widget->isWindow())
             m_widget->setWindowTitle(ToQString(m_strWindowText));
         return TRUE;
-    case WM_GETTEXT: {
-        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-        const int capacity = static_cast<int>(wParam);
-        if (!buffer || capacity <= 0)
-            return 0;
-        const int length = std::min(m_strWindowText.GetLength(), capacity - 1);
-        std::memcpy(buffer, m_strWindowText.GetString(), static_cast<size_t>(length));
-        buffer[length] = '\0';
-        return length;
-    }
+    case WM_GETTEXT:
+        return vell::AnswerGetText(m_strWindowText, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return m_strWindowText.GetLength();
     default:

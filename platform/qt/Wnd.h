@@ -464,6 +464,10 @@ namespace vell {
 using BackBufferDCFactory = std::unique_ptr<CDC> (*)(CWnd& window);
 BackBufferDCFactory SetBackBufferDCFactory(BackBufferDCFactory factory);
 
+// The answer to WM_GETTEXT (wParam the buffer's capacity, lParam the buffer) for a window showing
+// `text`: as much as fits, terminated; the characters copied.
+LRESULT AnswerGetText(const CString& text, WPARAM wParam, LPARAM lParam);
+
 // The Qt virtual key of a key event turned into the Windows virtual-key code; 0 when it has none.
 UINT VirtualKeyFromQt(int qtKey, bool keypad);
 
