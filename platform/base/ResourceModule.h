@@ -10,6 +10,9 @@
 #include "platform/base/WinTypes.h"
 
 #include <initializer_list>
+#include <map>
+#include <mutex>
+#include <utility>
 
 namespace vell {
 
@@ -55,6 +58,53 @@ struct ResourceSearch {
     const HINSTANCE* end() const { return modules + count; }
 };
 ResourceSearch ResourceSearchOrder();
+
+// The resources of one kind (menus, dialog templates, bitmaps, ...) that register themselves by module
+// and id while they live, found in the search order above. Instances are never destroyed, so a
+// resource object of static storage may leave it at any time during exit.
+template <typename Resource>
+class ResourceRegistry {
+public:
+    static ResourceRegistry& Instance()
+    {
+        static auto* registry = new ResourceRegistry;
+        return *registry;
+    }
+    void Add(HINSTANCE module, UINT id, const Resource* resource)
+    {
+        std::lock_guard lock(m_mutex);
+        m_table[{module, id}] = resource;
+    }
+    // Forgets the entry only while it is still this resource's (a later one of the same id replaced it).
+    void Remove(HINSTANCE module, UINT id, const Resource* resource)
+    {
+        std::lock_guard lock(m_mutex);
+        const auto entry = m_table.find({module, id});
+        if (entry != m_table.end() && entry->second == resource)
+            m_table.erase(entry);
+    }
+    // The resource of one module only.
+    const Resource* FindIn(HINSTANCE module, UINT id) const
+    {
+        std::lock_guard lock(m_mutex);
+        const auto entry = m_table.find({module, id});
+        return entry == m_table.end() ? nullptr : entry->second;
+    }
+    const Resource* Find(UINT id) const
+    {
+        std::lock_guard lock(m_mutex);
+        for (const HINSTANCE module : ResourceSearchOrder()) {
+            const auto entry = m_table.find({module, id});
+            if (entry != m_table.end())
+                return entry->second;
+        }
+        return nullptr;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::map<std::pair<HINSTANCE, UINT>, const Resource*> m_table;
+};
 
 } // namespace vell
 

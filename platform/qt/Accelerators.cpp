@@ -47,12 +47,6 @@ constexpr QtKey kQtKeys[] = {
     {Qt::Key_Down, 0x28},     {Qt::Key_Menu, 0x5D},     {Qt::Key_Pause, 0x13},
 };
 
-std::map<std::pair<HINSTANCE, UINT>, const AcceleratorResource*>& Tables()
-{
-    static std::map<std::pair<HINSTANCE, UINT>, const AcceleratorResource*> tables;
-    return tables;
-}
-
 std::set<HACCEL>& LiveHandles()
 {
     static std::set<HACCEL> handles;
@@ -151,16 +145,14 @@ AcceleratorResource::AcceleratorResource(const ResourceModule& module, UINT id,
         if (readable)
             m_entries.push_back(accel);
     }
-    Tables()[{m_module, m_id}] = this;
+    ResourceRegistry<AcceleratorResource>::Instance().Add(m_module, m_id, this);
     LiveHandles().insert(Handle());
 }
 
 AcceleratorResource::~AcceleratorResource()
 {
     LiveHandles().erase(Handle());
-    const auto entry = Tables().find({m_module, m_id});
-    if (entry != Tables().end() && entry->second == this)
-        Tables().erase(entry);
+    ResourceRegistry<AcceleratorResource>::Instance().Remove(m_module, m_id, this);
 }
 
 HACCEL AcceleratorResource::Handle() const
@@ -208,17 +200,9 @@ BOOL TranslateAcceleratorKey(HWND hWnd, HACCEL table, const QKeyEvent& event)
 
 HACCEL LoadAccelerators(HINSTANCE module, UINT id)
 {
-    const auto& tables = vell::Tables();
-    if (module) {
-        const auto entry = tables.find({module, id});
-        return entry == tables.end() ? nullptr : entry->second->Handle();
-    }
-    for (const HINSTANCE each : vell::ResourceSearchOrder()) {
-        const auto entry = tables.find({each, id});
-        if (entry != tables.end())
-            return entry->second->Handle();
-    }
-    return nullptr;
+    const auto& registry = vell::ResourceRegistry<vell::AcceleratorResource>::Instance();
+    const vell::AcceleratorResource* found = module ? registry.FindIn(module, id) : registry.Find(id);
+    return found ? found->Handle() : nullptr;
 }
 
 int TranslateAccelerator(HWND hWnd, HACCEL table, LPMSG msg)

@@ -7,22 +7,9 @@
 #include <QFontMetrics>
 
 #include <cmath>
-#include <map>
-#include <mutex>
 
 namespace vell {
 namespace {
-
-struct TemplateTables {
-    std::mutex mutex;
-    std::map<std::pair<HINSTANCE, UINT>, const DialogResource*> tables;
-};
-
-TemplateTables& Tables()
-{
-    static auto* tables = new TemplateTables;
-    return *tables;
-}
 
 // MulDiv's rounding: half away from zero.
 int ScaleRounded(int value, int numerator, int denominator)
@@ -35,27 +22,17 @@ int ScaleRounded(int value, int numerator, int denominator)
 DialogResource::DialogResource(const ResourceModule& module, UINT id, DialogTemplate dialogTemplate)
     : m_module(module.Handle()), m_id(id), m_template(std::move(dialogTemplate))
 {
-    std::lock_guard lock(Tables().mutex);
-    Tables().tables[{m_module, m_id}] = this;
+    vell::ResourceRegistry<DialogResource>::Instance().Add(m_module, m_id, this);
 }
 
 DialogResource::~DialogResource()
 {
-    std::lock_guard lock(Tables().mutex);
-    const auto entry = Tables().tables.find({m_module, m_id});
-    if (entry != Tables().tables.end() && entry->second == this)
-        Tables().tables.erase(entry);
+    vell::ResourceRegistry<DialogResource>::Instance().Remove(m_module, m_id, this);
 }
 
 const DialogResource* DialogResource::Find(UINT id)
 {
-    std::lock_guard lock(Tables().mutex);
-    for (const HINSTANCE module : ResourceSearchOrder()) {
-        const auto entry = Tables().tables.find({module, id});
-        if (entry != Tables().tables.end())
-            return entry->second;
-    }
-    return nullptr;
+    return vell::ResourceRegistry<DialogResource>::Instance().Find(id);
 }
 
 CSize DialogBaseUnits(const CString& fontFace, int pointSize)

@@ -18,12 +18,6 @@ namespace {
 constexpr char kDisabledBits[] = "vellDisabledBits";
 constexpr char kBreakBits[] = "vellBreakBits";
 
-std::map<std::pair<HINSTANCE, UINT>, const MenuResource*>& MenuTables()
-{
-    static std::map<std::pair<HINSTANCE, UINT>, const MenuResource*> tables;
-    return tables;
-}
-
 QMenu* MenuOf(HMENU handle)
 {
     return reinterpret_cast<QMenu*>(handle);
@@ -171,24 +165,17 @@ void BuildMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, const Co
 MenuResource::MenuResource(const ResourceModule& module, UINT id, std::vector<MenuItemTemplate> items)
     : m_module(module.Handle()), m_id(id), m_items(std::move(items))
 {
-    MenuTables()[{m_module, m_id}] = this;
+    vell::ResourceRegistry<MenuResource>::Instance().Add(m_module, m_id, this);
 }
 
 MenuResource::~MenuResource()
 {
-    const auto entry = MenuTables().find({m_module, m_id});
-    if (entry != MenuTables().end() && entry->second == this)
-        MenuTables().erase(entry);
+    vell::ResourceRegistry<MenuResource>::Instance().Remove(m_module, m_id, this);
 }
 
 const MenuResource* MenuResource::Find(UINT id)
 {
-    for (const HINSTANCE module : ResourceSearchOrder()) {
-        const auto entry = MenuTables().find({module, id});
-        if (entry != MenuTables().end())
-            return entry->second;
-    }
-    return nullptr;
+    return vell::ResourceRegistry<MenuResource>::Instance().Find(id);
 }
 
 void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler)

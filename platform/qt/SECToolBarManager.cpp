@@ -40,12 +40,6 @@ namespace {
 constexpr int kImageEdge = 16;
 constexpr char kButtonMime[] = "application/x-vell-toolbar-button";
 
-std::map<std::pair<HINSTANCE, UINT>, const ToolBarResource*>& ToolBarTables()
-{
-    static std::map<std::pair<HINSTANCE, UINT>, const ToolBarResource*> tables;
-    return tables;
-}
-
 UINT ResourceId(LPCTSTR name)
 {
     return static_cast<UINT>(reinterpret_cast<UINT_PTR>(name));
@@ -98,24 +92,17 @@ ToolBarResource::ToolBarResource(const ResourceModule& module, UINT id, std::vec
                                  ToolBarImagePainter painter)
     : m_module(module.Handle()), m_id(id), m_buttons(std::move(buttons)), m_painter(std::move(painter))
 {
-    ToolBarTables()[{m_module, m_id}] = this;
+    vell::ResourceRegistry<ToolBarResource>::Instance().Add(m_module, m_id, this);
 }
 
 ToolBarResource::~ToolBarResource()
 {
-    const auto entry = ToolBarTables().find({m_module, m_id});
-    if (entry != ToolBarTables().end() && entry->second == this)
-        ToolBarTables().erase(entry);
+    vell::ResourceRegistry<ToolBarResource>::Instance().Remove(m_module, m_id, this);
 }
 
 const ToolBarResource* ToolBarResource::Find(UINT id)
 {
-    for (const HINSTANCE module : ResourceSearchOrder()) {
-        const auto entry = ToolBarTables().find({module, id});
-        if (entry != ToolBarTables().end())
-            return entry->second;
-    }
-    return nullptr;
+    return vell::ResourceRegistry<ToolBarResource>::Instance().Find(id);
 }
 
 QIcon ToolBarButtonIcon(UINT id, const ToolBarImagePainter& painter, int edge)
