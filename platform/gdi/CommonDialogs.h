@@ -87,8 +87,17 @@ struct FileFilter {
 // A description without its pattern section, or an empty description, ends the list there.
 std::vector<FileFilter> ParseFileFilter(const CString& filter);
 
+// A check box of the dialog's extension template (OFN_ENABLETEMPLATE with m_ofn.lpTemplateName),
+// shown below the dialog's own controls.
+struct FileDialogCheckBox {
+    UINT id = 0;
+    CString text;
+    BOOL checked = FALSE;
+    friend bool operator==(const FileDialogCheckBox&, const FileDialogCheckBox&) = default;
+};
 struct FileDialogRequest {
     BOOL open = TRUE;
+    std::vector<FileDialogCheckBox> checkBoxes;
     CWnd* parent = nullptr;
     CString title;
     CString defaultExt;
@@ -100,6 +109,8 @@ struct FileDialogRequest {
 };
 struct FileDialogAnswer {
     int result = IDCANCEL;
+    // The check boxes as the user left them, confirmed or cancelled (same order as the request's).
+    std::vector<FileDialogCheckBox> checkBoxes;
     std::vector<CString> paths; // several only with OFN_ALLOWMULTISELECT
     DWORD filterIndex = 1;
 };
@@ -203,6 +214,13 @@ public:
     CString GetFileTitle() const;
     CString GetFolderPath() const;
     BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE; }
+
+    // The check boxes of the extension template: DoModal reads them from the registered dialog
+    // template that m_ofn.lpTemplateName names (with OFN_ENABLETEMPLATE), sets them to the states
+    // given here beforehand, and afterwards holds the states the user left, whether the dialog was
+    // confirmed or cancelled. FALSE for a box the template does not have.
+    void SetCheckBox(UINT id, BOOL checked);
+    BOOL GetCheckBox(UINT id) const;
 
     OPENFILENAME m_ofn;
 
