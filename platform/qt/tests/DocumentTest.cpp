@@ -12,11 +12,15 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
+#include "platform/qt/Workbook.h"
+#include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QImage>
 #include <QMenu>
 
 #include <cstring>
@@ -97,6 +101,18 @@ public:
 };
 IMPLEMENT_DYNCREATE(TextView, CView)
 
+// The main frame as the program has it: child frames show as the tabs of a workbook.
+class WorkbookFrame : public SECWorkbook {
+public:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override
+    {
+        if (SECWorkbook::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        SetWorkbookMode(TRUE);
+        return 0;
+    }
+};
+
 class DocApp : public CWinApp {
 public:
     DocApp() : CWinApp("DocumentTest") {}
@@ -135,7 +151,7 @@ protected:
         m_template = new CMultiDocTemplate(kDocId, RUNTIME_CLASS(TextDoc), RUNTIME_CLASS(CMDIChildWnd),
                                            RUNTIME_CLASS(TextView));
         m_app.AddDocTemplate(m_template);
-        m_frame = new CMDIFrameWnd;
+        m_frame = new WorkbookFrame;
         ASSERT_TRUE(m_frame->LoadFrame(kMainId, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE));
         m_frame->MoveWindow(0, 0, 640, 480);
         m_frame->ShowWindow(SW_SHOW);
@@ -203,11 +219,15 @@ TEST_F(DocumentTest, NewDocumentsAreNumberedAfterTheTemplatesNewFileNameAndShare
     CString title;
     m_frame->GetWindowText(title);
     EXPECT_EQ(title, CString("Doc Test - Doc2"));
+    EXPECT_EQ(static_cast<WorkbookFrame*>(m_frame)->WorkbookTabs(), (std::vector<CString>{"Doc1", "Doc2"}));
     // One menu for all the template's frames, shown while one of them is active.
     ASSERT_NE(m_template->GetSharedMenu(), nullptr);
     EXPECT_EQ(FrameOf(documents[0])->GetSharedMenu(), m_template->GetSharedMenu());
     EXPECT_EQ(FrameOf(documents[1])->GetSharedMenu(), m_template->GetSharedMenu());
     EXPECT_EQ(m_frame->GetMenu(), m_template->GetSharedMenu());
+    const QImage picture = vell::test::GrabWidget(*m_frame->GetWidget());
+    QDir().mkpath(vell::test::ScreenshotOutputDir());
+    EXPECT_TRUE(picture.save(vell::test::ScreenshotOutputDir() + "/document-frames.png"));
 }
 
 TEST_F(DocumentTest, OpenReadsTheFileAndTakesItsNameAsTitle)
