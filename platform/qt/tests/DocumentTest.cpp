@@ -494,6 +494,14 @@ TEST_F(DocumentTest, OpenCommandOffersTheTemplatesFilterAndOpensTheChoice)
     EXPECT_EQ(Documents()[0]->m_text, CString("picked"));
 }
 
+TEST_F(DocumentTest, PrintSetupCommandAsksThePrintDialogForSetUpOnly)
+{
+    m_frame->SendMessage(WM_COMMAND, ID_FILE_PRINT_SETUP);
+
+    ASSERT_EQ(m_dialogs.PrintRequests().size(), 1u);
+    EXPECT_NE(m_dialogs.PrintRequests()[0].flags & PD_PRINTSETUP, 0u);
+}
+
 TEST_F(DocumentTest, ShellOpenRequestsWaitForTheMainWindowAndOpenInOrder)
 {
     MakeFile(File("one.tdoc"), "one");
