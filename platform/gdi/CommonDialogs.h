@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -87,8 +88,17 @@ struct FileFilter {
 // A description without its pattern section, or an empty description, ends the list there.
 std::vector<FileFilter> ParseFileFilter(const CString& filter);
 
+// A check box of the dialog's extension template (OFN_ENABLETEMPLATE with m_ofn.lpTemplateName),
+// shown below the dialog's own controls.
+struct FileDialogCheckBox {
+    UINT id = 0;
+    CString text;
+    BOOL checked = FALSE;
+    friend bool operator==(const FileDialogCheckBox&, const FileDialogCheckBox&) = default;
+};
 struct FileDialogRequest {
     BOOL open = TRUE;
+    std::vector<FileDialogCheckBox> checkBoxes;
     CWnd* parent = nullptr;
     CString title;
     CString defaultExt;
@@ -100,12 +110,21 @@ struct FileDialogRequest {
 };
 struct FileDialogAnswer {
     int result = IDCANCEL;
+    // The check boxes as the user left them, confirmed or cancelled (same order as the request's).
+    std::vector<FileDialogCheckBox> checkBoxes;
     std::vector<CString> paths; // several only with OFN_ALLOWMULTISELECT
     DWORD filterIndex = 1;
 };
 using FileDialogService = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 FileDialogService SetFileDialogService(FileDialogService service);
+// Cancels; the check boxes stay as the request gave them.
 FileDialogAnswer HeadlessFileDialog(const FileDialogRequest& request);
+
+// The automatic check boxes of the registered dialog template `templateId`, unchecked, in the
+// template's order; empty when no template of that id is registered. Dialog templates live in the
+// window layer, which installs the reader when it loads.
+using FileDialogTemplateReader = std::function<std::vector<FileDialogCheckBox>(UINT templateId)>;
+FileDialogTemplateReader SetFileDialogTemplateReader(FileDialogTemplateReader reader);
 
 using CustomColors = std::array<COLORREF, 16>;
 struct ColorDialogRequest {
@@ -177,7 +196,7 @@ struct OPENFILENAME {
     DWORD nMaxFile = 260;
     CString lpstrInitialDir;
     CString lpstrTitle;
-    // Extension templates are not shown; the id is kept for the caller that sets it.
+    // The extension template's id (with OFN_ENABLETEMPLATE): its check boxes show below the dialog.
     UINT lpTemplateName = 0;
 };
 
@@ -204,6 +223,13 @@ public:
     CString GetFolderPath() const;
     BOOL GetReadOnlyPref() const { return (m_ofn.Flags & OFN_READONLY) ? TRUE : FALSE; }
 
+    // The check boxes of the extension template: DoModal reads them from the registered dialog
+    // template that m_ofn.lpTemplateName names (with OFN_ENABLETEMPLATE), sets them to the states
+    // given here beforehand, and afterwards holds the states the user left, whether the dialog was
+    // confirmed or cancelled. FALSE for a box the template does not have.
+    void SetCheckBox(UINT id, BOOL checked);
+    BOOL GetCheckBox(UINT id) const;
+
     OPENFILENAME m_ofn;
 
 protected:
@@ -212,6 +238,11 @@ protected:
     CString m_strFilter;
     CWnd* m_pParentWnd;
     std::vector<CString> m_paths;
+
+private:
+    // The extension template's check boxes with the states set or answered so far.
+    std::vector<vell::FileDialogCheckBox> TemplateCheckBoxes() const;
+    std::vector<std::pair<UINT, BOOL>> m_checkStates;
 };
 
 struct CHOOSECOLOR {

@@ -4,10 +4,62 @@
 // Paint, timers and posted messages never pass that filter, so no filter can lose them.
 #pragma once
 
+#include "platform/base/CArray.h"
+#include "platform/base/CList.h"
 #include "platform/base/CWinAppProfile.h"
 #include "platform/qt/CmdTarget.h"
 
+class CCmdUI;
+class CDocTemplate;
+class CDocument;
+class CWinApp;
 class CWnd;
+
+// What the command line asks for (ParseCommandLine fills it, ProcessShellCommand does it).
+// Recognised: "--open FILE" (the desktop's open request), "--print FILE", "--embedding",
+// "--automation"; a bare argument is the file to open with FileOpen. Unknown switches are ignored.
+class CCommandLineInfo {
+public:
+    enum { FileNew, FileOpen, FilePrint, FilePrintTo, FileDDE, AppRegister, AppUnregister, FileNothing = -1 } m_nShellCommand = FileNew;
+    CString m_strFileName;
+    BOOL m_bRunEmbedded = FALSE;
+    BOOL m_bRunAutomated = FALSE;
+    // The path of "--open FILE": the desktop's open request, which arrives once the main frame shows
+    // and is opened then (OpenDocumentFile).
+    CString m_strShellOpenFile;
+    virtual ~CCommandLineInfo() = default;
+    // One argument (without the program name); bFlag when it started with '-' (the dashes removed).
+    virtual void ParseParam(const char* pszParam, BOOL bFlag, BOOL bLast);
+
+private:
+    bool m_bExpectOpenPath = false;
+    bool m_bExpectPrintPath = false;
+};
+
+// The most recently used files (a File menu section ID_FILE_MRU_FILE1...), kept in the profile under
+// "Recent File List" as "File1"...
+class CRecentFileList {
+public:
+    CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize);
+    virtual ~CRecentFileList() = default;
+    int GetSize() const { return m_nSize; }
+    const CString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
+    // Moves or inserts the path first; the last drops off a full list.
+    virtual void Add(LPCTSTR lpszPathName);
+    virtual void Remove(int nIndex);
+    // The menu's items from ID_FILE_MRU_FILE1 on: "&1 name" for each file; "Recent File" disabled
+    // when the list is empty.
+    virtual void UpdateMenu(CCmdUI* pCmdUI);
+    virtual void ReadList(CWinApp& app);
+    virtual void WriteList(CWinApp& app) const;
+
+protected:
+    UINT m_nStart;
+    CString m_strSectionName;
+    CString m_strEntryFormat;
+    int m_nSize;
+    CStringArray m_arrNames;
+};
 
 class CWinApp : public CCmdTarget {
 public:
@@ -18,7 +70,7 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance();
-    // The answer of Run: the exit code that WM_QUIT carried.
+    // The answer of Run: the exit code that WM_QUIT carried. Writes the recent-file list.
     virtual int ExitInstance();
     // Called with 0, 1, 2... while the loop has nothing to do, until it answers FALSE; the count
     // starts again at 0 after the next mouse, key or posted message.
@@ -29,6 +81,49 @@ public:
     // Runs the Qt event loop until WM_QUIT (PostQuitMessage) or the loop's own exit, then answers
     // ExitInstance. Needs the QApplication to exist.
     virtual int Run();
+
+    // The document framework. The application owns the templates added and deletes them at its end.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const;
+    CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
+    // Opens the file with the template that matches it best (a document already open with that path
+    // is activated); null when it could not be opened.
+    virtual CDocument* OpenDocumentFile(LPCTSTR lpszFileName);
+    // The file dialog of the file commands: the templates' filters plus "All Files (*.*)", title from
+    // nIDSTitle; the chosen full path in fileName. TRUE on OK.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
+    virtual void AddToRecentFileList(LPCTSTR lpszPathName);
+    // Reads the recent-file list (nMaxMRU entries; 0: none) from the profile.
+    void LoadStdProfileSettings(UINT nMaxMRU = 4);
+    // Every template's documents asked to save; FALSE when one was cancelled.
+    virtual BOOL SaveAllModified();
+    void CloseAllDocuments(BOOL bEndSession);
+    // The command line of the process (argv without the program name).
+    void ParseCommandLine(CCommandLineInfo& rCmdInfo);
+    // Does what the command line asks: a new document, an opened one, or nothing; FALSE when that failed.
+    // The desktop's open request ("--open FILE") is queued (QueueShellOpen) whatever the command.
+    BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
+    // Files the desktop asks to open once the main window shows (our stand-in for the shell's open
+    // request), opened in order by OnShellOpenRequests, which Run calls once its loop goes and which
+    // does nothing while the main window is not visible.
+    void QueueShellOpen(const CString& path);
+    void OnShellOpenRequests();
+    // The process's arguments; set by the program's main before InitInstance.
+    void SetCommandLine(int argc, char** argv);
+    const CStringArray& CommandLineArgs() const { return m_args; }
+
+    // The file commands.
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFilePrintSetup();
+    void OnAppExit();
+    BOOL OnOpenRecentFile(UINT nID);
+    void OnUpdateRecentFileMenu(CCmdUI* pCmdUI);
+
+    CRecentFileList* m_pRecentFileList = nullptr;
+    // The show state the program was started with (SW_SHOW...).
+    int m_nCmdShow = 1;
 
     CWnd* m_pMainWnd = nullptr;
     LPCTSTR m_pszAppName;
@@ -47,8 +142,14 @@ public:
     HKEY GetSectionKey(LPCTSTR lpszSection) { return m_profile.GetSectionKey(lpszSection); }
     CWinAppProfile& Profile() { return m_profile; }
 
+protected:
+    DECLARE_MESSAGE_MAP()
+
 private:
     friend struct WinAppAccess;
+    CPtrList m_templateList;
+    CStringArray m_args;
+    CStringArray m_shellOpenQueue;
     void RunIdle();
     void RefreshProfileNames();
 

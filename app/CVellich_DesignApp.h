@@ -1,0 +1,64 @@
+// The application object: starts the program (libraries, component types, the user component
+// library, settings, the document template, the main frame), filters input while a calculation
+// runs, and offers the shell's application-wide services.
+#pragma once
+
+#include "platform/base/CArray.h"
+#include "platform/base/CString.h"
+#include "platform/qt/WinApp.h"
+
+class CDS_CalculationScheduler;
+class CDS_ComponentLibraryMgr;
+class CDS_ComponentProperties;
+class CDS_SignalLibraryMgr;
+class CDS_SystemManager;
+class CMultiDocTemplate;
+class CUID_LoadingProgress;
+
+class CVellich_DesignApp : public CWinApp {
+public:
+    CVellich_DesignApp();
+    ~CVellich_DesignApp() override;
+
+    BOOL InitInstance() override;
+    // Drops input to everything but the calculation dialog and its four buttons while the active
+    // project's calculation runs.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+    void UpdateAllDocuments();
+    // The running program's folder (empty when it cannot be read), and its parent.
+    static CString GetAppDirectory();
+    static CString GetAppParentDirectory();
+    void SetActiveScheduler(CDS_CalculationScheduler* scheduler) { m_pActiveScheduler = scheduler; }
+    CDS_CalculationScheduler* GetActiveScheduler() const { return m_pActiveScheduler; }
+    CDS_ComponentLibraryMgr* GetComponentLibraryMgr() const { return m_pComponentLibraryMgr; }
+    CDS_SignalLibraryMgr* GetSignalLibraryMgr() const { return m_pSignalLibraryMgr; }
+    // Appends the class identifier text of every component library that loaded.
+    void GetInstalledLibraryCLSIDs(CStringArray& identifiers) const;
+    void SaveUserComponentLibrary();
+    void HideAllCalculationDialogs();
+    CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
+
+    // Commands
+    void OnAppAbout();
+    void OnSignalLibraryBrowser();
+    void OnComponentLibraryBrowser();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CDS_CalculationScheduler* m_pActiveScheduler = nullptr;
+    CDS_SignalLibraryMgr* m_pSignalLibraryMgr = nullptr;
+    CDS_ComponentLibraryMgr* m_pComponentLibraryMgr = nullptr;
+    CDS_ComponentProperties* m_pSubsystemProperties = nullptr;
+    CMultiDocTemplate* m_pDocTemplate = nullptr;
+};
+
+// The application object, or null (no application in this process, as in most tests).
+CVellich_DesignApp* GetDesignApp();
+
+// Set once a project has been created or opened in this process, never cleared; until then
+// GetActiveSystemManager answers null.
+void SetProjectOpened();
+bool IsProjectOpened();
