@@ -129,7 +129,12 @@ QStringList NameFilters(const CString& filter)
         QStringList patterns;
         for (const CString& pattern : entry.patterns)
             patterns << ToQString(pattern);
-        filters << QStringLiteral("%1 (%2)").arg(ToQString(entry.description).trimmed(), patterns.join(' '));
+        const QString description = ToQString(entry.description).trimmed();
+        const QString shown = QStringLiteral("(%1)").arg(patterns.join(' '));
+        if (description.endsWith(shown) || description.endsWith(QStringLiteral("(%1)").arg(patterns.join(';'))))
+            filters << description;
+        else
+            filters << QStringLiteral("%1 %2").arg(description, shown);
     }
     return filters;
 }

@@ -177,11 +177,13 @@ TEST_F(QtUiServicesTest, FileDialogOffersTheFiltersAndReturnsTheChosenFile)
         dialog.selectFile(existing);
         static_cast<QDialog&>(dialog).accept(); // the file dialog's own accept checks the name
     });
-    CFileDialog openDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY, "Text Files (*.txt)|*.txt|All Files (*.*)|*.*||");
+    CFileDialog openDialog(TRUE, nullptr, nullptr, OFN_HIDEREADONLY,
+                           "Text Files (*.txt)|*.txt|Images|*.bmp;*.png|All Files (*.*)|*.*||");
     openDialog.m_ofn.lpstrInitialDir = folder.path().toUtf8().constData();
     ASSERT_EQ(openDialog.DoModal(), IDOK);
     ASSERT_TRUE(open.Acted());
-    EXPECT_EQ(filters, QStringList({"Text Files (*.txt) (*.txt)", "All Files (*.*) (*.*)"}));
+    EXPECT_EQ(filters, QStringList({"Text Files (*.txt)", "Images (*.bmp *.png)", "All Files (*.*)"}))
+        << "patterns shown once, added where the description lacks them";
     EXPECT_EQ(openDialog.GetFileName(), CString("curve.txt"));
 
     // Save: a name typed without extension gets the default one ("*.bmp" names bmp).
