@@ -7,6 +7,9 @@
 #include "platform/base/UiServices.h"
 #include "platform/qt/Document.h"
 
+#include <cstdio>
+#include <string>
+
 BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
 END_MESSAGE_MAP()
 
@@ -43,9 +46,12 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
+    // Written beside the target and moved into place, so a failed save leaves the old file.
+    const std::string target = lpszPathName;
+    const std::string written = target + ".saving";
     CFile file;
     CFileException error;
-    if (!file.Open(lpszPathName, CFile::modeCreate | CFile::modeWrite, &error)) {
+    if (!file.Open(written.c_str(), CFile::modeCreate | CFile::modeWrite, &error)) {
         ReportSaveLoadException(lpszPathName, &error, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
@@ -55,10 +61,14 @@ BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
         ar.Close();
         file.Close();
     } catch (CException* e) {
+        file.Abort();
+        std::remove(written.c_str());
         ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         e->Delete();
         return FALSE;
     }
+    if (std::rename(written.c_str(), target.c_str()) != 0)
+        return FALSE;
     SetModifiedFlag(FALSE);
     return TRUE;
 }
