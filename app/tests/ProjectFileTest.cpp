@@ -10,7 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/base/COleDateTime.h"
+#include "testsupport/TestPaths.h"
+
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -290,6 +295,56 @@ TEST_F(ProjectFileTest, TheShownSheetsSizeIsWrittenAndRestored)
 
     EXPECT_EQ(Bytes(saved.end() - 8, saved.end()), Join({Long(300), Long(200)}));
     EXPECT_EQ(source.GetLayoutSize(), CSize(640, 480));
+}
+
+// The fuzz target's seeds: written here when VELL_UPDATE_FUZZ_CORPUS is set, and checked to read
+// as the projects they name.
+TEST_F(ProjectFileTest, FuzzSeedsReadAsTheProjectsTheyName)
+{
+    const std::filesystem::path corpus = vell::test::paths::ProjectFileCorpus();
+    if (std::getenv("VELL_UPDATE_FUZZ_CORPUS") != nullptr) {
+        const auto write = [&](const char* name, const Bytes& bytes) {
+            std::ofstream(corpus / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        };
+        CVellich_DesignDoc demo;
+        BuildDemoLikeProject(demo);
+        demo.GetCurrentDesignVersion()->SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
+        Bytes demoBytes = StoreDocument(demo);
+        write("demo", demoBytes);
+        write("empty", {});
+        CVellich_DesignDoc nested;
+        nested.GetCurrentDesignVersion()->SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
+        CDS_Subsystem* outer = PlaceSubsystem(*nested.GetCurrentDesignVersion());
+        Place(*outer->GetInnerLayout(), "Attenuator");
+        Place(*PlaceSubsystem(*outer->GetInnerLayout())->GetInnerLayout(), "Receiver");
+        write("subsystem", StoreDocument(nested));
+        write("foreign", Join({ShortString("$SIG #Other_Design"), ShortString("$VER 1.0"), Long(0), Long(0)}));
+        std::memcpy(demoBytes.data() + 22, "$VER 2.0", 8);
+        write("newer", demoBytes);
+    }
+    const auto read = [&](const char* name) {
+        std::ifstream in(corpus / name, std::ios::binary);
+        EXPECT_TRUE(in.good()) << name;
+        return Bytes(std::istreambuf_iterator<char>(in), {});
+    };
+
+    CVellich_DesignDoc demo;
+    LoadInto(demo, read("demo"));
+    EXPECT_EQ(demo.GetCurrentDesignVersion()->GetCount(), 5);
+    CVellich_DesignDoc nested;
+    LoadInto(nested, read("subsystem"));
+    CStringArray identifiers;
+    CStringArray names;
+    nested.GetRequiredLibraries(identifiers, names);
+    EXPECT_EQ(identifiers.GetSize(), 2);
+    CVellich_DesignDoc foreign;
+    LoadInto(foreign, read("foreign"));
+    EXPECT_FALSE(foreign.IsSignatureRecognised());
+    for (const char* refused : {"empty", "newer"}) {
+        CVellich_DesignDoc document;
+        EXPECT_NE(LoadFailure(document, read(refused)), nullptr) << refused;
+    }
 }
 
 } // namespace
