@@ -55,19 +55,28 @@ public:
     BOOL CloseSubsystemLayout(ISubsystem*) override { return FALSE; }
 };
 
+class OutputDouble : public IOutputWindowSink {
+public:
+    int clears = 0;
+    void AddLine(const CString&) override {}
+    void Clear() override { ++clears; }
+};
+
 class MainFrameDouble : public IMainFrameSink {
 public:
     IChildFrameSink* childFrame = nullptr;
+    OutputDouble output;
     int dockerRefreshes = 0;
+    int comboClears = 0;
 
     HWND GetSafeHwnd() override { return nullptr; }
     IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
     IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
-    IOutputWindowSink* GetOutputBar() override { return nullptr; }
+    IOutputWindowSink* GetOutputBar() override { return &output; }
     IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
     IProgressWindowSink* GetProgressDialog() override { return nullptr; }
     void FillDesignVersionCombo(ISystemManagerDocument*) override {}
-    void ClearDesignVersionCombo() override {}
+    void ClearDesignVersionCombo() override { ++comboClears; }
     void FillSweepIterationCombo(int, int) override {}
     void ClearSweepIterationCombo() override {}
     void NotifyDockerViews() override { ++dockerRefreshes; }
@@ -593,6 +602,31 @@ TEST_F(ProjectDocumentTest, SelectionRulesAndTheDrawingOrder)
     EXPECT_FALSE(document.CanSendBackward());
     EXPECT_EQ(Update(document, Doc::ID_LOOK_INSIDE).enabled, FALSE);
     m_view.ClearSelection();
+}
+
+TEST_F(ProjectDocumentTest, CalculateCollectsTheComponentsUnlessACalculationRuns)
+{
+    Doc document;
+    Attach(document);
+    BuildDemoLikeProject(document);
+    CDS_CalculationScheduler& scheduler = *document.GetCalculationScheduler();
+    scheduler.SetRunning(TRUE);
+    document.OnCalculate();
+    EXPECT_EQ(m_mainFrame.output.clears, 0);
+    EXPECT_TRUE(scheduler.GetComponents().empty());
+
+    scheduler.SetRunning(FALSE);
+    document.OnCalculate();
+    EXPECT_EQ(m_mainFrame.output.clears, 1);
+    EXPECT_FALSE(scheduler.GetComponents().empty());
+}
+
+TEST_F(ProjectDocumentTest, CloseTellsTheWindowsTheProjectWentAway)
+{
+    auto* document = new Doc;
+    Attach(*document);
+    document->OnCloseDocument();
+    EXPECT_EQ(m_mainFrame.comboClears, 1);
 }
 
 TEST_F(ProjectDocumentTest, AddAndDeleteClearTheActiveViewsSelection)
