@@ -4,12 +4,12 @@
 // The difference to the sheet's figures is what the project file adds around the layouts: the
 // envelope with its library list, the other model parts and the layout size.
 #include "app/CVellich_DesignDoc.h"
+#include "bench/SampleLibraries.h"
 #include "framework/CDS_Component.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IPort.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
-#include "model/fuzz/SampleLibraries.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "samples/SampleIds.h"
@@ -33,7 +33,7 @@ IPort* PortOf(IExtObject* component, const char* name)
 std::unique_ptr<CVellich_DesignDoc> MakeProject()
 {
     // The sample libraries loaded and registered as at start-up, for the whole run.
-    vell::fuzz::LoadSampleLibraries("project-bench");
+    vell::bench::Libraries("project");
     auto document = std::make_unique<CVellich_DesignDoc>();
     CDS_DesignVersion& sheet = *document->GetCurrentDesignVersion();
     IExtObject* previous = nullptr;

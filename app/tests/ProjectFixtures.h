@@ -12,7 +12,6 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Guid.h"
-#include "samples/SampleIds.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
