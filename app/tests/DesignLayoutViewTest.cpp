@@ -22,6 +22,7 @@ protected:
     void SetUp() override
     {
         ProjectTest::SetUp();
+        m_document.m_bAutoDelete = FALSE; // on the test's stack, not the heap
         m_frame = new CFrameWnd;
         ASSERT_TRUE(m_frame->Create(nullptr, "Project1", WS_OVERLAPPEDWINDOW, CRect(0, 0, 560, 400)));
         CCreateContext context;
