@@ -1,0 +1,74 @@
+// The demo project that scripts/run opens (samples/Demo.vkd): made by the document's own save, so it is
+// always a file the program writes. VELL_UPDATE_DEMO=1 makes it anew; every run checks that the
+// program still opens it as the demo it is.
+#include "app/tests/ProjectFixtures.h"
+#include "framework/IParameter.h"
+#include "platform/base/COleDateTime.h"
+#include "testsupport/TestPaths.h"
+
+#include <cstdlib>
+
+namespace {
+
+using namespace vell::test::project;
+namespace subsystem = vell::test::subsystem;
+
+constexpr int kIterations = 5;
+
+class DemoProjectTest : public ProjectTest {
+protected:
+    // Laser, attenuator and receiver in a chain, the attenuation swept from 0 to 8 dB over five
+    // iterations, and a label that says what it is.
+    static void BuildDemo(CVellich_DesignDoc& document)
+    {
+        CDS_DesignVersion& designVersion = *document.GetCurrentDesignVersion();
+        designVersion.SetCreationDate(COleDateTime(2026, 12, 14, 9, 0, 0));
+        static_cast<IExtObject&>(designVersion).SetIterationCount(kIterations);
+        IExtObject* laser = Place(designVersion, "Single Signal Laser", 40);
+        IExtObject* attenuator = Place(designVersion, "Attenuator", 200);
+        IExtObject* receiver = Place(designVersion, "Receiver", 360);
+        subsystem::PortNamed(laser, "Out")->Connect(subsystem::PortNamed(attenuator, "In"), TRUE);
+        subsystem::PortNamed(attenuator, "Out")->Connect(subsystem::PortNamed(receiver, "In"), TRUE);
+        IParameter* attenuation = Parameter(attenuator, "Attenuation");
+        attenuation->SetMode(PARAMETER_MODE_SWEEP);
+        for (int i = 0; i < kIterations; ++i)
+            attenuation->SetIterationValue(i, 2.0 * i);
+        CDS_TextLabel* label = PlaceTextLabel(designVersion);
+        label->SetText("Optical link: laser, swept attenuator, receiver");
+        static_cast<ILayoutObject*>(label)->SetRect(CRect(40, 140, 420, 160), FALSE);
+    }
+};
+
+TEST_F(DemoProjectTest, TheShippedDemoOpensAsTheChainWithItsSweepAndLabel)
+{
+    const CString path = vell::test::paths::DemoProject();
+    if (std::getenv("VELL_UPDATE_DEMO") != nullptr) {
+        CVellich_DesignDoc demo;
+        BuildDemo(demo);
+        ASSERT_TRUE(demo.OnSaveDocument(path));
+    }
+
+    CVellich_DesignDoc opened;
+    ASSERT_TRUE(opened.OnOpenDocument(path)) << "samples/Demo.vkd must open; VELL_UPDATE_DEMO=1 makes it anew";
+    CDS_DesignVersion& designVersion = *opened.GetCurrentDesignVersion();
+    EXPECT_EQ(static_cast<IExtObject&>(designVersion).GetIterationCount(), kIterations);
+    std::vector<CString> names;
+    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
+        names.push_back(designVersion.GetNext(position)->GetName());
+    ASSERT_EQ(names.size(), 4u);
+    EXPECT_EQ(names[0], CString("Single Signal Laser"));
+    EXPECT_EQ(names[1], CString("Attenuator"));
+    EXPECT_EQ(names[2], CString("Receiver"));
+
+    IExtObject* attenuator = designVersion.FindByName("Attenuator");
+    ASSERT_NE(attenuator, nullptr);
+    EXPECT_EQ(Parameter(attenuator, "Attenuation")->GetMode(), PARAMETER_MODE_SWEEP);
+    EXPECT_EQ(subsystem::PortNamed(attenuator, "In")->GetConnectedPort(),
+              subsystem::PortNamed(designVersion.FindByName("Single Signal Laser"), "Out"));
+    CStringArray identifiers;
+    CStringArray libraries;
+    opened.GetRequiredLibraries(identifiers, libraries);
+    EXPECT_EQ(Strings(libraries), std::vector<CString>(3, SAMPLE_COMPONENT_LIBRARY_NAME));
+}
+
+} // namespace

@@ -1,0 +1,27 @@
+# Installs the Debian packages that are missing (with sudo when not root). Sourced by scripts/test
+# and scripts/run: vell_install_packages PACKAGE...
+vell_install_packages() {
+  local missing=() p
+  for p in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "installing: ${missing[*]}"
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then sudo=(sudo); fi
+    export DEBIAN_FRONTEND=noninteractive
+    "${sudo[@]}" apt-get update -q
+    "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+}
+
+# What every build needs.
+vell_build_packages=(
+  cmake ninja-build g++ pkg-config ccache locales-all clang
+  libgtest-dev libgmock-dev libbenchmark-dev libtbb-dev
+  libjpeg-dev libtiff-dev libpng-dev libgif-dev
+  libgsf-1-dev python3-olefile
+  qt6-base-dev
+)
