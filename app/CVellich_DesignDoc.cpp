@@ -83,23 +83,6 @@ CString NumberText(long long value)
     throw new CArchiveException(cause, ar.m_strFileName, detail);
 }
 
-CString MissingLibrariesText(const CStringArray& missing, const CStringArray& identifiers, const CStringArray& names)
-{
-    CString text = "To open this project the system requires the following component ";
-    text += missing.GetSize() == 1 ? "library:" : "libraries:";
-    for (INT_PTR i = 0; i < missing.GetSize(); ++i) {
-        CString name;
-        for (INT_PTR j = 0; j < identifiers.GetSize(); ++j) {
-            if (identifiers[j] == missing[i]) {
-                name = names[j];
-                break;
-            }
-        }
-        text += "\n\n" + missing[i] + "  " + name;
-    }
-    return text;
-}
-
 // Every component of the sheet, subsystems walked into instead of listed, in list order.
 void CollectLibraries(CDS_Layout& sheet, const CDS_ComponentLibraryMgr* libraries, CStringArray& identifiers,
                       CStringArray& names)
@@ -392,7 +375,7 @@ void CVellich_DesignDoc::SerializeEnvelopeIn(CArchive& ar)
     libraries->GetInstalledLibraryCLSIDs(installed);
     CStringArray missing;
     if (!FindMissingStrings(&installed, &identifiers, &missing)) {
-        AfxMessageBox(MissingLibrariesText(missing, identifiers, names), MB_OK | MB_ICONSTOP);
+        AfxMessageBox(MissingLibrariesText("this project", missing, identifiers, names), MB_OK | MB_ICONSTOP);
         ThrowArchive(ar, CArchiveException::genericException,
                      "component libraries missing: " + NumberText(missing.GetSize()));
     }

@@ -43,43 +43,18 @@ vell::bench::SampleLibraries& Libraries()
     return vell::bench::Libraries("layout");
 }
 
-IPort* PortOf(IExtObject* component, const char* name)
-{
-    return dynamic_cast<IPort*>(dynamic_cast<IComponent*>(component)->GetPorts()->FindByName(name));
-}
-
 // Fibers in a chain, each one's output linked to the next one's input, numbered in list order.
 std::unique_ptr<CDS_Layout> MakeSheet()
 {
     Libraries();
     auto sheet = std::make_unique<CDS_Layout>();
-    IExtObject* previous = nullptr;
-    for (int i = 0; i < kComponents; ++i) {
-        IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
-        fiber->AddRef();
-        fiber->SetNumber(i + 1);
-        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
-        sheet->AddTail(fiber);
-        if (previous != nullptr)
-            PortOf(previous, "Out")->Connect(PortOf(fiber, "In"), TRUE);
-        previous = fiber;
-    }
+    vell::bench::PlaceFiberChain(*sheet, kComponents);
     return sheet;
 }
 
 std::vector<BYTE> Store(CDS_Layout& sheet)
 {
-    CMemFile file(1 << 20);
-    {
-        CArchive ar(&file, CArchive::store);
-        sheet.Serialize(ar);
-        ar.Close();
-    }
-    const auto length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return vell::bench::StoreBytes([&](CArchive& ar) { sheet.Serialize(ar); });
 }
 
 void BM_SaveSheet(benchmark::State& state)

@@ -24,45 +24,19 @@ namespace {
 
 constexpr int kComponents = 10000;
 
-IPort* PortOf(IExtObject* component, const char* name)
-{
-    return dynamic_cast<IPort*>(dynamic_cast<IComponent*>(component)->GetPorts()->FindByName(name));
-}
-
 // Fibers in a chain on the document's design version, as BM_SaveSheet's sheet.
 std::unique_ptr<CVellich_DesignDoc> MakeProject()
 {
     // The sample libraries loaded and registered as at start-up, for the whole run.
     vell::bench::Libraries("project");
     auto document = std::make_unique<CVellich_DesignDoc>();
-    CDS_DesignVersion& sheet = *document->GetCurrentDesignVersion();
-    IExtObject* previous = nullptr;
-    for (int i = 0; i < kComponents; ++i) {
-        IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
-        fiber->AddRef();
-        fiber->SetNumber(i + 1);
-        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
-        sheet.AddTail(fiber);
-        if (previous != nullptr)
-            PortOf(previous, "Out")->Connect(PortOf(fiber, "In"), TRUE);
-        previous = fiber;
-    }
+    vell::bench::PlaceFiberChain(*document->GetCurrentDesignVersion(), kComponents);
     return document;
 }
 
 std::vector<BYTE> Store(CVellich_DesignDoc& document)
 {
-    CMemFile file(1 << 20);
-    {
-        CArchive ar(&file, CArchive::store);
-        document.Serialize(ar);
-        ar.Close();
-    }
-    const auto length = static_cast<size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    std::vector<BYTE> bytes(data, data + length);
-    std::free(data);
-    return bytes;
+    return vell::bench::StoreBytes([&](CArchive& ar) { document.Serialize(ar); });
 }
 
 void BM_SaveProject(benchmark::State& state)

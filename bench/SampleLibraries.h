@@ -2,12 +2,19 @@
 // the application does at start-up, once per benchmark program.
 #pragma once
 
+#include "framework/CDS_Component.h"
+#include "framework/ILayoutObject.h"
+#include "framework/IPort.h"
 #include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_SignalLibraryMgr.h"
+#include "model/CDS_Layout.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
+#include "samples/SampleIds.h"
 #include "testsupport/TestPaths.h"
 
 #include <dlfcn.h>
@@ -16,7 +23,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace vell::bench {
 
@@ -66,6 +75,44 @@ inline SampleLibraries& Libraries(const char* name)
 {
     static SampleLibraries libraries(name);
     return libraries;
+}
+
+inline IPort* PortOf(IExtObject* component, const char* name)
+{
+    return dynamic_cast<IPort*>(dynamic_cast<IComponent*>(component)->GetPorts()->FindByName(name));
+}
+
+// `count` fibers of the sample library appended to the sheet in a chain, each one's output linked to
+// the next one's input, numbered in list order. The libraries must be loaded.
+inline void PlaceFiberChain(CDS_Layout& sheet, int count)
+{
+    IExtObject* previous = nullptr;
+    for (int i = 0; i < count; ++i) {
+        IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
+        fiber->AddRef();
+        fiber->SetNumber(i + 1);
+        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
+        sheet.AddTail(fiber);
+        if (previous != nullptr)
+            PortOf(previous, "Out")->Connect(PortOf(fiber, "In"), TRUE);
+        previous = fiber;
+    }
+}
+
+// What `store` writes through an archive into a memory file.
+inline std::vector<BYTE> StoreBytes(const std::function<void(CArchive&)>& store)
+{
+    CMemFile file(1 << 20);
+    {
+        CArchive ar(&file, CArchive::store);
+        store(ar);
+        ar.Close();
+    }
+    const auto length = static_cast<size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    std::vector<BYTE> bytes(data, data + length);
+    std::free(data);
+    return bytes;
 }
 
 } // namespace vell::bench

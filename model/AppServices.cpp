@@ -66,3 +66,21 @@ BOOL FindMissingStrings(const CStringArray* available, const CStringArray* requi
     }
     return missing->GetSize() == 0 ? TRUE : FALSE;
 }
+
+CString MissingLibrariesText(const char* what, const CStringArray& missing, const CStringArray& identifiers,
+                             const CStringArray& names)
+{
+    CString text = CString("To open ") + what + " the system requires the following component ";
+    text += missing.GetSize() == 1 ? "library:" : "libraries:";
+    for (INT_PTR i = 0; i < missing.GetSize(); ++i) {
+        CString name;
+        for (INT_PTR j = 0; j < identifiers.GetSize(); ++j) {
+            if (identifiers[j] == missing[i]) {
+                name = names[j];
+                break;
+            }
+        }
+        text += "\n\n" + missing[i] + "  " + name;
+    }
+    return text;
+}

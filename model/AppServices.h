@@ -83,3 +83,9 @@ BOOL AddUniqueString(CStringArray* array, const CString& text);
 // comparison); TRUE when `missing` is empty afterwards. TRUE at once for an empty required array,
 // FALSE when an array is null.
 BOOL FindMissingStrings(const CStringArray* available, const CStringArray* required, CStringArray* missing);
+
+// "To open <what> the system requires the following component library:" ("libraries:" for more than
+// one), then for each missing class identifier text an empty line and the text with the library name
+// that `names` holds beside it in `identifiers` (empty when none does).
+CString MissingLibrariesText(const char* what, const CStringArray& missing, const CStringArray& identifiers,
+                             const CStringArray& names);

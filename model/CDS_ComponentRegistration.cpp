@@ -55,19 +55,7 @@ bool isSystemFolderName(const CString& folder)
 
 void showMissingLibraries(const CStringArray& missing, const CStringArray& identifiers, const CStringArray& names)
 {
-    CString text = "To open the user component library the system requires the following component ";
-    text += missing.GetSize() == 1 ? "library:" : "libraries:";
-    for (INT_PTR i = 0; i < missing.GetSize(); ++i) {
-        CString name;
-        for (INT_PTR j = 0; j < identifiers.GetSize(); ++j) {
-            if (identifiers[j] == missing[i]) {
-                name = names[j];
-                break;
-            }
-        }
-        text += "\n\n" + missing[i] + "  " + name;
-    }
-    AfxMessageBox(text, MB_OK | MB_ICONERROR);
+    AfxMessageBox(MissingLibrariesText("the user component library", missing, identifiers, names), MB_OK | MB_ICONERROR);
 }
 
 } // namespace
