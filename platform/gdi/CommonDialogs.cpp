@@ -91,7 +91,7 @@ FileDialogService SetFileDialogService(FileDialogService service)
 FileDialogAnswer HeadlessFileDialog(const FileDialogRequest& request)
 {
     LogHeadless(request.open ? "open-file dialog" : "save-file dialog");
-    return {IDCANCEL, {}, request.filterIndex};
+    return {IDCANCEL, {}, {}, request.filterIndex};
 }
 
 ColorDialogService SetColorDialogService(ColorDialogService service)

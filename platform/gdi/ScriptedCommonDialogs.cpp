@@ -60,19 +60,19 @@ ScriptedCommonDialogs::~ScriptedCommonDialogs()
 void ScriptedCommonDialogs::AnswerFile(const CString& path, DWORD filterIndex)
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDOK, {path}, filterIndex});
+    m_fileAnswers.push_back({IDOK, {}, {path}, filterIndex});
 }
 
 void ScriptedCommonDialogs::AnswerFiles(std::vector<CString> paths)
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDOK, std::move(paths), 1});
+    m_fileAnswers.push_back({IDOK, {}, std::move(paths), 1});
 }
 
 void ScriptedCommonDialogs::CancelFile()
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDCANCEL, {}, 1});
+    m_fileAnswers.push_back({IDCANCEL, {}, {}, 1});
 }
 
 void ScriptedCommonDialogs::AnswerColor(COLORREF color)

@@ -11,6 +11,7 @@
 
 class CDocTemplate;
 class CDocument;
+class CWinApp;
 class CWnd;
 
 // What the command line asks for (ParseCommandLine fills it, ProcessShellCommand does it).
