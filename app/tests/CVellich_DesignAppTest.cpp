@@ -9,6 +9,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
+#include "app/resource.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
@@ -20,6 +21,8 @@
 #include "platform/base/Guid.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/MDIChildWnd.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/testing/Screenshot.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -229,6 +232,33 @@ TEST_F(StartUpTest, ADamagedUserLibraryIsReportedAndStartUpGoesOnWithoutUserComp
     EXPECT_EQ(Statuses().back(), "Loading application...");
     ASSERT_NE(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)
+{
+    CVellich_DesignApp& app = Start();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString title;
+        menu->GetMenuString(static_cast<UINT>(i), title, MF_BYPOSITION);
+        titles.push_back(title.GetString());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Tools", "&Help"}));
+    ASSERT_NE(frame->GetControlBar(IDW_STANDARD_BAR), nullptr);
+    EXPECT_TRUE(frame->GetControlBar(IDW_STANDARD_BAR)->IsVisible());
+    vell::GetAppServices().setStatusText("Ready");
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), "Ready");
+
+    frame->MoveWindow(0, 0, 640, 400);
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*frame->GetWidget());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "main_frame_started", {40, 3000});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 TEST_F(StartUpTest, ServicesReachTheApplicationsManagersPensAndIcons)
