@@ -20,6 +20,7 @@
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/CmdUI.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -335,6 +336,39 @@ TEST_F(StartUpTest, StartedForAutomationTheFrameExistsButDoesNotShow)
         app.m_pMainWnd->DestroyWindow();
         m_app.reset();
     }
+}
+
+// Remembers what the update handler decided.
+class EnabledState : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        enabled = bOn;
+    }
+    BOOL enabled = -1;
+};
+
+TEST(LibraryBrowserCommandTest, OfferedOnlyOnceTheUserInterfaceSetABrowser)
+{
+    CVellich_DesignApp app;
+    int shown = 0;
+    const auto previous = CDS_ComponentLibraryMgr::SetBrowserRunner({});
+    EnabledState state;
+    state.m_nID = ID_COMPONENT_LIBRARY_BROWSER;
+    state.DoUpdate(&app, TRUE);
+    EXPECT_EQ(state.enabled, FALSE);
+    app.OnComponentLibraryBrowser();
+
+    CDS_ComponentLibraryMgr::SetBrowserRunner([&shown](auto& manager) {
+        EXPECT_EQ(static_cast<CDS_ComponentLibraryMgr*>(&manager), GetDesignApp()->GetComponentLibraryMgr());
+        ++shown;
+    });
+    state.DoUpdate(&app, TRUE);
+    EXPECT_EQ(state.enabled, TRUE);
+    app.OnComponentLibraryBrowser();
+    EXPECT_EQ(shown, 1);
+    CDS_ComponentLibraryMgr::SetBrowserRunner(previous);
 }
 
 // A calculation dialog with its four buttons, as the scheduler makes it through the services.
