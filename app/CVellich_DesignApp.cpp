@@ -167,10 +167,8 @@ BOOL CVellich_DesignApp::InitInstance()
     if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated)
         return TRUE;
 
-    // A project named on the command line is not opened at start; the desktop's open request is,
-    // once the frame shows.
-    if (!commandLine.m_strShellOpenFile.IsEmpty())
-        QueueShellOpen(commandLine.m_strShellOpenFile);
+    // A project named on the command line is not opened at start; the desktop's open request is
+    // (ProcessShellCommand queues it), once the frame shows.
     commandLine.m_nShellCommand = CCommandLineInfo::FileNothing;
     if (!ProcessShellCommand(commandLine))
         return FALSE;

@@ -29,7 +29,11 @@ protected:
         if (dialog == nullptr)
             return false;
         auto* widget = qobject_cast<QWidget*>(watched);
-        return widget == nullptr || (widget != dialog && !dialog->isAncestorOf(widget));
+        // The windows of the toolkit hand their input on to their widgets, which are asked then;
+        // shortcuts go to actions, which belong to no dialog button.
+        if (widget == nullptr)
+            return IsShortcut(event->type());
+        return widget != dialog && !dialog->isAncestorOf(widget);
     }
 
 private:
@@ -50,6 +54,8 @@ private:
             return false;
         }
     }
+
+    static bool IsShortcut(QEvent::Type type) { return type == QEvent::Shortcut || type == QEvent::ShortcutOverride; }
 
     QWidget* RunningCalculationDialog() const
     {

@@ -30,9 +30,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QShortcutEvent>
 #include <QWidget>
 
 #include <algorithm>
@@ -503,9 +505,29 @@ TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint
                           Qt::NoModifier);
         QApplication::sendEvent(&widget, &event);
     };
+    // The toolkit's windows pass input on to their widgets, where it is decided.
+    class ToolkitWindow : public QObject {
+    public:
+        int presses = 0;
+        bool event(QEvent* event) override
+        {
+            presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return true;
+        }
+    } window;
+    QAction action;
+    int shortcuts = 0;
+    QObject::connect(&action, &QAction::triggered, [&shortcuts] { ++shortcuts; });
     m_scheduler->SetRunning(TRUE);
     press(menuBar);
     press(*insideDialog);
+    QMouseEvent toWindow(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&window, &toWindow);
+    EXPECT_EQ(window.presses, 1);
+    QShortcutEvent shortcut(QKeySequence("Ctrl+O"), 1);
+    QApplication::sendEvent(&action, &shortcut);
+    EXPECT_EQ(shortcuts, 0);
     QPaintEvent paint(QRect(0, 0, 4, 4));
     QApplication::sendEvent(&menuBar, &paint);
     EXPECT_EQ(menuBar.presses, 0);
@@ -514,6 +536,8 @@ TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint
     m_scheduler->SetRunning(FALSE);
     press(menuBar);
     EXPECT_EQ(menuBar.presses, 1);
+    QApplication::sendEvent(&action, &shortcut);
+    EXPECT_EQ(shortcuts, 1);
     vell::DeleteCalculationInputFilter(filter);
 }
 
