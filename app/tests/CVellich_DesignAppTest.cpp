@@ -10,6 +10,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/resource.h"
+#include "framework/IComponent.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
@@ -205,7 +206,16 @@ TEST_F(StartUpTest, RegistersTheSubsystemTypeAfterTheLibrariesWithAnEmptyFolder)
     EXPECT_EQ(last->GetName(), "Subsystem 1.0");
     EXPECT_EQ(last->GetFolder(), "");
     EXPECT_TRUE(last->IsSystem());
-    EXPECT_NE(CDS_ComponentRegistration::GetPrototype(CLSID_Subsystem, "Subsystem 1.0"), nullptr);
+    auto* prototype = dynamic_cast<IComponent*>(CDS_ComponentRegistration::GetPrototype(CLSID_Subsystem, "Subsystem 1.0"));
+    ASSERT_NE(prototype, nullptr);
+    IComponentProperties* properties = prototype->GetComponentProperties();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->GetTypeName(), "Subsystem");
+    EXPECT_EQ(properties->GetMakerName(), "Corvanta Corporation");
+    EXPECT_EQ(properties->GetMakerInfo(), "Corvanta Corporation");
+    EXPECT_EQ(properties->GetVersion(), "1.0");
+    EXPECT_EQ(properties->GetLibraryName(), "");
+    EXPECT_NE(properties->GetIcon(), nullptr);
 }
 
 TEST_F(StartUpTest, AMissingUserLibraryWaitsASecondAndTheFrameStillShows)
