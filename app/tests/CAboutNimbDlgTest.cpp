@@ -1,6 +1,8 @@
 #include "app/CAboutNimbDlg.h"
 
+#include "platform/base/ResourceModule.h"
 #include "platform/base/UiServices.h"
+#include "platform/qt/Cursors.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -69,6 +71,17 @@ TEST_F(AboutBoxTest, AClickedLinkOpensItsTargetAndTurnsVisited)
         EXPECT_TRUE(link.IsVisited());
         EXPECT_EQ(ShownTextColour(link), CHLinkCtrl::kVisitedColour);
     }
+}
+
+TEST_F(AboutBoxTest, LinksShowTheHandCursor)
+{
+    const HCURSOR hand = LoadCursor(vell::ApplicationResources().Handle(), CHLinkCtrl::IDC_HAND_CURSOR);
+    ASSERT_NE(hand, nullptr);
+    EXPECT_EQ(hand, LoadCursor(nullptr, IDC_HAND));
+    CHLinkCtrl& link = m_about.m_ctlWebLink;
+    EXPECT_EQ(link.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(link.GetSafeHwnd()), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
+              TRUE);
+    EXPECT_EQ(GetCursor(), hand);
 }
 
 TEST_F(AboutBoxTest, TheLicencePageLiesInTheProgramsFolderWhateverTheCurrentFolder)
