@@ -17,6 +17,7 @@ namespace {
 
 struct DialogServices {
     ServiceSlot<FileDialogService> file;
+    ServiceSlot<FileDialogTemplateReader> templateReader;
     ServiceSlot<ColorDialogService> color;
     ServiceSlot<FontDialogService> font;
     ServiceSlot<PrintDialogService> print;
@@ -91,7 +92,15 @@ FileDialogService SetFileDialogService(FileDialogService service)
 FileDialogAnswer HeadlessFileDialog(const FileDialogRequest& request)
 {
     LogHeadless(request.open ? "open-file dialog" : "save-file dialog");
-    return {IDCANCEL, {}, {}, request.filterIndex};
+    FileDialogAnswer answer;
+    answer.checkBoxes = request.checkBoxes;
+    answer.filterIndex = request.filterIndex;
+    return answer;
+}
+
+FileDialogTemplateReader SetFileDialogTemplateReader(FileDialogTemplateReader reader)
+{
+    return TheDialogServices().templateReader.Set(std::move(reader));
 }
 
 ColorDialogService SetColorDialogService(ColorDialogService service)
@@ -170,8 +179,12 @@ INT_PTR CFileDialog::DoModal()
     request.initialDir = m_ofn.lpstrInitialDir;
     request.flags = m_ofn.Flags;
     request.filterIndex = m_ofn.nFilterIndex;
+    request.checkBoxes = TemplateCheckBoxes();
     vell::FileDialogAnswer answer =
         vell::Run(vell::TheDialogServices().file, request, &vell::HeadlessFileDialog);
+    // The boxes keep what the user left, also on Cancel: the caller decides whether to take it.
+    for (const vell::FileDialogCheckBox& box : answer.checkBoxes)
+        SetCheckBox(box.id, box.checked);
     if (answer.result != IDOK || answer.paths.empty())
         return IDCANCEL;
     if (!(m_ofn.Flags & OFN_ALLOWMULTISELECT))
@@ -179,6 +192,43 @@ INT_PTR CFileDialog::DoModal()
     m_paths = std::move(answer.paths);
     m_ofn.nFilterIndex = answer.filterIndex;
     return IDOK;
+}
+
+std::vector<vell::FileDialogCheckBox> CFileDialog::TemplateCheckBoxes() const
+{
+    if (!(m_ofn.Flags & OFN_ENABLETEMPLATE) || m_ofn.lpTemplateName == 0)
+        return {};
+    const auto reader = vell::TheDialogServices().templateReader.Get();
+    if (!reader || !*reader)
+        return {};
+    std::vector<vell::FileDialogCheckBox> boxes = (*reader)(m_ofn.lpTemplateName);
+    for (vell::FileDialogCheckBox& box : boxes) {
+        for (const auto& [id, checked] : m_checkStates) {
+            if (id == box.id)
+                box.checked = checked;
+        }
+    }
+    return boxes;
+}
+
+void CFileDialog::SetCheckBox(UINT id, BOOL checked)
+{
+    for (auto& [known, state] : m_checkStates) {
+        if (known == id) {
+            state = checked ? TRUE : FALSE;
+            return;
+        }
+    }
+    m_checkStates.emplace_back(id, checked ? TRUE : FALSE);
+}
+
+BOOL CFileDialog::GetCheckBox(UINT id) const
+{
+    for (const vell::FileDialogCheckBox& box : TemplateCheckBoxes()) {
+        if (box.id == id)
+            return box.checked;
+    }
+    return FALSE;
 }
 
 CString CFileDialog::GetPathName() const

@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <iosfwd>
+#include <utility>
 #include <vector>
 
 class CDC;
@@ -116,7 +117,14 @@ struct FileDialogAnswer {
 };
 using FileDialogService = std::function<FileDialogAnswer(const FileDialogRequest&)>;
 FileDialogService SetFileDialogService(FileDialogService service);
+// Cancels; the check boxes stay as the request gave them.
 FileDialogAnswer HeadlessFileDialog(const FileDialogRequest& request);
+
+// The automatic check boxes of the registered dialog template `templateId`, unchecked, in the
+// template's order; empty when no template of that id is registered. Dialog templates live in the
+// window layer, which installs the reader when it loads.
+using FileDialogTemplateReader = std::function<std::vector<FileDialogCheckBox>(UINT templateId)>;
+FileDialogTemplateReader SetFileDialogTemplateReader(FileDialogTemplateReader reader);
 
 using CustomColors = std::array<COLORREF, 16>;
 struct ColorDialogRequest {
@@ -188,7 +196,7 @@ struct OPENFILENAME {
     DWORD nMaxFile = 260;
     CString lpstrInitialDir;
     CString lpstrTitle;
-    // Extension templates are not shown; the id is kept for the caller that sets it.
+    // The extension template's id (with OFN_ENABLETEMPLATE): its check boxes show below the dialog.
     UINT lpTemplateName = 0;
 };
 
@@ -230,6 +238,11 @@ protected:
     CString m_strFilter;
     CWnd* m_pParentWnd;
     std::vector<CString> m_paths;
+
+private:
+    // The extension template's check boxes with the states set or answered so far.
+    std::vector<vell::FileDialogCheckBox> TemplateCheckBoxes() const;
+    std::vector<std::pair<UINT, BOOL>> m_checkStates;
 };
 
 struct CHOOSECOLOR {

@@ -28,7 +28,17 @@ Answer Next(std::mutex& mutex, std::deque<Answer>& answers, std::vector<Request>
 ScriptedCommonDialogs::ScriptedCommonDialogs()
 {
     m_previousFile = SetFileDialogService([this](const FileDialogRequest& request) {
-        return Next(m_mutex, m_fileAnswers, m_fileRequests, request, &HeadlessFileDialog);
+        FileDialogAnswer answer = Next(m_mutex, m_fileAnswers, m_fileRequests, request, &HeadlessFileDialog);
+        // A queued answer holds only the boxes the script set; the others stay as they were shown.
+        std::vector<FileDialogCheckBox> boxes = request.checkBoxes;
+        for (FileDialogCheckBox& box : boxes) {
+            for (const FileDialogCheckBox& set : answer.checkBoxes) {
+                if (set.id == box.id)
+                    box.checked = set.checked;
+            }
+        }
+        answer.checkBoxes = std::move(boxes);
+        return answer;
     });
     m_previousColor = SetColorDialogService([this](const ColorDialogRequest& request) {
         return Next(m_mutex, m_colorAnswers, m_colorRequests, request, &HeadlessColorDialog);
@@ -57,22 +67,38 @@ ScriptedCommonDialogs::~ScriptedCommonDialogs()
     SetPrintDialogService(std::move(m_previousPrint));
 }
 
-void ScriptedCommonDialogs::AnswerFile(const CString& path, DWORD filterIndex)
+namespace {
+
+FileDialogAnswer FileAnswer(int result, std::vector<CString> paths, DWORD filterIndex,
+                            const ScriptedCommonDialogs::CheckBoxStates& checkBoxes)
+{
+    FileDialogAnswer answer;
+    answer.result = result;
+    answer.paths = std::move(paths);
+    answer.filterIndex = filterIndex;
+    for (const auto& [id, checked] : checkBoxes)
+        answer.checkBoxes.push_back({id, CString(), checked});
+    return answer;
+}
+
+} // namespace
+
+void ScriptedCommonDialogs::AnswerFile(const CString& path, DWORD filterIndex, const CheckBoxStates& checkBoxes)
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDOK, {}, {path}, filterIndex});
+    m_fileAnswers.push_back(FileAnswer(IDOK, {path}, filterIndex, checkBoxes));
 }
 
 void ScriptedCommonDialogs::AnswerFiles(std::vector<CString> paths)
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDOK, {}, std::move(paths), 1});
+    m_fileAnswers.push_back(FileAnswer(IDOK, std::move(paths), 1, {}));
 }
 
-void ScriptedCommonDialogs::CancelFile()
+void ScriptedCommonDialogs::CancelFile(const CheckBoxStates& checkBoxes)
 {
     std::lock_guard lock(m_mutex);
-    m_fileAnswers.push_back({IDCANCEL, {}, {}, 1});
+    m_fileAnswers.push_back(FileAnswer(IDCANCEL, {}, 1, checkBoxes));
 }
 
 void ScriptedCommonDialogs::AnswerColor(COLORREF color)

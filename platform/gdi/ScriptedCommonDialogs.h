@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace vell {
@@ -19,9 +20,12 @@ public:
     ScriptedCommonDialogs(const ScriptedCommonDialogs&) = delete;
     ScriptedCommonDialogs& operator=(const ScriptedCommonDialogs&) = delete;
 
-    void AnswerFile(const CString& path, DWORD filterIndex = 1);
+    // The check boxes of the dialog's extension template are left as the request showed them, but
+    // for those `checkBoxes` names (id, state), which the user is taken to have set before closing.
+    using CheckBoxStates = std::vector<std::pair<UINT, BOOL>>;
+    void AnswerFile(const CString& path, DWORD filterIndex = 1, const CheckBoxStates& checkBoxes = {});
     void AnswerFiles(std::vector<CString> paths);
-    void CancelFile();
+    void CancelFile(const CheckBoxStates& checkBoxes = {});
     void AnswerColor(COLORREF color);
     void CancelColor();
     void AnswerFont(const LOGFONT& font, COLORREF color);

@@ -243,6 +243,8 @@ protected:                                                                      
 // The handler answers FALSE to let the command route on.
 #define ON_COMMAND_EX(id, memberFxn)                                                                 \
     VELL_MSG_ENTRY(Command, WM_COMMAND, nullptr, CN_COMMAND, id, id, InvokeCommandEx, CommandEx, memberFxn)
+#define ON_COMMAND_EX_RANGE(id, idLast, memberFxn)                                                   \
+    VELL_MSG_ENTRY(Command, WM_COMMAND, nullptr, CN_COMMAND, id, idLast, InvokeCommandEx, CommandEx, memberFxn)
 #define ON_UPDATE_COMMAND_UI(id, memberFxn)                                                          \
     VELL_MSG_ENTRY(UpdateCommandUi, WM_COMMAND, nullptr, CN_UPDATE_COMMAND_UI, id, id, InvokeUpdate, \
                    Update, memberFxn)

@@ -8,6 +8,12 @@
 #include <QMenu>
 
 namespace vell {
+namespace {
+
+// The CommandActions that made an action.
+constexpr char kOwner[] = "vellCommandActions";
+
+} // namespace
 
 ActionCmdUI::ActionCmdUI(QAction* action) : m_action(action)
 {
@@ -44,12 +50,19 @@ QAction* CommandActions::Action(UINT id)
     auto* action = new QAction(m_frame);
     action->setData(id);
     action->setProperty(menu_detail::kDeliversItsCommand, true);
+    action->setProperty(kOwner, QVariant::fromValue(static_cast<void*>(this)));
     const HWND window = m_window;
     QObject::connect(action, &QAction::triggered, action, [window, id] {
         SendMessage(window, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0);
     });
     m_actions[id] = action;
     return action;
+}
+
+QAction* CommandActions::SiblingAction(const QAction* action, UINT id)
+{
+    auto* owner = action ? static_cast<CommandActions*>(action->property(kOwner).value<void*>()) : nullptr;
+    return owner ? owner->Action(id) : nullptr;
 }
 
 QAction* CommandActions::Find(UINT id) const

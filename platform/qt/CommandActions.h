@@ -42,6 +42,9 @@ public:
     // that shows it).
     QAction* Action(UINT id);
     QAction* Find(UINT id) const;
+    // The action of command `id` of the frame whose action `action` is; null when `action` is no
+    // frame's (an item of a menu loaded on its own).
+    static QAction* SiblingAction(const QAction* action, UINT id);
 
     // Loads the menu table into an empty CMenu, its commands being this frame's actions.
     BOOL LoadMenu(CMenu& menu, UINT nIDResource);

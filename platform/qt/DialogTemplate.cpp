@@ -1,5 +1,7 @@
 #include "platform/qt/DialogTemplate.h"
 
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/Button.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -16,6 +18,24 @@ int ScaleRounded(int value, int numerator, int denominator)
 {
     return static_cast<int>(std::lround(static_cast<double>(value) * numerator / denominator));
 }
+
+// The automatic check boxes of a registered template, for the file dialog's extension template.
+std::vector<FileDialogCheckBox> TemplateCheckBoxes(UINT templateId)
+{
+    std::vector<FileDialogCheckBox> boxes;
+    const DialogResource* resource = DialogResource::Find(templateId);
+    if (!resource)
+        return boxes;
+    for (const DialogItem& item : resource->Template().items) {
+        const bool isButton = item.className.CompareNoCase("BUTTON") == 0;
+        if (isButton && (item.style & BS_TYPEMASK) == BS_AUTOCHECKBOX)
+            boxes.push_back({item.id, item.text, FALSE});
+    }
+    return boxes;
+}
+
+// Installed as the library loads, so every CFileDialog of the process finds the templates.
+[[maybe_unused]] const bool kTemplateReaderInstalled = (SetFileDialogTemplateReader(&TemplateCheckBoxes), true);
 
 } // namespace
 

@@ -12,6 +12,8 @@ class CDocument;
 class CFrameWnd;
 class CMenu;
 struct CRuntimeClass;
+struct HACCEL__;
+using HACCEL = HACCEL__*;
 
 class CDocTemplate : public CCmdTarget {
     DECLARE_DYNAMIC(CDocTemplate)

@@ -1,9 +1,70 @@
 #include "platform/qt/Document.h"
 
+#include "platform/base/AsideFile.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
+#include "platform/base/CFile.h"
+#include "platform/base/ResourceModule.h"
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/CmdUI.h"
+#include "platform/qt/DocTemplate.h"
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/View.h"
+#include "platform/qt/WinApp.h"
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The framework's own texts; a program that registers the same ids later replaces them.
+[[maybe_unused]] const bool kFrameworkStrings = [] {
+    vell::ApplicationResources().AddStrings({
+        {AFX_IDP_FAILED_TO_OPEN_DOC, "Failed to open document %1."},
+        {AFX_IDP_FAILED_TO_SAVE_DOC, "Failed to save document %1."},
+        {AFX_IDP_ASK_TO_SAVE, "Save changes to %1?"},
+        {AFX_IDS_OPENFILE, "Open"},
+        {AFX_IDS_SAVEFILE, "Save As"},
+        {AFX_IDS_SAVEFILECOPY, "Save As"},
+        {AFX_IDS_ALLFILTER, "All Files (*.*)"},
+        {AFX_IDS_UNTITLED, "Untitled"},
+    });
+    return true;
+}();
+
+// Exceptions that say themselves what went wrong; others get the framework's default text.
+bool HasOwnText(const CException* e)
+{
+    return dynamic_cast<const CFileException*>(e) || dynamic_cast<const CArchiveException*>(e) ||
+           dynamic_cast<const CMemoryException*>(e) || dynamic_cast<const CNotSupportedException*>(e);
+}
+
+CString FullPath(LPCTSTR path)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+    return error ? CString(path) : CString(absolute.lexically_normal().string());
+}
+
+// The file system's refusal of `path` as the target of a save, as the exception that reports it.
+CFileException* SaveTargetRefusal(LPCTSTR path, int osError)
+{
+    return new CFileException(CFileException::OsErrorToException(osError), osError, path);
+}
+
+} // namespace
 
 IMPLEMENT_DYNAMIC(CDocument, CCmdTarget)
+
+BEGIN_MESSAGE_MAP(CDocument, CCmdTarget)
+    ON_COMMAND(ID_FILE_SAVE, OnFileSave)
+    ON_COMMAND(ID_FILE_SAVE_AS, OnFileSaveAs)
+    ON_UPDATE_COMMAND_UI(ID_FILE_SAVE, OnUpdateFileSave)
+END_MESSAGE_MAP()
 
 CDocument::CDocument() = default;
 
@@ -15,6 +76,8 @@ CDocument::~CDocument()
         view->m_pDocument = nullptr;
     }
     m_viewList.RemoveAll();
+    if (m_pDocTemplate)
+        m_pDocTemplate->RemoveDocument(this);
 }
 
 void CDocument::AddView(CView* pView)
@@ -58,7 +121,11 @@ void CDocument::UpdateAllViews(CView* pSender, LPARAM lHint, CObject* pHint)
     }
 }
 
-void CDocument::OnChangedViewList() {}
+void CDocument::OnChangedViewList()
+{
+    if (m_bAutoDelete && !m_bClosing && m_viewList.IsEmpty())
+        OnCloseDocument();
+}
 
 void CDocument::SetTitle(LPCTSTR lpszTitle)
 {
@@ -73,22 +140,242 @@ void CDocument::SetTitle(LPCTSTR lpszTitle)
     }
 }
 
-void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL)
+void CDocument::SetPathName(LPCTSTR lpszPathName, BOOL bAddToMRU)
 {
-    m_strPathName = lpszPathName ? lpszPathName : "";
+    m_strPathName = lpszPathName && *lpszPathName ? FullPath(lpszPathName) : CString();
+    const std::string name = std::filesystem::path(m_strPathName.str()).filename().string();
+    SetTitle(name.c_str());
+    CWinApp* app = AfxGetApp();
+    if (bAddToMRU && app && !m_strPathName.IsEmpty())
+        app->AddToRecentFileList(m_strPathName);
 }
 
-BOOL CDocument::CanCloseFrame(CFrameWnd*)
+BOOL CDocument::OnNewDocument()
 {
+    DeleteContents();
+    m_strPathName.Empty();
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
+{
+    CFile file;
+    CFileException error;
+    struct stat status {};
+    // Opening a named pipe for reading would wait for a writer.
+    if (::stat(lpszPathName, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
+        error.m_cause = CFileException::accessDenied;
+        error.m_strFileName = FullPath(lpszPathName);
+        ReportSaveLoadException(lpszPathName, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+        ReportSaveLoadException(lpszPathName, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    DeleteContents();
+    // Modified while it is half read, so nothing treats a failed load as a clean document.
+    SetModifiedFlag(TRUE);
+    try {
+        CWaitCursor wait;
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_pDocument = this;
+        if (file.GetLength() != 0)
+            Serialize(ar);
+        ar.Close();
+        file.Close();
+    } catch (CException* e) {
+        vell::OwnedException<> owned(e);
+        file.Abort();
+        DeleteContents();
+        ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
+{
+    const std::string target = FullPath(lpszPathName).str();
+    const vell::AsideFile::Target standing = vell::AsideFile::CheckTarget(target);
+    if (standing == vell::AsideFile::Target::Refused || standing == vell::AsideFile::Target::Unreachable) {
+        const int osError = standing == vell::AsideFile::Target::Refused ? EACCES : errno;
+        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), osError));
+        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    // Written beside the target and moved over it whole, so a failed save leaves the previous file.
+    vell::AsideFile aside;
+    if (!aside.Reserve(target)) {
+        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), errno));
+        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    try {
+        CWaitCursor wait;
+        CFile file(aside.Descriptor());
+        file.SetFilePath(target.c_str());
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_pDocument = this;
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* e) {
+        vell::OwnedException<> owned(e);
+        aside.Abandon();
+        ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    if (!aside.Commit(vell::AsideFile::Permissions::KeepTarget)) {
+        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), errno));
+        aside.Abandon();
+        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+        return FALSE;
+    }
+    SetModifiedFlag(FALSE);
+    return TRUE;
+}
+
+void CDocument::OnCloseDocument()
+{
+    // Views leaving while their frames go must not close the document a second time.
+    m_bClosing = TRUE;
+    while (!m_viewList.IsEmpty()) {
+        auto* view = static_cast<CView*>(m_viewList.GetHead());
+        CFrameWnd* frame = view->GetParentFrame();
+        if (frame) {
+            PreCloseFrame(frame);
+            frame->DestroyWindow();
+        } else {
+            view->DestroyWindow();
+        }
+        // A view whose window outlives its frame still leaves the list.
+        if (!m_viewList.IsEmpty() && m_viewList.GetHead() == view)
+            RemoveView(view);
+    }
+    m_bClosing = FALSE;
+    DeleteContents();
+    if (m_bAutoDelete)
+        delete this;
+}
+
+void CDocument::DeleteContents() {}
+
+void CDocument::Serialize(CArchive&) {}
+
+void CDocument::ReportSaveLoadException(LPCTSTR lpszPathName, CException* e, BOOL, UINT nIDPDefault)
+{
+    CString prompt;
+    if (auto* fileError = dynamic_cast<CFileException*>(e); fileError && fileError->m_strFileName.IsEmpty())
+        fileError->m_strFileName = lpszPathName;
+    if (auto* archiveError = dynamic_cast<CArchiveException*>(e); archiveError && archiveError->m_strFileName.IsEmpty())
+        archiveError->m_strFileName = lpszPathName;
+    if (e && HasOwnText(e))
+        prompt = e->GetErrorMessage();
+    else
+        AfxFormatString1(prompt, nIDPDefault, lpszPathName ? lpszPathName : "");
+    AfxMessageBox(prompt, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CDocument::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                 CDocTemplate* pTemplate)
+{
+    CWinApp* app = AfxGetApp();
+    return app && app->DoPromptFileName(fileName, nIDSTitle, lFlags, bOpenFileDialog, pTemplate);
+}
+
+BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
+{
+    CString newName = lpszPathName ? lpszPathName : "";
+    if (newName.IsEmpty()) {
+        newName = m_strPathName;
+        if (bReplace && newName.IsEmpty()) {
+            newName = m_strTitle;
+            // Characters that a file name cannot hold, or that would make it a path, end the proposal.
+            const int bad = newName.FindOneOf(" #%;/\\");
+            if (bad >= 0)
+                newName = newName.Left(bad);
+            CString extension;
+            if (m_pDocTemplate && m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt))
+                newName += extension;
+        }
+        if (!DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
+                              OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
+            return FALSE;
+    }
+    {
+        CWaitCursor wait;
+        // A failed save leaves nothing behind at the chosen path (it writes beside it), so there is
+        // no half-made file to remove here.
+        if (!OnSaveDocument(newName))
+            return FALSE;
+    }
+    if (bReplace)
+        SetPathName(newName);
+    return TRUE;
+}
+
+BOOL CDocument::DoFileSave()
+{
+    // A file we may not write is saved under a new name instead.
+    const bool writable = !m_strPathName.IsEmpty() &&
+                          (::access(m_strPathName, W_OK) == 0 || !std::filesystem::exists(m_strPathName.str()));
+    return DoSave(writable ? static_cast<LPCTSTR>(m_strPathName) : nullptr);
+}
+
+BOOL CDocument::CanCloseFrame(CFrameWnd* pFrame)
+{
+    // Another frame still shows the document: closing this one loses nothing.
+    POSITION position = GetFirstViewPosition();
+    while (position) {
+        CFrameWnd* frame = GetNextView(position)->GetParentFrame();
+        if (frame && frame != pFrame)
+            return TRUE;
+    }
     return SaveModified();
 }
 
 BOOL CDocument::SaveModified()
 {
-    return TRUE;
+    if (!IsModified())
+        return TRUE;
+    CString name = m_strTitle;
+    if (name.IsEmpty() && !name.LoadString(AFX_IDS_UNTITLED))
+        name = "Untitled";
+    CString prompt;
+    AfxFormatString1(prompt, AFX_IDP_ASK_TO_SAVE, name);
+    switch (AfxMessageBox(prompt, MB_YESNOCANCEL | MB_ICONEXCLAMATION, AFX_IDP_ASK_TO_SAVE)) {
+    case IDCANCEL:
+        return FALSE;
+    case IDYES:
+        return DoFileSave();
+    default:
+        return TRUE;
+    }
+}
+
+void CDocument::PreCloseFrame(CFrameWnd*) {}
+
+void CDocument::OnFileSave()
+{
+    DoFileSave();
+}
+
+void CDocument::OnFileSaveAs()
+{
+    DoSave(nullptr);
+}
+
+void CDocument::OnUpdateFileSave(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }
 
 BOOL CDocument::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
 {
-    return CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+    if (CCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    // The template's tables come after the document's own.
+    return m_pDocTemplate && m_pDocTemplate->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }

@@ -69,8 +69,12 @@ public:
     // application) starting from the path or, with bReplace, the title cut at the first of " #%;/\"
     // plus the template's filter extension; bReplace makes the new path the document's.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
-    // Save: DoSave(path) when the document has a path, else Save As.
+    // Save: DoSave(path) when the document has a path we may write, else Save As.
     virtual BOOL DoFileSave();
+    // The file dialog of Save As; by default the application's (CWinApp::DoPromptFileName). TRUE on OK,
+    // with the chosen full path in fileName.
+    virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
+                                  CDocTemplate* pTemplate);
 
     // Asked before a frame showing the document closes: TRUE lets it close. Asks to save when this is
     // the document's last frame.
@@ -113,6 +117,8 @@ constexpr UINT AFX_IDS_SAVEFILE = 0xF001;
 constexpr UINT AFX_IDS_SAVEFILECOPY = 0xF004;
 // The all-files filter's name ("All Files (*.*)").
 constexpr UINT AFX_IDS_ALLFILTER = 0xF006;
+// The name of a document without a title.
+constexpr UINT AFX_IDS_UNTITLED = 0xF007;
 // The file commands.
 constexpr UINT ID_FILE_NEW = 0xE100;
 constexpr UINT ID_FILE_OPEN = 0xE101;

@@ -821,6 +821,31 @@ void CFrameWnd::OnClose()
     CDocument* document = GetActiveDocument();
     if (document && !document->CanCloseFrame(this))
         return;
+    const HWND self = m_hWnd;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd == this) {
+        // The main window closes the program: every document is asked before any of them goes.
+        if (!document && !app->SaveAllModified())
+            return;
+        app->CloseAllDocuments(FALSE);
+        if (CWnd::FromHandle(self) != this)
+            return;
+        document = GetActiveDocument();
+    }
+    // The document's last frame closes the document, which takes its frames along.
+    if (document && document->m_bAutoDelete && document->GetDocTemplate()) {
+        bool otherFrame = false;
+        POSITION position = document->GetFirstViewPosition();
+        while (position) {
+            CFrameWnd* frame = document->GetNextView(position)->GetParentFrame();
+            otherFrame = otherFrame || (frame && frame != this);
+        }
+        if (!otherFrame) {
+            document->OnCloseDocument();
+            return;
+        }
+        document->PreCloseFrame(this);
+    }
     DestroyWindow();
 }
 

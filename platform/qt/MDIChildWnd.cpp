@@ -1,5 +1,6 @@
 #include "platform/qt/MDIChildWnd.h"
 
+#include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/QtText.h"
@@ -53,7 +54,10 @@ BOOL CMDIChildWnd::LoadFrame(UINT nIDResource, DWORD dwDefaultStyle, CWnd* pPare
 {
     const CString title = ResourceTitle(nIDResource);
     m_hAccelTable = LoadAccelerators(nullptr, nIDResource);
-    if (vell::MenuResource::Find(nIDResource))
+    auto* docTemplate = dynamic_cast<CMultiDocTemplate*>(pContext ? pContext->m_pNewDocTemplate : nullptr);
+    if (docTemplate && docTemplate->GetResourceID() == nIDResource)
+        m_pSharedMenu = docTemplate->GetSharedMenu();
+    if (!m_pSharedMenu && vell::MenuResource::Find(nIDResource))
         m_nIDMenuToLoad = nIDResource;
     return Create(nullptr, title, dwDefaultStyle, rectDefault, dynamic_cast<CMDIFrameWnd*>(pParentWnd), pContext);
 }
@@ -114,6 +118,27 @@ CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const
 QMdiSubWindow* CMDIChildWnd::SubWindow() const
 {
     return m_link ? m_link->sub.data() : nullptr;
+}
+
+void CMDIChildWnd::ActivateFrame(int nCmdShow)
+{
+    QMdiSubWindow* sub = SubWindow();
+    if (!sub || !m_pMDIFrame) {
+        CFrameWnd::ActivateFrame(nCmdShow);
+        return;
+    }
+    if (nCmdShow == SW_HIDE) {
+        sub->hide();
+        return;
+    }
+    BOOL activeMaximized = FALSE;
+    CMDIChildWnd* active = m_pMDIFrame->MDIGetActive(&activeMaximized);
+    GetWidget()->show();
+    if (nCmdShow == SW_SHOWMAXIMIZED || (active && active != this && activeMaximized))
+        sub->showMaximized();
+    else if (!sub->isVisible())
+        sub->show();
+    m_pMDIFrame->MDIActivate(this);
 }
 
 void CMDIChildWnd::MDIDestroy()

@@ -19,7 +19,8 @@ public:
                         DWORD dwStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, const RECT& rect = rectDefault,
                         CMDIFrameWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr);
     // The title string and menu (the child's shared menu, shown in the MDI frame's menu bar while the
-    // child is active) and accelerators of the resource id.
+    // child is active) and accelerators of the resource id. A child made by a multiple-document
+    // template of that id shows the template's shared menu instead of a copy of its own.
     BOOL LoadFrame(UINT nIDResource, DWORD dwDefaultStyle = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE,
                    CWnd* pParentWnd = nullptr, CCreateContext* pContext = nullptr) override;
 
@@ -40,7 +41,10 @@ public:
     // The Qt sub-window that shows the child.
     QMdiSubWindow* SubWindow() const;
     // The menu the MDI frame shows while this child is active (null: the frame's default).
-    CMenu* GetSharedMenu() { return GetDefaultMenu(); }
+    CMenu* GetSharedMenu() { return m_pSharedMenu ? m_pSharedMenu : GetDefaultMenu(); }
+    // Shows the child's sub-window (maximized with SW_SHOWMAXIMIZED or while the active child is) and
+    // makes it the active child.
+    void ActivateFrame(int nCmdShow = -1) override;
     // The MDI frame's actions: the child's menu chooses the frame's commands.
     vell::CommandActions& Actions() override;
 
@@ -55,4 +59,5 @@ private:
     struct SubWindowLink;
     std::unique_ptr<SubWindowLink> m_link;
     CMDIFrameWnd* m_pMDIFrame = nullptr;
+    CMenu* m_pSharedMenu = nullptr; // the template's, not owned
 };

@@ -5,6 +5,7 @@
 #include "platform/qt/Document.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/View.h"
+#include "platform/qt/WinApp.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -174,9 +175,14 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
 
 void CMDIFrameWnd::OnClose()
 {
+    // The documents of the application's templates are asked once each by SaveAllModified (in
+    // CFrameWnd::OnClose); a child showing a document of no template asks its own.
+    CWinApp* app = AfxGetApp();
+    const bool applicationAsks = app && app->m_pMainWnd == this;
     for (CMDIChildWnd* child : m_children) {
         CDocument* document = child->GetActiveDocument();
-        if (document && !document->CanCloseFrame(child))
+        const bool askedByApplication = applicationAsks && document && document->GetDocTemplate();
+        if (document && !askedByApplication && !document->CanCloseFrame(child))
             return;
     }
     CFrameWnd::OnClose();

@@ -180,7 +180,7 @@ const MenuResource* MenuResource::Find(UINT id)
 
 void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler)
 {
-    const int count = menu.GetMenuItemCount();
+    int count = menu.GetMenuItemCount();
     for (int index = 0; index < count; ++index) {
         const UINT id = menu.GetMenuItemID(index);
         if (id == 0 || id == static_cast<UINT>(-1))
@@ -192,6 +192,9 @@ void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler
         state.m_pMenu = &menu;
         // The system commands (0xF000 and up) belong to the window manager, not to the route.
         state.DoUpdate(target, disableIfNoHandler && id < 0xF000);
+        // A handler that added or removed items (the recent-file list) says where the next item is.
+        index = static_cast<int>(state.m_nIndex);
+        count = static_cast<int>(state.m_nIndexMax);
     }
 }
 

@@ -5,11 +5,13 @@
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QGridLayout>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -164,9 +166,23 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
         dialog.setDirectory(ToQString(request.initialDir));
     if (!request.fileName.IsEmpty())
         dialog.selectFile(ToQString(request.fileName));
+    // The extension template's check boxes go in rows of their own under the dialog's controls.
+    std::vector<QCheckBox*> boxes;
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout())) {
+        for (const FileDialogCheckBox& each : request.checkBoxes) {
+            auto* box = new QCheckBox(ToQString(each.text), &dialog);
+            box->setChecked(each.checked != FALSE);
+            grid->addWidget(box, grid->rowCount(), 0, 1, grid->columnCount());
+            boxes.push_back(box);
+        }
+    }
     FileDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
-    if (dialog.exec() != QDialog::Accepted)
+    answer.checkBoxes = request.checkBoxes;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    for (size_t index = 0; index < boxes.size(); ++index)
+        answer.checkBoxes[index].checked = boxes[index]->isChecked() ? TRUE : FALSE;
+    if (!accepted)
         return answer;
     answer.result = IDOK;
     for (const QString& path : dialog.selectedFiles())

@@ -9,6 +9,7 @@
 #include "platform/base/CWinAppProfile.h"
 #include "platform/qt/CmdTarget.h"
 
+class CCmdUI;
 class CDocTemplate;
 class CDocument;
 class CWinApp;
@@ -40,6 +41,7 @@ private:
 class CRecentFileList {
 public:
     CRecentFileList(UINT nStart, LPCTSTR lpszSection, LPCTSTR lpszEntryFormat, int nSize);
+    virtual ~CRecentFileList() = default;
     int GetSize() const { return m_nSize; }
     const CString& operator[](int nIndex) const { return m_arrNames[nIndex]; }
     // Moves or inserts the path first; the last drops off a full list.
@@ -68,7 +70,7 @@ public:
     CWinApp& operator=(const CWinApp&) = delete;
 
     virtual BOOL InitInstance();
-    // The answer of Run: the exit code that WM_QUIT carried.
+    // The answer of Run: the exit code that WM_QUIT carried. Writes the recent-file list.
     virtual int ExitInstance();
     // Called with 0, 1, 2... while the loop has nothing to do, until it answers FALSE; the count
     // starts again at 0 after the next mouse, key or posted message.
@@ -80,7 +82,7 @@ public:
     // ExitInstance. Needs the QApplication to exist.
     virtual int Run();
 
-    // The document framework.
+    // The document framework. The application owns the templates added and deletes them at its end.
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const;
     CDocTemplate* GetNextDocTemplate(POSITION& pos) const;
@@ -100,9 +102,11 @@ public:
     // The command line of the process (argv without the program name).
     void ParseCommandLine(CCommandLineInfo& rCmdInfo);
     // Does what the command line asks: a new document, an opened one, or nothing; FALSE when that failed.
+    // The desktop's open request ("--open FILE") is queued (QueueShellOpen) whatever the command.
     BOOL ProcessShellCommand(CCommandLineInfo& rCmdInfo);
     // Files the desktop asks to open once the main window shows (our stand-in for the shell's open
-    // request), opened in order by OnShellOpenRequests.
+    // request), opened in order by OnShellOpenRequests, which Run calls once its loop goes and which
+    // does nothing while the main window is not visible.
     void QueueShellOpen(const CString& path);
     void OnShellOpenRequests();
     // The process's arguments; set by the program's main before InitInstance.

@@ -85,6 +85,8 @@ END_MESSAGE_MAP()
 
 class RouteDoc : public CDocument {
 public:
+    // On the test's stack: it must not delete itself when its last view goes.
+    RouteDoc() { m_bAutoDelete = FALSE; }
     BOOL SaveModified() override
     {
         ++m_asked;

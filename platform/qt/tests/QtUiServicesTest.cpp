@@ -2,11 +2,19 @@
 
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/DialogTemplate.h"
+#include "platform/qt/Static.h"
+#include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -19,8 +27,64 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+#include <memory>
+#include <utility>
+#include <vector>
 
 namespace {
+
+constexpr UINT kExtensionTemplate = 9711;
+constexpr UINT kSaveMonitorData = 1274;
+constexpr UINT kKeepBackup = 1275;
+
+// An extension template as a file dialog's caller registers it: two automatic check boxes among other
+// controls, which are not shown.
+const vell::DialogResource kExtension(vell::ApplicationResources(), kExtensionTemplate, {
+    "", 186, 30, DS_CONTROL | WS_CHILD, "MS Sans Serif", 8, {
+        {"BUTTON", "Save monitor data", kSaveMonitorData, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 3, 120, 10},
+        {"STATIC", "A label", IDC_STATIC, SS_LEFT, 7, 14, 60, 8},
+        {"BUTTON", "Plain box", 1276, BS_CHECKBOX | WS_TABSTOP, 70, 14, 60, 10},
+        {"BUTTON", "Keep a backup", kKeepBackup, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 16, 120, 10},
+    }});
+
+CFileDialog* MakeSaveDialogWithExtension()
+{
+    auto* dialog = new CFileDialog(FALSE, ".vkd", "Project1.vkd", OFN_HIDEREADONLY | OFN_ENABLETEMPLATE,
+                                   "Vellichord Projects (*.vkd)|*.vkd|All Files (*.*)|*.*||");
+    dialog->m_ofn.lpTemplateName = kExtensionTemplate;
+    return dialog;
+}
+
+TEST(FileDialogCheckBoxTest, TemplatesAutomaticCheckBoxesTravelWithTheRequestAndComeBackAsLeft)
+{
+    vell::ScriptedCommonDialogs dialogs;
+    std::unique_ptr<CFileDialog> dialog(MakeSaveDialogWithExtension());
+    dialog->SetCheckBox(kSaveMonitorData, TRUE);
+    EXPECT_EQ(dialog->GetCheckBox(kSaveMonitorData), TRUE);
+    EXPECT_EQ(dialog->GetCheckBox(kKeepBackup), FALSE);
+    EXPECT_EQ(dialog->GetCheckBox(1276), FALSE) << "not an automatic check box";
+
+    dialogs.AnswerFile("/tmp/a.vkd", 1, {{kSaveMonitorData, FALSE}});
+    ASSERT_EQ(dialog->DoModal(), IDOK);
+    const std::vector<vell::FileDialogCheckBox> shown{{kSaveMonitorData, "Save monitor data", TRUE},
+                                                      {kKeepBackup, "Keep a backup", FALSE}};
+    EXPECT_EQ(dialogs.FileRequests().at(0).checkBoxes, shown);
+    EXPECT_EQ(dialog->GetCheckBox(kSaveMonitorData), FALSE);
+
+    // Cancelled: the boxes still hold what the user left; the caller decides whether to take it.
+    dialogs.CancelFile({{kKeepBackup, TRUE}});
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+    EXPECT_EQ(dialog->GetCheckBox(kKeepBackup), TRUE);
+    EXPECT_EQ(dialog->GetCheckBox(kSaveMonitorData), FALSE);
+
+    // Without the flag the template is not used.
+    CFileDialog plain(FALSE);
+    plain.m_ofn.lpTemplateName = kExtensionTemplate;
+    dialogs.CancelFile();
+    plain.DoModal();
+    EXPECT_TRUE(dialogs.FileRequests().back().checkBoxes.empty());
+    EXPECT_EQ(plain.GetCheckBox(kSaveMonitorData), FALSE);
+}
 
 // The Qt forms for the test's length; the headless defaults come back after it.
 class QtUiServicesTest : public ::testing::Test {
@@ -134,6 +198,41 @@ TEST_F(QtUiServicesTest, FileDialogOffersTheFiltersAndReturnsTheChosenFile)
     CFileDialog cancelled(TRUE);
     EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
     EXPECT_TRUE(cancel.Acted());
+}
+
+TEST_F(QtUiServicesTest, FileDialogShowsTheExtensionsCheckBoxesUnderItsControls)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<std::pair<QString, bool>> shown;
+    bool below = false;
+    ModalDriver<QFileDialog> cancel([&](QFileDialog& dialog) {
+        dialog.setDirectory(folder.path());
+        dialog.resize(640, 420);
+        const QList<QCheckBox*> boxes = dialog.findChildren<QCheckBox*>();
+        for (QCheckBox* box : boxes)
+            shown.emplace_back(box->text(), box->isChecked());
+        auto* buttons = dialog.findChild<QDialogButtonBox*>();
+        const QImage picture = vell::test::GrabWidget(dialog);
+        QDir().mkpath(vell::test::ScreenshotOutputDir());
+        picture.save(vell::test::ScreenshotOutputDir() + "/file-dialog-check-boxes.png");
+        below = buttons && !boxes.isEmpty() && boxes.front()->geometry().top() >= buttons->geometry().bottom();
+        if (boxes.size() == 2) {
+            boxes[0]->setChecked(false);
+            boxes[1]->setChecked(true);
+        }
+        dialog.reject();
+    });
+    std::unique_ptr<CFileDialog> dialog(MakeSaveDialogWithExtension());
+    dialog->SetCheckBox(kSaveMonitorData, TRUE);
+
+    EXPECT_EQ(dialog->DoModal(), IDCANCEL);
+
+    ASSERT_TRUE(cancel.Acted());
+    EXPECT_EQ(shown, (std::vector<std::pair<QString, bool>>{{"Save monitor data", true}, {"Keep a backup", false}}));
+    EXPECT_TRUE(below);
+    EXPECT_EQ(dialog->GetCheckBox(kSaveMonitorData), FALSE);
+    EXPECT_EQ(dialog->GetCheckBox(kKeepBackup), TRUE);
 }
 
 TEST_F(QtUiServicesTest, ColourDialogStartsOnTheColourAndReturnsTheChoice)
