@@ -9,8 +9,10 @@
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_ViewMgr.h"
 #include "platform/base/CArray.h"
-#include "platform/gdi/Geometry.h"
+#include "platform/base/Geometry.h"
 #include "platform/qt/Document.h"
+
+#include <functional>
 
 class CDS_DesignVersion;
 class CVellich_DesignLayoutView;
@@ -18,6 +20,66 @@ class CVellich_DesignLayoutView;
 class CVellich_DesignDoc : public CDocument, public ISystemManagerDocument, public ICalculationDocument {
     DECLARE_DYNCREATE(CVellich_DesignDoc)
 public:
+    // Commands of the project window that the document handles or whose state it decides.
+    static constexpr UINT ID_GRAPH_BUILDER = 114;
+    static constexpr UINT ID_ZOOM_IN = 32772;
+    static constexpr UINT ID_ZOOM_OUT = 32773;
+    static constexpr UINT ID_CALCULATE = 32821;
+    static constexpr UINT ID_ZOOM_PERCENT = 32827;
+    static constexpr UINT ID_LAYOUT_TOOL = 32828;
+    static constexpr UINT ID_DRAW_TOOL = 32829;
+    static constexpr UINT ID_ZOOM_TOOL = 32831;
+    static constexpr UINT ID_COMPONENT_LIBRARY = 32837;
+    static constexpr UINT ID_ZOOM_TO_WINDOW = 32840;
+    static constexpr UINT ID_SET_CURRENT_SWEEP_ITERATION = 32868;
+    static constexpr UINT ID_SET_TOTAL_SWEEP_ITERATIONS = 32869;
+    static constexpr UINT ID_SPREAD_LINEAR = 32870;
+    static constexpr UINT ID_SPREAD_ONE_MINUS_LOG = 32871;
+    static constexpr UINT ID_SPREAD_LOG = 32872;
+    static constexpr UINT ID_MONITOR_TOOL = 32912;
+    static constexpr UINT ID_COMPONENT_PROPERTIES = 32918;
+    static constexpr UINT ID_DESIGN_VERSION_PROPERTIES = 32923;
+    static constexpr UINT ID_ADD_DESIGN_VERSION = 32924;
+    static constexpr UINT ID_DELETE_DESIGN_VERSION = 32925;
+    static constexpr UINT ID_DUPLICATE_DESIGN_VERSION = 32926;
+    static constexpr UINT ID_PREVIOUS_SWEEP_ITERATION = 32937;
+    static constexpr UINT ID_NEXT_SWEEP_ITERATION = 32938;
+    static constexpr UINT ID_CREATE_SUBSYSTEM = 32941;
+    static constexpr UINT ID_LOOK_INSIDE = 32942;
+    static constexpr UINT ID_DRAW_INPUT_PORT = 32946;
+    static constexpr UINT ID_DRAW_OUTPUT_PORT = 32947;
+    static constexpr UINT ID_DRAW_RECTANGLE = 32949;
+    static constexpr UINT ID_DRAW_CIRCLE = 32950;
+    static constexpr UINT ID_DRAW_LINE = 32952;
+    static constexpr UINT ID_DRAW_TEXT_LABEL = 32953;
+    static constexpr UINT ID_DRAW_BITMAP = 32954;
+    static constexpr UINT ID_CLOSE_SUBSYSTEM = 32955;
+    static constexpr UINT ID_TO_BACK = 32957;
+    static constexpr UINT ID_TO_FRONT = 32958;
+    static constexpr UINT ID_REFRESH_LAYOUT = 32965;
+    static constexpr UINT ID_BACK_ONE = 32976;
+    static constexpr UINT ID_FORWARD_ONE = 32977;
+    static constexpr UINT ID_EDIT_UNDO = 57643;
+    static constexpr UINT ID_EDIT_REDO = 57644;
+
+    // The project file's signature and the format version this program writes.
+    static constexpr const char* FileSignature = "$SIG #Vellich_Design";
+    static constexpr const char* FileVersion = "$VER 1.0";
+    static constexpr const char* FileExtension = ".vkd";
+    // The most sweep iterations the total-iterations command accepts.
+    static constexpr int MaxSweepIterations = 499;
+
+    // The dialogs of the sweep iteration and graph builder commands come with later parts of the
+    // program; until one is set, its command is disabled. The iteration dialogs get the current
+    // iteration (1-based) and the count and answer TRUE on OK with the chosen value.
+    struct DialogHooks {
+        std::function<BOOL(int current, int count, int& chosen)> currentIteration;
+        std::function<BOOL(int current, int count, int& total)> totalIterations;
+        std::function<void(CVellich_DesignDoc& document)> graphBuilder;
+    };
+    // Answers the hooks set before.
+    static DialogHooks SetDialogHooks(DialogHooks hooks);
+
     // One design version "Version 1" with a 640 x 480 sheet; holds the application's OLE lock.
     CVellich_DesignDoc();
     ~CVellich_DesignDoc() override;
@@ -79,9 +141,37 @@ public:
     void OnDesignVersionProperties();
 
 protected:
+    // The enabling and check rules; each leaves the command alone when the window it asks about
+    // does not exist.
+    void OnUpdateToolCommand(CCmdUI* pCmdUI);
+    void OnUpdateMonitorTool(CCmdUI* pCmdUI);
+    void OnUpdatePortTool(CCmdUI* pCmdUI);
+    void OnUpdateGraphBuilder(CCmdUI* pCmdUI);
+    void OnUpdateLayoutTabCommand(CCmdUI* pCmdUI);
+    void OnUpdateSpreadCommand(CCmdUI* pCmdUI);
+    void OnUpdateLookInside(CCmdUI* pCmdUI);
+    void OnUpdateCloseSubsystem(CCmdUI* pCmdUI);
+    void OnUpdateSendBackward(CCmdUI* pCmdUI);
+    void OnUpdateBringForward(CCmdUI* pCmdUI);
+    void OnUpdateComponentProperties(CCmdUI* pCmdUI);
+    void OnUpdateDeleteDesignVersion(CCmdUI* pCmdUI);
+    void OnUpdateSetCurrentSweepIteration(CCmdUI* pCmdUI);
+    void OnUpdateSetTotalSweepIterations(CCmdUI* pCmdUI);
+
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Step 1 of Add and Duplicate: FALSE (after the maximum message) when the list is full.
+    BOOL CanAddDesignVersion();
+    // Step 4 of Add and Duplicate: the new design version announced and shown.
+    void AnnounceNewDesignVersion(DWORD id);
+    void ClearActiveSelection();
+    // Makes the iteration of the current design version current when it is one of its iterations.
+    void GoToIteration(int iteration);
+    // The drawing-order test against the object at one end of the active sheet's list.
+    BOOL CanMoveAgainst(BOOL towardsFront);
+    void SerializeEnvelopeIn(CArchive& ar);
+
     CDS_SystemManager m_SystemManager;
     CDS_DesignVersionMgr m_DesignVersionMgr;
     CDS_ViewMgr m_ViewMgr;

@@ -26,6 +26,7 @@ const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();
 const char* AppScreenshots();
+const char* ProjectFileCorpus();
 
 } // namespace vell::test::paths
 

@@ -6,6 +6,7 @@
 
 #include "platform/base/CList.h"
 #include "platform/base/CString.h"
+#include "platform/qt/Accelerators.h"
 #include "platform/qt/CmdTarget.h"
 
 class CDocument;
