@@ -22,6 +22,7 @@
 #include "platform/base/Guid.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/DocTemplate.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -421,6 +422,41 @@ private:
     CWnd m_window;
     std::vector<std::unique_ptr<CButton>> m_buttons;
 };
+
+TEST_F(StartUpTest, ProjectWindowsHideEveryCalculationDialogAndTheActiveOneGivesTheSystemManager)
+{
+    std::vector<FakeCalculationDialog*> dialogs;
+    vell::AppServices services = vell::GetAppServices();
+    services.createCalculationDialog = [&dialogs](CDS_CalculationScheduler&) -> std::unique_ptr<ICalculationDialog> {
+        auto dialog = std::make_unique<FakeCalculationDialog>();
+        dialogs.push_back(dialog.get());
+        return dialog;
+    };
+    vell::SetAppServices(services);
+    CVellich_DesignApp& app = Start();
+    app.OnFileNew();
+    app.OnFileNew();
+    std::vector<CVellich_DesignDoc*> projects;
+    for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr;)
+        projects.push_back(dynamic_cast<CVellich_DesignDoc*>(app.GetDocTemplate()->GetNextDoc(position)));
+    ASSERT_EQ(projects.size(), 2u);
+    ASSERT_EQ(dialogs.size(), 2u);
+    for (CVellich_DesignDoc* project : projects)
+        project->GetCalculationScheduler()->ShowDialog();
+    EXPECT_TRUE(dialogs[0]->Window().IsWindowVisible());
+    EXPECT_TRUE(dialogs[1]->Window().IsWindowVisible());
+
+    app.HideAllCalculationDialogs();
+    EXPECT_FALSE(dialogs[0]->Window().IsWindowVisible());
+    EXPECT_FALSE(dialogs[1]->Window().IsWindowVisible());
+    app.UpdateAllDocuments();
+
+    auto* mainFrame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+    ASSERT_NE(mainFrame, nullptr);
+    auto* active = dynamic_cast<CVellich_DesignDoc*>(mainFrame->GetActiveFrame()->GetActiveDocument());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(GetActiveSystemManager(), active->GetSystemManager());
+}
 
 class CalculationFilterTest : public ::testing::Test {
 protected:
