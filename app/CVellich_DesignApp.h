@@ -14,6 +14,7 @@ class CDS_SignalLibraryMgr;
 class CDS_SystemManager;
 class CMultiDocTemplate;
 class CUID_LoadingProgress;
+class QObject;
 
 class CVellich_DesignApp : public CWinApp {
 public:
@@ -39,20 +40,33 @@ public:
     void HideAllCalculationDialogs();
     CMultiDocTemplate* GetDocTemplate() const { return m_pDocTemplate; }
 
-    // Commands
+    // Commands; the browsers are offered once the user interface has set them.
     void OnAppAbout();
     void OnSignalLibraryBrowser();
     void OnComponentLibraryBrowser();
+    void OnUpdateSignalLibraryBrowser(CCmdUI* pCmdUI);
+    void OnUpdateComponentLibraryBrowser(CCmdUI* pCmdUI);
 
 protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The start-up steps after the libraries and settings: the types, the user component library,
+    // the services the model asks for.
+    void RegisterComponentTypes(CUID_LoadingProgress& progress);
+    void LoadUserComponentLibrary(CUID_LoadingProgress& progress);
+    void FillAppServices();
+    // Whether a running calculation keeps the message from its window.
+    bool IsHeldByCalculation(const MSG& msg) const;
+
     CDS_CalculationScheduler* m_pActiveScheduler = nullptr;
     CDS_SignalLibraryMgr* m_pSignalLibraryMgr = nullptr;
     CDS_ComponentLibraryMgr* m_pComponentLibraryMgr = nullptr;
     CDS_ComponentProperties* m_pSubsystemProperties = nullptr;
     CMultiDocTemplate* m_pDocTemplate = nullptr;
+    // Drops the input no window of ours sees as a message (menus, shortcuts) while a calculation runs;
+    // calls queued for the event loop go with it.
+    QObject* m_pCalculationInputFilter = nullptr;
 };
 
 // The application object, or null (no application in this process, as in most tests).

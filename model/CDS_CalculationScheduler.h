@@ -102,6 +102,13 @@ public:
     // Enables the buttons and options by the scheduler's running flag and IsPaused.
     virtual void UpdateControls() = 0;
     virtual void StopTimer() = 0;
+    // Whether the message may reach its window while a calculation runs; the application drops
+    // the input of every other window. By default only what goes to the dialog window itself, keys
+    // excepted; the dialog adds its Start, Pause, Close and Iconize buttons.
+    virtual BOOL AcceptsMessage(const MSG& msg)
+    {
+        return msg.hwnd == GetSafeHwnd() && msg.message != WM_KEYDOWN && msg.message != WM_KEYUP;
+    }
 };
 
 // What the scheduler needs of the project document that owns it.
@@ -217,6 +224,8 @@ public:
     // The row of a worker: its index among this run's workers, -1 when the handle is not one.
     int GetWorkerIndex(HANDLE thread);
     HWND GetDialogHwnd() const { return m_hDialog; }
+    // The calculation dialog, null before it was made (or without a user interface).
+    ICalculationDialog* GetCalculationDialog() const { return m_pDialog.get(); }
     void ShowDialog();
     void HideDialog();
 

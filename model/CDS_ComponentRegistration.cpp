@@ -162,8 +162,36 @@ BOOL CDS_ComponentRegistration::AddUserComponent(const CLSID& clsid, const CStri
     return TRUE;
 }
 
+namespace {
+
+// Registers item `index` of the record's library; its name, empty without an entry.
+CString RegisterLibraryItem(const CDS_ComponentLibraryMgr::Record& record, LONG index)
+{
+    IExtLibrary* library = record.GetLibrary();
+    IExtObject* object = nullptr;
+    if (FAILED(library->CreateItem(index, IID_IExtObject, reinterpret_cast<void**>(&object))))
+        object = nullptr;
+    IComponentProperties* properties = nullptr;
+    if (FAILED(library->GetItemProperties(index, IID_IComponentProperties, reinterpret_cast<void**>(&properties)))
+        || properties == nullptr) {
+        if (object != nullptr)
+            object->Release();
+        return CString();
+    }
+    const CString folder = properties->GetLibraryName();
+    const CString name = properties->GetName();
+    properties->Release();
+    // A type without a prototype could never be placed: it is not registered.
+    if (object != nullptr && !CDS_ComponentRegistration::Register(record.GetCLSID(), name, object, folder))
+        object->Release();
+    return name;
+}
+
+} // namespace
+
 void CDS_ComponentRegistration::RegisterLibraryComponents(const CDS_ComponentLibraryMgr& libraries,
-                                                          const RegisteringHook& registering)
+                                                          const RegisteringHook& registering,
+                                                          const RegisteredItemHook& registered)
 {
     for (POSITION position = libraries.GetLibraries().GetHeadPosition(); position != nullptr;) {
         const CDS_ComponentLibraryMgr::Record* record = libraries.GetLibraries().GetNext(position);
@@ -176,20 +204,9 @@ void CDS_ComponentRegistration::RegisterLibraryComponents(const CDS_ComponentLib
         if (registering)
             registering(record->GetLibraryName(), count);
         for (LONG index = 1; index <= count; ++index) {
-            IExtObject* object = nullptr;
-            if (FAILED(library->CreateItem(index, IID_IExtObject, reinterpret_cast<void**>(&object))) || object == nullptr)
-                continue;
-            IComponentProperties* properties = nullptr;
-            if (FAILED(library->GetItemProperties(index, IID_IComponentProperties, reinterpret_cast<void**>(&properties)))
-                || properties == nullptr) {
-                object->Release();
-                continue;
-            }
-            const CString folder = properties->GetLibraryName();
-            const CString name = properties->GetName();
-            properties->Release();
-            if (!Register(record->GetCLSID(), name, object, folder))
-                object->Release();
+            const CString name = RegisterLibraryItem(*record, index);
+            if (registered)
+                registered(index, name);
         }
     }
 }

@@ -55,11 +55,15 @@ public:
 
     // Registers every component type of every library that loaded, in record and item order, under
     // the library's class identifier, the type's name and, as folder, the type's library name. An
-    // item whose object or entry cannot be had is skipped. `registering` (may be empty) hears of each
-    // library before its items, with its name and item count, for the start-up's progress.
+    // item whose object or entry cannot be had is skipped. For the start-up's progress (both may be
+    // empty): `registering` hears of each library before its items, with its name and item count;
+    // `registered` of each item after it, with its number from 1 and its name (empty when its entry
+    // could not be had).
     using RegisteringHook = std::function<void(const CString& libraryName, LONG itemCount)>;
+    using RegisteredItemHook = std::function<void(LONG index, const CString& name)>;
     static void RegisterLibraryComponents(const CDS_ComponentLibraryMgr& libraries,
-                                          const RegisteringHook& registering = {});
+                                          const RegisteringHook& registering = {},
+                                          const RegisteredItemHook& registered = {});
 
     // Removes the user registrations of the pair; a system one shows "Cannot remove system
     // components." and stays.

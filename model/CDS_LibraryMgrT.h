@@ -132,6 +132,8 @@ public:
     virtual void ShowBrowser() = 0;
 
     static BrowserRunner SetBrowserRunner(BrowserRunner runner) { return std::exchange(browserRunner(), std::move(runner)); }
+    // Whether the user interface has set a browser, so the command that shows it can be offered.
+    static bool HasBrowserRunner() { return static_cast<bool>(browserRunner()); }
 
     // The records in the order the libraries were added.
     const RecordList& GetLibraries() const { return m_Libraries; }

@@ -17,6 +17,7 @@ namespace {
 struct Services {
     ServiceSlot<MessageBoxService> messageBox;
     ServiceSlot<WaitCursorService> waitCursor;
+    ServiceSlot<ShellOpenService> shellOpen;
     std::mutex mutex;
     CString afxCaption = "Vellichord";
     int waitCursorDepth = 0;
@@ -153,6 +154,11 @@ WaitCursorService SetWaitCursorService(WaitCursorService service)
     return TheServices().waitCursor.Set(std::move(service));
 }
 
+ShellOpenService SetShellOpenService(ShellOpenService service)
+{
+    return TheServices().shellOpen.Set(std::move(service));
+}
+
 int WaitCursorDepth()
 {
     Services& services = TheServices();
@@ -185,4 +191,20 @@ void EndWaitCursor()
 void RestoreWaitCursor()
 {
     vell::ChangeWaitCursor(0);
+}
+
+HINSTANCE ShellExecute(HWND, LPCTSTR operation, LPCTSTR file, LPCTSTR, LPCTSTR, int)
+{
+    constexpr INT_PTR kFileNotFound = 2;
+    constexpr INT_PTR kNoAssociation = 31;
+    constexpr INT_PTR kDone = 42;
+    if (operation != nullptr && operation[0] != '\0' && CString(operation) != "open")
+        return reinterpret_cast<HINSTANCE>(kNoAssociation);
+    const CString target = file != nullptr ? file : "";
+    const auto service = vell::TheServices().shellOpen.Get();
+    if (!service) {
+        vell::Log(vell::LogLevel::Info, "shell open: " + target);
+        return reinterpret_cast<HINSTANCE>(kFileNotFound);
+    }
+    return reinterpret_cast<HINSTANCE>((*service)(target) ? kDone : kFileNotFound);
 }

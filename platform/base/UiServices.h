@@ -95,6 +95,12 @@ using WaitCursorService = std::function<void(int depth)>;
 WaitCursorService SetWaitCursorService(WaitCursorService service);
 int WaitCursorDepth();
 
+// The desktop's "open" of a document, folder or address (a path, or text with a scheme such as
+// "mailto:" or "https:"); true when the desktop took the request. The default opens nothing and logs
+// the target.
+using ShellOpenService = std::function<bool(const CString& target)>;
+ShellOpenService SetShellOpenService(ShellOpenService service);
+
 } // namespace vell
 
 int AfxMessageBox(const char* text, UINT type = MB_OK, UINT helpId = 0);
@@ -116,3 +122,9 @@ public:
 
     void Restore() { RestoreWaitCursor(); }
 };
+
+// The shell's open: only the verb "open" (or none) is served, through the shell-open service. As on
+// the desktop, an answer above 32 means success; 2 (file not found) when the desktop refused and 31
+// (no association) for another verb.
+HINSTANCE ShellExecute(HWND owner, LPCTSTR operation, LPCTSTR file, LPCTSTR parameters, LPCTSTR directory,
+                       int showCommand);

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QFontDialog>
@@ -16,6 +17,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
@@ -324,6 +326,14 @@ void QtWaitCursor(int depth)
         QGuiApplication::restoreOverrideCursor();
 }
 
+// A path is a local file; anything else (mailto:, https:, a bare web address) an address.
+bool QtShellOpen(const CString& target)
+{
+    const QString text = ToQString(target);
+    const QUrl url = text.startsWith('/') ? QUrl::fromLocalFile(text) : QUrl::fromUserInput(text);
+    return url.isValid() && QDesktopServices::openUrl(url);
+}
+
 } // namespace
 
 void InstallQtUiServices()
@@ -334,6 +344,7 @@ void InstallQtUiServices()
     SetFontDialogService(&QtFontDialog);
     SetPrintDialogService(&QtPrintDialog);
     SetWaitCursorService(&QtWaitCursor);
+    SetShellOpenService(&QtShellOpen);
 }
 
 } // namespace vell

@@ -1,0 +1,590 @@
+// The application's start-up, run for real offscreen: the sample libraries registered with vregsvr
+// in a temporary registry, the user component library in a temporary data folder.
+#include "app/CVellich_DesignApp.h"
+
+#include "app/CChildFrame.h"
+#include "app/CGD_ResourceManager.h"
+#include "app/CMainFrame.h"
+#include "app/CUID_LoadingProgress.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/EventLoopHooks_p.h"
+#include "app/resource.h"
+#include "framework/IComponent.h"
+#include "model/AppServices.h"
+#include "model/CDS_CalculationScheduler.h"
+#include "model/CDS_ComponentLibraryMgr.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_Properties.h"
+#include "model/CDS_Subsystem.h"
+#include "model/tests/LibraryFixtures.h"
+#include "model/tests/RecordingLibraries.h"
+#include "platform/base/Guid.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/CmdUI.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/MDIChildWnd.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/ScopedAppServices.h"
+#include "testsupport/TemporaryDirectory.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QShortcutEvent>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+// Qt's keyword macro would hide the services' member of that name.
+#undef signals
+
+namespace {
+
+// {C83C8C01-53FD-11D4-9407-0050DAB7C5D6}
+constexpr CLSID CLSID_Subsystem{0xC83C8C01, 0x53FD, 0x11D4, {0x94, 0x07, 0x00, 0x50, 0xDA, 0xB7, 0xC5, 0xD6}};
+// Listed as a component library, but no server offers it.
+// {5E1F0C77-2A3B-4C5D-8E9F-A0B1C2D3E4F5}
+constexpr CLSID CLSID_MissingLibrary{0x5E1F0C77, 0x2A3B, 0x4C5D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}};
+
+int RunRegsvr(const std::string& library)
+{
+    const std::string command = std::string("'") + VREGSVR_PATH + "' '" + library + "' >/dev/null 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The program's exit order: the main frame goes, then the application object.
+class StartUpTest : public TemporaryRegistryTest {
+protected:
+    void SetUp() override
+    {
+        TemporaryRegistryTest::SetUp();
+        ASSERT_EQ(RunRegsvr(VELL_SAMPLE_SIGNALS_PATH), 0);
+        ASSERT_EQ(RunRegsvr(VELL_SAMPLE_COMPONENTS_PATH), 0);
+        m_dataHome.emplace("vell-data");
+        const char* previous = std::getenv("XDG_DATA_HOME");
+        m_previousDataHome = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;
+        ::setenv("XDG_DATA_HOME", m_dataHome->Path().c_str(), 1);
+        m_previousTrace = CUID_LoadingProgress::SetTrace([this](const CString& entry) { m_trace.push_back(entry.GetString()); });
+        m_services.emplace();
+    }
+
+    void TearDown() override
+    {
+        if (m_app && m_app->m_pMainWnd != nullptr)
+            m_app->m_pMainWnd->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app.reset();
+        m_services.reset();
+        CUID_LoadingProgress::SetTrace(m_previousTrace);
+        if (m_previousDataHome)
+            ::setenv("XDG_DATA_HOME", m_previousDataHome->c_str(), 1);
+        else
+            ::unsetenv("XDG_DATA_HOME");
+        m_dataHome.reset();
+        TemporaryRegistryTest::TearDown();
+    }
+
+    template <class App = CVellich_DesignApp>
+    App& Start(std::vector<const char*> arguments = {})
+    {
+        auto app = std::make_unique<App>();
+        App& started = *app;
+        m_app = std::move(app);
+        arguments.insert(arguments.begin(), "vellichord");
+        m_app->SetCommandLine(static_cast<int>(arguments.size()), const_cast<char**>(arguments.data()));
+        EXPECT_TRUE(m_app->InitInstance());
+        return started;
+    }
+
+    std::vector<std::string> Statuses() const
+    {
+        std::vector<std::string> statuses;
+        for (const std::string& entry : m_trace) {
+            if (entry.rfind("status ", 0) == 0)
+                statuses.push_back(entry.substr(7));
+        }
+        return statuses;
+    }
+
+    bool Traced(const std::vector<std::string>& run) const
+    {
+        return std::search(m_trace.begin(), m_trace.end(), run.begin(), run.end()) != m_trace.end();
+    }
+
+    static std::vector<const CDS_ComponentRegistration*> UserRegistrations()
+    {
+        std::vector<const CDS_ComponentRegistration*> users;
+        const auto& catalogue = CDS_ComponentRegistration::GetCatalogue();
+        for (POSITION position = catalogue.GetHeadPosition(); position != nullptr;) {
+            const CDS_ComponentRegistration* registration = catalogue.GetNext(position);
+            if (!registration->IsSystem())
+                users.push_back(registration);
+        }
+        return users;
+    }
+
+    std::string UserLibraryPath() const { return CDS_ComponentRegistration::GetUserLibraryPath().GetString(); }
+
+    CDS_Properties m_settings;
+    CGD_ResourceManager m_resources;
+    std::optional<vell::test::ScopedAppServices> m_services;
+    std::optional<vell::test::TemporaryDirectory> m_dataHome;
+    std::optional<std::string> m_previousDataHome;
+    CUID_LoadingProgress::Trace m_previousTrace;
+    std::vector<std::string> m_trace;
+    std::unique_ptr<CVellich_DesignApp> m_app;
+};
+
+TEST_F(StartUpTest, ShowsEveryStageRegistersEveryLoadedTypeAndSkipsAFailedLibrary)
+{
+    RegisterServerClass(CLSID_FailingCountLibrary, RECORDING_LIBRARIES_PATH);
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "zz empty", CLSID_FailingCountLibrary);
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "zz missing", CLSID_MissingLibrary);
+
+    CVellich_DesignApp& app = Start();
+
+    std::vector<std::string> registering;
+    LONG sampleItems = 0;
+    const auto& libraries = app.GetComponentLibraryMgr()->GetLibraries();
+    for (POSITION position = libraries.GetHeadPosition(); position != nullptr;) {
+        const auto* record = libraries.GetNext(position);
+        if (record->IsLoadFailed())
+            continue;
+        registering.push_back(std::string("Registering ") + record->GetLibraryName().GetString() + "...");
+        if (record->GetCLSID() != CLSID_FailingCountLibrary)
+            record->GetLibrary()->GetCount(&sampleItems);
+    }
+    ASSERT_EQ(registering.size(), 2u);
+    ASSERT_GT(sampleItems, 0);
+    std::vector<std::string> expected{"Initializing application...", "Loading signal libraries...",
+                                      "Loading component libraries.."};
+    expected.insert(expected.end(), registering.begin(), registering.end());
+    expected.insert(expected.end(), {"Loading user component library...", "Loading application..."});
+    EXPECT_EQ(Statuses(), expected);
+    EXPECT_TRUE(Traced({"detail Error loading component libraries"}));
+    // The sample library counts to its last item, one wait per item; the empty one only starts.
+    EXPECT_TRUE(Traced({"position " + std::to_string(sampleItems + 1), "wait 20"}));
+    EXPECT_TRUE(Traced({"range 0 0", "position 0", "wait 20", "status " + registering.back(), "range 0 1"}));
+
+    CStringArray installed;
+    app.GetInstalledLibraryCLSIDs(installed);
+    EXPECT_EQ(installed.GetSize(), 2);
+    int sampleTypes = 0;
+    const auto& catalogue = CDS_ComponentRegistration::GetCatalogue();
+    for (POSITION position = catalogue.GetHeadPosition(); position != nullptr;) {
+        const CDS_ComponentRegistration* registration = catalogue.GetNext(position);
+        if (registration->GetCLSID() == CLSID_Subsystem)
+            continue;
+        ++sampleTypes;
+        EXPECT_TRUE(Traced({"detail " + std::string(registration->GetName().GetString())}));
+    }
+    EXPECT_EQ(sampleTypes, sampleItems);
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, RegistersTheSubsystemTypeAfterTheLibrariesWithAnEmptyFolder)
+{
+    Start();
+    const auto& catalogue = CDS_ComponentRegistration::GetCatalogue();
+    ASSERT_FALSE(catalogue.IsEmpty());
+    const CDS_ComponentRegistration* last = catalogue.GetTail();
+    EXPECT_EQ(last->GetCLSID(), CLSID_Subsystem);
+    EXPECT_EQ(last->GetName(), "Subsystem 1.0");
+    EXPECT_EQ(last->GetFolder(), "");
+    EXPECT_TRUE(last->IsSystem());
+    auto* prototype = dynamic_cast<IComponent*>(CDS_ComponentRegistration::GetPrototype(CLSID_Subsystem, "Subsystem 1.0"));
+    ASSERT_NE(prototype, nullptr);
+    IComponentProperties* properties = prototype->GetComponentProperties();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(properties->GetTypeName(), "Subsystem");
+    EXPECT_EQ(properties->GetMakerName(), "Corvanta Corporation");
+    EXPECT_EQ(properties->GetMakerInfo(), "Corvanta Corporation");
+    EXPECT_EQ(properties->GetVersion(), "1.0");
+    EXPECT_EQ(properties->GetLibraryName(), "");
+    EXPECT_NE(properties->GetIcon(), nullptr);
+}
+
+TEST_F(StartUpTest, AMissingUserLibraryWaitsASecondAndTheFrameStillShows)
+{
+    CVellich_DesignApp& app = Start();
+    EXPECT_TRUE(Traced({"status Loading user component library...", "detail The component type library file cannot be open",
+                        "wait 1000"}));
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, ADamagedUserLibraryIsReportedAndStartUpGoesOnWithoutUserComponents)
+{
+    // No libraries required, then one user registration whose record breaks off.
+    std::filesystem::create_directories(std::filesystem::path(UserLibraryPath()).parent_path());
+    {
+        std::ofstream file(UserLibraryPath(), std::ios::binary);
+        const char bytes[] = {0, 0, 0, 0, 1, 0, 0, 0, 4, 'G', 'a', 'i'};
+        file.write(bytes, sizeof bytes);
+    }
+
+    CVellich_DesignApp& app = Start();
+
+    EXPECT_TRUE(Traced({"status Loading user component library...",
+                        "detail The component type library file is damaged; no user components were loaded"}));
+    EXPECT_TRUE(UserRegistrations().empty());
+    EXPECT_EQ(Statuses().back(), "Loading application...");
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+}
+
+TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)
+{
+    CVellich_DesignApp& app = Start();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CMenu* menu = frame->GetMenu();
+    ASSERT_NE(menu, nullptr);
+    std::vector<std::string> titles;
+    for (int i = 0; i < menu->GetMenuItemCount(); ++i) {
+        CString title;
+        menu->GetMenuString(static_cast<UINT>(i), title, MF_BYPOSITION);
+        titles.push_back(title.GetString());
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"&File", "&View", "&Tools", "&Help"}));
+    ASSERT_NE(frame->GetControlBar(IDW_STANDARD_BAR), nullptr);
+    EXPECT_TRUE(frame->GetControlBar(IDW_STANDARD_BAR)->IsVisible());
+    vell::GetAppServices().setStatusText("Ready");
+    EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), "Ready");
+
+    frame->MoveWindow(0, 0, 640, 400);
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*frame->GetWidget());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "main_frame_started", {40, 3000});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+TEST_F(StartUpTest, ServicesReachTheApplicationsManagersPensAndIcons)
+{
+    CVellich_DesignApp& app = Start();
+    const vell::AppServices& services = vell::GetAppServices();
+    EXPECT_EQ(services.components, app.GetComponentLibraryMgr());
+    EXPECT_EQ(services.signals, app.GetSignalLibraryMgr());
+    ASSERT_TRUE(services.getResource);
+    EXPECT_NE(services.getResource(3), nullptr);
+    EXPECT_EQ(services.getResource(8), nullptr);
+    ASSERT_TRUE(services.loadIcon);
+    EXPECT_NE(services.loadIcon(IDI_SUBSYSTEM), nullptr);
+    CDS_CalculationScheduler scheduler;
+    services.setActiveScheduler(&scheduler);
+    EXPECT_EQ(app.GetActiveScheduler(), &scheduler);
+    services.setActiveScheduler(nullptr);
+    EXPECT_EQ(app.GetActiveScheduler(), nullptr);
+}
+
+TEST_F(StartUpTest, TheActiveSystemManagerWaitsForTheProjectOpenedFlag)
+{
+    CVellich_DesignApp& app = Start();
+    auto* mainFrame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(mainFrame, nullptr);
+    EXPECT_EQ(GetActiveSystemManager(), nullptr);
+
+    // A project window made by hand, so the flag stays as it is until the test sets it.
+    auto* document = new CVellich_DesignDoc;
+    document->m_bAutoDelete = FALSE;
+    CCreateContext context;
+    context.m_pCurrentDoc = document;
+    context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+    auto* child = new CChildFrame; // goes with its window
+    ASSERT_TRUE(child->Create(nullptr, "Project1", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, CFrameWnd::rectDefault,
+                              mainFrame, &context));
+    child->InitialUpdateFrame(document, TRUE);
+    mainFrame->MDIActivate(child);
+    ASSERT_EQ(mainFrame->GetActiveFrame(), child);
+    if (!IsProjectOpened()) {
+        EXPECT_EQ(GetActiveSystemManager(), nullptr);
+    }
+    SetProjectOpened();
+    EXPECT_EQ(GetActiveSystemManager(), document->GetSystemManager());
+
+    child->DestroyWindow();
+    delete document;
+}
+
+TEST_F(StartUpTest, ACommandLinePathIsNotOpenedButTheDesktopsOpenRequestIsOnceTheFrameShows)
+{
+    class RecordingApp : public CVellich_DesignApp {
+    public:
+        CDocument* OpenDocumentFile(LPCTSTR path) override
+        {
+            opened.push_back(path);
+            return nullptr;
+        }
+        std::vector<std::string> opened;
+    };
+    RecordingApp& app = Start<RecordingApp>({"/tmp/named.vkd", "--open", "/tmp/asked.vkd"});
+    EXPECT_TRUE(app.opened.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(app.opened, std::vector<std::string>{"/tmp/asked.vkd"});
+}
+
+TEST_F(StartUpTest, StartedForAutomationTheFrameExistsButDoesNotShow)
+{
+    for (const char* argument : {"--embedding", "--automation"}) {
+        SCOPED_TRACE(argument);
+        CVellich_DesignApp& app = Start({argument});
+        ASSERT_NE(app.m_pMainWnd, nullptr);
+        EXPECT_FALSE(app.m_pMainWnd->IsWindowVisible());
+        app.m_pMainWnd->DestroyWindow();
+        m_app.reset();
+    }
+}
+
+// Remembers what the update handler decided.
+class EnabledState : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override
+    {
+        CCmdUI::Enable(bOn);
+        enabled = bOn;
+    }
+    BOOL enabled = -1;
+};
+
+TEST(LibraryBrowserCommandTest, OfferedOnlyOnceTheUserInterfaceSetABrowser)
+{
+    CVellich_DesignApp app;
+    int shown = 0;
+    const auto previous = CDS_ComponentLibraryMgr::SetBrowserRunner({});
+    EnabledState state;
+    state.m_nID = ID_COMPONENT_LIBRARY_BROWSER;
+    state.DoUpdate(&app, TRUE);
+    EXPECT_EQ(state.enabled, FALSE);
+    app.OnComponentLibraryBrowser();
+
+    CDS_ComponentLibraryMgr::SetBrowserRunner([&shown](auto& manager) {
+        EXPECT_EQ(static_cast<CDS_ComponentLibraryMgr*>(&manager), GetDesignApp()->GetComponentLibraryMgr());
+        ++shown;
+    });
+    state.DoUpdate(&app, TRUE);
+    EXPECT_EQ(state.enabled, TRUE);
+    app.OnComponentLibraryBrowser();
+    EXPECT_EQ(shown, 1);
+    CDS_ComponentLibraryMgr::SetBrowserRunner(previous);
+}
+
+// A calculation dialog with its four buttons, as the scheduler makes it through the services.
+class FakeCalculationDialog : public ICalculationDialog {
+public:
+    FakeCalculationDialog()
+    {
+        m_window.CreateEx(0, nullptr, "Calculation", WS_POPUP | WS_CAPTION, CRect(0, 0, 300, 200), nullptr, 0);
+        for (UINT id = 1; id <= 4; ++id) {
+            auto& button = m_buttons.emplace_back(std::make_unique<CButton>());
+            button->Create("Button", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(10, 30 * id, 90, 30 * id + 24), &m_window, id);
+        }
+    }
+    ~FakeCalculationDialog() override
+    {
+        m_buttons.clear();
+        m_window.DestroyWindow();
+    }
+    HWND GetSafeHwnd() override { return m_window.GetSafeHwnd(); }
+    void ShowDialog() override { m_window.ShowWindow(SW_SHOW); }
+    void HideDialog() override { m_window.ShowWindow(SW_HIDE); }
+    void UpdateControls() override {}
+    void StopTimer() override {}
+    BOOL AcceptsMessage(const MSG& msg) override
+    {
+        if (msg.message == WM_KEYDOWN || msg.message == WM_KEYUP)
+            return FALSE;
+        if (msg.hwnd == m_window.GetSafeHwnd())
+            return TRUE;
+        return std::any_of(m_buttons.begin(), m_buttons.end(),
+                           [&msg](const auto& button) { return button->GetSafeHwnd() == msg.hwnd; });
+    }
+
+    HWND Pause() const { return m_buttons[1]->GetSafeHwnd(); }
+    CWnd& Window() { return m_window; }
+
+private:
+    CWnd m_window;
+    std::vector<std::unique_ptr<CButton>> m_buttons;
+};
+
+TEST_F(StartUpTest, ProjectWindowsHideEveryCalculationDialogAndTheActiveOneGivesTheSystemManager)
+{
+    std::vector<FakeCalculationDialog*> dialogs;
+    vell::AppServices services = vell::GetAppServices();
+    services.createCalculationDialog = [&dialogs](CDS_CalculationScheduler&) -> std::unique_ptr<ICalculationDialog> {
+        auto dialog = std::make_unique<FakeCalculationDialog>();
+        dialogs.push_back(dialog.get());
+        return dialog;
+    };
+    vell::SetAppServices(services);
+    CVellich_DesignApp& app = Start();
+    app.OnFileNew();
+    app.OnFileNew();
+    std::vector<CVellich_DesignDoc*> projects;
+    for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr;)
+        projects.push_back(dynamic_cast<CVellich_DesignDoc*>(app.GetDocTemplate()->GetNextDoc(position)));
+    ASSERT_EQ(projects.size(), 2u);
+    ASSERT_EQ(dialogs.size(), 2u);
+    for (CVellich_DesignDoc* project : projects)
+        project->GetCalculationScheduler()->ShowDialog();
+    EXPECT_TRUE(dialogs[0]->Window().IsWindowVisible());
+    EXPECT_TRUE(dialogs[1]->Window().IsWindowVisible());
+
+    app.HideAllCalculationDialogs();
+    EXPECT_FALSE(dialogs[0]->Window().IsWindowVisible());
+    EXPECT_FALSE(dialogs[1]->Window().IsWindowVisible());
+    app.UpdateAllDocuments();
+
+    auto* mainFrame = dynamic_cast<CFrameWnd*>(app.m_pMainWnd);
+    ASSERT_NE(mainFrame, nullptr);
+    auto* active = dynamic_cast<CVellich_DesignDoc*>(mainFrame->GetActiveFrame()->GetActiveDocument());
+    ASSERT_NE(active, nullptr);
+    EXPECT_EQ(GetActiveSystemManager(), active->GetSystemManager());
+}
+
+class CalculationFilterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        vell::AppServices services;
+        services.createCalculationDialog = [this](CDS_CalculationScheduler&) -> std::unique_ptr<ICalculationDialog> {
+            auto dialog = std::make_unique<FakeCalculationDialog>();
+            m_dialog = dialog.get();
+            return dialog;
+        };
+        m_services.emplace(services);
+        m_scheduler.emplace();
+        ASSERT_TRUE(m_elsewhere.CreateEx(0, nullptr, "Frame", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 300), nullptr, 0));
+        m_app.SetActiveScheduler(&*m_scheduler);
+    }
+    void TearDown() override
+    {
+        m_app.SetActiveScheduler(nullptr);
+        m_scheduler.reset();
+        m_elsewhere.DestroyWindow();
+        m_services.reset();
+    }
+
+    std::optional<vell::test::ScopedAppServices> m_services;
+    FakeCalculationDialog* m_dialog = nullptr;
+    std::optional<CDS_CalculationScheduler> m_scheduler;
+    CWnd m_elsewhere;
+    CVellich_DesignApp m_app;
+};
+
+TEST_F(CalculationFilterTest, WhileACalculationRunsOnlyTheDialogsInputPasses)
+{
+    ASSERT_NE(m_dialog, nullptr);
+    struct Case {
+        const char* name;
+        HWND target;
+        UINT message;
+        BOOL dropped;
+    };
+    const HWND elsewhere = m_elsewhere.GetSafeHwnd();
+    const HWND dialog = m_dialog->GetSafeHwnd();
+    const std::vector<Case> cases{
+        {"click elsewhere", elsewhere, WM_LBUTTONDOWN, TRUE},
+        {"wheel elsewhere", elsewhere, WM_MOUSEWHEEL, TRUE},
+        {"key elsewhere", elsewhere, WM_KEYDOWN, TRUE},
+        {"click on Pause", m_dialog->Pause(), WM_LBUTTONDOWN, FALSE},
+        {"release on Pause", m_dialog->Pause(), WM_LBUTTONUP, FALSE},
+        {"click on the dialog", dialog, WM_LBUTTONDOWN, FALSE},
+        {"key on Pause", m_dialog->Pause(), WM_KEYDOWN, TRUE},
+        {"key on the dialog", dialog, WM_KEYUP, TRUE},
+        {"timer elsewhere", elsewhere, WM_TIMER, FALSE},
+        {"posted message elsewhere", elsewhere, WM_USER + 7, FALSE},
+        {"paint elsewhere", elsewhere, WM_PAINT, FALSE},
+        {"system command elsewhere", elsewhere, WM_SYSCOMMAND, FALSE},
+    };
+    m_scheduler->SetRunning(TRUE);
+    for (const Case& c : cases) {
+        MSG msg{c.target, c.message, 0, 0, 0, {0, 0}};
+        EXPECT_EQ(m_app.PreTranslateMessage(&msg), c.dropped) << c.name;
+    }
+    m_scheduler->SetRunning(FALSE);
+    MSG click{elsewhere, WM_LBUTTONDOWN, 0, 0, 0, {0, 0}};
+    EXPECT_FALSE(m_app.PreTranslateMessage(&click)) << "no calculation running";
+}
+
+// Counts the presses that reach it.
+class PressCounter : public QWidget {
+public:
+    int presses = 0;
+    int paints = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return QWidget::event(event);
+    }
+};
+
+TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint)
+{
+    ASSERT_NE(m_dialog, nullptr);
+    QObject* filter = vell::InstallCalculationInputFilter(m_app);
+    PressCounter menuBar;
+    auto* insideDialog = new PressCounter; // a child of the dialog's widget
+    insideDialog->setParent(m_dialog->Window().GetWidget());
+    const auto press = [](QWidget& widget) {
+        QMouseEvent event(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+    };
+    // The toolkit's windows pass input on to their widgets, where it is decided.
+    class ToolkitWindow : public QObject {
+    public:
+        int presses = 0;
+        bool event(QEvent* event) override
+        {
+            presses += event->type() == QEvent::MouseButtonPress ? 1 : 0;
+            return true;
+        }
+    } window;
+    QAction action;
+    int shortcuts = 0;
+    QObject::connect(&action, &QAction::triggered, [&shortcuts] { ++shortcuts; });
+    m_scheduler->SetRunning(TRUE);
+    press(menuBar);
+    press(*insideDialog);
+    QMouseEvent toWindow(QEvent::MouseButtonPress, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+    QApplication::sendEvent(&window, &toWindow);
+    EXPECT_EQ(window.presses, 1);
+    QShortcutEvent shortcut(QKeySequence("Ctrl+O"), 1);
+    QApplication::sendEvent(&action, &shortcut);
+    EXPECT_EQ(shortcuts, 0);
+    QPaintEvent paint(QRect(0, 0, 4, 4));
+    QApplication::sendEvent(&menuBar, &paint);
+    EXPECT_EQ(menuBar.presses, 0);
+    EXPECT_EQ(insideDialog->presses, 1);
+    EXPECT_EQ(menuBar.paints, 1);
+    m_scheduler->SetRunning(FALSE);
+    press(menuBar);
+    EXPECT_EQ(menuBar.presses, 1);
+    QApplication::sendEvent(&action, &shortcut);
+    EXPECT_EQ(shortcuts, 1);
+    vell::DeleteCalculationInputFilter(filter);
+}
+
+} // namespace
