@@ -11,9 +11,11 @@
 #include "platform/qt/WinApp.h"
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 
@@ -141,9 +143,24 @@ BOOL CFrameWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwSt
 {
     if (lpszWindowName)
         m_strTitle = lpszWindowName;
-    const bool placed = rect.left != CW_USEDEFAULT;
+    bool placed = rect.left != CW_USEDEFAULT;
+    RECT where = rect;
+    // A top-level frame left to the window system opens at three quarters of the screen, centred, as
+    // the desktop places a new main window; the toolkit alone would make it a small square.
+    if (!placed && !(dwStyle & WS_CHILD) && !pParentWnd) {
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect available = screen->availableGeometry();
+            const int width = available.width() * 3 / 4;
+            const int height = available.height() * 3 / 4;
+            const int left = available.x() + (available.width() - width) / 2;
+            const int top = available.y() + (available.height() - height) / 2;
+            where = {left, top, left + width, top + height};
+            placed = true;
+        }
+    }
+    const RECT& place = where;
     CREATESTRUCT cs{pContext, nullptr, nullptr, pParentWnd ? pParentWnd->GetSafeHwnd() : nullptr,
-                    placed ? rect.bottom - rect.top : 0, placed ? rect.right - rect.left : 0, rect.top, rect.left,
+                    placed ? place.bottom - place.top : 0, placed ? place.right - place.left : 0, place.top, place.left,
                     static_cast<LONG>(dwStyle), lpszWindowName, lpszClassName, dwExStyle};
     if (!PreCreateWindow(cs))
         return FALSE;
