@@ -1,5 +1,7 @@
 #include "app/CVellich_DesignDoc.h"
 
+#include "app/CVellichAppObject.h"
+
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "dialogs/CUID_FileDialogVellich.h"
@@ -176,9 +178,14 @@ CVellich_DesignDoc::CVellich_DesignDoc()
     // New design objects reach their project through the design version they are placed on.
     static_cast<IExtObject&>(m_DesignVersionMgr).SetSystemManager(&m_SystemManager);
     SetLayoutSize(640, 480);
+    // An open project keeps the program running, as an automation client's object does.
+    AfxOleLockApp();
 }
 
-CVellich_DesignDoc::~CVellich_DesignDoc() = default;
+CVellich_DesignDoc::~CVellich_DesignDoc()
+{
+    AfxOleUnlockApp();
+}
 
 CDS_DesignVersion* CVellich_DesignDoc::GetCurrentDesignVersion()
 {

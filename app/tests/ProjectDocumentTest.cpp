@@ -4,6 +4,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "app/CVellichAppObject.h"
 #include "app/tests/ProjectFixtures.h"
 
 #include "framework/IPort.h"
@@ -168,6 +169,16 @@ TEST_F(ProjectDocumentTest, NewProjectHasOneDesignVersionOnADefaultSheet)
 
     EXPECT_TRUE(document.OnNewDocument());
     EXPECT_TRUE(IsProjectOpened());
+}
+
+TEST_F(ProjectDocumentTest, AnOpenProjectKeepsTheProgramRunning)
+{
+    ASSERT_TRUE(AfxOleCanExitApp());
+    {
+        Doc document;
+        EXPECT_FALSE(AfxOleCanExitApp());
+    }
+    EXPECT_TRUE(AfxOleCanExitApp());
 }
 
 TEST_F(ProjectDocumentTest, NewDesignVersionNamesTakeTheFirstFreeNumber)
