@@ -359,21 +359,9 @@ void CVellich_DesignDoc::SerializeEnvelopeIn(CArchive& ar)
                                     "project file version \"" + version + "\" is newer than " + FileVersion);
     }
 
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowArchive(ar, CArchiveException::endOfFile, "library list: count " + NumberText(count));
-    // Each pair takes at least its two length bytes.
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), 2);
     CStringArray identifiers;
     CStringArray names;
-    for (LONG i = 0; i < count; ++i) {
-        CString identifier;
-        CString name;
-        ar >> identifier >> name;
-        if (AddUniqueString(&identifiers, identifier))
-            names.Add(name);
-    }
+    ReadRequiredLibraries(ar, identifiers, names);
 
     const CDS_ComponentLibraryMgr* libraries = vell::GetAppServices().components;
     if (libraries == nullptr)

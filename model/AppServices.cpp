@@ -1,6 +1,8 @@
 #include "model/AppServices.h"
 
 #include "model/CDS_SystemManager.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
 
 namespace vell {
 
@@ -83,4 +85,24 @@ CString MissingLibrariesText(const char* what, const CStringArray& missing, cons
         text += "\n\n" + missing[i] + "  " + name;
     }
     return text;
+}
+
+void ReadRequiredLibraries(CArchive& ar, CStringArray& identifiers, CStringArray& names)
+{
+    LONG count = 0;
+    ar >> count;
+    if (count < 0) {
+        CString detail;
+        detail.Format("library list: count %ld", static_cast<long>(count));
+        throw new CArchiveException(CArchiveException::endOfFile, ar.m_strFileName, detail);
+    }
+    // Each pair takes at least its two length bytes.
+    ar.EnsureAvailable(static_cast<ULONGLONG>(count), 2);
+    for (LONG i = 0; i < count; ++i) {
+        CString identifier;
+        CString name;
+        ar >> identifier >> name;
+        if (AddUniqueString(&identifiers, identifier))
+            names.Add(name);
+    }
 }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 
+class CArchive;
 class CDS_CalculationScheduler;
 class CDS_ComponentLibraryMgr;
 class CDS_LayoutObject;
@@ -89,3 +90,9 @@ BOOL FindMissingStrings(const CStringArray* available, const CStringArray* requi
 // that `names` holds beside it in `identifiers` (empty when none does).
 CString MissingLibrariesText(const char* what, const CStringArray& missing, const CStringArray& identifiers,
                              const CStringArray& names);
+
+// Reads the list of component libraries that a project or the user component library needs: a count,
+// then that many pairs of class identifier text and library name. A class identifier read again keeps
+// the first name read with it, so `identifiers` and `names` stay parallel. A negative count or one the
+// bytes left cannot hold raises the archive exception.
+void ReadRequiredLibraries(CArchive& ar, CStringArray& identifiers, CStringArray& names);

@@ -340,17 +340,9 @@ void CDS_ComponentRegistration::SerializeUserLibrary(CArchive& ar)
         return;
     }
 
-    LONG requiredCount = 0;
-    ar >> requiredCount;
     CStringArray identifiers;
     CStringArray names;
-    for (LONG i = 0; i < requiredCount; ++i) {
-        CString identifier;
-        CString name;
-        ar >> identifier >> name;
-        if (AddUniqueString(&identifiers, identifier))
-            names.Add(name);
-    }
+    ReadRequiredLibraries(ar, identifiers, names);
     CStringArray installed;
     if (const CDS_ComponentLibraryMgr* libraries = vell::GetAppServices().components)
         libraries->GetInstalledLibraryCLSIDs(installed);
