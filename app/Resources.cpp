@@ -2,6 +2,8 @@
 // their pictures live with their dialogs.
 #include "app/Resources.h"
 
+#include "app/CVellich_DesignDoc.h"
+
 #include "app/resource.h"
 #include "model/CDS_Subsystem.h"
 #include "platform/base/ResourceModule.h"
@@ -117,6 +119,17 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("&Paste\tCtrl+V", ID_EDIT_PASTE),
     }),
     ViewMenu(),
+    // The project's own commands that work without the windows still to come.
+    MenuPopup("&Design", {
+        MenuCommand("&Add Design Version", CVellich_DesignDoc::ID_ADD_DESIGN_VERSION),
+        MenuCommand("Du&plicate Current Design Version", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION),
+        MenuCommand("&Delete Current Design Version", CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION),
+        MenuSeparator(),
+        MenuCommand("P&revious Sweep Iteration\tCtrl + Page Up", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION),
+        MenuCommand("&Next Sweep Iteration\tCtrl + Page Down", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION),
+        MenuSeparator(),
+        MenuCommand("&Refresh Layout\tCtrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT),
+    }),
     ToolsMenu(),
     MenuPopup("&Window", {
         MenuCommand("&Cascade", ID_WINDOW_CASCADE),
@@ -134,6 +147,9 @@ const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_V
     {"Ctrl+N", ID_FILE_NEW},
     {"Ctrl+O", ID_FILE_OPEN},
     {"Ctrl+S", ID_FILE_SAVE},
+    {"Ctrl+PageUp", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION},
+    {"Ctrl+PageDown", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION},
+    {"Ctrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT},
 });
 
 constexpr COLORREF kInk = RGB(0x2B, 0x57, 0x9A);
