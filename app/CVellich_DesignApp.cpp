@@ -160,6 +160,8 @@ BOOL CVellich_DesignApp::InitInstance()
     if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FALSE;
     m_pMainWnd = mainFrame;
+    // Project files dropped from the desktop open as projects.
+    mainFrame->DragAcceptFiles();
     m_pCalculationInputFilter = vell::InstallCalculationInputFilter(*this);
 
     CCommandLineInfo commandLine;

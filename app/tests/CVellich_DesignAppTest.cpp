@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QWidget>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPaintEvent>
@@ -253,6 +254,7 @@ TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)
     CVellich_DesignApp& app = Start();
     auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
     ASSERT_NE(frame, nullptr);
+    EXPECT_TRUE(frame->GetWidget()->acceptDrops()) << "project files dropped from the desktop open";
     CMenu* menu = frame->GetMenu();
     ASSERT_NE(menu, nullptr);
     std::vector<std::string> titles;

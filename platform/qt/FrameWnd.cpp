@@ -5,6 +5,7 @@
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/ControlBar.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/DropFiles.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
@@ -812,6 +813,9 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_IDLEUPDATECMDUI:
         OnIdleUpdateCmdUI();
         return 0;
+    case WM_DROPFILES:
+        OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
     case WM_SETMESSAGESTRING:
         if (lParam)
             SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
@@ -820,6 +824,27 @@ LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     default:
         return CWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+void CFrameWnd::OnDropFiles(HDROP hDropInfo)
+{
+    if (QWidget* widget = GetWidget()) {
+        widget->raise();
+        widget->activateWindow();
+    }
+    std::vector<CString> paths;
+    const UINT count = DragQueryFile(hDropInfo, 0xFFFFFFFF, nullptr, 0);
+    for (UINT index = 0; index < count; ++index) {
+        const UINT length = DragQueryFile(hDropInfo, index, nullptr, 0);
+        std::vector<char> buffer(length + 1);
+        DragQueryFile(hDropInfo, index, buffer.data(), length + 1);
+        paths.emplace_back(buffer.data());
+    }
+    DragFinish(hDropInfo);
+    if (CWinApp* app = AfxGetApp()) {
+        for (const CString& path : paths)
+            app->OpenDocumentFile(path);
     }
 }
 

@@ -162,6 +162,10 @@ public:
     BOOL PreTranslateMessage(MSG* pMsg) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // Dropped files are opened as documents (the application's OpenDocumentFile), in order; the frame
+    // comes to the front first.
+    virtual void OnDropFiles(struct HDROP__* hDropInfo);
+
     // Runs the update handlers of the menu bar's commands, the bars and the status panes.
     virtual void OnIdleUpdateCmdUI();
 

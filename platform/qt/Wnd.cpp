@@ -2,17 +2,21 @@
 
 #include "platform/base/KernelObjects.h"
 #include "platform/gdi/CDC.h"
+#include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QImage>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -1200,9 +1204,51 @@ CWnd* CWnd::GetFocus()
     return FromWidget(QApplication::focusWidget());
 }
 
+namespace {
+
+// The local files a drag carries; empty when it carries anything else.
+std::vector<CString> DroppedFiles(const QMimeData* data)
+{
+    std::vector<CString> paths;
+    if (data == nullptr || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        paths.push_back(FromQString(url.toLocalFile()));
+    }
+    return paths;
+}
+
+} // namespace
+
+void CWnd::DragAcceptFiles(BOOL bAccept)
+{
+    if (m_widget)
+        m_widget->setAcceptDrops(bAccept != FALSE);
+}
+
 bool CWnd::HandleWidgetEvent(QEvent* event)
 {
     switch (event->type()) {
+    case QEvent::DragEnter:
+    case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(event);
+        if (!m_widget->acceptDrops() || DroppedFiles(drag->mimeData()).empty())
+            return false;
+        drag->acceptProposedAction();
+        return true;
+    }
+    case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(event);
+        const std::vector<CString> paths = DroppedFiles(drop->mimeData());
+        if (!m_widget->acceptDrops() || paths.empty())
+            return false;
+        drop->acceptProposedAction();
+        // The receiver releases the drop with DragFinish, as the message's contract says.
+        SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(vell::MakeDrop(paths)), 0);
+        return true;
+    }
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:

@@ -282,6 +282,9 @@ public:
     BOOL ModifyStyleEx(DWORD dwRemove, DWORD dwAdd, UINT nFlags = 0);
     DWORD GetExStyle() const { return m_dwExStyle; }
     BOOL ShowWindow(int nCmdShow);
+    // Files dragged from the desktop and dropped on the window (or a child that takes no drops)
+    // arrive as WM_DROPFILES.
+    void DragAcceptFiles(BOOL bAccept = TRUE);
     BOOL IsWindowVisible() const;
     BOOL EnableWindow(BOOL bEnable = TRUE);
     BOOL IsWindowEnabled() const;

@@ -7,6 +7,7 @@
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DocTemplate.h"
+#include "platform/qt/DropFiles.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/Menu.h"
@@ -20,8 +21,11 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
 #include <QImage>
 #include <QMenu>
+#include <QMimeData>
+#include <QUrl>
 
 #include <cstring>
 #include <filesystem>
@@ -565,6 +569,51 @@ TEST(CommandLineTest, ParsesTheSwitchesAndTheFile)
         EXPECT_EQ(info.m_bRunEmbedded, row.embedded) << row.name;
         EXPECT_EQ(info.m_bRunAutomated, row.automated) << row.name;
     }
+}
+
+TEST_F(DocumentTest, FilesDroppedOnTheFrameOpenAsDocumentsOnceItAcceptsThem)
+{
+    MakeFile(File("one.tdoc"), "one");
+    MakeFile(File("two.tdoc"), "two");
+    QMimeData files;
+    files.setUrls({QUrl::fromLocalFile(QString::fromStdString(File("one.tdoc").string())),
+                   QUrl::fromLocalFile(QString::fromStdString(File("two.tdoc").string()))});
+    QMimeData web;
+    web.setUrls({QUrl("https://example.com/three.tdoc")});
+    const auto drop = [&](const QMimeData& data) {
+        QWidget& widget = *m_frame->GetWidget();
+        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &dropped);
+        return dropped.isAccepted();
+    };
+
+    EXPECT_FALSE(drop(files)) << "a frame takes no drops until it asks for them";
+    m_frame->DragAcceptFiles();
+    EXPECT_FALSE(drop(web)) << "only local files";
+    EXPECT_TRUE(Documents().empty());
+    EXPECT_TRUE(drop(files));
+    const std::vector<TextDoc*> documents = Documents();
+    ASSERT_EQ(documents.size(), 2u);
+    EXPECT_EQ(documents[0]->m_text, CString("one"));
+    EXPECT_EQ(documents[1]->m_text, CString("two"));
+}
+
+TEST(DropFilesTest, QueriesCountAndPathsAndRefuseReleasedHandles)
+{
+    HDROP drop = vell::MakeDrop({"/tmp/a.vkd", "/tmp/longer-name.vkd"});
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 2u);
+    EXPECT_EQ(DragQueryFile(drop, 1, nullptr, 0), 20u);
+    char small[8];
+    EXPECT_EQ(DragQueryFile(drop, 1, small, sizeof small), 7u);
+    EXPECT_STREQ(small, "/tmp/lo");
+    EXPECT_EQ(DragQueryFile(drop, 2, small, sizeof small), 0u);
+    DragFinish(drop);
+    EXPECT_EQ(DragQueryFile(drop, 0xFFFFFFFF, nullptr, 0), 0u);
+    DragFinish(drop); // released twice: nothing happens
 }
 
 } // namespace
