@@ -106,6 +106,7 @@ protected:
         m_savedServices = vell::GetAppServices();
         vell::AppServices services = m_savedServices;
         services.activeSystemManager = [this] { return m_document->GetSystemManager(); };
+        services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { m_activeScheduler = scheduler; };
         vell::SetAppServices(services);
 
         m_workbook = new SECWorkbook;
@@ -136,6 +137,7 @@ protected:
     CVellich_DesignDoc* m_document = nullptr;
     SECWorkbook* m_workbook = nullptr;
     CChildFrame* m_frame = nullptr;
+    CDS_CalculationScheduler* m_activeScheduler = nullptr;
 };
 
 TEST_F(ChildFrameTest, BuildsTheFivePagesInOrderWithTheirWindowsAndIcons)
@@ -257,6 +259,15 @@ TEST_F(ChildFrameTest, TheGroupBarFollowsTheSelectedLayoutPage)
     SelectByUser(LayoutTabs(), 0);
     EXPECT_EQ(m_mainSink.groupBar.shown,
               (std::vector<CDS_Layout*>{subsystem->GetInnerLayout(), static_cast<CDS_Layout*>(&DesignVersion())}));
+}
+
+TEST_F(ChildFrameTest, ActivatingTheWindowShowsItsProjectEverywhere)
+{
+    m_mainSink.groupBar.shown.clear();
+    m_activeScheduler = nullptr;
+    m_frame->SendMessage(WM_CHILDACTIVATE);
+    EXPECT_EQ(m_activeScheduler, m_document->GetCalculationScheduler());
+    EXPECT_EQ(m_mainSink.groupBar.shown, std::vector<CDS_Layout*>{&DesignVersion()});
 }
 
 TEST_F(ChildFrameTest, TheViewsPageRestoresTheSplitterOnlyTheFirstTime)
