@@ -1,32 +1,111 @@
-// The project window: an MDI child of the workbook with the project menu 130. Its tab pages come
-// with the child frame's own issue; until then the layout page is the only page and always active.
+// The project window: an MDI child of the workbook with the project menu 130. Its client area is a
+// tab window of five pages: the layout (itself a tab window with the main layout and one page per
+// opened subsystem), the parameter sweeps, the graph views (the splitter page and one page per
+// opened view), the results and the report. The frame keeps the design version's entered subsystem
+// in step with the selected layout page.
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
+#include "platform/base/CMap.h"
+#include "platform/base/CTypedPtrList.h"
+#include "platform/qt/SEC3DTabWnd.h"
+#include "platform/qt/SECTabWnd.h"
 #include "platform/qt/Workbook.h"
+
+class CDocument;
+class CDS_SystemManager;
+class CUIF_GraphView;
+class CUIF_SplitterGraphView;
+class CVellich_DesignLayoutView;
+
+// Icons of the outer tabs.
+inline constexpr UINT IDI_TAB_LAYOUT = 157;
+inline constexpr UINT IDI_TAB_PARAMETER_SWEEPS = 167;
+inline constexpr UINT IDI_TAB_VIEWS = 160;
+inline constexpr UINT IDI_TAB_RESULTS = 179;
+inline constexpr UINT IDI_TAB_REPORT = 168;
 
 class CChildFrame : public SECWorksheet, public IChildFrameSink {
     DECLARE_DYNCREATE(CChildFrame)
 public:
+    // The outer pages.
+    enum OuterPage { LayoutPage = 0, ParameterSweepsPage = 1, ViewsPage = 2, ResultsPage = 3, ReportPage = 4 };
+
     CChildFrame();
     ~CChildFrame() override;
 
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL OnCreateClient(LPCREATESTRUCT lpcs, CCreateContext* pContext) override;
+    // Every page view gets its first update, not only the pane window.
+    void InitialUpdateFrame(CDocument* pDoc, BOOL bMakeVisible) override;
+
     // IChildFrameSink
-    BOOL IsLayoutTabActive() override { return TRUE; }
-    BOOL IsParameterSweepsTabActive() override { return FALSE; }
-    ISweepPageSink* GetParameterSweepsView() override { return nullptr; }
-    IResultsPageSink* GetResultsView() override { return nullptr; }
-    IReportPageSink* GetReportView() override { return nullptr; }
-    // The frame's view when it is a layout view.
+    BOOL IsLayoutTabActive() override { return IsOuterPageActive(LayoutPage); }
+    BOOL IsParameterSweepsTabActive() override { return IsOuterPageActive(ParameterSweepsPage); }
+    BOOL IsViewsTabActive() { return IsOuterPageActive(ViewsPage); }
+    ISweepPageSink* GetParameterSweepsView() override;
+    IResultsPageSink* GetResultsView() override;
+    IReportPageSink* GetReportView() override;
     ILayoutViewSink* GetActiveLayoutView() override;
     void RefreshAllViews() override;
-    void OpenView(CDS_View*) override {}
-    void CloseView(CDS_View*) override {}
-    void UpdateViewTitle(CDS_View*) override {}
-    void RefreshView(CDS_View*) override {}
-    void ShowView(CDS_View*) override {}
-    void RemoveGraphFromViews(CDS_View*, DWORD) override {}
-    void RenameSubsystemLayout(ISubsystem*) override {}
-    void ShowMainLayout() override {}
-    BOOL CloseSubsystemLayout(ISubsystem*) override { return FALSE; }
+    void OpenView(CDS_View* view) override;
+    void CloseView(CDS_View* view) override { CloseViewPage(view); }
+    // Empties the splitter panes that show the view and deletes its first page; TRUE when a page went.
+    BOOL CloseViewPage(CDS_View* view);
+    void UpdateViewTitle(CDS_View* view) override;
+    void RefreshView(CDS_View* view) override;
+    void ShowView(CDS_View* view) override;
+    void RemoveGraphFromViews(CDS_View* view, DWORD graphId) override;
+    void RenameSubsystemLayout(ISubsystem* subsystem) override;
+    void ShowMainLayout() override;
+    BOOL CloseSubsystemLayout(ISubsystem* subsystem) override;
+
+    void ShowLayoutTab() { m_wndTab.ActivateTab(LayoutPage); }
+    void ShowViewsTab() { m_wndTab.ActivateTab(ViewsPage); }
+    // The layout view of the active layout page, or null.
+    CVellich_DesignLayoutView* GetActiveDesignLayoutView();
+
+    // Brings the subsystem's layout page forward, made on first use. The page holds a reference on
+    // the subsystem until it is closed, so an undo record that releases the subsystem meanwhile
+    // leaves it alive for the close.
+    void OpenSubsystemLayout(ISubsystem* subsystem);
+    // Closes every subsystem page whose subsystem the project no longer holds (after Undo and Redo).
+    void CloseStaleSubsystemLayouts();
+
+    // Puts a page at the head of the graph page list, which owns it.
+    void AddViewPage(CUIF_GraphView* page);
+
+    // The tab windows and the splitter page, for the windows that reach into the pages.
+    SEC3DTabWnd& GetOuterTabWnd() { return m_wndTab; }
+    SECTabWnd& GetLayoutTabWnd() { return m_wndLayoutTab; }
+    SECTabWnd& GetViewsTabWnd() { return m_wndViewsTab; }
+    CUIF_SplitterGraphView* GetSplitterPage() { return m_pSplitterPage; }
+    BOOL IsSplitterRestored() const { return m_nSplitterRestored != 0; }
+
+protected:
+    // The tab-selected notice of the three tab windows.
+    LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
+    void OnChildActivate() override;
+    void OnDestroy() override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL IsOuterPageActive(int page) const;
+    CWnd* OuterPageWindow(int page) const;
+    ISubsystem* LayoutPageSubsystem(int index) const;
+    // Tells the subsystem it is not edited, takes its page away and drops the page's reference.
+    void ClosePage(int index);
+    void SelectLayoutPage(CDS_SystemManager* systemManager, int index);
+    CDocument* FrameDocument();
+
+    SEC3DTabWnd m_wndTab;
+    SECTabWnd m_wndViewsTab;
+    SECTabWnd m_wndLayoutTab;
+    // Owned by the frame; a pointer so the stand-in's header stays out of this one.
+    CUIF_SplitterGraphView* m_pSplitterPage = nullptr;
+    CTypedPtrList<CPtrList, CUIF_GraphView*> m_ViewPages;
+    int m_nLastLayoutTab = 0;
+    int m_nSplitterRestored = 0;
+    CMapWordToPtr m_PaneViews;
 };

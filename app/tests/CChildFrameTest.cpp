@@ -1,0 +1,354 @@
+// The project window: its pages in order, the subsystem layout pages, the tab handler's effect on
+// the design model's entered subsystem and on the parameter group bar, and the splitter page.
+#include "app/CChildFrame.h"
+
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/StandInPages.h"
+#include "app/TabPageIcons.h"
+#include "app/tests/ProjectFixtures.h"
+#include "model/AppServices.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_SystemManager.h"
+#include "model/CDS_View.h"
+#include "model/UserInterfaceSinks.h"
+#include "platform/base/COleDateTime.h"
+#include "platform/qt/Workbook.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vell::test::project::ProjectTest;
+
+class GroupBarDouble : public IParameterGroupBarSink {
+public:
+    std::vector<CDS_Layout*> shown;
+
+    void AddParameter(DWORD, int) override {}
+    void RemoveParameter(DWORD) override {}
+    void AddComponent(DWORD) override {}
+    void RemoveComponent(DWORD) override {}
+    void Refresh() override {}
+    void UpdateValues() override {}
+    void SetDesignVersion(CDS_Layout* layout) override { shown.push_back(layout); }
+};
+
+class MainFrameSinkDouble : public IMainFrameSink {
+public:
+    IChildFrameSink* childFrame = nullptr;
+    GroupBarDouble groupBar;
+
+    HWND GetSafeHwnd() override { return nullptr; }
+    IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
+    IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
+    IOutputWindowSink* GetOutputBar() override { return nullptr; }
+    IParameterGroupBarSink* GetParameterGroupBar() override { return &groupBar; }
+    IProgressWindowSink* GetProgressDialog() override { return nullptr; }
+    void FillDesignVersionCombo(ISystemManagerDocument*) override {}
+    void ClearDesignVersionCombo() override {}
+    void FillSweepIterationCombo(int, int) override {}
+    void ClearSweepIterationCombo() override {}
+    void NotifyDockerViews() override {}
+    void RemoveDockerView(IUnknown*) override {}
+};
+
+std::vector<std::string> TabLabels(const SECTabWndBase& tabs)
+{
+    std::vector<std::string> labels;
+    LPCTSTR label = nullptr;
+    BOOL selected = FALSE;
+    CWnd* page = nullptr;
+    void* data = nullptr;
+    for (int index = 0; tabs.GetTabInfo(index, label, selected, page, data); ++index)
+        labels.emplace_back(label);
+    return labels;
+}
+
+CWnd* TabPage(const SECTabWndBase& tabs, int index)
+{
+    LPCTSTR label = nullptr;
+    BOOL selected = FALSE;
+    CWnd* page = nullptr;
+    void* data = nullptr;
+    return tabs.GetTabInfo(index, label, selected, page, data) ? page : nullptr;
+}
+
+int ActiveTab(const SECTabWndBase& tabs)
+{
+    int index = -1;
+    return tabs.GetActiveTab(index) ? index : -1;
+}
+
+// As the user picks a tab: it is active first, then the tab window hears of it.
+void SelectByUser(SECTabWndBase& tabs, int index)
+{
+    tabs.ActivateTab(index);
+    tabs.SendMessage(WM_TABWND_TABSELECTED, 0, 0);
+}
+
+class ChildFrameTest : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        m_document = new CVellich_DesignDoc;
+        // The fixture owns the document: the framework must not delete it with its last view.
+        m_document->m_bAutoDelete = FALSE;
+        m_document->GetSystemManager()->SetMainFrame(&m_mainSink);
+        m_savedServices = vell::GetAppServices();
+        vell::AppServices services = m_savedServices;
+        services.activeSystemManager = [this] { return m_document->GetSystemManager(); };
+        services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { m_activeScheduler = scheduler; };
+        vell::SetAppServices(services);
+
+        m_workbook = new SECWorkbook;
+        ASSERT_TRUE(m_workbook->Create(nullptr, "Vellichord", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 520)));
+        CCreateContext context;
+        context.m_pCurrentDoc = m_document;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        m_frame = new CChildFrame; // goes with its window
+        ASSERT_TRUE(m_frame->Create(nullptr, "Project1", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    CFrameWnd::rectDefault, m_workbook, &context));
+        m_frame->InitialUpdateFrame(m_document, TRUE);
+        m_mainSink.childFrame = m_frame;
+    }
+    void TearDown() override
+    {
+        if (m_workbook)
+            m_workbook->DestroyWindow();
+        vell::SetAppServices(m_savedServices);
+        delete m_document;
+        ProjectTest::TearDown();
+    }
+
+    CDS_DesignVersion& DesignVersion() { return *m_document->GetCurrentDesignVersion(); }
+    SECTabWnd& LayoutTabs() { return m_frame->GetLayoutTabWnd(); }
+
+    vell::AppServices m_savedServices;
+    MainFrameSinkDouble m_mainSink;
+    CVellich_DesignDoc* m_document = nullptr;
+    SECWorkbook* m_workbook = nullptr;
+    CChildFrame* m_frame = nullptr;
+    CDS_CalculationScheduler* m_activeScheduler = nullptr;
+};
+
+TEST_F(ChildFrameTest, BuildsTheFivePagesInOrderWithTheirWindowsAndIcons)
+{
+    SEC3DTabWnd& outer = m_frame->GetOuterTabWnd();
+    EXPECT_EQ(TabLabels(outer),
+              (std::vector<std::string>{"Layout", "Parameter Sweeps", "Views", "Results", "Report"}));
+    EXPECT_EQ(outer.GetDlgCtrlID(), static_cast<int>(AFX_IDW_PANE_FIRST));
+    EXPECT_EQ(TabPage(outer, 0), &LayoutTabs());
+    EXPECT_EQ(TabPage(outer, 2), &m_frame->GetViewsTabWnd());
+    EXPECT_EQ(TabLabels(LayoutTabs()), std::vector<std::string>{"Main Layout"});
+    EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), std::vector<std::string>{"Splitter View"});
+    EXPECT_EQ(TabPage(m_frame->GetViewsTabWnd(), 0), m_frame->GetSplitterPage());
+
+    EXPECT_TRUE(TabPage(outer, 1)->IsKindOf(RUNTIME_CLASS(CVellich_DesignIterGridView)));
+    EXPECT_TRUE(TabPage(outer, 3)->IsKindOf(RUNTIME_CLASS(CVellich_DesignResultGridView)));
+    EXPECT_TRUE(TabPage(outer, 4)->IsKindOf(RUNTIME_CLASS(CVellich_DesignStatisticView)));
+    EXPECT_NE(m_frame->GetParameterSweepsView(), nullptr);
+    EXPECT_NE(m_frame->GetResultsView(), nullptr);
+    EXPECT_NE(m_frame->GetReportView(), nullptr);
+    for (UINT icon : {IDI_TAB_LAYOUT, IDI_TAB_PARAMETER_SWEEPS, IDI_TAB_VIEWS, IDI_TAB_RESULTS, IDI_TAB_REPORT})
+        EXPECT_NE(LoadTabPageIcon(icon), nullptr) << icon;
+
+    // The layout page and the main layout come first; the main layout takes the document's commands.
+    EXPECT_TRUE(m_frame->IsLayoutTabActive());
+    EXPECT_FALSE(m_frame->IsParameterSweepsTabActive());
+    EXPECT_FALSE(m_frame->IsViewsTabActive());
+    ASSERT_NE(m_frame->GetActiveDesignLayoutView(), nullptr);
+    EXPECT_EQ(m_frame->GetActiveDesignLayoutView(), TabPage(LayoutTabs(), 0));
+    EXPECT_EQ(m_frame->GetActiveView(), m_frame->GetActiveDesignLayoutView());
+    EXPECT_EQ(m_frame->GetActiveDesignLayoutView()->GetDocument(), m_document);
+
+    m_frame->ShowViewsTab();
+    EXPECT_TRUE(m_frame->IsViewsTabActive());
+    m_frame->ShowLayoutTab();
+    EXPECT_TRUE(m_frame->IsLayoutTabActive());
+}
+
+TEST_F(ChildFrameTest, OpeningASubsystemTwiceShowsItsOnePage)
+{
+    CDS_Subsystem* first = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* second = PlaceSubsystem(DesignVersion());
+    first->SetName("Mixer");
+    second->SetName("Filter");
+    m_frame->ShowViewsTab();
+
+    m_frame->OpenSubsystemLayout(first);
+    EXPECT_TRUE(m_frame->IsLayoutTabActive());
+    m_frame->OpenSubsystemLayout(second);
+    m_frame->OpenSubsystemLayout(first);
+    EXPECT_EQ(TabLabels(LayoutTabs()), (std::vector<std::string>{"Main Layout", "Mixer", "Filter"}));
+    EXPECT_EQ(ActiveTab(LayoutTabs()), 1);
+    EXPECT_EQ(LayoutTabs().GetTabData(1), static_cast<ISubsystem*>(first));
+    auto* page = dynamic_cast<CVellich_DesignLayoutView*>(TabPage(LayoutTabs(), 1));
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(page->GetDocument(), m_document);
+
+    second->SetName("Low-pass");
+    m_frame->RenameSubsystemLayout(second);
+    EXPECT_EQ(TabLabels(LayoutTabs()), (std::vector<std::string>{"Main Layout", "Mixer", "Low-pass"}));
+}
+
+TEST_F(ChildFrameTest, ClosingTheShownPageReturnsToTheMainLayoutAndClosingAnotherKeepsTheShownOne)
+{
+    CDS_Subsystem* first = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* second = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* third = PlaceSubsystem(DesignVersion());
+    third->SetName("Shown");
+    m_frame->OpenSubsystemLayout(first);
+    m_frame->OpenSubsystemLayout(second);
+    m_frame->OpenSubsystemLayout(third);
+    SelectByUser(LayoutTabs(), 3);
+    ASSERT_TRUE(third->IsEntered());
+
+    EXPECT_TRUE(m_frame->CloseSubsystemLayout(first));
+    EXPECT_EQ(LayoutTabs().GetTabCount(), 3);
+    EXPECT_EQ(ActiveTab(LayoutTabs()), 2);
+    EXPECT_EQ(TabLabels(LayoutTabs())[2], "Shown");
+
+    EXPECT_TRUE(m_frame->CloseSubsystemLayout(third));
+    EXPECT_FALSE(third->IsEntered());
+    EXPECT_EQ(ActiveTab(LayoutTabs()), 0);
+    EXPECT_EQ(m_frame->GetActiveView(), TabPage(LayoutTabs(), 0));
+    EXPECT_EQ(LayoutTabs().GetTabCount(), 2);
+
+    EXPECT_FALSE(m_frame->CloseSubsystemLayout(third));
+    EXPECT_FALSE(m_frame->CloseSubsystemLayout(nullptr));
+}
+
+TEST_F(ChildFrameTest, SelectingALayoutPageEntersItsSubsystemAndTheMainLayoutLeavesIt)
+{
+    CDS_Subsystem* first = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* second = PlaceSubsystem(DesignVersion());
+    m_frame->OpenSubsystemLayout(first);
+    m_frame->OpenSubsystemLayout(second);
+
+    SelectByUser(LayoutTabs(), 1);
+    EXPECT_TRUE(first->IsEntered());
+    EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), first);
+    EXPECT_EQ(m_frame->GetActiveView(), TabPage(LayoutTabs(), 1));
+
+    SelectByUser(LayoutTabs(), 2);
+    EXPECT_FALSE(first->IsEntered());
+    EXPECT_TRUE(second->IsEntered());
+    EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), second);
+
+    SelectByUser(LayoutTabs(), 0);
+    EXPECT_FALSE(second->IsEntered());
+    EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), nullptr);
+}
+
+TEST_F(ChildFrameTest, TheGroupBarFollowsTheSelectedLayoutPage)
+{
+    CDS_Subsystem* subsystem = PlaceSubsystem(DesignVersion());
+    m_frame->OpenSubsystemLayout(subsystem);
+    m_mainSink.groupBar.shown.clear();
+
+    SelectByUser(LayoutTabs(), 1);
+    SelectByUser(LayoutTabs(), 0);
+    EXPECT_EQ(m_mainSink.groupBar.shown,
+              (std::vector<CDS_Layout*>{subsystem->GetInnerLayout(), static_cast<CDS_Layout*>(&DesignVersion())}));
+}
+
+TEST_F(ChildFrameTest, ActivatingTheWindowShowsItsProjectEverywhere)
+{
+    m_mainSink.groupBar.shown.clear();
+    m_activeScheduler = nullptr;
+    m_frame->SendMessage(WM_CHILDACTIVATE);
+    EXPECT_EQ(m_activeScheduler, m_document->GetCalculationScheduler());
+    EXPECT_EQ(m_mainSink.groupBar.shown, std::vector<CDS_Layout*>{&DesignVersion()});
+}
+
+TEST_F(ChildFrameTest, TheViewsPageRestoresTheSplitterOnlyTheFirstTime)
+{
+    SEC3DTabWnd& outer = m_frame->GetOuterTabWnd();
+    EXPECT_FALSE(m_frame->IsSplitterRestored());
+    SelectByUser(outer, CChildFrame::ResultsPage);
+    EXPECT_EQ(m_frame->GetSplitterPage()->GetRestoreCount(), 0);
+    SelectByUser(outer, CChildFrame::ViewsPage);
+    SelectByUser(outer, CChildFrame::LayoutPage);
+    SelectByUser(outer, CChildFrame::ViewsPage);
+    EXPECT_EQ(m_frame->GetSplitterPage()->GetRestoreCount(), 1);
+    EXPECT_TRUE(m_frame->IsSplitterRestored());
+}
+
+// The pages hold their subsystems: an undo record that released them leaves them alive until the
+// stale pages are closed, and the close still tells each one it is no longer edited.
+TEST_F(ChildFrameTest, AfterAnUndoThatRemovesTwoOpenedSubsystemsBothPagesClose)
+{
+    CDS_Subsystem* kept = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* first = PlaceSubsystem(DesignVersion());
+    CDS_Subsystem* second = PlaceSubsystem(DesignVersion());
+    kept->SetName("Kept");
+    m_frame->OpenSubsystemLayout(first);
+    m_frame->OpenSubsystemLayout(kept);
+    m_frame->OpenSubsystemLayout(second);
+    SelectByUser(LayoutTabs(), 3);
+    ASSERT_TRUE(second->IsEntered());
+
+    for (CDS_Subsystem* removed : {first, second}) {
+        IExtObject* object = static_cast<IExtObject*>(removed);
+        ASSERT_NE(DesignVersion().RemoveObject(object), nullptr);
+        object->Release();
+    }
+    m_frame->CloseStaleSubsystemLayouts();
+
+    EXPECT_EQ(TabLabels(LayoutTabs()), (std::vector<std::string>{"Main Layout", "Kept"}));
+    EXPECT_EQ(ActiveTab(LayoutTabs()), 0);
+}
+
+TEST_F(ChildFrameTest, GraphViewPagesOpenShowAndClose)
+{
+    CDS_View view;
+    view.SetName("Spectrum");
+    m_frame->OpenView(&view);
+    EXPECT_TRUE(m_frame->IsViewsTabActive());
+    EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), (std::vector<std::string>{"Splitter View", "Spectrum"}));
+    EXPECT_EQ(ActiveTab(m_frame->GetViewsTabWnd()), 1);
+
+    view.SetName("Eye");
+    m_frame->UpdateViewTitle(&view);
+    m_frame->ShowMainLayout();
+    m_frame->ShowView(&view);
+    EXPECT_TRUE(m_frame->IsViewsTabActive());
+    EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), (std::vector<std::string>{"Splitter View", "Eye"}));
+
+    EXPECT_TRUE(m_frame->CloseViewPage(&view));
+    EXPECT_FALSE(m_frame->CloseViewPage(&view));
+    EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), std::vector<std::string>{"Splitter View"});
+}
+
+TEST_F(ChildFrameTest, ShowsTheProjectWindow)
+{
+    BuildDemoLikeProject(*m_document);
+    // The sheet's header shows the creation date.
+    DesignVersion().SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
+    m_workbook->ShowWindow(SW_SHOW);
+    for (POSITION position = DesignVersion().GetHeadPosition(); position != nullptr;) {
+        if (auto* subsystem = dynamic_cast<CDS_Subsystem*>(DesignVersion().GetNext(position)))
+            m_frame->OpenSubsystemLayout(subsystem);
+    }
+    m_frame->ShowMainLayout();
+    m_document->UpdateAllViews(nullptr);
+    QCoreApplication::processEvents();
+    m_workbook->RecalcLayout();
+    QCoreApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*m_workbook->GetWidget());
+    ASSERT_FALSE(picture.isNull());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "child_frame", {40, 400});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+} // namespace
