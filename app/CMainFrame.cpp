@@ -173,6 +173,12 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // Scripts must not report to a frame that is gone.
+    if (vell::GetAppServices().scriptFrame == this) {
+        vell::AppServices services = vell::GetAppServices();
+        services.scriptFrame = nullptr;
+        vell::SetAppServices(services);
+    }
     for (DockerView* view : m_dockerViews)
         delete view;
     m_dockerViews.clear();
