@@ -422,6 +422,17 @@ TEST_F(MainFrameTest, LibraryFoldersNameInstalledAndUserFolders)
     // A path is listed once.
     for (const CString& folder : folders)
         EXPECT_EQ(std::count(folders.begin(), folders.end(), folder), 1) << folder.GetString();
+
+    // User registrations name their folder under "Custom/".
+    IExtObject* laser = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
+    ASSERT_NE(laser, nullptr);
+    laser->AddRef();
+    ASSERT_TRUE(CDS_ComponentRegistration::AddUserComponent(CLSID_SampleComponentLibrary, "Strong laser", laser, "Mine"));
+    laser->Release();
+    const size_t count = folders.size();
+    m_frame->FillLibraryFolders();
+    ASSERT_EQ(folders.size(), count + 1);
+    EXPECT_EQ(folders.back(), "Custom/Mine");
 }
 
 TEST_F(MainFrameTest, MainFrameWithAProjectOpen)
