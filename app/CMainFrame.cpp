@@ -1,25 +1,169 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "app/CUID_DockerDlg.h"
 #include "app/CVellichAppObject.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
+#include "framework/IComponentWindow.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Properties.h"
+#include "model/CDS_SystemManager.h"
+#include "model/AppServices.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/ComboBox.h"
 #include "platform/qt/Document.h"
-#include "platform/qt/SECToolBarManager.h"
+#include "platform/qt/SECToolBarCustomize.h"
 #include "platform/qt/WinApp.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace {
 
-const UINT kStandardButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, 0, ID_APP_ABOUT};
+const UINT kStandardButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, 0, ID_EDIT_CUT, ID_EDIT_COPY,
+                                 ID_EDIT_PASTE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_CALCULATE};
+const UINT kLayoutToolButtons[] = {32828, 32912, 32947, 32946, 0, 32831, 0, 32949, 32950, 32952, 32953, 32954};
+const UINT kDesignVersionButtons[] = {32924, 32926, ID_DESIGN_VERSION_COMBO, 32925, 0,
+                                      32869, ID_SWEEP_ITERATION_COMBO, 32937, 32938};
+const UINT kDockerButtons[] = {ID_VIEW_COMPONENT_LIBRARY, ID_VIEW_PROJECT_BROWSER, ID_VIEW_OUTPUT_WINDOW,
+                               ID_VIEW_PROJECT_OVERVIEW, ID_VIEW_PARAMETER_GROUPS};
+const UINT kToolButtons[] = {114, 0, 32870, 32871, 32872};
+
+constexpr UINT kCustomizeCaption = 20538;
+constexpr UINT kCommandsCaption = 110;
+
+BEGIN_BUTTON_MAP(kButtonMap)
+    COMBO_BUTTON(ID_DESIGN_VERSION_COMBO, CMainFrame::IDC_DESIGN_VERSION_COMBO, 0, CBS_DROPDOWNLIST | WS_VSCROLL, 150,
+                 40, 150)
+    COMBO_BUTTON(ID_SWEEP_ITERATION_COMBO, CMainFrame::IDC_SWEEP_ITERATION_COMBO, 0, CBS_DROPDOWNLIST | WS_VSCROLL, 150,
+                 40, 150)
+    STD_BUTTON(ID_VIEW_OUTPUT_WINDOW, TBBS_CHECKBOX)
+    TEXT_BUTTON(ID_CALCULATE, IDS_CALCULATE_CAPTION)
+END_BUTTON_MAP()
+
+// The docking windows' styles: the toolkit's extended style, and the bar styles of the dialog bars
+// and of the two control bars.
+constexpr DWORD kDockingExStyle = 0xF31;
+constexpr DWORD kOverviewStyle = 0x4104;
+constexpr DWORD kBottomDialogBarStyle = 0x4114;
+constexpr DWORD kControlBarStyle = 0x10004104;
+
+UINT g_toolBarWndNotify = SECToolBarWndNotifyMessage();
+
+struct ToolBarDefinition {
+    UINT id;
+    const char* title;
+    const UINT* buttons;
+    UINT count;
+};
+
+const ToolBarDefinition kToolBars[] = {
+    {CMainFrame::IDW_STANDARD, "Standard", kStandardButtons, static_cast<UINT>(std::size(kStandardButtons))},
+    {CMainFrame::IDW_LAYOUT_TOOLS, "Layout Tools", kLayoutToolButtons, static_cast<UINT>(std::size(kLayoutToolButtons))},
+    {CMainFrame::IDW_DESIGN_VERSION, "Design Version", kDesignVersionButtons,
+     static_cast<UINT>(std::size(kDesignVersionButtons))},
+    {CMainFrame::IDW_DOCKERS, "Dockers", kDockerButtons, static_cast<UINT>(std::size(kDockerButtons))},
+    {CMainFrame::IDW_TOOLS, "Tools", kToolButtons, static_cast<UINT>(std::size(kToolButtons))},
+};
+
+const ToolBarDefinition* FindToolBar(UINT id)
+{
+    for (const ToolBarDefinition& bar : kToolBars)
+        if (bar.id == id)
+            return &bar;
+    return nullptr;
+}
+
+UINT ToolBarOfCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_VIEW_STANDARD_BAR:
+        return CMainFrame::IDW_STANDARD;
+    case ID_VIEW_LAYOUT_TOOLS_BAR:
+        return CMainFrame::IDW_LAYOUT_TOOLS;
+    case ID_VIEW_DESIGN_VERSION_BAR:
+        return CMainFrame::IDW_DESIGN_VERSION;
+    case ID_VIEW_DOCKERS_BAR:
+        return CMainFrame::IDW_DOCKERS;
+    case ID_VIEW_TOOLS_BAR:
+        return CMainFrame::IDW_TOOLS;
+    default:
+        return 0;
+    }
+}
+
+constexpr const char* kComponentListSection = "Component list";
 
 } // namespace
+
+int CUID_ComponentList::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (SECControlBar::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    m_folders.clear();
+    if (CWinApp* app = AfxGetApp()) {
+        const int count = std::max(1, static_cast<int>(app->GetProfileInt(kComponentListSection, "Number of bars", 1)));
+        for (int i = 0; i < count; ++i) {
+            CString key;
+            key.Format("%d", i);
+            m_folders.push_back(app->GetProfileString(kComponentListSection, key, ""));
+        }
+        m_nActiveBar = static_cast<int>(app->GetProfileInt(kComponentListSection, "Active bar", 0));
+    } else {
+        m_folders.emplace_back();
+    }
+    return 0;
+}
+
+void CUID_ComponentList::SaveState()
+{
+    CWinApp* app = AfxGetApp();
+    if (app == nullptr)
+        return;
+    if (m_folders.empty())
+        m_folders.emplace_back();
+    app->WriteProfileInt(kComponentListSection, "Number of bars", static_cast<int>(m_folders.size()));
+    for (size_t i = 0; i < m_folders.size(); ++i) {
+        CString key;
+        key.Format("%d", static_cast<int>(i));
+        app->WriteProfileString(kComponentListSection, key, m_folders[i]);
+    }
+    app->WriteProfileInt(kComponentListSection, "Active bar", m_nActiveBar);
+}
 
 IMPLEMENT_DYNCREATE(CMainFrame, SECWorkbook)
 
 BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbook)
-    ON_COMMAND(ID_VIEW_STANDARD_BAR, OnViewStandardBar)
-    ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_BAR, OnUpdateViewStandardBar)
+    ON_COMMAND_RANGE(ID_VIEW_STANDARD_BAR, ID_VIEW_STANDARD_BAR, OnToggleToolBar)
+    ON_COMMAND_RANGE(ID_VIEW_LAYOUT_TOOLS_BAR, ID_VIEW_DESIGN_VERSION_BAR, OnToggleToolBar)
+    ON_COMMAND_RANGE(ID_VIEW_TOOLS_BAR, ID_VIEW_TOOLS_BAR, OnToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_STANDARD_BAR, ID_VIEW_STANDARD_BAR, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_LAYOUT_TOOLS_BAR, ID_VIEW_DESIGN_VERSION_BAR, OnUpdateToggleToolBar)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_TOOLS_BAR, ID_VIEW_TOOLS_BAR, OnUpdateToggleToolBar)
+    ON_COMMAND_RANGE(ID_VIEW_COMPONENT_LIBRARY, ID_VIEW_COMPONENT_LIBRARY, OnToggleDockingWindow)
+    ON_COMMAND_RANGE(ID_VIEW_PROJECT_BROWSER, ID_VIEW_PROJECT_BROWSER, OnToggleDockingWindow)
+    ON_COMMAND_RANGE(ID_VIEW_OUTPUT_WINDOW, ID_VIEW_OUTPUT_WINDOW, OnToggleDockingWindow)
+    ON_COMMAND_RANGE(ID_VIEW_PROJECT_OVERVIEW, ID_VIEW_PROJECT_OVERVIEW, OnToggleDockingWindow)
+    ON_COMMAND_RANGE(ID_VIEW_PARAMETER_GROUPS, ID_VIEW_PARAMETER_GROUPS, OnToggleDockingWindow)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_COMPONENT_LIBRARY, ID_VIEW_COMPONENT_LIBRARY, OnUpdateToggleDockingWindow)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_PROJECT_BROWSER, ID_VIEW_PROJECT_BROWSER, OnUpdateToggleDockingWindow)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_OUTPUT_WINDOW, ID_VIEW_OUTPUT_WINDOW, OnUpdateToggleDockingWindow)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_PROJECT_OVERVIEW, ID_VIEW_PROJECT_OVERVIEW, OnUpdateToggleDockingWindow)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_PARAMETER_GROUPS, ID_VIEW_PARAMETER_GROUPS, OnUpdateToggleDockingWindow)
+    ON_COMMAND(ID_VIEW_CUSTOMIZE, OnCustomize)
+    ON_CBN_SELCHANGE(IDC_SWEEP_ITERATION_COMBO, OnSelectSweepIteration)
+    ON_CBN_SELCHANGE(IDC_DESIGN_VERSION_COMBO, OnSelectDesignVersion)
+    ON_UPDATE_COMMAND_UI(IDC_SWEEP_ITERATION_COMBO, OnUpdateProjectCombo)
+    ON_UPDATE_COMMAND_UI(IDC_DESIGN_VERSION_COMBO, OnUpdateProjectCombo)
+    // The overview bar handles its buttons first; here they only stay enabled.
+    ON_COMMAND_RANGE(IDC_OVERVIEW_ZOOMIN, IDC_OVERVIEW_ZOOMPERCENT, OnOverviewButton)
+    ON_UPDATE_COMMAND_UI_RANGE(IDC_OVERVIEW_ZOOMIN, IDC_OVERVIEW_ZOOMPERCENT, OnUpdateOverviewButton)
+    ON_REGISTERED_MESSAGE(g_toolBarWndNotify, OnToolBarWndNotify)
+    ON_MESSAGE(WM_USER + 6, OnRelayoutBars)
+    ON_MESSAGE(WM_MAINFRAME_REFRESH_PAGES, OnRefreshPages)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -29,6 +173,15 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+    // Scripts must not report to a frame that is gone.
+    if (vell::GetAppServices().scriptFrame == this) {
+        vell::AppServices services = vell::GetAppServices();
+        services.scriptFrame = nullptr;
+        vell::SetAppServices(services);
+    }
+    for (DockerView* view : m_dockerViews)
+        delete view;
+    m_dockerViews.clear();
     delete m_pControlBarManager;
 }
 
@@ -40,20 +193,88 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_wndStatusBar.Create(this) || !m_wndStatusBar.SetIndicators(indicators, 1))
         return -1;
 
+    m_dlgProgress.Create(CUID_ProgressModelessDialog::IDD, this);
+    m_dlgProgress.ShowWindow(SW_HIDE);
+
     SECToolBarManager& manager = *m_pControlBarManager;
-    manager.LoadToolBarResource(MAKEINTRESOURCE(IDR_STANDARD_BAR_IMAGES));
-    manager.DefineDefaultToolBar(IDW_STANDARD_BAR, "Standard", static_cast<UINT>(std::size(kStandardButtons)),
+    manager.LoadToolBarResource(MAKEINTRESOURCE(IDR_STANDARD_BAR_IMAGES), MAKEINTRESOURCE(IDR_STANDARD_BAR_IMAGES));
+    manager.AddToolBarResource(MAKEINTRESOURCE(IDR_LAYOUT_BAR_IMAGES), MAKEINTRESOURCE(IDR_LAYOUT_BAR_IMAGES));
+    manager.AddToolBarResource(MAKEINTRESOURCE(IDR_PROJECT_BAR_IMAGES), MAKEINTRESOURCE(IDR_PROJECT_BAR_IMAGES));
+    manager.SetButtonMap(kButtonMap);
+    manager.DefineDefaultToolBar(IDW_STANDARD, "Standard", static_cast<UINT>(std::size(kStandardButtons)),
                                  kStandardButtons, CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP);
+    manager.DefineDefaultToolBar(IDW_LAYOUT_TOOLS, "Layout Tools", static_cast<UINT>(std::size(kLayoutToolButtons)),
+                                 kLayoutToolButtons, CBRS_ALIGN_LEFT | CBRS_ALIGN_TOP | CBRS_ALIGN_RIGHT,
+                                 AFX_IDW_DOCKBAR_RIGHT);
+    manager.DefineDefaultToolBar(IDW_DESIGN_VERSION, "Design Version",
+                                 static_cast<UINT>(std::size(kDesignVersionButtons)), kDesignVersionButtons,
+                                 CBRS_ALIGN_TOP, AFX_IDW_DOCKBAR_TOP, IDW_STANDARD);
+    manager.DefineDefaultToolBar(IDW_DOCKERS, "Dockers", static_cast<UINT>(std::size(kDockerButtons)), kDockerButtons,
+                                 CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, IDW_DESIGN_VERSION, TRUE, FALSE);
+    manager.DefineDefaultToolBar(IDW_TOOLS, "Tools", static_cast<UINT>(std::size(kToolButtons)), kToolButtons,
+                                 CBRS_ALIGN_ANY, AFX_IDW_DOCKBAR_TOP, IDW_DOCKERS, TRUE, FALSE);
+    manager.SetButtonMap(kButtonMap);
     manager.EnableCoolLook(TRUE, 0x300);
     EnableDocking(CBRS_ALIGN_ANY);
-    manager.SetMenuInfo(2, IDR_MAINFRAME, IDR_VELLICTYPE);
+
+    if (!m_wndOverview.Create(this, IDD_OVERVIEW, kOverviewStyle, kDockingExStyle, IDW_OVERVIEW))
+        return -1;
+    m_wndOverview.EnableDocking(CBRS_ALIGN_LEFT | CBRS_ALIGN_RIGHT);
+    m_wndOverview.SetWindowText("Project Overview");
+    DockControlBarEx(&m_wndOverview, AFX_IDW_DOCKBAR_LEFT, 0, 0, 0.4f, 250);
+
+    m_wndOutput.Create(this, CUID_Output::IDD, kBottomDialogBarStyle, kDockingExStyle, IDW_OUTPUT);
+    m_wndOutput.UpdateData(FALSE);
+    m_wndOutput.EnableDocking(CBRS_ALIGN_BOTTOM);
+    m_wndOutput.SetWindowText("Calculation Output");
+    DockControlBarEx(&m_wndOutput, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.3f, 100);
+
+    m_wndParameterGroup.Create(this, "Parameter Groups", WS_CHILD | WS_VISIBLE | kBottomDialogBarStyle,
+                               kDockingExStyle, IDW_PARAMETER_GROUPS);
+    m_wndParameterGroup.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_wndParameterGroup, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.3f, 150);
+
+    if (!m_wndComponentList.Create(this, "Component Library", kControlBarStyle, kDockingExStyle, IDW_COMPONENT_LIST))
+        return -1;
+    m_wndComponentList.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_wndComponentList, AFX_IDW_DOCKBAR_LEFT, 1, 0, 0.3f, 250);
+
+    if (!m_wndProjectBrowser.Create(this, "Project Browser", kControlBarStyle, kDockingExStyle, IDW_PROJECT_BROWSER))
+        return -1;
+    m_wndProjectBrowser.EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBarEx(&m_wndProjectBrowser, AFX_IDW_DOCKBAR_LEFT, 2, 0, 0.7f, 250);
+
+    FillLibraryFolders();
+
+    manager.SetMenuInfo(7, IDR_MAINFRAME, IDR_VELLICTYPE, 308, 263, 250, 136, 256);
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
     manager.SetDefaultDockState();
+    SetWindowText("Vellichord Nimb");
     return 0;
+}
+
+void CMainFrame::FillLibraryFolders()
+{
+    const auto add = [this](const CString& path) {
+        if (std::find(m_libraryFolders.begin(), m_libraryFolders.end(), path) == m_libraryFolders.end())
+            m_libraryFolders.push_back(path);
+    };
+    const CDS_ComponentRegistration::Catalogue& catalogue = CDS_ComponentRegistration::GetCatalogue();
+    for (POSITION position = catalogue.GetHeadPosition(); position != nullptr;) {
+        const CDS_ComponentRegistration* registration = catalogue.GetNext(position);
+        CString path;
+        path.Format(registration->IsSystem() ? "Default/%s" : "Custom/%s", registration->GetFolder().GetString());
+        add(path);
+    }
+    add("Custom/");
 }
 
 void CMainFrame::OnClose()
 {
+    RemoveAllDockerViews();
+    if (CDS_Properties::GetSaveWorkspaceOnExit())
+        SaveDefaultWorkspace();
+    m_wndComponentList.SaveState();
     if (!AfxOleCanExitApp()) {
         // Projects hold the lock too: close them first (asking to save), then see whether an
         // automation client still keeps the program.
@@ -70,6 +291,10 @@ void CMainFrame::OnClose()
     SECWorkbook::OnClose();
 }
 
+void CMainFrame::SaveDefaultWorkspace()
+{
+}
+
 void CMainFrame::SetStatusText(const CString& text)
 {
     m_wndStatusBar.SetPaneText(0, text, TRUE);
@@ -81,15 +306,289 @@ IChildFrameSink* CMainFrame::GetActiveChildFrame()
     return dynamic_cast<CChildFrame*>(MDIGetActive());
 }
 
-void CMainFrame::OnViewStandardBar()
+CVellich_DesignLayoutView* CMainFrame::ActiveLayoutView()
 {
-    if (CControlBar* bar = GetControlBar(IDW_STANDARD_BAR))
+    CMDIChildWnd* child = MDIGetActive();
+    return child != nullptr ? dynamic_cast<CVellich_DesignLayoutView*>(child->GetActiveView()) : nullptr;
+}
+
+CComboBox* CMainFrame::GetSweepIterationCombo()
+{
+    CControlBar* bar = GetControlBar(IDW_DESIGN_VERSION);
+    return bar != nullptr ? dynamic_cast<CComboBox*>(bar->GetDlgItem(IDC_SWEEP_ITERATION_COMBO)) : nullptr;
+}
+
+CComboBox* CMainFrame::GetDesignVersionCombo()
+{
+    CControlBar* bar = GetControlBar(IDW_DESIGN_VERSION);
+    return bar != nullptr ? dynamic_cast<CComboBox*>(bar->GetDlgItem(IDC_DESIGN_VERSION_COMBO)) : nullptr;
+}
+
+void CMainFrame::FillSweepIterationCombo(int iterationCount, int currentIteration)
+{
+    CComboBox* combo = GetSweepIterationCombo();
+    if (combo == nullptr)
+        return;
+    combo->ResetContent();
+    for (int i = 1; i <= iterationCount; ++i) {
+        CString text;
+        text.Format("Sweep Iteration %d", i);
+        combo->AddString(text);
+    }
+    combo->SetCurSel(currentIteration);
+}
+
+void CMainFrame::ClearSweepIterationCombo()
+{
+    if (CComboBox* combo = GetSweepIterationCombo())
+        combo->ResetContent();
+}
+
+void CMainFrame::FillDesignVersionCombo(ISystemManagerDocument* document)
+{
+    CComboBox* combo = GetDesignVersionCombo();
+    if (combo == nullptr)
+        return;
+    combo->ResetContent();
+    if (document == nullptr)
+        return;
+    CDS_DesignVersionMgr* manager = document->GetDesignVersionMgr();
+    const CDS_DesignVersion* current = manager->GetCurrent();
+    // The selection handler finds the design version by its position, and names may repeat: the
+    // current one is selected by its position too.
+    int selected = -1;
+    int index = 0;
+    for (POSITION position = manager->GetHeadPosition(); position != nullptr; ++index) {
+        CDS_DesignVersion* designVersion = manager->GetNext(position);
+        combo->AddString(designVersion->GetName());
+        if (designVersion == current)
+            selected = index;
+    }
+    combo->SetCurSel(selected);
+}
+
+void CMainFrame::ClearDesignVersionCombo()
+{
+    if (CComboBox* combo = GetDesignVersionCombo())
+        combo->ResetContent();
+}
+
+void CMainFrame::OnSelectSweepIteration()
+{
+    CComboBox* combo = GetSweepIterationCombo();
+    CVellich_DesignLayoutView* view = ActiveLayoutView();
+    if (combo == nullptr || view == nullptr || view->GetDocument() == nullptr)
+        return;
+    view->GetDocument()->GetSystemManager()->SetCurrentIteration(combo->GetCurSel(), nullptr);
+    UpdateDockerViews();
+}
+
+void CMainFrame::OnSelectDesignVersion()
+{
+    CComboBox* combo = GetDesignVersionCombo();
+    CVellich_DesignLayoutView* view = ActiveLayoutView();
+    if (combo == nullptr || view == nullptr || view->GetDocument() == nullptr)
+        return;
+    CVellich_DesignDoc* document = view->GetDocument();
+    CDS_DesignVersionMgr* manager = document->GetDesignVersionMgr();
+    const int selected = combo->GetCurSel();
+    int index = 0;
+    for (POSITION position = manager->GetHeadPosition(); position != nullptr; ++index) {
+        CDS_DesignVersion* designVersion = manager->GetNext(position);
+        if (index != selected)
+            continue;
+        view->ClearSelection();
+        manager->SetCurrent(designVersion);
+        document->GetSystemManager()->UpdateDesignVersion(designVersion->GetID(), 4, 0);
+        break;
+    }
+}
+
+void CMainFrame::OnUpdateProjectCombo(CCmdUI* pCmdUI)
+{
+    IChildFrameSink* child = GetActiveChildFrame();
+    pCmdUI->Enable(child != nullptr && child->IsLayoutTabActive());
+}
+
+int CMainFrame::OnScriptError(const vell::ScriptError&)
+{
+    const vell::AppServices& services = vell::GetAppServices();
+    CDS_SystemManager* manager = services.activeSystemManager ? services.activeSystemManager() : nullptr;
+    if (manager != nullptr && !m_strScriptErrorText.IsEmpty())
+        manager->OutputText(m_strScriptErrorText);
+    return 0;
+}
+
+void CMainFrame::AddDockerView(DockerView* pView)
+{
+    if (pView == nullptr)
+        return;
+    if (pView->m_pDockerDlg != nullptr)
+        ShowControlBar(pView->m_pDockerDlg, TRUE, FALSE);
+    m_dockerViews.push_back(pView);
+}
+
+DockerView* CMainFrame::FindDockerView(IUnknown* pComponentWnd)
+{
+    for (DockerView* view : m_dockerViews)
+        if (static_cast<IUnknown*>(view->m_pComponentWnd) == pComponentWnd)
+            return view;
+    return nullptr;
+}
+
+void CMainFrame::ToggleDockerView(IUnknown* pComponentWnd)
+{
+    DockerView* view = FindDockerView(pComponentWnd);
+    if (view == nullptr || view->m_pDockerDlg == nullptr)
+        return;
+    ShowControlBar(view->m_pDockerDlg, !view->m_pDockerDlg->IsVisible(), FALSE);
+}
+
+void CMainFrame::RemoveDockerView(IUnknown* pComponentWnd)
+{
+    for (auto it = m_dockerViews.begin(); it != m_dockerViews.end();) {
+        DockerView* view = *it;
+        if (static_cast<IUnknown*>(view->m_pComponentWnd) != pComponentWnd) {
+            ++it;
+            continue;
+        }
+        it = m_dockerViews.erase(it);
+        delete view->m_pDockerDlg;
+        delete view;
+    }
+}
+
+void CMainFrame::RemoveAllDockerViews()
+{
+    std::vector<DockerView*> views;
+    views.swap(m_dockerViews);
+    for (DockerView* view : views) {
+        delete view->m_pDockerDlg;
+        delete view;
+    }
+}
+
+void CMainFrame::NotifyDockerViews()
+{
+    for (DockerView* view : m_dockerViews) {
+        if (view->m_pComponentWnd == nullptr)
+            continue;
+        if (IComponentViewObject* object = view->m_pComponentWnd->GetViewObject())
+            object->OnNotify();
+    }
+}
+
+void CMainFrame::UpdateDockerViews()
+{
+    for (DockerView* view : m_dockerViews)
+        if (view->m_pComponentWnd != nullptr)
+            view->m_pComponentWnd->Update();
+}
+
+CControlBar* CMainFrame::BarOfCommand(UINT nID)
+{
+    switch (nID) {
+    case ID_VIEW_COMPONENT_LIBRARY:
+        return &m_wndComponentList;
+    case ID_VIEW_PROJECT_BROWSER:
+        return &m_wndProjectBrowser;
+    case ID_VIEW_OUTPUT_WINDOW:
+        return &m_wndOutput;
+    case ID_VIEW_PROJECT_OVERVIEW:
+        return &m_wndOverview;
+    case ID_VIEW_PARAMETER_GROUPS:
+        return &m_wndParameterGroup;
+    default:
+        return nullptr;
+    }
+}
+
+void CMainFrame::OnToggleToolBar(UINT nID)
+{
+    if (CControlBar* bar = GetControlBar(ToolBarOfCommand(nID)))
         ShowControlBar(bar, !bar->IsVisible(), FALSE);
 }
 
-void CMainFrame::OnUpdateViewStandardBar(CCmdUI* pCmdUI)
+void CMainFrame::OnUpdateToggleToolBar(CCmdUI* pCmdUI)
 {
-    CControlBar* bar = GetControlBar(IDW_STANDARD_BAR);
+    CControlBar* bar = GetControlBar(ToolBarOfCommand(pCmdUI->m_nID));
     pCmdUI->Enable(bar != nullptr);
     pCmdUI->SetCheck(bar != nullptr && bar->IsVisible() ? 1 : 0);
+}
+
+void CMainFrame::OnToggleDockingWindow(UINT nID)
+{
+    CControlBar* bar = BarOfCommand(nID);
+    if (bar != nullptr && bar->GetSafeHwnd() != nullptr)
+        ShowControlBar(bar, !bar->IsVisible(), FALSE);
+}
+
+void CMainFrame::OnUpdateToggleDockingWindow(CCmdUI* pCmdUI)
+{
+    CControlBar* bar = BarOfCommand(pCmdUI->m_nID);
+    const bool exists = bar != nullptr && bar->GetSafeHwnd() != nullptr;
+    pCmdUI->Enable(exists);
+    pCmdUI->SetCheck(exists && bar->IsVisible() ? 1 : 0);
+}
+
+std::vector<std::pair<CString, std::vector<UINT>>> CMainFrame::CustomizeGroups() const
+{
+    std::vector<std::pair<CString, std::vector<UINT>>> groups;
+    for (UINT id : {IDW_STANDARD, IDW_TOOLS, IDW_LAYOUT_TOOLS, IDW_DOCKERS, IDW_DESIGN_VERSION}) {
+        const ToolBarDefinition* definition = FindToolBar(id);
+        CString title = m_pControlBarManager->GetBarTitle(id);
+        if (title.IsEmpty())
+            title = definition->title;
+        groups.emplace_back(title, std::vector<UINT>(definition->buttons, definition->buttons + definition->count));
+    }
+    return groups;
+}
+
+void CMainFrame::OnCustomize()
+{
+    SECToolBarSheet sheet(kCustomizeCaption, this);
+    SECToolBarsPage barsPage;
+    SECToolBarCmdPage commandsPage(IDD_SEC_TOOLBAR_CMD_PAGE, kCommandsCaption);
+    barsPage.SetManager(m_pControlBarManager);
+    commandsPage.SetManager(m_pControlBarManager);
+    for (const auto& [title, buttons] : CustomizeGroups())
+        commandsPage.DefineBtnGroup(title, static_cast<int>(buttons.size()), buttons.data());
+    sheet.AddPage(&barsPage);
+    sheet.AddPage(&commandsPage);
+    sheet.DoModal();
+}
+
+LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
+{
+    const UINT control = LOWORD(wParam);
+    if ((control == IDC_SWEEP_ITERATION_COMBO || control == IDC_DESIGN_VERSION_COMBO) &&
+        HIWORD(wParam) == SEC_TBN_WNDCREATED) {
+        // The combo shows the bars' own font; it starts on its first entry.
+        ::SendMessage(reinterpret_cast<HWND>(lParam), CB_SETCURSEL, 0, 0);
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRelayoutBars(WPARAM, LPARAM)
+{
+    for (UINT id : {IDW_STANDARD, IDW_TOOLS}) {
+        CControlBar* bar = GetControlBar(id);
+        if (bar != nullptr && bar->IsVisible()) {
+            ShowControlBar(bar, FALSE, FALSE);
+            ShowControlBar(bar, TRUE, FALSE);
+        }
+    }
+    return 0;
+}
+
+LRESULT CMainFrame::OnRefreshPages(WPARAM, LPARAM)
+{
+    if (IChildFrameSink* child = GetActiveChildFrame())
+        child->RefreshAllViews();
+    return 0;
+}
+
+void CMainFrame::OnUpdateOverviewButton(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
 }

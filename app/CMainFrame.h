@@ -1,48 +1,199 @@
 // The main frame: the workbook MDI frame of the program with the menus 128 (no project open) and
-// 130 (a project window active), the "Standard" tool bar and the one-pane status bar. The docking
-// windows, the other tool bars and the workspace come with the frame's own issue; until then the
-// system manager finds no such windows (null) here.
+// 130 (a project window active), five tool bars made by the tool-bar manager, the one-pane status
+// bar, the five docking windows, the hidden progress window and the docking windows of components'
+// own windows (docker views). The system manager reaches its windows through IMainFrameSink, the
+// script engine reports parameter-script errors to it through IScriptFrame.
 #pragma once
 
+#include "app/CUID_Output.h"
+#include "app/CUID_Overview.h"
+#include "app/CUID_ProgressModelessDialog.h"
+#include "model/IScriptFrame.h"
 #include "model/UserInterfaceSinks.h"
+#include "platform/base/CString.h"
+#include "platform/qt/SECControlBar.h"
+#include "platform/qt/SECDialogBar.h"
+#include "platform/qt/SECToolBarManager.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Workbook.h"
 
-class CMainFrame : public SECWorkbook, public IMainFrameSink {
+#include <vector>
+
+class CComboBox;
+class CUID_DockerDlg;
+class CVellich_DesignDoc;
+class CVellich_DesignLayoutView;
+struct IComponentWindow;
+
+// The "Project Browser" bar until the browser's own subsystem is built: an empty bar that takes the
+// system manager's notices and does nothing with them.
+class CUI_ProjectBrowser : public SECControlBar, public IProjectBrowserSink {
+public:
+    void OnObjectAdded(DWORD, ISystemManagerDocument*) override {}
+    void OnObjectRenamed(DWORD, ISystemManagerDocument*) override {}
+    void OnObjectRemoved(DWORD) override {}
+    void RefillPages(ISystemManagerDocument*) override {}
+    void ClearPages() override {}
+    void SelectObject(DWORD) override {}
+    void RefreshSelectionStates() override {}
+};
+
+// The "Parameter Groups" bar until its grid (and its dialog template) is built: an empty bar
+// taking no notices.
+class CUID_ParameterGroup : public SECControlBar, public IParameterGroupBarSink {
+public:
+    void AddParameter(DWORD, int) override {}
+    void RemoveParameter(DWORD) override {}
+    void AddComponent(DWORD) override {}
+    void RemoveComponent(DWORD) override {}
+    void Refresh() override {}
+    void UpdateValues() override {}
+    void SetDesignVersion(CDS_Layout*) override {}
+};
+
+// The "Component Library" bar until its shortcut bar is built: an empty bar that keeps the bar set
+// of the profile section "Component list" as it found it, so a run of this program loses none of it.
+class CUID_ComponentList : public SECControlBar {
+public:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void SaveState();
+
+private:
+    std::vector<CString> m_folders;
+    int m_nActiveBar = 0;
+};
+
+// A docking window that shows a component's own window; the frame's list owns the record, the
+// record owns its bar.
+struct DockerView {
+    CUID_DockerDlg* m_pDockerDlg = nullptr;
+    IComponentWindow* m_pComponentWnd = nullptr;
+};
+
+class CMainFrame : public SECWorkbook, public IMainFrameSink, public IScriptFrame {
     DECLARE_DYNCREATE(CMainFrame)
 public:
+    // Bar ids of the tool bars and docking windows.
+    static constexpr UINT IDW_STANDARD = 0xE800;
+    static constexpr UINT IDW_LAYOUT_TOOLS = 0xE804;
+    static constexpr UINT IDW_TOOLS = 0xE806;
+    static constexpr UINT IDW_DOCKERS = 0xE807;
+    static constexpr UINT IDW_DESIGN_VERSION = 0xE808;
+    static constexpr UINT IDW_OVERVIEW = 32920;
+    static constexpr UINT IDW_OUTPUT = 118;
+    static constexpr UINT IDW_PARAMETER_GROUPS = 0xF007;
+    static constexpr UINT IDW_COMPONENT_LIST = 32911;
+    static constexpr UINT IDW_PROJECT_BROWSER = 101;
+    // The combos on the "Design Version" bar.
+    static constexpr UINT IDC_SWEEP_ITERATION_COMBO = 132;
+    static constexpr UINT IDC_DESIGN_VERSION_COMBO = 133;
+
     CMainFrame();
     ~CMainFrame() override;
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    // The last window closing: projects close first; the program then stays, hidden, while an
-    // automation client holds the application's lock.
+    // Docker views go, the workspace and the component library's bars are saved, then the frame
+    // closes; projects close first, and the program stays hidden while an automation client holds
+    // the application's lock.
     void OnClose() override;
 
     // Pane 0 of the status bar, repainted at once.
     void SetStatusText(const CString& text);
     SECStatusBar& GetStatusBar() { return m_wndStatusBar; }
 
+    CUI_ProjectBrowser* GetProjectBrowserBar() { return &m_wndProjectBrowser; }
+    CUID_Output* GetOutputWindow() { return &m_wndOutput; }
+    CUID_ParameterGroup* GetParameterGroupWindow() { return &m_wndParameterGroup; }
+    CUID_ProgressModelessDialog* GetProgressWindow() { return &m_dlgProgress; }
+    CUID_Overview* GetOverviewBar() { return &m_wndOverview; }
+    CUID_ComponentList* GetComponentListBar() { return &m_wndComponentList; }
+    // The combos of the "Design Version" bar; null while that bar or its combo does not exist.
+    CComboBox* GetSweepIterationCombo();
+    CComboBox* GetDesignVersionCombo();
+
+    // The library folders the folder panel offers: "Default/<folder>" for each installed
+    // registration, "Custom/<folder>" for each user one, in catalogue order, then "Custom/"; a path
+    // already held is not added again.
+    const std::vector<CString>& GetLibraryFolders() const { return m_libraryFolders; }
+    void FillLibraryFolders();
+
+    // The last script error record.
+    CString GetScriptErrorText() const { return m_strScriptErrorText; }
+    CString GetScriptComponentName() const { return m_strScriptComponentName; }
+    CString GetScriptParameterName() const { return m_strScriptParameterName; }
+    DWORD GetScriptComponentID() const { return m_dwScriptComponentID; }
+
+    // Docker views.
+    void AddDockerView(DockerView* pView);
+    DockerView* FindDockerView(IUnknown* pComponentWnd);
+    void ToggleDockerView(IUnknown* pComponentWnd);
+    void RemoveAllDockerViews();
+    void UpdateDockerViews();
+    int GetDockerViewCount() const { return static_cast<int>(m_dockerViews.size()); }
+
+    // Saves the workspace under "DefaultWorkspace".
+    virtual void SaveDefaultWorkspace();
+
     // IMainFrameSink
     HWND GetSafeHwnd() override { return CWnd::GetSafeHwnd(); }
     IChildFrameSink* GetActiveChildFrame() override;
-    IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
-    IOutputWindowSink* GetOutputBar() override { return nullptr; }
-    IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
-    IProgressWindowSink* GetProgressDialog() override { return nullptr; }
-    void FillDesignVersionCombo(ISystemManagerDocument*) override {}
-    void ClearDesignVersionCombo() override {}
-    void FillSweepIterationCombo(int, int) override {}
-    void ClearSweepIterationCombo() override {}
-    void NotifyDockerViews() override {}
-    void RemoveDockerView(IUnknown*) override {}
+    IProjectBrowserSink* GetProjectBrowser() override { return &m_wndProjectBrowser; }
+    IOutputWindowSink* GetOutputBar() override { return &m_wndOutput; }
+    IParameterGroupBarSink* GetParameterGroupBar() override { return &m_wndParameterGroup; }
+    IProgressWindowSink* GetProgressDialog() override { return &m_dlgProgress; }
+    void FillDesignVersionCombo(ISystemManagerDocument* document) override;
+    void ClearDesignVersionCombo() override;
+    void FillSweepIterationCombo(int iterationCount, int currentIteration) override;
+    void ClearSweepIterationCombo() override;
+    void NotifyDockerViews() override;
+    void RemoveDockerView(IUnknown* pComponentWnd) override;
+
+    // IScriptFrame
+    HWND GetScriptWindow() override { return CWnd::GetSafeHwnd(); }
+    void SetScriptComponentID(DWORD id) override { m_dwScriptComponentID = id; }
+    void SetScriptComponentName(const CString& name) override { m_strScriptComponentName = name; }
+    void SetScriptParameterName(const CString& name) override { m_strScriptParameterName = name; }
+    void SetScriptErrorText(const CString& text) override { m_strScriptErrorText = text; }
+    // Writes the remembered error text as one line of the output window while a project is open.
+    int OnScriptError(const vell::ScriptError& error) override;
+
+    // Commands of the frame's own message map.
+    void OnToggleToolBar(UINT nID);
+    void OnUpdateToggleToolBar(CCmdUI* pCmdUI);
+    void OnToggleDockingWindow(UINT nID);
+    void OnUpdateToggleDockingWindow(CCmdUI* pCmdUI);
+    void OnCustomize();
+    // The groups the customize sheet's commands page gets: title and default buttons of each tool
+    // bar, "Standard", "Tools", "Layout Tools", "Dockers", "Design Version".
+    std::vector<std::pair<CString, std::vector<UINT>>> CustomizeGroups() const;
+    void OnSelectSweepIteration();
+    void OnSelectDesignVersion();
+    void OnUpdateProjectCombo(CCmdUI* pCmdUI);
 
 protected:
-    void OnViewStandardBar();
-    void OnUpdateViewStandardBar(CCmdUI* pCmdUI);
+    LRESULT OnToolBarWndNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRelayoutBars(WPARAM wParam, LPARAM lParam);
+    LRESULT OnRefreshPages(WPARAM wParam, LPARAM lParam);
+    void OnOverviewButton(UINT) {}
+    void OnUpdateOverviewButton(CCmdUI* pCmdUI);
 
     DECLARE_MESSAGE_MAP()
 
 private:
+    CControlBar* BarOfCommand(UINT nID);
+    CVellich_DesignLayoutView* ActiveLayoutView();
+
     SECStatusBar m_wndStatusBar;
+    CUI_ProjectBrowser m_wndProjectBrowser;
+    CUID_Output m_wndOutput;
+    CUID_ParameterGroup m_wndParameterGroup;
+    CUID_ProgressModelessDialog m_dlgProgress;
+    CString m_strScriptErrorText;
+    CString m_strScriptComponentName;
+    CString m_strScriptParameterName;
+    DWORD m_dwScriptComponentID = 0;
+    CUID_Overview m_wndOverview;
+    std::vector<CString> m_libraryFolders;
+    CUID_ComponentList m_wndComponentList;
+    std::vector<DockerView*> m_dockerViews;
 };

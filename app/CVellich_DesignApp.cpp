@@ -160,6 +160,17 @@ BOOL CVellich_DesignApp::InitInstance()
     if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FALSE;
     m_pMainWnd = mainFrame;
+    {
+        // Parameter scripts run for the frame and report their errors to it; a deleted component's
+        // docking windows go with it.
+        vell::AppServices services = vell::GetAppServices();
+        services.scriptFrame = mainFrame;
+        services.removeDockerView = [this](IUnknown* componentWindow) {
+            if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
+                frame->RemoveDockerView(componentWindow);
+        };
+        vell::SetAppServices(services);
+    }
     // Project files dropped from the desktop open as projects.
     mainFrame->DragAcceptFiles();
     m_pCalculationInputFilter = vell::InstallCalculationInputFilter(*this);

@@ -56,6 +56,21 @@ struct Strings {
             {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows"},
             {ID_SIGNAL_LIBRARY_BROWSER, "Browse the installed signal libraries\nSignal Library Browser"},
             {ID_COMPONENT_LIBRARY_BROWSER, "Browse the installed component libraries\nComponent Library Browser"},
+            {IDS_CALCULATE_CAPTION, "Calculate..."},
+            {20538, "Customize"},
+            {110, "Commands"},
+            {ID_VIEW_COMPONENT_LIBRARY, "Show or hide the component library\nComponent Library"},
+            {ID_VIEW_PROJECT_BROWSER, "Show or hide the project browser\nProject Browser"},
+            {ID_VIEW_OUTPUT_WINDOW, "Show or hide the calculation output\nOutput Window"},
+            {ID_VIEW_PROJECT_OVERVIEW, "Show or hide the project overview\nProject Overview"},
+            {ID_VIEW_PARAMETER_GROUPS, "Show or hide the parameter groups\nParameter Groups"},
+            {ID_CALCULATE, "Calculate the project\nCalculate"},
+            {ID_FILE_PRINT, "Print the active layout\nPrint"},
+            {ID_EDIT_CUT, "Cut the selection\nCut"},
+            {ID_EDIT_COPY, "Copy the selection\nCopy"},
+            {ID_EDIT_PASTE, "Insert the clipboard's contents\nPaste"},
+            {ID_EDIT_UNDO, "Undo the last action\nUndo"},
+            {ID_EDIT_REDO, "Redo the action undone last\nRedo"},
         });
     }
 } const kStrings;
@@ -70,9 +85,16 @@ vell::MenuItemTemplate FileMenu(bool projectOpen)
         items.push_back(MenuCommand("&Close", ID_FILE_CLOSE));
         items.push_back(MenuCommand("&Save\tCtrl+S", ID_FILE_SAVE));
         items.push_back(MenuCommand("Save &As...", ID_FILE_SAVE_AS));
+        items.push_back(MenuSeparator());
+        items.push_back(MenuCommand("&Print...\tCtrl+P", ID_FILE_PRINT));
+    } else {
+        items.push_back(MenuSeparator());
     }
-    items.push_back(MenuSeparator());
     items.push_back(MenuCommand("P&rint Setup", ID_FILE_PRINT_SETUP));
+    if (projectOpen) {
+        items.push_back(MenuSeparator());
+        items.push_back(MenuCommand("Ca&lculate...\tCtrl+F5", ID_CALCULATE));
+    }
     items.push_back(MenuSeparator());
     items.push_back(MenuCommand("Recent File", ID_FILE_MRU_FILE1, MF_STRING | MF_GRAYED));
     items.push_back(MenuSeparator());
@@ -80,31 +102,78 @@ vell::MenuItemTemplate FileMenu(bool projectOpen)
     return MenuPopup("&File", std::move(items));
 }
 
-vell::MenuItemTemplate ViewMenu()
+vell::MenuItemTemplate ViewMenu(bool projectOpen)
 {
-    return MenuPopup("&View", {
-        MenuPopup("&Toolbars", {MenuCommand("&Standard", ID_VIEW_STANDARD_BAR)}),
+    std::vector<vell::MenuItemTemplate> items{
+        MenuPopup("&Toolbars", {
+            MenuCommand("&Standard", ID_VIEW_STANDARD_BAR),
+            MenuCommand("&Layout Tools", ID_VIEW_LAYOUT_TOOLS_BAR),
+            MenuCommand("Design &Version", ID_VIEW_DESIGN_VERSION_BAR),
+            MenuCommand("&Dockers", ID_VIEW_DOCKERS_BAR),
+            MenuCommand("&Tools", ID_VIEW_TOOLS_BAR),
+        }),
+        MenuCommand("&Component Library\tCtrl+1", ID_VIEW_COMPONENT_LIBRARY),
+        MenuCommand("Project &Browser\tCtrl+2", ID_VIEW_PROJECT_BROWSER),
+        MenuCommand("&Output Window\tCtrl+3", ID_VIEW_OUTPUT_WINDOW),
+        MenuCommand("Project O&verview\tCtrl+4", ID_VIEW_PROJECT_OVERVIEW),
+        MenuCommand("Parameter &Groups\tCtrl+5", ID_VIEW_PARAMETER_GROUPS),
         MenuCommand("&Status Bar", ID_VIEW_STATUS_BAR),
-    });
+    };
+    if (projectOpen) {
+        items.push_back(MenuSeparator());
+        items.push_back(MenuPopup("&Zoom Percent", {
+            MenuCommand("10%", 32782),
+            MenuCommand("50%", 32784),
+            MenuCommand("75%", 32808),
+            MenuCommand("100%", 32810),
+            MenuCommand("150%", 32812),
+            MenuCommand("200%", 32814),
+            MenuCommand("400%", 32816),
+            MenuCommand("800%", 32820),
+        }));
+        items.push_back(MenuCommand("Zoom &In", CVellich_DesignDoc::ID_ZOOM_IN));
+        items.push_back(MenuCommand("Zoom O&ut", CVellich_DesignDoc::ID_ZOOM_OUT));
+        items.push_back(MenuCommand("Zoom to &Window", CVellich_DesignDoc::ID_ZOOM_TO_WINDOW));
+        items.push_back(MenuCommand("Zoom &1:1", 32841));
+        items.push_back(MenuSeparator());
+        items.push_back(MenuCommand("&Refresh Layout\tCtrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT));
+    }
+    return MenuPopup("&View", std::move(items));
 }
 
-vell::MenuItemTemplate ToolsMenu()
+vell::MenuItemTemplate ToolsMenu(bool projectOpen)
 {
-    return MenuPopup("&Tools", {
-        MenuCommand("&Component Library Browser...", ID_COMPONENT_LIBRARY_BROWSER),
-        MenuCommand("&Signal Library Browser...", ID_SIGNAL_LIBRARY_BROWSER),
-    });
+    std::vector<vell::MenuItemTemplate> items;
+    if (projectOpen) {
+        items.push_back(MenuCommand("&Graph Builder...", CVellich_DesignDoc::ID_GRAPH_BUILDER));
+        items.push_back(MenuPopup("&Spread", {
+            MenuCommand("&Linear", CVellich_DesignDoc::ID_SPREAD_LINEAR),
+            MenuCommand("&1-log", CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG),
+            MenuCommand("L&og", CVellich_DesignDoc::ID_SPREAD_LOG),
+        }));
+        items.push_back(MenuSeparator());
+    }
+    items.push_back(MenuCommand("&Component Library Browser...", ID_COMPONENT_LIBRARY_BROWSER));
+    items.push_back(MenuCommand("&Signal Library Browser...", ID_SIGNAL_LIBRARY_BROWSER));
+    items.push_back(MenuSeparator());
+    items.push_back(MenuCommand("Cu&stomize...", ID_VIEW_CUSTOMIZE));
+    items.push_back(MenuCommand("&Options...", ID_VIEW_OPTIONS));
+    return MenuPopup("&Tools", std::move(items));
 }
 
 vell::MenuItemTemplate HelpMenu()
 {
-    return MenuPopup("&Help", {MenuCommand("&About Vellichord", ID_APP_ABOUT)});
+    return MenuPopup("&Help", {
+        MenuCommand("&Help Topics", ID_HELP_INDEX),
+        MenuSeparator(),
+        MenuCommand("&About Vellichord", ID_APP_ABOUT),
+    });
 }
 
 const vell::MenuResource kMainMenu(vell::ApplicationResources(), IDR_MAINFRAME, {
     FileMenu(false),
-    ViewMenu(),
-    ToolsMenu(),
+    ViewMenu(false),
+    ToolsMenu(false),
     HelpMenu(),
 });
 
@@ -117,20 +186,53 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("Cu&t\tCtrl+X", ID_EDIT_CUT),
         MenuCommand("&Copy\tCtrl+C", ID_EDIT_COPY),
         MenuCommand("&Paste\tCtrl+V", ID_EDIT_PASTE),
+        MenuCommand("D&uplicate", 32838),
+        MenuCommand("&Delete", 32906),
+        MenuSeparator(),
+        MenuPopup("&Layout Tools", {
+            MenuCommand("&Layout Tool", CVellich_DesignDoc::ID_LAYOUT_TOOL),
+            MenuCommand("&Monitor Tool", CVellich_DesignDoc::ID_MONITOR_TOOL),
+            MenuCommand("Draw &Input Port", CVellich_DesignDoc::ID_DRAW_INPUT_PORT),
+            MenuCommand("Draw &Output Port", CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT),
+            MenuCommand("&Zoom Tool", CVellich_DesignDoc::ID_ZOOM_TOOL),
+            MenuSeparator(),
+            MenuCommand("Draw &Rectangle", CVellich_DesignDoc::ID_DRAW_RECTANGLE),
+            MenuCommand("Draw &Circle", CVellich_DesignDoc::ID_DRAW_CIRCLE),
+            MenuCommand("Draw Li&ne", CVellich_DesignDoc::ID_DRAW_LINE),
+            MenuCommand("Draw &Text Label", CVellich_DesignDoc::ID_DRAW_TEXT_LABEL),
+            MenuCommand("Draw &Bitmap", CVellich_DesignDoc::ID_DRAW_BITMAP),
+        }),
+        MenuPopup("C&omponent", {
+            MenuCommand("&Create Subsystem", CVellich_DesignDoc::ID_CREATE_SUBSYSTEM),
+            MenuCommand("&Look Inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
+            MenuCommand("Cl&ose Subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
+            MenuSeparator(),
+            MenuCommand("Send &Backward", CVellich_DesignDoc::ID_BACK_ONE),
+            MenuCommand("Bring &Forward", CVellich_DesignDoc::ID_FORWARD_ONE),
+            MenuCommand("Send to Bac&k", CVellich_DesignDoc::ID_TO_BACK),
+            MenuCommand("Bring to F&ront", CVellich_DesignDoc::ID_TO_FRONT),
+            MenuSeparator(),
+            MenuCommand("Component &Properties...", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
+        }),
+        MenuCommand("&Flip", 32860),
+        MenuCommand("Layout &Size...", 32984),
     }),
-    ViewMenu(),
-    // The project's own commands that work without the windows still to come.
-    MenuPopup("&Design", {
+    ViewMenu(true),
+    MenuPopup("&DesignVersion", {
         MenuCommand("&Add Design Version", CVellich_DesignDoc::ID_ADD_DESIGN_VERSION),
         MenuCommand("Du&plicate Current Design Version", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION),
         MenuCommand("&Delete Current Design Version", CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION),
         MenuSeparator(),
+        MenuCommand("Set &Total Sweep Iterations...", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS),
+        MenuCommand("Set &Current Sweep Iteration...", CVellich_DesignDoc::ID_SET_CURRENT_SWEEP_ITERATION),
         MenuCommand("P&revious Sweep Iteration\tCtrl + Page Up", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION),
         MenuCommand("&Next Sweep Iteration\tCtrl + Page Down", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION),
         MenuSeparator(),
-        MenuCommand("&Refresh Layout\tCtrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT),
+        MenuCommand("Design Version P&roperties...", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
+        MenuCommand("P&arameters...", 32985),
+        MenuCommand("New &Optimization....", 32988, MF_STRING | MF_GRAYED),
     }),
-    ToolsMenu(),
+    ToolsMenu(true),
     MenuPopup("&Window", {
         MenuCommand("&Cascade", ID_WINDOW_CASCADE),
         MenuCommand("&Tile", ID_WINDOW_TILE_HORZ),
@@ -141,6 +243,11 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
 const vell::AcceleratorResource kMainKeys(vell::ApplicationResources(), IDR_MAINFRAME, {
     {"Ctrl+N", ID_FILE_NEW},
     {"Ctrl+O", ID_FILE_OPEN},
+    {"Ctrl+1", ID_VIEW_COMPONENT_LIBRARY},
+    {"Ctrl+2", ID_VIEW_PROJECT_BROWSER},
+    {"Ctrl+3", ID_VIEW_OUTPUT_WINDOW},
+    {"Ctrl+4", ID_VIEW_PROJECT_OVERVIEW},
+    {"Ctrl+5", ID_VIEW_PARAMETER_GROUPS},
 });
 
 const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_VELLICTYPE, {
@@ -150,6 +257,13 @@ const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_V
     {"Ctrl+PageUp", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION},
     {"Ctrl+PageDown", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION},
     {"Ctrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT},
+    {"Ctrl+P", ID_FILE_PRINT},
+    {"Ctrl+F5", ID_CALCULATE},
+    {"Ctrl+1", ID_VIEW_COMPONENT_LIBRARY},
+    {"Ctrl+2", ID_VIEW_PROJECT_BROWSER},
+    {"Ctrl+3", ID_VIEW_OUTPUT_WINDOW},
+    {"Ctrl+4", ID_VIEW_PROJECT_OVERVIEW},
+    {"Ctrl+5", ID_VIEW_PARAMETER_GROUPS},
 });
 
 constexpr COLORREF kInk = RGB(0x2B, 0x57, 0x9A);
@@ -219,6 +333,15 @@ void DrawButton(UINT id, CDC& dc, const CRect& rect)
 
 const vell::ToolBarResource kStandardImages(vell::ApplicationResources(), IDR_STANDARD_BAR_IMAGES,
                                             {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT}, &DrawButton);
+// The layout tools' images and the project's (design versions, sweeps, docking windows, graphs):
+// tiles marked with each command's first letter until drawn images exist.
+const vell::ToolBarResource kLayoutImages(vell::ApplicationResources(), IDR_LAYOUT_BAR_IMAGES,
+                                          {32828, 32912, 32947, 32946, 32831, 32949, 32950, 32952, 32953, 32954});
+const vell::ToolBarResource kProjectImages(vell::ApplicationResources(), IDR_PROJECT_BAR_IMAGES,
+                                           {ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_UNDO,
+                                            ID_EDIT_REDO, 32924, 32926, 32925, 32869, 32937, 32938, ID_VIEW_COMPONENT_LIBRARY,
+                                            ID_VIEW_PROJECT_BROWSER, ID_VIEW_OUTPUT_WINDOW, ID_VIEW_PROJECT_OVERVIEW,
+                                            ID_VIEW_PARAMETER_GROUPS, 114, 32870, 32871, 32872});
 
 QColor ToQColor(COLORREF colour)
 {

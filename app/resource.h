@@ -9,8 +9,10 @@
 inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_VELLICTYPE = 130;
 
-// Images of the "Standard" tool bar.
+// Images of the tool bars' buttons.
 inline constexpr UINT IDR_STANDARD_BAR_IMAGES = 128;
+inline constexpr UINT IDR_LAYOUT_BAR_IMAGES = 166;
+inline constexpr UINT IDR_PROJECT_BAR_IMAGES = 211;
 inline constexpr UINT IDW_STANDARD_BAR = 0xE800;
 
 // Commands of the menus that are not the class library's own.
@@ -25,6 +27,23 @@ inline constexpr UINT ID_SIGNAL_LIBRARY_BROWSER = 32888;
 inline constexpr UINT ID_COMPONENT_LIBRARY_BROWSER = 32889;
 inline constexpr UINT ID_CALCULATE = 32821;
 inline constexpr UINT ID_VIEW_STANDARD_BAR = 32859;
+inline constexpr UINT ID_VIEW_TOOLS_BAR = 32865;
+inline constexpr UINT ID_VIEW_LAYOUT_TOOLS_BAR = 32978;
+inline constexpr UINT ID_VIEW_DOCKERS_BAR = 32979;
+inline constexpr UINT ID_VIEW_DESIGN_VERSION_BAR = 32980;
+inline constexpr UINT ID_VIEW_COMPONENT_LIBRARY = 32911;
+inline constexpr UINT ID_VIEW_PROJECT_BROWSER = 32899;
+inline constexpr UINT ID_VIEW_OUTPUT_WINDOW = 118;
+inline constexpr UINT ID_VIEW_PROJECT_OVERVIEW = 32920;
+inline constexpr UINT ID_VIEW_PARAMETER_GROUPS = 32989;
+inline constexpr UINT ID_VIEW_CUSTOMIZE = 32863;
+inline constexpr UINT ID_VIEW_OPTIONS = 32861;
+// The caption of the "Calculate" text button: our own id, since the class library's all-files
+// filter already holds the string at 61446.
+inline constexpr UINT IDS_CALCULATE_CAPTION = 4821;
+// The tool-bar buttons that hold the design-version and sweep-iteration combos.
+inline constexpr UINT ID_DESIGN_VERSION_COMBO = 32983;
+inline constexpr UINT ID_SWEEP_ITERATION_COMBO = 32868;
 
 // The application's title (string 128).
 inline constexpr const char* kApplicationTitle = "Vellichord";

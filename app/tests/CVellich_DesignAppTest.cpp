@@ -268,6 +268,12 @@ TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)
     EXPECT_TRUE(frame->GetControlBar(IDW_STANDARD_BAR)->IsVisible());
     vell::GetAppServices().setStatusText("Ready");
     EXPECT_EQ(frame->GetStatusBar().GetPaneText(0), "Ready");
+    EXPECT_EQ(vell::GetAppServices().scriptFrame, static_cast<IScriptFrame*>(frame));
+    ASSERT_TRUE(vell::GetAppServices().removeDockerView);
+    auto* record = new DockerView;
+    frame->AddDockerView(record);
+    vell::GetAppServices().removeDockerView(nullptr);
+    EXPECT_EQ(frame->GetDockerViewCount(), 0);
 
     frame->MoveWindow(0, 0, 640, 400);
     QApplication::processEvents();

@@ -1,0 +1,454 @@
+// The real main frame, offscreen, with the sample libraries registered and a project window open on
+// a project document: its bars and docking windows, the commands that show and hide them, the two
+// combos, docker views, script errors, the close sequence and the library folders.
+#include "app/CMainFrame.h"
+
+#include "app/CChildFrame.h"
+#include "app/CUID_DockerDlg.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/resource.h"
+#include "app/tests/ProjectFixtures.h"
+#include "framework/IComponentWindow.h"
+#include "model/AppServices.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Properties.h"
+#include "platform/qt/CmdUI.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/WinApp.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#undef signals
+
+namespace {
+
+using vell::test::project::ProjectTest;
+
+class CountingFrame : public CMainFrame {
+public:
+    int workspaceSaves = 0;
+    void SaveDefaultWorkspace() override { ++workspaceSaves; }
+};
+
+// A command's state as the menu would show it.
+struct CommandState : CCmdUI {
+    BOOL enabled = FALSE;
+    int checked = -1;
+    void Enable(BOOL bOn) override
+    {
+        enabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int nCheck) override { checked = nCheck; }
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+};
+
+class FakeViewObject : public IComponentViewObject {
+public:
+    int notified = 0;
+    void OnNotify() override { ++notified; }
+    void GetPreferredSize(int* cx, int* cy) override
+    {
+        *cx = 120;
+        *cy = 80;
+    }
+};
+
+class FakeComponentWindow : public IComponentWindow {
+public:
+    FakeViewObject object;
+    int updates = 0;
+    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
+    ULONG AddRef() override { return 1; }
+    ULONG Release() override { return 1; }
+    CWnd* GetWindow() override { return nullptr; }
+    IComponentViewObject* GetViewObject() override { return &object; }
+    void Update() override { ++updates; }
+    void OnLinksChanged() override {}
+};
+
+class MainFrameTest : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        m_app = std::make_unique<CWinApp>("Vellichord");
+        m_app->SetRegistryKey("Corvanta Corporation");
+        MakeFrame();
+    }
+
+    void MakeFrame()
+    {
+        m_frame = new CountingFrame; // goes with its window
+        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+        m_app->m_pMainWnd = m_frame;
+        m_frameHandle = m_frame->GetSafeHwnd();
+        m_frame->MoveWindow(0, 0, 1000, 700);
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->RecalcLayout();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame != nullptr && CWnd::FromHandle(m_frameHandle) == m_frame)
+            m_frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_app)
+            m_app->m_pMainWnd = nullptr;
+        m_app.reset();
+        ProjectTest::TearDown();
+    }
+
+    // A project window on the fixture's document, active in the frame.
+    void OpenProject()
+    {
+        m_document.m_bAutoDelete = FALSE;
+        m_document.GetSystemManager()->SetMainFrame(m_frame);
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        context.m_pCurrentDoc = &m_document;
+        m_child = new CChildFrame;
+        ASSERT_TRUE(m_child->Create(nullptr, "demo.vkd", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    CFrameWnd::rectDefault, m_frame, &context));
+        m_child->InitialUpdateFrame(&m_document, TRUE);
+        m_child->MDIMaximize();
+        vell::AppServices services = vell::GetAppServices();
+        services.activeSystemManager = [this] { return m_document.GetSystemManager(); };
+        vell::SetAppServices(services);
+        m_frame->RecalcLayout();
+        QApplication::processEvents();
+    }
+
+    struct Shown {
+        BOOL enabled;
+        int checked;
+    };
+    Shown Update(UINT id)
+    {
+        CommandState state;
+        state.m_nID = id;
+        state.DoUpdate(m_frame, TRUE);
+        return {state.enabled, state.checked};
+    }
+
+    std::unique_ptr<CWinApp> m_app;
+    CountingFrame* m_frame = nullptr;
+    HWND m_frameHandle = nullptr;
+    CVellich_DesignDoc m_document;
+    CChildFrame* m_child = nullptr;
+};
+
+TEST_F(MainFrameTest, ToolBarsAndDockingWindowsWithTheirTitlesIdsAndPlaces)
+{
+    struct Bar {
+        UINT id;
+        const char* title;
+        bool visible;
+    };
+    const Bar toolBars[] = {
+        {0xE800, "Standard", true}, {0xE804, "Layout Tools", true}, {0xE808, "Design Version", true},
+        {0xE807, "Dockers", false}, {0xE806, "Tools", false},
+    };
+    const auto& made = m_frame->m_pControlBarManager->ToolBars();
+    ASSERT_EQ(made.size(), 5u);
+    for (size_t i = 0; i < std::size(toolBars); ++i) {
+        SCOPED_TRACE(toolBars[i].title);
+        CControlBar* bar = m_frame->GetControlBar(toolBars[i].id);
+        ASSERT_NE(bar, nullptr);
+        EXPECT_EQ(made[i], bar);
+        EXPECT_EQ(m_frame->m_pControlBarManager->GetBarTitle(toolBars[i].id), toolBars[i].title);
+        EXPECT_EQ(bar->IsVisible() != FALSE, toolBars[i].visible);
+    }
+    EXPECT_EQ(m_frame->m_pControlBarManager->GetDefaultButtons(0xE808),
+              (std::vector<UINT>{32924, 32926, 32983, 32925, 0, 32869, 32868, 32937, 32938}));
+    EXPECT_NE(m_frame->GetDesignVersionCombo(), nullptr);
+    EXPECT_NE(m_frame->GetSweepIterationCombo(), nullptr);
+
+    const Bar dockingWindows[] = {
+        {32920, "Project Overview", true}, {118, "Calculation Output", true}, {0xF007, "Parameter Groups", true},
+        {32911, "Component Library", true}, {101, "Project Browser", true},
+    };
+    for (const Bar& expected : dockingWindows) {
+        SCOPED_TRACE(expected.title);
+        CControlBar* bar = m_frame->GetControlBar(expected.id);
+        ASSERT_NE(bar, nullptr);
+        CString title;
+        bar->GetWindowText(title);
+        EXPECT_EQ(title, expected.title);
+        EXPECT_TRUE(bar->IsVisible());
+    }
+    EXPECT_EQ(m_frame->GetControlBar(32920), m_frame->GetOverviewBar());
+    EXPECT_EQ(m_frame->GetControlBar(118), m_frame->GetOutputWindow());
+    EXPECT_EQ(m_frame->GetControlBar(32911), m_frame->GetComponentListBar());
+
+    // The overview and the two control bars share the left side; output and groups the bottom.
+    CRect client;
+    m_frame->GetClientRect(&client);
+    const auto rectOf = [this](UINT id) {
+        CRect rect;
+        m_frame->GetControlBar(id)->GetWindowRect(&rect);
+        m_frame->ScreenToClient(&rect);
+        return rect;
+    };
+    for (UINT left : {32920u, 32911u, 101u})
+        EXPECT_LT(rectOf(left).CenterPoint().x, client.Width() / 3) << left;
+    for (UINT bottom : {118u, 0xF007u})
+        EXPECT_GT(rectOf(bottom).CenterPoint().y, client.Height() / 2) << bottom;
+
+    // The getters the system manager uses reach the real windows.
+    EXPECT_EQ(m_frame->GetOutputBar(), static_cast<IOutputWindowSink*>(m_frame->GetOutputWindow()));
+    EXPECT_EQ(m_frame->GetProgressDialog(), static_cast<IProgressWindowSink*>(m_frame->GetProgressWindow()));
+    EXPECT_FALSE(m_frame->GetProgressWindow()->IsWindowVisible());
+    EXPECT_NE(m_frame->GetProjectBrowser(), nullptr);
+    EXPECT_NE(m_frame->GetParameterGroupBar(), nullptr);
+    CString title;
+    m_frame->GetWindowText(title);
+    EXPECT_EQ(title, "Vellichord Nimb");
+}
+
+TEST_F(MainFrameTest, ToggleCommandsShowAndHideBarsAndTheirCheckMarksFollow)
+{
+    const std::pair<UINT, UINT> commands[] = {
+        {ID_VIEW_STANDARD_BAR, 0xE800},        {ID_VIEW_LAYOUT_TOOLS_BAR, 0xE804}, {ID_VIEW_DESIGN_VERSION_BAR, 0xE808},
+        {ID_VIEW_DOCKERS_BAR, 0xE807},         {ID_VIEW_TOOLS_BAR, 0xE806},        {ID_VIEW_COMPONENT_LIBRARY, 32911},
+        {ID_VIEW_PROJECT_BROWSER, 101},        {ID_VIEW_OUTPUT_WINDOW, 118},       {ID_VIEW_PROJECT_OVERVIEW, 32920},
+        {ID_VIEW_PARAMETER_GROUPS, 0xF007},
+    };
+    for (const auto& [command, barId] : commands) {
+        SCOPED_TRACE(command);
+        CControlBar* bar = m_frame->GetControlBar(barId);
+        ASSERT_NE(bar, nullptr);
+        const bool shown = bar->IsVisible() != FALSE;
+        EXPECT_EQ(Update(command).checked, shown ? 1 : 0);
+        EXPECT_TRUE(Update(command).enabled);
+        m_frame->SendMessage(WM_COMMAND, command);
+        EXPECT_EQ(bar->IsVisible() != FALSE, !shown);
+        EXPECT_EQ(Update(command).checked, shown ? 0 : 1);
+        // Hidden some other way (the close box): the command shows it again, the mark follows.
+        m_frame->ShowControlBar(bar, FALSE, FALSE);
+        EXPECT_EQ(Update(command).checked, 0);
+        m_frame->SendMessage(WM_COMMAND, command);
+        EXPECT_TRUE(bar->IsVisible());
+        EXPECT_EQ(Update(command).checked, 1);
+    }
+}
+
+TEST_F(MainFrameTest, CustomizeSheetGroupsFollowTheBarsInTheirOrder)
+{
+    const auto groups = m_frame->CustomizeGroups();
+    std::vector<CString> titles;
+    for (const auto& group : groups)
+        titles.push_back(group.first);
+    EXPECT_EQ(titles, (std::vector<CString>{"Standard", "Tools", "Layout Tools", "Dockers", "Design Version"}));
+    EXPECT_EQ(groups[1].second, (std::vector<UINT>{114, 0, 32870, 32871, 32872}));
+    EXPECT_EQ(groups[3].second, (std::vector<UINT>{32911, 32899, 118, 32920, 32989}));
+}
+
+TEST_F(MainFrameTest, SweepIterationComboFillsAndSelects)
+{
+    m_frame->FillSweepIterationCombo(3, 1);
+    CComboBox* combo = m_frame->GetSweepIterationCombo();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 3);
+    CString text;
+    combo->GetLBText(2, text);
+    EXPECT_EQ(text, "Sweep Iteration 3");
+    EXPECT_EQ(combo->GetCurSel(), 1);
+    m_frame->ClearSweepIterationCombo();
+    EXPECT_EQ(combo->GetCount(), 0);
+}
+
+TEST_F(MainFrameTest, WithoutAProjectTheCombosAreDisabledAndASelectionDoesNothing)
+{
+    EXPECT_FALSE(Update(CMainFrame::IDC_DESIGN_VERSION_COMBO).enabled);
+    EXPECT_FALSE(Update(CMainFrame::IDC_SWEEP_ITERATION_COMBO).enabled);
+    CComboBox* combo = m_frame->GetDesignVersionCombo();
+    ASSERT_NE(combo, nullptr);
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::IDC_DESIGN_VERSION_COMBO, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::IDC_SWEEP_ITERATION_COMBO, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(m_frame->GetSweepIterationCombo()->GetSafeHwnd()));
+}
+
+// Design versions may bear the same name: the combo selects the current one by its place.
+TEST_F(MainFrameTest, DesignVersionComboSelectsTheCurrentDesignVersionByPlace)
+{
+    OpenProject();
+    CDS_DesignVersionMgr* manager = m_document.GetDesignVersionMgr();
+    CDS_DesignVersion* first = manager->GetCurrent();
+    CDS_DesignVersion* second = manager->DuplicateCurrent(first->GetName());
+    ASSERT_NE(second, nullptr);
+    CComboBox* combo = m_frame->GetDesignVersionCombo();
+    ASSERT_NE(combo, nullptr);
+
+    manager->SetCurrent(second);
+    m_frame->FillDesignVersionCombo(&m_document);
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(combo->GetCurSel(), 1);
+
+    manager->SetCurrent(first);
+    m_frame->FillDesignVersionCombo(&m_document);
+    EXPECT_EQ(combo->GetCurSel(), 0);
+
+    // Choosing the later entry makes the later design version current, whatever its name.
+    EXPECT_TRUE(Update(CMainFrame::IDC_DESIGN_VERSION_COMBO).enabled);
+    combo->SetCurSel(1);
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::IDC_DESIGN_VERSION_COMBO, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    EXPECT_EQ(manager->GetCurrent(), second);
+    m_frame->ClearDesignVersionCombo();
+    EXPECT_EQ(combo->GetCount(), 0);
+}
+
+TEST_F(MainFrameTest, DockerViewsToggleUpdateNotifyAndGo)
+{
+    OpenProject();
+    FakeComponentWindow component;
+    auto* record = new DockerView;
+    record->m_pComponentWnd = &component;
+    record->m_pDockerDlg = new CUID_DockerDlg(nullptr, &component);
+    ASSERT_TRUE(record->m_pDockerDlg->Create(m_frame, CUID_DockerDlg::IDD, 0x4114, 0xF31,
+                                             static_cast<UINT>(CUID_DockerDlg::GetLastDockerID())));
+    record->m_pDockerDlg->EnableDocking(CBRS_ALIGN_ANY);
+    m_frame->DockControlBarEx(record->m_pDockerDlg, AFX_IDW_DOCKBAR_RIGHT, 0, 0, 1.0f, 180);
+    m_frame->ShowControlBar(record->m_pDockerDlg, FALSE, FALSE);
+    m_frame->AddDockerView(record);
+    EXPECT_TRUE(record->m_pDockerDlg->IsVisible());
+    EXPECT_EQ(m_frame->FindDockerView(&component), record);
+
+    // A second double-click toggles the bar; a third shows it again.
+    m_frame->ToggleDockerView(&component);
+    EXPECT_FALSE(record->m_pDockerDlg->IsVisible());
+    m_frame->ToggleDockerView(&component);
+    EXPECT_TRUE(record->m_pDockerDlg->IsVisible());
+    EXPECT_EQ(m_frame->GetDockerViewCount(), 1);
+
+    m_frame->NotifyDockerViews();
+    EXPECT_EQ(component.object.notified, 1);
+    // A sweep iteration chosen in the combo refreshes the docked windows.
+    m_frame->FillSweepIterationCombo(1, 0);
+    m_frame->SendMessage(WM_COMMAND, MAKEWPARAM(CMainFrame::IDC_SWEEP_ITERATION_COMBO, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(m_frame->GetSweepIterationCombo()->GetSafeHwnd()));
+    EXPECT_EQ(component.updates, 1);
+
+    FakeComponentWindow other;
+    m_frame->RemoveDockerView(&other);
+    EXPECT_EQ(m_frame->GetDockerViewCount(), 1);
+    m_frame->RemoveDockerView(&component);
+    EXPECT_EQ(m_frame->GetDockerViewCount(), 0);
+    EXPECT_EQ(m_frame->FindDockerView(&component), nullptr);
+}
+
+TEST_F(MainFrameTest, ScriptErrorWritesOneLineOnlyWithAProjectAndAText)
+{
+    CListBox& lines = m_frame->GetOutputWindow()->m_ctlOutput;
+    const int before = lines.GetCount();
+    m_frame->SetScriptErrorText("VB script syntax error: Gain of Amplifier1");
+    EXPECT_EQ(m_frame->OnScriptError(vell::ScriptError{}), 0);
+    EXPECT_EQ(lines.GetCount(), before); // no project
+
+    OpenProject();
+    m_frame->SetScriptErrorText("");
+    EXPECT_EQ(m_frame->OnScriptError(vell::ScriptError{}), 0);
+    EXPECT_EQ(lines.GetCount(), before);
+
+    m_frame->SetScriptComponentID(0x10000005);
+    m_frame->SetScriptComponentName("Amplifier1");
+    m_frame->SetScriptParameterName("Gain");
+    m_frame->SetScriptErrorText("VB script syntax error: Gain of Amplifier1");
+    EXPECT_EQ(m_frame->OnScriptError(vell::ScriptError{}), 0);
+    ASSERT_EQ(lines.GetCount(), before + 1);
+    std::string text(static_cast<size_t>(lines.GetTextLen(before)) + 1, '\0');
+    lines.GetText(before, text.data());
+    EXPECT_STREQ(text.c_str(), "VB script syntax error: Gain of Amplifier1");
+    EXPECT_EQ(m_frame->GetScriptComponentID(), 0x10000005u);
+    EXPECT_EQ(m_frame->GetScriptComponentName(), "Amplifier1");
+    EXPECT_EQ(m_frame->GetScriptParameterName(), "Gain");
+}
+
+void SetSaveWorkspaceOnExit(BOOL on)
+{
+    CDS_Properties::EditSettings([on](CDS_PropertiesSheetValues& values) {
+        values.saveWorkspaceOnExit = on;
+        return static_cast<INT_PTR>(IDOK);
+    });
+}
+
+TEST_F(MainFrameTest, CloseWritesTheComponentListAndTheWorkspaceOnlyWhenAskedTo)
+{
+    const BOOL previous = CDS_Properties::GetSaveWorkspaceOnExit();
+    // The fixture's open project keeps the program (it holds the application's lock): the frame
+    // runs its close sequence and stays, hidden.
+    for (const BOOL saveWorkspace : {FALSE, TRUE}) {
+        SCOPED_TRACE(saveWorkspace);
+        m_app->WriteProfileInt("Component list", "Number of bars", 0);
+        SetSaveWorkspaceOnExit(saveWorkspace);
+        FakeComponentWindow component;
+        auto* record = new DockerView;
+        record->m_pComponentWnd = &component;
+        m_frame->AddDockerView(record);
+        const int savesBefore = m_frame->workspaceSaves;
+        m_frame->SendMessage(WM_CLOSE);
+        ASSERT_EQ(CWnd::FromHandle(m_frameHandle), m_frame);
+        EXPECT_EQ(m_frame->workspaceSaves - savesBefore, saveWorkspace ? 1 : 0);
+        EXPECT_EQ(m_frame->GetDockerViewCount(), 0);
+        EXPECT_EQ(m_app->GetProfileInt("Component list", "Number of bars", 0), 1u);
+    }
+    SetSaveWorkspaceOnExit(previous);
+}
+
+TEST_F(MainFrameTest, LibraryFoldersNameInstalledAndUserFolders)
+{
+    const std::vector<CString>& folders = m_frame->GetLibraryFolders();
+    ASSERT_FALSE(folders.empty());
+    EXPECT_EQ(folders.back(), "Custom/");
+    const CDS_ComponentRegistration* registration = CDS_ComponentRegistration::GetCatalogue().GetHead();
+    ASSERT_NE(registration, nullptr);
+    ASSERT_TRUE(registration->IsSystem());
+    EXPECT_EQ(folders.front(), "Default/" + registration->GetFolder());
+    // A path is listed once.
+    for (const CString& folder : folders)
+        EXPECT_EQ(std::count(folders.begin(), folders.end(), folder), 1) << folder.GetString();
+
+    // User registrations name their folder under "Custom/".
+    IExtObject* laser = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
+    ASSERT_NE(laser, nullptr);
+    laser->AddRef();
+    ASSERT_TRUE(CDS_ComponentRegistration::AddUserComponent(CLSID_SampleComponentLibrary, "Strong laser", laser, "Mine"));
+    laser->Release();
+    const size_t count = folders.size();
+    m_frame->FillLibraryFolders();
+    ASSERT_EQ(folders.size(), count + 1);
+    EXPECT_EQ(folders.back(), "Custom/Mine");
+}
+
+TEST_F(MainFrameTest, MainFrameWithAProjectOpen)
+{
+    BuildDemoLikeProject(m_document);
+    OpenProject();
+    m_frame->FillDesignVersionCombo(&m_document);
+    m_frame->FillSweepIterationCombo(1, 0);
+    m_frame->GetOutputWindow()->AddLine("Calculation finished.");
+    m_frame->SetStatusText("Ready");
+    m_frame->RecalcLayout();
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*m_frame->GetWidget());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "main_frame_project", {40, 3000});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+} // namespace
