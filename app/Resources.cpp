@@ -18,6 +18,7 @@
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/qt/SECToolBarManager.h"
 
 #include <QImage>
@@ -358,26 +359,7 @@ HICON MakeIcon(int size, Paint paint)
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter);
     painter.end();
-    vell::PixelBuffer colour(size, size);
-    vell::PixelBuffer mask(size, size, vell::kOpaqueAlpha);
-    for (int y = 0; y < size; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < size; ++x) {
-            if (qAlpha(row[x]) < 128) {
-                colour.At(x, y) = 0;
-                mask.At(x, y) = 0xFFFFFFFFu;
-                continue;
-            }
-            colour.At(x, y) = vell::kOpaqueAlpha | (row[x] & 0x00FFFFFFu);
-        }
-    }
-    const HBITMAP maskBitmap = vell::CreateBitmapFromPixels(std::move(mask), 1);
-    const HBITMAP colourBitmap = vell::CreateBitmapFromPixels(std::move(colour));
-    ICONINFO info{TRUE, 0, 0, maskBitmap, colourBitmap};
-    const HICON icon = CreateIconIndirect(&info);
-    DeleteObject(maskBitmap);
-    DeleteObject(colourBitmap);
-    return icon;
+    return vell::IconFromQImage(image);
 }
 
 // A block with ports on both sides: a subsystem of components.

@@ -2,7 +2,7 @@
 
 #include "app/CChildFrame.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/PixelBuffer.h"
+#include "platform/qt/QtIcons.h"
 
 #include <QImage>
 #include <QPainter>
@@ -17,31 +17,6 @@ const QColor kInk(0x2B, 0x3A, 0x55);
 const QColor kPaper(0xF4, 0xF7, 0xFB);
 const QColor kAccent(0xE0, 0x7A, 0x1F);
 
-// Pixels under half coverage are see-through, through the AND mask.
-HICON IconFromImage(const QImage& image)
-{
-    vell::PixelBuffer colour(kIconSize, kIconSize);
-    vell::PixelBuffer mask(kIconSize, kIconSize, vell::kOpaqueAlpha);
-    for (int y = 0; y < kIconSize; ++y) {
-        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int x = 0; x < kIconSize; ++x) {
-            if (qAlpha(row[x]) < 128) {
-                colour.At(x, y) = 0;
-                mask.At(x, y) = 0xFFFFFFFFu;
-                continue;
-            }
-            colour.At(x, y) = vell::kOpaqueAlpha | (row[x] & 0x00FFFFFFu);
-        }
-    }
-    const HBITMAP maskBitmap = vell::CreateBitmapFromPixels(std::move(mask), 1);
-    const HBITMAP colourBitmap = vell::CreateBitmapFromPixels(std::move(colour));
-    ICONINFO info{TRUE, 0, 0, maskBitmap, colourBitmap};
-    const HICON icon = CreateIconIndirect(&info);
-    DeleteObject(maskBitmap);
-    DeleteObject(colourBitmap);
-    return icon;
-}
-
 HICON DrawIcon(const std::function<void(QPainter&)>& paint)
 {
     QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
@@ -49,7 +24,7 @@ HICON DrawIcon(const std::function<void(QPainter&)>& paint)
     QPainter painter(&image);
     paint(painter);
     painter.end();
-    return IconFromImage(image);
+    return vell::IconFromQImage(image);
 }
 
 // Two blocks joined by a link: the layout.

@@ -1,10 +1,37 @@
 #include "platform/qt/QtIcons_p.h"
+#include "platform/qt/QtIcons.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelBuffer.h"
 
 #include <algorithm>
 
 namespace vell {
+
+HICON IconFromQImage(const QImage& source)
+{
+    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
+    PixelBuffer colour(image.width(), image.height());
+    PixelBuffer mask(image.width(), image.height(), kOpaqueAlpha);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) < 128) {
+                colour.At(x, y) = 0;
+                mask.At(x, y) = 0xFFFFFFFFu;
+                continue;
+            }
+            colour.At(x, y) = kOpaqueAlpha | (row[x] & 0x00FFFFFFu);
+        }
+    }
+    const HBITMAP maskBitmap = CreateBitmapFromPixels(std::move(mask), 1);
+    const HBITMAP colourBitmap = CreateBitmapFromPixels(std::move(colour));
+    ICONINFO info{TRUE, 0, 0, maskBitmap, colourBitmap};
+    const HICON icon = CreateIconIndirect(&info);
+    DeleteObject(maskBitmap);
+    DeleteObject(colourBitmap);
+    return icon;
+}
 
 QImage IconToQImage(HICON icon)
 {
