@@ -11,7 +11,6 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/PixelBuffer.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Document.h"
