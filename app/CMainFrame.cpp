@@ -1,7 +1,10 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "app/CPropertiesSheet.h"
+#include "app/CUI_WorkspaceMgr.h"
 #include "app/CVellichAppObject.h"
+#include "app/CVellich_DesignApp.h"
 #include "app/resource.h"
 #include "model/CDS_Properties.h"
 #include "platform/qt/CmdUI.h"
@@ -20,6 +23,7 @@ IMPLEMENT_DYNCREATE(CMainFrame, SECWorkbook)
 BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbook)
     ON_COMMAND(ID_VIEW_STANDARD_BAR, OnViewStandardBar)
     ON_UPDATE_COMMAND_UI(ID_VIEW_STANDARD_BAR, OnUpdateViewStandardBar)
+    ON_COMMAND(ID_OPTIONS, OnOptions)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -49,6 +53,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     manager.SetMenuInfo(2, IDR_MAINFRAME, IDR_VELLICTYPE);
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
     manager.SetDefaultDockState();
+
+    m_pWorkspaceMgr.reset(SECWorkspaceManagerEx::CreateWorkspaceManager(this, RUNTIME_CLASS(CUI_WorkspaceMgr)));
+    if (m_pWorkspaceMgr && CDS_Properties::GetLoadWorkspaceOnEnter())
+        m_pWorkspaceMgr->OpenMostRecentWorkspace();
     return 0;
 }
 
@@ -67,7 +75,28 @@ void CMainFrame::OnClose()
             return;
         }
     }
+    if (CDS_Properties::GetSaveWorkspaceOnExit())
+        SaveDefaultWorkspace();
     SECWorkbook::OnClose();
+}
+
+void CMainFrame::SaveDefaultWorkspace()
+{
+    if (m_pWorkspaceMgr)
+        m_pWorkspaceMgr->SaveWorkspace(CUI_WorkspaceMgr::DefaultWorkspace);
+}
+
+void CMainFrame::OnOptions()
+{
+    if (CDS_Properties::EditSettings([](CDS_PropertiesSheetValues& values) { return RunPropertiesSheet(values); })
+        != IDOK)
+        return;
+    if (CWinApp* app = AfxGetApp())
+        CDS_Properties::Save(app->Profile());
+    SetWorkbookMode(CDS_Properties::GetWorkbookMode());
+    // The views draw the sheet, grid and trackers from the settings.
+    if (CVellich_DesignApp* app = GetDesignApp())
+        app->UpdateAllDocuments();
 }
 
 void CMainFrame::SetStatusText(const CString& text)

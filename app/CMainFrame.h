@@ -8,6 +8,10 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Workbook.h"
 
+#include <memory>
+
+class SECWorkspaceManagerEx;
+
 class CMainFrame : public SECWorkbook, public IMainFrameSink {
     DECLARE_DYNCREATE(CMainFrame)
 public:
@@ -22,6 +26,11 @@ public:
     // Pane 0 of the status bar, repainted at once.
     void SetStatusText(const CString& text);
     SECStatusBar& GetStatusBar() { return m_wndStatusBar; }
+
+    // The workspace "DefaultWorkspace": the window's placement, bars and title. Also the options
+    // sheet's "Save Now".
+    void SaveDefaultWorkspace();
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_pWorkspaceMgr.get(); }
 
     // IMainFrameSink
     HWND GetSafeHwnd() override { return CWnd::GetSafeHwnd(); }
@@ -40,9 +49,12 @@ public:
 protected:
     void OnViewStandardBar();
     void OnUpdateViewStandardBar(CCmdUI* pCmdUI);
+    // The options sheet; accepted settings are saved and workbook mode follows them.
+    void OnOptions();
 
     DECLARE_MESSAGE_MAP()
 
 private:
     SECStatusBar m_wndStatusBar;
+    std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
 };

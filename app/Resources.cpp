@@ -93,6 +93,8 @@ vell::MenuItemTemplate ToolsMenu()
     return MenuPopup("&Tools", {
         MenuCommand("&Component Library Browser...", ID_COMPONENT_LIBRARY_BROWSER),
         MenuCommand("&Signal Library Browser...", ID_SIGNAL_LIBRARY_BROWSER),
+        MenuSeparator(),
+        MenuCommand("&Options...", ID_OPTIONS),
     });
 }
 

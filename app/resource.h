@@ -25,6 +25,8 @@ inline constexpr UINT ID_SIGNAL_LIBRARY_BROWSER = 32888;
 inline constexpr UINT ID_COMPONENT_LIBRARY_BROWSER = 32889;
 inline constexpr UINT ID_CALCULATE = 32821;
 inline constexpr UINT ID_VIEW_STANDARD_BAR = 32859;
+// The options sheet (Tools menu).
+inline constexpr UINT ID_OPTIONS = 32861;
 
 // The application's title (string 128).
 inline constexpr const char* kApplicationTitle = "Vellichord";
