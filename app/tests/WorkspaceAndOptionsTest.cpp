@@ -418,6 +418,25 @@ TEST_F(MainFrameWorkspaceTest, WithSaveOnExitOffNothingIsSavedAndLoadOnEnterOffR
     EXPECT_TRUE(third.GetWorkspaceManager()->GetCurrentWorkspaceName().IsEmpty());
 }
 
+TEST_F(MainFrameWorkspaceTest, SaveNowOnTheWorkspacePageSavesTheDefaultWorkspace)
+{
+    CMainFrame& frame = Start();
+    ASSERT_TRUE(frame.GetWorkspaceManager()->GetCurrentWorkspaceName().IsEmpty());
+    CPropertiesSheet sheet;
+    ASSERT_TRUE(sheet.Create());
+    ASSERT_TRUE(sheet.SetActivePage(&sheet.m_workspacePage));
+    auto* saveNow = sheet.m_workspacePage.GetDlgItem(CUIPP_Workspace::IDC_SAVE_NOW);
+    ASSERT_NE(saveNow, nullptr);
+    sheet.m_workspacePage.SendMessage(WM_COMMAND, MAKEWPARAM(CUIPP_Workspace::IDC_SAVE_NOW, BN_CLICKED),
+                                      reinterpret_cast<LPARAM>(saveNow->GetSafeHwnd()));
+    EXPECT_EQ(frame.GetWorkspaceManager()->GetCurrentWorkspaceName(), "DefaultWorkspace");
+    EXPECT_EQ(ReadString(std::string("Software\\") + kRegistryKey + "\\" + kApplicationTitle
+                             + "\\Workspaces\\DefaultWorkspace\\WorkState_v1_1\\Frames\\MainFrame",
+                         "Title"),
+              "Vellichord");
+    sheet.DestroyWindow();
+}
+
 // Works the modal "Options" sheet the frame shows, as the user does: sets the "Workbook mode" check
 // box and presses the button named `button`.
 class OptionsSheetAnswer {
