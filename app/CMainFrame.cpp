@@ -1,8 +1,11 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "app/CPropertiesSheet.h"
 #include "app/CUID_DockerDlg.h"
+#include "app/CUI_WorkspaceMgr.h"
 #include "app/CVellichAppObject.h"
+#include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
@@ -164,6 +167,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbook)
     ON_REGISTERED_MESSAGE(g_toolBarWndNotify, OnToolBarWndNotify)
     ON_MESSAGE(WM_USER + 6, OnRelayoutBars)
     ON_MESSAGE(WM_MAINFRAME_REFRESH_PAGES, OnRefreshPages)
+    ON_COMMAND(ID_VIEW_OPTIONS, OnOptions)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -250,6 +254,10 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
     manager.SetDefaultDockState();
     SetWindowText("Vellichord Nimb");
+
+    m_pWorkspaceMgr.reset(SECWorkspaceManagerEx::CreateWorkspaceManager(this, RUNTIME_CLASS(CUI_WorkspaceMgr)));
+    if (m_pWorkspaceMgr && CDS_Properties::GetLoadWorkspaceOnEnter())
+        m_pWorkspaceMgr->OpenMostRecentWorkspace();
     return 0;
 }
 
@@ -293,6 +301,21 @@ void CMainFrame::OnClose()
 
 void CMainFrame::SaveDefaultWorkspace()
 {
+    if (m_pWorkspaceMgr)
+        m_pWorkspaceMgr->SaveWorkspace(CUI_WorkspaceMgr::DefaultWorkspace);
+}
+
+void CMainFrame::OnOptions()
+{
+    if (CDS_Properties::EditSettings([](CDS_PropertiesSheetValues& values) { return RunPropertiesSheet(values); })
+        != IDOK)
+        return;
+    if (CWinApp* app = AfxGetApp())
+        CDS_Properties::Save(app->Profile());
+    SetWorkbookMode(CDS_Properties::GetWorkbookMode());
+    // The views draw the sheet, grid and trackers from the settings.
+    if (CVellich_DesignApp* app = GetDesignApp())
+        app->UpdateAllDocuments();
 }
 
 void CMainFrame::SetStatusText(const CString& text)

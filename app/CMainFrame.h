@@ -17,9 +17,11 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Workbook.h"
 
+#include <memory>
 #include <vector>
 
 class CComboBox;
+class SECWorkspaceManagerEx;
 class CUID_DockerDlg;
 class CVellich_DesignDoc;
 class CVellich_DesignLayoutView;
@@ -133,6 +135,7 @@ public:
 
     // Saves the workspace under "DefaultWorkspace".
     virtual void SaveDefaultWorkspace();
+    SECWorkspaceManagerEx* GetWorkspaceManager() const { return m_pWorkspaceMgr.get(); }
 
     // IMainFrameSink
     HWND GetSafeHwnd() override { return CWnd::GetSafeHwnd(); }
@@ -176,6 +179,8 @@ protected:
     LRESULT OnRefreshPages(WPARAM wParam, LPARAM lParam);
     void OnOverviewButton(UINT) {}
     void OnUpdateOverviewButton(CCmdUI* pCmdUI);
+    // The options sheet; accepted settings are saved and workbook mode follows them.
+    void OnOptions();
 
     DECLARE_MESSAGE_MAP()
 
@@ -196,4 +201,5 @@ private:
     std::vector<CString> m_libraryFolders;
     CUID_ComponentList m_wndComponentList;
     std::vector<DockerView*> m_dockerViews;
+    std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
 };
