@@ -60,16 +60,7 @@ std::vector<BYTE> Store(CDS_Layout& sheet)
 void BM_SaveSheet(benchmark::State& state)
 {
     const auto sheet = MakeSheet();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = Store(*sheet).size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.counters["components/s"] =
-        benchmark::Counter(static_cast<double>(kComponents) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-    state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+    vell::bench::RunSave(state, *sheet, kComponents);
 }
 BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 
@@ -88,10 +79,7 @@ void BM_LoadSheet(benchmark::State& state)
         sheet.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
-    state.counters["components/s"] =
-        benchmark::Counter(static_cast<double>(kComponents) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    vell::bench::ReportThroughput(state, bytes.size(), kComponents);
 }
 BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond);
 

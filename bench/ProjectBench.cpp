@@ -42,16 +42,7 @@ std::vector<BYTE> Store(CVellich_DesignDoc& document)
 void BM_SaveProject(benchmark::State& state)
 {
     const auto document = MakeProject();
-    size_t bytes = 0;
-    for (auto _ : state) {
-        bytes = Store(*document).size();
-        benchmark::DoNotOptimize(bytes);
-    }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
-    state.counters["components/s"] =
-        benchmark::Counter(static_cast<double>(kComponents) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
-    state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+    vell::bench::RunSave(state, *document, kComponents);
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 
@@ -73,10 +64,7 @@ void BM_LoadProject(benchmark::State& state)
         document.reset();
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(static_cast<int64_t>(bytes.size()) * state.iterations());
-    state.counters["components/s"] =
-        benchmark::Counter(static_cast<double>(kComponents) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate);
+    vell::bench::ReportThroughput(state, bytes.size(), kComponents);
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);
 

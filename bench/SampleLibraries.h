@@ -17,6 +17,8 @@
 #include "samples/SampleIds.h"
 #include "testsupport/TestPaths.h"
 
+#include <benchmark/benchmark.h>
+
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -113,6 +115,28 @@ inline std::vector<BYTE> StoreBytes(const std::function<void(CArchive&)>& store)
     std::vector<BYTE> bytes(data, data + length);
     std::free(data);
     return bytes;
+}
+
+// The rate of a run over `bytes` per iteration and `components` per iteration.
+inline void ReportThroughput(benchmark::State& state, size_t bytes, int components)
+{
+    state.SetBytesProcessed(static_cast<int64_t>(bytes) * state.iterations());
+    state.counters["components/s"] =
+        benchmark::Counter(static_cast<double>(components) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate);
+}
+
+// Writes the object (anything with Serialize) through an archive into memory, once per iteration.
+template <class Object>
+void RunSave(benchmark::State& state, Object& object, int components)
+{
+    size_t bytes = 0;
+    for (auto _ : state) {
+        bytes = StoreBytes([&](CArchive& ar) { object.Serialize(ar); }).size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    ReportThroughput(state, bytes, components);
+    state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
 }
 
 } // namespace vell::bench
