@@ -173,6 +173,13 @@ END_MESSAGE_MAP()
 CMainFrame::CMainFrame()
 {
     m_pControlBarManager = new SECToolBarManager(this);
+    // The combos take the desktop's dialog font rather than the bar's.
+    HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);
+    if (stock == nullptr)
+        stock = GetStockObject(ANSI_VAR_FONT);
+    LOGFONT logFont{};
+    if (stock != nullptr && GetObject(stock, sizeof(logFont), &logFont) == static_cast<int>(sizeof(logFont)))
+        m_comboFont.CreateFontIndirect(&logFont);
 }
 
 CMainFrame::~CMainFrame()
@@ -586,8 +593,9 @@ LRESULT CMainFrame::OnToolBarWndNotify(WPARAM wParam, LPARAM lParam)
     const UINT control = LOWORD(wParam);
     if ((control == IDC_SWEEP_ITERATION_COMBO || control == IDC_DESIGN_VERSION_COMBO) &&
         HIWORD(wParam) == SEC_TBN_WNDCREATED) {
-        // The combo shows the bars' own font; it starts on its first entry.
-        ::SendMessage(reinterpret_cast<HWND>(lParam), CB_SETCURSEL, 0, 0);
+        const auto combo = reinterpret_cast<HWND>(lParam);
+        ::SendMessage(combo, WM_SETFONT, reinterpret_cast<WPARAM>(static_cast<HFONT>(m_comboFont)), 0);
+        ::SendMessage(combo, CB_SETCURSEL, 0, 0);
     }
     return 0;
 }

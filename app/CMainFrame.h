@@ -11,6 +11,7 @@
 #include "model/IScriptFrame.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CString.h"
+#include "platform/gdi/CFont.h"
 #include "platform/qt/SECControlBar.h"
 #include "platform/qt/SECDialogBar.h"
 #include "platform/qt/SECToolBarManager.h"
@@ -109,6 +110,7 @@ public:
     CUID_ProgressModelessDialog* GetProgressWindow() { return &m_dlgProgress; }
     CUID_Overview* GetOverviewBar() { return &m_wndOverview; }
     CUID_ComponentList* GetComponentListBar() { return &m_wndComponentList; }
+    CFont& GetComboFont() { return m_comboFont; }
     // The combos of the "Design Version" bar; null while that bar or its combo does not exist.
     CComboBox* GetSweepIterationCombo();
     CComboBox* GetDesignVersionCombo();
@@ -201,5 +203,7 @@ private:
     std::vector<CString> m_libraryFolders;
     CUID_ComponentList m_wndComponentList;
     std::vector<DockerView*> m_dockerViews;
+    // The font of the two combos on the "Design Version" bar.
+    CFont m_comboFont;
     std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
 };

@@ -24,6 +24,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTabBar>
+#include <QTimer>
+#include <QWidget>
+#include <cstdlib>
 
 #include <algorithm>
 #include <functional>
@@ -257,6 +261,36 @@ TEST_F(MainFrameTest, CustomizeSheetGroupsFollowTheBarsInTheirOrder)
     EXPECT_EQ(groups[3].second, (std::vector<UINT>{32911, 32899, 118, 32920, 32989}));
 }
 
+TEST_F(MainFrameTest, CustomizeSheetShowsTheBarsAndTheCommandGroups)
+{
+    QImage barsPage;
+    QImage commandsPage;
+    QTimer::singleShot(0, [&] {
+        // The sheet leaves the frame enabled (buttons are dragged onto its bars), so it is found by
+        // its caption rather than as the modal widget.
+        QWidget* sheet = nullptr;
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->windowTitle() == QStringLiteral("Customize"))
+                sheet = window;
+        ASSERT_NE(sheet, nullptr);
+        QApplication::processEvents();
+        barsPage = vell::test::GrabWidget(*sheet);
+        auto* tabs = sheet->findChild<QTabBar*>();
+        ASSERT_NE(tabs, nullptr);
+        tabs->setCurrentIndex(1);
+        QApplication::processEvents();
+        commandsPage = vell::test::GrabWidget(*sheet);
+        sheet->close();
+    });
+    m_frame->SendMessage(WM_COMMAND, 32863);
+    ASSERT_FALSE(commandsPage.isNull());
+    for (const auto& [picture, name] : {std::pair{barsPage, "customize_toolbars"}, std::pair{commandsPage, "customize_commands"}}) {
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), name, {40, 3000});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
+}
+
 TEST_F(MainFrameTest, SweepIterationComboFillsAndSelects)
 {
     m_frame->FillSweepIterationCombo(3, 1);
@@ -269,6 +303,22 @@ TEST_F(MainFrameTest, SweepIterationComboFillsAndSelects)
     EXPECT_EQ(combo->GetCurSel(), 1);
     m_frame->ClearSweepIterationCombo();
     EXPECT_EQ(combo->GetCount(), 0);
+}
+
+TEST_F(MainFrameTest, BothCombosShowTheDialogFont)
+{
+    LOGFONT expected{};
+    ASSERT_EQ(GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(expected), &expected), static_cast<int>(sizeof(expected)));
+    for (CComboBox* combo : {m_frame->GetSweepIterationCombo(), m_frame->GetDesignVersionCombo()}) {
+        ASSERT_NE(combo, nullptr);
+        CFont* font = combo->GetFont();
+        ASSERT_NE(font, nullptr);
+        EXPECT_EQ(static_cast<HFONT>(*font), static_cast<HFONT>(m_frame->GetComboFont()));
+        LOGFONT shown{};
+        font->GetLogFont(&shown);
+        EXPECT_EQ(shown.lfHeight, expected.lfHeight);
+        EXPECT_EQ(combo->GetWidget()->font().pixelSize(), std::abs(expected.lfHeight));
+    }
 }
 
 TEST_F(MainFrameTest, WithoutAProjectTheCombosAreDisabledAndASelectionDoesNothing)

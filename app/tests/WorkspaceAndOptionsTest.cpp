@@ -191,10 +191,23 @@ TEST_F(OptionsSheetTest, TheGeneralPageShowsItsVisibleControlsOnly)
     EXPECT_EQ(lower, 100);
     EXPECT_EQ(upper, 500);
 
-    m_sheet->MoveWindow(0, 0, 420, 330);
-    m_sheet->ShowWindow(SW_SHOW);
-    QApplication::processEvents();
-    const QImage picture = vell::test::GrabWidget(*m_sheet->GetWidget());
+}
+
+TEST(OptionsSheetPicture, TheModalSheetShowsItsPagesAndButtons)
+{
+    // As the settings editor runs it: modal, without the Apply button.
+    CPropertiesSheet sheet;
+    sheet.m_psh.dwFlags |= PSH_NOAPPLYNOW;
+    sheet.m_generalPage.m_nZoomFactor = 175;
+    sheet.m_generalPage.m_nTrackerStyle = 3;
+    sheet.m_generalPage.m_bWorkbookMode = TRUE;
+    QImage picture;
+    QTimer::singleShot(0, [&] {
+        QApplication::processEvents();
+        picture = vell::test::GrabWidget(*sheet.GetWidget());
+        sheet.PressButton(PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "options_sheet", {40, 3000});
     EXPECT_TRUE(result.matches) << result.message.toStdString();

@@ -4,6 +4,7 @@
 #include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RasterOps.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
 
@@ -593,37 +594,15 @@ BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
 QFont ToolkitDevice::MakeFont() const
 {
     const LOGFONT& logFont = State().Font();
-    const std::string face(logFont.lfFaceName, strnlen(logFont.lfFaceName, LF_FACESIZE));
-    QFont font;
-    // A face the desktop lacks falls back to its sans-serif font.
-    const QString family = ToQString(face.c_str());
-    if (!family.isEmpty() && QFontDatabase::families().contains(family, Qt::CaseInsensitive))
-        font.setFamily(family);
-    else
-        font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setStyleHint(QFont::SansSerif);
-
-    // A negative height is the character height (the em), a positive one the cell height.
     const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
     const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
-    font.setPixelSize(deviceHeight);
-    if (logicalHeight > 0) {
-        const QFontMetricsF cell(font);
-        const qreal cellHeight = cell.ascent() + cell.descent();
-        if (cellHeight > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(deviceHeight * deviceHeight / cellHeight))));
-    }
+    QFont font = vell::FontFromLogFont(logFont, logicalHeight > 0 ? deviceHeight : -deviceHeight);
     if (logFont.lfWidth > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
         const LONG deviceWidth = std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx);
         if (average > 0)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100 * deviceWidth / average)), 1, 4000));
     }
-    const LONG weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
-    font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(weight, 1, 1000)));
-    font.setItalic(logFont.lfItalic != 0);
-    font.setUnderline(logFont.lfUnderline != 0);
-    font.setStrikeOut(logFont.lfStrikeOut != 0);
     if (logFont.lfQuality == NONANTIALIASED_QUALITY || IsMonochrome())
         font.setStyleStrategy(QFont::NoAntialias);
     return font;

@@ -2,8 +2,10 @@
 
 #include "platform/base/KernelObjects.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/CFont.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
@@ -668,6 +670,16 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return vell::AnswerGetText(m_strWindowText, wParam, lParam);
     case WM_GETTEXTLENGTH:
         return m_strWindowText.GetLength();
+    case WM_SETFONT:
+        m_hFont = reinterpret_cast<HFONT>(wParam);
+        if (m_widget) {
+            m_widget->setFont(vell::FontFromHandle(m_hFont));
+            if (LOWORD(lParam))
+                m_widget->update();
+        }
+        return 0;
+    case WM_GETFONT:
+        return reinterpret_cast<LRESULT>(m_hFont);
     default:
         return 0;
     }
@@ -692,6 +704,17 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
         hwnd = parent ? parent->m_hWnd : nullptr;
     }
     return FALSE;
+}
+
+void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
+{
+    SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? static_cast<HFONT>(*pFont) : nullptr), bRedraw);
+}
+
+CFont* CWnd::GetFont() const
+{
+    const auto font = reinterpret_cast<HFONT>(::SendMessage(m_hWnd, WM_GETFONT, 0, 0));
+    return font ? CFont::FromHandle(font) : nullptr;
 }
 
 LRESULT CWnd::SendMessage(UINT message, WPARAM wParam, LPARAM lParam)

@@ -18,6 +18,8 @@
 #include <memory>
 
 class CDC;
+class CFont;
+struct HFONT__;
 class CFrameWnd;
 class CDataExchange;
 class CScrollBar;
@@ -291,6 +293,10 @@ public:
     void SetWindowText(LPCTSTR lpszString);
     int GetWindowText(LPTSTR lpszStringBuf, int nMaxCount) const;
     void GetWindowText(CString& rString) const;
+    // WM_SETFONT and WM_GETFONT: the window shows its text in the font; the caller keeps the font
+    // alive as long as the window uses it. GetFont is null until a font was set.
+    void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
+    CFont* GetFont() const;
     int GetWindowTextLength() const;
 
     // Geometry: the client area starts at (0, 0); window rectangles are in screen coordinates.
@@ -442,6 +448,7 @@ private:
 
     UINT m_nID = 0;
     CString m_strWindowText;
+    HFONT__* m_hFont = nullptr;
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
     HWND m_hWndOwner = nullptr;
