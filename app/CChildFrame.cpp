@@ -375,12 +375,32 @@ void CChildFrame::ShowView(CDS_View* view)
     }
 }
 
+void CChildFrame::SetSplitterPaneView(int pane, CDS_View* view)
+{
+    if (pane < 1 || pane > 4)
+        return;
+    m_PaneViews.SetAt(static_cast<WORD>(pane), view);
+    if (m_pSplitterPage) {
+        m_pSplitterPage->EmptyPane(pane);
+        m_pSplitterPage->FillPane(pane, view);
+    }
+}
+
+CDS_View* CChildFrame::GetSplitterPaneView(int pane)
+{
+    void* shown = nullptr;
+    return pane >= 1 && pane <= 4 && m_PaneViews.Lookup(static_cast<WORD>(pane), shown) ? static_cast<CDS_View*>(shown)
+                                                                                         : nullptr;
+}
+
 BOOL CChildFrame::CloseViewPage(CDS_View* view)
 {
-    for (WORD pane = 1; pane <= 4; ++pane) {
-        void* shown = nullptr;
-        if (view && m_PaneViews.Lookup(pane, shown) && shown == view)
-            m_PaneViews.SetAt(pane, nullptr);
+    for (int pane = 1; pane <= 4; ++pane) {
+        if (view && GetSplitterPaneView(pane) == view) {
+            m_PaneViews.SetAt(static_cast<WORD>(pane), nullptr);
+            if (m_pSplitterPage)
+                m_pSplitterPage->EmptyPane(pane);
+        }
     }
     for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;) {
         const POSITION at = position;

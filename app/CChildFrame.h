@@ -72,6 +72,10 @@ public:
     // Closes every subsystem page whose subsystem the project no longer holds (after Undo and Redo).
     void CloseStaleSubsystemLayouts();
 
+    // Pane 1 to 4 of the splitter page shows the view (null: nothing); other numbers do nothing.
+    void SetSplitterPaneView(int pane, CDS_View* view);
+    CDS_View* GetSplitterPaneView(int pane);
+
     // Puts a page at the head of the graph page list, which owns it.
     void AddViewPage(CUIF_GraphView* page);
 

@@ -58,9 +58,19 @@ public:
     // Fills the panes from the record; the times it was asked, for the frame's once-only rule.
     void RestorePanes() { ++m_nRestoreCount; }
     int GetRestoreCount() const { return m_nRestoreCount; }
+    // Pane 1 to 4 shows the view's graphs (the pane's own filling comes with the graph panes), or
+    // nothing; other pane numbers do nothing.
+    void FillPane(int pane, CDS_View* view)
+    {
+        if (pane >= 1 && pane <= 4)
+            m_pPaneView[pane - 1] = view;
+    }
+    void EmptyPane(int pane) { FillPane(pane, nullptr); }
+    CDS_View* GetPaneView(int pane) const { return pane >= 1 && pane <= 4 ? m_pPaneView[pane - 1] : nullptr; }
 
 private:
     int m_nRestoreCount = 0;
+    CDS_View* m_pPaneView[4] = {};
 };
 
 // A page that shows the graphs of one view.

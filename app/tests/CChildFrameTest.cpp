@@ -324,9 +324,22 @@ TEST_F(ChildFrameTest, GraphViewPagesOpenShowAndClose)
     EXPECT_TRUE(m_frame->IsViewsTabActive());
     EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), (std::vector<std::string>{"Splitter View", "Eye"}));
 
+    // Closing the view also empties the splitter panes that show it, and only those.
+    CDS_View other;
+    m_frame->SetSplitterPaneView(2, &view);
+    m_frame->SetSplitterPaneView(4, &view);
+    m_frame->SetSplitterPaneView(3, &other);
+    m_frame->SetSplitterPaneView(5, &other);
+    EXPECT_EQ(m_frame->GetSplitterPage()->GetPaneView(2), &view);
+
     EXPECT_TRUE(m_frame->CloseViewPage(&view));
     EXPECT_FALSE(m_frame->CloseViewPage(&view));
     EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), std::vector<std::string>{"Splitter View"});
+    for (int pane = 1; pane <= 4; ++pane) {
+        CDS_View* const expected = pane == 3 ? &other : nullptr;
+        EXPECT_EQ(m_frame->GetSplitterPaneView(pane), expected) << pane;
+        EXPECT_EQ(m_frame->GetSplitterPage()->GetPaneView(pane), expected) << pane;
+    }
 }
 
 TEST_F(ChildFrameTest, ShowsTheProjectWindow)
