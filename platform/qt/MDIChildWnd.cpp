@@ -12,6 +12,8 @@
 #include <QMdiSubWindow>
 #include <QPointer>
 
+#include <utility>
+
 // The Qt sub-window of a child frame; its close box (and a workbook tab's) asks the child to close,
 // which decides as a frame does.
 struct CMDIChildWnd::SubWindowLink : QObject {
@@ -90,6 +92,8 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
         else
             m_link->sub->show();
         m_pMDIFrame->MDIActivate(this);
+    } else {
+        m_bMaximizeWhenShown = (lpCreateStruct->style & WS_MAXIMIZE) != 0;
     }
     return 0;
 }
@@ -134,7 +138,9 @@ void CMDIChildWnd::ActivateFrame(int nCmdShow)
     BOOL activeMaximized = FALSE;
     CMDIChildWnd* active = m_pMDIFrame->MDIGetActive(&activeMaximized);
     GetWidget()->show();
-    if (nCmdShow == SW_SHOWMAXIMIZED || (active && active != this && activeMaximized))
+    const bool maximize = std::exchange(m_bMaximizeWhenShown, false);
+    if (nCmdShow == SW_SHOWMAXIMIZED || (maximize && nCmdShow != SW_SHOWNORMAL) ||
+        (active && active != this && activeMaximized))
         sub->showMaximized();
     else if (!sub->isVisible())
         sub->show();

@@ -58,6 +58,9 @@ private:
     friend class CMDIFrameWnd;
     struct SubWindowLink;
     std::unique_ptr<SubWindowLink> m_link;
+    // Made hidden with WS_MAXIMIZE: the first showing shows it maximised, as the desktop's MDI
+    // client creates such a child in its maximised state.
+    bool m_bMaximizeWhenShown = false;
     CMDIFrameWnd* m_pMDIFrame = nullptr;
     CMenu* m_pSharedMenu = nullptr; // the template's, not owned
 };

@@ -379,9 +379,21 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     m_rcInvalid = ClientRect();
     m_bErasePending = true;
 
-    CREATESTRUCT create{lpParam,        nullptr,        nullptr, hWndParent, made->height(), made->width(),
-                        made->y(),      made->x(),      static_cast<LONG>(dwStyle), lpszWindowName,
-                        lpszClassName,  dwExStyle};
+    // A window left to the window system keeps CW_USEDEFAULT in its creation record, so OnCreate
+    // can tell that nobody placed it (an MDI child then takes the client's default size).
+    const bool placed = x != CW_USEDEFAULT;
+    CREATESTRUCT create{lpParam,
+                        nullptr,
+                        nullptr,
+                        hWndParent,
+                        made->height(),
+                        made->width(),
+                        placed ? made->y() : CW_USEDEFAULT,
+                        placed ? made->x() : CW_USEDEFAULT,
+                        static_cast<LONG>(dwStyle),
+                        lpszWindowName,
+                        lpszClassName,
+                        dwExStyle};
     const HWND self = m_hWnd;
     if (SendMessage(WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         if (FromHandle(self) == this)

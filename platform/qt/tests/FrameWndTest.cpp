@@ -382,6 +382,30 @@ TEST_F(FrameTest, PlainMdiChildrenMaximizeRestoreAndCycle)
     EXPECT_NE(cascadedOne.TopLeft(), cascadedTwo.TopLeft());
 }
 
+TEST_F(FrameTest, AChildMadeHiddenAndMaximizedShowsMaximizedOutsideTheWorkbook)
+{
+    // As a document template makes it: hidden, maximised by its class, shown by InitialUpdateFrame.
+    m_frame->SetWorkbookMode(FALSE);
+    RouteDoc document;
+    document.SetTitle("maximized");
+    CCreateContext context;
+    context.m_pNewViewClass = RUNTIME_CLASS(GridView);
+    context.m_pCurrentDoc = &document;
+    auto* child = new RouteChild;
+    ASSERT_TRUE(child->Create(nullptr, "maximized", WS_CHILD | WS_OVERLAPPEDWINDOW | WS_MAXIMIZE | FWS_ADDTOTITLE,
+                              CFrameWnd::rectDefault, m_frame, &context));
+    child->InitialUpdateFrame(&document, TRUE);
+    BOOL maximized = FALSE;
+    EXPECT_EQ(m_frame->MDIGetActive(&maximized), child);
+    EXPECT_TRUE(maximized);
+    // Restored, it keeps a usable size rather than its title bar's.
+    m_frame->MDIRestore(child);
+    CRect restored;
+    child->GetWindowRect(&restored);
+    EXPECT_GE(restored.Width(), 200);
+    EXPECT_GE(restored.Height(), 150);
+}
+
 TEST_F(FrameTest, ClosingAsksTheDocumentsFirst)
 {
     RouteDoc kept;
