@@ -3,6 +3,8 @@
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "app/Resources.h"
+#include "app/resource.h"
 #include "app/StandInPages.h"
 #include "app/TabPageIcons.h"
 #include "framework/IExtObject.h"
@@ -63,6 +65,8 @@ BOOL CChildFrame::PreCreateWindow(CREATESTRUCT& cs)
 
 BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 {
+    // Outside the workbook the window's caption shows the program's icon.
+    SetIcon(LoadProgramIcon(IDR_MAINFRAME), FALSE);
     if (!m_wndTab.Create(this, WS_CHILD | WS_VISIBLE, AFX_IDW_PANE_FIRST))
         return FALSE;
 

@@ -159,6 +159,7 @@ BOOL CVellich_DesignApp::InitInstance()
     auto* mainFrame = new CMainFrame; // goes with its window
     if (!mainFrame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW | FWS_ADDTOTITLE))
         return FALSE;
+    mainFrame->SetIcon(LoadProgramIcon(IDR_MAINFRAME), TRUE);
     m_pMainWnd = mainFrame;
     {
         // Parameter scripts run for the frame and report their errors to it; a deleted component's

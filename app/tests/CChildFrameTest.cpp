@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QMdiSubWindow>
+
 #include <QCoreApplication>
 
 #include <string>
@@ -151,6 +153,9 @@ TEST_F(ChildFrameTest, BuildsTheFivePagesInOrderWithTheirWindowsAndIcons)
     EXPECT_EQ(TabLabels(LayoutTabs()), std::vector<std::string>{"Main Layout"});
     EXPECT_EQ(TabLabels(m_frame->GetViewsTabWnd()), std::vector<std::string>{"Splitter View"});
     EXPECT_EQ(TabPage(m_frame->GetViewsTabWnd(), 0), m_frame->GetSplitterPage());
+    // Outside the workbook its caption shows the program's icon, not the toolkit's.
+    ASSERT_NE(m_frame->SubWindow(), nullptr);
+    EXPECT_FALSE(m_frame->SubWindow()->windowIcon().isNull());
 
     EXPECT_TRUE(TabPage(outer, 1)->IsKindOf(RUNTIME_CLASS(CVellich_DesignIterGridView)));
     EXPECT_TRUE(TabPage(outer, 3)->IsKindOf(RUNTIME_CLASS(CVellich_DesignResultGridView)));

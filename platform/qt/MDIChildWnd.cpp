@@ -3,6 +3,7 @@
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
@@ -217,6 +218,12 @@ LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
         if (QMdiSubWindow* sub = SubWindow())
             sub->setWindowTitle(vell::ToQString(reinterpret_cast<LPCTSTR>(lParam)));
+        return result;
+    }
+    case WM_SETICON: {
+        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
+        if (QMdiSubWindow* sub = SubWindow())
+            sub->setWindowIcon(vell::IconToQIcon(reinterpret_cast<HICON>(lParam)));
         return result;
     }
     default:

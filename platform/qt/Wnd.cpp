@@ -6,6 +6,7 @@
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/QtFonts.h"
+#include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
@@ -23,6 +24,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <utility>
 #include <chrono>
 #include <cstring>
 #include <mutex>
@@ -692,6 +694,12 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(m_hFont);
+    case WM_SETICON: {
+        HICON previous = std::exchange(m_hIcon, reinterpret_cast<HICON>(lParam));
+        if (m_widget)
+            m_widget->setWindowIcon(vell::IconToQIcon(m_hIcon));
+        return reinterpret_cast<LRESULT>(previous);
+    }
     default:
         return 0;
     }
@@ -721,6 +729,11 @@ BOOL CWnd::WalkPreTranslateTree(HWND hWndStop, MSG* pMsg)
 void CWnd::SetFont(CFont* pFont, BOOL bRedraw)
 {
     SendMessage(WM_SETFONT, reinterpret_cast<WPARAM>(pFont ? static_cast<HFONT>(*pFont) : nullptr), bRedraw);
+}
+
+HICON CWnd::SetIcon(HICON hIcon, BOOL bBigIcon)
+{
+    return reinterpret_cast<HICON>(SendMessage(WM_SETICON, bBigIcon ? 1 : 0, reinterpret_cast<LPARAM>(hIcon)));
 }
 
 CFont* CWnd::GetFont() const

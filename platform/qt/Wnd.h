@@ -20,6 +20,7 @@
 class CDC;
 class CFont;
 struct HFONT__;
+struct HICON__;
 class CFrameWnd;
 class CDataExchange;
 class CScrollBar;
@@ -297,6 +298,9 @@ public:
     // alive as long as the window uses it. GetFont is null until a font was set.
     void SetFont(CFont* pFont, BOOL bRedraw = TRUE);
     CFont* GetFont() const;
+    // WM_SETICON: the icon the window system shows for the window (its title bar, task switcher,
+    // an MDI child's caption); the caller keeps it alive. Answers the previous icon.
+    HICON__* SetIcon(HICON__* hIcon, BOOL bBigIcon);
     int GetWindowTextLength() const;
 
     // Geometry: the client area starts at (0, 0); window rectangles are in screen coordinates.
@@ -449,6 +453,7 @@ private:
     UINT m_nID = 0;
     CString m_strWindowText;
     HFONT__* m_hFont = nullptr;
+    HICON__* m_hIcon = nullptr;
     DWORD m_dwStyle = 0;
     DWORD m_dwExStyle = 0;
     HWND m_hWndOwner = nullptr;
