@@ -572,7 +572,7 @@ void CVellich_DesignDoc::OnUpdateToolCommand(CCmdUI* pCmdUI)
     if (m_SystemManager.GetActiveChildFrame() == nullptr)
         return;
     if (CVellich_DesignLayoutView* view = GetActiveLayoutView())
-        pCmdUI->SetCheck(view->GetCurrentTool() == ToolOfCommand(pCmdUI->m_nID) ? 1 : 0);
+        pCmdUI->SetCheck(view->GetLayoutTool()->GetCurrentToolIndex() == ToolOfCommand(pCmdUI->m_nID) ? 1 : 0);
     pCmdUI->Enable(m_SystemManager.IsLayoutTabActive());
 }
 

@@ -50,7 +50,7 @@ TEST_F(DesignLayoutViewTest, ScrollsOverTheShownSheet)
     m_view->OnInitialUpdate();
     EXPECT_EQ(m_view->GetDocument(), &m_document);
     EXPECT_EQ(m_view->GetTotalSize(), CSize(640, 480));
-    EXPECT_EQ(m_view->GetCurrentTool(), 8);
+    EXPECT_EQ(m_view->GetLayoutTool()->GetCurrentToolIndex(), 8);
     EXPECT_EQ(m_view->GetSelectionCount(), 0);
 
     m_document.SetLayoutSize(1000, 700);

@@ -1,0 +1,1 @@
+#include "app/CDS_UserToolMgr.h"

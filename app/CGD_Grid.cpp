@@ -1,0 +1,1 @@
+#include "app/CGD_Grid.h"

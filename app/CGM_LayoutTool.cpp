@@ -1,0 +1,1 @@
+#include "app/CGM_LayoutTool.h"

@@ -1,0 +1,1 @@
+#include "app/CUIW_Label.h"
