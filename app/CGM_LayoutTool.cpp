@@ -29,6 +29,14 @@ CGM_UserTool* CGM_LayoutTool::GetSubTool(int index)
     return static_cast<CGM_UserTool*>(m_SubTools[index]);
 }
 
+void CGM_LayoutTool::SetSubTool(int index, CGM_UserTool* pTool)
+{
+    if (index < 0 || index >= m_SubTools.GetSize() || pTool == nullptr)
+        return;
+    delete static_cast<CGM_UserTool*>(m_SubTools[index]);
+    m_SubTools[index] = pTool;
+}
+
 int CGM_LayoutTool::SubToolFor(UINT nFlags, int hit, BOOL insideSelection, BOOL& bLock)
 {
     bLock = FALSE;

@@ -31,6 +31,9 @@ public:
     CGM_UserTool* GetCurrentTool();
     int GetCurrentToolIndex() const { return m_nCurrentTool; }
     CGM_UserTool* GetSubTool(int index);
+    // Puts the tool in place of the sub-tool of that index, which is deleted; the layout tool owns
+    // the new one. Lets a test watch what each sub-tool is told.
+    void SetSubTool(int index, CGM_UserTool* pTool);
     BOOL IsLocked() const { return m_bLock != 0; }
 
     // Chooses the sub-tool for a message from the hit test, the selection and the keys, stores it as
