@@ -55,7 +55,9 @@ public:
     // Frees every block.
     void Empty();
     // Runs the drag (see vell::SetDragDropRunner) and answers the effect the drop target chose on
-    // drop, DROPEFFECT_NONE when cancelled or dropped where nothing accepts it.
+    // drop, DROPEFFECT_NONE when cancelled or dropped where nothing accepts it. The drag begins when
+    // the mouse leaves lpRectStartDrag (screen coordinates; by default a few pixels around the
+    // cursor), so a click without a drag calls no target.
     DROPEFFECT DoDragDrop(DWORD dwEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK,
                           LPCRECT lpRectStartDrag = nullptr);
 
@@ -92,6 +94,12 @@ COleDropTarget* FindDropTarget(CWnd* window);
 // that drops at a chosen point of a view). Null restores the default. Answers the previous runner.
 using DragDropRunner = std::function<DROPEFFECT(COleDataSource& source, DWORD allowedEffects)>;
 DragDropRunner SetDragDropRunner(DragDropRunner runner);
+
+// What the drag loop does when the mouse comes over `view` at a client point with the source's data
+// and the left button is released there: OnDragEnter, OnDragOver, then OnDrop when that answered an
+// effect among allowedEffects, else OnDragLeave. Answers the effect dropped, DROPEFFECT_NONE when the
+// view refused. The view needs no drop target; a test's runner calls it to drop on a view.
+DROPEFFECT DropOnView(CView* view, COleDataSource& source, DWORD allowedEffects, CPoint point, DWORD keyState);
 
 
 } // namespace vell

@@ -43,7 +43,8 @@ public:
 
     // Draws the rectangle in its style with the handles that GetHandleMask allows.
     void Draw(CDC* pDC) const;
-    // The rectangle with the handles outside it (resizeOutside) or the rectangle itself.
+    // The rectangle grown by all that Draw paints around it (line, hatched border, handles outside),
+    // normalised.
     void GetTrueRect(LPRECT trueRect) const;
     // Sets the cursor for the handle under the point when the hit-test code is HTCLIENT; FALSE when
     // the point is on no handle and not inside.
@@ -56,7 +57,8 @@ public:
     // interface may mirror the rectangle (left > right) only when bAllowInvert is set.
     virtual BOOL Track(CWnd* pWnd, CPoint point, BOOL bAllowInvert = FALSE, CWnd* pWndClipTo = nullptr);
     // A rubber band from the point to the mouse until the left button's release; TRUE when the band
-    // has a size, and m_rect then holds it (normalised unless bAllowInvert).
+    // has a size, and m_rect then holds it (normalised unless bAllowInvert). Cancelled, m_rect is the
+    // empty rectangle at the point.
     virtual BOOL TrackRubberBand(CWnd* pWnd, CPoint point, BOOL bAllowInvert = TRUE);
 
     // The hit code of a point (client coordinates).
