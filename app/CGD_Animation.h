@@ -20,7 +20,8 @@ public:
 
     // For each step: NextFrame, DrawFrame, the delay, FinishFrame.
     void Run();
-    // The device context of the window's client area; the caller releases it with the window.
+    // A new device context of the window's client area, which the caller deletes; null without a
+    // window.
     CDC* GetWindowDC();
 
     virtual void NextFrame() = 0;

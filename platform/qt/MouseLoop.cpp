@@ -76,8 +76,14 @@ private:
         input.screen = CPoint(screen.x(), screen.y());
         input.keyState = MouseKeyFlags(mouse->buttons(), mouse->modifiers());
         switch (mouse->type()) {
-        case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick:
+            if (mouse->button() == Qt::LeftButton) {
+                input.kind = MouseLoopInput::Kind::DoubleClick;
+                input.button = MK_LBUTTON;
+                break;
+            }
+            [[fallthrough]];
+        case QEvent::MouseButtonPress:
             input.kind = MouseLoopInput::Kind::Press;
             input.button = ButtonFlag(mouse->button());
             break;
@@ -92,6 +98,9 @@ private:
         m_lastScreen = input.screen;
         m_lastKeyState = input.keyState;
         Offer(input);
+        // Posted, the copy arrives once the loop has returned.
+        if (m_done && input.kind == MouseLoopInput::Kind::DoubleClick)
+            QCoreApplication::postEvent(widget, mouse->clone());
     }
 
     void Offer(const MouseLoopInput& input)

@@ -185,6 +185,7 @@ private:
         case vell::MouseLoopInput::Kind::Release:
             return input.button == MK_LBUTTON ? Release(input.screen) : true;
         case vell::MouseLoopInput::Kind::Escape:
+        case vell::MouseLoopInput::Kind::DoubleClick:
             Cancel();
             return false;
         }

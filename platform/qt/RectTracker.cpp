@@ -135,6 +135,7 @@ public:
                 released = true;
                 return false;
             case vell::MouseLoopInput::Kind::Escape:
+            case vell::MouseLoopInput::Kind::DoubleClick:
                 return false;
             }
             return true;

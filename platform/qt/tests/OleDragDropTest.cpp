@@ -68,6 +68,7 @@ public:
         return data->IsDataAvailable(TestFormat()) ? answer : DROPEFFECT_NONE;
     }
     void OnDragLeave() override { calls.push_back("leave"); }
+    void OnLButtonDblClk(UINT, CPoint point) override { calls.push_back(At("double-click", point)); }
     BOOL OnDrop(COleDataObject* data, DROPEFFECT effect, CPoint point) override
     {
         HGLOBAL copy = data->GetGlobalData(TestFormat());
@@ -262,6 +263,20 @@ TEST_F(OleDragDropTest, NothingIsDroppedWhereNoTargetTakesTheEffect)
 
         EXPECT_EQ(m_second.calls, row.secondCalls) << row.name;
     }
+}
+
+TEST_F(OleDragDropTest, ADoubleClicksSecondPressDragsNothingAndTheViewGetsTheDoubleClick)
+{
+    Post(QEvent::MouseButtonDblClick, m_first, CPoint(20, 20), Qt::LeftButton, Qt::LeftButton);
+    PostMove(m_second, CPoint(30, 40));
+    PostRelease(m_second, CPoint(30, 40));
+
+    EXPECT_EQ(m_source.DoDragDrop(DROPEFFECT_MOVE), DROPEFFECT_NONE);
+    EXPECT_TRUE(m_first.calls.empty());
+
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m_first.calls, (Calls{"double-click 20,20"}));
+    EXPECT_TRUE(m_second.calls.empty());
 }
 
 TEST_F(OleDragDropTest, AWindowWithoutATargetAndAClickWithoutADragGetNothing)

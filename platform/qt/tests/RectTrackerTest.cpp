@@ -520,15 +520,17 @@ TEST_F(RectTrackingTest, ARubberBandWithoutSizeOrCancelledAnswersFalse)
     EXPECT_TRUE(BufferUnchanged());
 }
 
-TEST_F(RectTrackingTest, TheLoopTakesTheMouseFromTheWindowsHandlers)
+TEST_F(RectTrackingTest, TheLoopTakesTheMouseFromTheWindowsHandlersExceptADoubleClick)
 {
     // The host's own handlers see none of the gesture, and the capture is back to none afterwards.
     class CountingHost : public CWnd {
     public:
         void OnMouseMove(UINT, CPoint) override { ++moves; }
         void OnLButtonUp(UINT, CPoint) override { ++releases; }
+        void OnLButtonDblClk(UINT, CPoint) override { ++doubleClicks; }
         int moves = 0;
         int releases = 0;
+        int doubleClicks = 0;
     };
     CountingHost host;
     ASSERT_TRUE(host.CreateEx(0, nullptr, "Counting", WS_OVERLAPPED, CRect(400, 40, 600, 200), nullptr, 0));
@@ -548,6 +550,16 @@ TEST_F(RectTrackingTest, TheLoopTakesTheMouseFromTheWindowsHandlers)
     EXPECT_EQ(host.moves, movesBefore);
     EXPECT_EQ(host.releases, 0);
     EXPECT_EQ(CWnd::GetCapture(), nullptr);
+
+    // A press that was a double-click's second begins no gesture: the tracking ends unchanged and
+    // the window gets its double-click once Track has returned.
+    post(QEvent::MouseButtonDblClick, QPointF(40, 40), Qt::LeftButton, Qt::LeftButton);
+    post(QEvent::MouseMove, QPointF(45, 45), Qt::NoButton, Qt::LeftButton);
+    EXPECT_FALSE(tracker.Track(&host, CPoint(40, 40)));
+    EXPECT_EQ(tracker.m_rect, CRect(20, 20, 70, 70));
+    EXPECT_EQ(host.doubleClicks, 0);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host.doubleClicks, 1);
     host.DestroyWindow();
 }
 
