@@ -264,6 +264,30 @@ TEST_F(SelectToolTest, DraggingTheSelectionMovesItWithOneMoveRecord)
     EXPECT_EQ(RectOf(m_attenuator), attenuator);
 }
 
+TEST_F(SelectToolTest, TheHandlesOfTheObjectsTrackerStyleResizeIt)
+{
+    // Style 1: the middles of the left and right edges only.
+    Layout(m_receiver)->SetTrackerStyle(1);
+    vell::SetDragDropRunner([](COleDataSource&, DWORD) { return DROPEFFECT_NONE; });
+    Click(Middle(m_receiver));
+    ASSERT_EQ(Selection(), (std::vector<IExtObject*>{m_receiver}));
+    const CRect before = RectOf(m_receiver);
+
+    const CPoint rightHandle = ClientPoint(CPoint(before.right - 3, before.CenterPoint().y));
+    Gesture(rightHandle, {rightHandle + CSize(10, 0), rightHandle + CSize(40, 0)});
+    CRect wider = before;
+    wider.right += 40;
+    EXPECT_EQ(RectOf(m_receiver), wider);
+    EXPECT_EQ(MoveRecords(), 1);
+    EXPECT_EQ(View().m_Tracker.GetHandleMode(), 1);
+
+    // Where the top handle would be there is none: the press is on the middle and drags the object.
+    const CPoint top = ClientPoint(CPoint(wider.CenterPoint().x, wider.top + 3));
+    Gesture(top, {top + CSize(0, 30)});
+    EXPECT_EQ(RectOf(m_receiver), wider);
+    EXPECT_EQ(MoveRecords(), 1);
+}
+
 TEST_F(SelectToolTest, APressAndDragOnAnUnselectedObjectDropsItWhereTheMouseLets)
 {
     // The drag and drop of one object: dropped on this view, centred on the drop point and snapped.
