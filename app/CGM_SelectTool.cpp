@@ -85,15 +85,15 @@ void SetHandleModeForSelection(CVellich_DesignLayoutView* view)
 
 // The commands of the layout's "Components" popup.
 enum ContextCommand : UINT {
-    CommandCut = 32903,
-    CommandCopy = 32904,
-    CommandPaste = 32905,
-    CommandDelete = 32906,
-    CommandDuplicate = 32907,
+    CommandCut = ID_LAYOUT_CUT,
+    CommandCopy = ID_LAYOUT_COPY,
+    CommandPaste = ID_LAYOUT_PASTE,
+    CommandDelete = ID_LAYOUT_DELETE,
+    CommandDuplicate = ID_LAYOUT_DUPLICATE,
     CommandCreateSubsystem = CVellich_DesignDoc::ID_CREATE_SUBSYSTEM,
     CommandLookInside = CVellich_DesignDoc::ID_LOOK_INSIDE,
     CommandCloseSubsystem = CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM,
-    CommandPortProperties = 32948,
+    CommandPortProperties = ID_PORT_PROPERTIES,
     CommandComponentProperties = CVellich_DesignDoc::ID_COMPONENT_PROPERTIES,
     CommandDesignVersionProperties = CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES,
     CommandBackOne = CVellich_DesignDoc::ID_BACK_ONE,
