@@ -377,6 +377,9 @@ TEST_F(RectTrackingTest, FeedbackShowsInTheBackBufferWhileTrackingAndIsGoneAfter
     EXPECT_FALSE(inverted(100, 80));
     EXPECT_EQ(during.pixel(100, 80), m_before.pixel(100, 80));
     EXPECT_TRUE(BufferUnchanged());
+    const auto result = vell::test::CheckScreenshot(during, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "rect-tracker-feedback");
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 TEST_F(RectTrackingTest, AHandleResizesWithinTheMinimumSizeWithoutTurningOver)
