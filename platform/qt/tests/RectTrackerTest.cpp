@@ -315,8 +315,8 @@ public:
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QPointF local(at.x, at.y);
-        QCoreApplication::postEvent(Widget(),
-                                    new QMouseEvent(type, local, Widget()->mapToGlobal(local), button, buttons, modifiers));
+        const QPointF global = Widget()->mapToGlobal(local);
+        QCoreApplication::postEvent(Widget(), new QMouseEvent(type, local, global, button, buttons, modifiers));
     }
     void PostMove(CPoint at) { Post(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void PostRelease(CPoint at) { Post(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
