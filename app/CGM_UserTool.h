@@ -5,6 +5,7 @@
 #pragma once
 
 #include "platform/base/CObject.h"
+#include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 class CDS_DesignVersion;
@@ -49,6 +50,8 @@ public:
     // The hit-test bits of a point (client pixels); 0 when the window is no layout view or no design
     // version is current.
     int HitTest(CWnd* pView, int x, int y);
+    // The same for a point in layout units on a design version's layout.
+    static int HitTestLayout(CDS_Layout* pLayout, CPoint point);
 
     // Services for the tools; each is null when the thing does not exist.
     static CVellich_DesignLayoutView* GetLayoutView(CWnd* pView);

@@ -8,6 +8,8 @@
 // menu and document template string.
 inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_VELLICTYPE = 130;
+// The context menus of the layout and the project browser's pages, one popup each.
+inline constexpr UINT IDR_CONTEXT_MENUS = 250;
 
 // Images of the tool bars' buttons.
 inline constexpr UINT IDR_STANDARD_BAR_IMAGES = 128;
