@@ -773,7 +773,15 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
     QImage* image = Image();
     if (!image)
         return true;
-    const RECT area = sampling.VisibleIn(image->width(), image->height());
+    RECT area = sampling.VisibleIn(image->width(), image->height());
+    const std::optional<Region>& clip = State().Clip();
+    // Pixels outside the clip's bounds are never touched: a repaint of a small area skips the blits
+    // of everything else at once.
+    if (clip) {
+        const RECT bounds = clip->Bounds();
+        if (!IntersectRect(&area, &area, &bounds))
+            return true;
+    }
     if (IsRectEmpty(&area))
         return true;
     const QRect visible(area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -793,20 +801,41 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
         const QBrush fill = brush.lbStyle == BS_NULL ? QBrush(session.Color(brush.lbColor)) : session.Brush(brush, true);
         painter.fillRect(QRect(QPoint(0, 0), visible.size()), fill);
     }
-    const std::optional<Region>& clip = State().Clip();
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
+    // The source columns once per blit, not once per pixel; -1 where the source has none.
+    std::vector<int> sourceColumns;
+    QImage sourceRgb;
+    if (source) {
+        sourceColumns.resize(static_cast<std::size_t>(visible.width()));
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const long long sx = sampling.SourceX(x);
+            sourceColumns[static_cast<std::size_t>(x - visible.left())] =
+                sx < 0 || sx >= source->width() ? -1 : static_cast<int>(sx);
+        }
+        const QImage::Format format = source->format();
+        sourceRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                || format == QImage::Format_ARGB32_Premultiplied
+            ? *source
+            : source->convertToFormat(QImage::Format_ARGB32);
+    }
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const QRgb* sourceRow = nullptr;
+        if (source) {
+            const long long sy = sampling.SourceY(y);
+            if (sy < 0 || sy >= sourceRgb.height())
+                continue;
+            sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+        }
         for (int x = visible.left(); x <= visible.right(); ++x) {
             if (clip && !clip->Contains(x, y))
                 continue;
             DWORD sourceBits = 0;
             if (source) {
-                const long long sx = sampling.SourceX(x);
-                const long long sy = sampling.SourceY(y);
-                if (sx < 0 || sy < 0 || sx >= source->width() || sy >= source->height())
+                const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
+                if (sx < 0)
                     continue;
-                sourceBits = source->pixel(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
+                sourceBits = sourceRow[sx] & kColorBits;
                 // Colour to monochrome: the source's background colour becomes white, all else black.
                 if (monochrome)
                     sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
