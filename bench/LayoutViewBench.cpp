@@ -4,7 +4,8 @@
 // rubber band or tracker (the old frame erased and the new one drawn, then shown).
 //
 // The yardstick draws the same shapes straight with QPainter: the calls the view's OnDraw makes are
-// recorded once and replayed on the same image without the DC layer in between.
+// recorded once and replayed on the same image without the DC layer in between (icons as a plain
+// picture of their size, texts without the DC's line layout).
 #include "app/CGD_ResourceManager.h"
 #include "app/CRectObject.h"
 #include "app/CVellich_DesignDoc.h"
@@ -207,6 +208,17 @@ Replay RecordFullRepaint()
     return replay;
 }
 
+// Stands for the component icons the DC path copies from a memory bitmap.
+const QImage& IconPicture()
+{
+    static const QImage icon = [] {
+        QImage image(32, 32, QImage::Format_RGB32);
+        image.fill(QColor(40, 120, 200));
+        return image;
+    }();
+    return icon;
+}
+
 void Play(QPainter& painter, const Replay& replay)
 {
     painter.setTransform(replay.toDevice);
@@ -241,6 +253,8 @@ void Play(QPainter& painter, const Replay& replay)
                 painter.drawPolyline(points);
             else
                 painter.drawPolygon(points);
+        } else if (call.op == "BitBlt" && v.size() >= 4) {
+            painter.drawImage(QRectF(v[0], v[1], v[2], v[3]), IconPicture());
         } else if (call.op == "SetTextColor") {
             text = ColourOf(v[0]);
         } else if ((call.op == "TextOut" || call.op == "ExtTextOut" || call.op == "DrawText") && !call.texts.empty()) {

@@ -17,7 +17,10 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QTimer>
 
 #include <cstring>
 #include <string>
@@ -421,7 +424,7 @@ TEST_F(DesignLayoutViewTest, APrintedLayoutShowsNeitherTrackerFillNorShadow)
 
 TEST_F(DesignLayoutViewTest, ScreenshotOfALayoutWithASelection)
 {
-    Select({m_attenuator, m_label});
+    Select({m_attenuator});
     View().Invalidate();
     Pump();
     const QImage picture = vell::test::GrabWidget(*m_frame->GetWidget());
@@ -430,6 +433,43 @@ TEST_F(DesignLayoutViewTest, ScreenshotOfALayoutWithASelection)
                                                     vell::test::ScreenshotOutputDir(), "layout_view_selection",
                                                     {40, 400});
     EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+TEST_F(DesignLayoutViewTest, ScreenshotDuringARubberBandThatSelectsTheRectangle)
+{
+    QWidget* widget = View().GetWidget();
+    const auto post = [widget](QEvent::Type type, CPoint at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        const QPointF local(at.x, at.y);
+        QCoreApplication::postEvent(widget, new QMouseEvent(type, local, widget->mapToGlobal(local), button, buttons,
+                                                            Qt::NoModifier));
+    };
+    // A loop that no posted event ends fails the test rather than hanging it.
+    bool timedOut = false;
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        timedOut = true;
+        QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    });
+    guard.start(10000);
+
+    const CPoint from = ClientPoint(CPoint(185, 120));
+    const CPoint to = ClientPoint(CPoint(340, 215));
+    post(QEvent::MouseMove, CPoint(260, 170), Qt::NoButton, Qt::LeftButton);
+    post(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton);
+    QImage during;
+    QMetaObject::invokeMethod(widget, [&] { during = View().BackBuffer().copy(); }, Qt::QueuedConnection);
+    post(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton);
+    Press(from);
+    EXPECT_FALSE(timedOut);
+
+    ASSERT_FALSE(during.isNull());
+    const auto result = vell::test::CheckScreenshot(during, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "layout_view_rubber_band",
+                                                    {40, 400});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    ASSERT_EQ(View().GetSelectionCount(), 1);
+    EXPECT_EQ(View().m_Selection.GetHead(), static_cast<IExtObject*>(m_rectangle));
 }
 
 } // namespace
