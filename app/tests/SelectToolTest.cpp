@@ -8,6 +8,7 @@
 #include "app/CGM_LayoutTool.h"
 #include "app/resource.h"
 #include "app/tests/LayoutViewFixture.h"
+#include "app/tests/LinkPoints.h"
 #include "framework/CDS_Component.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
@@ -322,19 +323,7 @@ TEST_F(SelectToolTest, AClickedLinkIsMarkedAndDrawnOnTopWithNothingSelected)
     IPort* input = subsystem::PortNamed(m_attenuator, "In");
     CDS_Link* link = input->GetLink();
     ASSERT_NE(link, nullptr);
-    link->GetBoundingRect();
-    const std::vector<CPoint>& points = link->GetPoints();
-    ASSERT_GE(points.size(), 2U);
-    // The middle of the link's longest straight piece, clear of both ports.
-    CPoint onLink;
-    int longest = 0;
-    for (size_t index = 0; index + 1 < points.size(); ++index) {
-        const CSize piece = points[index + 1] - points[index];
-        if (std::abs(piece.cx) + std::abs(piece.cy) > longest) {
-            longest = std::abs(piece.cx) + std::abs(piece.cy);
-            onLink = CPoint((points[index].x + points[index + 1].x) / 2, (points[index].y + points[index + 1].y) / 2);
-        }
-    }
+    const CPoint onLink = vell::test::PointOnLink(*link);
     m_browser = {};
     Click(ClientPoint(onLink));
     EXPECT_TRUE(link->IsSelected());
@@ -466,17 +455,8 @@ TEST_F(ContextMenuTest, ItemsFollowTheTableOfWhereTheMenuOpens)
     EXPECT_EQ(EnabledAt(PortCentre(subsystem::PortNamed(m_attenuator, "In"))),
               (Ids{PortProperties, DesignVersionProperties}));
     CDS_Link* link = subsystem::PortNamed(m_attenuator, "In")->GetLink();
-    link->GetBoundingRect();
-    const std::vector<CPoint>& points = link->GetPoints();
-    CPoint onLink;
-    int longest = 0;
-    for (size_t index = 0; index + 1 < points.size(); ++index) {
-        const CSize piece = points[index + 1] - points[index];
-        if (std::abs(piece.cx) + std::abs(piece.cy) > longest) {
-            longest = std::abs(piece.cx) + std::abs(piece.cy);
-            onLink = CPoint((points[index].x + points[index + 1].x) / 2, (points[index].y + points[index + 1].y) / 2);
-        }
-    }
+    ASSERT_NE(link, nullptr);
+    const CPoint onLink = vell::test::PointOnLink(*link);
     EXPECT_EQ(EnabledAt(onLink), (Ids{DesignVersionProperties}));
     link->SetSelected(TRUE);
     EXPECT_EQ(EnabledAt(onLink), (Ids{Delete, DesignVersionProperties}));
