@@ -29,15 +29,22 @@ CGD_ResourceManager::~CGD_ResourceManager()
 
 void CGD_ResourceManager::CreateResources()
 {
+    // Views keep pointers to the pens they were made with: a pen that exists already stays, and
+    // only the grid pen follows the settings (RecreateResource).
     auto& pens = Pens();
-    pens[0] = std::make_unique<CPen>(PS_SOLID, 1, RGB(0, 0, 0));
-    pens[1] = std::make_unique<CPen>(PS_SOLID, 3, RGB(150, 150, 150));
-    pens[2] = std::make_unique<CPen>(PS_SOLID, 3, RGB(200, 200, 200));
-    pens[3] = std::make_unique<CPen>(PS_SOLID, 1, RGB(0, 100, 80));
-    pens[4] = std::make_unique<CPen>(PS_SOLID, 3, RGB(0, 100, 80));
-    pens[5] = std::make_unique<CPen>(PS_SOLID, 1, RGB(200, 200, 200));
+    const auto make = [&pens](int index, int style, int width, COLORREF colour) {
+        auto& pen = pens[static_cast<std::size_t>(index)];
+        if (!pen)
+            pen = std::make_unique<CPen>(style, width, colour);
+    };
+    make(0, PS_SOLID, 1, RGB(0, 0, 0));
+    make(1, PS_SOLID, 3, RGB(150, 150, 150));
+    make(2, PS_SOLID, 3, RGB(200, 200, 200));
+    make(3, PS_SOLID, 1, RGB(0, 100, 80));
+    make(4, PS_SOLID, 3, RGB(0, 100, 80));
+    make(5, PS_SOLID, 1, RGB(200, 200, 200));
     pens[kGridPen] = MakeGridPen();
-    pens[7] = std::make_unique<CPen>(PS_DASH, 0, RGB(0, 0, 0));
+    make(7, PS_DASH, 0, RGB(0, 0, 0));
 }
 
 CGdiObject* CGD_ResourceManager::GetResource(int index)

@@ -1,6 +1,7 @@
 #include "app/CMainFrame.h"
 
 #include "app/CChildFrame.h"
+#include "app/CGD_ResourceManager.h"
 #include "app/CPropertiesSheet.h"
 #include "app/CUID_DockerDlg.h"
 #include "app/CUI_WorkspaceMgr.h"
@@ -320,7 +321,8 @@ void CMainFrame::OnOptions()
     if (CWinApp* app = AfxGetApp())
         CDS_Properties::Save(app->Profile());
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
-    // The views draw the sheet, grid and trackers from the settings.
+    // The views draw the sheet, grid and trackers from the settings; the grid pen takes the colour.
+    CGD_ResourceManager::RecreateResource(CGD_ResourceManager::kGridPen);
     if (CVellich_DesignApp* app = GetDesignApp())
         app->UpdateAllDocuments();
 }

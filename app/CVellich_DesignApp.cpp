@@ -19,6 +19,7 @@
 #include "model/CDS_Properties.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "model/CDS_Subsystem.h"
+#include "model/CDS_SystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
@@ -151,6 +152,7 @@ BOOL CVellich_DesignApp::InitInstance()
     progress.SetStatus(kLoadingApplication);
     CDS_Properties::Load(Profile());
     CGD_ResourceManager::CreateResources();
+    RegisterLayoutClipboardFormats();
 
     m_pDocTemplate = new CMultiDocTemplate(IDR_VELLICTYPE, RUNTIME_CLASS(CVellich_DesignDoc), RUNTIME_CLASS(CChildFrame),
                                            RUNTIME_CLASS(CVellich_DesignLayoutView));
@@ -199,6 +201,15 @@ void CVellich_DesignApp::FillAppServices()
     services.signals = m_pSignalLibraryMgr;
     services.activeSystemManager = &ActiveProjectSystemManager;
     services.getResource = &CGD_ResourceManager::GetResource;
+    services.selectLayoutTool = [](int toolIndex) {
+        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        // Only layout views answer the sink.
+        auto* view = systemManager != nullptr
+            ? static_cast<CVellich_DesignLayoutView*>(systemManager->GetActiveLayoutView())
+            : nullptr;
+        if (view != nullptr)
+            view->GetLayoutTool()->SelectTool(toolIndex);
+    };
     services.loadIcon = &LoadProgramIcon;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {

@@ -39,20 +39,13 @@ CVellich_DesignDoc::DialogHooks& dialogHooks()
 // The tool number a tool command selects, or -1.
 int ToolOfCommand(UINT id)
 {
-    switch (id) {
-    case CVellich_DesignDoc::ID_LAYOUT_TOOL: return 8;
-    case CVellich_DesignDoc::ID_DRAW_TOOL: return 1;
-    case CVellich_DesignDoc::ID_ZOOM_TOOL: return 4;
-    case CVellich_DesignDoc::ID_MONITOR_TOOL: return 3;
-    case CVellich_DesignDoc::ID_DRAW_INPUT_PORT: return 6;
-    case CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT: return 7;
-    case CVellich_DesignDoc::ID_DRAW_CIRCLE: return 9;
-    case CVellich_DesignDoc::ID_DRAW_RECTANGLE: return 10;
-    case CVellich_DesignDoc::ID_DRAW_LINE: return 11;
-    case CVellich_DesignDoc::ID_DRAW_TEXT_LABEL: return 12;
-    case CVellich_DesignDoc::ID_DRAW_BITMAP: return 13;
-    default: return -1;
+    int count = 0;
+    const ToolCommand* commands = CDS_UserToolMgr::ToolCommands(count);
+    for (int index = 0; index < count; ++index) {
+        if (commands[index].id == id)
+            return commands[index].tool;
     }
+    return -1;
 }
 
 // Major and minor number of a version text such as "$VER 1.0": the leading "$", "V", "E", "R" and
@@ -572,7 +565,7 @@ void CVellich_DesignDoc::OnUpdateToolCommand(CCmdUI* pCmdUI)
     if (m_SystemManager.GetActiveChildFrame() == nullptr)
         return;
     if (CVellich_DesignLayoutView* view = GetActiveLayoutView())
-        pCmdUI->SetCheck(view->GetCurrentTool() == ToolOfCommand(pCmdUI->m_nID) ? 1 : 0);
+        pCmdUI->SetCheck(view->GetLayoutTool()->GetCurrentToolIndex() == ToolOfCommand(pCmdUI->m_nID) ? 1 : 0);
     pCmdUI->Enable(m_SystemManager.IsLayoutTabActive());
 }
 

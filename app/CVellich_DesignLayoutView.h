@@ -1,44 +1,141 @@
-// The project window's layout view, for now a plain pan view that shows the sheet of the current
-// design version (its own, or the innermost entered subsystem's) at its layout size. The mouse
-// tools, the selection handling and the editing commands come with the layout view's own work; the
-// members the document's command rules read are here already.
+// The layout view: one layout sheet of the current design version of a project (the main layout, or
+// an opened subsystem's inner layout), drawn in layout units (one unit a pixel at 100 %) on a pan
+// view that zooms and scrolls. Mouse gestures go to the current tool of the view's own tool set; the
+// view keeps the selection and its tracker, repaints on the document's hints, scrolls while a tool
+// drags past its edge, and takes dragged objects as a drop target.
 #pragma once
 
+#include "app/CDS_UserToolMgr.h"
+#include "app/CGD_Animation.h"
+#include "app/CGD_Grid.h"
+#include "app/CGM_Tracker.h"
+#include "app/CUIW_Label.h"
+#include "app/ILayoutViewZoom.h"
 #include "model/CDS_ComponentMgr.h"
 #include "model/UserInterfaceSinks.h"
+#include "platform/qt/OleDragDrop.h"
 #include "platform/qt/SECPanView.h"
 
+class CDS_SystemManager;
+class CPen;
 class CVellich_DesignDoc;
+struct IExtObject;
+struct ILayoutObject;
+struct IUnknown;
 
-class CVellich_DesignLayoutView : public SECPanView, public ILayoutViewSink {
+// The three formats registered at start-up (RegisterLayoutClipboardFormats): the layout clipboard and
+// the two drag formats.
+extern UINT g_nCopySelectionFormat;  // "Copy Format: Copy Selection"
+extern UINT g_nComponentListFormat;  // "COMPONENT_LIST"
+extern UINT g_nComponentFormat;      // "COMPONENT"
+void RegisterLayoutClipboardFormats();
+
+class CVellich_DesignLayoutView : public SECPanView, public ILayoutViewSink, public ILayoutViewZoom {
     DECLARE_DYNCREATE(CVellich_DesignLayoutView)
 public:
-    // The number of the Layout tool, the view's tool after it is made.
-    static constexpr int LayoutTool = 8;
+    // The auto-scroll timer and the message of one auto-scroll step (x, y in client pixels).
+    static constexpr UINT_PTR AutoScrollTimer = 1;
+    static constexpr UINT WM_AUTOSCROLL = WM_USER + 5;
 
     CVellich_DesignLayoutView();
     ~CVellich_DesignLayoutView() override;
 
     CVellich_DesignDoc* GetDocument() const;
 
-    // The number of the current tool.
-    int GetCurrentTool() const { return m_nCurrentTool; }
-    int GetSelectionCount() { return m_Selection.GetCount(); }
+    CDS_UserToolMgr* GetLayoutTool() { return &m_ToolMgr; }
+    CDS_SystemManager* GetSystemManager();
+
+    // Empties the selection (the objects are not released) and gives the tracker the empty
+    // selection's rectangle in client pixels.
     void ClearSelection();
+    int GetSelectionCount() { return m_Selection.GetCount(); }
+    // The selected objects' bounding rectangle, layout units.
+    CRect GetSelectionBoundingRect();
+    // The bounding rectangle extended by the border ports linked to selected components.
+    CRect GetSelectionRect();
+
+    // Conversions with the current zoom and scroll position.
+    CRect LogicalToDevice(const CRect& rect);
+    CRect DeviceToLogical(const CRect& rect);
+    CPoint LogicalToDevicePoint(CPoint point);
+    CPoint DeviceToLogicalPoint(CPoint point);
+
+    // Moves every selected object by (dx, dy), the offset adjusted so the target stays 5 units inside
+    // the sheet, each object snapped to the grid; the document is modified.
+    void MoveSelection(int dx, int dy, const CRect& target);
+    // MoveSelection with the tracker rectangle in layout units as the target.
+    void OffsetSelection(int dx, int dy);
+    // The first selected object takes the rectangle, kept 5 units inside the sheet.
+    void SetSelectedObjectRect(const CRect& rect);
+    // Appends a new object to the active layout and selects it alone.
+    void AddObjectToLayout(IExtObject* pObject);
+    // Places m_pPlaceObject centred on the point (layout units); FALSE without one.
+    BOOL PlaceComponent(int x, int y);
+    void SetDragObject(ILayoutObject* pObject) { m_pDragObject = pObject; }
+    // Draws or erases a dashed rectangle (client pixels) in inverting mode.
+    void DrawZoomRect(const CRect& rect);
+    // Puts the object's 32-bit identifier into a 4-byte block under "COMPONENT" on the source and
+    // answers the block (owned by the source).
+    HGLOBAL CacheDragData(IExtObject* pObject, COleDataSource* pSource);
+
+    // One zoom step: the zoom view's step of 1.25 about the centre, then the level times (in) or
+    // divided by (out) the "ZoomFactor" setting; the tracker keeps its place on the sheet.
+    void ZoomIn() override;
+    void ZoomOut() override;
 
     void OnDraw(CDC* pDC) override;
+    void OnPrepareDC(CDC* pDC, CPrintInfo* pInfo = nullptr) override;
     void OnInitialUpdate() override;
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    void OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView) override;
+    void ShowOverviewWnd(CRect rect) override;
+    DROPEFFECT OnDragEnter(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    DROPEFFECT OnDragOver(COleDataObject* pDataObject, DWORD dwKeyState, CPoint point) override;
+    void OnDragLeave() override;
+    BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
 
+    // One auto-scroll step (the WM_USER+5 handler): 1 when the point lies outside the client area.
+    LRESULT OnAutoScroll(WPARAM wParam, LPARAM lParam);
+    // The auto-scroll timer's procedure.
+    static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
+
+    CDS_UserToolMgr m_ToolMgr;
+    CGM_Tracker m_Tracker;
+    CGD_Grid m_Grid;
+    BOOL m_bAutoScrollTimer = FALSE;
+    BOOL m_bLayoutToolChosen = TRUE;
+    int m_nScrollHoldMove = 0;
+    int m_nScrollHoldQueue = 0;
+    CPen* m_pShadowPen = nullptr;
+    CPen* m_pBorderPen = nullptr;
+    CPen* m_pDashPen = nullptr;
     // The selected layout objects in selection order; the list does not own them.
     CDS_ComponentMgr m_Selection;
+    // The last clicked layout point.
+    CPoint m_ptLast;
+    COleDropTarget m_DropTarget;
+    BYTE m_bFirstUpdate = TRUE;
+    CGD_RectAnimation m_Animation;
+    BOOL m_bDragInView = FALSE;
+    CUIW_Label m_Label;
+    ILayoutObject* m_pDragObject = nullptr;
+    BOOL m_bDragEnter = TRUE;
+    IUnknown* m_pPlaceObject = nullptr;
+    BOOL m_bRButtonLayoutTool = TRUE;
+    CRect m_rcLastDrag;
 
 protected:
-    int m_nCurrentTool = LayoutTool;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnLButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonDblClk(UINT nFlags, CPoint point) override;
+    void OnMouseMove(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint point) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    // The scroll area follows the shown sheet's size.
-    void UpdateScrollSizes();
 };

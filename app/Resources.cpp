@@ -71,6 +71,20 @@ struct Strings {
             {ID_EDIT_PASTE, "Insert the clipboard's contents\nPaste"},
             {ID_EDIT_UNDO, "Undo the last action\nUndo"},
             {ID_EDIT_REDO, "Redo the action undone last\nRedo"},
+            {CVellich_DesignDoc::ID_DRAW_TOOL, "Use the Draw Tool to draw components.\nDraw Tool"},
+            {CVellich_DesignDoc::ID_MONITOR_TOOL, "Monitor Tool: Create/destroy monitors on Output ports.\nMonitor Tool"},
+            {CVellich_DesignDoc::ID_ZOOM_TOOL,
+             "Zoom Tool: Left mouse button to zoom in. Right mouse button to zoom out.\nZoom Tool"},
+            {CVellich_DesignDoc::ID_DRAW_INPUT_PORT,
+             "Draw Input Port Tool: Draw Input ports on subsystems.\nDraw - Input Port Tool"},
+            {CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT,
+             "Draw Output Port Tool: Draw Output ports on subsystems.\nDraw - Output Port Tool"},
+            {CVellich_DesignDoc::ID_LAYOUT_TOOL, "Layout Tool: Select, move and link components.\nLayout Tool"},
+            {CVellich_DesignDoc::ID_DRAW_CIRCLE, "Draw Circle on the Layout.\nDraw - Circle Tool"},
+            {CVellich_DesignDoc::ID_DRAW_RECTANGLE, "Draw Rectangle on the Layout.\nDraw - Rectangle Tool"},
+            {CVellich_DesignDoc::ID_DRAW_LINE, "Draw Line on the Layout.\nDraw - Line Tool"},
+            {CVellich_DesignDoc::ID_DRAW_TEXT_LABEL, "Draw Text Label on the Layout.\nDraw - Text Label Tool"},
+            {CVellich_DesignDoc::ID_DRAW_BITMAP, "Draw Bitmap on the Layout.\nDraw - Bitmap Tool"},
         });
     }
 } const kStrings;
@@ -187,7 +201,7 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("&Copy\tCtrl+C", ID_EDIT_COPY),
         MenuCommand("&Paste\tCtrl+V", ID_EDIT_PASTE),
         MenuCommand("D&uplicate", 32838),
-        MenuCommand("&Delete", 32906),
+        MenuCommand("&Delete", ID_LAYOUT_DELETE),
         MenuSeparator(),
         MenuPopup("&Layout Tools", {
             MenuCommand("&Layout Tool", CVellich_DesignDoc::ID_LAYOUT_TOOL),
@@ -238,6 +252,35 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("&Tile", ID_WINDOW_TILE_HORZ),
     }),
     HelpMenu(),
+});
+
+// The context menus, one popup per place: the graphs of the project browser, and the layout's and the
+// browser's components.
+const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT_MENUS, {
+    MenuPopup("Graph", {
+        MenuCommand("Add to View", 32902),
+        MenuCommand("Remove", 32989),
+    }),
+    MenuPopup("Components", {
+        MenuCommand("Cut", ID_LAYOUT_CUT),
+        MenuCommand("Copy", ID_LAYOUT_COPY),
+        MenuCommand("Paste", ID_LAYOUT_PASTE),
+        MenuCommand("Delete", ID_LAYOUT_DELETE),
+        MenuCommand("Duplicate", ID_LAYOUT_DUPLICATE),
+        MenuSeparator(),
+        MenuCommand("Create subsystem", CVellich_DesignDoc::ID_CREATE_SUBSYSTEM),
+        MenuCommand("Look inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
+        MenuCommand("Close subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
+        MenuSeparator(),
+        MenuCommand("Port Properties", ID_PORT_PROPERTIES),
+        MenuCommand("Component Properties", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
+        MenuCommand("Design Version Properties", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
+        MenuSeparator(),
+        MenuCommand("Back One", CVellich_DesignDoc::ID_BACK_ONE),
+        MenuCommand("Forward One", CVellich_DesignDoc::ID_FORWARD_ONE),
+        MenuCommand("To Back", CVellich_DesignDoc::ID_TO_BACK),
+        MenuCommand("To Front", CVellich_DesignDoc::ID_TO_FRONT),
+    }),
 });
 
 const vell::AcceleratorResource kMainKeys(vell::ApplicationResources(), IDR_MAINFRAME, {

@@ -861,12 +861,16 @@ void CDS_Component::Draw(CDC* dc)
         return true;
     });
 
+    // What lies outside the area being repainted is left out; the ports above still draw their
+    // links, which may cross it.
+    const CRect area = NormalizedRect(m_rect);
     const HICON icon = m_pProperties ? m_pProperties->GetIcon() : nullptr;
     const CSize iconSize = IconSize(icon);
-    const CRect area = NormalizedRect(m_rect);
-    dc->FillSolidRect(&area, COMPONENT_BACKGROUND);
-    if (area.Width() != iconSize.cx || area.Height() != iconSize.cy)
-        dc->Rectangle(&area);
+    if (dc->RectVisible(&area)) {
+        dc->FillSolidRect(&area, COMPONENT_BACKGROUND);
+        if (area.Width() != iconSize.cx || area.Height() != iconSize.cy)
+            dc->Rectangle(&area);
+    }
 
     if (m_pPicture) {
         // Shrunk with the sign that keeps a flipped rectangle flipped.
@@ -880,7 +884,9 @@ void CDS_Component::Draw(CDC* dc)
     } else if (icon && iconSize.cx > 0 && iconSize.cy > 0) {
         const int x = m_rect.left + (m_rect.Width() - iconSize.cx) / 2;
         const int y = m_rect.top + (m_rect.Height() - iconSize.cy) / 2;
-        BlitIcon(dc, icon, iconSize, x, y, IsFlipped());
+        const CRect iconArea(CPoint(x, y), iconSize);
+        if (dc->RectVisible(&iconArea))
+            BlitIcon(dc, icon, iconSize, x, y, IsFlipped());
     }
 
     dc->SetTextColor(LABEL_TEXT_COLOR);
@@ -892,7 +898,8 @@ void CDS_Component::Draw(CDC* dc)
     text.top += 1;
     text.right += LABEL_WIDTH;
     text.bottom -= 1;
-    dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
+    if (dc->RectVisible(&text))
+        dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
 
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {

@@ -108,7 +108,7 @@ public:
 // A view that names a tool and may hold a selection, made without a window.
 class LayoutViewStandIn : public CVellich_DesignLayoutView {
 public:
-    void SetTool(int tool) { m_nCurrentTool = tool; }
+    void SetTool(int tool) { m_ToolMgr.SelectTool(tool); }
 };
 
 class ProjectDocumentTest : public ProjectTest {

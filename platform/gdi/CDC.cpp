@@ -367,6 +367,23 @@ int CDC::GetClipBox(LPRECT rect) const
     return m_device ? m_device->GetClipBox(rect) : ERROR;
 }
 
+BOOL CDC::RectVisible(LPCRECT rect) const
+{
+    if (!m_device || !rect)
+        return FALSE;
+    if (!m_device->State().Clip())
+        return TRUE;
+    CRect box;
+    m_device->GetClipBox(&box);
+    box.NormalizeRect();
+    CRect drawn(*rect);
+    drawn.NormalizeRect();
+    // Lines and frames reach the right and bottom edges too: the test keeps them.
+    drawn.InflateRect(0, 0, 1, 1);
+    CRect common;
+    return common.IntersectRect(&box, &drawn) ? TRUE : FALSE;
+}
+
 // ---- Lines and shapes --------------------------------------------------------------------------
 
 CPoint CDC::GetCurrentPosition() const

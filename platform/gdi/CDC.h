@@ -120,6 +120,9 @@ public:
     int ExcludeClipRect(int left, int top, int right, int bottom);
     int ExcludeClipRect(LPCRECT rect) { return ExcludeClipRect(rect->left, rect->top, rect->right, rect->bottom); }
     int GetClipBox(LPRECT rect) const;
+    // FALSE only when a clip region is selected and the rectangle (logical) lies wholly outside its
+    // bounds; drawing code may then leave out what would not show.
+    BOOL RectVisible(LPCRECT rect) const;
 
     // ---- Lines and shapes ----------------------------------------------------------------------
     CPoint GetCurrentPosition() const;

@@ -118,7 +118,28 @@ struct ToolkitDevice::Private {
     std::unique_ptr<QPainter> pagePainter;
     bool pageOpen = false;
     int pagesStarted = 0;
+    // The font made last and what it was made from: drawing a layout selects a few fonts for
+    // thousands of texts, and making one asks the font database.
+    struct FontKey {
+        LOGFONT logFont{};
+        int deviceHeight = 0;
+        LONG deviceWidth = 0;
+        bool monochrome = false;
+    };
+    std::optional<FontKey> fontKey;
+    QFont font;
 };
+
+namespace {
+
+bool SameFont(const LOGFONT& a, const LOGFONT& b)
+{
+    return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
+        && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfQuality == b.lfQuality
+        && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+} // namespace
 
 namespace {
 
@@ -327,6 +348,9 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         return;
     const LOGPEN pen = State().Pen();
     const int width = PenWidth();
+    // A line wholly outside the image or the clip changes no pixel.
+    if (MissesDrawableArea(devicePoints, width + 1))
+        return;
     // Paper has no pixels to walk: there a one-pixel pen is the device's finest line.
     const bool thin = width <= 1 && (pen.lopnStyle & PS_TYPE_MASK) != PS_GEOMETRIC && !m_pages;
     if (!thin) {
@@ -343,6 +367,8 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         });
         return;
     }
+    if (StrokeSolidRowOrColumn(devicePoints, closed))
+        return;
     // One-pixel lines are walked pixel by pixel so that every direction leaves out its last pixel
     // and the dashes run on across the segments; an opaque background fills the gaps.
     const COLORREF background = State().BkColor();
@@ -385,6 +411,56 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
             painter.drawPoints(gaps);
         }
     });
+}
+
+bool ToolkitDevice::MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const
+{
+    // Only images are measured: paper keeps whatever a printer may place outside the page.
+    const QImage* image = Image();
+    if (!image || devicePoints.empty())
+        return false;
+    CRect box(devicePoints.front(), devicePoints.front());
+    for (const POINT& point : devicePoints) {
+        box.left = std::min(box.left, point.x);
+        box.top = std::min(box.top, point.y);
+        box.right = std::max(box.right, point.x);
+        box.bottom = std::max(box.bottom, point.y);
+    }
+    box.InflateRect(margin, margin, margin + 1, margin + 1);
+    CRect reach(0, 0, image->width(), image->height());
+    if (const std::optional<Region>& clip = State().Clip()) {
+        const RECT bounds = clip->Bounds();
+        reach.IntersectRect(reach, &bounds);
+    }
+    CRect common;
+    return !common.IntersectRect(box, reach);
+}
+
+bool ToolkitDevice::StrokeSolidRowOrColumn(const std::vector<POINT>& devicePoints, bool closed)
+{
+    // A solid one-pixel segment along a row or a column covers the pixels from its start up to, not
+    // including, its end: the walk's pixels, filled as one rectangle. Grids are made of these.
+    if (devicePoints.size() != 2 || closed || (State().Pen().lopnStyle & PS_STYLE_MASK) != PS_SOLID
+        || State().Rop2() != R2_COPYPEN)
+        return false;
+    const POINT from = devicePoints[0];
+    const POINT to = devicePoints[1];
+    if (from.x != to.x && from.y != to.y)
+        return false;
+    CRect covered;
+    if (from.x == to.x)
+        covered = from.y < to.y ? CRect(from.x, from.y, from.x + 1, to.y) : CRect(from.x, to.y + 1, from.x + 1, from.y + 1);
+    else
+        covered = from.x < to.x ? CRect(from.x, from.y, to.x, from.y + 1) : CRect(to.x + 1, from.y, from.x + 1, from.y + 1);
+    const CSize area = ScreenSize();
+    covered.IntersectRect(covered, CRect(0, 0, area.cx, area.cy));
+    if (covered.IsRectEmpty())
+        return true;
+    const COLORREF colour = State().Pen().lopnColor;
+    Paint(true, [&](QPainter& painter, const PaintSession& session) {
+        painter.fillRect(QRect(covered.left, covered.top, covered.Width(), covered.Height()), session.Color(colour));
+    });
+    return true;
 }
 
 template <typename Shape>
@@ -462,6 +538,8 @@ BOOL ToolkitDevice::Polygon(const POINT* points, int count)
     if (!points || count < 2)
         return FALSE;
     const std::vector<POINT> device = ToDevice(points, count);
+    if (MissesDrawableArea(device, PenWidth() + 1))
+        return TRUE;
     QPolygonF area;
     for (const POINT& point : device)
         area << QPointF(point.x, point.y);
@@ -596,15 +674,21 @@ QFont ToolkitDevice::MakeFont() const
     const LOGFONT& logFont = State().Font();
     const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
     const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
+    const LONG deviceWidth = logFont.lfWidth > 0 ? std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx) : 0;
+    const bool monochrome = IsMonochrome();
+    if (d->fontKey && SameFont(d->fontKey->logFont, logFont) && d->fontKey->deviceHeight == deviceHeight
+        && d->fontKey->deviceWidth == deviceWidth && d->fontKey->monochrome == monochrome)
+        return d->font;
     QFont font = vell::FontFromLogFont(logFont, logicalHeight > 0 ? deviceHeight : -deviceHeight);
     if (logFont.lfWidth > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
-        const LONG deviceWidth = std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx);
         if (average > 0)
             font.setStretch(std::clamp(static_cast<int>(std::lround(100 * deviceWidth / average)), 1, 4000));
     }
-    if (logFont.lfQuality == NONANTIALIASED_QUALITY || IsMonochrome())
+    if (logFont.lfQuality == NONANTIALIASED_QUALITY || monochrome)
         font.setStyleStrategy(QFont::NoAntialias);
+    d->fontKey = Private::FontKey{logFont, deviceHeight, deviceWidth, monochrome};
+    d->font = font;
     return font;
 }
 
@@ -752,7 +836,15 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
     QImage* image = Image();
     if (!image)
         return true;
-    const RECT area = sampling.VisibleIn(image->width(), image->height());
+    RECT area = sampling.VisibleIn(image->width(), image->height());
+    const std::optional<Region>& clip = State().Clip();
+    // Pixels outside the clip's bounds are never touched: a repaint of a small area skips the blits
+    // of everything else at once.
+    if (clip) {
+        const RECT bounds = clip->Bounds();
+        if (!IntersectRect(&area, &area, &bounds))
+            return true;
+    }
     if (IsRectEmpty(&area))
         return true;
     const QRect visible(area.left, area.top, area.right - area.left, area.bottom - area.top);
@@ -772,20 +864,41 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
         const QBrush fill = brush.lbStyle == BS_NULL ? QBrush(session.Color(brush.lbColor)) : session.Brush(brush, true);
         painter.fillRect(QRect(QPoint(0, 0), visible.size()), fill);
     }
-    const std::optional<Region>& clip = State().Clip();
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
+    // The source columns once per blit, not once per pixel; -1 where the source has none.
+    std::vector<int> sourceColumns;
+    QImage sourceRgb;
+    if (source) {
+        sourceColumns.resize(static_cast<std::size_t>(visible.width()));
+        for (int x = visible.left(); x <= visible.right(); ++x) {
+            const long long sx = sampling.SourceX(x);
+            sourceColumns[static_cast<std::size_t>(x - visible.left())] =
+                sx < 0 || sx >= source->width() ? -1 : static_cast<int>(sx);
+        }
+        const QImage::Format format = source->format();
+        sourceRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
+                || format == QImage::Format_ARGB32_Premultiplied
+            ? *source
+            : source->convertToFormat(QImage::Format_ARGB32);
+    }
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const QRgb* sourceRow = nullptr;
+        if (source) {
+            const long long sy = sampling.SourceY(y);
+            if (sy < 0 || sy >= sourceRgb.height())
+                continue;
+            sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+        }
         for (int x = visible.left(); x <= visible.right(); ++x) {
             if (clip && !clip->Contains(x, y))
                 continue;
             DWORD sourceBits = 0;
             if (source) {
-                const long long sx = sampling.SourceX(x);
-                const long long sy = sampling.SourceY(y);
-                if (sx < 0 || sy < 0 || sx >= source->width() || sy >= source->height())
+                const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
+                if (sx < 0)
                     continue;
-                sourceBits = source->pixel(static_cast<int>(sx), static_cast<int>(sy)) & kColorBits;
+                sourceBits = sourceRow[sx] & kColorBits;
                 // Colour to monochrome: the source's background colour becomes white, all else black.
                 if (monochrome)
                     sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;

@@ -87,6 +87,10 @@ private:
     template <typename Shape>
     void FillAndFrame(CRect box, Shape shape);
     void Stroke(const std::vector<POINT>& devicePoints, bool closed) override;
+    // True when the device points, grown by the margin, lie wholly outside the image or its clip.
+    bool MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const;
+    // A solid one-pixel segment along a row or a column, drawn at once; false for anything else.
+    bool StrokeSolidRowOrColumn(const std::vector<POINT>& devicePoints, bool closed);
     bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 

@@ -68,6 +68,7 @@ TEST(ToolkitDCTest, OnePixelLinesLeaveOutTheirLastPixel)
         {"rightwards", {2, 5}, {10, 5}},
         {"leftwards", {10, 5}, {2, 5}},
         {"downwards", {5, 2}, {5, 10}},
+        {"upwards", {5, 10}, {5, 2}},
         {"diagonal", {2, 2}, {10, 10}},
     };
     for (const Case& c : cases) {
@@ -94,6 +95,30 @@ TEST(ToolkitDCTest, OnePixelLinesLeaveOutTheirLastPixel)
         if (std::string(c.name) == "diagonal")
             Save(image, "line");
     }
+}
+
+TEST(ToolkitDCTest, ShapesOutsideTheClipChangeNothingAndRectVisibleTellsWhere)
+{
+    QImage image = WhiteImage(32, 32);
+    ToolkitImageDC dc(image);
+    EXPECT_TRUE(dc.RectVisible(CRect(100, 100, 120, 120))) << "nothing clips";
+    dc.IntersectClipRect(4, 4, 12, 12);
+    EXPECT_FALSE(dc.RectVisible(CRect(16, 16, 24, 24)));
+    EXPECT_TRUE(dc.RectVisible(CRect(10, 10, 24, 24)));
+    // A line's box has no width: it still counts where the line crosses the clip.
+    EXPECT_TRUE(dc.RectVisible(CRect(8, 0, 8, 20)));
+    EXPECT_FALSE(dc.RectVisible(CRect(0, 0, 3, 3)));
+
+    const POINT outside[] = {{16, 16}, {28, 16}, {22, 28}};
+    dc.Polygon(outside, 3);
+    dc.MoveTo(20, 0);
+    dc.LineTo(20, 30);
+    EXPECT_EQ(InkBox(image), QRect());
+
+    // A line that crosses the clip is drawn inside it only.
+    dc.MoveTo(0, 8);
+    dc.LineTo(30, 8);
+    EXPECT_EQ(InkBox(image), QRect(4, 8, 8, 1));
 }
 
 TEST(ToolkitDCTest, RectanglesAndEllipsesFillInsideTheirFrame)
