@@ -1,5 +1,6 @@
 #include "app/CGM_LayoutTool.h"
 
+#include "app/CGM_LinkTool.h"
 #include "app/CGM_SelectTool.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "platform/qt/Wnd.h"

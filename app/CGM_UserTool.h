@@ -79,17 +79,3 @@ public:
     // TRUE exactly for HTCLIENT.
     BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
 };
-
-// The tools of the table that come with the layout-tools work; until then plain tools.
-class CGM_DrawTool : public CGM_PlainTool {};
-class CGM_LinkTool : public CGM_PlainTool {};
-class CGM_MonitorTool : public CGM_PlainTool {};
-class CGM_ZoomTool : public CGM_PlainTool {};
-class CGM_DocTool : public CGM_PlainTool {};
-class CGM_DrawInputPortTool : public CGM_PlainTool {};
-class CGM_DrawOutputPortTool : public CGM_PlainTool {};
-class CGM_CircleTool : public CGM_PlainTool {};
-class CGM_RectTool : public CGM_PlainTool {};
-class CGM_LineTool : public CGM_PlainTool {};
-class CGM_LabelTool : public CGM_PlainTool {};
-class CGM_BitmapTool : public CGM_PlainTool {};

@@ -3,7 +3,13 @@
 // port sets, and the selection tracker's handles.
 #include "app/CDS_UserToolMgr.h"
 
+#include "app/CGM_DocTool.h"
+#include "app/CGM_DrawObjectTools.h"
+#include "app/CGM_DrawTool.h"
 #include "app/CGM_LayoutTool.h"
+#include "app/CGM_LinkTool.h"
+#include "app/CGM_MonitorTool.h"
+#include "app/CGM_ZoomTool.h"
 #include "app/CGM_SelectTool.h"
 #include "app/CGM_Tracker.h"
 #include "app/CGM_UserTool.h"
