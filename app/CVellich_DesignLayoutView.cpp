@@ -203,42 +203,42 @@ CRect CVellich_DesignLayoutView::GetSelectionRect()
 
 // ---- Conversions
 
-CRect CVellich_DesignLayoutView::LogicalToDevice(const CRect& rect)
+namespace {
+
+// Window units follow the current zoom and scroll position: every conversion prepares a fresh DC.
+template <typename Value>
+Value Convert(CVellich_DesignLayoutView& view, Value value, bool toDevice)
 {
-    CRect converted = rect;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    OnPrepareDC(&dc);
-    dc.LPtoDP(&converted);
-    return converted;
+    view.OnPrepareDC(&dc);
+    if (toDevice)
+        dc.LPtoDP(&value);
+    else
+        dc.DPtoLP(&value);
+    return value;
+}
+
+} // namespace
+
+CRect CVellich_DesignLayoutView::LogicalToDevice(const CRect& rect)
+{
+    return Convert(*this, rect, true);
 }
 
 CRect CVellich_DesignLayoutView::DeviceToLogical(const CRect& rect)
 {
-    CRect converted = rect;
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    OnPrepareDC(&dc);
-    dc.DPtoLP(&converted);
-    return converted;
+    return Convert(*this, rect, false);
 }
 
 CPoint CVellich_DesignLayoutView::LogicalToDevicePoint(CPoint point)
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    OnPrepareDC(&dc);
-    dc.LPtoDP(&point);
-    return point;
+    return Convert(*this, point, true);
 }
 
 CPoint CVellich_DesignLayoutView::DeviceToLogicalPoint(CPoint point)
 {
-    CDC dc;
-    dc.CreateCompatibleDC(nullptr);
-    OnPrepareDC(&dc);
-    dc.DPtoLP(&point);
-    return point;
+    return Convert(*this, point, false);
 }
 
 // ---- Moving and placing

@@ -7,6 +7,7 @@
 #include "app/CGD_ResourceManager.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "app/tests/MainFrameDouble.h"
 #include "app/tests/ProjectFixtures.h"
 #include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
@@ -28,23 +29,7 @@
 namespace vell::test::layout {
 
 // What the system manager reaches of the main frame: the project window, nothing else.
-class LayoutMainFrameDouble : public IMainFrameSink {
-public:
-    IChildFrameSink* childFrame = nullptr;
-
-    HWND GetSafeHwnd() override { return nullptr; }
-    IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
-    IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
-    IOutputWindowSink* GetOutputBar() override { return nullptr; }
-    IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
-    IProgressWindowSink* GetProgressDialog() override { return nullptr; }
-    void FillDesignVersionCombo(ISystemManagerDocument*) override {}
-    void ClearDesignVersionCombo() override {}
-    void FillSweepIterationCombo(int, int) override {}
-    void ClearSweepIterationCombo() override {}
-    void NotifyDockerViews() override {}
-    void RemoveDockerView(IUnknown*) override {}
-};
+using LayoutMainFrameDouble = ::MainFrameDouble;
 
 // The user's settings, changed through the options sheet's path; tests put them back afterwards.
 inline CDS_PropertiesSheetValues CurrentSettings()

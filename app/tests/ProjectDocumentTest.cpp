@@ -5,6 +5,7 @@
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/CVellichAppObject.h"
+#include "app/tests/MainFrameDouble.h"
 #include "app/tests/ProjectFixtures.h"
 
 #include "framework/IPort.h"
@@ -63,25 +64,11 @@ public:
     void Clear() override { ++clears; }
 };
 
-class MainFrameDouble : public IMainFrameSink {
+// The main frame with an output window that counts its clearings.
+class ProjectMainFrameDouble : public MainFrameDouble {
 public:
-    IChildFrameSink* childFrame = nullptr;
-    OutputDouble output;
-    int dockerRefreshes = 0;
-    int comboClears = 0;
-
-    HWND GetSafeHwnd() override { return nullptr; }
-    IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
-    IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
-    IOutputWindowSink* GetOutputBar() override { return &output; }
-    IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
-    IProgressWindowSink* GetProgressDialog() override { return nullptr; }
-    void FillDesignVersionCombo(ISystemManagerDocument*) override {}
-    void ClearDesignVersionCombo() override { ++comboClears; }
-    void FillSweepIterationCombo(int, int) override {}
-    void ClearSweepIterationCombo() override {}
-    void NotifyDockerViews() override { ++dockerRefreshes; }
-    void RemoveDockerView(IUnknown*) override {}
+    OutputDouble outputWindow;
+    ProjectMainFrameDouble() { output = &outputWindow; }
 };
 
 // What an update handler did to a command.
@@ -155,7 +142,7 @@ protected:
 
     LayoutViewStandIn m_view;
     ChildFrameDouble m_childFrame;
-    MainFrameDouble m_mainFrame;
+    ProjectMainFrameDouble m_mainFrame;
 };
 
 TEST_F(ProjectDocumentTest, NewProjectHasOneDesignVersionOnADefaultSheet)
@@ -623,12 +610,12 @@ TEST_F(ProjectDocumentTest, CalculateCollectsTheComponentsUnlessACalculationRuns
     CDS_CalculationScheduler& scheduler = *document.GetCalculationScheduler();
     scheduler.SetRunning(TRUE);
     document.OnCalculate();
-    EXPECT_EQ(m_mainFrame.output.clears, 0);
+    EXPECT_EQ(m_mainFrame.outputWindow.clears, 0);
     EXPECT_TRUE(scheduler.GetComponents().empty());
 
     scheduler.SetRunning(FALSE);
     document.OnCalculate();
-    EXPECT_EQ(m_mainFrame.output.clears, 1);
+    EXPECT_EQ(m_mainFrame.outputWindow.clears, 1);
     EXPECT_FALSE(scheduler.GetComponents().empty());
 }
 
