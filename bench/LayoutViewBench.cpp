@@ -19,6 +19,8 @@
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/PaintDC.h"
 
+#include "bench/QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -290,15 +292,5 @@ BENCHMARK(BM_YardstickFullRepaintWithQPainter)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    auto host = std::make_unique<LayoutHost>();
-    g_host = host.get();
-    benchmark::RunSpecifiedBenchmarks();
-    host.reset();
-    benchmark::Shutdown();
-    return 0;
+    return vell::bench::RunWithQtHost(argc, argv, g_host);
 }

@@ -4,6 +4,8 @@
 #include "app/CUID_Output.h"
 #include "platform/qt/FrameWnd.h"
 
+#include "bench/QtBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -104,15 +106,5 @@ BENCHMARK(BM_AddLineAfter)->Arg(0)->Arg(20000)->Arg(100000)->Unit(benchmark::kMi
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    auto host = std::make_unique<OutputHost>();
-    g_host = host.get();
-    benchmark::RunSpecifiedBenchmarks();
-    host.reset();
-    benchmark::Shutdown();
-    return 0;
+    return vell::bench::RunWithQtHost(argc, argv, g_host);
 }
