@@ -100,8 +100,8 @@ int BorderWidth(UINT style, int handleSize)
     return (style & kLineStyles) ? 1 : 0;
 }
 
-// One Track or TrackRubberBand: the rectangle follows the mouse from the press until the left
-// button's release (Finish) or a cancel (Cancel), with XOR feedback in the window's back buffer.
+// One Track or TrackRubberBand: the rectangle follows the mouse from the press (Follow) until the
+// left button's release or a cancel (Cancel), with XOR feedback in the window's back buffer.
 class TrackGesture {
 public:
     TrackGesture(CRectTracker& tracker, CWnd* window, CPoint anchor, int handle, CWnd* clipTo)
@@ -151,15 +151,14 @@ public:
     const CRect& Start() const { return m_start; }
 
 private:
-    bool StillTracking() const
+    bool WindowsExist() const
     {
-        if (CWnd::FromHandle(m_windowHandle) != m_window)
-            return false;
-        if (m_clipTo && CWnd::FromHandle(m_clipHandle) != m_clipTo)
-            return false;
-        // Another window took the mouse.
-        return CWnd::GetCapture() == m_window;
+        return CWnd::FromHandle(m_windowHandle) == m_window
+            && (!m_clipTo || CWnd::FromHandle(m_clipHandle) == m_clipTo);
     }
+
+    // Not when a window went, or another window took the mouse.
+    bool StillTracking() const { return WindowsExist() && CWnd::GetCapture() == m_window; }
 
     void Follow(CPoint screen)
     {
@@ -190,7 +189,8 @@ private:
         const CRect old = m_tracker.m_rect;
         m_tracker.m_rect = next;
         m_tracker.OnChangedRect(old);
-        ShowFeedback();
+        if (WindowsExist())
+            ShowFeedback();
     }
 
     void KeepOrientation(CRect& next, const MovingEdges& edges) const
@@ -263,17 +263,11 @@ private:
 
     void EraseFeedback()
     {
-        if (!m_drawn || !StillTrackingWindowsExist())
+        if (!m_drawn || !WindowsExist())
             return;
         CClientDC dc(FeedbackWindow());
         m_tracker.DrawTrackerRect(&*m_drawn, m_clipTo, &dc, m_window);
         m_drawn.reset();
-    }
-
-    bool StillTrackingWindowsExist() const
-    {
-        return CWnd::FromHandle(m_windowHandle) == m_window
-            && (!m_clipTo || CWnd::FromHandle(m_clipHandle) == m_clipTo);
     }
 
     void Cancel() { m_tracker.m_rect = m_start; }

@@ -133,7 +133,8 @@ public:
         ASSERT_TRUE(m_host.CreateEx(0, nullptr, "Drag host", WS_OVERLAPPED, CRect(380, 380, 780, 580), nullptr, 0));
         ASSERT_TRUE(m_first.Create(nullptr, "First", WS_CHILD | WS_VISIBLE, CRect(0, 0, 150, 200), &m_host, 1));
         ASSERT_TRUE(m_second.Create(nullptr, "Second", WS_CHILD | WS_VISIBLE, CRect(200, 0, 350, 200), &m_host, 2));
-        ASSERT_TRUE(m_unregistered.Create(nullptr, "Third", WS_CHILD | WS_VISIBLE, CRect(360, 0, 400, 200), &m_host, 3));
+        ASSERT_TRUE(
+            m_unregistered.Create(nullptr, "Third", WS_CHILD | WS_VISIBLE, CRect(360, 0, 400, 200), &m_host, 3));
         m_host.ShowWindow(SW_SHOW);
         QCoreApplication::processEvents();
         ASSERT_TRUE(m_firstTarget.Register(&m_first));
@@ -175,7 +176,10 @@ public:
     {
         Post(QEvent::MouseMove, over, at, Qt::NoButton, Qt::LeftButton, modifiers);
     }
-    void PostRelease(CWnd& over, CPoint at) { Post(QEvent::MouseButtonRelease, over, at, Qt::LeftButton, Qt::NoButton); }
+    void PostRelease(CWnd& over, CPoint at)
+    {
+        Post(QEvent::MouseButtonRelease, over, at, Qt::LeftButton, Qt::NoButton);
+    }
 
     HostWnd m_host;
     RecordingView m_first;

@@ -315,8 +315,8 @@ public:
               Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
         const QPointF local(at.x, at.y);
-        QCoreApplication::postEvent(Widget(),
-                                    new QMouseEvent(type, local, Widget()->mapToGlobal(local), button, buttons, modifiers));
+        const QPointF global = Widget()->mapToGlobal(local);
+        QCoreApplication::postEvent(Widget(), new QMouseEvent(type, local, global, button, buttons, modifiers));
     }
     void PostMove(CPoint at) { Post(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton); }
     void PostRelease(CPoint at) { Post(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton); }
@@ -377,6 +377,9 @@ TEST_F(RectTrackingTest, FeedbackShowsInTheBackBufferWhileTrackingAndIsGoneAfter
     EXPECT_FALSE(inverted(100, 80));
     EXPECT_EQ(during.pixel(100, 80), m_before.pixel(100, 80));
     EXPECT_TRUE(BufferUnchanged());
+    const auto result = vell::test::CheckScreenshot(during, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "rect-tracker-feedback");
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 TEST_F(RectTrackingTest, AHandleResizesWithinTheMinimumSizeWithoutTurningOver)
