@@ -56,6 +56,21 @@ BOOL HasKeys(UINT nFlags, UINT keys)
     return (nFlags & keys) == keys;
 }
 
+// What the objects draw, their ports and links included, in layout units.
+CRect DrawnRect(CDS_ComponentMgr& objects)
+{
+    CRect drawn;
+    drawn.SetRectEmpty();
+    for (POSITION position = objects.GetHeadPosition(); position != nullptr;) {
+        if (auto* object = dynamic_cast<ILayoutObject*>(objects.GetNext(position))) {
+            CRect bounds = object->GetBoundingRect();
+            bounds.NormalizeRect();
+            AddToArea(drawn, bounds);
+        }
+    }
+    return drawn;
+}
+
 // The handles follow the single selected object's own tracker style; several objects have none. The
 // view sets the same when it draws, but a press may come before the drawing of a new selection.
 void SetHandleModeForSelection(CVellich_DesignLayoutView* view)
@@ -70,15 +85,15 @@ void SetHandleModeForSelection(CVellich_DesignLayoutView* view)
 
 // The commands of the layout's "Components" popup.
 enum ContextCommand : UINT {
-    CommandCut = 32903,
-    CommandCopy = 32904,
-    CommandPaste = 32905,
-    CommandDelete = 32906,
-    CommandDuplicate = 32907,
+    CommandCut = ID_LAYOUT_CUT,
+    CommandCopy = ID_LAYOUT_COPY,
+    CommandPaste = ID_LAYOUT_PASTE,
+    CommandDelete = ID_LAYOUT_DELETE,
+    CommandDuplicate = ID_LAYOUT_DUPLICATE,
     CommandCreateSubsystem = CVellich_DesignDoc::ID_CREATE_SUBSYSTEM,
     CommandLookInside = CVellich_DesignDoc::ID_LOOK_INSIDE,
     CommandCloseSubsystem = CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM,
-    CommandPortProperties = 32948,
+    CommandPortProperties = ID_PORT_PROPERTIES,
     CommandComponentProperties = CVellich_DesignDoc::ID_COMPONENT_PROPERTIES,
     CommandDesignVersionProperties = CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES,
     CommandBackOne = CVellich_DesignDoc::ID_BACK_ONE,
@@ -224,6 +239,8 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
         RepaintArea(view->GetDocument(), repaint);
         return;
     }
+    // The links to objects left in place move at one end: both their routes are repainted.
+    AddToArea(repaint, DrawnRect(view->m_Selection));
     auto* record = new CDS_UndoRedoMove;
     record->SetOldPositions(&view->m_Selection);
     if (view->GetSelectionCount() == 1) {
@@ -234,6 +251,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
         view->OffsetSelection(to.left - from.left, to.top - from.top);
     }
     AddToArea(repaint, view->GetSelectionRect());
+    AddToArea(repaint, DrawnRect(view->m_Selection));
     RepaintArea(view->GetDocument(), repaint);
     record->SetNewPositions(&view->m_Selection);
     // The layout's history owns the record from here.

@@ -10,6 +10,14 @@ inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_VELLICTYPE = 130;
 // The context menus of the layout and the project browser's pages, one popup each.
 inline constexpr UINT IDR_CONTEXT_MENUS = 250;
+// Commands of the layout's context menu that the project window's menu bar does not offer, and its
+// Delete, which the Edit menu shares.
+inline constexpr UINT ID_LAYOUT_CUT = 32903;
+inline constexpr UINT ID_LAYOUT_COPY = 32904;
+inline constexpr UINT ID_LAYOUT_PASTE = 32905;
+inline constexpr UINT ID_LAYOUT_DELETE = 32906;
+inline constexpr UINT ID_LAYOUT_DUPLICATE = 32907;
+inline constexpr UINT ID_PORT_PROPERTIES = 32948;
 
 // Images of the tool bars' buttons.
 inline constexpr UINT IDR_STANDARD_BAR_IMAGES = 128;

@@ -9,6 +9,7 @@
 #include "app/CGM_UserTool.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "app/tests/LinkPoints.h"
 #include "app/tests/ProjectFixtures.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
@@ -22,7 +23,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -283,23 +283,7 @@ protected:
     {
         CDS_Link* link = subsystem::PortNamed(m_attenuator, "In")->GetLink();
         EXPECT_NE(link, nullptr);
-        if (link == nullptr)
-            return CPoint();
-        // The route is made when the link is measured or drawn.
-        link->GetBoundingRect();
-        const std::vector<CPoint>& points = link->GetPoints();
-        EXPECT_GE(points.size(), 2U);
-        CPoint longest;
-        int length = 0;
-        for (size_t index = 0; index + 1 < points.size(); ++index) {
-            const int segment = std::abs(points[index + 1].x - points[index].x)
-                                + std::abs(points[index + 1].y - points[index].y);
-            if (segment > length) {
-                length = segment;
-                longest = CPoint((points[index].x + points[index + 1].x) / 2, (points[index].y + points[index + 1].y) / 2);
-            }
-        }
-        return longest;
+        return link != nullptr ? vell::test::PointOnLink(*link) : CPoint();
     }
 
     CVellich_DesignDoc m_document;
