@@ -21,6 +21,7 @@
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/Clipboard.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/MDIChildWnd.h"
@@ -294,6 +295,14 @@ TEST_F(StartUpTest, ServicesReachTheApplicationsManagersPensAndIcons)
     EXPECT_EQ(services.getResource(8), nullptr);
     ASSERT_TRUE(services.loadIcon);
     EXPECT_NE(services.loadIcon(IDI_SUBSYSTEM), nullptr);
+    // Without a project there is no layout view to choose a tool in.
+    ASSERT_TRUE(services.selectLayoutTool);
+    services.selectLayoutTool(0);
+    // The layout clipboard and the two drag formats are known by name from the start.
+    EXPECT_EQ(g_nCopySelectionFormat, RegisterClipboardFormat("Copy Format: Copy Selection"));
+    EXPECT_EQ(g_nComponentListFormat, RegisterClipboardFormat("COMPONENT_LIST"));
+    EXPECT_EQ(g_nComponentFormat, RegisterClipboardFormat("COMPONENT"));
+    EXPECT_NE(g_nComponentFormat, 0u);
     CDS_CalculationScheduler scheduler;
     services.setActiveScheduler(&scheduler);
     EXPECT_EQ(app.GetActiveScheduler(), &scheduler);

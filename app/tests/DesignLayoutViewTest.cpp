@@ -325,6 +325,27 @@ TEST_F(DesignLayoutViewTest, AutoScrollStepsATenthOfTheWindowAndDropsQueuedSteps
     EXPECT_EQ(View().m_nScrollHoldMove, 0);
 }
 
+TEST_F(DesignLayoutViewTest, MouseRoutingStopsTheAutoScrollTimerAndKeepsTheToolChoiceOfARightPress)
+{
+    const CPoint empty = ClientPoint(CPoint(600, 400));
+    View().m_bAutoScrollTimer = TRUE;
+    ASSERT_NE(View().SetTimer(CVellich_DesignLayoutView::AutoScrollTimer, 1000,
+                              &CVellich_DesignLayoutView::AutoScrollTimerProc),
+              0u);
+    Release(empty);
+    EXPECT_FALSE(View().m_bAutoScrollTimer);
+
+    // A right press while another tool was chosen by command: no context menu from the view.
+    View().m_bLayoutToolChosen = FALSE;
+    Press(empty, Qt::RightButton);
+    EXPECT_FALSE(View().m_bRButtonLayoutTool);
+    Release(empty, Qt::RightButton);
+    View().m_bLayoutToolChosen = TRUE;
+    View().SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(View().GetSafeHwnd()), 0);
+    EXPECT_TRUE(View().m_bRButtonLayoutTool);
+    EXPECT_EQ(View().GetSelectionCount(), 0);
+}
+
 TEST_F(DesignLayoutViewTest, TheDragBlockCarriesTheObjectIdentifierNotItsAddress)
 {
     COleDataSource source;

@@ -12,6 +12,7 @@
 #include "model/CDS_Properties.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/Registry.h"
+#include "platform/gdi/CPen.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Edit.h"
@@ -513,6 +514,33 @@ TEST_F(MainFrameWorkspaceTest, OptionsOkSavesTheSettingsAndAppliesWorkbookMode)
     }
     EXPECT_FALSE(frame.GetWorkbookMode());
     EXPECT_EQ(m_app->GetProfileInt(CDS_Properties::Section, "WorkbookMode", 7), 0u);
+}
+
+TEST_F(MainFrameWorkspaceTest, OptionsOkMakesTheGridPenAgainFromTheGridColour)
+{
+    const auto gridPenColour = [] {
+        LOGPEN pen{};
+        static_cast<CPen*>(CGD_ResourceManager::GetResource(CGD_ResourceManager::kGridPen))->GetLogPen(&pen);
+        return pen.lopnColor;
+    };
+    const auto setGridColour = [](COLORREF colour) {
+        CDS_Properties::EditSettings([colour](CDS_PropertiesSheetValues& values) {
+            values.gridColor = colour;
+            return static_cast<INT_PTR>(IDOK);
+        });
+    };
+    CMainFrame& frame = Start();
+    const COLORREF original = CDS_Properties::GetGridColor();
+    setGridColour(RGB(1, 2, 3));
+    ASSERT_NE(gridPenColour(), RGB(1, 2, 3));
+    {
+        OptionsSheetAnswer answer(frame.GetWorkbookMode(), "OK");
+        frame.SendMessage(WM_COMMAND, ID_VIEW_OPTIONS);
+        ASSERT_TRUE(answer.Answered());
+    }
+    EXPECT_EQ(gridPenColour(), RGB(1, 2, 3));
+    setGridColour(original);
+    CGD_ResourceManager::RecreateResource(CGD_ResourceManager::kGridPen);
 }
 
 } // namespace
