@@ -23,8 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMetaObject>
 #include <QMouseEvent>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -341,9 +343,11 @@ protected:
                                     new QMouseEvent(type, local, widget->mapToGlobal(local), button, buttons, modifiers));
     }
     // A Ctrl rubber band: the moves and the release are queued before the press runs its loop.
-    void Band(CPoint from, CPoint to)
+    void Band(CPoint from, CPoint to, const std::function<void()>& during = {})
     {
         Post(QEvent::MouseMove, to, Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+        if (during)
+            QMetaObject::invokeMethod(qApp, during, Qt::QueuedConnection);
         Post(QEvent::MouseButtonRelease, to, Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
         Press(from, Qt::LeftButton, Qt::ControlModifier);
         Pump();
@@ -467,7 +471,15 @@ TEST_F(LinkToolTest, StatusAndCursorFollowThePressAndHoverStates)
 TEST_F(LinkToolTest, TheRubberBandJoinsExactlyTwoFreePortsOrAnOutputAndAFreeVisualizer)
 {
     // Around three free ports of the second row: nothing.
-    Band(ClientPoint(CPoint(30, 250)), ClientPoint(CPoint(214, 340)));
+    std::string status;
+    int press = 0;
+    Band(ClientPoint(CPoint(30, 250)), ClientPoint(CPoint(214, 340)), [&] {
+        status = LinkTool().GetStatusText().GetString();
+        press = LinkTool().GetPressState();
+    });
+    EXPECT_EQ(press, Tool::PressBand);
+    EXPECT_EQ(status, "To connect using the rubber-band: ...drag the cursor to create a rectangle over two available "
+                      "ports.");
     EXPECT_EQ(Records(), 0);
     EXPECT_EQ(PortOf(m_source, "Out")->GetConnectedPort(), nullptr);
 
@@ -532,6 +544,52 @@ TEST_F(LinkToolTest, LeavingTheViewHidesTheLineAndComingBackShowsItWithoutAStray
     Release(ClientPoint(CPoint(600, 420)));
     EXPECT_FALSE(View().m_bAutoScrollTimer);
     EXPECT_EQ(Picture(), before);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LinkToolTest, InsideAnEnteredSubsystemARelayPortIsPairedFromItsBorderBox)
+{
+    IPort* relay = subsystem::RelayPort(m_subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "Input", PORT_SIDE_LEFT);
+    ASSERT_NE(relay, nullptr);
+    DesignVersion().SetEnteredSubsystem(m_subsystem);
+    m_subsystem->SetEntered(TRUE);
+    m_view->Invalidate();
+    Pump();
+    IExtObject* diode = m_subsystem->GetInnerLayout()->GetHead();
+    IPort* inner = PortOf(diode, "In");
+    RECT border{};
+    subsystem::RelayOf(relay)->GetInnerRect(&border);
+    const CPoint from = ClientPoint(CRect(border).CenterPoint());
+
+    EXPECT_EQ(Tool::GetPortFlags(relay) & (Tool::PortRelay | Tool::PortInside), Tool::PortRelay | Tool::PortInside);
+    Press(from);
+    EXPECT_EQ(LinkTool().GetStartPort(), relay);
+    MoveTo(from + CPoint(40, 40), Qt::LeftButton);
+    MoveTo(Centre(inner), Qt::LeftButton);
+    Release(Centre(inner));
+    EXPECT_EQ(subsystem::RelayOf(relay)->GetPartner(), inner);
+    EXPECT_EQ(m_subsystem->GetInnerLayout()->GetUndoRedoMgr().GetCount(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Paired now: a second drag from it is refused.
+    Press(from);
+    EXPECT_EQ(LinkTool().GetPressState(), Tool::PressUnavailable);
+    Release(from);
+
+    DesignVersion().SetEnteredSubsystem(nullptr);
+    m_subsystem->SetEntered(FALSE);
+}
+
+TEST_F(LinkToolTest, ADoubleClickOnAPortConnectsNothingAndLeavesTheLayoutToolCurrent)
+{
+    DoubleClick(Centre(PortOf(m_source, "Out")));
+    EXPECT_EQ(View().GetLayoutTool()->GetCurrentToolIndex(), ToolLayout);
+    EXPECT_EQ(LinkTool().GetPressState(), Tool::PressNone);
+    EXPECT_EQ(Records(), 0);
+    EXPECT_FALSE(m_document->IsModified());
 }
 
 } // namespace
