@@ -541,6 +541,13 @@ TEST_F(LinkToolTest, LeavingTheViewHidesTheLineAndComingBackShowsItWithoutAStray
     MoveTo(Centre(from) + CPoint(100, 30), Qt::LeftButton);
     EXPECT_TRUE(LinkTool().IsRubberLineShown());
     EXPECT_EQ(Picture(), drawn) << "the line is back, nothing else drawn or erased";
+    // Over a port the tip shows above the line, and leaves nothing of it behind when it goes.
+    MoveTo(Centre(PortOf(m_diode, "In")), Qt::LeftButton);
+    EXPECT_TRUE(View().m_Label.IsWindowVisible());
+    Pump();
+    MoveTo(ClientPoint(CPoint(600, 420)), Qt::LeftButton);
+    EXPECT_FALSE(View().m_Label.IsWindowVisible());
+    Pump();
     Release(ClientPoint(CPoint(600, 420)));
     EXPECT_FALSE(View().m_bAutoScrollTimer);
     EXPECT_EQ(Picture(), before);
