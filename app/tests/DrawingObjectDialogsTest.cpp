@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QTimer>
 #include <QWidget>
@@ -282,6 +283,37 @@ TEST_F(DrawingObjectDialogTest, EachDrawingObjectOpensItsOwnDialogAndBitmapBoxes
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_EQ(shown, c.caption);
     }
+}
+
+// Clicks the button of that text in the modal window that shows.
+void ClickInModal(const QString& text)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    ASSERT_NE(modal, nullptr);
+    for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
+        if (button->text() == text) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+TEST_F(DrawingObjectDialogTest, AnObjectsOwnEditPropertiesRunsItsDialog)
+{
+    vell::AppServices services = vell::GetAppServices();
+    services.editDrawingObject = &vell::RunDrawingObjectDialog;
+    vell::test::ScopedAppServices scoped(services);
+    commonDialogs.AnswerColor(kChosen);
+    CDS_Circle circle;
+    QTimer::singleShot(0, [] {
+        QApplication::processEvents();
+        ClickInModal("...");
+        ClickInModal("OK");
+    });
+    EXPECT_TRUE(circle.EditProperties());
+    EXPECT_EQ(circle.GetColor(), kChosen);
+    EXPECT_TRUE(project.modified);
 }
 
 TEST_F(DrawingObjectDialogTest, LayoutSizeTakesTwentyToTenThousand)
