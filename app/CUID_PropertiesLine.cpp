@@ -1,6 +1,5 @@
 #include "app/CUID_PropertiesLine.h"
 
-#include "model/CDS_Line.h"
 #include "platform/qt/DialogTemplate.h"
 
 namespace {
@@ -15,23 +14,6 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD,
 } // namespace
 
 CUID_PropertiesLine::CUID_PropertiesLine(CWnd* pParent)
-    : vell::ColorSwatchDialog(IDD, pParent, kControls)
+    : ColorSwatchDialogOf(IDD, pParent, kControls)
 {
-}
-
-BOOL CUID_PropertiesLine::ReadObject(COLORREF& color, BOOL& flag) const
-{
-    if (m_pObject == nullptr)
-        return FALSE;
-    color = m_pObject->GetColor();
-    flag = m_pObject->HasArrowHead();
-    return TRUE;
-}
-
-void CUID_PropertiesLine::WriteObject(COLORREF color, BOOL flag)
-{
-    if (m_pObject == nullptr)
-        return;
-    m_pObject->SetArrowHead(flag);
-    m_pObject->SetColor(color);
 }

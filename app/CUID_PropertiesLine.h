@@ -2,10 +2,9 @@
 #pragma once
 
 #include "app/ColorSwatchDialog.h"
+#include "model/CDS_Line.h"
 
-class CDS_Line;
-
-class CUID_PropertiesLine : public vell::ColorSwatchDialog {
+class CUID_PropertiesLine : public vell::ColorSwatchDialogOf<CDS_Line, &CDS_Line::HasArrowHead, &CDS_Line::SetArrowHead> {
 public:
     static constexpr UINT IDD = 301;
     static constexpr UINT IDC_COLOR_SWATCH = 1220;
@@ -13,11 +12,4 @@ public:
     static constexpr UINT IDC_FLAG = 1226;
 
     explicit CUID_PropertiesLine(CWnd* pParent = nullptr);
-
-    // Not owned: the object belongs to its layout and outlives the dialog.
-    CDS_Line* m_pObject = nullptr;
-
-protected:
-    BOOL ReadObject(COLORREF& color, BOOL& flag) const override;
-    void WriteObject(COLORREF color, BOOL flag) override;
 };

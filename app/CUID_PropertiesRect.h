@@ -2,10 +2,9 @@
 #pragma once
 
 #include "app/ColorSwatchDialog.h"
+#include "model/CDS_Rectangle.h"
 
-class CDS_Rectangle;
-
-class CUID_PropertiesRect : public vell::ColorSwatchDialog {
+class CUID_PropertiesRect : public vell::ColorSwatchDialogOf<CDS_Rectangle, &CDS_Rectangle::IsFilled, &CDS_Rectangle::SetFilled> {
 public:
     static constexpr UINT IDD = 298;
     static constexpr UINT IDC_COLOR_SWATCH = 1220;
@@ -13,11 +12,4 @@ public:
     static constexpr UINT IDC_FLAG = 1218;
 
     explicit CUID_PropertiesRect(CWnd* pParent = nullptr);
-
-    // Not owned: the object belongs to its layout and outlives the dialog.
-    CDS_Rectangle* m_pObject = nullptr;
-
-protected:
-    BOOL ReadObject(COLORREF& color, BOOL& flag) const override;
-    void WriteObject(COLORREF color, BOOL flag) override;
 };

@@ -2,10 +2,9 @@
 #pragma once
 
 #include "app/ColorSwatchDialog.h"
+#include "model/CDS_Circle.h"
 
-class CDS_Circle;
-
-class CUID_ProprtiesCircle : public vell::ColorSwatchDialog {
+class CUID_ProprtiesCircle : public vell::ColorSwatchDialogOf<CDS_Circle, &CDS_Circle::IsFilled, &CDS_Circle::SetFilled> {
 public:
     static constexpr UINT IDD = 300;
     static constexpr UINT IDC_COLOR_SWATCH = 1222;
@@ -13,11 +12,4 @@ public:
     static constexpr UINT IDC_FLAG = 1218;
 
     explicit CUID_ProprtiesCircle(CWnd* pParent = nullptr);
-
-    // Not owned: the object belongs to its layout and outlives the dialog.
-    CDS_Circle* m_pObject = nullptr;
-
-protected:
-    BOOL ReadObject(COLORREF& color, BOOL& flag) const override;
-    void WriteObject(COLORREF color, BOOL flag) override;
 };

@@ -51,4 +51,32 @@ private:
     ControlIds m_controls;
 };
 
+// The dialog of one kind of object: reads and writes its colour and the flag through the accessors
+// of that kind.
+template <typename Object, BOOL (Object::*GetFlag)() const, void (Object::*SetFlag)(BOOL)>
+class ColorSwatchDialogOf : public ColorSwatchDialog {
+public:
+    // Not owned: the object belongs to its layout and outlives the dialog.
+    Object* m_pObject = nullptr;
+
+protected:
+    using ColorSwatchDialog::ColorSwatchDialog;
+
+    BOOL ReadObject(COLORREF& color, BOOL& flag) const override
+    {
+        if (m_pObject == nullptr)
+            return FALSE;
+        color = m_pObject->GetColor();
+        flag = (m_pObject->*GetFlag)();
+        return TRUE;
+    }
+    void WriteObject(COLORREF color, BOOL flag) override
+    {
+        if (m_pObject == nullptr)
+            return;
+        (m_pObject->*SetFlag)(flag);
+        m_pObject->SetColor(color);
+    }
+};
+
 } // namespace vell

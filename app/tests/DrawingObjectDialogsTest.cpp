@@ -60,6 +60,15 @@ void CheckPicture(CDialog& dialog, const char* name)
     EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
+// The dialog as it opens, compared with its reference picture.
+void Photograph(CDialog& dialog, const char* name)
+{
+    RunModal(dialog, [name](CDialog& d) {
+        CheckPicture(d, name);
+        Click(d, IDCANCEL);
+    });
+}
+
 // The line, rectangle and circle dialogs through one face: the object's colour and flag, and a
 // dialog on it.
 struct ShapeCase {
@@ -372,46 +381,31 @@ TEST_F(DrawingObjectDialogTest, Pictures)
     line.SetColor(RGB(0, 0, 255));
     CUID_PropertiesLine lineDialog;
     lineDialog.m_pObject = &line;
-    RunModal(lineDialog, [](CDialog& d) {
-        CheckPicture(d, "line_properties");
-        Click(d, IDCANCEL);
-    });
+    Photograph(lineDialog, "line_properties");
 
     CDS_Rectangle rectangle;
     rectangle.SetColor(RGB(0, 160, 0));
     rectangle.SetFilled(TRUE);
     CUID_PropertiesRect rectangleDialog;
     rectangleDialog.m_pObject = &rectangle;
-    RunModal(rectangleDialog, [](CDialog& d) {
-        CheckPicture(d, "rectangle_properties");
-        Click(d, IDCANCEL);
-    });
+    Photograph(rectangleDialog, "rectangle_properties");
 
     CDS_Circle circle;
     circle.SetColor(RGB(220, 0, 0));
     CUID_ProprtiesCircle circleDialog;
     circleDialog.m_pObject = &circle;
-    RunModal(circleDialog, [](CDialog& d) {
-        CheckPicture(d, "circle_properties");
-        Click(d, IDCANCEL);
-    });
+    Photograph(circleDialog, "circle_properties");
 
     CDS_TextLabel label;
     label.SetText("Band-pass filter");
     CUID_PropertiesLabel labelDialog;
     labelDialog.m_pLabel = &label;
-    RunModal(labelDialog, [](CDialog& d) {
-        CheckPicture(d, "label_properties");
-        Click(d, IDCANCEL);
-    });
+    Photograph(labelDialog, "label_properties");
 
     CUID_LayoutSize sizeDialog;
     sizeDialog.m_nWidth = 1600;
     sizeDialog.m_nHeight = 1200;
-    RunModal(sizeDialog, [](CDialog& d) {
-        CheckPicture(d, "layout_size");
-        Click(d, IDCANCEL);
-    });
+    Photograph(sizeDialog, "layout_size");
 }
 
 } // namespace
