@@ -9,7 +9,8 @@ using Dlg = CUID_PropertiesLine;
 constexpr vell::ColorSwatchDialog::ControlIds kControls{Dlg::IDC_COLOR_SWATCH, Dlg::IDC_COLOR_BUTTON, Dlg::IDC_FLAG};
 
 const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD,
-                                     vell::ColorSwatchDialog::MakeTemplate("Line Properties", kControls, "Draw Arrow Head"));
+                                     vell::ColorSwatchDialog::MakeTemplate("Line Properties", kControls,
+                                                                           "Draw Arrow Head"));
 
 } // namespace
 

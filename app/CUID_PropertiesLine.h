@@ -4,7 +4,8 @@
 #include "app/ColorSwatchDialog.h"
 #include "model/CDS_Line.h"
 
-class CUID_PropertiesLine : public vell::ColorSwatchDialogOf<CDS_Line, &CDS_Line::HasArrowHead, &CDS_Line::SetArrowHead> {
+class CUID_PropertiesLine
+    : public vell::ColorSwatchDialogOf<CDS_Line, &CDS_Line::HasArrowHead, &CDS_Line::SetArrowHead> {
 public:
     static constexpr UINT IDD = 301;
     static constexpr UINT IDC_COLOR_SWATCH = 1220;

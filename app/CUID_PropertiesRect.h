@@ -4,7 +4,8 @@
 #include "app/ColorSwatchDialog.h"
 #include "model/CDS_Rectangle.h"
 
-class CUID_PropertiesRect : public vell::ColorSwatchDialogOf<CDS_Rectangle, &CDS_Rectangle::IsFilled, &CDS_Rectangle::SetFilled> {
+class CUID_PropertiesRect
+    : public vell::ColorSwatchDialogOf<CDS_Rectangle, &CDS_Rectangle::IsFilled, &CDS_Rectangle::SetFilled> {
 public:
     static constexpr UINT IDD = 298;
     static constexpr UINT IDC_COLOR_SWATCH = 1220;

@@ -9,7 +9,8 @@ using Dlg = CUID_ProprtiesCircle;
 constexpr vell::ColorSwatchDialog::ControlIds kControls{Dlg::IDC_COLOR_SWATCH, Dlg::IDC_COLOR_BUTTON, Dlg::IDC_FLAG};
 
 const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD,
-                                     vell::ColorSwatchDialog::MakeTemplate("Circle Properties", kControls, "Filled Circle"));
+                                     vell::ColorSwatchDialog::MakeTemplate("Circle Properties", kControls,
+                                                                           "Filled Circle"));
 
 } // namespace
 

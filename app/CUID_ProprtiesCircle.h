@@ -4,7 +4,8 @@
 #include "app/ColorSwatchDialog.h"
 #include "model/CDS_Circle.h"
 
-class CUID_ProprtiesCircle : public vell::ColorSwatchDialogOf<CDS_Circle, &CDS_Circle::IsFilled, &CDS_Circle::SetFilled> {
+class CUID_ProprtiesCircle
+    : public vell::ColorSwatchDialogOf<CDS_Circle, &CDS_Circle::IsFilled, &CDS_Circle::SetFilled> {
 public:
     static constexpr UINT IDD = 300;
     static constexpr UINT IDC_COLOR_SWATCH = 1222;

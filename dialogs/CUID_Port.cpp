@@ -54,13 +54,14 @@ int SliderStep(double position)
     return static_cast<int>(std::lround(position * Dlg::kSliderSteps));
 }
 
-// The interface when the object answers it; ports and their owners keep no count, but the answer
-// is released all the same.
-template <typename Interface>
+// Whether the object answers the interface; ports keep no count, but the answer is released all
+// the same.
 bool Answers(IUnknown* object, REFIID iid)
 {
-    Interface* answer = nullptr;
-    if (object == nullptr || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))) || answer == nullptr)
+    IUnknown* answer = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))))
+        return false;
+    if (answer == nullptr)
         return false;
     answer->Release();
     return true;
@@ -109,7 +110,7 @@ BOOL CUID_Port::LoadFromPort()
             ISignalProperties* properties = signals->GetSignalProperties(*m_pPort->GetSignalType(&type));
             m_strSignal = properties != nullptr ? properties->GetName() : CString(kAnySignalType);
         }
-        const bool input = Answers<IUnknown>(m_pPort, IID_IInputPort);
+        const bool input = Answers(m_pPort, IID_IInputPort);
         SetWindowText(CString(input ? "Input " : "Output ") + "Port Properties");
         m_nSide = m_pPort->GetSide();
         m_dPosition = m_pPort->GetPosition();
@@ -128,7 +129,7 @@ BOOL CUID_Port::LoadFromPort()
 
 void CUID_Port::LimitControls()
 {
-    if (Answers<IUnknown>(m_pPort, IID_IRelayPort))
+    if (Answers(m_pPort, IID_IRelayPort))
         return;
     for (std::size_t side = 0; side < kSideButtons.size(); ++side) {
         if (CWnd* button = GetDlgItem(static_cast<int>(kSideButtons[side])))

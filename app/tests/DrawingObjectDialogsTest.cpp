@@ -106,7 +106,8 @@ std::vector<ShapeCase> ShapeCases()
 {
     return {
         MakeShapeCase<CDS_Line, CUID_PropertiesLine>("line", &CDS_Line::HasArrowHead, &CDS_Line::SetArrowHead),
-        MakeShapeCase<CDS_Rectangle, CUID_PropertiesRect>("rectangle", &CDS_Rectangle::IsFilled, &CDS_Rectangle::SetFilled),
+        MakeShapeCase<CDS_Rectangle, CUID_PropertiesRect>("rectangle", &CDS_Rectangle::IsFilled,
+                                                          &CDS_Rectangle::SetFilled),
         MakeShapeCase<CDS_Circle, CUID_ProprtiesCircle>("circle", &CDS_Circle::IsFilled, &CDS_Circle::SetFilled),
     };
 }

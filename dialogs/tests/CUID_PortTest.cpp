@@ -31,7 +31,9 @@ using vell::test::TestComponent;
 
 // {7D3C2B1A-0F9E-4D8C-B7A6-958473625140}: no library describes it.
 constexpr GUID kUnknownType{0x7D3C2B1A, 0x0F9E, 0x4D8C, {0xB7, 0xA6, 0x95, 0x84, 0x73, 0x62, 0x51, 0x40}};
-constexpr std::array<UINT, 4> kSideButtons{Dlg::IDC_SIDE_LEFT, Dlg::IDC_SIDE_TOP, Dlg::IDC_SIDE_RIGHT, Dlg::IDC_SIDE_BOTTOM};
+// By side number.
+constexpr std::array<UINT, 4> kSideButtons{Dlg::IDC_SIDE_LEFT, Dlg::IDC_SIDE_TOP, Dlg::IDC_SIDE_RIGHT,
+                                           Dlg::IDC_SIDE_BOTTOM};
 
 // The port's label, as the dialog reaches it.
 CString NameOf(IPort* port)
