@@ -8,6 +8,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/CVellichAppObject.h"
+#include "app/DrawingObjectDialogs.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/Resources.h"
 #include "app/resource.h"
@@ -211,6 +212,7 @@ void CVellich_DesignApp::FillAppServices()
             view->GetLayoutTool()->SelectTool(toolIndex);
     };
     services.loadIcon = &LoadProgramIcon;
+    services.editDrawingObject = &vell::RunDrawingObjectDialog;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))

@@ -12,6 +12,7 @@
 #include "app/resource.h"
 #include "framework/IComponent.h"
 #include "model/AppServices.h"
+#include "model/CDS_BitmapBox.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_ComponentRegistration.h"
@@ -303,6 +304,10 @@ TEST_F(StartUpTest, ServicesReachTheApplicationsManagersPensAndIcons)
     EXPECT_EQ(g_nComponentListFormat, RegisterClipboardFormat("COMPONENT_LIST"));
     EXPECT_EQ(g_nComponentFormat, RegisterClipboardFormat("COMPONENT"));
     EXPECT_NE(g_nComponentFormat, 0u);
+    // Bitmap boxes have no properties dialog; the other drawing objects' dialogs have their tests.
+    ASSERT_TRUE(services.editDrawingObject);
+    CDS_BitmapBox bitmapBox;
+    EXPECT_EQ(services.editDrawingObject(bitmapBox), 0);
     CDS_CalculationScheduler scheduler;
     services.setActiveScheduler(&scheduler);
     EXPECT_EQ(app.GetActiveScheduler(), &scheduler);
