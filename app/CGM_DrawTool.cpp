@@ -73,6 +73,9 @@ void CGM_DrawTool::TrackAutoScroll(CVellich_DesignLayoutView* view, CPoint devic
     CRect client;
     view->GetClientRect(&client);
     if (!client.PtInRect(device)) {
+        // The view scrolls its picture from here on: a ghost left in it would be erased at the wrong
+        // place. It shows again when the cursor comes back.
+        EraseGhost(view);
         m_bInside = FALSE;
         if (!view->StartAutoScroll())
             view->m_nScrollHoldMove -= 3;

@@ -281,6 +281,8 @@ TEST_F(DrawToolTest, AGestureBegunWithTheRightButtonHeldPlacesNothingAndScrollsN
 
 TEST_F(DrawToolTest, DraggingPastTheClientEdgeStartsTheAutoScrollAndComingBackHoldsItOff)
 {
+    m_document->SetLayoutSize(1600, 1200);
+    View().SetScrollSizes(MM_TEXT, CSize(1600, 1200));
     CRect client;
     View().GetClientRect(&client);
     DragTo(CPoint(200, 200), {CPoint(220, 200)});
@@ -292,11 +294,23 @@ TEST_F(DrawToolTest, DraggingPastTheClientEdgeStartsTheAutoScrollAndComingBackHo
     // Further moves outside bring the next step nearer.
     MoveTo(CPoint(client.right + 20, inside.y), Qt::LeftButton);
     EXPECT_EQ(View().m_nScrollHoldMove, -3);
+    // Outside, no ghost is left in the picture that scrolls.
+    EXPECT_EQ(Tool().GetLastGhost(), nullptr);
+    View().SendMessage(CVellich_DesignLayoutView::WM_AUTOSCROLL, static_cast<WPARAM>(client.right + 20), inside.y);
+    ASSERT_NE(View().GetScrollPosition(), CPoint(0, 0));
+    Pump();
+
     MoveTo(inside, Qt::LeftButton);
     EXPECT_EQ(View().m_nScrollHoldQueue, CVellich_DesignLayoutView::AutoScrollStartHold);
     EXPECT_EQ(View().m_nScrollHoldMove, 0);
+    EXPECT_NE(Tool().GetLastGhost(), nullptr);
     Release(inside);
     EXPECT_FALSE(View().m_bAutoScrollTimer);
+    // Nothing was placed: the picture is the sheet as a repaint draws it, without a stray frame.
+    const QImage after = vell::test::GrabWidget(*m_view->GetWidget());
+    m_view->Invalidate();
+    const QImage repainted = vell::test::GrabWidget(*m_view->GetWidget());
+    EXPECT_EQ(vell::test::CompareImages(after, repainted, {}).differingPixels, 0);
 }
 
 TEST_F(DrawToolTest, TheGhostShowsWhereTheButtonIsHeld)
