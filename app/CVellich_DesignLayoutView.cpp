@@ -1,6 +1,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 
 #include "app/CGD_ResourceManager.h"
+#include "app/CGM_DrawTool.h"
 #include "app/CGM_UserTool.h"
 #include "app/CMainFrame.h"
 #include "app/CRectObject.h"
@@ -120,6 +121,16 @@ BOOL DropRectAt(CVellich_DesignLayoutView& view, CPoint point, CRect& rect)
 }
 
 } // namespace
+
+// A draw-tool gesture begun with the right button held places nothing, so the sheet need not scroll
+// for it.
+BOOL CVellich_DesignLayoutView::IsPlacementWithRightButton()
+{
+    if (m_ToolMgr.GetCurrentToolIndex() != ToolDraw)
+        return FALSE;
+    auto* drawTool = dynamic_cast<CGM_DrawTool*>(m_ToolMgr.GetCurrentTool());
+    return drawTool != nullptr && drawTool->IsRightButtonPress();
+}
 
 IMPLEMENT_DYNCREATE(CVellich_DesignLayoutView, SECPanView)
 
@@ -639,6 +650,11 @@ LRESULT CVellich_DesignLayoutView::OnAutoScroll(WPARAM wParam, LPARAM lParam)
     else if (y >= client.Height())
         offset.cy = step.cy;
     const bool outside = offset.cx != 0 || offset.cy != 0;
+    if (outside && IsPlacementWithRightButton()) {
+        if (KillTimer(AutoScrollTimer))
+            m_bAutoScrollTimer = FALSE;
+        return 1;
+    }
     if (outside)
         ScrollToPosition(GetScrollPosition() + offset);
     // Steps that queued up while this one scrolled would overshoot: drop them and hold off a while.
@@ -647,6 +663,17 @@ LRESULT CVellich_DesignLayoutView::OnAutoScroll(WPARAM wParam, LPARAM lParam)
         m_nScrollHoldQueue = 1;
     m_nScrollHoldMove = 2;
     return outside ? 1 : 0;
+}
+
+BOOL CVellich_DesignLayoutView::StartAutoScroll()
+{
+    if (m_bAutoScrollTimer)
+        return FALSE;
+    const bool started = SetTimer(AutoScrollTimer, AutoScrollInterval, AutoScrollTimerProc) != 0;
+    m_bAutoScrollTimer = TRUE;
+    m_nScrollHoldQueue = started ? AutoScrollStartHold : 0;
+    m_nScrollHoldMove = 0;
+    return TRUE;
 }
 
 void CVellich_DesignLayoutView::AutoScrollTimerProc(HWND hwnd, UINT, UINT_PTR, DWORD)

@@ -36,6 +36,9 @@ public:
     // The auto-scroll timer and the message of one auto-scroll step (x, y in client pixels).
     static constexpr UINT_PTR AutoScrollTimer = 1;
     static constexpr UINT WM_AUTOSCROLL = WM_USER + 5;
+    // The timer's period, and the ticks a drag holds it off after it starts and while it stays inside.
+    static constexpr UINT AutoScrollInterval = 50;
+    static constexpr int AutoScrollStartHold = 10;
 
     CVellich_DesignLayoutView();
     ~CVellich_DesignLayoutView() override;
@@ -94,6 +97,9 @@ public:
     void OnDragLeave() override;
     BOOL OnDrop(COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point) override;
 
+    // For a tool dragging past the client edge: starts the auto-scroll timer unless it runs, holding
+    // off its first steps (none when it cannot start). FALSE when it ran already.
+    BOOL StartAutoScroll();
     // One auto-scroll step (the WM_USER+5 handler): 1 when the point lies outside the client area.
     LRESULT OnAutoScroll(WPARAM wParam, LPARAM lParam);
     // The auto-scroll timer's procedure.
@@ -138,4 +144,7 @@ protected:
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    BOOL IsPlacementWithRightButton();
 };

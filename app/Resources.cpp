@@ -2,6 +2,7 @@
 // their pictures live with their dialogs.
 #include "app/Resources.h"
 
+#include "app/CGM_DrawTool.h"
 #include "app/CVellich_DesignDoc.h"
 
 #include "app/resource.h"
@@ -446,6 +447,51 @@ struct HandCursor {
         vell::RegisterCursorResource(vell::ApplicationResources().Handle(), IDC_HAND_CURSOR, LoadStandardCursor(IDC_HAND));
     }
 } const kHandCursor;
+
+// The port tools' cursors: the border arrows, marked with a filled dot for an input port and a ring
+// for an output port.
+HCURSOR MakePortCursor(vell::DrawnCursor arrow, bool input)
+{
+    int hotX = 0;
+    int hotY = 0;
+    QImage image = vell::DrawCursorImage(arrow, &hotX, &hotY);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 1.5));
+    painter.setBrush(input ? QBrush(ToQColor(kAccent)) : QBrush(Qt::white));
+    painter.drawEllipse(QPointF(25.5, 25.5), 4, 4);
+    painter.end();
+    return vell::CreateCursorFromImage(image, hotX, hotY);
+}
+
+struct PortToolCursors {
+    PortToolCursors()
+    {
+        using vell::DrawnCursor;
+        struct Entry {
+            UINT input;
+            UINT output;
+            DrawnCursor arrow;
+        };
+        const Entry entries[] = {
+            {CGM_DrawInputPortTool::IDC_INPUT_PORT_LEFT, CGM_DrawOutputPortTool::IDC_OUTPUT_PORT_LEFT,
+             DrawnCursor::PortLeft},
+            {CGM_DrawInputPortTool::IDC_INPUT_PORT_RIGHT, CGM_DrawOutputPortTool::IDC_OUTPUT_PORT_RIGHT,
+             DrawnCursor::PortRight},
+            {CGM_DrawInputPortTool::IDC_INPUT_PORT_TOP, CGM_DrawOutputPortTool::IDC_OUTPUT_PORT_TOP,
+             DrawnCursor::PortTop},
+            {CGM_DrawInputPortTool::IDC_INPUT_PORT_BOTTOM, CGM_DrawOutputPortTool::IDC_OUTPUT_PORT_BOTTOM,
+             DrawnCursor::PortBottom},
+            {CGM_DrawInputPortTool::IDC_INPUT_PORT_NONE, CGM_DrawOutputPortTool::IDC_OUTPUT_PORT_NONE,
+             DrawnCursor::PortNone},
+        };
+        const void* module = vell::ApplicationResources().Handle();
+        for (const Entry& entry : entries) {
+            vell::RegisterCursorResource(module, entry.input, MakePortCursor(entry.arrow, true));
+            vell::RegisterCursorResource(module, entry.output, MakePortCursor(entry.arrow, false));
+        }
+    }
+} const kPortToolCursors;
 
 } // namespace
 
