@@ -595,18 +595,11 @@ void CGM_LinkTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
         if (!client.PtInRect(CPoint(x, y))) {
             EraseRubberLine(pView);
             m_nLineHidden = 3;
-            if (!view->m_bAutoScrollTimer) {
-                const bool started =
-                    view->SetTimer(CVellich_DesignLayoutView::AutoScrollTimer, 50,
-                                   &CVellich_DesignLayoutView::AutoScrollTimerProc) != 0;
-                view->m_bAutoScrollTimer = started;
-                view->m_nScrollHoldQueue = started ? 10 : 0;
-                view->m_nScrollHoldMove = 0;
-            }
+            view->StartAutoScroll();
         } else {
             if (m_nLineHidden == 3)
                 m_nLineHidden = 1;
-            view->m_nScrollHoldQueue = 10;
+            view->m_nScrollHoldQueue = CVellich_DesignLayoutView::AutoScrollStartHold;
             view->m_nScrollHoldMove = 0;
         }
     }

@@ -670,7 +670,8 @@ BOOL CVellich_DesignLayoutView::StartAutoScroll()
     if (m_bAutoScrollTimer)
         return FALSE;
     const bool started = SetTimer(AutoScrollTimer, AutoScrollInterval, AutoScrollTimerProc) != 0;
-    m_bAutoScrollTimer = TRUE;
+    // A timer that did not start is tried again on the next move outside.
+    m_bAutoScrollTimer = started ? TRUE : FALSE;
     m_nScrollHoldQueue = started ? AutoScrollStartHold : 0;
     m_nScrollHoldMove = 0;
     return TRUE;
