@@ -2,6 +2,7 @@
 // their pictures live with their dialogs.
 #include "app/Resources.h"
 
+#include "app/CGM_DrawObjectTools.h"
 #include "app/CVellich_DesignDoc.h"
 
 #include "app/resource.h"
@@ -446,6 +447,14 @@ struct HandCursor {
         vell::RegisterCursorResource(vell::ApplicationResources().Handle(), IDC_HAND_CURSOR, LoadStandardCursor(IDC_HAND));
     }
 } const kHandCursor;
+
+struct DrawObjectCursor {
+    DrawObjectCursor()
+    {
+        vell::RegisterCursorResource(vell::ApplicationResources().Handle(), IDC_DRAW_OBJECT_CURSOR,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Pencil));
+    }
+} const kDrawObjectCursor;
 
 } // namespace
 
