@@ -37,11 +37,6 @@ public:
     // The drawing cursor over the client area (TRUE); FALSE elsewhere.
     BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
 
-    // The drag so far, device pixels: the normalised rectangle from the press point to the last
-    // cursor position.
-    const CRect& GetCurrentRect() const { return m_rect; }
-    CPoint GetAnchor() const { return CPoint(m_nAnchorX, m_nAnchorY); }
-
 protected:
     CGM_DrawObjectTool(const char* kindName, int minimumSize);
 
@@ -56,8 +51,11 @@ protected:
     // left empty, an image that does not load).
     virtual BOOL FinishObject(CWnd* pView, IExtObject* pObject);
 
+    // Device pixels: the normalised rectangle from the press point to the last cursor position, and
+    // the one the frame on the screen shows.
     CRect m_rect;
     CRect m_rectLast;
+    // The press point.
     int m_nAnchorX = 0;
     int m_nAnchorY = 0;
 
