@@ -3,6 +3,7 @@
 #include "app/Resources.h"
 
 #include "app/CGM_DrawTool.h"
+#include "app/CGM_DrawObjectTools.h"
 #include "app/CVellich_DesignDoc.h"
 
 #include "app/resource.h"
@@ -492,6 +493,13 @@ struct PortToolCursors {
         }
     }
 } const kPortToolCursors;
+struct DrawObjectCursor {
+    DrawObjectCursor()
+    {
+        vell::RegisterCursorResource(vell::ApplicationResources().Handle(), IDC_DRAW_OBJECT_CURSOR,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Pencil));
+    }
+} const kDrawObjectCursor;
 
 } // namespace
 
