@@ -2,6 +2,8 @@
 // their pictures live with their dialogs.
 #include "app/Resources.h"
 
+#include "app/CGM_MonitorTool.h"
+#include "app/CGM_ZoomTool.h"
 #include "app/CVellich_DesignDoc.h"
 
 #include "app/resource.h"
@@ -446,6 +448,21 @@ struct HandCursor {
         vell::RegisterCursorResource(vell::ApplicationResources().Handle(), IDC_HAND_CURSOR, LoadStandardCursor(IDC_HAND));
     }
 } const kHandCursor;
+
+// The cursors of the monitor and zoom tools.
+struct ToolCursors {
+    ToolCursors()
+    {
+        const void* module = vell::ApplicationResources().Handle();
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_CREATE,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Monitor));
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_DESTROY,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::MonitorRemove));
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_NONE,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Forbidden));
+        vell::RegisterCursorResource(module, CGM_ZoomTool::IDC_ZOOM, vell::LoadDrawnCursor(vell::DrawnCursor::Zoom));
+    }
+} const kToolCursors;
 
 } // namespace
 

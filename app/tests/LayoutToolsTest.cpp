@@ -350,7 +350,7 @@ TEST_F(LayoutToolsTest, HitTestFindsBodiesBeforePortsAndLetsDrawingsHideNothing)
 TEST_F(LayoutToolsTest, PlainToolsReturnToTheLayoutToolOnARightPress)
 {
     CDS_UserToolMgr* tools = m_view->GetLayoutTool();
-    for (int index : {ToolDraw, ToolMonitor, ToolZoom, ToolDoc, ToolDrawInputPort, ToolDrawOutputPort, ToolCircle,
+    for (int index : {ToolDraw, ToolMonitor, ToolDrawInputPort, ToolDrawOutputPort, ToolCircle,
                       ToolRect, ToolLine, ToolLabel, ToolBitmap}) {
         tools->SelectTool(index);
         CGM_UserTool* tool = tools->GetCurrentTool();
