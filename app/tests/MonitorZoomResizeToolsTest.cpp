@@ -14,6 +14,7 @@
 #include "framework/IPort.h"
 #include "platform/base/COleDateTime.h"
 #include "platform/base/ResourceModule.h"
+#include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -46,27 +47,6 @@ public:
         m_PortMgr.AddTailObject(port);
         return asPort;
     }
-};
-
-// Message boxes answered from a script, each request kept.
-class ScriptedMessageBoxes {
-public:
-    explicit ScriptedMessageBoxes(int answer) : m_answer(answer)
-    {
-        m_previous = vell::SetMessageBoxService([this](const vell::MessageBoxRequest& request) {
-            requests.push_back(request);
-            return m_answer;
-        });
-    }
-    ~ScriptedMessageBoxes() { vell::SetMessageBoxService(m_previous); }
-    ScriptedMessageBoxes(const ScriptedMessageBoxes&) = delete;
-    ScriptedMessageBoxes& operator=(const ScriptedMessageBoxes&) = delete;
-
-    std::vector<vell::MessageBoxRequest> requests;
-
-private:
-    int m_answer;
-    vell::MessageBoxService m_previous;
 };
 
 HCURSOR ProgramCursor(UINT id)
@@ -139,7 +119,7 @@ protected:
 
 TEST_F(MonitorToolTest, AClickSwitchesTheMonitorOnAndAgainOffWithoutAQuestion)
 {
-    ScriptedMessageBoxes boxes(IDYES);
+    vell::ScriptedMessageBoxes boxes;
     Click(PortPoint(m_out));
     EXPECT_EQ(m_output->GetFanoutMode(), 1);
     ASSERT_NE(m_output->GetFanout(), nullptr);
@@ -152,7 +132,7 @@ TEST_F(MonitorToolTest, AClickSwitchesTheMonitorOnAndAgainOffWithoutAQuestion)
     EXPECT_EQ(m_output->GetFanoutMode(), 0);
     EXPECT_EQ(m_output->GetFanout(), nullptr);
     EXPECT_TRUE(m_document->IsModified());
-    EXPECT_TRUE(boxes.requests.empty()) << "no visualizer was attached";
+    EXPECT_TRUE(boxes.Requests().empty()) << "no visualizer was attached";
     EXPECT_EQ(Tools().GetCurrentToolIndex(), ToolMonitor);
 }
 
@@ -185,11 +165,12 @@ TEST_F(MonitorToolTest, WithAVisualizerAttachedItAsksAndNoKeepsEverything)
     CDS_PortFanout* monitor = m_output->GetFanout();
     m_document->SetModifiedFlag(FALSE);
     {
-        ScriptedMessageBoxes boxes(IDNO);
+        vell::ScriptedMessageBoxes boxes{IDNO};
         Click(PortPoint(m_out));
-        ASSERT_EQ(boxes.requests.size(), 1u);
-        EXPECT_EQ(boxes.requests[0].text, CString(CGM_MonitorTool::DeleteQuestion));
-        EXPECT_EQ(boxes.requests[0].type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
+        const std::vector<vell::MessageBoxRequest> asked = boxes.Requests();
+        ASSERT_EQ(asked.size(), 1u);
+        EXPECT_EQ(asked[0].text, CString("This will disconnect all links to visualizers.\nDelete this monitor?"));
+        EXPECT_EQ(asked[0].type, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2);
     }
     EXPECT_EQ(m_output->GetFanoutMode(), 1);
     EXPECT_EQ(m_output->GetFanout(), monitor);
@@ -197,9 +178,9 @@ TEST_F(MonitorToolTest, WithAVisualizerAttachedItAsksAndNoKeepsEverything)
     EXPECT_EQ(viewerPort->GetFanout(), monitor);
     EXPECT_FALSE(m_document->IsModified());
 
-    ScriptedMessageBoxes boxes(IDYES);
+    vell::ScriptedMessageBoxes boxes{IDYES};
     Click(PortPoint(m_out));
-    EXPECT_EQ(boxes.requests.size(), 1u);
+    EXPECT_EQ(boxes.Requests().size(), 1u);
     EXPECT_EQ(m_output->GetFanoutMode(), 0);
     EXPECT_EQ(m_output->GetFanout(), nullptr);
     EXPECT_FALSE(viewerPort->HasFanout()) << "the visualizer's link goes with the monitor";
