@@ -252,6 +252,12 @@ TEST_F(ZoomToolTest, AClickZoomsInOneStepAndTheRightButtonOutOneStep)
     EXPECT_NEAR(View().GetZoomLevel(), before, 1e-4);
     EXPECT_EQ(Tools().GetCurrentToolIndex(), ToolZoom);
     EXPECT_NE(ProgramCursor(CGM_ZoomTool::IDC_ZOOM), nullptr);
+
+    auto& tool = Current<CGM_ZoomTool>();
+    SetCursor(nullptr);
+    EXPECT_FALSE(tool.OnSetCursor(m_view, m_view, HTCLIENT + 1, WM_MOUSEMOVE));
+    EXPECT_TRUE(tool.OnSetCursor(m_view, m_view, HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_EQ(GetCursor(), ProgramCursor(CGM_ZoomTool::IDC_ZOOM));
 }
 
 TEST_F(ZoomToolTest, ADraggedRectangleOfAnySizeIsZoomedTo)
@@ -351,6 +357,8 @@ TEST_F(DocToolTest, ACtrlDragResizesTheSheetTheViewAndTheGrid)
     EXPECT_EQ(DesignVersion().GetUndoRedoMgr().GetCount(), 0);
     EXPECT_EQ(Tools().GetCurrentToolIndex(), ToolDoc);
     EXPECT_EQ(GetCursor(), LoadStandardCursor(IDC_SIZEALL));
+    EXPECT_FALSE(Current<CGM_DocTool>().OnSetCursor(m_view, m_view, HTCLIENT, WM_MOUSEMOVE))
+        << "the view sets its own cursor";
 
     // The sheet as drawn ends at its new edge: the outside begins a little to the right of it.
     const QImage picture = vell::test::GrabWidget(*m_view->GetWidget());
