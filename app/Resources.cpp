@@ -4,6 +4,8 @@
 
 #include "app/CGM_DrawTool.h"
 #include "app/CGM_DrawObjectTools.h"
+#include "app/CGM_MonitorTool.h"
+#include "app/CGM_ZoomTool.h"
 #include "app/CVellich_DesignDoc.h"
 
 #include "app/resource.h"
@@ -500,6 +502,20 @@ struct DrawObjectCursor {
                                      vell::LoadDrawnCursor(vell::DrawnCursor::Pencil));
     }
 } const kDrawObjectCursor;
+// The cursors of the monitor and zoom tools.
+struct ToolCursors {
+    ToolCursors()
+    {
+        const void* module = vell::ApplicationResources().Handle();
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_CREATE,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Monitor));
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_DESTROY,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::MonitorRemove));
+        vell::RegisterCursorResource(module, CGM_MonitorTool::IDC_MONITOR_NONE,
+                                     vell::LoadDrawnCursor(vell::DrawnCursor::Forbidden));
+        vell::RegisterCursorResource(module, CGM_ZoomTool::IDC_ZOOM, vell::LoadDrawnCursor(vell::DrawnCursor::Zoom));
+    }
+} const kToolCursors;
 
 } // namespace
 

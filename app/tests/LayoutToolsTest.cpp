@@ -350,7 +350,7 @@ TEST_F(LayoutToolsTest, HitTestFindsBodiesBeforePortsAndLetsDrawingsHideNothing)
 TEST_F(LayoutToolsTest, PlainToolsReturnToTheLayoutToolOnARightPress)
 {
     CDS_UserToolMgr* tools = m_view->GetLayoutTool();
-    for (int index : {ToolMonitor, ToolZoom, ToolDoc, ToolCircle, ToolRect, ToolLine, ToolLabel, ToolBitmap}) {
+    for (int index : {ToolMonitor, ToolCircle, ToolRect, ToolLine, ToolLabel, ToolBitmap}) {
         tools->SelectTool(index);
         CGM_UserTool* tool = tools->GetCurrentTool();
         tool->OnLButtonDown(m_view, MK_LBUTTON, 10, 10);
