@@ -27,12 +27,6 @@ constexpr CSize kGhostEdge(1, 1);
 constexpr int kOldSelectionMargin = 2;
 constexpr int kNewSelectionMargin = 20;
 
-void Repaint(CVellich_DesignDoc* document, const CRect& area)
-{
-    CRectObject hint(area);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
-}
-
 } // namespace
 
 // ---- The draw tool
@@ -132,7 +126,7 @@ void CGM_DrawTool::Place(CVellich_DesignLayoutView* view, CPoint device)
     CRect placed = view->GetSelectionRect();
     placed.InflateRect(kNewSelectionMargin, kNewSelectionMargin);
     repaint.UnionRect(&placed, &repaint);
-    Repaint(document, repaint);
+    RepaintArea(document, repaint);
 }
 
 void CGM_DrawTool::OnRButtonDown(CWnd* pView, UINT nFlags, int, int)
@@ -342,7 +336,7 @@ void CGM_DrawPortTool::OnLButtonUp(CWnd* pView, UINT, int x, int y)
     relay->GetInnerRect(&box);
     CRect area(box);
     area.InflateRect(PortRepaintMargin, PortRepaintMargin);
-    Repaint(document, area);
+    RepaintArea(document, area);
 }
 
 CGM_DrawInputPortTool::CGM_DrawInputPortTool() : CGM_DrawPortTool(SUBSYSTEM_PORT_RELAY_INPUT, "Input") {}

@@ -499,10 +499,7 @@ void CGM_LinkTool::RepaintAroundStartPort(CWnd* pView)
     if (document == nullptr || m_pStartPort == nullptr)
         return;
     RECT bounds{};
-    CRect area(*m_pStartPort->GetBoundingRect(&bounds));
-    area.InflateRect(RepaintMargin, RepaintMargin);
-    CRectObject hint(area);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
+    RepaintArea(document, *m_pStartPort->GetBoundingRect(&bounds), RepaintMargin);
 }
 
 void CGM_LinkTool::EndGesture(CWnd* pView, UINT nFlags, int x, int y)

@@ -97,9 +97,7 @@ void CGM_MonitorTool::OnLButtonDown(CWnd* pView, UINT, int x, int y)
     // The fan-out mode is saved with the port: the project has changed, though no undo record and no
     // system-manager notice go with a monitor.
     document->SetModifiedFlag();
-    repaint.InflateRect(RepaintMargin, RepaintMargin);
-    CRectObject hint(repaint);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
+    RepaintArea(document, repaint, RepaintMargin);
 }
 
 void CGM_MonitorTool::OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y)

@@ -28,16 +28,6 @@ namespace {
 // What a repaint adds around the area, for the selection marks and port tips drawn outside objects.
 constexpr int RepaintMargin = 20;
 
-void RepaintArea(CVellich_DesignDoc* document, CRect area, bool grow = true)
-{
-    if (document == nullptr)
-        return;
-    if (grow)
-        area.InflateRect(RepaintMargin, RepaintMargin);
-    CRectObject hint(area);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
-}
-
 void AddToArea(CRect& area, const CRect& rect)
 {
     area.UnionRect(&area, &rect);
@@ -213,7 +203,7 @@ CGM_SelectTool::PickResult CGM_SelectTool::PickAt(CVellich_DesignLayoutView* vie
     AddToArea(repaint, CRect(*port->GetBoundingRect(&portRect)));
     AddToArea(repaint, view->GetSelectionRect());
     view->ClearSelection();
-    RepaintArea(view->GetDocument(), repaint, false);
+    RepaintArea(view->GetDocument(), repaint);
     return PickResult::Notify;
 }
 
@@ -223,7 +213,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
     tracker.m_rect = view->LogicalToDevice(view->GetSelectionBoundingRect());
     AddToArea(repaint, view->GetSelectionRect());
     if (view->GetSelectionCount() == 0) {
-        RepaintArea(view->GetDocument(), repaint);
+        RepaintArea(view->GetDocument(), repaint, RepaintMargin);
         return;
     }
     const CRect before = tracker.m_rect;
@@ -236,7 +226,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
 
     if (tracker.m_rect == before) {
         AddToArea(repaint, view->GetSelectionRect());
-        RepaintArea(view->GetDocument(), repaint);
+        RepaintArea(view->GetDocument(), repaint, RepaintMargin);
         return;
     }
     // The links to objects left in place move at one end: both their routes are repainted.
@@ -252,7 +242,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
     }
     AddToArea(repaint, view->GetSelectionRect());
     AddToArea(repaint, DrawnRect(view->m_Selection));
-    RepaintArea(view->GetDocument(), repaint);
+    RepaintArea(view->GetDocument(), repaint, RepaintMargin);
     record->SetNewPositions(&view->m_Selection);
     // The layout's history owns the record from here.
     layout->AddUndoRecord(record);

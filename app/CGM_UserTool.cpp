@@ -1,5 +1,7 @@
 #include "app/CGM_UserTool.h"
 
+#include "app/CRectObject.h"
+
 #include "app/CDS_UserToolMgr.h"
 #include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
@@ -93,6 +95,15 @@ void CGM_UserTool::SetStatusText(const char* text)
 {
     if (CMainFrame* mainFrame = GetMainFrame())
         mainFrame->SetStatusText(text);
+}
+
+void CGM_UserTool::RepaintArea(CVellich_DesignDoc* document, CRect area, int margin)
+{
+    if (document == nullptr)
+        return;
+    area.InflateRect(margin, margin);
+    CRectObject hint(area);
+    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
 }
 
 void CGM_PlainTool::OnRButtonDown(CWnd* pView, UINT, int, int)

@@ -62,6 +62,9 @@ public:
     static CMainFrame* GetMainFrame();
     // The main frame's status text; nothing without a main frame.
     static void SetStatusText(const char* text);
+    // Every view of the document repaints the layout area grown by `margin` on each side (layout
+    // units); nothing without a document.
+    static void RepaintArea(CVellich_DesignDoc* document, CRect area, int margin = 0);
 };
 
 // A tool whose gestures are not built yet: it makes the Layout tool current on a right press and
