@@ -1,5 +1,6 @@
 #include "app/CVellich_DesignLayoutView.h"
 
+#include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CGM_DrawTool.h"
 #include "app/CGM_UserTool.h"
@@ -147,6 +148,9 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_WM_SETCURSOR()
     ON_WM_KEYDOWN()
     ON_MESSAGE(CVellich_DesignLayoutView::WM_AUTOSCROLL, OnAutoScroll)
+    ON_COMMAND_EX_RANGE(32828, 32954, OnToolCommand)
+    ON_COMMAND(CVellich_DesignDoc::ID_EDIT_UNDO, OnEditUndo)
+    ON_COMMAND(CVellich_DesignDoc::ID_EDIT_REDO, OnEditRedo)
 END_MESSAGE_MAP()
 
 CVellich_DesignLayoutView::CVellich_DesignLayoutView()
@@ -787,4 +791,54 @@ BOOL CVellich_DesignLayoutView::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT mess
 void CVellich_DesignLayoutView::OnKeyDown(UINT, UINT, UINT)
 {
     // Keys reach the layout only as commands, through the accelerators.
+}
+
+// ---- Commands
+
+BOOL CVellich_DesignLayoutView::OnToolCommand(UINT nID)
+{
+    int count = 0;
+    const ToolCommand* commands = CDS_UserToolMgr::ToolCommands(count);
+    for (int i = 0; i < count; ++i) {
+        if (commands[i].id != nID)
+            continue;
+        m_ToolMgr.SelectTool(commands[i].tool);
+        m_bLayoutToolChosen = commands[i].tool == ToolLayout ? TRUE : FALSE;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+namespace {
+
+void UndoOrRedo(CVellich_DesignLayoutView& view, bool undo)
+{
+    CVellich_DesignDoc* document = view.GetDocument();
+    CDS_DesignVersion* designVersion = document ? document->GetCurrentDesignVersion() : nullptr;
+    if (designVersion == nullptr)
+        return;
+    view.ClearSelection();
+    if (undo)
+        designVersion->Undo();
+    else
+        designVersion->Redo();
+    if (CDS_SystemManager* systemManager = document->GetSystemManager())
+        systemManager->UpdateLayout(document, 4, 0);
+    document->UpdateAllViews(nullptr);
+    document->SetModifiedFlag();
+    // A redo can remove a subsystem as well as an undo can.
+    if (auto* childFrame = dynamic_cast<CChildFrame*>(view.GetParentFrame()))
+        childFrame->CloseStaleSubsystemLayouts();
+}
+
+} // namespace
+
+void CVellich_DesignLayoutView::OnEditUndo()
+{
+    UndoOrRedo(*this, true);
+}
+
+void CVellich_DesignLayoutView::OnEditRedo()
+{
+    UndoOrRedo(*this, false);
 }

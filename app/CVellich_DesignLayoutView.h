@@ -102,6 +102,14 @@ public:
     BOOL StartAutoScroll();
     // One auto-scroll step (the WM_USER+5 handler): 1 when the point lies outside the client area.
     LRESULT OnAutoScroll(WPARAM wParam, LPARAM lParam);
+
+    // The tool commands (the table of CDS_UserToolMgr::ToolCommands): the tool becomes current; only
+    // the Layout tool's command leaves context menus to the tools. FALSE for any other command.
+    BOOL OnToolCommand(UINT nID);
+    // Undo and Redo of the active sheet: the selection goes, every view repaints, the document is
+    // modified and subsystem pages whose subsystem went are closed.
+    void OnEditUndo();
+    void OnEditRedo();
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 

@@ -522,3 +522,35 @@ TEST_F(ContextMenuTest, TheMenuShowsEveryCommandGreyedUntilTheViewHandlesThem)
 }
 
 } // namespace
+
+TEST_F(SelectToolTest, UndoAndRedoCommandsTakeAMoveBackAndForth)
+{
+    Click(Middle(m_laser));
+    const CRect before = RectOf(m_laser);
+    const CPoint from = Middle(m_laser);
+    Gesture(from, {from + CPoint(10, 20), ClientPoint(before.CenterPoint() + CPoint(0, 60))});
+    const CRect after = RectOf(m_laser);
+    ASSERT_NE(after, before);
+    m_document->SetModifiedFlag(FALSE);
+
+    m_view->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_EQ(RectOf(m_laser), before);
+    EXPECT_TRUE(Selection().empty());
+    EXPECT_TRUE(m_document->IsModified());
+    m_view->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_EDIT_REDO);
+    EXPECT_EQ(RectOf(m_laser), after);
+}
+
+TEST_F(SelectToolTest, ToolCommandsChooseTheirToolAndOnlyTheLayoutToolKeepsContextMenus)
+{
+    CDS_UserToolMgr* tools = m_view->GetLayoutTool();
+    int count = 0;
+    const ToolCommand* commands = CDS_UserToolMgr::ToolCommands(count);
+    for (int i = 0; i < count; ++i) {
+        m_view->SendMessage(WM_COMMAND, commands[i].id);
+        EXPECT_EQ(tools->GetCurrentToolIndex(), commands[i].tool) << commands[i].id;
+        EXPECT_EQ(m_view->m_bLayoutToolChosen != FALSE, commands[i].tool == ToolLayout) << commands[i].id;
+    }
+    // A command of the range that chooses no tool routes on: the view does not claim it.
+    EXPECT_FALSE(m_view->OnToolCommand(32906));
+}
