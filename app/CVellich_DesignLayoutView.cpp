@@ -716,10 +716,17 @@ int CVellich_DesignLayoutView::OnCreate(LPCREATESTRUCT lpCreateStruct)
     return 0;
 }
 
+void CVellich_DesignLayoutView::RouteToTool(void (CGM_UserTool::*handler)(CWnd*, UINT, int, int), UINT nFlags,
+                                            CPoint point)
+{
+    // The point goes in window pixels, unconverted: the tools convert with the view's operations.
+    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
+        (tool->*handler)(this, nFlags, point.x, point.y);
+}
+
 void CVellich_DesignLayoutView::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnLButtonDown(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnLButtonDown, nFlags, point);
     SECPanView::OnLButtonDown(nFlags, point);
 }
 
@@ -727,44 +734,38 @@ void CVellich_DesignLayoutView::OnLButtonUp(UINT nFlags, CPoint point)
 {
     if (m_bAutoScrollTimer && KillTimer(AutoScrollTimer))
         m_bAutoScrollTimer = FALSE;
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnLButtonUp(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnLButtonUp, nFlags, point);
     SECPanView::OnLButtonUp(nFlags, point);
 }
 
 void CVellich_DesignLayoutView::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnLButtonDblClk(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnLButtonDblClk, nFlags, point);
     SECPanView::OnLButtonDblClk(nFlags, point);
 }
 
 void CVellich_DesignLayoutView::OnRButtonDown(UINT nFlags, CPoint point)
 {
     m_bRButtonLayoutTool = m_bLayoutToolChosen;
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnRButtonDown(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnRButtonDown, nFlags, point);
     SECPanView::OnRButtonDown(nFlags, point);
 }
 
 void CVellich_DesignLayoutView::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnRButtonUp(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnRButtonUp, nFlags, point);
     SECPanView::OnRButtonUp(nFlags, point);
 }
 
 void CVellich_DesignLayoutView::OnRButtonDblClk(UINT nFlags, CPoint point)
 {
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnRButtonDblClk(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnRButtonDblClk, nFlags, point);
     SECPanView::OnRButtonDblClk(nFlags, point);
 }
 
 void CVellich_DesignLayoutView::OnMouseMove(UINT nFlags, CPoint point)
 {
-    if (CGM_UserTool* tool = m_ToolMgr.GetCurrentTool())
-        tool->OnMouseMove(this, nFlags, point.x, point.y);
+    RouteToTool(&CGM_UserTool::OnMouseMove, nFlags, point);
     SECPanView::OnMouseMove(nFlags, point);
 }
 

@@ -150,6 +150,8 @@ protected:
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
     BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
     void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    // Hands a mouse message to the current tool.
+    void RouteToTool(void (CGM_UserTool::*handler)(CWnd*, UINT, int, int), UINT nFlags, CPoint point);
 
     DECLARE_MESSAGE_MAP()
 
