@@ -108,6 +108,35 @@ qreal SweepBetween(qreal start, qreal end)
     return sweep;
 }
 
+// The runs [from, to) of row y between left and right that the clip lets through, in order and
+// apart; the whole run without a clip. Blits walk these instead of asking the clip pixel by pixel.
+void ClipSpansOfRow(const Region* clip, int y, int left, int right, std::vector<std::pair<int, int>>& spans)
+{
+    spans.clear();
+    if (!clip) {
+        if (left < right)
+            spans.emplace_back(left, right);
+        return;
+    }
+    for (const RECT& rect : clip->Rects()) {
+        if (y < rect.top || y >= rect.bottom)
+            continue;
+        const int from = std::max<int>(left, rect.left);
+        const int to = std::min<int>(right, rect.right);
+        if (from < to)
+            spans.emplace_back(from, to);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::size_t kept = 0;
+    for (const auto& span : spans) {
+        if (kept > 0 && span.first <= spans[kept - 1].second)
+            spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+        else
+            spans[kept++] = span;
+    }
+    spans.resize(kept);
+}
+
 } // namespace
 
 struct ToolkitDevice::Private {
@@ -881,8 +910,8 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
             ? *source
             : source->convertToFormat(QImage::Format_ARGB32);
     }
+    std::vector<std::pair<int, int>> spans;
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
         const QRgb* sourceRow = nullptr;
         if (source) {
             const long long sy = sampling.SourceY(y);
@@ -890,24 +919,30 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
                 continue;
             sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
         }
-        for (int x = visible.left(); x <= visible.right(); ++x) {
-            if (clip && !clip->Contains(x, y))
-                continue;
-            DWORD sourceBits = 0;
-            if (source) {
-                const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
-                if (sx < 0)
-                    continue;
-                sourceBits = sourceRow[sx] & kColorBits;
-                // Colour to monochrome: the source's background colour becomes white, all else black.
+        ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
+        if (spans.empty())
+            continue;
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const QRgb* patternRow =
+            pattern.isNull() ? nullptr : reinterpret_cast<const QRgb*>(pattern.constScanLine(y - visible.top()));
+        for (const auto& [from, to] : spans) {
+            for (int x = from; x < to; ++x) {
+                DWORD sourceBits = 0;
+                if (source) {
+                    const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
+                    if (sx < 0)
+                        continue;
+                    sourceBits = sourceRow[sx] & kColorBits;
+                    // Colour to monochrome: the source's background colour becomes white, all else black.
+                    if (monochrome)
+                        sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
+                }
+                const DWORD patternBits = patternRow ? patternRow[x - visible.left()] & kColorBits : 0;
+                DWORD mixed = rop == SRCCOPY ? sourceBits : ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
                 if (monochrome)
-                    sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
+                    mixed = MonochromeBits(mixed);
+                row[x] = 0xFF000000u | mixed;
             }
-            const DWORD patternBits = pattern.isNull() ? 0 : pattern.pixel(x - visible.left(), y - visible.top()) & kColorBits;
-            DWORD mixed = ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
-            if (monochrome)
-                mixed = MonochromeBits(mixed);
-            row[x] = 0xFF000000u | mixed;
         }
     }
     return true;
