@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -19,7 +20,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -157,7 +160,54 @@ struct ToolkitDevice::Private {
     };
     std::optional<FontKey> fontKey;
     QFont font;
+    // The font's description, which names it in the shared table of text widths.
+    QString fontName;
+    // The painter kept open on the caller's image from one drawing to the next (beginning one is
+    // a good part of a small drawing's cost), the clip it was last given, and its state as begun.
+    std::unique_ptr<QPainter> imagePainter;
+    std::optional<Region> painterClip;
+    bool painterClipStale = true;
+    QPen freshPen;
+    QBrush freshBrush;
 };
+
+namespace {
+
+// Which device holds a painter open on which image, so that another DC on the same image, or code
+// about to paint it straight, can have that painter ended first: an image takes one painter at a
+// time.
+class OpenImagePainters {
+public:
+    void Add(const QImage* image, ToolkitDevice* device)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holders[image] = device;
+    }
+    void Remove(const QImage* image, const ToolkitDevice* device)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_holders.find(image); found != m_holders.end() && found->second == device)
+            m_holders.erase(found);
+    }
+    ToolkitDevice* Holder(const QImage* image)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_holders.find(image);
+        return found == m_holders.end() ? nullptr : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<const QImage*, ToolkitDevice*> m_holders;
+};
+
+OpenImagePainters& ImagePainters()
+{
+    static OpenImagePainters painters;
+    return painters;
+}
+
+} // namespace
 
 namespace {
 
@@ -187,15 +237,25 @@ public:
 
     void Prepare(QPainter& painter) const
     {
+        PrepareModes(painter);
+        if (const std::optional<Region>& clip = m_state.Clip())
+            painter.setClipRegion(ToQRegion(*clip), Qt::IntersectClip);
+    }
+
+    // Everything but the clip.
+    void PrepareModes(QPainter& painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setBackground(Color(m_state.BkColor()));
         painter.setBackgroundMode(m_state.BkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        if (const std::optional<Region>& clip = m_state.Clip()) {
-            QRegion region;
-            for (const RECT& band : clip->Rects())
-                region += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
-            painter.setClipRegion(region, Qt::IntersectClip);
-        }
+    }
+
+    static QRegion ToQRegion(const Region& clip)
+    {
+        QRegion region;
+        for (const RECT& band : clip.Rects())
+            region += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+        return region;
     }
 
     // A pattern copy (FillRect, blits) fills a hatch's gaps whatever the background mode.
@@ -244,8 +304,59 @@ ToolkitDevice::ToolkitDevice() : StrokingDevice(OBJ_MEMDC), d(std::make_unique<P
 
 ToolkitDevice::~ToolkitDevice()
 {
+    EndPainting();
     if (d->pagePainter && d->pagePainter->isActive())
         d->pagePainter->end();
+}
+
+QPainter* ToolkitDevice::KeptImagePainter()
+{
+    if (d->imagePainter) {
+        assert(m_image->paintingActive() && "the image a toolkit DC draws on was replaced while the DC lived");
+        return d->imagePainter.get();
+    }
+    if (m_image->paintingActive()) {
+        if (ToolkitDevice* holder = ImagePainters().Holder(m_image); holder && holder != this)
+            holder->EndPainting();
+    }
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(m_image))
+        return nullptr;
+    d->freshPen = painter->pen();
+    d->freshBrush = painter->brush();
+    d->painterClipStale = true;
+    d->imagePainter = std::move(painter);
+    ImagePainters().Add(m_image, this);
+    return d->imagePainter.get();
+}
+
+void ToolkitDevice::PrepareKeptPainter(QPainter& painter)
+{
+    // Drawings may have turned the painter (texts) or set pen and brush; each starts as on a
+    // painter just begun.
+    if (painter.worldTransform().type() != QTransform::TxNone)
+        painter.resetTransform();
+    painter.setPen(d->freshPen);
+    painter.setBrush(d->freshBrush);
+    // Setting a clip region costs more than most drawings: it is given again only when it changed.
+    const std::optional<Region>& clip = State().Clip();
+    if (!d->painterClipStale && clip == d->painterClip)
+        return;
+    if (clip)
+        painter.setClipRegion(PaintSession::ToQRegion(*clip), Qt::ReplaceClip);
+    else
+        painter.setClipping(false);
+    d->painterClip = clip;
+    d->painterClipStale = false;
+}
+
+void ToolkitDevice::EndPainting()
+{
+    if (!d->imagePainter)
+        return;
+    d->imagePainter->end();
+    d->imagePainter.reset();
+    ImagePainters().Remove(m_image, this);
 }
 
 QImage* ToolkitDevice::Image() const
@@ -288,6 +399,15 @@ void ToolkitDevice::Paint(bool mixes, Draw draw)
     const int rop2 = mixes ? State().Rop2() : R2_COPYPEN;
     if (rop2 == R2_NOP)
         return;
+    if (rop2 == R2_COPYPEN && image == m_image) {
+        QPainter* painter = KeptImagePainter();
+        if (!painter)
+            return;
+        session.PrepareModes(*painter);
+        PrepareKeptPainter(*painter);
+        draw(*painter, session);
+        return;
+    }
     if (rop2 == R2_COPYPEN) {
         QPainter painter(image);
         session.Prepare(painter);
@@ -718,6 +838,7 @@ QFont ToolkitDevice::MakeFont() const
         font.setStyleStrategy(QFont::NoAntialias);
     d->fontKey = Private::FontKey{logFont, deviceHeight, deviceWidth, monochrome};
     d->font = font;
+    d->fontName = font.key();
     return font;
 }
 
@@ -757,10 +878,49 @@ BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
     return TRUE;
 }
 
+namespace {
+
+// Widths of texts in fonts, kept across paints: a layout measures and draws the same labels in one
+// font on every repaint, and shaping a text to measure it costs as much as drawing it.
+class TextWidths {
+public:
+    qreal Width(const QFont& font, const QString& fontName, const QString& text)
+    {
+        const QString key = fontName + QChar(0) + text;
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_widths.constFind(key); found != m_widths.cend())
+            return *found;
+        if (m_widths.size() >= kMaxEntries)
+            m_widths.clear();
+        const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+        m_widths.insert(key, width);
+        return width;
+    }
+
+private:
+    static constexpr qsizetype kMaxEntries = 50000;
+    std::mutex m_mutex;
+    QHash<QString, qreal> m_widths;
+};
+
+TextWidths& SharedTextWidths()
+{
+    static TextWidths widths;
+    return widths;
+}
+
+} // namespace
+
+double ToolkitDevice::TextWidth(const QString& text) const
+{
+    const QFont font = MakeFont();
+    return SharedTextWidths().Width(font, d->fontName, text);
+}
+
 CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 {
     const QFontMetricsF measure(MakeFont());
-    const qreal width = measure.horizontalAdvance(ToQString(std::string(text).c_str()));
+    const qreal width = TextWidth(ToQString(std::string(text).c_str()));
     const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent()) + std::ceil(measure.descent())));
     const CSize logical = State().Mapping().ToLogical(device);
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
@@ -791,7 +951,7 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     } else {
         const QString whole = ToQString(std::string(text).c_str());
         pieces.emplace_back(whole, 0);
-        width = measure.horizontalAdvance(whole);
+        width = TextWidth(whole);
     }
 
     const UINT align = State().TextAlign();
@@ -818,8 +978,10 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         const auto qbox = [](const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
         if (box && (options & ETO_OPAQUE))
             painter.fillRect(qbox(*box), session.Color(background));
-        if (box && (options & ETO_CLIPPED))
+        if (box && (options & ETO_CLIPPED)) {
             painter.setClipRect(qbox(*box), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            d->painterClipStale = true;
+        }
         painter.setBackgroundMode(Qt::TransparentMode);
         painter.translate(origin.x, origin.y);
         // Escapement turns counterclockwise on the screen, Qt's rotation clockwise.
@@ -1094,6 +1256,12 @@ ToolkitPrintDC::ToolkitPrintDC(QPagedPaintDevice& pages)
 ToolkitPrintDC::~ToolkitPrintDC()
 {
     DeleteDC();
+}
+
+void EndToolkitPainting(const QImage& image)
+{
+    if (ToolkitDevice* holder = ImagePainters().Holder(&image))
+        holder->EndPainting();
 }
 
 void UseToolkitForScreenCompatibleDCs()
