@@ -28,6 +28,8 @@ struct BlitArea;
 class ToolkitDevice : public StrokingDevice {
 public:
     // Draws on image, which outlives the device; ARGB32, ARGB32_Premultiplied and RGB32 images.
+    // The device keeps a painter open on the image while it lives: code that paints the image with
+    // a painter of its own, or replaces it, calls EndToolkitPainting first. Reading it needs nothing.
     explicit ToolkitDevice(QImage* image);
     // Draws on the pages of a printer or PDF writer between StartDoc and EndDoc. The device is
     // presented as a 96-dpi page, so the fixed mapping modes measure true lengths on paper.
