@@ -23,10 +23,13 @@
 #include "platform/base/TextEncoding.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 
 #include <memory>
+#include <vector>
 
 IMPLEMENT_DYNAMIC(CDS_Component, CDS_LayoutObject)
 
@@ -806,36 +809,94 @@ BOOL CDS_Component::RemoveResult(DWORD id)
 
 namespace {
 
-// The width and height of an icon's colour bitmap; (0, 0) without an icon.
-CSize IconSize(HICON icon)
+// The width and height of an icon's colour bitmap (its mask when it has none); (0, 0) without an
+// icon. Read straight from the icon: the icon's bitmaps are not copied for a measure.
+CSize IconSize(const vell::IconData* icon)
 {
-    ICONINFO info{};
-    if (!icon || !GetIconInfo(icon, &info))
+    if (!icon)
         return CSize(0, 0);
-    BITMAP bitmap{};
-    const HBITMAP measured = info.hbmColor ? info.hbmColor : info.hbmMask;
-    CSize size(0, 0);
-    if (measured && GetObject(measured, sizeof(bitmap), &bitmap))
-        size = CSize(bitmap.bmWidth, bitmap.bmHeight);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    return size;
+    const std::shared_ptr<vell::BitmapData>& measured = icon->color ? icon->color : icon->mask;
+    if (!measured)
+        return CSize(0, 0);
+    return CSize(measured->pixels.Width(), measured->pixels.Height());
 }
 
-// Draws the icon into a memory bitmap of its own size and copies it to (x, y), mirrored left to
-// right when asked.
-void BlitIcon(CDC* dc, HICON icon, CSize size, int x, int y, bool mirrored)
+// The depth of the bitmap CreateCompatibleBitmap makes for dc.
+UINT CompatibleDepth(const CDC* dc)
+{
+    const vell::DeviceContext* device = dc->GetDevice();
+    if (!device || device->ObjectType() != OBJ_MEMDC || !device->State().Bitmap())
+        return 32;
+    return device->State().Bitmap()->bitsPerPixel;
+}
+
+// Icons drawn once into a bitmap of their own size, kept for the next paint: a layout shows the
+// same few icons thousands of times. An entry is known by the icon's pixels (not its handle, which
+// a new icon may reuse), its size and the bitmap's depth; an entry whose icon is gone is redrawn.
+class IconPictureCache {
+public:
+    CBitmap* Find(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth)
+    {
+        for (Entry& entry : m_entries) {
+            if (entry.depth == depth && entry.size == size && entry.icon.lock() == icon)
+                return entry.picture.get();
+        }
+        return nullptr;
+    }
+
+    CBitmap* Add(const std::shared_ptr<const vell::IconData>& icon, CSize size, UINT depth,
+                 std::unique_ptr<CBitmap> picture)
+    {
+        std::erase_if(m_entries, [](const Entry& entry) { return entry.icon.expired(); });
+        if (m_entries.size() >= kMaxEntries)
+            m_entries.erase(m_entries.begin());
+        m_entries.push_back(Entry{icon, size, depth, std::move(picture)});
+        return m_entries.back().picture.get();
+    }
+
+private:
+    static constexpr std::size_t kMaxEntries = 64;
+    struct Entry {
+        std::weak_ptr<const vell::IconData> icon;
+        CSize size;
+        UINT depth = 0;
+        std::unique_ptr<CBitmap> picture;
+    };
+    std::vector<Entry> m_entries;
+};
+
+IconPictureCache& IconPictures()
+{
+    static IconPictureCache cache;
+    return cache;
+}
+
+// The icon's picture as drawing it into a fresh bitmap compatible with dc gives, made once.
+CBitmap* IconPicture(CDC* dc, CDC& memory, HICON icon, const std::shared_ptr<const vell::IconData>& data, CSize size)
+{
+    const UINT depth = CompatibleDepth(dc);
+    if (CBitmap* picture = IconPictures().Find(data, size, depth))
+        return picture;
+    auto picture = std::make_unique<CBitmap>();
+    if (!picture->CreateCompatibleBitmap(dc, size.cx, size.cy))
+        return nullptr;
+    CBitmap* previous = memory.SelectObject(picture.get());
+    memory.DrawIcon(0, 0, icon);
+    memory.SelectObject(previous);
+    return IconPictures().Add(data, size, depth, std::move(picture));
+}
+
+// Copies the icon's picture to (x, y), mirrored left to right when asked.
+void BlitIcon(CDC* dc, HICON icon, const std::shared_ptr<const vell::IconData>& data, CSize size, int x, int y,
+              bool mirrored)
 {
     CDC memory;
     if (!memory.CreateCompatibleDC(dc))
         return;
-    CBitmap bitmap;
-    if (!bitmap.CreateCompatibleBitmap(dc, size.cx, size.cy))
+    CBitmap* picture = IconPicture(dc, memory, icon, data, size);
+    if (!picture)
         return;
-    CBitmap* previous = memory.SelectObject(&bitmap);
-    memory.DrawIcon(0, 0, icon);
+    CBitmap* previous = memory.SelectObject(picture);
     if (mirrored)
         dc->StretchBlt(x + size.cx - 1, y, -size.cx, size.cy, &memory, 0, 0, size.cx, size.cy, SRCCOPY);
     else
@@ -865,7 +926,8 @@ void CDS_Component::Draw(CDC* dc)
     // links, which may cross it.
     const CRect area = NormalizedRect(m_rect);
     const HICON icon = m_pProperties ? m_pProperties->GetIcon() : nullptr;
-    const CSize iconSize = IconSize(icon);
+    const std::shared_ptr<const vell::IconData> iconData = icon ? vell::IconOf(icon) : nullptr;
+    const CSize iconSize = IconSize(iconData.get());
     if (dc->RectVisible(&area)) {
         dc->FillSolidRect(&area, COMPONENT_BACKGROUND);
         if (area.Width() != iconSize.cx || area.Height() != iconSize.cy)
@@ -881,12 +943,12 @@ void CDS_Component::Draw(CDC* dc)
         inner.top += PICTURE_MARGIN;
         inner.bottom -= PICTURE_MARGIN;
         m_pPicture->Play(dc, inner, PICTURE_ALIGN_MODE);
-    } else if (icon && iconSize.cx > 0 && iconSize.cy > 0) {
+    } else if (iconData && iconSize.cx > 0 && iconSize.cy > 0) {
         const int x = m_rect.left + (m_rect.Width() - iconSize.cx) / 2;
         const int y = m_rect.top + (m_rect.Height() - iconSize.cy) / 2;
         const CRect iconArea(CPoint(x, y), iconSize);
         if (dc->RectVisible(&iconArea))
-            BlitIcon(dc, icon, iconSize, x, y, IsFlipped());
+            BlitIcon(dc, icon, iconData, iconSize, x, y, IsFlipped());
     }
 
     dc->SetTextColor(LABEL_TEXT_COLOR);

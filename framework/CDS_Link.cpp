@@ -13,6 +13,7 @@
 #include "platform/gdi/CDC.h"
 
 #include <array>
+#include <cstdlib>
 #include <memory>
 
 IMPLEMENT_DYNAMIC(CDS_Link, CDS_LayoutObject)
@@ -24,6 +25,9 @@ constexpr int kObstacleMargin = 15;
 constexpr int kPortOffset = 10;
 // Components with more ports than this stagger their wires so parallel runs do not overlap.
 constexpr int kPortsBeforeStagger = 2;
+// The farthest a route's offset point lies from its port: twice the largest stagger, 2 × 9, and
+// the port offset.
+constexpr int kRouteReach = 2 * 2 * 9 + kPortOffset;
 
 // Monitor links of these signal types are drawn dotted in their type's colour.
 constexpr std::array<GUID, 3> kDottedMonitorTypes{{
@@ -314,9 +318,41 @@ CPen* CDS_Link::GetLinkPen(CDC* dc)
     return IsSelected() ? GetSelectedPen(dc) : GetNormalPen();
 }
 
+bool CDS_Link::MayShowIn(CDC* dc, CPen* pen)
+{
+    IPort* in = m_pInputPort;
+    IPort* out = in ? in->GetPeerPort() : nullptr;
+    if (!in || !out)
+        return true;
+    // A route runs between its ports' offset points and round the obstacles of their owners,
+    // never beyond the box of those: that box tells without routing whether it can show.
+    CRect bounds = Obstacle(in);
+    const CRect outObstacle = Obstacle(out);
+    bounds.UnionRect(bounds, &outObstacle);
+    for (IPort* port : {in, out}) {
+        CRect box;
+        port->CalcRect(&box);
+        box.NormalizeRect();
+        box.InflateRect(kRouteReach, kRouteReach);
+        bounds.UnionRect(bounds, &box);
+    }
+    // Room for the pen and for the pixels a zoomed-out mapping rounds to.
+    LOGPEN description{};
+    if (pen)
+        pen->GetLogPen(&description);
+    CSize pixels(4, 4);
+    dc->DPtoLP(&pixels);
+    bounds.InflateRect(std::abs(description.lopnWidth.x) + 2 + std::abs(pixels.cx),
+                       std::abs(description.lopnWidth.x) + 2 + std::abs(pixels.cy));
+    return dc->RectVisible(&bounds) != FALSE;
+}
+
 void CDS_Link::Draw(CDC* dc)
 {
     CPen* pen = GetLinkPen(dc);
+    // Routing every link of a large layout costs more than repainting a small area of it.
+    if (!MayShowIn(dc, pen))
+        return;
     CPen* previous = pen ? dc->SelectObject(pen) : nullptr;
     Route();
     dc->Polyline(m_points.data(), static_cast<int>(m_points.size()));

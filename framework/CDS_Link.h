@@ -48,6 +48,8 @@ private:
     CPen* GetSelectedPen(CDC* dc);
     CPoint GetPortAnchor(IPort* port);
     int GetStagger();
+    // False when the link, wherever its route runs, lies wholly outside what dc may draw on.
+    bool MayShowIn(CDC* dc, CPen* pen);
 
     IPort* m_pInputPort;
     std::vector<CPoint> m_points;

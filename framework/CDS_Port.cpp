@@ -50,9 +50,19 @@ CDS_Port::~CDS_Port()
     m_pLink = nullptr;
 }
 
+ILayoutObject* CDS_Port::OwnerLayout()
+{
+    // Only a found face is kept: an owner still being built may not show it yet.
+    if (m_pOwnerLayout && m_pLayoutOwner == m_pOwner)
+        return m_pOwnerLayout;
+    m_pLayoutOwner = m_pOwner;
+    m_pOwnerLayout = vell::BorrowInterface<ILayoutObject>(m_pOwner);
+    return m_pOwnerLayout;
+}
+
 bool CDS_Port::OwnerPlacement(CRect& rect, bool& flipped)
 {
-    ILayoutObject* layout = vell::BorrowInterface<ILayoutObject>(m_pOwner);
+    ILayoutObject* layout = OwnerLayout();
     if (!layout)
         return false;
     rect = layout->GetRect();
@@ -300,6 +310,7 @@ IPort* CDS_Port::GetPeerPort()
 void CDS_Port::SetOwner(IExtObject* owner)
 {
     m_pOwner = owner;
+    m_pOwnerLayout = nullptr;
 }
 
 IExtObject* CDS_Port::GetOwner()

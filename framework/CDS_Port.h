@@ -9,6 +9,7 @@
 #include "framework/IPort.h"
 
 class CDS_Link;
+struct ILayoutObject;
 
 // The port box, in layout units.
 inline constexpr int PORT_BOX_WIDTH = 9;
@@ -117,4 +118,10 @@ protected:
     int m_nSide = PORT_SIDE_LEFT;
     double m_dPosition = 0.0;
     CDS_Link* m_pLink = nullptr;
+
+private:
+    // The owner's layout face, looked up once: every paint asks it many times for every port.
+    ILayoutObject* OwnerLayout();
+    IExtObject* m_pLayoutOwner = nullptr;
+    ILayoutObject* m_pOwnerLayout = nullptr;
 };

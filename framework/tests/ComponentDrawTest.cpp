@@ -4,6 +4,7 @@
 #include "framework/IParameter.h"
 #include "framework/tests/ComponentFixtures.h"
 
+#include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
@@ -18,20 +19,17 @@ using vell::test::PlacedComponent;
 
 namespace {
 
-// A catalogue entry whose icon is a 34 x 34 picture.
+// A catalogue entry whose icon is a 34 x 34 picture of one colour (0xAARRGGBB).
 class IconEntry final : public IComponentProperties {
 public:
-    IconEntry()
-    {
-        ICONINFO info{};
-        info.fIcon = TRUE;
-        info.hbmColor = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF0000FFu));
-        info.hbmMask = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF000000u));
-        m_icon = CreateIconIndirect(&info);
-        DeleteObject(info.hbmColor);
-        DeleteObject(info.hbmMask);
-    }
+    explicit IconEntry(vell::Pixel colour = 0xFF0000FFu) { MakeIcon(colour); }
     ~IconEntry() { DestroyIcon(m_icon); }
+    // The catalogue's icon replaced by another; the new one may get the old one's handle.
+    void ReplaceIcon(vell::Pixel colour)
+    {
+        DestroyIcon(m_icon);
+        MakeIcon(colour);
+    }
     HRESULT QueryInterface(REFIID, void** out) override
     {
         *out = nullptr;
@@ -55,6 +53,17 @@ public:
     LONG GetTypeFlags() override { return 0; }
 
 private:
+    void MakeIcon(vell::Pixel colour)
+    {
+        ICONINFO info{};
+        info.fIcon = TRUE;
+        info.hbmColor = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, colour));
+        info.hbmMask = CreateBitmapFromPixels(vell::PixelBuffer(34, 34, 0xFF000000u));
+        m_icon = CreateIconIndirect(&info);
+        DeleteObject(info.hbmColor);
+        DeleteObject(info.hbmMask);
+    }
+
     HICON m_icon = nullptr;
 };
 
@@ -98,6 +107,34 @@ TEST(ComponentDrawTest, IconFillsAnExactRectangleAndIsMirroredWhenFlipped)
     component.Draw(&dc);
     EXPECT_EQ(ops(dc, "Rectangle"), std::vector<std::string>{"Rectangle(10, 20, 80, 54)"});
     EXPECT_EQ(ops(dc, "BitBlt"), std::vector<std::string>{"BitBlt(28, 20, 34, 34, 0, 0, 13369376)"});
+}
+
+TEST(ComponentDrawTest, IconDrawnAgainShowsTheIconItHasNow)
+{
+    const auto iconCentre = [](IComponentProperties& entry, bool flipped) {
+        PlacedComponent component;
+        component.SetPropertiesPtr(&entry);
+        component.SetRect(CRect(10, 20, 44, 54), FALSE);
+        if (flipped)
+            component.Flip();
+        vell::BitmapDC dc(60, 60);
+        component.Draw(&dc);
+        return dc.GetPixel(27, 37);
+    };
+    const COLORREF blue = RGB(0, 0, 255);
+    const COLORREF red = RGB(255, 0, 0);
+    IconEntry entry(0xFF0000FFu);
+    EXPECT_EQ(iconCentre(entry, false), blue);
+    EXPECT_EQ(iconCentre(entry, true), blue);
+
+    entry.ReplaceIcon(0xFFFF0000u);
+    EXPECT_EQ(iconCentre(entry, false), red);
+    EXPECT_EQ(iconCentre(entry, true), red);
+
+    // Two icons of one size, both in use, keep their own pictures.
+    IconEntry other(0xFF00FF00u);
+    EXPECT_EQ(iconCentre(other, false), RGB(0, 255, 0));
+    EXPECT_EQ(iconCentre(entry, false), red);
 }
 
 TEST(ComponentDrawTest, LabelBlockCutsTextsAndListsDisplayedParameters)

@@ -4,6 +4,7 @@
 #include "framework/LinkRouting_p.h"
 #include "framework/tests/PortFixtures.h"
 
+#include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
@@ -153,6 +154,38 @@ TEST(LinkTest, DisconnectedLinkKeepsItsLastRouteAndBounds)
     EXPECT_EQ(in->GetLink()->GetBoundingRect(), routed);
     EXPECT_EQ(in->GetLink()->GetPoints().size(), 6u);
     EXPECT_EQ(*in->GetBoundingRect(&portBounds), CRect(191, 26, 200, 34));
+}
+
+TEST(LinkTest, ShowsInAnAreaItCrossesFarFromItsEnds)
+{
+    // The area being repainted is a small square round a turn of the route, away from both ports.
+    struct Row {
+        const char* name;
+        Placement source;
+        Placement target;
+        int sourceNumber;
+        int extraSourcePorts;
+        CPoint turn;
+    };
+    const Row rows[] = {
+        {"the detour over both blocks", {{0, 100, 80, 160}, 2}, {{100, 100, 180, 160}, 0}, 1, 0, {195, 85}},
+        {"a staggered offset point", {{0, 0, 80, 60}, 2}, {{200, 0, 280, 60}, 0}, 13, 2, {169, 30}},
+        {"the run between blocks one above the other", {{0, 0, 80, 60}, 3}, {{0, 200, 80, 260}, 1}, 1, 0, {40, 130}},
+    };
+    for (const Row& row : rows) {
+        TestComponent from(row.source.rect, row.sourceNumber);
+        TestComponent to(row.target.rect, 2);
+        auto* out = from.AddPort<CDS_OutputPort>(row.source.side, 0.5);
+        for (int i = 0; i < row.extraSourcePorts; ++i)
+            from.AddPort<CDS_InputPort>(0, 0.1);
+        auto* in = to.AddPort<CDS_InputPort>(row.target.side, 0.5);
+        in->Connect(out, TRUE);
+
+        vell::BitmapDC dc(300, 300);
+        dc.IntersectClipRect(row.turn.x - 2, row.turn.y - 2, row.turn.x + 3, row.turn.y + 3);
+        in->Draw(&dc);
+        EXPECT_EQ(dc.GetPixel(row.turn.x, row.turn.y), RGB(0, 0, 0)) << row.name;
+    }
 }
 
 TEST(LinkTest, DrawsWithTheSignalPenAndSelectsRedWhenSelected)

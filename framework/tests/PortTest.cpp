@@ -187,6 +187,26 @@ TEST(PortTest, BoxesFollowSidePositionAndFlip)
     }
 }
 
+TEST(PortTest, GeometryFollowsANewOwnerAndTheOwnersMoves)
+{
+    TestComponent first(CRect(100, 100, 180, 160));
+    TestComponent second(CRect(0, 0, 40, 40));
+    CExtObject unplaced;
+    unplaced.AddRef();
+    CDS_InputPort port(&first);
+    port.SetSide(0);
+    port.SetPosition(0.5);
+    CRect rect;
+    EXPECT_EQ(*port.CalcRect(&rect), CRect(91, 126, 100, 134));
+    first.SetRect(CRect(200, 100, 280, 160), FALSE);
+    EXPECT_EQ(*port.CalcRect(&rect), CRect(191, 126, 200, 134));
+    port.SetOwner(&second);
+    EXPECT_EQ(*port.GetOwnerRect(&rect), CRect(0, 0, 40, 40));
+    EXPECT_EQ(*port.CalcRect(&rect), CRect(-9, 16, 0, 24));
+    port.SetOwner(&unplaced);
+    EXPECT_EQ(*port.GetOwnerRect(&rect), CRect(0, 0, 0, 0)) << "an owner not on a layout has no placement";
+}
+
 TEST(PortTest, PortsWithoutAPlacedOwnerHaveEmptyGeometry)
 {
     CDS_Port noOwner;

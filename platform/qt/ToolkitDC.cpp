@@ -10,6 +10,7 @@
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -19,7 +20,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <numbers>
+#include <unordered_map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +111,35 @@ qreal SweepBetween(qreal start, qreal end)
     return sweep;
 }
 
+// The runs [from, to) of row y between left and right that the clip lets through, in order and
+// apart; the whole run without a clip. Blits walk these instead of asking the clip pixel by pixel.
+void ClipSpansOfRow(const Region* clip, int y, int left, int right, std::vector<std::pair<int, int>>& spans)
+{
+    spans.clear();
+    if (!clip) {
+        if (left < right)
+            spans.emplace_back(left, right);
+        return;
+    }
+    for (const RECT& rect : clip->Rects()) {
+        if (y < rect.top || y >= rect.bottom)
+            continue;
+        const int from = std::max<int>(left, rect.left);
+        const int to = std::min<int>(right, rect.right);
+        if (from < to)
+            spans.emplace_back(from, to);
+    }
+    std::sort(spans.begin(), spans.end());
+    std::size_t kept = 0;
+    for (const auto& span : spans) {
+        if (kept > 0 && span.first <= spans[kept - 1].second)
+            spans[kept - 1].second = std::max(spans[kept - 1].second, span.second);
+        else
+            spans[kept++] = span;
+    }
+    spans.resize(kept);
+}
+
 } // namespace
 
 struct ToolkitDevice::Private {
@@ -128,7 +160,54 @@ struct ToolkitDevice::Private {
     };
     std::optional<FontKey> fontKey;
     QFont font;
+    // The font's description, which names it in the shared table of text widths.
+    QString fontName;
+    // The painter kept open on the caller's image from one drawing to the next (beginning one is
+    // a good part of a small drawing's cost), the clip it was last given, and its state as begun.
+    std::unique_ptr<QPainter> imagePainter;
+    std::optional<Region> painterClip;
+    bool painterClipStale = true;
+    QPen freshPen;
+    QBrush freshBrush;
 };
+
+namespace {
+
+// Which device holds a painter open on which image, so that another DC on the same image, or code
+// about to paint it straight, can have that painter ended first: an image takes one painter at a
+// time.
+class OpenImagePainters {
+public:
+    void Add(const QImage* image, ToolkitDevice* device)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_holders[image] = device;
+    }
+    void Remove(const QImage* image, const ToolkitDevice* device)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_holders.find(image); found != m_holders.end() && found->second == device)
+            m_holders.erase(found);
+    }
+    ToolkitDevice* Holder(const QImage* image)
+    {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_holders.find(image);
+        return found == m_holders.end() ? nullptr : found->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::unordered_map<const QImage*, ToolkitDevice*> m_holders;
+};
+
+OpenImagePainters& ImagePainters()
+{
+    static OpenImagePainters painters;
+    return painters;
+}
+
+} // namespace
 
 namespace {
 
@@ -158,15 +237,25 @@ public:
 
     void Prepare(QPainter& painter) const
     {
+        PrepareModes(painter);
+        if (const std::optional<Region>& clip = m_state.Clip())
+            painter.setClipRegion(ToQRegion(*clip), Qt::IntersectClip);
+    }
+
+    // Everything but the clip.
+    void PrepareModes(QPainter& painter) const
+    {
         painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setBackground(Color(m_state.BkColor()));
         painter.setBackgroundMode(m_state.BkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
-        if (const std::optional<Region>& clip = m_state.Clip()) {
-            QRegion region;
-            for (const RECT& band : clip->Rects())
-                region += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
-            painter.setClipRegion(region, Qt::IntersectClip);
-        }
+    }
+
+    static QRegion ToQRegion(const Region& clip)
+    {
+        QRegion region;
+        for (const RECT& band : clip.Rects())
+            region += QRect(band.left, band.top, band.right - band.left, band.bottom - band.top);
+        return region;
     }
 
     // A pattern copy (FillRect, blits) fills a hatch's gaps whatever the background mode.
@@ -215,8 +304,59 @@ ToolkitDevice::ToolkitDevice() : StrokingDevice(OBJ_MEMDC), d(std::make_unique<P
 
 ToolkitDevice::~ToolkitDevice()
 {
+    EndPainting();
     if (d->pagePainter && d->pagePainter->isActive())
         d->pagePainter->end();
+}
+
+QPainter* ToolkitDevice::KeptImagePainter()
+{
+    if (d->imagePainter) {
+        assert(m_image->paintingActive() && "the image a toolkit DC draws on was replaced while the DC lived");
+        return d->imagePainter.get();
+    }
+    if (m_image->paintingActive()) {
+        if (ToolkitDevice* holder = ImagePainters().Holder(m_image); holder && holder != this)
+            holder->EndPainting();
+    }
+    auto painter = std::make_unique<QPainter>();
+    if (!painter->begin(m_image))
+        return nullptr;
+    d->freshPen = painter->pen();
+    d->freshBrush = painter->brush();
+    d->painterClipStale = true;
+    d->imagePainter = std::move(painter);
+    ImagePainters().Add(m_image, this);
+    return d->imagePainter.get();
+}
+
+void ToolkitDevice::PrepareKeptPainter(QPainter& painter)
+{
+    // Drawings may have turned the painter (texts) or set pen and brush; each starts as on a
+    // painter just begun.
+    if (painter.worldTransform().type() != QTransform::TxNone)
+        painter.resetTransform();
+    painter.setPen(d->freshPen);
+    painter.setBrush(d->freshBrush);
+    // Setting a clip region costs more than most drawings: it is given again only when it changed.
+    const std::optional<Region>& clip = State().Clip();
+    if (!d->painterClipStale && clip == d->painterClip)
+        return;
+    if (clip)
+        painter.setClipRegion(PaintSession::ToQRegion(*clip), Qt::ReplaceClip);
+    else
+        painter.setClipping(false);
+    d->painterClip = clip;
+    d->painterClipStale = false;
+}
+
+void ToolkitDevice::EndPainting()
+{
+    if (!d->imagePainter)
+        return;
+    d->imagePainter->end();
+    d->imagePainter.reset();
+    ImagePainters().Remove(m_image, this);
 }
 
 QImage* ToolkitDevice::Image() const
@@ -259,6 +399,15 @@ void ToolkitDevice::Paint(bool mixes, Draw draw)
     const int rop2 = mixes ? State().Rop2() : R2_COPYPEN;
     if (rop2 == R2_NOP)
         return;
+    if (rop2 == R2_COPYPEN && image == m_image) {
+        QPainter* painter = KeptImagePainter();
+        if (!painter)
+            return;
+        session.PrepareModes(*painter);
+        PrepareKeptPainter(*painter);
+        draw(*painter, session);
+        return;
+    }
     if (rop2 == R2_COPYPEN) {
         QPainter painter(image);
         session.Prepare(painter);
@@ -689,6 +838,7 @@ QFont ToolkitDevice::MakeFont() const
         font.setStyleStrategy(QFont::NoAntialias);
     d->fontKey = Private::FontKey{logFont, deviceHeight, deviceWidth, monochrome};
     d->font = font;
+    d->fontName = font.key();
     return font;
 }
 
@@ -728,10 +878,49 @@ BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
     return TRUE;
 }
 
+namespace {
+
+// Widths of texts in fonts, kept across paints: a layout measures and draws the same labels in one
+// font on every repaint, and shaping a text to measure it costs as much as drawing it.
+class TextWidths {
+public:
+    qreal Width(const QFont& font, const QString& fontName, const QString& text)
+    {
+        const QString key = fontName + QChar(0) + text;
+        const std::lock_guard lock(m_mutex);
+        if (const auto found = m_widths.constFind(key); found != m_widths.cend())
+            return *found;
+        if (m_widths.size() >= kMaxEntries)
+            m_widths.clear();
+        const qreal width = QFontMetricsF(font).horizontalAdvance(text);
+        m_widths.insert(key, width);
+        return width;
+    }
+
+private:
+    static constexpr qsizetype kMaxEntries = 50000;
+    std::mutex m_mutex;
+    QHash<QString, qreal> m_widths;
+};
+
+TextWidths& SharedTextWidths()
+{
+    static TextWidths widths;
+    return widths;
+}
+
+} // namespace
+
+double ToolkitDevice::TextWidth(const QString& text) const
+{
+    const QFont font = MakeFont();
+    return SharedTextWidths().Width(font, d->fontName, text);
+}
+
 CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 {
     const QFontMetricsF measure(MakeFont());
-    const qreal width = measure.horizontalAdvance(ToQString(std::string(text).c_str()));
+    const qreal width = TextWidth(ToQString(std::string(text).c_str()));
     const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent()) + std::ceil(measure.descent())));
     const CSize logical = State().Mapping().ToLogical(device);
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
@@ -762,7 +951,7 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     } else {
         const QString whole = ToQString(std::string(text).c_str());
         pieces.emplace_back(whole, 0);
-        width = measure.horizontalAdvance(whole);
+        width = TextWidth(whole);
     }
 
     const UINT align = State().TextAlign();
@@ -789,8 +978,10 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         const auto qbox = [](const CRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); };
         if (box && (options & ETO_OPAQUE))
             painter.fillRect(qbox(*box), session.Color(background));
-        if (box && (options & ETO_CLIPPED))
+        if (box && (options & ETO_CLIPPED)) {
             painter.setClipRect(qbox(*box), painter.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+            d->painterClipStale = true;
+        }
         painter.setBackgroundMode(Qt::TransparentMode);
         painter.translate(origin.x, origin.y);
         // Escapement turns counterclockwise on the screen, Qt's rotation clockwise.
@@ -881,8 +1072,8 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
             ? *source
             : source->convertToFormat(QImage::Format_ARGB32);
     }
+    std::vector<std::pair<int, int>> spans;
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
-        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
         const QRgb* sourceRow = nullptr;
         if (source) {
             const long long sy = sampling.SourceY(y);
@@ -890,24 +1081,30 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
                 continue;
             sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
         }
-        for (int x = visible.left(); x <= visible.right(); ++x) {
-            if (clip && !clip->Contains(x, y))
-                continue;
-            DWORD sourceBits = 0;
-            if (source) {
-                const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
-                if (sx < 0)
-                    continue;
-                sourceBits = sourceRow[sx] & kColorBits;
-                // Colour to monochrome: the source's background colour becomes white, all else black.
+        ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
+        if (spans.empty())
+            continue;
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        const QRgb* patternRow =
+            pattern.isNull() ? nullptr : reinterpret_cast<const QRgb*>(pattern.constScanLine(y - visible.top()));
+        for (const auto& [from, to] : spans) {
+            for (int x = from; x < to; ++x) {
+                DWORD sourceBits = 0;
+                if (source) {
+                    const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
+                    if (sx < 0)
+                        continue;
+                    sourceBits = sourceRow[sx] & kColorBits;
+                    // Colour to monochrome: the source's background colour becomes white, all else black.
+                    if (monochrome)
+                        sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
+                }
+                const DWORD patternBits = patternRow ? patternRow[x - visible.left()] & kColorBits : 0;
+                DWORD mixed = rop == SRCCOPY ? sourceBits : ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
                 if (monochrome)
-                    sourceBits = sourceBits == sourceKey ? kWhiteBits : 0;
+                    mixed = MonochromeBits(mixed);
+                row[x] = 0xFF000000u | mixed;
             }
-            const DWORD patternBits = pattern.isNull() ? 0 : pattern.pixel(x - visible.left(), y - visible.top()) & kColorBits;
-            DWORD mixed = ApplyRop3(rop, patternBits, sourceBits, row[x] & kColorBits) & kColorBits;
-            if (monochrome)
-                mixed = MonochromeBits(mixed);
-            row[x] = 0xFF000000u | mixed;
         }
     }
     return true;
@@ -1059,6 +1256,12 @@ ToolkitPrintDC::ToolkitPrintDC(QPagedPaintDevice& pages)
 ToolkitPrintDC::~ToolkitPrintDC()
 {
     DeleteDC();
+}
+
+void EndToolkitPainting(const QImage& image)
+{
+    if (ToolkitDevice* holder = ImagePainters().Holder(&image))
+        holder->EndPainting();
 }
 
 void UseToolkitForScreenCompatibleDCs()

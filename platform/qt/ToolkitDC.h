@@ -19,6 +19,7 @@ class QImage;
 class QPainter;
 class QPagedPaintDevice;
 class QFont;
+class QString;
 
 namespace vell {
 
@@ -27,6 +28,8 @@ struct BlitArea;
 class ToolkitDevice : public StrokingDevice {
 public:
     // Draws on image, which outlives the device; ARGB32, ARGB32_Premultiplied and RGB32 images.
+    // The device keeps a painter open on the image while it lives: code that paints the image with
+    // a painter of its own, or replaces it, calls EndToolkitPainting first. Reading it needs nothing.
     explicit ToolkitDevice(QImage* image);
     // Draws on the pages of a printer or PDF writer between StartDoc and EndDoc. The device is
     // presented as a 96-dpi page, so the fixed mapping modes measure true lengths on paper.
@@ -72,13 +75,23 @@ public:
     std::shared_ptr<DeviceContext> CreateCompatible() const override;
     CSize ScreenSize() const override;
 
+    // Ends the painter kept open on the caller's image between drawings; the next drawing begins
+    // another. The device ends it itself when it goes, or when another device draws on the image.
+    void EndPainting();
+
 private:
     struct Private;
 
     // The image drawn on now, null on a printer or without a bitmap.
     QImage* Image() const;
     bool IsMonochrome() const;
+    // The painter kept open on the caller's image, begun on first use; null when it cannot begin.
+    QPainter* KeptImagePainter();
+    // Brings the kept painter to the DC's clip and to the state of a painter just begun.
+    void PrepareKeptPainter(QPainter& painter);
     QFont MakeFont() const;
+    // The text's advance in the selected font, in device pixels.
+    double TextWidth(const QString& text) const;
     // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
     template <typename Draw>
     void Paint(bool mixes, Draw draw);
@@ -127,6 +140,10 @@ public:
 private:
     ToolkitDevice* m_toolkit;
 };
+
+// Ends whatever toolkit DC's painter is open on image, before code paints on the image with a
+// painter of its own (an image takes one painter at a time) or replaces it.
+void EndToolkitPainting(const QImage& image);
 
 // Makes CDC::CreateCompatibleDC(nullptr) give toolkit memory DCs, so that pictures prepared off
 // screen use the desktop's fonts like the windows they are shown in. The application calls it once

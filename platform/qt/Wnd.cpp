@@ -8,6 +8,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
@@ -658,6 +659,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         DestroyWindow();
         return 0;
     case WM_ERASEBKGND: {
+        vell::EndToolkitPainting(BackBuffer());
         QPainter painter(&BackBuffer());
         const CRect area = IsRectEmpty(&m_rcPaint) ? ClientRect() : CRect(m_rcPaint);
         painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
@@ -1033,6 +1035,8 @@ void CWnd::ResizeBackBuffer()
         return;
     auto buffer = std::make_unique<QImage>(size, QImage::Format_RGB32);
     buffer->fill(Qt::white);
+    if (m_backBuffer)
+        vell::EndToolkitPainting(*m_backBuffer);
     if (m_backBuffer && !m_backBuffer->isNull() && !buffer->isNull()) {
         QPainter painter(buffer.get());
         painter.drawImage(QPoint(0, 0), *m_backBuffer);
@@ -1134,6 +1138,7 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
     CRect shown;
     shown.IntersectRect(target, clip);
     if (!shown.IsRectEmpty()) {
+        vell::EndToolkitPainting(buffer);
         QPainter painter(&buffer);
         painter.setClipRect(QRect(shown.left, shown.top, shown.Width(), shown.Height()));
         painter.drawImage(QPoint(target.left, target.top), source);

@@ -13,6 +13,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QPdfWriter>
 
 #include <cmath>
@@ -215,6 +216,51 @@ LOGFONT FontOf(LONG height, LONG escapement)
     font.lfEscapement = escapement;
     font.lfWeight = FW_NORMAL;
     return font;
+}
+
+TEST(ToolkitDCTest, DCsTakingTurnsOnOneImageEachDrawWithItsOwnClip)
+{
+    QImage image = WhiteImage(40, 20);
+    ToolkitImageDC first(image);
+    first.IntersectClipRect(0, 0, 20, 20);
+    first.FillSolidRect(CRect(0, 0, 40, 10), kRed);
+    {
+        // A second DC on the image while the first lives, as a paint inside a tool's loop does.
+        ToolkitImageDC second(image);
+        second.FillSolidRect(CRect(0, 10, 40, 20), kBlack);
+        first.FillSolidRect(CRect(0, 10, 40, 20), kRed);
+    }
+    EXPECT_EQ(At(image, 5, 5), kRed);
+    EXPECT_EQ(At(image, 30, 5), kWhite) << "the first DC's clip holds";
+    EXPECT_EQ(At(image, 5, 15), kRed);
+    EXPECT_EQ(At(image, 30, 15), kBlack);
+
+    // Code that paints the image straight has the DC's painter ended first; the DC goes on after.
+    EndToolkitPainting(image);
+    {
+        QPainter painter(&image);
+        ASSERT_TRUE(painter.isActive());
+        painter.fillRect(QRect(30, 0, 10, 20), Qt::green);
+    }
+    first.FillSolidRect(CRect(10, 0, 40, 20), kBlack);
+    EXPECT_EQ(At(image, 15, 5), kBlack);
+    EXPECT_EQ(At(image, 35, 5), RGB(0, 255, 0));
+}
+
+TEST(ToolkitDCTest, ClippedTextLeavesTheDCsClipAsItWas)
+{
+    QImage image = WhiteImage(60, 30);
+    ToolkitImageDC dc(image);
+    CRect box(5, 5, 12, 12);
+    dc.ExtTextOut(5, 5, ETO_CLIPPED, &box, "WWWW", 4, nullptr);
+    // Drawings after the text are neither cut to its box nor moved to its origin.
+    dc.FillSolidRect(CRect(20, 15, 60, 30), kRed);
+    const POINT corners[] = {{40, 0}, {59, 0}, {59, 10}};
+    dc.Polygon(corners, 3);
+    EXPECT_EQ(At(image, 20, 15), kRed);
+    EXPECT_EQ(At(image, 19, 14), kWhite);
+    EXPECT_EQ(At(image, 50, 0), kBlack);
+    Save(image, "clipped-text");
 }
 
 TEST(ToolkitDCTest, TextExtentGrowsWithTheFontHeight)
