@@ -102,13 +102,6 @@ void CollectLibraries(CDS_Layout& sheet, const CDS_ComponentLibraryMgr* librarie
     }
 }
 
-// The title up to the first character that cannot start a proposed file name's tail.
-CString CutTitle(const CString& title)
-{
-    const int cut = title.FindOneOf(" #%;/\\");
-    return cut < 0 ? title : title.Left(cut);
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(CVellich_DesignDoc, CDocument)
@@ -236,39 +229,6 @@ void CVellich_DesignDoc::OnCloseDocument()
 {
     m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
     CDocument::OnCloseDocument();
-}
-
-BOOL CVellich_DesignDoc::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
-{
-    CString newName = lpszPathName != nullptr ? lpszPathName : "";
-    const bool ask = newName.IsEmpty();
-    if (ask) {
-        newName = m_strPathName;
-        if (newName.IsEmpty() && bReplace) {
-            newName = CutTitle(m_strTitle);
-            CString extension;
-            if (m_pDocTemplate == nullptr || !m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt)
-                || extension.IsEmpty())
-                extension = FileExtension;
-            newName += extension;
-        }
-        if (!DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
-                              OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))
-            return FALSE;
-    }
-
-    std::error_code error;
-    const bool existedBefore = std::filesystem::exists(newName.GetString(), error);
-    CWaitCursor wait;
-    if (!OnSaveDocument(newName)) {
-        // Only a file this failed save made goes; one the user chose to replace stays.
-        if (ask && !existedBefore)
-            std::filesystem::remove(newName.GetString(), error);
-        return FALSE;
-    }
-    if (bReplace)
-        SetPathName(newName);
-    return TRUE;
 }
 
 BOOL CVellich_DesignDoc::DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,

@@ -91,7 +91,7 @@ public:
     BOOL OnNewDocument() override;
     BOOL OnOpenDocument(LPCTSTR lpszPathName) override;
     void OnCloseDocument() override;
-    BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE) override;
+    CString DefaultFileExtension() const override { return FileExtension; }
     // The project file dialog with its "Save monitor data" box; TRUE on OK.
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                   CDocTemplate* pTemplate);

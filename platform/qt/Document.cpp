@@ -297,8 +297,10 @@ BOOL CDocument::DoSave(LPCTSTR lpszPathName, BOOL bReplace)
             if (bad >= 0)
                 newName = newName.Left(bad);
             CString extension;
-            if (m_pDocTemplate && m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt))
-                newName += extension;
+            if (!m_pDocTemplate || !m_pDocTemplate->GetDocString(extension, CDocTemplate::filterExt)
+                || extension.IsEmpty())
+                extension = DefaultFileExtension();
+            newName += extension;
         }
         if (!DoPromptFileName(newName, bReplace ? AFX_IDS_SAVEFILE : AFX_IDS_SAVEFILECOPY,
                               OFN_HIDEREADONLY | OFN_PATHMUSTEXIST, FALSE, m_pDocTemplate))

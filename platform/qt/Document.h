@@ -69,6 +69,9 @@ public:
     // application) starting from the path or, with bReplace, the title cut at the first of " #%;/\"
     // plus the template's filter extension; bReplace makes the new path the document's.
     virtual BOOL DoSave(LPCTSTR lpszPathName, BOOL bReplace = TRUE);
+    // The extension a proposed file name gets when the document has no template to name one; none by
+    // default.
+    virtual CString DefaultFileExtension() const { return CString(); }
     // Save: DoSave(path) when the document has a path we may write, else Save As.
     virtual BOOL DoFileSave();
     // The file dialog of Save As; by default the application's (CWinApp::DoPromptFileName). TRUE on OK,
