@@ -11,10 +11,15 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Clipboard.h"
+#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -257,6 +262,47 @@ TEST_F(LayoutViewClipboardTest, DuplicateAddsCopiesOneGridStepOnLeavingTheClipbo
     EXPECT_EQ(DesignVersion().GetCount(), before + 4);
     View().OnEditUndo();
     EXPECT_EQ(DesignVersion().GetCount(), before + 2);
+}
+
+// The fuzz target's seeds: selections of the demo-like layout as the clipboard holds them, written
+// here when VELL_UPDATE_FUZZ_CORPUS is set, and checked to paste as the objects they were.
+TEST_F(LayoutViewClipboardTest, FuzzSeedsPasteAsTheSelectionsTheyHold)
+{
+    const std::filesystem::path corpus = vell::test::paths::ClipboardCorpus();
+    struct Seed {
+        const char* name;
+        std::vector<IExtObject*> objects;
+    };
+    const std::vector<Seed> seeds = {
+        {"components", {m_laser, m_attenuator, m_receiver}},
+        {"drawing", {m_rectangle, m_label}},
+        {"subsystem", {m_subsystem}},
+        {"everything", {m_laser, m_attenuator, m_receiver, m_subsystem, m_label, m_rectangle}},
+    };
+    for (const Seed& seed : seeds) {
+        SCOPED_TRACE(seed.name);
+        if (std::getenv("VELL_UPDATE_FUZZ_CORPUS") != nullptr) {
+            View().ClearSelection();
+            for (IExtObject* object : seed.objects)
+                View().m_Selection.AddTail(object);
+            View().CopySelectionToClipboard();
+            const std::string bytes = ClipboardBytes();
+            std::ofstream(corpus / seed.name, std::ios::binary)
+                .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        }
+        std::ifstream in(corpus / seed.name, std::ios::binary);
+        ASSERT_TRUE(in.good());
+        const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+        HGLOBAL block = BlockOf(bytes);
+        CDS_ComponentMgr loaded;
+        CString error;
+        EXPECT_TRUE(CVellich_DesignLayoutView::LoadSelectionArchive(block, loaded, error)) << error;
+        GlobalFree(block);
+        ASSERT_EQ(loaded.GetCount(), static_cast<int>(seed.objects.size()));
+        POSITION position = loaded.GetHeadPosition();
+        for (IExtObject* object : seed.objects)
+            EXPECT_EQ(loaded.GetNext(position)->GetName(), object->GetName());
+    }
 }
 
 } // namespace
