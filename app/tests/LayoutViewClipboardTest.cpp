@@ -11,6 +11,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -63,11 +64,32 @@ void PutOnClipboard(const std::string& bytes)
     CloseClipboard();
 }
 
+// The progress window: what it was told, and whether it is shown.
+class RecordingProgress : public IProgressWindowSink {
+public:
+    std::vector<int> positions;
+    std::vector<CString> texts;
+    bool shown = false;
+
+    void SetProgressPos(int position) override { positions.push_back(position); }
+    void SetProgressText(const CString& text) override { texts.push_back(text); }
+    void HideProgress() override { shown = false; }
+    void ShowProgress(HBITMAP, int, const CString&) override { shown = true; }
+    void ShowProgressBitmap(UINT, int, const CString&) override { shown = true; }
+    void ShowProgressAnimation(UINT, int, int position, const CString& text) override
+    {
+        shown = true;
+        positions.push_back(position);
+        texts.push_back(text);
+    }
+};
+
 class LayoutViewClipboardTest : public vell::test::layout::LayoutViewTest {
 protected:
     void SetUp() override
     {
         LayoutViewTest::SetUp();
+        m_mainFrame.progress = &m_progress;
         m_savedBoxes = vell::SetMessageBoxService([this](const vell::MessageBoxRequest& request) {
             m_boxes.push_back(request.text);
             return IDOK;
@@ -101,6 +123,7 @@ protected:
 
     std::vector<CString> m_boxes;
     vell::MessageBoxService m_savedBoxes;
+    RecordingProgress m_progress;
 };
 
 TEST_F(LayoutViewClipboardTest, CopyWritesTheSelectionListWithNamesClassesAndTheLinksAmongIt)
@@ -155,6 +178,12 @@ TEST_F(LayoutViewClipboardTest, TwoPastesLandAtTheSameCornerAndEachUndoesAlone)
     const int before = DesignVersion().GetCount();
 
     View().SendMessage(WM_COMMAND, ID_EDIT_PASTE);
+    // The share of components pasted before each one, in percent.
+    EXPECT_EQ(m_progress.positions, (std::vector<int>{0, 0, 50}));
+    ASSERT_EQ(m_progress.texts.size(), 3u);
+    EXPECT_EQ(m_progress.texts[0], "Pasting Clipboard");
+    EXPECT_EQ(m_progress.texts[2], "Pasting component: " + m_attenuator->GetName());
+    EXPECT_FALSE(m_progress.shown);
     const std::vector<IExtObject*> first = Selected();
     ASSERT_EQ(first.size(), 2u);
     const CRect firstGroup = SelectedGroup();
@@ -173,6 +202,14 @@ TEST_F(LayoutViewClipboardTest, TwoPastesLandAtTheSameCornerAndEachUndoesAlone)
     EXPECT_NE(first[0]->GetID(), second[0]->GetID());
     EXPECT_EQ(subsystem::PortNamed(second[0], "Out")->GetConnectedPort(), subsystem::PortNamed(second[1], "In"));
     EXPECT_TRUE(m_document->IsModified());
+    // Both groups drawn over each other at the corner, selected, their link between them.
+    Pump();
+    const QImage picture = vell::test::GrabWidget(*m_view->GetWidget());
+    ASSERT_FALSE(picture.isNull());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "layout_pasted_twice",
+                                                    {40, 400});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 
     View().OnEditUndo();
     EXPECT_EQ(DesignVersion().GetCount(), before + 2);
@@ -230,6 +267,7 @@ TEST_F(LayoutViewClipboardTest, TruncatedOrForeignDataChangesNothing)
         EXPECT_EQ(DesignVersion().GetCount(), before);
         EXPECT_EQ(View().GetSelectionCount(), 0);
         EXPECT_EQ(m_boxes.size(), 1u);
+        EXPECT_FALSE(m_progress.shown);
         EXPECT_EQ(ClipboardBytes(), bytes);
         // The clipboard was closed again.
         ASSERT_TRUE(OpenClipboard(nullptr));
