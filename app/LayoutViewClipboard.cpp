@@ -110,9 +110,10 @@ void CVellich_DesignLayoutView::CopySelectionToClipboard()
 namespace {
 
 // Puts the loaded objects on the active sheet of the design version, selected, as one addition in
-// its history; the list is emptied, its objects now the sheet's.
+// its history; the list is emptied, its objects now the sheet's. A paste tells the progress window
+// the share of components placed so far.
 void AddLoadedObjects(CVellich_DesignLayoutView& view, CDS_DesignVersion& designVersion,
-                      CDS_SystemManager& systemManager, CDS_ComponentMgr& loaded)
+                      CDS_SystemManager& systemManager, CDS_ComponentMgr& loaded, bool showProgress)
 {
     auto* record = new CDS_UndoRedoAdd; // the layout's history takes it below
     ISystemManager& progress = systemManager;
@@ -126,7 +127,7 @@ void AddLoadedObjects(CVellich_DesignLayoutView& view, CDS_DesignVersion& design
         ILayoutObject* layoutObject = LayoutObjectOf(object);
         if (component == nullptr && layoutObject == nullptr)
             continue;
-        if (component != nullptr) {
+        if (component != nullptr && showProgress) {
             CString text;
             text.Format("Pasting component: %s", static_cast<const char*>(object->GetName()));
             progress.SetProgress(components * 100 / total, text);
@@ -153,6 +154,24 @@ void AddLoadedObjects(CVellich_DesignLayoutView& view, CDS_DesignVersion& design
     added.RemoveAll();
     designVersion.AddUndoRecord(record);
     loaded.ReleaseAll();
+}
+
+// After the copies were placed: the tracker on them, the pages that list objects refreshed, the old
+// and the new selection repainted, the document modified.
+void ShowAddedCopies(CVellich_DesignLayoutView& view, CVellich_DesignDoc& document, CDS_SystemManager& systemManager,
+                     const CRect& before)
+{
+    view.m_Tracker.m_rect = view.LogicalToDevice(view.GetSelectionBoundingRect());
+    systemManager.RefillResultsTab();
+    systemManager.UpdateSweepPage();
+    systemManager.UpdateParameterGroups();
+    CRect repaint;
+    const CRect after = view.GetSelectionRect();
+    repaint.UnionRect(&before, &after);
+    repaint.InflateRect(kRepaintMargin, kRepaintMargin);
+    CRectObject hint(repaint);
+    document.UpdateAllViews(nullptr, HINT_RECT, &hint);
+    document.SetModifiedFlag();
 }
 
 } // namespace
@@ -191,7 +210,7 @@ void CVellich_DesignLayoutView::PasteFromClipboard(BOOL bAtPoint, int x, int y)
     if (!closed)
         AfxMessageBox("Unable to close the Clipboard!", MB_OK | MB_ICONSTOP);
 
-    AddLoadedObjects(*this, *designVersion, *systemManager, loaded);
+    AddLoadedObjects(*this, *designVersion, *systemManager, loaded, true);
 
     CRect group;
     m_Selection.GetBoundingRect(group);
@@ -200,18 +219,7 @@ void CVellich_DesignLayoutView::PasteFromClipboard(BOOL bAtPoint, int x, int y)
                       CRect(x, y, x + group.right - group.left, y + group.bottom - group.top));
     else
         OffsetSelection(-group.left, -group.top);
-    m_Tracker.m_rect = LogicalToDevice(GetSelectionBoundingRect());
-
-    systemManager->RefillResultsTab();
-    systemManager->UpdateSweepPage();
-    systemManager->UpdateParameterGroups();
-    CRect repaint;
-    const CRect after = GetSelectionRect();
-    repaint.UnionRect(&before, &after);
-    repaint.InflateRect(kRepaintMargin, kRepaintMargin);
-    CRectObject hint(repaint);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
-    document->SetModifiedFlag();
+    ShowAddedCopies(*this, *document, *systemManager, before);
     progress.HideProgress();
 }
 
@@ -245,22 +253,12 @@ void CVellich_DesignLayoutView::DuplicateSelectionAt(CPoint target)
     }
     const CRect before = GetSelectionRect();
     ClearSelection();
-    AddLoadedObjects(*this, *designVersion, *systemManager, loaded);
+    AddLoadedObjects(*this, *designVersion, *systemManager, loaded, false);
     CRect group;
     m_Selection.GetBoundingRect(group);
     MoveSelection(target.x - group.left, target.y - group.top,
                   CRect(target.x, target.y, target.x + group.Width(), target.y + group.Height()));
-    m_Tracker.m_rect = LogicalToDevice(GetSelectionBoundingRect());
-    systemManager->RefillResultsTab();
-    systemManager->UpdateSweepPage();
-    systemManager->UpdateParameterGroups();
-    CRect repaint;
-    const CRect after = GetSelectionRect();
-    repaint.UnionRect(&before, &after);
-    repaint.InflateRect(kRepaintMargin, kRepaintMargin);
-    CRectObject hint(repaint);
-    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
-    document->SetModifiedFlag();
+    ShowAddedCopies(*this, *document, *systemManager, before);
 }
 
 void CVellich_DesignLayoutView::OnEditCopy()
