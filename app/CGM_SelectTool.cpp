@@ -153,6 +153,20 @@ void CGM_SelectTool::OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y)
     }
     view->GetLayoutTool()->SelectTool(ToolLayout);
 
+    // Ctrl pressed inside the selection drags a copy of it; the copies land where the drag ends.
+    if ((nFlags & MK_CONTROL) && view->GetSelectionCount() != 0 && view->GetSelectionBoundingRect().PtInRect(point)) {
+        CGM_Tracker& tracker = view->m_Tracker;
+        tracker.m_rect = view->LogicalToDevice(view->GetSelectionBoundingRect());
+        const CRect before = tracker.m_rect;
+        tracker.Track(view, device, FALSE, view);
+        if (tracker.m_rect != before)
+            view->DuplicateSelectionAt(view->DeviceToLogical(tracker.m_rect).TopLeft());
+        else
+            tracker.m_rect = before;
+        NotifySelection(view);
+        return;
+    }
+
     PickResult next = PickResult::MoveSelection;
     if (!view->GetSelectionBoundingRect().PtInRect(point))
         next = PickAt(view, layout, nFlags, device, point, repaint);
@@ -218,7 +232,6 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
     }
     const CRect before = tracker.m_rect;
     SetHandleModeForSelection(view);
-    // Ctrl held here asks for a duplicate; until copies can be made the gesture moves the selection.
     if (view->GetSelectionCount() == 1 && tracker.HitTest(device) == CRectTracker::hitMiddle)
         DragObject(view);
     else

@@ -8,6 +8,7 @@
 #include "app/CRectObject.h"
 #include "app/CUI_PanWnd.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/resource.h"
 #include "framework/CExtObject.h"
 #include "framework/IComponent.h"
 #include "framework/ILayoutObject.h"
@@ -148,6 +149,16 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_WM_SETCURSOR()
     ON_WM_KEYDOWN()
     ON_MESSAGE(CVellich_DesignLayoutView::WM_AUTOSCROLL, OnAutoScroll)
+    // Clipboard (ahead of the tool commands' range, which holds Duplicate's ids)
+    ON_COMMAND(ID_EDIT_COPY, OnEditCopy)
+    ON_COMMAND(ID_LAYOUT_COPY, OnEditCopy)
+    ON_COMMAND(ID_EDIT_PASTE, OnEditPaste)
+    ON_COMMAND(ID_LAYOUT_PASTE, OnEditPaste)
+    ON_COMMAND(CVellich_DesignLayoutView::ID_EDIT_DUPLICATE, OnEditDuplicate)
+    ON_COMMAND(ID_LAYOUT_DUPLICATE, OnEditDuplicate)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_COPY, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(CVellich_DesignLayoutView::ID_EDIT_DUPLICATE, OnUpdateNeedsSelection)
+    ON_UPDATE_COMMAND_UI(ID_EDIT_PASTE, OnUpdateEditPaste)
     ON_COMMAND_EX_RANGE(32828, 32954, OnToolCommand)
     ON_COMMAND(CVellich_DesignDoc::ID_EDIT_UNDO, OnEditUndo)
     ON_COMMAND(CVellich_DesignDoc::ID_EDIT_REDO, OnEditRedo)

@@ -110,6 +110,31 @@ public:
     // modified and subsystem pages whose subsystem went are closed.
     void OnEditUndo();
     void OnEditRedo();
+    // ---- Clipboard: copy, paste and duplicate in the layout clipboard format.
+    static constexpr UINT ID_EDIT_DUPLICATE = 32838;
+    // The archive of the objects (the manager's own record) in a fresh moveable, shareable block the
+    // caller owns; null when it cannot be written.
+    static HGLOBAL StoreSelectionArchive(CDS_ComponentMgr& objects);
+    // Reads a block as the clipboard holds it into `objects` (emptied first). On any error, whatever
+    // the bytes are, nothing stays in `objects` and `error` tells why; the block stays the caller's.
+    static BOOL LoadSelectionArchive(HGLOBAL block, CDS_ComponentMgr& objects, CString& error);
+    // Copies the selection to the clipboard under "Copy Format: Copy Selection".
+    void CopySelectionToClipboard();
+    // Pastes the clipboard's objects into the active sheet as one undoable addition and selects
+    // them: with bAtPoint their group's top-left corner goes to (x, y) in layout units, otherwise to
+    // the sheet's top-left corner.
+    void PasteFromClipboard(BOOL bAtPoint, int x, int y);
+    // Copies the selection through the archive, leaving the clipboard alone, and adds the copies
+    // one grid step further, or with their group's top-left corner at `target` (layout units).
+    void DuplicateSelection();
+    void DuplicateSelectionAt(CPoint target);
+    void OnEditCopy();
+    void OnEditPaste();
+    void OnEditDuplicate();
+    // Copy and Duplicate: enabled with a selection. Paste: enabled while the clipboard offers the
+    // layout format.
+    void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 

@@ -27,6 +27,7 @@ const char* EmfSeeds();
 const char* QtScreenshots();
 const char* AppScreenshots();
 const char* ProjectFileCorpus();
+const char* ClipboardCorpus();
 const char* DemoProject();
 
 } // namespace vell::test::paths

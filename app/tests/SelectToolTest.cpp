@@ -265,6 +265,34 @@ TEST_F(SelectToolTest, DraggingTheSelectionMovesItWithOneMoveRecord)
     EXPECT_EQ(RectOf(m_attenuator), attenuator);
 }
 
+TEST_F(SelectToolTest, CtrlDraggingTheSelectionDropsCopiesWhereTheDragEnds)
+{
+    Click(Middle(m_laser));
+    Click(Middle(m_attenuator), Qt::ShiftModifier);
+    const CRect laser = RectOf(m_laser);
+    const CRect attenuator = RectOf(m_attenuator);
+    const int before = DesignVersion().GetCount();
+
+    const CPoint from = Middle(m_laser);
+    Gesture(from, {from + CPoint(10, 20), ClientPoint(laser.CenterPoint() + CPoint(0, 200))}, Qt::ControlModifier);
+    // The originals stay; two copies, linked as they are, lie 200 units lower.
+    EXPECT_EQ(RectOf(m_laser), laser);
+    EXPECT_EQ(RectOf(m_attenuator), attenuator);
+    EXPECT_EQ(DesignVersion().GetCount(), before + 2);
+    const std::vector<IExtObject*> copies = Selection();
+    ASSERT_EQ(copies.size(), 2u);
+    CRect moved = laser;
+    moved.OffsetRect(0, 200);
+    EXPECT_EQ(RectOf(copies[0]), moved);
+    EXPECT_EQ(subsystem::PortNamed(copies[0], "Out")->GetConnectedPort(), subsystem::PortNamed(copies[1], "In"));
+
+    // A Ctrl press and release in place copies nothing; one undo takes the copies away.
+    Click(Middle(copies[0]), Qt::ControlModifier);
+    EXPECT_EQ(DesignVersion().GetCount(), before + 2);
+    View().OnEditUndo();
+    EXPECT_EQ(DesignVersion().GetCount(), before);
+}
+
 TEST_F(SelectToolTest, TheHandlesOfTheObjectsTrackerStyleResizeIt)
 {
     // Style 1: the middles of the left and right edges only.
