@@ -110,6 +110,33 @@ public:
     // modified and subsystem pages whose subsystem went are closed.
     void OnEditUndo();
     void OnEditRedo();
+    // ---- View commands: zoom, pan, overview and subsystem navigation.
+    static constexpr UINT ID_PAN_DELAY = 32809;
+    static constexpr UINT ID_PAN_INSTANT = 32811;
+    static constexpr UINT ID_OVERVIEW_WINDOW = 32813;
+    static constexpr UINT ID_ZOOM_ONE_TO_ONE = 32841;
+    // The rectangle animation's step count and delay; tests set the delay to 0.
+    static constexpr int LookInsideSteps = 30;
+    int m_nLookInsideDelay = 10;
+    // The overview window's place for a desktop rectangle: the right third, as tall as it is wide.
+    static CRect OverviewRectFor(const CRect& desktop);
+    // The zoom level fitting the whole sheet into the window, kept for later zoom steps.
+    void ZoomToWindow();
+    void LookInsideSelection();
+    void CloseSubsystem();
+    void OnZoomInCommand();
+    void OnZoomOutCommand();
+    void OnZoomToWindow();
+    void OnZoomOneToOne();
+    void OnZoomPercentCommand(UINT nID);
+    void OnZoomPercentMenu();
+    void OnOverviewWindow();
+    void OnUpdateOverviewWindow(CCmdUI* pCmdUI);
+    void OnPanMode(UINT nID);
+    void OnUpdatePanMode(CCmdUI* pCmdUI);
+    void OnLookInside();
+    void OnCloseSubsystem();
+    // ---- End of view commands.
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 
