@@ -136,6 +136,16 @@ public:
     void OnUpdatePanMode(CCmdUI* pCmdUI);
     void OnLookInside();
     void OnCloseSubsystem();
+    // One component's settings from and to a file. Loading replaces the component's data in place,
+    // keeping its place and the identifiers of it and its children, and cannot be undone.
+    static constexpr UINT ID_LOAD_COMPONENT = 32960;
+    static constexpr UINT ID_SAVE_COMPONENT_AS = 32961;
+    // The file-level steps without the dialogs; FALSE (reported) when the file cannot be read whole
+    // or written. A failed load leaves the object as it was.
+    static BOOL LoadObjectFromFile(IExtObject* object, const CString& path);
+    static BOOL SaveObjectToFile(IExtObject* object, const CString& path);
+    void LoadComponent();
+    void SaveComponentAs();
     // ---- End of view commands.
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
