@@ -171,6 +171,7 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_COMMAND_RANGE(ID_ZOOM_800, ID_ZOOM_800, OnZoomPercentCommand)
     ON_COMMAND(CVellich_DesignDoc::ID_LOOK_INSIDE, OnLookInside)
     ON_COMMAND(CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM, OnCloseSubsystem)
+    ON_COMMAND(CVellich_DesignDoc::ID_CREATE_SUBSYSTEM, OnCreateSubsystem)
     ON_COMMAND(CVellich_DesignLayoutView::ID_LOAD_COMPONENT, LoadComponent)
     ON_COMMAND(CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS, SaveComponentAs)
     // End of view commands.

@@ -136,6 +136,9 @@ public:
     void OnUpdatePanMode(CCmdUI* pCmdUI);
     void OnLookInside();
     void OnCloseSubsystem();
+    // A new, empty subsystem placed at the last clicked point as PlaceComponent places components.
+    BOOL CreateSubsystem();
+    void OnCreateSubsystem();
     // One component's settings from and to a file. Loading replaces the component's data in place,
     // keeping its place and the identifiers of it and its children, and cannot be undone.
     static constexpr UINT ID_LOAD_COMPONENT = 32960;

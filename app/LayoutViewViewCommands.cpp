@@ -5,6 +5,8 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "framework/CExtObject.h"
+#include "model/CDS_ComponentProperties.h"
+#include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Subsystem.h"
 #include "model/ISubsystem.h"
@@ -177,4 +179,31 @@ void CVellich_DesignLayoutView::OnLookInside()
 void CVellich_DesignLayoutView::OnCloseSubsystem()
 {
     CloseSubsystem();
+}
+
+BOOL CVellich_DesignLayoutView::CreateSubsystem()
+{
+    IExtObject* subsystem =
+        CDS_ComponentRegistration::CreateComponent(CLSID_SubsystemComponent, CDS_Subsystem::RegistrationName);
+    if (subsystem == nullptr)
+        return FALSE;
+    subsystem->AddRef(); // the sheet's reference once placed
+    IUnknown* const placing = m_pPlaceObject;
+    m_pPlaceObject = subsystem;
+    const BOOL placed = PlaceComponent(m_ptLast.x, m_ptLast.y);
+    m_pPlaceObject = placing;
+    if (!placed) {
+        subsystem->Release();
+        return FALSE;
+    }
+    if (CVellich_DesignDoc* document = GetDocument()) {
+        document->SetModifiedFlag();
+        document->UpdateAllViews(nullptr);
+    }
+    return TRUE;
+}
+
+void CVellich_DesignLayoutView::OnCreateSubsystem()
+{
+    CreateSubsystem();
 }

@@ -161,3 +161,28 @@ TEST_F(LayoutViewViewCommandsTest, LookInsideAnythingButOneSubsystemOnlyAnimates
 
 } // namespace
 } // namespace vell::test::layout
+
+namespace vell::test::layout {
+namespace {
+
+TEST_F(LayoutViewViewCommandsTest, CreateSubsystemPlacesAnEmptySubsystemAtTheLastClickedPointUndoably)
+{
+    const int before = DesignVersion().GetCount();
+    View().m_ptLast = CPoint(600, 300);
+    Command(CVellich_DesignDoc::ID_CREATE_SUBSYSTEM);
+    ASSERT_EQ(DesignVersion().GetCount(), before + 1);
+    IExtObject* created = DesignVersion().GetTail();
+    auto* subsystem = dynamic_cast<CDS_Subsystem*>(created);
+    ASSERT_NE(subsystem, nullptr);
+    EXPECT_EQ(subsystem->GetInnerLayout()->GetCount(), 0);
+    EXPECT_TRUE(RectOf(created).PtInRect(CPoint(600, 300)));
+    EXPECT_EQ(View().GetSelectionCount(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+    // The tool stays as it was: the command lies inside the tool commands' range.
+    EXPECT_EQ(View().m_bLayoutToolChosen, TRUE);
+    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_EQ(DesignVersion().GetCount(), before);
+}
+
+} // namespace
+} // namespace vell::test::layout
