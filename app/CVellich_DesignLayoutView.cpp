@@ -8,6 +8,7 @@
 #include "app/CRectObject.h"
 #include "app/CUI_PanWnd.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/resource.h"
 #include "framework/CExtObject.h"
 #include "framework/IComponent.h"
 #include "framework/ILayoutObject.h"
@@ -172,6 +173,7 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_COMMAND(CVellich_DesignDoc::ID_LOOK_INSIDE, OnLookInside)
     ON_COMMAND(CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM, OnCloseSubsystem)
     ON_COMMAND(CVellich_DesignDoc::ID_CREATE_SUBSYSTEM, OnCreateSubsystem)
+    ON_COMMAND_RANGE(ID_FILE_PRINT, CVellich_DesignLayoutView::ID_FILE_PRINT_DIRECT, OnFilePrint)
     ON_COMMAND(CVellich_DesignLayoutView::ID_LOAD_COMPONENT, LoadComponent)
     ON_COMMAND(CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS, SaveComponentAs)
     // End of view commands.

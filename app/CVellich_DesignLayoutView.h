@@ -139,6 +139,15 @@ public:
     // A new, empty subsystem placed at the last clicked point as PlaceComponent places components.
     BOOL CreateSubsystem();
     void OnCreateSubsystem();
+    // Printing: the sheet with its grid, objects and border, without the tracker, on the printer the
+    // print dialog chose (a PDF file). FALSE (reported) when the printout cannot be written.
+    static constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    BOOL PrintToFile(const CString& path, CPrintInfo& info);
+    void OnFilePrint(UINT nID);
     // One component's settings from and to a file. Loading replaces the component's data in place,
     // keeping its place and the identifiers of it and its children, and cannot be undone.
     static constexpr UINT ID_LOAD_COMPONENT = 32960;
