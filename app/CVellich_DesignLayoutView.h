@@ -135,6 +135,55 @@ public:
     // layout format.
     void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    // ---- View commands: zoom, pan, overview and subsystem navigation.
+    static constexpr UINT ID_PAN_DELAY = 32809;
+    static constexpr UINT ID_PAN_INSTANT = 32811;
+    static constexpr UINT ID_OVERVIEW_WINDOW = 32813;
+    static constexpr UINT ID_ZOOM_ONE_TO_ONE = 32841;
+    // The rectangle animation's step count and delay; tests set the delay to 0.
+    static constexpr int LookInsideSteps = 30;
+    int m_nLookInsideDelay = 10;
+    // The overview window's place for a desktop rectangle: the right third, as tall as it is wide.
+    static CRect OverviewRectFor(const CRect& desktop);
+    // The zoom level fitting the whole sheet into the window, kept for later zoom steps.
+    void ZoomToWindow();
+    void LookInsideSelection();
+    void CloseSubsystem();
+    void OnZoomInCommand();
+    void OnZoomOutCommand();
+    void OnZoomToWindow();
+    void OnZoomOneToOne();
+    void OnZoomPercentCommand(UINT nID);
+    void OnZoomPercentMenu();
+    void OnOverviewWindow();
+    void OnUpdateOverviewWindow(CCmdUI* pCmdUI);
+    void OnPanMode(UINT nID);
+    void OnUpdatePanMode(CCmdUI* pCmdUI);
+    void OnLookInside();
+    void OnCloseSubsystem();
+    // A new, empty subsystem placed at the last clicked point as PlaceComponent places components.
+    BOOL CreateSubsystem();
+    void OnCreateSubsystem();
+    // Printing: the sheet with its grid, objects and border, without the tracker, on the printer the
+    // print dialog chose (a PDF file). FALSE (reported) when the printout cannot be written.
+    static constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
+    BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
+    void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
+    void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
+    BOOL PrintToFile(const CString& path, CPrintInfo& info);
+    void OnFilePrint(UINT nID);
+    // One component's settings from and to a file. Loading replaces the component's data in place,
+    // keeping its place and the identifiers of it and its children, and cannot be undone.
+    static constexpr UINT ID_LOAD_COMPONENT = 32960;
+    static constexpr UINT ID_SAVE_COMPONENT_AS = 32961;
+    // The file-level steps without the dialogs; FALSE (reported) when the file cannot be read whole
+    // or written. A failed load leaves the object as it was.
+    static BOOL LoadObjectFromFile(IExtObject* object, const CString& path);
+    static BOOL SaveObjectToFile(IExtObject* object, const CString& path);
+    void LoadComponent();
+    void SaveComponentAs();
+    // ---- End of view commands.
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 

@@ -1,0 +1,255 @@
+// Loading and saving one component's settings: the component's own archive record in a file.
+#include "app/CRectObject.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "framework/CDS_LayoutObject.h"
+#include "framework/IComponent.h"
+#include "framework/IComponentProperties.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/ILayoutObject.h"
+#include "framework/IParameterMgr.h"
+#include "model/CDS_ComponentRegistration.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_SystemManager.h"
+#include "platform/base/AsideFile.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/base/CMemFile.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/WinApp.h"
+
+#include <fstream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char* AllFilesFilter = "All Files (*.*)|*.*||";
+constexpr const char* ComponentsFolder = "./Components";
+constexpr const char* CannotReadComponentFile = "The component file cannot be read.";
+constexpr const char* CannotWriteComponentFile = "The component file cannot be created.";
+constexpr const char* LoadQuestion = "This operation cannot be undone.\nDo you wish to load this component?";
+
+IComponent* ComponentOf(IExtObject* object)
+{
+    return object != nullptr ? vell::QueryBorrowed<IComponent>(object, IID_IComponent) : nullptr;
+}
+
+ILayoutObject* LayoutObjectOf(IExtObject* object)
+{
+    return object != nullptr ? vell::QueryBorrowed<ILayoutObject>(object, IID_ILayoutObject) : nullptr;
+}
+
+// The children's identity (parent identifier, number) of the component's four managers in order.
+using Identities = std::vector<std::vector<std::pair<DWORD, int>>>;
+
+std::vector<IExtObjectMgr*> ManagersOf(IComponent* component)
+{
+    return {component->GetParameters(), component->GetPorts(), component->GetGraphs(), component->GetResults()};
+}
+
+Identities ChildIdentities(IComponent* component)
+{
+    Identities identities;
+    for (IExtObjectMgr* manager : ManagersOf(component)) {
+        std::vector<std::pair<DWORD, int>>& list = identities.emplace_back();
+        if (manager == nullptr)
+            continue;
+        for (POSITION position = manager->GetHeadPosition(); position != nullptr;) {
+            IExtObject* child = manager->GetNext(position);
+            list.emplace_back(child->GetParentID(), child->GetNumber());
+        }
+    }
+    return identities;
+}
+
+void RestoreChildIdentities(IComponent* component, const Identities& identities)
+{
+    const std::vector<IExtObjectMgr*> managers = ManagersOf(component);
+    for (std::size_t m = 0; m < managers.size() && m < identities.size(); ++m) {
+        if (managers[m] == nullptr)
+            continue;
+        std::size_t index = 0;
+        for (POSITION position = managers[m]->GetHeadPosition(); position != nullptr && index < identities[m].size();
+             ++index) {
+            IExtObject* child = managers[m]->GetNext(position);
+            child->SetParentID(identities[m][index].first);
+            child->SetNumber(identities[m][index].second);
+        }
+    }
+}
+
+bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
+{
+    std::ifstream in(static_cast<const char*>(path), std::ios::binary);
+    if (!in)
+        return false;
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// Reads the object's record from the bytes; FALSE when the record is damaged or incomplete.
+BOOL ReadRecord(IExtObject* object, std::vector<BYTE>& bytes)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        object->Serialize(&ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        file.Detach();
+        return FALSE;
+    }
+    file.Detach();
+    return TRUE;
+}
+
+// A new object of the object's type holding one reference, or null.
+IExtObject* FreshObjectLike(IExtObject* object)
+{
+    if (IComponent* component = ComponentOf(object)) {
+        CLSID clsid = GUID_NULL;
+        if (IComponentProperties* properties = component->GetComponentProperties())
+            properties->GetCLSID(&clsid);
+        IExtObject* fresh = CDS_ComponentRegistration::CreateComponent(clsid, component->GetLibraryName());
+        if (fresh != nullptr)
+            fresh->AddRef();
+        return fresh;
+    }
+    if (ILayoutObject* layoutObject = LayoutObjectOf(object)) {
+        if (IExtObject* fresh = CDS_LayoutObject::CreateByKind(IID_ILayoutObject, layoutObject->GetTypeName()))
+            return fresh;
+        return CDS_LayoutObject::CreateByKind(IID_ILayoutObject, layoutObject->GetLibraryName());
+    }
+    return nullptr;
+}
+
+// The dialog's extension and filter: the component's own, else none and every file.
+std::pair<CString, CString> FileTypesOf(IExtObject* object)
+{
+    CString extension;
+    CString filter;
+    if (IComponent* component = ComponentOf(object)) {
+        extension = component->GetFileExtension();
+        filter = component->GetFileFilter();
+    }
+    if (filter.IsEmpty())
+        filter = AllFilesFilter;
+    return {extension, filter};
+}
+
+} // namespace
+
+BOOL CVellich_DesignLayoutView::LoadObjectFromFile(IExtObject* object, const CString& path)
+{
+    std::vector<BYTE> bytes;
+    if (object == nullptr || !ReadWholeFile(path, bytes) || bytes.empty()) {
+        AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    // A trial read into a fresh object of the same type first, so that a damaged or short file
+    // leaves the component untouched; only a record that reads whole is read into the component.
+    IExtObject* fresh = FreshObjectLike(object);
+    if (fresh == nullptr) {
+        AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    const BOOL whole = ReadRecord(fresh, bytes);
+    fresh->Release();
+    if (!whole || !ReadRecord(object, bytes)) {
+        AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+BOOL CVellich_DesignLayoutView::SaveObjectToFile(IExtObject* object, const CString& path)
+{
+    if (object == nullptr)
+        return FALSE;
+    CMemFile memory(4096);
+    try {
+        CArchive ar(&memory, CArchive::store, 4096);
+        object->Serialize(&ar);
+        ar.Close();
+    } catch (CException* e) {
+        e->Delete();
+        AfxMessageBox(CannotWriteComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    const UINT length = static_cast<UINT>(memory.GetLength());
+    BYTE* bytes = memory.Detach();
+    // Written beside the target and renamed over it, so a failed save leaves the previous file.
+    vell::AsideFile aside;
+    const bool written = aside.Reserve(static_cast<const char*>(path)) && aside.Write(bytes, length)
+        && aside.Commit(vell::AsideFile::Permissions::KeepTarget);
+    free(bytes);
+    if (!written) {
+        aside.Abandon();
+        AfxMessageBox(CannotWriteComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void CVellich_DesignLayoutView::LoadComponent()
+{
+    CVellich_DesignDoc* document = GetDocument();
+    if (document == nullptr || document->GetCurrentDesignVersion() == nullptr || m_Selection.GetCount() != 1)
+        return;
+    IExtObject* object = m_Selection.GetHead();
+    IComponent* component = ComponentOf(object);
+    ILayoutObject* layoutObject = LayoutObjectOf(object);
+    if (component == nullptr || layoutObject == nullptr)
+        return;
+
+    const CRect rect = layoutObject->GetRect();
+    const DWORD parentId = object->GetParentID();
+    const int number = object->GetNumber();
+    const Identities identities = ChildIdentities(component);
+
+    const auto [extension, filter] = FileTypesOf(object);
+    CFileDialog dialog(TRUE, extension.IsEmpty() ? nullptr : static_cast<const char*>(extension), nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, filter, this);
+    dialog.m_ofn.lpstrInitialDir = ComponentsFolder;
+    if (dialog.DoModal() != IDOK)
+        return;
+    if (AfxMessageBox(LoadQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        return;
+    if (!LoadObjectFromFile(object, dialog.GetPathName()))
+        return;
+
+    layoutObject->SetRect(rect, TRUE);
+    object->SetParentID(parentId);
+    object->SetNumber(number);
+    RestoreChildIdentities(component, identities);
+
+    if (IExtObjectMgr* parameters = component->GetParameters()) {
+        if (auto* parameterMgr = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
+            parameterMgr->SetAllParameters(TRUE);
+    }
+    if (CDS_SystemManager* systemManager = GetSystemManager())
+        systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_CHANGED, 0);
+    CRect outline = layoutObject->GetBoundingRect();
+    outline.InflateRect(20, 20);
+    CRectObject hint(outline);
+    document->UpdateAllViews(nullptr, HINT_RECT, &hint);
+}
+
+void CVellich_DesignLayoutView::SaveComponentAs()
+{
+    CVellich_DesignDoc* document = GetDocument();
+    if (document == nullptr || document->GetCurrentDesignVersion() == nullptr || m_Selection.GetCount() != 1)
+        return;
+    IExtObject* object = m_Selection.GetHead();
+    const auto [extension, filter] = FileTypesOf(object);
+    CFileDialog dialog(FALSE, extension.IsEmpty() ? nullptr : static_cast<const char*>(extension), nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, filter, this);
+    dialog.m_ofn.lpstrInitialDir = ComponentsFolder;
+    if (dialog.DoModal() != IDOK)
+        return;
+    SaveObjectToFile(object, dialog.GetPathName());
+}
