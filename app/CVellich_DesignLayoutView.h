@@ -20,6 +20,8 @@ class CDS_SystemManager;
 class CPen;
 class CVellich_DesignDoc;
 struct IExtObject;
+struct IExtObjectMgr;
+struct IPort;
 struct ILayoutObject;
 struct IUnknown;
 
@@ -110,6 +112,33 @@ public:
     // modified and subsystem pages whose subsystem went are closed.
     void OnEditUndo();
     void OnEditRedo();
+    // ---- Editing commands: delete, flip, stacking order, properties, layout size.
+    // Delete: a link through the last clicked point is cut (the link change alone is recorded);
+    // otherwise the selected objects leave the sheet with their links as one delete record.
+    void DeleteSelection();
+    BOOL DeleteLinkAtLastPoint();
+    BOOL DeleteSelectedObjects();
+    // Mirrors every selected object inside the selection's bounding rectangle.
+    void FlipSelection();
+    // The single selected object one place or all the way toward the back or the front.
+    void MoveSelectionBackOne();
+    void MoveSelectionForwardOne();
+    void MoveSelectionToBack();
+    void MoveSelectionToFront();
+    // Properties of the object, or of the design version for null.
+    void ShowObjectProperties(IExtObject* pObject);
+    void ShowSelectionProperties();
+    void ShowDesignVersionProperties();
+    // The port properties dialog for the port at the last clicked point.
+    void ShowPortProperties();
+    IPort* PortAtLastPoint();
+    // Asks for a new layout size, then ApplyLayoutSize.
+    void ChangeLayoutSize();
+    // The new size when every object lies strictly inside it; otherwise says why and keeps the old.
+    BOOL ApplyLayoutSize(int width, int height);
+    BOOL MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*));
+    // ---- End of the editing commands.
+
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 
