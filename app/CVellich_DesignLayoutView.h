@@ -131,6 +131,8 @@ public:
     void ShowDesignVersionProperties();
     // The port properties dialog for the port at the last clicked point.
     void ShowPortProperties();
+    // The port properties dialog for the port, modal; nothing for null.
+    void EditPortProperties(IPort* pPort);
     IPort* PortAtLastPoint();
     // Asks for a new layout size, then ApplyLayoutSize.
     void ChangeLayoutSize();

@@ -230,14 +230,16 @@ IPort* CVellich_DesignLayoutView::PortAtLastPoint()
 
 void CVellich_DesignLayoutView::ShowPortProperties()
 {
-    IPort* port = PortAtLastPoint();
-    if (port == nullptr)
+    EditPortProperties(PortAtLastPoint());
+}
+
+void CVellich_DesignLayoutView::EditPortProperties(IPort* pPort)
+{
+    if (pPort == nullptr)
         return;
-    CUID_Port dialog(this, port);
-    if (dialog.DoModal() == IDOK) {
-        GetDocument()->SetModifiedFlag();
-        Invalidate();
-    }
+    // On OK the dialog writes the port, repaints and marks the document itself.
+    CUID_Port dialog(this, pPort);
+    dialog.DoModal();
 }
 
 BOOL CVellich_DesignLayoutView::ApplyLayoutSize(int width, int height)

@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
 #include <vector>
 
 namespace {
@@ -220,6 +224,35 @@ TEST_F(LayoutViewEditCommandsTest, ADrawingObjectsPropertiesRunItsDialogAndMarkT
     Command(kComponentProperties);
     View().ShowObjectProperties(nullptr);
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(LayoutViewEditCommandsTest, PortPropertiesOpenForThePortAtTheLastClickedPointOnly)
+{
+    int runs = 0;
+    QString shown;
+    const auto watch = [&] {
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++runs;
+                shown = modal->windowTitle();
+                modal->close();
+            }
+        });
+    };
+    RECT rect{};
+    View().m_ptLast = CRect(*Port(m_attenuator, "In")->CalcRect(&rect)).CenterPoint();
+    watch();
+    Command(32948);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shown, QString("Input Port Properties"));
+
+    // Nothing opens where no port is.
+    View().m_ptLast = CPoint(600, 420);
+    watch();
+    Command(32948);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
 }
 
 TEST_F(LayoutViewEditCommandsTest, TheLayoutSizeMustLeaveRoomPastEveryObject)
