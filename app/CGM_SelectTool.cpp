@@ -278,15 +278,11 @@ void CGM_SelectTool::OnLButtonDblClk(CWnd* pView, UINT, int x, int y)
     if (view == nullptr || layout == nullptr)
         return;
     IExtObject* object = layout->HitTestActive(view->DeviceToLogicalPoint(CPoint(x, y)));
-    // Stand-ins until the view's properties and component windows: nothing for the design version's
-    // parameters or a component's own window, the object's own properties otherwise.
-    if (object == nullptr)
-        return;
-    if (vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr
+    // A component's own window is not opened from here yet.
+    if (object != nullptr && vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr
         && vell::QueryBorrowed<IComponentWindow>(object, IID_IComponentWindow) != nullptr)
         return;
-    object->EditProperties();
-    view->Invalidate();
+    view->ShowObjectProperties(object);
 }
 
 void CGM_SelectTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
