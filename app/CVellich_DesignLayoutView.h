@@ -18,6 +18,8 @@
 
 class CDS_SystemManager;
 class CPen;
+class CUID_DockerDlg;
+struct IComponentWindow;
 class CVellich_DesignDoc;
 struct IExtObject;
 struct IExtObjectMgr;
@@ -138,6 +140,9 @@ public:
     void ChangeLayoutSize();
     // The new size when every object lies strictly inside it; otherwise says why and keeps the old.
     BOOL ApplyLayoutSize(int width, int height);
+    // A docking bar on the main frame's right side hosting the component's own window; null without
+    // a main frame.
+    CUID_DockerDlg* OpenComponentWindow(IComponentWindow* pWindow, const CString& caption);
     BOOL MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*));
     // ---- End of the editing commands.
 

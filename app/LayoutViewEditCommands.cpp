@@ -1,6 +1,8 @@
 // The layout view's editing commands: delete, flip, the stacking order, the properties dialogs and
 // the layout size.
 #include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CUID_DockerDlg.h"
 #include "app/CRectObject.h"
 #include "app/CUID_LayoutSize.h"
 #include "app/CVellich_DesignDoc.h"
@@ -19,11 +21,17 @@
 #include "model/ISubsystem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/base/UiServices.h"
+#include "platform/qt/WinApp.h"
 
 namespace {
 
 // Repaints around edited objects reach this far past their rectangles.
 constexpr int kEditRepaintMargin = 20;
+// A component's docking bar: aligned right with the standard context menu, a third of the right side.
+constexpr DWORD kDockerBarStyle = 0x4114;
+constexpr DWORD kDockerExBarStyle = 0xF31;
+constexpr float kDockerShare = 0.3f;
+constexpr int kDockerSize = 50;
 
 CDS_DesignVersion* CurrentDesignVersion(CVellich_DesignLayoutView& view)
 {
@@ -274,4 +282,38 @@ void CVellich_DesignLayoutView::ChangeLayoutSize()
     dialog.m_nHeight = size.cy;
     if (dialog.DoModal() == IDOK)
         ApplyLayoutSize(dialog.m_nWidth, dialog.m_nHeight);
+}
+
+CUID_DockerDlg* CVellich_DesignLayoutView::OpenComponentWindow(IComponentWindow* pWindow, const CString& caption)
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (pWindow == nullptr || mainFrame == nullptr)
+        return nullptr;
+    CWnd* componentWnd = pWindow->GetWindow();
+    if (componentWnd != nullptr)
+        componentWnd->ShowWindow(SW_HIDE);
+    auto* bar = new CUID_DockerDlg(componentWnd, pWindow);
+    if (!bar->Create(mainFrame, CUID_DockerDlg::IDD, kDockerBarStyle, kDockerExBarStyle,
+                     static_cast<UINT>(CUID_DockerDlg::GetLastDockerID()))) {
+        delete bar;
+        return nullptr;
+    }
+    bar->UpdateData(FALSE);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bar->SetWindowText(caption);
+    mainFrame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_RIGHT, 0, 0, kDockerShare, kDockerSize);
+    if (componentWnd != nullptr) {
+        componentWnd->SetParent(bar);
+        if (componentWnd->GetSafeHwnd() != nullptr) {
+            CRect client;
+            bar->GetClientRect(&client);
+            componentWnd->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        componentWnd->ShowWindow(SW_HIDE);
+        componentWnd->ShowWindow(SW_SHOW);
+    }
+    mainFrame->RecalcLayout();
+    bar->ShowDocker(0x201, 0, 0);
+    return bar;
 }
