@@ -269,6 +269,9 @@ BOOL CVellich_DesignLayoutView::ApplyLayoutSize(int width, int height)
         systemManager->UpdateLayout(document, UPDATE_ACTION_CHANGED, 0);
     document->UpdateAllViews(nullptr);
     SetScrollSizes(MM_TEXT, CSize(width, height));
+    // A view fitted to the sheet fits the new sheet.
+    if (GetZoomMode() == SEC_ZOOMFIT)
+        ZoomFit();
     m_Grid.SetSize(width, height);
     Invalidate();
     return TRUE;

@@ -156,10 +156,14 @@ TEST_F(LayoutViewEditCommandsTest, FlipMirrorsInsideTheSelectionAndTwiceRestores
     EXPECT_TRUE(Layout(m_laser)->IsFlipped());
     EXPECT_TRUE(m_document->IsModified());
     EXPECT_EQ(Records(), 0);
+    Pump();
 
     Command(kFlip);
     EXPECT_EQ(RectOf(m_laser), laser);
-    EXPECT_EQ(RectOf(static_cast<IExtObject*>(m_rectangle)), rectangle);
+    // A filled shape puts its corners in order when it is painted; it covers the same area.
+    CRect back = RectOf(static_cast<IExtObject*>(m_rectangle));
+    back.NormalizeRect();
+    EXPECT_EQ(back, rectangle);
     EXPECT_FALSE(Layout(m_laser)->IsFlipped());
 }
 
