@@ -272,6 +272,19 @@ TEST_F(LayoutViewEditCommandsTest, TheLayoutSizeMustLeaveRoomPastEveryObject)
     EXPECT_EQ(m_boxes[0], CString("The layout cannot be resized because the specified size\n"
                                   "does not accomodate for the components in the layout."));
 
+    // The command asks first; a dialog closed without OK changes nothing.
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        QApplication::processEvents();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = true;
+            modal->close();
+        }
+    });
+    Command(32984);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(m_document->GetLayoutSize(), size);
+
     EXPECT_TRUE(View().ApplyLayoutSize(objects.right + 1, objects.bottom + 1));
     EXPECT_EQ(m_document->GetLayoutSize(), CSize(objects.right + 1, objects.bottom + 1));
     EXPECT_EQ(View().GetTotalSize(), CSize(objects.right + 1, objects.bottom + 1));
