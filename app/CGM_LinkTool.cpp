@@ -560,11 +560,13 @@ void CGM_LinkTool::OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y)
     EndGesture(pView, nFlags, x, y);
 }
 
-void CGM_LinkTool::OnLButtonDblClk(CWnd* pView, UINT, int, int)
+void CGM_LinkTool::OnLButtonDblClk(CWnd* pView, UINT nFlags, int x, int y)
 {
-    // The port's properties open here once their dialog exists.
-    if (CVellich_DesignLayoutView* view = GetLayoutView(pView))
-        view->GetLayoutTool()->SelectTool(ToolLayout);
+    CVellich_DesignLayoutView* view = GetLayoutView(pView);
+    if (view == nullptr)
+        return;
+    view->EditPortProperties(PortAt(pView, nFlags, x, y));
+    view->GetLayoutTool()->SelectTool(ToolLayout);
 }
 
 void CGM_LinkTool::OnRButtonDown(CWnd* pView, UINT nFlags, int, int)

@@ -1,7 +1,9 @@
 #include "app/CGM_SelectTool.h"
 
 #include "app/CDS_UserToolMgr.h"
+#include "app/CMainFrame.h"
 #include "app/CRectObject.h"
+#include "app/CUID_DockerDlg.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
@@ -20,6 +22,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/OleDragDrop.h"
+#include "platform/qt/WinApp.h"
 
 #include <initializer_list>
 
@@ -291,15 +294,33 @@ void CGM_SelectTool::OnLButtonDblClk(CWnd* pView, UINT, int x, int y)
     if (view == nullptr || layout == nullptr)
         return;
     IExtObject* object = layout->HitTestActive(view->DeviceToLogicalPoint(CPoint(x, y)));
-    // Stand-ins until the view's properties and component windows: nothing for the design version's
-    // parameters or a component's own window, the object's own properties otherwise.
-    if (object == nullptr)
+    IComponentWindow* window = nullptr;
+    if (object != nullptr && vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr)
+        window = vell::QueryBorrowed<IComponentWindow>(object, IID_IComponentWindow);
+    if (window == nullptr) {
+        view->ShowObjectProperties(object);
         return;
-    if (vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr
-        && vell::QueryBorrowed<IComponentWindow>(object, IID_IComponentWindow) != nullptr)
+    }
+    // A component with a window of its own shows it in a docking bar: the first double-click makes
+    // the bar, later ones hide and show it again.
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (mainFrame == nullptr)
         return;
-    object->EditProperties();
-    view->Invalidate();
+    if (mainFrame->FindDockerView(window) != nullptr) {
+        mainFrame->ToggleDockerView(window);
+        return;
+    }
+    auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
+    const CString caption = layoutObject != nullptr ? layoutObject->GetLibraryName() : CString();
+    CUID_DockerDlg* bar = view->OpenComponentWindow(window, caption);
+    if (bar == nullptr)
+        return;
+    auto* record = new DockerView;
+    record->m_pDockerDlg = bar;
+    record->m_pComponentWnd = window;
+    mainFrame->ShowControlBar(bar, TRUE, FALSE);
+    window->Update();
+    mainFrame->AddDockerView(record);
 }
 
 void CGM_SelectTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)

@@ -18,8 +18,12 @@
 
 class CDS_SystemManager;
 class CPen;
+class CUID_DockerDlg;
+struct IComponentWindow;
 class CVellich_DesignDoc;
 struct IExtObject;
+struct IExtObjectMgr;
+struct IPort;
 struct ILayoutObject;
 struct IUnknown;
 
@@ -184,6 +188,38 @@ public:
     void LoadComponent();
     void SaveComponentAs();
     // ---- End of view commands.
+    // ---- Editing commands: delete, flip, stacking order, properties, layout size.
+    // Delete: a link through the last clicked point is cut (the link change alone is recorded);
+    // otherwise the selected objects leave the sheet with their links as one delete record.
+    void DeleteSelection();
+    BOOL DeleteLinkAtLastPoint();
+    BOOL DeleteSelectedObjects();
+    // Mirrors every selected object inside the selection's bounding rectangle.
+    void FlipSelection();
+    // The single selected object one place or all the way toward the back or the front.
+    void MoveSelectionBackOne();
+    void MoveSelectionForwardOne();
+    void MoveSelectionToBack();
+    void MoveSelectionToFront();
+    // Properties of the object, or of the design version for null.
+    void ShowObjectProperties(IExtObject* pObject);
+    void ShowSelectionProperties();
+    void ShowDesignVersionProperties();
+    // The port properties dialog for the port at the last clicked point.
+    void ShowPortProperties();
+    // The port properties dialog for the port, modal; nothing for null.
+    void EditPortProperties(IPort* pPort);
+    IPort* PortAtLastPoint();
+    // Asks for a new layout size, then ApplyLayoutSize.
+    void ChangeLayoutSize();
+    // The new size when every object lies strictly inside it; otherwise says why and keeps the old.
+    BOOL ApplyLayoutSize(int width, int height);
+    // A docking bar on the main frame's right side hosting the component's own window; null without
+    // a main frame.
+    CUID_DockerDlg* OpenComponentWindow(IComponentWindow* pWindow, const CString& caption);
+    BOOL MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*));
+    // ---- End of the editing commands.
+
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
 

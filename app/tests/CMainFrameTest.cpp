@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 
 #undef signals
@@ -400,6 +401,47 @@ TEST_F(MainFrameTest, DockerViewsToggleUpdateNotifyAndGo)
     m_frame->RemoveDockerView(&component);
     EXPECT_EQ(m_frame->GetDockerViewCount(), 0);
     EXPECT_EQ(m_frame->FindDockerView(&component), nullptr);
+}
+
+TEST_F(MainFrameTest, AComponentsWindowOpensInABarDockedOnTheRight)
+{
+    OpenProject();
+    CVellich_DesignLayoutView* view = m_child->GetActiveDesignLayoutView();
+    ASSERT_NE(view, nullptr);
+    auto own = std::make_unique<CWnd>();
+    ASSERT_TRUE(own->Create(nullptr, "Scope", WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), m_frame, 1));
+    class WindowedComponent : public FakeComponentWindow {
+    public:
+        CWnd* wnd = nullptr;
+        CWnd* GetWindow() override { return wnd; }
+    } component;
+    component.wnd = own.get();
+
+    const int before = CUID_DockerDlg::GetLastDockerID();
+    CUID_DockerDlg* bar = view->OpenComponentWindow(&component, "Scopes");
+    ASSERT_NE(bar, nullptr);
+    // The frame's record owns the bar, as the select tool hands it over.
+    auto* record = new DockerView;
+    record->m_pDockerDlg = bar;
+    record->m_pComponentWnd = &component;
+    m_frame->AddDockerView(record);
+    QApplication::processEvents();
+    EXPECT_EQ(CUID_DockerDlg::GetLastDockerID(), before + 1);
+    EXPECT_EQ(own->GetParent(), static_cast<CWnd*>(bar));
+    EXPECT_TRUE(bar->IsVisible());
+    CString caption;
+    bar->GetWindowText(caption);
+    EXPECT_EQ(caption, CString("Scopes"));
+    CRect barRect;
+    CRect frameRect;
+    bar->GetWindowRect(&barRect);
+    m_frame->GetWindowRect(&frameRect);
+    EXPECT_GT(barRect.left, frameRect.CenterPoint().x);
+
+    // Without an interface nothing is made.
+    EXPECT_EQ(view->OpenComponentWindow(nullptr, "none"), nullptr);
+    own->DestroyWindow();
+    m_frame->RemoveDockerView(&component);
 }
 
 TEST_F(MainFrameTest, ScriptErrorWritesOneLineOnlyWithAProjectAndAText)

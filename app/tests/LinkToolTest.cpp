@@ -23,6 +23,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <QApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
 
@@ -590,9 +594,18 @@ TEST_F(LinkToolTest, InsideAnEnteredSubsystemARelayPortIsPairedFromItsBorderBox)
     m_subsystem->SetEntered(FALSE);
 }
 
-TEST_F(LinkToolTest, ADoubleClickOnAPortConnectsNothingAndLeavesTheLayoutToolCurrent)
+TEST_F(LinkToolTest, ADoubleClickOnAPortShowsItsPropertiesConnectsNothingAndLeavesTheLayoutToolCurrent)
 {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        QApplication::processEvents();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            shown = modal->windowTitle();
+            modal->close();
+        }
+    });
     DoubleClick(Centre(PortOf(m_source, "Out")));
+    EXPECT_EQ(shown, QString("Output Port Properties"));
     EXPECT_EQ(View().GetLayoutTool()->GetCurrentToolIndex(), ToolLayout);
     EXPECT_EQ(LinkTool().GetPressState(), Tool::PressNone);
     EXPECT_EQ(Records(), 0);

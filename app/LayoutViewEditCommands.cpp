@@ -1,0 +1,322 @@
+// The layout view's editing commands: delete, flip, the stacking order, the properties dialogs and
+// the layout size.
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CUID_DockerDlg.h"
+#include "app/CRectObject.h"
+#include "app/CUID_LayoutSize.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "dialogs/CUID_Port.h"
+#include "framework/IComponent.h"
+#include "framework/IComponentWindow.h"
+#include "framework/ILayoutObject.h"
+#include "framework/IParameterMgr.h"
+#include "framework/IPort.h"
+#include "framework/ISystemManager.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_SystemManager.h"
+#include "model/CDS_UndoRedoDelete.h"
+#include "model/CDS_UndoRedoLink.h"
+#include "model/ISubsystem.h"
+#include "platform/com/ComPtr.h"
+#include "platform/base/UiServices.h"
+#include "platform/qt/WinApp.h"
+
+namespace {
+
+// Repaints around edited objects reach this far past their rectangles.
+constexpr int kEditRepaintMargin = 20;
+// A component's docking bar: aligned right with the standard context menu, a third of the right side.
+constexpr DWORD kDockerBarStyle = 0x4114;
+constexpr DWORD kDockerExBarStyle = 0xF31;
+constexpr float kDockerShare = 0.3f;
+constexpr int kDockerSize = 50;
+
+CDS_DesignVersion* CurrentDesignVersion(CVellich_DesignLayoutView& view)
+{
+    CVellich_DesignDoc* document = view.GetDocument();
+    return document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
+}
+
+void RepaintLayoutArea(CVellich_DesignLayoutView& view, CRect area)
+{
+    area.NormalizeRect();
+    CRectObject hint(area);
+    view.GetDocument()->UpdateAllViews(nullptr, HINT_RECT, &hint);
+}
+
+// A component window shows the links of its component: tell it they changed.
+void NotifyLinksChanged(IExtObject* owner)
+{
+    if (owner == nullptr)
+        return;
+    IComponentWindow* window = nullptr;
+    if (FAILED(owner->QueryInterface(IID_IComponentWindow, reinterpret_cast<void**>(&window))) || window == nullptr)
+        return;
+    window->OnLinksChanged();
+    window->Update();
+    window->Release();
+}
+
+void CloseStaleSubsystemPages(CVellich_DesignLayoutView& view)
+{
+    if (auto* childFrame = dynamic_cast<CChildFrame*>(view.GetParentFrame()))
+        childFrame->CloseStaleSubsystemLayouts();
+}
+
+} // namespace
+
+BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    if (designVersion == nullptr)
+        return FALSE;
+    IPort* port = designVersion->HitTestLink(m_ptLast);
+    if (port == nullptr)
+        return FALSE;
+    // Only the links change, so the record holds no objects an undo could add a second time.
+    auto* record = new CDS_UndoRedoLink;
+    record->CaptureLinksBefore(designVersion);
+    RECT bounds{};
+    port->GetBoundingRect(&bounds);
+    IPort* connected = port->GetConnectedPort();
+    IExtObject* connectedOwner = connected != nullptr ? connected->GetOwner() : nullptr;
+    IExtObject* owner = port->GetOwner();
+    port->Disconnect();
+    NotifyLinksChanged(owner);
+    NotifyLinksChanged(connectedOwner);
+    record->CaptureLinksAfter(designVersion);
+    designVersion->AddUndoRecord(record);
+    RepaintLayoutArea(*this, CRect(bounds));
+    GetDocument()->SetModifiedFlag();
+    return TRUE;
+}
+
+BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    if (designVersion == nullptr || m_Selection.GetCount() == 0)
+        return FALSE;
+    const CRect repaint = GetSelectionRect();
+    CDS_SystemManager* systemManager = GetSystemManager();
+    auto* record = new CDS_UndoRedoDelete;
+    record->SetObjects(&m_Selection);
+    record->CaptureLinksBefore(designVersion);
+    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = m_Selection.GetNext(position);
+        if (IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent))
+            component->ResetPorts();
+        if (systemManager != nullptr)
+            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
+        // The sheet's reference passes to the record, which gives it back when it is dropped.
+        designVersion->Remove(object);
+    }
+    record->CaptureLinksAfter(designVersion);
+    designVersion->AddUndoRecord(record);
+    ClearSelection();
+    CRect area = repaint;
+    area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
+    RepaintLayoutArea(*this, area);
+    GetDocument()->SetModifiedFlag();
+    CloseStaleSubsystemPages(*this);
+    return TRUE;
+}
+
+void CVellich_DesignLayoutView::DeleteSelection()
+{
+    SetDragObject(nullptr);
+    if (GetSystemManager() == nullptr || CurrentDesignVersion(*this) == nullptr)
+        return;
+    if (DeleteLinkAtLastPoint())
+        return;
+    DeleteSelectedObjects();
+}
+
+void CVellich_DesignLayoutView::FlipSelection()
+{
+    if (m_Selection.GetCount() == 0)
+        return;
+    CWaitCursor wait;
+    const CRect bounds = GetSelectionBoundingRect();
+    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;) {
+        auto* object = dynamic_cast<ILayoutObject*>(m_Selection.GetNext(position));
+        if (object == nullptr)
+            continue;
+        const CRect rect = object->GetRect();
+        object->SetRect(CRect(bounds.right - rect.left + bounds.left, rect.top,
+                              bounds.right - rect.right + bounds.left, rect.bottom),
+                        FALSE);
+    }
+    CRect area = GetSelectionRect();
+    area.NormalizeRect();
+    area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
+    area.UnionRect(area, bounds);
+    RepaintLayoutArea(*this, area);
+    GetDocument()->SetModifiedFlag();
+}
+
+BOOL CVellich_DesignLayoutView::MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*))
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    if (designVersion == nullptr || m_Selection.GetCount() != 1)
+        return FALSE;
+    IExtObjectMgr& sheet = *designVersion;
+    const BOOL moved = (sheet.*move)(m_Selection.GetHead());
+    Invalidate();
+    // The stacking order is saved with the project.
+    if (moved)
+        GetDocument()->SetModifiedFlag();
+    return moved;
+}
+
+void CVellich_DesignLayoutView::MoveSelectionBackOne()
+{
+    MoveSelectionInStack(&IExtObjectMgr::MoveUp);
+}
+
+void CVellich_DesignLayoutView::MoveSelectionForwardOne()
+{
+    MoveSelectionInStack(&IExtObjectMgr::MoveDown);
+}
+
+void CVellich_DesignLayoutView::MoveSelectionToBack()
+{
+    MoveSelectionInStack(&IExtObjectMgr::MoveToHead);
+}
+
+void CVellich_DesignLayoutView::MoveSelectionToFront()
+{
+    MoveSelectionInStack(&IExtObjectMgr::MoveToTail);
+}
+
+void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
+{
+    // The design version's and the component dialog's own pages come later; until then a component
+    // edits itself and the design version has nothing to show.
+    if (pObject == nullptr)
+        return;
+    if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
+        pObject->EditProperties();
+        if (IExtObjectMgr* parameters = component->GetParameters()) {
+            if (IParameterMgr* manager = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
+                manager->SetAllParameters(1);
+        }
+        if (CDS_SystemManager* systemManager = GetSystemManager())
+            systemManager->UpdateComponent(pObject->GetID(), UPDATE_ACTION_CHANGED, 0);
+        if (auto* layoutObject = dynamic_cast<ILayoutObject*>(pObject)) {
+            CRect area = layoutObject->GetBoundingRect();
+            area.NormalizeRect();
+            area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
+            RepaintLayoutArea(*this, area);
+        }
+        return;
+    }
+    if (pObject->EditProperties())
+        GetDocument()->SetModifiedFlag();
+    Invalidate();
+}
+
+void CVellich_DesignLayoutView::ShowSelectionProperties()
+{
+    if (m_Selection.GetCount() != 1)
+        return;
+    ShowObjectProperties(m_Selection.GetHead());
+    Invalidate();
+}
+
+void CVellich_DesignLayoutView::ShowDesignVersionProperties()
+{
+    ShowObjectProperties(nullptr);
+}
+
+IPort* CVellich_DesignLayoutView::PortAtLastPoint()
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    return designVersion != nullptr ? designVersion->HitTestPort(m_ptLast) : nullptr;
+}
+
+void CVellich_DesignLayoutView::ShowPortProperties()
+{
+    EditPortProperties(PortAtLastPoint());
+}
+
+void CVellich_DesignLayoutView::EditPortProperties(IPort* pPort)
+{
+    if (pPort == nullptr)
+        return;
+    // On OK the dialog writes the port, repaints and marks the document itself.
+    CUID_Port dialog(this, pPort);
+    dialog.DoModal();
+}
+
+BOOL CVellich_DesignLayoutView::ApplyLayoutSize(int width, int height)
+{
+    CVellich_DesignDoc* document = GetDocument();
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    if (designVersion == nullptr)
+        return FALSE;
+    CRect objects;
+    designVersion->GetObjectsRect(objects);
+    if (!(objects.right < width && objects.bottom < height)) {
+        AfxMessageBox("The layout cannot be resized because the specified size\n"
+                      "does not accomodate for the components in the layout.",
+                      MB_OK | MB_ICONINFORMATION);
+        return FALSE;
+    }
+    document->SetLayoutSize(width, height);
+    if (CDS_SystemManager* systemManager = GetSystemManager())
+        systemManager->UpdateLayout(document, UPDATE_ACTION_CHANGED, 0);
+    document->UpdateAllViews(nullptr);
+    SetScrollSizes(MM_TEXT, CSize(width, height));
+    // A view fitted to the sheet fits the new sheet.
+    if (GetZoomMode() == SEC_ZOOMFIT)
+        ZoomFit();
+    m_Grid.SetSize(width, height);
+    Invalidate();
+    return TRUE;
+}
+
+void CVellich_DesignLayoutView::ChangeLayoutSize()
+{
+    const CSize size = GetDocument()->GetLayoutSize();
+    CUID_LayoutSize dialog(this);
+    dialog.m_nWidth = size.cx;
+    dialog.m_nHeight = size.cy;
+    if (dialog.DoModal() == IDOK)
+        ApplyLayoutSize(dialog.m_nWidth, dialog.m_nHeight);
+}
+
+CUID_DockerDlg* CVellich_DesignLayoutView::OpenComponentWindow(IComponentWindow* pWindow, const CString& caption)
+{
+    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    if (pWindow == nullptr || mainFrame == nullptr)
+        return nullptr;
+    CWnd* componentWnd = pWindow->GetWindow();
+    if (componentWnd != nullptr)
+        componentWnd->ShowWindow(SW_HIDE);
+    auto* bar = new CUID_DockerDlg(componentWnd, pWindow);
+    if (!bar->Create(mainFrame, CUID_DockerDlg::IDD, kDockerBarStyle, kDockerExBarStyle,
+                     static_cast<UINT>(CUID_DockerDlg::GetLastDockerID()))) {
+        delete bar;
+        return nullptr;
+    }
+    bar->UpdateData(FALSE);
+    bar->EnableDocking(CBRS_ALIGN_ANY);
+    bar->SetWindowText(caption);
+    mainFrame->DockControlBarEx(bar, AFX_IDW_DOCKBAR_RIGHT, 0, 0, kDockerShare, kDockerSize);
+    if (componentWnd != nullptr) {
+        componentWnd->SetParent(bar);
+        if (componentWnd->GetSafeHwnd() != nullptr) {
+            CRect client;
+            bar->GetClientRect(&client);
+            componentWnd->SetWindowPos(nullptr, client.left, client.top, client.Width(), client.Height(),
+                                       SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        componentWnd->ShowWindow(SW_HIDE);
+        componentWnd->ShowWindow(SW_SHOW);
+    }
+    mainFrame->RecalcLayout();
+    bar->ShowDocker(0x201, 0, 0);
+    return bar;
+}

@@ -1,0 +1,293 @@
+// The layout view's editing commands on a real project window: delete of a link and of objects with
+// their undo and redo, flip, the stacking order, the properties dispatch and the layout size.
+#include "app/resource.h"
+#include "app/tests/LayoutViewFixture.h"
+#include "app/tests/LinkPoints.h"
+#include "framework/CDS_Link.h"
+#include "framework/IPort.h"
+#include "model/CDS_TextLabel.h"
+#include "model/CDS_UndoRedo.h"
+#include "platform/base/UiServices.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <vector>
+
+namespace {
+
+namespace subsystem = vell::test::subsystem;
+
+constexpr UINT kDelete = 32906;
+constexpr UINT kFlip = 32860;
+constexpr UINT kBackOne = 32976;
+constexpr UINT kForwardOne = 32977;
+constexpr UINT kToBack = 32957;
+constexpr UINT kToFront = 32958;
+constexpr UINT kComponentProperties = 32918;
+
+class LayoutViewEditCommandsTest : public vell::test::layout::LayoutViewTest {
+protected:
+    void SetUp() override
+    {
+        LayoutViewTest::SetUp();
+        m_savedBoxes = vell::SetMessageBoxService([this](const vell::MessageBoxRequest& request) {
+            m_boxes.push_back(request.text);
+            return IDOK;
+        });
+    }
+    void TearDown() override
+    {
+        vell::SetMessageBoxService(m_savedBoxes);
+        LayoutViewTest::TearDown();
+    }
+
+    void Select(std::initializer_list<IExtObject*> objects)
+    {
+        View().ClearSelection();
+        for (IExtObject* object : objects)
+            View().m_Selection.AddTail(object);
+    }
+    void Command(UINT id) { View().SendMessage(WM_COMMAND, id); }
+    BOOL Listed(IExtObject* object) { return DesignVersion().Find(object) != nullptr; }
+    // The sheet's objects from back to front.
+    std::vector<IExtObject*> Stack()
+    {
+        std::vector<IExtObject*> objects;
+        for (POSITION position = DesignVersion().GetActiveHeadPosition(); position != nullptr;)
+            objects.push_back(DesignVersion().GetActiveNext(position));
+        return objects;
+    }
+    int Records() { return DesignVersion().GetUndoRedoMgr().GetCount(); }
+    IPort* Port(IExtObject* object, const char* name) { return subsystem::PortNamed(object, name); }
+
+    vell::MessageBoxService m_savedBoxes;
+    std::vector<CString> m_boxes;
+};
+
+TEST_F(LayoutViewEditCommandsTest, DeletingALinkRecordsOnlyTheLinkChangeAndUndoReconnectsIt)
+{
+    IPort* input = Port(m_attenuator, "In");
+    CDS_Link* link = input->GetLink();
+    ASSERT_NE(link, nullptr);
+    View().m_ptLast = vell::test::PointOnLink(*link);
+    // A selection beside the link is not part of the link's record.
+    Select({m_receiver});
+    const int objects = DesignVersion().GetCount();
+    m_document->SetModifiedFlag(FALSE);
+
+    Command(kDelete);
+    EXPECT_EQ(input->GetConnectedPort(), nullptr);
+    EXPECT_TRUE(Listed(m_receiver));
+    EXPECT_EQ(Records(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+
+    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_EQ(input->GetConnectedPort(), Port(m_laser, "Out"));
+    EXPECT_EQ(DesignVersion().GetCount(), objects);
+    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    EXPECT_EQ(input->GetConnectedPort(), nullptr);
+    EXPECT_EQ(DesignVersion().GetCount(), objects);
+    EXPECT_EQ(Port(m_attenuator, "Out")->GetConnectedPort(), Port(m_receiver, "In"));
+}
+
+TEST_F(LayoutViewEditCommandsTest, DeletingTheSelectionTakesItsLinksAlongAndUndoBringsBothBack)
+{
+    View().m_ptLast = CPoint(600, 420);
+    Select({m_attenuator, static_cast<IExtObject*>(m_label)});
+    const int objects = DesignVersion().GetCount();
+    m_document->SetModifiedFlag(FALSE);
+
+    Command(kDelete);
+    EXPECT_FALSE(Listed(m_attenuator));
+    EXPECT_FALSE(Listed(static_cast<IExtObject*>(m_label)));
+    EXPECT_EQ(DesignVersion().GetCount(), objects - 2);
+    EXPECT_EQ(Port(m_laser, "Out")->GetConnectedPort(), nullptr);
+    EXPECT_EQ(Port(m_receiver, "In")->GetConnectedPort(), nullptr);
+    EXPECT_EQ(View().GetSelectionCount(), 0);
+    EXPECT_EQ(Records(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+
+    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_TRUE(Listed(m_attenuator));
+    EXPECT_TRUE(Listed(static_cast<IExtObject*>(m_label)));
+    EXPECT_EQ(DesignVersion().GetCount(), objects);
+    EXPECT_EQ(Port(m_laser, "Out")->GetConnectedPort(), Port(m_attenuator, "In"));
+    EXPECT_EQ(Port(m_attenuator, "Out")->GetConnectedPort(), Port(m_receiver, "In"));
+
+    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    EXPECT_FALSE(Listed(m_attenuator));
+    EXPECT_EQ(Port(m_receiver, "In")->GetConnectedPort(), nullptr);
+}
+
+TEST_F(LayoutViewEditCommandsTest, DeletingAnOpenSubsystemClosesItsPageAndUndoKeepsItOnTheSheet)
+{
+    SECTabWnd& pages = m_frame->GetLayoutTabWnd();
+    const int before = pages.GetTabCount();
+    m_frame->OpenSubsystemLayout(m_subsystem);
+    ASSERT_EQ(pages.GetTabCount(), before + 1);
+    m_frame->ShowMainLayout();
+    Pump();
+    View().m_ptLast = CPoint(600, 420);
+    Select({static_cast<IExtObject*>(m_subsystem)});
+
+    Command(kDelete);
+    EXPECT_FALSE(Listed(static_cast<IExtObject*>(m_subsystem)));
+    EXPECT_EQ(pages.GetTabCount(), before);
+
+    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_TRUE(Listed(static_cast<IExtObject*>(m_subsystem)));
+}
+
+TEST_F(LayoutViewEditCommandsTest, FlipMirrorsInsideTheSelectionAndTwiceRestores)
+{
+    const CRect laser = RectOf(m_laser);
+    const CRect rectangle = RectOf(static_cast<IExtObject*>(m_rectangle));
+    Select({m_laser, static_cast<IExtObject*>(m_rectangle)});
+    const CRect bounds = View().GetSelectionBoundingRect();
+    m_document->SetModifiedFlag(FALSE);
+
+    Command(kFlip);
+    EXPECT_EQ(RectOf(m_laser), CRect(bounds.right - laser.left + bounds.left, laser.top,
+                                     bounds.right - laser.right + bounds.left, laser.bottom));
+    EXPECT_TRUE(Layout(m_laser)->IsFlipped());
+    EXPECT_TRUE(m_document->IsModified());
+    EXPECT_EQ(Records(), 0);
+    Pump();
+
+    Command(kFlip);
+    EXPECT_EQ(RectOf(m_laser), laser);
+    // A filled shape puts its corners in order when it is painted; it covers the same area.
+    CRect back = RectOf(static_cast<IExtObject*>(m_rectangle));
+    back.NormalizeRect();
+    EXPECT_EQ(back, rectangle);
+    EXPECT_FALSE(Layout(m_laser)->IsFlipped());
+}
+
+TEST_F(LayoutViewEditCommandsTest, TheStackingCommandsMoveTheOneSelectedObjectAndMarkTheDocument)
+{
+    IExtObject* label = static_cast<IExtObject*>(m_label);
+    const std::vector<IExtObject*> start = Stack();
+    ASSERT_GE(start.size(), 3U);
+    Select({label});
+    struct Case {
+        UINT command;
+        size_t expectedIndex;
+    };
+    const size_t last = start.size() - 1;
+    for (const Case& step : {Case{kToBack, 0}, Case{kForwardOne, 1}, Case{kToFront, last}, Case{kBackOne, last - 1}}) {
+        m_document->SetModifiedFlag(FALSE);
+        Command(step.command);
+        const std::vector<IExtObject*> stack = Stack();
+        ASSERT_EQ(stack.size(), start.size());
+        EXPECT_EQ(stack[step.expectedIndex], label) << step.command;
+        EXPECT_TRUE(m_document->IsModified()) << step.command;
+    }
+    // At the back the document's rule allows no further step back; at the front none forward.
+    Command(kToBack);
+    EXPECT_FALSE(m_document->CanSendBackward());
+    EXPECT_TRUE(m_document->CanBringForward());
+    Command(kToFront);
+    EXPECT_TRUE(m_document->CanSendBackward());
+    EXPECT_FALSE(m_document->CanBringForward());
+
+    // With two objects selected nothing moves.
+    Select({label, m_laser});
+    const std::vector<IExtObject*> before = Stack();
+    Command(kToBack);
+    EXPECT_EQ(Stack(), before);
+    EXPECT_EQ(Records(), 0);
+}
+
+TEST_F(LayoutViewEditCommandsTest, ADrawingObjectsPropertiesRunItsDialogAndMarkTheDocument)
+{
+    INT_PTR answer = IDCANCEL;
+    int runs = 0;
+    vell::AppServices services = vell::GetAppServices();
+    services.editDrawingObject = [&](CDS_LayoutObject&) {
+        ++runs;
+        return answer;
+    };
+    vell::SetAppServices(services);
+    Select({static_cast<IExtObject*>(m_rectangle)});
+    m_document->SetModifiedFlag(FALSE);
+
+    Command(kComponentProperties);
+    EXPECT_EQ(runs, 1);
+    answer = IDOK;
+    m_document->SetModifiedFlag(FALSE);
+    Command(kComponentProperties);
+    EXPECT_EQ(runs, 2);
+    EXPECT_TRUE(m_document->IsModified());
+
+    // Nothing runs for two selected objects, nor for no object at all.
+    Select({static_cast<IExtObject*>(m_rectangle), m_laser});
+    Command(kComponentProperties);
+    View().ShowObjectProperties(nullptr);
+    EXPECT_EQ(runs, 2);
+}
+
+TEST_F(LayoutViewEditCommandsTest, PortPropertiesOpenForThePortAtTheLastClickedPointOnly)
+{
+    int runs = 0;
+    QString shown;
+    const auto watch = [&] {
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++runs;
+                shown = modal->windowTitle();
+                modal->close();
+            }
+        });
+    };
+    RECT rect{};
+    View().m_ptLast = CRect(*Port(m_attenuator, "In")->CalcRect(&rect)).CenterPoint();
+    watch();
+    Command(32948);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(shown, QString("Input Port Properties"));
+
+    // Nothing opens where no port is.
+    View().m_ptLast = CPoint(600, 420);
+    watch();
+    Command(32948);
+    QApplication::processEvents();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST_F(LayoutViewEditCommandsTest, TheLayoutSizeMustLeaveRoomPastEveryObject)
+{
+    CRect objects;
+    DesignVersion().GetObjectsRect(objects);
+    const CSize size = m_document->GetLayoutSize();
+
+    EXPECT_FALSE(View().ApplyLayoutSize(objects.right, objects.bottom + 100));
+    EXPECT_FALSE(View().ApplyLayoutSize(objects.right + 100, objects.bottom));
+    EXPECT_EQ(m_document->GetLayoutSize(), size);
+    ASSERT_EQ(m_boxes.size(), 2U);
+    EXPECT_EQ(m_boxes[0], CString("The layout cannot be resized because the specified size\n"
+                                  "does not accomodate for the components in the layout."));
+
+    // The command asks first; a dialog closed without OK changes nothing.
+    bool asked = false;
+    QTimer::singleShot(0, [&asked] {
+        QApplication::processEvents();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            asked = true;
+            modal->close();
+        }
+    });
+    Command(32984);
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(m_document->GetLayoutSize(), size);
+
+    EXPECT_TRUE(View().ApplyLayoutSize(objects.right + 1, objects.bottom + 1));
+    EXPECT_EQ(m_document->GetLayoutSize(), CSize(objects.right + 1, objects.bottom + 1));
+    EXPECT_EQ(View().GetTotalSize(), CSize(objects.right + 1, objects.bottom + 1));
+}
+
+} // namespace
