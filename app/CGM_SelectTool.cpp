@@ -110,14 +110,6 @@ private:
     CMenu* m_popup;
 };
 
-// Stand-in until the layout view handles the commands of its context menu: every item shows
-// greyed. The layout commands remove this.
-void GreyCommandsTheViewDoesNotHandleYet(CMenu* popup)
-{
-    for (int position = 0; position < popup->GetMenuItemCount(); ++position)
-        popup->EnableMenuItem(static_cast<UINT>(position), MF_BYPOSITION | MF_GRAYED);
-}
-
 BOOL IsLinkSelectedAt(CDS_Layout* layout, CPoint point)
 {
     IPort* port = layout != nullptr ? layout->HitTestLink(point) : nullptr;
@@ -354,7 +346,6 @@ void CGM_SelectTool::OnContextMenu(CWnd*, CWnd* pView, int x, int y)
     if (popup == nullptr)
         return;
     SetContextMenuStates(pView, popup, view->m_ptLast);
-    GreyCommandsTheViewDoesNotHandleYet(popup);
     popup->TrackPopupMenu(TPM_RIGHTBUTTON, x, y, view);
 }
 

@@ -124,6 +124,8 @@ public:
     static BOOL LoadSelectionArchive(HGLOBAL block, CDS_ComponentMgr& objects, CString& error);
     // Copies the selection to the clipboard under "Copy Format: Copy Selection".
     void CopySelectionToClipboard();
+    // Cut: the selection goes to the clipboard, then is deleted as Delete does.
+    void OnEditCut();
     // Pastes the clipboard's objects into the active sheet as one undoable addition and selects
     // them: with bAtPoint their group's top-left corner goes to (x, y) in layout units, otherwise to
     // the sheet's top-left corner.

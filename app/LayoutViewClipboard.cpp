@@ -287,3 +287,11 @@ void CVellich_DesignLayoutView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(IsClipboardFormatAvailable(g_nCopySelectionFormat));
 }
+
+void CVellich_DesignLayoutView::OnEditCut()
+{
+    if (m_Selection.GetCount() == 0)
+        return;
+    CopySelectionToClipboard();
+    DeleteSelection();
+}

@@ -18,6 +18,7 @@
 #include "platform/base/COleDateTime.h"
 #include "model/IModelSystemManager.h"
 #include "model/IRelayPort.h"
+#include "platform/qt/Clipboard.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -520,7 +521,7 @@ TEST_F(ContextMenuTest, ItemsFollowTheTableOfWhereTheMenuOpens)
     m_subsystem->SetEntered(FALSE);
 }
 
-TEST_F(ContextMenuTest, TheMenuShowsEveryCommandGreyedUntilTheViewHandlesThem)
+TEST_F(ContextMenuTest, OnAnEmptySpotTheMenuOffersWhatItsTableGives)
 {
     std::vector<bool> enabled;
     QTimer::singleShot(0, [&enabled] {
@@ -544,8 +545,12 @@ TEST_F(ContextMenuTest, TheMenuShowsEveryCommandGreyedUntilTheViewHandlesThem)
     CPoint screen = ClientPoint(CPoint(600, 400));
     View().ClientToScreen(&screen);
     auto* layoutTool = static_cast<CGM_LayoutTool*>(View().GetLayoutTool()->GetTool(ToolLayout));
+    const bool canPaste = IsClipboardFormatAvailable(g_nCopySelectionFormat) != FALSE;
     layoutTool->OnContextMenu(m_view, m_view, screen.x, screen.y);
-    EXPECT_EQ(enabled, std::vector<bool>(15, false));
+    // Cut, Copy, Paste, Delete, Duplicate, Create subsystem, Look inside, Close subsystem, Port,
+    // Component and Design Version Properties, then the four layer commands.
+    EXPECT_EQ(enabled, (std::vector<bool>{false, false, canPaste, false, false, true, false, false, false, false,
+                                          true, false, false, false, false}));
     EXPECT_EQ(View().m_ptLast, CPoint(600, 400));
 }
 
