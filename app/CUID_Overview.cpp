@@ -252,11 +252,7 @@ void CUID_Overview::OnZoomWindow()
     SECPanView* view = panWnd ? panWnd->GetPanView() : nullptr;
     if (!view)
         return;
-    if (view->GetZoomMode() != SEC_ZOOMFIT)
-        view->SetZoomMode(SEC_ZOOMFIT);
-    view->Invalidate(TRUE);
-    // Later zoom steps start from the fitted level.
-    view->SetZoomMode(SEC_ZOOMNORMAL);
+    view->ZoomToFitOnce();
 }
 
 void CUID_Overview::OnZoomPercent()

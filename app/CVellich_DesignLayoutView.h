@@ -151,8 +151,6 @@ public:
     int m_nLookInsideDelay = 10;
     // The overview window's place for a desktop rectangle: the right third, as tall as it is wide.
     static CRect OverviewRectFor(const CRect& desktop);
-    // The zoom level fitting the whole sheet into the window, kept for later zoom steps.
-    void ZoomToWindow();
     void LookInsideSelection();
     void CloseSubsystem();
     void OnZoomInCommand();

@@ -53,18 +53,9 @@ void CVellich_DesignLayoutView::OnZoomOutCommand()
     ZoomOut();
 }
 
-void CVellich_DesignLayoutView::ZoomToWindow()
-{
-    if (GetZoomMode() != SEC_ZOOMFIT)
-        SetZoomMode(SEC_ZOOMFIT);
-    Invalidate();
-    // Later zoom steps start from the fitted level.
-    SetZoomMode(SEC_ZOOMNORMAL);
-}
-
 void CVellich_DesignLayoutView::OnZoomToWindow()
 {
-    ZoomToWindow();
+    ZoomToFitOnce();
 }
 
 void CVellich_DesignLayoutView::OnZoomOneToOne()

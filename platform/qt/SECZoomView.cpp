@@ -105,6 +105,14 @@ void SECZoomView::ZoomPercent(int nPercent, CPoint* pCenter)
     ZoomAbout(static_cast<float>(nPercent) / 100.0f, pCenter ? *pCenter : WindowCenter());
 }
 
+void SECZoomView::ZoomToFitOnce()
+{
+    if (GetZoomMode() != SEC_ZOOMFIT)
+        SetZoomMode(SEC_ZOOMFIT);
+    Invalidate(TRUE);
+    SetZoomMode(SEC_ZOOMNORMAL);
+}
+
 void SECZoomView::ZoomToRect(CRect rectLogical)
 {
     rectLogical.NormalizeRect();

@@ -41,6 +41,9 @@ public:
     virtual void ZoomPercent(int nPercent = 100, CPoint* pCenter = nullptr);
     // The logical rectangle fills the window as far as its aspect allows, its middle in the middle.
     virtual void ZoomToRect(CRect rectLogical);
+    // Fits the whole scroll area into the window once, then goes back to the normal mode so later
+    // zoom steps start from the fitted level.
+    void ZoomToFitOnce();
     // Fits the whole scroll area into the window again; only in SEC_ZOOMFIT.
     void ZoomFit();
 
