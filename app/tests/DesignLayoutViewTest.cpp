@@ -38,11 +38,10 @@ QColor Colour(COLORREF colour)
 
 class DesignLayoutViewTest : public LayoutViewTest {
 protected:
+    // Selected, with the tracker around them as the select tool leaves it.
     void Select(std::initializer_list<IExtObject*> objects)
     {
-        View().ClearSelection();
-        for (IExtObject* object : objects)
-            View().m_Selection.AddTail(object);
+        LayoutViewTest::Select(objects);
         View().m_Tracker.m_rect = View().LogicalToDevice(View().GetSelectionBoundingRect());
     }
     void SnapOff()

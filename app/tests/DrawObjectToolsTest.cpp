@@ -38,8 +38,6 @@ protected:
     void SetUp() override
     {
         LayoutViewTest::SetUp();
-        // The sheet's header shows the creation date: a fixed one keeps the pictures still.
-        DesignVersion().SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         ASSERT_TRUE(m_files.isValid());
         m_picture = m_files.filePath("picture.bmp");
         QImage image(24, 16, QImage::Format_RGB32);

@@ -101,12 +101,6 @@ protected:
         LayoutViewTest::TearDown();
     }
 
-    void Select(std::initializer_list<IExtObject*> objects)
-    {
-        View().ClearSelection();
-        for (IExtObject* object : objects)
-            View().m_Selection.AddTail(object);
-    }
     std::vector<IExtObject*> Selected()
     {
         std::vector<IExtObject*> objects;

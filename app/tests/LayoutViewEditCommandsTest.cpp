@@ -45,12 +45,6 @@ protected:
         LayoutViewTest::TearDown();
     }
 
-    void Select(std::initializer_list<IExtObject*> objects)
-    {
-        View().ClearSelection();
-        for (IExtObject* object : objects)
-            View().m_Selection.AddTail(object);
-    }
     void Command(UINT id) { View().SendMessage(WM_COMMAND, id); }
     BOOL Listed(IExtObject* object) { return DesignVersion().Find(object) != nullptr; }
     // The sheet's objects from back to front.

@@ -12,6 +12,7 @@
 #include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
+#include "platform/base/COleDateTime.h"
 #include "model/CDS_Properties.h"
 #include "model/CDS_Rectangle.h"
 #include "model/CDS_SystemManager.h"
@@ -112,6 +113,8 @@ protected:
     void BuildLayout()
     {
         CDS_DesignVersion& designVersion = DesignVersion();
+        // The sheet's header shows the creation date: a fixed one keeps the pictures still.
+        designVersion.SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         static_cast<IExtObject&>(designVersion).SetIterationCount(3);
         m_laser = Place(designVersion, "Single Signal Laser", 20);
         m_attenuator = Place(designVersion, "Attenuator", 140);
@@ -132,6 +135,13 @@ protected:
     CVellich_DesignLayoutView& View() { return *m_view; }
     static ILayoutObject* Layout(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object); }
     static CRect RectOf(IExtObject* object) { return Layout(object)->GetRect(); }
+    // The objects become the selection, in this order, as a click and Shift+clicks would make it.
+    void Select(std::initializer_list<IExtObject*> objects)
+    {
+        View().ClearSelection();
+        for (IExtObject* object : objects)
+            View().m_Selection.AddTail(object);
+    }
 
     static void Pump()
     {

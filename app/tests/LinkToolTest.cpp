@@ -306,7 +306,6 @@ protected:
     void SetUp() override
     {
         LayoutViewTest::SetUp();
-        DesignVersion().SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         CDS_DesignVersion& designVersion = DesignVersion();
         // A second row of free ports below the linked chain.
         m_source = Place(designVersion, "Attenuator", 40);

@@ -59,8 +59,6 @@ protected:
     void SetUp() override
     {
         LayoutViewTest::SetUp();
-        // The sheet's header shows the creation date: a fixed one keeps the pictures still.
-        DesignVersion().SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         m_view->Invalidate();
         Pump();
         m_document->SetModifiedFlag(FALSE);

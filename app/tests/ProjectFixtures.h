@@ -5,6 +5,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "framework/ILayoutObject.h"
 #include "model/CDS_DesignVersion.h"
+#include "platform/base/COleDateTime.h"
 #include "model/CDS_Subsystem.h"
 #include "model/CDS_TextLabel.h"
 #include "model/tests/SampleLibrariesFixture.h"
@@ -78,6 +79,8 @@ protected:
     static void BuildDemoLikeProject(CVellich_DesignDoc& document)
     {
         CDS_DesignVersion& designVersion = *document.GetCurrentDesignVersion();
+        // The sheet's header shows the creation date: a fixed one keeps the pictures still.
+        designVersion.SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         static_cast<IExtObject&>(designVersion).SetIterationCount(3);
         IExtObject* laser = Place(designVersion, "Single Signal Laser", 20);
         IExtObject* attenuator = Place(designVersion, "Attenuator", 140);

@@ -105,8 +105,6 @@ protected:
         m_browserFrame.childFrame = m_frame;
         m_document->GetSystemManager()->SetMainFrame(&m_browserFrame);
         m_previousRunner = vell::SetDragDropRunner(nullptr);
-        // The sheet's header shows the creation date: a fixed one keeps the pictures still.
-        DesignVersion().SetCreationDate(COleDateTime(2026, 3, 2, 9, 30, 0));
         m_view->Invalidate();
         Pump();
     }
