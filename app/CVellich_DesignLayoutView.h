@@ -193,6 +193,7 @@ public:
     // otherwise the selected objects leave the sheet with their links as one delete record.
     void DeleteSelection();
     BOOL DeleteLinkAtLastPoint();
+    BOOL DeleteRelayPortAtLastPoint();
     BOOL DeleteSelectedObjects();
     // Mirrors every selected object inside the selection's bounding rectangle.
     void FlipSelection();

@@ -15,9 +15,11 @@
 #include "framework/IPort.h"
 #include "framework/ISystemManager.h"
 #include "model/CDS_DesignVersion.h"
+#include "model/CDS_Subsystem.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_UndoRedoDelete.h"
 #include "model/CDS_UndoRedoLink.h"
+#include "model/IRelayPort.h"
 #include "model/ISubsystem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/base/UiServices.h"
@@ -93,6 +95,39 @@ BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
     return TRUE;
 }
 
+BOOL CVellich_DesignLayoutView::DeleteRelayPortAtLastPoint()
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    CDS_Subsystem* subsystem = designVersion != nullptr ? designVersion->GetActiveSheet()->GetOwnerSubsystem() : nullptr;
+    if (subsystem == nullptr)
+        return FALSE;
+    IPort* port = designVersion->HitTestPort(m_ptLast);
+    if (port == nullptr || vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort) == nullptr)
+        return FALSE;
+    // The port's rectangles inside and on the block, before they go.
+    RECT bounds{};
+    port->GetBoundingRect(&bounds);
+    CRect area(bounds);
+    if (IRelayPort* relay = vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort)) {
+        RECT border{};
+        relay->GetInnerRect(&border);
+        area.UnionRect(area, CRect(border));
+    }
+    area.NormalizeRect();
+    auto* record = new CDS_UndoRedoDelete;
+    record->CaptureLinksBefore(designVersion);
+    if (!record->TakeRelayPort(subsystem, port)) {
+        record->Release();
+        return FALSE;
+    }
+    record->CaptureLinksAfter(designVersion);
+    designVersion->AddUndoRecord(record);
+    area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
+    RepaintLayoutArea(*this, area);
+    GetDocument()->SetModifiedFlag();
+    return TRUE;
+}
+
 BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
 {
     CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
@@ -128,7 +163,8 @@ void CVellich_DesignLayoutView::DeleteSelection()
     SetDragObject(nullptr);
     if (GetSystemManager() == nullptr || CurrentDesignVersion(*this) == nullptr)
         return;
-    if (DeleteLinkAtLastPoint())
+    // A border port under the point goes before the link that starts on it.
+    if (DeleteRelayPortAtLastPoint() || DeleteLinkAtLastPoint())
         return;
     DeleteSelectedObjects();
 }

@@ -142,13 +142,15 @@ DWORD CDS_Subsystem::AddPort(LONG side, double position, CString name, LONG kind
     return id;
 }
 
-void CDS_Subsystem::RemoveRelayPort(IPort* port)
+int CDS_Subsystem::DetachRelayPort(IPort* port)
 {
     IExtObject* object = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
     IExtObjectMgr& ports = m_PortMgr;
-    // Only a port of this subsystem is removed: anything else is not ours to delete.
+    // Only a port of this subsystem is taken off: anything else is not ours.
     if (object == nullptr || ports.Find(object) == nullptr)
-        return;
+        return -1;
+    int index = 0;
+    ports.FindIndexByID(object->GetID(), index);
     if (IRelayPort* relay = RelayOf(port)) {
         IRelayPort* partnerRelay = relay->GetPartnerRelay();
         if (partnerRelay != nullptr && partnerRelay->GetPartner() == port)
@@ -163,9 +165,27 @@ void CDS_Subsystem::RemoveRelayPort(IPort* port)
     IOutputPort* output = vell::QueryBorrowed<IOutputPort>(port, IID_IOutputPort);
     if (CDS_PortFanout* monitor = output != nullptr ? output->GetFanout() : nullptr)
         monitor->DisconnectAll();
-    // Ports count no references, so the manager's release would keep it: it is deleted here.
     ports.Remove(object);
-    delete object->GetObject();
+    return index;
+}
+
+BOOL CDS_Subsystem::ReattachRelayPort(IPort* port, int index)
+{
+    IExtObject* object = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
+    IExtObjectMgr& ports = m_PortMgr;
+    // A port made while this one was off may carry its number: two ports of one number would
+    // mix up every link record that names it.
+    if (object == nullptr || ports.Find(object) != nullptr || ports.FindByNumber(object->GetNumber()) != nullptr)
+        return FALSE;
+    ports.InsertBefore(index, object);
+    return TRUE;
+}
+
+void CDS_Subsystem::RemoveRelayPort(IPort* port)
+{
+    // Ports count no references, so the manager's release would keep it: it is deleted here.
+    if (DetachRelayPort(port) >= 0)
+        delete vell::QueryBorrowed<IExtObject>(port, IID_IExtObject)->GetObject();
 }
 
 void CDS_Subsystem::UnpairRelayPorts()

@@ -145,6 +145,13 @@ public:
     CDS_Layout* GetInnerLayout() override { return &m_InnerLayout; }
     IPort* HitTest(POINT point) override;
     void RemoveRelayPort(IPort* port) override;
+    // Takes one of this subsystem's ports off as RemoveRelayPort does (unpaired inside, disconnected
+    // outside, its monitor detached) without destroying it; its index in the port list, or -1 when
+    // the port is not this subsystem's.
+    int DetachRelayPort(IPort* port);
+    // Lists a port that DetachRelayPort took off back at its index, with its number; FALSE, and the
+    // port left unlisted, when it is listed already or another port has its number meanwhile.
+    BOOL ReattachRelayPort(IPort* port, int index);
     void UnpairRelayPorts() override;
     void CloseLayoutPages() override;
     CDS_SystemManager* GetDocumentSystemManager() override;

@@ -6,6 +6,9 @@
 #include "model/CDS_ComponentMgr.h"
 #include "model/CDS_UndoRedoLink.h"
 
+class CDS_Subsystem;
+struct IPort;
+
 class CDS_UndoRedoDelete : public CDS_UndoRedoLink {
     DECLARE_DYNAMIC(CDS_UndoRedoDelete)
 
@@ -25,6 +28,26 @@ public:
 
     CDS_ComponentMgr& GetObjects() { return m_Objects; }
 
+    // Takes a relay port off the entered subsystem for this record, in place of objects: undo lists
+    // it again at its place with its number, its inner pairing (from the link records) and its link
+    // outside; redo takes it off again; dropped while taken off, the record destroys it. The
+    // subsystem owns the sheet whose history holds the record, so it outlives it. FALSE, and nothing
+    // changed, when the port is not the subsystem's.
+    BOOL TakeRelayPort(CDS_Subsystem* subsystem, IPort* port);
+    IPort* GetRelayPort() const { return m_pRelayPort; }
+
 private:
+    // The relay port's two directions; the system manager is told as for objects.
+    void DetachRelayPort();
+    void ReattachRelayPort();
+
     CDS_ComponentMgr m_Objects;
+    CDS_Subsystem* m_pPortOwner = nullptr;
+    IPort* m_pRelayPort = nullptr;
+    int m_nPortIndex = 0;
+    bool m_bPortTakenOff = false;
+    // The port it was linked to outside, by owner number and port number (0: none): undo links it
+    // again only when that owner is still listed and the port is free.
+    LONG m_nOuterOwnerNumber = 0;
+    int m_nOuterPortNumber = 0;
 };

@@ -4,9 +4,11 @@
 #include "app/tests/LayoutViewFixture.h"
 #include "app/tests/LinkPoints.h"
 #include "framework/CDS_Link.h"
+#include "framework/CDS_Port.h"
 #include "framework/IPort.h"
 #include "model/CDS_TextLabel.h"
 #include "model/CDS_UndoRedo.h"
+#include "model/IRelayPort.h"
 #include "platform/base/UiServices.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +136,42 @@ TEST_F(LayoutViewEditCommandsTest, DeletingAnOpenSubsystemClosesItsPageAndUndoKe
 
     Command(CVellich_DesignDoc::ID_EDIT_UNDO);
     EXPECT_TRUE(Listed(static_cast<IExtObject*>(m_subsystem)));
+}
+
+TEST_F(LayoutViewEditCommandsTest, DeletingABorderPortInsideItsSubsystemUnlinksBothSidesAndUndoBringsItBack)
+{
+    IPort* relay = subsystem::RelayPort(m_subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "Input", PORT_SIDE_LEFT);
+    ASSERT_NE(relay, nullptr);
+    IPort* outside = Port(m_laser, "Out");
+    ASSERT_TRUE(outside->Connect(relay, TRUE));
+    DesignVersion().SetEnteredSubsystem(m_subsystem);
+    m_subsystem->SetEntered(TRUE);
+    IPort* inner = Port(m_subsystem->GetInnerLayout()->GetHead(), "In");
+    ASSERT_TRUE(subsystem::RelayOf(relay)->Connect(inner, TRUE));
+    const int number = relay->GetPortNumber();
+    RECT border{};
+    subsystem::RelayOf(relay)->GetInnerRect(&border);
+    View().m_ptLast = CRect(border).CenterPoint();
+    m_document->SetModifiedFlag(FALSE);
+
+    Command(kDelete);
+    EXPECT_EQ(m_subsystem->GetPortByNumber(number), nullptr);
+    EXPECT_EQ(outside->GetConnectedPort(), nullptr);
+    EXPECT_EQ(inner->GetConnectedPort(), nullptr);
+    EXPECT_EQ(m_subsystem->GetInnerLayout()->GetUndoRedoMgr().GetCount(), 1);
+    EXPECT_TRUE(m_document->IsModified());
+
+    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    EXPECT_EQ(m_subsystem->GetPortByNumber(number), relay);
+    EXPECT_EQ(outside->GetConnectedPort(), relay);
+    EXPECT_EQ(subsystem::RelayOf(relay)->GetPartner(), inner);
+
+    // Redone, the port is off again, and the record that holds it destroys it with the history.
+    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    EXPECT_EQ(m_subsystem->GetPortByNumber(number), nullptr);
+    EXPECT_EQ(outside->GetConnectedPort(), nullptr);
+    DesignVersion().SetEnteredSubsystem(nullptr);
+    m_subsystem->SetEntered(FALSE);
 }
 
 TEST_F(LayoutViewEditCommandsTest, FlipMirrorsInsideTheSelectionAndTwiceRestores)

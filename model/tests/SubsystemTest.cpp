@@ -504,6 +504,26 @@ TEST_F(SubsystemTest, RemovingARelayPortLetsGoOfBothSides)
     EXPECT_EQ(PortNames(inside), (std::vector<std::string>{"In", "Out"}));
 }
 
+TEST_F(SubsystemTest, ADetachedRelayPortComesBackToItsPlaceWithItsNumber)
+{
+    CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
+    RelayPort(subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "A", PORT_SIDE_LEFT);
+    IPort* middle = RelayPort(subsystem, SUBSYSTEM_PORT_RELAY_INPUT, "B", PORT_SIDE_LEFT);
+    RelayPort(subsystem, SUBSYSTEM_PORT_RELAY_OUTPUT, "C", PORT_SIDE_RIGHT);
+    const int number = middle->GetPortNumber();
+
+    const int index = subsystem->DetachRelayPort(middle);
+    EXPECT_EQ(index, 1);
+    EXPECT_EQ(PortNames(subsystem), (std::vector<std::string>{"A", "C"}));
+    EXPECT_EQ(subsystem->DetachRelayPort(middle), -1);
+
+    EXPECT_TRUE(subsystem->ReattachRelayPort(middle, index));
+    EXPECT_EQ(PortNames(subsystem), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(subsystem->GetPortByNumber(number), middle);
+    // Listed already: not a second time.
+    EXPECT_FALSE(subsystem->ReattachRelayPort(middle, 0));
+}
+
 TEST_F(SubsystemTest, AFullPortListTakesNoRelayPort)
 {
     CDS_Subsystem* subsystem = AddSubsystem(*m_design, "S");
