@@ -187,6 +187,7 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_COMMAND(CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM, OnCloseSubsystem)
     ON_COMMAND(CVellich_DesignDoc::ID_CREATE_SUBSYSTEM, OnCreateSubsystem)
     ON_COMMAND_RANGE(ID_FILE_PRINT, CVellich_DesignLayoutView::ID_FILE_PRINT_DIRECT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
     ON_COMMAND(CVellich_DesignLayoutView::ID_LOAD_COMPONENT, LoadComponent)
     ON_COMMAND(CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS, SaveComponentAs)
     // End of view commands.

@@ -25,6 +25,7 @@ struct IExtObject;
 struct IExtObjectMgr;
 struct IPort;
 struct ILayoutObject;
+class QPagedPaintDevice;
 struct IUnknown;
 
 // The three formats registered at start-up (RegisterLayoutClipboardFormats): the layout clipboard and
@@ -176,7 +177,12 @@ public:
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     BOOL PrintToFile(const CString& path, CPrintInfo& info);
+    // The print run's page loop on any paged device: FALSE when no page was printed.
+    BOOL PrintPages(QPagedPaintDevice& pages, CPrintInfo& info);
     void OnFilePrint(UINT nID);
+    void OnFilePrintPreview();
+    // The preview is over: the main window leaves preview mode and lays itself out again.
+    void OnEndPrintPreview();
     // One component's settings from and to a file. Loading replaces the component's data in place,
     // keeping its place and the identifiers of it and its children, and cannot be undone.
     static constexpr UINT ID_LOAD_COMPONENT = 32960;

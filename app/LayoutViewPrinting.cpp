@@ -3,6 +3,8 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "platform/gdi/CPrintInfo.h"
+#include "platform/qt/FrameWnd.h"
+#include "platform/qt/PdfPrinting.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
 
@@ -42,7 +44,12 @@ BOOL CVellich_DesignLayoutView::PrintToFile(const CString& path, CPrintInfo& inf
 {
     QPdfWriter writer(QString::fromUtf8(static_cast<const char*>(path)));
     writer.setResolution(300);
-    vell::ToolkitPrintDC dc(writer);
+    return PrintPages(writer, info);
+}
+
+BOOL CVellich_DesignLayoutView::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
+{
+    vell::ToolkitPrintDC dc(pages);
     if (dc.StartDoc() <= 0)
         return FALSE;
     OnBeginPrinting(&dc, &info);
@@ -74,4 +81,30 @@ void CVellich_DesignLayoutView::OnFilePrint(UINT nID)
     const CString path = info.m_pPD->GetOutputPath();
     if (path.IsEmpty() || !PrintToFile(path, info))
         AfxMessageBox(CannotWritePrintout, MB_OK | MB_ICONSTOP);
+}
+
+void CVellich_DesignLayoutView::OnFilePrintPreview()
+{
+    CFrameWnd* mainWindow = GetTopLevelFrame();
+    if (mainWindow != nullptr)
+        mainWindow->m_bPrintPreviewMode = 1;
+    // The preview draws the pages as the print run does, without a print dialog of its own.
+    vell::RunPrintPreview(mainWindow != nullptr ? mainWindow->GetWidget() : nullptr, "Print Preview",
+                          [this](QPagedPaintDevice& pages) {
+                              CPrintInfo info;
+                              info.m_bPreview = TRUE;
+                              info.SetMinPage(1);
+                              info.SetMaxPage(1);
+                              PrintPages(pages, info);
+                          });
+    OnEndPrintPreview();
+}
+
+void CVellich_DesignLayoutView::OnEndPrintPreview()
+{
+    CFrameWnd* mainWindow = GetTopLevelFrame();
+    if (mainWindow == nullptr)
+        return;
+    mainWindow->m_bPrintPreviewMode = 0;
+    mainWindow->RecalcLayout(TRUE);
 }

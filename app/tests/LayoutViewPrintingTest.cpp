@@ -8,10 +8,13 @@
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/ToolkitDC.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace vell::test::layout {
 namespace {
@@ -50,6 +53,27 @@ TEST_F(LayoutViewPrintingTest, CancelPrintsNothingAndAnUnwritableFileIsReported)
     View().SendMessage(WM_COMMAND, ID_FILE_PRINT);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], CString("The printout cannot be written."));
+}
+
+TEST_F(LayoutViewPrintingTest, PrintPreviewShowsThePageWhileTheMainWindowIsInPreviewMode)
+{
+    int modeDuringPreview = -1;
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            if (preview == nullptr || !preview->isVisible())
+                continue;
+            shown = true;
+            modeDuringPreview = m_workbook->m_bPrintPreviewMode;
+            preview->grab().save("layout_view_print_preview.png");
+            preview->reject();
+        }
+    });
+    View().SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(modeDuringPreview, 1);
+    EXPECT_EQ(m_workbook->m_bPrintPreviewMode, 0);
 }
 
 TEST_F(LayoutViewPrintingTest, ThePrintedPageShowsGridObjectsAndBorderButNoTracker)

@@ -106,6 +106,9 @@ public:
     // The area bars leave for the pane window, in client coordinates.
     CRect GetPaneArea() const { return m_rcPane; }
 
+    // 1 while a view of this frame shows its print preview; the view sets and clears it.
+    int m_bPrintPreviewMode = 0;
+
     virtual CView* GetActiveView() const;
     virtual void SetActiveView(CView* pViewNew, BOOL bNotify = TRUE);
     // The frame whose view is active: this one, or the active MDI child of an MDI frame.

@@ -7,6 +7,8 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 
 namespace vell {
 
@@ -39,6 +41,17 @@ BOOL PrintToPdf(const CString& path, CPrintInfo& info, const PreparePageFunction
     }
     painter.end();
     return printed > 0 ? TRUE : FALSE;
+}
+
+void RunPrintPreview(QWidget* parent, const CString& title, const RenderPagesFunction& render)
+{
+    QPrinter printer(QPrinter::ScreenResolution);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    QPrintPreviewDialog preview(&printer, parent);
+    preview.setWindowTitle(ToQString(title));
+    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
+                     [&render](QPrinter* pages) { render(*pages); });
+    preview.exec();
 }
 
 } // namespace vell

@@ -7,7 +7,9 @@
 #include <functional>
 
 class CPrintInfo;
+class QPagedPaintDevice;
 class QPainter;
+class QWidget;
 
 namespace vell {
 
@@ -25,5 +27,10 @@ using PrintPageFunction = std::function<void(QPainter&, CPrintInfo&)>;
 // m_rectDraw the page in device pixels. FALSE when the file cannot be written or no page was printed.
 BOOL PrintToPdf(const CString& path, CPrintInfo& info, const PreparePageFunction& preparePage,
                 const PrintPageFunction& printPage, const PdfPageSetup& setup = {});
+
+// Shows a modal print preview over parent; render draws every page on the device it is given, and
+// runs again whenever the preview needs the pages anew (its page setup changed).
+using RenderPagesFunction = std::function<void(QPagedPaintDevice&)>;
+void RunPrintPreview(QWidget* parent, const CString& title, const RenderPagesFunction& render);
 
 } // namespace vell
