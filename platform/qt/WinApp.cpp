@@ -15,6 +15,7 @@
 #include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QMenu>
 #include <QMetaObject>
 #include <QThread>
@@ -55,6 +56,36 @@ bool IsInput(UINT message)
 {
     return (message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
 }
+
+// The user's input reaches Qt's own widgets (menus, tool buttons) without passing our queue; idle
+// work (the bars' command states) must run again after it all the same, or a toolbar would show the
+// state from before the command the click ran.
+class InputRestartsIdle : public QObject {
+public:
+    explicit InputRestartsIdle(CWinApp& app) : m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::Wheel:
+        case QEvent::Shortcut:
+            WinAppAccess::PostedMessageArrived(m_app);
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    CWinApp& m_app;
+};
 
 // The GUI thread's queue is drained by a queued call on the Qt loop; one call pending is enough.
 std::atomic<bool> s_drainScheduled{false};
@@ -169,6 +200,8 @@ int CWinApp::Run()
     if (dispatcher)
         idle = QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, application,
                                 [this] { RunIdle(); });
+    InputRestartsIdle inputWatch(*this);
+    application->installEventFilter(&inputWatch);
     m_bRunning = true;
     m_bIdleDone = false;
     m_lIdleCount = 0;
@@ -177,6 +210,7 @@ int CWinApp::Run()
         QMetaObject::invokeMethod(application, [this] { OnShellOpenRequests(); }, Qt::QueuedConnection);
     QCoreApplication::exec();
     m_bRunning = false;
+    application->removeEventFilter(&inputWatch);
     QObject::disconnect(idle);
     return ExitInstance();
 }

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -82,6 +85,30 @@ TEST(WinAppTest, RunCallsOnIdleUntilItIsDoneAndEndsWithTheQuitCode)
     EXPECT_EQ(RunGuarded(app), 107);
     ASSERT_GE(app.idleCounts.size(), 3u);
     EXPECT_EQ(std::vector<LONG>(app.idleCounts.begin(), app.idleCounts.begin() + 3), (std::vector<LONG>{0, 1, 2}));
+    app.m_pMainWnd = nullptr;
+}
+
+TEST(WinAppTest, AClickThatOnlyQtSeesStartsTheIdleWorkAgain)
+{
+    IdleApp app;
+    MainWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "Main", WS_OVERLAPPEDWINDOW, CRect(0, 0, 100, 100), nullptr, 0));
+    app.m_pMainWnd = &main;
+    // A tool button or menu of Qt's own takes the click; our queue never hears of it.
+    QWidget plain;
+    bool clicked = false;
+    app.whenIdle = [&](LONG lCount) {
+        if (lCount != 2 || std::exchange(clicked, true))
+            return;
+        QTimer::singleShot(0, [&plain] {
+            QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(&plain, &press);
+            QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+        });
+    };
+    RunGuarded(app);
+    EXPECT_EQ(std::count(app.idleCounts.begin(), app.idleCounts.end(), 0), 2);
     app.m_pMainWnd = nullptr;
 }
 
