@@ -41,6 +41,39 @@ CDS_DesignVersion* CurrentDesignVersion(CVellich_DesignLayoutView& view)
     return document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
 }
 
+// Where a port's link runs: between the port and the port it leads to, before a deletion takes it.
+CRect LinkArea(IPort* port, IPort* other)
+{
+    RECT bounds{};
+    port->GetBoundingRect(&bounds);
+    CRect area(bounds);
+    area.NormalizeRect();
+    if (other != nullptr) {
+        RECT end{};
+        other->GetBoundingRect(&end);
+        CRect endArea(end);
+        endArea.NormalizeRect();
+        area.UnionRect(area, endArea);
+    }
+    return area;
+}
+
+// The object's links, to every port its ports lead to.
+CRect LinksArea(IExtObject* object)
+{
+    CRect area(0, 0, 0, 0);
+    IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent);
+    IExtObjectMgr* ports = component != nullptr ? component->GetPorts() : nullptr;
+    if (ports == nullptr)
+        return area;
+    for (POSITION position = ports->GetHeadPosition(); position != nullptr;) {
+        IPort* port = vell::QueryBorrowed<IPort>(ports->GetNext(position), IID_IPort);
+        if (port != nullptr && port->GetConnectedPort() != nullptr)
+            area.UnionRect(area, LinkArea(port, port->GetConnectedPort()));
+    }
+    return area;
+}
+
 void RepaintLayoutArea(CVellich_DesignLayoutView& view, CRect area)
 {
     area.NormalizeRect();
@@ -80,8 +113,8 @@ BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
     // Only the links change, so the record holds no objects an undo could add a second time.
     auto* record = new CDS_UndoRedoLink;
     record->CaptureLinksBefore(designVersion);
-    RECT bounds{};
-    port->GetBoundingRect(&bounds);
+    CRect area = LinkArea(port, port->GetConnectedPort());
+    area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
     IPort* connected = port->GetConnectedPort();
     IExtObject* connectedOwner = connected != nullptr ? connected->GetOwner() : nullptr;
     IExtObject* owner = port->GetOwner();
@@ -90,7 +123,7 @@ BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
     NotifyLinksChanged(connectedOwner);
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
-    RepaintLayoutArea(*this, CRect(bounds));
+    RepaintLayoutArea(*this, area);
     GetDocument()->SetModifiedFlag();
     return TRUE;
 }
@@ -114,6 +147,8 @@ BOOL CVellich_DesignLayoutView::DeleteRelayPortAtLastPoint()
         area.UnionRect(area, CRect(border));
     }
     area.NormalizeRect();
+    if (IRelayPort* relay = vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort))
+        area.UnionRect(area, LinkArea(port, relay->GetPartner()));
     auto* record = new CDS_UndoRedoDelete;
     record->CaptureLinksBefore(designVersion);
     if (!record->TakeRelayPort(subsystem, port)) {
@@ -133,7 +168,10 @@ BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
     CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
     if (designVersion == nullptr || m_Selection.GetCount() == 0)
         return FALSE;
-    const CRect repaint = GetSelectionRect();
+    CRect repaint = GetSelectionRect();
+    repaint.NormalizeRect();
+    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;)
+        repaint.UnionRect(repaint, LinksArea(m_Selection.GetNext(position)));
     CDS_SystemManager* systemManager = GetSystemManager();
     auto* record = new CDS_UndoRedoDelete;
     record->SetObjects(&m_Selection);

@@ -10,10 +10,12 @@
 #include "model/CDS_UndoRedo.h"
 #include "model/IRelayPort.h"
 #include "platform/base/UiServices.h"
+#include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -58,6 +60,21 @@ protected:
         return objects;
     }
     int Records() { return DesignVersion().GetUndoRedoMgr().GetCount(); }
+    // The view's picture after an edit's own repaint is the one a full repaint gives: nothing stale
+    // is left where the edit took something away.
+    void ExpectAsAFullRepaintShowsIt()
+    {
+        Pump();
+        const QImage afterEdit = vell::test::GrabWidget(*View().GetWidget());
+        View().Invalidate();
+        Pump();
+        const QImage full = vell::test::GrabWidget(*View().GetWidget());
+        EXPECT_TRUE(afterEdit == full);
+        if (afterEdit != full) {
+            afterEdit.save("layout_edit_partial_repaint.actual.png");
+            full.save("layout_edit_full_repaint.actual.png");
+        }
+    }
     IPort* Port(IExtObject* object, const char* name) { return subsystem::PortNamed(object, name); }
 
     vell::MessageBoxService m_savedBoxes;
@@ -72,10 +89,12 @@ TEST_F(LayoutViewEditCommandsTest, DeletingALinkRecordsOnlyTheLinkChangeAndUndoR
     View().m_ptLast = vell::test::PointOnLink(*link);
     // A selection beside the link is not part of the link's record.
     Select({m_receiver});
+    View().Invalidate();
     const int objects = DesignVersion().GetCount();
     m_document->SetModifiedFlag(FALSE);
 
     Command(kDelete);
+    ExpectAsAFullRepaintShowsIt();
     EXPECT_EQ(input->GetConnectedPort(), nullptr);
     EXPECT_TRUE(Listed(m_receiver));
     EXPECT_EQ(Records(), 1);
@@ -98,6 +117,8 @@ TEST_F(LayoutViewEditCommandsTest, DeletingTheSelectionTakesItsLinksAlongAndUndo
     m_document->SetModifiedFlag(FALSE);
 
     Command(kDelete);
+    // The links that went with the attenuator are wiped too.
+    ExpectAsAFullRepaintShowsIt();
     EXPECT_FALSE(Listed(m_attenuator));
     EXPECT_FALSE(Listed(static_cast<IExtObject*>(m_label)));
     EXPECT_EQ(DesignVersion().GetCount(), objects - 2);
