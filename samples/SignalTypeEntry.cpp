@@ -1,8 +1,8 @@
 #include "SignalTypeEntry.h"
 
 #include "SampleIds.h"
+#include "SampleIcon.h"
 #include "SignalModule.h"
-#include "platform/gdi/Gdi.h"
 
 #include <array>
 #include <cmath>
@@ -30,11 +30,8 @@ constexpr int ICON_SIZE = 32;
 // One period of a sine, three pixels thick, in the type's colour; the rest is transparent.
 HICON MakeWaveIcon(COLORREF color)
 {
-    const std::uint32_t ink = static_cast<std::uint32_t>(GetBValue(color))
-                              | (static_cast<std::uint32_t>(GetGValue(color)) << 8)
-                              | (static_cast<std::uint32_t>(GetRValue(color)) << 16);
+    const std::uint32_t ink = PixelOf(color);
     std::vector<std::uint32_t> pixels(ICON_SIZE * ICON_SIZE, 0);
-    // AND mask rows of 1-bit pixels, most significant bit first: set bits are transparent.
     constexpr int maskStride = ICON_SIZE / 8;
     std::vector<BYTE> mask(maskStride * ICON_SIZE, 0xFF);
     for (int x = 2; x < ICON_SIZE - 2; ++x) {
@@ -45,17 +42,7 @@ HICON MakeWaveIcon(COLORREF color)
             mask[static_cast<std::size_t>(y * maskStride + x / 8)] &= static_cast<BYTE>(~(0x80 >> (x % 8)));
         }
     }
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmMask = CreateBitmap(ICON_SIZE, ICON_SIZE, 1, 1, mask.data());
-    info.hbmColor = CreateBitmap(ICON_SIZE, ICON_SIZE, 1, 32, pixels.data());
-    // The icon copies the bitmaps.
-    const HICON icon = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    return icon;
+    return IconFromBits(ICON_SIZE, pixels, mask);
 }
 
 } // namespace

@@ -1,18 +1,15 @@
 #include "app/CUID_ComponentLibraryBrowser.h"
 
+#include "app/tests/ModalDialogTesting.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Log.h"
 #include "platform/qt/Button.h"
-#include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QTimer>
-#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -143,20 +140,12 @@ TEST_F(ComponentLibraryBrowserTest, ShowsItsLegendAndCloses)
     LoadLibraries();
     Dlg browser;
     browser.SetLibraryMgr(m_manager.get());
-    QTimer::singleShot(0, [&browser] {
-        QApplication::processEvents();
-        const QImage picture = vell::test::GrabWidget(*browser.GetWidget());
-        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
-                                                        vell::test::ScreenshotOutputDir(), "component_library_browser",
-                                                        {40, 300});
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
-        browser.SendDlgItemMessage(IDOK, BM_CLICK);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&browser] { browser.EndDialog(-99); });
-    guard.start(10000);
-    EXPECT_EQ(browser.DoModal(), IDOK);
+    EXPECT_EQ(vell::test::RunModalWith(browser,
+                                       [](CDialog& shown) {
+                                           vell::test::CheckDialogPicture(shown, "component_library_browser");
+                                           shown.SendDlgItemMessage(IDOK, BM_CLICK);
+                                       }),
+              IDOK);
 }
 
 } // namespace

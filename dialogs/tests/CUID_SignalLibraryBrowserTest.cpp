@@ -1,21 +1,18 @@
 #include "dialogs/CUID_SignalLibraryBrowser.h"
 
+#include "app/tests/ModalDialogTesting.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/QtIcons.h"
-#include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QColor>
 #include <QImage>
-#include <QTimer>
-#include <QWidget>
 
 #include <cstdlib>
 #include <memory>
@@ -77,8 +74,9 @@ public:
     {
         auto* record = new Record;
         record->SetLibraryName(name);
-        for (auto type = types.rbegin(); type != types.rend(); ++type)
-            record->AddItem(new ColouredType(*type, qRgb(40 * static_cast<int>(types.rend() - type), 90, 160)), *type);
+        // Each item goes to the head of the record's list.
+        for (std::size_t k = types.size(); k-- > 0;)
+            record->AddItem(new ColouredType(types[k], qRgb(60 + 30 * static_cast<int>(k), 90, 160)), types[k]);
         m_Libraries.AddTail(record);
     }
 };
@@ -196,23 +194,15 @@ TEST_F(SignalLibraryBrowserTest, ShowsTheTypesIconsAndCloses)
     LoadSampleSetup();
     Dlg browser;
     browser.SetLibraryManager(m_manager.get());
-    QTimer::singleShot(0, [&browser] {
-        QApplication::processEvents();
-        CTreeCtrl& tree = browser.m_ctlTree;
-        tree.Expand(tree.GetRootItem(), TVE_EXPAND);
-        QApplication::processEvents();
-        const QImage picture = vell::test::GrabWidget(*browser.GetWidget());
-        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
-                                                        vell::test::ScreenshotOutputDir(), "signal_library_browser",
-                                                        {40, 300});
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
-        browser.SendDlgItemMessage(IDOK, BM_CLICK);
-    });
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&browser] { browser.EndDialog(-99); });
-    guard.start(10000);
-    EXPECT_EQ(browser.DoModal(), IDOK);
+    EXPECT_EQ(vell::test::RunModalWith(browser,
+                                       [&browser](CDialog& shown) {
+                                           CTreeCtrl& tree = browser.m_ctlTree;
+                                           tree.Expand(tree.GetRootItem(), TVE_EXPAND);
+                                           QApplication::processEvents();
+                                           vell::test::CheckDialogPicture(shown, "signal_library_browser");
+                                           shown.SendDlgItemMessage(IDOK, BM_CLICK);
+                                       }),
+              IDOK);
 }
 
 } // namespace
