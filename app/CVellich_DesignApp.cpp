@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CMainFrame.h"
+#include "app/CUID_ComponentLibraryBrowser.h"
 #include "app/CUID_LoadingProgress.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
@@ -12,6 +13,7 @@
 #include "app/EventLoopHooks_p.h"
 #include "app/Resources.h"
 #include "app/resource.h"
+#include "dialogs/CUID_SignalLibraryBrowser.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
@@ -134,6 +136,9 @@ BOOL CVellich_DesignApp::InitInstance()
     LoadStdProfileSettings(4);
     CoInitialize(nullptr);
     FillAppServices();
+    // The managers show their browsers through these dialogs, which also offers the commands.
+    CDS_SignalLibraryMgr::SetBrowserRunner(&CUID_SignalLibraryBrowser::RunFor);
+    CDS_ComponentLibraryMgr::SetBrowserRunner(&CUID_ComponentLibraryBrowser::RunFor);
 
     progress.SetStatus(kLoadingSignalLibraries);
     if (!m_pSignalLibraryMgr->LoadLibraries())

@@ -35,6 +35,9 @@ inline constexpr UINT ID_EDIT_UNDO = 57643;
 inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_SIGNAL_LIBRARY_BROWSER = 32888;
 inline constexpr UINT ID_COMPONENT_LIBRARY_BROWSER = 32889;
+// The library browsers' icons: a library (a plain folder) and a library that could not be loaded.
+inline constexpr UINT IDI_LIBRARY = 253;
+inline constexpr UINT IDI_LIBRARY_NOT_LOADED = 325;
 inline constexpr UINT ID_CALCULATE = 32821;
 inline constexpr UINT ID_VIEW_STANDARD_BAR = 32859;
 inline constexpr UINT ID_VIEW_TOOLS_BAR = 32865;

@@ -5,6 +5,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Guid.h"
 #include "platform/com/Unknown.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CPen;
 
@@ -17,8 +18,10 @@ struct ISignalProperties : IUnknown {
     virtual CPen* GetPen() = 0;
     // 4: the type's name, shown in tips and browsers and used to create signals of the type.
     virtual CString GetName() = 0;
-    // 5-7: the library's own.
-    virtual void Reserved5() = 0;
+    // 5: the type's icon, shown by the signal library browser; the entry keeps it. Null when the type
+    // has none.
+    virtual HICON GetIcon() = 0;
+    // 6, 7: the library's own.
     virtual void Reserved6() = 0;
     virtual void Reserved7() = 0;
     // 8: writes the type's identifier into the caller's buffer and returns that buffer.

@@ -31,6 +31,44 @@ inline constexpr const char* COMPONENT_LIBRARIES_KEY =
 inline constexpr const char* SIGNAL_LIBRARIES_KEY =
     "Software\\Corvanta Corporation\\Vellichord Nimb\\1.0\\Signal libraries";
 
+namespace vell {
+
+// One value of a libraries key: the library's name and the text of its class identifier (empty when
+// the value is not a string).
+struct ListedLibrary {
+    CString name;
+    CString classId;
+};
+
+// The values of the key under HKEY_LOCAL_MACHINE, in enumeration order; none when the key is missing.
+inline std::vector<ListedLibrary> ReadLibraryList(const char* keyPath)
+{
+    std::vector<ListedLibrary> listed;
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return listed;
+    DWORD longestName = 0;
+    DWORD longestData = 0;
+    RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, &longestData,
+                    nullptr, nullptr);
+    std::vector<char> name(longestName + 1);
+    std::vector<BYTE> data(longestData + 1);
+    for (DWORD index = 0;; ++index) {
+        DWORD nameSize = static_cast<DWORD>(name.size());
+        DWORD dataSize = longestData;
+        DWORD type = REG_NONE;
+        if (RegEnumValue(key, index, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
+            break;
+        data[dataSize] = 0;
+        const CString text = type == REG_SZ ? CString(reinterpret_cast<const char*>(data.data())) : CString();
+        listed.push_back({CString(name.data()), text});
+    }
+    RegCloseKey(key);
+    return listed;
+}
+
+} // namespace vell
+
 // One loaded (or failed) library: its object and the catalogue entries of its items. The record owns
 // one reference on the library object and one on every entry it lists.
 template <class ENTRY>
@@ -161,35 +199,18 @@ protected:
     // identifier and every library loaded; a missing key lists nothing.
     BOOL LoadLibrariesFromKey(const char* keyPath)
     {
-        HKEY key = nullptr;
-        if (RegOpenKeyEx(HKEY_LOCAL_MACHINE, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-            return TRUE;
-        DWORD longestName = 0;
-        DWORD longestData = 0;
-        RegQueryInfoKey(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &longestName, &longestData,
-                        nullptr, nullptr);
-        std::vector<char> name(longestName + 1);
-        std::vector<BYTE> data(longestData + 1);
         BOOL result = TRUE;
-        for (DWORD index = 0;; ++index) {
-            DWORD nameSize = static_cast<DWORD>(name.size());
-            DWORD dataSize = longestData;
-            DWORD type = REG_NONE;
-            if (RegEnumValue(key, index, name.data(), &nameSize, nullptr, &type, data.data(), &dataSize) != ERROR_SUCCESS)
-                break;
-            data[dataSize] = 0;
-            const CString text = type == REG_SZ ? CString(reinterpret_cast<const char*>(data.data())) : CString();
+        for (const vell::ListedLibrary& listed : vell::ReadLibraryList(keyPath)) {
             CLSID clsid = GUID_NULL;
-            if (FAILED(CLSIDFromString(static_cast<const char*>(text), &clsid))) {
-                vell::Log(vell::LogLevel::Warning, CString("library entry \"") + name.data() + "\" under " + keyPath
-                                                       + " is not a class identifier: \"" + text + "\"");
+            if (FAILED(CLSIDFromString(static_cast<const char*>(listed.classId), &clsid))) {
+                vell::Log(vell::LogLevel::Warning, "library entry \"" + listed.name + "\" under " + keyPath
+                                                       + " is not a class identifier: \"" + listed.classId + "\"");
                 result = FALSE;
                 continue;
             }
             if (!AddLibrary(clsid))
                 result = FALSE;
         }
-        RegCloseKey(key);
         return result;
     }
 

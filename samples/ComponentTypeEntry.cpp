@@ -8,6 +8,7 @@
 #include "PumpCoupler.h"
 #include "PumpLaser.h"
 #include "Receiver.h"
+#include "SampleIcon.h"
 #include "SampleIds.h"
 #include "SignalProbe.h"
 #include "SingleSignalLaser.h"
@@ -49,34 +50,17 @@ constexpr std::array<ComponentType, 10> COMPONENT_TYPES{{
 HICON MakeIcon(COLORREF color)
 {
     constexpr int size = ComponentTypeEntry::ICON_SIZE;
-    // 32-bit pixels as the bitmap layout stores them: blue, green, red, unused.
-    const auto pixelOf = [](COLORREF c) {
-        return static_cast<std::uint32_t>(GetBValue(c)) | (static_cast<std::uint32_t>(GetGValue(c)) << 8)
-             | (static_cast<std::uint32_t>(GetRValue(c)) << 16);
-    };
-    std::vector<std::uint32_t> pixels(size * size, pixelOf(color));
+    std::vector<std::uint32_t> pixels(size * size, PixelOf(color));
     for (int y = 0; y < size; ++y) {
         for (int x = 0; x < size; ++x) {
             const bool frame = x < ICON_FRAME_WIDTH || y < ICON_FRAME_WIDTH || x >= size - ICON_FRAME_WIDTH
                                || y >= size - ICON_FRAME_WIDTH;
             if (frame)
-                pixels[static_cast<std::size_t>(y * size + x)] = pixelOf(ICON_FRAME_COLOR);
+                pixels[static_cast<std::size_t>(y * size + x)] = PixelOf(ICON_FRAME_COLOR);
         }
     }
     // An all-black AND mask: every pixel of the colour bitmap is drawn.
-    const std::vector<BYTE> mask(size / 8 * size, 0);
-
-    ICONINFO info{};
-    info.fIcon = TRUE;
-    info.hbmMask = CreateBitmap(size, size, 1, 1, mask.data());
-    info.hbmColor = CreateBitmap(size, size, 1, 32, pixels.data());
-    // The icon copies the bitmaps.
-    const HICON icon = info.hbmMask && info.hbmColor ? CreateIconIndirect(&info) : nullptr;
-    if (info.hbmMask)
-        DeleteObject(info.hbmMask);
-    if (info.hbmColor)
-        DeleteObject(info.hbmColor);
-    return icon;
+    return IconFromBits(size, pixels, std::vector<BYTE>(size / 8 * size, 0));
 }
 
 // Made on first use, so the icons are created after the drawing layer is up.

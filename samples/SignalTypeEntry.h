@@ -15,7 +15,7 @@ public:
     SignalTypeEntry(const GUID& type, const char* name, int penStyle, int penWidth, COLORREF penColor);
     SignalTypeEntry(const SignalTypeEntry&) = delete;
     SignalTypeEntry& operator=(const SignalTypeEntry&) = delete;
-    ~SignalTypeEntry() = default;
+    ~SignalTypeEntry();
 
     // IUnknown: ISignalProperties and IUnknown.
     HRESULT QueryInterface(REFIID riid, void** object) override;
@@ -25,7 +25,8 @@ public:
     // ISignalProperties
     CPen* GetPen() override { return &m_pen; }
     CString GetName() override { return m_name; }
-    void Reserved5() override {}
+    // Drawn on first use, in the pen's colour, so that it is made after the drawing layer is up.
+    HICON GetIcon() override;
     void Reserved6() override {}
     void Reserved7() override {}
     GUID* GetGUID(GUID* type) override;
@@ -37,6 +38,8 @@ private:
     GUID m_type;
     const char* m_name;
     CPen m_pen;
+    COLORREF m_color;
+    HICON m_icon = nullptr;
     std::atomic<ULONG> m_refs{0};
 };
 

@@ -40,6 +40,8 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QShortcutEvent>
+#include <QTimer>
+#include <QTreeWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -404,6 +406,61 @@ TEST(LibraryBrowserCommandTest, OfferedOnlyOnceTheUserInterfaceSetABrowser)
     app.OnComponentLibraryBrowser();
     EXPECT_EQ(shown, 1);
     CDS_ComponentLibraryMgr::SetBrowserRunner(previous);
+}
+
+// The tree of the modal window that shows, as "text" or "text: child, child" per top-level item.
+std::vector<std::string> ModalTree()
+{
+    std::vector<std::string> rows;
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* tree = modal != nullptr ? modal->findChild<QTreeWidget*>() : nullptr;
+    if (tree == nullptr)
+        return {"(no tree)"};
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        std::string row = item->text(0).toStdString();
+        for (int k = 0; k < item->childCount(); ++k)
+            row += (k == 0 ? ": " : ", ") + item->child(k)->text(0).toStdString();
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(StartUpTest, TheLibraryBrowserCommandsAreOfferedAndShowTheApplicationsLibraries)
+{
+    ListLibrary(COMPONENT_LIBRARIES_KEY, "zz missing", CLSID_MissingLibrary);
+    CVellich_DesignApp& app = Start();
+
+    struct Case {
+        UINT command;
+        const char* caption;
+        std::vector<std::string> tree;
+    };
+    const std::vector<Case> cases{
+        {ID_COMPONENT_LIBRARY_BROWSER, "Component Library Browser", {"Vellichord Sample Components", "zz missing"}},
+        {ID_SIGNAL_LIBRARY_BROWSER, "Signal library browser", {"Vellichord Sample Signals: Electrical, Optical Power"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        EnabledState state;
+        state.m_nID = c.command;
+        state.DoUpdate(&app, TRUE);
+        EXPECT_EQ(state.enabled, TRUE);
+
+        std::string caption;
+        std::vector<std::string> tree;
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            QWidget* modal = QApplication::activeModalWidget();
+            ASSERT_NE(modal, nullptr);
+            caption = modal->windowTitle().toStdString();
+            tree = ModalTree();
+            modal->close();
+        });
+        app.m_pMainWnd->SendMessage(WM_COMMAND, c.command);
+        EXPECT_EQ(caption, c.caption);
+        EXPECT_EQ(tree, c.tree);
+    }
 }
 
 // A calculation dialog with its four buttons, as the scheduler makes it through the services.

@@ -100,7 +100,7 @@ public:
     ULONG Release() override { return 1; }
     CPen* GetPen() override { return &m_pen; }
     CString GetName() override { return "Test"; }
-    void Reserved5() override {}
+    HICON GetIcon() override { return nullptr; }
     void Reserved6() override {}
     void Reserved7() override {}
     GUID* GetGUID(GUID* type) override

@@ -75,7 +75,6 @@ public:
 
     // ISignalProperties
     CPen* GetPen() override { return nullptr; }
-    void Reserved5() override {}
     void Reserved6() override {}
     void Reserved7() override {}
     GUID* GetGUID(GUID* type) override
