@@ -18,7 +18,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"msctls_updown32", "", Dlg::IDC_CURRENT_ITERATION_SPIN,
          UDS_SETBUDDYINT | UDS_ARROWKEYS, 106, 3, 10, 12},
         {"STATIC", "Total Iterations:", IDC_STATIC, SS_LEFT, 7, 20, 58, 8},
-        {"EDIT", "", Dlg::IDC_TOTAL_ITERATIONS, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER | WS_TABSTOP, 66, 18, 40, 12},
+        {"EDIT", "", Dlg::IDC_TOTAL_ITERATIONS, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 66, 18, 40, 12},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 3, 47, 13},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 18, 47, 13},
     }});

@@ -108,6 +108,8 @@ TEST_F(SweepIterationDialogTest, TheTotalReachesTheDesignVersion)
 {
     WhileShown([this] { m_document.OnSetTotalSweepIterations(); return INT_PTR{0}; },
                [](CDialog& d) {
+                   // The total is what the user came to type.
+                   EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(Total::IDC_TOTAL_ITERATIONS));
                    EXPECT_EQ(Text(d, Total::IDC_CURRENT_ITERATION), "2");
                    EXPECT_EQ(Text(d, Total::IDC_TOTAL_ITERATIONS), "5");
                    d.SetDlgItemText(Total::IDC_TOTAL_ITERATIONS, "12");
