@@ -1,7 +1,6 @@
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 
 #include "platform/qt/Button.h"
-#include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
@@ -25,34 +24,13 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
 
 } // namespace
 
-CUID_CurrentIterationSetUp::CUID_CurrentIterationSetUp(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-void CUID_CurrentIterationSetUp::DoDataExchange(CDataExchange* pDX)
+CUID_CurrentIterationSetUp::CUID_CurrentIterationSetUp(CWnd* pParent)
+    : SweepIterationSetUp(IDD, pParent, IDC_CURRENT_ITERATION_SPIN, IDC_CURRENT_ITERATION, 1, 1)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_CURRENT_ITERATION_SPIN, m_Spin);
-    DDX_Text(pDX, IDC_CURRENT_ITERATION, m_nCurrentIteration);
-    DDX_Text(pDX, IDC_TOTAL_ITERATIONS, m_nTotalIterations);
-}
-
-BOOL CUID_CurrentIterationSetUp::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    // The spin is bound to its field here rather than by its template style: the field is not the
-    // window made before it once the member has taken the template's spin over.
-    m_Spin.SetBuddy(GetDlgItem(IDC_CURRENT_ITERATION));
-    m_Spin.SetRange32(1, m_nTotalIterations);
-    UpdateData(FALSE);
-    return TRUE;
 }
 
 BOOL vell::RunCurrentIterationDialog(int current, int count, int& chosen)
 {
-    CUID_CurrentIterationSetUp dialog;
-    dialog.m_nCurrentIteration = current;
-    dialog.m_nTotalIterations = count;
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    chosen = dialog.m_nCurrentIteration;
-    return TRUE;
+    return RunSweepIterationSetUp<CUID_CurrentIterationSetUp>(current, count, chosen,
+                                                              &SweepIterationSetUp::m_nCurrentIteration);
 }

@@ -26,35 +26,19 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
 
 } // namespace
 
-CUID_TotalIterationsSetUp::CUID_TotalIterationsSetUp(CWnd* pParent) : CDialog(IDD, pParent) {}
+CUID_TotalIterationsSetUp::CUID_TotalIterationsSetUp(CWnd* pParent)
+    : SweepIterationSetUp(IDD, pParent, IDC_TOTAL_ITERATIONS_SPIN, IDC_TOTAL_ITERATIONS, 0, 0)
+{
+}
 
 void CUID_TotalIterationsSetUp::DoDataExchange(CDataExchange* pDX)
 {
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_TOTAL_ITERATIONS_SPIN, m_Spin);
-    DDX_Text(pDX, IDC_CURRENT_ITERATION, m_nCurrentIteration);
-    DDX_Text(pDX, IDC_TOTAL_ITERATIONS, m_nTotalIterations);
+    SweepIterationSetUp::DoDataExchange(pDX);
     DDV_MinMaxInt(pDX, m_nTotalIterations, kMinTotal, kMaxTotal);
-}
-
-BOOL CUID_TotalIterationsSetUp::OnInitDialog()
-{
-    CDialog::OnInitDialog();
-    // The spin is bound to its field here rather than by its template style: the field is not the
-    // window made before it once the member has taken the template's spin over.
-    m_Spin.SetBuddy(GetDlgItem(IDC_TOTAL_ITERATIONS));
-    m_Spin.SetRange32(kMinTotal, kMaxTotal);
-    UpdateData(FALSE);
-    return TRUE;
 }
 
 BOOL vell::RunTotalIterationsDialog(int current, int count, int& total)
 {
-    CUID_TotalIterationsSetUp dialog;
-    dialog.m_nCurrentIteration = current;
-    dialog.m_nTotalIterations = count;
-    if (dialog.DoModal() != IDOK)
-        return FALSE;
-    total = dialog.m_nTotalIterations;
-    return TRUE;
+    return RunSweepIterationSetUp<CUID_TotalIterationsSetUp>(current, count, total,
+                                                             &SweepIterationSetUp::m_nTotalIterations);
 }

@@ -22,6 +22,19 @@ using Current = CUID_CurrentIterationSetUp;
 using Total = CUID_TotalIterationsSetUp;
 using Properties = CUID_DesignVersionProperties;
 
+// The dialog on iteration 2 of 5 as it opens, compared with its reference picture.
+template <class Dialog>
+void PhotographIterationDialog(const char* name)
+{
+    Dialog dialog;
+    dialog.m_nCurrentIteration = 2;
+    dialog.m_nTotalIterations = 5;
+    RunModal(dialog, [name](CDialog& d) {
+        CheckPicture(d, name);
+        Click(d, IDCANCEL);
+    });
+}
+
 class SweepIterationDialogTest : public project::ProjectTest {
 protected:
     void SetUp() override
@@ -216,7 +229,9 @@ TEST_F(DesignVersionPropertiesTest, ADateWithoutValueComesBackWithItsStatus)
         date.SetStatus(status);
         m_document.GetCurrentDesignVersion()->SetCreationDate(date);
         EXPECT_TRUE(Edit([](CDialog& d) { Click(d, IDOK); }));
-        EXPECT_EQ(m_document.GetCurrentDesignVersion()->GetCreationDate().GetStatus(), status);
+        const COleDateTime& after = m_document.GetCurrentDesignVersion()->GetCreationDate();
+        EXPECT_EQ(after.GetStatus(), status);
+        EXPECT_EQ(after.m_dt, date.m_dt);
     }
 }
 
@@ -226,20 +241,8 @@ TEST_F(DesignVersionPropertiesTest, Pictures)
         CheckPicture(d, "design_version_properties");
         Click(d, IDCANCEL);
     });
-    Total total;
-    total.m_nCurrentIteration = 2;
-    total.m_nTotalIterations = 5;
-    RunModal(total, [](CDialog& d) {
-        CheckPicture(d, "total_sweep_iterations");
-        Click(d, IDCANCEL);
-    });
-    Current current;
-    current.m_nCurrentIteration = 2;
-    current.m_nTotalIterations = 5;
-    RunModal(current, [](CDialog& d) {
-        CheckPicture(d, "current_sweep_iteration");
-        Click(d, IDCANCEL);
-    });
+    PhotographIterationDialog<Total>("total_sweep_iterations");
+    PhotographIterationDialog<Current>("current_sweep_iteration");
 }
 
 } // namespace
