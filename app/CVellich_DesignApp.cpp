@@ -240,7 +240,6 @@ void CVellich_DesignApp::FillAppServices()
     SetSweepIterationDialogs(true);
 }
 
-
 void CVellich_DesignApp::RegisterComponentTypes(CUID_LoadingProgress& progress)
 {
     CDS_ComponentRegistration::RegisterLibraryComponents(
