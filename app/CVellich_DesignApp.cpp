@@ -13,7 +13,14 @@
 #include "app/EventLoopHooks_p.h"
 #include "app/Resources.h"
 #include "app/resource.h"
+<<<<<<< HEAD
 #include "dialogs/CUID_SignalLibraryBrowser.h"
+=======
+#include "dialogs/CUID_CurrentIterationSetUp.h"
+#include "dialogs/CUID_DesignVersionProperties.h"
+#include "dialogs/CUID_TotalIterationsSetUp.h"
+#include "dialogs/CUID_UserOptimization.h"
+>>>>>>> work/sweepdlg
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
@@ -34,9 +41,20 @@
 #include <algorithm>
 #include <climits>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
+
+// With the dialogs the design-version menu's sweep iteration commands, and their tool bar buttons,
+// come on.
+void SetSweepIterationDialogs(bool present)
+{
+    CVellich_DesignDoc::DialogHooks hooks = CVellich_DesignDoc::SetDialogHooks({});
+    hooks.currentIteration = present ? &vell::RunCurrentIterationDialog : nullptr;
+    hooks.totalIterations = present ? &vell::RunTotalIterationsDialog : nullptr;
+    CVellich_DesignDoc::SetDialogHooks(std::move(hooks));
+}
 
 constexpr const char* kInitializing = "Initializing application...";
 constexpr const char* kLoadingSignalLibraries = "Loading signal libraries...";
@@ -113,6 +131,7 @@ CVellich_DesignApp::~CVellich_DesignApp()
     vell::DeleteCalculationInputFilter(m_pCalculationInputFilter);
     // The model must not reach managers or windows that are going.
     vell::SetAppServices({});
+    SetSweepIterationDialogs(false);
     delete m_pSignalLibraryMgr;
     delete m_pComponentLibraryMgr;
     CDS_ComponentRegistration::RemoveAll();
@@ -218,12 +237,15 @@ void CVellich_DesignApp::FillAppServices()
     };
     services.loadIcon = &LoadProgramIcon;
     services.editDrawingObject = &vell::RunDrawingObjectDialog;
+    services.editDesignVersionProperties = &vell::RunDesignVersionPropertiesDialog;
+    services.editUserOptimization = &vell::RunUserOptimizationDialog;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
             frame->SetStatusText(text);
     };
     vell::SetAppServices(services);
+    SetSweepIterationDialogs(true);
 }
 
 void CVellich_DesignApp::RegisterComponentTypes(CUID_LoadingProgress& progress)

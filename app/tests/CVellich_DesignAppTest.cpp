@@ -317,6 +317,27 @@ TEST_F(StartUpTest, ServicesReachTheApplicationsManagersPensAndIcons)
     EXPECT_EQ(app.GetActiveScheduler(), nullptr);
 }
 
+TEST_F(StartUpTest, TheDesignVersionDialogsAreThereFromTheStart)
+{
+    Start();
+    const vell::AppServices& services = vell::GetAppServices();
+    EXPECT_TRUE(services.editDesignVersionProperties);
+    EXPECT_TRUE(services.editUserOptimization);
+    // The sweep iteration commands are enabled by their dialogs being there.
+    const CVellich_DesignDoc::DialogHooks hooks = CVellich_DesignDoc::SetDialogHooks({});
+    CVellich_DesignDoc::SetDialogHooks(hooks);
+    EXPECT_TRUE(hooks.currentIteration);
+    EXPECT_TRUE(hooks.totalIterations);
+
+    // They go with the application.
+    m_app->m_pMainWnd->DestroyWindow();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_app.reset();
+    const CVellich_DesignDoc::DialogHooks after = CVellich_DesignDoc::SetDialogHooks({});
+    EXPECT_FALSE(after.currentIteration);
+    EXPECT_FALSE(after.totalIterations);
+}
+
 TEST_F(StartUpTest, TheActiveSystemManagerWaitsForTheProjectOpenedFlag)
 {
     CVellich_DesignApp& app = Start();
