@@ -13,14 +13,11 @@
 #include "app/EventLoopHooks_p.h"
 #include "app/Resources.h"
 #include "app/resource.h"
-<<<<<<< HEAD
 #include "dialogs/CUID_SignalLibraryBrowser.h"
-=======
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_DesignVersionProperties.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
 #include "dialogs/CUID_UserOptimization.h"
->>>>>>> work/sweepdlg
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"
