@@ -711,14 +711,20 @@ BOOL CGXGridCore::CopyRangeList(CGXRangeList& list, BOOL bCanUseCurrentCell) con
 
 namespace {
 
-ROWCOL CollectLines(const CGXRangeList& list, CRowColArray& lines, bool rows, bool wholeOnly, ROWCOL count)
+ROWCOL CollectLines(const CGXRangeList& list, CRowColArray& lines, bool rows, bool wholeOnly, ROWCOL rowCount,
+                    ROWCOL colCount)
 {
     lines.clear();
-    for (const CGXRange& range : list) {
+    for (CGXRange range : list) {
         if (wholeOnly && !(rows ? range.IsRows() : range.IsCols()))
             continue;
+        // Whole rows span the data columns (and whole columns the data rows), not the titles.
+        if (!range.IsCells())
+            range.ExpandRange(1, 1, rowCount, colCount);
+        if (!range.IsValid())
+            continue;
         const ROWCOL from = rows ? range.top : range.left;
-        const ROWCOL to = std::min(rows ? range.bottom : range.right, count);
+        const ROWCOL to = std::min(rows ? range.bottom : range.right, rows ? rowCount : colCount);
         for (ROWCOL line = from; line <= to; ++line)
             lines.push_back(line);
     }
@@ -733,14 +739,14 @@ ROWCOL CGXGridCore::GetSelectedRows(CRowColArray& rows, BOOL bRangeRowsOnly, BOO
 {
     CGXRangeList list;
     CopyRangeList(list, bCanUseCurrentCell && !bRangeRowsOnly);
-    return CollectLines(list, rows, true, bRangeRowsOnly != FALSE, m_cells->rows);
+    return CollectLines(list, rows, true, bRangeRowsOnly != FALSE, m_cells->rows, m_cells->cols);
 }
 
 ROWCOL CGXGridCore::GetSelectedCols(CRowColArray& cols, BOOL bRangeColsOnly, BOOL bCanUseCurrentCell) const
 {
     CGXRangeList list;
     CopyRangeList(list, bCanUseCurrentCell && !bRangeColsOnly);
-    return CollectLines(list, cols, false, bRangeColsOnly != FALSE, m_cells->cols);
+    return CollectLines(list, cols, false, bRangeColsOnly != FALSE, m_cells->rows, m_cells->cols);
 }
 
 CString CGXGridCore::CopyTextFromRange(const CGXRange& range) const

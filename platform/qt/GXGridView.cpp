@@ -252,8 +252,7 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
         const QString shown = ToQString(look.DisplayText());
         if (!shown.isEmpty()) {
             painter.setFont(ToQFont(look.font));
-            painter.setPen(look.enabled || look.title ? ToQColor(look.textColor)
-                                                      : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+            painter.setPen(ToQColor(look.textColor));
             int flags = static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign));
             if (look.wrap)
                 flags |= Qt::TextWordWrap;
@@ -832,8 +831,22 @@ bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     return QTableView::edit(index, trigger, event);
 }
 
+void GridTableView::focusInEvent(QFocusEvent* event)
+{
+    // The table would make its first cell current on the focus; the grid keeps no current cell
+    // until the user or the program makes one.
+    ++m_autoCurrent;
+    QTableView::focusInEvent(event);
+    --m_autoCurrent;
+}
+
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (m_autoCurrent > 0 && m_state.programMove == 0) {
+        m_state.ShowCurrent(false);
+        QTableView::currentChanged(currentIndex(), previous);
+        return;
+    }
     if (m_state.programMove > 0 || !current.isValid()) {
         QTableView::currentChanged(current, previous);
         return;

@@ -258,6 +258,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
@@ -265,6 +266,7 @@ private:
     void DefaultPress(QMouseEvent* event);
 
     GridViewState& m_state;
+    int m_autoCurrent = 0;
 };
 
 } // namespace vell
