@@ -168,7 +168,7 @@ void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
 {
     const QRect box = CheckRect(cell, look);
     const bool sunken = look.control == GX_IDS_CTRL_CHECKBOX3D;
-    painter.fillRect(box, look.enabled ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    painter.fillRect(box, QApplication::palette().color(QPalette::Base));
     if (sunken) {
         painter.setPen(QApplication::palette().color(QPalette::Dark));
         painter.drawLine(box.topLeft(), box.topRight());
@@ -182,7 +182,9 @@ void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
     }
     if (!IsChecked(look))
         return;
-    QPen tick(look.enabled ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    // The tick takes the cell's text colour: a grid shows a disabled cell by its colours, not by
+    // its enabled switch (which only keeps the cell from becoming current).
+    QPen tick(ToQColor(look.textColor));
     tick.setWidth(2);
     painter.setPen(tick);
     const QRect inner = box.adjusted(3, 3, -3, -3);
