@@ -181,11 +181,10 @@ const T& Pick(const StyleAttributes* cell, const StyleAttributes& standard, unsi
     return cell && (cell->include & bit) != 0 ? cell->*field : standard.*field;
 }
 
-const StyleAttributes& TitleAttributes(const StyleAttributes& standard)
+// The title look over the standard style: raised, centred, never edited.
+StyleAttributes TitleAttributes(const StyleAttributes& standard)
 {
-    // The title look over the standard style: raised, centred, never edited.
-    static StyleAttributes title;
-    title = standard;
+    StyleAttributes title = standard;
     title.control = GX_IDS_CTRL_HEADER;
     title.interior = GXSYSCOLOR(COLOR_BTNFACE);
     title.textColor = GXSYSCOLOR(COLOR_BTNTEXT);
@@ -195,22 +194,22 @@ const StyleAttributes& TitleAttributes(const StyleAttributes& standard)
     return title;
 }
 
-const StyleAttributes& StandardAttributes(const CGXStyle& standard, const std::shared_ptr<const StyleAttributes>& attrs)
+} // namespace
+
+const StyleAttributes& GridCellStore::StandardAttributes() const
 {
     static const StyleAttributes defaults;
-    (void)standard;
-    return attrs ? *attrs : defaults;
+    return standard.m_attributes ? *standard.m_attributes : defaults;
 }
-
-} // namespace
 
 CellLook GridCellStore::Look(ROWCOL row, ROWCOL col) const
 {
     CellLook look;
     const CGXStyle& cell = Cell(row, col);
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     const bool title = row == 0 || col == 0;
-    const StyleAttributes& fallback = title ? TitleAttributes(base) : base;
+    const StyleAttributes titleBase = title ? TitleAttributes(base) : StyleAttributes();
+    const StyleAttributes& fallback = title ? titleBase : base;
     const StyleAttributes* own = cell.m_attributes.get();
     look.title = title;
     look.value = &cell.m_value;
@@ -244,7 +243,7 @@ CellLook GridCellStore::Look(ROWCOL row, ROWCOL col) const
 
 bool GridCellStore::IsEnabled(ROWCOL row, ROWCOL col) const
 {
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     return Pick(Cell(row, col).m_attributes.get(), base, StyleAttributes::kEnabled, &StyleAttributes::enabled) != FALSE;
 }
 
@@ -252,7 +251,7 @@ bool GridCellStore::IsEditable(ROWCOL row, ROWCOL col) const
 {
     if (row == 0 || col == 0)
         return false;
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     const StyleAttributes* own = Cell(row, col).m_attributes.get();
     return !Pick(own, base, StyleAttributes::kReadOnly, &StyleAttributes::readOnly)
         && Pick(own, base, StyleAttributes::kEnabled, &StyleAttributes::enabled);
@@ -262,7 +261,7 @@ WORD GridCellStore::ControlOf(ROWCOL row, ROWCOL col) const
 {
     if (row == 0 || col == 0)
         return GX_IDS_CTRL_HEADER;
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     return Pick(Cell(row, col).m_attributes.get(), base, StyleAttributes::kControl, &StyleAttributes::control);
 }
 
@@ -392,7 +391,11 @@ CGXGridCore::CGXGridCore() : m_cells(std::make_unique<GridCellStore>())
         .SetAllowEnter(FALSE);
 }
 
-CGXGridCore::~CGXGridCore() = default;
+CGXGridCore::~CGXGridCore()
+{
+    if (m_view)
+        QObject::disconnect(m_view->gone);
+}
 
 BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)
 {
@@ -884,7 +887,12 @@ BOOL CGXGridCore::RunGridDefault(UINT message) { return m_view && m_view->RunDef
 // CGXGridWnd
 
 CGXGridWnd::CGXGridWnd() = default;
-CGXGridWnd::~CGXGridWnd() = default;
+// The window goes first, while the core that its table draws from is still whole.
+CGXGridWnd::~CGXGridWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
 
 BOOL CGXGridWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {

@@ -905,6 +905,8 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
                          if (col <= m_cells->cols)
                              m_cells->colWidths[col] = newSize;
                      });
+    // A window destroyed before its object takes the table with it; the core keeps its cells.
+    state.gone = QObject::connect(state.view, &QObject::destroyed, [this] { m_view.reset(); });
     state.structureDirty = state.sizesDirty = state.cellsDirty = true;
     state.Publish();
     return state.view;

@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -615,6 +616,39 @@ TEST_F(GridWindowTest, PrintsEveryRowIntoAPdf)
     EXPECT_TRUE(bytes.startsWith("%PDF"));
     // 300 rows of 20 pixels need more than one page.
     EXPECT_GT(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+}
+
+TEST_F(GridWindowTest, TheCoreOutlivesItsWindowAndAnOpenEditorDiesWithIt)
+{
+    grid.SetValueRange(CGXRange(1, 1), "kept");
+    grid.SetCurrentCell(1, 1);
+    ASSERT_TRUE(grid.StartEditing());
+    host.DestroyWindow();
+    EXPECT_EQ(grid.GetGridWidget(), nullptr);
+    EXPECT_FALSE(grid.IsActiveCurrentCell());
+    EXPECT_EQ(Value(1, 1), "kept");
+    grid.SetValueRange(CGXRange(2, 2), "later");
+    EXPECT_EQ(Value(2, 2), "later");
+    EXPECT_TRUE(grid.SetCurrentCell(2, 2));
+    EXPECT_TRUE(grid.TransferCurrentCell());
+}
+
+TEST(GXGridWndTest, DeletingAGridWhileEditingIsClean)
+{
+    Host host;
+    ASSERT_TRUE(host.CreateEx(0, "Host", "Grid", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, 0));
+    auto grid = std::make_unique<RecordingGrid>();
+    ASSERT_TRUE(grid->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), &host, 1));
+    grid->SetRowCount(2);
+    grid->SetColCount(2);
+    host.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    grid->SetCurrentCell(1, 1);
+    ASSERT_TRUE(grid->StartEditing());
+    grid.reset();
+    QApplication::processEvents();
+    EXPECT_EQ(host.GetWindow(GW_CHILD), nullptr);
+    host.DestroyWindow();
 }
 
 // ---------------------------------------------------------------------------------------------
