@@ -42,6 +42,9 @@ struct StyleAttributes {
 };
 
 bool operator==(const StyleAttributes& a, const StyleAttributes& b);
+// Whether an attribute (include bit) of the source goes into the target under the modify type;
+// gxExclude removes it from the target instead.
+bool TakesAttribute(unsigned& targetInclude, unsigned sourceInclude, unsigned bit, GXModifyType mt);
 // `target` with `source` combined into it as the modify type says; null when nothing is left.
 std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<const StyleAttributes>& target,
                                                          const StyleAttributes& source, GXModifyType mt);
