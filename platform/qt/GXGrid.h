@@ -420,9 +420,10 @@ public:
     // TRUE while the current cell's editor is open.
     BOOL IsActiveCurrentCell() const;
     // Ends the edit of the current cell: bSaveAndValidate stores the edited text (running
-    // OnValidateCell and OnEndEditing), otherwise the edit is dropped. The kit calls it whenever
-    // the current cell's edit must end (a move, a paste, the grid losing the focus to a command);
-    // FALSE keeps the edit open.
+    // OnValidateCell and OnEndEditing), otherwise the edit is dropped; the edit is closed either
+    // way and the answer is TRUE. The kit calls it before a copy, a paste and printing. A move of
+    // the current cell ends the edit itself without calling it, so an override may store the edit
+    // by moving the current cell.
     virtual BOOL TransferCurrentCell(BOOL bSaveAndValidate = TRUE, UINT flags = GX_UPDATENOW,
                                      BOOL bCreateHint = TRUE);
     // Opens the current cell's editor as the user would (F2); FALSE when the cell cannot be edited
@@ -508,7 +509,8 @@ public:
     ~CGXGridWnd() override;
 
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-    // The kit's initialisation after Create: one row and one column, the standard style.
+    // The kit's initialisation after Create: shows the table as the core holds it (the core may
+    // have been filled before the window was made).
     void Initialize();
 
     // Hands the key to ProcessKeys.
