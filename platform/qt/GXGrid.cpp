@@ -521,9 +521,9 @@ ROWCOL CGXGridCore::GetFrozenCols() const { return m_cells->frozenCols; }
 
 void CGXGridCore::SetScrollBarMode(int nBar, UINT settings)
 {
-    if (nBar == SB_HORZ || nBar == SB_BOTH_BARS)
+    if (nBar == SB_HORZ || nBar == SB_BOTH)
         m_cells->scrollHorz = settings;
-    if (nBar == SB_VERT || nBar == SB_BOTH_BARS)
+    if (nBar == SB_VERT || nBar == SB_BOTH)
         m_cells->scrollVert = settings;
     if (m_view)
         m_view->SizesChanged(GX_UPDATENOW);

@@ -79,7 +79,7 @@ constexpr UINT GX_BORDER_ALL = 0xF;
 constexpr UINT gxnEnabled = 0x01;
 constexpr UINT gxnShared = 0x02;
 constexpr UINT gxnAutomatic = 0x08;
-constexpr int SB_BOTH_BARS = 3;
+constexpr int SB_BOTH_BARS = SB_BOTH; // the older name of SB_BOTH
 
 // A colour that names a system colour (COLOR_ index of SysColors.h) instead of a fixed value; it is
 // resolved when the cell is drawn, so it follows the desktop's palette.
@@ -367,7 +367,7 @@ public:
     BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = GX_UPDATENOW);
     ROWCOL GetFrozenRows() const;
     ROWCOL GetFrozenCols() const;
-    // nBar SB_HORZ, SB_VERT or SB_BOTH_BARS; gxnEnabled shows the bar always, gxnAutomatic when the
+    // nBar SB_HORZ, SB_VERT or SB_BOTH; gxnEnabled shows the bar always, gxnAutomatic when the
     // table does not fit, 0 never.
     void SetScrollBarMode(int nBar, UINT settings);
     // The clipboard carries text only whatever the flags; they are kept for the code that sets them.

@@ -587,6 +587,15 @@ TEST_F(GridWindowTest, TitleRowAndHiddenRowHeaderColumn)
     EXPECT_EQ(Table()->horizontalHeader()->height(), 16);
     EXPECT_EQ(Table()->model()->headerData(1, Qt::Horizontal).toString(), "Col 2");
     EXPECT_EQ(Table()->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), "first");
+    grid.SetStyleRange(CGXRange(2, 2), CGXStyle().SetUserAttribute(GX_IDS_UA_TOOLTIPTEXT, "Gain of the amplifier"));
+    EXPECT_EQ(Table()->model()->index(1, 1).data(Qt::ToolTipRole).toString(), "Gain of the amplifier");
+    grid.GetParam()->EnableToolTips(FALSE);
+    EXPECT_FALSE(Table()->model()->index(1, 1).data(Qt::ToolTipRole).isValid());
+    // Scroll bars: always, or as needed.
+    grid.SetScrollBarMode(SB_VERT, gxnEnabled);
+    grid.SetScrollBarMode(SB_HORZ, gxnAutomatic | gxnShared);
+    EXPECT_EQ(Table()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Table()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     // Column 2 refuses width drags.
     EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
     EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
