@@ -734,7 +734,8 @@ GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidge
     : QHeaderView(orientation, parent), m_state(state)
 {
     setMinimumSectionSize(0);
-    setSectionsClickable(false);
+    // A click on a title selects its whole row or column, as the kit does.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 

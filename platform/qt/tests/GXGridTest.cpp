@@ -49,6 +49,10 @@ public:
     BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol) override
     {
         log.push_back(At("end", nRow, nCol) + " " + GetValueRowCol(nRow, nCol).GetString());
+        if (growOnEnd) {
+            SetRowCount(GetRowCount() + 1);
+            SetValueRange(CGXRange(GetRowCount(), 1), "added");
+        }
         return TRUE;
     }
     void OnClickedButtonRowCol(ROWCOL nRow, ROWCOL nCol) override { log.push_back(At("button", nRow, nCol)); }
@@ -86,6 +90,7 @@ public:
     bool refuseValue = false;
     bool refusePaste = false;
     bool storeByLeaving = false;
+    bool growOnEnd = false;
     ROWCOL swallowDeleteInCol = 0;
     std::vector<CGXRange> pasteRanges;
     std::vector<CPoint> rightClicks;
@@ -350,6 +355,26 @@ TEST_F(GridWindowTest, TypingIntoAnEditCellRunsTheEditHooksInOrder)
     EXPECT_EQ(grid.log, (Log{"start 2,3", "validate 2,3 7", "end 2,3 7", "move 4,1"}));
 }
 
+TEST_F(GridWindowTest, AnEndOfEditHookMayChangeTheTable)
+{
+    grid.growOnEnd = true;
+    Click(1, 1);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetRowCount(), 6u);
+    EXPECT_EQ(Table()->model()->rowCount(), 6);
+    EXPECT_EQ(Value(6, 1), "added");
+    EXPECT_FALSE(grid.IsActiveCurrentCell());
+
+    grid.SetCurrentCell(2, 2);
+    ASSERT_TRUE(grid.StartEditing());
+    qobject_cast<QLineEdit*>(QApplication::focusWidget())->setText("6");
+    grid.SetCurrentCell(3, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(Table()->model()->rowCount(), 7);
+    EXPECT_EQ(Value(2, 2), "6");
+}
+
 TEST_F(GridWindowTest, RefusedEditsLeaveTheCell)
 {
     grid.SetValueRange(CGXRange(1, 1), "keep");
@@ -525,6 +550,14 @@ TEST_F(GridWindowTest, SelectionReportsRowsColumnsAndTheCurrentCell)
     EXPECT_TRUE(list.IsCellInList(5, 3));
     grid.ClearSelection();
     EXPECT_EQ(grid.GetSelectedRows(rows, FALSE, FALSE), 0u);
+
+    // A click on a row's title selects the whole row.
+    QHeaderView* titles = Table()->verticalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(titles->width() / 2, titles->sectionViewportPosition(2) + 5));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetSelectedRows(rows, TRUE), 1u);
+    EXPECT_EQ(rows, (CRowColArray{3}));
 }
 
 TEST_F(GridWindowTest, CopyAndPasteTabSeparatedText)
