@@ -586,8 +586,20 @@ TEST_F(GridWindowTest, CopyAndPasteTabSeparatedText)
     EXPECT_FALSE(grid.Paste());
     EXPECT_EQ(Value(3, 1), "");
 
-    // The clipboard keys do the same.
+    // A "0-base" list copies the choice it shows and takes it back as its index.
     grid.refusePaste = false;
+    grid.SetStyleRange(CGXRange(1, 4, 2, 4),
+                       CGXStyle().SetControl(GX_IDS_CTRL_ZEROBASED_EX).SetChoiceList("No\nYes\n").SetValue(1L));
+    grid.SetValueRange(CGXRange(2, 4), 0L);
+    grid.SelectRange(CGXRange(1, 4));
+    ASSERT_TRUE(grid.Copy());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Yes\n");
+    grid.ClearSelection();
+    grid.SetCurrentCell(2, 4);
+    ASSERT_TRUE(grid.Paste());
+    EXPECT_EQ(Value(2, 4), "1");
+
+    // The clipboard keys do the same.
     QGuiApplication::clipboard()->setText("x\ty\r\n");
     Click(3, 1);
     Key(Qt::Key_V, Qt::ControlModifier);
