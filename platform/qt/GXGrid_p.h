@@ -202,6 +202,10 @@ struct GridViewState {
 
 // Paints one cell from its look; the view, the headers and printing share it.
 void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current);
+// Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
+// on every page), and one page painted from (0, 0): the title row, then rows first..last.
+std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);
+void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last);
 
 class GridModel : public QAbstractTableModel {
 public:

@@ -1,4 +1,5 @@
 #include "platform/qt/GXGrid.h"
+#include "platform/qt/GXGrid_p.h"
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/qt/Clipboard.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -703,6 +705,36 @@ TEST(GXGridWndTest, DeletingAGridWhileEditingIsClean)
     QApplication::processEvents();
     EXPECT_EQ(host.GetWindow(GW_CHILD), nullptr);
     host.DestroyWindow();
+}
+
+TEST(GXGridPrintTest, PagesRepeatTheTitleRowAndKeepEveryRow)
+{
+    vell::GridCellStore cells;
+    cells.Resize(9, 2);
+    cells.defaultRowHeight = 20;
+    cells.defaultColWidth = 70;
+    cells.hiddenCols[0] = 1;
+    cells.rowHeights[5] = 50;
+    cells.SetValue(0, 1, "Name");
+    cells.SetValue(0, 2, "Value");
+    for (ROWCOL r = 1; r <= 9; ++r) {
+        cells.SetValue(r, 1, CString("row ") + CString(std::to_string(r)));
+        cells.SetValue(r, 2, CString(std::to_string(r * 10)));
+    }
+    // 100 pixels hold the title row and 80 pixels of rows: rows 1-4, the tall row 5 with row 6, 7-9.
+    EXPECT_EQ(vell::PageStarts(cells, 100), (std::vector<ROWCOL>{1, 5, 7}));
+    EXPECT_EQ(vell::PageStarts(cells, 1), (std::vector<ROWCOL>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    vell::GridCellStore empty;
+    EXPECT_EQ(vell::PageStarts(empty, 100), (std::vector<ROWCOL>{1}));
+
+    QImage page(140, 100, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    vell::PaintPage(painter, cells, 5, 6);
+    painter.end();
+    const auto result = vell::test::CheckScreenshot(page, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "grid-printed-page", {48, 60});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
