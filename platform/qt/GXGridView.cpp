@@ -247,7 +247,8 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
     } else if (look.control == GX_IDS_CTRL_PUSHBTN) {
         PaintButtonFace(painter, rect.adjusted(1, 1, -1, -1), ToQString(look.DisplayText()));
     } else {
-        if (HasButtonStrip(look) && !look.title) {
+        // Only the current cell shows its button, so that narrow columns keep room for their text.
+        if (HasButtonStrip(look) && !look.title && current) {
             PaintButtonStrip(painter, rect, look);
             text.setRight(ButtonRect(rect).left() - 2);
         }
@@ -836,6 +837,11 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
 
 void GridTableView::DefaultPress(QMouseEvent* event)
 {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    // A cell's button shows only once the cell is current: the press that makes it current is no
+    // press of the button.
+    const bool wasCurrent = pressed.isValid()
+                         && m_state.core.IsCurrentCell(GridViewState::RowOf(pressed), GridViewState::ColOf(pressed));
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -856,7 +862,7 @@ void GridTableView::DefaultPress(QMouseEvent* event)
     } else if (look.control == GX_IDS_CTRL_PUSHBTN && look.enabled) {
         m_state.pressActed = true;
         m_state.core.OnClickedButtonRowCol(row, col);
-    } else if (look.HasButton() && look.enabled && ButtonRect(rect).contains(point)) {
+    } else if (look.HasButton() && look.enabled && wasCurrent && ButtonRect(rect).contains(point)) {
         m_state.pressActed = true;
         m_state.EndEdit(true);
         m_state.core.OnClickedButtonRowCol(row, col);

@@ -446,6 +446,12 @@ TEST_F(GridWindowTest, ButtonsOfCellsReachTheButtonHook)
     Click(1, 3);
     grid.log.clear();
     const QRect cell = Table()->visualRect(Table()->model()->index(0, 2));
+    // The press that makes a cell current does not press its button.
+    Click(2, 1);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 5, cell.center().y()));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.log, (Log{"move 2,1", "move 1,3"}));
+    grid.log.clear();
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 5, cell.center().y()));
     QApplication::processEvents();
     EXPECT_EQ(grid.log, (Log{"button 1,3"}));
@@ -801,7 +807,8 @@ TEST(GXGridScreenshotTest, EveryCellKindAndState)
     grid.SetRowHeight(8, 8, 32);
     grid.LockUpdate(FALSE);
     grid.Redraw();
-    grid.SetCurrentCell(1, 2);
+    // The current cell is the one drop-down list that shows its button.
+    grid.SetCurrentCell(4, 2);
     host.ShowWindow(SW_SHOW);
     QApplication::processEvents();
 
