@@ -869,6 +869,47 @@ void GridTableView::DefaultPress(QMouseEvent* event)
     }
 }
 
+QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex target = QTableView::moveCursor(action, modifiers);
+    const QModelIndex from = currentIndex();
+    const GridCellStore& cells = m_state.Cells();
+    const auto usable = [&](int row, int col) {
+        const auto r = static_cast<ROWCOL>(row + 1);
+        const auto c = static_cast<ROWCOL>(col + 1);
+        return !isRowHidden(row) && !isColumnHidden(col) && cells.IsEnabled(r, c);
+    };
+    if (!target.isValid() || !from.isValid() || usable(target.row(), target.column()))
+        return target;
+    // The arrows step over cells that cannot become current, as the kit does; other moves stay.
+    int dRow = 0;
+    int dCol = 0;
+    switch (action) {
+    case MoveLeft:
+        dCol = -1;
+        break;
+    case MoveRight:
+        dCol = 1;
+        break;
+    case MoveUp:
+        dRow = -1;
+        break;
+    case MoveDown:
+        dRow = 1;
+        break;
+    default:
+        return from;
+    }
+    const int rows = model()->rowCount();
+    const int cols = model()->columnCount();
+    for (int row = target.row(), col = target.column(); row >= 0 && row < rows && col >= 0 && col < cols;
+         row += dRow, col += dCol) {
+        if (usable(row, col))
+            return model()->index(row, col);
+    }
+    return from;
+}
+
 bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
     if (!index.isValid())

@@ -506,6 +506,11 @@ TEST_F(GridWindowTest, DisabledAndStaticCellsRefuseTheCursorAndTheEditor)
     EXPECT_FALSE(grid.IsActiveCurrentCell());
     EXPECT_EQ(Value(1, 3), "fixed");
     EXPECT_EQ(grid.log, (Log{}));
+    // The arrows step over the column that cannot hold the current cell.
+    Key(Qt::Key_Left);
+    EXPECT_TRUE(grid.IsCurrentCell(1, 1));
+    Key(Qt::Key_Right);
+    EXPECT_TRUE(grid.IsCurrentCell(1, 3));
 }
 
 TEST_F(GridWindowTest, KeysGoThroughProcessKeysWhichMaySwallowThem)
