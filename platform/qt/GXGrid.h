@@ -7,8 +7,9 @@
 // while a cell is being edited.
 //
 // Edit lifecycle of a cell, as the hooks see it: OnStartEditing (FALSE refuses) when the user starts
-// typing, double-clicks, presses F2 or opens a drop-down list; OnValidateCell when the edit ends with
-// a new text (FALSE drops it); the text is stored; OnEndEditing. A check box toggled by a click or
+// typing, double-clicks, presses F2 or opens a drop-down list; when the edit ends with a text other
+// than the cell's, OnValidateCell (FALSE drops the text), the text is stored, OnEndEditing; an edit
+// ended with the unchanged text or with Esc runs neither. A check box toggled by a click or
 // the space bar runs the same three steps. Moving the current cell, by the user or the program, goes
 // through the virtual SetCurrentCell; it ends an edit in progress first.
 #pragma once
@@ -375,7 +376,8 @@ public:
     DWORD GetClipboardFlags() const { return m_nClipboardFlags; }
 
     CGXGridParam* GetParam() { return &m_param; }
-    // The style every cell starts from (font, colours, control, alignment); changing it redraws.
+    // The style every cell starts from (font, colours, control, alignment). ChangeStandardStyle
+    // redraws; a change through the reference shows with the next Redraw.
     CGXStyle& StandardStyle();
     void ChangeStandardStyle(const CGXStyle& style, GXModifyType mt = gxOverride, UINT flags = GX_UPDATENOW);
 
