@@ -10,6 +10,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/ScrollBar.h"
 #include "platform/qt/SysColors.h"
 
 #include <climits>
@@ -599,7 +600,7 @@ BOOL CUIC_ComponentGrid::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
 BOOL CUIC_ComponentGrid::TransferCurrentCell(BOOL bSaveAndValidate, UINT flags, BOOL bCreateHint)
 {
     // Leaving for the title corner ends and stores the edit; the kit's own storing runs underneath.
-    if (!bSaveAndValidate || m_bStoringCurrentCell)
+    if (!bSaveAndValidate || m_bStoringCurrentCell || !IsActiveCurrentCell())
         return CGXGridWnd::TransferCurrentCell(bSaveAndValidate, flags, bCreateHint);
     m_bStoringCurrentCell = true;
     SetCurrentCell(0, 0);
