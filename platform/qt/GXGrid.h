@@ -17,6 +17,7 @@
 #include "platform/base/Geometry.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/ControlWnd.h"
+#include "platform/qt/ScrollBar.h"
 
 #include <map>
 #include <memory>
@@ -28,6 +29,7 @@ class QWidget;
 namespace vell {
 struct GridViewState;
 struct GridCellStore;
+struct StyleAttributes;
 }
 
 using ROWCOL = DWORD;
@@ -293,13 +295,12 @@ public:
 
 private:
     friend struct vell::GridCellStore;
-    struct Attributes;
     // Attributes other than the value are shared between styles and copied on write, so that a
     // style set on a range of cells costs one copy.
-    std::shared_ptr<const Attributes> m_attributes;
+    std::shared_ptr<const vell::StyleAttributes> m_attributes;
     CString m_value;
     bool m_includeValue = false;
-    Attributes& Mutable();
+    vell::StyleAttributes& Mutable();
 };
 
 // Settings of the grid as a whole.

@@ -1,0 +1,1055 @@
+// The grid kit on screen and on paper: one table view over the cell store, a delegate that paints
+// every cell from its look and opens an editor only for the cell being edited, and title headers
+// painted from row 0 and column 0.
+#include "platform/qt/GXGrid.h"
+
+#include "platform/gdi/CPrintInfo.h"
+#include "platform/qt/GXGrid_p.h"
+#include "platform/qt/PdfPrinting.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/SysColors.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QStyleOptionButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace vell {
+
+namespace {
+
+constexpr int kButtonWidth = 16;
+constexpr int kCheckSize = 13;
+
+QColor ToQColor(COLORREF color)
+{
+    const COLORREF resolved = GXResolveColor(color);
+    return QColor(GetRValue(resolved), GetGValue(resolved), GetBValue(resolved));
+}
+
+QFont ToQFont(const CGXFont& font)
+{
+    QFont result = QApplication::font();
+    if (font.GetIncludeFaceName() && !font.GetFaceName().IsEmpty())
+        result.setFamily(ToQString(font.GetFaceName()));
+    if (font.GetIncludeSize() && font.GetSize() > 0)
+        result.setPointSizeF(font.GetSize());
+    if (font.GetIncludeWeight())
+        result.setWeight(font.GetWeight() >= FW_BOLD ? QFont::Bold : QFont::Normal);
+    if (font.GetIncludeItalic())
+        result.setItalic(font.GetItalic() != FALSE);
+    if (font.GetIncludeUnderline())
+        result.setUnderline(font.GetUnderline() != FALSE);
+    return result;
+}
+
+Qt::Alignment ToQtAlignment(DWORD horizontal, DWORD vertical)
+{
+    Qt::Alignment alignment = Qt::AlignLeft;
+    if (horizontal & DT_CENTER)
+        alignment = Qt::AlignHCenter;
+    else if (horizontal & DT_RIGHT)
+        alignment = Qt::AlignRight;
+    if (vertical & DT_VCENTER)
+        alignment |= Qt::AlignVCenter;
+    else if (vertical & DT_BOTTOM)
+        alignment |= Qt::AlignBottom;
+    else
+        alignment |= Qt::AlignTop;
+    return alignment;
+}
+
+Qt::PenStyle ToQtPenStyle(UINT style)
+{
+    switch (style) {
+    case PS_DASH:
+        return Qt::DashLine;
+    case PS_DOT:
+        return Qt::DotLine;
+    case PS_DASHDOT:
+        return Qt::DashDotLine;
+    case PS_DASHDOTDOT:
+        return Qt::DashDotDotLine;
+    case PS_NULL:
+        return Qt::NoPen;
+    default:
+        return Qt::SolidLine;
+    }
+}
+
+bool IsChecked(const CellLook& look) { return look.value && std::atol(look.value->GetString()) != 0; }
+
+// The button strip at the right of a drop-down list, an edit with a button or a spin edit.
+QRect ButtonRect(const QRect& cell) { return QRect(cell.right() - kButtonWidth + 1, cell.top(), kButtonWidth, cell.height()); }
+
+bool HasButtonStrip(const CellLook& look)
+{
+    return look.IsDropDown() || look.HasButton() || look.control == GX_IDS_CTRL_SPINEDIT;
+}
+
+void PaintButtonFace(QPainter& painter, const QRect& rect, const QString& caption)
+{
+    QStyleOptionButton option;
+    option.rect = rect;
+    option.state = QStyle::State_Enabled | QStyle::State_Raised;
+    option.text = caption;
+    option.palette = QApplication::palette();
+    QApplication::style()->drawControl(QStyle::CE_PushButton, &option, &painter);
+}
+
+void PaintArrow(QPainter& painter, const QRect& rect, bool down)
+{
+    const QPoint centre = rect.center();
+    QPolygon arrow;
+    if (down)
+        arrow << QPoint(centre.x() - 3, centre.y() - 1) << QPoint(centre.x() + 3, centre.y() - 1)
+              << QPoint(centre.x(), centre.y() + 2);
+    else
+        arrow << QPoint(centre.x() - 3, centre.y() + 1) << QPoint(centre.x() + 3, centre.y() + 1)
+              << QPoint(centre.x(), centre.y() - 2);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QApplication::palette().color(QPalette::ButtonText));
+    painter.drawPolygon(arrow);
+    painter.setBrush(Qt::NoBrush);
+}
+
+void PaintButtonStrip(QPainter& painter, const QRect& cell, const CellLook& look)
+{
+    const QRect strip = ButtonRect(cell);
+    painter.fillRect(strip, QApplication::palette().color(QPalette::Button));
+    painter.setPen(QApplication::palette().color(QPalette::Dark));
+    painter.drawRect(strip.adjusted(0, 0, -1, -1));
+    if (look.HasButton()) {
+        painter.setPen(QApplication::palette().color(QPalette::ButtonText));
+        painter.drawText(strip, Qt::AlignCenter, QStringLiteral("..."));
+        return;
+    }
+    if (look.IsDropDown()) {
+        PaintArrow(painter, strip, true);
+        return;
+    }
+    const QRect upper(strip.left(), strip.top(), strip.width(), strip.height() / 2);
+    const QRect lower(strip.left(), upper.bottom() + 1, strip.width(), strip.height() - upper.height());
+    PaintArrow(painter, upper, false);
+    PaintArrow(painter, lower, true);
+}
+
+QRect CheckRect(const QRect& cell, const CellLook& look)
+{
+    const int size = std::min({kCheckSize, cell.width() - 2, cell.height() - 2});
+    int x = cell.left() + 2;
+    if (look.hAlign & DT_CENTER)
+        x = cell.left() + (cell.width() - size) / 2;
+    else if (look.hAlign & DT_RIGHT)
+        x = cell.right() - size - 1;
+    int y = cell.top() + 1;
+    if (look.vAlign & DT_VCENTER)
+        y = cell.top() + (cell.height() - size) / 2;
+    else if (look.vAlign & DT_BOTTOM)
+        y = cell.bottom() - size - 1;
+    return QRect(x, y, size, size);
+}
+
+void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
+{
+    const QRect box = CheckRect(cell, look);
+    const bool sunken = look.control == GX_IDS_CTRL_CHECKBOX3D;
+    painter.fillRect(box, look.enabled ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    if (sunken) {
+        painter.setPen(QApplication::palette().color(QPalette::Dark));
+        painter.drawLine(box.topLeft(), box.topRight());
+        painter.drawLine(box.topLeft(), box.bottomLeft());
+        painter.setPen(QApplication::palette().color(QPalette::Light));
+        painter.drawLine(box.bottomLeft(), box.bottomRight());
+        painter.drawLine(box.topRight(), box.bottomRight());
+    } else {
+        painter.setPen(ToQColor(look.textColor));
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+    }
+    if (!IsChecked(look))
+        return;
+    QPen tick(look.enabled ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    tick.setWidth(2);
+    painter.setPen(tick);
+    const QRect inner = box.adjusted(3, 3, -3, -3);
+    painter.drawPolyline(QPolygon() << QPoint(inner.left(), inner.center().y())
+                                    << QPoint(inner.left() + inner.width() / 3, inner.bottom())
+                                    << QPoint(inner.right(), inner.top()));
+}
+
+void PaintBorders(QPainter& painter, const QRect& rect, const CellLook& look)
+{
+    for (int side = 0; side < 4; ++side) {
+        const CGXPen& pen = look.borders[side];
+        if (pen.GetStyle() == PS_NULL)
+            continue;
+        QPen qpen(ToQColor(pen.GetColor()));
+        qpen.setStyle(ToQtPenStyle(pen.GetStyle()));
+        qpen.setWidth(std::max(pen.GetWidth(), 1));
+        painter.setPen(qpen);
+        switch (side) {
+        case gxBorderLeft:
+            painter.drawLine(rect.topLeft(), rect.bottomLeft());
+            break;
+        case gxBorderTop:
+            painter.drawLine(rect.topLeft(), rect.topRight());
+            break;
+        case gxBorderRight:
+            painter.drawLine(rect.topRight(), rect.bottomRight());
+            break;
+        default:
+            painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+            break;
+        }
+    }
+}
+
+QColor Blend(const QColor& a, const QColor& b)
+{
+    return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
+} // namespace
+
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current)
+{
+    painter.save();
+    painter.setClipRect(rect);
+    QColor interior = ToQColor(look.interior);
+    if (selected && !current)
+        interior = Blend(interior, QApplication::palette().color(QPalette::Highlight));
+    painter.fillRect(rect, interior);
+    if (look.title) {
+        painter.setPen(QApplication::palette().color(QPalette::Dark));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    }
+
+    QRect text = rect.adjusted(2, 1, -2, -1);
+    if (look.IsCheckBox()) {
+        PaintCheckBox(painter, rect, look);
+    } else if (look.control == GX_IDS_CTRL_PUSHBTN) {
+        PaintButtonFace(painter, rect.adjusted(1, 1, -1, -1), ToQString(look.DisplayText()));
+    } else {
+        if (HasButtonStrip(look) && !look.title) {
+            PaintButtonStrip(painter, rect, look);
+            text.setRight(ButtonRect(rect).left() - 2);
+        }
+        const QString shown = ToQString(look.DisplayText());
+        if (!shown.isEmpty()) {
+            painter.setFont(ToQFont(look.font));
+            painter.setPen(look.enabled || look.title ? ToQColor(look.textColor)
+                                                      : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+            int flags = static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign));
+            if (look.wrap)
+                flags |= Qt::TextWordWrap;
+            painter.drawText(text, flags, shown);
+        }
+    }
+    PaintBorders(painter, rect, look);
+    if (current) {
+        QPen frame(Qt::black);
+        frame.setWidth(2);
+        painter.setPen(frame);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(rect.adjusted(1, 1, -1, -1));
+    }
+    painter.restore();
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridViewState
+
+GridViewState::GridViewState(CGXGridCore& grid, CWnd& owner) : core(grid), window(owner), router(owner) {}
+
+GridCellStore& GridViewState::Cells() { return *core.m_cells; }
+
+QWidget* GridViewState::Widget() const { return view; }
+
+bool GridViewState::RunDefault(UINT message) { return router.RunDefault(message); }
+
+bool GridViewState::ControlPressed() const
+{
+    if (const QEvent* event = router.Current()) {
+        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease)
+            return (static_cast<const QKeyEvent*>(event)->modifiers() & Qt::ControlModifier) != 0;
+    }
+    return GetKeyState(VK_CONTROL) < 0;
+}
+
+void GridViewState::CollectSelection(CGXRangeList& list) const
+{
+    if (!view || !view->selectionModel())
+        return;
+    const GridCellStore& cells = *core.m_cells;
+    for (const QItemSelectionRange& range : view->selectionModel()->selection()) {
+        const ROWCOL top = static_cast<ROWCOL>(range.top() + 1);
+        const ROWCOL bottom = static_cast<ROWCOL>(range.bottom() + 1);
+        const ROWCOL left = static_cast<ROWCOL>(range.left() + 1);
+        const ROWCOL right = static_cast<ROWCOL>(range.right() + 1);
+        // A selection across every column is a selection of whole rows, as the kit reports it.
+        if (left == 1 && right == cells.cols && cells.cols > 0)
+            list.AddTail(CGXRange().SetRows(top, bottom));
+        else if (top == 1 && bottom == cells.rows && cells.rows > 0)
+            list.AddTail(CGXRange().SetCols(left, right));
+        else
+            list.AddTail(CGXRange(top, left, bottom, right));
+    }
+}
+
+void GridViewState::StructureChanged(UINT flags)
+{
+    structureDirty = true;
+    sizesDirty = true;
+    cellsDirty = true;
+    if (!locked && flags != GX_NOREDRAW)
+        Publish();
+}
+
+void GridViewState::SizesChanged(UINT flags)
+{
+    sizesDirty = true;
+    if (!locked && flags != GX_NOREDRAW)
+        Publish();
+}
+
+void GridViewState::CellsChanged(UINT flags)
+{
+    cellsDirty = true;
+    if (!locked && flags != GX_NOREDRAW)
+        Publish();
+}
+
+void GridViewState::Publish()
+{
+    if (!view || publishing)
+        return;
+    if (storing > 0) {
+        // The view is closing an editor: take the new table once it has.
+        if (!publishQueued) {
+            publishQueued = true;
+            QTimer::singleShot(0, view, [this] {
+                publishQueued = false;
+                Publish();
+            });
+        }
+        return;
+    }
+    publishing = true;
+    if (structureDirty)
+        PublishStructure();
+    if (sizesDirty)
+        PublishSizes();
+    if (cellsDirty) {
+        view->viewport()->update();
+        columnHeader->viewport()->update();
+        rowHeader->viewport()->update();
+    }
+    structureDirty = sizesDirty = cellsDirty = false;
+    publishing = false;
+}
+
+void GridViewState::PublishStructure()
+{
+    model->Publish();
+    ShowCurrent(false);
+}
+
+namespace {
+
+// The size most sections have: the header's default, so that only the others are set one by one.
+int MostCommon(const std::vector<int>& sizes)
+{
+    std::map<int, int> counts;
+    for (int size : sizes)
+        ++counts[size];
+    int best = sizes.empty() ? 0 : sizes.front();
+    int bestCount = 0;
+    for (const auto& [size, count] : counts) {
+        if (count > bestCount) {
+            best = size;
+            bestCount = count;
+        }
+    }
+    return best;
+}
+
+void ApplySections(QHeaderView* header, const std::vector<int>& sizes, const std::vector<char>& hidden)
+{
+    const int common = MostCommon(sizes);
+    if (header->defaultSectionSize() != common)
+        header->setDefaultSectionSize(common);
+    const int count = std::min(header->count(), static_cast<int>(sizes.size()));
+    for (int i = 0; i < count; ++i) {
+        if (header->isSectionHidden(i) != (hidden[static_cast<size_t>(i)] != 0))
+            header->setSectionHidden(i, hidden[static_cast<size_t>(i)] != 0);
+        if (header->sectionSize(i) != sizes[static_cast<size_t>(i)] && !hidden[static_cast<size_t>(i)])
+            header->resizeSection(i, sizes[static_cast<size_t>(i)]);
+    }
+}
+
+Qt::ScrollBarPolicy PolicyOf(UINT settings)
+{
+    if (settings & gxnAutomatic)
+        return Qt::ScrollBarAsNeeded;
+    return (settings & gxnEnabled) ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+}
+
+} // namespace
+
+void GridViewState::PublishSizes()
+{
+    GridCellStore& cells = Cells();
+    std::vector<int> heights;
+    std::vector<char> hiddenRows;
+    heights.reserve(cells.rows);
+    for (ROWCOL r = 1; r <= cells.rows; ++r)
+        heights.push_back(cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight);
+    hiddenRows.assign(cells.hiddenRows.begin() + 1, cells.hiddenRows.end());
+    ApplySections(rowHeader, heights, hiddenRows);
+
+    std::vector<int> widths;
+    std::vector<char> hiddenCols;
+    widths.reserve(cells.cols);
+    for (ROWCOL c = 1; c <= cells.cols; ++c)
+        widths.push_back(cells.colWidths[c] >= 0 ? cells.colWidths[c] : cells.defaultColWidth);
+    hiddenCols.assign(cells.hiddenCols.begin() + 1, cells.hiddenCols.end());
+    ApplySections(columnHeader, widths, hiddenCols);
+    for (ROWCOL c = 1; c <= cells.cols; ++c) {
+        const auto mode = core.OnTrackColWidth(c) ? QHeaderView::Interactive : QHeaderView::Fixed;
+        if (columnHeader->sectionResizeMode(static_cast<int>(c - 1)) != mode)
+            columnHeader->setSectionResizeMode(static_cast<int>(c - 1), mode);
+    }
+
+    columnHeader->setVisible(!cells.hiddenRows[0]);
+    columnHeader->setFixedHeight(cells.RowHeight(0));
+    rowHeader->setVisible(!cells.hiddenCols[0]);
+    rowHeader->setFixedWidth(cells.ColWidth(0));
+
+    view->clearSpans();
+    for (const CGXRange& range : cells.covered) {
+        if (range.top == 0 || range.left == 0)
+            continue;
+        view->setSpan(static_cast<int>(range.top - 1), static_cast<int>(range.left - 1),
+                      static_cast<int>(range.GetHeight()), static_cast<int>(range.GetWidth()));
+    }
+    view->setHorizontalScrollBarPolicy(PolicyOf(cells.scrollHorz));
+    view->setVerticalScrollBarPolicy(PolicyOf(cells.scrollVert));
+}
+
+QModelIndex GridViewState::IndexOf(ROWCOL row, ROWCOL col) const
+{
+    if (!model || row == 0 || col == 0)
+        return QModelIndex();
+    return model->index(static_cast<int>(row - 1), static_cast<int>(col - 1));
+}
+
+void GridViewState::ShowCurrent(bool scroll)
+{
+    if (!view)
+        return;
+    const GridCellStore& cells = *core.m_cells;
+    const QModelIndex index = cells.hasCurrent ? IndexOf(cells.currentRow, cells.currentCol) : QModelIndex();
+    ++programMove;
+    if (view->selectionModel() && view->currentIndex() != index)
+        view->selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    --programMove;
+    if (scroll && index.isValid())
+        view->scrollTo(index);
+    view->viewport()->update();
+}
+
+bool GridViewState::EndEdit(bool save)
+{
+    if (!editor || !view)
+        return false;
+    view->CommitAndClose(editor, save);
+    if (structureDirty || sizesDirty || cellsDirty) {
+        if (!locked)
+            Publish();
+    }
+    return true;
+}
+
+void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
+{
+    GridCellStore& cells = Cells();
+    if (!cells.Contains(row, col) || cells.Cell(row, col).GetValue() == text)
+        return;
+    ++storing;
+    editText = text;
+    const bool valid = core.OnValidateCell(row, col) != FALSE;
+    editText.Empty();
+    if (valid && cells.Contains(row, col)) {
+        cells.SetValue(row, col, text);
+        cellsDirty = true;
+        core.OnEndEditing(row, col);
+    }
+    --storing;
+    if (!locked)
+        Publish();
+}
+
+void GridViewState::ToggleCheck(ROWCOL row, ROWCOL col)
+{
+    GridCellStore& cells = Cells();
+    if (!cells.IsEditable(row, col) || !core.OnStartEditing(row, col))
+        return;
+    const bool checked = std::atol(cells.Cell(row, col).GetValue().GetString()) != 0;
+    StoreEdit(row, col, CString(checked ? "0" : "1"));
+}
+
+void GridViewState::ClearCells()
+{
+    CGXRangeList list;
+    core.CopyRangeList(list, TRUE);
+    GridCellStore& cells = Cells();
+    for (CGXRange range : list) {
+        range.ExpandRange(1, 1, cells.rows, cells.cols);
+        if (!range.IsValid())
+            continue;
+        for (ROWCOL r = range.top; r <= range.bottom; ++r)
+            for (ROWCOL c = range.left; c <= range.right; ++c)
+                if (cells.IsEditable(r, c) && cells.ControlOf(r, c) != GX_IDS_CTRL_STATIC)
+                    cells.SetValue(r, c, CString());
+    }
+    CellsChanged(GX_UPDATENOW);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridModel
+
+int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_rows; }
+int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : m_cols; }
+
+QVariant GridModel::data(const QModelIndex& index, int role) const
+{
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    GridCellStore& cells = m_state.Cells();
+    if (!index.isValid() || !cells.Contains(row, col))
+        return QVariant();
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return ToQString(cells.Look(row, col).DisplayText());
+    case Qt::ToolTipRole: {
+        if (!m_state.core.GetParam()->IsEnableToolTips())
+            return QVariant();
+        const CellLook look = cells.Look(row, col);
+        return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
+    }
+    default:
+        return QVariant();
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    GridCellStore& cells = m_state.Cells();
+    const ROWCOL row = orientation == Qt::Horizontal ? 0 : static_cast<ROWCOL>(section + 1);
+    const ROWCOL col = orientation == Qt::Horizontal ? static_cast<ROWCOL>(section + 1) : 0;
+    if (!cells.Contains(row, col))
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return ToQString(cells.Cell(row, col).GetValue());
+    if (role == Qt::ToolTipRole && m_state.core.GetParam()->IsEnableToolTips()) {
+        const CellLook look = cells.Look(row, col);
+        return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
+    }
+    return QVariant();
+}
+
+Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // Every cell stays enabled for the view, so that tool tips and clicks reach it; the kit's
+    // enabled switch is the core's to enforce when the current cell moves.
+    Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    const GridCellStore& cells = m_state.Cells();
+    if (cells.Contains(row, col) && cells.IsEditable(row, col))
+        flags |= Qt::ItemIsEditable;
+    return flags;
+}
+
+void GridModel::Publish()
+{
+    const GridCellStore& cells = m_state.Cells();
+    const int rows = static_cast<int>(cells.rows);
+    const int cols = static_cast<int>(cells.cols);
+    if (rows == m_rows && cols == m_cols)
+        return;
+    beginResetModel();
+    m_rows = rows;
+    m_cols = cols;
+    endResetModel();
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridDelegate
+
+void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    const GridCellStore& cells = m_state.Cells();
+    if (!cells.Contains(row, col))
+        return;
+    const bool selected = (option.state & QStyle::State_Selected) != 0;
+    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE);
+}
+
+QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
+{
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    GridCellStore& cells = m_state.Cells();
+    if (!cells.Contains(row, col))
+        return nullptr;
+    const CellLook look = cells.Look(row, col);
+    if (!look.OpensEditor() || !look.IsEditable() || !m_state.core.OnStartEditing(row, col))
+        return nullptr;
+    QWidget* editor = nullptr;
+    const Qt::Alignment alignment = ToQtAlignment(look.hAlign, DT_VCENTER);
+    if (look.IsDropDown()) {
+        auto* combo = new QComboBox(parent);
+        for (const CString& choice : SplitChoices(*look.choices))
+            combo->addItem(ToQString(choice));
+        // Choosing an entry ends the edit, as the kit's list does.
+        auto* self = const_cast<GridDelegate*>(this);
+        QObject::connect(combo, &QComboBox::activated, self, [self, combo] {
+            emit self->commitData(combo);
+            emit self->closeEditor(combo);
+        });
+        editor = combo;
+    } else if (look.control == GX_IDS_CTRL_SPINEDIT) {
+        auto* spin = new QSpinBox(parent);
+        spin->setRange(INT_MIN, INT_MAX);
+        spin->setAlignment(alignment);
+        editor = spin;
+    } else if (look.allowEnter || look.wrap) {
+        auto* text = new QPlainTextEdit(parent);
+        text->setLineWrapMode(look.wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+        text->setFrameShape(QFrame::NoFrame);
+        text->setTabChangesFocus(true);
+        editor = text;
+    } else {
+        auto* line = new QLineEdit(parent);
+        line->setFrame(false);
+        line->setAlignment(alignment);
+        editor = line;
+    }
+    editor->setFont(ToQFont(look.font));
+    m_state.editor = editor;
+    m_state.editRow = row;
+    m_state.editCol = col;
+    return editor;
+}
+
+void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
+{
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    GridCellStore& cells = m_state.Cells();
+    if (!cells.Contains(row, col))
+        return;
+    const CellLook look = cells.Look(row, col);
+    const CString& value = *look.value;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const int current = look.control == GX_IDS_CTRL_ZEROBASED_EX
+                              ? (value.IsEmpty() ? -1 : static_cast<int>(std::atol(value.GetString())))
+                              : combo->findText(ToQString(value), Qt::MatchExactly | Qt::MatchCaseSensitive);
+        combo->setCurrentIndex(current < combo->count() ? current : -1);
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        spin->setValue(static_cast<int>(std::atol(value.GetString())));
+    } else if (auto* text = qobject_cast<QPlainTextEdit*>(editor)) {
+        text->setPlainText(ToQString(value));
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        line->setText(ToQString(value));
+    }
+}
+
+void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QModelIndex& index) const
+{
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    CString text;
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+        const bool zeroBased = m_state.Cells().Contains(row, col)
+                            && m_state.Cells().ControlOf(row, col) == GX_IDS_CTRL_ZEROBASED_EX;
+        if (combo->currentIndex() < 0)
+            return;
+        text = zeroBased ? CString(std::to_string(combo->currentIndex())) : FromQString(combo->currentText());
+    } else if (auto* spin = qobject_cast<QSpinBox*>(editor)) {
+        text = CString(std::to_string(spin->value()));
+    } else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor)) {
+        text = FromQString(plain->toPlainText());
+    } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
+        text = FromQString(line->text());
+    }
+    m_state.StoreEdit(row, col, text);
+}
+
+void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QRect rect = option.rect;
+    const GridCellStore& cells = m_state.Cells();
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    // The button of an edit with a button stays clickable beside its editor.
+    if (cells.Contains(row, col) && cells.ControlOf(row, col) == GX_IDS_CTRL_HOTSPOT)
+        rect.setRight(ButtonRect(rect).left() - 1);
+    editor->setGeometry(rect);
+}
+
+void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
+{
+    if (m_state.editor == editor)
+        m_state.editor = nullptr;
+    QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridHeader
+
+GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidget* parent)
+    : QHeaderView(orientation, parent), m_state(state)
+{
+    setMinimumSectionSize(0);
+    setSectionsClickable(false);
+    setHighlightSections(false);
+}
+
+void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
+{
+    const ROWCOL row = orientation() == Qt::Horizontal ? 0 : static_cast<ROWCOL>(logicalIndex + 1);
+    const ROWCOL col = orientation() == Qt::Horizontal ? static_cast<ROWCOL>(logicalIndex + 1) : 0;
+    const GridCellStore& cells = m_state.Cells();
+    if (!cells.Contains(row, col))
+        return;
+    PaintCell(*painter, rect, cells.Look(row, col), false, false);
+}
+
+// ---------------------------------------------------------------------------------------------
+// GridTableView
+
+GridTableView::GridTableView(GridViewState& state, QWidget* parent) : QTableView(parent), m_state(state) {}
+
+void GridTableView::CommitAndClose(QWidget* editor, bool save)
+{
+    if (save)
+        commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::mousePressEvent(QMouseEvent* event)
+{
+    m_state.router.Route(event, viewport(), [this, event] { DefaultPress(event); });
+}
+
+void GridTableView::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_state.router.Route(event, viewport(), [this, event] {
+        QTableView::mouseReleaseEvent(event);
+        m_state.pressActed = false;
+    });
+}
+
+void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_state.router.Route(event, viewport(), [this, event] { QTableView::mouseDoubleClickEvent(event); });
+}
+
+void GridTableView::mouseMoveEvent(QMouseEvent* event)
+{
+    m_state.router.Route(event, viewport(), [this, event] { QTableView::mouseMoveEvent(event); });
+}
+
+void GridTableView::keyPressEvent(QKeyEvent* event)
+{
+    m_state.router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
+}
+
+void GridTableView::DefaultPress(QMouseEvent* event)
+{
+    QTableView::mousePressEvent(event);
+    if (event->button() != Qt::LeftButton)
+        return;
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    GridCellStore& cells = m_state.Cells();
+    if (!m_state.core.IsCurrentCell(row, col))
+        return;
+    const CellLook look = cells.Look(row, col);
+    const QRect rect = visualRect(index);
+    const QPoint point = event->position().toPoint();
+    if (look.IsCheckBox() && look.IsEditable()) {
+        m_state.pressActed = true;
+        m_state.ToggleCheck(row, col);
+    } else if (look.control == GX_IDS_CTRL_PUSHBTN && look.enabled) {
+        m_state.pressActed = true;
+        m_state.core.OnClickedButtonRowCol(row, col);
+    } else if (look.HasButton() && look.enabled && ButtonRect(rect).contains(point)) {
+        m_state.pressActed = true;
+        m_state.EndEdit(true);
+        m_state.core.OnClickedButtonRowCol(row, col);
+    }
+}
+
+bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+    if (!index.isValid())
+        return QTableView::edit(index, trigger, event);
+    if (trigger == SelectedClicked && m_state.pressActed)
+        return false;
+    const ROWCOL row = GridViewState::RowOf(index);
+    const ROWCOL col = GridViewState::ColOf(index);
+    const GridCellStore& cells = m_state.Cells();
+    if (!cells.Contains(row, col) || !cells.IsEditable(row, col))
+        return false;
+    if (trigger != AllEditTriggers && !cells.Look(row, col).OpensEditor())
+        return false;
+    return QTableView::edit(index, trigger, event);
+}
+
+void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
+{
+    if (m_state.programMove > 0 || !current.isValid()) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    // The user moved the cursor: the move goes through the grid, which may refuse it.
+    m_state.core.SetCurrentCell(GridViewState::RowOf(current), GridViewState::ColOf(current), GX_UPDATENOW);
+    const GridCellStore& cells = m_state.Cells();
+    const QModelIndex kept = cells.hasCurrent ? m_state.IndexOf(cells.currentRow, cells.currentCol) : QModelIndex();
+    if (kept != current) {
+        ++m_state.programMove;
+        selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
+        --m_state.programMove;
+    }
+    QTableView::currentChanged(currentIndex(), previous);
+}
+
+} // namespace vell
+
+// ---------------------------------------------------------------------------------------------
+// The core's operations that need the view
+
+using vell::GridViewState;
+
+QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
+{
+    m_view = std::make_unique<GridViewState>(*this, window);
+    GridViewState& state = *m_view;
+    state.view = new vell::GridTableView(state, parent);
+    state.model = new vell::GridModel(state);
+    state.model->setParent(state.view);
+    state.columnHeader = new vell::GridHeader(state, Qt::Horizontal, state.view);
+    state.rowHeader = new vell::GridHeader(state, Qt::Vertical, state.view);
+    state.view->setHorizontalHeader(state.columnHeader);
+    state.view->setVerticalHeader(state.rowHeader);
+    state.view->setModel(state.model);
+    state.delegate = new vell::GridDelegate(state, state.view);
+    state.view->setItemDelegate(state.delegate);
+    state.view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    state.view->setSelectionBehavior(QAbstractItemView::SelectItems);
+    state.view->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                                | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    state.view->setContextMenuPolicy(Qt::PreventContextMenu);
+    state.view->setWordWrap(true);
+    state.view->setCornerButtonEnabled(false);
+    state.view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    state.view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    state.view->setGridStyle(Qt::SolidLine);
+    // The user's drags of a column border become the column's width.
+    QObject::connect(state.columnHeader, &QHeaderView::sectionResized, state.view,
+                     [this](int logical, int, int newSize) {
+                         if (!m_view || m_view->publishing)
+                             return;
+                         const auto col = static_cast<ROWCOL>(logical + 1);
+                         if (col <= m_cells->cols)
+                             m_cells->colWidths[col] = newSize;
+                     });
+    state.structureDirty = state.sizesDirty = state.cellsDirty = true;
+    state.Publish();
+    return state.view;
+}
+
+BOOL CGXGridCore::ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT)
+{
+    if (!m_view || !m_cells->Contains(nRow, nCol))
+        return FALSE;
+    m_view->Publish();
+    const QModelIndex index = m_view->IndexOf(std::max<ROWCOL>(nRow, 1), std::max<ROWCOL>(nCol, 1));
+    if (index.isValid())
+        m_view->view->scrollTo(index);
+    return TRUE;
+}
+
+BOOL CGXGridCore::StartEditing()
+{
+    if (!m_view || !m_cells->hasCurrent)
+        return FALSE;
+    const QModelIndex index = m_view->IndexOf(m_cells->currentRow, m_cells->currentCol);
+    if (!index.isValid())
+        return FALSE;
+    m_view->Publish();
+    m_view->view->StartEdit(index);
+    return m_view->editor ? TRUE : FALSE;
+}
+
+BOOL CGXGridCore::SelectRange(const CGXRange& range, BOOL bSelect, BOOL)
+{
+    if (!m_view)
+        return FALSE;
+    m_view->Publish();
+    CGXRange cells = range;
+    cells.ExpandRange(1, 1, m_cells->rows, m_cells->cols);
+    if (!cells.IsValid())
+        return FALSE;
+    const QItemSelection selection(m_view->IndexOf(cells.top, cells.left), m_view->IndexOf(cells.bottom, cells.right));
+    m_view->view->selectionModel()->select(selection,
+                                           bSelect ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+    return TRUE;
+}
+
+void CGXGridCore::ClearSelection()
+{
+    if (m_view && m_view->view->selectionModel())
+        m_view->view->selectionModel()->clearSelection();
+}
+
+BOOL CGXGridCore::HitTestRowCol(CPoint pt, ROWCOL& nRow, ROWCOL& nCol) const
+{
+    if (!m_view)
+        return FALSE;
+    vell::GridTableView* view = m_view->view;
+    const QPoint host(pt.x, pt.y);
+    const QWidget* client = view->parentWidget() ? view->parentWidget() : view;
+    const QPoint inView = view->mapFrom(client, host);
+    const QPoint inViewport = view->viewport()->mapFrom(view, inView);
+    const QModelIndex index = view->indexAt(inViewport);
+    if (view->viewport()->rect().contains(inViewport) && index.isValid()) {
+        nRow = GridViewState::RowOf(index);
+        nCol = GridViewState::ColOf(index);
+        return TRUE;
+    }
+    const QPoint inColumns = m_view->columnHeader->mapFrom(view, inView);
+    if (m_view->columnHeader->isVisible() && m_view->columnHeader->rect().contains(inColumns)) {
+        const int logical = m_view->columnHeader->logicalIndexAt(inColumns);
+        if (logical < 0)
+            return FALSE;
+        nRow = 0;
+        nCol = static_cast<ROWCOL>(logical + 1);
+        return TRUE;
+    }
+    const QPoint inRows = m_view->rowHeader->mapFrom(view, inView);
+    if (m_view->rowHeader->isVisible() && m_view->rowHeader->rect().contains(inRows)) {
+        const int logical = m_view->rowHeader->logicalIndexAt(inRows);
+        if (logical < 0)
+            return FALSE;
+        nRow = static_cast<ROWCOL>(logical + 1);
+        nCol = 0;
+        return TRUE;
+    }
+    return FALSE;
+}
+
+CRect CGXGridCore::CalcRectFromRowCol(ROWCOL nRow, ROWCOL nCol) const
+{
+    if (!m_view || nRow == 0 || nCol == 0)
+        return CRect();
+    const QModelIndex index = m_view->IndexOf(nRow, nCol);
+    vell::GridTableView* view = m_view->view;
+    const QRect inViewport = view->visualRect(index);
+    if (inViewport.isEmpty())
+        return CRect();
+    const QWidget* client = view->parentWidget() ? view->parentWidget() : view;
+    const QPoint topLeft = view->viewport()->mapTo(client, inViewport.topLeft());
+    return CRect(topLeft.x(), topLeft.y(), topLeft.x() + inViewport.width(), topLeft.y() + inViewport.height());
+}
+
+BOOL CGXGridCore::PrintToPdf(const CString& path)
+{
+    TransferCurrentCell();
+    const vell::GridCellStore& cells = *m_cells;
+    // Rows per page follow from the page height in screen pixels.
+    std::vector<ROWCOL> pageStarts;
+    double scale = 1.0;
+    const auto layout = [&](const CRect& page) {
+        if (!pageStarts.empty())
+            return;
+        scale = 300.0 / 96.0;
+        const int height = static_cast<int>(page.Height() / scale);
+        const int available = std::max(1, height - cells.RowHeight(0));
+        ROWCOL row = 1;
+        while (row <= cells.rows) {
+            pageStarts.push_back(row);
+            int used = 0;
+            do {
+                used += cells.RowHeight(row);
+                ++row;
+            } while (row <= cells.rows && used + cells.RowHeight(row) <= available);
+        }
+        if (pageStarts.empty())
+            pageStarts.push_back(1);
+    };
+    CPrintInfo info;
+    const auto prepare = [&](CPrintInfo& page) {
+        layout(page.m_rectDraw);
+        if (page.m_nCurPage > pageStarts.size())
+            page.m_bContinuePrinting = FALSE;
+    };
+    const auto print = [&](QPainter& painter, CPrintInfo& page) {
+        painter.save();
+        painter.translate(page.m_rectDraw.left, page.m_rectDraw.top);
+        painter.scale(scale, scale);
+        const size_t index = page.m_nCurPage - 1;
+        const ROWCOL first = pageStarts[index];
+        const ROWCOL last = index + 1 < pageStarts.size() ? pageStarts[index + 1] - 1 : cells.rows;
+        const QPen grid(QColor(192, 192, 192));
+        int y = 0;
+        const auto paintRow = [&](ROWCOL row) {
+            const int height = cells.RowHeight(row);
+            if (height == 0)
+                return;
+            int x = 0;
+            for (ROWCOL col = 0; col <= cells.cols; ++col) {
+                const int width = cells.ColWidth(col);
+                if (width == 0)
+                    continue;
+                const QRect rect(x, y, width, height);
+                vell::PaintCell(painter, rect, cells.Look(row, col), false, false);
+                painter.setPen(grid);
+                painter.drawRect(rect.adjusted(0, 0, -1, -1));
+                x += width;
+            }
+            y += height;
+        };
+        paintRow(0);
+        for (ROWCOL row = first; row <= last && row <= cells.rows; ++row)
+            paintRow(row);
+        painter.restore();
+    };
+    return vell::PrintToPdf(path, info, prepare, print);
+}

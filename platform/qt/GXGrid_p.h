@@ -1,0 +1,270 @@
+// The grid kit's inside: the cell store (plain data) and the item view that shows it.
+#pragma once
+
+#include "platform/qt/ControlInput_p.h"
+#include "platform/qt/GXGrid.h"
+
+#include <QAbstractTableModel>
+#include <QHeaderView>
+#include <QPointer>
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace vell {
+
+constexpr ROWCOL kMaxRowCol = 0xFFFFFFFE;
+
+// The attributes of a style other than its value; shared between styles, copied on write.
+struct StyleAttributes {
+    static constexpr unsigned kControl = 1u << 0, kChoices = 1u << 1, kReadOnly = 1u << 2, kEnabled = 1u << 3,
+                              kInterior = 1u << 4, kTextColor = 1u << 5, kFont = 1u << 6, kHAlign = 1u << 7,
+                              kVAlign = 1u << 8, kWrap = 1u << 9, kAllowEnter = 1u << 10, kBorderLeft = 1u << 11;
+    unsigned include = 0;
+    WORD control = GX_IDS_CTRL_EDIT;
+    CString choices;
+    BOOL readOnly = FALSE;
+    BOOL enabled = TRUE;
+    COLORREF interior = GXSYSCOLOR(5);
+    COLORREF textColor = GXSYSCOLOR(8);
+    CGXFont font;
+    DWORD hAlign = DT_LEFT;
+    DWORD vAlign = DT_TOP;
+    BOOL wrap = FALSE;
+    BOOL allowEnter = FALSE;
+    CGXPen borders[4];
+    std::map<WORD, CString> user;
+};
+
+bool operator==(const StyleAttributes& a, const StyleAttributes& b);
+// `target` with `source` combined into it as the modify type says; null when nothing is left.
+std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<const StyleAttributes>& target,
+                                                         const StyleAttributes& source, GXModifyType mt);
+std::vector<CString> SplitChoices(const CString& list);
+
+// What a cell is drawn and edited with: the cell's attributes over the standard style (and, for the
+// title row and column, over the title look).
+struct CellLook {
+    const CString* value = nullptr;
+    WORD control = GX_IDS_CTRL_EDIT;
+    const CString* choices = nullptr;
+    BOOL readOnly = FALSE;
+    BOOL enabled = TRUE;
+    COLORREF interior = 0;
+    COLORREF textColor = 0;
+    CGXFont font;
+    DWORD hAlign = DT_LEFT;
+    DWORD vAlign = DT_TOP;
+    BOOL wrap = FALSE;
+    BOOL allowEnter = FALSE;
+    CGXPen borders[4];
+    const CString* toolTip = nullptr;
+    bool title = false;
+
+    // The text the cell shows: a "0-base" list shows the choice its value indexes.
+    CString DisplayText() const;
+    bool IsCheckBox() const { return control == GX_IDS_CTRL_CHECKBOX || control == GX_IDS_CTRL_CHECKBOX3D; }
+    bool IsDropDown() const
+    {
+        return control == GX_IDS_CTRL_CBS_DROPDOWNLIST || control == GX_IDS_CTRL_ZEROBASED_EX;
+    }
+    bool HasButton() const { return control == GX_IDS_CTRL_HOTSPOT; }
+    // Whether an editor opens on the cell (check boxes and buttons are used in place).
+    bool OpensEditor() const;
+    bool IsEditable() const { return !readOnly && enabled && !title; }
+};
+
+// The cells, sizes and covered ranges: the core's data, without a window.
+struct GridCellStore {
+    ROWCOL rows = 0;
+    ROWCOL cols = 0;
+    // Cells (0..rows) x (0..cols), row by row.
+    std::vector<CGXStyle> cells{1};
+    CGXStyle standard;
+    int defaultRowHeight = 19;
+    int defaultColWidth = 64;
+    // -1: the default size.
+    std::vector<int> rowHeights{-1};
+    std::vector<int> colWidths{-1};
+    std::vector<char> hiddenRows{0};
+    std::vector<char> hiddenCols{0};
+    std::vector<CGXRange> covered;
+    ROWCOL frozenRows = 0;
+    ROWCOL frozenCols = 0;
+    UINT scrollHorz = gxnAutomatic;
+    UINT scrollVert = gxnAutomatic;
+    // The current cell; (0, 0) counts as one, as the kit keeps it.
+    bool hasCurrent = false;
+    ROWCOL currentRow = 0;
+    ROWCOL currentCol = 0;
+
+    bool Contains(ROWCOL row, ROWCOL col) const { return row <= rows && col <= cols; }
+    CGXStyle& Cell(ROWCOL row, ROWCOL col) { return cells[static_cast<size_t>(row) * (cols + 1) + col]; }
+    const CGXStyle& Cell(ROWCOL row, ROWCOL col) const { return cells[static_cast<size_t>(row) * (cols + 1) + col]; }
+    void Resize(ROWCOL newRows, ROWCOL newCols);
+    void InsertRows(ROWCOL before, ROWCOL count);
+    void RemoveRows(ROWCOL from, ROWCOL to);
+    // The range clipped to the table as cells; invalid when nothing of it lies inside.
+    CGXRange Clip(const CGXRange& range) const;
+    // Sets a style on every cell of a clipped range; cells that shared attributes before share the
+    // combined ones afterwards.
+    void Apply(const CGXRange& cells, const CGXStyle& style, GXModifyType mt);
+    void SetValue(ROWCOL row, ROWCOL col, const CString& value);
+    CellLook Look(ROWCOL row, ROWCOL col) const;
+    // The switches of a cell, without the rest of its look.
+    bool IsEnabled(ROWCOL row, ROWCOL col) const;
+    bool IsEditable(ROWCOL row, ROWCOL col) const;
+    WORD ControlOf(ROWCOL row, ROWCOL col) const;
+    int RowHeight(ROWCOL row) const;
+    int ColWidth(ROWCOL col) const;
+    const CGXRange* CoveringRange(ROWCOL row, ROWCOL col) const;
+};
+
+class GridModel;
+class GridTableView;
+class GridDelegate;
+class GridHeader;
+
+// The view of a core: the model, the table view, its delegate and headers, the edit and move state.
+struct GridViewState {
+    GridViewState(CGXGridCore& core, CWnd& window);
+
+    CGXGridCore& core;
+    CWnd& window;
+    InputRouter router;
+    GridModel* model = nullptr;
+    GridTableView* view = nullptr;
+    GridDelegate* delegate = nullptr;
+    GridHeader* columnHeader = nullptr;
+    GridHeader* rowHeader = nullptr;
+
+    // The program moves the view's current index: the move is no user move.
+    int programMove = 0;
+
+    // The open editor and its cell.
+    QPointer<QWidget> editor;
+    ROWCOL editRow = 0;
+    ROWCOL editCol = 0;
+    CString editText;
+    // Inside the store of an edit (OnValidateCell, OnEndEditing): structure changes wait.
+    int storing = 0;
+
+    // Updates.
+    bool locked = false;
+    bool publishing = false;
+    bool publishQueued = false;
+    // A click acted on a check box or a button: the release opens no editor.
+    bool pressActed = false;
+    bool structureDirty = false;
+    bool sizesDirty = false;
+    bool cellsDirty = false;
+
+    GridCellStore& Cells();
+    QWidget* Widget() const;
+    // The table's own handling of the routed message; false when no such message is being routed.
+    bool RunDefault(UINT message);
+    // Ctrl is held, as the key being handled says (or the desktop, outside a key).
+    bool ControlPressed() const;
+    void CollectSelection(CGXRangeList& list) const;
+    // A change of the given kind; shown now unless locked (or an edit is being stored).
+    void StructureChanged(UINT flags);
+    void SizesChanged(UINT flags);
+    void CellsChanged(UINT flags);
+    void Publish();
+    void PublishStructure();
+    void PublishSizes();
+    void ShowCurrent(bool scroll);
+    QModelIndex IndexOf(ROWCOL row, ROWCOL col) const;
+    // The grid cell of a model index.
+    static ROWCOL RowOf(const QModelIndex& index) { return static_cast<ROWCOL>(index.row() + 1); }
+    static ROWCOL ColOf(const QModelIndex& index) { return static_cast<ROWCOL>(index.column() + 1); }
+
+    // Edit lifecycle.
+    bool EndEdit(bool save);
+    // OnValidateCell, the store and OnEndEditing for a text the user ends an edit with.
+    void StoreEdit(ROWCOL row, ROWCOL col, const CString& text);
+    // A check box flipped by the user (click or space).
+    void ToggleCheck(ROWCOL row, ROWCOL col);
+    void ClearCells();
+};
+
+// Paints one cell from its look; the view, the headers and printing share it.
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current);
+
+class GridModel : public QAbstractTableModel {
+public:
+    explicit GridModel(GridViewState& state) : m_state(state) {}
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Takes the store's counts (with a reset when they changed).
+    void Publish();
+
+private:
+    GridViewState& m_state;
+    int m_rows = 0;
+    int m_cols = 0;
+};
+
+class GridDelegate : public QStyledItemDelegate {
+public:
+    GridDelegate(GridViewState& state, QObject* parent) : QStyledItemDelegate(parent), m_state(state) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override;
+    void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+
+private:
+    GridViewState& m_state;
+};
+
+// The title row or column, painted from the cells of row 0 or column 0.
+class GridHeader : public QHeaderView {
+public:
+    GridHeader(GridViewState& state, Qt::Orientation orientation, QWidget* parent);
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
+
+private:
+    GridViewState& m_state;
+};
+
+class GridTableView : public QTableView {
+public:
+    GridTableView(GridViewState& state, QWidget* parent);
+
+    void CommitAndClose(QWidget* editor, bool save);
+    void StartEdit(const QModelIndex& index) { edit(index, EditKeyPressed, nullptr); }
+
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+protected:
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+
+private:
+    // The view's own handling of a press: the kit's check boxes and buttons, then the table's.
+    void DefaultPress(QMouseEvent* event);
+
+    GridViewState& m_state;
+};
+
+} // namespace vell
