@@ -44,11 +44,11 @@ public:
                 AddBooleanParameter(&m_booleans[i], name.c_str(), "Settings");
                 break;
             case 3: {
-                auto* list = new CDS_StringList;
+                CDS_StringList list;
                 for (const char* text : {"BPSK", "QPSK", "8PSK"})
-                    list->GetArray().Add(text);
-                list->SetSelectionPtr(&m_choices[i]);
-                AddChoiceParameter(list, name.c_str(), "Settings");
+                    list.GetArray().Add(text);
+                list.SetSelectionPtr(&m_choices[i]);
+                AddChoiceParameter(&list, name.c_str(), "Settings");
                 break;
             }
             default:

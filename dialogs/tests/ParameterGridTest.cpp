@@ -106,13 +106,13 @@ public:
     {
         CDS_Component::AddRef();
         SetName("Modulator");
-        auto* formats = new CDS_StringList;
+        CDS_StringList formats;
         for (const char* text : {"BPSK", "QPSK", "8PSK"})
-            formats->GetArray().Add(text);
-        formats->SetSelectionPtr(&format);
+            formats.GetArray().Add(text);
+        formats.SetSelectionPtr(&format);
 
         AddBooleanParameter(&enabled, "Enabled", "Settings");
-        AddChoiceParameter(formats, "Format", "Settings");
+        AddChoiceParameter(&formats, "Format", "Settings");
         gain = AddFloatParameter(&gainValue, "Gain", "dB", -10.0, 40.0, "Settings");
         gain->SetUnitChoices("dB\ndBm\n");
         AddIntegerParameter(&taps, "Taps", "", 1, 64, "Settings");
@@ -320,7 +320,8 @@ TEST_F(ParameterGridTest, OptimizeMaskAndStatesShapeTheCells)
         EXPECT_EQ(disabled.GetTextColor(), GXSYSCOLOR(COLOR_GRAYTEXT)) << col;
         const CGXStyle readOnly = Style(*grid, RowOf(*grid, "Label"), col);
         EXPECT_TRUE(readOnly.GetReadOnly()) << col;
-        EXPECT_TRUE(readOnly.GetEnabled()) << col;
+        // A free unit is a static text that never becomes current, in any state.
+        EXPECT_EQ(readOnly.GetEnabled(), col != CUIC_ComponentGrid::ColUnits) << col;
         EXPECT_EQ(readOnly.GetInterior(), GXSYSCOLOR(COLOR_BTNFACE)) << col;
         const CGXStyle enabled = Style(*grid, RowOf(*grid, "Gain"), col);
         EXPECT_EQ(enabled.GetTextColor(), GXSYSCOLOR(COLOR_WINDOWTEXT)) << col;
@@ -629,6 +630,8 @@ TEST_F(ParameterGridTest, TabWindowDeletesItsGridsAndShowsTheSelectedOne)
         grids.push_back(AddGrid<CountedGrid>(component.GetParameters(), static_cast<IExtObject*>(&component),
                                              component.SettingsCategory(), label));
     ASSERT_EQ(tabs->GetTabCount(), 3);
+    dialog.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
 
     auto* strip = tabs->GetWidget()->findChild<QTabBar*>();
     ASSERT_NE(strip, nullptr);
