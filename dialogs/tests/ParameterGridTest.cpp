@@ -20,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QWidget>
 
@@ -607,6 +609,42 @@ TEST_F(ParameterGridTest, DeleteKeyIsSwallowedInUnitsAndMode)
     }
 }
 
+TEST_F(ParameterGridTest, AnEditThroughTheKitReachesTheComponent)
+{
+    CUIC_ComponentGrid* grid = ComponentGrid();
+    const ROWCOL gain = RowOf(*grid, "Gain");
+    ASSERT_TRUE(grid->SetCurrentCell(gain, 3));
+    dialog.log.clear();
+    ASSERT_TRUE(grid->StartEditing());
+    auto* editor = grid->GetGridWidget()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->setText("17.5");
+    CString message;
+    EXPECT_TRUE(grid->ValidateAll(TRUE, message)) << "validation ends the edit first";
+    ASSERT_EQ(component.applied.size(), 1u);
+    EXPECT_EQ(component.gainValue, 17.5);
+    EXPECT_EQ(dialog.log.front(), "editing " + std::to_string(grid->GetDlgCtrlID()) + " 0");
+    EXPECT_TRUE(grid->IsCurrentCell(gain, 3)) << "and puts the current cell back";
+}
+
+TEST_F(ParameterGridTest, DeleteAndPasteInTheValueColumnGoToTheKit)
+{
+    CUIC_ComponentGrid* grid = ComponentGrid();
+    const ROWCOL gain = RowOf(*grid, "Gain");
+    ASSERT_TRUE(grid->SetCurrentCell(gain, 3));
+    EXPECT_TRUE(grid->ProcessKeys(grid, WM_KEYDOWN, VK_DELETE));
+    EXPECT_EQ(grid->GetValueRowCol(gain, 3), "");
+
+    QApplication::clipboard()->setText("33");
+    EXPECT_TRUE(grid->Paste());
+    EXPECT_EQ(grid->GetValueRowCol(gain, 3), "33");
+
+    const ROWCOL enabled = RowOf(*grid, "Enabled");
+    ASSERT_TRUE(grid->SetCurrentCell(enabled, 3));
+    EXPECT_FALSE(grid->Paste());
+    EXPECT_EQ(grid->GetValueRowCol(enabled, 3), "1");
+}
+
 TEST_F(ParameterGridTest, RightClickOpensTheComponentDialogsMenu)
 {
     CUIC_ComponentGrid* grid = ComponentGrid();
@@ -693,9 +731,11 @@ TEST_F(DesignVersionGridTest, RefusedEditsPostTheDesignVersionsMessage)
 TEST_F(DesignVersionGridTest, AcceptedEditsReachTheGlobalParameters)
 {
     CUIC_DesignVersionGrid* grid = Grid(designVersionDialog);
+    designVersionDialog.log.clear();
+    grid->SetCurrentCell(RowOf(*grid, GLOBAL_SEQUENCE_LENGTH), 3);
     Edit(*grid, GLOBAL_SEQUENCE_LENGTH, 3, "256");
     DeliverPosted();
-    EXPECT_TRUE(designVersionDialog.Posted().empty());
+    EXPECT_EQ(designVersionDialog.log, (std::vector<std::string>{"message '' 17"}));
     EXPECT_EQ(designVersion->GetGlobalParameters().m_nSequenceLength, 256);
 }
 
