@@ -507,19 +507,16 @@ BOOL CUIC_ComponentGrid::ApplyRecord(IParameter& parameter, const PARAMETER& rec
     return TRUE;
 }
 
-CUIC_ComponentGrid::ApplyResult CUIC_ComponentGrid::ApplyEditedRow(ROWCOL row, IParameter*& parameter,
-                                                                  CString& message, LONG& flags)
+bool CUIC_ComponentGrid::ApplyEditedRow(ROWCOL row, IParameter*& parameter, CString& message, LONG& flags)
 {
     IExtObject* object = FindParameterByRow(row);
     if (!object)
-        return ApplyResult::Stop;
+        return false;
+    // A row whose object is no parameter is only refreshed.
     parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
     if (!parameter)
-        return ApplyResult::Refresh;
-    const PARAMETER record = RecordOfRow(row, *parameter);
-    if (!ApplyRecord(*parameter, record, message, flags))
-        return ApplyResult::Stop;
-    return ApplyResult::Applied;
+        return true;
+    return ApplyRecord(*parameter, RecordOfRow(row, *parameter), message, flags) != FALSE;
 }
 
 BOOL CUIC_ComponentGrid::OnStartEditing(ROWCOL nRow, ROWCOL)
@@ -538,7 +535,7 @@ BOOL CUIC_ComponentGrid::OnEndEditing(ROWCOL nRow, ROWCOL nCol)
     IParameter* parameter = nullptr;
     CString message;
     LONG flags = 0;
-    if (ApplyEditedRow(nRow, parameter, message, flags) == ApplyResult::Stop)
+    if (!ApplyEditedRow(nRow, parameter, message, flags))
         return TRUE;
 
     if (parameter)
@@ -610,15 +607,25 @@ BOOL CUIC_ComponentGrid::TransferCurrentCell(BOOL bSaveAndValidate, UINT flags, 
 
 BOOL CUIC_ComponentGrid::ProcessKeys(CWnd* pSender, UINT nMessage, UINT nChar, UINT nRepCnt, UINT flags)
 {
-    if (nMessage == WM_KEYDOWN && nChar == VK_DELETE) {
-        CRowColArray columns;
-        GetSelectedCols(columns, FALSE, TRUE);
-        for (ROWCOL column : columns) {
-            if (column == ColUnits || column == ColMode)
-                return TRUE;
-        }
-    }
+    if (nMessage == WM_KEYDOWN && nChar == VK_DELETE && TouchesUnitsOrMode())
+        return TRUE;
     return CGXGridWnd::ProcessKeys(pSender, nMessage, nChar, nRepCnt, flags);
+}
+
+bool CUIC_ComponentGrid::TouchesUnitsOrMode() const
+{
+    const auto unitsOrMode = [](ROWCOL col) { return col == ColUnits || col == ColMode; };
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && unitsOrMode(col))
+        return true;
+    CRowColArray columns;
+    GetSelectedCols(columns, FALSE, FALSE);
+    for (ROWCOL column : columns) {
+        if (unitsOrMode(column))
+            return true;
+    }
+    return false;
 }
 
 BOOL CUIC_ComponentGrid::CanPasteRange(const CGXRange& range)

@@ -113,8 +113,6 @@ protected:
     BYTE m_bFileDialog = 0;
 
 private:
-    enum class ApplyResult { Stop, Refresh, Applied };
-
     void Layout(ROWCOL rowCount);
     void FillRows();
     void FillRow(ROWCOL row, IExtObject& object, IParameter& parameter);
@@ -122,7 +120,9 @@ private:
     ROWCOL FindRow(const CString& name) const;
     IParameter* ParameterOfRow(ROWCOL row);
     PARAMETER RecordOfRow(ROWCOL row, IParameter& parameter) const;
-    ApplyResult ApplyEditedRow(ROWCOL row, IParameter*& parameter, CString& message, LONG& flags);
+    // false when the edit ends without a refresh (no parameter of the row's name, or no owner).
+    bool ApplyEditedRow(ROWCOL row, IParameter*& parameter, CString& message, LONG& flags);
+    bool TouchesUnitsOrMode() const;
     BOOL ValidateRow(ROWCOL row, IExtObject& object, IParameter& parameter, BOOL bQuiet, CString& message);
     void CommitRow(ROWCOL row, IParameter& parameter);
     void MarkCellInvalid(ROWCOL row, ROWCOL col);

@@ -607,6 +607,11 @@ TEST_F(ParameterGridTest, DeleteKeyIsSwallowedInUnitsAndMode)
         EXPECT_TRUE(grid->ProcessKeys(grid, WM_KEYDOWN, VK_DELETE)) << col;
         EXPECT_EQ(grid->GetValueRowCol(gain, col), before) << col;
     }
+
+    ASSERT_TRUE(grid->SetCurrentCell(gain, 3));
+    grid->SelectRange(CGXRange(gain, 3, gain, 4));
+    EXPECT_TRUE(grid->ProcessKeys(grid, WM_KEYDOWN, VK_DELETE));
+    EXPECT_EQ(grid->GetValueRowCol(gain, 3), "12.5") << "a selection reaching the units keeps the value too";
 }
 
 TEST_F(ParameterGridTest, AnEditThroughTheKitReachesTheComponent)
