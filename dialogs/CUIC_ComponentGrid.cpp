@@ -16,6 +16,7 @@
 #include <climits>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 
 namespace {
 
@@ -89,12 +90,6 @@ const CDS_StringList* ChoicesOf(IParameter& parameter)
     if (parameter.GetType() != PARAMETER_TYPE_CHOICE)
         return nullptr;
     return static_cast<const CDS_StringList*>(parameter.GetValuePtr());
-}
-
-LONG SelectedIndex(const CDS_StringList& list)
-{
-    const LONG* selection = list.GetSelectionPtr();
-    return selection ? *selection : list.GetSelection();
 }
 
 // The position of the first choice equal to the text; -1 when there is none.
@@ -181,17 +176,11 @@ void CUIC_ComponentGrid::Rebuild()
     GetParam()->EnableUndo(FALSE);
 
     ROWCOL rowCount = 0;
-    if (m_pParameterMgr) {
-        POSITION position = m_pParameterMgr->GetHeadPosition();
-        while (position) {
-            IExtObject* object = m_pParameterMgr->GetNext(position);
-            if (!object || object->GetCategory() != m_nCategory)
-                continue;
-            IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-            if (parameter && parameter->IsVisible())
-                ++rowCount;
-        }
-    }
+    ForEachParameterOfCategory([&](IExtObject&, IParameter& parameter) {
+        if (parameter.IsVisible())
+            ++rowCount;
+        return true;
+    });
     Layout(rowCount);
     FillRows();
 
@@ -232,20 +221,16 @@ void CUIC_ComponentGrid::Layout(ROWCOL rowCount)
 
 void CUIC_ComponentGrid::FillRows()
 {
-    if (!m_pParameterMgr)
-        return;
     const ROWCOL rowCount = GetRowCount();
     ROWCOL row = 0;
-    POSITION position = m_pParameterMgr->GetHeadPosition();
-    while (position && row < rowCount) {
-        IExtObject* object = m_pParameterMgr->GetNext(position);
-        if (!object || object->GetCategory() != m_nCategory)
-            continue;
-        IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-        if (!parameter || !parameter->IsVisible())
-            continue;
-        FillRow(++row, *object, *parameter);
-    }
+    ForEachParameterOfCategory([&](IExtObject& object, IParameter& parameter) {
+        if (!parameter.IsVisible())
+            return true;
+        if (row == rowCount)
+            return false;
+        FillRow(++row, object, parameter);
+        return true;
+    });
     if (rowCount > 0)
         SetStyleRange(CGXRange(1, ColName, rowCount, ColName), CGXStyle().SetReadOnly(TRUE), gxOverride, 0,
                       GX_NOREDRAW);
@@ -294,7 +279,7 @@ void CUIC_ComponentGrid::FillRow(ROWCOL row, IExtObject& object, IParameter& par
             value.SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetHorizontalAlignment(DT_LEFT);
             if (const CDS_StringList* list = ChoicesOf(parameter)) {
                 value.SetChoiceList(ChoiceListText(*list));
-                const LONG index = SelectedIndex(*list);
+                const LONG index = PARAMETER().ReadFrom(&parameter).m_nChoice;
                 if (index >= 0 && index < list->GetArray().GetSize())
                     value.SetValue(list->GetArray()[index]);
             }
@@ -682,24 +667,37 @@ void CUIC_ComponentGrid::EndEditInProgress()
     SetCurrentCell(row, col);
 }
 
-BOOL CUIC_ComponentGrid::ValidateAll(BOOL bQuiet, CString& message)
+bool CUIC_ComponentGrid::ForEachShownParameter(
+    const std::function<bool(ROWCOL, IExtObject&, IParameter&)>& visit)
 {
-    EndEditInProgress();
+    return ForEachParameterOfCategory([&](IExtObject& object, IParameter& parameter) {
+        const ROWCOL row = FindRow(object.GetName());
+        return row == 0 || visit(row, object, parameter);
+    });
+}
+
+bool CUIC_ComponentGrid::ForEachParameterOfCategory(const std::function<bool(IExtObject&, IParameter&)>& visit)
+{
     if (!m_pParameterMgr)
-        return TRUE;
+        return true;
     POSITION position = m_pParameterMgr->GetHeadPosition();
     while (position) {
         IExtObject* object = m_pParameterMgr->GetNext(position);
         if (!object || object->GetCategory() != m_nCategory)
             continue;
         IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-        const ROWCOL row = parameter ? FindRow(object->GetName()) : 0;
-        if (row == 0)
-            continue;
-        if (!ValidateRow(row, *object, *parameter, bQuiet, message))
-            return FALSE;
+        if (parameter && !visit(*object, *parameter))
+            return false;
     }
-    return TRUE;
+    return true;
+}
+
+BOOL CUIC_ComponentGrid::ValidateAll(BOOL bQuiet, CString& message)
+{
+    EndEditInProgress();
+    return ForEachShownParameter([&](ROWCOL row, IExtObject& object, IParameter& parameter) {
+        return ValidateRow(row, object, parameter, bQuiet, message) != FALSE;
+    }) ? TRUE : FALSE;
 }
 
 BOOL CUIC_ComponentGrid::ValidateRow(ROWCOL row, IExtObject& object, IParameter& parameter, BOOL bQuiet,
@@ -736,22 +734,14 @@ void CUIC_ComponentGrid::MarkCellInvalid(ROWCOL row, ROWCOL col)
 void CUIC_ComponentGrid::CommitAll()
 {
     EndEditInProgress();
-    if (!m_pParameterMgr)
-        return;
-    POSITION position = m_pParameterMgr->GetHeadPosition();
-    while (position) {
-        IExtObject* object = m_pParameterMgr->GetNext(position);
-        if (!object || object->GetCategory() != m_nCategory)
-            continue;
-        IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-        const ROWCOL row = parameter ? FindRow(object->GetName()) : 0;
-        if (row == 0)
-            continue;
-        const BOOL validation = parameter->IsValidationEnabled();
-        parameter->EnableValidation(FALSE);
-        CommitRow(row, *parameter);
-        parameter->EnableValidation(validation);
-    }
+    ForEachShownParameter([&](ROWCOL row, IExtObject&, IParameter& parameter) {
+        // The rows passed validation as a whole; the setters must not refuse one value on its own.
+        const BOOL validation = parameter.IsValidationEnabled();
+        parameter.EnableValidation(FALSE);
+        CommitRow(row, parameter);
+        parameter.EnableValidation(validation);
+        return true;
+    });
 }
 
 void CUIC_ComponentGrid::CommitRow(ROWCOL row, IParameter& parameter)

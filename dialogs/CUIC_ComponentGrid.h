@@ -11,6 +11,8 @@
 #include "dialogs/ParameterGridDialog.h"
 #include "platform/qt/GXGrid.h"
 
+#include <functional>
+
 class PARAMETER;
 struct IExtObject;
 struct IExtObjectMgr;
@@ -123,6 +125,12 @@ private:
     // false when the edit ends without a refresh (no parameter of the row's name, or no owner).
     bool ApplyEditedRow(ROWCOL row, IParameter*& parameter, CString& message, LONG& flags);
     bool TouchesUnitsOrMode() const;
+    // Visits each parameter of the category in the container's order until the visitor answers
+    // false; false then. Objects that are no parameters are passed over.
+    bool ForEachParameterOfCategory(const std::function<bool(IExtObject&, IParameter&)>& visit);
+    // Visits each parameter of the category that has a row, in the container's order, until the
+    // visitor answers false; false then.
+    bool ForEachShownParameter(const std::function<bool(ROWCOL, IExtObject&, IParameter&)>& visit);
     BOOL ValidateRow(ROWCOL row, IExtObject& object, IParameter& parameter, BOOL bQuiet, CString& message);
     void CommitRow(ROWCOL row, IParameter& parameter);
     void MarkCellInvalid(ROWCOL row, ROWCOL col);
