@@ -181,11 +181,10 @@ const T& Pick(const StyleAttributes* cell, const StyleAttributes& standard, unsi
     return cell && (cell->include & bit) != 0 ? cell->*field : standard.*field;
 }
 
-const StyleAttributes& TitleAttributes(const StyleAttributes& standard)
+// The title look over the standard style: raised, centred, never edited.
+StyleAttributes TitleAttributes(const StyleAttributes& standard)
 {
-    // The title look over the standard style: raised, centred, never edited.
-    static StyleAttributes title;
-    title = standard;
+    StyleAttributes title = standard;
     title.control = GX_IDS_CTRL_HEADER;
     title.interior = GXSYSCOLOR(COLOR_BTNFACE);
     title.textColor = GXSYSCOLOR(COLOR_BTNTEXT);
@@ -195,22 +194,22 @@ const StyleAttributes& TitleAttributes(const StyleAttributes& standard)
     return title;
 }
 
-const StyleAttributes& StandardAttributes(const CGXStyle& standard, const std::shared_ptr<const StyleAttributes>& attrs)
+} // namespace
+
+const StyleAttributes& GridCellStore::StandardAttributes() const
 {
     static const StyleAttributes defaults;
-    (void)standard;
-    return attrs ? *attrs : defaults;
+    return standard.m_attributes ? *standard.m_attributes : defaults;
 }
-
-} // namespace
 
 CellLook GridCellStore::Look(ROWCOL row, ROWCOL col) const
 {
     CellLook look;
     const CGXStyle& cell = Cell(row, col);
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     const bool title = row == 0 || col == 0;
-    const StyleAttributes& fallback = title ? TitleAttributes(base) : base;
+    const StyleAttributes titleBase = title ? TitleAttributes(base) : StyleAttributes();
+    const StyleAttributes& fallback = title ? titleBase : base;
     const StyleAttributes* own = cell.m_attributes.get();
     look.title = title;
     look.value = &cell.m_value;
@@ -244,7 +243,7 @@ CellLook GridCellStore::Look(ROWCOL row, ROWCOL col) const
 
 bool GridCellStore::IsEnabled(ROWCOL row, ROWCOL col) const
 {
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     return Pick(Cell(row, col).m_attributes.get(), base, StyleAttributes::kEnabled, &StyleAttributes::enabled) != FALSE;
 }
 
@@ -252,7 +251,7 @@ bool GridCellStore::IsEditable(ROWCOL row, ROWCOL col) const
 {
     if (row == 0 || col == 0)
         return false;
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     const StyleAttributes* own = Cell(row, col).m_attributes.get();
     return !Pick(own, base, StyleAttributes::kReadOnly, &StyleAttributes::readOnly)
         && Pick(own, base, StyleAttributes::kEnabled, &StyleAttributes::enabled);
@@ -262,7 +261,7 @@ WORD GridCellStore::ControlOf(ROWCOL row, ROWCOL col) const
 {
     if (row == 0 || col == 0)
         return GX_IDS_CTRL_HEADER;
-    const StyleAttributes& base = StandardAttributes(standard, standard.m_attributes);
+    const StyleAttributes& base = StandardAttributes();
     return Pick(Cell(row, col).m_attributes.get(), base, StyleAttributes::kControl, &StyleAttributes::control);
 }
 
@@ -392,7 +391,11 @@ CGXGridCore::CGXGridCore() : m_cells(std::make_unique<GridCellStore>())
         .SetAllowEnter(FALSE);
 }
 
-CGXGridCore::~CGXGridCore() = default;
+CGXGridCore::~CGXGridCore()
+{
+    if (m_view)
+        QObject::disconnect(m_view->gone);
+}
 
 BOOL CGXGridCore::SetRowCount(ROWCOL nRows, UINT flags)
 {
@@ -711,14 +714,20 @@ BOOL CGXGridCore::CopyRangeList(CGXRangeList& list, BOOL bCanUseCurrentCell) con
 
 namespace {
 
-ROWCOL CollectLines(const CGXRangeList& list, CRowColArray& lines, bool rows, bool wholeOnly, ROWCOL count)
+ROWCOL CollectLines(const CGXRangeList& list, CRowColArray& lines, bool rows, bool wholeOnly, ROWCOL rowCount,
+                    ROWCOL colCount)
 {
     lines.clear();
-    for (const CGXRange& range : list) {
+    for (CGXRange range : list) {
         if (wholeOnly && !(rows ? range.IsRows() : range.IsCols()))
             continue;
+        // Whole rows span the data columns (and whole columns the data rows), not the titles.
+        if (!range.IsCells())
+            range.ExpandRange(1, 1, rowCount, colCount);
+        if (!range.IsValid())
+            continue;
         const ROWCOL from = rows ? range.top : range.left;
-        const ROWCOL to = std::min(rows ? range.bottom : range.right, count);
+        const ROWCOL to = std::min(rows ? range.bottom : range.right, rows ? rowCount : colCount);
         for (ROWCOL line = from; line <= to; ++line)
             lines.push_back(line);
     }
@@ -733,14 +742,14 @@ ROWCOL CGXGridCore::GetSelectedRows(CRowColArray& rows, BOOL bRangeRowsOnly, BOO
 {
     CGXRangeList list;
     CopyRangeList(list, bCanUseCurrentCell && !bRangeRowsOnly);
-    return CollectLines(list, rows, true, bRangeRowsOnly != FALSE, m_cells->rows);
+    return CollectLines(list, rows, true, bRangeRowsOnly != FALSE, m_cells->rows, m_cells->cols);
 }
 
 ROWCOL CGXGridCore::GetSelectedCols(CRowColArray& cols, BOOL bRangeColsOnly, BOOL bCanUseCurrentCell) const
 {
     CGXRangeList list;
     CopyRangeList(list, bCanUseCurrentCell && !bRangeColsOnly);
-    return CollectLines(list, cols, false, bRangeColsOnly != FALSE, m_cells->cols);
+    return CollectLines(list, cols, false, bRangeColsOnly != FALSE, m_cells->rows, m_cells->cols);
 }
 
 CString CGXGridCore::CopyTextFromRange(const CGXRange& range) const
@@ -878,7 +887,12 @@ BOOL CGXGridCore::RunGridDefault(UINT message) { return m_view && m_view->RunDef
 // CGXGridWnd
 
 CGXGridWnd::CGXGridWnd() = default;
-CGXGridWnd::~CGXGridWnd() = default;
+// The window goes first, while the core that its table draws from is still whole.
+CGXGridWnd::~CGXGridWnd()
+{
+    if (m_hWnd)
+        DestroyWindow();
+}
 
 BOOL CGXGridWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {

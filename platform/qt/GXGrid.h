@@ -310,9 +310,14 @@ public:
     // around a rebuild.
     void EnableUndo(BOOL enable) { m_bUndo = enable; }
     BOOL IsEnableUndo() const { return m_bUndo; }
-    // Dragging a row or column header to move it; off by default.
+    // The table never moves rows or columns by dragging their headers; the switches are kept for
+    // the code that turns them off.
     void EnableMoveRows(BOOL enable) { m_bMoveRows = enable; }
     void EnableMoveCols(BOOL enable) { m_bMoveCols = enable; }
+    // The program's own writes reach read-only cells whatever this switch says (only the user is kept
+    // out of them); it is kept for the code that lifts and restores it around its writes.
+    void SetLockReadOnly(BOOL lock) { m_bLockReadOnly = lock; }
+    BOOL IsLockReadOnly() const { return m_bLockReadOnly; }
     // Cells show their "Tooltip-Text" attribute as a tool tip.
     void EnableToolTips(BOOL enable) { m_bToolTips = enable; }
     BOOL IsEnableToolTips() const { return m_bToolTips; }
@@ -322,11 +327,13 @@ private:
     BOOL m_bMoveRows = FALSE;
     BOOL m_bMoveCols = FALSE;
     BOOL m_bToolTips = TRUE;
+    BOOL m_bLockReadOnly = TRUE;
 };
 
 // The grid core: the cells and the table's geometry, the current cell, the selection, the hooks.
-// A window class (CGXGridWnd, a view later) shows it; without a window the core keeps its data and
-// answers every query, so a grid can be filled before it is shown.
+// A window class (CGXGridWnd, a view later) shows it; without a window the core keeps its cells,
+// sizes and current cell and answers for them, so a grid can be filled before it is shown (a
+// selection, an editor and the clipboard keys exist only with the window).
 class CGXGridCore {
 public:
     CGXGridCore();

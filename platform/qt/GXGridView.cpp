@@ -168,7 +168,7 @@ void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
 {
     const QRect box = CheckRect(cell, look);
     const bool sunken = look.control == GX_IDS_CTRL_CHECKBOX3D;
-    painter.fillRect(box, look.enabled ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+    painter.fillRect(box, QApplication::palette().color(QPalette::Base));
     if (sunken) {
         painter.setPen(QApplication::palette().color(QPalette::Dark));
         painter.drawLine(box.topLeft(), box.topRight());
@@ -182,7 +182,9 @@ void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
     }
     if (!IsChecked(look))
         return;
-    QPen tick(look.enabled ? QColor(Qt::black) : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+    // The tick takes the cell's text colour: a grid shows a disabled cell by its colours, not by
+    // its enabled switch (which only keeps the cell from becoming current).
+    QPen tick(ToQColor(look.textColor));
     tick.setWidth(2);
     painter.setPen(tick);
     const QRect inner = box.adjusted(3, 3, -3, -3);
@@ -252,8 +254,7 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
         const QString shown = ToQString(look.DisplayText());
         if (!shown.isEmpty()) {
             painter.setFont(ToQFont(look.font));
-            painter.setPen(look.enabled || look.title ? ToQColor(look.textColor)
-                                                      : QApplication::palette().color(QPalette::Disabled, QPalette::Text));
+            painter.setPen(ToQColor(look.textColor));
             int flags = static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign));
             if (look.wrap)
                 flags |= Qt::TextWordWrap;
@@ -832,8 +833,22 @@ bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
     return QTableView::edit(index, trigger, event);
 }
 
+void GridTableView::focusInEvent(QFocusEvent* event)
+{
+    // The table would make its first cell current on the focus; the grid keeps no current cell
+    // until the user or the program makes one.
+    ++m_autoCurrent;
+    QTableView::focusInEvent(event);
+    --m_autoCurrent;
+}
+
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
+    if (m_autoCurrent > 0 && m_state.programMove == 0) {
+        m_state.ShowCurrent(false);
+        QTableView::currentChanged(currentIndex(), previous);
+        return;
+    }
     if (m_state.programMove > 0 || !current.isValid()) {
         QTableView::currentChanged(current, previous);
         return;
@@ -890,6 +905,8 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
                          if (col <= m_cells->cols)
                              m_cells->colWidths[col] = newSize;
                      });
+    // A window destroyed before its object takes the table with it; the core keeps its cells.
+    state.gone = QObject::connect(state.view, &QObject::destroyed, [this] { m_view.reset(); });
     state.structureDirty = state.sizesDirty = state.cellsDirty = true;
     state.Publish();
     return state.view;

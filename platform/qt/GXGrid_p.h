@@ -116,6 +116,8 @@ struct GridCellStore {
     void Apply(const CGXRange& cells, const CGXStyle& style, GXModifyType mt);
     void SetValue(ROWCOL row, ROWCOL col, const CString& value);
     CellLook Look(ROWCOL row, ROWCOL col) const;
+    // The standard style's attributes (every one included).
+    const StyleAttributes& StandardAttributes() const;
     // The switches of a cell, without the rest of its look.
     bool IsEnabled(ROWCOL row, ROWCOL col) const;
     bool IsEditable(ROWCOL row, ROWCOL col) const;
@@ -137,6 +139,8 @@ struct GridViewState {
     CGXGridCore& core;
     CWnd& window;
     InputRouter router;
+    // Forgets this state when the table's widget goes with its window.
+    QMetaObject::Connection gone;
     GridModel* model = nullptr;
     GridTableView* view = nullptr;
     GridDelegate* delegate = nullptr;
@@ -258,6 +262,7 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void focusInEvent(QFocusEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
@@ -265,6 +270,7 @@ private:
     void DefaultPress(QMouseEvent* event);
 
     GridViewState& m_state;
+    int m_autoCurrent = 0;
 };
 
 } // namespace vell
