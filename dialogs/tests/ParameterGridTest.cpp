@@ -790,6 +790,10 @@ TEST_F(ParameterGridTest, ScreenshotShowsEveryCellKindAndState)
     component.Parameter("Label")->SetEditState(PARAMETER_EDIT_READ_ONLY);
     component.gain->SetMode(PARAMETER_MODE_SWEEP);
     component.Parameter("Format")->SetControlType(PARAMETER_CONTROL_VALUE | 2);
+    component.Parameter("Format")->SetMode(PARAMETER_MODE_OPTIMIZE);
+    component.Parameter("Label")->SetMode(PARAMETER_MODE_SCRIPT);
+    component.Parameter("Label")->SetScript("Taps * 2");
+    component.Parameter("Enabled")->SetDisplayed(TRUE);
     CUIC_ComponentGrid* grid = ComponentGrid();
     grid->MarkParameterInvalid(component.GetParameters()->FindByName("Gain"));
     dialog.ShowWindow(SW_SHOW);
