@@ -684,7 +684,7 @@ TEST_F(ParameterGridTest, TabWindowDeletesItsGridsAndShowsTheSelectedOne)
     EXPECT_TRUE(grids[1]->IsWindowVisible());
     EXPECT_FALSE(grids[2]->IsWindowVisible());
 
-    tabs->DestroyWindow();
+    dialog.DestroyWindow();
     EXPECT_EQ(destroyed, 3);
     EXPECT_EQ(tabs->GetTabCount(), 0);
 }
