@@ -371,6 +371,17 @@ BOOL WriteClipboardText(HWND owner, const CString& text)
     return set ? TRUE : FALSE;
 }
 
+// What a cell stores for a pasted text: a "0-base" list stores the index of the choice it names
+// (copying gave its text), any other cell the text.
+CString PastedValue(const CellLook& look, const CString& text)
+{
+    if (look.control != GX_IDS_CTRL_ZEROBASED_EX)
+        return text;
+    const std::vector<CString> choices = vell::SplitChoices(*look.choices);
+    const auto found = std::find(choices.begin(), choices.end(), text);
+    return found == choices.end() ? text : FormatLong(static_cast<long>(found - choices.begin()));
+}
+
 bool IsPasteTarget(WORD control)
 {
     return control != GX_IDS_CTRL_STATIC && control != GX_IDS_CTRL_HEADER && control != GX_IDS_CTRL_PUSHBTN;
@@ -521,9 +532,9 @@ ROWCOL CGXGridCore::GetFrozenCols() const { return m_cells->frozenCols; }
 
 void CGXGridCore::SetScrollBarMode(int nBar, UINT settings)
 {
-    if (nBar == SB_HORZ || nBar == SB_BOTH_BARS)
+    if (nBar == SB_HORZ || nBar == SB_BOTH)
         m_cells->scrollHorz = settings;
-    if (nBar == SB_VERT || nBar == SB_BOTH_BARS)
+    if (nBar == SB_VERT || nBar == SB_BOTH)
         m_cells->scrollVert = settings;
     if (m_view)
         m_view->SizesChanged(GX_UPDATENOW);
@@ -840,7 +851,7 @@ BOOL CGXGridCore::PasteTextFromClipboard(const CGXRange& range)
                 break;
             if (!m_cells->IsEditable(r, c) || !IsPasteTarget(m_cells->ControlOf(r, c)))
                 continue;
-            m_cells->SetValue(r, c, table[line][field]);
+            m_cells->SetValue(r, c, PastedValue(m_cells->Look(r, c), table[line][field]));
             pasted = true;
         }
     }

@@ -79,7 +79,7 @@ constexpr UINT GX_BORDER_ALL = 0xF;
 constexpr UINT gxnEnabled = 0x01;
 constexpr UINT gxnShared = 0x02;
 constexpr UINT gxnAutomatic = 0x08;
-constexpr int SB_BOTH_BARS = 3;
+constexpr int SB_BOTH_BARS = SB_BOTH; // the older name of SB_BOTH
 
 // A colour that names a system colour (COLOR_ index of SysColors.h) instead of a fixed value; it is
 // resolved when the cell is drawn, so it follows the desktop's palette.
@@ -367,7 +367,7 @@ public:
     BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = GX_UPDATENOW);
     ROWCOL GetFrozenRows() const;
     ROWCOL GetFrozenCols() const;
-    // nBar SB_HORZ, SB_VERT or SB_BOTH_BARS; gxnEnabled shows the bar always, gxnAutomatic when the
+    // nBar SB_HORZ, SB_VERT or SB_BOTH; gxnEnabled shows the bar always, gxnAutomatic when the
     // table does not fit, 0 never.
     void SetScrollBarMode(int nBar, UINT settings);
     // The clipboard carries text only whatever the flags; they are kept for the code that sets them.
@@ -420,9 +420,10 @@ public:
     // TRUE while the current cell's editor is open.
     BOOL IsActiveCurrentCell() const;
     // Ends the edit of the current cell: bSaveAndValidate stores the edited text (running
-    // OnValidateCell and OnEndEditing), otherwise the edit is dropped. The kit calls it whenever
-    // the current cell's edit must end (a move, a paste, the grid losing the focus to a command);
-    // FALSE keeps the edit open.
+    // OnValidateCell and OnEndEditing), otherwise the edit is dropped; the edit is closed either
+    // way and the answer is TRUE. The kit calls it before a copy, a paste and printing. A move of
+    // the current cell ends the edit itself without calling it, so an override may store the edit
+    // by moving the current cell.
     virtual BOOL TransferCurrentCell(BOOL bSaveAndValidate = TRUE, UINT flags = GX_UPDATENOW,
                                      BOOL bCreateHint = TRUE);
     // Opens the current cell's editor as the user would (F2); FALSE when the cell cannot be edited
@@ -508,7 +509,8 @@ public:
     ~CGXGridWnd() override;
 
     BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
-    // The kit's initialisation after Create: one row and one column, the standard style.
+    // The kit's initialisation after Create: shows the table as the core holds it (the core may
+    // have been filled before the window was made).
     void Initialize();
 
     // Hands the key to ProcessKeys.

@@ -7,6 +7,27 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace vell {
+
+bool TakesAttribute(unsigned& targetInclude, unsigned sourceInclude, unsigned bit, GXModifyType mt)
+{
+    if ((sourceInclude & bit) == 0)
+        return false;
+    switch (mt) {
+    case gxOverride:
+    case gxCopy:
+        return true;
+    case gxApplyNew:
+        return (targetInclude & bit) == 0;
+    case gxExclude:
+        targetInclude &= ~bit;
+        return false;
+    }
+    return false;
+}
+
+} // namespace vell
+
 // ---------------------------------------------------------------------------------------------
 // CGXRange
 
@@ -143,21 +164,7 @@ CGXFont& CGXFont::SetUnderline(BOOL underline)
 
 void CGXFont::ChangeFont(const CGXFont& other, GXModifyType mt)
 {
-    const auto take = [&](unsigned bit) {
-        if ((other.m_include & bit) == 0)
-            return false;
-        switch (mt) {
-        case gxOverride:
-        case gxCopy:
-            return true;
-        case gxApplyNew:
-            return (m_include & bit) == 0;
-        case gxExclude:
-            m_include &= ~bit;
-            return false;
-        }
-        return false;
-    };
+    const auto take = [&](unsigned bit) { return vell::TakesAttribute(m_include, other.m_include, bit, mt); };
     if (mt == gxCopy) {
         *this = other;
         return;
@@ -475,21 +482,7 @@ std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<c
                                                          const StyleAttributes& source, GXModifyType mt)
 {
     auto result = target ? std::make_shared<StyleAttributes>(*target) : std::make_shared<StyleAttributes>();
-    const auto take = [&](unsigned bit) {
-        if ((source.include & bit) == 0)
-            return false;
-        switch (mt) {
-        case gxOverride:
-        case gxCopy:
-            return true;
-        case gxApplyNew:
-            return (result->include & bit) == 0;
-        case gxExclude:
-            result->include &= ~bit;
-            return false;
-        }
-        return false;
-    };
+    const auto take = [&](unsigned bit) { return TakesAttribute(result->include, source.include, bit, mt); };
     const auto copy = [&](unsigned bit, auto StyleAttributes::*field) {
         if (!take(bit))
             return;

@@ -247,7 +247,8 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
     } else if (look.control == GX_IDS_CTRL_PUSHBTN) {
         PaintButtonFace(painter, rect.adjusted(1, 1, -1, -1), ToQString(look.DisplayText()));
     } else {
-        if (HasButtonStrip(look) && !look.title) {
+        // Only the current cell shows its button, so that narrow columns keep room for their text.
+        if (HasButtonStrip(look) && !look.title && current) {
             PaintButtonStrip(painter, rect, look);
             text.setRight(ButtonRect(rect).left() - 2);
         }
@@ -270,6 +271,51 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
         painter.drawRect(rect.adjusted(1, 1, -1, -1));
     }
     painter.restore();
+}
+
+std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
+{
+    std::vector<ROWCOL> starts;
+    const int available = std::max(1, pageHeight - cells.RowHeight(0));
+    ROWCOL row = 1;
+    while (row <= cells.rows) {
+        starts.push_back(row);
+        // Every page takes one row at least, however tall.
+        int used = 0;
+        do {
+            used += cells.RowHeight(row);
+            ++row;
+        } while (row <= cells.rows && used + cells.RowHeight(row) <= available);
+    }
+    if (starts.empty())
+        starts.push_back(1);
+    return starts;
+}
+
+void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last)
+{
+    const QPen grid(QColor(192, 192, 192));
+    int y = 0;
+    const auto paintRow = [&](ROWCOL row) {
+        const int height = cells.RowHeight(row);
+        if (height == 0)
+            return;
+        int x = 0;
+        for (ROWCOL col = 0; col <= cells.cols; ++col) {
+            const int width = cells.ColWidth(col);
+            if (width == 0)
+                continue;
+            const QRect rect(x, y, width, height);
+            PaintCell(painter, rect, cells.Look(row, col), false, false);
+            painter.setPen(grid);
+            painter.drawRect(rect.adjusted(0, 0, -1, -1));
+            x += width;
+        }
+        y += height;
+    };
+    paintRow(0);
+    for (ROWCOL row = first; row <= last && row <= cells.rows; ++row)
+        paintRow(row);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -734,7 +780,8 @@ GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidge
     : QHeaderView(orientation, parent), m_state(state)
 {
     setMinimumSectionSize(0);
-    setSectionsClickable(false);
+    // A click on a title selects its whole row or column, as the kit does.
+    setSectionsClickable(true);
     setHighlightSections(false);
 }
 
@@ -790,6 +837,11 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
 
 void GridTableView::DefaultPress(QMouseEvent* event)
 {
+    const QModelIndex pressed = indexAt(event->position().toPoint());
+    // A cell's button shows only once the cell is current: the press that makes it current is no
+    // press of the button.
+    const bool wasCurrent = pressed.isValid()
+                         && m_state.core.IsCurrentCell(GridViewState::RowOf(pressed), GridViewState::ColOf(pressed));
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -810,7 +862,7 @@ void GridTableView::DefaultPress(QMouseEvent* event)
     } else if (look.control == GX_IDS_CTRL_PUSHBTN && look.enabled) {
         m_state.pressActed = true;
         m_state.core.OnClickedButtonRowCol(row, col);
-    } else if (look.HasButton() && look.enabled && ButtonRect(rect).contains(point)) {
+    } else if (look.HasButton() && look.enabled && wasCurrent && ButtonRect(rect).contains(point)) {
         m_state.pressActed = true;
         m_state.EndEdit(true);
         m_state.core.OnClickedButtonRowCol(row, col);
@@ -1010,62 +1062,23 @@ BOOL CGXGridCore::PrintToPdf(const CString& path)
 {
     TransferCurrentCell();
     const vell::GridCellStore& cells = *m_cells;
-    // Rows per page follow from the page height in screen pixels.
+    // The table is laid out in screen pixels, scaled to the printer's resolution.
+    constexpr double kScale = 300.0 / 96.0;
     std::vector<ROWCOL> pageStarts;
-    double scale = 1.0;
-    const auto layout = [&](const CRect& page) {
-        if (!pageStarts.empty())
-            return;
-        scale = 300.0 / 96.0;
-        const int height = static_cast<int>(page.Height() / scale);
-        const int available = std::max(1, height - cells.RowHeight(0));
-        ROWCOL row = 1;
-        while (row <= cells.rows) {
-            pageStarts.push_back(row);
-            int used = 0;
-            do {
-                used += cells.RowHeight(row);
-                ++row;
-            } while (row <= cells.rows && used + cells.RowHeight(row) <= available);
-        }
-        if (pageStarts.empty())
-            pageStarts.push_back(1);
-    };
     CPrintInfo info;
     const auto prepare = [&](CPrintInfo& page) {
-        layout(page.m_rectDraw);
+        if (pageStarts.empty())
+            pageStarts = vell::PageStarts(cells, static_cast<int>(page.m_rectDraw.Height() / kScale));
         if (page.m_nCurPage > pageStarts.size())
             page.m_bContinuePrinting = FALSE;
     };
     const auto print = [&](QPainter& painter, CPrintInfo& page) {
         painter.save();
         painter.translate(page.m_rectDraw.left, page.m_rectDraw.top);
-        painter.scale(scale, scale);
+        painter.scale(kScale, kScale);
         const size_t index = page.m_nCurPage - 1;
-        const ROWCOL first = pageStarts[index];
         const ROWCOL last = index + 1 < pageStarts.size() ? pageStarts[index + 1] - 1 : cells.rows;
-        const QPen grid(QColor(192, 192, 192));
-        int y = 0;
-        const auto paintRow = [&](ROWCOL row) {
-            const int height = cells.RowHeight(row);
-            if (height == 0)
-                return;
-            int x = 0;
-            for (ROWCOL col = 0; col <= cells.cols; ++col) {
-                const int width = cells.ColWidth(col);
-                if (width == 0)
-                    continue;
-                const QRect rect(x, y, width, height);
-                vell::PaintCell(painter, rect, cells.Look(row, col), false, false);
-                painter.setPen(grid);
-                painter.drawRect(rect.adjusted(0, 0, -1, -1));
-                x += width;
-            }
-            y += height;
-        };
-        paintRow(0);
-        for (ROWCOL row = first; row <= last && row <= cells.rows; ++row)
-            paintRow(row);
+        vell::PaintPage(painter, cells, pageStarts[index], last);
         painter.restore();
     };
     return vell::PrintToPdf(path, info, prepare, print);

@@ -42,6 +42,9 @@ struct StyleAttributes {
 };
 
 bool operator==(const StyleAttributes& a, const StyleAttributes& b);
+// Whether an attribute (include bit) of the source goes into the target under the modify type;
+// gxExclude removes it from the target instead.
+bool TakesAttribute(unsigned& targetInclude, unsigned sourceInclude, unsigned bit, GXModifyType mt);
 // `target` with `source` combined into it as the modify type says; null when nothing is left.
 std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<const StyleAttributes>& target,
                                                          const StyleAttributes& source, GXModifyType mt);
@@ -199,6 +202,10 @@ struct GridViewState {
 
 // Paints one cell from its look; the view, the headers and printing share it.
 void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current);
+// Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
+// on every page), and one page painted from (0, 0): the title row, then rows first..last.
+std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);
+void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last);
 
 class GridModel : public QAbstractTableModel {
 public:

@@ -1,4 +1,5 @@
 #include "platform/qt/GXGrid.h"
+#include "platform/qt/GXGrid_p.h"
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/qt/Clipboard.h"
@@ -15,6 +16,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPainter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,6 +51,10 @@ public:
     BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol) override
     {
         log.push_back(At("end", nRow, nCol) + " " + GetValueRowCol(nRow, nCol).GetString());
+        if (growOnEnd) {
+            SetRowCount(GetRowCount() + 1);
+            SetValueRange(CGXRange(GetRowCount(), 1), "added");
+        }
         return TRUE;
     }
     void OnClickedButtonRowCol(ROWCOL nRow, ROWCOL nCol) override { log.push_back(At("button", nRow, nCol)); }
@@ -86,6 +92,7 @@ public:
     bool refuseValue = false;
     bool refusePaste = false;
     bool storeByLeaving = false;
+    bool growOnEnd = false;
     ROWCOL swallowDeleteInCol = 0;
     std::vector<CGXRange> pasteRanges;
     std::vector<CPoint> rightClicks;
@@ -350,6 +357,26 @@ TEST_F(GridWindowTest, TypingIntoAnEditCellRunsTheEditHooksInOrder)
     EXPECT_EQ(grid.log, (Log{"start 2,3", "validate 2,3 7", "end 2,3 7", "move 4,1"}));
 }
 
+TEST_F(GridWindowTest, AnEndOfEditHookMayChangeTheTable)
+{
+    grid.growOnEnd = true;
+    Click(1, 1);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(grid.GetRowCount(), 6u);
+    EXPECT_EQ(Table()->model()->rowCount(), 6);
+    EXPECT_EQ(Value(6, 1), "added");
+    EXPECT_FALSE(grid.IsActiveCurrentCell());
+
+    grid.SetCurrentCell(2, 2);
+    ASSERT_TRUE(grid.StartEditing());
+    qobject_cast<QLineEdit*>(QApplication::focusWidget())->setText("6");
+    grid.SetCurrentCell(3, 3);
+    QApplication::processEvents();
+    EXPECT_EQ(Table()->model()->rowCount(), 7);
+    EXPECT_EQ(Value(2, 2), "6");
+}
+
 TEST_F(GridWindowTest, RefusedEditsLeaveTheCell)
 {
     grid.SetValueRange(CGXRange(1, 1), "keep");
@@ -419,6 +446,12 @@ TEST_F(GridWindowTest, ButtonsOfCellsReachTheButtonHook)
     Click(1, 3);
     grid.log.clear();
     const QRect cell = Table()->visualRect(Table()->model()->index(0, 2));
+    // The press that makes a cell current does not press its button.
+    Click(2, 1);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 5, cell.center().y()));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.log, (Log{"move 2,1", "move 1,3"}));
+    grid.log.clear();
     QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 5, cell.center().y()));
     QApplication::processEvents();
     EXPECT_EQ(grid.log, (Log{"button 1,3"}));
@@ -525,6 +558,14 @@ TEST_F(GridWindowTest, SelectionReportsRowsColumnsAndTheCurrentCell)
     EXPECT_TRUE(list.IsCellInList(5, 3));
     grid.ClearSelection();
     EXPECT_EQ(grid.GetSelectedRows(rows, FALSE, FALSE), 0u);
+
+    // A click on a row's title selects the whole row.
+    QHeaderView* titles = Table()->verticalHeader();
+    QTest::mouseClick(titles->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(titles->width() / 2, titles->sectionViewportPosition(2) + 5));
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetSelectedRows(rows, TRUE), 1u);
+    EXPECT_EQ(rows, (CRowColArray{3}));
 }
 
 TEST_F(GridWindowTest, CopyAndPasteTabSeparatedText)
@@ -553,8 +594,20 @@ TEST_F(GridWindowTest, CopyAndPasteTabSeparatedText)
     EXPECT_FALSE(grid.Paste());
     EXPECT_EQ(Value(3, 1), "");
 
-    // The clipboard keys do the same.
+    // A "0-base" list copies the choice it shows and takes it back as its index.
     grid.refusePaste = false;
+    grid.SetStyleRange(CGXRange(1, 4, 2, 4),
+                       CGXStyle().SetControl(GX_IDS_CTRL_ZEROBASED_EX).SetChoiceList("No\nYes\n").SetValue(1L));
+    grid.SetValueRange(CGXRange(2, 4), 0L);
+    grid.SelectRange(CGXRange(1, 4));
+    ASSERT_TRUE(grid.Copy());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Yes\n");
+    grid.ClearSelection();
+    grid.SetCurrentCell(2, 4);
+    ASSERT_TRUE(grid.Paste());
+    EXPECT_EQ(Value(2, 4), "1");
+
+    // The clipboard keys do the same.
     QGuiApplication::clipboard()->setText("x\ty\r\n");
     Click(3, 1);
     Key(Qt::Key_V, Qt::ControlModifier);
@@ -587,6 +640,15 @@ TEST_F(GridWindowTest, TitleRowAndHiddenRowHeaderColumn)
     EXPECT_EQ(Table()->horizontalHeader()->height(), 16);
     EXPECT_EQ(Table()->model()->headerData(1, Qt::Horizontal).toString(), "Col 2");
     EXPECT_EQ(Table()->model()->headerData(0, Qt::Horizontal, Qt::ToolTipRole).toString(), "first");
+    grid.SetStyleRange(CGXRange(2, 2), CGXStyle().SetUserAttribute(GX_IDS_UA_TOOLTIPTEXT, "Gain of the amplifier"));
+    EXPECT_EQ(Table()->model()->index(1, 1).data(Qt::ToolTipRole).toString(), "Gain of the amplifier");
+    grid.GetParam()->EnableToolTips(FALSE);
+    EXPECT_FALSE(Table()->model()->index(1, 1).data(Qt::ToolTipRole).isValid());
+    // Scroll bars: always, or as needed.
+    grid.SetScrollBarMode(SB_VERT, gxnEnabled);
+    grid.SetScrollBarMode(SB_HORZ, gxnAutomatic | gxnShared);
+    EXPECT_EQ(Table()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    EXPECT_EQ(Table()->horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
     // Column 2 refuses width drags.
     EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(1), QHeaderView::Fixed);
     EXPECT_EQ(Table()->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
@@ -649,6 +711,36 @@ TEST(GXGridWndTest, DeletingAGridWhileEditingIsClean)
     QApplication::processEvents();
     EXPECT_EQ(host.GetWindow(GW_CHILD), nullptr);
     host.DestroyWindow();
+}
+
+TEST(GXGridPrintTest, PagesRepeatTheTitleRowAndKeepEveryRow)
+{
+    vell::GridCellStore cells;
+    cells.Resize(9, 2);
+    cells.defaultRowHeight = 20;
+    cells.defaultColWidth = 70;
+    cells.hiddenCols[0] = 1;
+    cells.rowHeights[5] = 50;
+    cells.SetValue(0, 1, "Name");
+    cells.SetValue(0, 2, "Value");
+    for (ROWCOL r = 1; r <= 9; ++r) {
+        cells.SetValue(r, 1, CString("row ") + CString(std::to_string(r)));
+        cells.SetValue(r, 2, CString(std::to_string(r * 10)));
+    }
+    // 100 pixels hold the title row and 80 pixels of rows: rows 1-4, the tall row 5 with row 6, 7-9.
+    EXPECT_EQ(vell::PageStarts(cells, 100), (std::vector<ROWCOL>{1, 5, 7}));
+    EXPECT_EQ(vell::PageStarts(cells, 1), (std::vector<ROWCOL>{1, 2, 3, 4, 5, 6, 7, 8, 9}));
+    vell::GridCellStore empty;
+    EXPECT_EQ(vell::PageStarts(empty, 100), (std::vector<ROWCOL>{1}));
+
+    QImage page(140, 100, QImage::Format_ARGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    vell::PaintPage(painter, cells, 5, 6);
+    painter.end();
+    const auto result = vell::test::CheckScreenshot(page, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "grid-printed-page", {48, 60});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -715,7 +807,8 @@ TEST(GXGridScreenshotTest, EveryCellKindAndState)
     grid.SetRowHeight(8, 8, 32);
     grid.LockUpdate(FALSE);
     grid.Redraw();
-    grid.SetCurrentCell(1, 2);
+    // The current cell is the one drop-down list that shows its button.
+    grid.SetCurrentCell(4, 2);
     host.ShowWindow(SW_SHOW);
     QApplication::processEvents();
 
