@@ -796,6 +796,8 @@ TEST_F(ParameterGridTest, ScreenshotShowsEveryCellKindAndState)
     component.Parameter("Enabled")->SetDisplayed(TRUE);
     CUIC_ComponentGrid* grid = ComponentGrid();
     grid->MarkParameterInvalid(component.GetParameters()->FindByName("Gain"));
+    // The kit shows a cell's button only on the current cell: the browse button here.
+    grid->SetCurrentCell(RowOf(*grid, "Data file"), CUIC_ComponentGrid::ColValue);
     dialog.ShowWindow(SW_SHOW);
     QApplication::processEvents();
     const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
