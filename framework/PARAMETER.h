@@ -8,6 +8,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+struct IParameter;
+
 class PARAMETER : public CObject {
 public:
     // Empty strings, every number and flag 0.
@@ -19,6 +21,15 @@ public:
     // The fields in their order, without a version string or class tag; the displayed flag is
     // stored as a 32-bit 1 or 0, and any non-zero value reads back as set.
     void Serialize(CArchive& ar) override;
+
+    // Fills the record from a live parameter. Name and category come from its IExtObject side and
+    // keep their previous contents when it has none; only the value field of the parameter's type
+    // is written.
+    PARAMETER& ReadFrom(IParameter* pParameter);
+
+    // TRUE when every field matches exactly: strings case-sensitively, doubles without tolerance,
+    // and all five value fields whatever the type, so that a grid learns whether anything changed.
+    BOOL IsEqual(const PARAMETER& other) const;
 
     CString m_strName;
     BOOL m_bValue = 0;
