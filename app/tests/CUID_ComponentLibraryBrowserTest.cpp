@@ -140,7 +140,7 @@ TEST_F(ComponentLibraryBrowserTest, ShowsItsLegendAndCloses)
     LoadLibraries();
     Dlg browser;
     browser.SetLibraryMgr(m_manager.get());
-    EXPECT_EQ(vell::test::RunModalWith(browser,
+    EXPECT_EQ(vell::test::RunModal(browser,
                                        [](CDialog& shown) {
                                            vell::test::CheckDialogPicture(shown, "component_library_browser");
                                            shown.SendDlgItemMessage(IDOK, BM_CLICK);

@@ -4,6 +4,7 @@
 #include "app/CUID_PropertiesRect.h"
 #include "app/CUID_ProprtiesCircle.h"
 #include "app/DrawingObjectDialogs.h"
+#include "app/tests/ModalDialogTesting.h"
 #include "app/tests/RecordingProject.h"
 #include "model/CDS_BitmapBox.h"
 #include "model/CDS_Circle.h"
@@ -32,32 +33,12 @@
 
 namespace {
 
-// Runs the dialog modally with `act` done once it shows; a dialog that `act` leaves open is ended
-// with -99 after a while, so that a failing test does not hang.
-INT_PTR RunModal(CDialog& dialog, const std::function<void(CDialog&)>& act)
-{
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [&dialog] { dialog.EndDialog(-99); });
-    guard.start(10000);
-    QTimer::singleShot(0, [&dialog, act] {
-        QApplication::processEvents();
-        act(dialog);
-    });
-    return dialog.DoModal();
-}
-
-void Click(CDialog& dialog, UINT id)
-{
-    dialog.SendDlgItemMessage(static_cast<int>(id), BM_CLICK);
-}
+using vell::test::Click;
+using vell::test::RunModal;
 
 void CheckPicture(CDialog& dialog, const char* name)
 {
-    const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
-    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
-                                                    vell::test::ScreenshotOutputDir(), name, {40, 300});
-    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    vell::test::CheckDialogPicture(dialog, name);
 }
 
 // The dialog as it opens, compared with its reference picture.

@@ -194,7 +194,7 @@ TEST_F(SignalLibraryBrowserTest, ShowsTheTypesIconsAndCloses)
     LoadSampleSetup();
     Dlg browser;
     browser.SetLibraryManager(m_manager.get());
-    EXPECT_EQ(vell::test::RunModalWith(browser,
+    EXPECT_EQ(vell::test::RunModal(browser,
                                        [&browser](CDialog& shown) {
                                            CTreeCtrl& tree = browser.m_ctlTree;
                                            tree.Expand(tree.GetRootItem(), TVE_EXPAND);

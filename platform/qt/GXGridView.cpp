@@ -682,8 +682,8 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         // Choosing an entry ends the edit, as the kit's list does.
         auto* self = const_cast<GridDelegate*>(this);
         QObject::connect(combo, &QComboBox::activated, self, [self, combo] {
-            emit self->commitData(combo);
-            emit self->closeEditor(combo);
+            Q_EMIT self->commitData(combo);
+            Q_EMIT self->closeEditor(combo);
         });
         editor = combo;
     } else if (look.control == GX_IDS_CTRL_SPINEDIT) {

@@ -302,7 +302,7 @@ TEST_F(FrameTest, MessagePaneShowsTheHighlightedCommandsPromptAndReadyAfterwards
     QMenu* file = m_frame->MenuBar()->actions().at(0)->menu();
     ASSERT_NE(file, nullptr);
     file->popup(QPoint(0, 0));
-    emit file->hovered(Action(kPromptedCommand));
+    Q_EMIT file->hovered(Action(kPromptedCommand));
     EXPECT_EQ(m_frame->m_status.GetPaneText(0), CString("Opens the prompted thing"));
     file->hide();
     EXPECT_EQ(m_frame->m_status.GetPaneText(0), CString("Ready"));

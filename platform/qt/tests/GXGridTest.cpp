@@ -486,7 +486,7 @@ TEST_F(GridWindowTest, DropDownListsStoreTheTextOrTheIndex)
     EXPECT_EQ(combo->currentText(), "No");
     grid.log.clear();
     combo->setCurrentIndex(1);
-    emit combo->activated(1);
+    Q_EMIT combo->activated(1);
     QApplication::processEvents();
     EXPECT_EQ(grid.log, (Log{"validate 2,2 1", "end 2,2 1"}));
     EXPECT_EQ(Table()->model()->index(1, 1).data().toString(), "Yes");

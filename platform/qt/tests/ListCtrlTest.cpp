@@ -280,7 +280,7 @@ TEST_F(ListFixture, DragColumnClickAndLabelEdit)
 
     parent.Clear();
     auto* report = static_cast<QTreeView*>(static_cast<QStackedWidget*>(list.ControlWidget())->currentWidget());
-    emit report->header()->sectionClicked(1);
+    Q_EMIT report->header()->sectionClicked(1);
     ASSERT_EQ((std::vector<UINT>{LVN_COLUMNCLICK}), parent.codes);
     EXPECT_EQ(parent.lists[0].iItem, -1);
     EXPECT_EQ(parent.lists[0].iSubItem, 1);
