@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CMainFrame.h"
+#include "app/CUID_CalculationDlg.h"
 #include "app/CUID_LoadingProgress.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
@@ -213,6 +214,9 @@ void CVellich_DesignApp::FillAppServices()
     };
     services.loadIcon = &LoadProgramIcon;
     services.editDrawingObject = &vell::RunDrawingObjectDialog;
+    // Kept when the host made its own (tests do).
+    if (!services.createCalculationDialog)
+        services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
