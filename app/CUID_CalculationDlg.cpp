@@ -12,6 +12,7 @@
 #include "platform/qt/WinApp.h"
 
 #include <QImage>
+#include <QWidget>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -281,7 +282,9 @@ void CUID_CalculationDlg::OnDestroy()
 
 void CUID_CalculationDlg::ShowDialog()
 {
-    ShowWindow(SW_SHOW);
+    // Minimised by Iconize on a desktop without a notification area: shown again in its place.
+    const QWidget* widget = GetWidget();
+    ShowWindow(widget != nullptr && widget->isMinimized() ? SW_RESTORE : SW_SHOW);
 }
 
 void CUID_CalculationDlg::HideDialog()
@@ -397,6 +400,7 @@ void CUID_CalculationDlg::StopCalculation()
     m_bRunInProgress = false;
     SetTray(TipIdle, IDI_IDLE);
     StopTimer();
+    RefreshRows();
     HideDialog();
 }
 
@@ -485,8 +489,12 @@ void CUID_CalculationDlg::StopTimer()
     KillTimer(kElapsedTimer);
 }
 
-void CUID_CalculationDlg::OnTimer(UINT_PTR)
+void CUID_CalculationDlg::OnTimer(UINT_PTR nIDEvent)
 {
+    if (nIDEvent == kRowRefreshTimer) {
+        RefreshRows();
+        return;
+    }
     ++m_nElapsedSeconds;
     m_strElapsed.Format("%02d:%02d:%02d", m_nElapsedSeconds / 3600, m_nElapsedSeconds / 60 % 60,
                         m_nElapsedSeconds % 60);
@@ -532,6 +540,41 @@ void CUID_CalculationDlg::DeleteRows()
     }
     m_ProgressBars.clear();
     m_ThreadTexts.clear();
+    m_RowStates.clear();
+    if (m_bRowRefreshPending)
+        KillTimer(kRowRefreshTimer);
+    m_bRowRefreshPending = false;
+}
+
+void CUID_CalculationDlg::RowChanged()
+{
+    if (m_bRowRefreshPending)
+        return;
+    const auto interval = std::chrono::milliseconds(kRowRefreshMilliseconds);
+    const auto since = std::chrono::steady_clock::now() - m_LastRowRefresh;
+    if (since >= interval) {
+        RefreshRows();
+        return;
+    }
+    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(interval - since).count();
+    m_bRowRefreshPending = SetTimer(kRowRefreshTimer, static_cast<UINT>(std::max<long long>(wait, 1))) != 0;
+}
+
+void CUID_CalculationDlg::RefreshRows()
+{
+    if (m_bRowRefreshPending)
+        KillTimer(kRowRefreshTimer);
+    m_bRowRefreshPending = false;
+    m_LastRowRefresh = std::chrono::steady_clock::now();
+    for (std::size_t i = 0; i < m_RowStates.size(); ++i) {
+        const RowState& state = m_RowStates[i];
+        if (m_ProgressBars[i]->GetPos() != state.position)
+            m_ProgressBars[i]->SetPos(state.position);
+        CString shown;
+        m_ThreadTexts[i]->GetWindowText(shown);
+        if (shown != state.text)
+            m_ThreadTexts[i]->SetWindowText(state.text);
+    }
 }
 
 void CUID_CalculationDlg::RebuildRows()
@@ -566,6 +609,7 @@ void CUID_CalculationDlg::RebuildRows()
         m_ProgressBars.push_back(std::move(bar));
         m_ThreadTexts.push_back(std::move(text));
     }
+    m_RowStates.resize(static_cast<std::size_t>(count));
     CRect window;
     GetWindowRect(&window);
     SetWindowPos(nullptr, 0, 0, window.Width(), geometry.base + 25 + (lineHeight + 5) * count,
@@ -615,6 +659,7 @@ LRESULT CUID_CalculationDlg::OnCalculationsFinished(WPARAM, LPARAM)
 {
     m_bDispatching = false;
     m_bRunInProgress = false;
+    RefreshRows();
     SetTray(TipIdle, IDI_IDLE);
     HideDialog();
     UpdateControls();
@@ -657,8 +702,10 @@ LRESULT CUID_CalculationDlg::OnProgress(WPARAM wParam, LPARAM lParam)
     if (!IsRunActive())
         return 0;
     const int row = RowOf(lParam);
-    if (row >= 0)
-        GetRowProgress(row)->SetPos(static_cast<int>(wParam));
+    if (row < 0)
+        return 0;
+    m_RowStates[static_cast<std::size_t>(row)].position = std::clamp(static_cast<int>(wParam), 0, 100);
+    RowChanged();
     return 0;
 }
 
@@ -668,8 +715,10 @@ LRESULT CUID_CalculationDlg::OnThreadText(WPARAM wParam, LPARAM lParam)
     if (IModelSystemManager* systemManager = m_pScheduler != nullptr ? m_pScheduler->GetSystemManager() : nullptr)
         systemManager->OutputText(text);
     const int row = RowOf(lParam);
-    if (row >= 0)
-        GetRowText(row)->SetWindowText(text);
+    if (row < 0)
+        return 0;
+    m_RowStates[static_cast<std::size_t>(row)].text = text;
+    RowChanged();
     return 0;
 }
 

@@ -19,6 +19,7 @@
 #include "platform/qt/SpinButtonCtrl.h"
 #include "platform/qt/Static.h"
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     // The tray icon's clicks (lParam the mouse message).
     static constexpr UINT WM_TRAY_NOTIFY = WM_USER + 0x401;
     static constexpr UINT_PTR kElapsedTimer = 1;
+    // Brings the rows' controls up to date with what the workers last reported.
+    static constexpr UINT_PTR kRowRefreshTimer = 2;
+    static constexpr int kRowRefreshMilliseconds = 50;
     static constexpr int kMinThreads = 1;
     static constexpr int kMaxThreads = 20;
 
@@ -102,6 +106,11 @@ public:
     int GetRowCount() const { return static_cast<int>(m_ProgressBars.size()); }
     CProgressCtrl* GetRowProgress(int row) const { return m_ProgressBars.at(static_cast<std::size_t>(row)).get(); }
     CStatic* GetRowText(int row) const { return m_ThreadTexts.at(static_cast<std::size_t>(row)).get(); }
+    // What the worker of the row reported last; its controls show it within kRowRefreshMilliseconds.
+    int GetRowPosition(int row) const { return m_RowStates.at(static_cast<std::size_t>(row)).position; }
+    const CString& GetRowString(int row) const { return m_RowStates.at(static_cast<std::size_t>(row)).text; }
+    // Shows the rows' last reports now.
+    void RefreshRows();
     SECTrayIcon& GetTrayIcon() { return m_TrayIcon; }
 
     BOOL OnInitDialog() override;
@@ -175,11 +184,23 @@ private:
     void SetTray(const char* tip, UINT icon);
     void RebuildRows();
     void DeleteRows();
-    // The row of a worker's handle, or null.
+    // The row of a worker's handle, or -1.
     int RowOf(LPARAM worker);
+    // A row's report changed: shown at once when the rows were last shown long enough ago, else by
+    // the refresh timer. A progress bar paints the whole window at every change, which would cost
+    // more than a short component's calculation.
+    void RowChanged();
+
+    struct RowState {
+        int position = 0;
+        CString text;
+    };
 
     std::vector<std::unique_ptr<CProgressCtrl>> m_ProgressBars;
     std::vector<std::unique_ptr<CStatic>> m_ThreadTexts;
+    std::vector<RowState> m_RowStates;
+    std::chrono::steady_clock::time_point m_LastRowRefresh{};
+    bool m_bRowRefreshPending = false;
     // From Start to the end of the run or its abort.
     bool m_bRunInProgress = false;
     bool m_bDispatching = false;

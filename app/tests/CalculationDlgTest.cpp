@@ -148,18 +148,15 @@ protected:
     std::vector<std::string> RowTexts() const
     {
         std::vector<std::string> texts;
-        for (int i = 0; i < m_dialog->GetRowCount(); ++i) {
-            CString text;
-            m_dialog->GetRowText(i)->GetWindowText(text);
-            texts.emplace_back(text.GetString());
-        }
+        for (int i = 0; i < m_dialog->GetRowCount(); ++i)
+            texts.emplace_back(m_dialog->GetRowString(i).GetString());
         return texts;
     }
     std::vector<int> RowPositions() const
     {
         std::vector<int> positions;
         for (int i = 0; i < m_dialog->GetRowCount(); ++i)
-            positions.push_back(m_dialog->GetRowProgress(i)->GetPos());
+            positions.push_back(m_dialog->GetRowPosition(i));
         return positions;
     }
 
@@ -182,6 +179,28 @@ void PrintTo(const ControlState& state, std::ostream* out)
 {
     *out << "start " << state.start << " pause " << state.pause << " iconize " << state.iconize << " close "
          << state.close << " output " << state.showOutput << " options " << state.options;
+}
+
+TEST_F(CalculationDlgTest, TheShippedDemoCalculatesEveryIterationThroughTheDialog)
+{
+    m_document.reset();
+    MakeDocument();
+    ASSERT_TRUE(m_document->OnOpenDocument(vell::test::paths::DemoProject()));
+    m_document->SetTitle("Demo.vkd");
+    vell::ScriptedMessageBoxes boxes;
+    Start(1, 2);
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
+    AwaitEnd();
+
+    EXPECT_TRUE(boxes.Requests().empty());
+    for (int iteration = 1; iteration <= 5; ++iteration) {
+        const std::string line = "Calculating Project: Demo.vkd, Design Version: Version 1, Iteration " +
+                                 std::to_string(iteration) + " of 5 ...";
+        EXPECT_TRUE(m_output.Has(line)) << line;
+    }
+    EXPECT_EQ(std::count(m_output.lines.begin(), m_output.lines.end(), "Receiver... Completed successfully."), 5);
+    EXPECT_EQ(m_output.lines.back(), CDS_CalculationScheduler::TextDone);
+    EXPECT_FALSE(m_dialog->IsWindowVisible());
 }
 
 TEST_F(CalculationDlgTest, EnablingFollowsIdleRunningPausedAndTheDispatch)
@@ -344,6 +363,13 @@ TEST_F(CalculationDlgTest, WorkersFillTheirRowsAndStrangersChangeNothing)
         EXPECT_EQ(bars[i], calculated ? 100 : 0);
     }
     EXPECT_EQ(ended.front(), "Timed Block... Completed successfully.");
+    // The run's end shows the last reports, however soon after the ones before they came.
+    for (int i = 0; i < m_dialog->GetRowCount(); ++i) {
+        CString shown;
+        m_dialog->GetRowText(i)->GetWindowText(shown);
+        EXPECT_EQ(std::string(shown), ended[static_cast<std::size_t>(i)]);
+        EXPECT_EQ(m_dialog->GetRowProgress(i)->GetPos(), bars[static_cast<std::size_t>(i)]);
+    }
 }
 
 TEST_F(CalculationDlgTest, AnErrorThatStopsTheRunHidesTheDialogAndStillShowsTheBox)
@@ -426,6 +452,10 @@ TEST_F(CalculationDlgTest, IconizeHidesBehindTheTrayIconOrMinimisesWithoutOne)
     Press(Dlg::IDC_ICONIZE);
     EXPECT_TRUE(mainWindow.GetWidget()->isMinimized());
     EXPECT_TRUE(m_dialog->GetWidget()->isMinimized());
+    // The document's Calculate brings it back.
+    Scheduler().ShowDialog();
+    EXPECT_FALSE(m_dialog->GetWidget()->isMinimized());
+    EXPECT_TRUE(m_dialog->IsWindowVisible());
 
     app.m_pMainWnd = nullptr;
     mainWindow.DestroyWindow();
@@ -468,6 +498,7 @@ TEST_F(CalculationDlgTest, ScreenshotOfARunWithThreeWorkers)
     HandleUntil([this] { return AllRowsSay(); });
     m_dialog->m_nElapsedSeconds = 41;
     m_dialog->SendMessage(WM_TIMER, Dlg::kElapsedTimer, 0);
+    m_dialog->RefreshRows();
     QApplication::processEvents();
     const QImage picture = vell::test::GrabWidget(*m_dialog->GetWidget());
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
