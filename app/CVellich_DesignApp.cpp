@@ -4,6 +4,7 @@
 #include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CMainFrame.h"
+#include "app/CUID_CalculationDlg.h"
 #include "app/CUID_ComponentLibraryBrowser.h"
 #include "app/CUID_LoadingProgress.h"
 #include "app/CVellich_DesignDoc.h"
@@ -236,6 +237,9 @@ void CVellich_DesignApp::FillAppServices()
     services.editDrawingObject = &vell::RunDrawingObjectDialog;
     services.editDesignVersionProperties = &vell::RunDesignVersionPropertiesDialog;
     services.editUserOptimization = &vell::RunUserOptimizationDialog;
+    // Kept when the host made its own (tests do).
+    if (!services.createCalculationDialog)
+        services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))

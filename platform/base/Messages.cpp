@@ -5,6 +5,7 @@
 #include "platform/base/Log.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -31,6 +32,11 @@ struct ThreadQueue;
 // A message sent across threads. The sender waits on its own queue (so it can handle what is sent to
 // it meanwhile), which is why `result` and `done` are guarded by the sender's queue mutex.
 struct SentMessage {
+    SentMessage(HWND h, UINT m, WPARAM w, LPARAM l, std::shared_ptr<ThreadQueue> from)
+        : hwnd(h), message(m), wParam(w), lParam(l), sender(std::move(from))
+    {
+    }
+
     HWND hwnd;
     UINT message;
     WPARAM wParam;
@@ -38,6 +44,8 @@ struct SentMessage {
     std::shared_ptr<ThreadQueue> sender;
     LRESULT result = 0;
     bool done = false;
+    // `done`, for the sender's glance before it waits.
+    std::atomic<bool> answered{false};
 };
 
 struct ThreadQueue {
@@ -54,6 +62,8 @@ struct ThreadQueue {
     // Counts everything queued; WaitMessage waits for arrivals past the last count the thread saw.
     std::uint64_t arrivals = 0;
     std::uint64_t seenArrivals = 0;
+    // `arrivals`, for AwaitMessageBriefly's glance without the mutex.
+    std::atomic<std::uint64_t> arrivalsSeenOutside{0};
 };
 
 struct TargetRecord {
@@ -176,6 +186,7 @@ bool Enqueue(ThreadQueue& queue, Push push)
             return false;
         push(queue);
         ++queue.arrivals;
+        queue.arrivalsSeenOutside.store(queue.arrivals, std::memory_order_release);
     }
     queue.wake.notify_all();
     CallWakeHook(queue.threadId);
@@ -190,6 +201,7 @@ void Complete(SentMessage& message, LRESULT result)
         std::lock_guard lock(message.sender->mutex);
         message.result = result;
         message.done = true;
+        message.answered.store(true, std::memory_order_release);
     }
     message.sender->wake.notify_all();
 }
@@ -383,6 +395,27 @@ Taken TakePosted(ThreadQueue& queue, MSG& out, HWND filter, UINT filterMin, UINT
     return Taken::Quit;
 }
 
+// How long a thread looks for an answer or a message before it waits: a hand-over between two
+// threads that are awake takes a few microseconds, waking one that sleeps as much again or more.
+constexpr std::chrono::microseconds kHandOverSpin{20};
+// How long a thread that has just handled a message looks for the next one: a thread that sends a
+// stream does some work of its own between two messages (a worker reports, calculates, reports).
+constexpr std::chrono::microseconds kStreamSpin{100};
+
+template <typename Due>
+bool SpinBriefly(Due due, std::chrono::microseconds spin = kHandOverSpin)
+{
+    const auto until = std::chrono::steady_clock::now() + spin;
+    while (!due()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+#if defined(__x86_64__) || defined(__i386__)
+        __builtin_ia32_pause();
+#endif
+    }
+    return true;
+}
+
 void WaitForArrival(ThreadQueue& queue)
 {
     std::unique_lock lock(queue.mutex);
@@ -450,6 +483,16 @@ bool PumpMessagesUntil(const std::function<bool()>& done)
     }
 }
 
+bool AwaitMessageBriefly()
+{
+    const auto queue = CurrentQueue();
+    if (!queue)
+        return false;
+    const std::uint64_t before = queue->arrivalsSeenOutside.load(std::memory_order_acquire);
+    return SpinBriefly([&] { return queue->arrivalsSeenOutside.load(std::memory_order_acquire) != before; },
+                       kStreamSpin);
+}
+
 bool IsHandlingMessageFrom(DWORD threadId)
 {
     for (const HandlingFrame* frame = t_innermostHandling; frame != nullptr; frame = frame->outer) {
@@ -485,9 +528,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
     const auto self = CurrentQueue();
     if (!self)
         return 0;
-    auto sent = std::make_shared<SentMessage>(SentMessage{hwnd, message, wParam, lParam, self});
+    auto sent = std::make_shared<SentMessage>(hwnd, message, wParam, lParam, self);
     if (!EnqueueForTarget(hwnd, *record.owner, [&](ThreadQueue& queue) { queue.sent.push_back(sent); }))
         return 0;
+    // Most handlers answer within microseconds: looking for the answer that long spares this thread
+    // falling asleep and being woken, which costs more than the handler. The wait decides as ever.
+    SpinBriefly([&] { return sent->answered.load(std::memory_order_acquire); });
 
     std::unique_lock lock(self->mutex);
     for (;;) {

@@ -125,6 +125,11 @@ bool PumpMessages();
 // WM_QUIT is pending.
 bool PumpMessagesUntil(const std::function<bool()>& done);
 
+// Looks at the calling thread's queue for some microseconds, without blocking or handling anything,
+// for a message that arrives meanwhile; true when one did. Only a hint for a thread about to go to
+// sleep that expects another message soon: what arrives later comes as ever.
+bool AwaitMessageBriefly();
+
 // True while the calling thread runs, at any depth of nesting, the handler of a message that thread
 // `threadId` sent it from another thread. That thread stays blocked in SendMessage until the handler
 // returns, so nothing the handler calls may wait for it.

@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <unistd.h>
@@ -91,22 +92,41 @@ private:
 std::atomic<bool> s_drainScheduled{false};
 std::atomic<DWORD> s_drainThread{0};
 
-void DrainQueue()
+// A WM_QUIT stopped the pump: the application's loop ends with its code.
+void HandleQuit()
 {
-    s_drainScheduled = false;
-    MSG next;
-    // Only a posted message starts idle processing over; messages sent from other threads are
-    // handled on the way without doing so.
-    if (s_app && PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE))
-        WinAppAccess::PostedMessageArrived(*s_app);
-    if (vell::PumpMessages())
-        return;
     MSG quit;
     if (!PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) || quit.message != WM_QUIT)
         return;
     if (s_app)
         WinAppAccess::Quit(*s_app, static_cast<int>(quit.wParam));
     QCoreApplication::exit(static_cast<int>(quit.wParam));
+}
+
+// How long one drain goes on handling messages that keep arriving before the loop gets its turn to
+// paint and take input.
+constexpr std::chrono::milliseconds kDrainFrame{8};
+
+void DrainQueue()
+{
+    s_drainScheduled = false;
+    const auto frameEnd = std::chrono::steady_clock::now() + kDrainFrame;
+    for (;;) {
+        MSG next;
+        // Only a posted message starts idle processing over; messages sent from other threads are
+        // handled on the way without doing so.
+        if (s_app && PeekMessage(&next, nullptr, 0, 0, PM_NOREMOVE))
+            WinAppAccess::PostedMessageArrived(*s_app);
+        if (!vell::PumpMessages()) {
+            HandleQuit();
+            return;
+        }
+        // A thread that sends a stream of messages sends the next one within microseconds of the
+        // answer: handled here, it needs no wake-up of the loop, and the loop paints once a frame
+        // rather than after every message.
+        if (std::chrono::steady_clock::now() >= frameEnd || !vell::AwaitMessageBriefly())
+            return;
+    }
 }
 
 void ScheduleDrain()

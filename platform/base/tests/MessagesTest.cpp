@@ -559,6 +559,28 @@ TEST_F(MessagesTest, WakeHookRunsOnTheQueueingThreadForEveryQueuedMessage)
     EXPECT_TRUE(DestroyWindow(hwnd));
 }
 
+TEST_F(MessagesTest, AwaitMessageBrieflyNoticesOnlyWhatArrivesWhileItLooks)
+{
+    RecordingTarget target;
+    const HWND hwnd = vell::CreateMessageWindow(&target);
+    // Queued before: no arrival while it looks.
+    PostMessage(hwnd, WM_USER, 0, 0);
+    EXPECT_FALSE(vell::AwaitMessageBriefly());
+
+    // A thread that keeps posting until the look noticed one; looked for again as often as it takes.
+    std::atomic<bool> noticed = false;
+    std::thread worker([&] {
+        while (!noticed)
+            PostMessage(hwnd, WM_USER + 1, 0, 0);
+    });
+    while (!vell::AwaitMessageBriefly()) {
+    }
+    noticed = true;
+    worker.join();
+    EXPECT_TRUE(target.handled.empty()) << "looking handles nothing";
+    EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
 } // namespace
 
 TEST(RegisterWindowMessageTest, SameNameGivesSameNumberFromEveryThread)
