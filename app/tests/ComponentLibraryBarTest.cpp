@@ -29,7 +29,10 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -339,6 +342,46 @@ TEST_F(ComponentLibraryBarTest, BarsComeAndGoButTheLastStays)
     EXPECT_EQ(Bar().GetList(0), Bar().GetActiveList());
     Bar().OnDeleteCurrentBar();
     EXPECT_EQ(Bar().GetBarCount(), 1);
+}
+
+TEST_F(ComponentLibraryBarTest, DeletingComponentsAndFoldersRemovesTheUserRegistrationsAndWritesTheFile)
+{
+    // The user component library goes to a directory of the test's own.
+    const std::string dataHome = TempPath("data");
+    std::filesystem::create_directories(std::filesystem::path(dataHome) / "vellichord");
+    const char* previous = std::getenv("XDG_DATA_HOME");
+    const std::optional<std::string> previousDataHome = previous ? std::optional<std::string>(previous) : std::nullopt;
+    ::setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+
+    AddUserComponent("Strong laser", "Single Signal Laser", "Mine/");
+    AddUserComponent("Quiet receiver", "Receiver", "Mine/");
+    AddUserComponent("Kept", "Receiver", "Other/");
+    m_frame->FillLibraryFolders();
+    Shortcuts().LoadFolder("Custom/Mine/");
+    ASSERT_EQ(Texts(ActiveList()), (std::vector<CString>{"Strong laser", "Quiet receiver"}));
+    ActiveList().SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
+    Bar().OnDeleteComponent();
+    EXPECT_EQ(Texts(ActiveList()), (std::vector<CString>{"Quiet receiver"}));
+    EXPECT_EQ(CDS_ComponentRegistration::FindByCLSID(CLSID_SampleComponentLibrary, "Strong laser"), nullptr);
+    EXPECT_TRUE(std::filesystem::exists(CDS_ComponentRegistration::GetUserLibraryPath().GetString()));
+
+    // The folder goes with its registrations, out of the panel, and its bar goes.
+    Bar().CreateBar("");
+    Shortcuts().ActivateBar(1);
+    Shortcuts().LoadFolder("Custom/Mine/");
+    Bar().OnDeleteCurrentFolder();
+    EXPECT_EQ(Bar().GetBarCount(), 1);
+    EXPECT_EQ(CDS_ComponentRegistration::FindByCLSID(CLSID_SampleComponentLibrary, "Quiet receiver"), nullptr);
+    EXPECT_NE(CDS_ComponentRegistration::FindByCLSID(CLSID_SampleComponentLibrary, "Kept"), nullptr);
+    const std::vector<CString> folders = m_frame->GetLibraryFolders();
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), CString("Custom/Mine/")), 0);
+    EXPECT_EQ(std::count(folders.begin(), folders.end(), CString("Custom/Other/")), 1);
+    EXPECT_TRUE(m_boxes.empty());
+
+    if (previousDataHome)
+        ::setenv("XDG_DATA_HOME", previousDataHome->c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(ComponentLibraryBarTest, SmallIconsAndBackKeepTheFolderWithOneSelectionAtATime)
