@@ -110,6 +110,7 @@ void CUI_CustomShortcutBar::ShowFolderPanelOver(CWnd* pList)
     pList->GetWindowRect(&rect);
     m_pFolderSelection->SetWindowPos(&CWnd::wndTop, rect.left, rect.top, rect.Width(), rect.Height(),
                                      SWP_SHOWWINDOW);
+    m_pFolderSelection->SetActiveWindow();
     m_pFolderSelection->GetTree().SetFocus();
 }
 
