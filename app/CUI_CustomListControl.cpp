@@ -4,10 +4,13 @@
 #include "app/CUID_ComponentList.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
+#include "framework/ILayoutObject.h"
 #include "framework/IExtObject.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "platform/base/GlobalMemory.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Menu.h"
@@ -37,6 +40,41 @@ const vell::MenuResource kLibraryMenu(vell::ApplicationResources(), List::IDR_LI
         MenuCommand("Small Icons", List::ID_SMALL_ICONS),
     }),
 });
+
+// The size of the type's icon; 32 by 32 when it has none that can be read.
+CSize IconSize(HICON icon)
+{
+    ICONINFO info{};
+    if (icon == nullptr || !GetIconInfo(icon, &info))
+        return CSize(32, 32);
+    BITMAP bitmap{};
+    const bool read = GetObject(info.hbmColor != nullptr ? info.hbmColor : info.hbmMask, sizeof(bitmap), &bitmap)
+                   == static_cast<int>(sizeof(bitmap));
+    if (info.hbmColor != nullptr)
+        DeleteObject(info.hbmColor);
+    if (info.hbmMask != nullptr)
+        DeleteObject(info.hbmMask);
+    if (!read || bitmap.bmWidth <= 0 || bitmap.bmHeight <= 0)
+        return CSize(32, 32);
+    return CSize(bitmap.bmWidth, bitmap.bmHeight);
+}
+
+// A type whose prototype has no extent of its own would be placed invisible: it takes its icon's
+// size, the size at which a component is drawn without a frame.
+void GiveExtent(IExtObject* component)
+{
+    auto* layoutObject = dynamic_cast<ILayoutObject*>(component);
+    if (layoutObject == nullptr)
+        return;
+    CRect rect = layoutObject->GetRect();
+    rect.NormalizeRect();
+    if (!rect.IsRectEmpty())
+        return;
+    auto* type = dynamic_cast<IComponent*>(component);
+    IComponentProperties* properties = type != nullptr ? type->GetComponentProperties() : nullptr;
+    const CSize size = IconSize(properties != nullptr ? properties->GetIcon() : nullptr);
+    layoutObject->SetRect(CRect(0, 0, size.cx, size.cy), FALSE);
+}
 
 bool IsListCommand(UINT id)
 {
@@ -207,6 +245,7 @@ BOOL CUI_CustomListControl::HoldForPlacing(CVellich_DesignLayoutView& view, cons
     if (component == nullptr)
         return FALSE;
     component->AddRef(); // the sheet's reference once placed
+    GiveExtent(component);
     // The draw tool lets go of what it placed, so a component still held was never placed.
     if (view.m_pPlaceObject != nullptr)
         view.m_pPlaceObject->Release();

@@ -5,6 +5,7 @@
 
 #include "app/CUI_CustomListControl.h"
 #include "app/CUI_CustomShortcutBar.h"
+#include "app/CGM_DrawTool.h"
 #include "app/CGM_UserTool.h"
 #include "app/tests/MainFrameFixture.h"
 #include "dialogs/CUID_LibraryFolderSelection.h"
@@ -12,6 +13,7 @@
 #include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IExtObject.h"
+#include "framework/ILayoutObject.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Edit.h"
@@ -419,6 +421,10 @@ TEST_F(ComponentLibraryBarTest, AClickedTypeWaitsForTheDrawToolWhichPlacesItOnce
     auto* held = dynamic_cast<IComponent*>(static_cast<IExtObject*>(vell::QueryBorrowed<IExtObject>(view->m_pPlaceObject, IID_IExtObject)));
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->GetComponentName(), "Attenuator");
+    // The sample types have no extent of their own: the component takes its icon's size.
+    auto* placing = dynamic_cast<ILayoutObject*>(held);
+    ASSERT_NE(placing, nullptr);
+    EXPECT_EQ(placing->GetRect().Size(), CSize(32, 32));
     EXPECT_EQ(view->GetLayoutTool()->GetCurrentToolIndex(), ToolDraw);
     EXPECT_FALSE(view->m_bLayoutToolChosen);
 
@@ -433,6 +439,9 @@ TEST_F(ComponentLibraryBarTest, AClickedTypeWaitsForTheDrawToolWhichPlacesItOnce
     }
     EXPECT_EQ(designVersion.GetCount(), before + 1);
     EXPECT_EQ(view->m_pPlaceObject, nullptr);
+    // Near the click: the draw tool's ghost and the grid move it by less than a ghost's width.
+    const CPoint centre = placing->GetRect().CenterPoint();
+    EXPECT_LE(std::abs(centre.x - 300) + std::abs(centre.y - 300), 2 * CGM_DrawTool::GhostWidth) << centre.x << "," << centre.y;
 
     // No project window: nothing to hand the type to.
     ActiveList().SetItemState(0, 0, LVIS_SELECTED);
