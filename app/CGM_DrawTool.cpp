@@ -122,7 +122,9 @@ void CGM_DrawTool::Place(CVellich_DesignLayoutView* view, CPoint device)
     repaint.InflateRect(kOldSelectionMargin, kOldSelectionMargin);
     const CPoint release = view->DeviceToLogicalPoint(device);
     const CPoint at = view->m_Grid.SnapPoint(release.x - GhostWidth / 2, release.y - GhostHeight / 2);
-    view->PlaceComponent(at.x, at.y);
+    // The sheet holds the placed component now: the next release must not add it a second time.
+    if (view->PlaceComponent(at.x, at.y))
+        view->m_pPlaceObject = nullptr;
     CRect placed = view->GetSelectionRect();
     placed.InflateRect(kNewSelectionMargin, kNewSelectionMargin);
     repaint.UnionRect(&placed, &repaint);

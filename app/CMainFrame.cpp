@@ -99,44 +99,7 @@ UINT ToolBarOfCommand(UINT nID)
     }
 }
 
-constexpr const char* kComponentListSection = "Component list";
-
 } // namespace
-
-int CUID_ComponentList::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (SECControlBar::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    m_folders.clear();
-    if (CWinApp* app = AfxGetApp()) {
-        const int count = std::max(1, static_cast<int>(app->GetProfileInt(kComponentListSection, "Number of bars", 1)));
-        for (int i = 0; i < count; ++i) {
-            CString key;
-            key.Format("%d", i);
-            m_folders.push_back(app->GetProfileString(kComponentListSection, key, ""));
-        }
-        m_nActiveBar = static_cast<int>(app->GetProfileInt(kComponentListSection, "Active bar", 0));
-    } else {
-        m_folders.emplace_back();
-    }
-    return 0;
-}
-
-void CUID_ComponentList::SaveState()
-{
-    CWinApp* app = AfxGetApp();
-    if (app == nullptr)
-        return;
-    if (m_folders.empty())
-        m_folders.emplace_back();
-    app->WriteProfileInt(kComponentListSection, "Number of bars", static_cast<int>(m_folders.size()));
-    for (size_t i = 0; i < m_folders.size(); ++i) {
-        CString key;
-        key.Format("%d", static_cast<int>(i));
-        app->WriteProfileString(kComponentListSection, key, m_folders[i]);
-    }
-    app->WriteProfileInt(kComponentListSection, "Active bar", m_nActiveBar);
-}
 
 IMPLEMENT_DYNCREATE(CMainFrame, SECWorkbook)
 
@@ -256,7 +219,11 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndProjectBrowser.EnableDocking(CBRS_ALIGN_ANY);
     DockControlBarEx(&m_wndProjectBrowser, AFX_IDW_DOCKBAR_LEFT, 2, 0, 0.7f, 250);
 
+    if (!m_dlgLibraryFolder.CreateModeless())
+        return -1;
     FillLibraryFolders();
+    m_dlgLibraryFolder.SetShortcutBar(&m_wndComponentList.GetShortcutBar());
+    m_wndComponentList.GetShortcutBar().SetFolderPanel(&m_dlgLibraryFolder);
 
     manager.SetMenuInfo(7, IDR_MAINFRAME, IDR_VELLICTYPE, 308, 263, 250, 136, 256);
     SetWorkbookMode(CDS_Properties::GetWorkbookMode());
@@ -271,18 +238,27 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CMainFrame::FillLibraryFolders()
 {
-    const auto add = [this](const CString& path) {
-        if (std::find(m_libraryFolders.begin(), m_libraryFolders.end(), path) == m_libraryFolders.end())
-            m_libraryFolders.push_back(path);
-    };
     const CDS_ComponentRegistration::Catalogue& catalogue = CDS_ComponentRegistration::GetCatalogue();
     for (POSITION position = catalogue.GetHeadPosition(); position != nullptr;) {
         const CDS_ComponentRegistration* registration = catalogue.GetNext(position);
         CString path;
-        path.Format(registration->IsSystem() ? "Default/%s" : "Custom/%s", registration->GetFolder().GetString());
-        add(path);
+        if (registration->IsSystem())
+            path.Format("Default/%s", CUI_CustomShortcutBar::LibraryFolderOf(registration->GetFolder()).GetString());
+        else
+            path.Format("Custom/%s", registration->GetFolder().GetString());
+        m_dlgLibraryFolder.AddCustomFolder(path);
     }
-    add("Custom/");
+    m_dlgLibraryFolder.AddCustomFolder("Custom/");
+    m_dlgLibraryFolder.FillTree();
+}
+
+std::vector<CString> CMainFrame::GetLibraryFolders() const
+{
+    const CStringArray& folders = m_dlgLibraryFolder.GetFolderList();
+    std::vector<CString> paths;
+    for (INT_PTR i = 0; i < folders.GetSize(); ++i)
+        paths.push_back(folders[i]);
+    return paths;
 }
 
 void CMainFrame::OnClose()

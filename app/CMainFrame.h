@@ -5,6 +5,7 @@
 // script engine reports parameter-script errors to it through IScriptFrame.
 #pragma once
 
+#include "app/CUID_ComponentList.h"
 #include "app/CUID_Output.h"
 #include "app/CUID_Overview.h"
 #include "app/CUID_ProgressModelessDialog.h"
@@ -17,6 +18,7 @@
 #include "platform/qt/SECToolBarManager.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Workbook.h"
+#include "dialogs/CUID_LibraryFolderSelection.h"
 
 #include <memory>
 #include <vector>
@@ -52,18 +54,6 @@ public:
     void Refresh() override {}
     void UpdateValues() override {}
     void SetDesignVersion(CDS_Layout*) override {}
-};
-
-// The "Component Library" bar until its shortcut bar is built: an empty bar that keeps the bar set
-// of the profile section "Component list" as it found it, so a run of this program loses none of it.
-class CUID_ComponentList : public SECControlBar {
-public:
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void SaveState();
-
-private:
-    std::vector<CString> m_folders;
-    int m_nActiveBar = 0;
 };
 
 // A docking window that shows a component's own window; the frame's list owns the record, the
@@ -116,10 +106,14 @@ public:
     CComboBox* GetDesignVersionCombo();
 
     // The library folders the folder panel offers: "Default/<folder>" for each installed
-    // registration, "Custom/<folder>" for each user one, in catalogue order, then "Custom/"; a path
-    // already held is not added again.
-    const std::vector<CString>& GetLibraryFolders() const { return m_libraryFolders; }
+    // registration (its library's folder, closed by "/"), "Custom/<folder>" for each user one, in
+    // catalogue order, then "Custom/"; a path already held is not added again. Filling builds the
+    // panel's tree again.
+    std::vector<CString> GetLibraryFolders() const;
     void FillLibraryFolders();
+    CUID_LibraryFolderSelection* GetLibraryFolderPanel() { return &m_dlgLibraryFolder; }
+    // The layout view of the active project window; null when none shows.
+    CVellich_DesignLayoutView* ActiveLayoutView();
 
     // The last script error record.
     CString GetScriptErrorText() const { return m_strScriptErrorText; }
@@ -188,7 +182,6 @@ protected:
 
 private:
     CControlBar* BarOfCommand(UINT nID);
-    CVellich_DesignLayoutView* ActiveLayoutView();
 
     SECStatusBar m_wndStatusBar;
     CUI_ProjectBrowser m_wndProjectBrowser;
@@ -200,8 +193,8 @@ private:
     CString m_strScriptParameterName;
     DWORD m_dwScriptComponentID = 0;
     CUID_Overview m_wndOverview;
-    std::vector<CString> m_libraryFolders;
     CUID_ComponentList m_wndComponentList;
+    CUID_LibraryFolderSelection m_dlgLibraryFolder;
     std::vector<DockerView*> m_dockerViews;
     // The font of the two combos on the "Design Version" bar.
     CFont m_comboFont;

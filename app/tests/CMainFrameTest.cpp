@@ -8,6 +8,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
+#include "app/tests/MainFrameFixture.h"
 #include "app/tests/ProjectFixtures.h"
 #include "framework/IComponentWindow.h"
 #include "model/AppServices.h"
@@ -38,27 +39,8 @@
 
 namespace {
 
-using vell::test::project::ProjectTest;
-
-class CountingFrame : public CMainFrame {
-public:
-    int workspaceSaves = 0;
-    void SaveDefaultWorkspace() override { ++workspaceSaves; }
-};
-
-// A command's state as the menu would show it.
-struct CommandState : CCmdUI {
-    BOOL enabled = FALSE;
-    int checked = -1;
-    void Enable(BOOL bOn) override
-    {
-        enabled = bOn;
-        m_bEnableChanged = TRUE;
-    }
-    void SetCheck(int nCheck) override { checked = nCheck; }
-    void SetRadio(BOOL) override {}
-    void SetText(LPCTSTR) override {}
-};
+using vell::test::mainframe::CommandState;
+using vell::test::mainframe::MainFrameTest;
 
 class FakeViewObject : public IComponentViewObject {
 public:
@@ -82,78 +64,6 @@ public:
     IComponentViewObject* GetViewObject() override { return &object; }
     void Update() override { ++updates; }
     void OnLinksChanged() override {}
-};
-
-class MainFrameTest : public ProjectTest {
-protected:
-    void SetUp() override
-    {
-        ProjectTest::SetUp();
-        m_app = std::make_unique<CWinApp>("Vellichord");
-        m_app->SetRegistryKey("Corvanta Corporation");
-        MakeFrame();
-    }
-
-    void MakeFrame()
-    {
-        m_frame = new CountingFrame; // goes with its window
-        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
-        m_app->m_pMainWnd = m_frame;
-        m_frameHandle = m_frame->GetSafeHwnd();
-        m_frame->MoveWindow(0, 0, 1000, 700);
-        m_frame->ShowWindow(SW_SHOW);
-        m_frame->RecalcLayout();
-        QApplication::processEvents();
-    }
-
-    void TearDown() override
-    {
-        if (m_frame != nullptr && CWnd::FromHandle(m_frameHandle) == m_frame)
-            m_frame->DestroyWindow();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        if (m_app)
-            m_app->m_pMainWnd = nullptr;
-        m_app.reset();
-        ProjectTest::TearDown();
-    }
-
-    // A project window on the fixture's document, active in the frame.
-    void OpenProject()
-    {
-        m_document.m_bAutoDelete = FALSE;
-        m_document.GetSystemManager()->SetMainFrame(m_frame);
-        CCreateContext context;
-        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
-        context.m_pCurrentDoc = &m_document;
-        m_child = new CChildFrame;
-        ASSERT_TRUE(m_child->Create(nullptr, "demo.vkd", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                    CFrameWnd::rectDefault, m_frame, &context));
-        m_child->InitialUpdateFrame(&m_document, TRUE);
-        m_child->MDIMaximize();
-        vell::AppServices services = vell::GetAppServices();
-        services.activeSystemManager = [this] { return m_document.GetSystemManager(); };
-        vell::SetAppServices(services);
-        m_frame->RecalcLayout();
-        QApplication::processEvents();
-    }
-
-    struct Shown {
-        BOOL enabled;
-        int checked;
-    };
-    Shown Update(UINT id)
-    {
-        CommandState state;
-        state.m_nID = id;
-        state.DoUpdate(m_frame, TRUE);
-        return {state.enabled, state.checked};
-    }
-
-    std::unique_ptr<CWinApp> m_app;
-    CountingFrame* m_frame = nullptr;
-    HWND m_frameHandle = nullptr;
-    CVellich_DesignDoc m_document;
-    CChildFrame* m_child = nullptr;
 };
 
 TEST_F(MainFrameTest, ToolBarsAndDockingWindowsWithTheirTitlesIdsAndPlaces)
@@ -504,13 +414,14 @@ TEST_F(MainFrameTest, CloseWritesTheComponentListAndTheWorkspaceOnlyWhenAskedTo)
 
 TEST_F(MainFrameTest, LibraryFoldersNameInstalledAndUserFolders)
 {
-    const std::vector<CString>& folders = m_frame->GetLibraryFolders();
+    std::vector<CString> folders = m_frame->GetLibraryFolders();
     ASSERT_FALSE(folders.empty());
     EXPECT_EQ(folders.back(), "Custom/");
     const CDS_ComponentRegistration* registration = CDS_ComponentRegistration::GetCatalogue().GetHead();
     ASSERT_NE(registration, nullptr);
     ASSERT_TRUE(registration->IsSystem());
-    EXPECT_EQ(folders.front(), "Default/" + registration->GetFolder());
+    // The library names itself without a closing "/": its folder gets one, so the panel shows it.
+    EXPECT_EQ(folders.front(), "Default/" + registration->GetFolder() + "/");
     // A path is listed once.
     for (const CString& folder : folders)
         EXPECT_EQ(std::count(folders.begin(), folders.end(), folder), 1) << folder.GetString();
@@ -519,12 +430,13 @@ TEST_F(MainFrameTest, LibraryFoldersNameInstalledAndUserFolders)
     IExtObject* laser = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
     ASSERT_NE(laser, nullptr);
     laser->AddRef();
-    ASSERT_TRUE(CDS_ComponentRegistration::AddUserComponent(CLSID_SampleComponentLibrary, "Strong laser", laser, "Mine"));
+    ASSERT_TRUE(CDS_ComponentRegistration::AddUserComponent(CLSID_SampleComponentLibrary, "Strong laser", laser, "Mine/"));
     laser->Release();
     const size_t count = folders.size();
     m_frame->FillLibraryFolders();
+    folders = m_frame->GetLibraryFolders();
     ASSERT_EQ(folders.size(), count + 1);
-    EXPECT_EQ(folders.back(), "Custom/Mine");
+    EXPECT_EQ(folders.back(), "Custom/Mine/");
 }
 
 TEST_F(MainFrameTest, MainFrameWithAProjectOpen)

@@ -45,24 +45,30 @@ HGLOBAL CopyBlock(HGLOBAL block)
     return copy;
 }
 
-// The registered view whose window is at the screen point (or holds the window there), and the point
-// in its client coordinates.
-CView* DropViewAt(CPoint screen, CPoint* client)
+// A registered target and its window.
+struct DropPlace {
+    COleDropTarget* target = nullptr;
+    CWnd* window = nullptr;
+};
+
+// The registered window at the screen point (or holding the window there), and the point in its
+// client coordinates.
+DropPlace DropPlaceAt(CPoint screen, CPoint* client)
 {
     for (QWidget* widget = QApplication::widgetAt(QPoint(screen.x, screen.y)); widget;
          widget = widget->parentWidget()) {
         for (const auto& [handle, target] : Targets()) {
-            CView* view = target->GetView();
-            if (CWnd::FromHandle(handle) != view || view->GetWidget() != widget)
+            CWnd* window = target->GetWindow();
+            if (CWnd::FromHandle(handle) != window || window->GetWidget() != widget)
                 continue;
             *client = screen;
-            view->ScreenToClient(client);
-            return view;
+            window->ScreenToClient(client);
+            return {target, window};
         }
         if (widget->isWindow())
             break;
     }
-    return nullptr;
+    return {};
 }
 
 Qt::CursorShape EffectCursor(DROPEFFECT effect)
@@ -76,50 +82,54 @@ Qt::CursorShape EffectCursor(DROPEFFECT effect)
     return Qt::ForbiddenCursor;
 }
 
-// The targets' side of one drag: which view the mouse is over, and what it last answered.
+// The targets' side of one drag: which window the mouse is over, and what its target last answered.
 class DragSession {
 public:
     DragSession(const COleDataSource& source, DWORD allowedEffects) : m_data(&source), m_allowed(allowedEffects) {}
 
-    // The mouse is over `view` (null: over no drop target) at a client point of it.
-    void Over(CView* view, CPoint client, DWORD keyState)
+    // The mouse is over the place's window (none: over no drop target) at a client point of it.
+    void Over(DropPlace place, CPoint client, DWORD keyState)
     {
-        if (view != CurrentView()) {
+        if (place.window != CurrentWindow()) {
             Leave();
-            if (!view)
+            if (!place.window)
                 return;
-            m_view = view;
-            m_viewHandle = view->GetSafeHwnd();
-            m_effect = Allowed(view->OnDragEnter(&m_data, keyState, client));
+            m_place = place;
+            m_windowHandle = place.window->GetSafeHwnd();
+            m_effect = Allowed(place.target->OnDragEnter(place.window, &m_data, keyState, client));
         }
-        // The enter handler may have closed the view.
-        if (CView* current = CurrentView())
-            m_effect = Allowed(current->OnDragOver(&m_data, keyState, client));
+        // The enter handler may have closed the window.
+        if (CWnd* current = CurrentWindow())
+            m_effect = Allowed(m_place.target->OnDragOver(current, &m_data, keyState, client));
     }
 
     void Leave()
     {
-        if (CView* view = CurrentView())
-            view->OnDragLeave();
-        m_view = nullptr;
+        if (CWnd* window = CurrentWindow())
+            m_place.target->OnDragLeave(window);
+        m_place = {};
         m_effect = DROPEFFECT_NONE;
     }
 
-    // Ends the drag with the button released at the client point of the current view.
+    // Ends the drag with the button released at the client point of the current window.
     DROPEFFECT Drop(CPoint client)
     {
-        CView* view = CurrentView();
+        CWnd* window = CurrentWindow();
         const DROPEFFECT effect = m_effect;
-        if (!view || effect == DROPEFFECT_NONE) {
+        if (!window || effect == DROPEFFECT_NONE) {
             Leave();
             return DROPEFFECT_NONE;
         }
-        m_view = nullptr;
+        COleDropTarget* target = m_place.target;
+        m_place = {};
         m_effect = DROPEFFECT_NONE;
-        return view->OnDrop(&m_data, effect, client) ? effect : DROPEFFECT_NONE;
+        return target->OnDrop(window, &m_data, effect, client) ? effect : DROPEFFECT_NONE;
     }
 
-    CView* CurrentView() const { return m_view && CWnd::FromHandle(m_viewHandle) == m_view ? m_view : nullptr; }
+    CWnd* CurrentWindow() const
+    {
+        return m_place.window && CWnd::FromHandle(m_windowHandle) == m_place.window ? m_place.window : nullptr;
+    }
     DROPEFFECT Effect() const { return m_effect; }
 
 private:
@@ -136,8 +146,8 @@ private:
 
     COleDataObject m_data;
     DWORD m_allowed;
-    CView* m_view = nullptr;
-    HWND m_viewHandle = nullptr;
+    DropPlace m_place;
+    HWND m_windowHandle = nullptr;
     DROPEFFECT m_effect = DROPEFFECT_NONE;
 };
 
@@ -201,8 +211,8 @@ private:
             QGuiApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
         }
         CPoint client;
-        CView* view = DropViewAt(screen, &client);
-        m_session.Over(view, client, keyState);
+        const DropPlace place = DropPlaceAt(screen, &client);
+        m_session.Over(place, client, keyState);
         m_lastScreen = screen;
         m_lastKeyState = keyState;
         QGuiApplication::changeOverrideCursor(QCursor(EffectCursor(m_session.Effect())));
@@ -216,7 +226,7 @@ private:
         if (screen != m_lastScreen)
             Follow(screen, m_lastKeyState);
         CPoint client;
-        if (DropViewAt(screen, &client) == m_session.CurrentView())
+        if (DropPlaceAt(screen, &client).window == m_session.CurrentWindow())
             m_result = m_session.Drop(client);
         else
             m_session.Leave();
@@ -287,21 +297,50 @@ COleDropTarget::~COleDropTarget()
     Revoke();
 }
 
-BOOL COleDropTarget::Register(CView* pView)
+BOOL COleDropTarget::Register(CWnd* pWnd)
 {
-    // Targets are found by their window, so the view must have one.
-    if (!pView || !pView->GetSafeHwnd())
+    // Targets are found by their window, so it must have one.
+    if (!pWnd || !pWnd->GetSafeHwnd())
         return FALSE;
     Revoke();
-    m_view = pView;
-    Targets()[pView->GetSafeHwnd()] = this;
+    m_window = pWnd;
+    Targets()[pWnd->GetSafeHwnd()] = this;
     return TRUE;
 }
 
 void COleDropTarget::Revoke()
 {
     std::erase_if(Targets(), [this](const auto& entry) { return entry.second == this; });
-    m_view = nullptr;
+    m_window = nullptr;
+}
+
+CView* COleDropTarget::GetView() const
+{
+    return dynamic_cast<CView*>(m_window);
+}
+
+DROPEFFECT COleDropTarget::OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    CView* view = dynamic_cast<CView*>(pWnd);
+    return view ? view->OnDragEnter(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT COleDropTarget::OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point)
+{
+    CView* view = dynamic_cast<CView*>(pWnd);
+    return view ? view->OnDragOver(pDataObject, dwKeyState, point) : DROPEFFECT_NONE;
+}
+
+void COleDropTarget::OnDragLeave(CWnd* pWnd)
+{
+    if (CView* view = dynamic_cast<CView*>(pWnd))
+        view->OnDragLeave();
+}
+
+BOOL COleDropTarget::OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point)
+{
+    CView* view = dynamic_cast<CView*>(pWnd);
+    return view ? view->OnDrop(pDataObject, dropEffect, point) : FALSE;
 }
 
 namespace vell {
@@ -311,7 +350,7 @@ COleDropTarget* FindDropTarget(CWnd* window)
     if (!window || !window->GetSafeHwnd())
         return nullptr;
     const auto found = Targets().find(window->GetSafeHwnd());
-    if (found == Targets().end() || found->second->GetView() != window)
+    if (found == Targets().end() || found->second->GetWindow() != window)
         return nullptr;
     return found->second;
 }
@@ -325,8 +364,10 @@ DROPEFFECT DropOnView(CView* view, COleDataSource& source, DWORD allowedEffects,
 {
     if (!view || !view->GetSafeHwnd())
         return DROPEFFECT_NONE;
+    // The view's own handlers, as an unregistered target hands over to them.
+    COleDropTarget viewHandlers;
     DragSession session(source, allowedEffects);
-    session.Over(view, point, keyState);
+    session.Over({&viewHandlers, view}, point, keyState);
     return session.Drop(point);
 }
 

@@ -68,8 +68,10 @@ private:
     std::map<CLIPFORMAT, HGLOBAL> m_blocks;
 };
 
-// Registers a view as a place to drop: while the mouse drags over the view's window, the loop calls
-// the view's drag handlers (CView::OnDragEnter and the others) with this target's data object.
+// Registers a window as a place to drop: while the mouse drags over it, the loop calls this target's
+// handlers with the window and the dragged data. By default they hand over to a view's own drag
+// handlers (CView::OnDragEnter and the others) and refuse for any other window; a target class of a
+// window that is no view answers in its own handlers.
 class COleDropTarget {
 public:
     COleDropTarget() = default;
@@ -77,12 +79,19 @@ public:
     COleDropTarget(const COleDropTarget&) = delete;
     COleDropTarget& operator=(const COleDropTarget&) = delete;
 
-    BOOL Register(CView* pView);
+    BOOL Register(CWnd* pWnd);
     void Revoke();
-    CView* GetView() const { return m_view; }
+    CWnd* GetWindow() const { return m_window; }
+    // The registered window when it is a view, else null.
+    CView* GetView() const;
+
+    virtual DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* pDataObject, DWORD dwKeyState, CPoint point);
+    virtual void OnDragLeave(CWnd* pWnd);
+    virtual BOOL OnDrop(CWnd* pWnd, COleDataObject* pDataObject, DROPEFFECT dropEffect, CPoint point);
 
 private:
-    CView* m_view = nullptr;
+    CWnd* m_window = nullptr;
 };
 
 namespace vell {

@@ -1252,6 +1252,14 @@ CWnd* CWnd::SetFocus()
     return previous;
 }
 
+CWnd* CWnd::SetActiveWindow()
+{
+    CWnd* previous = FromWidget(QApplication::activeWindow());
+    if (m_widget)
+        m_widget->window()->activateWindow();
+    return previous;
+}
+
 CWnd* CWnd::GetFocus()
 {
     return FromWidget(QApplication::focusWidget());

@@ -369,6 +369,9 @@ public:
     // Keyboard focus.
     CWnd* SetFocus();
     static CWnd* GetFocus();
+    // Makes the top-level window that holds this one the active window, so that the keyboard focus
+    // given to it arrives; the window that was active before, or null.
+    CWnd* SetActiveWindow();
 
     // The widget, for the layer's own classes (frames, dialogs, controls); null when not created.
     QWidget* GetWidget() const;

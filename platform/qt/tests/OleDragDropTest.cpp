@@ -90,6 +90,37 @@ protected:
 
 class HostWnd : public CWnd {};
 
+// A target of a window that is no view: it answers for the window itself.
+class RecordingTarget : public COleDropTarget {
+public:
+    DROPEFFECT OnDragEnter(CWnd* pWnd, COleDataObject*, DWORD, CPoint point) override
+    {
+        calls.push_back(At(Named("enter", pWnd).c_str(), point));
+        return DROPEFFECT_NONE;
+    }
+    DROPEFFECT OnDragOver(CWnd* pWnd, COleDataObject* data, DWORD, CPoint point) override
+    {
+        calls.push_back(At(Named("over", pWnd).c_str(), point));
+        return data->IsDataAvailable(TestFormat()) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+    }
+    void OnDragLeave(CWnd* pWnd) override { calls.push_back(Named("leave", pWnd)); }
+    BOOL OnDrop(CWnd* pWnd, COleDataObject*, DROPEFFECT effect, CPoint point) override
+    {
+        calls.push_back(At(Named("drop", pWnd).c_str(), point) + " effect " + std::to_string(effect));
+        return TRUE;
+    }
+
+    std::vector<std::string> calls;
+
+private:
+    static std::string Named(const char* what, CWnd* window)
+    {
+        CString text;
+        window->GetWindowText(text);
+        return std::string(what) + " " + text.GetString();
+    }
+};
+
 TEST(OleDataSourceTest, BlocksAreOwnedByFormatAndReadAsCopies)
 {
     const CLIPFORMAT format = TestFormat();
@@ -321,6 +352,33 @@ TEST_F(OleDragDropTest, TargetsAreFoundByTheirViewsWindowUntilRevoked)
     m_firstTarget.Revoke();
     EXPECT_EQ(vell::FindDropTarget(&m_first), nullptr);
     EXPECT_EQ(m_firstTarget.GetView(), nullptr);
+}
+
+TEST_F(OleDragDropTest, AWindowThatIsNoViewTakesDropsThroughItsTargetsOwnHandlers)
+{
+    // In the gap between the first and the second view.
+    HostWnd plain;
+    ASSERT_TRUE(plain.Create(nullptr, "Plain", WS_CHILD | WS_VISIBLE, CRect(155, 0, 195, 200), &m_host, 4));
+    QCoreApplication::processEvents();
+    RecordingTarget target;
+    ASSERT_TRUE(target.Register(&plain));
+    EXPECT_EQ(target.GetWindow(), &plain);
+    EXPECT_EQ(target.GetView(), nullptr);
+    EXPECT_EQ(vell::FindDropTarget(&plain), &target);
+
+    PostMove(plain, CPoint(10, 40));
+    PostRelease(plain, CPoint(12, 44));
+    EXPECT_EQ(m_source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_COPY);
+    EXPECT_EQ(target.calls, (Calls{"enter Plain 10,40", "over Plain 10,40", "over Plain 12,44", "drop Plain 12,44 effect 1"}));
+
+    // A plain target hands over to views only: over this window it answers no effect.
+    COleDropTarget refusing;
+    ASSERT_TRUE(refusing.Register(&plain));
+    PostMove(plain, CPoint(10, 40));
+    PostRelease(plain, CPoint(10, 40));
+    EXPECT_EQ(m_source.DoDragDrop(DROPEFFECT_COPY | DROPEFFECT_MOVE), DROPEFFECT_NONE);
+    refusing.Revoke();
+    plain.DestroyWindow();
 }
 
 TEST_F(OleDragDropTest, ARunnerOfItsOwnDropsOnAViewAtAClientPoint)

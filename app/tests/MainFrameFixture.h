@@ -1,0 +1,117 @@
+// The real main frame, offscreen, with the sample libraries registered: made for each test, with a
+// project window on the fixture's document on request.
+#pragma once
+
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/resource.h"
+#include "app/tests/ProjectFixtures.h"
+#include "model/AppServices.h"
+#include "platform/qt/CmdUI.h"
+#include "platform/qt/WinApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <memory>
+
+namespace vell::test::mainframe {
+
+using vell::test::project::ProjectTest;
+
+class CountingFrame : public CMainFrame {
+public:
+    int workspaceSaves = 0;
+    void SaveDefaultWorkspace() override { ++workspaceSaves; }
+};
+
+// A command's state as the menu would show it.
+struct CommandState : CCmdUI {
+    BOOL enabled = FALSE;
+    int checked = -1;
+    void Enable(BOOL bOn) override
+    {
+        enabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int nCheck) override { checked = nCheck; }
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+};
+
+class MainFrameTest : public ProjectTest {
+protected:
+    void SetUp() override
+    {
+        ProjectTest::SetUp();
+        m_app = std::make_unique<CWinApp>("Vellichord");
+        m_app->SetRegistryKey("Corvanta Corporation");
+        MakeFrame();
+    }
+
+    void MakeFrame()
+    {
+        m_frame = new CountingFrame; // goes with its window
+        ASSERT_TRUE(m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW));
+        m_app->m_pMainWnd = m_frame;
+        m_frameHandle = m_frame->GetSafeHwnd();
+        m_frame->MoveWindow(0, 0, 1000, 700);
+        m_frame->ShowWindow(SW_SHOW);
+        m_frame->RecalcLayout();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        if (m_frame != nullptr && CWnd::FromHandle(m_frameHandle) == m_frame)
+            m_frame->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_app)
+            m_app->m_pMainWnd = nullptr;
+        m_app.reset();
+        ProjectTest::TearDown();
+    }
+
+    // A project window on the fixture's document, active in the frame.
+    void OpenProject()
+    {
+        m_document.m_bAutoDelete = FALSE;
+        m_document.GetSystemManager()->SetMainFrame(m_frame);
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        context.m_pCurrentDoc = &m_document;
+        m_child = new CChildFrame;
+        ASSERT_TRUE(m_child->Create(nullptr, "demo.vkd", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    CFrameWnd::rectDefault, m_frame, &context));
+        m_child->InitialUpdateFrame(&m_document, TRUE);
+        m_child->MDIMaximize();
+        vell::AppServices services = vell::GetAppServices();
+        services.activeSystemManager = [this] { return m_document.GetSystemManager(); };
+        vell::SetAppServices(services);
+        m_frame->RecalcLayout();
+        QApplication::processEvents();
+    }
+
+    struct Shown {
+        BOOL enabled;
+        int checked;
+    };
+    Shown Update(UINT id)
+    {
+        CommandState state;
+        state.m_nID = id;
+        state.DoUpdate(m_frame, TRUE);
+        return {state.enabled, state.checked};
+    }
+
+    std::unique_ptr<CWinApp> m_app;
+    CountingFrame* m_frame = nullptr;
+    HWND m_frameHandle = nullptr;
+    CVellich_DesignDoc m_document;
+    CChildFrame* m_child = nullptr;
+};
+
+} // namespace vell::test::mainframe
