@@ -222,6 +222,10 @@ CVellich_DesignLayoutView::~CVellich_DesignLayoutView()
 {
     // The selection borrows its objects from the layout.
     m_Selection.RemoveAll();
+    // A component chosen but never placed is still the view's.
+    if (m_pPlaceObject != nullptr)
+        m_pPlaceObject->Release();
+    m_pPlaceObject = nullptr;
     if (CMainFrame* frame = MainFrame())
         frame->GetOverviewBar()->SetPanView(nullptr);
 }
