@@ -8,6 +8,7 @@
 #include "app/CUID_Output.h"
 #include "app/CUID_Overview.h"
 #include "app/CUID_ProgressModelessDialog.h"
+#include "dialogs/CUID_ParameterGroup.h"
 #include "model/IScriptFrame.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CString.h"
@@ -39,19 +40,6 @@ public:
     void ClearPages() override {}
     void SelectObject(DWORD) override {}
     void RefreshSelectionStates() override {}
-};
-
-// The "Parameter Groups" bar until its grid (and its dialog template) is built: an empty bar
-// taking no notices.
-class CUID_ParameterGroup : public SECControlBar, public IParameterGroupBarSink {
-public:
-    void AddParameter(DWORD, int) override {}
-    void RemoveParameter(DWORD) override {}
-    void AddComponent(DWORD) override {}
-    void RemoveComponent(DWORD) override {}
-    void Refresh() override {}
-    void UpdateValues() override {}
-    void SetDesignVersion(CDS_Layout*) override {}
 };
 
 // The "Component Library" bar until its shortcut bar is built: an empty bar that keeps the bar set
