@@ -481,60 +481,54 @@ void CUIC_ParameterGrid::FinishBulk(const std::vector<IExtObject*>& changed, boo
     }
 }
 
-void CUIC_ParameterGrid::AssignMultiple(const CString& value)
+void CUIC_ParameterGrid::SetSelectedRows(const std::function<std::optional<CString>(IParameter*)>& textFor)
 {
     std::vector<IExtObject*> changed;
     bool clamped = false;
     for (ROWCOL row : SelectedDataRows()) {
         IExtObject* object = GetParameterAt(row);
         IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
+        const std::optional<CString> text = textFor(parameter);
+        if (!text)
+            break;
         if (!parameter)
             continue;
-        clamped |= SetValueFromText(parameter, value, FALSE) == FALSE;
+        clamped |= SetValueFromText(parameter, *text, FALSE) == FALSE;
         changed.push_back(object);
     }
     FinishBulk(changed, clamped);
+}
+
+void CUIC_ParameterGrid::AssignMultiple(const CString& value)
+{
+    SetSelectedRows([&](IParameter*) { return std::optional<CString>(value); });
 }
 
 void CUIC_ParameterGrid::SpreadValues(const CString& startValue, const CString& increment)
 {
     const double step = TextToDouble(increment);
     double value = TextToDouble(startValue);
-    std::vector<IExtObject*> changed;
-    bool clamped = false;
-    for (ROWCOL row : SelectedDataRows()) {
-        IExtObject* object = GetParameterAt(row);
-        IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-        if (!parameter)
-            continue;
+    // Only rows with a parameter take a step.
+    SetSelectedRows([&](IParameter* parameter) {
         CString text;
-        text.Format("%f", value);
-        clamped |= SetValueFromText(parameter, text, FALSE) == FALSE;
-        changed.push_back(object);
-        value += step;
-    }
-    FinishBulk(changed, clamped);
+        if (parameter) {
+            text.Format("%f", value);
+            value += step;
+        }
+        return std::optional<CString>(text);
+    });
 }
 
 void CUIC_ParameterGrid::LoadValues(const CArray<double, double>& values)
 {
-    std::vector<IExtObject*> changed;
-    bool clamped = false;
     INT_PTR next = 0;
-    for (ROWCOL row : SelectedDataRows()) {
+    SetSelectedRows([&](IParameter*) {
         if (next >= values.GetSize())
-            break;
-        const double value = values[next++];
-        IExtObject* object = GetParameterAt(row);
-        IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
-        if (!parameter)
-            continue;
+            return std::optional<CString>();
         CString text;
-        text.Format("%f", value);
-        clamped |= SetValueFromText(parameter, text, FALSE) == FALSE;
-        changed.push_back(object);
-    }
-    FinishBulk(changed, clamped);
+        text.Format("%f", values[next++]);
+        return std::optional<CString>(text);
+    });
 }
 
 CString CUIC_ParameterGrid::SpreadIncrementFor(double firstValue)

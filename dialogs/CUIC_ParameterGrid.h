@@ -13,6 +13,7 @@
 #include "platform/base/CString.h"
 #include "platform/qt/GXGrid.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -141,6 +142,9 @@ private:
     void SetRow(DWORD id, IParameter& parameter, ROWCOL row);
     // Stores the row's Value and Mode cells into its parameter and announces the change.
     void StoreRow(ROWCOL row, bool rebuild);
+    // Gives each selected row's parameter the text `textFor` answers for it (null for a row without
+    // one, whose answer is passed over); nothing ends the walk. Then rebuilds, warns and announces.
+    void SetSelectedRows(const std::function<std::optional<CString>(IParameter*)>& textFor);
     void FinishBulk(const std::vector<IExtObject*>& changed, bool clamped);
     bool TouchesModeColumn() const;
 

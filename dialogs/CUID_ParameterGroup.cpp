@@ -240,7 +240,8 @@ void CUID_ParameterGroup::RemoveParameter(DWORD parameterId)
     const POSITION position = m_parameterList.Find(parameterId);
     if (!position)
         return;
-    if (CDS_SystemManager* manager = GetActiveSystemManager()) {
+    CDS_SystemManager* manager = GetActiveSystemManager();
+    if (manager && m_pGroupCombo->GetSafeHwnd()) {
         IParameter* parameter = ParameterOf(manager, parameterId);
         const CString group = parameter ? parameter->GetGroupName() : CString();
         if (!HasSelection(*m_pGroupCombo) || SelectedText(*m_pGroupCombo) == group)
@@ -388,6 +389,8 @@ void CUID_ParameterGroup::OnUnitsChanged()
 
 void CUID_ParameterGroup::RefreshKeepGroup()
 {
+    if (!m_pGroupCombo->GetSafeHwnd())
+        return Refresh();
     const CString kept = SelectedText(*m_pGroupCombo);
     Refresh();
     const int index = kept.IsEmpty() ? CB_ERR : m_pGroupCombo->FindStringExact(-1, kept);
