@@ -443,6 +443,10 @@ void CUIC_ParameterGrid::StoreAllRows()
 
 bool CUIC_ParameterGrid::TouchesModeColumn() const
 {
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    if (GetCurrentCell(row, col) && col == ColMode)
+        return true;
     CRowColArray columns;
     GetSelectedCols(columns, FALSE, TRUE);
     return std::find(columns.begin(), columns.end(), ColMode) != columns.end();
