@@ -2,7 +2,9 @@
 // always a file the program writes. VELL_UPDATE_DEMO=1 makes it anew; every run checks that the
 // program still opens it as the demo it is.
 #include "app/tests/ProjectFixtures.h"
+#include "framework/IComponent.h"
 #include "framework/IParameter.h"
+#include "framework/PARAMETER.h"
 #include "platform/base/COleDateTime.h"
 #include "testsupport/TestPaths.h"
 
@@ -19,7 +21,7 @@ class DemoProjectTest : public ProjectTest {
 protected:
     // A laser and a pump laser combined by a pump coupler, then an attenuator and a receiver in a
     // chain; the attenuation swept from 0 to 8 dB over five iterations, the two lasers' powers one
-    // parameter group (0 dBm and 100 mW), and a label that says what it is.
+    // parameter group (0 dBm and 20 dBm), and a label that says what it is.
     static void BuildDemo(CVellich_DesignDoc& document)
     {
         CDS_DesignVersion& designVersion = *document.GetCurrentDesignVersion();
@@ -35,6 +37,11 @@ protected:
         subsystem::PortNamed(pump, "Out")->Connect(subsystem::PortNamed(coupler, "Pump"), TRUE);
         subsystem::PortNamed(coupler, "Out")->Connect(subsystem::PortNamed(attenuator, "In"), TRUE);
         subsystem::PortNamed(attenuator, "Out")->Connect(subsystem::PortNamed(receiver, "In"), TRUE);
+        // Both powers in dBm, as the group bar shows them, so that opening the demo converts nothing.
+        PARAMETER pumpPower;
+        pumpPower.ReadFrom(Parameter(pump, "Pump power"));
+        pumpPower.m_strUnit = "dBm";
+        dynamic_cast<IComponent*>(pump)->ApplyParameterRecord(pumpPower, nullptr, nullptr);
         IParameter* attenuation = Parameter(attenuator, "Attenuation");
         attenuation->SetMode(PARAMETER_MODE_SWEEP);
         for (int i = 0; i < kIterations; ++i)
@@ -76,6 +83,7 @@ TEST_F(DemoProjectTest, TheShippedDemoOpensAsTheChainWithItsSweepGroupAndLabel)
         ASSERT_NE(power, nullptr) << type;
         EXPECT_EQ(power->GetGroupName(), "Laser power") << type;
         EXPECT_EQ(power->GetUnitChoices(), "mW\ndBm\n") << type;
+        EXPECT_EQ(power->GetUnit(), "dBm") << type;
     }
     CStringArray identifiers;
     CStringArray libraries;
