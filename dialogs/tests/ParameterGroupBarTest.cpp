@@ -413,6 +413,24 @@ TEST_F(ParameterGroupBarTest, ATypedValueIsStoredAsTypedAndReachesTheSystemManag
     EXPECT_TRUE(Logged("sweep add " + vell::test::Hex(m_a->PowerID())));
 }
 
+TEST_F(ParameterGroupBarTest, APasteStoresEveryRowAsTypedAndAnnouncesIt)
+{
+    PlaceLasers();
+    Show();
+    m_project.log.Clear();
+    // What a paste leaves in the cells: values past the range stay as they are.
+    GridOf().SetValueRange(CGXRange(1, Grid::ColValue), "150");
+    GridOf().SetValueRange(CGXRange(3, Grid::ColValue), "7");
+    GridOf().SetValueRange(CGXRange(3, Grid::ColMode), "Sweep");
+    GridOf().StoreAllRows();
+    EXPECT_EQ(m_a->PowerValue(), 150.0);
+    EXPECT_EQ(m_c->PowerValue(), 7.0);
+    EXPECT_EQ(m_c->Power()->GetMode(), PARAMETER_MODE_SWEEP);
+    EXPECT_TRUE(m_boxes.empty());
+    EXPECT_TRUE(Logged("sweep add " + vell::test::Hex(m_c->PowerID())));
+    EXPECT_TRUE(Logged("doc modified"));
+}
+
 TEST_F(ParameterGroupBarTest, AScriptedCellTakesTheTypedTextAsItsScript)
 {
     PlaceLasers();
