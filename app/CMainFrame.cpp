@@ -204,10 +204,12 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_wndOutput.SetWindowText("Calculation Output");
     DockControlBarEx(&m_wndOutput, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.3f, 100);
 
-    m_wndParameterGroup.Create(this, "Parameter Groups", WS_CHILD | WS_VISIBLE | kBottomDialogBarStyle,
-                               kDockingExStyle, IDW_PARAMETER_GROUPS);
+    m_wndParameterGroup.Create(this, CUID_ParameterGroup::IDD, kBottomDialogBarStyle, kDockingExStyle,
+                               IDW_PARAMETER_GROUPS);
     m_wndParameterGroup.EnableDocking(CBRS_ALIGN_ANY);
+    m_wndParameterGroup.SetWindowText("Parameter Groups");
     DockControlBarEx(&m_wndParameterGroup, AFX_IDW_DOCKBAR_BOTTOM, 0, 0, 0.3f, 150);
+    m_wndParameterGroup.InitialUpdate();
 
     if (!m_wndComponentList.Create(this, "Component Library", kControlBarStyle, kDockingExStyle, IDW_COMPONENT_LIST))
         return -1;

@@ -9,6 +9,8 @@
 #include "app/CUID_Output.h"
 #include "app/CUID_Overview.h"
 #include "app/CUID_ProgressModelessDialog.h"
+#include "dialogs/CUID_LibraryFolderSelection.h"
+#include "dialogs/CUID_ParameterGroup.h"
 #include "model/IScriptFrame.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CString.h"
@@ -18,7 +20,6 @@
 #include "platform/qt/SECToolBarManager.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/Workbook.h"
-#include "dialogs/CUID_LibraryFolderSelection.h"
 
 #include <memory>
 #include <vector>
@@ -41,19 +42,6 @@ public:
     void ClearPages() override {}
     void SelectObject(DWORD) override {}
     void RefreshSelectionStates() override {}
-};
-
-// The "Parameter Groups" bar until its grid (and its dialog template) is built: an empty bar
-// taking no notices.
-class CUID_ParameterGroup : public SECControlBar, public IParameterGroupBarSink {
-public:
-    void AddParameter(DWORD, int) override {}
-    void RemoveParameter(DWORD) override {}
-    void AddComponent(DWORD) override {}
-    void RemoveComponent(DWORD) override {}
-    void Refresh() override {}
-    void UpdateValues() override {}
-    void SetDesignVersion(CDS_Layout*) override {}
 };
 
 // A docking window that shows a component's own window; the frame's list owns the record, the

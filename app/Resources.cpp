@@ -285,6 +285,23 @@ const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT
         MenuCommand("To Back", CVellich_DesignDoc::ID_TO_BACK),
         MenuCommand("To Front", CVellich_DesignDoc::ID_TO_FRONT),
     }),
+    // The parameter group grid finds its popup by this title.
+    MenuPopup("Parameter Group", {
+        MenuCommand("&Assign multiple...", 32967),
+        MenuCommand("Sp&read...", 32972),
+        MenuCommand("&Load from file...", 32966),
+        MenuSeparator(),
+        MenuCommand("&Copy", 32973),
+        MenuCommand("&Paste", 32974),
+        MenuSeparator(),
+        MenuCommand("&Filter...", 32968),
+        MenuPopup("&Sort", {
+            MenuCommand("By &Layout Order", 126),
+            MenuCommand("By &Value", 127),
+            MenuCommand("By &Component Name", 128),
+            MenuCommand("By Vertical &Position", 129),
+        }),
+    }),
 });
 
 const vell::AcceleratorResource kMainKeys(vell::ApplicationResources(), IDR_MAINFRAME, {

@@ -1,5 +1,7 @@
 #include "dialogs/CUIC_ComponentGrid.h"
 
+#include "dialogs/ParameterCells.h"
+
 #include "framework/CDS_StringList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -20,116 +22,16 @@
 
 namespace {
 
-constexpr int kRowHeight = 16;
+using namespace vell::parametercells;
+
 constexpr int kDefaultGridWidth = 442;
-constexpr COLORREF kDottedLineColor = RGB(100, 100, 100);
-
-constexpr LONG kModeBitNormal = 1;
-constexpr LONG kModeBitOptimize = 2;
-constexpr LONG kModeBitSweep = 4;
-constexpr LONG kModeBitScript = 8;
-
-const char* const kModeNames[] = {"Normal", "Optimize", "Sweep", "Script"};
 
 const char* const kSelectUnitsMessage = "%s not valid.\nPlease select units.";
 const char* const kSelectModeMessage = "%s not valid.\nPlease select mode.";
 
-// Plain decimal conversions: text that is no number reads as 0, as the model's own does.
-LONG TextToLong(const CString& text)
-{
-    const long value = std::strtol(text.GetString(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<LONG>(value);
-}
-
-double TextToDouble(const CString& text)
-{
-    return vell::StrtodInCLocale(text.GetString());
-}
-
-// -1 for a text that names no mode.
-LONG ModeOfName(const CString& text)
-{
-    for (LONG mode = 0; mode < 4; ++mode) {
-        if (text == kModeNames[mode])
-            return mode;
-    }
-    return -1;
-}
-
-CString ModeName(LONG mode)
-{
-    return mode >= 0 && mode < 4 ? CString(kModeNames[mode]) : CString();
-}
-
 COLORREF NameTextColor(LONG mode)
 {
-    switch (mode) {
-    case PARAMETER_MODE_OPTIMIZE:
-        return CUIC_ComponentGrid::OptimizeText;
-    case PARAMETER_MODE_SWEEP:
-        return CUIC_ComponentGrid::SweepText;
-    case PARAMETER_MODE_SCRIPT:
-        return CUIC_ComponentGrid::ScriptText;
-    default:
-        return CUIC_ComponentGrid::NormalText;
-    }
-}
-
-// The Mode cell of such a parameter only shows "Optimize": its text is no choice of the user's.
-bool ShowsFixedOptimize(IParameter& parameter)
-{
-    return (parameter.GetControlType() & kModeBitOptimize) != 0;
-}
-
-const CDS_StringList* ChoicesOf(IParameter& parameter)
-{
-    if (parameter.GetType() != PARAMETER_TYPE_CHOICE)
-        return nullptr;
-    return static_cast<const CDS_StringList*>(parameter.GetValuePtr());
-}
-
-// The position of the first choice equal to the text; -1 when there is none.
-LONG ChoiceIndex(const CDS_StringList& list, const CString& text)
-{
-    const CStringArray& choices = list.GetArray();
-    for (INT_PTR i = 0; i < choices.GetSize(); ++i) {
-        if (choices[i] == text)
-            return static_cast<LONG>(i);
-    }
-    return -1;
-}
-
-CString ChoiceListText(const CDS_StringList& list)
-{
-    CString text;
-    const CStringArray& choices = list.GetArray();
-    for (INT_PTR i = 0; i < choices.GetSize(); ++i)
-        text += choices[i] + "\n";
-    return text;
-}
-
-int LineFeeds(const CString& text)
-{
-    int count = 0;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] == '\n')
-            ++count;
-    }
-    return count;
-}
-
-CGXFont ItalicFont()
-{
-    return CGXFont().SetItalic(TRUE);
-}
-
-CGXPen DottedLine()
-{
-    return CGXPen(PS_DOT, 1, kDottedLineColor);
+    return ModeTextColor(mode);
 }
 
 // The texts of posted change messages. Each message points at a text of its own, which stays valid
@@ -255,58 +157,10 @@ void CUIC_ComponentGrid::FillRow(ROWCOL row, IExtObject& object, IParameter& par
     }
     SetStyleRange(CGXRange(row, ColName), name, gxCopy, 0, GX_NOREDRAW);
 
-    CGXStyle value;
-    value.SetReadOnly(FALSE)
-        .SetEnabled(TRUE)
-        .SetInterior(EditBackground)
-        .SetFont(ItalicFont())
-        .SetBorders(GX_BORDER_RIGHT, DottedLine())
-        .SetControl(GX_IDS_CTRL_EDIT)
-        .SetHorizontalAlignment(DT_RIGHT);
-    void* bound = parameter.GetValuePtr();
-    if (mode == PARAMETER_MODE_SCRIPT) {
-        value.SetValue(parameter.GetScript());
-    } else {
-        switch (parameter.GetType()) {
-        case PARAMETER_TYPE_BOOLEAN:
-            value.SetControl(GX_IDS_CTRL_CHECKBOX3D)
-                .SetHorizontalAlignment(DT_CENTER)
-                .SetVerticalAlignment(DT_VCENTER);
-            if (bound)
-                value.SetValue(static_cast<long>(*static_cast<BOOL*>(bound)));
-            break;
-        case PARAMETER_TYPE_CHOICE:
-            value.SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST).SetHorizontalAlignment(DT_LEFT);
-            if (const CDS_StringList* list = ChoicesOf(parameter)) {
-                value.SetChoiceList(ChoiceListText(*list));
-                const LONG index = PARAMETER().ReadFrom(&parameter).m_nChoice;
-                if (index >= 0 && index < list->GetArray().GetSize())
-                    value.SetValue(list->GetArray()[index]);
-            }
-            break;
-        case PARAMETER_TYPE_FLOAT:
-            if (bound)
-                value.SetValue(*static_cast<double*>(bound));
-            break;
-        case PARAMETER_TYPE_INTEGER:
-            if (bound)
-                value.SetValue(static_cast<long>(*static_cast<int*>(bound)));
-            break;
-        case PARAMETER_TYPE_STRING: {
-            const CString text = bound ? *static_cast<CString*>(bound) : CString();
-            value.SetValue(text);
-            if (parameter.IsFileName())
-                value.SetControl(GX_IDS_CTRL_HOTSPOT);
-            if (parameter.IsMultiLine()) {
-                value.SetWrapText(TRUE).SetAllowEnter(TRUE);
-                SetRowHeight(row, row, (LineFeeds(text) + 1) * kRowHeight, GX_NOREDRAW);
-            }
-            break;
-        }
-        default:
-            break;
-        }
-    }
+    int lines = 1;
+    const CGXStyle value = ValueCellStyle(parameter, lines);
+    if (lines > 1)
+        SetRowHeight(row, row, lines * kRowHeight, GX_NOREDRAW);
     SetStyleRange(CGXRange(row, ColValue), value, gxCopy, 0, GX_NOREDRAW);
 
     CGXStyle units;
@@ -325,28 +179,9 @@ void CUIC_ComponentGrid::FillRow(ROWCOL row, IExtObject& object, IParameter& par
     units.SetInterior(EditBackground);
     SetStyleRange(CGXRange(row, ColUnits), units, gxCopy, 0, GX_NOREDRAW);
 
-    const LONG allowedModes = parameter.GetControlType();
-    if (allowedModes != 0) {
-        CGXStyle modeCell;
-        modeCell.SetFont(ItalicFont()).SetBorders(GX_BORDER_LEFT, DottedLine()).SetInterior(EditBackground);
-        if (allowedModes & kModeBitOptimize) {
-            modeCell.SetControl(GX_IDS_CTRL_STATIC).SetValue("Optimize").SetReadOnly(TRUE).SetEnabled(TRUE);
-        } else {
-            CString choices;
-            if (allowedModes & kModeBitNormal)
-                choices += "Normal\n";
-            if (allowedModes & kModeBitSweep)
-                choices += "Sweep\n";
-            if (allowedModes & kModeBitScript)
-                choices += "Script\n";
-            modeCell.SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST)
-                .SetChoiceList(choices)
-                .SetValue(ModeName(mode))
-                .SetReadOnly(FALSE)
-                .SetEnabled(TRUE);
-        }
+    CGXStyle modeCell;
+    if (ModeCellStyle(parameter, modeCell))
         SetStyleRange(CGXRange(row, ColMode), modeCell, gxCopy, 0, GX_NOREDRAW);
-    }
 
     CGXStyle disp;
     disp.SetControl(GX_IDS_CTRL_CHECKBOX3D)

@@ -10,7 +10,7 @@ namespace samples {
 PumpLaser::PumpLaser()
 {
     AddOutput("Out", GUID_OpticalPowerSignal);
-    AddFloatParameter(&m_pumpPower, "Pump power", "mW", 0.0, 2000.0, SAMPLE_PARAMETER_CATEGORY);
+    m_pPumpPower = AddPowerParameter(&m_pumpPower, "Pump power", "mW", 0.0, 2000.0);
     CDS_StringList wavelengths;
     wavelengths.GetArray().SetAtGrow(0, "980 nm");
     wavelengths.GetArray().SetAtGrow(1, "1480 nm");
@@ -23,7 +23,8 @@ LONG PumpLaser::Compute()
 {
     if (const LONG failed = CheckSampleCount(m_samples))
         return failed;
-    const std::vector<double> samples(static_cast<std::size_t>(m_samples), m_pumpPower);
+    const double power = PowerInMilliwatts(m_pPumpPower, m_pumpPower);
+    const std::vector<double> samples(static_cast<std::size_t>(m_samples), power);
     return Emit("Out", GUID_OpticalPowerSignal, samples);
 }
 

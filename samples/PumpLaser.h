@@ -7,7 +7,8 @@ namespace samples {
 // The pump of an amplifier. Output "Out" (optical power). Parameters: "Pump power" in mW (100, 0
 // to 2000), "Wavelength" ("980 nm" or "1480 nm", the first selected) and "Samples" (16, 1 to
 // 1000000). Puts a signal of Samples values equal to the pump power. The wavelength is only
-// recorded: no sample component models absorption, so it changes nothing.
+// recorded: no sample component models absorption, so it changes nothing. The pump power may be
+// switched to dBm; its value and bounds are converted.
 class PumpLaser final : public SampleComponentOf<PumpLaser> {
 public:
     PumpLaser();
@@ -18,6 +19,7 @@ protected:
 
 private:
     double m_pumpPower = 100.0;
+    IParameter* m_pPumpPower = nullptr;
     LONG m_wavelength = 0;
     int m_samples = 16;
 };

@@ -6,12 +6,15 @@
 #include "framework/IExtObjectMgr.h"
 #include "framework/IInputPort.h"
 #include "framework/IOutputPort.h"
+#include "framework/IParameter.h"
 #include "framework/IResult.h"
+#include "framework/PARAMETER.h"
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "platform/base/CMemFile.h"
 #include "platform/com/ComPtr.h"
 
+#include <cmath>
 #include <memory>
 
 namespace samples {
@@ -202,6 +205,63 @@ IComponentGraph* SampleComponent::FindGraph(const char* name)
 IPort* SampleComponent::FindPort(const char* name)
 {
     return Find<IPort>(GetPorts(), name, IID_IPort);
+}
+
+namespace {
+
+constexpr const char* kMilliwatts = "mW";
+constexpr const char* kDecibelMilliwatts = "dBm";
+
+bool IsPowerUnit(const CString& unit)
+{
+    return unit == kMilliwatts || unit == kDecibelMilliwatts;
+}
+
+// 0 mW is -inf dBm, and back.
+double ConvertPower(double value, const CString& from, const CString& to)
+{
+    if (from == to)
+        return value;
+    if (to == kDecibelMilliwatts)
+        return 10.0 * std::log10(value);
+    return std::pow(10.0, value / 10.0);
+}
+
+} // namespace
+
+IParameter* SampleComponent::AddPowerParameter(double* value, const char* name, const char* unit, double minimum,
+                                               double maximum)
+{
+    IParameter* parameter = AddFloatParameter(value, name, unit, minimum, maximum, SAMPLE_PARAMETER_CATEGORY);
+    if (parameter) {
+        parameter->SetGroupName(LASER_POWER_GROUP);
+        parameter->SetUnitChoices(POWER_UNITS);
+    }
+    return parameter;
+}
+
+double SampleComponent::PowerInMilliwatts(IParameter* parameter, double value)
+{
+    return parameter ? ConvertPower(value, parameter->GetUnit(), kMilliwatts) : value;
+}
+
+BOOL SampleComponent::ApplyParameterRecord(PARAMETER record, CString* message, LONG* status)
+{
+    IParameter* parameter =
+        vell::QueryBorrowed<IParameter>(GetParameters()->FindByName(record.m_strName), IID_IParameter);
+    const CString from = parameter ? parameter->GetUnit() : CString();
+    const CString to = record.m_strUnit;
+    if (parameter && parameter->GetGroupName() == LASER_POWER_GROUP && from != to && IsPowerUnit(from)
+        && IsPowerUnit(to)) {
+        record.m_dValue = ConvertPower(record.m_dValue, from, to);
+        record.m_dMin = ConvertPower(record.m_dMin, from, to);
+        record.m_dMax = ConvertPower(record.m_dMax, from, to);
+        int count = 0;
+        double* iterations = parameter->GetFloatValues(&count);
+        for (int i = 0; iterations && i < count; ++i)
+            iterations[i] = ConvertPower(iterations[i], from, to);
+    }
+    return CDS_Component::ApplyParameterRecord(record, message, status);
 }
 
 } // namespace samples

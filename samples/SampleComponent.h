@@ -25,6 +25,9 @@ namespace samples {
 inline constexpr const char* SAMPLE_PARAMETER_CATEGORY = "Settings";
 // The bounds of the "Samples" parameters: a signal holds at least one sample and at most this many.
 inline constexpr int SAMPLE_COUNT_MAX = 1000000;
+// The lasers' output powers form one parameter group, each in mW or dBm.
+inline constexpr const char* LASER_POWER_GROUP = "Laser power";
+inline constexpr const char* POWER_UNITS = "mW\ndBm\n";
 
 class SampleComponent : public CDS_Component {
 public:
@@ -48,6 +51,9 @@ public:
     LONG Calculate() final;
     BOOL IsReady() override;
     LONG ResetCalculation() override;
+    // IComponent. A record that gives a power parameter the other power unit converts its value,
+    // bounds and per-iteration values to that unit before it is applied.
+    BOOL ApplyParameterRecord(PARAMETER record, CString* message, LONG* status) override;
 
 protected:
     virtual SampleComponent* NewOfSameType() const = 0;
@@ -64,6 +70,10 @@ protected:
     // or scripted value may lie outside the bounds the editors keep).
     void AddSampleCountParameter(int* samples);
     LONG CheckSampleCount(int samples);
+    // A floating-point power parameter in the laser power group, in mW or dBm; and its value in mW
+    // whichever unit it has now.
+    IParameter* AddPowerParameter(double* value, const char* name, const char* unit, double minimum, double maximum);
+    static double PowerInMilliwatts(IParameter* parameter, double value);
 
     IPort* AddInput(const char* name, const GUID& type, EPortSide side = PORT_SIDE_LEFT, double position = 0.5);
     IPort* AddOutput(const char* name, const GUID& type, EPortSide side = PORT_SIDE_RIGHT, double position = 0.5);

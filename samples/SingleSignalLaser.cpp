@@ -2,7 +2,6 @@
 
 #include "SampleIds.h"
 
-#include <cmath>
 #include <vector>
 
 namespace samples {
@@ -10,7 +9,7 @@ namespace samples {
 SingleSignalLaser::SingleSignalLaser()
 {
     AddOutput("Out", GUID_OpticalPowerSignal);
-    AddFloatParameter(&m_power, "Power", "dBm", -50.0, 30.0, SAMPLE_PARAMETER_CATEGORY);
+    m_pPower = AddPowerParameter(&m_power, "Power", "dBm", -50.0, 30.0);
     AddSampleCountParameter(&m_samples);
 }
 
@@ -18,7 +17,7 @@ LONG SingleSignalLaser::Compute()
 {
     if (const LONG failed = CheckSampleCount(m_samples))
         return failed;
-    const std::vector<double> samples(static_cast<std::size_t>(m_samples), std::pow(10.0, m_power / 10.0));
+    const std::vector<double> samples(static_cast<std::size_t>(m_samples), PowerInMilliwatts(m_pPower, m_power));
     return Emit("Out", GUID_OpticalPowerSignal, samples);
 }
 

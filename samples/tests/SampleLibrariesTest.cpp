@@ -13,6 +13,7 @@
 #include "framework/IParameter.h"
 #include "framework/IPort.h"
 #include "framework/IResult.h"
+#include "framework/PARAMETER.h"
 #include "framework/ISignal.h"
 #include "framework/ISignalLibraryMgr.h"
 #include "framework/ISignalProperties.h"
@@ -651,6 +652,48 @@ TEST_F(SampleComponentTest, AmplifiedLaserReachesTheReceiverOnceItsInputsAreTher
     receiver->Parameter("Report in dBm")->SetBooleanValue(TRUE);
     EXPECT_EQ(RunIteration(chain), std::vector<LONG>(3, CALC_RESULT_SUCCESS));
     EXPECT_DOUBLE_EQ(receiver->Result("Average power")->GetValue(), 20.0);
+}
+
+TEST_F(SampleComponentTest, LaserPowersFormAGroupAndConvertWhenARecordChangesTheirUnit)
+{
+    auto laser = MakeLaser(10.0, 4);
+    auto pump = Make("Pump Laser");
+    auto receiver = Make("Receiver");
+    for (const auto& [component, name] : {std::pair{laser.get(), "Power"}, std::pair{pump.get(), "Pump power"}}) {
+        EXPECT_EQ(component->Parameter(name)->GetGroupName(), "Laser power") << name;
+        EXPECT_EQ(component->Parameter(name)->GetUnitChoices(), "mW\ndBm\n") << name;
+    }
+    EXPECT_EQ(receiver->Parameter("Report in dBm")->GetGroupName(), "");
+
+    // 10 dBm is 10 mW: the value, the bounds and every sweep iteration follow the unit.
+    laser->SetIterationCount(2);
+    receiver->SetIterationCount(2);
+    IParameter* power = laser->Parameter("Power");
+    power->SetMode(PARAMETER_MODE_SWEEP);
+    power->SetIterationValue(1, 20.0);
+    PARAMETER record;
+    record.ReadFrom(power);
+    record.m_strUnit = "mW";
+    EXPECT_TRUE(laser->Interface()->ApplyParameterRecord(record, nullptr, nullptr));
+    EXPECT_EQ(power->GetUnit(), "mW");
+    EXPECT_NEAR(*static_cast<double*>(power->GetValuePtr()), 10.0, 1e-9);
+    EXPECT_NEAR(power->GetMinimum(), 1e-5, 1e-15);
+    EXPECT_NEAR(power->GetMaximum(), 1000.0, 1e-9);
+    int count = 0;
+    const double* iterations = power->GetFloatValues(&count);
+    ASSERT_EQ(count, 2);
+    EXPECT_NEAR(iterations[1], 100.0, 1e-9);
+
+    // The calculation reads the power in its present unit.
+    Connect(*laser, "Out", *receiver, "In");
+    EXPECT_EQ(RunIteration({laser.get(), receiver.get()}), std::vector<LONG>(2, CALC_RESULT_SUCCESS));
+    EXPECT_NEAR(receiver->Result("Average power")->GetValue(), 10.0, 1e-9);
+
+    // A record that keeps the unit, or names one that is no power unit, converts nothing.
+    record.ReadFrom(pump->Parameter("Pump power"));
+    record.m_strUnit = "W";
+    pump->Interface()->ApplyParameterRecord(record, nullptr, nullptr);
+    EXPECT_EQ(*static_cast<double*>(pump->Parameter("Pump power")->GetValuePtr()), 100.0);
 }
 
 TEST_F(SampleComponentTest, SweptGainGivesEveryIterationItsOwnResultAndCurve)

@@ -1,0 +1,36 @@
+// Chooses the component types whose parameters the parameter group grid shows: every type that owns
+// a grouped parameter is listed once, the types shown now start ticked, and OK gives the identifiers
+// of every parameter of a ticked type.
+#pragma once
+
+#include "platform/base/CList.h"
+#include "platform/base/CString.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/ListBox.h"
+
+class CUID_ParFilter : public CDialog {
+public:
+    static constexpr UINT IDD = 318;
+    static constexpr UINT IDC_TYPE_LIST = 1262;
+
+    explicit CUID_ParFilter(CWnd* pParent = nullptr);
+
+    // Neither list is owned; both must outlive the dialog.
+    void SetParameterList(const CList<DWORD, DWORD>* pList) { m_pParameterList = pList; }
+    void SetShownList(const CList<DWORD, DWORD>* pList) { m_pShownList = pList; }
+    // The identifiers of every parameter of a ticked type, grouped by type in the list's order.
+    const CList<DWORD, DWORD>* GetResult() const { return &m_result; }
+
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    CListBox m_ctlTypes;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+
+private:
+    const CList<DWORD, DWORD>* m_pParameterList = nullptr;
+    const CList<DWORD, DWORD>* m_pShownList = nullptr;
+    CList<DWORD, DWORD> m_result{10};
+};
