@@ -123,6 +123,14 @@ PARAMETER* CDS_Component::FindParameterRecord(DWORD key) const
     return m_ParameterRecords.Lookup(key, record) ? record : nullptr;
 }
 
+BOOL CDS_Component::IsUserDefinedParameter(IParameter* parameter)
+{
+    auto* object = vell::QueryBorrowed<IExtObject>(parameter, IID_IExtObject);
+    if (object == nullptr || m_ParameterMgr.Find(object) == nullptr)
+        return FALSE;
+    return FindParameterRecord(static_cast<DWORD>(object->GetNumber())) != nullptr;
+}
+
 void CDS_Component::BindToRecord(IParameter* parameter, PARAMETER& record)
 {
     switch (parameter->GetType()) {

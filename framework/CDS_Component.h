@@ -112,6 +112,10 @@ public:
     // The saved records, for whoever reads them; the component owns them.
     int GetParameterRecordCount() const { return static_cast<int>(m_ParameterRecords.GetCount()); }
     PARAMETER* FindParameterRecord(DWORD key) const;
+    // Whether the user added the parameter to this component: it is one of the component's and the
+    // component keeps a record under its number (the add-parameter dialog leaves one, the project
+    // file keeps it). Parameters the component defines itself have none.
+    BOOL IsUserDefinedParameter(IParameter* parameter);
     const CString& GetErrorText() const { return m_strError; }
     // The signals the component created in this iteration, released by ReleaseSignals.
     void KeepSignal(IUnknown* signal) { m_Signals.AddTail(signal); }

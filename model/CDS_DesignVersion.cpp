@@ -11,6 +11,7 @@
 #include "model/IModelSystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
+#include "platform/com/ComPtr.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiTypes.h"
 
@@ -504,6 +505,14 @@ PARAMETER* CDS_DesignVersion::GetParameter(DWORD key) const
 {
     const auto entry = m_ParameterRecords.find(key);
     return entry != m_ParameterRecords.end() ? entry->second : nullptr;
+}
+
+BOOL CDS_DesignVersion::IsUserDefinedParameter(IParameter* parameter)
+{
+    auto* object = vell::QueryBorrowed<IExtObject>(parameter, IID_IExtObject);
+    if (object == nullptr || m_ParameterMgr.Find(object) == nullptr)
+        return FALSE;
+    return GetParameter(static_cast<DWORD>(object->GetNumber())) != nullptr;
 }
 
 DWORD CDS_DesignVersion::AddBoundParameter(int type, PARAMETER& record)

@@ -154,6 +154,9 @@ public:
     // The record under the key, or null.
     PARAMETER* GetParameter(DWORD key) const;
     const std::map<DWORD, PARAMETER*>& GetParameterRecords() const { return m_ParameterRecords; }
+    // Whether the user added the parameter to this design version: it is one of the design version's
+    // and a record is kept under its number. The global parameters have none.
+    BOOL IsUserDefinedParameter(IParameter* parameter);
 
     // CDS_ComponentMgr: the report header above the sheet, then the sheet.
     void Draw(CDC* dc) override;
