@@ -12,6 +12,7 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ScriptEngine.h"
 #include "model/CDS_Subsystem.h"
+#include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
 #include "platform/base/CLocaleText.h"
@@ -135,9 +136,9 @@ void CUID_Component::DropParameterRecord(DWORD key)
 
 bool CUID_Component::IsUserDefined(IExtObject& parameter)
 {
-    // The owner keeps a record under the number of each parameter the user added.
     auto* component = dynamic_cast<CDS_Component*>(Component());
-    return component != nullptr && component->FindParameterRecord(static_cast<DWORD>(parameter.GetNumber())) != nullptr;
+    IParameter* asParameter = vell::QueryBorrowed<IParameter>(&parameter, IID_IParameter);
+    return component != nullptr && asParameter != nullptr && component->IsUserDefinedParameter(asParameter);
 }
 
 void CUID_Component::RemoveEmptyCategories()

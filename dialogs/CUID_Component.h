@@ -45,6 +45,11 @@ protected:
     void OnOK() override;
     void OnCancel() override;
 
+    // The message map's handlers; the shared dialog does the work.
+    LRESULT OnGridNotify(WPARAM wParam, LPARAM lParam) { return HandleGridNotice(wParam, lParam); }
+    void OnAddParam() { AddParameter(); }
+    void OnEditParam() { EditParameter(); }
+    void OnRemoveParam() { RemoveParameter(); }
     void OnVerifyScripts();
     void OnLoad();
     void OnSaveAs();

@@ -6,8 +6,11 @@
 #include "framework/IExtObject.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ScriptEngine.h"
+#include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
+#include "framework/IParameter.h"
 #include "platform/base/UiServices.h"
+#include "platform/com/ComPtr.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Static.h"
@@ -98,8 +101,8 @@ void CUID_DesignVersion::DropParameterRecord(DWORD key)
 
 bool CUID_DesignVersion::IsUserDefined(IExtObject& parameter)
 {
-    // The design version keeps a record under the number of each parameter the user added.
-    return m_pObject && m_pObject->GetParameter(static_cast<DWORD>(parameter.GetNumber())) != nullptr;
+    IParameter* asParameter = vell::QueryBorrowed<IParameter>(&parameter, IID_IParameter);
+    return m_pObject != nullptr && asParameter != nullptr && m_pObject->IsUserDefinedParameter(asParameter);
 }
 
 void CUID_DesignVersion::RemoveEmptyCategories()

@@ -32,6 +32,11 @@ protected:
     void OnOK() override;
     void OnCancel() override;
 
+    // The message map's handlers; the shared dialog does the work.
+    LRESULT OnGridNotify(WPARAM wParam, LPARAM lParam) { return HandleGridNotice(wParam, lParam); }
+    void OnAddParam() { AddParameter(); }
+    void OnEditParam() { EditParameter(); }
+    void OnRemoveParam() { RemoveParameter(); }
     void OnVerifyScripts();
     // Load, Save As and the check box do nothing in this dialog.
     void EmptyHandler() {}

@@ -436,7 +436,7 @@ CString CUID_ParameterDialogT<DialogBase>::CategoryName(LONG number)
 // --- Grid notices --------------------------------------------------------------------------------
 
 template <class DialogBase>
-LRESULT CUID_ParameterDialogT<DialogBase>::OnGridNotify(WPARAM wParam, LPARAM lParam)
+LRESULT CUID_ParameterDialogT<DialogBase>::HandleGridNotice(WPARAM wParam, LPARAM lParam)
 {
     const LONG flags = static_cast<LONG>(lParam);
     if ((flags & PARAMETER_GRID_MODE_EDITED) && this->UpdateData(TRUE)) {
@@ -460,7 +460,7 @@ LRESULT CUID_ParameterDialogT<DialogBase>::OnGridNotify(WPARAM wParam, LPARAM lP
 // --- Add, edit, remove -----------------------------------------------------------------------------
 
 template <class DialogBase>
-void CUID_ParameterDialogT<DialogBase>::OnAddParam()
+void CUID_ParameterDialogT<DialogBase>::AddParameter()
 {
     if (EditedObject() == nullptr || !TakesNewParameters())
         return;
@@ -495,7 +495,7 @@ void CUID_ParameterDialogT<DialogBase>::OnAddParam()
 }
 
 template <class DialogBase>
-void CUID_ParameterDialogT<DialogBase>::OnEditParam()
+void CUID_ParameterDialogT<DialogBase>::EditParameter()
 {
     if (EditedObject() == nullptr)
         return;
@@ -541,7 +541,7 @@ void CUID_ParameterDialogT<DialogBase>::OnEditParam()
 }
 
 template <class DialogBase>
-void CUID_ParameterDialogT<DialogBase>::OnRemoveParam()
+void CUID_ParameterDialogT<DialogBase>::RemoveParameter()
 {
     if (EditedObject() == nullptr)
         return;

@@ -93,12 +93,12 @@ public:
     CUIC_ComponentTabWnd* GetTabWnd() const { return m_pTabWnd.get(); }
     CGXGridWnd* GetLegend() const { return m_pLegend.get(); }
 
-    // The buttons (the message map of the derived dialog names them).
-    void OnAddParam();
-    void OnEditParam();
-    void OnRemoveParam();
+    // What the Add, Edit and Remove buttons do (the derived dialogs' handlers call them).
+    void AddParameter();
+    void EditParameter();
+    void RemoveParameter();
     // WM_USER+4 of the grids: lParam the flags, wParam the message text or the grid's id.
-    LRESULT OnGridNotify(WPARAM wParam, LPARAM lParam);
+    LRESULT HandleGridNotice(WPARAM wParam, LPARAM lParam);
 
 protected:
     // --- Hooks of the derived dialogs ---

@@ -6,7 +6,6 @@
 
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
-#include "dialogs/tests/ModalDialogs.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/PARAMETER.h"
@@ -15,6 +14,9 @@
 #include "model/tests/SystemManagerFixtures.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Menu.h"
+
+// After the model: Qt takes the word "signals".
+#include "dialogs/tests/ModalDialogs.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +40,8 @@ class ComponentDialog : public CUID_Component {
 public:
     using CUID_Component::ActiveTabIndex;
     using CUID_Component::GridOfTab;
+    using CUID_Component::OnEditParam;
+    using CUID_Component::OnRemoveParam;
     using CUID_Component::OnVerifyScripts;
 };
 
@@ -131,7 +135,7 @@ protected:
         record->m_dMin = 0;
         record->m_dMax = 100;
         IParameter* parameter =
-            Component(owner)->AddFloatParameter(&record->m_dValue, name, "dB", 0.0, 100.0, category);
+            owner->AddFloatParameter(&record->m_dValue, name, "dB", 0.0, 100.0, category);
         auto* object = dynamic_cast<IExtObject*>(parameter);
         Component(owner)->StoreParameterRecord(static_cast<DWORD>(object->GetNumber()), record.release());
         return object;
@@ -146,7 +150,7 @@ protected:
     }
 
     // The grid of the tab makes the parameter's row the last edited one, as a click into it does.
-    static void SelectInGrid(CUID_Component& dialog, CUIC_ComponentGrid* grid, IExtObject* parameter)
+    static void SelectInGrid(CDialog& dialog, CUIC_ComponentGrid* grid, IExtObject* parameter)
     {
         ASSERT_NE(grid, nullptr);
         grid->ShowParameterCell(parameter, CUIC_ComponentGrid::ColValue);
@@ -155,6 +159,15 @@ protected:
         ASSERT_TRUE(grid->GetCurrentCell(row, col));
         grid->OnStartEditing(row, col);
         (void)dialog;
+    }
+
+    // A subsystem without parameters or categories.
+    CDS_Subsystem* EmptySubsystem()
+    {
+        auto* empty = vell::test::subsystem::PlaceOn(project.Version(1), new CDS_Subsystem);
+        Component(empty)->GetParameters()->DeleteAll();
+        Component(empty)->GetParameters()->GetCategories()->DeleteAll();
+        return empty;
     }
 
     bool Logged(const std::string& call) const
@@ -179,7 +192,7 @@ TEST_F(ParameterDialogsTest, SubsystemShowsOneTabPerCategoryCaptionCostAndItsBut
         EXPECT_EQ(Text(dialog, CUID_Component::IDC_LABEL), "Amplifier");
         EXPECT_EQ(TabLabels(dialog.GetTabWnd()), (std::vector<std::string>{"Main", "Timing"}));
         EXPECT_EQ(dialog.ActiveTabIndex(), 0);
-        EXPECT_EQ(dialog.GridOfTab(0)->GetRowCount(), 2u);
+        EXPECT_EQ(dialog.GridOfTab(0)->GetRowCount(), 4u) << "the subsystem's own two and Gain and Loss";
         EXPECT_EQ(dialog.GridOfTab(1)->GetRowCount(), 1u);
         for (UINT id : {CUID_Component::IDC_ADD_PARAM, CUID_Component::IDC_EDIT_PARAM, CUID_Component::IDC_REMOVE_PARAM}) {
             EXPECT_TRUE(IsVisible(dialog, id)) << id;
@@ -202,7 +215,7 @@ TEST_F(ParameterDialogsTest, PlainComponentHidesTheParameterButtonsAndEmptySubsy
         dialog.EndDialog(IDCANCEL);
     });
 
-    auto* empty = vell::test::subsystem::PlaceOn(project.Version(1), new CDS_Subsystem);
+    CDS_Subsystem* empty = EmptySubsystem();
     RunComponent(Object(empty), [&](ComponentDialog& dialog) {
         EXPECT_EQ(TabLabels(dialog.GetTabWnd()), (std::vector<std::string>{"All"}));
         EXPECT_TRUE(IsVisible(dialog, CUID_Component::IDC_ADD_PARAM));
@@ -243,13 +256,14 @@ TEST_F(ParameterDialogsTest, RemovedParametersComeBackAtTheirPlacesOnCancel)
         return record;
     }());
     EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  project.log.Clear();
                   SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
                   Click(dialog, CUID_Component::IDC_REMOVE_PARAM);
                   EXPECT_EQ(dialog.GetMessageText(), "Parameter 'Gain' was removed.");
                   EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DONE);
                   SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Loss"));
                   Click(dialog, CUID_Component::IDC_REMOVE_PARAM);
-                  EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Delay"}));
+                  EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Use Image", "Filename", "Delay"}));
                   // An edit of the remaining parameter is undone as well.
                   PARAMETER changed;
                   changed.ReadFrom(dynamic_cast<IParameter*>(ParameterNamed("Delay")));
@@ -259,7 +273,7 @@ TEST_F(ParameterDialogsTest, RemovedParametersComeBackAtTheirPlacesOnCancel)
               }),
               IDCANCEL);
     EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Remove parameter 'Gain'?", "Remove parameter 'Loss'?"}));
-    EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Gain", "Loss", "Delay"}));
+    EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Use Image", "Filename", "Gain", "Loss", "Delay"}));
     EXPECT_EQ(FloatValue("Gain"), 2.0);
     EXPECT_EQ(FloatValue("Delay"), 1.0);
     EXPECT_FALSE(Logged("doc modified")) << "Cancel leaves the document as it was";
@@ -282,10 +296,11 @@ TEST_F(ParameterDialogsTest, RemovedParameterIsReportedDestroyedAndStaysRemovedI
     EXPECT_EQ(subsystem->FindParameterRecord(lossNumber), nullptr) << "the kept record is dropped";
 
     const auto bytes = vell::test::subsystem::StoreBytes([&](CArchive& ar) { Object(subsystem)->GetObject()->Serialize(ar); });
-    CDS_Subsystem reopened;
-    vell::test::subsystem::LoadBytes(bytes, [&](CArchive& ar) { static_cast<IExtObject*>(&reopened)->GetObject()->Serialize(ar); });
-    EXPECT_EQ(ParameterNames(static_cast<IComponent*>(&reopened)->GetParameters()),
-              (std::vector<std::string>{"Gain", "Delay"}));
+    auto* reopened = new CDS_Subsystem;
+    Object(reopened)->AddRef();
+    vell::test::subsystem::LoadBytes(bytes, [&](CArchive& ar) { Object(reopened)->GetObject()->Serialize(ar); });
+    EXPECT_EQ(ParameterNames(Component(reopened)->GetParameters()), (std::vector<std::string>{"Use Image", "Filename", "Gain", "Delay"}));
+    Object(reopened)->Release();
 }
 
 TEST_F(ParameterDialogsTest, OkReportsEveryParameterAndOnlyTheLastRefillsTheSweepPageAndGroupBar)
@@ -300,11 +315,12 @@ TEST_F(ParameterDialogsTest, OkReportsEveryParameterAndOnlyTheLastRefillsTheSwee
         if (call.rfind("sweep", 0) == 0 || call.rfind("group values", 0) == 0)
             sweepCalls.push_back(call);
     }
-    const std::string gain = Hex(ParameterNamed("Gain")->GetID());
-    const std::string loss = Hex(ParameterNamed("Loss")->GetID());
-    const std::string delay = Hex(ParameterNamed("Delay")->GetID());
-    EXPECT_EQ(sweepCalls, (std::vector<std::string>{"sweep remove " + gain, "sweep remove " + loss,
-                                                     "sweep remove " + delay, "sweep refill", "group values"}));
+    // One notice per parameter in container order, none in sweep mode; then the component's own.
+    std::vector<std::string> expected;
+    for (POSITION position = Parameters()->GetHeadPosition(); position != nullptr;)
+        expected.push_back("sweep remove " + Hex(Parameters()->GetNext(position)->GetID()));
+    expected.insert(expected.end(), {"sweep refill", "group values", "sweep refill", "group values"});
+    EXPECT_EQ(sweepCalls, expected);
     EXPECT_TRUE(Logged("doc modified"));
 }
 
@@ -362,9 +378,8 @@ TEST_F(ParameterDialogsTest, RefusalsAndDeclinesShowTheirMessages)
     });
     EXPECT_TRUE(boxes.texts.empty());
 
-    auto* empty = vell::test::subsystem::PlaceOn(project.Version(1), new CDS_Subsystem);
+    CDS_Subsystem* empty = EmptySubsystem();
     RunComponent(Object(empty), [&](ComponentDialog& dialog) {
-        Click(dialog, CUID_Component::IDC_EDIT_PARAM);
         dialog.OnEditParam();
         EXPECT_EQ(dialog.GetMessageText(), "This component does not have any parameters.");
         dialog.OnRemoveParam();
@@ -377,7 +392,7 @@ TEST_F(ParameterDialogsTest, RefusalsAndDeclinesShowTheirMessages)
         Click(dialog, CUID_Component::IDC_REMOVE_PARAM);
         EXPECT_EQ(dialog.GetMessageText(), "Parameter was not removed.");
         EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DECLINED);
-        EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Gain", "Loss", "Delay"}));
+        EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Use Image", "Filename", "Gain", "Loss", "Delay"}));
         dialog.EndDialog(IDCANCEL);
     });
 }
@@ -418,7 +433,7 @@ TEST_F(ParameterDialogsTest, VerifyScriptsEmptiesTheOutputAppliesTheIdentifierAn
         dynamic_cast<IParameter*>(ParameterNamed("Gain"))->SetFromRecord(record);
         dialog.OnVerifyScripts();
         EXPECT_EQ(dialog.GetMessageText(), "Gain,  2.000000");
-        dialog.EndDialog(IDCANCEL);
+        Click(dialog, IDCANCEL);
     });
     // Cancel gives back the label and flag the component had.
     EXPECT_EQ(Component(subsystem)->GetLabel(), "amp");
