@@ -22,6 +22,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr UINT kFirstPaneId = 0xE900;
@@ -283,6 +285,10 @@ void CUID_ParameterDialogT<DialogBase>::CreateLegend()
     m_pLegend->HideRows(0, 0, TRUE, GX_NOREDRAW);
     m_pLegend->HideCols(0, 0, TRUE, GX_NOREDRAW);
     m_pLegend->SetScrollBarMode(SB_BOTH, 0);
+    // The three rows share the legend's height, so that none is cut off with the dialog's font.
+    CRect client;
+    m_pLegend->GetClientRect(&client);
+    m_pLegend->SetDefaultRowHeight(std::max(1, client.Height() / 3), GX_NOREDRAW);
     const struct {
         const char* text;
         COLORREF interior;

@@ -4,11 +4,14 @@
 #include "dialogs/CUID_Component.h"
 #include "dialogs/CUID_DesignVersion.h"
 
+#include "dialogs/AddParameterDialog.h"
+
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/PARAMETER.h"
+#include "model/CDS_ScriptEngine.h"
 #include "model/CDS_Subsystem.h"
 #include "model/tests/SubsystemFixtures.h"
 #include "model/tests/SystemManagerFixtures.h"
@@ -168,6 +171,17 @@ protected:
         Component(empty)->GetParameters()->DeleteAll();
         Component(empty)->GetParameters()->GetCategories()->DeleteAll();
         return empty;
+    }
+
+    // Presses the button that opens the add-parameter dialog and does the steps in that dialog.
+    static void InParameterDialog(CDialog& dialog, UINT button, const std::function<void(CDialog&)>& steps)
+    {
+        vell::test::WhileShown(
+            [&] {
+                Click(dialog, button);
+                return INT_PTR{0};
+            },
+            steps);
     }
 
     bool Logged(const std::string& call) const
@@ -341,6 +355,93 @@ TEST_F(ParameterDialogsTest, ValidationFailureInTheThirdTabKeepsTheDialogOpenAnd
                   Click(dialog, IDCANCEL);
               }),
               IDCANCEL);
+}
+
+TEST_F(ParameterDialogsTest, AddedParameterIsReportedOnOkAndDeletedWithItsRecordOnCancel)
+{
+    DWORD addedId = 0;
+    DWORD addedNumber = 0;
+    EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  InParameterDialog(dialog, CUID_Component::IDC_ADD_PARAM, [&](CDialog& add) {
+                      add.SetDlgItemText(AddParameterDialog::IDC_NAME, "Bias");
+                      Click(add, IDOK);
+                  });
+                  IExtObject* bias = ParameterNamed("Bias");
+                  ASSERT_NE(bias, nullptr);
+                  addedId = bias->GetID();
+                  addedNumber = static_cast<DWORD>(bias->GetNumber());
+                  EXPECT_NE(subsystem->FindParameterRecord(addedNumber), nullptr);
+                  EXPECT_EQ(dialog.GetMessageText(), "Parameter 'Bias' was added to category 'Main'.");
+                  EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DONE);
+                  EXPECT_EQ(dialog.GridOfTab(0)->GetRowCount(), 5u) << "the tabs are rebuilt";
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(ParameterNamed("Bias"), nullptr);
+    EXPECT_EQ(subsystem->FindParameterRecord(addedNumber), nullptr);
+
+    EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  InParameterDialog(dialog, CUID_Component::IDC_ADD_PARAM, [&](CDialog& add) {
+                      add.SetDlgItemText(AddParameterDialog::IDC_NAME, "Bias");
+                      Click(add, IDOK);
+                  });
+                  addedId = ParameterNamed("Bias")->GetID();
+                  project.log.Clear();
+                  Click(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_TRUE(Logged("browser added " + Hex(addedId)));
+}
+
+TEST_F(ParameterDialogsTest, ParameterAddedAndRemovedWhileOpenIsReportedNeitherWay)
+{
+    ScriptedBoxes boxes;
+    boxes.answers = {IDYES};
+    DWORD addedId = 0;
+    DWORD addedNumber = 0;
+    EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  InParameterDialog(dialog, CUID_Component::IDC_ADD_PARAM, [&](CDialog& add) {
+                      add.SetDlgItemText(AddParameterDialog::IDC_NAME, "Bias");
+                      Click(add, IDOK);
+                  });
+                  IExtObject* bias = ParameterNamed("Bias");
+                  addedId = bias->GetID();
+                  addedNumber = static_cast<DWORD>(bias->GetNumber());
+                  SelectInGrid(dialog, dialog.GridOfTab(0), bias);
+                  Click(dialog, CUID_Component::IDC_REMOVE_PARAM);
+                  EXPECT_EQ(ParameterNamed("Bias"), nullptr) << "deleted at once";
+                  EXPECT_EQ(subsystem->FindParameterRecord(addedNumber), nullptr);
+                  project.log.Clear();
+                  Click(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_FALSE(Logged("browser added " + Hex(addedId)));
+    EXPECT_FALSE(Logged("browser removed " + Hex(addedId)));
+}
+
+TEST_F(ParameterDialogsTest, DeclinedAddAndEditAndACategoryMoveShowTheirMessages)
+{
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
+        InParameterDialog(dialog, CUID_Component::IDC_ADD_PARAM, [](CDialog& add) { Click(add, IDCANCEL); });
+        EXPECT_EQ(dialog.GetMessageText(), "Parameter was not added.");
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DECLINED);
+
+        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
+        InParameterDialog(dialog, CUID_Component::IDC_EDIT_PARAM, [](CDialog& edit) { Click(edit, IDCANCEL); });
+        EXPECT_EQ(dialog.GetMessageText(), "Parameter 'Gain' was not modified.");
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DECLINED);
+
+        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
+        InParameterDialog(dialog, CUID_Component::IDC_EDIT_PARAM, [](CDialog& edit) {
+            edit.SetDlgItemText(AddParameterDialog::IDC_CATEGORY, "Timing");
+            Click(edit, IDOK);
+        });
+        EXPECT_EQ(dialog.GetMessageText(), "Parameter 'Gain' was moved from category 'Main' to category 'Timing'.");
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_DONE);
+        EXPECT_EQ(dialog.ActiveTabIndex(), 1);
+        Click(dialog, IDCANCEL);
+    });
 }
 
 // --- Messages ---------------------------------------------------------------------------------------
@@ -561,6 +662,45 @@ TEST_F(DesignVersionDialogTest, RemoveThenCancelRestoresAndRemoveThenOkDropsTheR
     EXPECT_EQ(parameters->FindByName("Span"), nullptr);
     EXPECT_EQ(designVersion().GetParameter(number), nullptr) << "the kept record is dropped";
     EXPECT_EQ(parameters->GetCategories()->FindByName("Link"), nullptr) << "the emptied category is removed";
+}
+
+TEST_F(DesignVersionDialogTest, AddedGlobalParameterIsANamedItemAndCancelKeepsNoRecord)
+{
+    CDS_ScriptEngine* engine = designVersion().GetScriptEngine();
+    const auto isNamedItem = [engine](DWORD id) {
+        for (POSITION position = engine->GetNamedItemIds().GetHeadPosition(); position != nullptr;) {
+            if (engine->GetNamedItemIds().GetNext(position) == id)
+                return true;
+        }
+        return false;
+    };
+    IExtObjectMgr* parameters = designVersion().GetParameterMgr();
+    const size_t recordsBefore = designVersion().GetParameterRecords().size();
+    EXPECT_EQ(RunDesignVersion([&](DesignVersionDialog& dialog) {
+                  EXPECT_EQ(engine->GetFrameWnd(), static_cast<IScriptFrame*>(&dialog));
+                  InParameterDialog(dialog, CUID_DesignVersion::IDC_ADD_PARAM, [&](CDialog& add) {
+                      add.SetDlgItemText(AddParameterDialog::IDC_NAME, "Span");
+                      Click(add, IDOK);
+                  });
+                  ASSERT_NE(parameters->FindByName("Span"), nullptr);
+                  EXPECT_TRUE(isNamedItem(parameters->FindByName("Span")->GetID()));
+                  EXPECT_EQ(designVersion().GetParameterRecords().size(), recordsBefore + 1);
+                  Click(dialog, IDCANCEL);
+              }),
+              IDCANCEL);
+    EXPECT_EQ(parameters->FindByName("Span"), nullptr);
+    EXPECT_EQ(designVersion().GetParameterRecords().size(), recordsBefore);
+    EXPECT_EQ(engine->GetFrameWnd(), nullptr) << "the main frame (none here) is the frame window again";
+}
+
+TEST_F(ParameterDialogsTest, ScreenshotOfASubsystemWithTwoCategoriesAndAMessage)
+{
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        dialog.ShowMessage("Parameter 'Gain' was removed.\nSecond line of the message.", PARAMETER_MESSAGE_DONE);
+        QApplication::processEvents();
+        vell::test::CheckPicture(dialog, "component_properties");
+        dialog.EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace
