@@ -8,6 +8,7 @@
 
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
+#include "app/CMainFrame.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/PARAMETER.h"
@@ -17,6 +18,7 @@
 #include "model/tests/SystemManagerFixtures.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/WinApp.h"
 
 // After the model: Qt takes the word "signals".
 #include "dialogs/tests/ModalDialogs.h"
@@ -107,6 +109,29 @@ public:
 
 private:
     vell::MessageBoxService m_previous;
+};
+
+// The application's main frame (no window is needed) as the holder of the last script error.
+class ScriptErrorFrame {
+public:
+    ScriptErrorFrame() : m_app("Vellichord")
+    {
+        m_frame = new CMainFrame;
+        m_app.m_pMainWnd = m_frame;
+        vell::AppServices services = vell::GetAppServices();
+        services.scriptFrame = m_frame;
+        vell::SetAppServices(services);
+    }
+    ~ScriptErrorFrame()
+    {
+        m_app.m_pMainWnd = nullptr;
+        delete m_frame;
+    }
+    CMainFrame& Frame() { return *m_frame; }
+
+private:
+    CWinApp m_app;
+    CMainFrame* m_frame = nullptr;
 };
 
 class ParameterDialogsTest : public ::testing::Test {
@@ -444,6 +469,57 @@ TEST_F(ParameterDialogsTest, DeclinedAddAndEditAndACategoryMoveShowTheirMessages
     });
 }
 
+TEST_F(ParameterDialogsTest, ScriptListingFormatsEachTypeOnItsOwnLine)
+{
+    auto count = std::make_unique<int>(5);
+    auto enabled = std::make_unique<BOOL>(TRUE);
+    const auto toScript = [](IParameter* parameter) {
+        PARAMETER record;
+        record.ReadFrom(parameter);
+        record.m_nMode = PARAMETER_MODE_SCRIPT;
+        parameter->SetFromRecord(record);
+    };
+    toScript(subsystem->AddIntegerParameter(count.get(), "Count", "", 0, 10, "Main"));
+    toScript(subsystem->AddBooleanParameter(enabled.get(), "Enabled", "Main"));
+    toScript(dynamic_cast<IParameter*>(ParameterNamed("Loss")));
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        dialog.OnVerifyScripts();
+        EXPECT_EQ(dialog.GetMessageText(), "Loss,  3.000000\r\nCount,  5\r\nEnabled,  1");
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_INFO);
+        dialog.EndDialog(IDOK);
+    });
+    Parameters()->DeleteByName("Count");
+    Parameters()->DeleteByName("Enabled");
+}
+
+TEST_F(ParameterDialogsTest, ScriptErrorOfTheComponentMarksItsParameterAndShowsTheTextInRed)
+{
+    ScriptErrorFrame main;
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        EXPECT_EQ(project.Version(1).GetScriptEngine()->GetFrameWnd(), static_cast<IScriptFrame*>(&dialog));
+        // The engine's record setters reach the main frame's record.
+        dialog.SetScriptComponentID(Object(subsystem)->GetID());
+        dialog.SetScriptParameterName("Delay");
+        dialog.SetScriptErrorText("VB script syntax error: Amplifier - Delay");
+        EXPECT_EQ(main.Frame().GetScriptParameterName(), "Delay");
+        EXPECT_EQ(dialog.OnScriptError(vell::ScriptError{}), 0);
+        EXPECT_EQ(dialog.ActiveTabIndex(), 1) << "the tab of the parameter's category";
+        EXPECT_EQ(dialog.GetMessageText(), "VB script syntax error: Amplifier - Delay");
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_ERROR);
+        CGXStyle style;
+        dialog.GridOfTab(1)->ComposeStyleRowCol(1, CUIC_ComponentGrid::ColValue, &style);
+        EXPECT_EQ(style.GetInterior(), CUIC_ComponentGrid::InvalidBackground);
+
+        dialog.ShowMessage("", PARAMETER_MESSAGE_INFO);
+        main.Frame().SetScriptComponentID(Object(subsystem)->GetID() + 1);
+        dialog.OnScriptError(vell::ScriptError{});
+        EXPECT_EQ(dialog.GetMessageText(), "") << "an error of another component shows nothing";
+        Click(dialog, IDOK);
+    });
+    EXPECT_EQ(project.Version(1).GetScriptEngine()->GetFrameWnd(), static_cast<IScriptFrame*>(&main.Frame()))
+        << "OK gives the engine back to the main frame";
+}
+
 // --- Messages ---------------------------------------------------------------------------------------
 
 TEST_F(ParameterDialogsTest, MessageColoursFollowTheKind)
@@ -693,12 +769,105 @@ TEST_F(DesignVersionDialogTest, AddedGlobalParameterIsANamedItemAndCancelKeepsNo
     EXPECT_EQ(engine->GetFrameWnd(), nullptr) << "the main frame (none here) is the frame window again";
 }
 
+TEST_F(DesignVersionDialogTest, EmptiedCategoriesGoAndLaterOnesMoveDownOnOkAndOnCancel)
+{
+    IExtObjectMgr* parameters = designVersion().GetParameterMgr();
+    CExtCategoryMgr* categories = parameters->GetCategories();
+    AddUserGlobal("Span", 5.0, "Link");
+    IExtObject* reach = AddUserGlobal("Reach", 1.0, "Reach");
+    const LONG link = categories->FindByName("Link")->GetCategory();
+    ASSERT_EQ(reach->GetCategory(), link + 1);
+
+    EXPECT_EQ(RunDesignVersion([&](DesignVersionDialog& dialog) {
+                  // As the edit dialog moves it: the last parameter of "Link" goes to the first category.
+                  parameters->FindByName("Span")->SetCategory(1);
+                  Click(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(categories->FindByName("Link"), nullptr);
+    EXPECT_EQ(categories->FindByName("Reach")->GetCategory(), link);
+    EXPECT_EQ(reach->GetCategory(), link);
+
+    const LONG spare = categories->GetCategoryCode("Spare");
+    ASSERT_GT(spare, link);
+    EXPECT_EQ(RunDesignVersion([&](DesignVersionDialog& dialog) { Click(dialog, IDCANCEL); }), IDCANCEL);
+    EXPECT_EQ(categories->FindByName("Spare"), nullptr) << "Cancel removes an empty category too";
+}
+
+TEST_F(DesignVersionDialogTest, RefusedEditShowsInRedAndAScriptParameterKeepsTheLineClear)
+{
+    RunDesignVersion([&](DesignVersionDialog& dialog) {
+        CUIC_ComponentGrid* grid = dialog.GridOfTab(0);
+        ROWCOL row = 1;
+        while (row <= grid->GetRowCount() && grid->GetValueRowCol(row, CUIC_ComponentGrid::ColName) != "Samples per bit")
+            ++row;
+        ASSERT_LE(row, grid->GetRowCount());
+        grid->SetValueRange(CGXRange(row, CUIC_ComponentGrid::ColValue), "100000000");
+        grid->OnEndEditing(row, CUIC_ComponentGrid::ColValue);
+        QApplication::processEvents();
+        EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_ERROR);
+        EXPECT_FALSE(dialog.GetMessageText().IsEmpty());
+        EXPECT_EQ(ParameterMessageColor(dialog.GetMessageKind()), RGB(234, 0, 0));
+        Click(dialog, IDCANCEL);
+    });
+
+    IExtObject* span = AddUserGlobal("Span", 5.0, "Link");
+    PARAMETER record;
+    record.ReadFrom(dynamic_cast<IParameter*>(span));
+    record.m_nMode = PARAMETER_MODE_SCRIPT;
+    record.m_strScript = "1";
+    dynamic_cast<IParameter*>(span)->SetFromRecord(record);
+    RunDesignVersion([&](DesignVersionDialog& dialog) {
+        dialog.ShowMessage("Something happened", PARAMETER_MESSAGE_DONE);
+        dialog.SendMessage(WM_PARAMETER_GRID_CHANGED, 0, PARAMETER_GRID_MODE_EDITED);
+        EXPECT_EQ(dialog.GetMessageText(), "");
+        Click(dialog, IDCANCEL);
+    });
+}
+
+TEST_F(DesignVersionDialogTest, RemovedGlobalParameterStaysRemovedAfterSaveAndReopen)
+{
+    ScriptedBoxes boxes;
+    boxes.answers = {IDYES};
+    AddUserGlobal("Span", 5.0, "Link");
+    AddUserGlobal("Reach", 1.0, "Link");
+    IExtObjectMgr* parameters = designVersion().GetParameterMgr();
+    const int linkTab = static_cast<int>(parameters->FindByName("Span")->GetCategory()) - 1;
+    RunDesignVersion([&](DesignVersionDialog& dialog) {
+        dialog.GetTabWnd()->ActivateTab(linkTab);
+        SelectInGrid(dialog, dialog.GridOfTab(linkTab), parameters->FindByName("Span"));
+        Click(dialog, CUID_DesignVersion::IDC_REMOVE_PARAM);
+        Click(dialog, IDOK);
+    });
+    // The sheet's subsystem is of no registered class here: the file keeps the global parameters only.
+    static_cast<IExtObjectMgr&>(designVersion()).RemoveAndRelease(Object(subsystem));
+    subsystem = nullptr;
+    const auto bytes = vell::test::subsystem::StoreBytes([&](CArchive& ar) { designVersion().Serialize(ar); });
+    CDS_DesignVersion reopened;
+    vell::test::subsystem::LoadBytes(bytes, [&](CArchive& ar) { reopened.Serialize(ar); });
+    EXPECT_EQ(reopened.GetParameterMgr()->FindByName("Span"), nullptr);
+    EXPECT_NE(reopened.GetParameterMgr()->FindByName("Reach"), nullptr);
+    EXPECT_EQ(reopened.GetParameterRecords().size(), 1u);
+}
+
 TEST_F(ParameterDialogsTest, ScreenshotOfASubsystemWithTwoCategoriesAndAMessage)
 {
     RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
         dialog.ShowMessage("Parameter 'Gain' was removed.\nSecond line of the message.", PARAMETER_MESSAGE_DONE);
         QApplication::processEvents();
         vell::test::CheckPicture(dialog, "component_properties");
+        dialog.EndDialog(IDCANCEL);
+    });
+}
+
+TEST_F(DesignVersionDialogTest, ScreenshotOfTheGlobalParametersWithAUserParameter)
+{
+    static_cast<IExtObject&>(designVersion()).SetName("Version 1");
+    AddUserGlobal("Span", 5.0, "Link");
+    RunDesignVersion([&](DesignVersionDialog& dialog) {
+        dialog.ShowMessage("Parameter 'Span' was added to category 'Link'.", PARAMETER_MESSAGE_DONE);
+        QApplication::processEvents();
+        vell::test::CheckPicture(dialog, "design_version_parameters");
         dialog.EndDialog(IDCANCEL);
     });
 }
