@@ -58,7 +58,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
     }});
 
 const ParameterDialogSettings kSettings{IParameterGridDialog::Kind::Component, Dlg::IDC_MESSAGE, Dlg::IDC_ADD_PARAM,
-                                        Dlg::IDC_EDIT_PARAM, Dlg::IDC_REMOVE_PARAM, true, "component"};
+                                        Dlg::IDC_EDIT_PARAM, Dlg::IDC_REMOVE_PARAM, true, "component", false};
 
 template <typename Interface>
 Interface* Query(IExtObject* object, REFIID iid)
@@ -147,23 +147,9 @@ void CUID_Component::RemoveEmptyCategories()
         subsystem->PurgeUnusedCategories();
 }
 
-void CUID_Component::UpdateControls()
+bool CUID_Component::ShowsParameterButtons()
 {
-    const int show = IsSubsystem() ? SW_SHOW : SW_HIDE;
-    m_AddButton.ShowWindow(show);
-    m_RemoveButton.ShowWindow(show);
-    m_EditButton.ShowWindow(show);
-    IExtObjectMgr* parameters = ParameterContainer();
-    const BOOL hasParameters = parameters != nullptr && parameters->GetCount() > 0;
-    m_RemoveButton.EnableWindow(hasParameters);
-    m_EditButton.EnableWindow(hasParameters);
-    if (HasScriptParameter()) {
-        m_nScriptable = 1;
-        m_ScriptableCheck.EnableWindow(FALSE);
-    } else {
-        m_ScriptableCheck.EnableWindow(TRUE);
-    }
-    m_ScriptIdentifierEdit.EnableWindow(m_nScriptable != 0);
+    return IsSubsystem();
 }
 
 void CUID_Component::ReadObjectTexts()
@@ -239,19 +225,8 @@ BOOL CUID_Component::OnInitDialog()
     CComponentDlg::OnInitDialog();
     if (!InitFromObject())
         return FALSE;
-    PlaceMessageUnderTabs();
-    if (CDS_ScriptEngine* engine = ScriptEngine())
-        engine->SetFrameWnd(this);
-    CreateLegend();
-    UpdateData(FALSE);
+    FinishInitDialog();
     return TRUE;
-}
-
-void CUID_Component::RefreshFromObject()
-{
-    FreeSnapshot();
-    DestroyTabWnd();
-    InitFromObject();
 }
 
 // --- Scripts -------------------------------------------------------------------------------------------
@@ -406,17 +381,9 @@ void CUID_Component::RefreshActiveGrid()
 void CUID_Component::OnOK()
 {
     CWaitCursor wait;
-    if (!UpdateData(TRUE))
+    CDS_SystemManager* manager = nullptr;
+    if (!ApplyParameterEdits(manager))
         return;
-    if (!ValidateGrids())
-        return;
-    CommitGrids();
-    RemoveEmptyCategories();
-    CDS_SystemManager* manager = GetActiveSystemManager();
-    if (manager != nullptr)
-        ReportAddedAndRemoved(*manager);
-    DestroyRemovedParameters();
-    m_pObject->SetName(m_strLabel);
     if (IComponent* component = Component()) {
         component->SetCost(vell::StrtodInCLocale(m_strCost.GetString()));
         if (manager != nullptr) {

@@ -32,7 +32,6 @@ public:
 
     explicit CUID_Component(CWnd* pParent = nullptr);
 
-    void RefreshFromObject() override;
     int OnScriptError(const vell::ScriptError& error) override;
     // Over a parameter in script mode: a menu of the script names, each appended to its script.
     void ShowScriptMenu(int x, int y) override;
@@ -66,8 +65,9 @@ protected:
     void DropParameterRecord(DWORD key) override;
     bool IsUserDefined(IExtObject& parameter) override;
     void RemoveEmptyCategories() override;
-    void UpdateControls() override;
     void ReadObjectTexts() override;
+    BOOL InitFromObject() override;
+    bool ShowsParameterButtons() override;
 
     DECLARE_MESSAGE_MAP()
 
@@ -75,16 +75,11 @@ private:
     IComponent* Component();
     bool IsSubsystem();
     CDS_DesignVersion* CurrentDesignVersion();
-    BOOL InitFromObject();
     void CollectScriptNames();
     void ApplyScriptIdentifier();
     void RefreshActiveGrid();
 
     CString m_strCost = "$0.00";
-    CButton m_ScriptableCheck;
-    CEdit m_ScriptIdentifierEdit;
-    CString m_strScriptIdentifier;
-    int m_nScriptable = 0;
     CString m_strSavedScriptIdentifier;
     int m_nSavedScriptable = 0;
     CStringArray m_ScriptNames;

@@ -45,7 +45,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
 
 const ParameterDialogSettings kSettings{IParameterGridDialog::Kind::DesignVersion, Dlg::IDC_MESSAGE,
                                         Dlg::IDC_ADD_PARAM, Dlg::IDC_EDIT_PARAM, Dlg::IDC_REMOVE_PARAM, false,
-                                        "Design Version"};
+                                        "Design Version", true};
 
 } // namespace
 
@@ -111,25 +111,6 @@ void CUID_DesignVersion::RemoveEmptyCategories()
         m_pObject->GetParameterMgr()->RemoveEmptyCategories();
 }
 
-void CUID_DesignVersion::UpdateControls()
-{
-    m_AddButton.ShowWindow(SW_SHOW);
-    m_RemoveButton.ShowWindow(SW_SHOW);
-    m_EditButton.ShowWindow(SW_SHOW);
-    IExtObjectMgr* parameters = ParameterContainer();
-    const BOOL hasParameters = parameters != nullptr && parameters->GetCount() > 0;
-    m_RemoveButton.EnableWindow(hasParameters);
-    m_EditButton.EnableWindow(hasParameters);
-    if (HasScriptParameter()) {
-        m_nScriptable = 1;
-        SetMessage(CString(), 0);
-        m_ScriptableCheck.EnableWindow(FALSE);
-    } else {
-        m_ScriptableCheck.EnableWindow(TRUE);
-    }
-    m_ScriptIdentifierEdit.EnableWindow(m_nScriptable != 0);
-}
-
 void CUID_DesignVersion::ReadObjectTexts()
 {
     IExtObject* object = EditedObject();
@@ -185,18 +166,8 @@ BOOL CUID_DesignVersion::OnInitDialog()
     CDesignVersionDlg::OnInitDialog();
     if (!InitFromObject())
         return FALSE;
-    PlaceMessageUnderTabs();
-    m_pObject->GetScriptEngine()->SetFrameWnd(this);
-    CreateLegend();
-    UpdateData(FALSE);
+    FinishInitDialog();
     return TRUE;
-}
-
-void CUID_DesignVersion::RefreshFromObject()
-{
-    FreeSnapshot();
-    DestroyTabWnd();
-    InitFromObject();
 }
 
 // --- Scripts -------------------------------------------------------------------------------------------
@@ -229,21 +200,12 @@ int CUID_DesignVersion::OnScriptError(const vell::ScriptError&)
 void CUID_DesignVersion::OnOK()
 {
     CWaitCursor wait;
-    if (!UpdateData(TRUE))
+    CDS_SystemManager* manager = nullptr;
+    if (!ApplyParameterEdits(manager))
         return;
-    if (!ValidateGrids())
-        return;
-    CommitGrids();
-    RemoveEmptyCategories();
-    CDS_SystemManager* manager = GetActiveSystemManager();
-    if (manager != nullptr)
-        ReportAddedAndRemoved(*manager);
-    DestroyRemovedParameters();
-    IExtObject* object = EditedObject();
-    object->SetName(m_strLabel);
     if (manager != nullptr) {
         ReportChangedParameters(*manager);
-        manager->UpdateDesignVersion(object->GetID(), 2, 0);
+        manager->UpdateDesignVersion(EditedObject()->GetID(), 2, 0);
     }
     GiveScriptEngineBack();
     EndDialog(IDOK);

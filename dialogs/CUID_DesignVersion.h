@@ -23,7 +23,6 @@ public:
 
     explicit CUID_DesignVersion(CWnd* pParent = nullptr);
 
-    void RefreshFromObject() override;
     int OnScriptError(const vell::ScriptError& error) override;
 
 protected:
@@ -50,18 +49,11 @@ protected:
     void DropParameterRecord(DWORD key) override;
     bool IsUserDefined(IExtObject& parameter) override;
     void RemoveEmptyCategories() override;
-    void UpdateControls() override;
     void ReadObjectTexts() override;
+    BOOL InitFromObject() override;
+    bool ShowsParameterButtons() override { return true; }
     void OnParameterAdded(DWORD id) override;
     void OnParameterDetached(DWORD id) override;
 
     DECLARE_MESSAGE_MAP()
-
-private:
-    BOOL InitFromObject();
-
-    CButton m_ScriptableCheck;
-    CEdit m_ScriptIdentifierEdit;
-    CString m_strScriptIdentifier;
-    int m_nScriptable = 0;
 };

@@ -169,6 +169,46 @@ void CUID_ParameterDialogT<DialogBase>::PlaceMessageUnderTabs()
                                SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+template <class DialogBase>
+void CUID_ParameterDialogT<DialogBase>::UpdateControls()
+{
+    const int show = ShowsParameterButtons() ? SW_SHOW : SW_HIDE;
+    m_AddButton.ShowWindow(show);
+    m_RemoveButton.ShowWindow(show);
+    m_EditButton.ShowWindow(show);
+    IExtObjectMgr* parameters = ParameterContainer();
+    const BOOL hasParameters = parameters != nullptr && parameters->GetCount() > 0;
+    m_RemoveButton.EnableWindow(hasParameters);
+    m_EditButton.EnableWindow(hasParameters);
+    if (HasScriptParameter()) {
+        m_nScriptable = 1;
+        if (m_settings.clearMessageWhileScripting)
+            SetMessage(CString(), 0);
+        m_ScriptableCheck.EnableWindow(FALSE);
+    } else {
+        m_ScriptableCheck.EnableWindow(TRUE);
+    }
+    m_ScriptIdentifierEdit.EnableWindow(m_nScriptable != 0);
+}
+
+template <class DialogBase>
+void CUID_ParameterDialogT<DialogBase>::FinishInitDialog()
+{
+    PlaceMessageUnderTabs();
+    if (CDS_ScriptEngine* engine = ScriptEngine())
+        engine->SetFrameWnd(this);
+    CreateLegend();
+    this->UpdateData(FALSE);
+}
+
+template <class DialogBase>
+void CUID_ParameterDialogT<DialogBase>::RefreshFromObject()
+{
+    FreeSnapshot();
+    DestroyTabWnd();
+    InitFromObject();
+}
+
 // --- Snapshot ----------------------------------------------------------------------------------------
 
 template <class DialogBase>
@@ -728,6 +768,23 @@ void CUID_ParameterDialogT<DialogBase>::DestroyRemovedParameters()
         DropParameterRecord(key);
     }
     m_RemovedObjects.clear();
+}
+
+template <class DialogBase>
+BOOL CUID_ParameterDialogT<DialogBase>::ApplyParameterEdits(CDS_SystemManager*& manager)
+{
+    manager = nullptr;
+    if (!this->UpdateData(TRUE) || !ValidateGrids())
+        return FALSE;
+    CommitGrids();
+    RemoveEmptyCategories();
+    manager = ActiveSystemManager();
+    if (manager != nullptr)
+        ReportAddedAndRemoved(*manager);
+    DestroyRemovedParameters();
+    if (IExtObject* object = EditedObject())
+        object->SetName(m_strLabel);
+    return TRUE;
 }
 
 template <class DialogBase>

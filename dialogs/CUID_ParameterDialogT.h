@@ -62,6 +62,8 @@ struct ParameterDialogSettings {
     bool cellTips;
     // "This component does not have any parameters." and its kin name the owner so.
     const char* ownerPhrase;
+    // While a parameter is in script mode every update of the controls clears the message line.
+    bool clearMessageWhileScripting;
 };
 
 template <class DialogBase>
@@ -87,6 +89,10 @@ public:
     void SetScriptParameterName(const CString& name) override;
     void SetScriptErrorText(const CString& text) override;
 
+    // Frees the snapshot, destroys the tabs and fills again from the object; the lists of added and
+    // removed parameters stay.
+    void RefreshFromObject() override;
+
     // For the caller and the tests.
     const CString& GetMessageText() const { return m_strMessage; }
     int GetMessageKind() const { return m_nMessageKind; }
@@ -108,6 +114,10 @@ protected:
     virtual CUIC_ComponentGrid* MakeGrid() = 0;
     // The script engine that has the dialog as its frame window while it is open.
     virtual CDS_ScriptEngine* ScriptEngine() = 0;
+    // Snapshot, tabs and texts from the object; FALSE without one.
+    virtual BOOL InitFromObject() = 0;
+    // Whether the Add, Edit and Remove buttons show.
+    virtual bool ShowsParameterButtons() = 0;
     // Whether the Add button does anything for this owner.
     virtual bool TakesNewParameters() = 0;
     // Runs the add-parameter dialog; the dialog's answer.
@@ -118,7 +128,6 @@ protected:
     virtual bool IsUserDefined(IExtObject& parameter) = 0;
     // Removes the categories no parameter uses and renumbers the rest.
     virtual void RemoveEmptyCategories() = 0;
-    virtual void UpdateControls() = 0;
     // Caption, label and the other texts read from the object when the tabs are rebuilt.
     virtual void ReadObjectTexts() = 0;
     // After an add, and after a parameter other than an added one was detached.
@@ -126,6 +135,12 @@ protected:
     virtual void OnParameterDetached(DWORD) {}
 
     // --- Shared steps ---
+    // The buttons as the owner and its parameters allow; the scriptable check box set and disabled
+    // while a parameter is in script mode.
+    void UpdateControls();
+    // The rest of the start once the dialog has filled itself: the message line under the tabs, the
+    // dialog as the script engine's frame window, the legend, and the members into the controls.
+    void FinishInitDialog();
     void SetMessage(const CString& text, int kind);
     // The message line's text colour follows the kind.
     void ApplyMessageColor();
@@ -168,6 +183,11 @@ protected:
     void ReportChangedParameters(CDS_SystemManager& manager);
     // OK: the removed parameters go for good, and their kept records after them.
     void DestroyRemovedParameters();
+    // The shared first steps of OK: the controls into the members, every grid validated (FALSE, the
+    // dialog staying open, at the first that fails) and committed, the empty categories removed, the
+    // added and removed parameters reported to the active system manager (null when there is none)
+    // and the removed ones destroyed, and the owner's new name.
+    BOOL ApplyParameterEdits(CDS_SystemManager*& manager);
     // Cancel: the added parameters deleted (their records after them), the removed ones back at
     // their places, every parameter as it was, then the empty categories removed.
     void UndoParameterChanges(CDS_SystemManager& manager);
@@ -182,6 +202,11 @@ protected:
     CButton m_AddButton;
     CButton m_EditButton;
     CButton m_RemoveButton;
+    // The hidden scriptable check box and script identifier.
+    CButton m_ScriptableCheck;
+    CEdit m_ScriptIdentifierEdit;
+    CString m_strScriptIdentifier;
+    int m_nScriptable = 0;
     CString m_strLabel;
     CString m_strMessage;
     int m_nMessageKind = 0;
