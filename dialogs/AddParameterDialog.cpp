@@ -82,14 +82,8 @@ void Enable(CWnd& window, bool enabled)
     window.EnableWindow(enabled ? TRUE : FALSE);
 }
 
-CString Formatted(const char* format, double value)
-{
-    CString text;
-    text.Format(format, value);
-    return text;
-}
-
-CString Formatted(const char* format, int value)
+template <typename Value>
+CString Formatted(const char* format, Value value)
 {
     CString text;
     text.Format(format, value);

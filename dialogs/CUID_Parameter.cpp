@@ -42,6 +42,5 @@ void CUID_Parameter::KeepRecord(DWORD id, std::unique_ptr<PARAMETER> record)
 
 bool CUID_Parameter::IsUserDefined(IParameter* parameter)
 {
-    auto* component = dynamic_cast<CDS_Component*>(m_pOwner);
-    return component != nullptr && component->IsUserDefinedParameter(parameter);
+    return vell::IsUserDefinedParameter(m_pOwner, parameter) != FALSE;
 }

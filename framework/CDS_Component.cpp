@@ -987,3 +987,9 @@ void CDS_Component::Draw(CDC* dc)
         dc->DrawText(FirstCharacters(line), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT | DT_NOCLIP);
     }
 }
+
+BOOL vell::IsUserDefinedParameter(IComponent* owner, IParameter* parameter)
+{
+    auto* component = dynamic_cast<CDS_Component*>(owner);
+    return component != nullptr ? component->IsUserDefinedParameter(parameter) : FALSE;
+}

@@ -267,3 +267,11 @@ protected:
     // Owned: the records of parameters a user added, keyed by parameter number.
     CMap<DWORD, DWORD, PARAMETER*, PARAMETER*> m_ParameterRecords{10};
 };
+
+namespace vell {
+
+// CDS_Component::IsUserDefinedParameter for a component known by its interface; FALSE for an owner
+// that is no CDS_Component, which keeps no records.
+BOOL IsUserDefinedParameter(IComponent* owner, IParameter* parameter);
+
+} // namespace vell

@@ -158,6 +158,8 @@ protected:
         return added;
     }
 
+    // Values of parameters a test binds itself; they outlive the document that holds the parameters.
+    std::vector<double> m_boundValues;
     CVellich_DesignDoc m_document;
     IExtObject* m_subsystem = nullptr;
     IExtObject* m_attenuator = nullptr;
@@ -413,6 +415,27 @@ TEST_F(AddParameterDialogTest, OnlyASubsystemTakesNewParameters)
     EXPECT_EQ(slot, sentinel);
     EXPECT_EQ(parameters->GetCount(), before);
     EXPECT_EQ(dynamic_cast<CDS_Component*>(m_attenuator)->GetParameterRecordCount(), 0);
+}
+
+TEST_F(AddParameterDialogTest, AFullParameterListTakesNoneAndKeepsNoRecord)
+{
+    auto* manager = dynamic_cast<IParameterMgr*>(SubsystemParameters());
+    ASSERT_NE(manager, nullptr);
+    m_boundValues.resize(static_cast<std::size_t>(SubsystemParameters()->GetMaxNumber()));
+    for (double& value : m_boundValues) {
+        if (manager->AddFloatParameter(&value, "Filler", "", 0, 1) == 0)
+            break;
+    }
+    const int full = SubsystemParameters()->GetCount();
+    ASSERT_EQ(full, SubsystemParameters()->GetMaxNumber());
+
+    g_dwObjectID = 1;
+    INT_PTR result = 0;
+    EXPECT_EQ(AddToSubsystem({.name = "Overflow"}, &result), nullptr);
+    EXPECT_EQ(result, IDOK);
+    EXPECT_EQ(g_dwObjectID, 0u);
+    EXPECT_EQ(SubsystemParameters()->GetCount(), full);
+    EXPECT_EQ(SubsystemComponent().GetParameterRecordCount(), 0);
 }
 
 TEST_F(AddParameterDialogTest, WithoutAResultSlotAddDoesNothingAndCancelChangesNothing)

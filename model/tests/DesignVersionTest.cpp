@@ -428,4 +428,19 @@ TEST_F(DesignVersionTest, RecordsStayAliveAfterLeavingTheMap)
     EXPECT_EQ(record->m_dValue, 5);
 }
 
+TEST_F(DesignVersionTest, OnlyItsOwnParametersWithAKeptRecordAreTheUsers)
+{
+    CDS_DesignVersion designVersion;
+    CDS_DesignVersion other;
+    const DWORD id = AddUserFloat(designVersion, "Gain", 1);
+    // The same number in another design version, where it has a record too.
+    ASSERT_EQ(AddUserFloat(other, "Gain", 1) & 0xFFF, id & 0xFFF);
+    EXPECT_TRUE(designVersion.IsUserDefinedParameter(ParameterNamed(designVersion, "Gain")));
+    EXPECT_FALSE(designVersion.IsUserDefinedParameter(ParameterNamed(designVersion, GLOBAL_BIT_RATE)));
+    EXPECT_FALSE(designVersion.IsUserDefinedParameter(ParameterNamed(other, "Gain")));
+    EXPECT_FALSE(designVersion.IsUserDefinedParameter(nullptr));
+    designVersion.RemoveParameter(id & 0xFFF);
+    EXPECT_FALSE(designVersion.IsUserDefinedParameter(ParameterNamed(designVersion, "Gain")));
+}
+
 } // namespace
