@@ -203,7 +203,7 @@ void CUID_DesignVersion::OnOK()
     CDS_SystemManager* manager = nullptr;
     if (!ApplyParameterEdits(manager))
         return;
-    if (manager != nullptr) {
+    if (manager != nullptr && m_pObject != nullptr) {
         ReportChangedParameters(*manager);
         manager->UpdateDesignVersion(EditedObject()->GetID(), 2, 0);
     }

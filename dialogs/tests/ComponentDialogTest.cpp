@@ -708,6 +708,22 @@ TEST_F(DesignVersionDialogTest, CaptionTabsAndButtons)
     });
 }
 
+TEST_F(DesignVersionDialogTest, WithoutADesignVersionTheDialogHasNeitherTabsNorLegendAndClosesQuietly)
+{
+    for (UINT button : {IDOK, IDCANCEL}) {
+        DesignVersionDialog dialog;
+        EXPECT_EQ(RunModal(dialog,
+                           [&](CDialog&) {
+                               EXPECT_EQ(dialog.GetTabWnd(), nullptr);
+                               EXPECT_EQ(dialog.GetLegend()->GetSafeHwnd(), nullptr);
+                               Click(dialog, CUID_DesignVersion::IDC_ADD_PARAM);
+                               Click(dialog, CUID_DesignVersion::IDC_REMOVE_PARAM);
+                               Click(dialog, button);
+                           }),
+                  static_cast<INT_PTR>(button));
+    }
+}
+
 TEST_F(DesignVersionDialogTest, RemoveThenCancelRestoresAndRemoveThenOkDropsTheRecordForGood)
 {
     ScriptedBoxes boxes;
