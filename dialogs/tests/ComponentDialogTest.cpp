@@ -10,6 +10,7 @@
 #include "dialogs/CUIC_ComponentTabWnd.h"
 #include "app/CMainFrame.h"
 #include "framework/CDS_ParameterMgr.h"
+#include "framework/CExtCategory.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/PARAMETER.h"
 #include "model/CDS_ScriptEngine.h"
@@ -17,6 +18,7 @@
 #include "model/tests/SubsystemFixtures.h"
 #include "model/tests/SystemManagerFixtures.h"
 #include "platform/base/UiServices.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/WinApp.h"
 
@@ -27,6 +29,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QTabBar>
 
 #include <algorithm>
 #include <memory>
@@ -86,6 +89,25 @@ bool IsVisible(CDialog& dialog, UINT id)
 bool IsEnabled(CDialog& dialog, UINT id)
 {
     return dialog.GetDlgItem(static_cast<int>(id))->IsWindowEnabled() != FALSE;
+}
+
+// A category that carries an icon handle as its tag.
+class TaggedCategory : public CExtCategory {
+public:
+    explicit TaggedCategory(HICON icon) { m_nTag = static_cast<LONG>(reinterpret_cast<intptr_t>(icon)); }
+};
+
+HICON MakeIcon(COLORREF color)
+{
+    std::vector<DWORD> colorBits(16 * 16, vell::ColorToPixel(color));
+    std::vector<DWORD> maskBits(16 * 16, 0);
+    HBITMAP colorBitmap = CreateBitmap(16, 16, 1, 32, colorBits.data());
+    HBITMAP maskBitmap = CreateBitmap(16, 16, 1, 32, maskBits.data());
+    ICONINFO info{TRUE, 0, 0, maskBitmap, colorBitmap};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colorBitmap);
+    DeleteObject(maskBitmap);
+    return icon;
 }
 
 // Answers every message box with the next scripted answer (No when none is left) and keeps the texts.
@@ -263,6 +285,26 @@ TEST_F(ParameterDialogsTest, PlainComponentHidesTheParameterButtonsAndEmptySubsy
         EXPECT_FALSE(IsEnabled(dialog, CUID_Component::IDC_REMOVE_PARAM));
         dialog.EndDialog(IDCANCEL);
     });
+}
+
+TEST_F(ParameterDialogsTest, ACategorysTagBecomesItsTabsIcon)
+{
+    HICON icon = MakeIcon(RGB(200, 0, 0));
+    CExtCategoryMgr* categories = Parameters()->GetCategories();
+    auto* tagged = new TaggedCategory(icon);
+    tagged->SetName("Tagged");
+    categories->AddTailObject(tagged);
+    categories->InitChild(tagged);
+    tagged->SetCategory(categories->GetCount());
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        QTabBar* strip = dialog.GetTabWnd()->GetWidget()->findChild<QTabBar*>();
+        ASSERT_NE(strip, nullptr);
+        ASSERT_EQ(strip->count(), 3);
+        EXPECT_TRUE(strip->tabIcon(0).isNull());
+        EXPECT_EQ(strip->tabIcon(2).pixmap(16, 16).toImage().pixelColor(8, 8), QColor(200, 0, 0));
+        dialog.EndDialog(IDCANCEL);
+    });
+    DestroyIcon(icon);
 }
 
 // --- OK and Cancel -----------------------------------------------------------------------------------
