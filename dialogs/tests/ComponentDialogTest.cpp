@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPalette>
 #include <QTabBar>
 
 #include <algorithm>
@@ -623,6 +624,9 @@ TEST_F(ParameterDialogsTest, GridMessagesShowWithTheirKind)
         dialog.SendMessage(WM_PARAMETER_GRID_CHANGED, reinterpret_cast<WPARAM>(&text), PARAMETER_MESSAGE_ERROR);
         EXPECT_EQ(dialog.GetMessageText(), "Value too large");
         EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_ERROR);
+        auto* line = dynamic_cast<vell::ControlWnd*>(dialog.GetDlgItem(CUID_Component::IDC_MESSAGE));
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->ControlWidget()->palette().color(QPalette::Text), QColor(234, 0, 0)) << "errors show in red";
         dialog.SendMessage(WM_PARAMETER_GRID_CHANGED, 0, 1);
         EXPECT_EQ(dialog.GetMessageText(), "");
         EXPECT_EQ(dialog.GetMessageKind(), PARAMETER_MESSAGE_INFO);
