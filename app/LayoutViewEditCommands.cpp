@@ -7,6 +7,8 @@
 #include "app/CUID_LayoutSize.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
+#include "dialogs/CUID_Component.h"
+#include "dialogs/CUID_DesignVersion.h"
 #include "dialogs/CUID_Port.h"
 #include "framework/IComponent.h"
 #include "framework/IComponentWindow.h"
@@ -39,6 +41,22 @@ CDS_DesignVersion* CurrentDesignVersion(CVellich_DesignLayoutView& view)
 {
     CVellich_DesignDoc* document = view.GetDocument();
     return document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
+}
+
+// Without an object: the entered subsystem's properties, or the design version's parameters.
+void ShowOwnParameters(CDS_DesignVersion* designVersion)
+{
+    if (designVersion == nullptr)
+        return;
+    if (CDS_Subsystem* entered = designVersion->GetEnteredSubsystem()) {
+        CUID_Component dialog;
+        dialog.SetObject(static_cast<IExtObject*>(entered));
+        dialog.DoModal();
+        return;
+    }
+    CUID_DesignVersion dialog;
+    dialog.SetObject(designVersion);
+    dialog.DoModal();
 }
 
 // Where a port's link runs: between the port and the port it leads to, before a deletion takes it.
@@ -266,12 +284,18 @@ void CVellich_DesignLayoutView::MoveSelectionToFront()
 
 void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
 {
-    // The design version's and the component dialog's own pages come later; until then a component
-    // edits itself and the design version has nothing to show.
-    if (pObject == nullptr)
+    if (pObject == nullptr) {
+        ShowOwnParameters(CurrentDesignVersion(*this));
         return;
+    }
     if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
-        pObject->EditProperties();
+        if (component->IsNotCalculated()) {
+            CUID_Component dialog;
+            dialog.SetObject(pObject);
+            dialog.DoModal();
+        } else {
+            pObject->EditProperties();
+        }
         if (IExtObjectMgr* parameters = component->GetParameters()) {
             if (IParameterMgr* manager = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
                 manager->SetAllParameters(1);

@@ -135,3 +135,42 @@ BOOL CDS_ParameterMgr::HasScriptParameter()
     });
     return found;
 }
+
+void CDS_ParameterMgr::RemoveEmptyCategories()
+{
+    CExtCategoryMgr* categories = GetCategories();
+    if (categories == nullptr)
+        return;
+    IExtObjectMgr& parameters = *this;
+    const auto isUsed = [&parameters](LONG code) {
+        for (POSITION position = parameters.GetHeadPosition(); position != nullptr;) {
+            if (parameters.GetNext(position)->GetCategory() == code)
+                return true;
+        }
+        return false;
+    };
+    const auto findUnused = [&]() -> IExtObject* {
+        for (POSITION position = categories->GetHeadPosition(); position != nullptr;) {
+            IExtObject* category = categories->GetNext(position);
+            if (!isUsed(category->GetCategory()))
+                return category;
+        }
+        return nullptr;
+    };
+    const auto closeGap = [](IExtObjectMgr& list, LONG removed) {
+        for (POSITION position = list.GetHeadPosition(); position != nullptr;) {
+            IExtObject* object = list.GetNext(position);
+            if (object->GetCategory() > removed)
+                object->SetCategory(object->GetCategory() - 1);
+        }
+    };
+    // Each round removes one category, so the rounds end.
+    while (IExtObject* unused = findUnused()) {
+        const LONG code = unused->GetCategory();
+        // The category list owns its categories, which count no references.
+        categories->Remove(unused);
+        delete unused->GetObject();
+        closeGap(*categories, code);
+        closeGap(parameters, code);
+    }
+}

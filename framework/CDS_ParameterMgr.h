@@ -34,6 +34,10 @@ public:
     // Appends n integer parameters bound to nothing; loading gives them their real type.
     void CreateChildren(int n) override;
 
+    // Drops each category no parameter uses and moves the categories and parameters above it down
+    // by one, until every category is used (or there are none).
+    void RemoveEmptyCategories();
+
     // IExtObjectMgr, beside IParameterMgr's DeleteAll
     using CExtObjectMgr::DeleteAll;
 

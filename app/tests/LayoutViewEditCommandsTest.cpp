@@ -6,6 +6,7 @@
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
 #include "framework/IPort.h"
+#include "model/CDS_Subsystem.h"
 #include "model/CDS_TextLabel.h"
 #include "model/CDS_UndoRedo.h"
 #include "model/IRelayPort.h"
@@ -19,6 +20,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -276,11 +278,39 @@ TEST_F(LayoutViewEditCommandsTest, ADrawingObjectsPropertiesRunItsDialogAndMarkT
     EXPECT_EQ(runs, 2);
     EXPECT_TRUE(m_document->IsModified());
 
-    // Nothing runs for two selected objects, nor for no object at all.
+    // Nothing runs for two selected objects.
     Select({static_cast<IExtObject*>(m_rectangle), m_laser});
     Command(kComponentProperties);
-    View().ShowObjectProperties(nullptr);
     EXPECT_EQ(runs, 2);
+}
+
+TEST_F(LayoutViewEditCommandsTest, PropertiesOfAComponentOrOfNoObjectOpenTheParameterDialogs)
+{
+    // Runs the properties and answers the dialog that shows with Cancel; its caption.
+    const auto captionOfDialog = [&](IExtObject* object) {
+        QString caption;
+        QTimer::singleShot(0, [&caption] {
+            QApplication::processEvents();
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                caption = modal->windowTitle();
+                modal->close();
+            }
+        });
+        View().ShowObjectProperties(object);
+        return caption.toStdString();
+    };
+    EXPECT_EQ(captionOfDialog(m_laser), std::string(m_laser->GetName()) + " Properties");
+    CDS_DesignVersion* designVersion = m_document->GetCurrentDesignVersion();
+    EXPECT_EQ(captionOfDialog(nullptr), std::string(static_cast<IExtObject*>(designVersion)->GetName()) + " Parameters");
+
+    auto* subsystem = new CDS_Subsystem;
+    static_cast<IExtObject*>(subsystem)->AddRef();
+    designVersion->Adopt(static_cast<IExtObject*>(subsystem));
+    designVersion->AddTail(static_cast<IExtObject*>(subsystem));
+    static_cast<IExtObject*>(subsystem)->SetName("Inner");
+    designVersion->SetEnteredSubsystem(subsystem);
+    EXPECT_EQ(captionOfDialog(nullptr), "Inner Properties") << "inside a subsystem, the subsystem's own";
+    designVersion->SetEnteredSubsystem(nullptr);
 }
 
 TEST_F(LayoutViewEditCommandsTest, PortPropertiesOpenForThePortAtTheLastClickedPointOnly)

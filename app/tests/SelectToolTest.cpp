@@ -31,6 +31,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <functional>
 #include <string>
@@ -61,10 +62,11 @@ public:
     IProjectBrowserSink* GetProjectBrowser() override { return &browser; }
 };
 
-// A component with its own properties, counting how often they are opened.
+// A calculated component, which opens its own properties, counting how often they are opened.
 class EditedPart : public CDS_Component {
 public:
     int edits = 0;
+    BOOL IsNotCalculated() override { return FALSE; }
     BOOL EditProperties() override
     {
         ++edits;
@@ -406,7 +408,17 @@ TEST_F(SelectToolTest, ADoubleClickOpensTheObjectsOwnPropertiesButNotAVisualizer
     EXPECT_EQ(visualizer->edits, 0);
     doubleClick(Middle(static_cast<IExtObject*>(m_rectangle)));
     EXPECT_EQ(drawingEdits, 1);
+    // On no object the design version's parameters open.
+    QString caption;
+    QTimer::singleShot(0, [&caption] {
+        QApplication::processEvents();
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            caption = modal->windowTitle();
+            modal->close();
+        }
+    });
     doubleClick(ClientPoint(CPoint(600, 400)));
+    EXPECT_TRUE(caption.endsWith(" Parameters")) << caption.toStdString();
     EXPECT_EQ(part->edits + visualizer->edits + drawingEdits, 2);
 
     // Through the Layout tool from real events, the double-click reaches the select tool too.
