@@ -289,10 +289,13 @@ void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
         return;
     }
     if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
+        // The refresh below marks the project changed; a dialog left with Cancel changed nothing.
+        const BOOL wasModified = GetDocument()->IsModified();
+        bool cancelled = false;
         if (component->IsNotCalculated()) {
             CUID_Component dialog;
             dialog.SetObject(pObject);
-            dialog.DoModal();
+            cancelled = dialog.DoModal() != IDOK;
         } else {
             pObject->EditProperties();
         }
@@ -302,6 +305,8 @@ void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
         }
         if (CDS_SystemManager* systemManager = GetSystemManager())
             systemManager->UpdateComponent(pObject->GetID(), UPDATE_ACTION_CHANGED, 0);
+        if (cancelled && !wasModified)
+            GetDocument()->SetModifiedFlag(FALSE);
         if (auto* layoutObject = dynamic_cast<ILayoutObject*>(pObject)) {
             CRect area = layoutObject->GetBoundingRect();
             area.NormalizeRect();

@@ -299,7 +299,9 @@ TEST_F(LayoutViewEditCommandsTest, PropertiesOfAComponentOrOfNoObjectOpenThePara
         View().ShowObjectProperties(object);
         return caption.toStdString();
     };
+    m_document->SetModifiedFlag(FALSE);
     EXPECT_EQ(captionOfDialog(m_laser), std::string(m_laser->GetName()) + " Properties");
+    EXPECT_FALSE(m_document->IsModified()) << "a cancelled dialog changed nothing";
     CDS_DesignVersion* designVersion = m_document->GetCurrentDesignVersion();
     EXPECT_EQ(captionOfDialog(nullptr), std::string(static_cast<IExtObject*>(designVersion)->GetName()) + " Parameters");
 
