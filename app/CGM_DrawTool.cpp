@@ -122,11 +122,19 @@ void CGM_DrawTool::Place(CVellich_DesignLayoutView* view, CPoint device)
     repaint.InflateRect(kOldSelectionMargin, kOldSelectionMargin);
     const CPoint release = view->DeviceToLogicalPoint(device);
     const CPoint at = view->m_Grid.SnapPoint(release.x - GhostWidth / 2, release.y - GhostHeight / 2);
+    IUnknown* const placing = view->m_pPlaceObject;
     // The sheet holds the placed component now: the next release must not add it a second time.
-    if (view->PlaceComponent(at.x, at.y))
+    const BOOL done = view->PlaceComponent(at.x, at.y);
+    if (done)
         view->m_pPlaceObject = nullptr;
     CRect placed = view->GetSelectionRect();
     placed.InflateRect(kNewSelectionMargin, kNewSelectionMargin);
+    // Its name under it reaches further than the margin.
+    if (auto* layoutObject = done ? dynamic_cast<ILayoutObject*>(placing) : nullptr) {
+        CRect drawn = layoutObject->GetBoundingRect();
+        drawn.NormalizeRect();
+        placed.UnionRect(&placed, &drawn);
+    }
     repaint.UnionRect(&placed, &repaint);
     RepaintArea(document, repaint);
 }
