@@ -216,30 +216,35 @@ BOOL CDS_CurveMgr::RemoveAll()
     return TRUE;
 }
 
-BOOL CDS_CurveMgr::SetPropertyByGroup(int group, BOOL hidden, short lineStyle, COLORREF colour)
+template <class Predicate, class Action>
+int CDS_CurveMgr::ForEachWhere(Predicate matches, Action action)
 {
+    int changed = 0;
     POSITION position = m_curves.GetHeadPosition();
     while (position) {
         CDS_CurveObject* curve = m_curves.GetNext(position);
-        if (curve->GetGroup() == group)
-            curve->SetProperty(hidden, lineStyle, colour);
+        if (!matches(*curve))
+            continue;
+        action(*curve);
+        ++changed;
     }
+    return changed;
+}
+
+BOOL CDS_CurveMgr::SetPropertyByGroup(int group, BOOL hidden, short lineStyle, COLORREF colour)
+{
+    ForEachWhere([group](const CDS_CurveObject& curve) { return curve.GetGroup() == group; },
+                 [&](CDS_CurveObject& curve) { curve.SetProperty(hidden, lineStyle, colour); });
     return TRUE;
 }
 
 int CDS_CurveMgr::SetAllPropertiesByGroup(int group, BOOL hidden, short lineStyle, COLORREF colour,
                                           int pointStyle, int plotStyle, int thickness)
 {
-    int changed = 0;
-    POSITION position = m_curves.GetHeadPosition();
-    while (position) {
-        CDS_CurveObject* curve = m_curves.GetNext(position);
-        if (curve->GetGroup() != group)
-            continue;
-        curve->SetAllProperties(hidden, lineStyle, colour, pointStyle, plotStyle, thickness);
-        ++changed;
-    }
-    return changed;
+    return ForEachWhere([group](const CDS_CurveObject& curve) { return curve.GetGroup() == group; },
+                        [&](CDS_CurveObject& curve) {
+                            curve.SetAllProperties(hidden, lineStyle, colour, pointStyle, plotStyle, thickness);
+                        });
 }
 
 int CDS_CurveMgr::SetStyleBySignature(const CString& signature, short lineStyle, int thickness, int plotStyle,
@@ -247,31 +252,19 @@ int CDS_CurveMgr::SetStyleBySignature(const CString& signature, short lineStyle,
 {
     if (m_count == 0)
         return 0;
-    int changed = 0;
-    POSITION position = m_curves.GetHeadPosition();
-    while (position) {
-        CDS_CurveObject* curve = m_curves.GetNext(position);
-        if (curve->GetSignature() != signature)
-            continue;
-        curve->SetAllProperties(FALSE, lineStyle, colour, pointStyle, plotStyle, thickness);
-        ++changed;
-    }
+    const int changed = ForEachWhere(
+        [&signature](const CDS_CurveObject& curve) { return curve.GetSignature() == signature; },
+        [&](CDS_CurveObject& curve) {
+            curve.SetAllProperties(FALSE, lineStyle, colour, pointStyle, plotStyle, thickness);
+        });
     SetRedrawFlag();
     return changed;
 }
 
 int CDS_CurveMgr::SetGroupBySignature(const CString& signature, int group)
 {
-    int changed = 0;
-    POSITION position = m_curves.GetHeadPosition();
-    while (position) {
-        CDS_CurveObject* curve = m_curves.GetNext(position);
-        if (curve->GetSignature() != signature)
-            continue;
-        curve->SetGroup(group);
-        ++changed;
-    }
-    return changed;
+    return ForEachWhere([&signature](const CDS_CurveObject& curve) { return curve.GetSignature() == signature; },
+                        [group](CDS_CurveObject& curve) { curve.SetGroup(group); });
 }
 
 void CDS_CurveMgr::ReapplyAxisScales()

@@ -69,6 +69,8 @@ public:
 private:
     template <class Predicate>
     int RemoveWhere(Predicate matches, bool firstOnly);
+    template <class Predicate, class Action>
+    int ForEachWhere(Predicate matches, Action action);
     void SetRedrawFlag();
     void AutoRange();
 

@@ -142,6 +142,38 @@ TEST_F(CurveTest, RemovalsByTagGroupAndSignature)
     EXPECT_EQ(manager.GetCount(), 0);
 }
 
+TEST_F(CurveTest, ChangesByGroupAndSignature)
+{
+    for (const char* signature : {"a", "b", "a"})
+        Add(signature, {0}, {0})->SetProperty(TRUE, PS_SOLID, 0);
+    manager.GetAt(1)->SetGroup(2);
+    EXPECT_EQ(manager.SetAllPropertiesByGroup(-1, TRUE, PS_DOT, 0x10, CDS_CurveObject::MarkerX,
+                                              CDS_CurveObject::PlotStepLeft, 4),
+              2);
+    EXPECT_EQ(manager.GetAt(2)->GetThickness(), 4);
+    EXPECT_EQ(manager.GetAt(1)->GetThickness(), 1);
+
+    view.redrawFlag = FALSE;
+    EXPECT_EQ(manager.SetStyleBySignature("a", PS_DASH, 3, CDS_CurveObject::PlotDropLine,
+                                          CDS_CurveObject::MarkerCircle, 0x20),
+              2);
+    EXPECT_TRUE(view.redrawFlag);
+    EXPECT_FALSE(manager.GetAt(0)->IsHidden());
+    EXPECT_EQ(manager.GetAt(2)->GetPlotStyle(), CDS_CurveObject::PlotDropLine);
+    EXPECT_TRUE(manager.GetAt(1)->IsHidden());
+
+    EXPECT_FALSE(manager.SetDWORDBySignature("missing", 1));
+    EXPECT_TRUE(manager.SetDWORDBySignature("a", 9));
+    EXPECT_EQ(manager.FindByDWORD(9), manager.GetAt(0));
+    EXPECT_FALSE(manager.SetPropertyById(42, FALSE, PS_SOLID, 0));
+    EXPECT_FALSE(manager.SetPropertyBySignature("missing", FALSE, PS_SOLID, 0));
+    EXPECT_FALSE(manager.SetControl(nullptr));
+    EXPECT_FALSE(manager.GetAt(0)->SetControl(nullptr));
+
+    CDS_CurveMgr empty;
+    EXPECT_EQ(empty.SetStyleBySignature("a", PS_DASH, 1, 1, 1, 0), 0);
+}
+
 TEST_F(CurveTest, LogAndDecibelAxesDeriveTheDisplayedPoints)
 {
     CDS_CurveObject* curve = Add("c", {-1, 0, 2, 3}, {1, 1, 1, 1});
