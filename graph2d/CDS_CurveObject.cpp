@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 
+// CDS_GraphObject keeps no run-time class record of its own.
 IMPLEMENT_DYNCREATE(CDS_CurveObject, CObject)
 
 namespace {

@@ -47,6 +47,8 @@ public:
     BOOL Draw(CDC* dc) override { return Draw(dc, FALSE); }
     BOOL HitTest(int x, int y) override;
 
+    // Draws nothing for a hidden curve, a curve whose display is gone, or while no view holds the
+    // pens; answers TRUE.
     BOOL Draw(CDC* dc, BOOL fast);
 
     // Where the curve finds its display and its view; the manager sets them when it takes the curve.

@@ -419,6 +419,19 @@ TEST_F(CurveTest, PlotStylesJoinThePoints)
     }
 }
 
+TEST_F(CurveTest, LogarithmicAxesPlacePointsByDecade)
+{
+    Display()->GetXAxis()->SetRange(1, 100);
+    Display()->GetXAxis()->SetScaleType(CGD_Axis::kScaleLogarithmic);
+    CDS_CurveObject* curve = Add("c", {1, 10, 100, -1}, {0, 0, 0, 0});
+    manager.ReapplyAxisScales();
+    RecordingDC dc;
+    curve->Draw(&dc, FALSE);
+    EXPECT_EQ(shapes(dc), (std::vector<DrawCall>{call("MoveTo", {0, 200}), call("LineTo", {200, 200}),
+                                                 call("LineTo", {400, 200})}));
+    EXPECT_TRUE(curve->HitTest(200, 200));
+}
+
 TEST_F(CurveTest, FastModeVisitsEveryStepthPoint)
 {
     struct Row {
