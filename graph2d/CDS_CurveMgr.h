@@ -1,0 +1,84 @@
+// The owner of every curve of a control, in insertion order. Curve ids are the insertion sequence
+// numbers of the control's lifetime: never reused, not reset by removals.
+#pragma once
+
+#include "graph2d/CDS_CurveObject.h"
+#include "platform/base/CTypedPtrList.h"
+
+class CDC;
+class CGD_2DGraph;
+class CurveViewLink;
+class CVELL2dGraphControlCtrl;
+
+class CDS_CurveMgr : public CObject {
+    DECLARE_DYNCREATE(CDS_CurveMgr)
+public:
+    CDS_CurveMgr();
+    ~CDS_CurveMgr() override;
+    CDS_CurveMgr(const CDS_CurveMgr&) = delete;
+    CDS_CurveMgr& operator=(const CDS_CurveMgr&) = delete;
+
+    // A null argument is ignored and answered FALSE.
+    BOOL SetControl(CVELL2dGraphControlCtrl* control);
+    BOOL SetPlot(CGD_2DGraph* plot);
+    void SetView(CurveViewLink* view);
+
+    // Takes ownership of the curve.
+    BOOL AddCurve(CDS_CurveObject* curve);
+    CDS_CurveObject* FindById(int id) const;
+    CDS_CurveObject* FindBySignature(const CString& signature) const;
+    CDS_CurveObject* FindByDWORD(DWORD tag) const;
+    CDS_CurveObject* GetAt(int position) const;
+    int GetCount() const { return m_count; }
+
+    BOOL SetDataBySignature(const CString& signature, const double* x, const double* y, BOOL hidden,
+                            int displayId, short lineStyle, COLORREF colour);
+    BOOL GetPropertyById(int id, BOOL* hidden, short* lineStyle, COLORREF* colour) const;
+    BOOL GetPropertyBySignature(const CString& signature, BOOL* hidden, short* lineStyle, COLORREF* colour) const;
+    BOOL SetDWORDBySignature(const CString& signature, DWORD tag);
+    BOOL SetPropertyById(int id, BOOL hidden, short lineStyle, COLORREF colour);
+    BOOL SetPropertyBySignature(const CString& signature, BOOL hidden, short lineStyle, COLORREF colour);
+
+    BOOL RemoveById(int id);
+    BOOL RemoveBySignature(const CString& signature);
+    // Removes every curve with the tag; answers FALSE whatever it removed.
+    BOOL RemoveByDWORD(DWORD tag);
+    int RemoveByGroup(int group);
+    BOOL RemoveAll();
+
+    BOOL SetPropertyByGroup(int group, BOOL hidden, short lineStyle, COLORREF colour);
+    int SetAllPropertiesByGroup(int group, BOOL hidden, short lineStyle, COLORREF colour, int pointStyle,
+                                int plotStyle, int thickness);
+    int SetStyleBySignature(const CString& signature, short lineStyle, int thickness, int plotStyle,
+                            int pointStyle, COLORREF colour);
+    int SetGroupBySignature(const CString& signature, int group);
+
+    void ReapplyAxisScales();
+    void AssignColourIndexes();
+    // 2, 3, 4, 5, 6, then 2 again.
+    WORD NextColourIndex();
+
+    void DrawAll(CDC* dc, BOOL fast);
+
+    // The merged extent of the display's visible curves that have points, for automatic ranging; FALSE
+    // when there is none, so that a curve whose points a log or dB axis all dropped moves no axis.
+    BOOL GetDisplayExtent(int displayId, CDS_CurveObject::Extent* extent) const;
+
+    void Serialize(CArchive& ar) override;
+
+private:
+    template <class Predicate>
+    int RemoveWhere(Predicate matches, bool firstOnly);
+    template <class Predicate, class Action>
+    int ForEachWhere(Predicate matches, Action action);
+    void SetRedrawFlag();
+    void AutoRange();
+
+    WORD m_nextColourIndex = 2;
+    CGD_2DGraph* m_plot = nullptr;
+    CTypedPtrList<CPtrList, CDS_CurveObject*> m_curves{10};
+    int m_count = 0;
+    int m_nextCurveId = 0;
+    CVELL2dGraphControlCtrl* m_control = nullptr;
+    CurveViewLink* m_view = nullptr;
+};

@@ -1,0 +1,32 @@
+// STAND-IN until the plot is built: its displays by id, its plot rectangle and an AutoRange that only
+// counts its calls, so that tests see when curves ask for re-ranging.
+#pragma once
+
+#include "graph2d/CGD_2DGraphDisplay.h"
+
+#include <memory>
+#include <vector>
+
+class CGD_2DGraph {
+public:
+    CGD_2DGraph() = default;
+    CGD_2DGraph(const CGD_2DGraph&) = delete;
+    CGD_2DGraph& operator=(const CGD_2DGraph&) = delete;
+
+    int AddNewDisplay();
+    int GetDisplayCount() const { return static_cast<int>(m_displays.size()); }
+    CGD_2DGraphDisplay* GetDisplayAt(int index) { return m_displays[static_cast<size_t>(index)].get(); }
+    CGD_2DGraphDisplay* FindDisplayById(int id) const;
+    BOOL RemoveDisplayById(int id);
+    void SetPlotRect(int left, int top, int right, int bottom);
+    CRect GetPlotRect() const { return m_plotRect; }
+
+    void AutoRange() { ++m_autoRangeCalls; }
+    int GetAutoRangeCalls() const { return m_autoRangeCalls; }
+
+private:
+    std::vector<std::unique_ptr<CGD_2DGraphDisplay>> m_displays;
+    int m_nextDisplayId = 0;
+    CRect m_plotRect;
+    int m_autoRangeCalls = 0;
+};
