@@ -57,6 +57,23 @@ bool registerProgId(const char* progId, const char* description, const CString& 
     return !currentVersion || setString(HKEY_CLASSES_ROOT, key + "\\CurVer", nullptr, currentVersion);
 }
 
+bool registerControlKeys(const CString& classKey, const ClassRegistration& registration)
+{
+    const ControlKeys& keys = *registration.control;
+    CString status;
+    status.Format("%lu", static_cast<unsigned long>(keys.miscStatus));
+    CString bitmap;
+    bitmap.Format("%s, %u", registration.modulePath, keys.toolboxBitmapId);
+    bool ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Control", nullptr, nullptr)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\MiscStatus", nullptr, "0")
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\MiscStatus\\1", nullptr, status)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\ToolboxBitmap32", nullptr, bitmap)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\Version", nullptr, keys.version);
+    if (ok && keys.insertable)
+        ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Insertable", nullptr, nullptr);
+    return ok;
+}
+
 } // namespace
 
 HRESULT RegisterClassObject(const ClassRegistration& registration)
@@ -76,8 +93,12 @@ HRESULT RegisterClassObject(const ClassRegistration& registration)
         ok = setString(HKEY_CLASSES_ROOT, classKey + "\\TypeLib", nullptr, GuidToString(*registration.typeLib));
     if (ok && registration.programmable)
         ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Programmable", nullptr, nullptr);
+    if (ok && registration.control)
+        ok = registerControlKeys(classKey, registration);
     if (ok)
         ok = registerProgId(registration.progId, registration.description, clsidText, nullptr);
+    if (ok && registration.control && registration.control->insertable && registration.progId)
+        ok = setString(HKEY_CLASSES_ROOT, CString(registration.progId) + "\\Insertable", nullptr, nullptr);
     if (ok)
         ok = registerProgId(registration.versionIndependentProgId, registration.description, clsidText,
                             registration.progId);

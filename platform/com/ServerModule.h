@@ -112,6 +112,17 @@ struct ClassRegistration {
     const char* modulePath;             // absolute path of the server library
     const GUID* typeLib;                // written as CLSID\{...}\TypeLib, or nullptr
     bool programmable;                  // writes the empty key CLSID\{...}\Programmable
+    const struct ControlKeys* control = nullptr; // the keys of a control class, or nullptr
+};
+
+// What a control class registers besides the keys of every class: the empty key "Control",
+// "MiscStatus" (default "0", its subkey "1" the status in decimal), "ToolboxBitmap32" ("<module>, <id>"),
+// "Version" and, only when `insertable`, the empty key "Insertable" under the class and its ProgID.
+struct ControlKeys {
+    DWORD miscStatus = 0;
+    UINT toolboxBitmapId = 0;
+    const char* version = "1.0";
+    bool insertable = false;
 };
 
 // Replaces the class's keys and its ProgIDs. Returns SELFREG_E_CLASS when the registry refuses.
