@@ -373,11 +373,27 @@ TEST_F(OleControlTest, ContainerWindowEmbedsTheControlAndCallsItByDispatchId)
         EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeRectInContainer, DISPATCH_METHOD, &left, &top, &right, &bottom));
         EXPECT_EQ(CRect(left, top, right, bottom), CRect(10, 20, 210, 70));
 
+        auto* site = dynamic_cast<COleControl*>(window);
+        ASSERT_NE(site, nullptr);
+        const CRect moved(5, 5, 105, 45);
+        EXPECT_TRUE(site->SetRectInContainer(moved));
+        CRect now;
+        EXPECT_TRUE(site->GetRectInContainer(now));
+        EXPECT_EQ(now, moved);
+        EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 200, 50));
+
+        CWnd unknown;
+        EXPECT_FALSE(unknown.CreateControl(CLSID_TestGaugePage, "", WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 8))
+            << "a class that makes no control";
+        EXPECT_FALSE(wrapper.CreateControl(CLSID_TestGauge, "", WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 9))
+            << "a wrapper holds one control";
+
         // The screen drawing goes through OnDraw.
         const QImage picture = window->GetWidget()->grab().toImage();
         EXPECT_GT(wrapper.GetProperty<LONG>(kGaugeDrawCount), 0);
         EXPECT_GT(log.drawn, 0);
         EXPECT_EQ(picture.pixelColor(20, 25), QColor(255, 0, 0)) << "the bar";
+        EXPECT_EQ(picture.pixelColor(99, 25), QColor(255, 0, 0)) << "half of 200 pixels";
         EXPECT_EQ(picture.pixelColor(180, 25), QColor(255, 255, 255)) << "the background";
 
         // The container destroys the window; the object lives on for whoever still holds it.
