@@ -76,6 +76,54 @@ bool registerControlKeys(const CString& classKey, const ClassRegistration& regis
 
 } // namespace
 
+HRESULT ClassFactory::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (outer)
+        return CLASS_E_NOAGGREGATION;
+    return m_create(m_module, m_context, riid, object);
+}
+
+HRESULT ClassFactory::LockServer(BOOL lock)
+{
+    if (lock)
+        m_module.Lock();
+    else
+        m_module.Unlock();
+    return S_OK;
+}
+
+HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid, ClassFactory::CreateFunction create,
+                        void* context, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (requested != clsid) {
+        *object = nullptr;
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    auto* factory = new (std::nothrow) ClassFactory(module, create, context);
+    if (!factory)
+        return E_OUTOFMEMORY;
+    const ComPtr<ClassFactory> held(factory);
+    return held->QueryInterface(riid, object);
+}
+
 HRESULT RegisterClassObject(const ClassRegistration& registration)
 {
     const CString clsidText = GuidToString(registration.clsid);

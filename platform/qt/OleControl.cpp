@@ -65,73 +65,25 @@ BOOL COleObjectFactory::UpdateRegistryAll(COleControlModule& module, BOOL bRegis
     return TRUE;
 }
 
-namespace {
-
-// Hands out the objects of one COleObjectFactory; the factory object itself is static.
-class FactoryObject final : public vell::ComObject<IClassFactory> {
-public:
-    explicit FactoryObject(COleObjectFactory& factory) : m_factory(factory) { Server().Lock(); }
-    FactoryObject(const FactoryObject&) = delete;
-    FactoryObject& operator=(const FactoryObject&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        IUnknown* instance = m_factory.CreateObject();
-        if (!instance)
-            return E_OUTOFMEMORY;
-        // Hold the object across the query so a failed query frees it.
-        instance->AddRef();
-        const HRESULT hr = instance->QueryInterface(riid, object);
-        instance->Release();
-        return hr;
-    }
-
-    HRESULT LockServer(BOOL lock) override
-    {
-        if (lock)
-            Server().Lock();
-        else
-            Server().Unlock();
-        return S_OK;
-    }
-
-private:
-    ~FactoryObject() { Server().Unlock(); }
-    vell::ServerModule& Server() { return m_factory.Module().Server(); }
-
-    COleObjectFactory& m_factory;
-};
-
-} // namespace
-
 HRESULT COleObjectFactory::GetClassObject(COleControlModule& module, REFCLSID clsid, REFIID riid, void** object)
 {
     if (!object)
         return E_POINTER;
     *object = nullptr;
+    const vell::ClassFactory::CreateFunction create = [](vell::ServerModule&, void* context, REFIID iid,
+                                                         void** made) -> HRESULT {
+        IUnknown* instance = static_cast<COleObjectFactory*>(context)->CreateObject();
+        if (!instance)
+            return E_OUTOFMEMORY;
+        // Hold the object across the query so a failed query frees it.
+        instance->AddRef();
+        const HRESULT hr = instance->QueryInterface(iid, made);
+        instance->Release();
+        return hr;
+    };
     for (COleObjectFactory* factory : module.m_factories) {
-        if (factory->GetClassID() != clsid)
-            continue;
-        const vell::ComPtr<FactoryObject> held(new FactoryObject(*factory));
-        return held->QueryInterface(riid, object);
+        if (factory->GetClassID() == clsid)
+            return vell::GetClassFactory(module.Server(), clsid, clsid, create, factory, riid, object);
     }
     return CLASS_E_CLASSNOTAVAILABLE;
 }
@@ -407,10 +359,8 @@ void COleControl::OnResetState()
 
 void COleControl::Serialize(CArchive&) {}
 
-HRESULT COleControl::SaveState(CArchive& ar)
+HRESULT COleControl::ExchangeState(CArchive& ar)
 {
-    if (!ar.IsStoring())
-        return E_INVALIDARG;
     try {
         CPropExchange px(ar);
         DoPropExchange(&px);
@@ -419,27 +369,30 @@ HRESULT COleControl::SaveState(CArchive& ar)
         e->Delete();
         return E_FAIL;
     }
-    SetModifiedFlag(FALSE);
     return S_OK;
+}
+
+HRESULT COleControl::SaveState(CArchive& ar)
+{
+    if (!ar.IsStoring())
+        return E_INVALIDARG;
+    const HRESULT hr = ExchangeState(ar);
+    if (SUCCEEDED(hr))
+        SetModifiedFlag(FALSE);
+    return hr;
 }
 
 HRESULT COleControl::LoadState(CArchive& ar)
 {
     if (!ar.IsLoading())
         return E_INVALIDARG;
-    try {
-        CPropExchange px(ar);
-        DoPropExchange(&px);
-        Serialize(ar);
-    } catch (CException* e) {
-        // A torn state leaves the control as a new one rather than half loaded.
-        e->Delete();
+    const HRESULT hr = ExchangeState(ar);
+    // A torn state leaves the control as a new one rather than half loaded.
+    if (FAILED(hr))
         OnResetState();
-        return E_FAIL;
-    }
     SetModifiedFlag(FALSE);
     InvalidateControl();
-    return S_OK;
+    return hr;
 }
 
 HRESULT COleControl::GetClassID(CLSID* clsid)

@@ -219,6 +219,9 @@ protected:
     void PostNcDestroy() override;
 
 private:
+    // The exchanged properties, then Serialize; E_FAIL when the archive fails.
+    HRESULT ExchangeState(CArchive& ar);
+
     COleObjectFactory& m_factory;
     ULONG m_refs = 0;
     IID m_dispatchIID = IID_IDispatch;
