@@ -5,14 +5,14 @@
 //   - one `COleControlModule` (global) and, per control class, a `COleObjectFactory` subclass (static
 //     instance) whose CreateObject makes the control and whose UpdateRegistry calls
 //     RegisterControlClass / UnregisterControlClass; the four server entry points forward to
-//     COleObjectFactory::GetClassObject, CanUnloadNow and UpdateRegistryAll.
+//     COleObjectFactory::GetClassObject and UpdateRegistryAll and to the module's Server().
 //   - a `COleControl` subclass that overrides
 //       GetDispatchMap()      its dispatch table (the stock properties are served by the base);
 //       DispatchObject()      `this` as the class its table was built for;
 //       GetControlClassID()   its class id;  GetPropPageIDs()  its property pages;
 //       OnDraw(CDC*, rcBounds, rcInvalid)  drawing on screen, metafile and printer;
-//       DoPropExchange(CPropExchange*)     PX_Long(pPX, "_Version", ...) then the base's;
-//       OnResetState(), Serialize(CArchive&), OnCreate/OnSize/OnDestroy as any CWnd;
+//       DoPropExchange(CPropExchange*)     ExchangeVersion, then the base's (stock properties);
+//       OnResetState(), Serialize(CArchive&), OnAboutBox(), OnCreate/OnSize/OnDestroy as any CWnd;
 //     and calls InitializeIIDs, SetInitialSize, SetModifiedFlag, InvalidateControl, FireEvent.
 //   - `COlePropertyPage` subclasses for its pages, made by class id through RegisterPropertyPage.
 // The control object outlives its window: containers hold references to it after the window is
@@ -33,6 +33,7 @@
 
 class CArchive;
 class CDC;
+class COleObjectFactory;
 
 // Stock dispatch ids.
 constexpr DISPID DISPID_BACKCOLOR = -501;
@@ -87,7 +88,7 @@ private:
     friend class COleObjectFactory;
     vell::ResourceModule* m_resources;
     vell::ServerModule m_server;
-    std::vector<class COleObjectFactory*> m_factories;
+    std::vector<COleObjectFactory*> m_factories;
 };
 
 // One per creatable class, a static object of the library; it joins its module's list.
