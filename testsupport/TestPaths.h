@@ -25,6 +25,7 @@ const char* Thumbnailer();
 const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();
+const char* QtTestControl();
 const char* AppScreenshots();
 const char* ProjectFileCorpus();
 const char* ClipboardCorpus();

@@ -57,6 +57,10 @@ public:
     HRESULT Unadvise(DWORD cookie) override;
     HRESULT EnumConnections(IEnumConnections** connections) override;
 
+    // Sets the interface sinks connect by, before any connects (a control learns it after its
+    // points are made).
+    void SetInterface(REFIID iid) { m_iid = iid; }
+
     // The connected sinks, each with a reference the caller releases; a sink that unadvises while
     // an event is delivered still receives that event safely.
     std::vector<IUnknown*> Sinks() const;

@@ -57,7 +57,72 @@ bool registerProgId(const char* progId, const char* description, const CString& 
     return !currentVersion || setString(HKEY_CLASSES_ROOT, key + "\\CurVer", nullptr, currentVersion);
 }
 
+bool registerControlKeys(const CString& classKey, const ClassRegistration& registration)
+{
+    const ControlKeys& keys = *registration.control;
+    CString status;
+    status.Format("%lu", static_cast<unsigned long>(keys.miscStatus));
+    CString bitmap;
+    bitmap.Format("%s, %u", registration.modulePath, keys.toolboxBitmapId);
+    bool ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Control", nullptr, nullptr)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\MiscStatus", nullptr, "0")
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\MiscStatus\\1", nullptr, status)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\ToolboxBitmap32", nullptr, bitmap)
+              && setString(HKEY_CLASSES_ROOT, classKey + "\\Version", nullptr, keys.version);
+    if (ok && keys.insertable)
+        ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Insertable", nullptr, nullptr);
+    return ok;
+}
+
 } // namespace
+
+HRESULT ClassFactory::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
+        *object = static_cast<IClassFactory*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    if (outer)
+        return CLASS_E_NOAGGREGATION;
+    return m_create(m_module, m_context, riid, object);
+}
+
+HRESULT ClassFactory::LockServer(BOOL lock)
+{
+    if (lock)
+        m_module.Lock();
+    else
+        m_module.Unlock();
+    return S_OK;
+}
+
+HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid, ClassFactory::CreateFunction create,
+                        void* context, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (requested != clsid) {
+        *object = nullptr;
+        return CLASS_E_CLASSNOTAVAILABLE;
+    }
+    auto* factory = new (std::nothrow) ClassFactory(module, create, context);
+    if (!factory)
+        return E_OUTOFMEMORY;
+    const ComPtr<ClassFactory> held(factory);
+    return held->QueryInterface(riid, object);
+}
 
 HRESULT RegisterClassObject(const ClassRegistration& registration)
 {
@@ -76,8 +141,12 @@ HRESULT RegisterClassObject(const ClassRegistration& registration)
         ok = setString(HKEY_CLASSES_ROOT, classKey + "\\TypeLib", nullptr, GuidToString(*registration.typeLib));
     if (ok && registration.programmable)
         ok = setString(HKEY_CLASSES_ROOT, classKey + "\\Programmable", nullptr, nullptr);
+    if (ok && registration.control)
+        ok = registerControlKeys(classKey, registration);
     if (ok)
         ok = registerProgId(registration.progId, registration.description, clsidText, nullptr);
+    if (ok && registration.control && registration.control->insertable && registration.progId)
+        ok = setString(HKEY_CLASSES_ROOT, CString(registration.progId) + "\\Insertable", nullptr, nullptr);
     if (ok)
         ok = registerProgId(registration.versionIndependentProgId, registration.description, clsidText,
                             registration.progId);

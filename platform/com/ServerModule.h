@@ -30,76 +30,52 @@ private:
 // a function or variable of the module in question.
 CString ModulePath(const void* address);
 
-// A class factory for a class `T` with a default constructor taking the module, whose objects start
-// with a reference count of 0 and answer QueryInterface for what they implement. Aggregation is
-// refused unless `T` defines `static constexpr bool kAggregatable = true` and a constructor
-// `T(ServerModule&, IUnknown* outer)`.
-template <class T>
+// A class factory whose objects come from `create`: it makes a new object of the module and answers
+// the query for `riid` on it, freeing the object when the query fails. `context` is passed through.
 class ClassFactory final : public ComObject<IClassFactory> {
 public:
-    explicit ClassFactory(ServerModule& module) : m_module(module) { m_module.Lock(); }
+    using CreateFunction = HRESULT (*)(ServerModule& module, void* context, REFIID riid, void** object);
+
+    ClassFactory(ServerModule& module, CreateFunction create, void* context)
+        : m_module(module), m_create(create), m_context(context)
+    {
+        m_module.Lock();
+    }
     ClassFactory(const ClassFactory&) = delete;
     ClassFactory& operator=(const ClassFactory&) = delete;
 
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-            *object = static_cast<IClassFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-
-    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override
-    {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (outer)
-            return CLASS_E_NOAGGREGATION;
-        T* instance = new (std::nothrow) T(m_module);
-        if (!instance)
-            return E_OUTOFMEMORY;
-        // Hold the object across the query so a failed query frees it.
-        const ComPtr<T> held(instance);
-        return held->QueryInterface(riid, object);
-    }
-
-    HRESULT LockServer(BOOL lock) override
-    {
-        if (lock)
-            m_module.Lock();
-        else
-            m_module.Unlock();
-        return S_OK;
-    }
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    // Aggregation is refused.
+    HRESULT CreateInstance(IUnknown* outer, REFIID riid, void** object) override;
+    HRESULT LockServer(BOOL lock) override;
 
 private:
     ~ClassFactory() { m_module.Unlock(); }
 
     ServerModule& m_module;
+    CreateFunction m_create;
+    void* m_context;
 };
 
-// Hands out a new factory of `T` when `clsid` matches; CLASS_E_CLASSNOTAVAILABLE otherwise, so a
-// server's DllGetClassObject can chain one call per class.
+// Hands out a new factory whose CreateInstance runs `create` when `clsid` matches;
+// CLASS_E_CLASSNOTAVAILABLE otherwise, so a server's DllGetClassObject can chain one call per class.
+HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid, ClassFactory::CreateFunction create,
+                        void* context, REFIID riid, void** object);
+
+// The same for a class `T` with a constructor taking the module, whose objects start with a
+// reference count of 0 and answer QueryInterface for what they implement.
 template <class T>
 HRESULT GetClassFactory(ServerModule& module, REFCLSID requested, REFCLSID clsid, REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (requested != clsid) {
-        *object = nullptr;
-        return CLASS_E_CLASSNOTAVAILABLE;
-    }
-    auto* factory = new (std::nothrow) ClassFactory<T>(module);
-    if (!factory)
-        return E_OUTOFMEMORY;
-    const ComPtr<ClassFactory<T>> held(factory);
-    return held->QueryInterface(riid, object);
+    const ClassFactory::CreateFunction create = [](ServerModule& owner, void*, REFIID iid, void** made) -> HRESULT {
+        T* instance = new (std::nothrow) T(owner);
+        if (!instance)
+            return E_OUTOFMEMORY;
+        // Hold the object across the query so a failed query frees it.
+        const ComPtr<T> held(instance);
+        return held->QueryInterface(iid, made);
+    };
+    return GetClassFactory(module, requested, clsid, create, nullptr, riid, object);
 }
 
 // What DllRegisterServer writes for one class under HKEY_CLASSES_ROOT.
@@ -112,6 +88,17 @@ struct ClassRegistration {
     const char* modulePath;             // absolute path of the server library
     const GUID* typeLib;                // written as CLSID\{...}\TypeLib, or nullptr
     bool programmable;                  // writes the empty key CLSID\{...}\Programmable
+    const struct ControlKeys* control = nullptr; // the keys of a control class, or nullptr
+};
+
+// What a control class registers besides the keys of every class: the empty key "Control",
+// "MiscStatus" (default "0", its subkey "1" the status in decimal), "ToolboxBitmap32" ("<module>, <id>"),
+// "Version" and, only when `insertable`, the empty key "Insertable" under the class and its ProgID.
+struct ControlKeys {
+    DWORD miscStatus = 0;
+    UINT toolboxBitmapId = 0;
+    const char* version = "1.0";
+    bool insertable = false;
 };
 
 // Replaces the class's keys and its ProgIDs. Returns SELFREG_E_CLASS when the registry refuses.

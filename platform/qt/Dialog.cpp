@@ -4,6 +4,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog_p.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/OleControl.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/WinApp.h"
@@ -26,6 +27,16 @@ protected:
 
 } // namespace
 
+namespace {
+
+// Items naming a class id ("{...}") are in-process controls, created through the registry.
+bool IsControlClassId(const CString& className)
+{
+    return !className.IsEmpty() && className[0] == '{';
+}
+
+} // namespace
+
 void MakeTemplateItem(CWnd& parent, const DialogItem& item, CSize baseUnits, CPoint offset)
 {
     CRect rect(item.x, item.y, item.x + item.cx, item.y + item.cy);
@@ -34,6 +45,15 @@ void MakeTemplateItem(CWnd& parent, const DialogItem& item, CSize baseUnits, CPo
     DWORD style = item.style | WS_CHILD;
     if (!item.hidden)
         style |= WS_VISIBLE;
+    if (IsControlClassId(item.className)) {
+        CLSID clsid{};
+        if (SUCCEEDED(CLSIDFromString(item.className.GetString(), &clsid))) {
+            if (CWnd* made = CreateControlWindowIn(clsid, item.text, style, rect, &parent, item.id, nullptr)) {
+                made->ModifyStyleEx(0, item.exStyle);
+                return;
+            }
+        }
+    }
     CWnd* control = MakeControlOfClass(item.className);
     if (!control)
         control = new PlaceholderControl;

@@ -12,6 +12,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/Messages.h"
+#include "platform/com/DispatchDriver.h"
 #include "platform/qt/CmdTarget.h"
 
 #include <map>
@@ -357,6 +358,32 @@ public:
     BOOL UpdateData(BOOL bSaveAndValidate = TRUE);
     virtual void DoDataExchange(CDataExchange* pDX);
 
+    // Container side of in-process controls: creates the control of `clsid` as a child window of
+    // `pParentWnd` and keeps its dispatch interface for the wrapper calls below. The control's window
+    // belongs to the control; this object only calls it. FALSE when the class is not registered or
+    // its window cannot be made.
+    BOOL CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                       UINT nID);
+    // The control's window; null before CreateControl.
+    CWnd* GetControlWnd() const;
+    IDispatch* GetControlDispatch() const { return m_controlDriver ? m_controlDriver->GetDispatch() : nullptr; }
+    // Wrapper calls by dispatch id; throw vell::DispatchException when the call fails.
+    template <class R = void, class... A>
+    R InvokeHelper(DISPID dispid, WORD wFlags, const A&... args) const
+    {
+        return ControlDriver().template InvokeHelper<R>(dispid, wFlags, args...);
+    }
+    template <class R>
+    R GetProperty(DISPID dispid) const
+    {
+        return ControlDriver().template GetProperty<R>(dispid);
+    }
+    template <class V>
+    void SetProperty(DISPID dispid, const V& value) const
+    {
+        ControlDriver().SetProperty(dispid, value);
+    }
+
     // Timers: WM_TIMER through OnTimer, or the callback when one is given. The same id restarts it.
     UINT_PTR SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer = nullptr);
     BOOL KillTimer(UINT_PTR nIDEvent);
@@ -471,6 +498,10 @@ private:
     int m_nonClientBottom = 0;
     const MSG* m_pCurrentMsg = nullptr;
     std::map<UINT_PTR, std::unique_ptr<TimerEntry>> m_timers;
+    std::unique_ptr<vell::DispatchDriver> m_controlDriver;
+    HWND m_hWndControl = nullptr;
+
+    const vell::DispatchDriver& ControlDriver() const;
 };
 
 BOOL ReleaseCapture();

@@ -1,0 +1,570 @@
+#include "platform/qt/OleControl.h"
+
+#include "platform/base/CArchive.h"
+#include "platform/base/CException.h"
+#include "platform/com/Com.h"
+#include "platform/gdi/CBrush.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CMetaFileDC.h"
+#include "platform/qt/PaintDC.h"
+#include "platform/qt/PropertySheet.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <memory>
+
+// ---- module and factories ---------------------------------------------------------------------
+
+COleControlModule::COleControlModule(vell::ResourceModule* resources) : m_resources(resources) {}
+COleControlModule::~COleControlModule() = default;
+
+HINSTANCE COleControlModule::ResourceHandle() const
+{
+    return m_resources ? m_resources->Handle() : nullptr;
+}
+
+namespace {
+
+// Makes a library's resources the current ones for a while, as its dialogs look theirs up by id.
+class ResourceScope {
+public:
+    explicit ResourceScope(HINSTANCE resources) : m_previous(AfxGetResourceHandle())
+    {
+        if (resources)
+            AfxSetResourceHandle(resources);
+    }
+    ~ResourceScope() { AfxSetResourceHandle(m_previous); }
+    ResourceScope(const ResourceScope&) = delete;
+    ResourceScope& operator=(const ResourceScope&) = delete;
+
+private:
+    HINSTANCE m_previous;
+};
+
+} // namespace
+
+COleObjectFactory::COleObjectFactory(COleControlModule& module, REFCLSID clsid, const char* progId)
+    : m_module(module), m_clsid(clsid), m_progId(progId)
+{
+    m_module.m_factories.push_back(this);
+}
+
+COleObjectFactory::~COleObjectFactory()
+{
+    auto& factories = m_module.m_factories;
+    factories.erase(std::remove(factories.begin(), factories.end(), this), factories.end());
+}
+
+BOOL COleObjectFactory::UpdateRegistryAll(COleControlModule& module, BOOL bRegister)
+{
+    for (COleObjectFactory* factory : module.m_factories) {
+        if (!factory->UpdateRegistry(bRegister))
+            return FALSE;
+    }
+    return TRUE;
+}
+
+HRESULT COleObjectFactory::GetClassObject(COleControlModule& module, REFCLSID clsid, REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    *object = nullptr;
+    const vell::ClassFactory::CreateFunction create = [](vell::ServerModule&, void* context, REFIID iid,
+                                                         void** made) -> HRESULT {
+        IUnknown* instance = static_cast<COleObjectFactory*>(context)->CreateObject();
+        if (!instance)
+            return E_OUTOFMEMORY;
+        // Hold the object across the query so a failed query frees it.
+        instance->AddRef();
+        const HRESULT hr = instance->QueryInterface(iid, made);
+        instance->Release();
+        return hr;
+    };
+    for (COleObjectFactory* factory : module.m_factories) {
+        if (factory->GetClassID() == clsid)
+            return vell::GetClassFactory(module.Server(), clsid, clsid, create, factory, riid, object);
+    }
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
+BOOL RegisterControlClass(const vell::ClassRegistration& registration)
+{
+    return SUCCEEDED(vell::RegisterClassObject(registration));
+}
+
+BOOL UnregisterControlClass(const vell::ClassRegistration& registration)
+{
+    return SUCCEEDED(vell::UnregisterClassObject(registration));
+}
+
+// ---- property exchange ----------------------------------------------------------------------
+
+CPropExchange::CPropExchange(CArchive& ar) : m_archive(ar) {}
+
+BOOL CPropExchange::IsLoading() const
+{
+    return m_archive.IsLoading();
+}
+
+BOOL CPropExchange::ExchangeVersion(DWORD& version, DWORD defaultVersion, BOOL convert)
+{
+    if (!IsLoading()) {
+        m_archive << defaultVersion;
+        version = defaultVersion;
+        return TRUE;
+    }
+    m_archive >> version;
+    return version == defaultVersion || convert;
+}
+
+BOOL PX_Long(CPropExchange* pPX, const char*, LONG& value, LONG)
+{
+    if (pPX->IsLoading())
+        pPX->Archive() >> value;
+    else
+        pPX->Archive() << value;
+    return TRUE;
+}
+
+BOOL PX_Bool(CPropExchange* pPX, const char* name, BOOL& value, BOOL defaultValue)
+{
+    LONG stored = value ? 1 : 0;
+    const BOOL ok = PX_Long(pPX, name, stored, defaultValue ? 1 : 0);
+    value = stored != 0;
+    return ok;
+}
+
+BOOL PX_String(CPropExchange* pPX, const char*, CString& value, const CString&)
+{
+    if (pPX->IsLoading())
+        pPX->Archive() >> value;
+    else
+        pPX->Archive() << value;
+    return TRUE;
+}
+
+BOOL PX_Color(CPropExchange* pPX, const char*, COLORREF& value, COLORREF)
+{
+    DWORD stored = value;
+    if (pPX->IsLoading())
+        pPX->Archive() >> stored;
+    else
+        pPX->Archive() << stored;
+    value = stored;
+    return TRUE;
+}
+
+// ---- the control ----------------------------------------------------------------------------
+
+COleControl::COleControl(COleObjectFactory& factory)
+    : m_factory(factory), m_events(static_cast<IConnectionPointContainer*>(this), IID_IDispatch)
+{
+    m_factory.Module().Server().Lock();
+}
+
+COleControl::~COleControl()
+{
+    if (GetSafeHwnd())
+        DestroyWindow();
+    m_factory.Module().Server().Unlock();
+}
+
+HRESULT COleControl::QueryInterface(REFIID riid, void** object)
+{
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDispatch || riid == m_dispatchIID)
+        *object = static_cast<IDispatch*>(this);
+    else if (riid == IID_IConnectionPointContainer)
+        *object = static_cast<IConnectionPointContainer*>(this);
+    else if (riid == IID_IVellControl)
+        *object = static_cast<IVellControl*>(this);
+    else {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    AddRef();
+    return S_OK;
+}
+
+ULONG COleControl::AddRef()
+{
+    return ++m_refs;
+}
+
+ULONG COleControl::Release()
+{
+    const ULONG left = --m_refs;
+    if (left == 0)
+        delete this;
+    return left;
+}
+
+HRESULT COleControl::GetTypeInfoCount(UINT* count)
+{
+    if (!count)
+        return E_POINTER;
+    *count = 0;
+    return S_OK;
+}
+
+HRESULT COleControl::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+{
+    if (info)
+        *info = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
+{
+    const HRESULT hr = GetDispatchMap().GetIDsOfNames(names, count, ids);
+    if (hr != DISP_E_UNKNOWNNAME)
+        return hr;
+    return GetStockDispatchTable().GetIDsOfNames(names, count, ids);
+}
+
+HRESULT COleControl::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, UINT* argErr)
+{
+    // Hold the object across the call: a member may make the container release it.
+    const vell::ComPtr<IDispatch> alive(static_cast<IDispatch*>(this));
+    if (GetDispatchMap().Find(dispid))
+        return GetDispatchMap().Invoke(DispatchObject(), dispid, flags, params, result, exception, argErr);
+    return GetStockDispatchTable().Invoke(this, dispid, flags, params, result, exception, argErr);
+}
+
+const vell::DispatchTable& COleControl::GetStockDispatchTable()
+{
+    static const vell::DispatchTable table{
+        vell::DispProperty<COleControl, &COleControl::GetBackColor, &COleControl::SetBackColor>("BackColor",
+                                                                                               DISPID_BACKCOLOR, VT_I4),
+        vell::DispProperty<COleControl, &COleControl::GetForeColor, &COleControl::SetForeColor>("ForeColor",
+                                                                                               DISPID_FORECOLOR, VT_I4),
+        vell::DispProperty<COleControl, &COleControl::GetEnabled, &COleControl::SetEnabled>("Enabled", DISPID_ENABLED,
+                                                                                           VT_BOOL),
+        vell::DispMethod<COleControl, &COleControl::AboutBox>("AboutBox", DISPID_ABOUTBOX),
+    };
+    return table;
+}
+
+HRESULT COleControl::EnumConnectionPoints(IEnumConnectionPoints** points)
+{
+    if (points)
+        *points = nullptr;
+    return E_NOTIMPL;
+}
+
+HRESULT COleControl::FindConnectionPoint(REFIID iid, IConnectionPoint** point)
+{
+    // Sinks connect by the control's event interface; the points compare against it.
+    return vell::FindConnectionPointIn({&m_events}, iid, point);
+}
+
+void COleControl::InitializeIIDs(const IID* dispatchIID, const IID* eventsIID)
+{
+    if (dispatchIID)
+        m_dispatchIID = *dispatchIID;
+    if (eventsIID)
+        m_events.SetInterface(*eventsIID);
+}
+
+void COleControl::SetInitialSize(int cx, int cy)
+{
+    m_initialSize = CSize(cx, cy);
+}
+
+HRESULT COleControl::CreateControlWindow(HWND parent, const RECT& rect, UINT id, DWORD style, const char* name,
+                                         HWND* window)
+{
+    if (window)
+        *window = nullptr;
+    if (GetSafeHwnd())
+        return E_UNEXPECTED;
+    CWnd* parentWnd = CWnd::FromHandle(parent);
+    if (!parentWnd)
+        return E_INVALIDARG;
+    if (!Create(nullptr, name ? name : "", style | WS_CHILD, rect, parentWnd, id))
+        return E_FAIL;
+    // The window keeps the object alive until it is destroyed.
+    AddRef();
+    m_windowHoldsReference = true;
+    if (window)
+        *window = GetSafeHwnd();
+    return S_OK;
+}
+
+void COleControl::PostNcDestroy()
+{
+    if (!m_windowHoldsReference)
+        return;
+    m_windowHoldsReference = false;
+    Release();
+}
+
+HRESULT COleControl::Draw(CDC* dc, const RECT& rcBounds)
+{
+    if (!dc)
+        return E_POINTER;
+    const CRect bounds(rcBounds);
+    if (dynamic_cast<CMetaFileDC*>(dc))
+        OnDrawMetafile(dc, bounds);
+    else
+        OnDraw(dc, bounds, bounds);
+    return S_OK;
+}
+
+void COleControl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
+{
+    CBrush background(m_backColor);
+    pdc->FillRect(rcBounds, &background);
+}
+
+void COleControl::OnDrawMetafile(CDC* pdc, const CRect& rcBounds)
+{
+    OnDraw(pdc, rcBounds, rcBounds);
+}
+
+void COleControl::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(client);
+    OnDraw(&dc, client, CRect(dc.m_ps.rcPaint));
+}
+
+void COleControl::InvalidateControl(LPCRECT lpRect, BOOL bErase)
+{
+    if (!GetSafeHwnd())
+        return;
+    if (lpRect)
+        InvalidateRect(lpRect, bErase);
+    else
+        Invalidate(bErase);
+}
+
+void COleControl::DoPropExchange(CPropExchange* pPX)
+{
+    PX_Color(pPX, "BackColor", m_backColor, 0x00FFFFFF);
+    PX_Color(pPX, "ForeColor", m_foreColor, 0);
+    PX_Bool(pPX, "Enabled", m_bEnabled, TRUE);
+}
+
+void COleControl::OnResetState()
+{
+    m_backColor = 0x00FFFFFF;
+    m_foreColor = 0;
+    m_bEnabled = TRUE;
+}
+
+void COleControl::Serialize(CArchive&) {}
+
+HRESULT COleControl::ExchangeState(CArchive& ar)
+{
+    try {
+        CPropExchange px(ar);
+        DoPropExchange(&px);
+        Serialize(ar);
+    } catch (CException* e) {
+        e->Delete();
+        return E_FAIL;
+    }
+    return S_OK;
+}
+
+HRESULT COleControl::SaveState(CArchive& ar)
+{
+    if (!ar.IsStoring())
+        return E_INVALIDARG;
+    const HRESULT hr = ExchangeState(ar);
+    if (SUCCEEDED(hr))
+        SetModifiedFlag(FALSE);
+    return hr;
+}
+
+HRESULT COleControl::LoadState(CArchive& ar)
+{
+    if (!ar.IsLoading())
+        return E_INVALIDARG;
+    const HRESULT hr = ExchangeState(ar);
+    // A torn state leaves the control as a new one rather than half loaded.
+    if (FAILED(hr))
+        OnResetState();
+    SetModifiedFlag(FALSE);
+    InvalidateControl();
+    return hr;
+}
+
+HRESULT COleControl::GetClassID(CLSID* clsid)
+{
+    if (!clsid)
+        return E_POINTER;
+    *clsid = GetControlClassID();
+    return S_OK;
+}
+
+BOOL COleControl::GetRectInContainer(LPRECT lpRect)
+{
+    CWnd* parent = GetParent();
+    if (!lpRect || !GetSafeHwnd() || !parent)
+        return FALSE;
+    GetWindowRect(lpRect);
+    parent->ScreenToClient(lpRect);
+    return TRUE;
+}
+
+BOOL COleControl::SetRectInContainer(LPCRECT lpRect)
+{
+    if (!lpRect || !GetSafeHwnd())
+        return FALSE;
+    MoveWindow(lpRect, TRUE);
+    return TRUE;
+}
+
+BOOL COleControl::SetControlSize(int cx, int cy)
+{
+    if (cx < 0 || cy < 0)
+        return FALSE;
+    if (!GetSafeHwnd()) {
+        m_initialSize = CSize(cx, cy);
+        return TRUE;
+    }
+    return SetWindowPos(nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void COleControl::AboutBox()
+{
+    const ResourceScope scope(m_factory.Module().ResourceHandle());
+    OnAboutBox();
+}
+
+void COleControl::SetBackColor(COLORREF color)
+{
+    m_backColor = color;
+    SetModifiedFlag();
+    InvalidateControl();
+}
+
+void COleControl::SetForeColor(COLORREF color)
+{
+    m_foreColor = color;
+    SetModifiedFlag();
+    InvalidateControl();
+}
+
+void COleControl::SetEnabled(BOOL enabled)
+{
+    m_bEnabled = enabled;
+    SetModifiedFlag();
+    if (GetSafeHwnd())
+        EnableWindow(enabled);
+}
+
+// ---- property pages -------------------------------------------------------------------------
+
+COlePropertyPage::COlePropertyPage(UINT nIDTemplate, UINT nIDCaption) : CPropertyPage(nIDTemplate, nIDCaption) {}
+
+namespace {
+
+struct PageClass {
+    PropertyPageMaker maker;
+    HINSTANCE resources = nullptr;
+};
+
+bool ClassIdLess(const CLSID& a, const CLSID& b)
+{
+    return std::memcmp(&a, &b, sizeof(CLSID)) < 0;
+}
+
+std::map<CLSID, PageClass, bool (*)(const CLSID&, const CLSID&)>& PageClasses()
+{
+    static std::map<CLSID, PageClass, bool (*)(const CLSID&, const CLSID&)> classes(&ClassIdLess);
+    return classes;
+}
+
+} // namespace
+
+void RegisterPropertyPage(REFCLSID clsid, PropertyPageMaker maker, HINSTANCE resources)
+{
+    PageClasses()[clsid] = PageClass{std::move(maker), resources};
+}
+
+void UnregisterPropertyPage(REFCLSID clsid)
+{
+    PageClasses().erase(clsid);
+}
+
+INT_PTR ShowControlPropertySheet(IVellControl* control, CWnd* parent, const CString& caption)
+{
+    if (!control)
+        return -1;
+    std::vector<std::unique_ptr<COlePropertyPage>> pages;
+    HINSTANCE resources = nullptr;
+    for (const CLSID& id : control->GetPropertyPages()) {
+        const auto found = PageClasses().find(id);
+        if (found == PageClasses().end())
+            continue;
+        if (COlePropertyPage* page = found->second.maker()) {
+            pages.emplace_back(page);
+            if (!resources)
+                resources = found->second.resources;
+        }
+    }
+    if (pages.empty())
+        return -1;
+    const ResourceScope scope(resources);
+    CPropertySheet sheet(caption, parent);
+    for (const auto& page : pages)
+        sheet.AddPage(page.get());
+    return sheet.DoModal();
+}
+
+// ---- container side -------------------------------------------------------------------------
+
+namespace vell {
+
+CWnd* CreateControlWindowIn(REFCLSID clsid, const char* name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                            IDispatch** dispatch)
+{
+    if (dispatch)
+        *dispatch = nullptr;
+    if (!parent || !parent->GetSafeHwnd())
+        return nullptr;
+    IVellControl* raw = nullptr;
+    if (FAILED(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IVellControl, reinterpret_cast<void**>(&raw))))
+        return nullptr;
+    const auto control = ComPtr<IVellControl>::Adopt(raw);
+    HWND window = nullptr;
+    if (FAILED(control->CreateControlWindow(parent->GetSafeHwnd(), rect, id, style, name, &window)))
+        return nullptr;
+    if (dispatch)
+        control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(dispatch));
+    return CWnd::FromHandle(window);
+}
+
+} // namespace vell
+
+BOOL CWnd::CreateControl(REFCLSID clsid, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
+                         UINT nID)
+{
+    if (m_controlDriver)
+        return FALSE;
+    IDispatch* dispatch = nullptr;
+    CWnd* window = vell::CreateControlWindowIn(clsid, lpszWindowName, dwStyle, rect, pParentWnd, nID, &dispatch);
+    if (!window)
+        return FALSE;
+    m_controlDriver = std::make_unique<vell::DispatchDriver>(dispatch, true);
+    m_hWndControl = window->GetSafeHwnd();
+    return TRUE;
+}
+
+CWnd* CWnd::GetControlWnd() const
+{
+    return m_hWndControl ? CWnd::FromHandle(m_hWndControl) : nullptr;
+}
+
+const vell::DispatchDriver& CWnd::ControlDriver() const
+{
+    static const vell::DispatchDriver none;
+    return m_controlDriver ? *m_controlDriver : none;
+}

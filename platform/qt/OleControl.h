@@ -1,0 +1,257 @@
+// In-process controls: the server side (module, class factories, the control base, property pages)
+// of controls that containers create by class id and call through IDispatch.
+//
+// A control library defines:
+//   - one `COleControlModule` (global) and, per control class, a `COleObjectFactory` subclass (static
+//     instance) whose CreateObject makes the control and whose UpdateRegistry calls
+//     RegisterControlClass / UnregisterControlClass; the four server entry points forward to
+//     COleObjectFactory::GetClassObject and UpdateRegistryAll and to the module's Server().
+//   - a `COleControl` subclass that overrides
+//       GetDispatchMap()      its dispatch table (the stock properties are served by the base);
+//       DispatchObject()      `this` as the class its table was built for;
+//       GetControlClassID()   its class id;  GetPropPageIDs()  its property pages;
+//       OnDraw(CDC*, rcBounds, rcInvalid)  drawing on screen, metafile and printer;
+//       DoPropExchange(CPropExchange*)     ExchangeVersion, then the base's (stock properties);
+//       OnResetState(), Serialize(CArchive&), OnAboutBox(), OnCreate/OnSize/OnDestroy as any CWnd;
+//     and calls InitializeIIDs, SetInitialSize, SetModifiedFlag, InvalidateControl, FireEvent.
+//   - `COlePropertyPage` subclasses for its pages, made by class id through RegisterPropertyPage.
+// The control object outlives its window: containers hold references to it after the window is
+// gone, so members a method touches must live with the object, not with the window.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/ResourceModule.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/com/Dispatch.h"
+#include "platform/com/DispatchTable.h"
+#include "platform/com/ServerModule.h"
+#include "platform/qt/PropertyPage.h"
+#include "platform/qt/Wnd.h"
+
+#include <functional>
+#include <vector>
+
+class CArchive;
+class CDC;
+class COleObjectFactory;
+
+// Stock dispatch ids.
+constexpr DISPID DISPID_BACKCOLOR = -501;
+constexpr DISPID DISPID_FORECOLOR = -513;
+constexpr DISPID DISPID_ENABLED = -514;
+constexpr DISPID DISPID_ABOUTBOX = -552;
+
+// Status bits a control registers under MiscStatus.
+constexpr DWORD OLEMISC_RECOMPOSEONRESIZE = 0x1;
+constexpr DWORD OLEMISC_CANTLINKINSIDE = 0x10;
+constexpr DWORD OLEMISC_INSIDEOUT = 0x80;
+constexpr DWORD OLEMISC_ACTIVATEWHENVISIBLE = 0x100;
+constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
+
+// The interface through which a container gets a control's window, draws it elsewhere and moves
+// its state; ours, as the platform has no in-place activation protocol.
+inline constexpr IID IID_IVellControl{0x7C1A5E20, 0x4B6D, 0x4F0E, {0x9A, 0x31, 0x52, 0x6B, 0x0C, 0x1D, 0x7E, 0x01}};
+struct IVellControl : IUnknown {
+    // Creates the control's window as a child of `parent`; fails when it exists already.
+    virtual HRESULT CreateControlWindow(HWND parent, const RECT& rect, UINT id, DWORD style, const char* name,
+                                        HWND* window) = 0;
+    // Null when the control has no window (never created, or destroyed).
+    virtual HWND GetControlWindow() = 0;
+    // Draws the control into `rcBounds` of any DC: a screen DC, a metafile DC or a printer DC.
+    virtual HRESULT Draw(CDC* dc, const RECT& rcBounds) = 0;
+    virtual HRESULT SaveState(CArchive& ar) = 0;
+    virtual HRESULT LoadState(CArchive& ar) = 0;
+    virtual HRESULT GetClassID(CLSID* clsid) = 0;
+    virtual std::vector<CLSID> GetPropertyPages() = 0;
+
+protected:
+    ~IVellControl() = default;
+};
+
+// The control library's module: its living-object count and its class factories.
+class COleControlModule {
+public:
+    // `resources` holds the library's templates and strings, current while the control shows its
+    // dialogs; null for a library without any.
+    explicit COleControlModule(vell::ResourceModule* resources = nullptr);
+    virtual ~COleControlModule();
+    COleControlModule(const COleControlModule&) = delete;
+    COleControlModule& operator=(const COleControlModule&) = delete;
+
+    virtual BOOL InitInstance() { return TRUE; }
+    virtual int ExitInstance() { return 0; }
+
+    vell::ServerModule& Server() { return m_server; }
+    HINSTANCE ResourceHandle() const;
+
+private:
+    friend class COleObjectFactory;
+    vell::ResourceModule* m_resources;
+    vell::ServerModule m_server;
+    std::vector<COleObjectFactory*> m_factories;
+};
+
+// One per creatable class, a static object of the library; it joins its module's list.
+class COleObjectFactory {
+public:
+    COleObjectFactory(COleControlModule& module, REFCLSID clsid, const char* progId);
+    virtual ~COleObjectFactory();
+    COleObjectFactory(const COleObjectFactory&) = delete;
+    COleObjectFactory& operator=(const COleObjectFactory&) = delete;
+
+    REFCLSID GetClassID() const { return m_clsid; }
+    const char* GetProgID() const { return m_progId; }
+    COleControlModule& Module() const { return m_module; }
+
+    // A new object with a reference count of 0, or null.
+    virtual IUnknown* CreateObject() = 0;
+    virtual BOOL UpdateRegistry(BOOL bRegister) = 0;
+
+    // Every factory of `module`; FALSE at the first that fails.
+    static BOOL UpdateRegistryAll(COleControlModule& module, BOOL bRegister);
+    static HRESULT GetClassObject(COleControlModule& module, REFCLSID clsid, REFIID riid, void** object);
+
+private:
+    COleControlModule& m_module;
+    CLSID m_clsid;
+    const char* m_progId;
+};
+
+// Registers (or removes) a control class; `registration.control` carries the control's own keys.
+BOOL RegisterControlClass(const vell::ClassRegistration& registration);
+BOOL UnregisterControlClass(const vell::ClassRegistration& registration);
+
+// Reads or writes the persistent properties of a control, in the order they are exchanged.
+class CPropExchange {
+public:
+    explicit CPropExchange(CArchive& ar);
+    BOOL IsLoading() const;
+    // Exchanges the version; on load FALSE when the stored one differs and conversion is not allowed.
+    BOOL ExchangeVersion(DWORD& version, DWORD defaultVersion, BOOL convert);
+    CArchive& Archive() { return m_archive; }
+
+private:
+    CArchive& m_archive;
+};
+// `value` keeps `defaultValue` when there is nothing to read; FALSE when the archive fails.
+BOOL PX_Long(CPropExchange* pPX, const char* name, LONG& value, LONG defaultValue = 0);
+BOOL PX_Bool(CPropExchange* pPX, const char* name, BOOL& value, BOOL defaultValue = FALSE);
+BOOL PX_String(CPropExchange* pPX, const char* name, CString& value, const CString& defaultValue = CString());
+BOOL PX_Color(CPropExchange* pPX, const char* name, COLORREF& value, COLORREF defaultValue = 0);
+
+class COleControl : public CWnd, public IDispatch, public IConnectionPointContainer, public IVellControl {
+public:
+    explicit COleControl(COleObjectFactory& factory);
+    ~COleControl() override;
+
+    // IUnknown: the object is deleted at its last release; its window keeps a reference while it lives.
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    ULONG AddRef() override;
+    ULONG Release() override;
+
+    // IDispatch over the control's table, then the stock members.
+    HRESULT GetTypeInfoCount(UINT* count) override;
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
+                   EXCEPINFO* exception, UINT* argErr) override;
+
+    HRESULT EnumConnectionPoints(IEnumConnectionPoints** points) override;
+    HRESULT FindConnectionPoint(REFIID iid, IConnectionPoint** point) override;
+
+    HRESULT CreateControlWindow(HWND parent, const RECT& rect, UINT id, DWORD style, const char* name,
+                                HWND* window) override;
+    HWND GetControlWindow() override { return GetSafeHwnd(); }
+    HRESULT Draw(CDC* dc, const RECT& rcBounds) override;
+    HRESULT SaveState(CArchive& ar) override;
+    HRESULT LoadState(CArchive& ar) override;
+    HRESULT GetClassID(CLSID* clsid) override;
+    std::vector<CLSID> GetPropertyPages() override { return GetPropPageIDs(); }
+
+    // What a control provides.
+    virtual const vell::DispatchTable& GetDispatchMap() const = 0;
+    virtual void* DispatchObject() = 0;
+    virtual CLSID GetControlClassID() const = 0;
+    virtual std::vector<CLSID> GetPropPageIDs() const { return {}; }
+    virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
+    // The default draws as on screen.
+    virtual void OnDrawMetafile(CDC* pdc, const CRect& rcBounds);
+    // Version, then the stock properties.
+    virtual void DoPropExchange(CPropExchange* pPX);
+    // The stock properties to their defaults.
+    virtual void OnResetState();
+    // The state after the exchanged properties; nothing by default.
+    virtual void Serialize(CArchive& ar);
+    virtual void OnAboutBox() {}
+
+    void InitializeIIDs(const IID* dispatchIID, const IID* eventsIID);
+    void SetInitialSize(int cx, int cy);
+    CSize GetInitialSize() const { return m_initialSize; }
+    void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }
+    BOOL IsModified() const { return m_bModified; }
+    // Repaints the control's window, or the part `lpRect` of it.
+    void InvalidateControl(LPCRECT lpRect = nullptr, BOOL bErase = TRUE);
+    // Calls the event `dispid` on every advised sink of the event interface.
+    template <class... A>
+    void FireEvent(DISPID dispid, const A&... args)
+    {
+        m_events.FireDispatch(dispid, args...);
+    }
+    size_t EventSinkCount() const { return m_events.ConnectionCount(); }
+
+    // The control's rectangle in its container's client coordinates; FALSE without a window.
+    BOOL GetRectInContainer(LPRECT lpRect);
+    BOOL SetRectInContainer(LPCRECT lpRect);
+    BOOL SetControlSize(int cx, int cy);
+
+    // Stock properties.
+    COLORREF GetBackColor() const { return m_backColor; }
+    void SetBackColor(COLORREF color);
+    COLORREF GetForeColor() const { return m_foreColor; }
+    void SetForeColor(COLORREF color);
+    BOOL GetEnabled() const { return m_bEnabled; }
+    void SetEnabled(BOOL enabled);
+    void AboutBox();
+
+    static const vell::DispatchTable& GetStockDispatchTable();
+
+protected:
+    void OnPaint() override;
+    void PostNcDestroy() override;
+
+private:
+    // The exchanged properties, then Serialize; E_FAIL when the archive fails.
+    HRESULT ExchangeState(CArchive& ar);
+
+    COleObjectFactory& m_factory;
+    ULONG m_refs = 0;
+    IID m_dispatchIID = IID_IDispatch;
+    vell::ConnectionPoint m_events;
+    CSize m_initialSize{100, 50};
+    BOOL m_bModified = FALSE;
+    COLORREF m_backColor = 0x00FFFFFF;
+    COLORREF m_foreColor = 0;
+    BOOL m_bEnabled = TRUE;
+    bool m_windowHoldsReference = false;
+};
+
+// A property page of a control: a CPropertyPage made by its class id.
+class COlePropertyPage : public CPropertyPage {
+public:
+    COlePropertyPage(UINT nIDTemplate, UINT nIDCaption);
+};
+
+using PropertyPageMaker = std::function<COlePropertyPage*()>;
+// Makes the pages of a class id known to containers; `maker` returns a new page the caller owns, whose
+// template is found in `resources` (null: the program's).
+void RegisterPropertyPage(REFCLSID clsid, PropertyPageMaker maker, HINSTANCE resources = nullptr);
+void UnregisterPropertyPage(REFCLSID clsid);
+// Shows the control's pages in a modal sheet titled `caption`; the sheet's result, or -1 when the
+// control has no page known here.
+INT_PTR ShowControlPropertySheet(IVellControl* control, CWnd* parent, const CString& caption);
+
+namespace vell {
+// Creates the control of `clsid` in `parent`; the window of the control, or null.
+CWnd* CreateControlWindowIn(REFCLSID clsid, const char* name, DWORD style, const RECT& rect, CWnd* parent, UINT id,
+                            IDispatch** dispatch);
+} // namespace vell

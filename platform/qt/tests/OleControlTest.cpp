@@ -1,0 +1,469 @@
+#include "platform/qt/OleControl.h"
+
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/Registry.h"
+#include "platform/com/Com.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/RecordingDC.h"
+#include "platform/qt/Button.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/DialogTemplate.h"
+#include "platform/qt/PropertySheet.h"
+#include "platform/qt/Static.h"
+#include "platform/qt/tests/TestControl.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+
+#include <dlfcn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string quoted(const std::string& text)
+{
+    return "'" + text + "'";
+}
+
+std::optional<std::string> registryValue(const std::string& keyPath, const char* name = nullptr)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return std::nullopt;
+    char buffer[1024] = {};
+    DWORD size = sizeof(buffer);
+    DWORD type = 0;
+    const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
+    RegCloseKey(key);
+    if (read != ERROR_SUCCESS)
+        return std::string(); // the key exists without that value
+    return std::string(buffer);
+}
+
+std::string guidText(const GUID& guid)
+{
+    return std::string(vell::GuidToString(guid).GetString());
+}
+
+// Records the events of the test control.
+class EventLog final : public IDispatch {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DTestGaugeEvents) {
+            *object = static_cast<IDispatch*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetTypeInfoCount(UINT* count) override
+    {
+        *count = 0;
+        return S_OK;
+    }
+    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
+    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    {
+        if (dispid == kGaugeLevelChanged && params->cArgs == 1 && params->rgvarg[0].vt == VT_I4)
+            levels.push_back(params->rgvarg[0].lVal);
+        else if (dispid == kGaugeDrawn && params->cArgs == 0)
+            ++drawn;
+        else
+            return DISP_E_MEMBERNOTFOUND;
+        return S_OK;
+    }
+
+    ULONG refs = 0;
+    std::vector<LONG> levels;
+    int drawn = 0;
+};
+
+// Every test works on a registry of its own, shared with the vregsvr child processes through the
+// environment, with the test control registered.
+class OleControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_directory = std::filesystem::temp_directory_path()
+                      / ("vell-olecontrol-test-" + std::to_string(::getpid()) + "-"
+                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_directory);
+        std::filesystem::create_directories(m_directory);
+        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
+        vell::SetRegistryDirectory(CString(m_directory.c_str()));
+        CoInitialize(nullptr);
+        ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
+    }
+
+    void TearDown() override
+    {
+        CoFreeUnusedLibraries();
+        CoUninitialize();
+        ::unsetenv(kTestGaugeInsertableVariable);
+        vell::SetRegistryDirectory(CString());
+        ::unsetenv("VELLICHORD_REGISTRY");
+        std::filesystem::remove_all(m_directory);
+    }
+
+    static int runRegsvr(const std::string& arguments)
+    {
+        const std::string command = quoted(vell::test::paths::Vregsvr()) + " " + arguments + " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    static vell::ComPtr<IDispatch> createGauge()
+    {
+        IDispatch* dispatch = nullptr;
+        EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                                   reinterpret_cast<void**>(&dispatch)),
+                  S_OK);
+        return vell::ComPtr<IDispatch>::Adopt(dispatch);
+    }
+
+    static vell::ComPtr<IVellControl> controlOf(IDispatch* dispatch)
+    {
+        IVellControl* control = nullptr;
+        EXPECT_EQ(dispatch->QueryInterface(IID_IVellControl, reinterpret_cast<void**>(&control)), S_OK);
+        return vell::ComPtr<IVellControl>::Adopt(control);
+    }
+
+    std::filesystem::path m_directory;
+};
+
+// Connects a sink to the control's event interface for the life of the object.
+class Connection {
+public:
+    Connection(IDispatch* control, IDispatch* sink)
+    {
+        IConnectionPointContainer* container = nullptr;
+        EXPECT_EQ(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
+        EXPECT_EQ(container->FindConnectionPoint(DIID_DTestGaugeEvents, &m_point), S_OK);
+        container->Release();
+        EXPECT_EQ(m_point->Advise(sink, &m_cookie), S_OK);
+    }
+    ~Connection()
+    {
+        m_point->Unadvise(m_cookie);
+        m_point->Release();
+    }
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+private:
+    IConnectionPoint* m_point = nullptr;
+    DWORD m_cookie = 0;
+};
+
+} // namespace
+
+TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
+{
+    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
+    const std::string module = std::filesystem::canonical(vell::test::paths::QtTestControl()).string();
+    struct Row {
+        const char* what;
+        std::string key;
+        const char* name;
+        std::string expected;
+    };
+    const std::vector<Row> rows{
+        {"type name", classKey, nullptr, "TestGauge Control"},
+        {"server", classKey + "\\InprocServer32", nullptr, module},
+        {"threading", classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {"progid", classKey + "\\ProgID", nullptr, kTestGaugeProgId},
+        {"control", classKey + "\\Control", nullptr, ""},
+        {"misc status", classKey + "\\MiscStatus", nullptr, "0"},
+        {"misc status content", classKey + "\\MiscStatus\\1", nullptr, "131473"},
+        {"toolbox bitmap", classKey + "\\ToolboxBitmap32", nullptr, module + ", 1"},
+        {"type library", classKey + "\\TypeLib", nullptr, guidText(LIBID_TestGauge)},
+        {"version", classKey + "\\Version", nullptr, "1.0"},
+        {"progid class", kTestGaugeProgId + std::string("\\CLSID"), nullptr, guidText(CLSID_TestGauge)},
+        {"library", "TypeLib\\" + guidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
+        {"page", "CLSID\\" + guidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(registryValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
+
+    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
+    for (const Row& row : rows)
+        EXPECT_EQ(registryValue(row.key, row.name), std::nullopt) << row.what;
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
+                               reinterpret_cast<void**>(&dispatch)),
+              REGDB_E_CLASSNOTREG);
+}
+
+TEST_F(OleControlTest, InsertableIsWrittenOnlyWhenAskedFor)
+{
+    ::setenv(kTestGaugeInsertableVariable, "1", 1);
+    ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
+    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
+    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::optional<std::string>(""));
+    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
+    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
+    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(registryValue(kTestGaugeProgId), std::nullopt);
+}
+
+TEST_F(OleControlTest, RegistrationReportsARefusingRegistry)
+{
+    // A file where the registry's directory should be: nothing can be written.
+    const std::filesystem::path blocked = m_directory / "blocked";
+    { std::FILE* file = std::fopen(blocked.c_str(), "w"); ASSERT_NE(file, nullptr); std::fclose(file); }
+    vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
+    void* library = dlopen(vell::test::paths::QtTestControl(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    using Entry = HRESULT (*)();
+    const auto registerServer = reinterpret_cast<Entry>(dlsym(library, "DllRegisterServer"));
+    ASSERT_NE(registerServer, nullptr);
+    EXPECT_EQ(registerServer(), SELFREG_E_TYPELIB);
+    dlclose(library);
+}
+
+TEST_F(OleControlTest, PropertiesMethodsAndEventsThroughInvoke)
+{
+    const auto gauge = createGauge();
+    ASSERT_TRUE(gauge);
+    EventLog log;
+    {
+        const Connection connection(gauge.get(), &log);
+        vell::DispatchDriver driver(gauge.get(), false);
+        EXPECT_FALSE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD));
+
+        driver.SetProperty(kGaugeLevel, 40);
+        EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 40);
+        EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD));
+        EXPECT_EQ(log.levels, std::vector<LONG>{40});
+
+        driver.SetProperty(kGaugeLabel, "tank");
+        EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "tank");
+        EXPECT_EQ(driver.InvokeHelper<LONG>(kGaugeAdd, DISPATCH_METHOD, 40, 2), 42);
+
+        // Stock properties answer beside the control's own.
+        EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), 0x00FFFFFF);
+        driver.SetProperty(DISPID_FORECOLOR, 0x0000FF);
+        EXPECT_EQ(driver.GetProperty<LONG>(DISPID_FORECOLOR), 0x0000FF);
+
+        VARIANT result;
+        VariantInit(&result);
+        EXPECT_EQ(driver.InvokeVariants(999, DISPATCH_METHOD, nullptr, 0, &result), DISP_E_MEMBERNOTFOUND);
+    }
+    {
+        vell::DispatchDriver driver(gauge.get(), false);
+        driver.SetProperty(kGaugeLevel, 41);
+        EXPECT_EQ(log.levels, std::vector<LONG>{40}) << "an unadvised sink hears no more";
+    }
+    EXPECT_EQ(log.refs, 0u);
+}
+
+TEST_F(OleControlTest, DrawsOnAMetafileAndOnAPrinter)
+{
+    const auto gauge = createGauge();
+    ASSERT_TRUE(gauge);
+    vell::DispatchDriver driver(gauge.get(), false);
+    driver.SetProperty(kGaugeLevel, 50);
+    driver.SetProperty(DISPID_FORECOLOR, static_cast<LONG>(RGB(0, 0, 255)));
+    const auto control = controlOf(gauge.get());
+
+    CMetaFileDC metafile;
+    ASSERT_TRUE(metafile.Create());
+    EXPECT_EQ(control->Draw(&metafile, CRect(0, 0, 100, 20)), S_OK);
+    HENHMETAFILE picture = metafile.CloseEnhanced();
+    ASSERT_NE(picture, nullptr);
+    vell::BitmapDC played(100, 20, RGB(0, 0, 0));
+    CRect target(0, 0, 100, 20);
+    ASSERT_TRUE(PlayEnhMetaFile(&played, picture, &target));
+    DeleteEnhMetaFile(picture);
+    EXPECT_EQ(played.GetPixel(10, 10), RGB(0, 0, 255)) << "the bar";
+    EXPECT_EQ(played.GetPixel(90, 10), RGB(255, 255, 255)) << "the background";
+
+    vell::RecordingDC printer;
+    printer.m_bPrinting = TRUE;
+    EXPECT_EQ(control->Draw(&printer, CRect(0, 0, 200, 40)), S_OK);
+    EXPECT_FALSE(printer.CallsNamed("FillRect").empty());
+    EXPECT_EQ(driver.GetProperty<LONG>(kGaugeDrawCount), 2);
+    EXPECT_EQ(control->Draw(nullptr, CRect(0, 0, 1, 1)), E_POINTER);
+}
+
+TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
+{
+    CMemFile file;
+    {
+        const auto gauge = createGauge();
+        vell::DispatchDriver driver(gauge.get(), false);
+        driver.SetProperty(kGaugeLevel, 70);
+        driver.SetProperty(kGaugeLabel, "kept");
+        driver.SetProperty(DISPID_BACKCOLOR, static_cast<LONG>(RGB(1, 2, 3)));
+        CArchive ar(&file, CArchive::store);
+        EXPECT_EQ(controlOf(gauge.get())->SaveState(ar), S_OK);
+        ar.Close();
+        EXPECT_FALSE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD)) << "saving clears the flag";
+    }
+    const ULONGLONG length = file.GetLength();
+    {
+        file.SeekToBegin();
+        const auto gauge = createGauge();
+        vell::DispatchDriver driver(gauge.get(), false);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), S_OK);
+        EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 70);
+        EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "kept");
+        EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), static_cast<LONG>(RGB(1, 2, 3)));
+    }
+    {
+        // A state cut short leaves a new control, not half of the old one.
+        file.SetLength(length - 3);
+        file.SeekToBegin();
+        const auto gauge = createGauge();
+        vell::DispatchDriver driver(gauge.get(), false);
+        driver.SetProperty(kGaugeLevel, 5);
+        CArchive ar(&file, CArchive::load);
+        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), E_FAIL);
+        EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 0);
+        EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "");
+        EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), 0x00FFFFFF);
+    }
+}
+
+TEST_F(OleControlTest, ContainerWindowEmbedsTheControlAndCallsItByDispatchId)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    EventLog log;
+    {
+        CWnd wrapper;
+        ASSERT_TRUE(wrapper.CreateControl(CLSID_TestGauge, "Gauge", WS_VISIBLE, CRect(10, 20, 110, 60), &frame, 7));
+        CWnd* window = wrapper.GetControlWnd();
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(frame.GetDlgItem(7), window);
+        const Connection connection(wrapper.GetControlDispatch(), &log);
+
+        wrapper.SetProperty(kGaugeLevel, 50);
+        wrapper.SetProperty(DISPID_FORECOLOR, static_cast<LONG>(RGB(255, 0, 0)));
+        EXPECT_EQ(wrapper.GetProperty<LONG>(kGaugeLevel), 50);
+        EXPECT_EQ(wrapper.InvokeHelper<LONG>(kGaugeAdd, DISPATCH_METHOD, 1, 2), 3);
+
+        LONG left = 0, top = 0, right = 0, bottom = 0;
+        EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeRectInContainer, DISPATCH_METHOD, &left, &top, &right, &bottom));
+        EXPECT_EQ(CRect(left, top, right, bottom), CRect(10, 20, 110, 60));
+        EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 200, 50));
+        EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeRectInContainer, DISPATCH_METHOD, &left, &top, &right, &bottom));
+        EXPECT_EQ(CRect(left, top, right, bottom), CRect(10, 20, 210, 70));
+
+        auto* site = dynamic_cast<COleControl*>(window);
+        ASSERT_NE(site, nullptr);
+        const CRect moved(5, 5, 105, 45);
+        EXPECT_TRUE(site->SetRectInContainer(moved));
+        CRect now;
+        EXPECT_TRUE(site->GetRectInContainer(now));
+        EXPECT_EQ(now, moved);
+        EXPECT_TRUE(wrapper.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 200, 50));
+
+        CWnd unknown;
+        EXPECT_FALSE(unknown.CreateControl(CLSID_TestGaugePage, "", WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 8))
+            << "a class that makes no control";
+        EXPECT_FALSE(wrapper.CreateControl(CLSID_TestGauge, "", WS_VISIBLE, CRect(0, 0, 10, 10), &frame, 9))
+            << "a wrapper holds one control";
+
+        // The screen drawing goes through OnDraw.
+        const QImage picture = window->GetWidget()->grab().toImage();
+        EXPECT_GT(wrapper.GetProperty<LONG>(kGaugeDrawCount), 0);
+        EXPECT_GT(log.drawn, 0);
+        EXPECT_EQ(picture.pixelColor(20, 25), QColor(255, 0, 0)) << "the bar";
+        EXPECT_EQ(picture.pixelColor(99, 25), QColor(255, 0, 0)) << "half of 200 pixels";
+        EXPECT_EQ(picture.pixelColor(180, 25), QColor(255, 255, 255)) << "the background";
+
+        // The container destroys the window; the object lives on for whoever still holds it.
+        window->DestroyWindow();
+        EXPECT_EQ(wrapper.GetControlWnd(), nullptr);
+        wrapper.SetProperty(kGaugeLevel, 10);
+        EXPECT_EQ(wrapper.GetProperty<LONG>(kGaugeLevel), 10);
+        EXPECT_FALSE(wrapper.InvokeHelper<bool>(kGaugeRectInContainer, DISPATCH_METHOD, &left, &top, &right, &bottom));
+    }
+    EXPECT_EQ(log.refs, 0u);
+    frame.DestroyWindow();
+}
+
+TEST_F(OleControlTest, DialogTemplateItemsNamingAClassIdAreControls)
+{
+    static const vell::DialogResource withGauge(
+        vell::ApplicationResources(), 9301,
+        {"Gauge", 200, 80, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, "MS Sans Serif", 8,
+         {
+             {guidText(CLSID_TestGauge).c_str(), "", 1001, WS_TABSTOP, 7, 7, 120, 30},
+             {"{00000000-0000-0000-0000-0000000000AA}", "", 1002, 0, 7, 40, 50, 10},
+             {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 60, 50, 14},
+         }});
+    CDialog dialog(9301);
+    ASSERT_TRUE(dialog.Create(9301));
+    CWnd* item = dialog.GetDlgItem(1001);
+    ASSERT_NE(item, nullptr);
+    auto* control = dynamic_cast<IVellControl*>(item);
+    ASSERT_NE(control, nullptr);
+    CLSID clsid{};
+    EXPECT_EQ(control->GetClassID(&clsid), S_OK);
+    EXPECT_EQ(clsid, CLSID_TestGauge);
+    EXPECT_NE(dialog.GetDlgItem(IDOK), nullptr) << "an unregistered class id does not stop the dialog";
+    dialog.DestroyWindow();
+}
+
+TEST_F(OleControlTest, AboutBoxShowsThroughItsStockDispatchId)
+{
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    const INT_PTR result = vell::test::WhileShown(
+        [&] {
+            driver.InvokeHelper<void>(DISPID_ABOUTBOX, DISPATCH_METHOD);
+            return INT_PTR{0};
+        },
+        [](CDialog& about) {
+            EXPECT_EQ(vell::test::Text(about, kGaugeAboutText), "TestGauge Control, Version 1.0");
+            vell::test::CheckDialogPicture(about, vell::test::paths::QtScreenshots(), "olecontrol_about");
+            vell::test::Click(about, IDOK);
+        });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(driver.GetProperty<LONG>(kGaugeAboutShown), 1);
+}
+
+TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
+{
+    const auto gauge = createGauge();
+    const auto control = controlOf(gauge.get());
+    EXPECT_EQ(control->GetPropertyPages(), std::vector<CLSID>{CLSID_TestGaugePage});
+    const INT_PTR result = vell::test::WhileShown(
+        [&] { return ShowControlPropertySheet(control.get(), nullptr, "TestGauge Properties"); },
+        [](CDialog& page) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(page.GetParent());
+            ASSERT_NE(sheet, nullptr);
+            const QImage picture = vell::test::GrabWidget(*sheet->GetWidget());
+            const auto check = vell::test::CheckScreenshot(picture, vell::test::paths::QtScreenshots(),
+                                                           vell::test::ScreenshotOutputDir(), "olecontrol_page",
+                                                           {40, 300});
+            EXPECT_TRUE(check.matches) << check.message.toStdString();
+            sheet->EndDialog(IDCANCEL);
+        });
+    EXPECT_EQ(result, IDCANCEL);
+}
