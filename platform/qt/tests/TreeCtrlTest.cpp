@@ -520,3 +520,57 @@ TEST(TreeCtrlTest, APagesButtonHandlersSeeTheSelectionOfThePressBeforeTheClickNo
     EXPECT_EQ((std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}), parent.codes);
     parent.DestroyWindow();
 }
+
+namespace {
+
+// A page's end of an in-place edit: label editing goes off again, and only "ok" is accepted.
+class RenamingTree : public CTreeCtrl {
+public:
+    void OnEndLabelEdit(NMHDR* header, LRESULT* pResult)
+    {
+        const auto* info = reinterpret_cast<NMTVDISPINFO*>(header);
+        ModifyStyle(TVS_EDITLABELS, 0);
+        ends.push_back(info->item.pszText ? CString(info->item.pszText) : CString("(cancelled)"));
+        textDuringEnd = GetItemText(info->item.hItem);
+        *pResult = textDuringEnd == "ok" ? TRUE : FALSE;
+    }
+    std::vector<CString> ends;
+    CString textDuringEnd;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RenamingTree, CTreeCtrl)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(TreeCtrlTest, LabelEditingTurnedOnForOneEditEndsWithTheTypedTextInTheItem)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    RenamingTree tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    HTREEITEM item = tree.InsertItem("Version 1");
+    EXPECT_EQ(tree.EditLabel(item), nullptr) << "editing is off";
+
+    struct Row {
+        const char* typed;
+        CString text;
+    };
+    for (const Row& row : {Row{"taken", "Version 1"}, Row{"ok", "ok"}}) {
+        tree.ModifyStyle(0, TVS_EDITLABELS);
+        QLineEdit* editor = tree.EditLabel(item);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(row.typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        EXPECT_EQ(tree.textDuringEnd, CString(row.typed)) << "the item shows the typed text at the end";
+        EXPECT_EQ(tree.GetItemText(item), row.text) << row.typed;
+        EXPECT_EQ(tree.GetStyle() & TVS_EDITLABELS, 0u);
+        EXPECT_EQ(tree.GetEditControl(), nullptr);
+    }
+    EXPECT_EQ((std::vector<CString>{"taken", "ok"}), tree.ends);
+    parent.DestroyWindow();
+}
