@@ -285,6 +285,19 @@ const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT
         MenuCommand("To Back", CVellich_DesignDoc::ID_TO_BACK),
         MenuCommand("To Front", CVellich_DesignDoc::ID_TO_FRONT),
     }),
+    // The project browser's pages show it for a design version item.
+    MenuPopup("Design Version", {
+        MenuCommand("New", 32922),
+        MenuCommand("Rename", 32920),
+        MenuCommand("Paste", 32864),
+        MenuCommand("Delete", 32919),
+        MenuCommand("Duplicate", 32921),
+        MenuSeparator(),
+        MenuCommand("Set Current iteration...", 32881),
+        MenuCommand("Set Total iterations...", 32882),
+        MenuSeparator(),
+        MenuCommand("Properties", 32923),
+    }),
     // The parameter group grid finds its popup by this title.
     MenuPopup("Parameter Group", {
         MenuCommand("&Assign multiple...", 32967),

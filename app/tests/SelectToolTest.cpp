@@ -597,3 +597,18 @@ TEST_F(SelectToolTest, ToolCommandsChooseTheirToolAndOnlyTheLayoutToolKeepsConte
     // A command of the range that chooses no tool routes on: the view does not claim it.
     EXPECT_FALSE(m_view->OnToolCommand(32906));
 }
+
+TEST(ContextMenusTest, TheDesignVersionPopupFollowsTheComponentsPopup)
+{
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_CONTEXT_MENUS));
+    CString title;
+    menu.GetMenuString(2, title, MF_BYPOSITION);
+    EXPECT_EQ(title, CString("Design Version"));
+    CMenu* popup = menu.GetSubMenu(2);
+    ASSERT_NE(popup, nullptr);
+    std::vector<UINT> ids;
+    for (int position = 0; position < popup->GetMenuItemCount(); ++position)
+        ids.push_back(popup->GetMenuItemID(position));
+    EXPECT_EQ(ids, (std::vector<UINT>{32922, 32920, 32864, 32919, 32921, 0, 32881, 32882, 0, 32923}));
+}

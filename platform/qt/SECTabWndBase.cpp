@@ -3,7 +3,10 @@
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
 
+#include <QIcon>
 #include <QTabBar>
+#include <QTransform>
+#include <QVariant>
 #include <QWidget>
 
 #include <algorithm>
@@ -48,6 +51,7 @@ int SECTabWndBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_strip->setExpanding(false);
     m_strip->setAutoFillBackground(true);
     m_strip->setFocusPolicy(Qt::NoFocus);
+    m_strip->setIconSize(QSize(16, 16));
     UpdateStripShape();
     QObject::connect(m_strip, &QTabBar::currentChanged, m_strip, [this](int index) { StripChanged(index); });
     m_strip->show();
@@ -91,6 +95,21 @@ void SECTabWndBase::UpdateStripShape()
         shape = flat ? QTabBar::TriangularSouth : QTabBar::RoundedSouth;
     QuietStrip quiet(m_quiet);
     m_strip->setShape(shape);
+    for (int i = 0; i < m_strip->count(); ++i)
+        ShowTabIcon(i);
+}
+
+void SECTabWndBase::ShowTabIcon(int nIndex)
+{
+    // The strip keeps the icon as given in the tab's data; a strip on the left turns its tabs'
+    // contents with the labels, so the picture is turned the other way first to stand upright.
+    const QIcon icon = m_strip->tabData(nIndex).value<QIcon>();
+    if (icon.isNull() || !(m_dwTabStyle & TWS_TABS_ON_LEFT)) {
+        m_strip->setTabIcon(nIndex, icon);
+        return;
+    }
+    const QPixmap upright = icon.pixmap(m_strip->iconSize());
+    m_strip->setTabIcon(nIndex, QIcon(upright.transformed(QTransform().rotate(90))));
 }
 
 void SECTabWndBase::AddTab(CWnd* pWnd, LPCTSTR lpszLabel)
@@ -182,7 +201,8 @@ BOOL SECTabWndBase::SetTabIcon(int nIndex, HICON hIcon)
 {
     if (!TabExists(nIndex))
         return FALSE;
-    m_strip->setTabIcon(nIndex, vell::IconToQIcon(hIcon));
+    m_strip->setTabData(nIndex, QVariant::fromValue(vell::IconToQIcon(hIcon)));
+    ShowTabIcon(nIndex);
     RecalcLayout();
     return TRUE;
 }

@@ -111,6 +111,7 @@ private:
     void ShowActivePage();
     void SetActiveIndex(int nIndex);
     void UpdateStripShape();
+    void ShowTabIcon(int nIndex);
     void RecalcLayout();
     CRect PageRect() const;
 

@@ -29,6 +29,15 @@ constexpr int kChildrenRole = Qt::UserRole + 3;
 constexpr int kStateRole = Qt::UserRole + 4;
 constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
 
+bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* branch)
+{
+    for (; item; item = item->parent()) {
+        if (item == branch)
+            return true;
+    }
+    return false;
+}
+
 const bool registered = [] {
     vell::RegisterControlClass("SysTreeView32", &vell::MakeTemplateControl<CTreeCtrl>);
     return true;
@@ -70,6 +79,9 @@ struct CTreeCtrl::State {
     QPoint pressPoint;
     bool dragStarted = false;
     UINT selectionAction = TVC_UNKNOWN;
+    DWORD exStyle = 0;
+    // Where a Shift click's range starts: the item of the last plain or Ctrl click.
+    QTreeWidgetItem* anchor = nullptr;
 };
 
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
@@ -87,7 +99,8 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
     m_state->tree = tree;
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
-    tree->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Without events the view leaves a multiple selection alone; the control decides what is selected.
+    tree->setSelectionMode(MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setExpandsOnDoubleClick(false);
     tree->setUniformRowHeights(true);
@@ -105,7 +118,8 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
                              QuietScope quiet(*this);
                              m_state->tree->setCurrentItem(previous);
                          }
-                         ChangeSelection(wanted, m_state->selectionAction);
+                         ChangeSelection(wanted, m_state->selectionAction, true);
+                         m_state->anchor = m_state->tree->currentItem();
                      });
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
         if (!Quiet())
@@ -133,6 +147,7 @@ void CTreeCtrl::OnDestroy()
     m_state->tree = nullptr;
     m_state->dropHilite = nullptr;
     m_state->pressItem = nullptr;
+    m_state->anchor = nullptr;
     vell::ControlWnd::OnDestroy();
 }
 
@@ -239,14 +254,10 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
         }
     }
     NotifyDeleted(item);
-    for (QTreeWidgetItem* up = m_state->dropHilite; up; up = up->parent()) {
-        if (up == item) {
-            m_state->dropHilite = nullptr;
-            break;
-        }
+    for (QTreeWidgetItem** kept : {&m_state->dropHilite, &m_state->pressItem, &m_state->anchor}) {
+        if (IsWithin(*kept, item))
+            *kept = nullptr;
     }
-    if (m_state->pressItem == item)
-        m_state->pressItem = nullptr;
     QuietScope quiet(*this);
     delete item;
     return TRUE;
@@ -263,6 +274,7 @@ BOOL CTreeCtrl::DeleteAllItems()
         NotifyDeleted(root->child(i));
     m_state->dropHilite = nullptr;
     m_state->pressItem = nullptr;
+    m_state->anchor = nullptr;
     QuietScope quiet(*this);
     m_state->tree->clear();
     return TRUE;
@@ -398,16 +410,22 @@ TVITEM CTreeCtrl::Describe(QTreeWidgetItem* item) const
     return described;
 }
 
-bool CTreeCtrl::ChangeSelection(QTreeWidgetItem* item, UINT action)
+bool CTreeCtrl::ChangeSelection(QTreeWidgetItem* item, UINT action, bool alone)
 {
     vell::TreeWidget* tree = m_state->tree;
     QTreeWidgetItem* old = GetSelectedItem() ? tree->currentItem() : nullptr;
-    if (item == old)
+    if (item == old) {
+        // Only the others go: the focus stays, so nothing is announced.
+        if (!item || alone)
+            DeselectOthers(item);
         return true;
+    }
     if (NotifyTree(TVN_SELCHANGING, action, old, item) != 0)
         return false;
     {
         QuietScope quiet(*this);
+        if (alone && item)
+            DeselectOthers(nullptr);
         if (item) {
             for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
                 up->setExpanded(true);
@@ -415,7 +433,7 @@ bool CTreeCtrl::ChangeSelection(QTreeWidgetItem* item, UINT action)
             item->setSelected(true);
             tree->scrollToItem(item);
         } else {
-            tree->clearSelection();
+            DeselectOthers(nullptr);
             tree->setCurrentItem(nullptr);
         }
     }
@@ -429,7 +447,129 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
 {
     if (!m_state->tree || (hItem && !ItemOf(hItem)))
         return FALSE;
-    return ChangeSelection(ItemOf(hItem), TVC_UNKNOWN) ? TRUE : FALSE;
+    return ChangeSelection(ItemOf(hItem), TVC_UNKNOWN, false) ? TRUE : FALSE;
+}
+
+HTREEITEM CTreeCtrl::GetFocusedItem() const
+{
+    return m_state->tree ? HandleOf(m_state->tree->currentItem()) : nullptr;
+}
+
+UINT CTreeCtrl::GetSelectedCount() const
+{
+    return m_state->tree ? static_cast<UINT>(m_state->tree->selectedItems().size()) : 0;
+}
+
+HTREEITEM CTreeCtrl::GetFirstSelectedItem() const
+{
+    if (!m_state->tree)
+        return nullptr;
+    QTreeWidgetItemIterator it(m_state->tree, QTreeWidgetItemIterator::Selected);
+    return HandleOf(*it);
+}
+
+HTREEITEM CTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const
+{
+    QTreeWidgetItem* item = ItemOf(hItem);
+    if (!m_state->tree || !item)
+        return nullptr;
+    QTreeWidgetItemIterator it(item, QTreeWidgetItemIterator::Selected);
+    if (*it == item)
+        ++it;
+    return HandleOf(*it);
+}
+
+DWORD CTreeCtrl::GetTreeExStyle() const
+{
+    return m_state->exStyle;
+}
+
+void CTreeCtrl::ModifyTreeExStyle(DWORD dwRemove, DWORD dwAdd)
+{
+    m_state->exStyle = (m_state->exStyle & ~dwRemove) | dwAdd;
+    if (!m_state->tree)
+        return;
+    if (MultiSelect()) {
+        m_state->tree->setSelectionMode(QAbstractItemView::MultiSelection);
+        return;
+    }
+    QTreeWidgetItem* focused = m_state->tree->currentItem();
+    if (focused && focused->isSelected())
+        DeselectOthers(focused);
+    else
+        DeselectOthers(nullptr);
+    m_state->tree->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
+bool CTreeCtrl::MultiSelect() const
+{
+    return (m_state->exStyle & TVXS_MULTISEL) != 0;
+}
+
+void CTreeCtrl::DeselectOthers(QTreeWidgetItem* keep)
+{
+    QuietScope quiet(*this);
+    const QList<QTreeWidgetItem*> selected = m_state->tree->selectedItems();
+    for (QTreeWidgetItem* item : selected) {
+        if (item == keep)
+            continue;
+        item->setSelected(false);
+        RefreshIcon(item);
+    }
+}
+
+void CTreeCtrl::SelectRange(QTreeWidgetItem* from, QTreeWidgetItem* to)
+{
+    // The rows between the two as the user sees them: items in collapsed branches are left out.
+    vell::TreeWidget* tree = m_state->tree;
+    const int fromRow = tree->visualItemRect(from).top();
+    const int toRow = tree->visualItemRect(to).top();
+    const int top = std::min(fromRow, toRow);
+    const int bottom = std::max(fromRow, toRow);
+    QuietScope quiet(*this);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        QTreeWidgetItem* item = *it;
+        bool shown = !item->isHidden();
+        for (QTreeWidgetItem* up = item->parent(); up && shown; up = up->parent())
+            shown = up->isExpanded();
+        const int row = tree->visualItemRect(item).top();
+        if (!shown || row < top || row > bottom)
+            continue;
+        item->setSelected(true);
+        RefreshIcon(item);
+    }
+}
+
+void CTreeCtrl::ClickSelect(QTreeWidgetItem* item, UINT keyFlags)
+{
+    const bool control = (keyFlags & MK_CONTROL) != 0;
+    const bool shift = (keyFlags & MK_SHIFT) != 0;
+    if (!MultiSelect() || (!control && !shift)) {
+        if (ChangeSelection(item, TVC_BYMOUSE, true))
+            m_state->anchor = item;
+        return;
+    }
+    QTreeWidgetItem* anchor = m_state->anchor ? m_state->anchor : item;
+    if (shift) {
+        if (!ChangeSelection(item, TVC_BYMOUSE, !control))
+            return;
+        SelectRange(anchor, item);
+        m_state->anchor = anchor;
+        return;
+    }
+    // A Ctrl click on a selected item takes it out of the selection but keeps the focus on it.
+    if (!item->isSelected()) {
+        if (ChangeSelection(item, TVC_BYMOUSE, false))
+            m_state->anchor = item;
+        return;
+    }
+    {
+        QuietScope quiet(*this);
+        m_state->tree->setCurrentItem(item);
+        item->setSelected(false);
+    }
+    RefreshIcon(item);
+    m_state->anchor = item;
 }
 
 BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
@@ -658,8 +798,10 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
     if (nStateMask & TVIS_EXPANDED)
         item->setExpanded((nState & TVIS_EXPANDED) != 0);
     // The selected state alone, as the desktop's tree sets it: no notification, the caret stays.
-    if (nStateMask & TVIS_SELECTED)
+    if (nStateMask & TVIS_SELECTED) {
         item->setSelected((nState & TVIS_SELECTED) != 0);
+        RefreshIcon(item);
+    }
     return TRUE;
 }
 
@@ -946,7 +1088,7 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             return 0;
         }
         if (item && (flags & TVHT_ONITEM))
-            ChangeSelection(item, TVC_BYMOUSE);
+            ClickSelect(item, static_cast<UINT>(wParam));
         return 0;
     }
     case WM_MOUSEMOVE: {

@@ -27,6 +27,11 @@ constexpr DWORD TVS_DISABLEDRAGDROP = 0x0010;
 constexpr DWORD TVS_SHOWSELALWAYS = 0x0020;
 constexpr DWORD TVS_SINGLEEXPAND = 0x0400;
 
+// Extended style of the tree (GetTreeExStyle/ModifyTreeExStyle): Ctrl clicks add items to the
+// selection or take them out, Shift clicks select the visible range from the last plain or Ctrl click.
+// The other bits are kept but mean nothing here.
+constexpr DWORD TVXS_MULTISEL = 0x00100000;
+
 inline HTREEITEM const TVI_ROOT = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x10000));
 inline HTREEITEM const TVI_FIRST = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFF));
 inline HTREEITEM const TVI_LAST = reinterpret_cast<HTREEITEM>(static_cast<ULONG_PTR>(-0x0FFFE));
@@ -199,10 +204,21 @@ public:
     BOOL ItemHasChildren(HTREEITEM hItem) const;
 
     // ---- Selection and expansion ---------------------------------------------------------------------
+    // The focused item when it is selected.
     HTREEITEM GetSelectedItem() const;
     // Expands the ancestors and selects; TVN_SELCHANGING/TVN_SELCHANGED with TVC_UNKNOWN go to the
-    // parent (a nonzero answer to the first keeps the old selection). Null deselects.
+    // parent (a nonzero answer to the first keeps the old selection). Null deselects all. With
+    // TVXS_MULTISEL the items selected before stay selected, so that a selection made elsewhere can be
+    // shown one item at a time; a plain click or a key still selects the item alone.
     BOOL SelectItem(HTREEITEM hItem);
+    // The item of the last click or key, selected or not (a Ctrl click may have deselected it).
+    HTREEITEM GetFocusedItem() const;
+    // The selected items in the order the tree shows them, collapsed branches included.
+    UINT GetSelectedCount() const;
+    HTREEITEM GetFirstSelectedItem() const;
+    HTREEITEM GetNextSelectedItem(HTREEITEM hItem) const;
+    DWORD GetTreeExStyle() const;
+    void ModifyTreeExStyle(DWORD dwRemove, DWORD dwAdd);
     BOOL Select(HTREEITEM hItem, UINT nCode);
     BOOL SelectDropTarget(HTREEITEM hItem);
     BOOL SelectSetFirstVisible(HTREEITEM hItem);
@@ -259,8 +275,14 @@ private:
     TVITEM Describe(QTreeWidgetItem* item) const;
     void ApplyStyle();
     void RefreshIcon(QTreeWidgetItem* item) const;
-    // Sends TVN_SELCHANGING and, when allowed, moves the selection and sends TVN_SELCHANGED.
-    bool ChangeSelection(QTreeWidgetItem* item, UINT action);
+    // Sends TVN_SELCHANGING and, when allowed, moves the focus to the item, selects it and sends
+    // TVN_SELCHANGED; `alone` deselects every other item first.
+    bool ChangeSelection(QTreeWidgetItem* item, UINT action, bool alone);
+    bool MultiSelect() const;
+    // The press of a left click on an item, by its Ctrl and Shift flags.
+    void ClickSelect(QTreeWidgetItem* item, UINT keyFlags);
+    void SelectRange(QTreeWidgetItem* from, QTreeWidgetItem* to);
+    void DeselectOthers(QTreeWidgetItem* keep);
     void NotifyDeleted(QTreeWidgetItem* item);
     LRESULT NotifyTree(UINT code, UINT action, QTreeWidgetItem* oldItem, QTreeWidgetItem* newItem, POINT pt = {});
     void FinishLabelEdit(bool cancelled);

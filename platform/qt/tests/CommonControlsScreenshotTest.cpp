@@ -126,3 +126,66 @@ TEST(CommonControlsScreenshotTest, TreeListTabsAndDatePickerInOneWindow)
     EXPECT_TRUE(result.matches) << result.message.toStdString();
     window.DestroyWindow();
 }
+
+TEST(CommonControlsScreenshotTest, TreeWithSeveralSelectedItemsWhiteMaskedBitmapsAndAnAppendedIcon)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, "Window", "Tree", WS_OVERLAPPEDWINDOW, 0, 0, 240, 200, nullptr, 0));
+    // The browser's way: bitmaps on white, white transparent, and an icon appended later.
+    vell::PixelBuffer pixels(16, 16, vell::ColorToPixel(RGB(255, 255, 255)));
+    for (int y = 4; y < 12; ++y)
+        for (int x = 2; x < 14; ++x)
+            pixels.At(x, y) = 0xFF000000u | kYellow;
+    CBitmap box;
+    ASSERT_TRUE(box.Attach(vell::CreateBitmapFromPixels(pixels)));
+    std::vector<DWORD> colorBits(16 * 16, vell::ColorToPixel(RGB(30, 90, 220)));
+    std::vector<DWORD> maskBits(16 * 16, 0);
+    HBITMAP colorBitmap = CreateBitmap(16, 16, 1, 32, colorBits.data());
+    HBITMAP maskBitmap = CreateBitmap(16, 16, 1, 32, maskBits.data());
+    ICONINFO info{TRUE, 0, 0, maskBitmap, colorBitmap};
+    HICON icon = CreateIconIndirect(&info);
+    DeleteObject(colorBitmap);
+    DeleteObject(maskBitmap);
+
+    CImageList icons;
+    ASSERT_TRUE(icons.Create(16, 16, ILC_MASK, 14, 14));
+    ASSERT_EQ(icons.Add(&box, RGB(255, 255, 255)), 0);
+    ASSERT_EQ(icons.Add(icon), 1);
+    DestroyIcon(icon);
+
+    CTreeCtrl tree;
+    tree.ModifyTreeExStyle(0, 0x00900000);
+    ASSERT_TRUE(tree.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS,
+                            CRect(8, 8, 232, 192), &window, 1));
+    tree.SetImageList(&icons, TVSIL_NORMAL);
+    HTREEITEM root = tree.InsertItem("Project", 0, 0);
+    std::vector<HTREEITEM> parts;
+    for (const char* text : {"Filter", "Mixer", "Splitter", "Amplifier"})
+        parts.push_back(tree.InsertItem(text, 1, 1, root));
+    tree.Expand(root, TVE_EXPAND);
+    tree.SelectItem(parts[0]);
+    tree.SelectItem(parts[2]);
+    tree.SelectItem(parts[3]);
+    ASSERT_EQ(tree.GetSelectedCount(), 3u);
+
+    window.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*window.GetWidget());
+    const QRect treeArea(8, 8, 224, 184);
+    EXPECT_GT(CountColor(picture, treeArea, kYellow), 60) << "the masked bitmap shows";
+    EXPECT_GT(CountColor(picture, treeArea, kBlue), 200) << "the unselected part shows the appended icon";
+    const QRgb highlight = QApplication::palette().highlight().color().rgb();
+    CRect selectedRow;
+    ASSERT_TRUE(tree.GetItemRect(parts[2], &selectedRow, FALSE));
+    CRect plainRow;
+    ASSERT_TRUE(tree.GetItemRect(parts[1], &plainRow, FALSE));
+    const auto rowArea = [](const CRect& row) { return QRect(8 + row.left + 100, 8 + row.top, 20, row.Height()); };
+    EXPECT_GT(CountColor(picture, rowArea(selectedRow), highlight), 0) << "a selected row is highlighted";
+    EXPECT_EQ(CountColor(picture, rowArea(plainRow), highlight), 0) << "the unselected row between is not";
+
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "tree-multiple-selection",
+                                                    {24, 200});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    window.DestroyWindow();
+}

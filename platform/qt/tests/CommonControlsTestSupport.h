@@ -114,11 +114,12 @@ public:
 // Sends a mouse event to `target` (a child of the control's widget, such as a view's viewport) at a
 // point of the control's client area.
 inline void SendMouse(QWidget* control, QWidget* target, QEvent::Type type, CPoint client,
-                      Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton)
+                      Qt::MouseButton button = Qt::LeftButton, Qt::MouseButtons held = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
     const QPoint local = target->mapFrom(control, QPoint(client.x, client.y));
     const Qt::MouseButton changed = type == QEvent::MouseMove ? Qt::NoButton : button;
-    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), changed, held, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(local), QPointF(target->mapToGlobal(local)), changed, held, modifiers);
     QApplication::sendEvent(target, &event);
 }
 

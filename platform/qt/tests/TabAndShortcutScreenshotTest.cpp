@@ -122,3 +122,68 @@ TEST(TabAndShortcutScreenshotTest, ATabWindowWithIconsBesideAShortcutBarWithThre
     EXPECT_TRUE(result.matches) << result.message.toStdString();
     frame.DestroyWindow();
 }
+
+TEST(TabAndShortcutScreenshotTest, VerticalTabsOnTheLeftWithTurnedLabelsAndSmallIcons)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, "Frame", "Frame", WS_OVERLAPPEDWINDOW, 0, 0, 220, 560, nullptr, 0));
+    frame.GetWidget()->setAttribute(Qt::WA_DontShowOnScreen);
+    frame.ShowWindow(SW_SHOW);
+
+    // Made as a docking bar makes its browser: along the bottom first, then turned to the left edge.
+    SEC3DTabWnd tabs;
+    ASSERT_TRUE(tabs.Create(&frame, WS_CHILD | WS_VISIBLE | TWS_TABS_ON_BOTTOM, 0xE900));
+    tabs.SetTabStyle(TWS_TABS_ON_LEFT);
+    tabs.MoveWindow(0, 0, 220, 560);
+    const COLORREF iconColours[] = {RGB(220, 0, 0), RGB(0, 160, 0), RGB(0, 90, 220), RGB(120, 60, 0),
+                                    RGB(200, 0, 200)};
+    const char* labels[] = {"Layout", "Results", "Graphs", "Views", "Optimizations"};
+    std::vector<std::unique_ptr<ColourPage>> pages;
+    for (int i = 0; i < 5; ++i) {
+        pages.push_back(std::make_unique<ColourPage>(RGB(255, 255, 230)));
+        ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &tabs, 102 + i));
+        tabs.AddTab(pages.back().get(), labels[i]);
+        HICON icon = MakeIcon(iconColours[i]);
+        tabs.SetTabIcon(i, icon);
+        DestroyIcon(icon);
+    }
+    tabs.ActivateTab(0);
+
+    const QImage picture = vell::test::GrabWidget(*frame.GetWidget());
+    QTabBar* strip = tabs.GetWidget()->findChild<QTabBar*>();
+    EXPECT_EQ(strip->iconSize(), QSize(16, 16));
+    CRect page;
+    pages[0]->GetWindowRect(&page);
+    frame.ScreenToClient(&page);
+    EXPECT_EQ(page.left, strip->width()) << "the page fills the window right of the strip";
+    EXPECT_EQ(page.right, 220);
+    EXPECT_EQ(page.Height(), 560);
+    for (int i = 0; i < 5; ++i) {
+        const QRect tab = strip->tabRect(i);
+        EXPECT_GT(tab.height(), tab.width()) << labels[i] << ": the label runs along the edge";
+        if (i > 0) {
+            EXPECT_GT(tab.top(), strip->tabRect(i - 1).top()) << labels[i] << " lies below the tab before";
+        }
+        int iconPixels = 0;
+        QRect box;
+        const COLORREF c = iconColours[i];
+        const QColor colour(GetRValue(c), GetGValue(c), GetBValue(c));
+        for (int y = tab.top(); y <= tab.bottom(); ++y) {
+            for (int x = tab.left(); x <= tab.right(); ++x) {
+                if (picture.pixelColor(x, y) != colour)
+                    continue;
+                ++iconPixels;
+                box |= QRect(x, y, 1, 1);
+            }
+        }
+        EXPECT_EQ(iconPixels, 16 * 16 - 6 * 6) << labels[i];
+        EXPECT_EQ(box.size(), QSize(16, 16)) << labels[i];
+        EXPECT_NE(picture.pixelColor(box.topRight()), colour) << labels[i] << ": the notch stays top right, upright";
+        EXPECT_EQ(picture.pixelColor(box.topLeft()), colour) << labels[i];
+    }
+
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::QtScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "vertical-tabs", {16, 400});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    frame.DestroyWindow();
+}

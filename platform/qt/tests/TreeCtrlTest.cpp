@@ -342,3 +342,235 @@ TEST(TreeCtrlTest, ADerivedTreeSeesInputFirstAndHandlesReflectedNotices)
     EXPECT_NE(dynamic_cast<CTreeCtrl*>(made.get()), nullptr);
     parent.DestroyWindow();
 }
+
+namespace {
+
+// Four items under an expanded root, the tree selecting several at once.
+struct MultiTreeFixture : TreeFixture {
+    void SetUp() override
+    {
+        TreeFixture::SetUp();
+        tree.ModifyTreeExStyle(0, 0x00900000);
+        root = tree.InsertItem("root");
+        for (const char* text : {"a", "b", "c", "d"})
+            items.push_back(tree.InsertItem(text, root));
+        tree.Expand(root, TVE_EXPAND);
+    }
+    void Click(HTREEITEM item, Qt::KeyboardModifiers modifiers)
+    {
+        vell::test::SendMouse(tree.ControlWidget(), Viewport(), QEvent::MouseButtonPress, LabelCentre(item),
+                              Qt::LeftButton, Qt::LeftButton, modifiers);
+        vell::test::SendMouse(tree.ControlWidget(), Viewport(), QEvent::MouseButtonRelease, LabelCentre(item),
+                              Qt::LeftButton, Qt::NoButton, modifiers);
+    }
+    std::vector<CString> Selected() const
+    {
+        std::vector<CString> texts;
+        for (HTREEITEM item = tree.GetFirstSelectedItem(); item; item = tree.GetNextSelectedItem(item))
+            texts.push_back(tree.GetItemText(item));
+        EXPECT_EQ(tree.GetSelectedCount(), texts.size());
+        return texts;
+    }
+
+    HTREEITEM root = nullptr;
+    std::vector<HTREEITEM> items;
+};
+
+} // namespace
+
+TEST_F(MultiTreeFixture, CtrlAndShiftClicksSelectSeveralItems)
+{
+    EXPECT_EQ(tree.GetTreeExStyle() & TVXS_MULTISEL, TVXS_MULTISEL);
+    struct Step {
+        const char* name;
+        int item;
+        Qt::KeyboardModifiers modifiers;
+        std::vector<CString> selected;
+        bool focusSelected;
+    };
+    const std::vector<Step> steps = {
+        {"plain click selects alone", 0, Qt::NoModifier, {"a"}, true},
+        {"Ctrl click adds", 2, Qt::ControlModifier, {"a", "c"}, true},
+        {"Ctrl click on a selected item takes it out", 0, Qt::ControlModifier, {"c"}, false},
+        {"Shift click selects the range from the last click", 3, Qt::ShiftModifier, {"a", "b", "c", "d"}, true},
+        {"Shift click again keeps the range's start", 1, Qt::ShiftModifier, {"a", "b"}, true},
+        {"Ctrl Shift click adds a range", 3, Qt::ControlModifier | Qt::ShiftModifier, {"a", "b", "c", "d"}, true},
+        {"plain click on a selected item leaves it alone", 2, Qt::NoModifier, {"c"}, true},
+    };
+    for (const Step& step : steps) {
+        Click(items[static_cast<size_t>(step.item)], step.modifiers);
+        EXPECT_EQ(Selected(), step.selected) << step.name;
+        EXPECT_EQ(tree.GetFocusedItem(), items[static_cast<size_t>(step.item)]) << step.name;
+        EXPECT_EQ(tree.GetSelectedItem(), step.focusSelected ? items[static_cast<size_t>(step.item)] : nullptr)
+            << step.name;
+    }
+}
+
+TEST_F(MultiTreeFixture, TheProgramSelectsOneItemAtATimeAndDeselectsItemByItem)
+{
+    HTREEITEM child = tree.InsertItem("a1", items[0]);
+    tree.Expand(items[0], TVE_COLLAPSE);
+    EXPECT_TRUE(tree.SelectItem(items[3]));
+    EXPECT_TRUE(tree.SelectItem(items[1]));
+    EXPECT_TRUE(tree.SetItemState(child, TVIS_SELECTED, TVIS_SELECTED));
+    EXPECT_EQ(Selected(), (std::vector<CString>{"a1", "b", "d"})) << "in the tree's order, collapsed items too";
+
+    // The walk a page uses to clear its selection.
+    for (HTREEITEM item = tree.GetFirstSelectedItem(); item; item = tree.GetNextSelectedItem(item))
+        tree.SetItemState(item, 0, TVIS_SELECTED);
+    EXPECT_EQ(Selected(), std::vector<CString>{});
+    EXPECT_EQ(tree.GetFocusedItem(), items[1]);
+
+    tree.SelectItem(items[2]);
+    tree.SelectItem(items[0]);
+    EXPECT_TRUE(tree.SelectItem(nullptr));
+    EXPECT_EQ(Selected(), std::vector<CString>{});
+
+    // Without the style a second item replaces the first, and Ctrl clicks add nothing.
+    tree.ModifyTreeExStyle(TVXS_MULTISEL, 0);
+    tree.SelectItem(items[2]);
+    tree.SelectItem(items[0]);
+    Click(items[3], Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (std::vector<CString>{"d"}));
+}
+
+TEST_F(MultiTreeFixture, DeletingTheBranchOfTheRangeStartLeavesShiftClicksWorking)
+{
+    HTREEITEM child = tree.InsertItem("b1", items[1]);
+    tree.Expand(items[1], TVE_EXPAND);
+    Click(child, Qt::NoModifier);
+    tree.DeleteItem(items[1]);
+    Click(items[3], Qt::ShiftModifier);
+    EXPECT_EQ(Selected(), (std::vector<CString>{"d"}));
+}
+
+TEST_F(TreeFixture, ItemsKeepAThirtyTwoBitDataWordAndTheCallbackChildrenCount)
+{
+    HTREEITEM item = tree.InsertItem(TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN, "item", 0, 0, 0, 0, 0, TVI_ROOT,
+                                     TVI_LAST);
+    ASSERT_TRUE(tree.SetItem(item, TVIF_CHILDREN, nullptr, 0, 0, 0, 0, 0));
+    EXPECT_FALSE(tree.ItemHasChildren(item));
+    TVITEM attributes{};
+    attributes.mask = TVIF_CHILDREN;
+    attributes.hItem = item;
+    attributes.cChildren = I_CHILDRENCALLBACK;
+    ASSERT_TRUE(tree.SetItem(&attributes));
+    EXPECT_TRUE(tree.ItemHasChildren(item)) << "a callback count shows an expand button before any child";
+    for (const DWORD word : {DWORD{0}, DWORD{0x80000001u}, DWORD{0xFFFFFFFFu}}) {
+        ASSERT_TRUE(tree.SetItemData(item, word));
+        EXPECT_EQ(static_cast<DWORD>(tree.GetItemData(item)), word);
+    }
+}
+
+namespace {
+
+// A page of its own: its press handling runs before the tree's, its release handling before the
+// tree's, as the browser pages need to compare the selection at the press with the click's result.
+class PageTree : public CTreeCtrl {
+public:
+    void OnLButtonDown(UINT nFlags, CPoint point) override
+    {
+        atPress = Count();
+        CTreeCtrl::OnLButtonDown(nFlags, point);
+        afterPress = Count();
+    }
+    void OnLButtonUp(UINT nFlags, CPoint point) override
+    {
+        focusAtRelease = GetFocusedItem();
+        atRelease = Count();
+        flags = nFlags;
+        CTreeCtrl::OnLButtonUp(nFlags, point);
+    }
+    UINT Count() const { return GetSelectedCount(); }
+
+    UINT atPress = 99;
+    UINT afterPress = 99;
+    UINT atRelease = 99;
+    UINT flags = 0;
+    HTREEITEM focusAtRelease = nullptr;
+};
+
+} // namespace
+
+TEST(TreeCtrlTest, APagesButtonHandlersSeeTheSelectionOfThePressBeforeTheClickNotice)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    PageTree tree;
+    tree.ModifyTreeExStyle(0, TVXS_MULTISEL);
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    HTREEITEM first = tree.InsertItem("first");
+    HTREEITEM second = tree.InsertItem("second");
+    tree.SelectItem(first);
+    CRect label;
+    ASSERT_TRUE(tree.GetItemRect(second, &label, TRUE));
+    auto* viewport = static_cast<QTreeWidget*>(tree.ControlWidget())->viewport();
+
+    parent.Clear();
+    vell::test::SendMouse(tree.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint(),
+                          Qt::LeftButton, Qt::LeftButton, Qt::ControlModifier);
+    EXPECT_EQ(tree.atPress, 1u);
+    EXPECT_EQ(tree.afterPress, 2u);
+    vell::test::SendMouse(tree.ControlWidget(), viewport, QEvent::MouseButtonRelease, label.CenterPoint(),
+                          Qt::LeftButton, Qt::NoButton, Qt::ControlModifier);
+    EXPECT_EQ(tree.atRelease, 2u);
+    EXPECT_EQ(tree.focusAtRelease, second);
+    EXPECT_EQ(tree.flags, UINT{MK_CONTROL});
+    EXPECT_EQ((std::vector<UINT>{TVN_SELCHANGING, TVN_SELCHANGED, NM_CLICK}), parent.codes);
+    parent.DestroyWindow();
+}
+
+namespace {
+
+// A page's end of an in-place edit: label editing goes off again, and only "ok" is accepted.
+class RenamingTree : public CTreeCtrl {
+public:
+    void OnEndLabelEdit(NMHDR* header, LRESULT* pResult)
+    {
+        const auto* info = reinterpret_cast<NMTVDISPINFO*>(header);
+        ModifyStyle(TVS_EDITLABELS, 0);
+        ends.push_back(info->item.pszText ? CString(info->item.pszText) : CString("(cancelled)"));
+        textDuringEnd = GetItemText(info->item.hItem);
+        *pResult = textDuringEnd == "ok" ? TRUE : FALSE;
+    }
+    std::vector<CString> ends;
+    CString textDuringEnd;
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RenamingTree, CTreeCtrl)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+END_MESSAGE_MAP()
+
+} // namespace
+
+TEST(TreeCtrlTest, LabelEditingTurnedOnForOneEditEndsWithTheTypedTextInTheItem)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    RenamingTree tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    HTREEITEM item = tree.InsertItem("Version 1");
+    EXPECT_EQ(tree.EditLabel(item), nullptr) << "editing is off";
+
+    struct Row {
+        const char* typed;
+        CString text;
+    };
+    for (const Row& row : {Row{"taken", "Version 1"}, Row{"ok", "ok"}}) {
+        tree.ModifyStyle(0, TVS_EDITLABELS);
+        QLineEdit* editor = tree.EditLabel(item);
+        ASSERT_NE(editor, nullptr);
+        editor->setText(row.typed);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(editor, &enter);
+        EXPECT_EQ(tree.textDuringEnd, CString(row.typed)) << "the item shows the typed text at the end";
+        EXPECT_EQ(tree.GetItemText(item), row.text) << row.typed;
+        EXPECT_EQ(tree.GetStyle() & TVS_EDITLABELS, 0u);
+        EXPECT_EQ(tree.GetEditControl(), nullptr);
+    }
+    EXPECT_EQ((std::vector<CString>{"taken", "ok"}), tree.ends);
+    parent.DestroyWindow();
+}
