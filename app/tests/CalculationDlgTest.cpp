@@ -244,10 +244,7 @@ TEST_F(CalculationDlgTest, EnablingFollowsIdleRunningPausedAndTheDispatch)
     EXPECT_EQ(state(), dispatching);
 
     HandleUntil([this] { return !m_dialog->IsDispatching(); });
-    // One drain of the queue may carry the run past its last dispatch to its end.
-    if (m_dialog->IsRunActive()) {
-        EXPECT_EQ(state(), betweenDispatches);
-    }
+    EXPECT_EQ(state(), betweenDispatches);
     AwaitEnd();
     EXPECT_EQ(state(), idle);
     EXPECT_TRUE(m_output.Has(CDS_CalculationScheduler::TextDone));

@@ -472,14 +472,32 @@ bool PumpMessagesUntil(const std::function<bool()>& done)
     const auto queue = CurrentQueue();
     if (!queue)
         return done();
+    // One message at a time, sent ones first: a caller waiting for a state must see it before the
+    // next message (perhaps from another thread) moves past it.
     for (;;) {
         if (done())
             return true;
-        if (!PumpMessages())
+        std::shared_ptr<SentMessage> sent;
+        {
+            std::lock_guard lock(queue->mutex);
+            if (!queue->sent.empty()) {
+                sent = std::move(queue->sent.front());
+                queue->sent.pop_front();
+            }
+        }
+        if (sent) {
+            HandleSent(sent);
+            continue;
+        }
+        MSG msg;
+        const Taken taken = TakePosted(*queue, msg, nullptr, 0, 0, true, QuitHandling::Leave);
+        if (taken == Taken::Quit)
             return done();
-        if (done())
-            return true;
-        WaitForArrival(*queue);
+        if (taken == Taken::Nothing) {
+            WaitForArrival(*queue);
+            continue;
+        }
+        DispatchMessage(&msg);
     }
 }
 
