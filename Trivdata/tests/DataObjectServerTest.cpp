@@ -8,6 +8,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/EventSink.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/storage/IPersistFile.h"
 #include "testsupport/TestPaths.h"
@@ -33,28 +34,12 @@ struct Event {
 };
 
 // Records the events it receives, in order.
-class RecordingSink final : public IDispatch {
+class RecordingSink final : public vell::EventSink {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID__ITrivistaDataObjectEvents) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    RecordingSink() : vell::EventSink(DIID__ITrivistaDataObjectEvents) {}
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD flags, DISPPARAMS* params) override
     {
         EXPECT_EQ(flags, DISPATCH_METHOD);
         Event event{dispid, {}};
@@ -64,7 +49,7 @@ public:
         return S_OK;
     }
 
-    ULONG refs = 0;
+public:
     std::vector<Event> events;
 };
 
@@ -137,7 +122,7 @@ TEST(DataObjectEventsTest, SettersFireInOrderToEverySink)
     point->Release();
     container->Release();
     object->Release();
-    EXPECT_EQ(first.refs + second.refs, 0u);
+    EXPECT_EQ(first.RefCount() + second.RefCount(), 0u);
 }
 
 namespace {

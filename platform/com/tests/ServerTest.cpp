@@ -6,6 +6,7 @@
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/ErrorInfo.h"
+#include "platform/com/EventSink.h"
 #include "platform/com/ServerModule.h"
 #include "testsupport/TestPaths.h"
 
@@ -73,28 +74,12 @@ protected:
 };
 
 // Records ValueChanged events and vetoes values above a limit through the by-reference argument.
-class EventSink final : public IDispatch {
+class ValueChangedSink final : public vell::EventSink {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DTestCalculatorEvents) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    ValueChangedSink() : vell::EventSink(DIID_DTestCalculatorEvents) {}
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
     {
         if (dispid != kDispidValueChanged || params->cArgs != 2)
             return DISP_E_MEMBERNOTFOUND;
@@ -108,7 +93,7 @@ public:
         return S_OK;
     }
 
-    std::atomic<ULONG> refs{0};
+public:
     std::vector<double> seen;
     double limit = 100.0;
 };
@@ -288,14 +273,14 @@ TEST_F(ServerTest, EventsReachAdvisedSinksAndCookiesReuseFreedSlots)
     IConnectionPoint* none = nullptr;
     EXPECT_EQ(container->FindConnectionPoint(IID_IDispatch, &none), CONNECT_E_NOCONNECTION);
 
-    EventSink first, second, third, fourth;
+    ValueChangedSink first, second, third, fourth;
     DWORD cookies[4] = {};
     ASSERT_EQ(point->Advise(&first, &cookies[0]), S_OK);
     ASSERT_EQ(point->Advise(&second, &cookies[1]), S_OK);
     ASSERT_EQ(point->Advise(&third, &cookies[2]), S_OK);
     EXPECT_EQ((std::vector<DWORD>{cookies[0], cookies[1], cookies[2]}), (std::vector<DWORD>{1, 2, 3}));
     EXPECT_EQ(point->Unadvise(cookies[1]), S_OK);
-    EXPECT_EQ(second.refs, 0u);
+    EXPECT_EQ(second.RefCount(), 0u);
     ASSERT_EQ(point->Advise(&fourth, &cookies[3]), S_OK);
     EXPECT_EQ(cookies[3], 2u);
     EXPECT_EQ(point->Unadvise(cookies[1] + 10), CONNECT_E_NOCONNECTION);
@@ -316,7 +301,7 @@ TEST_F(ServerTest, EventsReachAdvisedSinksAndCookiesReuseFreedSlots)
     point->Release();
     container->Release();
     EXPECT_EQ(calculator->Release(), 0u);
-    EXPECT_EQ(first.refs + third.refs + fourth.refs, 0u);
+    EXPECT_EQ(first.RefCount() + third.RefCount() + fourth.RefCount(), 0u);
 }
 
 TEST_F(ServerTest, IdleServerMayUnload)

@@ -5,6 +5,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/EventSink.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -61,28 +62,12 @@ std::string guidText(const GUID& guid)
 }
 
 // Records the events of the test control.
-class EventLog final : public IDispatch {
+class EventLog final : public vell::EventSink {
 public:
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == DIID_DTestGaugeEvents) {
-            *object = static_cast<IDispatch*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-    HRESULT GetTypeInfoCount(UINT* count) override
-    {
-        *count = 0;
-        return S_OK;
-    }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
-    HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    EventLog() : vell::EventSink(DIID_DTestGaugeEvents) {}
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
     {
         if (dispid == kGaugeLevelChanged && params->cArgs == 1 && params->rgvarg[0].vt == VT_I4)
             levels.push_back(params->rgvarg[0].lVal);
@@ -93,7 +78,7 @@ public:
         return S_OK;
     }
 
-    ULONG refs = 0;
+public:
     std::vector<LONG> levels;
     int drawn = 0;
 };
@@ -276,7 +261,7 @@ TEST_F(OleControlTest, PropertiesMethodsAndEventsThroughInvoke)
         driver.SetProperty(kGaugeLevel, 41);
         EXPECT_EQ(log.levels, std::vector<LONG>{40}) << "an unadvised sink hears no more";
     }
-    EXPECT_EQ(log.refs, 0u);
+    EXPECT_EQ(log.RefCount(), 0u);
 }
 
 TEST_F(OleControlTest, DrawsOnAMetafileAndOnAPrinter)
@@ -403,7 +388,7 @@ TEST_F(OleControlTest, ContainerWindowEmbedsTheControlAndCallsItByDispatchId)
         EXPECT_EQ(wrapper.GetProperty<LONG>(kGaugeLevel), 10);
         EXPECT_FALSE(wrapper.InvokeHelper<bool>(kGaugeRectInContainer, DISPATCH_METHOD, &left, &top, &right, &bottom));
     }
-    EXPECT_EQ(log.refs, 0u);
+    EXPECT_EQ(log.RefCount(), 0u);
     frame.DestroyWindow();
 }
 
