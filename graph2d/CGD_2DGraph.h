@@ -22,6 +22,8 @@ public:
     CRect GetPlotRect() const { return m_plotRect; }
 
     void AutoRange() { ++m_autoRangeCalls; }
+    // The title an axis at this position shows; the control's title properties once it owns the plot.
+    CString GetAxisTitle(int /*axisPosition*/) const { return CString(); }
     int GetAutoRangeCalls() const { return m_autoRangeCalls; }
 
 private:
