@@ -14,6 +14,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <functional>
 #include <vector>
 
 class CArchive;
@@ -167,6 +168,7 @@ private:
     void DrawArrowhead(CDC* dc, int pixel);
     void DrawAutoTicks(CDC* dc);
     void DrawFixedDivisions(CDC* dc);
+    void WalkDecades(const std::function<void(double value, BOOL labelled)>& visit) const;
     void DrawDecades(CDC* dc);
     void DrawCrossMarks(CDC* dc, int cross);
     void SelectColourPen(CDC* dc, COLORREF colour);

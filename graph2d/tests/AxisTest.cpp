@@ -170,8 +170,7 @@ TEST_F(AxisTest, MapsValuesToPixelsAndBack)
     logAxis.SetPlotRect(logPlot);
     logAxis.SetRange(1, 1000);
     logAxis.SetScaleType(CGD_Axis::kScaleLogarithmic);
-    // 10 lies a third of the way, give or take the truncation.
-    EXPECT_NEAR(logAxis.ValueToPixel(10), 100, 1);
+    EXPECT_EQ(logAxis.ValueToPixel(10), 100);
     EXPECT_DOUBLE_EQ(logAxis.PixelToValue(200), 100);
 
     MakeAxis(CGD_Axis::Bottom);
@@ -504,6 +503,15 @@ TEST_F(AxisTest, InnerLineOnlyWhileActiveAndStrictlyInside)
     const Drawing marks = CrossLine();
     EXPECT_EQ(marks.lines.front(), (Line{100, 150, 500, 150, kAxisColour}));
     EXPECT_EQ(std::count(marks.lines.begin(), marks.lines.end(), Line{250, 148, 250, 152, kAxisColour}), 2);
+
+    // A logarithmic inner line marks every tick of the decade walk 4 pixels to each side, no numbers.
+    axis.SetRange(1, 1000);
+    axis.SetScaleType(CGD_Axis::kScaleLogarithmic);
+    axis.SetMinorCount(10);
+    const Drawing decades = CrossLine();
+    EXPECT_EQ(decades.lines.size(), 1u + 8 + 9 + 9 + 1);
+    EXPECT_EQ(decades.lines.back(), (Line{500, 146, 500, 154, kAxisColour}));
+    EXPECT_TRUE(decades.texts.empty());
 
     axis.SetVisible(FALSE);
     EXPECT_TRUE(CrossLine().lines.empty());
