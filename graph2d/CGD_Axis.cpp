@@ -203,6 +203,11 @@ BOOL CGD_Axis::CanWalkDecades() const
     return m_minimum > 0.0 && m_minorCount >= 1 && std::isfinite(m_minimum) && std::isfinite(m_maximum);
 }
 
+BOOL CGD_Axis::HasKnownPosition() const
+{
+    return m_position == Left || m_position == Right || m_position == Top || m_position == Bottom;
+}
+
 BOOL CGD_Axis::IsWithinPlot(int pixel) const
 {
     if (IsHorizontal())
@@ -342,7 +347,7 @@ void CGD_Axis::DrawArrowhead(CDC* dc, int pixel)
 
 void CGD_Axis::DrawScale(CDC* dc, int /*unused*/)
 {
-    if (!m_visible)
+    if (!m_visible || !HasKnownPosition())
         return;
     SelectColourPen(dc, m_axisColour);
     const int edge = EdgeOfScale();
@@ -464,7 +469,7 @@ void CGD_Axis::DrawDecades(CDC* dc)
 
 void CGD_Axis::DrawCrossLine(CDC* dc, int /*unused*/)
 {
-    if (!m_visible || !m_crossPointVisible || !m_active)
+    if (!m_visible || !m_crossPointVisible || !m_active || !HasKnownPosition())
         return;
     const int cross = m_crossPixel;
     const bool inside = IsHorizontal() ? m_plotRect.top < cross && cross < m_plotRect.bottom

@@ -26,7 +26,8 @@ class CVELL2dGraphControlCtrl;
 class CGD_Axis : public CDS_GraphObject {
     DECLARE_SERIAL(CGD_Axis)
 public:
-    enum Position { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+    // Any stored value reads back safely; one outside these draws no scale.
+    enum Position : int { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     static constexpr int kScaleLinear = 0;
     static constexpr int kScaleLogarithmic = 1;
     // Mapped and drawn as linear; the curves on it show their values in decibels.
@@ -157,6 +158,7 @@ private:
     };
 
     BOOL CanWalkDecades() const;
+    BOOL HasKnownPosition() const;
     BOOL IsWithinPlot(int pixel) const;
     TickList ComputeAutoTicks() const;
     int EdgeOfScale() const;

@@ -289,6 +289,30 @@ TEST_F(AxisTest, ArchiveRecordKeepsTheSavedFieldsInOrder)
     EXPECT_EQ(RUNTIME_CLASS(CGD_Axis)->m_wSchema, 1u);
 }
 
+// A state from elsewhere may carry any position: such an axis reads back and draws nothing.
+TEST_F(AxisTest, UnknownStoredPositionDrawsNothing)
+{
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        for (int flag = 0; flag < 6; ++flag)
+            store << LONG{1};
+        store << 10.0 << 0.0 << 10.0 << 0.0;
+        store << DWORD{0} << LONG{0} << LONG{5} << LONG{5} << LONG{7} << LONG{0};
+        store << CString() << CString();
+    }
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load);
+    axis.Serialize(load);
+    EXPECT_EQ(static_cast<int>(axis.GetPosition()), 7);
+    axis.SetPlotRect(100, 50, 500, 250);
+    axis.SetActive(TRUE);
+    axis.SetCrossPixel(150);
+    EXPECT_TRUE(Scale().lines.empty());
+    EXPECT_TRUE(Scale().texts.empty());
+    EXPECT_TRUE(CrossLine().lines.empty());
+}
+
 TEST_F(AxisTest, SharedLabelFontsSetTheMargin)
 {
     EXPECT_EQ(CGD_Axis::GetScaleCharHeight(), 11);
