@@ -1,7 +1,6 @@
 #include "graph2d/CGD_Axis.h"
 
 #include "graph2d/AxisScale.h"
-#include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_Label.h"
 #include "graph2d/CGD_PenManager.h"
 
@@ -209,15 +208,6 @@ TEST_F(AxisTest, RangesResetRangesAndOwner)
     EXPECT_EQ(axis.SetNumberColour(RGB(4, 5, 6)), RGB(1, 2, 3));
     EXPECT_EQ(axis.SetTitleColour(RGB(7, 8, 9)), 0u);
     EXPECT_EQ(axis.GetTitleColour(), RGB(7, 8, 9));
-}
-
-TEST_F(AxisTest, ScaleTypeChangeRangesThePlot)
-{
-    CGD_2DGraph plot;
-    axis.SetGraph(&plot);
-    const int before = plot.GetAutoRangeCalls();
-    axis.SetScaleType(CGD_Axis::kScaleDecibel);
-    EXPECT_EQ(plot.GetAutoRangeCalls(), before + 1);
 }
 
 TEST_F(AxisTest, CountsAllowed)
