@@ -3,6 +3,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
+#include "platform/base/UiServices.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/EventSink.h"
@@ -451,4 +453,152 @@ TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
             sheet->EndDialog(IDCANCEL);
         });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+namespace {
+
+// Hears the stock Error event; may put its own description in place and cancel the message box.
+class ErrorSink final : public vell::EventSink {
+public:
+    ErrorSink() : vell::EventSink(DIID_DTestGaugeEvents) {}
+
+    struct Heard {
+        SHORT number;
+        CString description;
+        LONG scode;
+        CString source;
+        CString helpFile;
+        LONG helpContext;
+    };
+    std::vector<Heard> heard;
+    const char* replacement = nullptr;
+    bool cancel = false;
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
+    {
+        if (dispid != DISPID_ERROREVENT)
+            return DISP_E_MEMBERNOTFOUND;
+        EXPECT_EQ(params->cArgs, 7u);
+        VARIANT* args = params->rgvarg; // last argument first
+        EXPECT_EQ(args[5].vt, VT_BSTR | VT_BYREF);
+        EXPECT_EQ(args[0].vt, VT_BOOL | VT_BYREF);
+        heard.push_back({args[6].iVal, vell::StringFromBstr(*args[5].pbstrVal), args[4].lVal,
+                         vell::StringFromBstr(args[3].bstrVal), vell::StringFromBstr(args[2].bstrVal), args[1].lVal});
+        if (replacement) {
+            SysFreeString(*args[5].pbstrVal);
+            *args[5].pbstrVal = vell::AllocSysString(replacement);
+        }
+        if (cancel)
+            *args[0].pboolVal = VARIANT_TRUE;
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(OleControlTest, ThrowErrorEndsTheCallWithAnExceptionAndFireErrorReportsThroughTheStockEvent)
+{
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    const LONG invalidValue = static_cast<LONG>(0x800A017C);
+
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_I4;
+    argument.lVal = invalidValue;
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    EXCEPINFO exception{};
+    EXPECT_EQ(gauge->Invoke(kGaugeFail, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, nullptr),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, invalidValue);
+    EXPECT_EQ(vell::StringFromBstr(exception.bstrDescription), kGaugeErrorText);
+    EXPECT_EQ(vell::StringFromBstr(exception.bstrSource), "vell_qt_testcontrol");
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+
+    std::vector<vell::MessageBoxRequest> boxes;
+    const auto previous = vell::SetMessageBoxService([&](const vell::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return IDOK;
+    });
+    ErrorSink sink;
+    {
+        const Connection connection(gauge.get(), &sink);
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        ASSERT_EQ(sink.heard.size(), 1u);
+        const ErrorSink::Heard& first = sink.heard[0];
+        EXPECT_EQ(first.number, 0x017C);
+        EXPECT_EQ(first.description, kGaugeErrorText);
+        EXPECT_EQ(first.scode, invalidValue);
+        EXPECT_EQ(first.source, "vell_qt_testcontrol");
+        EXPECT_EQ(first.helpFile, "");
+        EXPECT_EQ(first.helpContext, 7);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kGaugeErrorText);
+
+        sink.replacement = "Replaced by the container.";
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, "Replaced by the container.") << "the box shows the sink's description";
+
+        sink.cancel = true;
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        EXPECT_EQ(sink.heard.size(), 3u);
+        EXPECT_EQ(boxes.size(), 2u) << "a cancelled display shows nothing";
+    }
+    vell::SetMessageBoxService(previous);
+    EXPECT_EQ(sink.RefCount(), 0u);
+}
+
+TEST_F(OleControlTest, AnErrorThrownWhileCreatingTheWindowFailsTheCreation)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    const LONG unavailable = static_cast<LONG>(0x800A0044);
+    driver.SetProperty(kGaugeFailCreation, unavailable);
+    const auto control = controlOf(gauge.get());
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 50, 20), 5, WS_VISIBLE, "Gauge", &window),
+              static_cast<HRESULT>(unavailable));
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(control->GetControlWindow(), nullptr);
+    EXPECT_EQ(frame.GetDlgItem(5), nullptr) << "the half-made window is gone";
+
+    driver.SetProperty(kGaugeFailCreation, 0);
+    EXPECT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 50, 20), 5, WS_VISIBLE, "Gauge", &window),
+              S_OK);
+    EXPECT_NE(window, nullptr) << "a later creation succeeds";
+    CWnd::FromHandle(window)->DestroyWindow();
+    frame.DestroyWindow();
+}
+
+TEST_F(OleControlTest, CaptionAndExtentTravelWithTheStockProperties)
+{
+    CMemFile file;
+    {
+        const auto gauge = createGauge();
+        vell::DispatchDriver driver(gauge.get(), false);
+        EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "");
+        driver.SetProperty(DISPID_CAPTION, "Tank 2");
+        EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Tank 2");
+        EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD));
+        EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 77, 33)) << "no window: the extent";
+        CArchive ar(&file, CArchive::store);
+        EXPECT_EQ(controlOf(gauge.get())->SaveState(ar), S_OK);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    CArchive ar(&file, CArchive::load);
+    ASSERT_EQ(controlOf(gauge.get())->LoadState(ar), S_OK);
+    EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Tank 2");
+
+    const auto control = controlOf(gauge.get());
+    auto* site = dynamic_cast<COleControl*>(control.get());
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetInitialSize(), CSize(77, 33)) << "the extent comes back with the state";
 }
