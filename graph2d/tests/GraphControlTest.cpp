@@ -9,7 +9,6 @@
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphControlResource.h"
-#include "platform/base/Registry.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
@@ -17,6 +16,7 @@
 #include "platform/gdi/BitmapDC.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/PropertySheet.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -30,8 +30,6 @@
 #include <QWidget>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -42,31 +40,6 @@
 #include <vector>
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-std::string guidText(const GUID& guid)
-{
-    return std::string(vell::GuidToString(guid).GetString());
-}
-
-std::optional<std::string> registryValue(const std::string& keyPath, const char* name = nullptr)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    char buffer[1024] = {};
-    DWORD size = sizeof(buffer);
-    DWORD type = 0;
-    const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS)
-        return std::string(); // the key exists without that value
-    return std::string(buffer);
-}
 
 // Counts the control's events by dispatch id.
 class GraphEvents final : public vell::EventSink {
@@ -82,28 +55,13 @@ protected:
     }
 };
 
-// Advises a sink on the control's event interface for the life of the object.
-class Connection {
+// Advises a sink on the control's events for the life of the object.
+class Connection : public vell::test::EventConnection {
 public:
     Connection(IDispatch* control, IDispatch* sink)
+        : EventConnection(control, sink, DIID__DVELL2dGraphControlEvents)
     {
-        IConnectionPointContainer* container = nullptr;
-        EXPECT_EQ(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
-        EXPECT_EQ(container->FindConnectionPoint(DIID__DVELL2dGraphControlEvents, &m_point), S_OK);
-        container->Release();
-        EXPECT_EQ(m_point->Advise(sink, &m_cookie), S_OK);
     }
-    ~Connection()
-    {
-        m_point->Unadvise(m_cookie);
-        m_point->Release();
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-private:
-    IConnectionPoint* m_point = nullptr;
-    DWORD m_cookie = 0;
 };
 
 // An annotation that draws nothing, for the managers' removal of deleted objects.
@@ -113,39 +71,18 @@ public:
     BOOL Draw(CDC*) override { return TRUE; }
 };
 
-// Every test works on a registry of its own, shared with vregsvr through the environment, with the
-// control's library registered.
+// Every test works on a registry of its own with the control's library registered.
 class GraphControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-graphcontrol-test-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
-        vell::SetRegistryDirectory(CString(m_directory.c_str()));
-        CoInitialize(nullptr);
-        ASSERT_EQ(runRegsvr(quoted(vell::test::paths::Graph2dControl())), 0);
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::Graph2dControl())), 0);
     }
 
     void TearDown() override
     {
         if (m_frame.GetSafeHwnd())
             m_frame.DestroyWindow();
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-        vell::SetRegistryDirectory(CString());
-        ::unsetenv("VELLICHORD_REGISTRY");
-        std::filesystem::remove_all(m_directory);
-    }
-
-    static int runRegsvr(const std::string& arguments)
-    {
-        const std::string command = quoted(vell::test::paths::Vregsvr()) + " " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
     static vell::ComPtr<IDispatch> createGraph()
@@ -175,7 +112,7 @@ protected:
         return dynamic_cast<CVELL2dGraphControlCtrl*>(wrapper.GetControlWnd());
     }
 
-    std::filesystem::path m_directory;
+    const vell::test::ScratchRegistry m_registry{"vell-graphcontrol-test"};
     CWnd m_frame;
 };
 
@@ -183,8 +120,8 @@ protected:
 
 TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 {
-    const std::string classKey = "CLSID\\" + guidText(CLSID_VELL2dGraphControl);
-    const std::string pageKey = "CLSID\\" + guidText(CLSID_VELL2dGraphControlPropPage);
+    const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_VELL2dGraphControl);
+    const std::string pageKey = "CLSID\\" + vell::test::GuidText(CLSID_VELL2dGraphControlPropPage);
     const std::string module = std::filesystem::canonical(vell::test::paths::Graph2dControl()).string();
     struct Row {
         const char* what;
@@ -215,13 +152,13 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
          "{E3FC7F14-DA19-11D3-BB9F-C2895A000000}"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
-    EXPECT_EQ(registryValue(std::string(kVELL2dGraphControlProgId) + "\\Insertable"), std::nullopt);
+        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(vell::test::ClassesRootValue(std::string(kVELL2dGraphControlProgId) + "\\Insertable"), std::nullopt);
 
-    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::Graph2dControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::Graph2dControl())), 0);
     for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::nullopt) << row.what;
+        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::nullopt) << row.what;
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_VELL2dGraphControl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&dispatch)),
@@ -231,7 +168,7 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
 TEST_F(GraphControlTest, RegistrationReportsARefusingRegistry)
 {
     // A file where the registry's directory should be: nothing can be written.
-    const std::filesystem::path blocked = m_directory / "blocked";
+    const std::filesystem::path blocked = m_registry.Directory() / "blocked";
     {
         std::FILE* file = std::fopen(blocked.c_str(), "w");
         ASSERT_NE(file, nullptr);

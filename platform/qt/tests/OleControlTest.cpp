@@ -18,6 +18,7 @@
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/tests/TestControl.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
 
@@ -27,8 +28,6 @@
 #include <QImage>
 
 #include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -37,31 +36,6 @@
 #include <vector>
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-std::optional<std::string> registryValue(const std::string& keyPath, const char* name = nullptr)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    char buffer[1024] = {};
-    DWORD size = sizeof(buffer);
-    DWORD type = 0;
-    const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS)
-        return std::string(); // the key exists without that value
-    return std::string(buffer);
-}
-
-std::string guidText(const GUID& guid)
-{
-    return std::string(vell::GuidToString(guid).GetString());
-}
 
 // Records the events of the test control.
 class EventLog final : public vell::EventSink {
@@ -85,39 +59,15 @@ public:
     int drawn = 0;
 };
 
-// Every test works on a registry of its own, shared with the vregsvr child processes through the
-// environment, with the test control registered.
+// Every test works on a registry of its own with the test control registered.
 class OleControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-olecontrol-test-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
-        vell::SetRegistryDirectory(CString(m_directory.c_str()));
-        CoInitialize(nullptr);
-        ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
     }
 
-    void TearDown() override
-    {
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-        ::unsetenv(kTestGaugeInsertableVariable);
-        vell::SetRegistryDirectory(CString());
-        ::unsetenv("VELLICHORD_REGISTRY");
-        std::filesystem::remove_all(m_directory);
-    }
-
-    static int runRegsvr(const std::string& arguments)
-    {
-        const std::string command = quoted(vell::test::paths::Vregsvr()) + " " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    void TearDown() override { ::unsetenv(kTestGaugeInsertableVariable); }
 
     static vell::ComPtr<IDispatch> createGauge()
     {
@@ -135,38 +85,20 @@ protected:
         return vell::ComPtr<IVellControl>::Adopt(control);
     }
 
-    std::filesystem::path m_directory;
+    const vell::test::ScratchRegistry m_registry{"vell-olecontrol-test"};
 };
 
-// Connects a sink to the control's event interface for the life of the object.
-class Connection {
+// Connects a sink to the test control's events for the life of the object.
+class Connection : public vell::test::EventConnection {
 public:
-    Connection(IDispatch* control, IDispatch* sink)
-    {
-        IConnectionPointContainer* container = nullptr;
-        EXPECT_EQ(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
-        EXPECT_EQ(container->FindConnectionPoint(DIID_DTestGaugeEvents, &m_point), S_OK);
-        container->Release();
-        EXPECT_EQ(m_point->Advise(sink, &m_cookie), S_OK);
-    }
-    ~Connection()
-    {
-        m_point->Unadvise(m_cookie);
-        m_point->Release();
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-private:
-    IConnectionPoint* m_point = nullptr;
-    DWORD m_cookie = 0;
+    Connection(IDispatch* control, IDispatch* sink) : EventConnection(control, sink, DIID_DTestGaugeEvents) {}
 };
 
 } // namespace
 
 TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 {
-    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
+    const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
     const std::string module = std::filesystem::canonical(vell::test::paths::QtTestControl()).string();
     struct Row {
         const char* what;
@@ -183,20 +115,20 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
         {"misc status", classKey + "\\MiscStatus", nullptr, "0"},
         {"misc status content", classKey + "\\MiscStatus\\1", nullptr, "131473"},
         {"toolbox bitmap", classKey + "\\ToolboxBitmap32", nullptr, module + ", 1"},
-        {"type library", classKey + "\\TypeLib", nullptr, guidText(LIBID_TestGauge)},
+        {"type library", classKey + "\\TypeLib", nullptr, vell::test::GuidText(LIBID_TestGauge)},
         {"version", classKey + "\\Version", nullptr, "1.0"},
-        {"progid class", kTestGaugeProgId + std::string("\\CLSID"), nullptr, guidText(CLSID_TestGauge)},
-        {"library", "TypeLib\\" + guidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
-        {"page", "CLSID\\" + guidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
+        {"progid class", kTestGaugeProgId + std::string("\\CLSID"), nullptr, vell::test::GuidText(CLSID_TestGauge)},
+        {"library", "TypeLib\\" + vell::test::GuidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
+        {"page", "CLSID\\" + vell::test::GuidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
     };
     for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
-    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
+        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
 
-    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
     for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::nullopt) << row.what;
+        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::nullopt) << row.what;
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&dispatch)),
@@ -206,19 +138,19 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 TEST_F(OleControlTest, InsertableIsWrittenOnlyWhenAskedFor)
 {
     ::setenv(kTestGaugeInsertableVariable, "1", 1);
-    ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
-    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::optional<std::string>(""));
-    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
-    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
-    EXPECT_EQ(registryValue(kTestGaugeProgId), std::nullopt);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+    const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::optional<std::string>(""));
+    EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
+    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(vell::test::ClassesRootValue(kTestGaugeProgId), std::nullopt);
 }
 
 TEST_F(OleControlTest, RegistrationReportsARefusingRegistry)
 {
     // A file where the registry's directory should be: nothing can be written.
-    const std::filesystem::path blocked = m_directory / "blocked";
+    const std::filesystem::path blocked = m_registry.Directory() / "blocked";
     { std::FILE* file = std::fopen(blocked.c_str(), "w"); ASSERT_NE(file, nullptr); std::fclose(file); }
     vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
     void* library = dlopen(vell::test::paths::QtTestControl(), RTLD_NOW | RTLD_LOCAL);
@@ -400,7 +332,7 @@ TEST_F(OleControlTest, DialogTemplateItemsNamingAClassIdAreControls)
         vell::ApplicationResources(), 9301,
         {"Gauge", 200, 80, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, "MS Sans Serif", 8,
          {
-             {guidText(CLSID_TestGauge).c_str(), "", 1001, WS_TABSTOP, 7, 7, 120, 30},
+             {vell::test::GuidText(CLSID_TestGauge).c_str(), "", 1001, WS_TABSTOP, 7, 7, 120, 30},
              {"{00000000-0000-0000-0000-0000000000AA}", "", 1002, 0, 7, 40, 50, 10},
              {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 60, 50, 14},
          }});
