@@ -29,7 +29,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -85,21 +84,7 @@ protected:
             m_frame.DestroyWindow();
     }
 
-    static vell::ComPtr<IDispatch> createGraph()
-    {
-        IDispatch* dispatch = nullptr;
-        EXPECT_EQ(CoCreateInstance(CLSID_VELL2dGraphControl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&dispatch)),
-                  S_OK);
-        return vell::ComPtr<IDispatch>::Adopt(dispatch);
-    }
-
-    static vell::ComPtr<IVellControl> controlOf(IDispatch* dispatch)
-    {
-        IVellControl* control = nullptr;
-        EXPECT_EQ(dispatch->QueryInterface(IID_IVellControl, reinterpret_cast<void**>(&control)), S_OK);
-        return vell::ComPtr<IVellControl>::Adopt(control);
-    }
+    static vell::ComPtr<IDispatch> createGraph() { return vell::test::CreateByClassId(CLSID_VELL2dGraphControl); }
 
     // Embeds the control in a frame of its own through `wrapper`; the control object, or null.
     CVELL2dGraphControlCtrl* embed(CWnd& wrapper, const CRect& rect = CRect(10, 10, 310, 210))
@@ -123,13 +108,7 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
     const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_VELL2dGraphControl);
     const std::string pageKey = "CLSID\\" + vell::test::GuidText(CLSID_VELL2dGraphControlPropPage);
     const std::string module = std::filesystem::canonical(vell::test::paths::Graph2dControl()).string();
-    struct Row {
-        const char* what;
-        std::string key;
-        const char* name;
-        std::string expected;
-    };
-    const std::vector<Row> rows{
+    const std::vector<vell::test::RegistryRow> rows{
         {"type name", classKey, nullptr, "VELL2dGraphControl Control"},
         {"server", classKey + "\\InprocServer32", nullptr, module},
         {"threading", classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
@@ -151,14 +130,12 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
         {"page progid class", kVELL2dGraphControlPropPageProgId + std::string("\\CLSID"), nullptr,
          "{E3FC7F14-DA19-11D3-BB9F-C2895A000000}"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+    vell::test::ExpectRegistryRows(rows);
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
     EXPECT_EQ(vell::test::ClassesRootValue(std::string(kVELL2dGraphControlProgId) + "\\Insertable"), std::nullopt);
 
     ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::Graph2dControl())), 0);
-    for (const Row& row : rows)
-        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::nullopt) << row.what;
+    vell::test::ExpectRegistryRowsGone(rows);
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_VELL2dGraphControl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&dispatch)),
@@ -167,24 +144,10 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
 
 TEST_F(GraphControlTest, RegistrationReportsARefusingRegistry)
 {
-    // A file where the registry's directory should be: nothing can be written.
-    const std::filesystem::path blocked = m_registry.Directory() / "blocked";
-    {
-        std::FILE* file = std::fopen(blocked.c_str(), "w");
-        ASSERT_NE(file, nullptr);
-        std::fclose(file);
-    }
-    vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
-    void* library = dlopen(vell::test::paths::Graph2dControl(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Entry = HRESULT (*)();
-    const auto registerServer = reinterpret_cast<Entry>(dlsym(library, "DllRegisterServer"));
-    const auto unregisterServer = reinterpret_cast<Entry>(dlsym(library, "DllUnregisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    ASSERT_NE(unregisterServer, nullptr);
-    EXPECT_EQ(registerServer(), static_cast<HRESULT>(0x80040200));
-    EXPECT_EQ(unregisterServer(), static_cast<HRESULT>(0x80040200));
-    dlclose(library);
+    m_registry.Block();
+    const char* library = vell::test::paths::Graph2dControl();
+    EXPECT_EQ(vell::test::CallServerEntry(library, "DllRegisterServer"), static_cast<HRESULT>(0x80040200));
+    EXPECT_EQ(vell::test::CallServerEntry(library, "DllUnregisterServer"), static_cast<HRESULT>(0x80040200));
 }
 
 TEST_F(GraphControlTest, PropertiesRoundTripThroughInvokeAndMarkTheControlModified)
@@ -322,7 +285,7 @@ TEST_F(GraphControlTest, OnDrawFiresControlRedrawn)
     {
         const Connection connection(graph.get(), &events);
         vell::BitmapDC bitmap(60, 40, RGB(1, 2, 3));
-        EXPECT_EQ(controlOf(graph.get())->Draw(&bitmap, CRect(0, 0, 60, 40)), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(graph.get())->Draw(&bitmap, CRect(0, 0, 60, 40)), S_OK);
         EXPECT_EQ(events.heard, std::vector<DISPID>{eventidControlRedrawn});
         EXPECT_NE(bitmap.GetPixel(30, 20), RGB(1, 2, 3)) << "the framework's drawing comes first";
     }
@@ -355,7 +318,7 @@ TEST_F(GraphControlTest, TheObjectOutlivesItsWindowAndKeepsItsManagers)
         wrapper.InvokeHelper<void>(dispidResetControl, DISPATCH_METHOD);
         EXPECT_EQ(control->GetPlot()->GetDisplayCount(), 1);
         vell::BitmapDC bitmap(20, 20);
-        EXPECT_EQ(controlOf(graph.get())->Draw(&bitmap, CRect(0, 0, 20, 20)), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(graph.get())->Draw(&bitmap, CRect(0, 0, 20, 20)), S_OK);
         EXPECT_EQ(events.heard, std::vector<DISPID>{eventidControlRedrawn});
     }
 }
@@ -445,7 +408,7 @@ TEST_F(GraphControlTest, AboutBoxShowsThroughItsStockDispatchId)
 TEST_F(GraphControlTest, ThePropertyPageShowsInASheetByClassId)
 {
     const auto graph = createGraph();
-    const auto control = controlOf(graph.get());
+    const auto control = vell::test::ControlOf(graph.get());
     EXPECT_EQ(control->GetPropertyPages(), std::vector<CLSID>{CLSID_VELL2dGraphControlPropPage});
     const char* caption = "VELL2dGraphControl Properties";
     // The page has nothing to take the focus, so the sheet is found by its caption and reached

@@ -5,18 +5,23 @@
 
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/qt/OleControl.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace vell::test {
 
@@ -45,6 +50,56 @@ inline std::optional<std::string> ClassesRootValue(const std::string& keyPath, c
     if (read != ERROR_SUCCESS)
         return std::string();
     return std::string(buffer);
+}
+
+// One value a registration writes; `expected` as ClassesRootValue answers it.
+struct RegistryRow {
+    const char* what;
+    std::string key;
+    const char* name;
+    std::string expected;
+};
+
+inline void ExpectRegistryRows(const std::vector<RegistryRow>& rows)
+{
+    for (const RegistryRow& row : rows)
+        EXPECT_EQ(ClassesRootValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+}
+
+inline void ExpectRegistryRowsGone(const std::vector<RegistryRow>& rows)
+{
+    for (const RegistryRow& row : rows)
+        EXPECT_EQ(ClassesRootValue(row.key, row.name), std::nullopt) << row.what;
+}
+
+// Calls the server entry point `entry` (DllRegisterServer, DllUnregisterServer) of the library in this
+// process; E_UNEXPECTED when the library or the entry cannot be found.
+inline HRESULT CallServerEntry(const char* library, const char* entry)
+{
+    void* loaded = dlopen(library, RTLD_NOW | RTLD_LOCAL);
+    if (!loaded)
+        return E_UNEXPECTED;
+    using Entry = HRESULT (*)();
+    const auto function = reinterpret_cast<Entry>(dlsym(loaded, entry));
+    const HRESULT result = function ? function() : E_UNEXPECTED;
+    dlclose(loaded);
+    return result;
+}
+
+// The object of `clsid`, created as a container creates it.
+inline vell::ComPtr<IDispatch> CreateByClassId(REFCLSID clsid)
+{
+    IDispatch* dispatch = nullptr;
+    EXPECT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch, reinterpret_cast<void**>(&dispatch)),
+              S_OK);
+    return vell::ComPtr<IDispatch>::Adopt(dispatch);
+}
+
+inline vell::ComPtr<IVellControl> ControlOf(IDispatch* dispatch)
+{
+    IVellControl* control = nullptr;
+    EXPECT_EQ(dispatch->QueryInterface(IID_IVellControl, reinterpret_cast<void**>(&control)), S_OK);
+    return vell::ComPtr<IVellControl>::Adopt(control);
 }
 
 // vregsvr with `arguments`; its exit code, -1 when it did not exit.
@@ -82,6 +137,15 @@ public:
     ScratchRegistry& operator=(const ScratchRegistry&) = delete;
 
     const std::filesystem::path& Directory() const { return m_directory; }
+
+    // Points this process's registry below a file, where nothing can be written.
+    void Block() const
+    {
+        const std::filesystem::path blocked = m_directory / "blocked";
+        if (std::FILE* file = std::fopen(blocked.c_str(), "w"))
+            std::fclose(file);
+        vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
+    }
 
 private:
     std::filesystem::path m_directory;

@@ -27,7 +27,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include <dlfcn.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -69,21 +68,7 @@ protected:
 
     void TearDown() override { ::unsetenv(kTestGaugeInsertableVariable); }
 
-    static vell::ComPtr<IDispatch> createGauge()
-    {
-        IDispatch* dispatch = nullptr;
-        EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&dispatch)),
-                  S_OK);
-        return vell::ComPtr<IDispatch>::Adopt(dispatch);
-    }
-
-    static vell::ComPtr<IVellControl> controlOf(IDispatch* dispatch)
-    {
-        IVellControl* control = nullptr;
-        EXPECT_EQ(dispatch->QueryInterface(IID_IVellControl, reinterpret_cast<void**>(&control)), S_OK);
-        return vell::ComPtr<IVellControl>::Adopt(control);
-    }
+    static vell::ComPtr<IDispatch> createGauge() { return vell::test::CreateByClassId(CLSID_TestGauge); }
 
     const vell::test::ScratchRegistry m_registry{"vell-olecontrol-test"};
 };
@@ -100,13 +85,7 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 {
     const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
     const std::string module = std::filesystem::canonical(vell::test::paths::QtTestControl()).string();
-    struct Row {
-        const char* what;
-        std::string key;
-        const char* name;
-        std::string expected;
-    };
-    const std::vector<Row> rows{
+    const std::vector<vell::test::RegistryRow> rows{
         {"type name", classKey, nullptr, "TestGauge Control"},
         {"server", classKey + "\\InprocServer32", nullptr, module},
         {"threading", classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
@@ -121,14 +100,12 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
         {"library", "TypeLib\\" + vell::test::GuidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
         {"page", "CLSID\\" + vell::test::GuidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
+    vell::test::ExpectRegistryRows(rows);
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
     EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
 
     ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
-    for (const Row& row : rows)
-        EXPECT_EQ(vell::test::ClassesRootValue(row.key, row.name), std::nullopt) << row.what;
+    vell::test::ExpectRegistryRowsGone(rows);
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&dispatch)),
@@ -149,17 +126,8 @@ TEST_F(OleControlTest, InsertableIsWrittenOnlyWhenAskedFor)
 
 TEST_F(OleControlTest, RegistrationReportsARefusingRegistry)
 {
-    // A file where the registry's directory should be: nothing can be written.
-    const std::filesystem::path blocked = m_registry.Directory() / "blocked";
-    { std::FILE* file = std::fopen(blocked.c_str(), "w"); ASSERT_NE(file, nullptr); std::fclose(file); }
-    vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
-    void* library = dlopen(vell::test::paths::QtTestControl(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Entry = HRESULT (*)();
-    const auto registerServer = reinterpret_cast<Entry>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    EXPECT_EQ(registerServer(), SELFREG_E_TYPELIB);
-    dlclose(library);
+    m_registry.Block();
+    EXPECT_EQ(vell::test::CallServerEntry(vell::test::paths::QtTestControl(), "DllRegisterServer"), SELFREG_E_TYPELIB);
 }
 
 TEST_F(OleControlTest, PropertiesMethodsAndEventsThroughInvoke)
@@ -205,7 +173,7 @@ TEST_F(OleControlTest, DrawsOnAMetafileAndOnAPrinter)
     vell::DispatchDriver driver(gauge.get(), false);
     driver.SetProperty(kGaugeLevel, 50);
     driver.SetProperty(DISPID_FORECOLOR, static_cast<LONG>(RGB(0, 0, 255)));
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
 
     CMetaFileDC metafile;
     ASSERT_TRUE(metafile.Create());
@@ -237,7 +205,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         driver.SetProperty(kGaugeLabel, "kept");
         driver.SetProperty(DISPID_BACKCOLOR, static_cast<LONG>(RGB(1, 2, 3)));
         CArchive ar(&file, CArchive::store);
-        EXPECT_EQ(controlOf(gauge.get())->SaveState(ar), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->SaveState(ar), S_OK);
         ar.Close();
         EXPECT_FALSE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD)) << "saving clears the flag";
     }
@@ -247,7 +215,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         const auto gauge = createGauge();
         vell::DispatchDriver driver(gauge.get(), false);
         CArchive ar(&file, CArchive::load);
-        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), S_OK);
         EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 70);
         EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "kept");
         EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), static_cast<LONG>(RGB(1, 2, 3)));
@@ -260,7 +228,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         vell::DispatchDriver driver(gauge.get(), false);
         driver.SetProperty(kGaugeLevel, 5);
         CArchive ar(&file, CArchive::load);
-        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), E_FAIL);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), E_FAIL);
         EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 0);
         EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "");
         EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), 0x00FFFFFF);
@@ -370,7 +338,7 @@ TEST_F(OleControlTest, AboutBoxShowsThroughItsStockDispatchId)
 TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
 {
     const auto gauge = createGauge();
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
     EXPECT_EQ(control->GetPropertyPages(), std::vector<CLSID>{CLSID_TestGaugePage});
     const INT_PTR result = vell::test::WhileShown(
         [&] { return ShowControlPropertySheet(control.get(), nullptr, "TestGauge Properties"); },
@@ -491,7 +459,7 @@ TEST_F(OleControlTest, AnErrorThrownWhileCreatingTheWindowFailsTheCreation)
     vell::DispatchDriver driver(gauge.get(), false);
     const LONG unavailable = static_cast<LONG>(0x800A0044);
     driver.SetProperty(kGaugeFailCreation, unavailable);
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
     HWND window = reinterpret_cast<HWND>(1);
     EXPECT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 50, 20), 5, WS_VISIBLE, "Gauge", &window),
               static_cast<HRESULT>(unavailable));
@@ -519,17 +487,17 @@ TEST_F(OleControlTest, CaptionAndExtentTravelWithTheStockProperties)
         EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD));
         EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 77, 33)) << "no window: the extent";
         CArchive ar(&file, CArchive::store);
-        EXPECT_EQ(controlOf(gauge.get())->SaveState(ar), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->SaveState(ar), S_OK);
         ar.Close();
     }
     file.SeekToBegin();
     const auto gauge = createGauge();
     vell::DispatchDriver driver(gauge.get(), false);
     CArchive ar(&file, CArchive::load);
-    ASSERT_EQ(controlOf(gauge.get())->LoadState(ar), S_OK);
+    ASSERT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), S_OK);
     EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Tank 2");
 
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
     auto* site = dynamic_cast<COleControl*>(control.get());
     ASSERT_NE(site, nullptr);
     EXPECT_EQ(site->GetInitialSize(), CSize(77, 33)) << "the extent comes back with the state";
