@@ -75,7 +75,7 @@ class GraphControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::Graph2dControl())), 0);
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::Graph2dControl()), 0);
     }
 
     void TearDown() override
@@ -134,7 +134,7 @@ TEST_F(GraphControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThe
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
     EXPECT_EQ(vell::test::ClassesRootValue(std::string(kVELL2dGraphControlProgId) + "\\Insertable"), std::nullopt);
 
-    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::Graph2dControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::Graph2dControl(), true), 0);
     vell::test::ExpectRegistryRowsGone(rows);
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_VELL2dGraphControl, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,

@@ -8,7 +8,6 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/qt/OleControl.h"
-#include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
@@ -102,10 +101,12 @@ inline vell::ComPtr<IVellControl> ControlOf(IDispatch* dispatch)
     return vell::ComPtr<IVellControl>::Adopt(control);
 }
 
-// vregsvr with `arguments`; its exit code, -1 when it did not exit.
-inline int RunRegsvr(const std::string& arguments)
+// Registers (or, with `unregister`, removes) `library` with the tool `vregsvr`; the tool's exit code,
+// -1 when it did not exit.
+inline int RunRegsvr(const char* vregsvr, const char* library, bool unregister = false)
 {
-    const std::string command = Quoted(paths::Vregsvr()) + " " + arguments + " >/dev/null 2>&1";
+    const std::string command
+        = Quoted(vregsvr) + (unregister ? " -u " : " ") + Quoted(library) + " >/dev/null 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }

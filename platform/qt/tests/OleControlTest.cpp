@@ -63,7 +63,7 @@ class OleControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
     }
 
     void TearDown() override { ::unsetenv(kTestGaugeInsertableVariable); }
@@ -104,7 +104,7 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
     EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
 
-    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl(), true), 0);
     vell::test::ExpectRegistryRowsGone(rows);
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
@@ -115,11 +115,11 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 TEST_F(OleControlTest, InsertableIsWrittenOnlyWhenAskedFor)
 {
     ::setenv(kTestGaugeInsertableVariable, "1", 1);
-    ASSERT_EQ(vell::test::RunRegsvr(vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
     const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::optional<std::string>(""));
     EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
-    ASSERT_EQ(vell::test::RunRegsvr("-u " + vell::test::Quoted(vell::test::paths::QtTestControl())), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl(), true), 0);
     EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
     EXPECT_EQ(vell::test::ClassesRootValue(kTestGaugeProgId), std::nullopt);
 }
