@@ -37,3 +37,18 @@ void CGD_2DGraph::SetPlotRect(int left, int top, int right, int bottom)
     for (const auto& display : m_displays)
         display->SetPlotRect(left, top, right, bottom);
 }
+
+BOOL CGD_2DGraph::SetOwner(CVELL2dGraphControlCtrl* owner)
+{
+    if (!owner)
+        return FALSE;
+    m_owner = owner;
+    return TRUE;
+}
+
+void CGD_2DGraph::RemoveAllDisplays()
+{
+    m_displays.clear();
+    m_nextDisplayId = 0;
+    m_activeDisplay = -1;
+}

@@ -7,6 +7,8 @@
 #include <memory>
 #include <vector>
 
+class CVELL2dGraphControlCtrl;
+
 class CGD_2DGraph {
 public:
     CGD_2DGraph() = default;
@@ -21,6 +23,13 @@ public:
     void SetPlotRect(int left, int top, int right, int bottom);
     CRect GetPlotRect() const { return m_plotRect; }
 
+    // The control's calls: the owner, the active display and removing every display.
+    BOOL SetOwner(CVELL2dGraphControlCtrl* owner);
+    CVELL2dGraphControlCtrl* GetOwner() const { return m_owner; }
+    void SetActiveDisplay(int index) { m_activeDisplay = index; }
+    int GetActiveDisplayIndex() const { return m_activeDisplay; }
+    void RemoveAllDisplays();
+
     void AutoRange() { ++m_autoRangeCalls; }
     // The title an axis at this position shows; the control's title properties once it owns the plot.
     CString GetAxisTitle(int /*axisPosition*/) const { return CString(); }
@@ -31,4 +40,6 @@ private:
     int m_nextDisplayId = 0;
     CRect m_plotRect;
     int m_autoRangeCalls = 0;
+    CVELL2dGraphControlCtrl* m_owner = nullptr;
+    int m_activeDisplay = -1;
 };
