@@ -30,6 +30,9 @@ const char* AppScreenshots();
 const char* ProjectFileCorpus();
 const char* ClipboardCorpus();
 const char* DemoProject();
+const char* RuxGLServer();
+const char* DrawletServer();
+const char* GlScreenshots();
 
 } // namespace vell::test::paths
 
