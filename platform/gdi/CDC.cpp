@@ -620,7 +620,10 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
-    return m_device ? m_device->GetPixel(x, y) : CLR_INVALID;
+    if (!m_device)
+        return CLR_INVALID;
+    m_device->BringInPendingPixels();
+    return m_device->GetPixel(x, y);
 }
 
 // ---- Paths -------------------------------------------------------------------------------------
@@ -697,6 +700,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
 {
     if (!m_device)
         return FALSE;
+    if (source && source->m_device)
+        source->m_device->BringInPendingPixels();
     return m_device->BitBlt(x, y, width, height, source ? source->m_device.get() : nullptr, xSource, ySource, rop);
 }
 
@@ -705,6 +710,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSour
 {
     if (!m_device)
         return FALSE;
+    if (source && source->m_device)
+        source->m_device->BringInPendingPixels();
     return m_device->StretchBlt(x, y, width, height, source ? source->m_device.get() : nullptr, xSource, ySource,
                                 sourceWidth, sourceHeight, rop);
 }
