@@ -31,6 +31,11 @@ struct WindowEntry {
     // The image lives in a bitmap object so that window DCs draw into it with the image DC.
     HBITMAP bitmap = nullptr;
     std::shared_ptr<BitmapData> image;
+    // The client size. Bitmap and image come, at that size, once someone draws or presents
+    // (Materialise): windows of the toolkit all have a client area here, few of them an image.
+    int width = 0;
+    int height = 0;
+    bool materialised = false;
     POINT origin{0, 0};
     std::function<void()> repaint;
     std::unordered_set<std::uint32_t> dcs;
@@ -76,7 +81,8 @@ public:
     {
         for (const std::uint32_t dc : it->second.dcs)
             windowOfDC.erase(dc);
-        DeleteObject(it->second.bitmap);
+        if (it->second.bitmap)
+            DeleteObject(it->second.bitmap);
         return windows.erase(it);
     }
 };
@@ -104,6 +110,25 @@ void Repaint(const std::function<void()>& hook)
 {
     if (hook)
         hook();
+}
+
+// Gives the image the window's size, keeping what it showed where old and new overlap.
+PixelBuffer& Materialise(WindowEntry& entry)
+{
+    if (!entry.materialised) {
+        // Bitmap objects are never empty; the pixels take the window's size below.
+        entry.bitmap = CreateBitmapFromPixels(BlackImage(1, 1));
+        entry.image = BitmapOf(entry.bitmap);
+        entry.image->pixels = PixelBuffer();
+        entry.materialised = true;
+    }
+    PixelBuffer& pixels = entry.image->pixels;
+    if (pixels.Width() != entry.width || pixels.Height() != entry.height) {
+        PixelBuffer resized = BlackImage(entry.width, entry.height);
+        CopyInto(resized, pixels);
+        pixels = std::move(resized);
+    }
+    return pixels;
 }
 
 } // namespace
@@ -134,21 +159,19 @@ BOOL SetVirtualWindowSize(HWND hwnd, int width, int height)
     {
         std::lock_guard lock(table.mutex);
         if (WindowEntry* entry = table.Find(hwnd)) {
-            if (entry->image->pixels.Width() == width && entry->image->pixels.Height() == height)
+            if (entry->width == width && entry->height == height)
                 return TRUE;
-            PixelBuffer resized = BlackImage(width, height);
-            CopyInto(resized, entry->image->pixels);
-            entry->image->pixels = std::move(resized);
+            entry->width = width;
+            entry->height = height;
+            if (!entry->materialised)
+                return TRUE;
+            Materialise(*entry);
             repaint = entry->repaint;
         } else {
             table.Sweep();
             WindowEntry added;
-            // Bitmap objects are never empty; a minimised window's image is, once made.
-            added.bitmap = CreateBitmapFromPixels(BlackImage(1, 1));
-            added.image = BitmapOf(added.bitmap);
-            if (!added.image)
-                return FALSE;
-            added.image->pixels = BlackImage(width, height);
+            added.width = width;
+            added.height = height;
             table.windows.emplace(KeyOf(hwnd), std::move(added));
         }
     }
@@ -196,7 +219,9 @@ PixelBuffer VirtualWindowImage(HWND hwnd)
     WindowTable& table = Windows();
     std::lock_guard lock(table.mutex);
     const WindowEntry* entry = table.Find(hwnd);
-    return entry ? entry->image->pixels : PixelBuffer();
+    if (!entry)
+        return PixelBuffer();
+    return entry->materialised ? entry->image->pixels : BlackImage(entry->width, entry->height);
 }
 
 BOOL PresentToVirtualWindow(HWND hwnd, const PixelBuffer& frame)
@@ -213,9 +238,9 @@ BOOL EditVirtualWindowImage(HWND hwnd, const std::function<void(PixelBuffer&)>& 
         WindowEntry* entry = table.Find(hwnd);
         if (!entry)
             return FALSE;
-        const int width = entry->image->pixels.Width();
-        const int height = entry->image->pixels.Height();
-        edit(entry->image->pixels);
+        const int width = entry->width;
+        const int height = entry->height;
+        edit(Materialise(*entry));
         // The size belongs to the window, not to the editor.
         if (entry->image->pixels.Width() != width || entry->image->pixels.Height() != height) {
             PixelBuffer kept = BlackImage(width, height);
@@ -245,6 +270,7 @@ HDC GetDC(HWND hwnd)
     vell::WindowEntry* entry = table.Find(hwnd);
     if (!entry)
         return nullptr;
+    vell::Materialise(*entry);
     auto device = std::make_shared<vell::WindowDevice>(entry->bitmap);
     const HDC dc = vell::DeviceContext::Register(device);
     const std::uint32_t key = vell::HandleTable<vell::DeviceContext>::ValueOf(dc);
@@ -293,7 +319,7 @@ BOOL GetClientRect(HWND hwnd, LPRECT rect)
     const vell::WindowEntry* entry = table.Find(hwnd);
     if (!entry)
         return FALSE;
-    *rect = RECT{0, 0, entry->image->pixels.Width(), entry->image->pixels.Height()};
+    *rect = RECT{0, 0, entry->width, entry->height};
     return TRUE;
 }
 
@@ -307,7 +333,6 @@ BOOL GetWindowRect(HWND hwnd, LPRECT rect)
     if (!entry)
         return FALSE;
     const POINT origin = entry->origin;
-    *rect = RECT{origin.x, origin.y, origin.x + entry->image->pixels.Width(),
-                 origin.y + entry->image->pixels.Height()};
+    *rect = RECT{origin.x, origin.y, origin.x + entry->width, origin.y + entry->height};
     return TRUE;
 }
