@@ -43,9 +43,8 @@ struct tagDoubleRect {
     double left;
     double right;
 };
-static_assert(sizeof(tagDoubleRect) == 32 && offsetof(tagDoubleRect, top) == 0
-                  && offsetof(tagDoubleRect, bottom) == 8 && offsetof(tagDoubleRect, left) == 16
-                  && offsetof(tagDoubleRect, right) == 24,
+static_assert(sizeof(tagDoubleRect) == 32 && offsetof(tagDoubleRect, top) == 0 && offsetof(tagDoubleRect, bottom) == 8
+                  && offsetof(tagDoubleRect, left) == 16 && offsetof(tagDoubleRect, right) == 24,
               "tagDoubleRect: top, bottom, left, right at offsets 0, 8, 16, 24");
 
 using tagRECT = RECT;
@@ -63,7 +62,8 @@ inline constexpr IID IID_IVellDrawEngine{0xDD8CD539, 0x4F9F, 0x4BF1, {0xB4, 0x9D
 inline constexpr IID IID_IVellDrawCanvas{0x81B15B31, 0x69CB, 0x40A8, {0xAD, 0xDB, 0xB9, 0x41, 0xD6, 0xEA, 0xAB, 0xD3}};
 inline constexpr IID IID_IVellDrawSurface{0x8F64D117, 0xD767, 0x429D, {0x9A, 0xC2, 0xE7, 0x06, 0x78, 0xF7, 0x48, 0x6E}};
 inline constexpr IID IID_IVellDrawPalette{0xF6D7BCEE, 0x3CED, 0x4B0D, {0xBA, 0x25, 0xB3, 0x27, 0xBB, 0x7B, 0x76, 0xAE}};
-inline constexpr IID IID_IVellDrawViewport{0x11665C89, 0xC1A3, 0x4D76, {0xBF, 0x73, 0x1C, 0x59, 0xE9, 0x82, 0x6B, 0x65}};
+inline constexpr IID IID_IVellDrawViewport{
+    0x11665C89, 0xC1A3, 0x4D76, {0xBF, 0x73, 0x1C, 0x59, 0xE9, 0x82, 0x6B, 0x65}};
 
 struct IVellDraw;
 struct IVellDraw2D;
@@ -117,7 +117,8 @@ struct IVellDraw2D : public IUnknown {
     // A line in linestart's colour.
     virtual HRESULT DrawLine(tagVertex linestart, tagVertex lineend, LONG clipping) = 0;
     // Dots (0), grid (1), inversion (2) or pattern (3) in topleft's colour.
-    virtual HRESULT DrawFilledRect(tagVertex topleft, tagVertex botright, ULONG mode, ULONG transparency, LONG clipping) = 0;
+    virtual HRESULT DrawFilledRect(tagVertex topleft, tagVertex botright, ULONG mode, ULONG transparency,
+                                   LONG clipping) = 0;
     // The bitmap stretched to the rectangle.
     virtual HRESULT DrawBitmap(tagVertex topleft, tagVertex botright, ULONG mode, LONG hbitmap, LONG clipping) = 0;
     // The bitmap at its own size.
@@ -129,7 +130,8 @@ struct IVellDraw2D : public IUnknown {
     // The colour of cleared areas.
     virtual HRESULT SetBackgroundColor(ULONG bgcolor) = 0;
     // Builds the colour-map image of a matrix (column i, row j at i * height + j).
-    virtual HRESULT CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum, ULONG height, ULONG width, ULONG* surfid, LONG interpolation) = 0;
+    virtual HRESULT CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum,
+                                  ULONG height, ULONG width, ULONG* surfid, LONG interpolation) = 0;
     // Removes the surface; the z range returns to 0 to 1.
     virtual HRESULT DestroySurface() = 0;
     // Sets the visible range.
@@ -169,7 +171,8 @@ struct IVellDraw2D : public IUnknown {
     // Changes one pixel of the surface image from a vertex.
     virtual HRESULT HardCoreSetSurfacePixel2(tagVertex* newVal, ULONG drawtosurface) = 0;
     // A curve with a plot style and a point style.
-    virtual HRESULT DrawCurve(tagVertex* pVertices, ULONG numVertices, ULONG color, ULONG plotstyle, ULONG pointstyle, LONG clipping) = 0;
+    virtual HRESULT DrawCurve(tagVertex* pVertices, ULONG numVertices, ULONG color, ULONG plotstyle, ULONG pointstyle,
+                              LONG clipping) = 0;
     // Sets the data range from two corners.
     virtual HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) = 0;
     // A circle marker in the vertex's colour.
@@ -211,11 +214,13 @@ struct IVellDraw3D : public IUnknown {
     // Metafile export protocol.
     virtual HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) = 0;
     // Reserved on the 3D side.
-    virtual HRESULT CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum, ULONG height, ULONG width, ULONG* surfid) = 0;
+    virtual HRESULT CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum,
+                                  ULONG height, ULONG width, ULONG* surfid) = 0;
     // Reserved on the 3D side.
     virtual HRESULT DestroySurface() = 0;
     // Draws a value grid given as one pointer per column.
-    virtual HRESULT DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX, double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity) = 0;
+    virtual HRESULT DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX, double dMinY,
+                               double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity) = 0;
     // Data and visible range back to 0..1, the camera home.
     virtual HRESULT Reset() = 0;
     // The data position under a window pixel.
@@ -364,7 +369,8 @@ struct IVellDrawCanvas : public IUnknown {
     // As on IVellDraw2D.
     virtual HRESULT DrawString2(BSTR text, tagVertex topleft, LONG hfnt, LONG clipping) = 0;
     // As on IVellDraw2D.
-    virtual HRESULT DrawFilledRect(tagVertex topleft, tagVertex botright, ULONG mode, ULONG transparency, LONG clipping) = 0;
+    virtual HRESULT DrawFilledRect(tagVertex topleft, tagVertex botright, ULONG mode, ULONG transparency,
+                                   LONG clipping) = 0;
     // As on IVellDraw2D.
     virtual HRESULT DrawBitmap(tagVertex topleft, tagVertex botright, ULONG mode, LONG hbitmap, LONG clipping) = 0;
     // As on IVellDraw2D.
@@ -384,7 +390,8 @@ struct IVellDrawCanvas : public IUnknown {
     // Captures the canvas into a new enhanced metafile.
     virtual HRESULT ExportMetafile(LONG* hEMF, LONG opflags) = 0;
     // A curve with plot and point styles.
-    virtual HRESULT DrawCurve(tagVertex* pVertices, ULONG numVertices, ULONG color, ULONG plotstyle, ULONG pointstyle, LONG clipping) = 0;
+    virtual HRESULT DrawCurve(tagVertex* pVertices, ULONG numVertices, ULONG color, ULONG plotstyle, ULONG pointstyle,
+                              LONG clipping) = 0;
     // As on IVellDraw2D.
     virtual HRESULT DrawCircle(tagVertex vertex, double dRadius) = 0;
 
@@ -395,7 +402,9 @@ protected:
 // The colour-map image of a value matrix.
 struct IVellDrawSurface : public IUnknown {
     // Builds the image and makes itself the engine's current surface; E_FAIL for a null engine.
-    virtual HRESULT CreateSurface(IVellDrawEngine* engine, double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum, ULONG height, ULONG width, IVellDrawPalette* palette, IVellDrawViewport* viewport, IUnknown* pUnk, LONG interpolation) = 0;
+    virtual HRESULT CreateSurface(IVellDrawEngine* engine, double* matrix, tagDoubleRect rectDataRange, double minimum,
+                                  double maximum, ULONG height, ULONG width, IVellDrawPalette* palette,
+                                  IVellDrawViewport* viewport, IUnknown* pUnk, LONG interpolation) = 0;
     // Replaces the palette pointer.
     virtual HRESULT SetSurfacePalette(IVellDrawPalette* palette) = 0;
     // Frees the image and releases engine and palette.

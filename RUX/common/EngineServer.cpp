@@ -47,6 +47,18 @@ void DeleteEngineValue(const EngineServer& server)
 
 } // namespace
 
+HRESULT GetEngineClassObject(vell::ServerModule& module, std::span<const CreatableClass> classes, REFCLSID clsid,
+                             REFIID riid, void** object)
+{
+    for (const CreatableClass& creatable : classes) {
+        if (creatable.clsid == clsid)
+            return creatable.getFactory(module, clsid, creatable.clsid, riid, object);
+    }
+    if (object)
+        *object = nullptr;
+    return CLASS_E_CLASSNOTAVAILABLE;
+}
+
 HRESULT RegisterEngineServer(const EngineServer& server, const char* modulePath)
 {
     SetEngineValue(server);

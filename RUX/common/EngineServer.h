@@ -5,6 +5,7 @@
 
 #include "platform/base/Guid.h"
 #include "platform/com/HResult.h"
+#include "platform/com/ServerModule.h"
 
 #include <span>
 
@@ -16,9 +17,9 @@ inline constexpr const char* kEngineKey = "Software\\Corvanta Corporation\\Trivi
 struct EngineClass {
     CLSID clsid;
     const char* description;
-    const char* progId;                   // "Server.Class.1"
+    const char* progId; // "Server.Class.1"
     const char* versionIndependentProgId; // "Server.Class"
-    const char* threadingModel;           // nullptr: no value
+    const char* threadingModel; // nullptr: no value
     bool withTypeLibAndCurVer;
 };
 
@@ -26,9 +27,26 @@ struct EngineServer {
     const GUID& typeLib;
     const char* typeLibHelp;
     const char* engineValueName; // the server's value in the engine key
-    const CLSID& entryClass;     // its data
+    const CLSID& entryClass; // its data
     std::span<const EngineClass> classes;
 };
+
+// A class whose objects a server's class objects create.
+struct CreatableClass {
+    const CLSID& clsid;
+    HRESULT (*getFactory)(vell::ServerModule& module, REFCLSID requested, REFCLSID clsid, REFIID riid, void** object);
+};
+
+template <class T>
+constexpr CreatableClass Creatable(const CLSID& clsid)
+{
+    return {clsid, &vell::GetClassFactory<T>};
+}
+
+// DllGetClassObject of a server: the class object of the creatable class named, else
+// CLASS_E_CLASSNOTAVAILABLE and a null object.
+HRESULT GetEngineClassObject(vell::ServerModule& module, std::span<const CreatableClass> classes, REFCLSID clsid,
+                             REFIID riid, void** object);
 
 // Sets the server's engine value (a failure there is not reported), then registers every class and
 // the type library and answers that.

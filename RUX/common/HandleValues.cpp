@@ -32,10 +32,25 @@ Handle GdiObjectOf(LONG value, DWORD kind)
 
 } // namespace
 
-LONG HandleToLong(HWND window) { return ValueOf(window); }
-LONG HandleToLong(HBITMAP bitmap) { return ValueOf(bitmap); }
-LONG HandleToLong(HFONT font) { return ValueOf(font); }
-LONG HandleToLong(HENHMETAFILE metafile) { return ValueOf(metafile); }
+LONG HandleToLong(HWND window)
+{
+    return ValueOf(window);
+}
+
+LONG HandleToLong(HBITMAP bitmap)
+{
+    return ValueOf(bitmap);
+}
+
+LONG HandleToLong(HFONT font)
+{
+    return ValueOf(font);
+}
+
+LONG HandleToLong(HENHMETAFILE metafile)
+{
+    return ValueOf(metafile);
+}
 
 HWND WindowFromLong(LONG value)
 {

@@ -12,24 +12,25 @@
 
 namespace rux {
 
+// The identifier of each interface of the contract.
 template <class Interface>
-constexpr const IID& InterfaceIdOf();
+inline constexpr const IID* kInterfaceId = nullptr;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDraw>() { return IID_IVellDraw; }
+inline constexpr const IID* kInterfaceId<IVellDraw> = &IID_IVellDraw;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDraw2D>() { return IID_IVellDraw2D; }
+inline constexpr const IID* kInterfaceId<IVellDraw2D> = &IID_IVellDraw2D;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDraw3D>() { return IID_IVellDraw3D; }
+inline constexpr const IID* kInterfaceId<IVellDraw3D> = &IID_IVellDraw3D;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDrawEngine>() { return IID_IVellDrawEngine; }
+inline constexpr const IID* kInterfaceId<IVellDrawEngine> = &IID_IVellDrawEngine;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDrawCanvas>() { return IID_IVellDrawCanvas; }
+inline constexpr const IID* kInterfaceId<IVellDrawCanvas> = &IID_IVellDrawCanvas;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDrawSurface>() { return IID_IVellDrawSurface; }
+inline constexpr const IID* kInterfaceId<IVellDrawSurface> = &IID_IVellDrawSurface;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDrawPalette>() { return IID_IVellDrawPalette; }
+inline constexpr const IID* kInterfaceId<IVellDrawPalette> = &IID_IVellDrawPalette;
 template <>
-constexpr const IID& InterfaceIdOf<IVellDrawViewport>() { return IID_IVellDrawViewport; }
+inline constexpr const IID* kInterfaceId<IVellDrawViewport> = &IID_IVellDrawViewport;
 
 template <class Interface>
 class ServerObject : public vell::ComObject<Interface> {
@@ -38,7 +39,7 @@ public:
     {
         if (!object)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == InterfaceIdOf<Interface>()) {
+        if (riid == IID_IUnknown || riid == *kInterfaceId<Interface>) {
             *object = static_cast<Interface*>(this);
             this->AddRef();
             return S_OK;

@@ -31,7 +31,10 @@ public:
     HRESULT DrawString(BSTR, tagVertex, tagVertex, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT DrawString2(BSTR, tagVertex, LONG, LONG) override { return E_NOTIMPL; }
     HRESULT SetBackgroundColor(ULONG) override { return E_NOTIMPL; }
-    HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*, LONG) override { return E_NOTIMPL; }
+    HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*, LONG) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT DestroySurface() override { return E_NOTIMPL; }
     HRESULT SetViewRect(tagVertex, tagVertex) override { return E_NOTIMPL; }
     HRESULT GetViewRect(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
@@ -82,7 +85,10 @@ public:
     HRESULT ExportEMF(LONG*, LONG, ULONG, ULONG) override { return E_NOTIMPL; }
     HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*) override { return E_NOTIMPL; }
     HRESULT DestroySurface() override { return E_NOTIMPL; }
-    HRESULT DrawObject(double**, LONG, LONG, double, double, double, double, int, int, int) override { return E_NOTIMPL; }
+    HRESULT DrawObject(double**, LONG, LONG, double, double, double, double, int, int, int) override
+    {
+        return E_NOTIMPL;
+    }
     HRESULT Reset() override { return E_NOTIMPL; }
     HRESULT ScreenToData(tagPOINT, tagVertex*, int, int*) override { return E_NOTIMPL; }
     HRESULT DataToScreen(tagPOINT*, tagVertex, int*, int) override { return E_NOTIMPL; }

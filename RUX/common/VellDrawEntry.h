@@ -15,6 +15,14 @@ struct EngineParts {
     HRESULT (*createPalette)(vell::ServerModule& module, IVellDrawPalette** palette);
 };
 
+// The parts of a server whose sides and palette are the classes given.
+template <class Draw2D, class Draw3D, class Palette>
+inline constexpr EngineParts kEnginePartsOf{
+    &CreateServerObject<Draw2D, IVellDraw2D>,
+    &CreateServerObject<Draw3D, IVellDraw3D>,
+    &CreateServerObject<Palette, IVellDrawPalette>,
+};
+
 class VellDrawEntry : public ServerObject<IVellDraw> {
 public:
     VellDrawEntry(vell::ServerModule& module, const EngineParts& parts);

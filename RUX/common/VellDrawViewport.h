@@ -9,7 +9,7 @@ namespace rux {
 
 class VellDrawViewport : public ServerObject<IVellDrawViewport> {
 public:
-    explicit VellDrawViewport(vell::ServerModule& module) : ServerObject(module) {}
+    explicit VellDrawViewport(vell::ServerModule& module) : ServerObject(module) { }
 
     HRESULT SetFrontRect(tagDoubleRect frontrect) override;
     HRESULT SetBackRect(tagDoubleRect backrect) override;

@@ -112,18 +112,18 @@ TEST_F(EngineServerTest, RegistersEveryClassAsTheTablesGiveThem)
          ruxLib},
         {"{EBF48586-FBE7-4264-BB71-894E448A5196}", "RuxGL.GD_OpenGLPalette", "GD_OpenGLPalette Class", std::nullopt,
          ruxLib},
-        {"{9F2525A7-296F-461D-9C1D-A6100CCC3A31}", "RuxGL.GD_OpenGLViewport", "GD_OpenGLViewport Class",
-         std::nullopt, ruxLib},
+        {"{9F2525A7-296F-461D-9C1D-A6100CCC3A31}", "RuxGL.GD_OpenGLViewport", "GD_OpenGLViewport Class", std::nullopt,
+         ruxLib},
         {"{1460B4A2-9BC5-4D78-926A-2FCE2F97ECD3}", "RuxGL.GD_OpenGLSurface", "GD_OpenGLSurface Class", std::nullopt,
          ruxLib},
         {"{66F1627F-6C29-467F-A92C-28012C3375B2}", "Drawlet.CGD_DirectDraw", "CGD_DirectDraw Class", std::nullopt,
          drawletLib},
-        {"{58B4D264-EF3F-4C35-BD1D-A546660C356A}", "Drawlet.GD_DirectDrawCanvas", "GD_DirectDrawCanvas Class",
-         "both", std::nullopt},
-        {"{B8FDCCEE-DE1F-4E02-854E-FBF26E6468CF}", "Drawlet.GD_DirectDrawSurface", "GD_DirectDrawSurface Class",
-         "both", std::nullopt},
-        {"{897E9568-05AD-4F7B-9069-7AB717988BE7}", "Drawlet.GD_DirectDrawPalette", "GD_DirectDrawPalette Class",
-         "both", std::nullopt},
+        {"{58B4D264-EF3F-4C35-BD1D-A546660C356A}", "Drawlet.GD_DirectDrawCanvas", "GD_DirectDrawCanvas Class", "both",
+         std::nullopt},
+        {"{B8FDCCEE-DE1F-4E02-854E-FBF26E6468CF}", "Drawlet.GD_DirectDrawSurface", "GD_DirectDrawSurface Class", "both",
+         std::nullopt},
+        {"{897E9568-05AD-4F7B-9069-7AB717988BE7}", "Drawlet.GD_DirectDrawPalette", "GD_DirectDrawPalette Class", "both",
+         std::nullopt},
         {"{C77920FF-E612-4DF8-A0B1-AC4B353C5877}", "Drawlet.GD_DirectDrawViewport", "GD_DirectDrawViewport Class",
          "both", std::nullopt},
         {kDrawletEntry, "Drawlet.GD_VellDraw", "GD_VellDraw Class", std::nullopt, drawletLib},
@@ -177,10 +177,11 @@ TEST_F(EngineServerTest, EntryObjectIsCreatedByTheClassIdInTheEngineKey)
         ASSERT_EQ(CLSIDFromString(clsidText->c_str(), &clsid), S_OK);
 
         vell::ComPtr<IVellDraw> entry;
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IVellDraw, entry.ReleaseAndGetVoidAddressOf()),
-                  S_OK);
-        const std::string path = engine == std::string("OpenGL") ? vell::test::paths::RuxGLServer()
-                                                                 : vell::test::paths::DrawletServer();
+        ASSERT_EQ(
+            CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IVellDraw, entry.ReleaseAndGetVoidAddressOf()),
+            S_OK);
+        const std::string path =
+            engine == std::string("OpenGL") ? vell::test::paths::RuxGLServer() : vell::test::paths::DrawletServer();
         void* library = ::dlopen(path.c_str(), RTLD_NOW | RTLD_NOLOAD);
         ASSERT_NE(library, nullptr);
         const auto canUnloadNow = reinterpret_cast<CanUnloadNow>(::dlsym(library, "DllCanUnloadNow"));
@@ -208,9 +209,9 @@ TEST_F(EngineServerTest, EntryObjectIsCreatedByTheClassIdInTheEngineKey)
         // An outer object is refused before it is ever called.
         IUnknown* outer = reinterpret_cast<IUnknown*>(&clsid);
         IUnknown* aggregated = nullptr;
-        EXPECT_EQ(CoCreateInstance(clsid, outer, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                                   reinterpret_cast<void**>(&aggregated)),
-                  CLASS_E_NOAGGREGATION);
+        EXPECT_EQ(
+            CoCreateInstance(clsid, outer, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&aggregated)),
+            CLASS_E_NOAGGREGATION);
         EXPECT_EQ(aggregated, nullptr);
     }
 }

@@ -76,8 +76,8 @@ public:
         }
     }
 
-    std::unordered_map<std::uint32_t, WindowEntry>::iterator
-    Drop(std::unordered_map<std::uint32_t, WindowEntry>::iterator it)
+    std::unordered_map<std::uint32_t, WindowEntry>::iterator Drop(
+        std::unordered_map<std::uint32_t, WindowEntry>::iterator it)
     {
         for (const std::uint32_t dc : it->second.dcs)
             windowOfDC.erase(dc);
@@ -310,29 +310,33 @@ HWND WindowFromDC(HDC dc)
     return it->second;
 }
 
-BOOL GetClientRect(HWND hwnd, LPRECT rect)
+namespace vell {
+namespace {
+
+// The client area at origin: (0, 0) for the client rectangle, the window's origin for the window's.
+BOOL ClientAreaAt(HWND hwnd, LPRECT rect, bool onScreen)
 {
     if (!rect)
         return FALSE;
-    vell::WindowTable& table = vell::Windows();
+    WindowTable& table = Windows();
     std::lock_guard lock(table.mutex);
-    const vell::WindowEntry* entry = table.Find(hwnd);
+    const WindowEntry* entry = table.Find(hwnd);
     if (!entry)
         return FALSE;
-    *rect = RECT{0, 0, entry->width, entry->height};
+    const POINT origin = onScreen ? entry->origin : POINT{0, 0};
+    *rect = RECT{origin.x, origin.y, origin.x + entry->width, origin.y + entry->height};
     return TRUE;
+}
+
+} // namespace
+} // namespace vell
+
+BOOL GetClientRect(HWND hwnd, LPRECT rect)
+{
+    return vell::ClientAreaAt(hwnd, rect, false);
 }
 
 BOOL GetWindowRect(HWND hwnd, LPRECT rect)
 {
-    if (!rect)
-        return FALSE;
-    vell::WindowTable& table = vell::Windows();
-    std::lock_guard lock(table.mutex);
-    const vell::WindowEntry* entry = table.Find(hwnd);
-    if (!entry)
-        return FALSE;
-    const POINT origin = entry->origin;
-    *rect = RECT{origin.x, origin.y, origin.x + entry->width, origin.y + entry->height};
-    return TRUE;
+    return vell::ClientAreaAt(hwnd, rect, true);
 }

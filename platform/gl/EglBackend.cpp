@@ -108,7 +108,7 @@ SurfacelessDisplay& Display()
 
 class EglRenderContext final : public RenderContext {
 public:
-    explicit EglRenderContext(EGLContext context) : m_context(context) {}
+    explicit EglRenderContext(EGLContext context) : m_context(context) { }
     ~EglRenderContext() override { eglDestroyContext(Display().display, m_context); }
 
     bool MakeCurrent(int width, int height) override

@@ -12,7 +12,7 @@ namespace {
 
 class OSMesaRenderContext final : public RenderContext {
 public:
-    explicit OSMesaRenderContext(OSMesaContext context) : m_context(context) {}
+    explicit OSMesaRenderContext(OSMesaContext context) : m_context(context) { }
     ~OSMesaRenderContext() override { OSMesaDestroyContext(m_context); }
 
     bool MakeCurrent(int width, int height) override
