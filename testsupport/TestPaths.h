@@ -32,6 +32,9 @@ const char* AppScreenshots();
 const char* ProjectFileCorpus();
 const char* ClipboardCorpus();
 const char* DemoProject();
+const char* RuxGLServer();
+const char* DrawletServer();
+const char* GlScreenshots();
 
 } // namespace vell::test::paths
 

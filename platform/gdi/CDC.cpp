@@ -620,7 +620,10 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
 
 COLORREF CDC::GetPixel(int x, int y) const
 {
-    return m_device ? m_device->GetPixel(x, y) : CLR_INVALID;
+    if (!m_device)
+        return CLR_INVALID;
+    m_device->BringInPendingPixels();
+    return m_device->GetPixel(x, y);
 }
 
 // ---- Paths -------------------------------------------------------------------------------------
@@ -697,6 +700,8 @@ BOOL CDC::BitBlt(int x, int y, int width, int height, CDC* source, int xSource, 
 {
     if (!m_device)
         return FALSE;
+    if (source && source->m_device)
+        source->m_device->BringInPendingPixels();
     return m_device->BitBlt(x, y, width, height, source ? source->m_device.get() : nullptr, xSource, ySource, rop);
 }
 
@@ -705,6 +710,8 @@ BOOL CDC::StretchBlt(int x, int y, int width, int height, CDC* source, int xSour
 {
     if (!m_device)
         return FALSE;
+    if (source && source->m_device)
+        source->m_device->BringInPendingPixels();
     return m_device->StretchBlt(x, y, width, height, source ? source->m_device.get() : nullptr, xSource, ySource,
                                 sourceWidth, sourceHeight, rop);
 }
@@ -736,6 +743,15 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
 {
     const std::shared_ptr<vell::DeviceContext> device = vell::DeviceContext::FromHandle(dc);
     return device ? device->SelectObject(object) : nullptr;
+}
+
+BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE size)
+{
+    const std::shared_ptr<vell::DeviceContext> device = vell::DeviceContext::FromHandle(dc);
+    if (!device || !text || !size || length < 0)
+        return FALSE;
+    *size = device->GetTextExtent(std::string_view(text, static_cast<std::size_t>(length)));
+    return TRUE;
 }
 
 HGDIOBJ GetCurrentObject(HDC dc, UINT objectType)

@@ -179,6 +179,16 @@ public:
     // owned by the device.
     CDC* DefaultWrapper();
 
+    // A renderer that draws into the selected bitmap on its own (an OpenGL context) says here how
+    // to bring its pixels in; reading the device (a blit from it, GetPixel) calls that first. An
+    // empty function removes it.
+    void SetPendingPixels(std::function<void()> bringIn) { m_pendingPixels = std::move(bringIn); }
+    void BringInPendingPixels() const
+    {
+        if (m_pendingPixels)
+            m_pendingPixels();
+    }
+
 protected:
     DCState& MutableState() { return m_state; }
 
@@ -193,6 +203,7 @@ private:
     DCState m_state;
     std::vector<DCState> m_saved;
     std::unique_ptr<CDC> m_defaultWrapper;
+    std::function<void()> m_pendingPixels;
 };
 
 } // namespace vell

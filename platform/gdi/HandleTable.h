@@ -20,6 +20,7 @@ enum class HandleTag : std::uint32_t {
     Icon = 0x3,
     EnhMetaFile = 0x4,
     ImageList = 0x5,
+    GlContext = 0x6,
 };
 
 // Thread-safe. Entries are shared so that a caller keeps using an object another thread removes.

@@ -3,6 +3,7 @@
 #include "platform/base/KernelObjects.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+#include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/QtFonts.h"
@@ -76,6 +77,33 @@ HandleMap& Handles()
 HWND s_captureWindow = nullptr;
 HWND s_previousFocus = nullptr;
 BackBufferDCFactory s_dcFactory = nullptr;
+
+// Every window is a virtual window too (platform/gdi/VirtualWindow.h), so drawing that reaches it by
+// handle alone (OpenGL contexts, DirectDraw surfaces) sees its client size and presents into it.
+void KeepVirtualWindowInStep(const CWnd& window)
+{
+    CRect client;
+    window.GetClientRect(&client);
+    SetVirtualWindowSize(window.m_hWnd, client.Width(), client.Height());
+}
+
+// What was presented goes into the back buffer, which the widget shows.
+void ShowPresentedImage(HWND hwnd)
+{
+    CWnd* window = CWnd::FromHandle(hwnd);
+    if (!window || !window->GetWidget())
+        return;
+    const PixelBuffer image = VirtualWindowImage(hwnd);
+    QImage& buffer = window->BackBuffer();
+    EndToolkitPainting(buffer);
+    const int width = std::min(image.Width(), buffer.width());
+    const int height = std::min(image.Height(), buffer.height());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(buffer.scanLine(y));
+        std::copy_n(image.Row(y), width, row);
+    }
+    window->GetWidget()->update(QRect(0, 0, width, height));
+}
 
 CWnd* FromWidget(QWidget* widget)
 {
@@ -379,6 +407,11 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
         made->setFocusPolicy(Qt::StrongFocus);
     m_lastSize = ClientSize();
     ResizeBackBuffer();
+    KeepVirtualWindowInStep(*this);
+    // A present may come from any thread; the back buffer is the toolkit thread's.
+    SetVirtualWindowRepaintHook(m_hWnd, [hwnd = m_hWnd] {
+        QMetaObject::invokeMethod(qApp, [hwnd] { ShowPresentedImage(hwnd); }, Qt::AutoConnection);
+    });
     m_rcInvalid = ClientRect();
     m_bErasePending = true;
 
@@ -935,6 +968,7 @@ void CWnd::SetNonClientEdges(int right, int bottom)
     if (!m_widget || size == m_lastSize)
         return;
     m_lastSize = size;
+    KeepVirtualWindowInStep(*this);
     InvalidateRect(nullptr, TRUE);
     SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
 }
@@ -1010,6 +1044,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
     if (newSize != m_lastSize) {
         m_lastSize = newSize;
         ResizeBackBuffer();
+        KeepVirtualWindowInStep(*this);
         InvalidateRect(nullptr, TRUE);
         SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(static_cast<WORD>(newSize.cx), static_cast<WORD>(newSize.cy)));
     }
@@ -1410,6 +1445,7 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
             return false;
         m_lastSize = size;
         ResizeBackBuffer();
+        KeepVirtualWindowInStep(*this);
         InvalidateRect(nullptr, TRUE);
         UINT type = SIZE_RESTORED;
         if (m_widget->isMinimized())
@@ -1485,6 +1521,7 @@ void CWnd::OnNcDestroy()
     }
     ForgetMainWindow(this);
     ReleaseWidget();
+    RemoveVirtualWindow(m_hWnd);
     m_hWnd = nullptr;
     PostNcDestroy();
 }

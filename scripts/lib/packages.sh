@@ -24,4 +24,6 @@ vell_build_packages=(
   libjpeg-dev libtiff-dev libpng-dev libgif-dev
   libgsf-1-dev python3-olefile
   qt6-base-dev
+  # OpenGL on Mesa without a window system (platform/gl): EGL, GL and GLU, the software drivers, OSMesa.
+  libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
 )
