@@ -215,7 +215,7 @@ private:
 
 } // namespace
 
-ImageDevice::ImageDevice() : StrokingDevice(OBJ_MEMDC) {}
+ImageDevice::ImageDevice(DWORD objectType) : StrokingDevice(objectType) {}
 
 PixelBuffer& ImageDevice::Surface() const
 {

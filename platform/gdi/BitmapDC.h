@@ -21,7 +21,8 @@ struct BlitArea;
 
 class ImageDevice : public StrokingDevice {
 public:
-    ImageDevice();
+    // A window's DC (platform/gdi/VirtualWindow.h) draws like a memory DC but answers OBJ_DC.
+    explicit ImageDevice(DWORD objectType = OBJ_MEMDC);
 
     // The pixels drawn into: those of the selected bitmap (a new device has the 1×1 monochrome one).
     PixelBuffer& Surface() const;

@@ -738,6 +738,15 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ object)
     return device ? device->SelectObject(object) : nullptr;
 }
 
+BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE size)
+{
+    const std::shared_ptr<vell::DeviceContext> device = vell::DeviceContext::FromHandle(dc);
+    if (!device || !text || !size || length < 0)
+        return FALSE;
+    *size = device->GetTextExtent(std::string_view(text, static_cast<std::size_t>(length)));
+    return TRUE;
+}
+
 HGDIOBJ GetCurrentObject(HDC dc, UINT objectType)
 {
     const std::shared_ptr<vell::DeviceContext> device = vell::DeviceContext::FromHandle(dc);

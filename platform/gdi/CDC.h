@@ -236,3 +236,6 @@ int StretchDIBits(HDC dc, int x, int y, int width, int height, int xSource, int 
 int GetDeviceCaps(HDC dc, int index);
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ object);
 HGDIOBJ GetCurrentObject(HDC dc, UINT objectType);
+// The width and height of length characters in the DC's font; FALSE for a negative length or a
+// null text or size.
+BOOL GetTextExtentPoint32(HDC dc, LPCSTR text, int length, LPSIZE size);
