@@ -1,0 +1,428 @@
+#include "platform/soft3d/D3D.h"
+
+#include "Soft3dTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace vell::soft3d::test {
+namespace {
+
+constexpr D3DCOLOR kRed = 0xFFFF0000;
+constexpr D3DCOLOR kGreen = 0xFF00FF00;
+constexpr D3DCOLOR kBlue = 0xFF0000FF;
+constexpr D3DCOLOR kWhite = 0xFFFFFFFF;
+constexpr WORD kAllEdges = D3DTRIFLAG_EDGEENABLETRIANGLE;
+
+int CountNot(const PixelBuffer& pixels, DWORD background)
+{
+    int count = 0;
+    for (Pixel pixel : pixels.Pixels())
+        count += Rgb(pixel) != background ? 1 : 0;
+    return count;
+}
+
+// The start of every buffer here: identity matrices, no culling, the given fill and shade modes.
+void Begin(BufferWriter& writer, const Scene& scene, DWORD fill = D3DFILL_SOLID, DWORD shade = D3DSHADE_GOURAUD)
+{
+    writer.Transform(scene.world, scene.view, scene.projection);
+    writer.RenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+    writer.RenderState(D3DRENDERSTATE_FILLMODE, fill);
+    writer.RenderState(D3DRENDERSTATE_SHADEMODE, shade);
+    writer.RenderState(D3DRENDERSTATE_ZENABLE, 1);
+    writer.RenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
+}
+
+// With identity matrices on a 16 × 16 target, x/w = -1..1 spans the columns and y/w = 1..-1 the rows.
+TEST(Direct3DTest, GouraudTriangleCoversPixelCentresWithTheTopLeftRule)
+{
+    Scene scene(16, 16);
+    BufferWriter writer;
+    writer.LVertex(-1, 1, 0.5f, kRed);  // screen (0, 0)
+    writer.LVertex(1, 1, 0.5f, kGreen); // screen (16, 0)
+    writer.LVertex(-1, -1, 0.5f, kBlue); // screen (0, 16)
+    Begin(writer, scene);
+    writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    writer.Triangles({{0, 1, 2, kAllEdges}});
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    const PixelBuffer pixels = scene.Pixels();
+    SavePicture(pixels, "soft3d_gouraud_triangle");
+    // Centres with x + y < 15 are inside; those on the long edge (x + y = 15) belong to no top or left edge.
+    EXPECT_EQ(CountNot(pixels, 0), 120);
+    EXPECT_EQ(Rgb(pixels.At(14, 0)), 0x10E708u);
+    EXPECT_EQ(Rgb(pixels.At(0, 0)), 0xEF0808u);
+    EXPECT_EQ(Rgb(pixels.At(0, 14)), 0x1008E7u);
+    EXPECT_EQ(Rgb(pixels.At(15, 0)), 0u);
+    EXPECT_EQ(Rgb(pixels.At(7, 8)), 0u);
+}
+
+TEST(Direct3DTest, OverlappingTrianglesGiveOnePictureInEitherOrderThroughTheDepthTest)
+{
+    const auto draw = [](bool nearFirst) {
+        Scene scene(24, 24);
+        BufferWriter writer;
+        writer.LVertex(-1, 1, 0.3f, kRed); // near, red, upper left half
+        writer.LVertex(1, 1, 0.3f, kRed);
+        writer.LVertex(-1, -1, 0.3f, kRed);
+        writer.LVertex(1, -1, 0.6f, kBlue); // far, blue, lower right half reaching over the diagonal
+        writer.LVertex(-1, -1, 0.6f, kBlue);
+        writer.LVertex(1, 1, 0.6f, kBlue);
+        writer.LVertex(-0.2f, 0.2f, 0.6f, kBlue);
+        Begin(writer, scene, D3DFILL_SOLID, D3DSHADE_FLAT);
+        writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+        if (nearFirst) {
+            writer.Triangles({{0, 1, 2, kAllEdges}});
+            writer.Triangles({{3, 4, 6, kAllEdges}, {3, 6, 5, kAllEdges}});
+        } else {
+            writer.Triangles({{3, 4, 6, kAllEdges}, {3, 6, 5, kAllEdges}});
+            writer.Triangles({{0, 1, 2, kAllEdges}});
+        }
+        writer.Exit();
+        EXPECT_EQ(scene.Run(writer), D3D_OK);
+        return scene.Pixels();
+    };
+    const PixelBuffer nearFirst = draw(true);
+    const PixelBuffer farFirst = draw(false);
+    SavePicture(nearFirst, "soft3d_depth_test");
+    EXPECT_EQ(nearFirst, farFirst);
+    EXPECT_EQ(Rgb(nearFirst.At(11, 11)), 0xFF0000u); // inside both: the near triangle wins
+    EXPECT_EQ(Rgb(nearFirst.At(8, 9)), 0xFF0000u);
+    EXPECT_EQ(Rgb(nearFirst.At(20, 20)), 0x0000FFu);
+}
+
+TEST(Direct3DTest, WireFrameQuadShowsItsEnabledEdgesAndNoDiagonal)
+{
+    Scene scene(16, 16);
+    BufferWriter writer;
+    // a = (r+1, k), b = (r, k), c = (r, k+1), d = (r+1, k+1) as the grid tiles write them.
+    writer.LVertex(-0.5f, -0.5f, 0.5f, kWhite); // a
+    writer.LVertex(-0.5f, 0.5f, 0.5f, kWhite);  // b
+    writer.LVertex(0.5f, 0.5f, 0.5f, kWhite);   // c
+    writer.LVertex(0.5f, -0.5f, 0.5f, kWhite);  // d
+    Begin(writer, scene, D3DFILL_WIREFRAME);
+    writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    writer.Triangles({{0, 1, 2, D3DTRIFLAG_START | D3DTRIFLAG_EDGEENABLE1 | D3DTRIFLAG_EDGEENABLE2},
+                      {0, 2, 3, D3DTRIFLAG_EVEN | D3DTRIFLAG_EDGEENABLE2 | D3DTRIFLAG_EDGEENABLE3}});
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    const PixelBuffer pixels = scene.Pixels();
+    SavePicture(pixels, "soft3d_wire_quad");
+    // The square from pixel 4 to 12: its four sides and nothing inside.
+    for (int i = 4; i <= 12; ++i) {
+        EXPECT_EQ(Rgb(pixels.At(i, 4)), 0xFFFFFFu) << i;
+        EXPECT_EQ(Rgb(pixels.At(i, 12)), 0xFFFFFFu) << i;
+        EXPECT_EQ(Rgb(pixels.At(4, i)), 0xFFFFFFu) << i;
+        EXPECT_EQ(Rgb(pixels.At(12, i)), 0xFFFFFFu) << i;
+    }
+    EXPECT_EQ(CountNot(pixels, 0), 4 * 8);
+}
+
+TEST(Direct3DTest, LinesRunPixelToPixelAndPointsLandOnTheirEnds)
+{
+    Scene scene(16, 16);
+    BufferWriter writer;
+    writer.LVertex(-0.75f, 0.75f, 0.5f, kRed);    // pixel (2, 2)
+    writer.LVertex(0.25f, 0.375f, 0.5f, kBlue);    // pixel (10, 5)
+    writer.LVertex(0.25f, 0.375f, 0.5f, kGreen);  // the same place
+    writer.LVertex(-0.875f, -0.875f, 0.5f, kWhite); // pixel (1, 15)
+    Begin(writer, scene);
+    writer.RenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    writer.Lines({{0, 1}});
+    writer.Points(2, 2);
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    const PixelBuffer pixels = scene.Pixels();
+    EXPECT_EQ(Rgb(pixels.At(2, 2)), 0xFF0000u);
+    EXPECT_EQ(Rgb(pixels.At(10, 5)), 0x00FF00u); // the point drawn over the line's end
+    EXPECT_EQ(Rgb(pixels.At(1, 15)), 0xFFFFFFu);
+    EXPECT_EQ(CountNot(pixels, 0), 9 + 1); // max(8, 3) + 1 pixels of line, one point beside it
+    const PixelBuffer depths = scene.Depths();
+    EXPECT_EQ(depths.At(6, 3), 0xFFFFFFFFu); // lines drawn without depth writes leave the depth alone
+}
+
+TEST(Direct3DTest, QuadFacingTheLightIsBrighterThanOneTurnedAway)
+{
+    const auto draw = [](float normalZ) {
+        Scene scene(16, 16);
+        ComPtr<IDirect3DMaterial> material;
+        EXPECT_EQ(scene.direct3D->CreateMaterial(material.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+        D3DMATERIAL value{sizeof(D3DMATERIAL), {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {}, 50, 0, 16};
+        EXPECT_EQ(material->SetMaterial(&value), D3D_OK);
+        D3DMATERIALHANDLE handle = 0;
+        EXPECT_EQ(material->GetHandle(scene.device.get(), &handle), D3D_OK);
+        ComPtr<IDirect3DLight> light;
+        EXPECT_EQ(scene.direct3D->CreateLight(light.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+        D3DLIGHT point{sizeof(D3DLIGHT), D3DLIGHT_POINT, {1, 1, 1, 1}, {0, 0, -5}, {}, 1000, 1, 1, 0.1f, 0, 0, 0};
+        EXPECT_EQ(light->SetLight(&point), D3D_OK);
+        EXPECT_EQ(scene.viewport->AddLight(light.get()), D3D_OK);
+
+        BufferWriter writer;
+        for (const auto& [x, y] : {std::pair{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}})
+            writer.Vertex(x, y, 0.5f, 0, 0, normalZ);
+        Begin(writer, scene);
+        writer.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_MATERIAL, handle);
+        writer.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_AMBIENT, 0xFFFFFFFF);
+        writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORMLIGHT);
+        writer.Triangles({{0, 1, 2, kAllEdges}, {0, 2, 3, kAllEdges}});
+        writer.Exit();
+        EXPECT_EQ(scene.Run(writer), D3D_OK);
+        return scene.Pixels();
+    };
+    const PixelBuffer facing = draw(-1);
+    const PixelBuffer away = draw(1);
+    // Facing: ambient 0.5 plus diffuse 0.99 · 1/(1 + 0.1 · 5.5) saturates; away: ambient alone.
+    EXPECT_EQ(Rgb(facing.At(8, 8)), 0xFFFFFFu);
+    EXPECT_EQ(Rgb(away.At(8, 8)), 0x808080u);
+    EXPECT_EQ(Rgb(away.At(1, 1)), 0u);
+}
+
+TEST(Direct3DTest, RampTextureIsSampledNearestAndClampedAtItsEnds)
+{
+    Scene scene(8, 16);
+    DDSURFACEDESC desc = SurfaceDescription(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 4, 4);
+    ComPtr<IDirectDrawSurface> texels;
+    ASSERT_EQ(scene.directDraw->CreateSurface(&desc, texels.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof(locked);
+    ASSERT_EQ(texels->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    const Pixel ramp[4] = {0xFF000040, 0xFF000080, 0xFF0000C0, 0xFF0000FF};
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<Pixel*>(static_cast<BYTE*>(locked.lpSurface) + y * locked.lPitch)[x] = ramp[y];
+    }
+    ASSERT_EQ(texels->Unlock(nullptr), DD_OK);
+    ComPtr<IDirect3DTexture> texture;
+    ASSERT_EQ(texels->QueryInterface(IID_IDirect3DTexture, texture.ReleaseAndGetVoidAddressOf()), DD_OK);
+    D3DTEXTUREHANDLE handle = 0;
+    ASSERT_EQ(texture->GetHandle(scene.device.get(), &handle), D3D_OK);
+
+    // The quad fills the target; v runs from -0.5 at the top to 1.5 at the bottom, twice the texture.
+    BufferWriter writer;
+    const float top = 1.0f; // y/w of the top row on an 8 × 16 target (scale 8)
+    writer.LVertex(-1, top, 0.5f, kWhite, 0, -0.5f);
+    writer.LVertex(1, top, 0.5f, kWhite, 1, -0.5f);
+    writer.LVertex(1, -top, 0.5f, kWhite, 1, 1.5f);
+    writer.LVertex(-1, -top, 0.5f, kWhite, 0, 1.5f);
+    Begin(writer, scene);
+    writer.RenderState(D3DRENDERSTATE_TEXTUREHANDLE, handle);
+    writer.RenderState(D3DRENDERSTATE_TEXTUREADDRESS, D3DTADDRESS_CLAMP);
+    writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    writer.Triangles({{0, 1, 2, kAllEdges}, {0, 2, 3, kAllEdges}});
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    const PixelBuffer pixels = scene.Pixels();
+    SavePicture(pixels, "soft3d_ramp_texture");
+    // Row r samples v = -0.5 + (r + 0.5)/8: rows 0-3 clamp to the first texel, 4-5 texel 0, 6-7
+    // texel 1, 8-9 texel 2, 10-11 texel 3 and 12-15 clamp to the last.
+    const DWORD expected[16] = {0x40, 0x40, 0x40, 0x40, 0x40, 0x40, 0x80, 0x80,
+                                0xC0, 0xC0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
+    for (int row = 0; row < 16; ++row) {
+        EXPECT_EQ(Rgb(pixels.At(3, row)), expected[row]) << row;
+    }
+}
+
+// The camera of the 3D renderer: field of view 50°, near plane 1, far plane 100.
+D3DMATRIX Projection()
+{
+    const double c = std::cos(25 * std::numbers::pi / 180);
+    const double s = std::sin(25 * std::numbers::pi / 180);
+    const double q = s / (1 - 1.0 / 100);
+    D3DMATRIX p{};
+    p._11 = static_cast<float>(c);
+    p._22 = static_cast<float>(c);
+    p._33 = static_cast<float>(q);
+    p._34 = static_cast<float>(s);
+    p._43 = static_cast<float>(-q);
+    return p;
+}
+
+TEST(Direct3DTest, TransformVerticesMatchesTheHandComputedProjection)
+{
+    Scene scene(800, 600);
+    D3DMATRIX projection = Projection();
+    ASSERT_EQ(scene.device->SetMatrix(scene.projection, &projection), D3D_OK);
+    BufferWriter writer;
+    writer.Transform(scene.world, scene.view, scene.projection);
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+
+    struct Case {
+        const char* name;
+        D3DVECTOR point;
+        DWORD flags;
+        double sx, sy, sz;
+        bool offscreen;
+    };
+    const double tan25 = std::tan(25 * std::numbers::pi / 180);
+    const Case cases[] = {
+        {"on the axis", {0, 0, 10}, D3DTRANSFORM_CLIPPED, 400, 300, 9 / 9.9, false},
+        {"right and up", {1, 0.5f, 10}, D3DTRANSFORM_CLIPPED, 400 + 400 / (10 * tan25), 300 - 200 / (10 * tan25),
+         9 / 9.9, false},
+        {"behind the eye", {0, 0, -5}, D3DTRANSFORM_CLIPPED, 400, 300, 6 / 4.95, true},
+        {"behind the eye, unclipped", {0, 0, -5}, D3DTRANSFORM_UNCLIPPED, 400, 300, 6 / 4.95, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        D3DLVERTEX in{c.point.x, c.point.y, c.point.z, 0, 0, 0, 0, 0};
+        D3DTLVERTEX out{};
+        D3DHVERTEX clip{};
+        D3DTRANSFORMDATA data{};
+        data.dwSize = sizeof(data);
+        data.lpIn = &in;
+        data.dwInSize = sizeof(in);
+        data.lpOut = &out;
+        data.dwOutSize = sizeof(out);
+        data.lpHOut = &clip;
+        data.dwClip = 0x20000;
+        DWORD offscreen = 12345;
+        ASSERT_EQ(scene.viewport->TransformVertices(1, &data, c.flags, &offscreen), D3D_OK);
+        EXPECT_NEAR(out.sx, c.sx, 1e-3);
+        EXPECT_NEAR(out.sy, c.sy, 1e-3);
+        EXPECT_NEAR(out.sz, c.sz, 1e-5);
+        EXPECT_EQ(offscreen != 0, c.offscreen);
+    }
+}
+
+TEST(Direct3DTest, DepthWordsGiveBackTheViewDepthThroughTheRenderersFormula)
+{
+    Scene scene(64, 64);
+    D3DMATRIX projection = Projection();
+    ASSERT_EQ(scene.device->SetMatrix(scene.projection, &projection), D3D_OK);
+    BufferWriter writer;
+    writer.LVertex(-5, -5, 10, kWhite);
+    writer.LVertex(5, -5, 10, kWhite);
+    writer.LVertex(0, 5, 10, kWhite);
+    Begin(writer, scene);
+    writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    writer.Triangles({{0, 1, 2, kAllEdges}});
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    const DWORD word = scene.Depths().At(32, 32);
+    const double d = (word >> 16) / 65536.0;
+    EXPECT_NEAR(1.0101010101010102 / (1.0101010101010102 - d), 10.0, 0.02);
+}
+
+TEST(Direct3DTest, MalformedBuffersAreRefusedAndDrawNothing)
+{
+    Scene scene(16, 16);
+    // A valid buffer to spoil: one triangle over the whole target.
+    const auto valid = [&scene] {
+        BufferWriter writer;
+        writer.LVertex(-1, 1, 0.5f, kWhite);
+        writer.LVertex(1, 1, 0.5f, kWhite);
+        writer.LVertex(-1, -1, 0.5f, kWhite);
+        Begin(writer, scene);
+        return writer;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(BufferWriter&)> instructions;
+        std::function<void(std::vector<BYTE>&, D3DEXECUTEDATA&)> spoil;
+    };
+    const auto triangle = [](BufferWriter& w) {
+        w.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+        w.Triangles({{0, 1, 2, kAllEdges}});
+        w.Exit();
+    };
+    const auto none = [](std::vector<BYTE>&, D3DEXECUTEDATA&) {};
+    const std::vector<Case> cases{
+        {"vertex count beyond the buffer", triangle, [](auto&, D3DEXECUTEDATA& d) { d.dwVertexCount = 1000; }},
+        {"vertex offset beyond the buffer", triangle, [](auto& b, D3DEXECUTEDATA& d) { d.dwVertexOffset = b.size(); }},
+        {"instruction length beyond the buffer", triangle, [](auto&, D3DEXECUTEDATA& d) { d.dwInstructionLength += 4; }},
+        {"huge instruction offset", triangle, [](auto&, D3DEXECUTEDATA& d) { d.dwInstructionOffset = 0xFFFFFFF0; }},
+        {"unknown opcode", [](BufferWriter& w) { w.Instruction(0x42, 4, 1); w.Raw({0, 0, 0, 0}); }, none},
+        {"matrix load is not built", [](BufferWriter& w) { w.Instruction(4, 8, 1); w.Raw({1, 0, 0, 0, 2, 0, 0, 0}); },
+         none},
+        {"wrong record size", [](BufferWriter& w) { w.Instruction(D3DOP_TRIANGLE, 6, 1); w.Raw({0, 0, 1, 0, 2, 0}); },
+         none},
+        {"count beyond the instructions", [](BufferWriter& w) { w.Instruction(D3DOP_STATERENDER, 8, 200); }, none},
+        {"cut-off header", [](BufferWriter& w) { w.Raw({D3DOP_EXIT, 0}); }, none},
+        {"triangle before any vertex is processed", [](BufferWriter& w) { w.Triangles({{0, 1, 2, kAllEdges}}); }, none},
+        {"triangle index beyond the processed vertices",
+         [](BufferWriter& w) {
+             w.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+             w.Triangles({{0, 1, 3, kAllEdges}});
+         },
+         none},
+        {"line index beyond", [](BufferWriter& w) { w.ProcessAll(D3DPROCESSVERTICES_TRANSFORM); w.Lines({{2, 65535}}); },
+         none},
+        {"points beyond", [](BufferWriter& w) { w.ProcessAll(D3DPROCESSVERTICES_TRANSFORM); w.Points(2, 2); }, none},
+        {"processing past the vertices",
+         [](BufferWriter& w) { w.Process(D3DPROCESSVERTICES_TRANSFORM, 1, 0, 3); }, none},
+        {"processing a huge count",
+         [](BufferWriter& w) { w.Process(D3DPROCESSVERTICES_TRANSFORM, 1, 0, 0xFFFFFFFF); }, none},
+        {"unsupported vertex operation", [](BufferWriter& w) { w.Process(2, 0, 0, 3); }, none},
+        {"unknown render state", [](BufferWriter& w) { w.RenderState(999, 1); }, none},
+        {"fill mode out of range", [](BufferWriter& w) { w.RenderState(D3DRENDERSTATE_FILLMODE, 7); }, none},
+        {"unknown matrix handle", [](BufferWriter& w) { w.State(D3DOP_STATETRANSFORM, D3DTRANSFORMSTATE_WORLD, 77); },
+         none},
+        {"unknown texture handle", [](BufferWriter& w) { w.RenderState(D3DRENDERSTATE_TEXTUREHANDLE, 5); }, none},
+        {"unknown material handle", [](BufferWriter& w) { w.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_MATERIAL, 5); }, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BufferWriter writer = valid();
+        c.instructions(writer);
+        std::vector<BYTE> bytes = writer.Bytes();
+        D3DEXECUTEDATA data = writer.Data();
+        c.spoil(bytes, data);
+        EXPECT_EQ(scene.Run(bytes, data), D3DERR_EXECUTE_FAILED);
+        EXPECT_EQ(CountNot(scene.Pixels(), 0), 0);
+    }
+    BufferWriter writer = valid();
+    triangle(writer);
+    EXPECT_EQ(scene.Run(writer), D3D_OK);
+    EXPECT_GT(CountNot(scene.Pixels(), 0), 0);
+}
+
+TEST(Direct3DTest, ExecuteNeedsASceneAndAnUnlockedBufferAndTheDeviceDescribesItself)
+{
+    Scene scene(8, 8);
+    D3DEXECUTEBUFFERDESC desc{sizeof(desc), D3DDEB_BUFSIZE, D3DDEBCAPS_MEM, 64, nullptr};
+    ComPtr<IDirect3DExecuteBuffer> buffer;
+    ASSERT_EQ(scene.device->CreateExecuteBuffer(&desc, buffer.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    EXPECT_EQ(scene.device->Execute(buffer.get(), scene.viewport.get(), D3DEXECUTE_CLIPPED), D3DERR_SCENE_NOT_IN_SCENE);
+    ASSERT_EQ(buffer->Lock(&desc), D3D_OK);
+    EXPECT_EQ(desc.dwBufferSize, 64u);
+    ASSERT_EQ(scene.device->BeginScene(), D3D_OK);
+    EXPECT_EQ(scene.device->BeginScene(), D3DERR_SCENE_IN_SCENE);
+    EXPECT_EQ(scene.device->Execute(buffer.get(), scene.viewport.get(), D3DEXECUTE_CLIPPED), D3DERR_EXECUTE_LOCKED);
+    ASSERT_EQ(scene.device->EndScene(), D3D_OK);
+
+    struct Found {
+        int devices = 0;
+        D3DDEVICEDESC hardware{};
+        D3DDEVICEDESC software{};
+        GUID guid{};
+    } found;
+    SetMaxTextureHeight(256);
+    ASSERT_EQ(scene.direct3D->EnumDevices(
+                  [](GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3DDEVICEDESC software, LPVOID context) {
+                      auto* into = static_cast<Found*>(context);
+                      ++into->devices;
+                      into->hardware = *hardware;
+                      into->software = *software;
+                      into->guid = *guid;
+                      return D3DENUMRET_OK;
+                  },
+                  &found),
+              D3D_OK);
+    SetMaxTextureHeight(2048);
+    EXPECT_EQ(found.devices, 1);
+    EXPECT_EQ(found.guid, IID_IDirect3DRGBDevice);
+    EXPECT_EQ(found.hardware.dcmColorModel, 0u);
+    EXPECT_EQ(found.software.dcmColorModel, D3DCOLOR_RGB);
+    EXPECT_EQ(found.software.dwDeviceRenderBitDepth, DDBD_32);
+    EXPECT_EQ(found.software.dwDeviceZBufferBitDepth, DDBD_32);
+    EXPECT_TRUE(found.software.dwFlags & D3DDD_TRICAPS);
+    EXPECT_FALSE(found.software.dwFlags & D3DDD_MAXVERTEXCOUNT);
+    EXPECT_TRUE(found.software.dpcTriCaps.dwMiscCaps & D3DPMISCCAPS_CULLNONE);
+    EXPECT_EQ(found.software.dwMaxTextureHeight, 256u);
+}
+
+} // namespace
+} // namespace vell::soft3d::test
