@@ -306,6 +306,147 @@ TEST(Direct3DTest, DepthWordsGiveBackTheViewDepthThroughTheRenderersFormula)
     EXPECT_NEAR(1.0101010101010102 / (1.0101010101010102 - d), 10.0, 0.02);
 }
 
+// The 3D renderer's home camera: the cube [0, 10]³ centred by the world matrix, seen from (20, 20, 20).
+void SetHomeCamera(Scene& scene)
+{
+    D3DMATRIX world{};
+    world._11 = world._22 = world._33 = world._44 = 1;
+    world._41 = world._42 = world._43 = -5;
+    const double from[3] = {20, 20, 20};
+    const double at[3] = {5, 5, 5};
+    double d[3] = {at[0] - from[0], at[1] - from[1], at[2] - from[2]};
+    const auto normalise = [](double* v) {
+        const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+        for (int i = 0; i < 3; ++i)
+            v[i] /= length;
+    };
+    normalise(d);
+    double r[3] = {d[2], 0, -d[0]}; // (0, 1, 0) × d
+    normalise(r);
+    double u[3] = {d[1] * r[2] - d[2] * r[1], d[2] * r[0] - d[0] * r[2], d[0] * r[1] - d[1] * r[0]};
+    normalise(u);
+    const auto dot = [](const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+    // The look-at in cube coordinates, after undoing the world's translation.
+    const double shifted[3] = {from[0] - 5, from[1] - 5, from[2] - 5};
+    D3DMATRIX view{static_cast<float>(r[0]), static_cast<float>(u[0]), static_cast<float>(d[0]), 0,
+                   static_cast<float>(r[1]), static_cast<float>(u[1]), static_cast<float>(d[1]), 0,
+                   static_cast<float>(r[2]), static_cast<float>(u[2]), static_cast<float>(d[2]), 0,
+                   static_cast<float>(-dot(r, shifted)), static_cast<float>(-dot(u, shifted)),
+                   static_cast<float>(-dot(d, shifted)), 1};
+    D3DMATRIX projection = Projection();
+    ASSERT_EQ(scene.device->SetMatrix(scene.world, &world), D3D_OK);
+    ASSERT_EQ(scene.device->SetMatrix(scene.view, &view), D3D_OK);
+    ASSERT_EQ(scene.device->SetMatrix(scene.projection, &projection), D3D_OK);
+}
+
+// A picture of everything together, as the 3D renderer draws a value grid: a lit surface coloured
+// by a ramp texture, with grey grid lines on the back planes, through its camera.
+PixelBuffer DrawLitGrid()
+{
+    Scene scene(320, 240);
+    scene.Clear(0x203040);
+    SetHomeCamera(scene);
+    DDSURFACEDESC desc = SurfaceDescription(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 4, 16);
+    ComPtr<IDirectDrawSurface> texels;
+    EXPECT_EQ(scene.directDraw->CreateSurface(&desc, texels.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof(locked);
+    EXPECT_EQ(texels->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 4; ++x)
+            reinterpret_cast<Pixel*>(static_cast<BYTE*>(locked.lpSurface) + y * locked.lPitch)[x] =
+                kOpaqueAlpha | static_cast<Pixel>(y * 17) << 16 | static_cast<Pixel>(255 - y * 17);
+    }
+    EXPECT_EQ(texels->Unlock(nullptr), DD_OK);
+    ComPtr<IDirect3DTexture> texture;
+    EXPECT_EQ(texels->QueryInterface(IID_IDirect3DTexture, texture.ReleaseAndGetVoidAddressOf()), DD_OK);
+    D3DTEXTUREHANDLE textureHandle = 0;
+    EXPECT_EQ(texture->GetHandle(scene.device.get(), &textureHandle), D3D_OK);
+    ComPtr<IDirect3DMaterial> material;
+    EXPECT_EQ(scene.direct3D->CreateMaterial(material.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    D3DMATERIAL value{sizeof(D3DMATERIAL), {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {}, 50, 0, 16};
+    EXPECT_EQ(material->SetMaterial(&value), D3D_OK);
+    D3DMATERIALHANDLE materialHandle = 0;
+    EXPECT_EQ(material->GetHandle(scene.device.get(), &materialHandle), D3D_OK);
+    ComPtr<IDirect3DLight> light;
+    EXPECT_EQ(scene.direct3D->CreateLight(light.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
+    D3DLIGHT point{sizeof(D3DLIGHT), D3DLIGHT_POINT, {1, 1, 1, 1}, {0, 15, 0}, {}, 1000, 1, 1, 0.1f, 0, 0, 0};
+    EXPECT_EQ(light->SetLight(&point), D3D_OK);
+    EXPECT_EQ(scene.viewport->AddLight(light.get()), D3D_OK);
+
+    constexpr int n = 12;
+    const auto height = [](double i, double j) { return 4 + 3 * std::sin(i * 0.6) * std::cos(j * 0.5); };
+    BufferWriter surface;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j < n; ++j) {
+            const double x = 10.0 * i / (n - 1);
+            const double z = 10.0 * j / (n - 1);
+            const double y = height(i, j);
+            const double dx = (height(i + 0.01, j) - height(i - 0.01, j)) / 0.02 * (n - 1) / 10;
+            const double dz = (height(i, j + 0.01) - height(i, j - 0.01)) / 0.02 * (n - 1) / 10;
+            const double length = std::sqrt(dx * dx + 1 + dz * dz);
+            surface.Vertex(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+                           static_cast<float>(-dx / length), static_cast<float>(1 / length),
+                           static_cast<float>(-dz / length), 0.5f, static_cast<float>((y - 1) / 6));
+        }
+    }
+    Begin(surface, scene);
+    surface.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_MATERIAL, materialHandle);
+    surface.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_AMBIENT, 0xFFFFFFFF);
+    surface.RenderState(D3DRENDERSTATE_TEXTUREHANDLE, textureHandle);
+    surface.RenderState(D3DRENDERSTATE_TEXTUREADDRESS, D3DTADDRESS_CLAMP);
+    surface.ProcessAll(D3DPROCESSVERTICES_TRANSFORMLIGHT);
+    surface.Instruction(D3DOP_TRIANGLE, sizeof(D3DTRIANGLE), 2 * (n - 1) * (n - 1));
+    for (int r = 0; r + 1 < n; ++r) {
+        for (int k = 0; k + 1 < n; ++k) {
+            const WORD a = static_cast<WORD>((r + 1) * n + k);
+            const WORD b = static_cast<WORD>(r * n + k);
+            const WORD c = static_cast<WORD>(r * n + k + 1);
+            const WORD d = static_cast<WORD>((r + 1) * n + k + 1);
+            for (const D3DTRIANGLE& t : {D3DTRIANGLE{a, b, c, 0x0300}, D3DTRIANGLE{a, c, d, 0x0600}}) {
+                const BYTE* bytes = reinterpret_cast<const BYTE*>(&t);
+                surface.Raw({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]});
+            }
+        }
+    }
+    surface.Exit();
+    EXPECT_EQ(scene.Run(surface), D3D_OK);
+
+    BufferWriter grid;
+    for (int i = 1; i <= 10; ++i) {
+        const float f = static_cast<float>(i);
+        for (const D3DVECTOR& v : {D3DVECTOR{f, 0, 0}, D3DVECTOR{f, 0, 10}, D3DVECTOR{f, 10, 0}, D3DVECTOR{0, f, 0},
+                                   D3DVECTOR{10, f, 0}, D3DVECTOR{0, f, 10}, D3DVECTOR{0, 0, f},
+                                   D3DVECTOR{10, 0, f}, D3DVECTOR{0, 10, f}})
+            grid.LVertex(v.x, v.y, v.z, 0xFF7F7F7F);
+    }
+    grid.Transform(scene.world, scene.view, scene.projection);
+    grid.RenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
+    grid.RenderState(D3DRENDERSTATE_ZENABLE, 1);
+    grid.RenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+    grid.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
+    grid.Instruction(D3DOP_LINE, sizeof(D3DLINE), 60);
+    for (int i = 0; i < 10; ++i) {
+        for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {3, 4}, {3, 5}, {6, 7}, {6, 8}}) {
+            const WORD v1 = static_cast<WORD>(9 * i + from);
+            const WORD v2 = static_cast<WORD>(9 * i + to);
+            grid.Raw({static_cast<BYTE>(v1), static_cast<BYTE>(v1 >> 8), static_cast<BYTE>(v2), static_cast<BYTE>(v2 >> 8)});
+        }
+    }
+    grid.Exit();
+    EXPECT_EQ(scene.Run(grid), D3D_OK);
+    return scene.Pixels();
+}
+
+TEST(Direct3DTest, LitTexturedGridThroughTheRenderersCameraIsDrawnTheSameEveryTime)
+{
+    const PixelBuffer first = DrawLitGrid();
+    SavePicture(first, "soft3d_lit_grid");
+    EXPECT_EQ(first, DrawLitGrid());
+    EXPECT_EQ(Rgb(first.At(2, 2)), 0x203040u);
+    EXPECT_GT(CountNot(first, 0x203040), 320 * 240 / 8);
+}
+
 TEST(Direct3DTest, MalformedBuffersAreRefusedAndDrawNothing)
 {
     Scene scene(16, 16);
