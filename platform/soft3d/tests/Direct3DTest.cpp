@@ -225,6 +225,38 @@ TEST(Direct3DTest, RampTextureIsSampledNearestAndClampedAtItsEnds)
     }
 }
 
+TEST(Direct3DTest, TexturesLoadTheTexelsOfATextureOfTheirSize)
+{
+    Scene scene(4, 4);
+    const auto make = [&scene](int width, int height, DWORD fill) {
+        DDSURFACEDESC desc = SurfaceDescription(DDSCAPS_TEXTURE, width, height);
+        ComPtr<IDirectDrawSurface> surface;
+        EXPECT_EQ(scene.directDraw->CreateSurface(&desc, surface.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+        DDBLTFX fx{};
+        fx.dwSize = sizeof(fx);
+        fx.dwFillColor = fill;
+        EXPECT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+        ComPtr<IDirect3DTexture> texture;
+        EXPECT_EQ(surface->QueryInterface(IID_IDirect3DTexture, texture.ReleaseAndGetVoidAddressOf()), DD_OK);
+        return std::pair{surface, texture};
+    };
+    const auto [videoSurface, video] = make(4, 8, 0x000000);
+    const auto [systemSurface, system] = make(4, 8, 0x123456);
+    const auto [otherSurface, other] = make(4, 4, 0x654321);
+    EXPECT_EQ(video->Load(system.get()), D3D_OK);
+    EXPECT_EQ(Rgb(Scene::Read(videoSurface.get()).At(3, 7)), 0x123456u);
+    EXPECT_EQ(video->Load(other.get()), D3DERR_TEXTURE_LOAD_FAILED);
+    EXPECT_EQ(Rgb(Scene::Read(videoSurface.get()).At(0, 0)), 0x123456u);
+    // One handle per texture and device, however often it is asked for.
+    D3DTEXTUREHANDLE first = 0;
+    D3DTEXTUREHANDLE again = 0;
+    EXPECT_EQ(video->GetHandle(scene.device.get(), &first), D3D_OK);
+    EXPECT_EQ(video->GetHandle(scene.device.get(), &again), D3D_OK);
+    EXPECT_EQ(first, again);
+    ComPtr<IDirect3DDevice> none;
+    EXPECT_EQ(scene.zbuffer->QueryInterface(IID_IDirect3DTexture, none.ReleaseAndGetVoidAddressOf()), E_NOINTERFACE);
+}
+
 // The camera of the 3D renderer: field of view 50°, near plane 1, far plane 100.
 D3DMATRIX Projection()
 {
