@@ -2,6 +2,7 @@
 
 #include "platform/soft3d/Direct3D_p.h"
 #include "platform/soft3d/ExecuteProgram_p.h"
+#include "platform/soft3d/Query_p.h"
 #include "platform/soft3d/Raster3D_p.h"
 #include "platform/soft3d/Surface_p.h"
 
@@ -90,7 +91,8 @@ Vector3 Normalised(const Vector3& v)
 // them perpendicular to their surfaces; a singular world leaves them as they are.
 std::array<Vector3, 3> NormalMatrix(const Matrix& w)
 {
-    const double det = w[0][0] * (w[1][1] * w[2][2] - w[1][2] * w[2][1]) - w[0][1] * (w[1][0] * w[2][2] - w[1][2] * w[2][0])
+    const double det = w[0][0] * (w[1][1] * w[2][2] - w[1][2] * w[2][1])
+                     - w[0][1] * (w[1][0] * w[2][2] - w[1][2] * w[2][0])
                      + w[0][2] * (w[1][0] * w[2][1] - w[1][1] * w[2][0]);
     if (!std::isfinite(det) || det == 0)
         return {Vector3{1, 0, 0}, Vector3{0, 1, 0}, Vector3{0, 0, 1}};
@@ -110,10 +112,7 @@ class Material final : public ComObject<IDirect3DMaterial> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        return riid == IID_IUnknown ? Answer(static_cast<IDirect3DMaterial*>(this), object) : E_NOINTERFACE;
+        return AnswerAs<IDirect3DMaterial>(this, riid, object, {IID_IUnknown});
     }
     HRESULT SetMaterial(D3DMATERIAL* material) override
     {
@@ -141,10 +140,7 @@ class Light final : public ComObject<IDirect3DLight> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        return riid == IID_IUnknown ? Answer(static_cast<IDirect3DLight*>(this), object) : E_NOINTERFACE;
+        return AnswerAs<IDirect3DLight>(this, riid, object, {IID_IUnknown});
     }
     HRESULT SetLight(D3DLIGHT* light) override
     {
@@ -176,12 +172,8 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IDirect3DTexture)
-            return Answer(static_cast<IDirect3DTexture*>(this), object);
-        return m_surface->QueryInterface(riid, object);
+        const HRESULT answer = AnswerAs<IDirect3DTexture>(this, riid, object, {IID_IUnknown, IID_IDirect3DTexture});
+        return answer == E_NOINTERFACE ? m_surface->QueryInterface(riid, object) : answer;
     }
     HRESULT GetHandle(LPDIRECT3DDEVICE device, D3DTEXTUREHANDLE* handle) override;
     HRESULT Load(LPDIRECT3DTEXTURE source) override
@@ -209,10 +201,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        return riid == IID_IUnknown ? Answer(static_cast<IDirect3DExecuteBuffer*>(this), object) : E_NOINTERFACE;
+        return AnswerAs<IDirect3DExecuteBuffer>(this, riid, object, {IID_IUnknown});
     }
     HRESULT Lock(D3DEXECUTEBUFFERDESC* desc) override
     {
@@ -268,12 +257,9 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IDirect3DDevice || riid == IID_IDirect3DRGBDevice)
-            return Answer(static_cast<IDirect3DDevice*>(this), object);
-        return m_target->QueryInterface(riid, object);
+        const HRESULT answer = AnswerAs<IDirect3DDevice>(this, riid, object,
+                                                         {IID_IUnknown, IID_IDirect3DDevice, IID_IDirect3DRGBDevice});
+        return answer == E_NOINTERFACE ? m_target->QueryInterface(riid, object) : answer;
     }
     HRESULT AddViewport(LPDIRECT3DVIEWPORT viewport) override;
     HRESULT BeginScene() override
@@ -405,10 +391,7 @@ class Viewport final : public ComObject<IDirect3DViewport> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        return riid == IID_IUnknown ? Answer(static_cast<IDirect3DViewport*>(this), object) : E_NOINTERFACE;
+        return AnswerAs<IDirect3DViewport>(this, riid, object, {IID_IUnknown});
     }
     HRESULT SetViewport(D3DVIEWPORT* viewport) override
     {
@@ -692,7 +675,8 @@ void Device::Process(const ExecuteOp& op, const ExecuteProgram& program, const V
             if (!m_state.specular || facing <= 0)
                 continue;
             const Vector3 toEye = Normalised(Vector3{eye[0] - position[0], eye[1] - position[1], eye[2] - position[2]});
-            const Vector3 half = Normalised(Vector3{toLight[0] + toEye[0], toLight[1] + toEye[1], toLight[2] + toEye[2]});
+            const Vector3 half =
+                Normalised(Vector3{toLight[0] + toEye[0], toLight[1] + toEye[1], toLight[2] + toEye[2]});
             const double highlight = std::pow(std::max(0.0, Dot(normal, half)), surface.power) * attenuation;
             specular.r += surface.specular.r * color.r * highlight;
             specular.g += surface.specular.g * color.g * highlight;
@@ -747,12 +731,8 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IDirect3D)
-            return Answer(static_cast<IDirect3D*>(this), object);
-        return m_directDraw->QueryInterface(riid, object);
+        const HRESULT answer = AnswerAs<IDirect3D>(this, riid, object, {IID_IUnknown, IID_IDirect3D});
+        return answer == E_NOINTERFACE ? m_directDraw->QueryInterface(riid, object) : answer;
     }
     HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK callback, LPVOID context) override
     {

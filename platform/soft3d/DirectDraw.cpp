@@ -3,6 +3,7 @@
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/soft3d/Direct3D_p.h"
+#include "platform/soft3d/Query_p.h"
 #include "platform/soft3d/Surface_p.h"
 
 #include <algorithm>
@@ -51,14 +52,10 @@ class DirectDraw final : public ComObject<IDirectDraw> {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
     {
-        if (!object)
-            return E_POINTER;
-        *object = nullptr;
-        if (riid == IID_IUnknown || riid == IID_IDirectDraw)
-            return Answer(static_cast<IDirectDraw*>(this), object);
-        if (riid == IID_IDirect3D)
+        const HRESULT answer = AnswerAs<IDirectDraw>(this, riid, object, {IID_IUnknown, IID_IDirectDraw});
+        if (answer == E_NOINTERFACE && riid == IID_IDirect3D)
             return CreateDirect3D(this, object);
-        return E_NOINTERFACE;
+        return answer;
     }
 
     HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) override
@@ -138,12 +135,7 @@ DWORD VideoMemoryFree() { return g_videoMemoryFree; }
 // ---- Clipper -------------------------------------------------------------------------------------
 HRESULT Clipper::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDirectDrawClipper)
-        return Answer(static_cast<IDirectDrawClipper*>(this), object);
-    return E_NOINTERFACE;
+    return AnswerAs<IDirectDrawClipper>(this, riid, object, {IID_IUnknown, IID_IDirectDrawClipper});
 }
 
 HRESULT Clipper::SetHWnd(DWORD flags, HWND window)
@@ -184,11 +176,9 @@ Surface* Surface::From(IDirectDrawSurface* surface) { return dynamic_cast<Surfac
 
 HRESULT Surface::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    *object = nullptr;
-    if (riid == IID_IUnknown || riid == IID_IDirectDrawSurface)
-        return Answer(static_cast<IDirectDrawSurface*>(this), object);
+    const HRESULT answer = AnswerAs<IDirectDrawSurface>(this, riid, object, {IID_IUnknown, IID_IDirectDrawSurface});
+    if (answer != E_NOINTERFACE)
+        return answer;
     if (riid == IID_IDirect3DRGBDevice && (m_caps & DDSCAPS_3DDEVICE))
         return CreateDevice(this, object);
     if (riid == IID_IDirect3DTexture && (m_caps & DDSCAPS_TEXTURE))

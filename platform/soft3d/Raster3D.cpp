@@ -195,9 +195,14 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
     const Color* flat = m_state.shadeMode == D3DSHADE_FLAT ? &a.diffuse : nullptr;
     switch (m_state.fillMode) {
     case D3DFILL_POINT:
-        for (const ClipVertex* vertex : {&a, &b, &c})
-            Point(flat ? ClipVertex{vertex->x, vertex->y, vertex->z, vertex->w, a.diffuse, a.specular, vertex->u, vertex->v}
-                       : *vertex);
+        for (const ClipVertex* vertex : {&a, &b, &c}) {
+            ClipVertex point = *vertex;
+            if (flat) {
+                point.diffuse = a.diffuse;
+                point.specular = a.specular;
+            }
+            Point(point);
+        }
         return;
     case D3DFILL_WIREFRAME: {
         const std::array<std::array<const ClipVertex*, 2>, 3> edges{{{&a, &b}, {&b, &c}, {&c, &a}}};
@@ -371,7 +376,8 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
         diffuse.g += specular.g;
         diffuse.b += specular.b;
     }
-    m_target.At(px, py) = kOpaqueAlpha | (ColorByte(diffuse.r) << 16) | (ColorByte(diffuse.g) << 8) | ColorByte(diffuse.b);
+    m_target.At(px, py) =
+        kOpaqueAlpha | (ColorByte(diffuse.r) << 16) | (ColorByte(diffuse.g) << 8) | ColorByte(diffuse.b);
 }
 
 } // namespace vell::soft3d

@@ -435,10 +435,8 @@ PixelBuffer DrawLitGrid()
             const WORD b = static_cast<WORD>(r * n + k);
             const WORD c = static_cast<WORD>(r * n + k + 1);
             const WORD d = static_cast<WORD>((r + 1) * n + k + 1);
-            for (const D3DTRIANGLE& t : {D3DTRIANGLE{a, b, c, 0x0300}, D3DTRIANGLE{a, c, d, 0x0600}}) {
-                const BYTE* bytes = reinterpret_cast<const BYTE*>(&t);
-                surface.Raw({bytes[0], bytes[1], bytes[2], bytes[3], bytes[4], bytes[5], bytes[6], bytes[7]});
-            }
+            surface.Add(D3DTRIANGLE{a, b, c, D3DTRIFLAG_EDGEENABLE1 | D3DTRIFLAG_EDGEENABLE2});
+            surface.Add(D3DTRIANGLE{a, c, d, D3DTRIFLAG_EDGEENABLE2 | D3DTRIFLAG_EDGEENABLE3});
         }
     }
     surface.Exit();
@@ -459,11 +457,8 @@ PixelBuffer DrawLitGrid()
     grid.ProcessAll(D3DPROCESSVERTICES_TRANSFORM);
     grid.Instruction(D3DOP_LINE, sizeof(D3DLINE), 60);
     for (int i = 0; i < 10; ++i) {
-        for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {3, 4}, {3, 5}, {6, 7}, {6, 8}}) {
-            const WORD v1 = static_cast<WORD>(9 * i + from);
-            const WORD v2 = static_cast<WORD>(9 * i + to);
-            grid.Raw({static_cast<BYTE>(v1), static_cast<BYTE>(v1 >> 8), static_cast<BYTE>(v2), static_cast<BYTE>(v2 >> 8)});
-        }
+        for (const auto& [from, to] : {std::pair{0, 1}, {0, 2}, {3, 4}, {3, 5}, {6, 7}, {6, 8}})
+            grid.Add(D3DLINE{static_cast<WORD>(9 * i + from), static_cast<WORD>(9 * i + to)});
     }
     grid.Exit();
     EXPECT_EQ(scene.Run(grid), D3D_OK);

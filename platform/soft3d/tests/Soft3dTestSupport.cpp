@@ -29,7 +29,8 @@ Scene::Scene(int width_, int height_) : width(width_), height(height_)
 {
     EXPECT_EQ(DirectDrawCreate(nullptr, directDraw.ReleaseAndGetAddressOf(), nullptr), DD_OK);
     EXPECT_EQ(directDraw->QueryInterface(IID_IDirect3D, direct3D.ReleaseAndGetVoidAddressOf()), DD_OK);
-    DDSURFACEDESC desc = SurfaceDescription(DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height);
+    DDSURFACEDESC desc =
+        SurfaceDescription(DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN | DDSCAPS_SYSTEMMEMORY, width, height);
     EXPECT_EQ(directDraw->CreateSurface(&desc, target.ReleaseAndGetAddressOf(), nullptr), DD_OK);
     desc = SurfaceDescription(DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, width, height);
     EXPECT_EQ(directDraw->CreateSurface(&desc, zbuffer.ReleaseAndGetAddressOf(), nullptr), DD_OK);

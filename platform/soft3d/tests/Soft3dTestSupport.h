@@ -68,6 +68,12 @@ public:
     }
     void Exit() { Instruction(D3DOP_EXIT, 0, 0); }
     void Raw(std::initializer_list<BYTE> bytes) { m_instructions.insert(m_instructions.end(), bytes); }
+    // One record after an Instruction header written by hand.
+    template <typename Record>
+    void Add(const Record& record)
+    {
+        Append(m_instructions, record);
+    }
 
     // The whole buffer and the execute data that describe it.
     std::vector<BYTE> Bytes() const
