@@ -168,8 +168,11 @@ Rasterizer::Rasterizer(PixelBuffer& target, PixelBuffer* zbuffer, const Viewport
 Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& vertex) const
 {
     const Projected projected = Project(m_viewport, vertex.x, vertex.y, vertex.z, vertex.w);
-    return ScreenVertex{std::clamp(projected.x, -kScreenLimit, kScreenLimit),
-                        std::clamp(projected.y, -kScreenLimit, kScreenLimit), projected.z, projected.rhw};
+    // A w too small to divide by leaves no finite position: such a vertex lands on the origin.
+    const auto held = [](double value) {
+        return std::isfinite(value) ? std::clamp(value, -kScreenLimit, kScreenLimit) : 0.0;
+    };
+    return ScreenVertex{held(projected.x), held(projected.y), projected.z, projected.rhw};
 }
 
 void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
