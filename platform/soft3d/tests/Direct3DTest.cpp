@@ -146,17 +146,25 @@ TEST(Direct3DTest, LinesRunPixelToPixelAndPointsLandOnTheirEnds)
 
 TEST(Direct3DTest, QuadFacingTheLightIsBrighterThanOneTurnedAway)
 {
-    const auto draw = [](float normalZ) {
+    struct Light {
+        float range = 1000;
+        float diffuse = 1;
+        bool specular = false;
+        float power = 50;
+    };
+    const auto draw = [](float normalZ, Light setting = {}) {
         Scene scene(16, 16);
         ComPtr<IDirect3DMaterial> material;
         EXPECT_EQ(scene.direct3D->CreateMaterial(material.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
-        D3DMATERIAL value{sizeof(D3DMATERIAL), {1, 1, 1, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {}, 50, 0, 16};
+        const float d = setting.diffuse;
+        D3DMATERIAL value{sizeof(D3DMATERIAL), {d, d, d, 1}, {0.5f, 0.5f, 0.5f, 1}, {1, 1, 1, 1}, {}, setting.power, 0, 16};
         EXPECT_EQ(material->SetMaterial(&value), D3D_OK);
         D3DMATERIALHANDLE handle = 0;
         EXPECT_EQ(material->GetHandle(scene.device.get(), &handle), D3D_OK);
         ComPtr<IDirect3DLight> light;
         EXPECT_EQ(scene.direct3D->CreateLight(light.ReleaseAndGetAddressOf(), nullptr), D3D_OK);
-        D3DLIGHT point{sizeof(D3DLIGHT), D3DLIGHT_POINT, {1, 1, 1, 1}, {0, 0, -5}, {}, 1000, 1, 1, 0.1f, 0, 0, 0};
+        D3DLIGHT point{sizeof(D3DLIGHT), D3DLIGHT_POINT, {1, 1, 1, 1}, {0, 0, -5}, {}, setting.range, 1, 1, 0.1f, 0,
+                       0, 0};
         EXPECT_EQ(light->SetLight(&point), D3D_OK);
         EXPECT_EQ(scene.viewport->AddLight(light.get()), D3D_OK);
 
@@ -164,6 +172,7 @@ TEST(Direct3DTest, QuadFacingTheLightIsBrighterThanOneTurnedAway)
         for (const auto& [x, y] : {std::pair{-0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, -0.5f}, {-0.5f, -0.5f}})
             writer.Vertex(x, y, 0.5f, 0, 0, normalZ);
         Begin(writer, scene);
+        writer.RenderState(D3DRENDERSTATE_SPECULARENABLE, setting.specular ? 1 : 0);
         writer.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_MATERIAL, handle);
         writer.State(D3DOP_STATELIGHT, D3DLIGHTSTATE_AMBIENT, 0xFFFFFFFF);
         writer.ProcessAll(D3DPROCESSVERTICES_TRANSFORMLIGHT);
@@ -178,6 +187,12 @@ TEST(Direct3DTest, QuadFacingTheLightIsBrighterThanOneTurnedAway)
     EXPECT_EQ(Rgb(facing.At(8, 8)), 0xFFFFFFu);
     EXPECT_EQ(Rgb(away.At(8, 8)), 0x808080u);
     EXPECT_EQ(Rgb(away.At(1, 1)), 0u);
+    // A light whose range ends before the quad lights nothing.
+    EXPECT_EQ(Rgb(draw(-1, {.range = 5}).At(8, 8)), 0x808080u);
+    // A dim material shows the diffuse term (0.2 · 0.99 · 0.643 over ambient 0.5); a broad highlight
+    // (power 1, the eye at the origin) adds to it only while highlights are enabled.
+    EXPECT_EQ(Rgb(draw(-1, {.diffuse = 0.2f, .power = 1}).At(8, 8)), 0xA0A0A0u);
+    EXPECT_EQ(Rgb(draw(-1, {.diffuse = 0.2f, .specular = true, .power = 1}).At(8, 8)), 0xFFFFFFu);
 }
 
 TEST(Direct3DTest, RampTextureIsSampledNearestAndClampedAtItsEnds)

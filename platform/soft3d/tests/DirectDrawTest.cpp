@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace vell::soft3d::test {
@@ -73,6 +74,8 @@ TEST_F(DirectDrawTest, BlitsCopyStretchFillAndKeyOutBlack)
          {E, E, 0x123456, 0x123456, E, E}},
         {"key 0..0 leaves black out", RECT{0, 0, 4, 2}, RECT{0, 0, 4, 2}, DDBLT_KEYSRCOVERRIDE | DDBLT_ASYNC,
          {E, 0x01, 0x02, 0x03, E, E}, {0x10, 0x11, 0x12, 0x13, E, E}},
+        {"key range 0x01..0x11 leaves its colours out", RECT{0, 0, 4, 2}, RECT{0, 0, 4, 2},
+         DDBLT_KEYSRCOVERRIDE | DDBLT_WAIT, {0x00, E, E, E, E, E}, {E, E, 0x12, 0x13, E, E}},
         {"cut at the surface's edge", RECT{4, 0, 8, 2}, RECT{0, 0, 4, 2}, DDBLT_WAIT, {E, E, E, E, 0x00, 0x01},
          {E, E, E, E, 0x10, 0x11}},
     };
@@ -85,7 +88,7 @@ TEST_F(DirectDrawTest, BlitsCopyStretchFillAndKeyOutBlack)
         fx.dwFillColor = E;
         ASSERT_EQ(destination->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
         fx.dwFillColor = 0x123456;
-        fx.ddckSrcColorkey = DDCOLORKEY{0, 0};
+        fx.ddckSrcColorkey = std::string_view(c.name).starts_with("key range") ? DDCOLORKEY{0x01, 0x11} : DDCOLORKEY{0, 0};
         RECT to = *c.destination;
         RECT from = c.source.value_or(RECT{});
         EXPECT_EQ(destination->Blt(&to, source.get(), c.source ? &from : nullptr, c.flags, &fx), DD_OK);
