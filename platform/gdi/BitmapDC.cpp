@@ -93,8 +93,8 @@ void ForEachTurnedPixel(const TextRun& run, const TextTurn& turn, const RECT& li
     const double u1 = *last - run.origin.x;
     const double v0 = run.top - run.origin.y;
     const double v1 = v0 + run.height;
-    double xs[4] = {turn.X(u0, v0), turn.X(u1, v0), turn.X(u0, v1), turn.X(u1, v1)};
-    double ys[4] = {turn.Y(u0, v0), turn.Y(u1, v0), turn.Y(u0, v1), turn.Y(u1, v1)};
+    const double xs[4] = {turn.X(u0, v0), turn.X(u1, v0), turn.X(u0, v1), turn.X(u1, v1)};
+    const double ys[4] = {turn.Y(u0, v0), turn.Y(u1, v0), turn.Y(u0, v1), turn.Y(u1, v1)};
     const auto [xMin, xMax] = std::minmax_element(std::begin(xs), std::end(xs));
     const auto [yMin, yMax] = std::minmax_element(std::begin(ys), std::end(ys));
     const long long left = std::max<long long>(limit.left, static_cast<long long>(std::floor(*xMin)) + run.origin.x);

@@ -181,11 +181,11 @@ constexpr DWORD D3DRENDERSTATE_ZENABLE = 7;
 constexpr DWORD D3DRENDERSTATE_FILLMODE = 8;
 constexpr DWORD D3DRENDERSTATE_SHADEMODE = 9;
 constexpr DWORD D3DRENDERSTATE_ZWRITEENABLE = 14;
-constexpr DWORD D3DRENDERSTATE_SRCBLEND = 19; // kept, not used: blending is not built
-constexpr DWORD D3DRENDERSTATE_DESTBLEND = 20; // kept, not used
+constexpr DWORD D3DRENDERSTATE_SRCBLEND = 19; // accepted, not used: blending is not built
+constexpr DWORD D3DRENDERSTATE_DESTBLEND = 20; // accepted, not used
 constexpr DWORD D3DRENDERSTATE_CULLMODE = 22;
 constexpr DWORD D3DRENDERSTATE_DITHERENABLE = 26; // ignored
-constexpr DWORD D3DRENDERSTATE_BLENDENABLE = 27; // kept, not used
+constexpr DWORD D3DRENDERSTATE_BLENDENABLE = 27; // accepted, not used
 constexpr DWORD D3DRENDERSTATE_SPECULARENABLE = 29;
 
 constexpr DWORD D3DANTIALIAS_NONE = 0;
