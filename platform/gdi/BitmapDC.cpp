@@ -40,6 +40,108 @@ Coverage RectShape(const RECT& box, const RECT& window)
     return pixels;
 }
 
+// Text turned by a font's escapement (tenths of a degree, counterclockwise on the screen) about its
+// reference point. Quarter turns use exact factors, so text at 900 covers whole pixel columns.
+class TextTurn {
+public:
+    explicit TextTurn(LONG escapement)
+    {
+        const LONG tenths = ((escapement % 3600) + 3600) % 3600;
+        if (tenths % 900 == 0) {
+            static constexpr double kQuarterCos[] = {1, 0, -1, 0};
+            static constexpr double kQuarterSin[] = {0, 1, 0, -1};
+            m_cos = kQuarterCos[tenths / 900];
+            m_sin = kQuarterSin[tenths / 900];
+            return;
+        }
+        const double angle = tenths * std::numbers::pi / 1800;
+        m_cos = std::cos(angle);
+        m_sin = std::sin(angle);
+    }
+
+    // Device offset from the reference point of the text-frame point (u along the text, v down it).
+    double X(double u, double v) const { return u * m_cos + v * m_sin; }
+    double Y(double u, double v) const { return v * m_cos - u * m_sin; }
+    // The text-frame point of a device offset.
+    double U(double x, double y) const { return x * m_cos - y * m_sin; }
+    double V(double x, double y) const { return x * m_sin + y * m_cos; }
+
+private:
+    double m_cos = 1;
+    double m_sin = 0;
+};
+
+// One line of text as laid out unturned: character cells between device columns, rows from top
+// down height pixels; origin is the reference point the text turns about.
+struct TextRun {
+    const std::vector<char>& glyphs;
+    const std::vector<LONG>& columns;
+    POINT origin;
+    LONG top;
+    LONG height;
+};
+
+// Calls visit(x, y, u, v) for each pixel inside limit whose centre falls in the turned line's box,
+// with (u, v) the centre in the text frame relative to the run's left edge and top.
+template <typename Visit>
+void ForEachTurnedPixel(const TextRun& run, const TextTurn& turn, const RECT& limit, Visit visit)
+{
+    if (run.columns.size() < 2 || run.height <= 0)
+        return;
+    const auto [first, last] = std::minmax_element(run.columns.begin(), run.columns.end());
+    const double u0 = *first - run.origin.x;
+    const double u1 = *last - run.origin.x;
+    const double v0 = run.top - run.origin.y;
+    const double v1 = v0 + run.height;
+    const double xs[4] = {turn.X(u0, v0), turn.X(u1, v0), turn.X(u0, v1), turn.X(u1, v1)};
+    const double ys[4] = {turn.Y(u0, v0), turn.Y(u1, v0), turn.Y(u0, v1), turn.Y(u1, v1)};
+    const auto [xMin, xMax] = std::minmax_element(std::begin(xs), std::end(xs));
+    const auto [yMin, yMax] = std::minmax_element(std::begin(ys), std::end(ys));
+    const long long left = std::max<long long>(limit.left, static_cast<long long>(std::floor(*xMin)) + run.origin.x);
+    const long long right = std::min<long long>(limit.right, static_cast<long long>(std::ceil(*xMax)) + run.origin.x);
+    const long long top = std::max<long long>(limit.top, static_cast<long long>(std::floor(*yMin)) + run.origin.y);
+    const long long bottom = std::min<long long>(limit.bottom, static_cast<long long>(std::ceil(*yMax)) + run.origin.y);
+    for (long long y = top; y < bottom; ++y) {
+        for (long long x = left; x < right; ++x) {
+            const double dx = x + 0.5 - run.origin.x;
+            const double dy = y + 0.5 - run.origin.y;
+            const double u = turn.U(dx, dy);
+            const double v = turn.V(dx, dy);
+            if (u < u0 || u >= u1 || v < v0 || v >= v1)
+                continue;
+            visit(static_cast<LONG>(x), static_cast<LONG>(y), u - u0, v - v0);
+        }
+    }
+}
+
+Coverage RotatedTextCells(const TextRun& run, const TextTurn& turn, const RECT& limit)
+{
+    Coverage cells;
+    ForEachTurnedPixel(run, turn, limit, [&](LONG x, LONG y, double, double) { cells.AddSpan(y, x, x + 1); });
+    return cells;
+}
+
+Coverage RotatedTextDots(const TextRun& run, const TextTurn& turn, const RECT& limit)
+{
+    const LONG runLeft = *std::min_element(run.columns.begin(), run.columns.end());
+    Coverage dots;
+    ForEachTurnedPixel(run, turn, limit, [&](LONG x, LONG y, double u, double v) {
+        const double column = runLeft + u;
+        for (std::size_t c = 0; c < run.glyphs.size(); ++c) {
+            const LONG cellLeft = std::min(run.columns[c], run.columns[c + 1]);
+            const LONG cellWidth = std::abs(run.columns[c + 1] - run.columns[c]);
+            if (cellWidth == 0 || column < cellLeft || column >= cellLeft + cellWidth)
+                continue;
+            const int glyphColumn = static_cast<int>((column - cellLeft) * font::CellColumns / cellWidth);
+            const int glyphRow = static_cast<int>(v * font::CellRows / run.height);
+            if (font::IsDotSet(font::Glyph(run.glyphs[c]), glyphColumn, glyphRow))
+                dots.AddSpan(y, x, x + 1);
+            break;
+        }
+    });
+    return dots;
+}
+
 // The part of an ellipse's outline or area between two radials, counterclockwise on the screen.
 class Sector {
 public:
@@ -437,6 +539,15 @@ BOOL ImageDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
         ForEachVisible(RectShape(ToDevice(rect->left, rect->top, rect->right, rect->bottom), Window(0)),
                        [&](LONG, LONG, Pixel& pixel) { pixel = background; });
     }
+    const Pixel ink = Finish(ColorToPixel(State().TextColor()));
+    if (State().Font().lfEscapement % 3600 != 0) {
+        const TextRun run{glyphs, columns, origin, top, height};
+        const TextTurn turn(State().Font().lfEscapement);
+        if (State().BkMode() == OPAQUE)
+            ForEachVisible(RotatedTextCells(run, turn, limit), [&](LONG, LONG, Pixel& pixel) { pixel = background; });
+        ForEachVisible(RotatedTextDots(run, turn, limit), [&](LONG, LONG, Pixel& pixel) { pixel = ink; });
+        return TRUE;
+    }
     const auto [first, last] = std::minmax_element(columns.begin(), columns.end());
     if (State().BkMode() == OPAQUE) {
         ForEachVisible(RectShape(CRect(*first, top, *last, top + height), limit),
@@ -462,7 +573,6 @@ BOOL ImageDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
             }
         }
     }
-    const Pixel ink = Finish(ColorToPixel(State().TextColor()));
     ForEachVisible(dots, [&](LONG, LONG, Pixel& pixel) { pixel = ink; });
     return TRUE;
 }

@@ -308,6 +308,51 @@ TEST(BitmapDCTest, TextCoversExactlyItsReportedExtent)
     EXPECT_EQ(transparent.GetPixel(70, 25), White);
 }
 
+TEST(BitmapDCTest, TextTurnsWithTheFontsEscapementAboutItsReferencePoint)
+{
+    struct Case {
+        int escapement;
+        // The box the text covers, from the reference point, in units of the unturned extent.
+        int left, top, right, bottom; // -1: minus the width (cx) or height (cy), 1: plus, 0: none
+        bool heightAcross;            // the box is cy wide and cx high
+    };
+    const Case cases[] = {
+        {900, 0, -1, 1, 0, true},    // runs upward, glyphs to the right of the line
+        {1800, -1, -1, 0, 0, false}, // upside down, to the left and above
+        {2700, -1, 0, 0, 1, true},   // runs downward, glyphs to the left
+        {-900, -1, 0, 0, 1, true},   // the same turn counted the other way
+    };
+    const CString text("Ab1?");
+    const int x0 = 40;
+    const int y0 = 40;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.escapement);
+        BitmapDC dc(80, 80);
+        CFont font;
+        ASSERT_TRUE(font.CreateFont(12, 0, c.escapement, c.escapement, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0,
+                                    0, "Arial"));
+        CFont* previous = dc.SelectObject(&font);
+        const CSize extent = dc.GetTextExtent(text);
+        dc.SetBkColor(Blue);
+        dc.SetTextColor(Red);
+        dc.TextOut(x0, y0, text);
+        dc.SelectObject(previous);
+        const int across = c.heightAcross ? extent.cy : extent.cx;
+        const int down = c.heightAcross ? extent.cx : extent.cy;
+        const CRect box(x0 + c.left * across, y0 + c.top * down,
+                        x0 + c.right * across, y0 + c.bottom * down);
+        std::size_t ink = 0;
+        for (int y = 0; y < 80; ++y) {
+            for (int x = 0; x < 80; ++x) {
+                const bool inBox = box.PtInRect(CPoint(x, y));
+                EXPECT_EQ(dc.GetPixel(x, y) != White, inBox) << x << ", " << y;
+                ink += dc.GetPixel(x, y) == Red ? 1 : 0;
+            }
+        }
+        EXPECT_GT(ink, 0u);
+    }
+}
+
 TEST(BitmapDCTest, ClippingAndMappingModesApply)
 {
     BitmapDC dc(20, 20);

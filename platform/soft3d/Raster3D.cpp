@@ -1,0 +1,386 @@
+#include "platform/soft3d/Raster3D_p.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace vell::soft3d {
+
+namespace {
+
+// Screen positions are snapped to sixteenths of a pixel so that coverage is decided in integers.
+constexpr int kSubpixelBits = 4;
+constexpr long long kSubpixel = 1LL << kSubpixelBits;
+// Viewports that map far beyond any surface are held here, so the integer edge functions never overflow.
+constexpr double kScreenLimit = 1.0e6;
+constexpr int kPlaneCount = 6;
+
+double Distance(const ClipVertex& v, int plane, const ViewportMapping& viewport)
+{
+    switch (plane) {
+    case 0: return v.z; // near
+    case 1: return v.w - v.z; // far
+    case 2: return v.x + viewport.maxX * v.w; // left
+    case 3: return viewport.maxX * v.w - v.x; // right
+    case 4: return viewport.maxY * v.w - v.y; // top
+    default: return v.y + viewport.maxY * v.w; // bottom
+    }
+}
+
+Color Mix(const Color& a, const Color& b, double t)
+{
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+}
+
+ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, double t)
+{
+    ClipVertex result;
+    result.x = a.x + (b.x - a.x) * t;
+    result.y = a.y + (b.y - a.y) * t;
+    result.z = a.z + (b.z - a.z) * t;
+    result.w = a.w + (b.w - a.w) * t;
+    result.diffuse = Mix(a.diffuse, b.diffuse, t);
+    result.specular = Mix(a.specular, b.specular, t);
+    result.u = a.u + (b.u - a.u) * t;
+    result.v = a.v + (b.v - a.v) * t;
+    return result;
+}
+
+bool IsFinite(const ClipVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.w) && std::isfinite(v.u)
+        && std::isfinite(v.v);
+}
+
+// Sutherland-Hodgman against the six planes of the view volume.
+std::vector<ClipVertex> ClipPolygon(std::vector<ClipVertex> polygon, const ViewportMapping& viewport)
+{
+    for (int plane = 0; plane < kPlaneCount && !polygon.empty(); ++plane) {
+        std::vector<ClipVertex> kept;
+        for (std::size_t i = 0; i < polygon.size(); ++i) {
+            const ClipVertex& current = polygon[i];
+            const ClipVertex& next = polygon[(i + 1) % polygon.size()];
+            const double dc = Distance(current, plane, viewport);
+            const double dn = Distance(next, plane, viewport);
+            if (dc >= 0)
+                kept.push_back(current);
+            if ((dc >= 0) != (dn >= 0))
+                kept.push_back(Mix(current, next, dc / (dc - dn)));
+        }
+        polygon = std::move(kept);
+    }
+    return polygon;
+}
+
+bool ClipSegment(ClipVertex& a, ClipVertex& b, const ViewportMapping& viewport)
+{
+    double t0 = 0;
+    double t1 = 1;
+    for (int plane = 0; plane < kPlaneCount; ++plane) {
+        const double da = Distance(a, plane, viewport);
+        const double db = Distance(b, plane, viewport);
+        if (da < 0 && db < 0)
+            return false;
+        if (da < 0)
+            t0 = std::max(t0, da / (da - db));
+        else if (db < 0)
+            t1 = std::min(t1, da / (da - db));
+    }
+    if (t0 > t1)
+        return false;
+    const ClipVertex start = Mix(a, b, t0);
+    const ClipVertex end = Mix(a, b, t1);
+    a = start;
+    b = end;
+    return true;
+}
+
+std::uint32_t ColorByte(double value)
+{
+    const double clamped = std::clamp(std::isfinite(value) ? value : 0.0, 0.0, 1.0);
+    return static_cast<std::uint32_t>(clamped * 255 + 0.5);
+}
+
+long long TexelIndex(double coordinate, int size, DWORD address)
+{
+    const double scaled = std::isfinite(coordinate) ? std::clamp(coordinate * size, -1.0e9, 1.0e9) : 0.0;
+    const long long texel = static_cast<long long>(std::floor(scaled));
+    switch (address) {
+    case D3DTADDRESS_CLAMP: return std::clamp<long long>(texel, 0, size - 1);
+    case D3DTADDRESS_MIRROR: {
+        const long long period = 2LL * size;
+        const long long folded = ((texel % period) + period) % period;
+        return folded < size ? folded : period - 1 - folded;
+    }
+    default: return ((texel % size) + size) % size;
+    }
+}
+
+} // namespace
+
+std::uint32_t DepthWord(double depth)
+{
+    const double clamped = std::clamp(std::isfinite(depth) ? depth : 1.0, 0.0, 1.0);
+    return static_cast<std::uint32_t>(std::min(clamped * 4294967295.0 + 0.5, 4294967295.0));
+}
+
+struct Rasterizer::ScreenVertex {
+    double x;
+    double y;
+    double z;
+    double rhw;
+};
+
+Rasterizer::Projected Rasterizer::Project(const ViewportMapping& viewport, double x, double y, double z, double w)
+{
+    Projected result{};
+    const ClipVertex vertex{x, y, z, w, {}, {}, 0, 0};
+    for (int plane = 0; plane < kPlaneCount; ++plane) {
+        static constexpr DWORD kCodes[kPlaneCount] = {D3DCLIP_FRONT, D3DCLIP_BACK, D3DCLIP_LEFT,
+                                                      D3DCLIP_RIGHT, D3DCLIP_TOP, D3DCLIP_BOTTOM};
+        if (!(Distance(vertex, plane, viewport) >= 0))
+            result.clip |= kCodes[plane];
+    }
+    result.rhw = w != 0 ? 1 / w : 0;
+    result.x = viewport.x + viewport.width / 2 + viewport.scaleX * x * result.rhw;
+    result.y = viewport.y + viewport.height / 2 - viewport.scaleY * y * result.rhw;
+    result.z = z * result.rhw;
+    return result;
+}
+
+Rasterizer::Rasterizer(PixelBuffer& target, PixelBuffer* zbuffer, const ViewportMapping& viewport,
+                       const RasterState& state)
+    : m_target(target), m_zbuffer(zbuffer), m_viewport(viewport), m_state(state)
+{
+    if (m_zbuffer && (m_zbuffer->Width() != target.Width() || m_zbuffer->Height() != target.Height()))
+        m_zbuffer = nullptr;
+    const auto edge = [](double value, long long limit) {
+        return std::isfinite(value) ? std::clamp<long long>(static_cast<long long>(std::floor(value)), 0, limit) : 0;
+    };
+    m_left = edge(viewport.x, target.Width());
+    m_top = edge(viewport.y, target.Height());
+    m_right = edge(viewport.x + viewport.width, target.Width());
+    m_bottom = edge(viewport.y + viewport.height, target.Height());
+}
+
+Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& vertex) const
+{
+    const Projected projected = Project(m_viewport, vertex.x, vertex.y, vertex.z, vertex.w);
+    // A w too small to divide by leaves no finite position: such a vertex lands on the origin.
+    const auto held = [](double value) {
+        return std::isfinite(value) ? std::clamp(value, -kScreenLimit, kScreenLimit) : 0.0;
+    };
+    return ScreenVertex{held(projected.x), held(projected.y), projected.z, projected.rhw};
+}
+
+void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
+{
+    if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c))
+        return;
+    const std::vector<ClipVertex> polygon = ClipPolygon({a, b, c}, m_viewport);
+    if (polygon.size() < 3)
+        return;
+    // Twice the signed screen area: positive when the vertices run clockwise on the screen.
+    double area = 0;
+    std::vector<ScreenVertex> screen;
+    for (const ClipVertex& vertex : polygon)
+        screen.push_back(ToScreen(vertex));
+    for (std::size_t i = 0; i < screen.size(); ++i) {
+        const ScreenVertex& p = screen[i];
+        const ScreenVertex& q = screen[(i + 1) % screen.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    if ((m_state.cullMode == D3DCULL_CCW && area < 0) || (m_state.cullMode == D3DCULL_CW && area > 0))
+        return;
+
+    const Color* flat = m_state.shadeMode == D3DSHADE_FLAT ? &a.diffuse : nullptr;
+    switch (m_state.fillMode) {
+    case D3DFILL_POINT:
+        for (const ClipVertex* vertex : {&a, &b, &c}) {
+            ClipVertex point = *vertex;
+            if (flat) {
+                point.diffuse = a.diffuse;
+                point.specular = a.specular;
+            }
+            Point(point);
+        }
+        return;
+    case D3DFILL_WIREFRAME: {
+        const std::array<std::array<const ClipVertex*, 2>, 3> edges{{{&a, &b}, {&b, &c}, {&c, &a}}};
+        const std::array<WORD, 3> enabled{D3DTRIFLAG_EDGEENABLE1, D3DTRIFLAG_EDGEENABLE2, D3DTRIFLAG_EDGEENABLE3};
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            if (!(flags & enabled[i]))
+                continue;
+            ClipVertex from = *edges[i][0];
+            ClipVertex to = *edges[i][1];
+            if (ClipSegment(from, to, m_viewport))
+                DrawSegment(from, to, flat);
+        }
+        return;
+    }
+    default:
+        for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
+            FillTriangle(polygon[0], polygon[i], polygon[i + 1], flat);
+        return;
+    }
+}
+
+void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Color* flat)
+{
+    std::array<const ClipVertex*, 3> v{&a, &b, &c};
+    std::array<ScreenVertex, 3> s{ToScreen(a), ToScreen(b), ToScreen(c)};
+    std::array<long long, 3> X{};
+    std::array<long long, 3> Y{};
+    for (int i = 0; i < 3; ++i) {
+        X[i] = std::llround(s[i].x * kSubpixel);
+        Y[i] = std::llround(s[i].y * kSubpixel);
+    }
+    const auto edge = [&](int i, int j, long long px, long long py) {
+        return (X[j] - X[i]) * (py - Y[i]) - (Y[j] - Y[i]) * (px - X[i]);
+    };
+    long long area = edge(0, 1, X[2], Y[2]);
+    if (area == 0)
+        return;
+    if (area < 0) {
+        std::swap(v[1], v[2]);
+        std::swap(s[1], s[2]);
+        std::swap(X[1], X[2]);
+        std::swap(Y[1], Y[2]);
+        area = -area;
+    }
+    // Top-left rule: a pixel centre on an edge belongs to the triangle when the edge is a top edge
+    // (horizontal, interior below) or a left edge (interior to its right).
+    const auto ownsEdge = [&](int i, int j) { return (Y[i] == Y[j] && X[j] > X[i]) || Y[j] < Y[i]; };
+    const std::array<bool, 3> owns{ownsEdge(1, 2), ownsEdge(2, 0), ownsEdge(0, 1)};
+
+    const long long minX = std::max(m_left, *std::min_element(X.begin(), X.end()) >> kSubpixelBits);
+    const long long maxX = std::min(m_right - 1, *std::max_element(X.begin(), X.end()) >> kSubpixelBits);
+    const long long minY = std::max(m_top, *std::min_element(Y.begin(), Y.end()) >> kSubpixelBits);
+    const long long maxY = std::min(m_bottom - 1, *std::max_element(Y.begin(), Y.end()) >> kSubpixelBits);
+    const double inverseArea = 1.0 / static_cast<double>(area);
+    for (long long py = minY; py <= maxY; ++py) {
+        const long long cy = py * kSubpixel + kSubpixel / 2;
+        for (long long px = minX; px <= maxX; ++px) {
+            const long long cx = px * kSubpixel + kSubpixel / 2;
+            const std::array<long long, 3> e{edge(1, 2, cx, cy), edge(2, 0, cx, cy), edge(0, 1, cx, cy)};
+            bool inside = true;
+            for (int i = 0; i < 3 && inside; ++i)
+                inside = e[i] > 0 || (e[i] == 0 && owns[i]);
+            if (!inside)
+                continue;
+            const double w0 = static_cast<double>(e[0]) * inverseArea;
+            const double w1 = static_cast<double>(e[1]) * inverseArea;
+            const double w2 = static_cast<double>(e[2]) * inverseArea;
+            const double depth = w0 * s[0].z + w1 * s[1].z + w2 * s[2].z;
+            const auto blend = [&](const Color& c0, const Color& c1, const Color& c2) {
+                return Color{w0 * c0.r + w1 * c1.r + w2 * c2.r, w0 * c0.g + w1 * c1.g + w2 * c2.g,
+                             w0 * c0.b + w1 * c1.b + w2 * c2.b};
+            };
+            const Color diffuse = flat ? *flat : blend(v[0]->diffuse, v[1]->diffuse, v[2]->diffuse);
+            const Color specular = flat ? a.specular : blend(v[0]->specular, v[1]->specular, v[2]->specular);
+            double u = 0;
+            double t = 0;
+            if (m_state.texture) {
+                // Texture coordinates follow the perspective: interpolated over w, then divided.
+                const double q = w0 * s[0].rhw + w1 * s[1].rhw + w2 * s[2].rhw;
+                const double uq = w0 * v[0]->u * s[0].rhw + w1 * v[1]->u * s[1].rhw + w2 * v[2]->u * s[2].rhw;
+                const double vq = w0 * v[0]->v * s[0].rhw + w1 * v[1]->v * s[1].rhw + w2 * v[2]->v * s[2].rhw;
+                u = q != 0 ? uq / q : 0;
+                t = q != 0 ? vq / q : 0;
+            }
+            Plot(px, py, depth, diffuse, specular, u, t);
+        }
+    }
+}
+
+void Rasterizer::Line(const ClipVertex& a, const ClipVertex& b)
+{
+    if (!IsFinite(a) || !IsFinite(b))
+        return;
+    ClipVertex from = a;
+    ClipVertex to = b;
+    if (ClipSegment(from, to, m_viewport))
+        DrawSegment(from, to, m_state.shadeMode == D3DSHADE_FLAT ? &a.diffuse : nullptr);
+}
+
+void Rasterizer::DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat)
+{
+    const ScreenVertex sa = ToScreen(a);
+    const ScreenVertex sb = ToScreen(b);
+    const long long x0 = static_cast<long long>(std::floor(sa.x));
+    const long long y0 = static_cast<long long>(std::floor(sa.y));
+    const long long x1 = static_cast<long long>(std::floor(sb.x));
+    const long long y1 = static_cast<long long>(std::floor(sb.y));
+    const long long dx = std::llabs(x1 - x0);
+    const long long dy = -std::llabs(y1 - y0);
+    const long long stepX = x0 < x1 ? 1 : -1;
+    const long long stepY = y0 < y1 ? 1 : -1;
+    const long long steps = std::max(dx, -dy);
+    long long error = dx + dy;
+    long long x = x0;
+    long long y = y0;
+    for (long long i = 0;; ++i) {
+        const double t = steps > 0 ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
+        const Color diffuse = flat ? *flat : Mix(a.diffuse, b.diffuse, t);
+        Plot(x, y, sa.z + (sb.z - sa.z) * t, diffuse, Mix(a.specular, b.specular, t), a.u + (b.u - a.u) * t,
+             a.v + (b.v - a.v) * t);
+        if (x == x1 && y == y1)
+            break;
+        const long long doubled = 2 * error;
+        if (doubled >= dy) {
+            error += dy;
+            x += stepX;
+        }
+        if (doubled <= dx) {
+            error += dx;
+            y += stepY;
+        }
+    }
+}
+
+void Rasterizer::Point(const ClipVertex& a)
+{
+    if (!IsFinite(a))
+        return;
+    for (int plane = 0; plane < kPlaneCount; ++plane) {
+        if (Distance(a, plane, m_viewport) < 0)
+            return;
+    }
+    const ScreenVertex s = ToScreen(a);
+    Plot(static_cast<long long>(std::floor(s.x)), static_cast<long long>(std::floor(s.y)), s.z, a.diffuse, a.specular,
+         a.u, a.v);
+}
+
+void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v)
+{
+    if (x < m_left || x >= m_right || y < m_top || y >= m_bottom)
+        return;
+    const int px = static_cast<int>(x);
+    const int py = static_cast<int>(y);
+    if (m_state.zEnable && m_zbuffer) {
+        const std::uint32_t word = DepthWord(depth);
+        Pixel& stored = m_zbuffer->At(px, py);
+        if (word > stored)
+            return;
+        if (m_state.zWrite)
+            stored = word;
+    }
+    if (const PixelBuffer* texture = m_state.texture; texture && !texture->IsEmpty()) {
+        const Pixel texel = texture->At(static_cast<int>(TexelIndex(u, texture->Width(), m_state.textureAddress)),
+                                        static_cast<int>(TexelIndex(v, texture->Height(), m_state.textureAddress)));
+        diffuse.r *= ((texel >> 16) & 0xFF) / 255.0;
+        diffuse.g *= ((texel >> 8) & 0xFF) / 255.0;
+        diffuse.b *= (texel & 0xFF) / 255.0;
+    }
+    if (m_state.specular) {
+        diffuse.r += specular.r;
+        diffuse.g += specular.g;
+        diffuse.b += specular.b;
+    }
+    m_target.At(px, py) =
+        kOpaqueAlpha | (ColorByte(diffuse.r) << 16) | (ColorByte(diffuse.g) << 8) | ColorByte(diffuse.b);
+}
+
+} // namespace vell::soft3d

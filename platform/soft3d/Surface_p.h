@@ -1,0 +1,86 @@
+// The objects behind the DirectDraw interfaces, shared with the Direct3D side, which draws into
+// surfaces and finds textures and z-buffers through them.
+#pragma once
+
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelBuffer.h"
+#include "platform/soft3d/DDraw.h"
+
+#include <memory>
+
+namespace vell::soft3d {
+
+// The display every DirectDraw object reports.
+constexpr int kDisplayWidth = 1920;
+constexpr int kDisplayHeight = 1080;
+constexpr DWORD kDisplayBits = 32;
+
+class Clipper final : public ComObject<IDirectDrawClipper> {
+public:
+    Clipper() = default;
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    HRESULT SetHWnd(DWORD flags, HWND window) override;
+    HRESULT GetHWnd(HWND* window) override;
+
+    HWND Window() const { return m_window; }
+
+private:
+    HWND m_window = nullptr;
+};
+
+class Surface final : public ComObject<IDirectDrawSurface> {
+public:
+    // The primary surface has no pixels of its own: blits onto it go to the clipper's window.
+    Surface(DWORD caps, int width, int height);
+    ~Surface() override;
+
+    // The object behind an interface pointer of this library, or null.
+    static Surface* From(IDirectDrawSurface* surface);
+
+    HRESULT QueryInterface(REFIID riid, void** object) override;
+    HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE attached) override;
+    HRESULT Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sourceRect, DWORD flags, LPDDBLTFX fx) override;
+    HRESULT GetDC(HDC* dc) override;
+    HRESULT GetSurfaceDesc(LPDDSURFACEDESC desc) override;
+    HRESULT Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD flags, HANDLE event) override;
+    HRESULT ReleaseDC(HDC dc) override;
+    HRESULT Restore() override;
+    HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) override;
+    HRESULT Unlock(LPVOID pointer) override;
+
+    DWORD Caps() const { return m_caps; }
+    bool IsPrimary() const { return (m_caps & DDSCAPS_PRIMARYSURFACE) != 0; }
+    bool IsZBuffer() const { return (m_caps & DDSCAPS_ZBUFFER) != 0; }
+    int Width() const { return m_width; }
+    int Height() const { return m_height; }
+    PixelBuffer& Pixels() const { return m_data->pixels; }
+    Surface* ZBuffer() const { return m_zbuffer.get(); }
+
+private:
+    HRESULT BltToPrimary(const RECT& destination, const Surface* source, const RECT& sourceRect, DWORD flags,
+                         const DDBLTFX* fx);
+
+    DWORD m_caps;
+    int m_width;
+    int m_height;
+    HBITMAP m_bitmap = nullptr;
+    std::shared_ptr<BitmapData> m_data;
+    ComPtr<Surface> m_zbuffer;
+    ComPtr<Clipper> m_clipper;
+    HDC m_dc = nullptr;
+    bool m_locked = false;
+};
+
+// Copies or fills pixels of destination inside clip (destination coordinates) as Blt describes;
+// source may be destination itself. Rectangles are valid (right >= left, bottom >= top).
+void BlitPixels(PixelBuffer& destination, const RECT& destinationRect, const RECT& clip, bool opaque,
+                const PixelBuffer* source, const RECT& sourceRect, DWORD flags, const DDBLTFX* fx);
+
+// A blit onto the primary surface: destination is in screen coordinates, and the window (the
+// clipper's) takes the part that falls on its client area. DDERR_NOCLIPPERATTACHED without a window.
+HRESULT PresentOnWindow(HWND window, const RECT& destination, const PixelBuffer* source, const RECT& sourceRect,
+                        DWORD flags, const DDBLTFX* fx);
+
+} // namespace vell::soft3d
