@@ -142,7 +142,7 @@ void CUI_LayoutPrPage::InsertComponent(IExtObject* object, HTREEITEM parent)
     IComponent* component = ComponentOf(object);
     HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
                                       object->GetID(), parent, true);
-    EnsureVisible(item);
+    MakeVisible(item);
     InsertPorts(object, item);
 }
 
@@ -166,7 +166,7 @@ BOOL CUI_LayoutPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
     if (subsystem == nullptr || extObject == nullptr)
         return FALSE;
     HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
-    EnsureVisible(item);
+    MakeVisible(item);
     InsertPorts(extObject, item);
     if (CDS_Layout* inner = subsystem->GetInnerLayout())
         InsertLayoutObjects(*inner, item);
@@ -188,7 +188,7 @@ void CUI_LayoutPrPage::Refill(CDocument* pDoc)
         IExtObject& versionObject = *designVersion;
         HTREEITEM item =
             InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, true);
-        EnsureVisible(item);
+        MakeVisible(item);
         InsertLayoutObjects(*designVersion, item);
     }
     RelayoutAndRepaint();
@@ -229,7 +229,7 @@ void CUI_LayoutPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
             break;
         HTREEITEM item = InsertObjectItem(static_cast<IExtObject*>(designVersion)->GetName(),
                                           GetIconSlot(SlotDesignVersion), id, root, true);
-        EnsureVisible(item);
+        MakeVisible(item);
         InsertLayoutObjects(*designVersion, item);
         break;
     }

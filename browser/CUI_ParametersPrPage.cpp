@@ -144,7 +144,7 @@ void CUI_ParametersPrPage::InsertComponent(IExtObject* object, HTREEITEM parent,
     IComponent* component = ComponentOf(object);
     HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
                                       object->GetID(), parent, callbackChildren);
-    EnsureVisible(item);
+    MakeVisible(item);
     InsertParameters(object, item, callbackChildren);
 }
 
@@ -166,7 +166,7 @@ BOOL CUI_ParametersPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
     if (subsystem == nullptr || extObject == nullptr)
         return FALSE;
     HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
-    EnsureVisible(item);
+    MakeVisible(item);
     InsertParameters(extObject, item, true);
     // The inner layout's own objects: a subsystem entered inside it does not hide them.
     if (CDS_Layout* inner = subsystem->GetInnerLayout())
@@ -189,7 +189,7 @@ void CUI_ParametersPrPage::Refill(CDocument* pDoc)
         IExtObject& versionObject = *designVersion;
         HTREEITEM item =
             InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, false);
-        EnsureVisible(item);
+        MakeVisible(item);
         InsertLayoutObjects(*designVersion, item, false);
     }
     RelayoutAndRepaint();

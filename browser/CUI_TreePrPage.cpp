@@ -258,6 +258,14 @@ int CUI_TreePrPage::GetIconIndex(IComponentProperties* properties)
     return index;
 }
 
+void CUI_TreePrPage::MakeVisible(HTREEITEM item)
+{
+    for (HTREEITEM up = item != nullptr ? GetParentItem(item) : nullptr; up != nullptr; up = GetParentItem(up)) {
+        if ((GetItemState(up, TVIS_EXPANDED) & TVIS_EXPANDED) == 0)
+            Expand(up, TVE_EXPAND);
+    }
+}
+
 void CUI_TreePrPage::RelayoutAndRepaint()
 {
     if (GetSafeHwnd() != nullptr)

@@ -135,6 +135,9 @@ protected:
     HTREEITEM FindDesignVersionItem(DWORD id) const;
     // The child of the item that carries the identifier.
     HTREEITEM FindChildItem(HTREEITEM parent, DWORD id) const;
+    // Expands the item's ancestors that are not expanded yet. The scrolling that goes
+    // with the tree's EnsureVisible waits for the re-layout at the end of a refill.
+    void MakeVisible(HTREEITEM item);
     // The tree's re-layout and a full repaint with erase.
     void RelayoutAndRepaint();
     // Empties the selection memory and records the data word of every selected item.
