@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct CTreeCtrl::State {
     DWORD exStyle = 0;
     // Where a Shift click's range starts: the item of the last plain or Ctrl click.
     QTreeWidgetItem* anchor = nullptr;
+    // The normal list's pictures as icons, by index, made on first use; dropped when the list or
+    // any of its images changes.
+    HIMAGELIST iconList = nullptr;
+    UINT iconRevision = 0;
+    std::vector<std::optional<QIcon>> icons;
 };
 
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
@@ -807,13 +813,31 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
 
 // ---- Images, geometry, editing, sorting -------------------------------------------------------
 
+QIcon CTreeCtrl::ImageIcon(int index) const
+{
+    CImageList* images = m_state->normalImages;
+    if (!images || index < 0)
+        return QIcon();
+    const HIMAGELIST list = images->GetSafeHandle();
+    const UINT revision = vell::ImageListRevision(list);
+    if (list != m_state->iconList || revision != m_state->iconRevision) {
+        m_state->icons.clear();
+        m_state->iconList = list;
+        m_state->iconRevision = revision;
+    }
+    if (static_cast<size_t>(index) >= m_state->icons.size())
+        m_state->icons.resize(static_cast<size_t>(index) + 1);
+    std::optional<QIcon>& icon = m_state->icons[static_cast<size_t>(index)];
+    if (!icon)
+        icon = vell::IconFromImageList(*images, index);
+    return *icon;
+}
+
 void CTreeCtrl::RefreshIcon(QTreeWidgetItem* item) const
 {
     if (!item)
         return;
-    CImageList* images = m_state->normalImages;
-    const int index = item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt();
-    item->setIcon(0, images ? vell::IconFromImageList(*images, index) : QIcon());
+    item->setIcon(0, ImageIcon(item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt()));
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)

@@ -13,6 +13,7 @@
 #include <memory>
 
 class CImageList;
+class QIcon;
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -275,6 +276,8 @@ private:
     TVITEM Describe(QTreeWidgetItem* item) const;
     void ApplyStyle();
     void RefreshIcon(QTreeWidgetItem* item) const;
+    // The icon of an image of the normal list; a null icon without a list or for a bad index.
+    QIcon ImageIcon(int index) const;
     // Sends TVN_SELCHANGING and, when allowed, moves the focus to the item, selects it and sends
     // TVN_SELCHANGED; `alone` deselects every other item first.
     bool ChangeSelection(QTreeWidgetItem* item, UINT action, bool alone);

@@ -1,5 +1,8 @@
 #include "platform/qt/TreeCtrl.h"
 
+#include "platform/gdi/CImageList.h"
+#include "platform/gdi/Gdi.h"
+
 #include "CommonControlsTestSupport.h"
 
 #include <QApplication>
@@ -572,5 +575,47 @@ TEST(TreeCtrlTest, LabelEditingTurnedOnForOneEditEndsWithTheTypedTextInTheItem)
         EXPECT_EQ(tree.GetEditControl(), nullptr);
     }
     EXPECT_EQ((std::vector<CString>{"taken", "ok"}), tree.ends);
+    parent.DestroyWindow();
+}
+
+namespace {
+
+HBITMAP SolidPicture(vell::Pixel colour)
+{
+    return vell::CreateBitmapFromPixels(vell::PixelBuffer(16, 16, colour));
+}
+
+QRgb IconCentre(QTreeWidgetItem* item)
+{
+    return item->icon(0).pixmap(16, 16).toImage().pixel(8, 8);
+}
+
+} // namespace
+
+TEST(TreeCtrlTest, ItemsTakeTheListsPictureAsItIsWhenTheirImageIsSet)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_MASK, 2, 2));
+    HBITMAP red = SolidPicture(0xFFFF0000u);
+    ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    HTREEITEM first = tree.InsertItem("first", 0, 0);
+    HTREEITEM second = tree.InsertItem("second", 0, 0);
+    auto* widget = static_cast<QTreeWidget*>(tree.ControlWidget());
+    EXPECT_EQ(IconCentre(widget->topLevelItem(0)), qRgb(255, 0, 0));
+    EXPECT_EQ(IconCentre(widget->topLevelItem(1)), qRgb(255, 0, 0)) << "the same picture for the same image";
+
+    HBITMAP blue = SolidPicture(0xFF0000FFu);
+    ASSERT_TRUE(ImageList_Replace(images, 0, blue, nullptr));
+    tree.SetItemImage(second, 0, 0);
+    EXPECT_EQ(IconCentre(widget->topLevelItem(1)), qRgb(0, 0, 255)) << "a replaced image is not taken from before";
+    EXPECT_NE(first, nullptr);
+    tree.SetImageList(nullptr, TVSIL_NORMAL);
+    DeleteObject(red);
+    DeleteObject(blue);
     parent.DestroyWindow();
 }
