@@ -721,14 +721,26 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
         item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)));
     if (pItem->mask & TVIF_CHILDREN) {
         item->setData(0, kChildrenRole, pItem->cChildren);
-        item->setChildIndicatorPolicy(pItem->cChildren != 0 ? QTreeWidgetItem::ShowIndicator
-                                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+        const int shown = pItem->cChildren == I_CHILDRENCALLBACK ? AskChildrenCount(item) : pItem->cChildren;
+        item->setChildIndicatorPolicy(shown != 0 ? QTreeWidgetItem::ShowIndicator
+                                                 : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
     if (pItem->mask & TVIF_STATE)
         SetItemState(pItem->hItem, pItem->state, pItem->stateMask);
     if (pItem->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
         RefreshIcon(item);
     return TRUE;
+}
+
+int CTreeCtrl::AskChildrenCount(QTreeWidgetItem* item)
+{
+    NMTVDISPINFO info{};
+    info.item.mask = TVIF_CHILDREN;
+    info.item.hItem = HandleOf(item);
+    info.item.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toULongLong());
+    info.item.cChildren = item->childCount() > 0 ? 1 : 0;
+    NotifyParent(info.hdr, TVN_GETDISPINFO);
+    return info.item.cChildren;
 }
 
 BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
