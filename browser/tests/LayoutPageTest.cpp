@@ -1,12 +1,16 @@
 // The Layout page: its tree, the notifications, the selection carried to the layout view and its
 // context menus.
 #include "browser/CUI_LayoutPrPage.h"
+
+#include "app/resource.h"
 #include "browser/tests/BrowserFixture.h"
 #include "framework/IComponent.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Subsystem.h"
 #include "platform/qt/Menu.h"
-#include "app/resource.h"
+#include "platform/qt/tests/CommonControlsTestSupport.h"
+
+#include <QTreeWidget>
 
 namespace vell::test::browser {
 namespace {
@@ -209,6 +213,40 @@ TEST_F(LayoutPageTest, SeveralSelectedItemsGrowTheLayoutSelectionOnlyWithinOneKi
     EXPECT_EQ(m_page.GetSelectedCount(), 1u);
     EXPECT_EQ(m_page.GetItemData(m_page.GetFirstSelectedItem()), firstId);
     EXPECT_EQ(m_page.GetCurrentKind(), 1);
+}
+
+TEST_F(LayoutPageTest, ClicksWithCtrlAndShiftGrowShrinkAndClearTheLayoutSelection)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    m_page.Refill(&m_document);
+    m_parent.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    auto* viewport = static_cast<QTreeWidget*>(m_page.ControlWidget())->viewport();
+    auto click = [&](DWORD id, Qt::KeyboardModifiers keys) {
+        CRect label;
+        ASSERT_TRUE(m_page.GetItemRect(m_page.FindItem(id), &label, TRUE));
+        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint(), Qt::LeftButton,
+                  Qt::LeftButton, keys);
+        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonRelease, label.CenterPoint(), Qt::LeftButton,
+                  Qt::NoButton, keys);
+    };
+
+    click(attenuator->GetID(), Qt::NoModifier);
+    click(receiver->GetID(), Qt::ControlModifier);
+    EXPECT_EQ(m_shell.selection, (std::vector<IExtObject*>{attenuator, receiver}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 2u);
+
+    m_shell.calls.clear();
+    click(attenuator->GetID(), Qt::ControlModifier);
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Remove Attenuator", "Views"}))
+        << "a Ctrl click on a selected component takes just that one out";
+    EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{receiver});
+
+    m_shell.calls.clear();
+    click(attenuator->GetID(), Qt::ShiftModifier);
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"Clear", "Views"}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 0u) << "a Shift click clears the selection everywhere";
 }
 
 TEST_F(LayoutPageTest, ContextMenusEnableByTheSelection)

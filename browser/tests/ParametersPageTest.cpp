@@ -133,3 +133,37 @@ TEST_F(ParametersPageTest, OneSelectedItemCarriesOverToTheLayoutViewAndTheCurren
 
 } // namespace
 } // namespace vell::test::browser
+
+namespace vell::test::browser {
+namespace {
+
+TEST_F(ParametersPageTest, SeveralSelectedItemsGrowTheComponentsAndLeaveParametersOutOfTheLayout)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    m_page.Refill(nullptr);
+    auto select = [this](std::initializer_list<DWORD> ids) {
+        m_page.ClearSelectionStates();
+        for (const DWORD id : ids)
+            m_page.SelectItem(m_page.FindItem(id, nullptr));
+        m_shell.calls.clear();
+        m_page.SyncSelection();
+    };
+    select({attenuator->GetID()});
+    select({attenuator->GetID(), receiver->GetID()});
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Add Receiver", "Invalidate", "UpdateOverview"}));
+    EXPECT_EQ(m_shell.selection, (std::vector<IExtObject*>{attenuator, receiver}));
+
+    const DWORD first = ParameterObject(attenuator, "Attenuation")->GetID();
+    const DWORD second = ParameterObject(receiver, "Label")->GetID();
+    select({attenuator->GetID(), receiver->GetID(), first});
+    EXPECT_EQ(m_page.GetSelectedCount(), 1u) << "a parameter among components starts the selection again";
+    EXPECT_EQ(m_page.GetCurrentKind(), 5);
+    select({first, second});
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Clear", "Views"}));
+    EXPECT_TRUE(m_shell.selection.empty()) << "several parameters leave the layout selection empty";
+    EXPECT_EQ(m_page.GetItemText(m_page.FindItem(second, nullptr)), "Label =  ") << "an empty string and no unit";
+}
+
+} // namespace
+} // namespace vell::test::browser
