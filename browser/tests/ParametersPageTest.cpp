@@ -79,9 +79,12 @@ TEST_F(ParametersPageTest, APickerSelectsByIdentifierAndShowsSubsystemsWithTheir
     CDS_Subsystem* outer = PlaceSubsystem(Current());
     CDS_Subsystem* inner = PlaceSubsystem(*outer->GetInnerLayout());
     IExtObject* deep = Place(*inner->GetInnerLayout(), "Attenuator");
+    m_page.Refill(nullptr);
+    const std::vector<std::string> nothingEntered = Texts(m_page);
     Current().SetEnteredSubsystem(outer);
     outer->GetInnerLayout()->SetEnteredSubsystem(inner);
     m_page.Refill(nullptr);
+    EXPECT_EQ(Texts(m_page), nothingEntered) << "the outer subsystem keeps its own inner objects";
     EXPECT_EQ(m_page.GetItemText(m_page.GetRootItem()), "demo Parameter list");
 
     const DWORD id = ParameterObject(deep, "Attenuation")->GetID();
