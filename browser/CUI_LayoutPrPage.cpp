@@ -2,6 +2,7 @@
 
 #include "app/resource.h"
 #include "browser/BrowserShell.h"
+#include "browser/SelectionSteps_p.h"
 #include "model/AppServices.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -22,92 +23,29 @@
 
 namespace {
 
-constexpr LONG kActivated = 4;
-// Every part of the user interface but the project browser; the sweep page alone.
-constexpr LONG kAllButBrowser = 0x8002;
+using vell::browser::ComponentOf;
+using vell::browser::kActivated;
+using vell::browser::kAllButBrowser;
+using vell::browser::SubsystemOf;
+
+// The sweep page alone.
 constexpr LONG kSweepPage = 4;
-constexpr int kRepaintMargin = 20;
-constexpr UINT kCloseSubsystem = 32955;
-constexpr UINT kPortProperties = 32948;
-
-IComponent* ComponentOf(IUnknown* object)
-{
-    return vell::QueryBorrowed<IComponent>(object, IID_IComponent);
-}
-
-ISubsystem* SubsystemOf(IUnknown* object)
-{
-    return vell::QueryBorrowed<ISubsystem>(object, IID_ISubsystem);
-}
-
-DWORD DesignVersionBits(DWORD id)
-{
-    return id & OBJECT_ID_DESIGN_VERSION_MASK;
-}
 
 bool IsShownKind(int kind)
 {
     return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_PORT;
 }
 
-// The building blocks of the selection synchronisation; each asks the shell for the active ones.
-struct Sync {
-    CDS_SystemManager& systemManager;
-    IBrowserShell& shell = GetBrowserShell();
+// The page's steps besides the shared ones: announcing the current design version and a port.
+struct Sync : vell::browser::SelectionSteps {
+    explicit Sync(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::LayoutView) {}
 
-    bool SameDesignVersion(DWORD id) { return DesignVersionBits(id) == DesignVersionBits(CurrentID()); }
-    DWORD CurrentID() { return systemManager.GetCurrentDesignVersionID(); }
-
-    void ShowMainLayout() { shell.ShowMainLayout(); }
-    // The layout page that shows the object: its subsystem's, else the main layout.
-    void ShowSheetOf(DWORD id)
-    {
-        if (ISubsystem* holder = systemManager.GetSubsystemFromID(id))
-            shell.OpenSubsystemLayout(holder);
-        else
-            shell.ShowMainLayout();
-    }
-    void Clear()
-    {
-        if (shell.HasLayoutView())
-            shell.ClearSelection();
-    }
-    void Add(IExtObject* object)
-    {
-        if (object != nullptr && shell.HasLayoutView())
-            shell.AddToSelection(object);
-    }
-    CRect SelectionRect() { return shell.HasLayoutView() ? shell.GetSelectionRect() : CRect(); }
-    void Repaint(const CRect& before)
-    {
-        if (!shell.HasLayoutView())
-            return;
-        CRect area;
-        area.UnionRect(before, shell.GetSelectionRect());
-        area.InflateRect(kRepaintMargin, kRepaintMargin);
-        shell.InvalidateLogicalRect(area);
-        shell.UpdateLayoutView();
-    }
-    void Activate(DWORD id)
-    {
-        if (CDS_DesignVersion* designVersion = systemManager.GetDesignVersionFromID(id))
-            systemManager.ActivateDesignVersionPtr(designVersion);
-    }
     void Announce() { systemManager.UpdateDesignVersion(CurrentID(), kActivated, kAllButBrowser); }
-    void Views() { shell.UpdateAllViews(); }
     void PortAnnounce(DWORD portId) { systemManager.UpdatePort(portId, kActivated, kSweepPage); }
     IExtObject* OwnerOfPort(DWORD portId)
     {
         auto* port = vell::QueryBorrowed<IPort>(systemManager.GetObjectFromID(portId), IID_IPort);
         return port != nullptr ? port->GetOwner() : nullptr;
-    }
-    // The subsystem whose sheet the current design version shows, null on the main sheet.
-    ISubsystem* EnteredSubsystem()
-    {
-        CDS_DesignVersion* current = systemManager.GetCurrentDesignVersion();
-        CDS_Layout* sheet = current != nullptr ? current->GetActiveSheet() : nullptr;
-        CDS_Subsystem* owner = sheet != nullptr ? sheet->GetOwnerSubsystem() : nullptr;
-        return owner != nullptr ? SubsystemOf(static_cast<IExtObject*>(owner)) : nullptr;
     }
 };
 
@@ -333,7 +271,7 @@ void CUI_LayoutPrPage::HandleRelease(UINT nFlags)
         CDS_SystemManager* systemManager = GetActiveSystemManager();
         if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
             return;
-        Sync sync{*systemManager};
+        Sync sync(*systemManager);
         sync.ShowSheetOf(id);
         if (sync.shell.HasLayoutView())
             sync.shell.RemoveFromSelection(systemManager->GetObjectFromID(id));
@@ -379,7 +317,7 @@ void CUI_LayoutPrPage::SyncSelection()
 
 void CUI_LayoutPrPage::SyncPortSingle(CDS_SystemManager& systemManager, DWORD id, bool sameDesignVersion)
 {
-    Sync sync{systemManager};
+    Sync sync(systemManager);
     IExtObject* owner = sync.OwnerOfPort(id);
     if (sameDesignVersion) {
         if (owner != nullptr) {
@@ -399,7 +337,7 @@ void CUI_LayoutPrPage::SyncPortSingle(CDS_SystemManager& systemManager, DWORD id
     } else {
         sync.Clear();
     }
-    sync.Activate(id);
+    sync.ActivateOf(id);
     sync.PortAnnounce(id);
     sync.Announce();
     sync.Views();
@@ -407,7 +345,7 @@ void CUI_LayoutPrPage::SyncPortSingle(CDS_SystemManager& systemManager, DWORD id
 
 void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
 {
-    Sync sync{systemManager};
+    Sync sync(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
         sync.ShowMainLayout();
@@ -439,7 +377,7 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
             sync.ShowSheetOf(id);
             sync.Clear();
             sync.Add(object);
-            sync.Activate(id);
+            sync.ActivateOf(id);
             sync.Views();
             sync.Announce();
         }
@@ -456,7 +394,7 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
 
 void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind)
 {
-    Sync sync{systemManager};
+    Sync sync(systemManager);
     if (kind == OBJECT_KIND_NONE) {
         sync.ShowMainLayout();
         sync.Clear();
@@ -470,7 +408,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             return;
         Collapse(focused);
         if (!sync.SameDesignVersion(id)) {
-            sync.Activate(id);
+            sync.ActivateOf(id);
             sync.Announce();
         }
         if (kind == OBJECT_KIND_DESIGN_VERSION) {
@@ -486,7 +424,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             sync.ShowSheetOf(owner->GetID());
             sync.Clear();
             sync.Add(owner);
-            sync.Activate(id);
+            sync.ActivateOf(id);
             sync.PortAnnounce(id);
             sync.Announce();
         } else {
@@ -509,7 +447,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
         if (!sync.SameDesignVersion(id)) {
-            sync.Activate(id);
+            sync.ActivateOf(id);
             sync.ShowSheetOf(id);
             sync.Clear();
             sync.Add(object);

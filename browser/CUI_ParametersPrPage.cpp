@@ -1,6 +1,7 @@
 #include "browser/CUI_ParametersPrPage.h"
 
 #include "browser/BrowserShell.h"
+#include "browser/SelectionSteps_p.h"
 #include "model/AppServices.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -18,81 +19,27 @@
 
 namespace {
 
-constexpr LONG kActivated = 4;
-constexpr LONG kAllButBrowser = 0x8002;
+using vell::browser::ComponentOf;
+using vell::browser::kActivated;
+using vell::browser::kAllButBrowser;
+using vell::browser::SubsystemOf;
+
+// The part of bit 0x1 alone.
 constexpr LONG kComponentTarget = 1;
-constexpr int kRepaintMargin = 20;
-
-IComponent* ComponentOf(IUnknown* object)
-{
-    return vell::QueryBorrowed<IComponent>(object, IID_IComponent);
-}
-
-ISubsystem* SubsystemOf(IUnknown* object)
-{
-    return vell::QueryBorrowed<ISubsystem>(object, IID_ISubsystem);
-}
 
 bool IsListedKind(int kind)
 {
     return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_PARAMETER;
 }
 
-// The steps of the selection synchronisation, each on the active shell.
-struct Steps {
-    CDS_SystemManager& systemManager;
-    IBrowserShell& shell = GetBrowserShell();
+// The page's steps besides the shared ones: the activation notices of design versions, components
+// and parameters.
+struct Steps : vell::browser::SelectionSteps {
+    explicit Steps(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::Overview) {}
 
-    DWORD Current() { return systemManager.GetCurrentDesignVersionID(); }
-    bool SameDesignVersion(DWORD id)
-    {
-        return (id & OBJECT_ID_DESIGN_VERSION_MASK) == (Current() & OBJECT_ID_DESIGN_VERSION_MASK);
-    }
-    void ShowMainLayout() { shell.ShowMainLayout(); }
-    void OpenLayoutOf(DWORD id)
-    {
-        if (ISubsystem* holder = systemManager.GetSubsystemFromID(id))
-            shell.OpenSubsystemLayout(holder);
-        else
-            shell.ShowMainLayout();
-    }
-    void Clear()
-    {
-        if (shell.HasLayoutView())
-            shell.ClearSelection();
-    }
-    void Add(IExtObject* object)
-    {
-        if (object != nullptr && shell.HasLayoutView())
-            shell.AddToSelection(object);
-    }
-    CRect Rect() { return shell.HasLayoutView() ? shell.GetSelectionRect() : CRect(); }
-    void Repaint(const CRect& before)
-    {
-        if (!shell.HasLayoutView())
-            return;
-        CRect area;
-        area.UnionRect(before, shell.GetSelectionRect());
-        area.InflateRect(kRepaintMargin, kRepaintMargin);
-        shell.InvalidateLogicalRect(area);
-        shell.UpdateOverview();
-    }
-    void ActivateOf(DWORD id)
-    {
-        if (CDS_DesignVersion* designVersion = systemManager.GetDesignVersionFromID(id))
-            systemManager.ActivateDesignVersionPtr(designVersion);
-    }
     void DV(DWORD id, LONG targets) { systemManager.UpdateDesignVersion(id, kActivated, targets); }
     void C(DWORD id, LONG targets) { systemManager.UpdateComponent(id, kActivated, targets); }
     void P(DWORD id, LONG targets) { systemManager.UpdateParameter(id, kActivated, targets); }
-    void Views() { shell.UpdateAllViews(); }
-    ISubsystem* EnteredSubsystem()
-    {
-        CDS_DesignVersion* current = systemManager.GetCurrentDesignVersion();
-        CDS_Layout* sheet = current != nullptr ? current->GetActiveSheet() : nullptr;
-        CDS_Subsystem* owner = sheet != nullptr ? sheet->GetOwnerSubsystem() : nullptr;
-        return owner != nullptr ? SubsystemOf(static_cast<IExtObject*>(owner)) : nullptr;
-    }
 };
 
 } // namespace
@@ -308,7 +255,7 @@ void CUI_ParametersPrPage::SyncSelection()
 
 void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
 {
-    Steps step{systemManager};
+    Steps step(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
         step.ShowMainLayout();
@@ -317,8 +264,8 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
         break;
     case OBJECT_KIND_DESIGN_VERSION:
         step.ShowMainLayout();
-        if (id == step.Current()) {
-            const CRect before = step.Rect();
+        if (id == step.CurrentID()) {
+            const CRect before = step.SelectionRect();
             step.Clear();
             step.Repaint(before);
         } else {
@@ -331,21 +278,21 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
         if (step.SameDesignVersion(id)) {
-            step.OpenLayoutOf(id);
-            const CRect before = step.Rect();
+            step.ShowSheetOf(id);
+            const CRect before = step.SelectionRect();
             step.Clear();
             step.Add(object);
             step.Repaint(before);
             step.C(id, kComponentTarget);
         } else {
             step.ActivateOf(id);
-            step.OpenLayoutOf(id);
+            step.ShowSheetOf(id);
             step.Clear();
             step.Add(object);
             step.C(id, kActivated);
             step.Views();
             step.C(id, kComponentTarget);
-            step.DV(step.Current(), kAllButBrowser);
+            step.DV(step.CurrentID(), kAllButBrowser);
         }
         break;
     }
@@ -355,21 +302,21 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
             return;
         const DWORD ownerId = owner->GetID();
         if (step.SameDesignVersion(id)) {
-            step.OpenLayoutOf(ownerId);
-            const CRect before = step.Rect();
+            step.ShowSheetOf(ownerId);
+            const CRect before = step.SelectionRect();
             step.Clear();
             step.Add(owner);
             step.Repaint(before);
             step.C(ownerId, kComponentTarget);
         } else {
-            step.OpenLayoutOf(ownerId);
+            step.ShowSheetOf(ownerId);
             step.Clear();
             step.Add(owner);
             step.ActivateOf(id);
             step.P(id, kActivated);
             step.Views();
             step.C(ownerId, kComponentTarget);
-            step.DV(step.Current(), kAllButBrowser);
+            step.DV(step.CurrentID(), kAllButBrowser);
         }
         break;
     }
@@ -381,7 +328,7 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
 
 void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind)
 {
-    Steps step{systemManager};
+    Steps step(systemManager);
     if (kind == OBJECT_KIND_NONE) {
         step.ShowMainLayout();
         step.Clear();
@@ -396,10 +343,10 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
         SelectOnly(focused);
         if (!step.SameDesignVersion(id)) {
             systemManager.ActivateDesignVersion(id & OBJECT_ID_DESIGN_VERSION_MASK);
-            step.DV(step.Current(), kAllButBrowser);
+            step.DV(step.CurrentID(), kAllButBrowser);
         }
         if (kind == OBJECT_KIND_COMPONENT) {
-            step.OpenLayoutOf(id);
+            step.ShowSheetOf(id);
             step.Clear();
             step.C(id, kComponentTarget);
             step.Add(systemManager.GetObjectFromID(id));
@@ -415,7 +362,7 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
     }
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:
-        if (id != step.Current()) {
+        if (id != step.CurrentID()) {
             step.Clear();
             systemManager.ActivateDesignVersion(id);
             step.DV(id, kAllButBrowser);
@@ -427,13 +374,13 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
         IExtObject* object = systemManager.GetObjectFromID(id);
         if (!step.SameDesignVersion(id)) {
             step.ActivateOf(id);
-            step.OpenLayoutOf(id);
+            step.ShowSheetOf(id);
             step.Clear();
             step.Add(object);
             step.C(id, kActivated);
             step.Views();
             step.C(id, kComponentTarget);
-            step.DV(step.Current(), kAllButBrowser);
+            step.DV(step.CurrentID(), kAllButBrowser);
             SelectOnly(focused);
             break;
         }
@@ -453,7 +400,7 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
             break;
         }
         if (step.shell.HasLayoutView() && !step.shell.IsSelected(object)) {
-            const CRect before = step.Rect();
+            const CRect before = step.SelectionRect();
             step.Add(object);
             step.Repaint(before);
             step.C(id, kComponentTarget);
@@ -472,7 +419,7 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
             step.Clear();
             step.ShowMainLayout();
             step.P(id, kActivated);
-            step.DV(step.Current(), kAllButBrowser);
+            step.DV(step.CurrentID(), kAllButBrowser);
             SelectOnly(focused);
             step.Views();
         }
