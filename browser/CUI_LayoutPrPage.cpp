@@ -247,75 +247,19 @@ void CUI_LayoutPrPage::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CUI_LayoutPrPage::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    HandleRelease(nFlags);
+    HandleSelectionRelease(nFlags, true);
     CUI_TreePrPage::OnLButtonUp(nFlags, point);
 }
 
 void CUI_LayoutPrPage::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    HandleRelease(nFlags);
+    HandleSelectionRelease(nFlags, true);
     CUI_TreePrPage::OnRButtonUp(nFlags, point);
-}
-
-void CUI_LayoutPrPage::HandleRelease(UINT nFlags)
-{
-    const UINT keys = nFlags & (MK_CONTROL | MK_SHIFT);
-    const UINT otherFlags = nFlags & ~(MK_CONTROL | MK_SHIFT | MK_LBUTTON | MK_RBUTTON);
-    if (keys == MK_CONTROL && otherFlags == 0) {
-        HTREEITEM focused = GetFocusedItem();
-        const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
-        if (focused == nullptr || !IsInSelectionMemory(id)) {
-            SyncSelection();
-            return;
-        }
-        CDS_SystemManager* systemManager = GetActiveSystemManager();
-        if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
-            return;
-        Sync sync(*systemManager);
-        sync.ShowSheetOf(id);
-        if (sync.shell.HasLayoutView())
-            sync.shell.RemoveFromSelection(systemManager->GetObjectFromID(id));
-        sync.Views();
-        return;
-    }
-    if (keys == MK_SHIFT && otherFlags == 0) {
-        IBrowserShell& shell = GetBrowserShell();
-        if (shell.HasLayoutView())
-            shell.ClearSelection();
-        shell.UpdateAllViews();
-        ClearSelectionStates();
-        return;
-    }
-    SyncSelection();
 }
 
 // ---- Selection synchronisation ------------------------------------------------------------------
 
-void CUI_LayoutPrPage::Collapse(HTREEITEM focused)
-{
-    ClearSelectionStates();
-    if (focused != nullptr)
-        SelectItem(focused);
-}
-
-void CUI_LayoutPrPage::SyncSelection()
-{
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    if (systemManager == nullptr || systemManager->GetDocument() == nullptr)
-        return;
-    BringLayoutForward();
-    HTREEITEM focused = GetFocusedItem();
-    if (focused == nullptr)
-        return;
-    const auto id = static_cast<DWORD>(GetItemData(focused));
-    const int kind = GetParentItem(focused) == nullptr ? OBJECT_KIND_NONE : GetObjectKind(id);
-    if (GetSelectedCount() == 1)
-        SyncSingle(*systemManager, focused, id, kind);
-    else
-        SyncMultiple(*systemManager, focused, id, kind);
-}
-
-void CUI_LayoutPrPage::SyncPortSingle(CDS_SystemManager& systemManager, DWORD id, bool sameDesignVersion)
+void CUI_LayoutPrPage::SyncPort(CDS_SystemManager& systemManager, DWORD id, bool sameDesignVersion)
 {
     Sync sync(systemManager);
     IExtObject* owner = sync.OwnerOfPort(id);
@@ -384,7 +328,7 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
         break;
     }
     case OBJECT_KIND_PORT:
-        SyncPortSingle(systemManager, id, sync.SameDesignVersion(id));
+        SyncPort(systemManager, id, sync.SameDesignVersion(id));
         break;
     default:
         return;
@@ -398,7 +342,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
     if (kind == OBJECT_KIND_NONE) {
         sync.ShowMainLayout();
         sync.Clear();
-        Collapse(focused);
+        SelectOnly(focused);
         sync.Views();
         SetCurrentKind(0);
         return;
@@ -406,7 +350,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
     if (kind != GetCurrentKind()) {
         if (!IsShownKind(kind))
             return;
-        Collapse(focused);
+        SelectOnly(focused);
         if (!sync.SameDesignVersion(id)) {
             sync.ActivateOf(id);
             sync.Announce();
@@ -414,12 +358,12 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
         if (kind == OBJECT_KIND_DESIGN_VERSION) {
             sync.ShowMainLayout();
             sync.Clear();
-            Collapse(focused);
+            SelectOnly(focused);
         } else if (kind == OBJECT_KIND_COMPONENT) {
             sync.ShowSheetOf(id);
             sync.Clear();
             sync.Add(systemManager.GetObjectFromID(id));
-            Collapse(focused);
+            SelectOnly(focused);
         } else if (IExtObject* owner = sync.OwnerOfPort(id)) {
             sync.ShowSheetOf(owner->GetID());
             sync.Clear();
@@ -442,7 +386,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
             sync.Views();
         }
-        Collapse(focused);
+        SelectOnly(focused);
         break;
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
@@ -453,7 +397,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             sync.Add(object);
             sync.Views();
             sync.Announce();
-            Collapse(focused);
+            SelectOnly(focused);
             break;
         }
         ISubsystem* holder = systemManager.GetSubsystemFromID(id);
@@ -464,7 +408,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             sync.Clear();
             sync.Add(object);
             sync.Views();
-            Collapse(focused);
+            SelectOnly(focused);
             break;
         }
         sync.ShowSheetOf(id);
@@ -476,8 +420,8 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
         break;
     }
     case OBJECT_KIND_PORT:
-        Collapse(focused);
-        SyncPortSingle(systemManager, id, sync.SameDesignVersion(id));
+        SelectOnly(focused);
+        SyncPort(systemManager, id, sync.SameDesignVersion(id));
         break;
     default:
         return;

@@ -36,9 +36,6 @@ public:
     // The popup of menu 250 the selection shows (kComponentsPopup, kDesignVersionPopup), -1 for none.
     int ContextPopupIndex();
 
-    // Carries the tree's selection over to the layout view and the current design version.
-    void SyncSelection();
-
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -54,12 +51,8 @@ private:
     // The layout's own objects, in list order: subsystems as subtrees, components with their ports.
     void InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent);
     void InsertPorts(IExtObject* object, HTREEITEM parent);
-    // The release's own logic, before the tree's handling of it.
-    void HandleRelease(UINT nFlags);
 
-    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
-    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
-    void SyncPortSingle(CDS_SystemManager& systemManager, DWORD id, bool sameDesignVersion);
-    // Deselects every item and selects the focused one alone.
-    void Collapse(HTREEITEM focused);
+    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+    void SyncPort(CDS_SystemManager& systemManager, DWORD id, bool sameDesignVersion);
 };

@@ -187,71 +187,17 @@ void CUI_ParametersPrPage::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CUI_ParametersPrPage::OnLButtonUp(UINT nFlags, CPoint point)
 {
-    HandleRelease(nFlags);
+    HandleSelectionRelease(nFlags, false);
     CUI_TreePrPage::OnLButtonUp(nFlags, point);
 }
 
 void CUI_ParametersPrPage::OnRButtonUp(UINT nFlags, CPoint point)
 {
-    HandleRelease(nFlags);
+    HandleSelectionRelease(nFlags, false);
     CUI_TreePrPage::OnRButtonUp(nFlags, point);
 }
 
-void CUI_ParametersPrPage::HandleRelease(UINT nFlags)
-{
-    const UINT keys = nFlags & ~(MK_LBUTTON | MK_RBUTTON);
-    if (keys == MK_CONTROL) {
-        HTREEITEM focused = GetFocusedItem();
-        const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
-        if (focused == nullptr || !IsInSelectionMemory(id)) {
-            SyncSelection();
-            return;
-        }
-        CDS_SystemManager* systemManager = GetActiveSystemManager();
-        if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
-            return;
-        IBrowserShell& shell = GetBrowserShell();
-        if (shell.HasLayoutView())
-            shell.RemoveFromSelection(systemManager->GetObjectFromID(id));
-        shell.UpdateAllViews();
-        return;
-    }
-    if (keys == MK_SHIFT) {
-        IBrowserShell& shell = GetBrowserShell();
-        if (shell.HasLayoutView())
-            shell.ClearSelection();
-        shell.UpdateAllViews();
-        ClearSelectionStates();
-        return;
-    }
-    SyncSelection();
-}
-
 // ---- Selection synchronisation ------------------------------------------------------------------
-
-void CUI_ParametersPrPage::SelectOnly(HTREEITEM item)
-{
-    ClearSelectionStates();
-    if (item != nullptr)
-        SelectItem(item);
-}
-
-void CUI_ParametersPrPage::SyncSelection()
-{
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    if (systemManager == nullptr || systemManager->GetDocument() == nullptr)
-        return;
-    BringLayoutForward();
-    HTREEITEM focused = GetFocusedItem();
-    if (focused == nullptr)
-        return;
-    const auto id = static_cast<DWORD>(GetItemData(focused));
-    const int kind = GetParentItem(focused) == nullptr ? OBJECT_KIND_NONE : GetObjectKind(id);
-    if (GetSelectedCount() == 1)
-        SyncSingle(*systemManager, focused, id, kind);
-    else
-        SyncMultiple(*systemManager, focused, id, kind);
-}
 
 void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
 {

@@ -27,8 +27,6 @@ public:
     // empty for an object that is no parameter.
     static CString GetParameterText(IExtObject* parameter);
 
-    void SyncSelection();
-
     void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
     void OnLButtonUp(UINT nFlags, CPoint point) override;
@@ -43,8 +41,6 @@ private:
     void InsertComponent(IExtObject* object, HTREEITEM parent, bool callbackChildren);
     void InsertParameters(IExtObject* object, HTREEITEM parent, bool callbackChildren);
     int ParameterIcon(IExtObject* parameter) const;
-    void HandleRelease(UINT nFlags);
-    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
-    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
-    void SelectOnly(HTREEITEM item);
+    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
 };

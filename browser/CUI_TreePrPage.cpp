@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPictures.h"
 #include "browser/BrowserShell.h"
+#include "browser/SelectionSteps_p.h"
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
 #include "framework/IComponentProperties.h"
@@ -291,6 +292,65 @@ void CUI_TreePrPage::OnRButtonDownRecord(UINT nFlags, CPoint point)
     RecordSelectionMemory();
     CTreeCtrl::OnRButtonDown(nFlags, point);
 }
+
+void CUI_TreePrPage::SelectOnly(HTREEITEM item)
+{
+    ClearSelectionStates();
+    if (item != nullptr)
+        SelectItem(item);
+}
+
+void CUI_TreePrPage::HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected)
+{
+    const UINT keys = nFlags & ~(MK_LBUTTON | MK_RBUTTON);
+    IBrowserShell& shell = GetBrowserShell();
+    if (keys == MK_CONTROL) {
+        HTREEITEM focused = GetFocusedItem();
+        const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
+        if (focused == nullptr || !IsInSelectionMemory(id)) {
+            SyncSelection();
+            return;
+        }
+        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
+            return;
+        if (showSheetOfDeselected)
+            vell::browser::SelectionSteps(*systemManager, vell::browser::SelectionSteps::Refresh::LayoutView).ShowSheetOf(id);
+        if (shell.HasLayoutView())
+            shell.RemoveFromSelection(systemManager->GetObjectFromID(id));
+        shell.UpdateAllViews();
+        return;
+    }
+    if (keys == MK_SHIFT) {
+        if (shell.HasLayoutView())
+            shell.ClearSelection();
+        shell.UpdateAllViews();
+        ClearSelectionStates();
+        return;
+    }
+    SyncSelection();
+}
+
+void CUI_TreePrPage::SyncSelection()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager == nullptr || systemManager->GetDocument() == nullptr)
+        return;
+    BringLayoutForward();
+    HTREEITEM focused = GetFocusedItem();
+    if (focused == nullptr)
+        return;
+    const auto id = static_cast<DWORD>(GetItemData(focused));
+    const int kind = GetParentItem(focused) == nullptr ? OBJECT_KIND_NONE : GetObjectKind(id);
+    if (GetSelectedCount() == 1)
+        SyncSingle(*systemManager, focused, id, kind);
+    else
+        SyncMultiple(*systemManager, focused, id, kind);
+}
+
+void CUI_TreePrPage::SyncSingle(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
+
+void CUI_TreePrPage::SyncMultiple(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
 
 void CUI_TreePrPage::BringLayoutForward()
 {

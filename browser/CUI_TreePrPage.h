@@ -94,6 +94,11 @@ public:
     // The item of a subsystem; null for a plain component, even one that has an item.
     HTREEITEM FindSubsystemItem(IUnknown* subsystem) const;
 
+    // Carries the tree's selection over to the layout view and the current design version: with an
+    // active document, the Layout tab forward, then SyncSingle or SyncMultiple for the focused item
+    // by the number of selected items (the root's kind counting as 0).
+    void SyncSelection();
+
     // The identifiers that were selected when a mouse button last went down.
     const std::vector<DWORD>& GetSelectionMemory() const { return m_SelectionMemory; }
 
@@ -147,6 +152,16 @@ protected:
     static void BringLayoutForward();
 
     void OnRButtonDownRecord(UINT nFlags, CPoint point);
+
+    // Deselects every item and selects this one alone.
+    void SelectOnly(HTREEITEM item);
+    // A button release's own logic on the pages that carry their selection over to the layout view:
+    // a Ctrl click on an item selected at the press takes a component out of the layout selection
+    // (showing its sheet first when asked), a Shift click clears both selections, and any other click
+    // synchronises.
+    void HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected);
+    virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
+    virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 
     DECLARE_MESSAGE_MAP()
 
