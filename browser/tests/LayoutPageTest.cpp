@@ -5,6 +5,7 @@
 #include "app/resource.h"
 #include "browser/tests/BrowserFixture.h"
 #include "framework/IComponent.h"
+#include "framework/ObjectID.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Subsystem.h"
 #include "platform/qt/Menu.h"
@@ -131,6 +132,75 @@ TEST_F(LayoutPageTest, NotificationsAddRemoveAndRenameItems)
     m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
     EXPECT_EQ(Texts(m_page).back(), "        Out") << "the design version went with its subtree";
     EXPECT_EQ(m_page.GetCount(), 6u);
+}
+
+// The search as a walk from the root: the design version item of the identifier's number, then its
+// component items, down through subsystem items.
+HTREEITEM WalkForComponent(CUI_TreePrPage& page, HTREEITEM first, DWORD id)
+{
+    for (HTREEITEM item = first; item != nullptr; item = page.GetNextSiblingItem(item)) {
+        const auto data = static_cast<DWORD>(page.GetItemData(item));
+        if (CUI_TreePrPage::GetObjectKind(data) != OBJECT_KIND_COMPONENT)
+            continue;
+        if (data == id)
+            return item;
+        if (HTREEITEM found = WalkForComponent(page, page.GetChildItem(item), id))
+            return found;
+    }
+    return nullptr;
+}
+
+HTREEITEM Walk(CUI_TreePrPage& page, DWORD id)
+{
+    for (HTREEITEM version = page.GetChildItem(page.GetRootItem()); version != nullptr;
+         version = page.GetNextSiblingItem(version)) {
+        const auto data = static_cast<DWORD>(page.GetItemData(version));
+        if ((data & OBJECT_ID_DESIGN_VERSION_MASK) == (id & OBJECT_ID_DESIGN_VERSION_MASK))
+            return CUI_TreePrPage::GetObjectKind(id) == OBJECT_KIND_COMPONENT
+                       ? WalkForComponent(page, page.GetChildItem(version), id)
+                       : nullptr;
+    }
+    return nullptr;
+}
+
+TEST_F(LayoutPageTest, TheSearchIndexAnswersAsTheWalkThroughRefillsAndNotifications)
+{
+    std::vector<DWORD> ids;
+    auto keep = [&ids](IExtObject* object) {
+        ids.push_back(object->GetID());
+        return object;
+    };
+    keep(Place(Current(), "Attenuator"));
+    CDS_Subsystem* outer = PlaceSubsystem(Current());
+    keep(static_cast<IExtObject*>(outer));
+    keep(Place(*outer->GetInnerLayout(), "Photodiode"));
+    CDS_Subsystem* inner = PlaceSubsystem(*outer->GetInnerLayout());
+    keep(static_cast<IExtObject*>(inner));
+    IExtObject* deep = keep(Place(*inner->GetInnerLayout(), "Receiver"));
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    IExtObject* other = keep(Place(second, "Attenuator"));
+    ids.push_back(ObjectOfPort(PortNamed(deep, "In"))->GetID());
+    ids.push_back(static_cast<IExtObject&>(second).GetID());
+    auto check = [&](const char* when) {
+        for (const DWORD id : ids)
+            EXPECT_EQ(m_page.FindComponentItem(id), Walk(m_page, id)) << when << ", identifier " << std::hex << id;
+    };
+    m_page.Refill(&m_document);
+    check("after the refill");
+
+    IExtObject* added = keep(Place(*inner->GetInnerLayout(), "Attenuator", 140));
+    m_page.OnObjectAdded(added->GetID(), nullptr);
+    check("after an addition two subsystems deep");
+    m_page.OnObjectRemoved(static_cast<IExtObject*>(outer)->GetID());
+    check("after the outer subsystem went");
+    EXPECT_EQ(m_page.FindComponentItem(deep->GetID()), nullptr);
+    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
+    check("after a design version went");
+    EXPECT_EQ(m_page.FindComponentItem(other->GetID()), nullptr);
+    m_page.ClearPage();
+    check("after the page was cleared");
+    m_page.Refill(&m_document);
+    check("after a second refill");
 }
 
 TEST_F(LayoutPageTest, OneSelectedItemCarriesOverToTheLayoutViewByItsRow)
