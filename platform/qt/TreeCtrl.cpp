@@ -201,12 +201,17 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
     item->setData(0, kSelectedImageRole, 0);
     item->setData(0, kChildrenRole, 0);
     item->setData(0, kStateRole, 0u);
+    TVITEM attributes = source;
+    attributes.hItem = HandleOf(item);
+    // Text, images and data word go in before the item joins the tree: there each change would be
+    // announced to the view. The children count's question and the state need the item in place.
+    constexpr UINT kPlaced = TVIF_CHILDREN | TVIF_STATE;
+    ApplyAttributes(item, attributes, attributes.mask & ~kPlaced);
     {
         QuietScope quiet(*this);
         parent->insertChild(index, item);
     }
-    TVITEM attributes = source;
-    attributes.hItem = HandleOf(item);
+    attributes.mask &= kPlaced;
     SetItem(&attributes);
     return HandleOf(item);
 }
@@ -710,26 +715,31 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
     QTreeWidgetItem* item = pItem ? ItemOf(pItem->hItem) : nullptr;
     if (!item)
         return FALSE;
+    ApplyAttributes(item, *pItem, pItem->mask);
+    return TRUE;
+}
+
+void CTreeCtrl::ApplyAttributes(QTreeWidgetItem* item, const TVITEM& attributes, UINT mask)
+{
     QuietScope quiet(*this);
-    if (pItem->mask & TVIF_TEXT)
-        item->setText(0, pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
-    if (pItem->mask & TVIF_IMAGE)
-        item->setData(0, kImageRole, pItem->iImage);
-    if (pItem->mask & TVIF_SELECTEDIMAGE)
-        item->setData(0, kSelectedImageRole, pItem->iSelectedImage);
-    if (pItem->mask & TVIF_PARAM)
-        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)));
-    if (pItem->mask & TVIF_CHILDREN) {
-        item->setData(0, kChildrenRole, pItem->cChildren);
-        const int shown = pItem->cChildren == I_CHILDRENCALLBACK ? AskChildrenCount(item) : pItem->cChildren;
+    if (mask & TVIF_TEXT)
+        item->setText(0, attributes.pszText ? vell::ToQString(attributes.pszText) : QString());
+    if (mask & TVIF_IMAGE)
+        item->setData(0, kImageRole, attributes.iImage);
+    if (mask & TVIF_SELECTEDIMAGE)
+        item->setData(0, kSelectedImageRole, attributes.iSelectedImage);
+    if (mask & TVIF_PARAM)
+        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(attributes.lParam)));
+    if (mask & TVIF_CHILDREN) {
+        item->setData(0, kChildrenRole, attributes.cChildren);
+        const int shown = attributes.cChildren == I_CHILDRENCALLBACK ? AskChildrenCount(item) : attributes.cChildren;
         item->setChildIndicatorPolicy(shown != 0 ? QTreeWidgetItem::ShowIndicator
                                                  : QTreeWidgetItem::DontShowIndicatorWhenChildless);
     }
-    if (pItem->mask & TVIF_STATE)
-        SetItemState(pItem->hItem, pItem->state, pItem->stateMask);
-    if (pItem->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
+    if (mask & TVIF_STATE)
+        SetItemState(attributes.hItem, attributes.state, attributes.stateMask);
+    if (mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
         RefreshIcon(item);
-    return TRUE;
 }
 
 int CTreeCtrl::AskChildrenCount(QTreeWidgetItem* item)

@@ -280,6 +280,8 @@ private:
     TVITEM Describe(QTreeWidgetItem* item) const;
     void ApplyStyle();
     void RefreshIcon(QTreeWidgetItem* item) const;
+    // The attributes of the mask's fields, on an item in the tree or not yet in it.
+    void ApplyAttributes(QTreeWidgetItem* item, const TVITEM& attributes, UINT mask);
     // The parent's answer to TVN_GETDISPINFO for the children count of a callback item.
     int AskChildrenCount(QTreeWidgetItem* item);
     // The icon of an image of the normal list; a null icon without a list or for a bad index.
