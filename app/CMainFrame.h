@@ -9,6 +9,7 @@
 #include "app/CUID_Output.h"
 #include "app/CUID_Overview.h"
 #include "app/CUID_ProgressModelessDialog.h"
+#include "browser/CUI_ProjectBrowser.h"
 #include "dialogs/CUID_LibraryFolderSelection.h"
 #include "dialogs/CUID_ParameterGroup.h"
 #include "model/IScriptFrame.h"
@@ -30,19 +31,6 @@ class CUID_DockerDlg;
 class CVellich_DesignDoc;
 class CVellich_DesignLayoutView;
 struct IComponentWindow;
-
-// The "Project Browser" bar until the browser's own subsystem is built: an empty bar that takes the
-// system manager's notices and does nothing with them.
-class CUI_ProjectBrowser : public SECControlBar, public IProjectBrowserSink {
-public:
-    void OnObjectAdded(DWORD, ISystemManagerDocument*) override {}
-    void OnObjectRenamed(DWORD, ISystemManagerDocument*) override {}
-    void OnObjectRemoved(DWORD) override {}
-    void RefillPages(ISystemManagerDocument*) override {}
-    void ClearPages() override {}
-    void SelectObject(DWORD) override {}
-    void RefreshSelectionStates() override {}
-};
 
 // A docking window that shows a component's own window; the frame's list owns the record, the
 // record owns its bar.

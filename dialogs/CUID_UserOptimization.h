@@ -5,7 +5,8 @@
 // back after OK.
 #pragma once
 
-#include "dialogs/CUI_TreePrPage.h"
+#include "browser/CUI_ParametersPrPage.h"
+#include "browser/CUI_ResultsPrPage.h"
 #include "platform/base/CString.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Edit.h"

@@ -27,6 +27,8 @@ struct ImageListData {
     UINT flags = 0;
     int grow = 0;
     int count = 0;
+    // Grows with every change of the pictures, so that users may keep what they made of them.
+    UINT revision = 0;
     COLORREF background = CLR_NONE;
     // Strips of `count` images side by side; the bitmaps keep their handles while they grow.
     HBITMAP image = nullptr;
@@ -56,6 +58,7 @@ std::shared_ptr<ImageListData> ListOf(HIMAGELIST list)
 // Strips hold at least one column so that their bitmaps exist while the list is empty.
 void ResizeStrips(ImageListData& list, int count)
 {
+    ++list.revision;
     const int columns = std::max(count, 1);
     const auto resized = [&](const PixelBuffer& old, Pixel fill) {
         PixelBuffer pixels(columns * list.cx, list.cy, fill);
@@ -73,6 +76,7 @@ void ResizeStrips(ImageListData& list, int count)
 // Copies one image (and its mask, or an opaque one) into column `index`.
 void PutImage(ImageListData& list, int index, const PixelBuffer& image, int sourceX, const PixelBuffer* mask)
 {
+    ++list.revision;
     PixelBuffer& strip = list.ImagePixels();
     for (int y = 0; y < list.cy; ++y) {
         for (int x = 0; x < list.cx; ++x) {
@@ -224,6 +228,15 @@ CSize ImageListImageSize(HIMAGELIST handle)
 {
     const std::shared_ptr<ImageListData> list = ListOf(handle);
     return list ? CSize(list->cx, list->cy) : CSize(0, 0);
+}
+
+UINT ImageListRevision(HIMAGELIST handle)
+{
+    const std::shared_ptr<ImageListData> list = ListOf(handle);
+    if (!list)
+        return 0;
+    std::lock_guard lock(list->mutex);
+    return list->revision;
 }
 
 } // namespace vell

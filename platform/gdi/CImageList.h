@@ -119,5 +119,8 @@ namespace vell {
 
 // The size of the list's images; (0, 0) for a bad handle.
 CSize ImageListImageSize(HIMAGELIST list);
+// A number that changes whenever an image of the list is added, replaced or removed; 0 for a bad
+// handle.
+UINT ImageListRevision(HIMAGELIST list);
 
 } // namespace vell

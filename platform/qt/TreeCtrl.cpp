@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -82,6 +83,11 @@ struct CTreeCtrl::State {
     DWORD exStyle = 0;
     // Where a Shift click's range starts: the item of the last plain or Ctrl click.
     QTreeWidgetItem* anchor = nullptr;
+    // The normal list's pictures as icons, by index, made on first use; dropped when the list or
+    // any of its images changes.
+    HIMAGELIST iconList = nullptr;
+    UINT iconRevision = 0;
+    std::vector<std::optional<QIcon>> icons;
 };
 
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
@@ -195,12 +201,17 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
     item->setData(0, kSelectedImageRole, 0);
     item->setData(0, kChildrenRole, 0);
     item->setData(0, kStateRole, 0u);
+    TVITEM attributes = source;
+    attributes.hItem = HandleOf(item);
+    // Text, images and data word go in before the item joins the tree: there each change would be
+    // announced to the view. The children count's question and the state need the item in place.
+    constexpr UINT kPlaced = TVIF_CHILDREN | TVIF_STATE;
+    ApplyAttributes(item, attributes, attributes.mask & ~kPlaced);
     {
         QuietScope quiet(*this);
         parent->insertChild(index, item);
     }
-    TVITEM attributes = source;
-    attributes.hItem = HandleOf(item);
+    attributes.mask &= kPlaced;
     SetItem(&attributes);
     return HandleOf(item);
 }
@@ -704,25 +715,42 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
     QTreeWidgetItem* item = pItem ? ItemOf(pItem->hItem) : nullptr;
     if (!item)
         return FALSE;
-    QuietScope quiet(*this);
-    if (pItem->mask & TVIF_TEXT)
-        item->setText(0, pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
-    if (pItem->mask & TVIF_IMAGE)
-        item->setData(0, kImageRole, pItem->iImage);
-    if (pItem->mask & TVIF_SELECTEDIMAGE)
-        item->setData(0, kSelectedImageRole, pItem->iSelectedImage);
-    if (pItem->mask & TVIF_PARAM)
-        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)));
-    if (pItem->mask & TVIF_CHILDREN) {
-        item->setData(0, kChildrenRole, pItem->cChildren);
-        item->setChildIndicatorPolicy(pItem->cChildren != 0 ? QTreeWidgetItem::ShowIndicator
-                                                            : QTreeWidgetItem::DontShowIndicatorWhenChildless);
-    }
-    if (pItem->mask & TVIF_STATE)
-        SetItemState(pItem->hItem, pItem->state, pItem->stateMask);
-    if (pItem->mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
-        RefreshIcon(item);
+    ApplyAttributes(item, *pItem, pItem->mask);
     return TRUE;
+}
+
+void CTreeCtrl::ApplyAttributes(QTreeWidgetItem* item, const TVITEM& attributes, UINT mask)
+{
+    QuietScope quiet(*this);
+    if (mask & TVIF_TEXT)
+        item->setText(0, attributes.pszText ? vell::ToQString(attributes.pszText) : QString());
+    if (mask & TVIF_IMAGE)
+        item->setData(0, kImageRole, attributes.iImage);
+    if (mask & TVIF_SELECTEDIMAGE)
+        item->setData(0, kSelectedImageRole, attributes.iSelectedImage);
+    if (mask & TVIF_PARAM)
+        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(attributes.lParam)));
+    if (mask & TVIF_CHILDREN) {
+        item->setData(0, kChildrenRole, attributes.cChildren);
+        const int shown = attributes.cChildren == I_CHILDRENCALLBACK ? AskChildrenCount(item) : attributes.cChildren;
+        item->setChildIndicatorPolicy(shown != 0 ? QTreeWidgetItem::ShowIndicator
+                                                 : QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    }
+    if (mask & TVIF_STATE)
+        SetItemState(attributes.hItem, attributes.state, attributes.stateMask);
+    if (mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE))
+        RefreshIcon(item);
+}
+
+int CTreeCtrl::AskChildrenCount(QTreeWidgetItem* item)
+{
+    NMTVDISPINFO info{};
+    info.item.mask = TVIF_CHILDREN;
+    info.item.hItem = HandleOf(item);
+    info.item.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toULongLong());
+    info.item.cChildren = item->childCount() > 0 ? 1 : 0;
+    NotifyParent(info.hdr, TVN_GETDISPINFO);
+    return info.item.cChildren;
 }
 
 BOOL CTreeCtrl::SetItem(HTREEITEM hItem, UINT nMask, LPCTSTR lpszItem, int nImage, int nSelectedImage, UINT nState,
@@ -807,13 +835,31 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
 
 // ---- Images, geometry, editing, sorting -------------------------------------------------------
 
+QIcon CTreeCtrl::ImageIcon(int index) const
+{
+    CImageList* images = m_state->normalImages;
+    if (!images || index < 0)
+        return QIcon();
+    const HIMAGELIST list = images->GetSafeHandle();
+    const UINT revision = vell::ImageListRevision(list);
+    if (list != m_state->iconList || revision != m_state->iconRevision) {
+        m_state->icons.clear();
+        m_state->iconList = list;
+        m_state->iconRevision = revision;
+    }
+    if (static_cast<size_t>(index) >= m_state->icons.size())
+        m_state->icons.resize(static_cast<size_t>(index) + 1);
+    std::optional<QIcon>& icon = m_state->icons[static_cast<size_t>(index)];
+    if (!icon)
+        icon = vell::IconFromImageList(*images, index);
+    return *icon;
+}
+
 void CTreeCtrl::RefreshIcon(QTreeWidgetItem* item) const
 {
     if (!item)
         return;
-    CImageList* images = m_state->normalImages;
-    const int index = item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt();
-    item->setIcon(0, images ? vell::IconFromImageList(*images, index) : QIcon());
+    item->setIcon(0, ImageIcon(item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt()));
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)

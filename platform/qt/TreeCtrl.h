@@ -13,6 +13,7 @@
 #include <memory>
 
 class CImageList;
+class QIcon;
 class QLineEdit;
 class QTreeWidgetItem;
 
@@ -52,7 +53,11 @@ constexpr UINT TVIS_BOLD = 0x0010;
 constexpr UINT TVIS_EXPANDED = 0x0020;
 constexpr UINT TVIS_EXPANDEDONCE = 0x0040;
 
-// The children count that asks the parent (TVN_GETDISPINFO) and shows an expand button meanwhile.
+// The children count that asks the parent: when it is set, TVN_GETDISPINFO with TVIF_CHILDREN goes
+// to the parent, cChildren holding 1 when the item has children and 0 otherwise. A nonzero answer
+// shows an expand button before any child; otherwise the button follows the children present, so a
+// parent that does not answer leaves the tree as its children make it. GetItem answers the
+// callback value itself, and ItemHasChildren TRUE.
 constexpr int I_CHILDRENCALLBACK = -1;
 
 constexpr UINT TVE_COLLAPSE = 0x0001;
@@ -275,6 +280,12 @@ private:
     TVITEM Describe(QTreeWidgetItem* item) const;
     void ApplyStyle();
     void RefreshIcon(QTreeWidgetItem* item) const;
+    // The attributes of the mask's fields, on an item in the tree or not yet in it.
+    void ApplyAttributes(QTreeWidgetItem* item, const TVITEM& attributes, UINT mask);
+    // The parent's answer to TVN_GETDISPINFO for the children count of a callback item.
+    int AskChildrenCount(QTreeWidgetItem* item);
+    // The icon of an image of the normal list; a null icon without a list or for a bad index.
+    QIcon ImageIcon(int index) const;
     // Sends TVN_SELCHANGING and, when allowed, moves the focus to the item, selects it and sends
     // TVN_SELCHANGED; `alone` deselects every other item first.
     bool ChangeSelection(QTreeWidgetItem* item, UINT action, bool alone);

@@ -1,5 +1,8 @@
 #include "platform/qt/TreeCtrl.h"
 
+#include "platform/gdi/CImageList.h"
+#include "platform/gdi/Gdi.h"
+
 #include "CommonControlsTestSupport.h"
 
 #include <QApplication>
@@ -105,7 +108,8 @@ TEST_F(TreeFixture, NavigationFollowsInsertPositionsAndSortedInsert)
     EXPECT_EQ(tree.GetItemState(c, TVIS_BOLD | TVIS_SELECTED), TVIS_BOLD);
     tree.Expand(root, TVE_EXPAND);
     EXPECT_EQ(tree.GetItemState(root, TVIS_EXPANDED), TVIS_EXPANDED);
-    EXPECT_TRUE(parent.codes.empty()) << "changes by the program send no notification";
+    EXPECT_EQ(parent.codes, std::vector<UINT>{TVN_GETDISPINFO})
+        << "changes by the program send no notification; only the callback count asks for its answer";
 }
 
 TEST_F(TreeFixture, DeletingSendsOneNoticePerItemChildrenFirst)
@@ -455,7 +459,7 @@ TEST_F(TreeFixture, ItemsKeepAThirtyTwoBitDataWordAndTheCallbackChildrenCount)
     attributes.hItem = item;
     attributes.cChildren = I_CHILDRENCALLBACK;
     ASSERT_TRUE(tree.SetItem(&attributes));
-    EXPECT_TRUE(tree.ItemHasChildren(item)) << "a callback count shows an expand button before any child";
+    EXPECT_TRUE(tree.ItemHasChildren(item)) << "a callback count counts as children before any child";
     for (const DWORD word : {DWORD{0}, DWORD{0x80000001u}, DWORD{0xFFFFFFFFu}}) {
         ASSERT_TRUE(tree.SetItemData(item, word));
         EXPECT_EQ(static_cast<DWORD>(tree.GetItemData(item)), word);
@@ -572,5 +576,92 @@ TEST(TreeCtrlTest, LabelEditingTurnedOnForOneEditEndsWithTheTypedTextInTheItem)
         EXPECT_EQ(tree.GetEditControl(), nullptr);
     }
     EXPECT_EQ((std::vector<CString>{"taken", "ok"}), tree.ends);
+    parent.DestroyWindow();
+}
+
+namespace {
+
+HBITMAP SolidPicture(vell::Pixel colour)
+{
+    return vell::CreateBitmapFromPixels(vell::PixelBuffer(16, 16, colour));
+}
+
+QRgb IconCentre(QTreeWidgetItem* item)
+{
+    return item->icon(0).pixmap(16, 16).toImage().pixel(8, 8);
+}
+
+} // namespace
+
+TEST(TreeCtrlTest, ItemsTakeTheListsPictureAsItIsWhenTheirImageIsSet)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    CImageList images;
+    ASSERT_TRUE(images.Create(16, 16, ILC_MASK, 2, 2));
+    HBITMAP red = SolidPicture(0xFFFF0000u);
+    ASSERT_EQ(ImageList_Add(images, red, nullptr), 0);
+    tree.SetImageList(&images, TVSIL_NORMAL);
+    HTREEITEM first = tree.InsertItem("first", 0, 0);
+    HTREEITEM second = tree.InsertItem("second", 0, 0);
+    auto* widget = static_cast<QTreeWidget*>(tree.ControlWidget());
+    EXPECT_EQ(IconCentre(widget->topLevelItem(0)), qRgb(255, 0, 0));
+    EXPECT_EQ(IconCentre(widget->topLevelItem(1)), qRgb(255, 0, 0)) << "the same picture for the same image";
+
+    HBITMAP blue = SolidPicture(0xFF0000FFu);
+    ASSERT_TRUE(ImageList_Replace(images, 0, blue, nullptr));
+    tree.SetItemImage(second, 0, 0);
+    EXPECT_EQ(IconCentre(widget->topLevelItem(1)), qRgb(0, 0, 255)) << "a replaced image is not taken from before";
+    EXPECT_NE(first, nullptr);
+    tree.SetImageList(nullptr, TVSIL_NORMAL);
+    DeleteObject(red);
+    DeleteObject(blue);
+    parent.DestroyWindow();
+}
+
+TEST(TreeCtrlTest, ACallbackChildrenCountAsksTheParentAndFollowsTheChildrenWhenItDoesNotAnswer)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    CTreeCtrl tree;
+    ASSERT_TRUE(tree.Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    // The parent says "children" for data word 1 and leaves the rest unanswered.
+    std::vector<std::pair<LPARAM, int>> asked;
+    parent.onNotify = [&asked](LPARAM lParam) {
+        auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+        if (info->hdr.code != TVN_GETDISPINFO)
+            return;
+        asked.emplace_back(info->item.lParam, info->item.cChildren);
+        EXPECT_EQ(info->item.mask, UINT{TVIF_CHILDREN});
+        if (info->item.lParam == 1)
+            info->item.cChildren = 1;
+    };
+    auto insert = [&tree](HTREEITEM under, LPARAM data) {
+        TVINSERTSTRUCT record{};
+        record.hParent = under;
+        record.hInsertAfter = TVI_LAST;
+        record.item.mask = TVIF_TEXT | TVIF_PARAM | TVIF_CHILDREN;
+        record.item.pszText = const_cast<LPTSTR>("item");
+        record.item.lParam = data;
+        record.item.cChildren = I_CHILDRENCALLBACK;
+        return tree.InsertItem(&record);
+    };
+    HTREEITEM answered = insert(TVI_ROOT, 1);
+    HTREEITEM unanswered = insert(TVI_ROOT, 2);
+    EXPECT_EQ(asked, (std::vector<std::pair<LPARAM, int>>{{1, 0}, {2, 0}}));
+    auto* widget = static_cast<QTreeWidget*>(tree.ControlWidget());
+    EXPECT_EQ(widget->topLevelItem(0)->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+    EXPECT_EQ(widget->topLevelItem(1)->childIndicatorPolicy(), QTreeWidgetItem::DontShowIndicatorWhenChildless);
+    insert(unanswered, 3);
+    EXPECT_EQ(widget->topLevelItem(1)->childCount(), 1) << "a child brings the button back";
+    TVITEM item{};
+    item.mask = TVIF_CHILDREN;
+    item.hItem = answered;
+    ASSERT_TRUE(tree.GetItem(&item));
+    EXPECT_EQ(item.cChildren, I_CHILDRENCALLBACK);
+    EXPECT_TRUE(tree.ItemHasChildren(unanswered));
+    parent.onNotify = nullptr;
     parent.DestroyWindow();
 }

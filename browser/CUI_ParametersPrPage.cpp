@@ -1,0 +1,377 @@
+#include "browser/CUI_ParametersPrPage.h"
+
+#include "browser/BrowserShell.h"
+#include "browser/SelectionSteps_p.h"
+#include "model/AppServices.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IParameter.h"
+#include "framework/ObjectID.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Layout.h"
+#include "model/CDS_Subsystem.h"
+#include "model/CDS_SystemManager.h"
+#include "model/ISubsystem.h"
+#include "platform/com/ComPtr.h"
+#include "platform/qt/Document.h"
+
+namespace {
+
+using vell::browser::ComponentOf;
+using vell::browser::kActivated;
+using vell::browser::kAllButBrowser;
+using vell::browser::SubsystemOf;
+
+// The part of bit 0x1 alone.
+constexpr LONG kComponentTarget = 1;
+
+bool IsListedKind(int kind)
+{
+    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_PARAMETER;
+}
+
+// The page's steps besides the shared ones: the activation notices of design versions, components
+// and parameters.
+struct Steps : vell::browser::SelectionSteps {
+    explicit Steps(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::Overview) {}
+
+    void DV(DWORD id, LONG targets) { systemManager.UpdateDesignVersion(id, kActivated, targets); }
+    void C(DWORD id, LONG targets) { systemManager.UpdateComponent(id, kActivated, targets); }
+    void P(DWORD id, LONG targets) { systemManager.UpdateParameter(id, kActivated, targets); }
+};
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(CUI_ParametersPrPage, CUI_TreePrPage)
+END_MESSAGE_MAP()
+
+CUI_ParametersPrPage::CUI_ParametersPrPage() = default;
+
+CUI_ParametersPrPage::~CUI_ParametersPrPage() = default;
+
+// ---- Building the tree --------------------------------------------------------------------------
+
+CString CUI_ParametersPrPage::GetParameterText(IExtObject* object)
+{
+    auto* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
+    if (parameter == nullptr)
+        return CString();
+    CString text;
+    text.Format("%s = %s %s", static_cast<LPCTSTR>(object->GetName()),
+                static_cast<LPCTSTR>(parameter->GetValueText(object->GetCurrentIteration())),
+                static_cast<LPCTSTR>(parameter->GetUnit()));
+    return text;
+}
+
+int CUI_ParametersPrPage::ParameterIcon(IExtObject* object) const
+{
+    auto* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
+    // Only a swept parameter stands out; optimised and scripted ones show as plain parameters.
+    const bool swept = parameter != nullptr && parameter->GetMode() == PARAMETER_MODE_SWEEP;
+    return GetIconSlot(swept ? SlotSweptParameter : SlotParameter);
+}
+
+void CUI_ParametersPrPage::InsertParameters(IExtObject* object, HTREEITEM parent, bool callbackChildren)
+{
+    IComponent* component = ComponentOf(object);
+    IExtObjectMgr* parameters = component != nullptr ? component->GetParameters() : nullptr;
+    if (parameters == nullptr)
+        return;
+    for (POSITION position = parameters->GetHeadPosition(); position != nullptr;) {
+        IExtObject* parameter = parameters->GetNext(position);
+        InsertObjectItem(GetParameterText(parameter), ParameterIcon(parameter), parameter->GetID(), parent,
+                         callbackChildren);
+    }
+}
+
+void CUI_ParametersPrPage::InsertComponent(IExtObject* object, HTREEITEM parent, bool callbackChildren)
+{
+    IComponent* component = ComponentOf(object);
+    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
+                                      object->GetID(), parent, callbackChildren);
+    MakeVisible(item);
+    InsertParameters(object, item, callbackChildren);
+}
+
+void CUI_ParametersPrPage::InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callbackChildren)
+{
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = layout.GetNext(position);
+        if (InsertSubsystem(object, parent))
+            continue;
+        if (ComponentOf(object) != nullptr)
+            InsertComponent(object, parent, callbackChildren);
+    }
+}
+
+BOOL CUI_ParametersPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
+{
+    ISubsystem* subsystem = SubsystemOf(object);
+    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
+    if (subsystem == nullptr || extObject == nullptr)
+        return FALSE;
+    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
+    MakeVisible(item);
+    InsertParameters(extObject, item, true);
+    // The inner layout's own objects: a subsystem entered inside it does not hide them.
+    if (CDS_Layout* inner = subsystem->GetInnerLayout())
+        InsertLayoutObjects(*inner, item, true);
+    return TRUE;
+}
+
+void CUI_ParametersPrPage::Refill(CDocument* pDoc)
+{
+    ISystemManagerDocument* project = ProjectOf(pDoc);
+    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    if (project == nullptr)
+        return;
+    ClearPage();
+    const CString title = document != nullptr ? document->GetTitle() : CString();
+    HTREEITEM root = InsertObjectItem(title + " Parameter list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
+        CDS_DesignVersion* designVersion = designVersions.GetNext(position);
+        IExtObject& versionObject = *designVersion;
+        HTREEITEM item =
+            InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, false);
+        MakeVisible(item);
+        InsertLayoutObjects(*designVersion, item, false);
+    }
+    RelayoutAndRepaint();
+}
+
+// ---- Finding and selecting ----------------------------------------------------------------------
+
+HTREEITEM CUI_ParametersPrPage::FindItem(DWORD id, CDS_SystemManager* systemManager) const
+{
+    switch (GetObjectKind(id)) {
+    case OBJECT_KIND_DESIGN_VERSION:
+        return FindDesignVersionItem(id);
+    case OBJECT_KIND_COMPONENT:
+        return FindComponentItem(id);
+    case OBJECT_KIND_PARAMETER: {
+        systemManager = SystemManagerOr(systemManager);
+        IExtObject* owner = systemManager != nullptr ? systemManager->GetComponentFromID(id) : nullptr;
+        return owner != nullptr ? FindChildItem(FindComponentItem(owner->GetID()), id) : nullptr;
+    }
+    default:
+        return nullptr;
+    }
+}
+
+void CUI_ParametersPrPage::SelectObject(DWORD id)
+{
+    const int kind = GetObjectKind(id);
+    if (!IsListedKind(kind))
+        return;
+    if (HTREEITEM item = FindItem(id, nullptr))
+        SelectItem(item);
+    SetCurrentKind(kind);
+}
+
+// ---- Mouse --------------------------------------------------------------------------------------
+
+void CUI_ParametersPrPage::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    BringLayoutForward();
+    RecordSelectionMemory();
+    CUI_TreePrPage::OnLButtonDown(nFlags, point);
+}
+
+void CUI_ParametersPrPage::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    OnRButtonDownRecord(nFlags, point);
+}
+
+void CUI_ParametersPrPage::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    HandleSelectionRelease(nFlags, false);
+    CUI_TreePrPage::OnLButtonUp(nFlags, point);
+}
+
+void CUI_ParametersPrPage::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    HandleSelectionRelease(nFlags, false);
+    CUI_TreePrPage::OnRButtonUp(nFlags, point);
+}
+
+// ---- Selection synchronisation ------------------------------------------------------------------
+
+void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
+{
+    Steps step(systemManager);
+    switch (kind) {
+    case OBJECT_KIND_NONE:
+        step.ShowMainLayout();
+        step.Clear();
+        step.Views();
+        break;
+    case OBJECT_KIND_DESIGN_VERSION:
+        step.ShowMainLayout();
+        if (id == step.CurrentID()) {
+            const CRect before = step.SelectionRect();
+            step.Clear();
+            step.Repaint(before);
+        } else {
+            step.Clear();
+            systemManager.ActivateDesignVersion(id);
+            step.DV(id, kAllButBrowser);
+            step.Views();
+        }
+        break;
+    case OBJECT_KIND_COMPONENT: {
+        IExtObject* object = systemManager.GetObjectFromID(id);
+        if (step.SameDesignVersion(id)) {
+            step.ShowSheetOf(id);
+            const CRect before = step.SelectionRect();
+            step.Clear();
+            step.Add(object);
+            step.Repaint(before);
+            step.C(id, kComponentTarget);
+        } else {
+            step.ActivateOf(id);
+            step.ShowSheetOf(id);
+            step.Clear();
+            step.Add(object);
+            step.C(id, kActivated);
+            step.Views();
+            step.C(id, kComponentTarget);
+            step.DV(step.CurrentID(), kAllButBrowser);
+        }
+        break;
+    }
+    case OBJECT_KIND_PARAMETER: {
+        IExtObject* owner = systemManager.GetComponentFromID(id);
+        if (owner == nullptr)
+            return;
+        const DWORD ownerId = owner->GetID();
+        if (step.SameDesignVersion(id)) {
+            step.ShowSheetOf(ownerId);
+            const CRect before = step.SelectionRect();
+            step.Clear();
+            step.Add(owner);
+            step.Repaint(before);
+            step.C(ownerId, kComponentTarget);
+        } else {
+            step.ShowSheetOf(ownerId);
+            step.Clear();
+            step.Add(owner);
+            step.ActivateOf(id);
+            step.P(id, kActivated);
+            step.Views();
+            step.C(ownerId, kComponentTarget);
+            step.DV(step.CurrentID(), kAllButBrowser);
+        }
+        break;
+    }
+    default:
+        return;
+    }
+    SetCurrentKind(kind);
+}
+
+void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind)
+{
+    Steps step(systemManager);
+    if (kind == OBJECT_KIND_NONE) {
+        step.ShowMainLayout();
+        step.Clear();
+        SelectOnly(focused);
+        step.Views();
+        SetCurrentKind(0);
+        return;
+    }
+    if (!IsListedKind(kind))
+        return;
+    if (kind != GetCurrentKind()) {
+        SelectOnly(focused);
+        if (!step.SameDesignVersion(id)) {
+            systemManager.ActivateDesignVersion(id & OBJECT_ID_DESIGN_VERSION_MASK);
+            step.DV(step.CurrentID(), kAllButBrowser);
+        }
+        if (kind == OBJECT_KIND_COMPONENT) {
+            step.ShowSheetOf(id);
+            step.Clear();
+            step.C(id, kComponentTarget);
+            step.Add(systemManager.GetObjectFromID(id));
+            SelectOnly(focused);
+        } else if (kind == OBJECT_KIND_DESIGN_VERSION) {
+            step.ShowMainLayout();
+            step.Clear();
+            SelectOnly(focused);
+        }
+        step.Views();
+        SetCurrentKind(kind);
+        return;
+    }
+    switch (kind) {
+    case OBJECT_KIND_DESIGN_VERSION:
+        if (id != step.CurrentID()) {
+            step.Clear();
+            systemManager.ActivateDesignVersion(id);
+            step.DV(id, kAllButBrowser);
+            step.Views();
+        }
+        SelectOnly(focused);
+        break;
+    case OBJECT_KIND_COMPONENT: {
+        IExtObject* object = systemManager.GetObjectFromID(id);
+        if (!step.SameDesignVersion(id)) {
+            step.ActivateOf(id);
+            step.ShowSheetOf(id);
+            step.Clear();
+            step.Add(object);
+            step.C(id, kActivated);
+            step.Views();
+            step.C(id, kComponentTarget);
+            step.DV(step.CurrentID(), kAllButBrowser);
+            SelectOnly(focused);
+            break;
+        }
+        ISubsystem* holder = systemManager.GetSubsystemFromID(id);
+        ISubsystem* entered = step.EnteredSubsystem();
+        const bool sheetShown = holder == entered;
+        if (holder != nullptr)
+            step.shell.OpenSubsystemLayout(holder);
+        else
+            step.ShowMainLayout();
+        if (!sheetShown) {
+            step.Clear();
+            step.Add(object);
+            step.Views();
+            step.C(id, kComponentTarget);
+            SelectOnly(focused);
+            break;
+        }
+        if (step.shell.HasLayoutView() && !step.shell.IsSelected(object)) {
+            const CRect before = step.SelectionRect();
+            step.Add(object);
+            step.Repaint(before);
+            step.C(id, kComponentTarget);
+        }
+        break;
+    }
+    case OBJECT_KIND_PARAMETER:
+        if (step.SameDesignVersion(id)) {
+            step.ShowMainLayout();
+            step.Clear();
+            step.P(id, kActivated);
+            step.Views();
+        } else {
+            step.ShowMainLayout();
+            step.ActivateOf(id);
+            step.Clear();
+            step.ShowMainLayout();
+            step.P(id, kActivated);
+            step.DV(step.CurrentID(), kAllButBrowser);
+            SelectOnly(focused);
+            step.Views();
+        }
+        break;
+    default:
+        return;
+    }
+    SetCurrentKind(kind);
+}

@@ -1,0 +1,580 @@
+#include "browser/CUI_TreePrPage.h"
+
+#include "browser/BrowserPictures.h"
+#include "browser/BrowserShell.h"
+#include "browser/SelectionSteps_p.h"
+#include "dialogs/CUID_CurrentIterationSetUp.h"
+#include "dialogs/CUID_TotalIterationsSetUp.h"
+#include "framework/IComponentProperties.h"
+#include "framework/IExtObject.h"
+#include "framework/ObjectID.h"
+#include "model/AppServices.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Layout.h"
+#include "model/CDS_SystemManager.h"
+#include "model/ISubsystem.h"
+#include "platform/com/ComPtr.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/qt/Document.h"
+#include "platform/qt/SysColors.h"
+#include "platform/base/UiServices.h"
+
+namespace {
+
+constexpr COLORREF kTransparentWhite = 0xFFFFFF;
+constexpr int kImageSize = 16;
+constexpr int kImageGrowth = 14;
+// Update actions and targets of the system manager's notifications.
+constexpr LONG kAdded = 1;
+constexpr LONG kChanged = 2;
+constexpr LONG kRemoved = 3;
+constexpr LONG kActivated = 4;
+constexpr LONG kAllTargets = 0;
+
+DWORD DesignVersionBits(DWORD id)
+{
+    return id & OBJECT_ID_DESIGN_VERSION_MASK;
+}
+
+bool IsIndexedKind(int kind)
+{
+    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT;
+}
+
+} // namespace
+
+// Slot order; the image list receives them in the order of kAddOrder.
+const std::array<UINT, CUI_TreePrPage::SlotCount> CUI_TreePrPage::kSlotBitmaps = {
+    259, 244, 245, 165, 247, 177, 178, 246, 264, 180, 164, 264, 260, 248, 330,
+};
+
+namespace {
+
+// The graph icon goes in before the port icon; the rest follow in slot order.
+constexpr std::array<CUI_TreePrPage::IconSlot, CUI_TreePrPage::SlotCount> kAddOrder = {
+    CUI_TreePrPage::SlotRoot,         CUI_TreePrPage::SlotDesignVersion, CUI_TreePrPage::SlotComponent,
+    CUI_TreePrPage::SlotGraph,        CUI_TreePrPage::SlotPort,          CUI_TreePrPage::SlotOptimization,
+    CUI_TreePrPage::SlotOptimizationOff, CUI_TreePrPage::SlotParameter,  CUI_TreePrPage::SlotSweptParameter,
+    CUI_TreePrPage::SlotUnused,       CUI_TreePrPage::SlotResult,        CUI_TreePrPage::SlotShownResult,
+    CUI_TreePrPage::SlotViewsRoot,    CUI_TreePrPage::SlotView,          CUI_TreePrPage::SlotMatrixGraph,
+};
+
+} // namespace
+
+// The handlers the pages share; a page without a menu never receives the commands.
+BEGIN_MESSAGE_MAP(CUI_TreePrPage, CTreeCtrl)
+    ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnEndLabelEdit)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGED, OnSelChanged)
+    ON_NOTIFY_REFLECT(NM_CLICK, OnClick)
+    ON_COMMAND(ID_COMPONENT_PROPERTIES, OnComponentProperties)
+    ON_COMMAND(ID_DV_DELETE, OnDeleteDesignVersion)
+    ON_COMMAND(ID_DV_RENAME, OnRenameDesignVersion)
+    ON_COMMAND(ID_DV_DUPLICATE, OnDuplicateDesignVersion)
+    ON_COMMAND(ID_DV_NEW, OnNewDesignVersion)
+    ON_COMMAND(ID_DV_PROPERTIES, OnDesignVersionProperties)
+    ON_COMMAND(ID_PASTE, OnPaste)
+    ON_COMMAND(ID_SET_CURRENT_ITERATION, OnSetCurrentIteration)
+    ON_COMMAND(ID_SET_TOTAL_ITERATIONS, OnSetTotalIterations)
+    ON_COMMAND(ID_LOOK_INSIDE, OnLookInside)
+    ON_COMMAND(ID_BACK_ONE, OnBackOne)
+    ON_COMMAND(ID_FORWARD_ONE, OnForwardOne)
+    ON_COMMAND(ID_TO_BACK, OnToBack)
+    ON_COMMAND(ID_TO_FRONT, OnToFront)
+END_MESSAGE_MAP()
+
+CUI_TreePrPage::CUI_TreePrPage()
+{
+    CreateImageList();
+}
+
+CUI_TreePrPage::~CUI_TreePrPage()
+{
+    SetImageList(nullptr, TVSIL_NORMAL);
+    m_ImageList.DeleteImageList();
+}
+
+void CUI_TreePrPage::CreateImageList()
+{
+    m_ImageList.Create(kImageSize, kImageSize, ILC_MASK, kImageGrowth, kImageGrowth);
+    m_ImageList.SetBkColor(GetSysColor(COLOR_WINDOW));
+    for (const IconSlot slot : kAddOrder) {
+        CBitmap bitmap;
+        bitmap.Attach(vell::LoadBrowserBitmap(kSlotBitmaps[slot]));
+        m_nIcons[slot] = m_ImageList.Add(&bitmap, kTransparentWhite);
+        bitmap.DeleteObject();
+    }
+    SetImageList(&m_ImageList, TVSIL_NORMAL);
+}
+
+int CUI_TreePrPage::GetObjectKind(DWORD id)
+{
+    g_dwObjectID = id;
+    return GetObjectIDKind();
+}
+
+int CUI_TreePrPage::GetComponentNumber(DWORD id)
+{
+    g_dwObjectID = id;
+    return static_cast<int>((id & OBJECT_ID_COMPONENT_MASK) >> 16);
+}
+
+void CUI_TreePrPage::Refill(CDocument*) {}
+
+void CUI_TreePrPage::SelectObject(DWORD) {}
+
+void CUI_TreePrPage::OnObjectAdded(DWORD, CDS_SystemManager*) {}
+
+void CUI_TreePrPage::OnObjectRemoved(DWORD) {}
+
+void CUI_TreePrPage::OnObjectRenamed(DWORD, CDS_SystemManager*) {}
+
+void CUI_TreePrPage::ClearPage()
+{
+    DeleteAllItems();
+    m_ItemIndex.clear();
+}
+
+void CUI_TreePrPage::ClearSelectionStates()
+{
+    // Collected first: clearing a state moves the walk's next selected item.
+    std::vector<HTREEITEM> selected;
+    for (HTREEITEM item = GetFirstSelectedItem(); item != nullptr; item = GetNextSelectedItem(item))
+        selected.push_back(item);
+    for (HTREEITEM item : selected)
+        SetItemState(item, 0, TVIS_SELECTED);
+}
+
+// ---- Project, document and system manager ------------------------------------------------------
+
+ISystemManagerDocument* CUI_TreePrPage::ProjectOf(CDocument* pDoc)
+{
+    if (pDoc != nullptr)
+        return dynamic_cast<ISystemManagerDocument*>(pDoc);
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    return systemManager != nullptr ? systemManager->GetDocument() : nullptr;
+}
+
+CDocument* CUI_TreePrPage::DocumentOf(ISystemManagerDocument* project)
+{
+    return dynamic_cast<CDocument*>(project);
+}
+
+CDS_SystemManager* CUI_TreePrPage::SystemManagerOr(CDS_SystemManager* systemManager)
+{
+    return systemManager != nullptr ? systemManager : GetActiveSystemManager();
+}
+
+// ---- Items and the index ------------------------------------------------------------------------
+
+HTREEITEM CUI_TreePrPage::InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent,
+                                           bool callbackChildren)
+{
+    TVINSERTSTRUCT insert{};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+    insert.item.pszText = const_cast<LPTSTR>(static_cast<LPCTSTR>(text));
+    insert.item.iImage = image;
+    insert.item.iSelectedImage = image;
+    insert.item.lParam = static_cast<LPARAM>(data);
+    if (callbackChildren) {
+        insert.item.mask |= TVIF_CHILDREN;
+        insert.item.cChildren = I_CHILDRENCALLBACK;
+    }
+    HTREEITEM item = InsertItem(&insert);
+    if (item != nullptr && data != 0 && IsIndexedKind(GetObjectKind(data)))
+        m_ItemIndex[data] = item;
+    return item;
+}
+
+void CUI_TreePrPage::ForgetSubtree(HTREEITEM item)
+{
+    const auto data = static_cast<DWORD>(GetItemData(item));
+    if (const auto entry = m_ItemIndex.find(data); entry != m_ItemIndex.end() && entry->second == item)
+        m_ItemIndex.erase(entry);
+    for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
+        ForgetSubtree(child);
+}
+
+void CUI_TreePrPage::DeleteObjectItem(HTREEITEM item)
+{
+    if (item == nullptr)
+        return;
+    ForgetSubtree(item);
+    DeleteItem(item);
+}
+
+HTREEITEM CUI_TreePrPage::FindDesignVersionItem(DWORD id) const
+{
+    if (GetObjectKind(id) != OBJECT_KIND_DESIGN_VERSION)
+        return nullptr;
+    const auto entry = m_ItemIndex.find(id);
+    return entry != m_ItemIndex.end() ? entry->second : nullptr;
+}
+
+HTREEITEM CUI_TreePrPage::FindChildItem(HTREEITEM parent, DWORD id) const
+{
+    if (parent == nullptr)
+        return nullptr;
+    for (HTREEITEM child = GetChildItem(parent); child != nullptr; child = GetNextSiblingItem(child)) {
+        if (static_cast<DWORD>(GetItemData(child)) == id)
+            return child;
+    }
+    return nullptr;
+}
+
+HTREEITEM CUI_TreePrPage::FindComponentItem(DWORD id) const
+{
+    if (GetObjectKind(id) != OBJECT_KIND_COMPONENT)
+        return nullptr;
+    const auto entry = m_ItemIndex.find(id);
+    if (entry == m_ItemIndex.end())
+        return nullptr;
+    // Only an item below its own design version's item counts, as the walk from the root would see.
+    HTREEITEM top = entry->second;
+    while (GetParentItem(top) != nullptr && GetParentItem(GetParentItem(top)) != nullptr)
+        top = GetParentItem(top);
+    const auto topData = static_cast<DWORD>(GetItemData(top));
+    if (GetParentItem(top) == nullptr || DesignVersionBits(topData) != DesignVersionBits(id))
+        return nullptr;
+    return entry->second;
+}
+
+HTREEITEM CUI_TreePrPage::FindSubsystemItem(IUnknown* subsystem) const
+{
+    auto* object = vell::QueryBorrowed<IExtObject>(subsystem, IID_IExtObject);
+    if (object == nullptr || vell::QueryBorrowed<ISubsystem>(subsystem, IID_ISubsystem) == nullptr)
+        return nullptr;
+    return FindComponentItem(object->GetID());
+}
+
+int CUI_TreePrPage::GetIconIndex(IComponentProperties* properties)
+{
+    if (const auto cached = m_IconCache.find(properties); cached != m_IconCache.end())
+        return cached->second;
+    const HICON icon = properties != nullptr ? properties->GetIcon() : nullptr;
+    const int index = m_ImageList.Add(icon);
+    m_IconCache.emplace(properties, index);
+    return index;
+}
+
+void CUI_TreePrPage::MakeVisible(HTREEITEM item)
+{
+    for (HTREEITEM up = item != nullptr ? GetParentItem(item) : nullptr; up != nullptr; up = GetParentItem(up)) {
+        if ((GetItemState(up, TVIS_EXPANDED) & TVIS_EXPANDED) == 0)
+            Expand(up, TVE_EXPAND);
+    }
+}
+
+void CUI_TreePrPage::RelayoutAndRepaint()
+{
+    if (GetSafeHwnd() != nullptr)
+        Invalidate(TRUE);
+}
+
+// ---- Selection memory ---------------------------------------------------------------------------
+
+void CUI_TreePrPage::RecordSelectionMemory()
+{
+    m_SelectionMemory.clear();
+    for (HTREEITEM item = GetFirstSelectedItem(); item != nullptr; item = GetNextSelectedItem(item))
+        m_SelectionMemory.push_back(static_cast<DWORD>(GetItemData(item)));
+}
+
+bool CUI_TreePrPage::IsInSelectionMemory(DWORD id) const
+{
+    return std::find(m_SelectionMemory.begin(), m_SelectionMemory.end(), id) != m_SelectionMemory.end();
+}
+
+void CUI_TreePrPage::OnRButtonDownRecord(UINT nFlags, CPoint point)
+{
+    RecordSelectionMemory();
+    CTreeCtrl::OnRButtonDown(nFlags, point);
+}
+
+void CUI_TreePrPage::SelectOnly(HTREEITEM item)
+{
+    ClearSelectionStates();
+    if (item != nullptr)
+        SelectItem(item);
+}
+
+void CUI_TreePrPage::HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected)
+{
+    const UINT keys = nFlags & ~(MK_LBUTTON | MK_RBUTTON);
+    IBrowserShell& shell = GetBrowserShell();
+    if (keys == MK_CONTROL) {
+        HTREEITEM focused = GetFocusedItem();
+        const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
+        if (focused == nullptr || !IsInSelectionMemory(id)) {
+            SyncSelection();
+            return;
+        }
+        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
+            return;
+        if (showSheetOfDeselected)
+            vell::browser::SelectionSteps(*systemManager, vell::browser::SelectionSteps::Refresh::LayoutView).ShowSheetOf(id);
+        if (shell.HasLayoutView())
+            shell.RemoveFromSelection(systemManager->GetObjectFromID(id));
+        shell.UpdateAllViews();
+        return;
+    }
+    if (keys == MK_SHIFT) {
+        if (shell.HasLayoutView())
+            shell.ClearSelection();
+        shell.UpdateAllViews();
+        ClearSelectionStates();
+        return;
+    }
+    SyncSelection();
+}
+
+void CUI_TreePrPage::SyncSelection()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    if (systemManager == nullptr || systemManager->GetDocument() == nullptr)
+        return;
+    BringLayoutForward();
+    HTREEITEM focused = GetFocusedItem();
+    if (focused == nullptr)
+        return;
+    const auto id = static_cast<DWORD>(GetItemData(focused));
+    const int kind = GetParentItem(focused) == nullptr ? OBJECT_KIND_NONE : GetObjectKind(id);
+    if (GetSelectedCount() == 1)
+        SyncSingle(*systemManager, focused, id, kind);
+    else
+        SyncMultiple(*systemManager, focused, id, kind);
+}
+
+void CUI_TreePrPage::SyncSingle(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
+
+void CUI_TreePrPage::SyncMultiple(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
+
+void CUI_TreePrPage::BringLayoutForward()
+{
+    IBrowserShell& shell = GetBrowserShell();
+    if (shell.HasActiveChildFrame() && !shell.IsLayoutTabActive())
+        shell.ShowMainLayout();
+}
+
+// ---- Design-version commands --------------------------------------------------------------------
+
+CString CUI_TreePrPage::ChooseDesignVersionName(ISystemManagerDocument& project)
+{
+    CDS_DesignVersionMgr& designVersions = *project.GetDesignVersionMgr();
+    for (;;) {
+        CString candidate;
+        candidate.Format("%s %d", "Version", m_nNextDesignVersion + 1);
+        int matches = 0;
+        for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
+            if (static_cast<IExtObject*>(designVersions.GetNext(position))->GetName() == candidate)
+                ++matches;
+        }
+        if (matches == 0)
+            return candidate;
+        m_nNextDesignVersion += matches;
+    }
+}
+
+void CUI_TreePrPage::AnnounceNewDesignVersion(CDS_SystemManager& systemManager, DWORD id)
+{
+    systemManager.UpdateDesignVersion(id, kAdded, kAllTargets);
+    systemManager.UpdateDesignVersion(id, kActivated, kAllTargets);
+    IBrowserShell& shell = GetBrowserShell();
+    if (shell.HasLayoutView())
+        shell.ClearSelection();
+    shell.UpdateAllViews();
+    ++m_nNextDesignVersion;
+}
+
+void CUI_TreePrPage::OnNewDesignVersion()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    if (systemManager == nullptr || project == nullptr)
+        return;
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    // Every design version number is taken: a design version without one would be no object.
+    if (designVersions.GetCount() >= designVersions.GetMaxNumber())
+        return;
+    BringLayoutForward();
+    const CString name = ChooseDesignVersionName(*project);
+    auto* designVersion = new CDS_DesignVersion;
+    designVersions.AddTailObject(designVersion);
+    designVersions.Adopt(designVersion);
+    static_cast<IExtObject*>(designVersion)->SetSystemManager(systemManager);
+    designVersion->SetName(name);
+    systemManager->ActivateDesignVersionPtr(designVersion);
+    AnnounceNewDesignVersion(*systemManager, static_cast<IExtObject*>(designVersion)->GetID());
+}
+
+void CUI_TreePrPage::OnDuplicateDesignVersion()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    if (systemManager == nullptr || project == nullptr)
+        return;
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    if (designVersions.GetCount() >= designVersions.GetMaxNumber())
+        return;
+    BringLayoutForward();
+    CDS_DesignVersion* copy = designVersions.DuplicateCurrent(ChooseDesignVersionName(*project));
+    AnnounceNewDesignVersion(*systemManager, static_cast<IExtObject*>(copy)->GetID());
+}
+
+void CUI_TreePrPage::OnDeleteDesignVersion()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    if (systemManager == nullptr || project == nullptr)
+        return;
+    if (AfxMessageBox("Do you want to delete the current design version?\n(This operation cannot be undone.)",
+                      MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2)
+        != IDYES)
+        return;
+    BringLayoutForward();
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    if (designVersions.GetCount() <= 1) {
+        AfxMessageBox("The Design Version cannot be removed");
+        return;
+    }
+    systemManager->UpdateDesignVersion(systemManager->GetCurrentDesignVersionID(), kRemoved, kAllTargets);
+    const DWORD current = designVersions.DeleteCurrent();
+    systemManager->UpdateDesignVersion(current, kActivated, kAllTargets);
+    systemManager->UpdateReportTab();
+    IBrowserShell& shell = GetBrowserShell();
+    if (shell.HasLayoutView())
+        shell.ClearSelection();
+    shell.UpdateAllViews();
+}
+
+void CUI_TreePrPage::OnDesignVersionProperties()
+{
+    BringLayoutForward();
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
+    if (designVersion == nullptr || !static_cast<IExtObject*>(designVersion)->EditProperties())
+        return;
+    systemManager->UpdateDesignVersion(static_cast<IExtObject*>(designVersion)->GetID(), kChanged, kAllTargets);
+    GetBrowserShell().UpdateAllViews();
+}
+
+void CUI_TreePrPage::OnSetCurrentIteration()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
+    if (designVersion == nullptr)
+        return;
+    IExtObject& object = *designVersion;
+    const int total = object.GetIterationCount();
+    int chosen = 0;
+    if (!vell::RunCurrentIterationDialog(object.GetCurrentIteration() + 1, total, chosen))
+        return;
+    if (chosen >= 1 && chosen <= total)
+        systemManager->SetCurrentIteration(chosen - 1, nullptr);
+}
+
+void CUI_TreePrPage::OnSetTotalIterations()
+{
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
+    if (designVersion == nullptr)
+        return;
+    IExtObject& object = *designVersion;
+    int total = 0;
+    if (vell::RunTotalIterationsDialog(object.GetCurrentIteration() + 1, object.GetIterationCount(), total))
+        systemManager->SetIterationCount(total);
+}
+
+void CUI_TreePrPage::OnRenameDesignVersion()
+{
+    BringLayoutForward();
+    ModifyStyle(0, TVS_EDITLABELS);
+    if (HTREEITEM focused = GetFocusedItem())
+        EditLabel(focused);
+}
+
+void CUI_TreePrPage::OnEndLabelEdit(NMHDR* pNotifyStruct, LRESULT* pResult)
+{
+    const auto* info = reinterpret_cast<NMTVDISPINFO*>(pNotifyStruct);
+    *pResult = 0;
+    HTREEITEM item = info->item.hItem;
+    const auto id = static_cast<DWORD>(GetItemData(item));
+    ModifyStyle(TVS_EDITLABELS, 0);
+    if (GetObjectKind(id) != OBJECT_KIND_DESIGN_VERSION)
+        return;
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    if (systemManager == nullptr || project == nullptr)
+        return;
+    const CString name = GetItemText(item);
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
+        if (static_cast<IExtObject*>(designVersions.GetNext(position))->GetName() == name)
+            return;
+    }
+    CDS_DesignVersion* designVersion = systemManager->GetDesignVersionFromID(id);
+    if (designVersion == nullptr)
+        return;
+    designVersion->SetName(name);
+    systemManager->UpdateDesignVersion(id, kChanged, kAllTargets);
+    *pResult = 1;
+}
+
+void CUI_TreePrPage::OnClick(NMHDR*, LRESULT* pResult)
+{
+    IBrowserShell& shell = GetBrowserShell();
+    if (!shell.IsLayoutSelectionComplete() || !shell.HasActiveChildFrame())
+        return;
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_Layout* layout = systemManager != nullptr ? systemManager->GetActiveLayout() : nullptr;
+    if (shell.HasLayoutView() && shell.GetSelectionCount() > 0 && layout != nullptr && layout->HasSelectedLink()) {
+        CRect links;
+        layout->GetLinksRect(links, FALSE);
+        shell.UpdateAllViewsRect(links);
+    }
+    *pResult = 0;
+}
+
+void CUI_TreePrPage::OnSelChanged(NMHDR*, LRESULT* pResult)
+{
+    *pResult = 0;
+}
+
+void CUI_TreePrPage::OnComponentProperties()
+{
+    GetBrowserShell().LayoutViewCommand(ID_COMPONENT_PROPERTIES);
+}
+
+void CUI_TreePrPage::OnBackOne()
+{
+    GetBrowserShell().LayoutViewCommand(ID_BACK_ONE);
+}
+
+void CUI_TreePrPage::OnForwardOne()
+{
+    GetBrowserShell().LayoutViewCommand(ID_FORWARD_ONE);
+}
+
+void CUI_TreePrPage::OnToBack()
+{
+    GetBrowserShell().LayoutViewCommand(ID_TO_BACK);
+}
+
+void CUI_TreePrPage::OnToFront()
+{
+    GetBrowserShell().LayoutViewCommand(ID_TO_FRONT);
+}
+
+void CUI_TreePrPage::OnLookInside()
+{
+    GetBrowserShell().LayoutViewCommand(ID_LOOK_INSIDE);
+}
+
+void CUI_TreePrPage::OnPaste()
+{
+    BringLayoutForward();
+    GetBrowserShell().PasteFromClipboard();
+}

@@ -1,0 +1,183 @@
+// The base of every project browser page: a tree over the open project whose items name design
+// objects by their identifiers (the item's data word; the root carries 0). It holds the browser's
+// image list and the cache of component-type icons, the identifiers that were selected when a mouse
+// button last went down, the kind of object the page last selected, the searches for component and
+// subsystem items, and the design-version commands that several pages offer alike.
+//
+// Searches answer from an index of identifier to item that the page keeps with its tree: every
+// design version, component and subsystem item is entered as it is inserted and leaves with its
+// subtree, so a search costs the same in a project of ten components as in one of ten thousand.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/gdi/CImageList.h"
+#include "platform/qt/TreeCtrl.h"
+
+#include <array>
+#include <unordered_map>
+#include <vector>
+
+class CDocument;
+class CDS_SystemManager;
+class ISystemManagerDocument;
+struct IComponentProperties;
+struct IExtObject;
+struct IUnknown;
+
+class CUI_TreePrPage : public CTreeCtrl {
+public:
+    // Command identifiers of the design-version commands and of the layout view's commands that the
+    // pages forward.
+    static constexpr UINT ID_DV_NEW = 32922;
+    static constexpr UINT ID_DV_DUPLICATE = 32921;
+    static constexpr UINT ID_DV_DELETE = 32919;
+    static constexpr UINT ID_DV_PROPERTIES = 32923;
+    static constexpr UINT ID_DV_RENAME = 32920;
+    static constexpr UINT ID_SET_CURRENT_ITERATION = 32881;
+    static constexpr UINT ID_SET_TOTAL_ITERATIONS = 32882;
+    static constexpr UINT ID_COMPONENT_PROPERTIES = 32918;
+    static constexpr UINT ID_BACK_ONE = 32976;
+    static constexpr UINT ID_FORWARD_ONE = 32977;
+    static constexpr UINT ID_TO_BACK = 32957;
+    static constexpr UINT ID_TO_FRONT = 32958;
+    static constexpr UINT ID_LOOK_INSIDE = 32942;
+    static constexpr UINT ID_PASTE = 32864;
+
+    // The tree styles a page shows with when a dialog embeds it as a picker.
+    static constexpr DWORD kPickerStyle =
+        TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_DISABLEDRAGDROP | TVS_SHOWSELALWAYS;
+
+    // The fifteen fixed icons, in the order of m_nIcons.
+    enum IconSlot {
+        SlotRoot, SlotDesignVersion, SlotComponent, SlotPort, SlotGraph, SlotOptimization, SlotOptimizationOff,
+        SlotParameter, SlotSweptParameter, SlotUnused, SlotResult, SlotShownResult, SlotViewsRoot, SlotView,
+        SlotMatrixGraph, SlotCount
+    };
+    // Bitmap resources of the slots, in slot order.
+    static const std::array<UINT, SlotCount> kSlotBitmaps;
+
+    // Builds the image list; the window is created by the owner.
+    CUI_TreePrPage();
+    ~CUI_TreePrPage() override;
+
+    // Writes the identifier into the object identifier cell and answers its kind (0 for none).
+    static int GetObjectKind(DWORD id);
+    // Bits 27-16 of the identifier.
+    static int GetComponentNumber(DWORD id);
+
+    // Rebuilds the page for the document (null: the active one). Empty here.
+    virtual void Refill(CDocument* pDoc);
+    // Selects the object's item and records its kind. Empty here.
+    virtual void SelectObject(DWORD id);
+    // The browser bar's notifications (a null system manager stands for the active document's).
+    // Pages that show no object ignore them, as here.
+    virtual void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager);
+    virtual void OnObjectRemoved(DWORD id);
+    virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
+    // Deletes every item (and forgets them in the index).
+    virtual void ClearPage();
+    // Deselects every selected item; unselected items are left alone.
+    virtual void ClearSelectionStates();
+
+    void SetCurrentKind(int kind) { m_nCurrentKind = kind; }
+    int GetCurrentKind() const { return m_nCurrentKind; }
+    int GetViewsCreated() const { return m_nViewsCreated; }
+    int GetNextDesignVersionNumber() const { return m_nNextDesignVersion; }
+    int GetIconSlot(IconSlot slot) const { return m_nIcons[slot]; }
+    CImageList& GetPageImageList() { return m_ImageList; }
+
+    // The image-list index of a component type's icon, appended on first use.
+    int GetIconIndex(IComponentProperties* properties);
+    // The item of a component or subsystem (two subsystems deep or more), only below the design
+    // version the identifier names; null for anything else.
+    HTREEITEM FindComponentItem(DWORD id) const;
+    // The item of a subsystem; null for a plain component, even one that has an item.
+    HTREEITEM FindSubsystemItem(IUnknown* subsystem) const;
+
+    // Carries the tree's selection over to the layout view and the current design version: with an
+    // active document, the Layout tab forward, then SyncSingle or SyncMultiple for the focused item
+    // by the number of selected items (the root's kind counting as 0).
+    void SyncSelection();
+
+    // The identifiers that were selected when a mouse button last went down.
+    const std::vector<DWORD>& GetSelectionMemory() const { return m_SelectionMemory; }
+
+    // ---- The design-version commands (on the current design version of the active document)
+    void OnNewDesignVersion();
+    void OnDuplicateDesignVersion();
+    void OnDeleteDesignVersion();
+    void OnDesignVersionProperties();
+    void OnSetCurrentIteration();
+    void OnSetTotalIterations();
+    void OnRenameDesignVersion();
+    // The end of an in-place edit: only a design version takes a name no design version has.
+    void OnEndLabelEdit(NMHDR* pNotifyStruct, LRESULT* pResult);
+    // The click: repaints the links' area when the layout has a selected link.
+    void OnClick(NMHDR* pNotifyStruct, LRESULT* pResult);
+    void OnSelChanged(NMHDR* pNotifyStruct, LRESULT* pResult);
+    // The layout view's commands, carried out by the view.
+    void OnComponentProperties();
+    void OnBackOne();
+    void OnForwardOne();
+    void OnToBack();
+    void OnToFront();
+    void OnLookInside();
+    void OnPaste();
+
+    // The active document as a project, the given one when not null.
+    static ISystemManagerDocument* ProjectOf(CDocument* pDoc);
+    static CDocument* DocumentOf(ISystemManagerDocument* project);
+    // The given system manager, else the active document's.
+    static CDS_SystemManager* SystemManagerOr(CDS_SystemManager* systemManager);
+
+protected:
+    // Inserts an item as last child, its selected image equal to its image; a callback children
+    // count when asked. Design version and component items enter the index.
+    HTREEITEM InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent, bool callbackChildren);
+    // Deletes the item with its subtree and takes them out of the index.
+    void DeleteObjectItem(HTREEITEM item);
+    // The root's child of that design version.
+    HTREEITEM FindDesignVersionItem(DWORD id) const;
+    // The child of the item that carries the identifier.
+    HTREEITEM FindChildItem(HTREEITEM parent, DWORD id) const;
+    // Expands the item's ancestors that are not expanded yet. The scrolling that goes
+    // with the tree's EnsureVisible waits for the re-layout at the end of a refill.
+    void MakeVisible(HTREEITEM item);
+    // The tree's re-layout and a full repaint with erase.
+    void RelayoutAndRepaint();
+    // Empties the selection memory and records the data word of every selected item.
+    void RecordSelectionMemory();
+    bool IsInSelectionMemory(DWORD id) const;
+    // When the active child frame does not show its Layout tab, it shows the main layout.
+    static void BringLayoutForward();
+
+    void OnRButtonDownRecord(UINT nFlags, CPoint point);
+
+    // Deselects every item and selects this one alone.
+    void SelectOnly(HTREEITEM item);
+    // A button release's own logic on the pages that carry their selection over to the layout view:
+    // a Ctrl click on an item selected at the press takes a component out of the layout selection
+    // (showing its sheet first when asked), a Shift click clears both selections, and any other click
+    // synchronises.
+    void HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected);
+    virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
+    virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CreateImageList();
+    void ForgetSubtree(HTREEITEM item);
+    // "Version n" from the page's counter, past every name in use.
+    CString ChooseDesignVersionName(ISystemManagerDocument& project);
+    void AnnounceNewDesignVersion(CDS_SystemManager& systemManager, DWORD id);
+
+    std::vector<DWORD> m_SelectionMemory;
+    std::unordered_map<IComponentProperties*, int> m_IconCache;
+    int m_nCurrentKind = 0;
+    int m_nViewsCreated = 0;
+    int m_nNextDesignVersion = 1;
+    CImageList m_ImageList;
+    std::array<int, SlotCount> m_nIcons{};
+    std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
+};

@@ -1,0 +1,379 @@
+// The Layout page: its tree, the notifications, the selection carried to the layout view and its
+// context menus.
+#include "browser/CUI_LayoutPrPage.h"
+
+#include "app/resource.h"
+#include "browser/tests/BrowserFixture.h"
+#include "framework/IComponent.h"
+#include "framework/ObjectID.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Subsystem.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/tests/CommonControlsTestSupport.h"
+
+#include <QTreeWidget>
+
+namespace vell::test::browser {
+namespace {
+
+using namespace vell::test::subsystem;
+
+class LayoutPageTest : public BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        Create(m_page);
+    }
+    // Selects the items of the identifiers, the last one focused, as the user's clicks leave them.
+    void Select(std::initializer_list<DWORD> ids)
+    {
+        m_page.ClearSelectionStates();
+        for (const DWORD id : ids) {
+            HTREEITEM item = id == 0 ? m_page.GetRootItem() : m_page.FindItem(id);
+            ASSERT_NE(item, nullptr);
+            m_page.SelectItem(item);
+        }
+    }
+    // The image index of a component type on this page.
+    int IconOf(IExtObject* object) { return m_page.GetIconIndex(ComponentOf(object)->GetComponentProperties()); }
+
+    CUI_LayoutPrPage m_page;
+};
+
+TEST_F(LayoutPageTest, TheTreeShowsVersionsSubsystemsWithTheirPortsFirstAndComponentsWithPorts)
+{
+    Place(Current(), "Attenuator");
+    PlaceTextLabel(Current());
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    CDS_Subsystem* block = PlaceSubsystem(second);
+    RelayPort(block, 0, "Feed", 0);
+    Place(*block->GetInnerLayout(), "Photodiode");
+    Place(*block->GetInnerLayout(), "Receiver", 140);
+    m_page.Refill(&m_document);
+    const std::vector<std::string> first = Texts(m_page);
+    EXPECT_EQ(first, (std::vector<std::string>{
+                         "demo Design layout",
+                         "  Version 1",
+                         "    Attenuator",
+                         "      In",
+                         "      Out",
+                         "  Version 2",
+                         "    " + std::string(static_cast<IExtObject*>(block)->GetName()),
+                         "      Feed",
+                         "      Photodiode",
+                         "        In",
+                         "        Out",
+                         "      Receiver",
+                         "        In",
+                     }));
+    const int images = m_page.GetPageImageList().GetImageCount();
+    m_page.Refill(&m_document);
+    EXPECT_EQ(Texts(m_page), first);
+    EXPECT_EQ(m_page.GetPageImageList().GetImageCount(), images) << "a refill adds no icon of a known type";
+    std::vector<std::string> shape = Tree(m_page);
+    EXPECT_EQ(shape[0], "demo Design layout [0]");
+    EXPECT_EQ(shape[1], "  Version 1 [1]");
+    EXPECT_EQ(shape[3], "      In [4]");
+    EXPECT_EQ(shape[6].substr(shape[6].rfind('[')), "[2]") << "a subsystem shows the block icon";
+}
+
+TEST_F(LayoutPageTest, ASubsystemShowsItsOwnInnerObjectsWhileANestedSubsystemIsEntered)
+{
+    CDS_Subsystem* outer = PlaceSubsystem(Current());
+    Place(*outer->GetInnerLayout(), "Attenuator");
+    CDS_Subsystem* inner = PlaceSubsystem(*outer->GetInnerLayout());
+    Place(*inner->GetInnerLayout(), "Photodiode");
+    m_page.Refill(&m_document);
+    const std::vector<std::string> nothingEntered = Texts(m_page);
+
+    Current().SetEnteredSubsystem(outer);
+    outer->GetInnerLayout()->SetEnteredSubsystem(inner);
+    m_page.Refill(&m_document);
+    EXPECT_EQ(Texts(m_page), nothingEntered);
+    HTREEITEM outerItem = m_page.FindComponentItem(static_cast<IExtObject*>(outer)->GetID());
+    ASSERT_NE(outerItem, nullptr);
+    EXPECT_EQ(m_page.GetItemText(m_page.GetChildItem(outerItem)), "Attenuator");
+    Current().SetEnteredSubsystem(nullptr);
+    outer->GetInnerLayout()->SetEnteredSubsystem(nullptr);
+}
+
+TEST_F(LayoutPageTest, NotificationsAddRemoveAndRenameItems)
+{
+    CDS_Subsystem* block = PlaceSubsystem(Current());
+    Place(*block->GetInnerLayout(), "Photodiode");
+    m_page.Refill(&m_document);
+
+    IExtObject* added = Place(*block->GetInnerLayout(), "Receiver", 140);
+    m_page.OnObjectAdded(added->GetID(), nullptr);
+    HTREEITEM blockItem = m_page.FindComponentItem(static_cast<IExtObject*>(block)->GetID());
+    HTREEITEM last = m_page.GetChildItem(blockItem);
+    while (m_page.GetNextSiblingItem(last) != nullptr)
+        last = m_page.GetNextSiblingItem(last);
+    EXPECT_EQ(m_page.GetItemText(last), "Receiver") << "after the subsystem's existing children";
+    EXPECT_EQ(m_page.FindComponentItem(added->GetID()), last);
+
+    added->SetName("Detector");
+    m_page.OnObjectRenamed(added->GetID(), &SystemManager());
+    EXPECT_EQ(m_page.GetItemText(last), "Detector");
+    IPort* port = PortNamed(added, "In");
+    ObjectOfPort(port)->SetName("Light");
+    m_page.OnObjectRenamed(ObjectOfPort(port)->GetID(), nullptr);
+    EXPECT_EQ(m_page.GetItemText(m_page.GetChildItem(last)), "Light");
+
+    m_page.OnObjectRemoved(added->GetID());
+    EXPECT_EQ(m_page.FindComponentItem(added->GetID()), nullptr);
+    EXPECT_EQ(m_page.FindItem(ObjectOfPort(port)->GetID()), nullptr);
+
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    Place(second, "Attenuator");
+    m_page.OnObjectAdded(static_cast<IExtObject&>(second).GetID(), nullptr);
+    EXPECT_EQ(Texts(m_page).back(), "      Out");
+    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
+    EXPECT_EQ(Texts(m_page).back(), "        Out") << "the design version went with its subtree";
+    EXPECT_EQ(m_page.GetCount(), 6u);
+}
+
+// The search as a walk from the root: the design version item of the identifier's number, then its
+// component items, down through subsystem items.
+HTREEITEM WalkForComponent(CUI_TreePrPage& page, HTREEITEM first, DWORD id)
+{
+    for (HTREEITEM item = first; item != nullptr; item = page.GetNextSiblingItem(item)) {
+        const auto data = static_cast<DWORD>(page.GetItemData(item));
+        if (CUI_TreePrPage::GetObjectKind(data) != OBJECT_KIND_COMPONENT)
+            continue;
+        if (data == id)
+            return item;
+        if (HTREEITEM found = WalkForComponent(page, page.GetChildItem(item), id))
+            return found;
+    }
+    return nullptr;
+}
+
+HTREEITEM Walk(CUI_TreePrPage& page, DWORD id)
+{
+    for (HTREEITEM version = page.GetChildItem(page.GetRootItem()); version != nullptr;
+         version = page.GetNextSiblingItem(version)) {
+        const auto data = static_cast<DWORD>(page.GetItemData(version));
+        if ((data & OBJECT_ID_DESIGN_VERSION_MASK) == (id & OBJECT_ID_DESIGN_VERSION_MASK))
+            return CUI_TreePrPage::GetObjectKind(id) == OBJECT_KIND_COMPONENT
+                       ? WalkForComponent(page, page.GetChildItem(version), id)
+                       : nullptr;
+    }
+    return nullptr;
+}
+
+TEST_F(LayoutPageTest, TheSearchIndexAnswersAsTheWalkThroughRefillsAndNotifications)
+{
+    std::vector<DWORD> ids;
+    auto keep = [&ids](IExtObject* object) {
+        ids.push_back(object->GetID());
+        return object;
+    };
+    keep(Place(Current(), "Attenuator"));
+    CDS_Subsystem* outer = PlaceSubsystem(Current());
+    keep(static_cast<IExtObject*>(outer));
+    keep(Place(*outer->GetInnerLayout(), "Photodiode"));
+    CDS_Subsystem* inner = PlaceSubsystem(*outer->GetInnerLayout());
+    keep(static_cast<IExtObject*>(inner));
+    IExtObject* deep = keep(Place(*inner->GetInnerLayout(), "Receiver"));
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    IExtObject* other = keep(Place(second, "Attenuator"));
+    ids.push_back(ObjectOfPort(PortNamed(deep, "In"))->GetID());
+    ids.push_back(static_cast<IExtObject&>(second).GetID());
+    auto check = [&](const char* when) {
+        for (const DWORD id : ids)
+            EXPECT_EQ(m_page.FindComponentItem(id), Walk(m_page, id)) << when << ", identifier " << std::hex << id;
+    };
+    m_page.Refill(&m_document);
+    check("after the refill");
+
+    IExtObject* added = keep(Place(*inner->GetInnerLayout(), "Attenuator", 140));
+    m_page.OnObjectAdded(added->GetID(), nullptr);
+    check("after an addition two subsystems deep");
+    m_page.OnObjectRemoved(static_cast<IExtObject*>(outer)->GetID());
+    check("after the outer subsystem went");
+    EXPECT_EQ(m_page.FindComponentItem(deep->GetID()), nullptr);
+    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
+    check("after a design version went");
+    EXPECT_EQ(m_page.FindComponentItem(other->GetID()), nullptr);
+    m_page.ClearPage();
+    check("after the page was cleared");
+    m_page.Refill(&m_document);
+    check("after a second refill");
+}
+
+TEST_F(LayoutPageTest, OneSelectedItemCarriesOverToTheLayoutViewByItsRow)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    CDS_Subsystem* block = PlaceSubsystem(Current());
+    IExtObject* inside = Place(*block->GetInnerLayout(), "Photodiode");
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    IExtObject* elsewhere = Place(second, "Receiver");
+    const DWORD firstId = static_cast<IExtObject&>(Current()).GetID();
+    const DWORD secondId = static_cast<IExtObject&>(second).GetID();
+    const std::string blockName = static_cast<LPCTSTR>(static_cast<IExtObject*>(block)->GetName());
+    m_page.Refill(&m_document);
+
+    struct Row {
+        const char* name;
+        DWORD id;
+        std::vector<std::string> calls;
+        int kind;
+        DWORD currentAfter;
+    };
+    const std::vector<Row> rows = {
+        {"root", 0, {"ShowMainLayout", "Clear", "Views"}, 0, firstId},
+        {"current design version", firstId, {"ShowMainLayout", "Clear", "Invalidate", "UpdateLayoutView"}, 1, firstId},
+        {"component, same design version", attenuator->GetID(),
+         {"ShowMainLayout", "Clear", "Add Attenuator", "Invalidate", "UpdateLayoutView"}, 2, firstId},
+        {"component inside a subsystem", inside->GetID(),
+         {"OpenSubsystemLayout " + blockName, "Clear", "Add Photodiode", "Invalidate", "UpdateLayoutView"}, 2, firstId},
+        {"port, same design version", ObjectOfPort(PortNamed(attenuator, "Out"))->GetID(),
+         {"ShowMainLayout", "Clear", "Add Attenuator", "Views"}, 4, firstId},
+        {"component of another design version", elsewhere->GetID(),
+         {"ShowMainLayout", "Clear", "Add Receiver", "Views"}, 2, secondId},
+        {"another design version", firstId, {"ShowMainLayout", "Clear", "Views"}, 1, firstId},
+        {"port of another design version", ObjectOfPort(PortNamed(elsewhere, "In"))->GetID(),
+         {"ShowMainLayout", "Clear", "Add Receiver", "Views"}, 4, secondId},
+    };
+    for (const Row& row : rows) {
+        Select({row.id});
+        m_shell.calls.clear();
+        m_page.SyncSelection();
+        EXPECT_EQ(m_shell.calls, row.calls) << row.name;
+        EXPECT_EQ(m_page.GetCurrentKind(), row.kind) << row.name;
+        EXPECT_EQ(SystemManager().GetCurrentDesignVersionID(), row.currentAfter) << row.name;
+    }
+}
+
+TEST_F(LayoutPageTest, SeveralSelectedItemsGrowTheLayoutSelectionOnlyWithinOneKindAndSheet)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    CDS_Subsystem* block = PlaceSubsystem(Current());
+    IExtObject* inside = Place(*block->GetInnerLayout(), "Photodiode");
+    const DWORD firstId = static_cast<IExtObject&>(Current()).GetID();
+    m_page.Refill(&m_document);
+
+    Select({attenuator->GetID()});
+    m_page.SyncSelection();
+    Select({attenuator->GetID(), receiver->GetID()});
+    m_shell.calls.clear();
+    m_page.SyncSelection();
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Add Receiver", "Invalidate", "UpdateLayoutView"}));
+    EXPECT_EQ(m_shell.selection, (std::vector<IExtObject*>{attenuator, receiver}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 2u);
+
+    // A component on another sheet starts the selection again there.
+    Select({attenuator->GetID(), receiver->GetID(), inside->GetID()});
+    m_shell.calls.clear();
+    m_page.SyncSelection();
+    const std::string blockName = static_cast<LPCTSTR>(static_cast<IExtObject*>(block)->GetName());
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"OpenSubsystemLayout " + blockName, "Clear", "Add Photodiode", "Views"}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 1u);
+
+    // A design version item among components reduces the tree selection to itself.
+    Select({attenuator->GetID()});
+    m_page.SyncSelection();
+    Select({attenuator->GetID(), receiver->GetID(), firstId});
+    m_shell.calls.clear();
+    m_page.SyncSelection();
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Clear", "Views"}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 1u);
+    EXPECT_EQ(m_page.GetItemData(m_page.GetFirstSelectedItem()), firstId);
+    EXPECT_EQ(m_page.GetCurrentKind(), 1);
+}
+
+TEST_F(LayoutPageTest, ClicksWithCtrlAndShiftGrowShrinkAndClearTheLayoutSelection)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    m_page.Refill(&m_document);
+    m_parent.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+    auto* viewport = static_cast<QTreeWidget*>(m_page.ControlWidget())->viewport();
+    auto click = [&](DWORD id, Qt::KeyboardModifiers keys) {
+        CRect label;
+        ASSERT_TRUE(m_page.GetItemRect(m_page.FindItem(id), &label, TRUE));
+        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint(), Qt::LeftButton,
+                  Qt::LeftButton, keys);
+        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonRelease, label.CenterPoint(), Qt::LeftButton,
+                  Qt::NoButton, keys);
+    };
+
+    click(attenuator->GetID(), Qt::NoModifier);
+    click(receiver->GetID(), Qt::ControlModifier);
+    EXPECT_EQ(m_shell.selection, (std::vector<IExtObject*>{attenuator, receiver}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 2u);
+
+    m_shell.calls.clear();
+    click(attenuator->GetID(), Qt::ControlModifier);
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Remove Attenuator", "Views"}))
+        << "a Ctrl click on a selected component takes just that one out";
+    EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{receiver});
+
+    m_shell.calls.clear();
+    click(attenuator->GetID(), Qt::ShiftModifier);
+    EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"Clear", "Views"}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 0u) << "a Shift click clears the selection everywhere";
+}
+
+TEST_F(LayoutPageTest, ContextMenusEnableByTheSelection)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    CDS_Subsystem* block = PlaceSubsystem(Current());
+    m_page.Refill(&m_document);
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(IDR_CONTEXT_MENUS));
+    CMenu& components = *menu.GetSubMenu(CUI_LayoutPrPage::kComponentsPopup);
+    CMenu& designVersion = *menu.GetSubMenu(CUI_LayoutPrPage::kDesignVersionPopup);
+    auto enabled = [](CMenu& popup) {
+        std::vector<UINT> on;
+        for (int i = 0; i < popup.GetMenuItemCount(); ++i) {
+            const UINT id = popup.GetMenuItemID(i);
+            if (id != 0 && (popup.GetMenuState(i, MF_BYPOSITION) & MF_GRAYED) == 0)
+                on.push_back(id);
+        }
+        return on;
+    };
+    const UINT lookInside = CUI_TreePrPage::ID_LOOK_INSIDE;
+    const std::vector<UINT> oneComponent = {CUI_TreePrPage::ID_COMPONENT_PROPERTIES, CUI_TreePrPage::ID_DV_PROPERTIES,
+                                            CUI_TreePrPage::ID_BACK_ONE, CUI_TreePrPage::ID_FORWARD_ONE,
+                                            CUI_TreePrPage::ID_TO_BACK, CUI_TreePrPage::ID_TO_FRONT};
+
+    Select({attenuator->GetID()});
+    ASSERT_EQ(m_page.ContextPopupIndex(), CUI_LayoutPrPage::kComponentsPopup);
+    m_page.SetContextMenuStates(components, CUI_LayoutPrPage::kComponentsPopup);
+    EXPECT_EQ(enabled(components), oneComponent);
+
+    Select({static_cast<IExtObject*>(block)->GetID()});
+    m_page.SetContextMenuStates(components, CUI_LayoutPrPage::kComponentsPopup);
+    std::vector<UINT> subsystem = oneComponent;
+    subsystem.insert(subsystem.begin(), lookInside);
+    EXPECT_EQ(enabled(components), subsystem);
+
+    Select({attenuator->GetID(), receiver->GetID()});
+    m_page.SetContextMenuStates(components, CUI_LayoutPrPage::kComponentsPopup);
+    EXPECT_EQ(enabled(components), std::vector<UINT>{CUI_TreePrPage::ID_DV_PROPERTIES});
+
+    Select({static_cast<IExtObject&>(Current()).GetID()});
+    ASSERT_EQ(m_page.ContextPopupIndex(), CUI_LayoutPrPage::kDesignVersionPopup);
+    m_page.SetContextMenuStates(designVersion, CUI_LayoutPrPage::kDesignVersionPopup);
+    EXPECT_EQ(enabled(designVersion),
+              (std::vector<UINT>{CUI_TreePrPage::ID_DV_NEW, CUI_TreePrPage::ID_DV_RENAME, CUI_TreePrPage::ID_DV_DUPLICATE,
+                                 CUI_TreePrPage::ID_SET_CURRENT_ITERATION, CUI_TreePrPage::ID_SET_TOTAL_ITERATIONS,
+                                 CUI_TreePrPage::ID_DV_PROPERTIES}))
+        << "one design version: no Delete; no layout objects on the clipboard: no Paste";
+    AddDesignVersion("Version 2");
+    m_shell.clipboard = TRUE;
+    m_page.SetContextMenuStates(designVersion, CUI_LayoutPrPage::kDesignVersionPopup);
+    EXPECT_EQ(enabled(designVersion).size(), 8u);
+
+    Select({0});
+    EXPECT_EQ(m_page.ContextPopupIndex(), -1) << "the root has no menu";
+}
+
+} // namespace
+} // namespace vell::test::browser

@@ -1,0 +1,172 @@
+// The browser bar: the fan-out of the system manager's notices, the five tabs and the docked bar in
+// the real main frame.
+#include "app/tests/MainFrameFixture.h"
+#include "browser/CUI_ProjectBrowser.h"
+#include "browser/tests/BrowserFixture.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
+
+#include <QApplication>
+#include <QWidget>
+
+namespace vell::test::browser {
+namespace {
+
+using Page = CUI_ProjectBrowser::Page;
+
+// A page that writes each call it gets into a shared log, named by its page.
+class SpyPage : public CUI_TreePrPage {
+public:
+    SpyPage(const char* name, std::vector<std::string>& log) : m_name(name), m_log(log) {}
+    void Refill(CDocument*) override { Log("Refill"); }
+    void SelectObject(DWORD) override { Log("SelectObject"); }
+    void OnObjectAdded(DWORD, CDS_SystemManager*) override { Log("OnObjectAdded"); }
+    void OnObjectRemoved(DWORD) override { Log("OnObjectRemoved"); }
+    void OnObjectRenamed(DWORD, CDS_SystemManager*) override { Log("OnObjectRenamed"); }
+    void ClearPage() override { Log("ClearPage"); }
+    void ClearSelectionStates() override { Log("ClearSelectionStates"); }
+
+private:
+    void Log(const char* call) { m_log.push_back(std::string(call) + " " + m_name); }
+    const char* m_name;
+    std::vector<std::string>& m_log;
+};
+
+class SpyBrowser : public CUI_ProjectBrowser {
+public:
+    std::vector<std::string> log;
+
+protected:
+    CUI_TreePrPage& PageAt(Page page) override { return m_spies[page]; }
+
+private:
+    SpyPage m_spies[6] = {{"Layout", log},  {"Parameters", log}, {"Results", log},
+                          {"Graphs", log},  {"Views", log},      {"Optimizations", log}};
+};
+
+std::vector<std::string> Calls(const char* call, std::initializer_list<const char*> pages)
+{
+    std::vector<std::string> calls;
+    for (const char* page : pages)
+        calls.push_back(std::string(call) + " " + page);
+    return calls;
+}
+
+TEST(ProjectBrowserFanOutTest, EachOperationReachesItsPagesInItsOrderAndNeverTheParametersPage)
+{
+    struct Row {
+        const char* name;
+        std::function<void(CUI_ProjectBrowser&)> run;
+        std::vector<std::string> calls;
+    };
+    const std::vector<Row> rows = {
+        {"RefillPages", [](CUI_ProjectBrowser& bar) { bar.RefillPages(static_cast<CDocument*>(nullptr)); },
+         Calls("Refill", {"Layout", "Results", "Graphs", "Optimizations", "Views"})},
+        {"OnObjectAdded", [](CUI_ProjectBrowser& bar) { bar.OnObjectAdded(0x10010000, static_cast<CDS_SystemManager*>(nullptr)); },
+         Calls("OnObjectAdded", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
+        {"OnObjectRemoved", [](CUI_ProjectBrowser& bar) { bar.OnObjectRemoved(0x10010000); },
+         Calls("OnObjectRemoved", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
+        {"OnObjectRenamed", [](CUI_ProjectBrowser& bar) { bar.OnObjectRenamed(0x10010000, static_cast<CDS_SystemManager*>(nullptr)); },
+         Calls("OnObjectRenamed", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
+        {"SelectObject", [](CUI_ProjectBrowser& bar) { bar.SelectObject(0x10010000); },
+         Calls("SelectObject", {"Layout", "Results", "Graphs"})},
+        {"ClearSelectionStates", [](CUI_ProjectBrowser& bar) { bar.RefreshSelectionStates(); },
+         Calls("ClearSelectionStates", {"Layout", "Results", "Graphs", "Optimizations"})},
+        {"ClearPages", [](CUI_ProjectBrowser& bar) { bar.ClearPages(); },
+         Calls("ClearPage", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
+    };
+    for (const Row& row : rows) {
+        SpyBrowser bar;
+        row.run(bar);
+        EXPECT_EQ(bar.log, row.calls) << row.name;
+    }
+}
+
+class ProjectBrowserTest : public vell::test::mainframe::MainFrameTest {
+protected:
+    CUI_ProjectBrowser& Bar() { return *m_frame->GetProjectBrowserBar(); }
+};
+
+TEST_F(ProjectBrowserTest, FiveTabsInOrderWithLayoutActiveAndNoTabForTheParametersPage)
+{
+    SEC3DTabWnd& tabs = Bar().GetTabWnd();
+    ASSERT_EQ(tabs.GetTabCount(), 5);
+    std::vector<CString> labels;
+    for (int i = 0; i < tabs.GetTabCount(); ++i) {
+        LPCTSTR label = nullptr;
+        BOOL selected = FALSE;
+        CWnd* page = nullptr;
+        void* extra = nullptr;
+        ASSERT_TRUE(tabs.GetTabInfo(i, label, selected, page, extra));
+        labels.emplace_back(label);
+        EXPECT_EQ(selected != FALSE, i == 0) << label;
+        EXPECT_NE(page, &Bar().GetParametersPage());
+    }
+    EXPECT_EQ(labels, (std::vector<CString>{"Layout", "Results", "Graphs", "Views", "Optimizations"}));
+    EXPECT_EQ(Bar().GetLayoutPage().GetDlgCtrlID(), 0x66);
+    EXPECT_EQ(Bar().GetParametersPage().GetDlgCtrlID(), 0x67);
+    EXPECT_FALSE(Bar().GetParametersPage().IsWindowVisible());
+    EXPECT_EQ(Bar().GetTabWnd().GetTabStyle(), TWS_TABS_ON_LEFT);
+}
+
+TEST_F(ProjectBrowserTest, TheTabWindowFillsTheBarsInsideAfterAResize)
+{
+    for (const CSize size : {CSize(260, 500), CSize(330, 420)}) {
+        Bar().MoveWindow(0, 0, size.cx, size.cy);
+        QApplication::processEvents();
+        CRect inside;
+        Bar().GetInsideRect(inside);
+        CRect tab;
+        Bar().GetTabWnd().GetWindowRect(&tab);
+        Bar().ScreenToClient(&tab);
+        EXPECT_EQ(tab, inside) << size.cx << "x" << size.cy;
+    }
+}
+
+TEST_F(ProjectBrowserTest, TheSystemManagerFillsTheLayoutPageAndLeavesTheParametersPageEmpty)
+{
+    BuildDemoLikeProject(m_document);
+    OpenProject();
+    Bar().RefillPages(static_cast<CDocument*>(&m_document));
+    EXPECT_GT(Bar().GetLayoutPage().GetCount(), 10u);
+    const std::vector<CString> before = [&] {
+        std::vector<CString> texts;
+        for (HTREEITEM item = Bar().GetLayoutPage().GetRootItem(); item != nullptr;
+             item = Bar().GetLayoutPage().GetNextItem(item, TVGN_NEXTVISIBLE))
+            texts.push_back(Bar().GetLayoutPage().GetItemText(item));
+        return texts;
+    }();
+    Bar().ClearPages();
+    EXPECT_EQ(Bar().GetLayoutPage().GetCount(), 0u);
+    Bar().RefillPages(static_cast<CDocument*>(&m_document));
+    EXPECT_EQ(Bar().GetLayoutPage().GetItemText(Bar().GetLayoutPage().GetRootItem()), before.front());
+    EXPECT_EQ(Bar().GetParametersPage().GetCount(), 0u);
+
+    IExtObject* added = Place(*m_document.GetCurrentDesignVersion(), "Receiver", 500);
+    m_document.GetSystemManager()->UpdateComponent(added->GetID(), 1, 0);
+    EXPECT_NE(Bar().GetLayoutPage().FindComponentItem(added->GetID()), nullptr);
+    EXPECT_EQ(Bar().GetParametersPage().GetCount(), 0u) << "the bar never fills the Parameters page";
+}
+
+TEST_F(ProjectBrowserTest, DockedBarShowsTheDemoProjectsLayout)
+{
+    CVellich_DesignDoc demo;
+    ASSERT_TRUE(demo.OnOpenDocument(vell::test::paths::DemoProject()));
+    demo.SetTitle("Demo.vkd");
+    Bar().RefillPages(static_cast<CDocument*>(&demo));
+    CUI_LayoutPrPage& page = Bar().GetLayoutPage();
+    for (HTREEITEM item = page.GetChildItem(page.GetChildItem(page.GetRootItem())); item != nullptr;
+         item = page.GetNextSiblingItem(item))
+        page.Expand(item, TVE_EXPAND);
+    m_frame->RecalcLayout();
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*Bar().GetWidget());
+    ASSERT_FALSE(picture.isNull());
+    const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                    vell::test::ScreenshotOutputDir(), "browser_layout_demo", {40, 2500});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    Bar().ClearPages();
+}
+
+} // namespace
+} // namespace vell::test::browser
