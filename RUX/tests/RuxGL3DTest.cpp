@@ -471,6 +471,40 @@ TEST_F(RuxGL3DTest, ValueGridsRenderAsSurfacesMeshesAndPoints)
     }
 }
 
+TEST_F(RuxGL3DTest, GridsWithoutAScaleAreSkippedAndEqualValuesTakeOneColour)
+{
+    Grid hill(8, 8, Hill);
+    m_draw->ToggleGrid(0);
+    const auto drawn = [&](int flags) {
+        m_draw->ClearLayout(1);
+        EXPECT_EQ(m_draw->DrawObject(hill.Matrix(), 8, 8, 0, 1, 0, 1, flags, 0, 0), S_OK);
+        return kWidth * kHeight - CountColour(Present(), RGB(0, 0, 0));
+    };
+    EXPECT_GT(drawn(0), 1000) << "the hill as it is";
+
+    // No colours: nothing to colour the grid with.
+    ULONG none = 0;
+    ASSERT_EQ(m_palette->SetPalette(&none, 0), S_OK);
+    m_draw->SetPalette(m_palette.get());
+    EXPECT_EQ(drawn(0), 0) << "empty palette";
+    EXPECT_EQ(drawn(0x10), 0) << "empty palette, lit";
+    ASSERT_EQ(m_palette->CreatePalette(), S_OK);
+    m_draw->SetPalette(m_palette.get());
+
+    // Equal values: one flat sheet in the palette's first colour.
+    Grid level(8, 8, [](double, double) { return 0.25; });
+    m_draw->ClearLayout(1);
+    m_draw->DrawObject(level.Matrix(), 8, 8, 0, 1, 0, 1, 0, 0, 0);
+    const vell::PixelBuffer image = Present();
+    const int total = kWidth * kHeight - CountColour(image, RGB(0, 0, 0));
+    EXPECT_GT(total, 1000);
+    EXPECT_EQ(CountColour(image, rux::VellDrawPalette::DefaultRampColor(0)), total);
+
+    // A data box without height has no z scale.
+    m_draw->SetDataRange(V(0, 0, 0.5), V(1, 1, 0.5));
+    EXPECT_EQ(drawn(0x80), 0) << "equal z limits";
+}
+
 TEST_F(RuxGL3DTest, MeshLinesFollowTheDensity)
 {
     // Seen from straight above, mesh lines along columns are vertical lines on the screen.
