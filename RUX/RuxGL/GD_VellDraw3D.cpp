@@ -330,11 +330,10 @@ HRESULT GD_VellDraw3D::SetPalette(IUnknown* pPalette)
 
 HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
 {
-    MakeCurrent();
-    m_background = bgcolor;
-    SetClearColour(bgcolor);
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        m_background = bgcolor;
+        SetClearColour(bgcolor);
+    });
 }
 
 HRESULT GD_VellDraw3D::ToggleGrid(int bShow)
@@ -384,11 +383,10 @@ void GD_VellDraw3D::CopyFrameIntoMetafile() const
 
 HRESULT GD_VellDraw3D::ClearLayout(LONG)
 {
-    MakeCurrent();
-    ClearFrame();
-    CopyFrameIntoMetafile();
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        ClearFrame();
+        CopyFrameIntoMetafile();
+    });
 }
 
 HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
@@ -757,21 +755,20 @@ HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
 
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
 {
-    MakeCurrent();
-    const Vec3 eye = CameraPositionNow();
-    const Matrix4 m = ModelView();
-    const tagVertex oldMin = m_dataMin;
-    const tagVertex oldMax = m_dataMax;
-    m_dataMin = m_visibleMin = minvertex;
-    m_dataMax = m_visibleMax = maxvertex;
-    m_zoomed = 0;
-    m_dataScale[0] = m_visibleScale[0] = 10.0 / (maxvertex.x - minvertex.x);
-    m_dataScale[1] = m_visibleScale[1] = -10.0 / (maxvertex.y - minvertex.y);
-    m_dataScale[2] = m_visibleScale[2] = 10.0 / (maxvertex.z - minvertex.z);
-    CompileGrid();
-    LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 eye = CameraPositionNow();
+        const Matrix4 m = ModelView();
+        const tagVertex oldMin = m_dataMin;
+        const tagVertex oldMax = m_dataMax;
+        m_dataMin = m_visibleMin = minvertex;
+        m_dataMax = m_visibleMax = maxvertex;
+        m_zoomed = 0;
+        m_dataScale[0] = m_visibleScale[0] = 10.0 / (maxvertex.x - minvertex.x);
+        m_dataScale[1] = m_visibleScale[1] = -10.0 / (maxvertex.y - minvertex.y);
+        m_dataScale[2] = m_visibleScale[2] = 10.0 / (maxvertex.z - minvertex.z);
+        CompileGrid();
+        LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
+    });
 }
 
 HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
@@ -799,31 +796,28 @@ HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
 
 HRESULT GD_VellDraw3D::Roll(double fAngle)
 {
-    MakeCurrent();
-    LoadModelView(Multiply(AxisAngleRotation(fAngle, 0, 0, 1), ModelView()));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        LoadModelView(Multiply(AxisAngleRotation(fAngle, 0, 0, 1), ModelView()));
+    });
 }
 
 HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
 {
-    MakeCurrent();
-    const Matrix4 turn = Multiply(AxisAngleRotation(-fHorizontal, 0, 1, 0), AxisAngleRotation(-fVertical, 1, 0, 0));
-    LoadModelView(Multiply(turn, ModelView()));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Matrix4 turn = Multiply(AxisAngleRotation(-fHorizontal, 0, 1, 0), AxisAngleRotation(-fVertical, 1, 0, 0));
+        LoadModelView(Multiply(turn, ModelView()));
+    });
 }
 
 HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
 {
-    MakeCurrent();
-    Matrix4 m = ModelView();
-    m[12] += fX;
-    m[13] += fZ;
-    m[14] -= fY;
-    LoadModelView(m);
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        Matrix4 m = ModelView();
+        m[12] += fX;
+        m[13] += fZ;
+        m[14] -= fY;
+        LoadModelView(m);
+    });
 }
 
 HRESULT GD_VellDraw3D::MoveWorld(double fX, double fY, double fZ)
@@ -861,111 +855,100 @@ HRESULT GD_VellDraw3D::Home()
 
 HRESULT GD_VellDraw3D::GetCamPos(tagVertex* pos)
 {
-    MakeCurrent();
-    const Vec3 eye = CameraPositionNow();
-    pos->x = eye.x;
-    pos->y = eye.y;
-    pos->z = eye.z;
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 eye = CameraPositionNow();
+        pos->x = eye.x;
+        pos->y = eye.y;
+        pos->z = eye.z;
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
 {
-    MakeCurrent();
-    const Vec3 c = CameraPositionNow();
-    MultiplyModelView(Translation((c.x - pos.x) * m_dataScale[0], (c.z - pos.z) * m_dataScale[2],
-                                  (c.y - pos.y) * m_dataScale[1]));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 c = CameraPositionNow();
+        MultiplyModelView(Translation((c.x - pos.x) * m_dataScale[0], (c.z - pos.z) * m_dataScale[2],
+                                      (c.y - pos.y) * m_dataScale[1]));
+    });
 }
 
 HRESULT GD_VellDraw3D::GetCamCoi(tagVertex* pos)
 {
-    MakeCurrent();
-    const Vec3 c = CameraPositionNow();
-    const Matrix4 m = ModelView();
-    const double a = c.x * m_visibleScale[0];
-    const double b = -(c.y * m_visibleScale[1]);
-    const double d = c.z * m_visibleScale[2];
-    const double length = std::sqrt(a * a + b * b + d * d);
-    pos->x = (a - m[2] * length) / m_visibleScale[0];
-    pos->y = -(b - m[6] * length) / m_visibleScale[1];
-    pos->z = (d + m[10] * length) / m_visibleScale[2];
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 c = CameraPositionNow();
+        const Matrix4 m = ModelView();
+        const double a = c.x * m_visibleScale[0];
+        const double b = -(c.y * m_visibleScale[1]);
+        const double d = c.z * m_visibleScale[2];
+        const double length = std::sqrt(a * a + b * b + d * d);
+        pos->x = (a - m[2] * length) / m_visibleScale[0];
+        pos->y = -(b - m[6] * length) / m_visibleScale[1];
+        pos->z = (d + m[10] * length) / m_visibleScale[2];
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
 {
-    MakeCurrent();
-    const Vec3 c = CameraPositionNow();
-    // Straight above or below the point the usual up vector would be the viewing direction.
-    const bool beside = std::fabs((c.x - pos.x) * m_dataScale[0]) >= 0.01
-                        || std::fabs((c.y - pos.y) * m_dataScale[1]) >= 0.01;
-    const Vec3 up = beside ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
-    LoadModelView(LookAt(ToScene(c.x, c.y, c.z, DataScales()), ToScene(pos.x, pos.y, pos.z, DataScales()), up));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 c = CameraPositionNow();
+        // Straight above or below the point the usual up vector would be the viewing direction.
+        const bool beside = std::fabs((c.x - pos.x) * m_dataScale[0]) >= 0.01
+                            || std::fabs((c.y - pos.y) * m_dataScale[1]) >= 0.01;
+        const Vec3 up = beside ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
+        LoadModelView(LookAt(ToScene(c.x, c.y, c.z, DataScales()), ToScene(pos.x, pos.y, pos.z, DataScales()), up));
+    });
 }
 
 HRESULT GD_VellDraw3D::GetCamAzimuth(float* azimuth)
 {
-    MakeCurrent();
-    *azimuth = CameraAzimuth(ModelView());
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        *azimuth = CameraAzimuth(ModelView());
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
 {
-    MakeCurrent();
-    const float current = CameraAzimuth(ModelView());
-    MultiplyModelView(AxisAngleRotation(static_cast<double>(azimuth - current), 0, 1, 0));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const float current = CameraAzimuth(ModelView());
+        MultiplyModelView(AxisAngleRotation(static_cast<double>(azimuth - current), 0, 1, 0));
+    });
 }
 
 HRESULT GD_VellDraw3D::GetCamElevation(float* elevation)
 {
-    MakeCurrent();
-    *elevation = CameraElevation(ModelView());
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        *elevation = CameraElevation(ModelView());
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
 {
-    MakeCurrent();
-    const float current = CameraElevation(ModelView());
-    MultiplyModelView(AxisAngleRotation(static_cast<double>(elevation - current), 1, 0, 0));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const float current = CameraElevation(ModelView());
+        MultiplyModelView(AxisAngleRotation(static_cast<double>(elevation - current), 1, 0, 0));
+    });
 }
 
 HRESULT GD_VellDraw3D::GetCamRoll(float* roll)
 {
-    MakeCurrent();
-    *roll = CameraRoll(ModelView());
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        *roll = CameraRoll(ModelView());
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamRoll(float)
 {
-    MakeCurrent();
-    CameraRoll(ModelView());
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        CameraRoll(ModelView());
+    });
 }
 
 HRESULT GD_VellDraw3D::GetCamDistance(float* distance)
 {
-    MakeCurrent();
-    const Vec3 c = CameraPositionNow();
-    *distance = static_cast<float>(std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z));
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        const Vec3 c = CameraPositionNow();
+        *distance = static_cast<float>(std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z));
+    });
 }
 
 HRESULT GD_VellDraw3D::SetCamDistance(float distance)
@@ -978,19 +961,17 @@ HRESULT GD_VellDraw3D::SetCamDistance(float distance)
 
 HRESULT GD_VellDraw3D::GetArray(float* array)
 {
-    MakeCurrent();
-    glGetFloatv(GL_MODELVIEW_MATRIX, array);
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        glGetFloatv(GL_MODELVIEW_MATRIX, array);
+    });
 }
 
 HRESULT GD_VellDraw3D::SetArray(float* array)
 {
-    MakeCurrent();
-    glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixf(array);
-    SweepErrors();
-    return S_OK;
+    return InContext([&] {
+        glMatrixMode(GL_MODELVIEW);
+        glLoadMatrixf(array);
+    });
 }
 
 // ---- Picking --------------------------------------------------------------------------------------
@@ -1098,6 +1079,16 @@ void GD_VellDraw3D::StartExportContext(ULONG width, ULONG height)
     MakeCurrent();
 }
 
+void GD_VellDraw3D::PrepareExportFrame() const
+{
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_DEPTH_TEST);
+    SetUpLightingAndTexture();
+    SetClearColour(m_background);
+    glClearDepth(1.0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width)
 {
     ExportSlots& slots = g_bitmapExport;
@@ -1114,12 +1105,7 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, U
             CompileGrid();
             wglUseFontBitmaps(m_dc, 0, kCharacterCount, kCharacterListBase);
         }
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_DEPTH_TEST);
-        SetUpLightingAndTexture();
-        SetClearColour(m_background);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PrepareExportFrame();
         LoadModelView(saved);
         SweepErrors();
         return S_OK;
@@ -1152,12 +1138,7 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG w
         m_metafileDC->CreateEnhanced(nullptr, nullptr, nullptr, "Graph Object Metafile");
         m_metafileOn = 1;
         StartExportContext(width - 10, height - 90);
-        glDepthFunc(GL_LEQUAL);
-        glEnable(GL_DEPTH_TEST);
-        SetUpLightingAndTexture();
-        SetClearColour(m_background);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        PrepareExportFrame();
         CompileGrid();
         LoadModelView(saved);
         SweepErrors();

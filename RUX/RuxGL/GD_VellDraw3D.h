@@ -82,6 +82,15 @@ private:
 
     void MakeCurrent() const;
     static void SweepErrors();
+    // Runs draw with the renderer's context current and sweeps the errors after it.
+    template <class Draw>
+    HRESULT InContext(Draw&& draw)
+    {
+        MakeCurrent();
+        draw();
+        SweepErrors();
+        return S_OK;
+    }
     Matrix4 ModelView() const;
     void LoadModelView(const Matrix4& m) const;
     void MultiplyModelView(const Matrix4& m) const;
@@ -100,6 +109,8 @@ private:
     Scales DataScales() const { return {m_dataScale[0], m_dataScale[1], m_dataScale[2]}; }
     Scales VisibleScales() const { return {m_visibleScale[0], m_visibleScale[1], m_visibleScale[2]}; }
     void StartExportContext(ULONG width, ULONG height);
+    // Depth test, lighting, palette texture and a cleared frame in the export's new context.
+    void PrepareExportFrame() const;
 
     HWND m_window = nullptr;
     HFONT m_textFont = nullptr;
