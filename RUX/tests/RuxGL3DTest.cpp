@@ -221,6 +221,27 @@ void ExpectVertexNear(const tagVertex& actual, double x, double y, double z, dou
     EXPECT_NEAR(actual.z, z, tolerance) << what;
 }
 
+TEST(RuxGL3DSetUpTest, InitializeFailsWithoutAWindow)
+{
+    vell::ComPtr<IVellDraw3D> draw = Create<IVellDraw3D>(ruxgl::CLSID_GD_VellDraw3D, IID_IVellDraw3D);
+    ASSERT_TRUE(draw);
+    EXPECT_EQ(draw->Initialize(0), E_FAIL);
+    EXPECT_EQ(draw->Initialize(0x7FFF0001), E_FAIL) << "made-up handle";
+    EXPECT_EQ(draw->Shutdown(), S_OK);
+}
+
+TEST_F(RuxGL3DTest, UpdateKeepsTheViewportOfAnEmptyWindow)
+{
+    ASSERT_TRUE(vell::SetVirtualWindowSize(m_window, 0, 0));
+    EXPECT_EQ(m_draw->Update(0), S_FALSE);
+    ASSERT_TRUE(vell::SetVirtualWindowSize(m_window, kWidth, kHeight));
+    tagPOINT centre{};
+    int inside = 0;
+    m_draw->DataToScreen(&centre, V(0.5, 0.5, 0.5), &inside, 0);
+    EXPECT_NEAR(centre.x, kWidth / 2, 1);
+    EXPECT_EQ(inside, 1);
+}
+
 // ---- Camera ---------------------------------------------------------------------------------------
 
 TEST_F(RuxGL3DTest, InitializePlacesTheCameraAtTwiceTheUnitBoxLookingAtItsCentre)
@@ -672,6 +693,12 @@ TEST_F(RuxGL3DTest, MetafileExportHoldsTheImageAndTheVectors)
         EXPECT_EQ(records.counts.at(EMR_LINETO), 4);
         EXPECT_EQ(records.counts.at(EMR_SETPIXELV), 1);
         EXPECT_EQ(records.counts.at(EMR_ELLIPSE), 1);
+        if (round == 0) {
+            vell::BitmapDC played(300, 250, RGB(255, 255, 255));
+            const RECT frame{0, 0, 300, 250};
+            ASSERT_TRUE(PlayEnhMetaFile(played.GetSafeHdc(), metafile, &frame));
+            WritePng(played.Pixels(), "ruxgl3d_metafile.png");
+        }
         DeleteEnhMetaFile(metafile);
     }
     m_draw->ClearLayout(1);
