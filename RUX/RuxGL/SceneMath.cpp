@@ -1,0 +1,366 @@
+#include "RUX/RuxGL/SceneMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace ruxgl {
+
+namespace {
+
+double& At(Matrix4& m, int row, int column)
+{
+    return m[static_cast<std::size_t>(column * 4 + row)];
+}
+
+double At(const Matrix4& m, int row, int column)
+{
+    return m[static_cast<std::size_t>(column * 4 + row)];
+}
+
+Vec3 Cross(const Vec3& a, const Vec3& b)
+{
+    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+double Dot(const Vec3& a, const Vec3& b)
+{
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+
+Vec3 Minus(const Vec3& a, const Vec3& b)
+{
+    return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+
+Vec3 Normalised(const Vec3& v)
+{
+    const double length = std::sqrt(Dot(v, v));
+    if (length == 0.0)
+        return v;
+    return {v.x / length, v.y / length, v.z / length};
+}
+
+bool AllBelow(const Vec3& v, double tolerance)
+{
+    return std::fabs(v.x) < tolerance && std::fabs(v.y) < tolerance && std::fabs(v.z) < tolerance;
+}
+
+double& Coordinate(tagVertex& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+double Coordinate(const tagVertex& v, int axis)
+{
+    return axis == 0 ? v.x : axis == 1 ? v.y : v.z;
+}
+
+// Moves point along the line through point and other until its coordinate on axis is bound.
+void MoveOntoBound(tagVertex& point, const tagVertex& other, int axis, double bound)
+{
+    const double t = (bound - Coordinate(point, axis)) / (Coordinate(other, axis) - Coordinate(point, axis));
+    for (int a = 0; a < 3; ++a) {
+        if (a == axis)
+            continue;
+        Coordinate(point, a) += (Coordinate(other, a) - Coordinate(point, a)) * t;
+    }
+    Coordinate(point, axis) = bound;
+}
+
+bool Inside(const tagVertex& v, const tagVertex& boxMin, const tagVertex& boxMax)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo = Coordinate(boxMin, axis);
+        const double hi = Coordinate(boxMax, axis);
+        const double slack = 1e-9 * std::max(1.0, std::fabs(hi - lo));
+        if (Coordinate(v, axis) < lo - slack || Coordinate(v, axis) > hi + slack)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+Matrix4 IdentityMatrix()
+{
+    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+}
+
+Matrix4 Multiply(const Matrix4& a, const Matrix4& b)
+{
+    Matrix4 product{};
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 4; ++column) {
+            double sum = 0;
+            for (int k = 0; k < 4; ++k)
+                sum += At(a, row, k) * At(b, k, column);
+            At(product, row, column) = sum;
+        }
+    return product;
+}
+
+Matrix4 Translation(double x, double y, double z)
+{
+    Matrix4 m = IdentityMatrix();
+    m[12] = x;
+    m[13] = y;
+    m[14] = z;
+    return m;
+}
+
+Matrix4 AxisAngleRotation(double angle, double axisX, double axisY, double axisZ)
+{
+    const Vec3 axis = Normalised({axisX, axisY, axisZ});
+    const double a = axis.x;
+    const double b = axis.y;
+    const double c = axis.z;
+    const double cs = std::cos(angle);
+    const double sn = std::sin(angle);
+    const double t = 1.0 - cs;
+    return {cs + t * a * a,     t * a * b + sn * c, t * a * c - sn * b, 0,
+            t * a * b - sn * c, cs + t * b * b,     t * b * c + sn * a, 0,
+            t * a * c + sn * b, t * b * c - sn * a, cs + t * c * c,     0,
+            0,                  0,                  0,                  1};
+}
+
+Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up)
+{
+    const Vec3 forward = Normalised(Minus(centre, eye));
+    const Vec3 side = Normalised(Cross(forward, up));
+    const Vec3 upward = Cross(side, forward);
+    Matrix4 m = IdentityMatrix();
+    At(m, 0, 0) = side.x;
+    At(m, 0, 1) = side.y;
+    At(m, 0, 2) = side.z;
+    At(m, 1, 0) = upward.x;
+    At(m, 1, 1) = upward.y;
+    At(m, 1, 2) = upward.z;
+    At(m, 2, 0) = -forward.x;
+    At(m, 2, 1) = -forward.y;
+    At(m, 2, 2) = -forward.z;
+    return Multiply(m, Translation(-eye.x, -eye.y, -eye.z));
+}
+
+Vec3 EyeInScene(const Matrix4& m)
+{
+    return {-(m[0] * m[12] + m[1] * m[13] + m[2] * m[14]), -(m[4] * m[12] + m[5] * m[13] + m[6] * m[14]),
+            -(m[8] * m[12] + m[9] * m[13] + m[10] * m[14])};
+}
+
+Vec3 CameraPosition(const Matrix4& m, const Scales& data)
+{
+    const Vec3 eye = EyeInScene(m);
+    return {eye.x / data.x, eye.z / data.y, eye.y / data.z};
+}
+
+float CameraAzimuth(const Matrix4& m)
+{
+    return std::asin(static_cast<float>(m[10]));
+}
+
+float CameraElevation(const Matrix4& m)
+{
+    return std::asin(static_cast<float>(m[2]));
+}
+
+float CameraRoll(const Matrix4& m)
+{
+    constexpr float kPi = 3.1415927f;
+    const float r = -std::asin(static_cast<float>(m[4]));
+    if (m[5] >= 0)
+        return r;
+    return r >= 0 ? kPi - r : -kPi - r;
+}
+
+Vec3 ToScene(double x, double y, double z, const Scales& scales)
+{
+    return {x * scales.x, z * scales.z, y * scales.y};
+}
+
+Matrix4 CarriedCamera(const Matrix4& m, const Vec3& eye, const tagVertex& oldMin, const tagVertex& oldMax,
+                      const tagVertex& newMin, const tagVertex& newMax)
+{
+    const Vec3 u{(eye.x - oldMin.x) / (oldMax.x - oldMin.x), (eye.y - oldMin.y) / (oldMax.y - oldMin.y),
+                 (eye.z - oldMin.z) / (oldMax.z - oldMin.z)};
+    const double length = std::sqrt(Dot(u, u));
+    const Vec3 w{u.x - length * m[2], u.y + length * m[10], u.z - length * m[6]};
+    const Scales scales{10.0 / (newMax.x - newMin.x), -10.0 / (newMax.y - newMin.y), 10.0 / (newMax.z - newMin.z)};
+    const auto place = [&](const Vec3& relative) {
+        return ToScene(newMin.x + (newMax.x - newMin.x) * relative.x, newMin.y + (newMax.y - newMin.y) * relative.y,
+                       newMin.z + (newMax.z - newMin.z) * relative.z, scales);
+    };
+    return LookAt(place(u), place(w), {m[1], m[5], m[9]});
+}
+
+std::optional<Vec3> ClosestPointOnLine(const Vec3& a, const Vec3& b, const Vec3& start, const Vec3& end)
+{
+    constexpr double kTolerance = 0.00001;
+    const Vec3 p13 = Minus(a, start);
+    const Vec3 p43 = Minus(end, start);
+    const Vec3 p21 = Minus(b, a);
+    if (AllBelow(p43, kTolerance) || AllBelow(p21, kTolerance))
+        return std::nullopt;
+    const double d1343 = Dot(p13, p43);
+    const double d4321 = Dot(p43, p21);
+    const double d1321 = Dot(p13, p21);
+    const double d4343 = Dot(p43, p43);
+    const double d2121 = Dot(p21, p21);
+    const double denominator = d2121 * d4343 - d4321 * d4321;
+    if (std::fabs(denominator) < kTolerance)
+        return std::nullopt;
+    const double mua = (d1343 * d4321 - d1321 * d4343) / denominator;
+    const double mub = (d1343 + d4321 * mua) / d4343;
+    return Vec3{start.x + mub * p43.x, start.y + mub * p43.y, start.z + mub * p43.z};
+}
+
+ObjectFlags DecodeObjectFlags(int flags)
+{
+    ObjectFlags decoded;
+    decoded.geometry = (flags & 0x01) ? Geometry::WireMesh : (flags & 0x04) ? Geometry::Points : Geometry::Surface;
+    decoded.meshLines = (flags & 0x08) != 0;
+    decoded.lit = (flags & 0x10) != 0;
+    decoded.flat = (flags & 0x20) != 0;
+    decoded.byDataRange = (flags & 0x80) != 0;
+    return decoded;
+}
+
+unsigned long ColourScale::Index(double value) const
+{
+    if (count == 0)
+        return 0;
+    const double t = k * value - (k * base + 0.5);
+    if (!(t > 0))
+        return 0;
+    if (t >= static_cast<double>(count - 1))
+        return count - 1;
+    return static_cast<unsigned long>(t);
+}
+
+double ColourScale::TextureCoordinate(double value) const
+{
+    if (count == 0)
+        return 0;
+    const double t = k * value - (k * base + 0.5);
+    return (t + 0.5) / static_cast<double>(count);
+}
+
+ColourScale MakeColourScale(unsigned long count, double base, double span)
+{
+    const double k = span == 0.0 ? 0.0 : static_cast<double>(count) / span;
+    return {k, base, count};
+}
+
+ValueRange GridValueRange(double** matrix, long width, long height)
+{
+    ValueRange range{matrix[0][0], matrix[0][0]};
+    for (long i = 0; i < width; ++i)
+        for (long j = 0; j < height; ++j) {
+            const double value = matrix[i][j];
+            range.lo = std::min(range.lo, value);
+            range.hi = std::max(range.hi, value);
+        }
+    return range;
+}
+
+std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,
+                                       double minY, double maxY, double visibleMinX, double visibleMinY)
+{
+    // Evenly from the first to the last sample; a single sample sits at the start.
+    const auto along = [](double lo, double hi, long k, long n) {
+        return n > 1 ? lo + (hi - lo) * static_cast<double>(k) / static_cast<double>(n - 1) : lo;
+    };
+    std::vector<tagVertex> vertices;
+    if (width == 1) {
+        for (long j = 0; j < height; ++j)
+            vertices.push_back({visibleMinX, along(minY, maxY, j, height), matrix[0][j], 0});
+        return vertices;
+    }
+    for (long i = 0; i < width; ++i)
+        vertices.push_back({along(minX, maxX, i, width), visibleMinY, matrix[i][0], 0});
+    return vertices;
+}
+
+std::vector<StripRun> PolylineRuns(const tagVertex* vertices, std::size_t count, bool clip, const tagVertex& visibleMin,
+                              const tagVertex& visibleMax)
+{
+    std::vector<StripRun> runs;
+    if (!clip) {
+        if (count > 0)
+            runs.push_back({0, count});
+        return runs;
+    }
+    const auto inside = [&](const tagVertex& v) {
+        return v.x > visibleMin.x && v.x < visibleMax.x && v.y > visibleMin.y && v.y < visibleMax.y;
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!inside(vertices[i]))
+            continue;
+        if (runs.empty() || runs.back().first + runs.back().count != i)
+            runs.push_back({i, 0});
+        ++runs.back().count;
+    }
+    return runs;
+}
+
+std::optional<std::array<tagVertex, 2>> ClipSegment(tagVertex start, tagVertex end, const tagVertex& boxMin,
+                                                    const tagVertex& boxMax)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        const double lo = Coordinate(boxMin, axis);
+        const double hi = Coordinate(boxMax, axis);
+        // Both beyond the same bound: nothing of the segment is inside.
+        if ((Coordinate(start, axis) < lo && Coordinate(end, axis) < lo)
+            || (Coordinate(start, axis) > hi && Coordinate(end, axis) > hi))
+            return std::nullopt;
+        for (tagVertex* point : {&start, &end}) {
+            const tagVertex& other = point == &start ? end : start;
+            if (Coordinate(*point, axis) < lo)
+                MoveOntoBound(*point, other, axis, lo);
+            else if (Coordinate(*point, axis) > hi)
+                MoveOntoBound(*point, other, axis, hi);
+        }
+    }
+    // A line that passes beside the box ends up with a point moved off an axis clipped earlier.
+    if (!Inside(start, boxMin, boxMax) || !Inside(end, boxMin, boxMax))
+        return std::nullopt;
+    return std::array<tagVertex, 2>{start, end};
+}
+
+std::optional<std::array<POINT, 2>> ClipWindowSegment(POINT start, POINT end, const RECT& rect)
+{
+    // Moves p along the line through p and q onto the vertical (horizontal) side at value.
+    const auto ontoX = [](POINT& p, const POINT& q, LONG value) {
+        if (q.x != p.x)
+            p.y += static_cast<LONG>(static_cast<long long>(q.y - p.y) * (value - p.x) / (q.x - p.x));
+        p.x = value;
+    };
+    const auto ontoY = [](POINT& p, const POINT& q, LONG value) {
+        if (q.y != p.y)
+            p.x += static_cast<LONG>(static_cast<long long>(q.x - p.x) * (value - p.y) / (q.y - p.y));
+        p.y = value;
+    };
+    if (start.x < rect.left)
+        ontoX(start, end, rect.left);
+    if (start.x > rect.right)
+        ontoX(start, end, rect.right);
+    if (end.x < rect.left)
+        ontoX(end, start, rect.left);
+    if (end.x > rect.right)
+        ontoX(end, start, rect.right);
+    if (start.y < rect.top)
+        ontoY(start, end, rect.top);
+    if (start.y > rect.bottom)
+        ontoY(start, end, rect.bottom);
+    if (end.y < rect.top)
+        ontoY(end, start, rect.top);
+    if (end.y > rect.bottom)
+        ontoY(end, start, rect.bottom);
+    const auto inside = [&](const POINT& p) {
+        return p.x >= rect.left && p.x <= rect.right && p.y >= rect.top && p.y <= rect.bottom;
+    };
+    if (!inside(start) || !inside(end))
+        return std::nullopt;
+    return std::array<POINT, 2>{start, end};
+}
+
+} // namespace ruxgl
