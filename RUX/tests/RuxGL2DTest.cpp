@@ -15,9 +15,14 @@
 #include <png.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 #include <vector>
+
+namespace vell::test::paths {
+const char* GoldenDir();
+}
 
 namespace {
 
@@ -47,6 +52,46 @@ void WritePng(const vell::PixelBuffer& image, const std::string& path)
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
+}
+
+// The picture of a PNG file of the golden images; empty when it cannot be read.
+vell::PixelBuffer ReadPng(const std::string& path)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str()))
+        return {};
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr))
+        return {};
+    vell::PixelBuffer pixels(static_cast<int>(image.width), static_cast<int>(image.height));
+    for (int y = 0; y < pixels.Height(); ++y) {
+        for (int x = 0; x < pixels.Width(); ++x) {
+            const png_byte* rgb = bytes.data() + 3 * (static_cast<std::size_t>(y) * image.width + x);
+            pixels.At(x, y) = vell::ColorToPixel(RGB(rgb[0], rgb[1], rgb[2]));
+        }
+    }
+    return pixels;
+}
+
+// Pixels of frame further than tolerance in any channel from the golden picture.
+int PixelsOffGolden(const vell::PixelBuffer& frame, const vell::PixelBuffer& golden, int tolerance)
+{
+    if (frame.Width() != golden.Width() || frame.Height() != golden.Height())
+        return frame.Width() * frame.Height();
+    int off = 0;
+    for (int y = 0; y < frame.Height(); ++y) {
+        for (int x = 0; x < frame.Width(); ++x) {
+            const COLORREF a = vell::PixelToColor(frame.At(x, y));
+            const COLORREF b = vell::PixelToColor(golden.At(x, y));
+            const bool near = std::abs(GetRValue(a) - GetRValue(b)) <= tolerance
+                && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance
+                && std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+            off += !near;
+        }
+    }
+    return off;
 }
 
 ULONG ColorAt(const vell::PixelBuffer& image, int x, int y)
@@ -366,6 +411,8 @@ TEST(RuxGL2DTest, OverlaysCurvesBitmapsAndTextDrawOverTheColourMap)
     side.DrawString(text, At(1.0, 1.0, kWhite), At(2.0, 0.0), 0, 0);
     const vell::PixelBuffer frame = view.Frame();
     WritePng(frame, "ruxgl2d_overlays.png");
+    EXPECT_EQ(PixelsOffGolden(frame, ReadPng(vell::test::paths::GoldenDir() + std::string("/ruxgl2d_overlays.png")), 8),
+              0);
 
     POINT p{};
     int inRange = 0;
