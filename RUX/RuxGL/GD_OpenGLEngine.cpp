@@ -89,12 +89,13 @@ HRESULT GD_OpenGLEngine::QueryEngine(IUnknown** pUnk, ULONG flag)
 
 HRESULT GD_OpenGLEngine::AddSurface(IUnknown* pSurface)
 {
-    if (m_surface) {
-        m_surface->DestroySurface();
-        m_surface.Reset();
-    }
+    vell::ComPtr<IVellDrawSurface> added;
     if (pSurface)
-        pSurface->QueryInterface(IID_IVellDrawSurface, m_surface.ReleaseAndGetVoidAddressOf());
+        pSurface->QueryInterface(IID_IVellDrawSurface, added.ReleaseAndGetVoidAddressOf());
+    // A surface rebuilt in place hands itself over again: destroying it would take the new image.
+    if (m_surface && m_surface != added)
+        m_surface->DestroySurface();
+    m_surface = added;
     tagVertex minimum{};
     tagVertex maximum{};
     GetDataRange(&minimum, &maximum);

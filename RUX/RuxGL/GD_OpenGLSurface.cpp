@@ -5,7 +5,8 @@
 
 #include <GL/gl.h>
 
-#include <new>
+#include <cstdlib>
+#include <memory>
 
 namespace ruxgl {
 
@@ -23,6 +24,11 @@ void SetTileParameters()
 }
 
 } // namespace
+
+GD_OpenGLSurface::GD_OpenGLSurface(vell::ServerModule& module, Allocator allocate)
+    : ServerObject(module), m_allocate(allocate ? allocate : &std::malloc)
+{
+}
 
 GD_OpenGLSurface::~GD_OpenGLSurface() = default;
 
@@ -87,21 +93,21 @@ HRESULT GD_OpenGLSurface::CreateSurface(IVellDrawEngine* engine, double* matrix,
 
     // The whole image first, so that a failed allocation leaves nothing half built.
     const std::vector<Tile> tiles = LayOutTiles(width, height, rectDataRange);
-    std::vector<unsigned char> texels;
-    std::vector<unsigned int> names;
-    try {
-        texels.resize(static_cast<std::size_t>(kTile) * kTile * 4 * tiles.size());
-        names.resize(tiles.size());
-    } catch (const std::bad_alloc&) {
+    constexpr std::size_t kTileBytes = std::size_t{kTile} * kTile * 4;
+    const std::unique_ptr<unsigned char, decltype(&std::free)> texels(
+        static_cast<unsigned char*>(tiles.empty() ? nullptr : m_allocate(kTileBytes * tiles.size())), &std::free);
+    if (!tiles.empty() && !texels)
         return E_OUTOFMEMORY;
-    }
+    std::vector<unsigned int> names(tiles.size());
+    // Rebuilt without DestroySurface: the old image's names go back to the context.
+    FreeImage();
     m_engine = vell::ComPtr<IVellDrawEngine>(engine);
     m_viewport = vell::ComPtr<IVellDrawViewport>(viewport);
     m_palette = colors;
 
     for (std::size_t t = 0; t < tiles.size(); ++t) {
         const Tile& tile = tiles[t];
-        unsigned char* buffer = texels.data() + static_cast<std::size_t>(kTile) * kTile * 4 * t;
+        unsigned char* buffer = texels.get() + kTileBytes * t;
         for (ULONG i = 0; i < kTile * kTile; ++i) {
             buffer[4 * i] = buffer[4 * i + 1] = buffer[4 * i + 2] = 128;
             buffer[4 * i + 3] = 0;
@@ -131,7 +137,7 @@ HRESULT GD_OpenGLSurface::CreateSurface(IVellDrawEngine* engine, double* matrix,
         glBindTexture(GL_TEXTURE_2D, names[t]);
         SetTileParameters();
         glTexImage2D(GL_TEXTURE_2D, 0, 4, kTile, kTile, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     texels.data() + static_cast<std::size_t>(kTile) * kTile * 4 * t);
+                     texels.get() + kTileBytes * t);
     }
     m_textures = std::move(names);
 

@@ -4,6 +4,7 @@
 
 #include "RUX/common/ServerObject.h"
 
+#include <cstddef>
 #include <vector>
 
 namespace ruxgl {
@@ -12,7 +13,9 @@ class GD_OpenGLSurface : public rux::ServerObject<IVellDrawSurface> {
 public:
     static constexpr ULONG kTileSize = 256;
 
-    explicit GD_OpenGLSurface(vell::ServerModule& module) : ServerObject(module) { }
+    // allocate stands in for the allocation of the image's texels, so tests can make it fail.
+    using Allocator = void* (*)(std::size_t bytes);
+    explicit GD_OpenGLSurface(vell::ServerModule& module, Allocator allocate = nullptr);
 
     // Builds the image and hands the surface to the engine. E_FAIL without an engine and
     // E_OUTOFMEMORY when the image cannot be allocated, both with nothing built.
@@ -48,6 +51,7 @@ protected:
 private:
     void FreeImage();
 
+    Allocator m_allocate;
     ULONG m_width = 0;
     ULONG m_height = 0;
     vell::ComPtr<IVellDrawEngine> m_engine;

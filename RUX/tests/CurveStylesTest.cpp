@@ -1,6 +1,8 @@
 // Curves in every plot and point style, recorded as the canvas calls they make: a canvas whose
-// pixel grid is the data grid (pixel (x, y) is data (x, -y)) and an engine that answers the view.
+// pixel grid is the data grid (pixel (x, y) is data (x, -y)) and the stub engine's view.
 #include "RUX/common/CurveStyles.h"
+
+#include "RUX/tests/StubEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -75,41 +77,6 @@ private:
     }
 };
 
-// Visible range (0, 100)-(200, -100): the top edge at y 100, the bottom edge at -100.
-class ViewEngine final : public IVellDrawEngine {
-public:
-    HRESULT QueryInterface(REFIID, void**) override { return E_NOINTERFACE; }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT InitializeEngine(LONG) override { return S_OK; }
-    HRESULT ShutdownEngine() override { return S_OK; }
-    HRESULT UpdateEngine(LONG) override { return S_OK; }
-    HRESULT RenderScene() override { return S_OK; }
-    HRESULT QueryEngine(IUnknown**, ULONG) override { return S_OK; }
-    HRESULT AddSurface(IUnknown*) override { return S_OK; }
-    HRESULT RenderSurfaces(IVellDrawCanvas*) override { return S_OK; }
-    HRESULT RenderCanvas() override { return S_OK; }
-    HRESULT ClearLayout() override { return S_OK; }
-    HRESULT SetCanvasRange(tagRECT, tagDoubleRect) override { return S_OK; }
-    HRESULT GetDataRange(tagVertex*, tagVertex*) override { return S_OK; }
-    HRESULT SetViewRect(tagVertex, tagVertex) override { return S_OK; }
-    HRESULT GetViewRect(tagVertex* begin, tagVertex* end) override
-    {
-        begin->x = 0;
-        begin->y = 100;
-        end->x = 200;
-        end->y = -100;
-        return S_OK;
-    }
-    HRESULT DestroySurface() override { return S_OK; }
-    HRESULT GetScreenOffset(tagRECT*) override { return S_OK; }
-    HRESULT SetScreenOffset(tagRECT) override { return S_OK; }
-    HRESULT ExportBitmap(LONG*, LONG, ULONG, ULONG) override { return S_OK; }
-    HRESULT ExportEMF(LONG*, LONG, ULONG, ULONG) override { return S_OK; }
-    HRESULT ShowSurface(ULONG) override { return S_OK; }
-    HRESULT SetDataRange(tagVertex, tagVertex) override { return S_OK; }
-};
-
 constexpr rux::CurveBackEnd kRuxGL{rux::CurveBackEnd::DropLineEdge::Top, rux::CurveBackEnd::CircleMarker::Point};
 constexpr rux::CurveBackEnd kDrawlet{rux::CurveBackEnd::DropLineEdge::Bottom,
                                      rux::CurveBackEnd::CircleMarker::Circle};
@@ -151,7 +118,7 @@ TEST(CurveStylesTest, EachStyleMakesItsCanvasCalls)
         SCOPED_TRACE(row.name);
         tagVertex vertices[] = {{10, -20, 0, 5}, {30, -40, 0, 6}};
         RecordingCanvas canvas;
-        ViewEngine engine;
+        rux::test::StubEngine engine;
         EXPECT_EQ(rux::DrawCurve(canvas, engine, row.backEnd, vertices, row.count, 9, row.plotstyle, row.pointstyle, 1),
                   S_OK);
         EXPECT_EQ(canvas.calls, row.calls);

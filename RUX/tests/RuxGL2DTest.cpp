@@ -3,10 +3,13 @@
 // text, and a second context drawn in turn. Frames are read from the window image after Redraw and
 // written as screenshots into the working directory.
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
+#include "RUX/RuxGL/GD_OpenGLSurface.h"
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/common/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
+#include "RUX/tests/StubEngine.h"
 
+#include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -14,8 +17,11 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -92,6 +98,15 @@ int PixelsOffGolden(const vell::PixelBuffer& frame, const vell::PixelBuffer& gol
         }
     }
     return off;
+}
+
+// Writes the frame as a screenshot and compares it with its golden image of the same name.
+void ExpectGolden(const vell::PixelBuffer& frame, const std::string& name)
+{
+    WritePng(frame, name);
+    const vell::PixelBuffer golden = ReadPng(vell::test::paths::GoldenDir() + std::string("/") + name);
+    ASSERT_FALSE(golden.IsEmpty()) << name;
+    EXPECT_EQ(PixelsOffGolden(frame, golden, 8), 0) << name;
 }
 
 ULONG ColorAt(const vell::PixelBuffer& image, int x, int y)
@@ -186,7 +201,7 @@ TEST(RuxGL2DTest, ColourMapFillsThePlotAreaInsideTheMarginsAndFollowsZoomAndPan)
     ASSERT_EQ(side.CreateSurface(matrix.data(), data, 0.0, 11.0, 3, 4, nullptr, 0), S_OK);
     side.ClearLayout();
     vell::PixelBuffer frame = view.Frame();
-    WritePng(frame, "ruxgl2d_colour_map.png");
+    ExpectGolden(frame, "ruxgl2d_colour_map.png");
 
     // Every cell centre shows its value's ramp colour; the margins show the background.
     for (int column = 0; column < 4; ++column) {
@@ -209,7 +224,7 @@ TEST(RuxGL2DTest, ColourMapFillsThePlotAreaInsideTheMarginsAndFollowsZoomAndPan)
     side.SetViewRect(At(2, 2), At(3, 1));
     side.ClearLayout();
     frame = view.Frame();
-    WritePng(frame, "ruxgl2d_colour_map_zoomed.png");
+    ExpectGolden(frame, "ruxgl2d_colour_map_zoomed.png");
     EXPECT_EQ(ColorAt(frame, 41, 16), Ramp(static_cast<ULONG>(8.0 / 11 * 1023)));
     EXPECT_EQ(ColorAt(frame, 349, 259), Ramp(static_cast<ULONG>(10.0 / 11 * 1023)));
     side.SetViewRect(At(2.5, 2), At(3.5, 1));
@@ -410,9 +425,7 @@ TEST(RuxGL2DTest, OverlaysCurvesBitmapsAndTextDrawOverTheColourMap)
     side.DrawString2(text, At(0.1, 2.0, kWhite), 0, 0);
     side.DrawString(text, At(1.0, 1.0, kWhite), At(2.0, 0.0), 0, 0);
     const vell::PixelBuffer frame = view.Frame();
-    WritePng(frame, "ruxgl2d_overlays.png");
-    EXPECT_EQ(PixelsOffGolden(frame, ReadPng(vell::test::paths::GoldenDir() + std::string("/ruxgl2d_overlays.png")), 8),
-              0);
+    ExpectGolden(frame, "ruxgl2d_overlays.png");
 
     POINT p{};
     int inRange = 0;
@@ -474,6 +487,198 @@ TEST(RuxGL2DTest, SecondContextDrawnInTurnKeepsItsOwnPicture)
     wglDeleteContext(otherContext);
     ReleaseDC(other, otherDc);
     DestroyWindow(other);
+}
+
+TEST(RuxGL2DTest, ValuesOutsideTheRangeTakeTheNearestEndOfThePalette)
+{
+    Side2D view(200, 200);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    // Column 0: 2.0 (row 0), -1.0 (row 1); column 1: NaN, 1.0.
+    std::vector<double> matrix = {2.0, -1.0, std::numeric_limits<double>::quiet_NaN(), 1.0};
+    side.SetDataRange(At(0, 0), At(1, 1));
+    ASSERT_TRUE(SUCCEEDED(side.CreateSurface(matrix.data(), {1, 0, 0, 1}, 0.0, 1.0, 2, 2, nullptr, 0)));
+    side.ClearLayout();
+    const vell::PixelBuffer frame = view.Frame();
+    const auto probe = [&](double x, double y) {
+        POINT p{};
+        int inRange = 0;
+        side.DataToScreen(&p, At(x, y), &inRange);
+        return ColorAt(frame, p.x, p.y);
+    };
+    EXPECT_EQ(probe(0.2, 0.2), Ramp(1023)) << "above the maximum";
+    EXPECT_EQ(probe(0.2, 0.8), Ramp(0)) << "below the minimum";
+    EXPECT_EQ(probe(0.8, 0.2), Ramp(0)) << "NaN";
+    EXPECT_EQ(probe(0.8, 0.8), Ramp(1023)) << "the maximum";
+
+    side.ShowSurface(0);
+    side.ClearLayout();
+    EXPECT_EQ(CountNot(view.Frame(), kBlack), 0);
+    side.ShowSurface(5);
+    side.ClearLayout();
+    EXPECT_EQ(view.Frame(), frame);
+}
+
+void* FailAllocation(std::size_t)
+{
+    return nullptr;
+}
+
+TEST(RuxGL2DTest, SurfaceImagesTakeNamesOfTheirOwnAndAFailedAllocationBuildsNothing)
+{
+    Side2D view(64, 64);
+    ASSERT_EQ(view.initialized, S_OK);
+    view.side->ClearLayout(); // makes the 2D context current
+    rux::test::StubEngine engine;
+    std::vector<double> matrix(300 * 10, 0.5);
+    const tagDoubleRect rect{1, 0, 0, 1};
+
+    vell::ComPtr<ruxgl::GD_OpenGLSurface> failing(new ruxgl::GD_OpenGLSurface(view.module, &FailAllocation));
+    EXPECT_EQ(failing->CreateSurface(&engine, matrix.data(), rect, 0, 1, 10, 300, view.palette.get(), nullptr, nullptr, 0),
+              E_OUTOFMEMORY);
+    EXPECT_TRUE(failing->TextureNames().empty());
+    EXPECT_EQ(failing->DisplayList(), 0u);
+    EXPECT_EQ(engine.surfacesAdded, 0);
+
+    vell::ComPtr<ruxgl::GD_OpenGLSurface> first(new ruxgl::GD_OpenGLSurface(view.module));
+    vell::ComPtr<ruxgl::GD_OpenGLSurface> second(new ruxgl::GD_OpenGLSurface(view.module));
+    ASSERT_EQ(first->CreateSurface(&engine, matrix.data(), rect, 0, 1, 10, 300, nullptr, nullptr, nullptr, 0), S_OK);
+    ASSERT_EQ(second->CreateSurface(&engine, matrix.data(), rect, 0, 1, 10, 300, nullptr, nullptr, nullptr, 0), S_OK);
+    EXPECT_EQ(engine.surfacesAdded, 2);
+    ULONG x = 0;
+    ULONG y = 0;
+    ULONG z = 1;
+    first->GetXYZdims(&x, &y, &z);
+    EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(300u, 10u, 0u));
+    ASSERT_EQ(first->TextureNames().size(), 2u);
+    for (unsigned int name : first->TextureNames())
+        EXPECT_EQ(std::count(second->TextureNames().begin(), second->TextureNames().end(), name), 0);
+    for (unsigned int list : {first->DisplayList(), second->DisplayList()}) {
+        EXPECT_NE(list, 0u);
+        EXPECT_FALSE(list >= 2000 && list <= 2255) << list;
+    }
+    EXPECT_NE(first->DisplayList(), second->DisplayList());
+    first->DestroySurface();
+    second->DestroySurface();
+}
+
+TEST(RuxGL2DTest, SurfaceRebuiltWithoutDestroyShowsTheNewImage)
+{
+    Side2D view(100, 100);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    side.SetDataRange(At(0, 0), At(1, 1));
+    std::vector<double> low(4, 0.0);
+    std::vector<double> high(4, 1.0);
+    side.CreateSurface(low.data(), {1, 0, 0, 1}, 0.0, 1.0, 2, 2, nullptr, 0);
+    side.CreateSurface(high.data(), {1, 0, 0, 1}, 0.0, 1.0, 2, 2, nullptr, 0);
+    side.ClearLayout();
+    EXPECT_EQ(ColorAt(view.Frame(), 50, 50), Ramp(1023));
+}
+
+TEST(RuxGL2DTest, InvertedRectangleTurnsTheClearedPictureAround)
+{
+    Side2D view(100, 100);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    view.MapPixels(100, 100);
+    side.SetBackgroundColor(kWhite);
+    side.ClearLayout();
+    side.DrawLine(At(0, 90.5, kBlack), At(100, 90.5, kBlack), 0);
+    EXPECT_EQ(side.DrawFilledRect(At(20, 80, kBlack), At(60, 40, kBlack), 2, 1, 0), S_OK);
+    const vell::PixelBuffer frame = view.Frame();
+    ExpectGolden(frame, "ruxgl2d_inverted_rect.png");
+    EXPECT_EQ(ColorAt(frame, 40, 40), kBlack) << "white turns black";
+    EXPECT_EQ(ColorAt(frame, 80, 40), kWhite) << "outside stays";
+    EXPECT_EQ(ColorAt(frame, 50, 9), kWhite) << "the picture was cleared first";
+}
+
+TEST(RuxGL2DTest, BitmapsOfEveryDepthDrawInTheirColours)
+{
+    Side2D view(120, 60);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    view.MapPixels(120, 60);
+    side.SetBackgroundColor(0x00808080);
+    side.ClearLayout();
+    struct Row {
+        const char* name;
+        WORD bits;
+        COLORREF color;
+        double x;
+    } rows[] = {
+        {"1 bit", 1, RGB(255, 255, 255), 10},
+        {"24 bits", 24, RGB(0, 0, 255), 50},
+        {"32 bits", 32, RGB(255, 0, 0), 90},
+    };
+    std::vector<HBITMAP> bitmaps;
+    for (const Row& row : rows) {
+        bitmaps.push_back(vell::CreateBitmapFromPixels(vell::PixelBuffer(20, 20, vell::ColorToPixel(row.color)), row.bits));
+        side.DrawBitmap2(At(row.x, 40), 0, rux::HandleToLong(bitmaps.back()), 0);
+    }
+    const vell::PixelBuffer frame = view.Frame();
+    ExpectGolden(frame, "ruxgl2d_bitmaps.png");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(ColorAt(frame, static_cast<int>(row.x) + 10, 30), row.color);
+    }
+    for (HBITMAP bitmap : bitmaps)
+        DeleteObject(bitmap);
+}
+
+DWORD RecordWord(const std::vector<BYTE>& bytes, std::size_t offset)
+{
+    DWORD value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof(value));
+    return value;
+}
+
+TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
+{
+    Side2D view(401, 300);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    side.SetClippingRect({40, 15, 50, 40});
+    side.Update(0);
+    std::vector<double> matrix = Matrix4x3();
+    side.SetDataRange(At(0, 0), At(3, 2));
+    side.CreateSurface(matrix.data(), {2, 0, 0, 3}, 0.0, 11.0, 3, 4, nullptr, 0);
+    side.ClearLayout();
+    tagVertex curve[] = {At(0, 0), At(3, 2)};
+    side.DrawCurve(curve, 2, kWhite, 2, 4, 0);
+    const vell::PixelBuffer frame = view.Frame();
+
+    LONG exported = 0;
+    ASSERT_EQ(side.ExportBitmap(&exported, 0, 0, 0), S_OK);
+    const auto data = vell::BitmapOf(rux::BitmapFromLong(exported));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->pixels, frame);
+    DeleteObject(rux::BitmapFromLong(exported));
+
+    // The metafile export renders at the size asked for and holds that picture as one bitmap of
+    // 24-bit rows padded to 4 bytes.
+    LONG metafile = 0;
+    ASSERT_EQ(side.ExportEMF(&metafile, 1, 300, 401), S_OK);
+    side.ExportEMF(&metafile, -1, 0, 0);
+    const HENHMETAFILE handle = rux::MetafileFromLong(metafile);
+    ASSERT_NE(handle, nullptr);
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(handle, 0, nullptr));
+    ASSERT_EQ(GetEnhMetaFileBits(handle, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    std::vector<DWORD> pictures;
+    for (std::size_t offset = 0; offset + 8 <= bytes.size();) {
+        const DWORD type = RecordWord(bytes, offset);
+        const DWORD size = RecordWord(bytes, offset + 4);
+        if (type == EMR_STRETCHDIBITS) {
+            pictures.push_back(RecordWord(bytes, offset + 40)); // cxSrc
+            pictures.push_back(RecordWord(bytes, offset + 44)); // cySrc
+            pictures.push_back(RecordWord(bytes, offset + 60)); // cbBitsSrc
+        }
+        if (size == 0)
+            break;
+        offset += size;
+    }
+    EXPECT_EQ(pictures, (std::vector<DWORD>{401, 300, 1204 * 300}));
+    DeleteEnhMetaFile(handle);
 }
 
 } // namespace
