@@ -179,13 +179,20 @@ ULONG Ramp(ULONG index)
     return rux::VellDrawPalette::DefaultRampColor(index);
 }
 
-// 4 columns x 3 rows over (0, 0)-(3, 2), values 0..11 column by column: value = 3 * column + row.
-std::vector<double> Matrix4x3()
+// 4 columns x 3 rows over (0, 0)-(3, 2), values 0..11 column by column (value = 3 * column + row)
+// mapped onto 0..11, in a plot area with margins left 40, top 15, right 50, bottom 40, cleared.
+HRESULT ShowColourMap4x3(IVellDraw2D& side, ULONG background)
 {
+    side.SetClippingRect({40, 15, 50, 40});
+    side.Update(0);
+    side.SetBackgroundColor(background);
     std::vector<double> matrix(12);
     for (int i = 0; i < 12; ++i)
         matrix[i] = i;
-    return matrix;
+    side.SetDataRange(At(0, 0), At(3, 2));
+    const HRESULT created = side.CreateSurface(matrix.data(), {2.0, 0.0, 0.0, 3.0}, 0.0, 11.0, 3, 4, nullptr, 0);
+    side.ClearLayout();
+    return created;
 }
 
 TEST(RuxGL2DTest, ColourMapFillsThePlotAreaInsideTheMarginsAndFollowsZoomAndPan)
@@ -193,14 +200,7 @@ TEST(RuxGL2DTest, ColourMapFillsThePlotAreaInsideTheMarginsAndFollowsZoomAndPan)
     Side2D view(400, 300);
     ASSERT_EQ(view.initialized, S_OK);
     IVellDraw2D& side = *view.side;
-    side.SetClippingRect({40, 15, 50, 40});
-    side.Update(0);
-    side.SetBackgroundColor(kWhite);
-    std::vector<double> matrix = Matrix4x3();
-    tagDoubleRect data{2.0, 0.0, 0.0, 3.0};
-    side.SetDataRange(At(0, 0), At(3, 2));
-    ASSERT_EQ(side.CreateSurface(matrix.data(), data, 0.0, 11.0, 3, 4, nullptr, 0), S_OK);
-    side.ClearLayout();
+    ASSERT_EQ(ShowColourMap4x3(side, kWhite), S_OK);
     vell::PixelBuffer frame = view.Frame();
     ExpectGolden(frame, "ruxgl2d_colour_map.png");
 
@@ -393,13 +393,7 @@ TEST(RuxGL2DTest, OverlaysCurvesBitmapsAndTextDrawOverTheColourMap)
     Side2D view(400, 300);
     ASSERT_EQ(view.initialized, S_OK);
     IVellDraw2D& side = *view.side;
-    side.SetClippingRect({40, 15, 50, 40});
-    side.Update(0);
-    side.SetBackgroundColor(0x00303030);
-    std::vector<double> matrix = Matrix4x3();
-    side.SetDataRange(At(0, 0), At(3, 2));
-    side.CreateSurface(matrix.data(), {2, 0, 0, 3}, 0.0, 11.0, 3, 4, nullptr, 0);
-    side.ClearLayout();
+    ASSERT_EQ(ShowColourMap4x3(side, 0x00303030), S_OK);
 
     side.DrawLine(At(-1, -1, 0x0000FFFF), At(4, 3, 0x0000FFFF), 1);
     side.DrawLine(At(-1, 3, 0x00FF00FF), At(4, -1, 0x00FF00FF), 0);
@@ -639,12 +633,7 @@ TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
     Side2D view(401, 300);
     ASSERT_EQ(view.initialized, S_OK);
     IVellDraw2D& side = *view.side;
-    side.SetClippingRect({40, 15, 50, 40});
-    side.Update(0);
-    std::vector<double> matrix = Matrix4x3();
-    side.SetDataRange(At(0, 0), At(3, 2));
-    side.CreateSurface(matrix.data(), {2, 0, 0, 3}, 0.0, 11.0, 3, 4, nullptr, 0);
-    side.ClearLayout();
+    ASSERT_EQ(ShowColourMap4x3(side, kBlack), S_OK);
     tagVertex curve[] = {At(0, 0), At(3, 2)};
     side.DrawCurve(curve, 2, kWhite, 2, 4, 0);
     const vell::PixelBuffer frame = view.Frame();
