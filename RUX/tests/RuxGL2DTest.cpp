@@ -9,6 +9,7 @@
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/StubEngine.h"
 
+#include "platform/com/Com.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
@@ -669,6 +670,36 @@ TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
     }
     EXPECT_EQ(pictures, (std::vector<DWORD>{401, 300, 1204 * 300}));
     DeleteEnhMetaFile(handle);
+}
+
+TEST(RuxGL2DTest, ServerCreatedByClassIdDrawsItsColourMapWithTheEntrysPalette)
+{
+    vell::ComPtr<IClassFactory> factory;
+    ASSERT_EQ(ruxgl::GetClassObject(ruxgl::CLSID_GD_VellDraw, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf()),
+              S_OK);
+    vell::ComPtr<IVellDraw> entry;
+    ASSERT_EQ(factory->CreateInstance(nullptr, IID_IVellDraw, entry.ReleaseAndGetVoidAddressOf()), S_OK);
+    ASSERT_EQ(entry->Initialize(), S_OK);
+    vell::ComPtr<IVellDraw2D> side;
+    ASSERT_EQ(entry->GetVellDraw2D(side.ReleaseAndGetAddressOf()), S_OK);
+
+    const HWND window = vell::CreateVirtualWindow(400, 300);
+    ASSERT_EQ(side->Initialize(rux::HandleToLong(window)), S_OK);
+    ASSERT_EQ(ShowColourMap4x3(*side, kWhite), S_OK);
+    EXPECT_EQ(side->Redraw(), S_OK);
+    const vell::PixelBuffer frame = vell::VirtualWindowImage(window);
+    POINT p{};
+    int inRange = 0;
+    side->DataToScreen(&p, At(1, 1), &inRange);
+    EXPECT_EQ(ColorAt(frame, p.x, p.y), Ramp(static_cast<ULONG>(4.0 / 11 * 1023)));
+    double value = 0.0;
+    side->GetScaledZValueForColor(Ramp(1023), &value);
+    EXPECT_EQ(value, 11.0);
+
+    entry->Shutdown();
+    side.Reset();
+    entry.Reset();
+    DestroyWindow(window);
 }
 
 } // namespace
