@@ -49,7 +49,8 @@ public:
                       LONG clipping) override;
     HRESULT DrawCircle(tagVertex vertex, double dRadius) override;
 
-    // The display lists of the characters 0..255 of the 2D context's font.
+    // The display lists of the characters 0..255 of the 2D context's font (ANSI_VAR_FONT), made by
+    // the 2D side when it creates the context.
     static constexpr unsigned int kFontListBase = 2000;
 
 protected:

@@ -1,5 +1,6 @@
 #include "RUX/RuxGL/GD_VellDraw2D.h"
 
+#include "RUX/RuxGL/GD_OpenGLCanvas.h"
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
 #include "RUX/RuxGL/GD_OpenGLSurface.h"
 #include "RUX/RuxGL/RuxGLServer.h"
@@ -76,7 +77,7 @@ HRESULT GD_VellDraw2D::Initialize(LONG hwnd)
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
     glDisable(GL_DEPTH_TEST);
-    wglUseFontBitmaps(m_dc, 0, 256, kFontListBase);
+    wglUseFontBitmaps(m_dc, 0, 256, GD_OpenGLCanvas::kFontListBase);
     if (previousFont)
         ::SelectObject(m_dc, previousFont);
     return CreateBackEnd(hwnd);

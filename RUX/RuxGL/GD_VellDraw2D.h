@@ -13,9 +13,6 @@ namespace ruxgl {
 
 class GD_VellDraw2D final : public rux::ServerObject<IVellDraw2D> {
 public:
-    // The display lists of the characters 0..255 of ANSI_VAR_FONT.
-    static constexpr DWORD kFontListBase = 2000;
-
     explicit GD_VellDraw2D(vell::ServerModule& module) : ServerObject(module) { }
 
     // The palette last handed over, for the tests of the entry object.

@@ -1,12 +1,22 @@
 #include "RUX/common/ViewRectMath.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace rux {
 
 LONG RoundHalf(double v)
 {
-    return static_cast<LONG>(v + 0.5);
+    // A mapping without extent (a data range of zero width) gives no finite pixel.
+    const double rounded = v + 0.5;
+    if (std::isnan(rounded))
+        return 0;
+    if (rounded <= static_cast<double>(std::numeric_limits<LONG>::min()))
+        return std::numeric_limits<LONG>::min();
+    if (rounded >= static_cast<double>(std::numeric_limits<LONG>::max()))
+        return std::numeric_limits<LONG>::max();
+    return static_cast<LONG>(rounded);
 }
 
 tagDoubleRect NormalisedRect(const tagVertex& a, const tagVertex& b)

@@ -10,6 +10,7 @@
 namespace rux {
 
 // v + 0.5 truncated toward zero: the rounding of every data-to-pixel conversion of the engines.
+// Values beyond LONG saturate and NaN gives 0.
 LONG RoundHalf(double v);
 
 // The rectangle spanned by two points, whichever corners they are.

@@ -92,6 +92,21 @@ TEST(ViewRectMathTest, PlotAreaWithoutWidthOrHeightAndSingleRowSurfacesMapNothin
     EXPECT_EQ(Tuple(*cells), std::make_tuple(1, 0, 4, 3));
 }
 
+TEST(ViewRectMathTest, RoundingTruncatesHalfUpAndSaturates)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::tuple<double, LONG>> rows = {
+        {2.4, 2}, {2.5, 3}, {-0.4, 0}, {-0.6, 0}, {-1.6, -1}, {nan, 0},
+        {inf, std::numeric_limits<LONG>::max()}, {-inf, std::numeric_limits<LONG>::min()}, {1e12, std::numeric_limits<LONG>::max()},
+    };
+    for (const auto& [value, rounded] : rows)
+        EXPECT_EQ(rux::RoundHalf(value), rounded) << value;
+    // A screen range without width maps every point to no pixel in particular, never past LONG.
+    const POINT p = rux::DataToPixel(1, 1, Rect(1, 0, 1, 2), 400, 300);
+    EXPECT_EQ(p.x, 0);
+}
+
 TEST(ViewRectMathTest, DataAndPixelsMapThroughTheScreenRange)
 {
     const tagDoubleRect front = Rect(-40, -40, 360, 260);
