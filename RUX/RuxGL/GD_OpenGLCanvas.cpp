@@ -323,7 +323,8 @@ HRESULT GD_OpenGLCanvas::DrawPixels(const tagVertex& topleft, const tagVertex& b
     const vell::PixelBuffer& pixels = data->pixels;
     std::vector<vell::Pixel> source(pixels.Pixels().size());
     for (int y = 0; y < pixels.Height(); ++y)
-        std::copy_n(pixels.Row(pixels.Height() - 1 - y), pixels.Width(), source.begin() + static_cast<long>(y) * pixels.Width());
+        std::copy_n(pixels.Row(pixels.Height() - 1 - y), pixels.Width(),
+                    source.begin() + static_cast<long>(y) * pixels.Width());
     std::vector<vell::Pixel> scaled(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);

@@ -68,7 +68,8 @@ HRESULT GD_OpenGLEngine::UpdateEngine(LONG)
 {
     ReadWindowRect();
     if (m_surface)
-        SetViewRect(Vertex(m_visibleRange.left, m_visibleRange.top), Vertex(m_visibleRange.right, m_visibleRange.bottom));
+        SetViewRect(Vertex(m_visibleRange.left, m_visibleRange.top),
+                    Vertex(m_visibleRange.right, m_visibleRange.bottom));
     return m_canvas ? m_canvas->UpdateCanvas(m_windowRect) : E_UNEXPECTED;
 }
 

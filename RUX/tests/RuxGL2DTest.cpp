@@ -530,8 +530,9 @@ TEST(RuxGL2DTest, SurfaceImagesTakeNamesOfTheirOwnAndAFailedAllocationBuildsNoth
     const tagDoubleRect rect{1, 0, 0, 1};
 
     vell::ComPtr<ruxgl::GD_OpenGLSurface> failing(new ruxgl::GD_OpenGLSurface(view.module, &FailAllocation));
-    EXPECT_EQ(failing->CreateSurface(&engine, matrix.data(), rect, 0, 1, 10, 300, view.palette.get(), nullptr, nullptr, 0),
-              E_OUTOFMEMORY);
+    EXPECT_EQ(
+        failing->CreateSurface(&engine, matrix.data(), rect, 0, 1, 10, 300, view.palette.get(), nullptr, nullptr, 0),
+        E_OUTOFMEMORY);
     EXPECT_TRUE(failing->TextureNames().empty());
     EXPECT_EQ(failing->DisplayList(), 0u);
     EXPECT_EQ(engine.surfacesAdded, 0);
@@ -609,7 +610,8 @@ TEST(RuxGL2DTest, BitmapsOfEveryDepthDrawInTheirColours)
     };
     std::vector<HBITMAP> bitmaps;
     for (const Row& row : rows) {
-        bitmaps.push_back(vell::CreateBitmapFromPixels(vell::PixelBuffer(20, 20, vell::ColorToPixel(row.color)), row.bits));
+        const vell::PixelBuffer pixels(20, 20, vell::ColorToPixel(row.color));
+        bitmaps.push_back(vell::CreateBitmapFromPixels(pixels, row.bits));
         side.DrawBitmap2(At(row.x, 40), 0, rux::HandleToLong(bitmaps.back()), 0);
     }
     const vell::PixelBuffer frame = view.Frame();

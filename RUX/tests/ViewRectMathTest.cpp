@@ -98,7 +98,9 @@ TEST(ViewRectMathTest, RoundingTruncatesHalfUpAndSaturates)
     const double inf = std::numeric_limits<double>::infinity();
     const std::vector<std::tuple<double, LONG>> rows = {
         {2.4, 2}, {2.5, 3}, {-0.4, 0}, {-0.6, 0}, {-1.6, -1}, {nan, 0},
-        {inf, std::numeric_limits<LONG>::max()}, {-inf, std::numeric_limits<LONG>::min()}, {1e12, std::numeric_limits<LONG>::max()},
+        {inf, std::numeric_limits<LONG>::max()},
+        {-inf, std::numeric_limits<LONG>::min()},
+        {1e12, std::numeric_limits<LONG>::max()},
     };
     for (const auto& [value, rounded] : rows)
         EXPECT_EQ(rux::RoundHalf(value), rounded) << value;
