@@ -658,6 +658,7 @@ TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
     std::vector<BYTE> bytes(GetEnhMetaFileBits(handle, 0, nullptr));
     ASSERT_EQ(GetEnhMetaFileBits(handle, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
     std::vector<DWORD> pictures;
+    std::size_t bits = 0;
     for (std::size_t offset = 0; offset + 8 <= bytes.size();) {
         const DWORD type = RecordWord(bytes, offset);
         const DWORD size = RecordWord(bytes, offset + 4);
@@ -665,12 +666,22 @@ TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
             pictures.push_back(RecordWord(bytes, offset + 40)); // cxSrc
             pictures.push_back(RecordWord(bytes, offset + 44)); // cySrc
             pictures.push_back(RecordWord(bytes, offset + 60)); // cbBitsSrc
+            bits = offset + RecordWord(bytes, offset + 56); // offBitsSrc
         }
         if (size == 0)
             break;
         offset += size;
     }
-    EXPECT_EQ(pictures, (std::vector<DWORD>{401, 300, 1204 * 300}));
+    ASSERT_EQ(pictures, (std::vector<DWORD>{401, 300, 1204 * 300}));
+    // Bottom-up rows of blue, green, red: the frame's pixels.
+    int differing = 0;
+    for (int row = 0; row < 300; ++row) {
+        for (int x = 0; x < 401; ++x) {
+            const BYTE* bgr = bytes.data() + bits + static_cast<std::size_t>(row) * 1204 + 3 * x;
+            differing += RGB(bgr[2], bgr[1], bgr[0]) != ColorAt(frame, x, 299 - row);
+        }
+    }
+    EXPECT_EQ(differing, 0);
     DeleteEnhMetaFile(handle);
 }
 
@@ -702,6 +713,30 @@ TEST(RuxGL2DTest, ServerCreatedByClassIdDrawsItsColourMapWithTheEntrysPalette)
     side.Reset();
     entry.Reset();
     DestroyWindow(window);
+}
+
+TEST(RuxGL2DTest, CurvesInEveryPlotAndPointStyle)
+{
+    Side2D view(360, 240);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    side.SetClippingRect({20, 20, 20, 20});
+    side.Update(0);
+    side.SetDataRange(At(0, 0), At(7, 4));
+    side.SetBackgroundColor(0x00202020);
+    side.ClearLayout();
+    // One row per plot style (0 at the top), one column per point style, a short zigzag each.
+    const ULONG colors[] = {0x000000FF, 0x0000FF00, 0x00FFFF00, 0x00FF00FF};
+    for (ULONG plot = 0; plot < 4; ++plot) {
+        for (ULONG point = 0; point < 7; ++point) {
+            const double x = point + 0.2;
+            const double y = 3.6 - plot;
+            tagVertex vertices[] = {At(x, y, kWhite), At(x + 0.3, y - 0.4, kWhite), At(x + 0.6, y, kWhite)};
+            EXPECT_EQ(side.DrawCurve(vertices, 3, colors[plot], plot, point, 1), S_OK);
+        }
+    }
+    const vell::PixelBuffer frame = view.Frame();
+    ExpectGolden(frame, "ruxgl2d_curves.png");
 }
 
 } // namespace
