@@ -739,4 +739,40 @@ TEST(RuxGL2DTest, CurvesInEveryPlotAndPointStyle)
     ExpectGolden(frame, "ruxgl2d_curves.png");
 }
 
+TEST(RuxGL2DTest, PointsOnTheVisibleRangesEdgeCountAsInside)
+{
+    Side2D view(100, 100);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    side.SetClippingRect({10, 10, 10, 10});
+    side.Update(0);
+    side.SetDataRange(At(0, 0), At(80, 80));
+    side.SetBackgroundColor(kBlack);
+    struct Row {
+        const char* name;
+        double x;
+        LONG clipping;
+        int lit;
+    } rows[] = {
+        {"on the right edge", 80.0, 1, 1},
+        {"just beyond it", 80.01, 1, 0},
+        {"beyond it, unclipped", 85.0, 0, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        side.ClearLayout();
+        EXPECT_EQ(side.DrawVertex(At(row.x, 40.5), row.clipping), S_OK);
+        EXPECT_EQ(CountNot(view.Frame(), kBlack), row.lit);
+    }
+
+    // Neither of these draws.
+    side.ClearLayout();
+    const vell::Bstr text("never shown");
+    EXPECT_EQ(side.DrawString(text, At(10, 70), At(70, 10), 0, 0), S_OK);
+    ULONG old = 7;
+    EXPECT_EQ(side.HardCoreSetSurfacePixel(40, 40, kWhite, &old), S_OK);
+    EXPECT_EQ(old, 7u);
+    EXPECT_EQ(CountNot(view.Frame(), kBlack), 0);
+}
+
 } // namespace
