@@ -61,7 +61,10 @@ bool GD_VellDraw2D::SetUpPixelFormat() const
 
 void GD_VellDraw2D::MakeCurrent() const
 {
-    wglMakeCurrent(m_dc, m_context);
+    // Without a context of its own (before Initialize, after Shutdown) this side leaves whatever
+    // is current alone: a null context would release the 3D side's.
+    if (m_context)
+        wglMakeCurrent(m_dc, m_context);
 }
 
 HRESULT GD_VellDraw2D::Initialize(LONG hwnd)
