@@ -1,6 +1,9 @@
 // The 2D view's engine on OpenGL: keeps the data range, the visible range and the margins of the
 // plot area, turns them into the canvas's mapping and the part of the colour-map surface that shows,
 // and fixes the layout at an export size while a bitmap or metafile is taken.
+//
+// The canvas and the current surface each hold a reference on the engine, as it holds theirs:
+// ShutdownEngine breaks both cycles, so the 2D side calls it before letting go.
 #pragma once
 
 #include "RUX/common/ServerObject.h"
