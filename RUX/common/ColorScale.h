@@ -1,0 +1,18 @@
+// Between surface values and palette colours, for both back ends: the palette entry a value takes
+// and the value a colour stands for.
+#pragma once
+
+#include "RUX/IVellDraw.h"
+
+namespace rux {
+
+// The entry of a palette of count colours (count > 0) for value when minimum maps to the first
+// entry and maximum to the last. Values outside the range take the nearest end; a range without
+// width and a NaN take the first entry.
+ULONG PaletteIndex(double value, double minimum, double maximum, ULONG count);
+
+// The value the first palette entry equal to color stands for, minimum for entry 0 and maximum for
+// the last entry; kVellDrawNoValue without a palette or when no entry matches.
+double ScaledZValueForColor(IVellDrawPalette* palette, ULONG color, double minimum, double maximum);
+
+} // namespace rux
