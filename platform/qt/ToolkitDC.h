@@ -90,6 +90,8 @@ private:
     // Brings the kept painter to the DC's clip and to the state of a painter just begun.
     void PrepareKeptPainter(QPainter& painter);
     QFont MakeFont() const;
+    // The text as drawn in the selected font: a symbol font's codes become the signs they stand for.
+    QString DisplayText(std::string_view text) const;
     // The text's advance in the selected font, in device pixels.
     double TextWidth(const QString& text) const;
     // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
