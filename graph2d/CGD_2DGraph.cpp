@@ -65,6 +65,11 @@ void CGD_2DGraph::MarkViewForRedraw()
         m_link->MarkViewForRedraw();
 }
 
+CString CGD_2DGraph::GetAxisTitle(int axisPosition) const
+{
+    return m_link ? m_link->GetAxisTitle(axisPosition) : CString();
+}
+
 int CGD_2DGraph::AddNewDisplay()
 {
     return InsertDisplay(new CGD_2DGraphDisplay);

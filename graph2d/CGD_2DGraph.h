@@ -6,6 +6,7 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 
 #include "platform/base/CObject.h"
+#include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
@@ -78,6 +79,9 @@ public:
     BOOL GetGroupMode() const { return m_groupMode; }
     void SetGroupMode(BOOL group) { m_groupMode = group; }
     void UnlockAll();
+
+    // The title an axis at this position shows: the owner's title property for that edge.
+    CString GetAxisTitle(int axisPosition) const;
 
     void SetScaleFont(const LOGFONT* font, COLORREF colour);
     void SetTitleFont(const LOGFONT* font, COLORREF colour);

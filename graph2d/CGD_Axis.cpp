@@ -1,8 +1,127 @@
 #include "graph2d/CGD_Axis.h"
 
+#include "graph2d/AxisScale.h"
 #include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_Label.h"
+#include "graph2d/CGD_PenManager.h"
 
+#include "platform/base/CArchive.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CPen.h"
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
+
+IMPLEMENT_SERIAL(CGD_Axis, CObject, 1)
+
+namespace {
+
+constexpr int kMajorTick = 4;
+constexpr int kMinorTick = 2;
+// Gap between the axis line and its numbers, and between numbers and title.
+constexpr int kNumberGap = 6;
+constexpr int kTitleGap = 8;
+
+double Log10(double value)
+{
+    return value > 0.0 ? std::log10(value) : -std::numeric_limits<double>::infinity();
+}
+
+// Device pixels come from doubles that a deep zoom or an extreme value can carry anywhere; beyond
+// the limit they only need to lie well outside any plot. No pixel at all (a value that is not a
+// number) counts as lying before the start.
+int ClampedPixel(double pixel)
+{
+    if (std::isnan(pixel))
+        return static_cast<int>(-CGD_Axis::kPixelLimit);
+    return static_cast<int>(std::clamp(pixel, -CGD_Axis::kPixelLimit, CGD_Axis::kPixelLimit));
+}
+
+// A label's character height: the negated LOGFONT height of its main font.
+int CharHeightOf(CGD_Label* label)
+{
+    LOGFONT font{};
+    label->GetFont(&font);
+    return -font.lfHeight;
+}
+
+} // namespace
+
+CGD_Axis::CGD_Axis() = default;
+
+CGD_Axis::CGD_Axis(Position position) : m_position(position) {}
+
+CGD_Axis::~CGD_Axis() = default;
+
+void CGD_Axis::Serialize(CArchive& ar)
+{
+    CDS_GraphObject::Serialize(ar);
+    if (ar.IsStoring()) {
+        ar << m_autoRange << m_crossPointVisible << m_majorGrid << m_minorGrid << m_autoTicks << m_visible;
+        ar << m_maximum << m_minimum << m_resetMaximum << m_resetMinimum;
+        ar << static_cast<DWORD>(m_axisColour) << static_cast<LONG>(m_scaleType) << static_cast<LONG>(m_majorCount)
+           << static_cast<LONG>(m_minorCount) << static_cast<LONG>(m_position) << static_cast<LONG>(m_scaleFormat);
+        ar << m_prefix << m_suffix;
+        return;
+    }
+    LONG scaleType = 0;
+    LONG majorCount = 0;
+    LONG minorCount = 0;
+    LONG position = 0;
+    LONG scaleFormat = 0;
+    DWORD axisColour = 0;
+    ar >> m_autoRange >> m_crossPointVisible >> m_majorGrid >> m_minorGrid >> m_autoTicks >> m_visible;
+    ar >> m_maximum >> m_minimum >> m_resetMaximum >> m_resetMinimum;
+    ar >> axisColour >> scaleType >> majorCount >> minorCount >> position >> scaleFormat;
+    ar >> m_prefix >> m_suffix;
+    m_axisColour = axisColour;
+    m_scaleType = scaleType;
+    m_majorCount = majorCount;
+    m_minorCount = minorCount;
+    m_position = static_cast<Position>(position);
+    m_scaleFormat = scaleFormat;
+}
+
+BOOL CGD_Axis::Draw(CDC* /*dc*/)
+{
+    return FALSE;
+}
+
+BOOL CGD_Axis::SetOwner(CVELL2dGraphControlCtrl* owner)
+{
+    if (!owner)
+        return FALSE;
+    m_owner = owner;
+    return TRUE;
+}
+
+COLORREF CGD_Axis::SetTitleColour(COLORREF colour)
+{
+    return std::exchange(m_titleColour, colour);
+}
+
+COLORREF CGD_Axis::SetNumberColour(COLORREF colour)
+{
+    return std::exchange(m_numberColour, colour);
+}
+
+BOOL CGD_Axis::AreCountsAllowed(int majorCount, int minorCount)
+{
+    return majorCount >= 0 && minorCount >= 1;
+}
+
+void CGD_Axis::SetResetRange(double minimum, double maximum)
+{
+    SetResetMinimum(minimum);
+    m_resetMaximum = maximum;
+}
+
+void CGD_Axis::SetResetMinimum(double minimum)
+{
+    m_resetMinimum = m_scaleType == kScaleLogarithmic && !(minimum > 0.0) ? kLogResetMinimum : minimum;
+}
 
 void CGD_Axis::SetScaleType(int type)
 {
@@ -20,18 +139,428 @@ int CGD_Axis::ValueToPixel(double value) const
         fraction = (value - m_minimum) / (m_maximum - m_minimum);
         break;
     case kScaleLogarithmic:
-        if (!(value > 0.0))
-            return 0;
-        fraction = (std::log10(value) - std::log10(m_minimum)) / (std::log10(m_maximum) - std::log10(m_minimum));
+        fraction = (Log10(value) - Log10(m_minimum)) / (Log10(m_maximum) - Log10(m_minimum));
         break;
     default:
         return 0;
     }
+    if (IsHorizontal()) {
+        if (m_plotRect.left == m_plotRect.right)
+            return m_plotRect.left;
+        return ClampedPixel(m_plotRect.left + std::trunc(m_plotRect.Width() * fraction));
+    }
+    if (m_plotRect.top == m_plotRect.bottom)
+        return m_plotRect.top;
+    return ClampedPixel(m_plotRect.bottom - std::trunc(m_plotRect.Height() * fraction));
+}
+
+double CGD_Axis::PixelToValue(int pixel) const
+{
+    const double along = IsHorizontal() ? static_cast<double>(pixel - m_plotRect.left) / m_plotRect.Width()
+                                        : static_cast<double>(m_plotRect.bottom - pixel) / m_plotRect.Height();
+    switch (m_scaleType) {
+    case kScaleLinear:
+    case kScaleDecibel:
+        if (m_maximum == m_minimum)
+            return m_maximum;
+        return m_minimum + along * (m_maximum - m_minimum);
+    case kScaleLogarithmic:
+        return std::pow(10.0, Log10(m_minimum) + (Log10(m_maximum) - Log10(m_minimum)) * along);
+    default:
+        return 0.0;
+    }
+}
+
+CString CGD_Axis::FormatValue(double value) const
+{
+    CString text;
+    text.Format("%s%s%s", m_prefix.GetString(), FormatScaleNumber(value, m_scaleFormat).GetString(),
+                m_suffix.GetString());
+    return text;
+}
+
+BOOL CGD_Axis::CheckRange()
+{
+    if (m_maximum < m_minimum)
+        return FALSE;
+    if (m_maximum == m_minimum)
+        SetRange(m_minimum - 1.0, m_minimum + 1.0);
+    return TRUE;
+}
+
+// ---- Drawing -------------------------------------------------------------------------------------
+
+// The decade walk has no start below a positive minimum, needs at least one step per decade, and
+// would never pass an infinite maximum.
+BOOL CGD_Axis::CanWalkDecades() const
+{
+    return m_minimum > 0.0 && m_minorCount >= 1 && std::isfinite(m_minimum) && std::isfinite(m_maximum);
+}
+
+BOOL CGD_Axis::IsWithinPlot(int pixel) const
+{
     if (IsHorizontal())
-        return m_plotRect.left == m_plotRect.right
-                   ? m_plotRect.left
-                   : m_plotRect.left + static_cast<int>(std::trunc(m_plotRect.Width() * fraction));
-    return m_plotRect.top == m_plotRect.bottom
-               ? m_plotRect.top
-               : m_plotRect.bottom - static_cast<int>(std::trunc(m_plotRect.Height() * fraction));
+        return m_plotRect.left <= pixel && pixel <= m_plotRect.right;
+    return m_plotRect.top <= pixel && pixel <= m_plotRect.bottom;
+}
+
+CGD_Axis::TickList CGD_Axis::ComputeAutoTicks() const
+{
+    TickList list;
+    // No division at all asks for no particular step: the tick rule takes the range in seven.
+    list.step = m_majorCount > 0 ? (m_maximum - m_minimum) / m_majorCount : std::numeric_limits<double>::infinity();
+    ComputeTicks(m_minimum, m_maximum, &list.step, list.values);
+    return list;
+}
+
+int CGD_Axis::EdgeOfScale() const
+{
+    switch (m_position) {
+    case Left:
+        return m_plotRect.left;
+    case Right:
+        return m_plotRect.right;
+    case Top:
+        return m_plotRect.top;
+    case Bottom:
+        return m_plotRect.bottom;
+    }
+    return m_plotRect.bottom;
+}
+
+void CGD_Axis::SelectColourPen(CDC* dc, COLORREF colour)
+{
+    if (CGD_PenManager* manager = CGD_PenManager::GetPenManager())
+        dc->SelectObject(manager->GetPen(PS_SOLID, 1, colour));
+}
+
+void CGD_Axis::DrawLine(CDC* dc, int x1, int y1, int x2, int y2)
+{
+    dc->MoveTo(x1, y1);
+    dc->LineTo(x2, y2);
+}
+
+// A mark across the line at `edge` (a y for horizontal axes, an x for vertical ones).
+void CGD_Axis::DrawTickMark(CDC* dc, int edge, int pixel, int halfLength)
+{
+    if (IsHorizontal())
+        DrawLine(dc, pixel, edge - halfLength, pixel, edge + halfLength);
+    else
+        DrawLine(dc, edge - halfLength, pixel, edge + halfLength, pixel);
+}
+
+void CGD_Axis::DrawGridLine(CDC* dc, int pixel, COLORREF colour)
+{
+    SelectColourPen(dc, colour);
+    const int start = EdgeOfScale() + kMajorTick;
+    switch (m_position) {
+    case Bottom:
+        DrawLine(dc, pixel, start, pixel, m_plotRect.top);
+        break;
+    case Top:
+        DrawLine(dc, pixel, start, pixel, m_plotRect.bottom);
+        break;
+    case Left:
+        DrawLine(dc, start, pixel, m_plotRect.right, pixel);
+        break;
+    case Right:
+        DrawLine(dc, start, pixel, m_plotRect.left, pixel);
+        break;
+    }
+    SelectColourPen(dc, m_axisColour);
+}
+
+void CGD_Axis::DrawNumber(CDC* dc, int pixel, const CString& text)
+{
+    const int edge = EdgeOfScale();
+    const int h1 = GetScaleCharHeight();
+    CGD_Label* label = GetScaleLabel();
+    label->SetOrientation(IsHorizontal() ? CGD_Label::Horizontal : CGD_Label::Turned);
+    switch (m_position) {
+    case Bottom:
+        label->SetPosition(pixel, edge + kNumberGap);
+        break;
+    case Top:
+        label->SetPosition(pixel, edge - h1 - kNumberGap);
+        break;
+    case Left:
+        label->SetPosition(edge - h1 - kNumberGap, pixel);
+        break;
+    case Right:
+        label->SetPosition(edge + kNumberGap, pixel);
+        break;
+    }
+    label->SetText(text);
+    label->SetTextColour(m_numberColour);
+    label->Draw(dc);
+}
+
+void CGD_Axis::DrawTitle(CDC* dc)
+{
+    const int edge = EdgeOfScale();
+    const int h1 = GetScaleCharHeight();
+    const int h2 = GetTitleCharHeight();
+    const CPoint centre = m_plotRect.CenterPoint();
+    CGD_Label* label = GetTitleLabel();
+    label->SetOrientation(IsHorizontal() ? CGD_Label::Horizontal : CGD_Label::Turned);
+    switch (m_position) {
+    case Bottom:
+        label->SetPosition(centre.x, edge + h1 + kTitleGap);
+        break;
+    case Top:
+        label->SetPosition(centre.x, edge - h1 - h2 - kTitleGap);
+        break;
+    case Left:
+        label->SetPosition(edge - h1 - h2 - kTitleGap, centre.y);
+        break;
+    case Right:
+        label->SetPosition(edge + h1 + kTitleGap, centre.y);
+        break;
+    }
+    label->SetText(m_graph ? m_graph->GetAxisTitle(m_position) : CString());
+    label->SetTextColour(m_titleColour);
+    label->Draw(dc);
+}
+
+void CGD_Axis::DrawArrowhead(CDC* dc, int pixel)
+{
+    const int edge = EdgeOfScale();
+    if (IsHorizontal()) {
+        DrawLine(dc, pixel - 8, edge - 4, pixel, edge);
+        DrawLine(dc, pixel, edge, pixel - 9, edge + 5);
+        return;
+    }
+    DrawLine(dc, edge - 4, pixel + 8, edge, pixel);
+    DrawLine(dc, edge, pixel, edge + 5, pixel + 9);
+}
+
+void CGD_Axis::DrawScale(CDC* dc, int /*unused*/)
+{
+    if (!m_visible)
+        return;
+    SelectColourPen(dc, m_axisColour);
+    const int edge = EdgeOfScale();
+    if (IsHorizontal())
+        DrawLine(dc, m_plotRect.left, edge, m_plotRect.right, edge);
+    else
+        DrawLine(dc, edge, m_plotRect.top, edge, m_plotRect.bottom);
+
+    // A negative division count or a logarithmic axis without decades to walk gets its line and
+    // title only.
+    if (m_majorCount >= 0) {
+        if (m_scaleType == kScaleLogarithmic) {
+            if (CanWalkDecades())
+                DrawDecades(dc);
+        } else if (m_autoTicks) {
+            DrawAutoTicks(dc);
+        } else {
+            DrawFixedDivisions(dc);
+        }
+    }
+    DrawTitle(dc);
+}
+
+void CGD_Axis::DrawAutoTicks(CDC* dc)
+{
+    const int edge = EdgeOfScale();
+    const BOOL gridLines = m_majorGrid && m_active;
+    const TickList ticks = ComputeAutoTicks();
+    const double step = ticks.step;
+    for (const double tick : ticks.values) {
+        const int pixel = ValueToPixel(tick);
+        if (!IsWithinPlot(pixel))
+            continue;
+        DrawNumber(dc, pixel, FormatValue(tick));
+        if (gridLines)
+            DrawGridLine(dc, pixel, m_majorGridColour);
+        DrawTickMark(dc, edge, pixel, kMajorTick);
+        if (m_minorGrid) {
+            for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
+                const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
+                if (!IsWithinPlot(minorPixel))
+                    continue;
+                if (gridLines)
+                    DrawGridLine(dc, minorPixel, m_minorGridColour);
+                DrawTickMark(dc, edge, minorPixel, kMinorTick);
+            }
+        }
+        // Again, so that the major line lies over the minor lines drawn next to it.
+        if (gridLines)
+            DrawGridLine(dc, pixel, m_majorGridColour);
+    }
+}
+
+void CGD_Axis::DrawFixedDivisions(CDC* dc)
+{
+    const int edge = EdgeOfScale();
+    const int n = m_majorCount;
+    const double step = (m_maximum - m_minimum) / n;
+    for (int i = 0; i < n; ++i) {
+        const double value = m_minimum + (i + 1) * step;
+        const int pixel = ValueToPixel(value);
+        const bool last = i == n - 1;
+        if (last) {
+            DrawArrowhead(dc, pixel);
+        } else {
+            DrawTickMark(dc, edge, pixel, kMajorTick);
+            DrawNumber(dc, pixel, FormatValue(value));
+        }
+        if (m_minorGrid) {
+            for (int j = 0; j < m_minorCount; ++j) {
+                const int minorPixel = ValueToPixel(value - step + (j + 1) * step / m_minorCount);
+                // The arrowhead takes the place of the last mark.
+                if (!(last && j == m_minorCount - 1))
+                    DrawTickMark(dc, edge, minorPixel, kMinorTick);
+                if (j < m_minorCount - 1 && m_active)
+                    DrawGridLine(dc, minorPixel, m_minorGridColour);
+            }
+        }
+        if (m_majorGrid && !last && m_active)
+            DrawGridLine(dc, pixel, m_majorGridColour);
+    }
+}
+
+// Ticks at 1…k-1 steps of each decade, a number and a major grid line at the first tick of every
+// decade after the first. The number is the value of that tick: with k other than 10 the decade
+// boundary itself is no tick.
+void CGD_Axis::DrawDecades(CDC* dc)
+{
+    const int edge = EdgeOfScale();
+    const int k = m_minorCount;
+    double step = std::pow(10.0, std::trunc(std::log10(m_minimum))) * 10.0 / k;
+    double value = step;
+    BOOL labelled = FALSE;
+    int steps = 0;
+    while (value <= m_maximum) {
+        if (value > m_minimum) {
+            const int pixel = ValueToPixel(value);
+            if (labelled)
+                DrawNumber(dc, pixel, FormatValue(value));
+            if (m_majorGrid && m_active)
+                DrawGridLine(dc, pixel, labelled ? m_majorGridColour : m_minorGridColour);
+            DrawTickMark(dc, edge, pixel, kMajorTick);
+        }
+        value += step;
+        labelled = FALSE;
+        if (++steps >= k - 1) {
+            step *= 10.0;
+            steps = 0;
+            value = step;
+            labelled = TRUE;
+        }
+    }
+}
+
+void CGD_Axis::DrawCrossLine(CDC* dc, int /*unused*/)
+{
+    if (!m_visible || !m_crossPointVisible || !m_active)
+        return;
+    const int cross = m_crossPixel;
+    const bool inside = IsHorizontal() ? m_plotRect.top < cross && cross < m_plotRect.bottom
+                                       : m_plotRect.left < cross && cross < m_plotRect.right;
+    if (!inside)
+        return;
+    SelectColourPen(dc, m_axisColour);
+    if (IsHorizontal())
+        DrawLine(dc, m_plotRect.left, cross, m_plotRect.right, cross);
+    else
+        DrawLine(dc, cross, m_plotRect.top, cross, m_plotRect.bottom);
+    if (m_majorCount >= 0)
+        DrawCrossMarks(dc, cross);
+}
+
+void CGD_Axis::DrawCrossMarks(CDC* dc, int cross)
+{
+    if (m_scaleType == kScaleLogarithmic) {
+        if (!CanWalkDecades())
+            return;
+        const int k = m_minorCount;
+        double step = std::pow(10.0, std::trunc(std::log10(m_minimum))) * 10.0 / k;
+        double value = step;
+        int steps = 0;
+        while (value <= m_maximum) {
+            if (value > m_minimum)
+                DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick);
+            value += step;
+            if (++steps >= k - 1) {
+                step *= 10.0;
+                steps = 0;
+                value = step;
+            }
+        }
+        return;
+    }
+    if (m_autoTicks) {
+        const TickList ticks = ComputeAutoTicks();
+        const double step = ticks.step;
+        for (const double tick : ticks.values) {
+            if (!IsWithinPlot(ValueToPixel(tick)))
+                continue;
+            for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
+                const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
+                if (IsWithinPlot(minorPixel))
+                    DrawTickMark(dc, cross, minorPixel, kMinorTick);
+            }
+        }
+        return;
+    }
+    const int n = m_majorCount;
+    const double step = (m_maximum - m_minimum) / n;
+    for (int i = 0; i < n; ++i) {
+        const double value = m_minimum + (i + 1) * step;
+        DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick);
+        for (int j = 0; j < m_minorCount; ++j)
+            DrawTickMark(dc, cross, ValueToPixel(value - step + (j + 1) * step / m_minorCount), kMinorTick);
+    }
+}
+
+// ---- The shared labels ---------------------------------------------------------------------------
+
+// Made on first use and kept for the life of the process: every axis of every control shares them,
+// and none may outlive the other objects a late static destructor would still need.
+CGD_Label* CGD_Axis::GetScaleLabel()
+{
+    static CGD_Label* const label = new CGD_Label;
+    return label;
+}
+
+CGD_Label* CGD_Axis::GetTitleLabel()
+{
+    static CGD_Label* const label = new CGD_Label;
+    return label;
+}
+
+void CGD_Axis::SetScaleFont(const LOGFONT* logFont)
+{
+    GetScaleLabel()->SetFont(logFont);
+}
+
+void CGD_Axis::GetScaleFont(LOGFONT* logFont)
+{
+    GetScaleLabel()->GetFont(logFont);
+}
+
+void CGD_Axis::SetTitleFont(const LOGFONT* logFont)
+{
+    GetTitleLabel()->SetFont(logFont);
+}
+
+void CGD_Axis::GetTitleFont(LOGFONT* logFont)
+{
+    GetTitleLabel()->GetFont(logFont);
+}
+
+int CGD_Axis::GetScaleCharHeight()
+{
+    return CharHeightOf(GetScaleLabel());
+}
+
+int CGD_Axis::GetTitleCharHeight()
+{
+    return CharHeightOf(GetTitleLabel());
+}
+
+int CGD_Axis::GetAxisMargin()
+{
+    return GetScaleCharHeight() + GetTitleCharHeight() + 8;
 }

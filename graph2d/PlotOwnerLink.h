@@ -2,6 +2,8 @@
 // the ScaleReset event. The control hands itself to the plot through this.
 #pragma once
 
+#include "platform/base/CString.h"
+
 class CDS_CurveMgr;
 
 class PlotOwnerLink {
@@ -13,4 +15,6 @@ public:
     // The next painting renders the curves again.
     virtual void MarkViewForRedraw() = 0;
     virtual void FireScaleReset() = 0;
+    // The title property of the axis at that position (CGD_Axis::Position).
+    virtual CString GetAxisTitle(int axisPosition) const = 0;
 };
