@@ -122,10 +122,10 @@ TEST(ToolkitDCGraphTest, IsotropicMappingKeepsUnitsSquareInsideTheViewport)
     dc.SetMapMode(MM_ISOTROPIC);
     dc.SetWindowExt(2000, -1500);
     dc.SetViewportExt(400, 200);
-    // The height limits the scale: 1500 units over 200 pixels, so 2000 units span 266 pixels.
+    // The height limits the scale: 1500 units over 200 pixels, so 2000 units span 266.7 pixels.
     POINT corner{2000, 1500};
     dc.LPtoDP(&corner, 1);
-    EXPECT_EQ(corner.x, 266);
+    EXPECT_EQ(corner.x, 267);
     EXPECT_EQ(corner.y, -200);
     POINT origin{0, 0};
     dc.LPtoDP(&origin, 1);
