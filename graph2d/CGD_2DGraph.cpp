@@ -1,6 +1,8 @@
 #include "graph2d/CGD_2DGraph.h"
 
+#include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/PlotOwnerLink.h"
 
 #include "platform/base/CArchive.h"
@@ -40,6 +42,34 @@ bool HasVisibleCurve(const CDS_CurveMgr& curves)
     return false;
 }
 
+// The control as the plot's owner, asked at each call: the control makes its view and managers
+// after it gives the plot its first display.
+class ControlLink : public PlotOwnerLink {
+public:
+    explicit ControlLink(CVELL2dGraphControlCtrl* control) : m_control(control) {}
+
+    CDS_CurveMgr* GetCurveMgr() const override { return m_control->GetCurveMgr(); }
+    void MarkViewForRedraw() override
+    {
+        if (CCustomGraphView* view = m_control->GetView())
+            view->SetRedrawFlag(TRUE);
+    }
+    void FireScaleReset() override { m_control->FireScaleReset(); }
+    CString GetAxisTitle(int axisPosition) const override
+    {
+        switch (static_cast<CGD_Axis::Position>(axisPosition)) {
+        case CGD_Axis::Left: return m_control->GetAxisYLeftTitle();
+        case CGD_Axis::Right: return m_control->GetAxisYRightTitle();
+        case CGD_Axis::Top: return m_control->GetAxisXTopTitle();
+        case CGD_Axis::Bottom: return m_control->GetAxisXBottomTitle();
+        }
+        return CString();
+    }
+
+private:
+    CVELL2dGraphControlCtrl* m_control;
+};
+
 } // namespace
 
 CGD_2DGraph::CGD_2DGraph() = default;
@@ -51,6 +81,8 @@ BOOL CGD_2DGraph::SetOwner(CVELL2dGraphControlCtrl* owner)
     if (!owner)
         return FALSE;
     m_owner = owner;
+    m_ownerLink = std::make_unique<ControlLink>(owner);
+    m_link = m_ownerLink.get();
     return TRUE;
 }
 
@@ -124,6 +156,7 @@ void CGD_2DGraph::RemoveAllDisplays()
 {
     m_displays.clear();
     m_nextDisplayId = 0;
+    m_activeDisplay = -1;
 }
 
 void CGD_2DGraph::SetPlotRect(int left, int top, int right, int bottom)

@@ -95,8 +95,6 @@ public:
 private:
     CDS_CurveMgr* CurveMgr() const;
     void MarkViewForRedraw();
-    // Widens both axes so that the current ranges end the margin inside the plot's edges.
-    static void WidenByMargin(CGD_2DGraphDisplay& display, const CRect& plot);
     static void ZoomDisplay(CGD_2DGraphDisplay& display, const CRect& pixels, BOOL x, BOOL y);
 
     BOOL m_gridShown = TRUE;
@@ -104,7 +102,7 @@ private:
     BOOL m_activeDisplayGridOnly = FALSE;
     int m_nextDisplayId = 0;
     CVELL2dGraphControlCtrl* m_owner = nullptr;
-    int m_activeDisplay = 0;
+    int m_activeDisplay = -1;
     CRect m_plotRect;
     std::vector<std::unique_ptr<CGD_2DGraphDisplay>> m_displays;
 

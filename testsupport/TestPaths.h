@@ -26,6 +26,8 @@ const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();
 const char* QtTestControl();
+const char* Graph2dControl();
+const char* Graph2dScreenshots();
 const char* AppScreenshots();
 const char* ProjectFileCorpus();
 const char* ClipboardCorpus();

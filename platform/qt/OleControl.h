@@ -48,6 +48,10 @@ constexpr DWORD OLEMISC_INSIDEOUT = 0x80;
 constexpr DWORD OLEMISC_ACTIVATEWHENVISIBLE = 0x100;
 constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
+// Control flags: how the framework may paint the control.
+constexpr DWORD kControlFlagClipPaintDC = 0x1;
+constexpr DWORD kControlFlagCanOptimizeDraw = 0x20;
+
 // The interface through which a container gets a control's window, draws it elsewhere and moves
 // its state; ours, as the platform has no in-place activation protocol.
 inline constexpr IID IID_IVellControl{0x7C1A5E20, 0x4B6D, 0x4F0E, {0x9A, 0x31, 0x52, 0x6B, 0x0C, 0x1D, 0x7E, 0x01}};
@@ -173,6 +177,8 @@ public:
     virtual void* DispatchObject() = 0;
     virtual CLSID GetControlClassID() const = 0;
     virtual std::vector<CLSID> GetPropPageIDs() const { return {}; }
+    // A control adds the flags its drawing allows to the base's.
+    virtual DWORD GetControlFlags() const { return kControlFlagClipPaintDC; }
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
     // The default draws as on screen.
     virtual void OnDrawMetafile(CDC* pdc, const CRect& rcBounds);

@@ -1,0 +1,17 @@
+#include "graph2d/CDS_TracerMgr.h"
+
+BOOL CDS_TracerMgr::SetControl(CVELL2dGraphControlCtrl* control)
+{
+    if (!control)
+        return FALSE;
+    m_control = control;
+    return TRUE;
+}
+
+BOOL CDS_TracerMgr::SetPlot(CGD_2DGraph* plot)
+{
+    if (!plot)
+        return FALSE;
+    m_plot = plot;
+    return TRUE;
+}

@@ -1,0 +1,22 @@
+// STAND-IN until the annotations are built: the owning list the label, marker, region and polygon
+// managers keep their objects in, with the removal of deleted objects the select tool relies on.
+#pragma once
+
+#include "graph2d/CDS_GraphObject.h"
+
+#include <memory>
+#include <vector>
+
+class StandInObjectList {
+public:
+    // Takes ownership; FALSE for null.
+    BOOL Add(CDS_GraphObject* object);
+    int GetCount() const { return static_cast<int>(m_objects.size()); }
+    CDS_GraphObject* GetAt(int index) const;
+    // Removes and deletes the first object whose delete request is set; FALSE when there is none.
+    BOOL RemoveDeleted();
+    void RemoveAll() { m_objects.clear(); }
+
+private:
+    std::vector<std::unique_ptr<CDS_GraphObject>> m_objects;
+};
