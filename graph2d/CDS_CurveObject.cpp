@@ -24,6 +24,54 @@ int visitStep(int count, BOOL fast)
     return std::max(1, count / 1000);
 }
 
+// A solid one-pixel line through many points per pixel column draws, in that column, one vertical
+// run from the lowest to the highest of them, and the lines into and out of the column start at its
+// first point and end at its last. So each run of points sharing a column is reduced to its first,
+// lowest, highest and last point (lowest and highest in the order they come), which draws the same
+// pixels. The final run keeps its points: a line leaves out its end pixel, and which pixels of the
+// final column the whole run covers depends on more than its extremes.
+std::vector<POINT> ReduceToColumnExtremes(const std::vector<POINT>& points)
+{
+    std::vector<POINT> reduced;
+    reduced.reserve(std::min<size_t>(points.size(), 4096));
+    const auto append = [&reduced](const POINT& p) {
+        if (reduced.empty() || reduced.back().x != p.x || reduced.back().y != p.y)
+            reduced.push_back(p);
+    };
+    size_t start = 0;
+    while (start < points.size()) {
+        size_t end = start + 1;
+        size_t lowest = start;
+        size_t highest = start;
+        while (end < points.size() && points[end].x == points[start].x) {
+            if (points[end].y < points[lowest].y)
+                lowest = end;
+            if (points[end].y > points[highest].y)
+                highest = end;
+            ++end;
+        }
+        if (end == points.size()) {
+            for (size_t i = start; i < end; ++i)
+                append(points[i]);
+            break;
+        }
+        append(points[start]);
+        append(points[std::min(lowest, highest)]);
+        append(points[std::max(lowest, highest)]);
+        append(points[end - 1]);
+        start = end;
+    }
+    return reduced;
+}
+
+bool IsSolidThinPen(CPen& pen)
+{
+    LOGPEN description{};
+    if (!pen.GetLogPen(&description))
+        return false;
+    return (description.lopnStyle == PS_SOLID || description.lopnStyle == PS_INSIDEFRAME) && description.lopnWidth.x <= 1;
+}
+
 } // namespace
 
 CDS_CurveObject::CDS_CurveObject() : m_title("Untitled"), m_signature("Untitled") {}
@@ -270,7 +318,7 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
         squareBrush.CreateSolidBrush(m_colour);
         previousBrush = dc->SelectObject(&squareBrush);
     }
-    DrawPlotStyle(dc, points);
+    DrawPlotStyle(dc, points, IsSolidThinPen(*pen));
     if (previousBrush)
         dc->SelectObject(previousBrush);
     dc->SelectObject(previousPen);
@@ -321,7 +369,7 @@ void CDS_CurveObject::DrawMarker(CDC* dc, int x, int y) const
     dc->MoveTo(x, y);
 }
 
-void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) const
+void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, bool solidThinPen) const
 {
     CRect edge = m_plot->GetPlotRect();
     edge.left -= 10;
@@ -399,6 +447,16 @@ void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) c
         return;
     case PlotLine:
     default:
+        if (m_pointStyle == MarkerNone && solidThinPen) {
+            const std::vector<POINT> reduced = ReduceToColumnExtremes(points);
+            if (reduced.size() == 1) {
+                dc->MoveTo(reduced[0]);
+                return;
+            }
+            dc->Polyline(reduced.data(), static_cast<int>(reduced.size()));
+            dc->MoveTo(reduced.back());
+            return;
+        }
         dc->MoveTo(points[0]);
         DrawMarker(dc, points[0].x, points[0].y);
         for (size_t i = 1; i <= last; ++i) {

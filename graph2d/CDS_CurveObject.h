@@ -110,7 +110,8 @@ private:
     void DeriveDisplayedPoints(int xType, int yType);
     CPen* SelectedPen() const;
     void DrawMarker(CDC* dc, int x, int y) const;
-    void DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) const;
+    // solidThinPen: the selected pen is solid and one pixel wide, so a line may skip points that change no pixel.
+    void DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, bool solidThinPen) const;
 
     CGD_2DGraph* m_plot = nullptr;
     CurveViewLink* m_view = nullptr;
