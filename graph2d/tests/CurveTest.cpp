@@ -403,8 +403,8 @@ TEST_F(CurveTest, PlotStylesJoinThePoints)
         {"point", CDS_CurveObject::PlotPoint,
          {call("Ellipse", {99, 199, 101, 201}), call("Ellipse", {199, 99, 201, 101}),
           call("Ellipse", {299, 199, 301, 201})}},
-        {"line", CDS_CurveObject::PlotLine,
-         {call("MoveTo", {100, 200}), call("LineTo", {200, 100}), call("LineTo", {300, 200})}},
+        // A plain solid line is one polyline.
+        {"line", CDS_CurveObject::PlotLine, {call("Polyline", {100, 200, 200, 100, 300, 200}), call("MoveTo", {300, 200})}},
         {"segment left", CDS_CurveObject::PlotSegmentLeft,
          {call("MoveTo", {-10, 200}), call("LineTo", {100, 200}), call("MoveTo", {100, 100}),
           call("LineTo", {200, 100}), call("MoveTo", {200, 200}), call("LineTo", {300, 200})}},
@@ -445,8 +445,8 @@ TEST_F(CurveTest, LogarithmicAxesPlacePointsByDecade)
     manager.ReapplyAxisScales();
     RecordingDC dc;
     curve->Draw(&dc, FALSE);
-    EXPECT_EQ(shapes(dc), (std::vector<DrawCall>{call("MoveTo", {0, 200}), call("LineTo", {200, 200}),
-                                                 call("LineTo", {400, 200})}));
+    EXPECT_EQ(shapes(dc),
+              (std::vector<DrawCall>{call("Polyline", {0, 200, 200, 200, 400, 200}), call("MoveTo", {400, 200})}));
     EXPECT_TRUE(curve->HitTest(200, 200));
 }
 
@@ -461,6 +461,8 @@ TEST_F(CurveTest, FastModeVisitsEveryStepthPoint)
         SCOPED_TRACE(testing::Message() << row.count << (row.fast ? " fast" : " normal"));
         std::vector<double> values(static_cast<size_t>(row.count), 0.5);
         CDS_CurveObject* curve = Add("long", values, values);
+        // A dotted line visits its points one by one; a solid one would join equal pixels.
+        manager.SetPropertyById(curve->GetCurveId(), FALSE, PS_DOT, 0x0000FF);
         RecordingDC dc;
         curve->Draw(&dc, row.fast);
         EXPECT_EQ(dc.CallsNamed("LineTo").size(), row.lines);

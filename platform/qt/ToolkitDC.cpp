@@ -1,5 +1,7 @@
 #include "platform/qt/ToolkitDC.h"
 
+#include "platform/gdi/LineWalk.h"
+
 #include "platform/base/TextEncoding.h"
 #include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
@@ -502,6 +504,57 @@ QPainterPath EllipsePath(const QRectF& box)
 
 } // namespace
 
+bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed)
+{
+    QImage* image = Image();
+    const UINT style = State().Pen().lopnStyle & PS_STYLE_MASK;
+    if (!image || State().Rop2() != R2_COPYPEN || (style != PS_SOLID && style != PS_INSIDEFRAME))
+        return false;
+    // Long curves are mostly this: the walked pixels are written straight into the image rather
+    // than gathered for the painter.
+    const PaintSession session(State(), IsMonochrome());
+    const QRgb ink = 0xFF000000u | (session.Color(State().Pen().lopnColor).rgb() & kColorBits);
+    const std::optional<Region>& clip = State().Clip();
+    QRect allowed = image->rect();
+    const bool clipIsOneRect = clip && clip->Rects().size() == 1;
+    if (clipIsOneRect) {
+        const RECT& only = clip->Rects().front();
+        allowed &= QRect(only.left, only.top, only.right - only.left, only.bottom - only.top);
+    }
+    const bool checkClip = clip && !clipIsOneRect;
+    if (allowed.isEmpty())
+        return true;
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    // Only the allowed pixels are walked: a curve far outside costs nothing.
+    const RECT window{allowed.left(), allowed.top(), allowed.right() + 1, allowed.bottom() + 1};
+    const auto plot = [&](LONG x, LONG y, long long) {
+        if (checkClip && !clip->Contains(x, y))
+            return;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
+    };
+    // Vertical lines, most of a dense curve, fill their column at once; the end pixel stays out.
+    const auto segment = [&](POINT from, POINT to) {
+        if (from.x != to.x || checkClip) {
+            raster::WalkLine(from, to, window, plot);
+            return;
+        }
+        if (from.x < window.left || from.x >= window.right || from.y == to.y)
+            return;
+        const long long top = from.y < to.y ? from.y : static_cast<long long>(to.y) + 1;
+        const long long bottom = from.y < to.y ? static_cast<long long>(to.y) - 1 : from.y;
+        const long long first = std::max<long long>(top, window.top);
+        const long long last = std::min<long long>(bottom, window.bottom - 1);
+        for (long long y = first; y <= last; ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[from.x] = ink;
+    };
+    for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
+        segment(devicePoints[i], devicePoints[i + 1]);
+    if (closed)
+        segment(devicePoints.back(), devicePoints.front());
+    return true;
+}
+
 void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
 {
     if (!HasPen() || devicePoints.size() < 2)
@@ -528,6 +581,8 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         return;
     }
     if (StrokeSolidRowOrColumn(devicePoints, closed))
+        return;
+    if (StrokeSolidIntoImage(devicePoints, closed))
         return;
     // One-pixel lines are walked pixel by pixel so that every direction leaves out its last pixel
     // and the dashes run on across the segments; an opaque background fills the gaps.
@@ -1150,6 +1205,27 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
             : source->convertToFormat(QImage::Format_ARGB32);
     }
     std::vector<std::pair<int, int>> spans;
+    // A plain copy of pixels one to one is row copies: the views' back buffers and kept pictures.
+    const bool plainCopy = source && rop == SRCCOPY && !monochrome && sampling.width == sampling.sourceWidth
+        && sampling.height == sampling.sourceHeight && !sampling.mirrorX && !sampling.mirrorY;
+    if (plainCopy) {
+        for (int y = visible.top(); y <= visible.bottom(); ++y) {
+            const long long sy = sampling.SourceY(y);
+            if (sy < 0 || sy >= sourceRgb.height())
+                continue;
+            ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
+            const QRgb* sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+            QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+            for (const auto& [from, to] : spans) {
+                for (int x = from; x < to; ++x) {
+                    const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
+                    if (sx >= 0)
+                        row[x] = 0xFF000000u | sourceRow[sx];
+                }
+            }
+        }
+        return true;
+    }
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         const QRgb* sourceRow = nullptr;
         if (source) {

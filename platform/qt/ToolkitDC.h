@@ -106,6 +106,8 @@ private:
     bool MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const;
     // A solid one-pixel segment along a row or a column, drawn at once; false for anything else.
     bool StrokeSolidRowOrColumn(const std::vector<POINT>& devicePoints, bool closed);
+    // A solid one-pixel line copied onto an image, written pixel by pixel; false for anything else.
+    bool StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed);
     bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 
