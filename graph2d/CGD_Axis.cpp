@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -132,26 +133,31 @@ void CGD_Axis::SetScaleType(int type)
 
 int CGD_Axis::ValueToPixel(double value) const
 {
-    double fraction = 0.0;
+    // Offset and span along the axis, in the scale's own measure.
+    double offset = 0.0;
+    double span = 0.0;
     switch (m_scaleType) {
     case kScaleLinear:
     case kScaleDecibel:
-        fraction = (value - m_minimum) / (m_maximum - m_minimum);
+        offset = value - m_minimum;
+        span = m_maximum - m_minimum;
         break;
     case kScaleLogarithmic:
-        fraction = (Log10(value) - Log10(m_minimum)) / (Log10(m_maximum) - Log10(m_minimum));
+        offset = Log10(value) - Log10(m_minimum);
+        span = Log10(m_maximum) - Log10(m_minimum);
         break;
     default:
         return 0;
     }
+    // Pixels · offset first, then / span: a decade boundary lands on its pixel, not one before it.
     if (IsHorizontal()) {
         if (m_plotRect.left == m_plotRect.right)
             return m_plotRect.left;
-        return ClampedPixel(m_plotRect.left + std::trunc(m_plotRect.Width() * fraction));
+        return ClampedPixel(m_plotRect.left + std::trunc(m_plotRect.Width() * offset / span));
     }
     if (m_plotRect.top == m_plotRect.bottom)
         return m_plotRect.top;
-    return ClampedPixel(m_plotRect.bottom - std::trunc(m_plotRect.Height() * fraction));
+    return ClampedPixel(m_plotRect.bottom - std::trunc(m_plotRect.Height() * offset / span));
 }
 
 double CGD_Axis::PixelToValue(int pixel) const
@@ -195,6 +201,11 @@ BOOL CGD_Axis::CheckRange()
 BOOL CGD_Axis::CanWalkDecades() const
 {
     return m_minimum > 0.0 && m_minorCount >= 1 && std::isfinite(m_minimum) && std::isfinite(m_maximum);
+}
+
+BOOL CGD_Axis::HasKnownPosition() const
+{
+    return m_position == Left || m_position == Right || m_position == Top || m_position == Bottom;
 }
 
 BOOL CGD_Axis::IsWithinPlot(int pixel) const
@@ -336,7 +347,7 @@ void CGD_Axis::DrawArrowhead(CDC* dc, int pixel)
 
 void CGD_Axis::DrawScale(CDC* dc, int /*unused*/)
 {
-    if (!m_visible)
+    if (!m_visible || !HasKnownPosition())
         return;
     SelectColourPen(dc, m_axisColour);
     const int edge = EdgeOfScale();
@@ -420,26 +431,18 @@ void CGD_Axis::DrawFixedDivisions(CDC* dc)
     }
 }
 
-// Ticks at 1…k-1 steps of each decade, a number and a major grid line at the first tick of every
-// decade after the first. The number is the value of that tick: with k other than 10 the decade
-// boundary itself is no tick.
-void CGD_Axis::DrawDecades(CDC* dc)
+// Ticks at 1…k-1 steps of each decade, the first tick of every decade after the first one labelled.
+// The label is the value of that tick: with k other than 10 the decade boundary itself is no tick.
+void CGD_Axis::WalkDecades(const std::function<void(double value, BOOL labelled)>& visit) const
 {
-    const int edge = EdgeOfScale();
     const int k = m_minorCount;
     double step = std::pow(10.0, std::trunc(std::log10(m_minimum))) * 10.0 / k;
     double value = step;
     BOOL labelled = FALSE;
     int steps = 0;
     while (value <= m_maximum) {
-        if (value > m_minimum) {
-            const int pixel = ValueToPixel(value);
-            if (labelled)
-                DrawNumber(dc, pixel, FormatValue(value));
-            if (m_majorGrid && m_active)
-                DrawGridLine(dc, pixel, labelled ? m_majorGridColour : m_minorGridColour);
-            DrawTickMark(dc, edge, pixel, kMajorTick);
-        }
+        if (value > m_minimum)
+            visit(value, labelled);
         value += step;
         labelled = FALSE;
         if (++steps >= k - 1) {
@@ -451,9 +454,22 @@ void CGD_Axis::DrawDecades(CDC* dc)
     }
 }
 
+void CGD_Axis::DrawDecades(CDC* dc)
+{
+    const int edge = EdgeOfScale();
+    WalkDecades([&](double value, BOOL labelled) {
+        const int pixel = ValueToPixel(value);
+        if (labelled)
+            DrawNumber(dc, pixel, FormatValue(value));
+        if (m_majorGrid && m_active)
+            DrawGridLine(dc, pixel, labelled ? m_majorGridColour : m_minorGridColour);
+        DrawTickMark(dc, edge, pixel, kMajorTick);
+    });
+}
+
 void CGD_Axis::DrawCrossLine(CDC* dc, int /*unused*/)
 {
-    if (!m_visible || !m_crossPointVisible || !m_active)
+    if (!m_visible || !m_crossPointVisible || !m_active || !HasKnownPosition())
         return;
     const int cross = m_crossPixel;
     const bool inside = IsHorizontal() ? m_plotRect.top < cross && cross < m_plotRect.bottom
@@ -472,22 +488,8 @@ void CGD_Axis::DrawCrossLine(CDC* dc, int /*unused*/)
 void CGD_Axis::DrawCrossMarks(CDC* dc, int cross)
 {
     if (m_scaleType == kScaleLogarithmic) {
-        if (!CanWalkDecades())
-            return;
-        const int k = m_minorCount;
-        double step = std::pow(10.0, std::trunc(std::log10(m_minimum))) * 10.0 / k;
-        double value = step;
-        int steps = 0;
-        while (value <= m_maximum) {
-            if (value > m_minimum)
-                DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick);
-            value += step;
-            if (++steps >= k - 1) {
-                step *= 10.0;
-                steps = 0;
-                value = step;
-            }
-        }
+        if (CanWalkDecades())
+            WalkDecades([&](double value, BOOL) { DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick); });
         return;
     }
     if (m_autoTicks) {

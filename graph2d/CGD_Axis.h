@@ -14,6 +14,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <functional>
 #include <vector>
 
 class CArchive;
@@ -25,7 +26,8 @@ class CVELL2dGraphControlCtrl;
 class CGD_Axis : public CDS_GraphObject {
     DECLARE_SERIAL(CGD_Axis)
 public:
-    enum Position { Left = 0, Right = 1, Top = 2, Bottom = 3 };
+    // Any stored value reads back safely; one outside these draws no scale.
+    enum Position : int { Left = 0, Right = 1, Top = 2, Bottom = 3 };
     static constexpr int kScaleLinear = 0;
     static constexpr int kScaleLogarithmic = 1;
     // Mapped and drawn as linear; the curves on it show their values in decibels.
@@ -156,6 +158,7 @@ private:
     };
 
     BOOL CanWalkDecades() const;
+    BOOL HasKnownPosition() const;
     BOOL IsWithinPlot(int pixel) const;
     TickList ComputeAutoTicks() const;
     int EdgeOfScale() const;
@@ -167,6 +170,7 @@ private:
     void DrawArrowhead(CDC* dc, int pixel);
     void DrawAutoTicks(CDC* dc);
     void DrawFixedDivisions(CDC* dc);
+    void WalkDecades(const std::function<void(double value, BOOL labelled)>& visit) const;
     void DrawDecades(CDC* dc);
     void DrawCrossMarks(CDC* dc, int cross);
     void SelectColourPen(CDC* dc, COLORREF colour);

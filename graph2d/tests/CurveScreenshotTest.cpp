@@ -2,12 +2,12 @@
 
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_PenManager.h"
+#include "graph2d/tests/PixelImage.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <QDir>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,6 @@
 #include <vector>
 
 namespace {
-
-QImage toImage(const vell::PixelBuffer& pixels)
-{
-    QImage image(pixels.Width(), pixels.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < pixels.Height(); ++y)
-        for (int x = 0; x < pixels.Width(); ++x)
-            image.setPixel(x, y, pixels.At(x, y));
-    return image;
-}
 
 // Four curves in four plot and point styles, for a person to look at: a thick blue sine as a line
 // with circles, a red dashed cosine with crosses, green steps with squares and black drop lines with stars.
@@ -91,7 +82,7 @@ TEST(CurveScreenshotTest, StylesDrawnIntoABitmap)
 
     const QString folder = vell::test::ScreenshotOutputDir();
     QDir().mkpath(folder);
-    EXPECT_TRUE(toImage(pixels).save(folder + "/graph2d-curve-styles.png"));
+    EXPECT_TRUE(ImageOfPixels(pixels).save(folder + "/graph2d-curve-styles.png"));
 }
 
 } // namespace
