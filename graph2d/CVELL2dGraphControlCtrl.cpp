@@ -214,8 +214,6 @@ int CVELL2dGraphControlCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return created;
     }
     m_pView->SetControl(this);
-    m_pView->SetID(m_nID);
-    m_pView->SetTitle(m_strTitle);
     m_pView->Initialize();
     m_pCurveMgr->SetView(m_pView);
     return created;

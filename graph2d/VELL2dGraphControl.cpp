@@ -1,16 +1,11 @@
 // The server library's four entry points.
 #include "graph2d/CVELL2dGraphControlApp.h"
-#include "graph2d/CVELL2dGraphControlCtrl.h"
-#include "graph2d/CVELL2dGraphControlPropPage.h"
 #include "platform/com/ServerModule.h"
 
 namespace {
 
-// The factories join the module when their files' statics are built; naming them here links them in.
 COleControlModule& Module()
 {
-    static_cast<void>(&CVELL2dGraphControlCtrl::factory);
-    static_cast<void>(&CVELL2dGraphControlPropPage::factory);
     return CVELL2dGraphControlApp::Instance();
 }
 

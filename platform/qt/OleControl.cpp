@@ -2,6 +2,8 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
+#include "platform/base/UiServices.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -22,6 +24,11 @@ COleControlModule::~COleControlModule() = default;
 HINSTANCE COleControlModule::ResourceHandle() const
 {
     return m_resources ? m_resources->Handle() : nullptr;
+}
+
+CString COleControlModule::AppName() const
+{
+    return m_resources ? m_resources->Name() : CString();
 }
 
 namespace {
@@ -243,6 +250,7 @@ const vell::DispatchTable& COleControl::GetStockDispatchTable()
                                                                                                DISPID_FORECOLOR, VT_I4),
         vell::DispProperty<COleControl, &COleControl::GetEnabled, &COleControl::SetEnabled>("Enabled", DISPID_ENABLED,
                                                                                            VT_BOOL),
+        vell::DispProperty<COleControl, &COleControl::GetText, &COleControl::SetText>("Caption", DISPID_CAPTION),
         vell::DispMethod<COleControl, &COleControl::AboutBox>("AboutBox", DISPID_ABOUTBOX),
     };
     return table;
@@ -285,13 +293,28 @@ HRESULT COleControl::CreateControlWindow(HWND parent, const RECT& rect, UINT id,
     if (!parentWnd)
         return E_INVALIDARG;
     if (!Create(nullptr, name ? name : "", style | WS_CHILD, rect, parentWnd, id))
-        return E_FAIL;
+        return FAILED(m_creationError) ? m_creationError : E_FAIL;
     // The window keeps the object alive until it is destroyed.
     AddRef();
     m_windowHoldsReference = true;
     if (window)
         *window = GetSafeHwnd();
     return S_OK;
+}
+
+LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message != WM_CREATE)
+        return CWnd::WindowProc(message, wParam, lParam);
+    // An error thrown while the control builds its window fails the creation; Create then destroys
+    // what was made.
+    try {
+        m_creationError = S_OK;
+        return CWnd::WindowProc(message, wParam, lParam);
+    } catch (const vell::DispatchException& error) {
+        m_creationError = error.scode;
+        return -1;
+    }
 }
 
 void COleControl::PostNcDestroy()
@@ -345,9 +368,24 @@ void COleControl::InvalidateControl(LPCRECT lpRect, BOOL bErase)
 
 void COleControl::DoPropExchange(CPropExchange* pPX)
 {
+    // The extent: the window's size while there is one, else the size the container is to give it.
+    CSize extent = m_initialSize;
+    if (!pPX->IsLoading() && GetSafeHwnd()) {
+        CRect client;
+        GetClientRect(client);
+        extent = client.Size();
+    }
+    LONG cx = extent.cx;
+    LONG cy = extent.cy;
+    PX_Long(pPX, "_ExtentX", cx, m_initialSize.cx);
+    PX_Long(pPX, "_ExtentY", cy, m_initialSize.cy);
+    if (pPX->IsLoading())
+        m_initialSize = CSize(cx, cy);
+
     PX_Color(pPX, "BackColor", m_backColor, 0x00FFFFFF);
     PX_Color(pPX, "ForeColor", m_foreColor, 0);
     PX_Bool(pPX, "Enabled", m_bEnabled, TRUE);
+    PX_String(pPX, "Caption", m_strText, CString());
 }
 
 void COleControl::OnResetState()
@@ -355,6 +393,7 @@ void COleControl::OnResetState()
     m_backColor = 0x00FFFFFF;
     m_foreColor = 0;
     m_bEnabled = TRUE;
+    m_strText.Empty();
 }
 
 void COleControl::Serialize(CArchive&) {}
@@ -450,6 +489,33 @@ void COleControl::SetForeColor(COLORREF color)
     m_foreColor = color;
     SetModifiedFlag();
     InvalidateControl();
+}
+
+void COleControl::SetText(CString text)
+{
+    m_strText = text;
+    SetModifiedFlag();
+    OnTextChanged();
+    InvalidateControl();
+}
+
+void COleControl::FireError(SCODE scode, const char* description, UINT helpId)
+{
+    BSTR text = vell::AllocSysString(CString(description ? description : ""));
+    const CString source = m_factory.Module().AppName();
+    VARIANT_BOOL cancelDisplay = VARIANT_FALSE;
+    FireEvent(DISPID_ERROREVENT, static_cast<SHORT>(scode & 0xFFFF), &text, static_cast<LONG>(scode),
+              static_cast<const char*>(source), "", static_cast<LONG>(helpId), vell::AsBoolRef{&cancelDisplay});
+    // A sink may have put a description of its own in place of the control's.
+    const CString shown = vell::StringFromBstr(text);
+    SysFreeString(text);
+    if (cancelDisplay == VARIANT_FALSE)
+        AfxMessageBox(shown, MB_OK | MB_ICONEXCLAMATION, helpId);
+}
+
+void COleControl::ThrowError(SCODE scode, const char* description, UINT)
+{
+    throw vell::DispatchException{scode, CString(description ? description : ""), m_factory.Module().AppName()};
 }
 
 void COleControl::SetEnabled(BOOL enabled)

@@ -11,9 +11,13 @@
 //       DispatchObject()      `this` as the class its table was built for;
 //       GetControlClassID()   its class id;  GetPropPageIDs()  its property pages;
 //       OnDraw(CDC*, rcBounds, rcInvalid)  drawing on screen, metafile and printer;
-//       DoPropExchange(CPropExchange*)     ExchangeVersion, then the base's (stock properties);
+//       DoPropExchange(CPropExchange*)     ExchangeVersion, then the base's (extent, stock properties);
 //       OnResetState(), Serialize(CArchive&), OnAboutBox(), OnCreate/OnSize/OnDestroy as any CWnd;
-//     and calls InitializeIIDs, SetInitialSize, SetModifiedFlag, InvalidateControl, FireEvent.
+//     and calls InitializeIIDs, SetInitialSize, SetModifiedFlag, InvalidateControl, FireEvent,
+//     FireError (the stock Error event) and ThrowError (an automation error from a member, or a
+//     failed window creation from OnCreate).
+// A control's saved state is the framework's records (the version its DoPropExchange exchanges, the
+// extent, the stock properties), then what its Serialize writes.
 //   - `COlePropertyPage` subclasses for its pages, made by class id through RegisterPropertyPage.
 // The control object outlives its window: containers hold references to it after the window is
 // gone, so members a method touches must live with the object, not with the window.
@@ -39,7 +43,10 @@ class COleObjectFactory;
 constexpr DISPID DISPID_BACKCOLOR = -501;
 constexpr DISPID DISPID_FORECOLOR = -513;
 constexpr DISPID DISPID_ENABLED = -514;
+constexpr DISPID DISPID_CAPTION = -518;
 constexpr DISPID DISPID_ABOUTBOX = -552;
+// The stock Error event.
+constexpr DISPID DISPID_ERROREVENT = -608;
 
 // Status bits a control registers under MiscStatus.
 constexpr DWORD OLEMISC_RECOMPOSEONRESIZE = 0x1;
@@ -87,6 +94,8 @@ public:
 
     vell::ServerModule& Server() { return m_server; }
     HINSTANCE ResourceHandle() const;
+    // The name of the library's resource module; the source of the errors its controls report.
+    CString AppName() const;
 
 private:
     friend class COleObjectFactory;
@@ -182,13 +191,21 @@ public:
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
     // The default draws as on screen.
     virtual void OnDrawMetafile(CDC* pdc, const CRect& rcBounds);
-    // Version, then the stock properties.
+    // The base exchanges the extent and the stock properties; a control exchanges its version first.
     virtual void DoPropExchange(CPropExchange* pPX);
     // The stock properties to their defaults.
     virtual void OnResetState();
     // The state after the exchanged properties; nothing by default.
     virtual void Serialize(CArchive& ar);
     virtual void OnAboutBox() {}
+
+    // The control's stock Error event: Number (the low word of `scode`), Description (which a sink may
+    // replace), Scode, Source (the module's name), HelpFile (empty), HelpContext and CancelDisplay.
+    // Unless a sink sets CancelDisplay, the description is then shown in a message box.
+    void FireError(SCODE scode, const char* description, UINT helpId = 0);
+    // Ends the current automation call with DISP_E_EXCEPTION carrying `scode` and `description`;
+    // thrown from OnCreate it fails the window's creation instead. Never returns.
+    [[noreturn]] void ThrowError(SCODE scode, const char* description = nullptr, UINT helpId = 0);
 
     void InitializeIIDs(const IID* dispatchIID, const IID* eventsIID);
     void SetInitialSize(int cx, int cy);
@@ -217,11 +234,17 @@ public:
     void SetForeColor(COLORREF color);
     BOOL GetEnabled() const { return m_bEnabled; }
     void SetEnabled(BOOL enabled);
+    CString GetText() const { return m_strText; }
+    void SetText(CString text);
     void AboutBox();
 
     static const vell::DispatchTable& GetStockDispatchTable();
 
 protected:
+    // The stock Caption changed.
+    virtual void OnTextChanged() {}
+
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void PostNcDestroy() override;
 
@@ -238,7 +261,10 @@ private:
     COLORREF m_backColor = 0x00FFFFFF;
     COLORREF m_foreColor = 0;
     BOOL m_bEnabled = TRUE;
+    CString m_strText;
     bool m_windowHoldsReference = false;
+    // What a ThrowError during window creation reported.
+    HRESULT m_creationError = S_OK;
 };
 
 // A property page of a control: a CPropertyPage made by its class id.

@@ -3,6 +3,8 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
+#include "platform/base/UiServices.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/EventSink.h"
@@ -16,6 +18,7 @@
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/tests/TestControl.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
 
@@ -24,9 +27,6 @@
 #include <QApplication>
 #include <QImage>
 
-#include <dlfcn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -35,31 +35,6 @@
 #include <vector>
 
 namespace {
-
-std::string quoted(const std::string& text)
-{
-    return "'" + text + "'";
-}
-
-std::optional<std::string> registryValue(const std::string& keyPath, const char* name = nullptr)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return std::nullopt;
-    char buffer[1024] = {};
-    DWORD size = sizeof(buffer);
-    DWORD type = 0;
-    const LONG read = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<BYTE*>(buffer), &size);
-    RegCloseKey(key);
-    if (read != ERROR_SUCCESS)
-        return std::string(); // the key exists without that value
-    return std::string(buffer);
-}
-
-std::string guidText(const GUID& guid)
-{
-    return std::string(vell::GuidToString(guid).GetString());
-}
 
 // Records the events of the test control.
 class EventLog final : public vell::EventSink {
@@ -83,96 +58,34 @@ public:
     int drawn = 0;
 };
 
-// Every test works on a registry of its own, shared with the vregsvr child processes through the
-// environment, with the test control registered.
+// Every test works on a registry of its own with the test control registered.
 class OleControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-olecontrol-test-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
-        ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
-        vell::SetRegistryDirectory(CString(m_directory.c_str()));
-        CoInitialize(nullptr);
-        ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
     }
 
-    void TearDown() override
-    {
-        CoFreeUnusedLibraries();
-        CoUninitialize();
-        ::unsetenv(kTestGaugeInsertableVariable);
-        vell::SetRegistryDirectory(CString());
-        ::unsetenv("VELLICHORD_REGISTRY");
-        std::filesystem::remove_all(m_directory);
-    }
+    void TearDown() override { ::unsetenv(kTestGaugeInsertableVariable); }
 
-    static int runRegsvr(const std::string& arguments)
-    {
-        const std::string command = quoted(vell::test::paths::Vregsvr()) + " " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
+    static vell::ComPtr<IDispatch> createGauge() { return vell::test::CreateByClassId(CLSID_TestGauge); }
 
-    static vell::ComPtr<IDispatch> createGauge()
-    {
-        IDispatch* dispatch = nullptr;
-        EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
-                                   reinterpret_cast<void**>(&dispatch)),
-                  S_OK);
-        return vell::ComPtr<IDispatch>::Adopt(dispatch);
-    }
-
-    static vell::ComPtr<IVellControl> controlOf(IDispatch* dispatch)
-    {
-        IVellControl* control = nullptr;
-        EXPECT_EQ(dispatch->QueryInterface(IID_IVellControl, reinterpret_cast<void**>(&control)), S_OK);
-        return vell::ComPtr<IVellControl>::Adopt(control);
-    }
-
-    std::filesystem::path m_directory;
+    const vell::test::ScratchRegistry m_registry{"vell-olecontrol-test"};
 };
 
-// Connects a sink to the control's event interface for the life of the object.
-class Connection {
+// Connects a sink to the test control's events for the life of the object.
+class Connection : public vell::test::EventConnection {
 public:
-    Connection(IDispatch* control, IDispatch* sink)
-    {
-        IConnectionPointContainer* container = nullptr;
-        EXPECT_EQ(control->QueryInterface(IID_IConnectionPointContainer, reinterpret_cast<void**>(&container)), S_OK);
-        EXPECT_EQ(container->FindConnectionPoint(DIID_DTestGaugeEvents, &m_point), S_OK);
-        container->Release();
-        EXPECT_EQ(m_point->Advise(sink, &m_cookie), S_OK);
-    }
-    ~Connection()
-    {
-        m_point->Unadvise(m_cookie);
-        m_point->Release();
-    }
-    Connection(const Connection&) = delete;
-    Connection& operator=(const Connection&) = delete;
-
-private:
-    IConnectionPoint* m_point = nullptr;
-    DWORD m_cookie = 0;
+    Connection(IDispatch* control, IDispatch* sink) : EventConnection(control, sink, DIID_DTestGaugeEvents) {}
 };
 
 } // namespace
 
 TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 {
-    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
+    const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
     const std::string module = std::filesystem::canonical(vell::test::paths::QtTestControl()).string();
-    struct Row {
-        const char* what;
-        std::string key;
-        const char* name;
-        std::string expected;
-    };
-    const std::vector<Row> rows{
+    const std::vector<vell::test::RegistryRow> rows{
         {"type name", classKey, nullptr, "TestGauge Control"},
         {"server", classKey + "\\InprocServer32", nullptr, module},
         {"threading", classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
@@ -181,20 +94,18 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
         {"misc status", classKey + "\\MiscStatus", nullptr, "0"},
         {"misc status content", classKey + "\\MiscStatus\\1", nullptr, "131473"},
         {"toolbox bitmap", classKey + "\\ToolboxBitmap32", nullptr, module + ", 1"},
-        {"type library", classKey + "\\TypeLib", nullptr, guidText(LIBID_TestGauge)},
+        {"type library", classKey + "\\TypeLib", nullptr, vell::test::GuidText(LIBID_TestGauge)},
         {"version", classKey + "\\Version", nullptr, "1.0"},
-        {"progid class", kTestGaugeProgId + std::string("\\CLSID"), nullptr, guidText(CLSID_TestGauge)},
-        {"library", "TypeLib\\" + guidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
-        {"page", "CLSID\\" + guidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
+        {"progid class", kTestGaugeProgId + std::string("\\CLSID"), nullptr, vell::test::GuidText(CLSID_TestGauge)},
+        {"library", "TypeLib\\" + vell::test::GuidText(LIBID_TestGauge) + "\\1.0", nullptr, "TestGauge ActiveX Control module"},
+        {"page", "CLSID\\" + vell::test::GuidText(CLSID_TestGaugePage), nullptr, "TestGauge Property Page"},
     };
-    for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::optional<std::string>(row.expected)) << row.what;
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
-    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
+    vell::test::ExpectRegistryRows(rows);
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::nullopt);
 
-    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
-    for (const Row& row : rows)
-        EXPECT_EQ(registryValue(row.key, row.name), std::nullopt) << row.what;
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl(), true), 0);
+    vell::test::ExpectRegistryRowsGone(rows);
     IDispatch* dispatch = nullptr;
     EXPECT_EQ(CoCreateInstance(CLSID_TestGauge, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                reinterpret_cast<void**>(&dispatch)),
@@ -204,28 +115,19 @@ TEST_F(OleControlTest, RegistrationWritesTheControlKeysAndUnregisterRemovesThem)
 TEST_F(OleControlTest, InsertableIsWrittenOnlyWhenAskedFor)
 {
     ::setenv(kTestGaugeInsertableVariable, "1", 1);
-    ASSERT_EQ(runRegsvr(quoted(vell::test::paths::QtTestControl())), 0);
-    const std::string classKey = "CLSID\\" + guidText(CLSID_TestGauge);
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::optional<std::string>(""));
-    EXPECT_EQ(registryValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
-    ASSERT_EQ(runRegsvr("-u " + quoted(vell::test::paths::QtTestControl())), 0);
-    EXPECT_EQ(registryValue(classKey + "\\Insertable"), std::nullopt);
-    EXPECT_EQ(registryValue(kTestGaugeProgId), std::nullopt);
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
+    const std::string classKey = "CLSID\\" + vell::test::GuidText(CLSID_TestGauge);
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::optional<std::string>(""));
+    EXPECT_EQ(vell::test::ClassesRootValue(std::string(kTestGaugeProgId) + "\\Insertable"), std::optional<std::string>(""));
+    ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl(), true), 0);
+    EXPECT_EQ(vell::test::ClassesRootValue(classKey + "\\Insertable"), std::nullopt);
+    EXPECT_EQ(vell::test::ClassesRootValue(kTestGaugeProgId), std::nullopt);
 }
 
 TEST_F(OleControlTest, RegistrationReportsARefusingRegistry)
 {
-    // A file where the registry's directory should be: nothing can be written.
-    const std::filesystem::path blocked = m_directory / "blocked";
-    { std::FILE* file = std::fopen(blocked.c_str(), "w"); ASSERT_NE(file, nullptr); std::fclose(file); }
-    vell::SetRegistryDirectory(CString((blocked / "registry").c_str()));
-    void* library = dlopen(vell::test::paths::QtTestControl(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
-    using Entry = HRESULT (*)();
-    const auto registerServer = reinterpret_cast<Entry>(dlsym(library, "DllRegisterServer"));
-    ASSERT_NE(registerServer, nullptr);
-    EXPECT_EQ(registerServer(), SELFREG_E_TYPELIB);
-    dlclose(library);
+    m_registry.Block();
+    EXPECT_EQ(vell::test::CallServerEntry(vell::test::paths::QtTestControl(), "DllRegisterServer"), SELFREG_E_TYPELIB);
 }
 
 TEST_F(OleControlTest, PropertiesMethodsAndEventsThroughInvoke)
@@ -271,7 +173,7 @@ TEST_F(OleControlTest, DrawsOnAMetafileAndOnAPrinter)
     vell::DispatchDriver driver(gauge.get(), false);
     driver.SetProperty(kGaugeLevel, 50);
     driver.SetProperty(DISPID_FORECOLOR, static_cast<LONG>(RGB(0, 0, 255)));
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
 
     CMetaFileDC metafile;
     ASSERT_TRUE(metafile.Create());
@@ -303,7 +205,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         driver.SetProperty(kGaugeLabel, "kept");
         driver.SetProperty(DISPID_BACKCOLOR, static_cast<LONG>(RGB(1, 2, 3)));
         CArchive ar(&file, CArchive::store);
-        EXPECT_EQ(controlOf(gauge.get())->SaveState(ar), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->SaveState(ar), S_OK);
         ar.Close();
         EXPECT_FALSE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD)) << "saving clears the flag";
     }
@@ -313,7 +215,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         const auto gauge = createGauge();
         vell::DispatchDriver driver(gauge.get(), false);
         CArchive ar(&file, CArchive::load);
-        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), S_OK);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), S_OK);
         EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 70);
         EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "kept");
         EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), static_cast<LONG>(RGB(1, 2, 3)));
@@ -326,7 +228,7 @@ TEST_F(OleControlTest, StateSavesAndLoadsThroughAnArchive)
         vell::DispatchDriver driver(gauge.get(), false);
         driver.SetProperty(kGaugeLevel, 5);
         CArchive ar(&file, CArchive::load);
-        EXPECT_EQ(controlOf(gauge.get())->LoadState(ar), E_FAIL);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), E_FAIL);
         EXPECT_EQ(driver.GetProperty<LONG>(kGaugeLevel), 0);
         EXPECT_EQ(driver.GetProperty<CString>(kGaugeLabel), "");
         EXPECT_EQ(driver.GetProperty<LONG>(DISPID_BACKCOLOR), 0x00FFFFFF);
@@ -398,7 +300,7 @@ TEST_F(OleControlTest, DialogTemplateItemsNamingAClassIdAreControls)
         vell::ApplicationResources(), 9301,
         {"Gauge", 200, 80, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION, "MS Sans Serif", 8,
          {
-             {guidText(CLSID_TestGauge).c_str(), "", 1001, WS_TABSTOP, 7, 7, 120, 30},
+             {vell::test::GuidText(CLSID_TestGauge).c_str(), "", 1001, WS_TABSTOP, 7, 7, 120, 30},
              {"{00000000-0000-0000-0000-0000000000AA}", "", 1002, 0, 7, 40, 50, 10},
              {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 140, 60, 50, 14},
          }});
@@ -436,7 +338,7 @@ TEST_F(OleControlTest, AboutBoxShowsThroughItsStockDispatchId)
 TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
 {
     const auto gauge = createGauge();
-    const auto control = controlOf(gauge.get());
+    const auto control = vell::test::ControlOf(gauge.get());
     EXPECT_EQ(control->GetPropertyPages(), std::vector<CLSID>{CLSID_TestGaugePage});
     const INT_PTR result = vell::test::WhileShown(
         [&] { return ShowControlPropertySheet(control.get(), nullptr, "TestGauge Properties"); },
@@ -451,4 +353,152 @@ TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
             sheet->EndDialog(IDCANCEL);
         });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+namespace {
+
+// Hears the stock Error event; may put its own description in place and cancel the message box.
+class ErrorSink final : public vell::EventSink {
+public:
+    ErrorSink() : vell::EventSink(DIID_DTestGaugeEvents) {}
+
+    struct Heard {
+        SHORT number;
+        CString description;
+        LONG scode;
+        CString source;
+        CString helpFile;
+        LONG helpContext;
+    };
+    std::vector<Heard> heard;
+    const char* replacement = nullptr;
+    bool cancel = false;
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
+    {
+        if (dispid != DISPID_ERROREVENT)
+            return DISP_E_MEMBERNOTFOUND;
+        EXPECT_EQ(params->cArgs, 7u);
+        VARIANT* args = params->rgvarg; // last argument first
+        EXPECT_EQ(args[5].vt, VT_BSTR | VT_BYREF);
+        EXPECT_EQ(args[0].vt, VT_BOOL | VT_BYREF);
+        heard.push_back({args[6].iVal, vell::StringFromBstr(*args[5].pbstrVal), args[4].lVal,
+                         vell::StringFromBstr(args[3].bstrVal), vell::StringFromBstr(args[2].bstrVal), args[1].lVal});
+        if (replacement) {
+            SysFreeString(*args[5].pbstrVal);
+            *args[5].pbstrVal = vell::AllocSysString(replacement);
+        }
+        if (cancel)
+            *args[0].pboolVal = VARIANT_TRUE;
+        return S_OK;
+    }
+};
+
+} // namespace
+
+TEST_F(OleControlTest, ThrowErrorEndsTheCallWithAnExceptionAndFireErrorReportsThroughTheStockEvent)
+{
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    const LONG invalidValue = static_cast<LONG>(0x800A017C);
+
+    VARIANT argument;
+    VariantInit(&argument);
+    argument.vt = VT_I4;
+    argument.lVal = invalidValue;
+    DISPPARAMS params{&argument, nullptr, 1, 0};
+    EXCEPINFO exception{};
+    EXPECT_EQ(gauge->Invoke(kGaugeFail, GUID_NULL, 0, DISPATCH_METHOD, &params, nullptr, &exception, nullptr),
+              DISP_E_EXCEPTION);
+    EXPECT_EQ(exception.scode, invalidValue);
+    EXPECT_EQ(vell::StringFromBstr(exception.bstrDescription), kGaugeErrorText);
+    EXPECT_EQ(vell::StringFromBstr(exception.bstrSource), "vell_qt_testcontrol");
+    SysFreeString(exception.bstrDescription);
+    SysFreeString(exception.bstrSource);
+
+    std::vector<vell::MessageBoxRequest> boxes;
+    const auto previous = vell::SetMessageBoxService([&](const vell::MessageBoxRequest& request) {
+        boxes.push_back(request);
+        return IDOK;
+    });
+    ErrorSink sink;
+    {
+        const Connection connection(gauge.get(), &sink);
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        ASSERT_EQ(sink.heard.size(), 1u);
+        const ErrorSink::Heard& first = sink.heard[0];
+        EXPECT_EQ(first.number, 0x017C);
+        EXPECT_EQ(first.description, kGaugeErrorText);
+        EXPECT_EQ(first.scode, invalidValue);
+        EXPECT_EQ(first.source, "vell_qt_testcontrol");
+        EXPECT_EQ(first.helpFile, "");
+        EXPECT_EQ(first.helpContext, 7);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, kGaugeErrorText);
+
+        sink.replacement = "Replaced by the container.";
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        ASSERT_EQ(boxes.size(), 2u);
+        EXPECT_EQ(boxes[1].text, "Replaced by the container.") << "the box shows the sink's description";
+
+        sink.cancel = true;
+        driver.InvokeHelper<void>(kGaugeReportError, DISPATCH_METHOD, invalidValue);
+        EXPECT_EQ(sink.heard.size(), 3u);
+        EXPECT_EQ(boxes.size(), 2u) << "a cancelled display shows nothing";
+    }
+    vell::SetMessageBoxService(previous);
+    EXPECT_EQ(sink.RefCount(), 0u);
+}
+
+TEST_F(OleControlTest, AnErrorThrownWhileCreatingTheWindowFailsTheCreation)
+{
+    CWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP, CRect(0, 0, 200, 100), nullptr, 0));
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    const LONG unavailable = static_cast<LONG>(0x800A0044);
+    driver.SetProperty(kGaugeFailCreation, unavailable);
+    const auto control = vell::test::ControlOf(gauge.get());
+    HWND window = reinterpret_cast<HWND>(1);
+    EXPECT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 50, 20), 5, WS_VISIBLE, "Gauge", &window),
+              static_cast<HRESULT>(unavailable));
+    EXPECT_EQ(window, nullptr);
+    EXPECT_EQ(control->GetControlWindow(), nullptr);
+    EXPECT_EQ(frame.GetDlgItem(5), nullptr) << "the half-made window is gone";
+
+    driver.SetProperty(kGaugeFailCreation, 0);
+    EXPECT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 50, 20), 5, WS_VISIBLE, "Gauge", &window),
+              S_OK);
+    EXPECT_NE(window, nullptr) << "a later creation succeeds";
+    CWnd::FromHandle(window)->DestroyWindow();
+    frame.DestroyWindow();
+}
+
+TEST_F(OleControlTest, CaptionAndExtentTravelWithTheStockProperties)
+{
+    CMemFile file;
+    {
+        const auto gauge = createGauge();
+        vell::DispatchDriver driver(gauge.get(), false);
+        EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "");
+        driver.SetProperty(DISPID_CAPTION, "Tank 2");
+        EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Tank 2");
+        EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeModified, DISPATCH_METHOD));
+        EXPECT_TRUE(driver.InvokeHelper<bool>(kGaugeResize, DISPATCH_METHOD, 77, 33)) << "no window: the extent";
+        CArchive ar(&file, CArchive::store);
+        EXPECT_EQ(vell::test::ControlOf(gauge.get())->SaveState(ar), S_OK);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    const auto gauge = createGauge();
+    vell::DispatchDriver driver(gauge.get(), false);
+    CArchive ar(&file, CArchive::load);
+    ASSERT_EQ(vell::test::ControlOf(gauge.get())->LoadState(ar), S_OK);
+    EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Tank 2");
+
+    const auto control = vell::test::ControlOf(gauge.get());
+    auto* site = dynamic_cast<COleControl*>(control.get());
+    ASSERT_NE(site, nullptr);
+    EXPECT_EQ(site->GetInitialSize(), CSize(77, 33)) << "the extent comes back with the state";
 }

@@ -103,6 +103,9 @@ public:
                                                                     VT_I4 | VT_BYREF, VT_I4 | VT_BYREF}),
             vell::DispMethod<TestGaugeCtrl, &TestGaugeCtrl::Resize>("Resize", kGaugeResize, VT_BOOL, {VT_I4, VT_I4}),
             vell::DispProperty<TestGaugeCtrl, &TestGaugeCtrl::GetAboutShown>("AboutShown", kGaugeAboutShown),
+            vell::DispMethod<TestGaugeCtrl, &TestGaugeCtrl::Fail>("Fail", kGaugeFail),
+            vell::DispMethod<TestGaugeCtrl, &TestGaugeCtrl::ReportError>("ReportError", kGaugeReportError),
+            vell::DispMember<TestGaugeCtrl, &TestGaugeCtrl::m_failCreation>("FailCreation", kGaugeFailCreation),
         };
         return table;
     }
@@ -148,7 +151,20 @@ public:
         ++m_aboutShown;
     }
 
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override
+    {
+        if (COleControl::OnCreate(lpCreateStruct) == -1)
+            return -1;
+        if (m_failCreation != 0)
+            ThrowError(static_cast<SCODE>(m_failCreation), kGaugeErrorText);
+        return 0;
+    }
+
 private:
+    void Fail(LONG scode) { ThrowError(static_cast<SCODE>(scode), kGaugeErrorText); }
+    void ReportError(LONG scode) { FireError(static_cast<SCODE>(scode), kGaugeErrorText, 7); }
+
     void OnLevelChanged()
     {
         SetModifiedFlag();
@@ -182,6 +198,7 @@ private:
     CString m_label;
     LONG m_drawCount = 0;
     LONG m_aboutShown = 0;
+    LONG m_failCreation = 0;
 };
 
 IUnknown* TestGaugeFactory::CreateObject()

@@ -27,7 +27,12 @@ enum TestGaugeDispid : DISPID {
     kGaugeRectInContainer = 6, // VARIANT_BOOL RectInContainer(long*, long*, long*, long*)
     kGaugeResize = 7,    // VARIANT_BOOL Resize(long cx, long cy)
     kGaugeAboutShown = 8, // long AboutShown, read-only: about boxes shown so far
+    kGaugeFail = 9,       // Fail(long scode): ThrowError with kGaugeErrorText
+    kGaugeReportError = 10, // ReportError(long scode): FireError with kGaugeErrorText, help id 7
+    kGaugeFailCreation = 11, // long FailCreation, read/write: an scode the next window creation throws
 };
+
+inline constexpr const char* kGaugeErrorText = "The gauge is stuck.";
 
 // Dispatch ids of DIID_DTestGaugeEvents.
 enum TestGaugeEventDispid : DISPID {
