@@ -268,6 +268,7 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
 
 TEST_F(GraphViewTest, CurvesAreDrawnOnceForTwoRepaintsAndAgainWhenThePlotMoves)
 {
+    control->SetTitle("");
     AddCurve("wave", 0, 1.0, RGB(0, 0, 255));
     CGD_StatusBarWnd& progress = *view->GetStatusBar();
     EXPECT_TRUE(view->GetRedrawFlag());
