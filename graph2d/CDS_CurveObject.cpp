@@ -60,6 +60,25 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         double lowestKey = highestKey;
         int last = start;
         int next = start + step;
+        // Two points at a time while both lie plainly in the column, with an extreme of each half,
+        // so that the two chains of comparisons run side by side; the single steps below finish.
+        double highestOther = highestKey;
+        double lowestOther = lowestKey;
+        for (; next + step < count; next += 2 * step) {
+            const double first = xValue(next);
+            const double second = xValue(next + step);
+            if (!(first >= from && first < before && second >= from && second < before))
+                break;
+            const double k1 = key(next);
+            const double k2 = key(next + step);
+            highestKey = std::max(highestKey, k1);
+            lowestKey = std::min(lowestKey, k1);
+            highestOther = std::max(highestOther, k2);
+            lowestOther = std::min(lowestOther, k2);
+            last = next + step;
+        }
+        highestKey = std::max(highestKey, highestOther);
+        lowestKey = std::min(lowestKey, lowestOther);
         for (; next < count; next += step) {
             const double value = xValue(next);
             if (!(value >= from && value < before) && pixelX(next) != column)
