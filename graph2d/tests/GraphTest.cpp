@@ -14,8 +14,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <limits>
 #include <utility>
 #include <vector>
 

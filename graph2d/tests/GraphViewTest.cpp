@@ -262,8 +262,12 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
     tools().ClearCalls();
     view->SendMessage(WM_COMMAND, CCustomGraphView::ID_TOOL_SETUP, 0);
     EXPECT_EQ(Calls(), (std::vector<ToolCall>{{tools().GetActiveToolIndex(), "properties", 0, 0}}));
+    const int active = tools().GetActiveToolIndex();
+    tools().ClearCalls();
     for (UINT id : {32784u, 32800u, 32801u, 32802u, 32795u, 32775u, 32776u, 32796u, 32808u, 32798u})
-        EXPECT_TRUE(view->SendMessage(WM_COMMAND, id, 0) || true);
+        view->SendMessage(WM_COMMAND, id, 0);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_EQ(tools().GetActiveToolIndex(), active);
 }
 
 TEST_F(GraphViewTest, CurvesAreDrawnOnceForTwoRepaintsAndAgainWhenThePlotMoves)

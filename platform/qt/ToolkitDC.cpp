@@ -1,10 +1,9 @@
 #include "platform/qt/ToolkitDC.h"
 
-#include "platform/gdi/LineWalk.h"
-
 #include "platform/base/TextEncoding.h"
 #include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/LineWalk.h"
 #include "platform/gdi/RasterOps.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtImages_p.h"
