@@ -7,6 +7,7 @@
 #include "platform/base/WinTypes.h"
 
 class CGD_2DGraph;
+class CDC;
 class CVELL2dGraphControlCtrl;
 
 class CDS_MarkerMgr : public CObject {
@@ -24,6 +25,8 @@ public:
     // Takes ownership; FALSE for null.
     BOOL AddMarker(CDS_GraphObject* object) { return m_objects.Add(object); }
     int GetMarkerCount() const { return m_objects.GetCount(); }
+    // Draws nothing until the annotations are built.
+    void DrawAll(CDC* /*dc*/) {}
     // Removes and deletes the first object whose delete request is set.
     BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
     void RemoveAll() { m_objects.RemoveAll(); }

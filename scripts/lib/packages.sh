@@ -24,4 +24,6 @@ vell_build_packages=(
   libjpeg-dev libtiff-dev libpng-dev libgif-dev
   libgsf-1-dev python3-olefile
   qt6-base-dev
+  # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.
+  libqcustomplot-dev
 )
