@@ -24,6 +24,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <type_traits>
 #include <unordered_map>
 #include <string>
 #include <utility>
@@ -533,10 +534,23 @@ bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints,
             return;
         reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
     };
-    // Vertical lines, most of a dense curve, fill their column at once; the end pixel stays out.
+    // Vertical lines, most of a dense curve, and horizontal ones, the grids, fill their column or
+    // row at once; the end pixel stays out.
     const auto segment = [&](POINT from, POINT to) {
-        if (from.x != to.x || checkClip) {
+        if (checkClip || (from.x != to.x && from.y != to.y)) {
             raster::WalkLine(from, to, window, plot);
+            return;
+        }
+        if (from.y == to.y) {
+            if (from.y < window.top || from.y >= window.bottom || from.x == to.x)
+                return;
+            const long long left = from.x < to.x ? from.x : static_cast<long long>(to.x) + 1;
+            const long long right = from.x < to.x ? static_cast<long long>(to.x) - 1 : from.x;
+            QRgb* const row = reinterpret_cast<QRgb*>(bits + from.y * stride);
+            const long long first = std::max<long long>(left, window.left);
+            const long long last = std::min<long long>(right, window.right - 1);
+            for (long long x = first; x <= last; ++x)
+                row[x] = ink;
             return;
         }
         if (from.x < window.left || from.x >= window.right || from.y == to.y)
@@ -580,9 +594,9 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         });
         return;
     }
-    if (StrokeSolidRowOrColumn(devicePoints, closed))
-        return;
     if (StrokeSolidIntoImage(devicePoints, closed))
+        return;
+    if (StrokeSolidRowOrColumn(devicePoints, closed))
         return;
     // One-pixel lines are walked pixel by pixel so that every direction leaves out its last pixel
     // and the dashes run on across the segments; an opaque background fills the gaps.
@@ -685,17 +699,28 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
     const LOGPEN pen = State().Pen();
     const LOGBRUSH brush = State().Brush();
     const int width = PenWidth();
+    // A rectangle's inside is filled as a rectangle, which covers the same pixels as its path does
+    // at a fraction of the cost: a plot's background is a large one.
+    const auto fill = [&](QPainter& painter, const CRect& area, const QBrush& fillBrush) {
+        if constexpr (std::is_same_v<Shape, QPainterPath (*)(const QRectF&)>) {
+            if (shape == &RectPath) {
+                painter.fillRect(BoxOf(area), fillBrush);
+                return;
+            }
+        }
+        painter.fillPath(shape(BoxOf(area)), fillBrush);
+    };
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(Qt::NoPen);
         if (!HasPen()) {
-            painter.fillPath(shape(BoxOf(box)), session.Brush(brush));
+            fill(painter, box, session.Brush(brush));
             return;
         }
         if (width <= 1 || !IsSolidStyle(pen.lopnStyle)) {
             // The outline runs through the pixels just inside the box; the brush fills within it.
             const CRect inner = width <= 1 ? Inflated(box, -1) : box;
             if (inner.left < inner.right && inner.top < inner.bottom)
-                painter.fillPath(shape(BoxOf(inner)), session.Brush(brush));
+                fill(painter, inner, session.Brush(brush));
             painter.strokePath(shape(CentreBoxOf(box)), MakePen(session, pen, width));
             return;
         }
@@ -1216,12 +1241,13 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
             ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
             const QRgb* sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
             QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+            // One to one, the source column is the destination's moved by a fixed offset.
+            const long long offset = sampling.SourceX(visible.left()) - visible.left();
             for (const auto& [from, to] : spans) {
-                for (int x = from; x < to; ++x) {
-                    const int sx = sourceColumns[static_cast<std::size_t>(x - visible.left())];
-                    if (sx >= 0)
-                        row[x] = 0xFF000000u | sourceRow[sx];
-                }
+                const long long first = std::max<long long>(from, -offset);
+                const long long end = std::min<long long>(to, sourceRgb.width() - offset);
+                for (long long x = first; x < end; ++x)
+                    row[x] = 0xFF000000u | sourceRow[x + offset];
             }
         }
         return true;
