@@ -351,6 +351,10 @@ private:
     static int DefaultDisplayIndex(BOOL axisYLeft, BOOL axisXBottom);
     CGD_Axis* FindAxis(LONG displayId, BOOL axisXorY);
     void RepaintView(BOOL erase);
+    // New points and style for the first curve of the signature, on the default display's entry.
+    BOOL ReplaceCurveData(const CString& signature, const double* x, const double* y, BOOL hide, BOOL axisYLeft,
+                          BOOL axisXBottom, short lineStyle, LONG colour, BOOL erase);
+    BOOL LockDisplay(LONG masterId, LONG slaveId, void (CGD_2DGraphDisplay::*setLock)(int));
     void StoreState(CArchive& ar);
     // Reads a state record into this control, or, with `apply` FALSE, into scratch objects that
     // only prove the record whole; throws the archive's exceptions.

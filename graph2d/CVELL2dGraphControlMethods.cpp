@@ -46,6 +46,16 @@ bool HasData(const double* x, const double* y)
     return x && y;
 }
 
+// FALSE when the display named no axis; otherwise the change and TRUE.
+template <class Change>
+BOOL ChangeAxis(CGD_Axis* axis, Change change)
+{
+    if (!axis)
+        return FALSE;
+    change(*axis);
+    return TRUE;
+}
+
 template <class T>
 void WriteIfGiven(T* out, T value)
 {
@@ -176,27 +186,30 @@ BOOL CVELL2dGraphControlCtrl::SetCurveData(CString strCurveSignature, double* pD
                                            LONG /*nCurveSize*/, BOOL bHide, BOOL bWithLeftAxisY,
                                            BOOL bWithBottomAxisX, short nLineStyle, LONG nLineColor)
 {
-    if (!HasData(pDataX, pDataY))
-        return FALSE;
-    const LONG displayId = m_nDefaultDisplays[DefaultDisplayIndex(bWithLeftAxisY, bWithBottomAxisX)];
-    if (!m_pCurveMgr->SetDataBySignature(strCurveSignature, pDataX, pDataY, bHide != FALSE, displayId, nLineStyle,
-                                         static_cast<COLORREF>(nLineColor)))
-        return FALSE;
-    RepaintView(FALSE);
-    return TRUE;
+    return ReplaceCurveData(strCurveSignature, pDataX, pDataY, bHide, bWithLeftAxisY, bWithBottomAxisX, nLineStyle,
+                            nLineColor, FALSE);
 }
 
 BOOL CVELL2dGraphControlCtrl::UpdateCurveData(CString strCurveSignature, double* pDataX, double* pDataY, BOOL bHide,
                                               BOOL bWithLeftAxisY, BOOL bWithBottomAxisX, short nLineStyle,
                                               LONG nLineColor)
 {
-    if (!HasData(pDataX, pDataY))
+    return ReplaceCurveData(strCurveSignature, pDataX, pDataY, bHide, bWithLeftAxisY, bWithBottomAxisX, nLineStyle,
+                            nLineColor, TRUE);
+}
+
+BOOL CVELL2dGraphControlCtrl::ReplaceCurveData(const CString& signature, const double* x, const double* y, BOOL hide,
+                                               BOOL axisYLeft, BOOL axisXBottom, short lineStyle, LONG colour,
+                                               BOOL erase)
+{
+    if (!HasData(x, y))
         return FALSE;
-    const LONG displayId = m_nDefaultDisplays[DefaultDisplayIndex(bWithLeftAxisY, bWithBottomAxisX)];
-    if (!m_pCurveMgr->SetDataBySignature(strCurveSignature, pDataX, pDataY, bHide != FALSE, displayId, nLineStyle,
-                                         static_cast<COLORREF>(nLineColor)))
+    // The table entry as it stands: no display is made for changed data.
+    const LONG displayId = m_nDefaultDisplays[DefaultDisplayIndex(axisYLeft, axisXBottom)];
+    if (!m_pCurveMgr->SetDataBySignature(signature, x, y, hide != FALSE, displayId, lineStyle,
+                                         static_cast<COLORREF>(colour)))
         return FALSE;
-    RepaintView(TRUE);
+    RepaintView(erase);
     return TRUE;
 }
 
@@ -422,12 +435,10 @@ void CVELL2dGraphControlCtrl::ClearStaleDefaultDisplays()
 
 BOOL CVELL2dGraphControlCtrl::SetAxisRange(LONG nDisplayID, BOOL bAxisXorY, double dMin, double dMax)
 {
-    CGD_Axis* axis = FindAxis(nDisplayID, bAxisXorY);
-    if (!axis)
-        return FALSE;
-    axis->SetRange(dMin, dMax);
-    axis->SetAutoRangeFlag(FALSE);
-    return TRUE;
+    return ChangeAxis(FindAxis(nDisplayID, bAxisXorY), [&](CGD_Axis& axis) {
+        axis.SetRange(dMin, dMax);
+        axis.SetAutoRangeFlag(FALSE);
+    });
 }
 
 BOOL CVELL2dGraphControlCtrl::GetAxisRange(LONG nDisplayID, BOOL bAxisXorY, double* pdMin, double* pdMax)
@@ -442,11 +453,7 @@ BOOL CVELL2dGraphControlCtrl::GetAxisRange(LONG nDisplayID, BOOL bAxisXorY, doub
 
 BOOL CVELL2dGraphControlCtrl::SetAxisScaleType(LONG nDisplay, BOOL bAxisXorY, LONG nScaleType)
 {
-    CGD_Axis* axis = FindAxis(nDisplay, bAxisXorY);
-    if (!axis)
-        return FALSE;
-    axis->SetScaleType(nScaleType);
-    return TRUE;
+    return ChangeAxis(FindAxis(nDisplay, bAxisXorY), [&](CGD_Axis& axis) { axis.SetScaleType(nScaleType); });
 }
 
 LONG CVELL2dGraphControlCtrl::GetAxisScaleType(LONG nDisplayID, BOOL bAxisXorY)
@@ -457,11 +464,7 @@ LONG CVELL2dGraphControlCtrl::GetAxisScaleType(LONG nDisplayID, BOOL bAxisXorY)
 
 BOOL CVELL2dGraphControlCtrl::SetAxisScaleFormat(LONG nDisplay, BOOL bAxisXorY, LONG nScaleFormat)
 {
-    CGD_Axis* axis = FindAxis(nDisplay, bAxisXorY);
-    if (!axis)
-        return FALSE;
-    axis->SetScaleFormat(nScaleFormat);
-    return TRUE;
+    return ChangeAxis(FindAxis(nDisplay, bAxisXorY), [&](CGD_Axis& axis) { axis.SetScaleFormat(nScaleFormat); });
 }
 
 LONG CVELL2dGraphControlCtrl::GetAxisScaleFormat(LONG nDisplay, BOOL bAxisXorY)
@@ -472,24 +475,19 @@ LONG CVELL2dGraphControlCtrl::GetAxisScaleFormat(LONG nDisplay, BOOL bAxisXorY)
 
 BOOL CVELL2dGraphControlCtrl::SetAxisAutoRange(LONG nDisplayID, BOOL bAxisXorY, BOOL bAutoRange)
 {
-    CGD_Axis* axis = FindAxis(nDisplayID, bAxisXorY);
-    if (!axis)
-        return FALSE;
-    axis->SetAutoRangeFlag(bAutoRange != FALSE);
-    return TRUE;
+    return ChangeAxis(FindAxis(nDisplayID, bAxisXorY),
+                      [&](CGD_Axis& axis) { axis.SetAutoRangeFlag(bAutoRange != FALSE); });
 }
 
 BOOL CVELL2dGraphControlCtrl::ModifyAxisProperties(LONG nDisplayID, BOOL bAxisXorY, LONG nScaleType,
                                                    LONG nScaleFormat, CString sScalePrefix, CString sScaleSuffix)
 {
-    CGD_Axis* axis = FindAxis(nDisplayID, bAxisXorY);
-    if (!axis)
-        return FALSE;
-    axis->SetScaleFormat(nScaleFormat);
-    axis->SetScaleType(nScaleType);
-    axis->SetPrefix(sScalePrefix);
-    axis->SetSuffix(sScaleSuffix);
-    return TRUE;
+    return ChangeAxis(FindAxis(nDisplayID, bAxisXorY), [&](CGD_Axis& axis) {
+        axis.SetScaleFormat(nScaleFormat);
+        axis.SetScaleType(nScaleType);
+        axis.SetPrefix(sScalePrefix);
+        axis.SetSuffix(sScaleSuffix);
+    });
 }
 
 BOOL CVELL2dGraphControlCtrl::SetCrossHairPosition(LONG nDisplayID, double dPosX, double dPosY)
@@ -513,19 +511,20 @@ BOOL CVELL2dGraphControlCtrl::GetCrossHairPosition(LONG nDisplayID, double* dPos
 
 BOOL CVELL2dGraphControlCtrl::LockDisplayXAxis(LONG nMasterDisplayID, LONG nSlaveDisplayID)
 {
-    CGD_2DGraphDisplay* slave = m_Plot.FindDisplayById(nSlaveDisplayID);
-    if (!slave || !m_Plot.FindDisplayById(nMasterDisplayID))
-        return FALSE;
-    slave->SetXLock(nMasterDisplayID);
-    return TRUE;
+    return LockDisplay(nMasterDisplayID, nSlaveDisplayID, &CGD_2DGraphDisplay::SetXLock);
 }
 
 BOOL CVELL2dGraphControlCtrl::LockDisplayYAxis(LONG nMasterDisplayID, LONG nSlaveDisplayID)
 {
-    CGD_2DGraphDisplay* slave = m_Plot.FindDisplayById(nSlaveDisplayID);
-    if (!slave || !m_Plot.FindDisplayById(nMasterDisplayID))
+    return LockDisplay(nMasterDisplayID, nSlaveDisplayID, &CGD_2DGraphDisplay::SetYLock);
+}
+
+BOOL CVELL2dGraphControlCtrl::LockDisplay(LONG masterId, LONG slaveId, void (CGD_2DGraphDisplay::*setLock)(int))
+{
+    CGD_2DGraphDisplay* slave = m_Plot.FindDisplayById(slaveId);
+    if (!slave || !m_Plot.FindDisplayById(masterId))
         return FALSE;
-    slave->SetYLock(nMasterDisplayID);
+    (slave->*setLock)(masterId);
     return TRUE;
 }
 
