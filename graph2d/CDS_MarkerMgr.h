@@ -29,6 +29,8 @@ public:
     void DrawAll(CDC* /*dc*/) {}
     // Removes and deletes the first object whose delete request is set.
     BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
+    // A count of 0 until the objects are built; loading refuses any other count.
+    void Serialize(CArchive& ar) override { m_objects.SerializeEmpty(ar); }
     void RemoveAll() { m_objects.RemoveAll(); }
 
 private:
