@@ -24,6 +24,10 @@
 #include <string>
 #include <vector>
 
+namespace vell::test::paths {
+const char* GoldenDir();
+}
+
 namespace {
 
 constexpr int kWidth = 320;
@@ -106,7 +110,7 @@ void ExpectMatchesGolden(const vell::PixelBuffer& image, const std::string& name
 {
     const std::string file = "ruxgl3d_" + name + ".png";
     ASSERT_TRUE(WritePng(image, file));
-    const auto golden = ReadPng(std::string(RUXGL3D_GOLDEN_DIR) + "/" + file);
+    const auto golden = ReadPng(std::string(vell::test::paths::GoldenDir()) + "/" + file);
     ASSERT_EQ(static_cast<int>(golden.size()), image.Height()) << "golden image of " << name;
     ASSERT_EQ(static_cast<int>(golden[0].size()), image.Width()) << "golden image of " << name;
     int differing = 0;
