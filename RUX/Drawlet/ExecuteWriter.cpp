@@ -144,6 +144,15 @@ BufferImage PolylineChunkBuffer(const MatrixHandles& handles, std::span<const D3
     return Finish(std::move(bytes), static_cast<DWORD>(n), writer);
 }
 
+BufferImage TransformStateBuffer(const MatrixHandles& handles)
+{
+    std::vector<BYTE> bytes(32);
+    ExecuteWriter writer(bytes);
+    writer.AddTransformState(handles, true);
+    writer.AddExit();
+    return Finish(std::move(bytes), 0, writer);
+}
+
 double GridLineHeight(int i, bool logarithmic)
 {
     if (!logarithmic || i == 10)

@@ -75,6 +75,9 @@ BufferImage PointBuffer(const MatrixHandles& handles, const D3DVECTOR& at, D3DCO
 BufferImage LineBuffer(const MatrixHandles& handles, const D3DVECTOR& from, D3DCOLOR fromColor, const D3DVECTOR& to,
                        D3DCOLOR toColor);
 BufferImage PolylineChunkBuffer(const MatrixHandles& handles, std::span<const D3DVECTOR> points, D3DCOLOR color);
+// Only the transform state: makes the handles the device's current matrices, which its vertex
+// transforms outside execute buffers use.
+BufferImage TransformStateBuffer(const MatrixHandles& handles);
 // The back-plane grid of the cube [0, 10]^3: ten lines each way on its three back planes.
 BufferImage GridBuffer(const MatrixHandles& handles, bool logarithmic);
 // The height of the i-th (1..10) horizontal grid line.

@@ -463,6 +463,8 @@ void GD_VellDraw3D::CreateScene()
     check.Check(m_light->SetLight(&light), __LINE__);
     check.Check(m_viewport->AddLight(m_light.get()), __LINE__);
     BuildGridBuffer();
+    // Picking and texts transform through the device's current matrices before anything is drawn.
+    check.Check(ExecuteImage(TransformStateBuffer(m_handles)), __LINE__);
 }
 
 bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)

@@ -53,6 +53,7 @@ public:
     const D3DDEVICEDESC& DeviceDescription() const { return m_deviceDesc; }
     SIZE SurfaceSize() const { return {m_surfaceWidth, m_surfaceHeight}; }
     const math::Mat4& ViewMatrix() const { return m_view; }
+    std::pair<double, double> ZoomFactors() const { return {m_zoomX, m_zoomY}; }
 
     HRESULT Initialize(LONG hwnd) override;
     HRESULT Redraw() override;
