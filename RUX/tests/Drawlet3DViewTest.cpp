@@ -7,7 +7,15 @@
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/soft3d/tests/Soft3dTestSupport.h"
 
+#include "testsupport/TestPaths.h"
+
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 #include <cmath>
 #include <vector>
@@ -279,33 +287,70 @@ TEST(DrawletViewFrames, PickingMeetsTheBottomPlane)
     EXPECT_NEAR(back.y, 100, 1);
 }
 
-TEST(DrawletViewScenes, Pictures)
+// The picture written as PNG (for a person to look at) must equal its golden image byte for byte,
+// which for these uncompressed files means pixel for pixel. VELL_UPDATE_GOLDEN=1 writes new ones.
+void ExpectGolden(const vell::PixelBuffer& frame, const std::string& name)
 {
-    struct Scene {
-        const char* name;
-        int flags;
-    } const scenes[] = {{"drawlet3d_smooth", 0x02 | 0x10}, {"drawlet3d_flat", 0x02 | 0x10 | 0x20},
-                        {"drawlet3d_wire", 0x01}, {"drawlet3d_points", 0x04}, {"drawlet3d_coloured", 0x02 | 0x08}};
-    for (const Scene& scene : scenes) {
-        View view(320, 240);
-        Renderer& r = view.renderer;
-        auto colours = Ramp();
-        IVellDrawPalette* palette = nullptr;
-        ASSERT_EQ((rux::CreateServerObject<drawlet::GD_DirectDrawPalette, IVellDrawPalette>(drawlet::Module(), &palette)),
-                  S_OK);
-        vell::ComPtr<IVellDrawPalette> held(palette);
-        held->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
-        r->SetPalette(held.get());
-        auto hill = Hill(40);
-        auto rows = Rows(hill);
-        r->ClearLayout(1);
-        EXPECT_EQ(r->DrawObject(rows.data(), 40, 40, 0, 1, 0, 1, scene.flags, 5, 5), S_OK);
+    vell::soft3d::test::SavePicture(frame, name);
+    const char* dir = std::getenv("VELL_SCREENSHOT_DIR");
+    const std::filesystem::path written = std::filesystem::path(dir && *dir ? dir : "screenshots") / (name + ".png");
+    const std::filesystem::path golden = std::filesystem::path(vell::test::paths::Drawlet3DGolden()) / (name + ".png");
+    auto read = [](const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::vector<char>(std::istreambuf_iterator<char>(in), {});
+    };
+    if (const char* update = std::getenv("VELL_UPDATE_GOLDEN"); update && *update == '1')
+        std::filesystem::copy_file(written, golden, std::filesystem::copy_options::overwrite_existing);
+    const auto expected = read(golden);
+    ASSERT_FALSE(expected.empty()) << "no golden image " << golden;
+    EXPECT_TRUE(read(written) == expected) << name << " differs from " << golden;
+}
+
+struct Picture {
+    const char* name;
+    int flags; // -1: no value grid
+    bool overlays;
+};
+
+class DrawletViewScenes : public testing::TestWithParam<Picture> {};
+
+TEST_P(DrawletViewScenes, MatchGoldenImage)
+{
+    const Picture& picture = GetParam();
+    View view(200, 150);
+    Renderer& r = view.renderer;
+    auto colours = Ramp();
+    IVellDrawPalette* palette = nullptr;
+    ASSERT_EQ((rux::CreateServerObject<drawlet::GD_DirectDrawPalette, IVellDrawPalette>(drawlet::Module(), &palette)),
+              S_OK);
+    vell::ComPtr<IVellDrawPalette> held(palette);
+    held->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    r->SetPalette(held.get());
+    auto hill = Hill(24);
+    auto rows = Rows(hill);
+    r->ClearLayout(1);
+    if (picture.flags >= 0) {
+        EXPECT_EQ(r->DrawObject(rows.data(), 24, 24, 0, 1, 0, 1, picture.flags, 4, 4), S_OK);
+    }
+    if (picture.overlays) {
         r->DrawLine({0, 0, 1, 0x0000FF}, {1, 1, 1, 0xFF0000}, 0);
         r->DrawVertex({0.5, 0.5, 1, 0x00FF00}, 0);
         r->DrawString(vell::Bstr("peak"), {0.5, 0.5, 1, 0xFFFFFF}, 0, 0);
-        r->DrawCircle({0.5, 0.5, 1, 0}, 10);
-        const vell::PixelBuffer frame = view.Frame();
-        EXPECT_GT(Count(frame, 0), 0u) << scene.name;
-        vell::soft3d::test::SavePicture(frame, scene.name);
+        r->DrawCircle({0.2, 0.8, 0, 0}, 10);
+        r->DrawCircle({0.8, 0.2, 0, 0}, 16);
     }
+    const vell::PixelBuffer frame = view.Frame();
+    // Something besides the background is drawn.
+    EXPECT_LT(Count(frame, 0), std::size_t(200) * 150) << picture.name;
+    ExpectGolden(frame, picture.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Scenes, DrawletViewScenes,
+                         testing::Values(Picture{"drawlet3d_grid", -1, false},
+                                         Picture{"drawlet3d_smooth", 0x02 | 0x10, false},
+                                         Picture{"drawlet3d_flat", 0x02 | 0x10 | 0x20, false},
+                                         Picture{"drawlet3d_wire", 0x01, false},
+                                         Picture{"drawlet3d_points", 0x04, false},
+                                         Picture{"drawlet3d_coloured", 0x02 | 0x08, false},
+                                         Picture{"drawlet3d_overlays", -1, true}),
+                         [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
