@@ -354,3 +354,36 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DrawletViewScenes,
                                          Picture{"drawlet3d_coloured", 0x02 | 0x08, false},
                                          Picture{"drawlet3d_overlays", -1, true}),
                          [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+TEST(DrawletViewFrames, DrawingNeedsARunningDevice)
+{
+    const HWND window = vell::CreateVirtualWindow(64, 48);
+    Renderer r;
+    EXPECT_EQ(r->ClearLayout(1), E_UNEXPECTED);
+    EXPECT_EQ(r->DrawVertex({0, 0, 0, 0}, 0), E_UNEXPECTED);
+    EXPECT_EQ(r->Initialize(rux::HandleToLong(window)), S_OK);
+    EXPECT_NE(r->RenderSurface(), nullptr);
+    // The description kept is the device's that draws: it renders at the display's depth.
+    EXPECT_NE(r->DeviceDescription().dwDeviceRenderBitDepth, 0u);
+    EXPECT_EQ(r->Shutdown(), S_OK);
+    vell::RemoveVirtualWindow(window);
+}
+
+TEST(DrawletViewFrames, OneColumnGridIsACurveAcrossTheWholeRange)
+{
+    View view(200, 150);
+    view.renderer->ToggleGrid(0);
+    view.renderer->ClearLayout(1);
+    std::vector<double> column{0, 0.5, 1};
+    double* rows[] = {column.data()};
+    // White background: the curve is drawn in its complement, black, and kept in the saved frame.
+    view.renderer->SetBackgroundColor(0x00FFFFFF);
+    view.renderer->ClearLayout(1);
+    EXPECT_EQ(view.renderer->DrawObject(rows, 1, 3, 0, 1, 0, 1, 0x02, 0, 0), S_OK);
+    view.renderer->ClearLayout(0);
+    EXPECT_GT(Count(view.Frame(), 0), 0u);
+    // Its last point is at dMaxY: the end of the range, where the last sample lies.
+    tagPOINT end{};
+    view.renderer->DataToScreen(&end, {0, 1, 1, 0}, nullptr, 1);
+    EXPECT_EQ(view.Frame().At(end.x, end.y) & 0xFFFFFF, 0u);
+}
