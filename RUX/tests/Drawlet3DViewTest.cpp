@@ -265,6 +265,10 @@ TEST(DrawletViewFrames, BitmapExportWithoutOverlays)
     EXPECT_EQ(view.renderer->ExportEMF(&metafile, 0, 0, 0), S_OK);
     const HENHMETAFILE emf = rux::MetafileFromLong(metafile);
     ASSERT_NE(emf, nullptr);
+    // Nothing drawn: only the header and the end record.
+    ENHMETAHEADER header{};
+    ASSERT_NE(GetEnhMetaFileHeader(emf, sizeof header, &header), 0u);
+    EXPECT_EQ(header.nRecords, 2u);
     DeleteEnhMetaFile(emf);
 }
 
@@ -386,4 +390,23 @@ TEST(DrawletViewFrames, OneColumnGridIsACurveAcrossTheWholeRange)
     tagPOINT end{};
     view.renderer->DataToScreen(&end, {0, 1, 1, 0}, nullptr, 1);
     EXPECT_EQ(view.Frame().At(end.x, end.y) & 0xFFFFFF, 0u);
+}
+
+TEST(DrawletViewFrames, DepthPickingOnAFlatGrid)
+{
+    View view(200, 150);
+    view.renderer->ToggleGrid(0);
+    view.renderer->ClearLayout(1);
+    // All values equal: no division by zero; the grid lies flat at its value.
+    std::vector<std::vector<double>> flat(8, std::vector<double>(8, 0.5));
+    auto rows = Rows(flat);
+    EXPECT_EQ(view.renderer->DrawObject(rows.data(), 8, 8, 0, 1, 0, 1, 0x02, 0, 0), S_OK);
+    tagPOINT centre{};
+    view.renderer->DataToScreen(&centre, {0.45, 0.45, 0.5, 0}, nullptr, 1);
+    tagVertex picked{0, 0, 0, 0};
+    int inside = 0;
+    EXPECT_EQ(view.renderer->ScreenToData(centre, &picked, 1, &inside), S_OK);
+    EXPECT_NEAR(picked.z, 0.5, 0.02);
+    EXPECT_NEAR(picked.x, 0.45, 0.03);
+    EXPECT_NEAR(picked.y, 0.45, 0.03);
 }
