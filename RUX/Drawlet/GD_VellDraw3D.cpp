@@ -103,6 +103,25 @@ void BlitWhole(IDirectDrawSurface* destination, LPRECT rect, IDirectDrawSurface*
     check.Check(result, __LINE__);
 }
 
+// An execute buffer on the device holding the image, its execute data set.
+vell::ComPtr<IDirect3DExecuteBuffer> FilledBuffer(IDirect3DDevice* device, const BufferImage& image)
+{
+    CGD_HResultCheck check;
+    vell::ComPtr<IDirect3DExecuteBuffer> buffer;
+    D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, 0, static_cast<DWORD>(image.bytes.size()), nullptr};
+    check.Check(device->CreateExecuteBuffer(&desc, buffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    check.Check(buffer->Lock(&desc), __LINE__);
+    std::memcpy(desc.lpData, image.bytes.data(), image.bytes.size());
+    check.Check(buffer->Unlock(), __LINE__);
+    D3DEXECUTEDATA data{};
+    data.dwSize = sizeof data;
+    data.dwVertexCount = image.vertexCount;
+    data.dwInstructionOffset = image.vertexCount * static_cast<DWORD>(kVertexBytes);
+    data.dwInstructionLength = image.instructionLength;
+    check.Check(buffer->SetExecuteData(&data), __LINE__);
+    return buffer;
+}
+
 double SafeSpan(double span) { return span != 0 ? span : 1; }
 
 // One value grid in execute buffers: a mesh lives for one DrawObject call.
@@ -759,19 +778,7 @@ void GD_VellDraw3D::BuildGridBuffer()
 {
     if (!m_device)
         return;
-    CGD_HResultCheck check;
-    const BufferImage image = GridBuffer(m_handles, m_logGrid);
-    D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, 0, static_cast<DWORD>(image.bytes.size()), nullptr};
-    check.Check(m_device->CreateExecuteBuffer(&desc, m_gridBuffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
-    check.Check(m_gridBuffer->Lock(&desc), __LINE__);
-    std::memcpy(desc.lpData, image.bytes.data(), image.bytes.size());
-    check.Check(m_gridBuffer->Unlock(), __LINE__);
-    D3DEXECUTEDATA data{};
-    data.dwSize = sizeof data;
-    data.dwVertexCount = image.vertexCount;
-    data.dwInstructionOffset = image.vertexCount * static_cast<DWORD>(kVertexBytes);
-    data.dwInstructionLength = image.instructionLength;
-    check.Check(m_gridBuffer->SetExecuteData(&data), __LINE__);
+    m_gridBuffer = FilledBuffer(m_device.get(), GridBuffer(m_handles, m_logGrid));
 }
 
 HRESULT GD_VellDraw3D::ToggleGrid(int bShow)
@@ -797,19 +804,8 @@ HRESULT GD_VellDraw3D::LogZScale(int bLogZ)
 
 HRESULT GD_VellDraw3D::ExecuteImage(const BufferImage& image)
 {
+    const vell::ComPtr<IDirect3DExecuteBuffer> buffer = FilledBuffer(m_device.get(), image);
     CGD_HResultCheck check;
-    vell::ComPtr<IDirect3DExecuteBuffer> buffer;
-    D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, 0, static_cast<DWORD>(image.bytes.size()), nullptr};
-    check.Check(m_device->CreateExecuteBuffer(&desc, buffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
-    check.Check(buffer->Lock(&desc), __LINE__);
-    std::memcpy(desc.lpData, image.bytes.data(), image.bytes.size());
-    check.Check(buffer->Unlock(), __LINE__);
-    D3DEXECUTEDATA data{};
-    data.dwSize = sizeof data;
-    data.dwVertexCount = image.vertexCount;
-    data.dwInstructionOffset = image.vertexCount * static_cast<DWORD>(kVertexBytes);
-    data.dwInstructionLength = image.instructionLength;
-    check.Check(buffer->SetExecuteData(&data), __LINE__);
     check.Check(m_device->BeginScene(), __LINE__);
     const HRESULT result = m_device->Execute(buffer.get(), m_viewport.get(), D3DEXECUTE_CLIPPED);
     check.Check(m_device->EndScene(), __LINE__);
