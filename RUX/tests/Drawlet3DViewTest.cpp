@@ -410,3 +410,17 @@ TEST(DrawletViewFrames, DepthPickingOnAFlatGrid)
     EXPECT_NEAR(picked.x, 0.45, 0.03);
     EXPECT_NEAR(picked.y, 0.45, 0.03);
 }
+
+TEST(DrawletViewFrames, PolylineChunksAreJoined)
+{
+    View view(200, 150);
+    view.renderer->ToggleGrid(0);
+    view.renderer->ClearLayout(1);
+    // Vertices 0..1023 at one point, the rest at another: the only segment with length is the one
+    // between the first chunk's last vertex and the next chunk's first.
+    std::vector<tagVertex> points(2500, tagVertex{0.9, 0.1, 0.5, 0});
+    for (std::size_t i = 0; i < 1024; ++i)
+        points[i] = {0.1, 0.9, 0.5, 0};
+    EXPECT_EQ(view.renderer->DrawPolyLine(points.data(), 2500, 0x00FFFFFF, 0, 0), S_OK);
+    EXPECT_GT(Count(view.Frame(), 0xFFFFFF), 50u);
+}
