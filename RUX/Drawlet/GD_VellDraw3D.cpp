@@ -379,7 +379,7 @@ HRESULT GD_VellDraw3D::Initialize(LONG hwnd)
     m_window = rux::WindowFromLong(hwnd);
     try {
         SetUp();
-    } catch (const ComError&) {
+    } catch (const std::exception&) {
         // Nothing half made stays behind: a later Initialize starts clean.
         ReleaseAll();
         return S_FALSE;
