@@ -36,6 +36,7 @@ const char* DemoProject();
 const char* RuxGLServer();
 const char* DrawletServer();
 const char* GlScreenshots();
+const char* Drawlet3DGolden();
 
 } // namespace vell::test::paths
 

@@ -3,6 +3,7 @@
 // that server's namespace.
 #pragma once
 
+#include "RUX/Drawlet/GD_VellDraw3D.h"
 #include "RUX/common/EngineServer.h"
 #include "RUX/common/SideSkeletons.h"
 #include "RUX/common/VellDrawEntry.h"
@@ -45,11 +46,6 @@ public:
 class GD_VellDraw2D final : public rux::Draw2DSkeleton {
 public:
     using Draw2DSkeleton::Draw2DSkeleton;
-};
-
-class GD_VellDraw3D final : public rux::Draw3DSkeleton {
-public:
-    using Draw3DSkeleton::Draw3DSkeleton;
 };
 
 class GD_DirectDrawPalette final : public rux::VellDrawPalette {

@@ -1,0 +1,1565 @@
+#include "RUX/Drawlet/GD_VellDraw3D.h"
+
+#include "RUX/Drawlet/SurfaceLayout.h"
+#include "RUX/common/HandleValues.h"
+
+#include "platform/com/Bstr.h"
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/VirtualWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace drawlet {
+
+using namespace math;
+
+namespace {
+
+constexpr int kMaxSurfaceSide = 2048;
+constexpr int kMinSurfaceSide = 10;
+
+// Runs body and answers its result; a failed step ends it with that step's HRESULT.
+template <class Body>
+HRESULT Guarded(Body&& body)
+{
+    try {
+        return body();
+    } catch (const ComError& error) {
+        return error.hr;
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+}
+
+DWORD DepthFlagOfBits(DWORD bits)
+{
+    switch (bits) {
+    case 1: return DDBD_1;
+    case 2: return DDBD_2;
+    case 4: return DDBD_4;
+    case 8: return DDBD_8;
+    case 16: return DDBD_16;
+    case 24: return DDBD_24;
+    case 32: return DDBD_32;
+    }
+    return 0;
+}
+
+DWORD SmallestDepthBits(DWORD flags)
+{
+    const std::pair<DWORD, DWORD> depths[] = {{DDBD_1, 1},   {DDBD_2, 2},   {DDBD_4, 4},  {DDBD_8, 8},
+                                              {DDBD_16, 16}, {DDBD_24, 24}, {DDBD_32, 32}};
+    for (const auto& [flag, bits] : depths)
+        if (flags & flag)
+            return bits;
+    return 0;
+}
+
+bool IsZero(const GUID& guid)
+{
+    static constexpr GUID zero{};
+    return std::memcmp(&guid, &zero, sizeof guid) == 0;
+}
+
+DDSURFACEDESC Described(DWORD caps, int width, int height)
+{
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
+    desc.dwWidth = static_cast<DWORD>(width);
+    desc.dwHeight = static_cast<DWORD>(height);
+    desc.ddsCaps.dwCaps = caps;
+    return desc;
+}
+
+D3DCOLORVALUE ColorValue(COLORREF color)
+{
+    return {(color & 0xFF) / 255.0f, ((color >> 8) & 0xFF) / 255.0f, ((color >> 16) & 0xFF) / 255.0f, 1};
+}
+
+D3DMATRIX ToD3D(const Mat4& m)
+{
+    D3DMATRIX out;
+    static_assert(sizeof out == sizeof m);
+    std::memcpy(&out, m.data(), sizeof out);
+    return out;
+}
+
+// Blits source over the whole of destination; a lost destination is restored, the blit not repeated.
+void BlitWhole(IDirectDrawSurface* destination, LPRECT rect, IDirectDrawSurface* source, DWORD flags,
+               CGD_HResultCheck& check)
+{
+    const HRESULT result = destination->Blt(rect, source, nullptr, flags, nullptr);
+    if (result == DDERR_SURFACELOST) {
+        check.Check(destination->Restore(), __LINE__);
+        return;
+    }
+    check.Check(result, __LINE__);
+}
+
+// An execute buffer on the device holding the image, its execute data set.
+vell::ComPtr<IDirect3DExecuteBuffer> FilledBuffer(IDirect3DDevice* device, const BufferImage& image)
+{
+    CGD_HResultCheck check;
+    vell::ComPtr<IDirect3DExecuteBuffer> buffer;
+    D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, 0, static_cast<DWORD>(image.bytes.size()), nullptr};
+    check.Check(device->CreateExecuteBuffer(&desc, buffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    check.Check(buffer->Lock(&desc), __LINE__);
+    std::memcpy(desc.lpData, image.bytes.data(), image.bytes.size());
+    check.Check(buffer->Unlock(), __LINE__);
+    D3DEXECUTEDATA data{};
+    data.dwSize = sizeof data;
+    data.dwVertexCount = image.vertexCount;
+    data.dwInstructionOffset = image.vertexCount * static_cast<DWORD>(kVertexBytes);
+    data.dwInstructionLength = image.instructionLength;
+    check.Check(buffer->SetExecuteData(&data), __LINE__);
+    return buffer;
+}
+
+double SafeSpan(double span) { return span != 0 ? span : 1; }
+
+// One value grid in execute buffers: a mesh lives for one DrawObject call.
+class CGD_SurfaceMesh {
+public:
+    struct Settings {
+        const D3DDEVICEDESC* description = nullptr;
+        MatrixHandles handles;
+        bool square = false;
+        bool meshLines = false;
+        int meshXDensity = 0, meshYDensity = 0;
+        D3DMATERIALHANDLE material = 0;
+        D3DTEXTUREHANDLE texture = 0;
+        double textureScale = 1;
+        DWORD fillMode = D3DFILL_SOLID, shadeMode = D3DSHADE_GOURAUD;
+        std::vector<D3DCOLOR> colors;
+        bool ownRange = true;
+        double colorMin = 0, colorMax = 1;
+    };
+
+    CGD_SurfaceMesh(IDirect3DDevice* device, double** rows, int width, int height, Settings settings)
+        : m_device(device), m_rows(rows), m_width(width), m_height(height), m_settings(std::move(settings))
+    {
+        m_min = m_max = rows[0][0];
+        for (int i = 0; i < width; ++i) {
+            for (int j = 0; j < height; ++j) {
+                const double v = rows[i][j];
+                if (v < m_min)
+                    m_min = v;
+                else if (v > m_max)
+                    m_max = v;
+            }
+        }
+        m_scaleX = m_settings.square ? std::max(width, height) : width;
+        m_scaleY = m_settings.square ? std::max(width, height) : height;
+        m_span = SafeSpan(3 * (m_max - m_min));
+        if (m_settings.ownRange) {
+            m_settings.colorMin = m_min;
+            m_settings.colorMax = m_max;
+        }
+        const D3DDEVICEDESC& desc = *m_settings.description;
+        m_tileSide = (desc.dwFlags & D3DDD_MAXVERTEXCOUNT) && desc.dwMaxVertexCount
+                         ? static_cast<int>(std::sqrt(static_cast<double>(desc.dwMaxVertexCount)))
+                         : 30;
+        m_tileSide = std::clamp(m_tileSide, 2, 255);
+        m_cullNone = (desc.dwFlags & D3DDD_TRICAPS) && (desc.dpcTriCaps.dwMiscCaps & D3DPMISCCAPS_CULLNONE);
+    }
+
+    double Minimum() const { return m_min; }
+    double HeightSpan() const { return m_span; }
+
+    void Render(IDirect3DViewport* viewport, CGD_HResultCheck& check)
+    {
+        m_normals.assign(std::size_t(m_width) * m_height, D3DVECTOR{0, 1, 0});
+        ComputeNormals();
+        for (const Tile& tile : TilesOf(m_width, m_height, m_tileSide))
+            RenderTile(tile, viewport, check);
+        if (m_settings.meshLines)
+            RenderMeshLines(viewport, check);
+    }
+
+private:
+    D3DVECTOR Local(int i, int j) const
+    {
+        return {static_cast<float>(i / m_scaleX), static_cast<float>((m_rows[i][j] - m_min) / m_span),
+                static_cast<float>(j / m_scaleY)};
+    }
+    bool Lit() const { return m_settings.texture || m_settings.material; }
+
+    // Normals from the differences to the previous vertex in each direction (the following one on
+    // the grid's first row and column), the same at tile borders, so shading has no seams.
+    void ComputeNormals()
+    {
+        for (int i = 0; i < m_width; ++i) {
+            for (int j = 0; j < m_height; ++j) {
+                const float y = Local(i, j).y;
+                const double dy1 = j > 0 ? y - Local(i, j - 1).y
+                                         : (j + 1 < m_height ? std::fabs(Local(i, j + 1).y - y) : 0.0);
+                const double dy0 = i > 0 ? y - Local(i - 1, j).y
+                                         : (i + 1 < m_width ? std::fabs(Local(i + 1, j).y - y) : 0.0);
+                const Vec3 a{0, dy1, 1 / m_scaleY};
+                const Vec3 b{1 / m_scaleX, dy0, 0};
+                const Vec3 n = Normalised(Cross(a, b));
+                m_normals[std::size_t(i) * m_height + j] = {static_cast<float>(n.x), static_cast<float>(n.y),
+                                                            static_cast<float>(n.z)};
+            }
+        }
+    }
+
+    void PrepareBuffer(std::size_t vertices, std::size_t instructionBytes, CGD_HResultCheck& check)
+    {
+        const std::size_t bytes = vertices * kVertexBytes + instructionBytes;
+        if (!m_buffer || bytes > m_bufferBytes) {
+            m_buffer.Reset();
+            D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, D3DDEBCAPS_MEM, static_cast<DWORD>(bytes), nullptr};
+            check.Check(m_device->CreateExecuteBuffer(&desc, m_buffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+            m_bufferBytes = bytes;
+        }
+    }
+
+    template <class Fill>
+    void RunBuffer(std::size_t vertices, std::size_t instructionBytes, IDirect3DViewport* viewport,
+                   CGD_HResultCheck& check, Fill&& fill)
+    {
+        PrepareBuffer(vertices, instructionBytes, check);
+        D3DEXECUTEBUFFERDESC desc{sizeof desc, 0, 0, 0, nullptr};
+        check.Check(m_buffer->Lock(&desc), __LINE__);
+        const std::size_t bytes = vertices * kVertexBytes + instructionBytes;
+        std::memset(desc.lpData, 0, bytes);
+        ExecuteWriter writer({static_cast<BYTE*>(desc.lpData), bytes});
+        fill(writer);
+        check.Check(m_buffer->Unlock(), __LINE__);
+        D3DEXECUTEDATA data{};
+        data.dwSize = sizeof data;
+        data.dwVertexCount = static_cast<DWORD>(vertices);
+        data.dwInstructionOffset = static_cast<DWORD>(vertices * kVertexBytes);
+        data.dwInstructionLength = static_cast<DWORD>(writer.Cursor() - vertices * kVertexBytes);
+        check.Check(m_buffer->SetExecuteData(&data), __LINE__);
+        check.Check(m_device->Execute(m_buffer.get(), viewport, D3DEXECUTE_CLIPPED), __LINE__);
+    }
+
+    void RenderTile(const Tile& tile, IDirect3DViewport* viewport, CGD_HResultCheck& check)
+    {
+        const int rows = tile.Rows(), columns = tile.Columns();
+        const int perQuad = m_cullNone ? 2 : 4;
+        const std::size_t vertices = std::size_t(rows) * columns;
+        const std::size_t instructionBytes = std::size_t(perQuad) * (rows - 1) * (columns - 1) * 8 + 1000;
+        RunBuffer(vertices, instructionBytes, viewport, check, [&](ExecuteWriter& writer) {
+            for (int i = tile.first0; i <= tile.last0; ++i)
+                for (int j = tile.first1; j <= tile.last1; ++j)
+                    AddGridVertex(writer, i, j);
+            TileStates states;
+            states.handles = m_settings.handles;
+            states.cullNone = m_cullNone;
+            states.material = m_settings.material;
+            states.texture = m_settings.texture;
+            states.shadeMode = m_settings.shadeMode;
+            states.fillMode = m_settings.fillMode;
+            AddTileInstructions(writer, states, rows, columns);
+        });
+    }
+
+    void AddGridVertex(ExecuteWriter& writer, int i, int j) const
+    {
+        const D3DVECTOR at = Local(i, j);
+        const double colorSpan = SafeSpan(m_settings.colorMax - m_settings.colorMin);
+        if (Lit()) {
+            D3DVERTEX vertex{};
+            vertex.x = at.x;
+            vertex.y = at.y;
+            vertex.z = at.z;
+            const D3DVECTOR& n = m_normals[std::size_t(i) * m_height + j];
+            vertex.nx = n.x;
+            vertex.ny = n.y;
+            vertex.nz = n.z;
+            if (m_settings.texture) {
+                vertex.tu = static_cast<float>(at.x * m_settings.textureScale);
+                // The ramp is addressed by the value over the colour range, as the vertex colours are.
+                vertex.tv = static_cast<float>((m_rows[i][j] - m_settings.colorMin) / colorSpan * m_settings.textureScale);
+            }
+            writer.AddVertex(vertex);
+            return;
+        }
+        D3DLVERTEX vertex{};
+        vertex.x = at.x;
+        vertex.y = at.y;
+        vertex.z = at.z;
+        if (!m_settings.colors.empty()) {
+            const int index = ColorIndex(m_rows[i][j], m_settings.colorMin, m_settings.colorMax,
+                                         static_cast<int>(m_settings.colors.size()));
+            vertex.color = vertex.specular = m_settings.colors[std::size_t(index)];
+        }
+        writer.AddVertex(vertex);
+    }
+
+    void RenderMeshLine(const std::vector<D3DVECTOR>& points, IDirect3DViewport* viewport, CGD_HResultCheck& check)
+    {
+        if (points.size() < 2)
+            return;
+        const std::size_t n = points.size();
+        RunBuffer(n, 4 * n + 200, viewport, check, [&](ExecuteWriter& writer) {
+            for (const D3DVECTOR& point : points) {
+                D3DLVERTEX vertex{};
+                vertex.x = point.x;
+                vertex.y = point.y;
+                vertex.z = point.z;
+                writer.AddVertex(vertex);
+            }
+            AddMeshLineInstructions(writer, m_settings.handles, static_cast<int>(n));
+        });
+    }
+
+    void RenderMeshLines(IDirect3DViewport* viewport, CGD_HResultCheck& check)
+    {
+        for (const int i : MeshLineIndices(m_width, m_settings.meshXDensity)) {
+            std::vector<D3DVECTOR> points;
+            for (int j = 0; j < m_height; ++j)
+                points.push_back(Local(i, j));
+            RenderMeshLine(points, viewport, check);
+        }
+        for (const int j : MeshLineIndices(m_height, m_settings.meshYDensity)) {
+            std::vector<D3DVECTOR> points;
+            for (int i = 0; i < m_width; ++i)
+                points.push_back(Local(i, j));
+            RenderMeshLine(points, viewport, check);
+        }
+    }
+
+    IDirect3DDevice* m_device;
+    double** m_rows;
+    int m_width, m_height;
+    Settings m_settings;
+    double m_min = 0, m_max = 0, m_span = 1;
+    double m_scaleX = 1, m_scaleY = 1;
+    int m_tileSide = 30;
+    bool m_cullNone = false;
+    std::vector<D3DVECTOR> m_normals;
+    vell::ComPtr<IDirect3DExecuteBuffer> m_buffer;
+    std::size_t m_bufferBytes = 0;
+};
+
+} // namespace
+
+HRESULT EnumerateDevice(GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3DDEVICEDESC software, LPVOID context)
+{
+    auto* self = static_cast<GD_VellDraw3D*>(context);
+    const bool isHardware = hardware->dcmColorModel != 0;
+    const D3DDEVICEDESC& desc = isHardware ? *hardware : *software;
+    if (!(self->m_displayDepth & desc.dwDeviceRenderBitDepth))
+        return D3DENUMRET_OK;
+    if (isHardware) {
+        self->m_hardwareDevice = *guid;
+        self->m_hardwareDesc = desc;
+        return D3DENUMRET_OK;
+    }
+    if (IsZero(self->m_softwareDevice) || desc.dcmColorModel == D3DCOLOR_RGB) {
+        self->m_softwareDevice = *guid;
+        self->m_softwareDesc = desc;
+    }
+    return D3DENUMRET_OK;
+}
+
+GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module)
+    : ServerObject(module), m_tanHalfField(std::tan(m_fieldOfView / 2))
+{
+    CameraReset();
+}
+
+// ---- Set-up and shut-down ------------------------------------------------------------------------
+
+HRESULT GD_VellDraw3D::Initialize(LONG hwnd)
+{
+    if (m_shutDown || m_directDraw)
+        return E_UNEXPECTED;
+    m_window = rux::WindowFromLong(hwnd);
+    try {
+        SetUp();
+    } catch (const std::exception&) {
+        // Nothing half made stays behind: a later Initialize starts clean.
+        ReleaseAll();
+        return S_FALSE;
+    }
+    ClearLayout(1);
+    return S_OK;
+}
+
+void GD_VellDraw3D::SetUp()
+{
+    CGD_HResultCheck check;
+    check.Check(DirectDrawCreate(nullptr, m_directDraw.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    check.Check(m_directDraw->SetCooperativeLevel(m_window, DDSCL_NORMAL), __LINE__);
+    check.Check(m_directDraw->QueryInterface(IID_IDirect3D, m_direct3D.ReleaseAndGetVoidAddressOf()), __LINE__);
+    DDSURFACEDESC primary{};
+    primary.dwSize = sizeof primary;
+    primary.dwFlags = DDSD_CAPS;
+    primary.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    check.Check(m_directDraw->CreateSurface(&primary, m_primary.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    vell::ComPtr<IDirectDrawClipper> clipper;
+    check.Check(DirectDrawCreateClipper(0, clipper.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    check.Check(clipper->SetHWnd(0, m_window), __LINE__);
+    check.Check(m_primary->SetClipper(clipper.get()), __LINE__);
+    DDSURFACEDESC mode{};
+    mode.dwSize = sizeof mode;
+    check.Check(m_directDraw->GetDisplayMode(&mode), __LINE__);
+    m_displayDepth = DepthFlagOfBits(mode.ddpfPixelFormat.dwRGBBitCount);
+    check.Check(m_direct3D->EnumDevices(&EnumerateDevice, this), __LINE__);
+    // The description of the device that is used, not of whichever was reported last.
+    m_deviceDesc = IsZero(m_hardwareDevice) ? m_softwareDesc : m_hardwareDesc;
+
+    check.Check(m_direct3D->CreateMaterial(m_backgroundMaterial.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    D3DMATERIAL background{};
+    background.dwSize = sizeof background;
+    background.diffuse = ColorValue(m_background);
+    background.dwRampSize = 1;
+    check.Check(m_backgroundMaterial->SetMaterial(&background), __LINE__);
+    check.Check(m_direct3D->CreateMaterial(m_surfaceMaterial.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    D3DMATERIAL surface{};
+    surface.dwSize = sizeof surface;
+    surface.diffuse = {1, 1, 1, 1};
+    surface.ambient = {0.5f, 0.5f, 0.5f, 1};
+    surface.specular = {1, 1, 1, 1};
+    surface.power = 50;
+    surface.dwRampSize = 16;
+    check.Check(m_surfaceMaterial->SetMaterial(&surface), __LINE__);
+    // The materials exist before the scene so that its first clear has a background and the first
+    // lit surface a material.
+    CreateScene();
+}
+
+void GD_VellDraw3D::CreateScene()
+{
+    CGD_HResultCheck check;
+    if (!m_primary)
+        check.Check(E_FAIL, __LINE__);
+    const bool hardware = !IsZero(m_hardwareDevice);
+    const bool inVideo = hardware && CreateSurfaces(true);
+    if (!inVideo && !CreateSurfaces(false))
+        check.Check(E_FAIL, __LINE__);
+    const GUID& deviceId = inVideo ? m_hardwareDevice : m_softwareDevice;
+    check.Check(m_renderSurface->QueryInterface(deviceId, m_device.ReleaseAndGetVoidAddressOf()), __LINE__);
+    check.Check(m_direct3D->CreateViewport(m_viewport.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    check.Check(m_device->AddViewport(m_viewport.get()), __LINE__);
+    const float scale = static_cast<float>(std::max(m_surfaceWidth, m_surfaceHeight)) / 2;
+    D3DVIEWPORT viewport{sizeof(D3DVIEWPORT),
+                         0,
+                         0,
+                         static_cast<DWORD>(m_surfaceWidth),
+                         static_cast<DWORD>(m_surfaceHeight),
+                         scale,
+                         scale,
+                         m_surfaceWidth / (2 * scale),
+                         m_surfaceHeight / (2 * scale),
+                         0,
+                         0};
+    check.Check(m_viewport->SetViewport(&viewport), __LINE__);
+    if (m_backgroundMaterial) {
+        D3DMATERIALHANDLE handle = 0;
+        check.Check(m_backgroundMaterial->GetHandle(m_device.get(), &handle), __LINE__);
+        check.Check(m_viewport->SetBackground(handle), __LINE__);
+    }
+    if (m_surfaceMaterial)
+        check.Check(m_surfaceMaterial->GetHandle(m_device.get(), &m_surfaceMaterialHandle), __LINE__);
+    check.Check(m_device->CreateMatrix(&m_handles.world), __LINE__);
+    check.Check(m_device->CreateMatrix(&m_handles.view), __LINE__);
+    check.Check(m_device->CreateMatrix(&m_handles.projection), __LINE__);
+    LoadAll();
+    BuildRampTexture();
+    check.Check(m_direct3D->CreateLight(m_light.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    D3DLIGHT light{};
+    light.dwSize = sizeof light;
+    light.dltType = D3DLIGHT_POINT;
+    light.dcvColor = {1, 1, 1, 1};
+    light.dvPosition = {0, 15, 0};
+    light.dvRange = 1000;
+    light.dvFalloff = 1;
+    light.dvAttenuation0 = 1;
+    light.dvAttenuation1 = 0.1f;
+    check.Check(m_light->SetLight(&light), __LINE__);
+    check.Check(m_viewport->AddLight(m_light.get()), __LINE__);
+    BuildGridBuffer();
+    // Picking and texts transform through the device's current matrices before anything is drawn.
+    check.Check(ExecuteImage(TransformStateBuffer(m_handles)), __LINE__);
+}
+
+bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)
+{
+    const DWORD memory = videoMemory ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
+    const DWORD depth = SmallestDepthBits(m_deviceDesc.dwDeviceZBufferBitDepth);
+    DDSURFACEDESC desc = Described(DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN | memory, m_surfaceWidth, m_surfaceHeight);
+    bool made = m_directDraw->CreateSurface(&desc, m_renderSurface.ReleaseAndGetAddressOf(), nullptr) == DD_OK
+                && m_directDraw->CreateSurface(&desc, m_savedFrame.ReleaseAndGetAddressOf(), nullptr) == DD_OK;
+    if (made && depth) {
+        DDSURFACEDESC z = Described(DDSCAPS_ZBUFFER | memory, m_surfaceWidth, m_surfaceHeight);
+        z.dwFlags |= DDSD_ZBUFFERBITDEPTH;
+        z.dwZBufferBitDepth = depth;
+        made = m_directDraw->CreateSurface(&z, m_zbuffer.ReleaseAndGetAddressOf(), nullptr) == DD_OK
+               && m_renderSurface->AddAttachedSurface(m_zbuffer.get()) == DD_OK;
+    }
+    if (!made) {
+        m_renderSurface.Reset();
+        m_savedFrame.Reset();
+        m_zbuffer.Reset();
+    }
+    return made;
+}
+
+void GD_VellDraw3D::ReleaseScene()
+{
+    m_gridBuffer.Reset();
+    if (m_device) {
+        for (D3DMATRIXHANDLE* handle : {&m_handles.projection, &m_handles.view, &m_handles.world}) {
+            if (*handle)
+                m_device->DeleteMatrix(*handle);
+            *handle = 0;
+        }
+    }
+    m_device.Reset();
+    m_viewport.Reset();
+    m_light.Reset();
+    m_rampTexture.Reset();
+    m_savedFrame.Reset();
+    m_renderSurface.Reset();
+    m_zbuffer.Reset();
+    m_surfaceMaterialHandle = 0;
+}
+
+void GD_VellDraw3D::ReleaseAll()
+{
+    ReleaseScene();
+    m_surfaceMaterial.Reset();
+    m_backgroundMaterial.Reset();
+    m_primary.Reset();
+    m_direct3D.Reset();
+    m_directDraw.Reset();
+}
+
+HRESULT GD_VellDraw3D::Shutdown()
+{
+    if (m_shutDown)
+        return E_UNEXPECTED;
+    ReleaseAll();
+    m_shutDown = true;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::Update(LONG lPreserveAspectRatio)
+{
+    if (m_shutDown)
+        return E_UNEXPECTED;
+    m_squareGrids = lPreserveAspectRatio != 0;
+    RECT client{};
+    if (!m_window || !GetClientRect(m_window, &client))
+        return S_OK;
+    const int width = std::min<int>(client.right - client.left, kMaxSurfaceSide);
+    const int height = std::min<int>(client.bottom - client.top, kMaxSurfaceSide);
+    if ((width == m_surfaceWidth && height == m_surfaceHeight) || width <= kMinSurfaceSide
+        || height <= kMinSurfaceSide)
+        return S_OK;
+    m_surfaceWidth = width;
+    m_surfaceHeight = height;
+    if (!m_directDraw)
+        return S_OK;
+    return Guarded([&] {
+        ReleaseScene();
+        CreateScene();
+        return S_OK;
+    });
+}
+
+// ---- Frames --------------------------------------------------------------------------------------
+
+void GD_VellDraw3D::SaveFrame()
+{
+    CGD_HResultCheck check;
+    BlitWhole(m_savedFrame.get(), nullptr, m_renderSurface.get(), DDBLT_WAIT, check);
+}
+
+void GD_VellDraw3D::CopyFrameToMetafile()
+{
+    if (!m_metafileOn || !m_metafileDC)
+        return;
+    HDC surfaceDC = nullptr;
+    CGD_HResultCheck check;
+    check.Check(m_renderSurface->GetDC(&surfaceDC), __LINE__);
+    CDC::FromHandle(m_metafileDC)->BitBlt(0, 0, m_surfaceWidth, m_surfaceHeight, CDC::FromHandle(surfaceDC), 0, 0,
+                                          SRCCOPY);
+    m_renderSurface->ReleaseDC(surfaceDC);
+}
+
+HRESULT GD_VellDraw3D::ClearLayout(LONG Erase)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    return Guarded([&] {
+        CGD_HResultCheck check;
+        if (Erase == 0) {
+            BlitWhole(m_renderSurface.get(), nullptr, m_savedFrame.get(), DDBLT_ASYNC, check);
+            return S_OK;
+        }
+        D3DRECT all{0, 0, m_surfaceWidth, m_surfaceHeight};
+        check.Check(m_viewport->Clear(1, &all, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER), __LINE__);
+        if (m_gridOn && !m_overlaysSuppressed && m_gridBuffer) {
+            check.Check(m_device->BeginScene(), __LINE__);
+            m_device->Execute(m_gridBuffer.get(), m_viewport.get(), D3DEXECUTE_CLIPPED);
+            check.Check(m_device->EndScene(), __LINE__);
+        }
+        SaveFrame();
+        CopyFrameToMetafile();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::Redraw()
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    return Guarded([&] {
+        RECT client{};
+        GetClientRect(m_window, &client);
+        client.right = std::max<LONG>(client.right, 1);
+        client.bottom = std::max<LONG>(client.bottom, 1);
+        RECT window{};
+        GetWindowRect(m_window, &window);
+        RECT screen{client.left + window.left, client.top + window.top, client.right + window.left,
+                    client.bottom + window.top};
+        CGD_HResultCheck check;
+        BlitWhole(m_primary.get(), &screen, m_renderSurface.get(), DDBLT_ASYNC, check);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
+{
+    m_background = bgcolor;
+    if (!m_backgroundMaterial)
+        return S_OK;
+    return Guarded([&] {
+        D3DMATERIAL material{};
+        material.dwSize = sizeof material;
+        CGD_HResultCheck check;
+        check.Check(m_backgroundMaterial->GetMaterial(&material), __LINE__);
+        material.diffuse = ColorValue(bgcolor);
+        check.Check(m_backgroundMaterial->SetMaterial(&material), __LINE__);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG, ULONG)
+{
+    if (opflags >= 0) {
+        if (opflags == 2)
+            m_overlaysSuppressed = true;
+        return S_OK;
+    }
+    m_overlaysSuppressed = false;
+    if (!Running() || !hbitmap)
+        return E_UNEXPECTED;
+    return Guarded([&] {
+        HDC windowHandle = GetDC(m_window);
+        CDC* windowDC = CDC::FromHandle(windowHandle);
+        CBitmap bitmap;
+        bitmap.CreateCompatibleBitmap(windowDC, m_surfaceWidth, m_surfaceHeight);
+        CDC memory;
+        memory.CreateCompatibleDC(windowDC);
+        CBitmap* previous = memory.SelectObject(&bitmap);
+        HDC surfaceDC = nullptr;
+        const HRESULT got = m_renderSurface->GetDC(&surfaceDC);
+        if (SUCCEEDED(got)) {
+            memory.BitBlt(0, 0, m_surfaceWidth, m_surfaceHeight, CDC::FromHandle(surfaceDC), 0, 0, SRCCOPY);
+            m_renderSurface->ReleaseDC(surfaceDC);
+        }
+        memory.SelectObject(previous);
+        memory.DeleteDC();
+        ReleaseDC(m_window, windowHandle);
+        CGD_HResultCheck check;
+        check.Check(got, __LINE__);
+        *hbitmap = rux::HandleToLong(static_cast<HBITMAP>(bitmap.Detach()));
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG, ULONG)
+{
+    if (opflags >= 1) {
+        if (m_metafile)
+            return S_OK;
+        auto metafile = std::make_unique<CMetaFileDC>();
+        if (!metafile->CreateEnhanced(nullptr, nullptr, nullptr, "Graph Object Metafile"))
+            return E_FAIL;
+        m_metafile = std::move(metafile);
+        m_metafileDC = m_metafile->GetSafeHdc();
+        m_metafileOn = true;
+        return S_OK;
+    }
+    if (hEMF)
+        *hEMF = 0;
+    if (!m_metafile)
+        return S_OK;
+    const HENHMETAFILE closed = m_metafile->CloseEnhanced();
+    if (hEMF)
+        *hEMF = rux::HandleToLong(closed);
+    m_metafile.reset();
+    m_metafileDC = nullptr;
+    m_metafileOn = false;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*)
+{
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::DestroySurface()
+{
+    m_zoomX = m_zoomY = 1;
+    return S_OK;
+}
+
+GD_VellDraw3D::~GD_VellDraw3D() = default;
+
+// ---- Colour ramp and grid ------------------------------------------------------------------------
+
+HRESULT GD_VellDraw3D::SetPalette(IUnknown* pPalette)
+{
+    if (!pPalette) {
+        m_paletteObject.Reset();
+        m_colors = nullptr;
+        m_colorCount = 0;
+        return S_OK;
+    }
+    vell::ComPtr<IVellDrawPalette> palette;
+    HRESULT result = pPalette->QueryInterface(IID_IVellDrawPalette, palette.ReleaseAndGetVoidAddressOf());
+    if (FAILED(result))
+        return result;
+    ULONG* colors = nullptr;
+    ULONG count = 0;
+    result = palette->GetPalette(&colors, &count);
+    if (FAILED(result))
+        return result;
+    // The table is the palette's own; holding the palette keeps it alive while it is borrowed.
+    m_paletteObject = palette;
+    m_colors = colors;
+    m_colorCount = count;
+    if (!m_device)
+        return S_OK;
+    return Guarded([&] {
+        BuildRampTexture();
+        return S_OK;
+    });
+}
+
+void GD_VellDraw3D::BuildRampTexture()
+{
+    if (!m_directDraw || !m_colors || m_colorCount == 0)
+        return;
+    CGD_HResultCheck check;
+    const std::vector<int> rows = RampRows(static_cast<int>(m_colorCount), static_cast<int>(m_deviceDesc.dwMaxTextureHeight));
+    const int height = static_cast<int>(rows.size());
+    DDSURFACEDESC desc = Described(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 4, height);
+    vell::ComPtr<IDirectDrawSurface> system;
+    check.Check(m_directDraw->CreateSurface(&desc, system.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    HDC dc = nullptr;
+    check.Check(system->GetDC(&dc), __LINE__);
+    CDC* texels = CDC::FromHandle(dc);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < 4; ++x)
+            texels->SetPixel(x, y, m_colors[rows[std::size_t(y)]]);
+    system->ReleaseDC(dc);
+    // The previous ramp goes when the new one is in place.
+    check.Check(system->QueryInterface(IID_IDirect3DTexture, m_rampTexture.ReleaseAndGetVoidAddressOf()), __LINE__);
+}
+
+void GD_VellDraw3D::BuildGridBuffer()
+{
+    if (!m_device)
+        return;
+    m_gridBuffer = FilledBuffer(m_device.get(), GridBuffer(m_handles, m_logGrid));
+}
+
+HRESULT GD_VellDraw3D::ToggleGrid(int bShow)
+{
+    m_gridOn = bShow != 0;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::LogZScale(int bLogZ)
+{
+    const bool logarithmic = bLogZ != 0;
+    if (logarithmic == m_logGrid)
+        return S_OK;
+    m_logGrid = logarithmic;
+    return Guarded([&] {
+        m_gridBuffer.Reset();
+        BuildGridBuffer();
+        return S_OK;
+    });
+}
+
+// ---- Points, lines, texts ------------------------------------------------------------------------
+
+HRESULT GD_VellDraw3D::ExecuteImage(const BufferImage& image)
+{
+    const vell::ComPtr<IDirect3DExecuteBuffer> buffer = FilledBuffer(m_device.get(), image);
+    CGD_HResultCheck check;
+    check.Check(m_device->BeginScene(), __LINE__);
+    const HRESULT result = m_device->Execute(buffer.get(), m_viewport.get(), D3DEXECUTE_CLIPPED);
+    check.Check(m_device->EndScene(), __LINE__);
+    return result;
+}
+
+HRESULT GD_VellDraw3D::DrawVertex(tagVertex vertex, int clipping)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    const bool inside = vertex.x >= m_visibleMin.x && vertex.x <= m_visibleMax.x && vertex.y >= m_visibleMin.y
+                        && vertex.y <= m_visibleMax.y;
+    if (clipping && !inside)
+        return S_OK;
+    return Guarded([&] {
+        if (m_metafileOn) {
+            const POINT at = WindowPoint(vertex, nullptr, true);
+            CDC::FromHandle(m_metafileDC)->SetPixel(at.x, at.y, vertex.color);
+            return S_OK;
+        }
+        ExecuteImage(PointBuffer(m_handles, ScenePoint(vertex), ToDeviceColor(vertex.color)));
+        return S_OK;
+    });
+}
+
+namespace {
+
+// The part of a segment inside the visible rectangle in data x and y, bounds included; nothing when
+// it misses the rectangle.
+std::optional<std::pair<tagVertex, tagVertex>> ClipToRectangle(tagVertex a, tagVertex b, const tagVertex& lo,
+                                                               const tagVertex& hi)
+{
+    auto inX = [&](double x) { return x >= lo.x && x <= hi.x; };
+    auto inY = [&](double y) { return y >= lo.y && y <= hi.y; };
+    if (a.x > b.x)
+        std::swap(a, b);
+    if (a.x == b.x) {
+        if (a.y == b.y) {
+            if (inX(a.x) && inY(a.y))
+                return std::pair{a, b};
+            return std::nullopt;
+        }
+        if (!inX(a.x))
+            return std::nullopt;
+        a.y = std::clamp(a.y, lo.y, hi.y);
+        b.y = std::clamp(b.y, lo.y, hi.y);
+        return std::pair{a, b};
+    }
+    if (a.y == b.y) {
+        if (!inY(a.y))
+            return std::nullopt;
+        a.x = std::clamp(a.x, lo.x, hi.x);
+        b.x = std::clamp(b.x, lo.x, hi.x);
+        return std::pair{a, b};
+    }
+    const double m = (b.y - a.y) / (b.x - a.x);
+    const double c = a.y - m * a.x;
+    auto onX = [&](tagVertex& p, double x) {
+        const double y = m * x + c;
+        if (!inY(y))
+            return false;
+        p.x = x;
+        p.y = y;
+        return true;
+    };
+    auto onY = [&](tagVertex& p, double y) {
+        const double x = (y - c) / m;
+        if (!inX(x))
+            return false;
+        p.x = x;
+        p.y = y;
+        return true;
+    };
+    if (!(inX(a.x) && inY(a.y)) && !onX(a, lo.x) && !onY(a, lo.y) && !onY(a, hi.y) && !onX(a, hi.x))
+        return std::nullopt;
+    if (!(inX(b.x) && inY(b.y)) && !onX(b, hi.x) && !onY(b, lo.y) && !onY(b, hi.y))
+        return std::nullopt;
+    return std::pair{a, b};
+}
+
+} // namespace
+
+HRESULT GD_VellDraw3D::DrawLine(tagVertex linestart, tagVertex lineend, int clipping)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    if (m_overlaysSuppressed)
+        return S_OK;
+    if (clipping) {
+        const auto clipped = ClipToRectangle(linestart, lineend, m_visibleMin, m_visibleMax);
+        if (!clipped)
+            return S_OK;
+        std::tie(linestart, lineend) = *clipped;
+    }
+    return Guarded([&] {
+        if (m_metafileOn) {
+            CDC* dc = CDC::FromHandle(m_metafileDC);
+            const HPEN pen = CreatePen(PS_SOLID, 0, linestart.color);
+            const HGDIOBJ previous = dc->SelectObject(pen);
+            const POINT from = WindowPoint(linestart, nullptr, true);
+            const POINT to = WindowPoint(lineend, nullptr, true);
+            dc->MoveTo(from.x, from.y);
+            dc->LineTo(to.x, to.y);
+            dc->SelectObject(previous);
+            DeleteObject(pen);
+            return S_OK;
+        }
+        ExecuteImage(LineBuffer(m_handles, ScenePoint(linestart), ToDeviceColor(linestart.color), ScenePoint(lineend),
+                                ToDeviceColor(lineend.color)));
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::DrawPolyLine(tagVertex* pVertices, ULONG numVertices, ULONG color, int, int bSave)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    if (!pVertices || numVertices == 0)
+        return S_OK;
+    return Guarded([&] {
+        if (m_metafileOn) {
+            CDC* dc = CDC::FromHandle(m_metafileDC);
+            const HPEN pen = CreatePen(PS_SOLID, 0, color);
+            const HGDIOBJ previous = dc->SelectObject(pen);
+            const POINT first = WindowPoint(pVertices[0], nullptr, true);
+            dc->MoveTo(first.x, first.y);
+            for (ULONG i = 1; i < numVertices; ++i) {
+                const POINT next = WindowPoint(pVertices[i], nullptr, true);
+                dc->LineTo(next.x, next.y);
+            }
+            dc->SelectObject(previous);
+            DeleteObject(pen);
+            return S_OK;
+        }
+        const D3DCOLOR deviceColor = ToDeviceColor(color);
+        for (const Chunk& chunk : PolylineChunks(numVertices)) {
+            std::vector<D3DVECTOR> points;
+            points.reserve(chunk.count);
+            for (std::size_t i = chunk.first; i < chunk.first + chunk.count; ++i)
+                points.push_back(ScenePoint(pVertices[i]));
+            if (ExecuteImage(PolylineChunkBuffer(m_handles, points, deviceColor)) != D3D_OK)
+                return E_FAIL;
+        }
+        if (bSave)
+            SaveFrame();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::DrawString(BSTR text, tagVertex topleft, ULONG font, int clipping)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    if (m_overlaysSuppressed)
+        return S_OK;
+    return Guarded([&] {
+        DWORD offscreen = 0;
+        const POINT at = WindowPoint(topleft, &offscreen, false);
+        if (clipping && offscreen)
+            return S_OK;
+        HDC surfaceDC = nullptr;
+        if (!m_metafileOn && FAILED(m_renderSurface->GetDC(&surfaceDC)))
+            return S_FALSE;
+        CDC* dc = CDC::FromHandle(m_metafileOn ? m_metafileDC : surfaceDC);
+        dc->SetBkMode(TRANSPARENT);
+        dc->SetTextColor(topleft.color);
+        const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(rux::FontFromLong(static_cast<LONG>(font))));
+        dc->TextOut(at.x, at.y, vell::StringFromBstr(text));
+        if (previous)
+            dc->SelectObject(previous);
+        if (surfaceDC)
+            m_renderSurface->ReleaseDC(surfaceDC);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::DrawCircle(tagVertex vertex, double dRadius)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    return Guarded([&] {
+        HDC surfaceDC = nullptr;
+        if (FAILED(m_renderSurface->GetDC(&surfaceDC)))
+            return S_FALSE;
+        const POINT at = WindowPoint(vertex, nullptr, true);
+        CDC::FromHandle(surfaceDC)->Ellipse(at.x, at.y, static_cast<int>(at.x + dRadius),
+                                            static_cast<int>(at.y + dRadius));
+        m_renderSurface->ReleaseDC(surfaceDC);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize)
+{
+    if (!retSize)
+        return E_POINTER;
+    const HDC handle = GetDC(m_window);
+    CDC* dc = CDC::FromHandle(handle);
+    const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(rux::FontFromLong(hFont)));
+    RECT rect{0, 0, 1, 1};
+    const CString text = vell::StringFromBstr(bstrText);
+    dc->DrawText(text.GetString(), text.GetLength(), &rect, DT_CALCRECT);
+    if (previous)
+        dc->SelectObject(previous);
+    ReleaseDC(m_window, handle);
+    retSize->cx = rect.right;
+    retSize->cy = rect.bottom;
+    return S_OK;
+}
+
+// ---- Value grids ---------------------------------------------------------------------------------
+
+HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
+                                  double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity)
+{
+    if (!Running())
+        return E_UNEXPECTED;
+    if (!matrix || nWidth < 1 || nHeight < 1)
+        return E_INVALIDARG;
+    if (nWidth == 1 || nHeight == 1) {
+        // One row or column: a curve, its samples spread from the range's start to its end.
+        const bool column = nWidth == 1;
+        const LONG count = column ? nHeight : nWidth;
+        std::vector<tagVertex> points(static_cast<std::size_t>(count));
+        for (LONG k = 0; k < count; ++k) {
+            tagVertex& p = points[std::size_t(k)];
+            p.x = column ? m_visibleMin.x : SamplePosition(k, count, dMinX, dMaxX);
+            p.y = column ? SamplePosition(k, count, dMinY, dMaxY) : m_visibleMin.y;
+            p.z = column ? matrix[0][k] : matrix[k][0];
+        }
+        return DrawPolyLine(points.data(), static_cast<ULONG>(count), ~m_background & 0x00FFFFFF, 0, 1);
+    }
+    return Guarded([&] {
+        CGD_SurfaceMesh::Settings settings;
+        settings.description = &m_deviceDesc;
+        settings.handles = m_handles;
+        settings.square = m_squareGrids;
+        settings.meshLines = (nFlags & 0x08) != 0;
+        settings.meshXDensity = nXMeshDensity;
+        settings.meshYDensity = nYMeshDensity;
+        if ((nFlags & 0x10) && m_rampTexture) {
+            settings.material = m_surfaceMaterialHandle;
+            CGD_HResultCheck check;
+            check.Check(m_rampTexture->GetHandle(m_device.get(), &settings.texture), __LINE__);
+        }
+        for (ULONG i = 0; i < m_colorCount; ++i)
+            settings.colors.push_back(ToDeviceColor(m_colors[i]));
+        if (nFlags & 0x80) {
+            settings.ownRange = false;
+            settings.colorMin = m_dataMin.z;
+            settings.colorMax = m_dataMax.z;
+        }
+        settings.fillMode = (nFlags & 0x01)   ? D3DFILL_WIREFRAME
+                            : (nFlags & 0x02) ? D3DFILL_SOLID
+                            : (nFlags & 0x04) ? D3DFILL_POINT
+                                              : D3DFILL_SOLID;
+        settings.shadeMode = (nFlags & 0x20) ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
+        CGD_SurfaceMesh mesh(m_device.get(), matrix, nWidth, nHeight, std::move(settings));
+
+        // The local box stretched onto the scene mapping.
+        const double a = 11.0 / nWidth + 10 * (dMaxX - dMinX) / SafeSpan(m_visibleMax.x - m_visibleMin.x);
+        const double b = 10 * mesh.HeightSpan() / SafeSpan(m_dataMax.z - m_dataMin.z);
+        const double c = 11.0 / nHeight + 10 * (dMaxY - dMinY) / SafeSpan(m_visibleMax.y - m_visibleMin.y);
+        Mat4 s{};
+        At(s, 0, 0) = static_cast<float>(a);
+        At(s, 1, 1) = static_cast<float>(b);
+        At(s, 2, 2) = static_cast<float>(c);
+        At(s, 3, 0) = static_cast<float>((dMinX - m_visibleMin.x) * m_zoomX * m_boxScale[0]);
+        At(s, 3, 1) = static_cast<float>((mesh.Minimum() - m_visibleMin.z) * m_boxScale[2]);
+        At(s, 3, 2) = static_cast<float>((dMinY - m_visibleMin.y) * m_zoomY * m_boxScale[1]);
+        At(s, 3, 3) = 1;
+        LoadMatrix(m_handles.world, Multiply(s, m_world));
+
+        CGD_HResultCheck check;
+        check.Check(m_device->BeginScene(), __LINE__);
+        try {
+            mesh.Render(m_viewport.get(), check);
+        } catch (const ComError&) {
+            // A failed tile leaves what was drawn; the frame is finished below all the same.
+        }
+        m_device->EndScene();
+        SaveFrame();
+        LoadMatrix(m_handles.world, m_world);
+        CopyFrameToMetafile();
+        return S_OK;
+    });
+}
+
+// ---- Matrices and the camera ---------------------------------------------------------------------
+
+void GD_VellDraw3D::LoadMatrix(D3DMATRIXHANDLE handle, const Mat4& matrix)
+{
+    if (!m_device || !handle)
+        return;
+    D3DMATRIX d3d = ToD3D(matrix);
+    CGD_HResultCheck check;
+    check.Check(m_device->SetMatrix(handle, &d3d), __LINE__);
+}
+
+void GD_VellDraw3D::LoadAll()
+{
+    LoadMatrix(m_handles.world, m_world);
+    LoadMatrix(m_handles.view, m_view);
+    LoadMatrix(m_handles.projection, m_projection);
+}
+
+void GD_VellDraw3D::CameraReset()
+{
+    m_world = Translation(-5, -5, -5);
+    m_view = LookAt({20, 20, 20}, {5, 5, 5}, {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)});
+    m_projection = Projection(1, 100, m_fieldOfView);
+    LoadAll();
+}
+
+Vec3 GD_VellDraw3D::Cube(const tagVertex& p) const
+{
+    return {(p.x - m_dataMin.x) * m_boxScale[0], (p.z - m_dataMin.z) * m_boxScale[2],
+            (p.y - m_dataMin.y) * m_boxScale[1]};
+}
+
+D3DVECTOR GD_VellDraw3D::ScenePoint(const tagVertex& p) const
+{
+    return {static_cast<float>((p.x - m_visibleMin.x) * m_zoomX * m_boxScale[0]),
+            static_cast<float>((p.z - m_visibleMin.z) * m_boxScale[2]),
+            static_cast<float>((p.y - m_visibleMin.y) * m_zoomY * m_boxScale[1])};
+}
+
+tagVertex GD_VellDraw3D::DataFromScene(const Vec3& p) const
+{
+    return {p.x / m_boxScale[0] / m_zoomX + m_visibleMin.x, p.z / m_boxScale[1] / m_zoomY + m_visibleMin.y,
+            p.y / m_boxScale[2] + m_visibleMin.z, 0};
+}
+
+void GD_VellDraw3D::LookFromCamera()
+{
+    m_view = LookAt(Cube(m_camera), Cube(m_coi), {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)});
+    LoadMatrix(m_handles.view, m_view);
+    const Vec3 d{m_camera.x - m_coi.x, m_camera.y - m_coi.y, m_camera.z - m_coi.z};
+    m_cameraDistance = std::sqrt(Dot(d, d));
+}
+
+std::optional<Ray> GD_VellDraw3D::PickingRay(double sx, double sy) const
+{
+    const auto inverse = Inverse(Multiply(m_world, m_view));
+    if (!inverse)
+        return std::nullopt;
+    const Ray view = PickingRayInView(sx, sy, m_surfaceWidth, m_surfaceHeight, m_tanHalfField);
+    return Ray{TransformPoint(view.nearPoint, *inverse), TransformPoint(view.farPoint, *inverse)};
+}
+
+std::optional<double> GD_VellDraw3D::DepthAt(int x, int y) const
+{
+    if (!m_zbuffer || x < 0 || y < 0 || x >= m_surfaceWidth || y >= m_surfaceHeight)
+        return std::nullopt;
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    if (FAILED(m_zbuffer->GetSurfaceDesc(&desc)))
+        return std::nullopt;
+    const DWORD bits = desc.dwZBufferBitDepth ? desc.dwZBufferBitDepth : desc.ddpfPixelFormat.dwZBufferBitDepth;
+    RECT rect{x, y, x + 1, y + 1};
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof locked;
+    if (FAILED(m_zbuffer->Lock(&rect, &locked, DDLOCK_WAIT, nullptr)))
+        return std::nullopt;
+    // The pixel's own value at the z-buffer's depth: a 16-bit word is the whole value.
+    double fraction = 0;
+    if (bits == 16) {
+        WORD word = 0;
+        std::memcpy(&word, locked.lpSurface, sizeof word);
+        fraction = word / 65536.0;
+    } else {
+        DWORD word = 0;
+        std::memcpy(&word, locked.lpSurface, sizeof word);
+        fraction = (word >> 16) / 65536.0;
+    }
+    m_zbuffer->Unlock(nullptr);
+    constexpr double k = 1.0101010101010102;
+    return k / (k - fraction);
+}
+
+POINT GD_VellDraw3D::WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool unclipped)
+{
+    if (!m_viewport)
+        return {0, 0};
+    const D3DVECTOR at = ScenePoint(vertex);
+    D3DLVERTEX in{};
+    in.x = at.x;
+    in.y = at.y;
+    in.z = at.z;
+    D3DTLVERTEX out{};
+    D3DHVERTEX h{};
+    D3DTRANSFORMDATA data{};
+    data.dwSize = sizeof data;
+    data.lpIn = &in;
+    data.dwInSize = sizeof in;
+    data.lpOut = &out;
+    data.dwOutSize = sizeof out;
+    data.lpHOut = &h;
+    data.dwClip = 0x20000;
+    DWORD off = 0;
+    CGD_HResultCheck check;
+    check.Check(m_viewport->TransformVertices(1, &data, unclipped ? D3DTRANSFORM_UNCLIPPED : D3DTRANSFORM_CLIPPED, &off),
+                __LINE__);
+    if (offscreen)
+        *offscreen = off;
+    return {static_cast<LONG>(static_cast<LONG>(out.sx) + 0.5), static_cast<LONG>(static_cast<LONG>(out.sy) + 0.5)};
+}
+
+HRESULT GD_VellDraw3D::Reset()
+{
+    m_dataMin = m_visibleMin = {0, 0, 0, 0xFFFFFF};
+    m_dataMax = m_visibleMax = {1, 1, 1, 0xFFFFFF};
+    m_boxScale[0] = m_boxScale[1] = m_boxScale[2] = 10;
+    m_coi = {0.5, 0.5, 0.5, 0};
+    m_camera = {2, 2, 2, 0};
+    m_cameraDistance = 1.732;
+    return Guarded([&] {
+        CameraReset();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::Home()
+{
+    return Guarded([&] {
+        CameraReset();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange)
+{
+    if (!vertex)
+        return E_POINTER;
+    if (inClippingRange)
+        *inClippingRange = 1;
+    const auto ray = PickingRay(screen.x, screen.y);
+    if (!ray)
+        return S_OK;
+    Vec3 cube;
+    if (bUseZValue) {
+        const auto depth = DepthAt(screen.x, screen.y);
+        if (!depth)
+            return S_OK;
+        const Ray view = PickingRayInView(screen.x, screen.y, m_surfaceWidth, m_surfaceHeight, m_tanHalfField);
+        cube = TransformPoint(Scale(view.nearPoint, *depth), *Inverse(Multiply(m_world, m_view)));
+    } else {
+        const double h = (vertex->z - m_dataMin.z) * m_boxScale[2];
+        const Vec3 along = Subtract(ray->farPoint, ray->nearPoint);
+        if (along.y == 0)
+            return S_OK;
+        cube = Add(ray->nearPoint, Scale(along, (h - ray->nearPoint.y) / along.y));
+    }
+    *vertex = DataFromScene(cube);
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs)
+{
+    if (!screen)
+        return E_POINTER;
+    return Guarded([&] {
+        DWORD offscreen = 0;
+        const POINT at = WindowPoint(vertex, &offscreen, bAbs != 0);
+        screen->x = at.x;
+        screen->y = at.y;
+        if (inClippingRange)
+            *inClippingRange = static_cast<int>(offscreen);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex)
+{
+    if (!vertex)
+        return E_POINTER;
+    *vertex = start;
+    const auto ray = PickingRay(screen.x, screen.y);
+    if (!ray)
+        return S_OK;
+    auto toData = [&](const Vec3& p) {
+        const tagVertex d = DataFromScene(p);
+        return Vec3{d.x, d.y, p.y / m_boxScale[2] + m_dataMin.z};
+    };
+    const auto point = ClosestPointOnSecondLine(toData(ray->nearPoint), toData(ray->farPoint),
+                                                {start.x, start.y, start.z}, {end.x, end.y, end.z});
+    if (point)
+        *vertex = {point->x, point->y, point->z, 0};
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
+{
+    if (!minvertex || !maxvertex)
+        return E_POINTER;
+    *minvertex = m_dataMin;
+    *maxvertex = m_dataMax;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
+{
+    const Vec3 camera = Cube(m_camera), coi = Cube(m_coi);
+    m_dataMin = minvertex;
+    m_dataMax = maxvertex;
+    const double spans[3] = {maxvertex.x - minvertex.x, maxvertex.y - minvertex.y, maxvertex.z - minvertex.z};
+    for (int i = 0; i < 3; ++i)
+        m_boxScale[i] = spans[i] != 0 ? 10 / spans[i] : 10;
+    m_visibleMin = m_dataMin;
+    m_visibleMax = m_dataMax;
+    auto back = [&](const Vec3& c, tagVertex& p) {
+        p.x = c.x / m_boxScale[0] + m_dataMin.x;
+        p.y = c.z / m_boxScale[1] + m_dataMin.y;
+        p.z = c.y / m_boxScale[2] + m_dataMin.z;
+    };
+    back(camera, m_camera);
+    back(coi, m_coi);
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
+{
+    if (!minvertex || !maxvertex)
+        return E_POINTER;
+    *minvertex = m_visibleMin;
+    *maxvertex = m_visibleMax;
+    minvertex->z = m_dataMin.z;
+    maxvertex->z = m_dataMax.z;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
+{
+    m_visibleMin.x = minvertex.x;
+    m_visibleMin.y = minvertex.y;
+    m_visibleMax.x = maxvertex.x;
+    m_visibleMax.y = maxvertex.y;
+    m_zoomX = maxvertex.x != minvertex.x ? (m_dataMax.x - m_dataMin.x) / (maxvertex.x - minvertex.x) : 1;
+    m_zoomY = maxvertex.y != minvertex.y ? (m_dataMax.y - m_dataMin.y) / (maxvertex.y - minvertex.y) : 1;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::Roll(double fAngle)
+{
+    return Guarded([&] {
+        m_view = Multiply(m_view, RotationZ(fAngle));
+        LoadMatrix(m_handles.view, m_view);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
+{
+    return Guarded([&] {
+        if (fHorizontal != 0)
+            m_view = Multiply(m_view, RotationY(fHorizontal));
+        if (fVertical != 0)
+            m_view = Multiply(m_view, RotationX(fVertical));
+        if (fHorizontal != 0 || fVertical != 0)
+            LoadMatrix(m_handles.view, m_view);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
+{
+    return Guarded([&] {
+        At(m_view, 3, 0) += static_cast<float>(fX);
+        At(m_view, 3, 1) += static_cast<float>(fZ);
+        At(m_view, 3, 2) += static_cast<float>(fY);
+        LoadMatrix(m_handles.view, m_view);
+        Mat4 rotation = m_view;
+        At(rotation, 3, 0) = At(rotation, 3, 1) = At(rotation, 3, 2) = 0;
+        const Mat4 eyeMatrix = Multiply(m_view, Transposed(rotation));
+        const Vec3 eye{-At(eyeMatrix, 3, 0), -At(eyeMatrix, 3, 1), -At(eyeMatrix, 3, 2)};
+        const tagVertex moved{m_dataMin.x + (eye.x + 5) / m_boxScale[0], m_dataMin.y + (eye.z + 5) / m_boxScale[1],
+                              m_dataMin.z + (eye.y + 5) / m_boxScale[2], m_camera.color};
+        m_coi.x += moved.x - m_camera.x;
+        m_coi.y += moved.y - m_camera.y;
+        m_coi.z += moved.z - m_camera.z;
+        m_camera = moved;
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::RotateWorld(double fHorizontal, double fVertical)
+{
+    if (fHorizontal == 0 && fVertical == 0)
+        return S_OK;
+    return Guarded([&] {
+        const Vec3 h{At(m_world, 1, 0), At(m_world, 1, 1), At(m_world, 1, 2)};
+        const Vec3 v{At(m_view, 0, 0), At(m_view, 1, 0), At(m_view, 2, 0)};
+        m_world = Multiply(Multiply(m_world, RotationAxis(h, fHorizontal)), RotationAxis(v, fVertical));
+        LoadMatrix(m_handles.world, m_world);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::MoveWorld(double fX, double fY, double fZ)
+{
+    return Guarded([&] {
+        At(m_world, 3, 0) += static_cast<float>(fX);
+        At(m_world, 3, 1) += static_cast<float>(fY);
+        At(m_world, 3, 2) += static_cast<float>(fZ);
+        LoadMatrix(m_handles.world, m_world);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetGraphAngles(double* xangle, double* yangle, double* zangle)
+{
+    if (!xangle || !yangle || !zangle)
+        return E_POINTER;
+    const Vec3 angles = GraphAnglesOf(m_world);
+    *xangle = angles.x;
+    *yangle = angles.y;
+    *zangle = angles.z;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetGraphAngles(double xangle, double yangle, double zangle)
+{
+    return Guarded([&] {
+        m_world = GraphAnglesWorld(xangle, yangle, zangle);
+        LoadMatrix(m_handles.world, m_world);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetCamPos(tagVertex* pos)
+{
+    if (!pos)
+        return E_POINTER;
+    *pos = m_camera;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
+{
+    m_camera = pos;
+    return Guarded([&] {
+        LookFromCamera();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetCamCoi(tagVertex* pos)
+{
+    if (!pos)
+        return E_POINTER;
+    *pos = m_coi;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
+{
+    m_coi = pos;
+    return Guarded([&] {
+        LookFromCamera();
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetCamAzimuth(float* azimuth)
+{
+    if (!azimuth)
+        return E_POINTER;
+    *azimuth = static_cast<float>(std::asin(At(m_view, 2, 2)));
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
+{
+    const double current = std::asin(At(m_view, 2, 2));
+    return Guarded([&] {
+        // Turning by the difference keeps the camera's place and the rest of its turn.
+        m_view = Multiply(m_view, RotationY(current - azimuth));
+        LoadMatrix(m_handles.view, m_view);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetCamElevation(float* elevation)
+{
+    if (!elevation)
+        return E_POINTER;
+    *elevation = static_cast<float>(std::asin(At(m_view, 0, 2)));
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
+{
+    const double current = std::asin(At(m_view, 0, 2));
+    return Guarded([&] {
+        m_view = Multiply(m_view, RotationX(current - elevation));
+        LoadMatrix(m_handles.view, m_view);
+        return S_OK;
+    });
+}
+
+HRESULT GD_VellDraw3D::GetCamRoll(float* roll)
+{
+    if (!roll)
+        return E_POINTER;
+    constexpr float pi = 3.1415927f;
+    float r = static_cast<float>(-std::asin(At(m_view, 1, 0)));
+    if (At(m_view, 1, 1) < 0)
+        r = r >= 0 ? pi - r : -pi - r;
+    *roll = r;
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamRoll(float roll)
+{
+    float current = 0;
+    GetCamRoll(&current);
+    return GD_VellDraw3D::Roll(static_cast<double>(current) + roll);
+}
+
+HRESULT GD_VellDraw3D::GetCamDistance(float* distance)
+{
+    if (!distance)
+        return E_POINTER;
+    *distance = static_cast<float>(m_cameraDistance);
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetCamDistance(float distance)
+{
+    m_cameraDistance = distance;
+    HRESULT result = Move(0, 0, distance);
+    if (FAILED(result))
+        return result;
+    m_coi = m_camera;
+    return Move(0, 0, -distance);
+}
+
+HRESULT GD_VellDraw3D::GetArray(float* array)
+{
+    if (!array)
+        return E_POINTER;
+    std::memcpy(array, m_world.data(), sizeof m_world);
+    return S_OK;
+}
+
+HRESULT GD_VellDraw3D::SetArray(float* array)
+{
+    if (!array)
+        return E_POINTER;
+    std::memcpy(m_world.data(), array, sizeof m_world);
+    return Guarded([&] {
+        LoadMatrix(m_handles.world, m_world);
+        return S_OK;
+    });
+}
+
+} // namespace drawlet
