@@ -678,6 +678,8 @@ HRESULT GD_DirectDrawCanvas::DrawString(BSTR text, tagVertex topleft, tagVertex 
 HRESULT GD_DirectDrawCanvas::DrawString2(BSTR text, tagVertex topleft, LONG hfnt, LONG clipping)
 {
     m_status = S_OK;
+    if (!m_recording && !m_drawing)
+        return E_FAIL;
     const std::string bytes = rux::AnsiText(text);
     const HFONT font = FontOrDefault(hfnt);
     const tagDoubleRect clip = Clip(clipping);

@@ -132,8 +132,8 @@ TEST(DrawletEngineMathTest, EdgeCellsFillTheStripsBesideTheWholeCells)
     const tagDoubleRect g{9.0, 0.0, 0.0, 9.0};
     const tagDoubleRect s{9.0, 0.0, 2.5, 9.0};
     const RECT cells{3, 0, 9, 9};
-    const RECT screen{0, 0, 20, 27}; // 6.5 data units x 3 pixels wide, rows 1:3 too
-    const std::vector<drawlet::MapBlit> blits = drawlet::ColourMapBlits(s, g, 10, 10, cells, RECT{0, 0, 20, 27});
+    const RECT screen{0, 0, 20, 27}; // 6.5 cells at 3 pixels wide, 9 at 3 pixels high
+    const std::vector<drawlet::MapBlit> blits = drawlet::ColourMapBlits(s, g, 10, 10, cells, screen);
     ASSERT_GE(blits.size(), 3u);
     EXPECT_EQ(blits[0].cells.left, 4);
     EXPECT_EQ(blits[0].pixels.left, 3);
@@ -141,7 +141,6 @@ TEST(DrawletEngineMathTest, EdgeCellsFillTheStripsBesideTheWholeCells)
     EXPECT_EQ(blits[1].cells.right, 4);
     EXPECT_EQ(blits[1].pixels.left, 0);
     EXPECT_EQ(blits[1].pixels.right, 3);
-    (void)screen;
 
     // One pixel per cell or less: a single blit of the cell rectangle onto the screen rectangle.
     const RECT small{0, 0, 5, 5};
@@ -159,6 +158,33 @@ TEST(Drawlet2DTest, InitializeWithoutWindowFailsAndAsksNoCanvas)
     EXPECT_EQ(static_cast<drawlet::GD_VellDraw2D*>(side.get())->Canvas(), nullptr);
     EXPECT_EQ(side->DrawLine(At(0, 0), At(1, 1), 0), E_UNEXPECTED);
     side->Shutdown();
+}
+
+TEST(Drawlet2DTest, WithoutDrawingSurfacePrimitivesFailAndANullPaletteLeavesTheDefault)
+{
+    DrawletView view(100, 80);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+
+    // A null palette holds none: the next map colours itself from a default ramp of its own.
+    EXPECT_EQ(side.SetPalette(nullptr), S_OK);
+    EXPECT_EQ(view.Impl().HeldPalette(), nullptr);
+    std::vector<double> matrix{0.0, 1.0, 0.0, 1.0};
+    side.SetDataRange(At(0, 0), At(1, 1));
+    ASSERT_EQ(side.CreateSurface(matrix.data(), {1, 0, 0, 1}, 0.0, 1.0, 2, 2, nullptr, 0), S_OK);
+    tagVertex top{0.0, 1.0, 1.0, 0};
+    side.HardCoreSetSurfacePixel2(&top, 0);
+    EXPECT_EQ(top.color, Ramp(1023));
+    double value = 0;
+    side.GetScaledZValueForColor(Ramp(0), &value);
+    EXPECT_EQ(value, kVellDrawNoValue);
+
+    // After the engine has shut down the canvas has no drawing surface: nothing is drawn.
+    side.Shutdown();
+    EXPECT_EQ(side.DrawLine(At(0, 0, kRed), At(1, 1), 0), E_FAIL);
+    EXPECT_EQ(side.DrawFilledRect(At(0, 0, kRed), At(1, 1), 0, 1, 0), E_FAIL);
+    EXPECT_EQ(side.DrawVertex(At(0.5, 0.5, kRed), 0), E_FAIL);
+    EXPECT_EQ(side.DrawString2(vell::Bstr("x"), At(0.5, 0.5), 0, 0), E_FAIL);
 }
 
 TEST(Drawlet2DTest, CanvasSizeMappingAndQueries)
