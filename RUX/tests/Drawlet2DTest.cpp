@@ -30,20 +30,6 @@ constexpr ULONG kRed = 0x000000FF;
 constexpr ULONG kGreen = 0x0000FF00;
 constexpr ULONG kBlue = 0x00FF0000;
 
-ULONG ColorAt(const vell::PixelBuffer& image, int x, int y)
-{
-    return vell::PixelToColor(image.At(x, y)) & 0x00FFFFFF;
-}
-
-int CountNot(const vell::PixelBuffer& image, ULONG background)
-{
-    int count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            count += ColorAt(image, x, y) != background;
-    return count;
-}
-
 tagVertex At(double x, double y, ULONG color = kWhite)
 {
     return {x, y, 0.0, color};

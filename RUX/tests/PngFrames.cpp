@@ -70,3 +70,17 @@ int PixelsOffGolden(const vell::PixelBuffer& frame, const vell::PixelBuffer& gol
     return off;
 }
 
+
+ULONG ColorAt(const vell::PixelBuffer& image, int x, int y)
+{
+    return vell::PixelToColor(image.At(x, y)) & 0x00FFFFFF;
+}
+
+int CountNot(const vell::PixelBuffer& image, ULONG background)
+{
+    int count = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x)
+            count += ColorAt(image, x, y) != background;
+    return count;
+}

@@ -1,7 +1,8 @@
-// Frames of the 2D tests as PNG files: screenshots written into the working directory and golden
-// images read back for comparison.
+// Frames of the 2D tests: PNG screenshots written into the working directory, golden images read
+// back for comparison, and the colours of single pixels.
 #pragma once
 
+#include "platform/base/WinTypes.h"
 #include "platform/gdi/PixelBuffer.h"
 
 #include <string>
@@ -11,3 +12,6 @@ void WritePng(const vell::PixelBuffer& image, const std::string& path);
 vell::PixelBuffer ReadPng(const std::string& path);
 // Pixels of frame further than tolerance in any channel from the golden picture.
 int PixelsOffGolden(const vell::PixelBuffer& frame, const vell::PixelBuffer& golden, int tolerance);
+// The colour (COLORREF) of a pixel of a frame, and how many pixels differ from background.
+ULONG ColorAt(const vell::PixelBuffer& image, int x, int y);
+int CountNot(const vell::PixelBuffer& image, ULONG background);

@@ -47,20 +47,6 @@ void ExpectGolden(const vell::PixelBuffer& frame, const std::string& name)
     EXPECT_LE(PixelsOffGolden(frame, golden, 8), 4) << name;
 }
 
-ULONG ColorAt(const vell::PixelBuffer& image, int x, int y)
-{
-    return vell::PixelToColor(image.At(x, y)) & 0x00FFFFFF;
-}
-
-int CountNot(const vell::PixelBuffer& image, ULONG background)
-{
-    int count = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            count += ColorAt(image, x, y) != background;
-    return count;
-}
-
 tagVertex At(double x, double y, ULONG color = kWhite)
 {
     return {x, y, 0.0, color};
