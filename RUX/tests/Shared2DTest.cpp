@@ -10,6 +10,7 @@
 #include "RUX/tests/PngFrames.h"
 
 #include "platform/com/Bstr.h"
+#include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -201,6 +202,21 @@ TEST_P(Shared2DTest, ExportsTakeTheSizeAskedForOrTheSurfaces)
         EXPECT_EQ(std::make_tuple(info.bmWidth, info.bmHeight), std::make_tuple(row.wide, row.high)) << row.height;
         DeleteObject(rux::BitmapFromLong(bitmap));
     }
+
+    // A metafile of a small size: Drawlet falls back to the surface's size as for bitmaps, RuxGL
+    // takes any positive size.
+    LONG emf = 0;
+    EXPECT_EQ(side.ExportEMF(&emf, 1, 150, 150), S_OK);
+    EXPECT_EQ(side.ExportEMF(&emf, -1, 0, 0), S_OK);
+    const HENHMETAFILE metafile = rux::MetafileFromLong(emf);
+    ASSERT_NE(metafile, nullptr);
+    ENHMETAHEADER header{};
+    ASSERT_GT(GetEnhMetaFileHeader(metafile, sizeof(header), &header), 0u);
+    const LONG expected[2][2] = {{150, 150}, {64, 32}};
+    const auto& size = expected[IsDrawlet() ? 1 : 0];
+    EXPECT_EQ(std::make_tuple(header.rclBounds.right + 1, header.rclBounds.bottom + 1),
+              std::make_tuple(size[0], size[1]));
+    DeleteEnhMetaFile(metafile);
 }
 
 TEST_P(Shared2DTest, WhereTheBackEndsPart)
