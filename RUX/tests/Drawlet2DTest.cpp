@@ -6,6 +6,7 @@
 #include "RUX/Drawlet/GD_DirectDrawCanvas.h"
 #include "RUX/Drawlet/GD_DirectDrawEngine.h"
 #include "RUX/Drawlet/GD_DirectDrawSurface.h"
+#include "RUX/common/ColorScale.h"
 #include "RUX/common/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
@@ -134,6 +135,29 @@ TEST(DrawletEngineMathTest, EdgeCellsFillTheStripsBesideTheWholeCells)
     ASSERT_EQ(one.size(), 1u);
     EXPECT_EQ(one[0].cells.right, 10);
     EXPECT_EQ(one[0].pixels.right, 5);
+}
+
+TEST(Drawlet2DTest, PartlyVisibleCellsAtTheEdgeAreBlittedInPart)
+{
+    // 10 columns over x 0..9, column c holding c; 6 cells shown on 18 pixels from x = 2.5: cell 3
+    // fills pixels 0..2, cell 4 starts the whole cells at pixel 3.
+    DrawletView view(18, 30);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    std::vector<double> matrix(20);
+    for (int i = 0; i < 20; ++i)
+        matrix[i] = i / 2;
+    side.SetDataRange(At(0, 0), At(9, 1));
+    ASSERT_EQ(side.CreateSurface(matrix.data(), {1, 0, 0, 9}, 0.0, 9.0, 2, 10, nullptr, 0), S_OK);
+    side.SetViewRect(At(2.5, 1), At(8.5, 0));
+    side.ClearLayout();
+    const vell::PixelBuffer frame = view.Frame();
+    auto cell = [](int column) { return Ramp(rux::PaletteIndex(column, 0.0, 9.0, 1024)); };
+    for (int x = 0; x < 18; ++x)
+        EXPECT_EQ(ColorAt(frame, x, 15), cell(3 + x / 3)) << x;
+    ASSERT_FALSE(view.Engine().LastBlits().empty());
+    EXPECT_EQ(view.Engine().LastBlits()[0].cells.left, 4);
+    EXPECT_EQ(view.Engine().LastBlits()[0].pixels.left, 3);
 }
 
 TEST(Drawlet2DTest, InitializeWithoutWindowFailsAndAsksNoCanvas)
