@@ -3,6 +3,7 @@
 // that server's namespace.
 #pragma once
 
+#include "RUX/Drawlet/GD_VellDraw2D.h"
 #include "RUX/Drawlet/GD_VellDraw3D.h"
 #include "RUX/common/EngineServer.h"
 #include "RUX/common/SideSkeletons.h"
@@ -41,11 +42,6 @@ HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object);
 class GD_VellDraw final : public rux::VellDrawEntry {
 public:
     explicit GD_VellDraw(vell::ServerModule& module);
-};
-
-class GD_VellDraw2D final : public rux::Draw2DSkeleton {
-public:
-    using Draw2DSkeleton::Draw2DSkeleton;
 };
 
 class GD_DirectDrawPalette final : public rux::VellDrawPalette {

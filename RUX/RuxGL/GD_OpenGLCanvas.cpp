@@ -1,5 +1,6 @@
 #include "RUX/RuxGL/GD_OpenGLCanvas.h"
 
+#include "RUX/common/AnsiText.h"
 #include "RUX/common/CurveStyles.h"
 #include "RUX/common/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
@@ -28,35 +29,6 @@ void SetColor(ULONG c)
 {
     glColor3ub(static_cast<GLubyte>(c & 0xFF), static_cast<GLubyte>((c >> 8) & 0xFF),
                static_cast<GLubyte>((c >> 16) & 0xFF));
-}
-
-// The characters of Windows-1252 at 0x80..0x9F (0 where the code page has none).
-constexpr char16_t kAnsiHighControls[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
-
-char AnsiByte(char16_t c)
-{
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
-    for (int i = 0; i < 32; ++i) {
-        if (kAnsiHighControls[i] == c)
-            return static_cast<char>(0x80 + i);
-    }
-    return '?';
-}
-
-// The text in the ANSI code page, one byte per character as the font lists index it.
-std::string AnsiText(BSTR text)
-{
-    std::string bytes;
-    const UINT length = SysStringLen(text);
-    bytes.reserve(length);
-    for (UINT i = 0; i < length; ++i)
-        bytes.push_back(AnsiByte(text[i]));
-    return bytes;
 }
 
 constexpr rux::CurveBackEnd kCurveBackEnd{rux::CurveBackEnd::DropLineEdge::Top,
@@ -237,7 +209,7 @@ HRESULT GD_OpenGLCanvas::DrawString2(BSTR text, tagVertex topleft, LONG hfnt, LO
     SetColor(topleft.color);
     glListBase(kFontListBase);
     glRasterPos2f(static_cast<GLfloat>(topleft.x), static_cast<GLfloat>(topleft.y - 0.8 * height));
-    const std::string bytes = AnsiText(text);
+    const std::string bytes = rux::AnsiText(text);
     glCallLists(static_cast<GLsizei>(bytes.size()), GL_UNSIGNED_BYTE, bytes.data());
     return S_OK;
 }
@@ -393,7 +365,7 @@ HRESULT GD_OpenGLCanvas::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSi
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
     const HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), rux::FontFromLong(hFont));
-    const std::string bytes = AnsiText(bstrText);
+    const std::string bytes = rux::AnsiText(bstrText);
     GetTextExtentPoint32(dc.GetSafeHdc(), bytes.data(), static_cast<int>(bytes.size()), retSize);
     if (previous)
         ::SelectObject(dc.GetSafeHdc(), previous);
