@@ -6,7 +6,6 @@
 #include "RUX/Drawlet/GD_VellDraw2D.h"
 #include "RUX/Drawlet/GD_VellDraw3D.h"
 #include "RUX/common/EngineServer.h"
-#include "RUX/common/SideSkeletons.h"
 #include "RUX/common/VellDrawEntry.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/common/VellDrawViewport.h"
