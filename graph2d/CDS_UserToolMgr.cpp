@@ -1,5 +1,13 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
+#include "graph2d/CCustomGraphView.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphFloatingWindows.h"
+
+#include "platform/qt/PaintDC.h"
+#include "platform/qt/Wnd.h"
+
 namespace {
 
 struct ToolEntry {
@@ -97,6 +105,241 @@ BOOL CGM_UserTool::OnKeyDown(UINT key, UINT, UINT)
     return Record("key", static_cast<int>(key));
 }
 
+#define VELL_TOOL_CONSTRUCTOR(Class, index)                                                                  \
+    Class::Class(CDS_UserToolMgr& manager)                                                                     \
+        : CGM_UserTool(manager, index, kTools[index].hint, kTools[index].modeTool)                             \
+    {                                                                                                          \
+    }
+
+VELL_TOOL_CONSTRUCTOR(CGM_SelectTool, 0)
+VELL_TOOL_CONSTRUCTOR(CGM_ZoomTool, 1)
+VELL_TOOL_CONSTRUCTOR(CGM_DefaultTool, 2)
+VELL_TOOL_CONSTRUCTOR(CGM_GridTool, 3)
+VELL_TOOL_CONSTRUCTOR(CGM_TracerTool, 4)
+VELL_TOOL_CONSTRUCTOR(CGM_TraceDiffTool, 5)
+VELL_TOOL_CONSTRUCTOR(CGM_MarkerTool, 6)
+VELL_TOOL_CONSTRUCTOR(CGM_RegionSelectTool, 7)
+VELL_TOOL_CONSTRUCTOR(CGM_LabelTool, 8)
+VELL_TOOL_CONSTRUCTOR(CGM_LegendTool, 9)
+VELL_TOOL_CONSTRUCTOR(CGM_InfoWindowTool, 10)
+VELL_TOOL_CONSTRUCTOR(CGM_LayoutTool, 11)
+VELL_TOOL_CONSTRUCTOR(CGM_WndTool, 12)
+
+#undef VELL_TOOL_CONSTRUCTOR
+
+namespace {
+
+// Keeps the floating windows clean of a tool's inverted drawing.
+void ExcludeFloatingWindows(CDC& dc, CCustomGraphView* view)
+{
+    if (!view)
+        return;
+    if (view->GetInfoWindow()->IsVisible()) {
+        const CRect rect = view->GetInfoWindow()->GetRect();
+        dc.ExcludeClipRect(&rect);
+    }
+    if (view->GetLegend()->IsVisible()) {
+        const CRect rect = view->GetLegend()->GetRect();
+        dc.ExcludeClipRect(&rect);
+    }
+}
+
+constexpr int kZoomClickBox = 5;
+constexpr int kZoomStep = 40;
+constexpr int kPanAcceleration = 4;
+
+} // namespace
+
+void CGM_ZoomTool::InvertBand(CWnd* view) const
+{
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, GetView());
+    CRect band(m_press.x, m_press.y, m_corner.x, m_corner.y);
+    // A band dragged up or to the left shows as well.
+    band.NormalizeRect();
+    dc.InvertRect(&band);
+}
+
+BOOL CGM_ZoomTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = m_corner = CPoint(x, y);
+    m_dragging = TRUE;
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!m_dragging || !GetControl())
+        return FALSE;
+    InvertBand(view);
+    m_corner = CPoint(x, y);
+    InvertBand(view);
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (!m_dragging || !GetControl())
+        return FALSE;
+    InvertBand(view);
+    m_dragging = FALSE;
+    CGD_2DGraph& graph = *GetControl()->GetPlot();
+    const CRect clickBox(m_press.x - kZoomClickBox, m_press.y - kZoomClickBox, m_press.x + kZoomClickBox,
+                         m_press.y + kZoomClickBox);
+    if (clickBox.PtInRect(CPoint(x, y))) {
+        CRect target = graph.GetPlotRect();
+        if (flags & MK_CONTROL)
+            target.InflateRect(kZoomStep, kZoomStep);
+        else
+            target.DeflateRect(kZoomStep, kZoomStep);
+        graph.ZoomToRect(target);
+    } else {
+        graph.ZoomToRect(CRect(m_press.x, m_press.y, m_corner.x, m_corner.y));
+    }
+    Repaint();
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    if (!(flags & MK_CONTROL) && GetControl()) {
+        GetControl()->GetPlot()->ResetScale();
+        Repaint();
+    }
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    if (CCustomGraphView* graphView = GetView())
+        graphView->SetPanningFlag(TRUE);
+    m_press = m_last = CPoint(x, y);
+    m_dragging = TRUE;
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!(flags & MK_LBUTTON) || !GetControl())
+        return FALSE;
+    m_dragging = TRUE;
+    const int scale = (flags & MK_CONTROL) ? kPanAcceleration : 1;
+    CGD_2DGraph& graph = *GetControl()->GetPlot();
+    graph.Pan(m_last.x * scale, m_last.y * scale, x * scale, y * scale);
+    m_last = CPoint(x, y);
+    CRect outer = graph.GetOuterRect();
+    outer.DeflateRect(1, 1);
+    if (view && view->GetSafeHwnd())
+        view->InvalidateRect(&outer, TRUE);
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (CCustomGraphView* graphView = GetView())
+        graphView->SetPanningFlag(FALSE);
+    if (m_last != m_press)
+        Repaint();
+    m_dragging = FALSE;
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    if (GetControl()) {
+        GetControl()->GetPlot()->ResetScale();
+        Repaint();
+    }
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CGM_UserTool::OnKeyDown(key, repeat, flags);
+    return TRUE;
+}
+
+BOOL CGM_GridTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (GetControl()) {
+        CGD_2DGraph& graph = *GetControl()->GetPlot();
+        const BOOL show = graph.GetGridShown() != 1;
+        graph.ShowGrid(show);
+        graph.SetGridShown(show);
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LegendTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        CGD_Legend& legend = *view->GetLegend();
+        legend.SetVisible(!legend.IsVisible());
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_InfoWindowTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        CGD_InfoWindow& info = *view->GetInfoWindow();
+        info.SetVisible(!info.IsVisible());
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LayoutTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        for (GraphFloatingWindowStandIn* window :
+             {static_cast<GraphFloatingWindowStandIn*>(view->GetInfoWindow()),
+              static_cast<GraphFloatingWindowStandIn*>(view->GetLegend())}) {
+            if (!window->IsDocked())
+                window->SetDocked(TRUE);
+            if (!window->IsVisible())
+                window->SetVisible(TRUE);
+        }
+    }
+    const BOOL result = GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LayoutTool::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CGM_UserTool::OnKeyDown(key, repeat, flags);
+    return TRUE;
+}
+
+CCustomGraphView* CGM_UserTool::GetView() const
+{
+    return m_control ? m_control->GetView() : nullptr;
+}
+
+void CGM_UserTool::Repaint() const
+{
+    if (CCustomGraphView* view = GetView(); view && view->GetSafeHwnd())
+        view->Invalidate(TRUE);
+}
+
 BOOL CGM_UserTool::SetControl(CVELL2dGraphControlCtrl* control)
 {
     if (!control)
@@ -105,13 +348,44 @@ BOOL CGM_UserTool::SetControl(CVELL2dGraphControlCtrl* control)
     return TRUE;
 }
 
-CDS_UserToolMgr::CDS_UserToolMgr()
+namespace {
+
+// The order in which the manager creates its tools and deletes them again.
+constexpr int kCreationOrder[CDS_UserToolMgr::kToolCount] = {0, 2, 4, 6, 3, 1, 7, 8, 9, 5, 10, 11, 12};
+
+std::unique_ptr<CGM_UserTool> MakeTool(CDS_UserToolMgr& manager, int index)
 {
-    for (int index = 0; index < kToolCount; ++index)
-        m_tools.push_back(std::make_unique<CGM_UserTool>(*this, index, kTools[index].hint, kTools[index].modeTool));
+    switch (index) {
+    case 0: return std::make_unique<CGM_SelectTool>(manager);
+    case 1: return std::make_unique<CGM_ZoomTool>(manager);
+    case 2: return std::make_unique<CGM_DefaultTool>(manager);
+    case 3: return std::make_unique<CGM_GridTool>(manager);
+    case 4: return std::make_unique<CGM_TracerTool>(manager);
+    case 5: return std::make_unique<CGM_TraceDiffTool>(manager);
+    case 6: return std::make_unique<CGM_MarkerTool>(manager);
+    case 7: return std::make_unique<CGM_RegionSelectTool>(manager);
+    case 8: return std::make_unique<CGM_LabelTool>(manager);
+    case 9: return std::make_unique<CGM_LegendTool>(manager);
+    case 10: return std::make_unique<CGM_InfoWindowTool>(manager);
+    case 11: return std::make_unique<CGM_LayoutTool>(manager);
+    default: return std::make_unique<CGM_WndTool>(manager);
+    }
 }
 
-CDS_UserToolMgr::~CDS_UserToolMgr() = default;
+} // namespace
+
+CDS_UserToolMgr::CDS_UserToolMgr()
+{
+    m_tools.resize(kToolCount);
+    for (int index : kCreationOrder)
+        m_tools[static_cast<size_t>(index)] = MakeTool(*this, index);
+}
+
+CDS_UserToolMgr::~CDS_UserToolMgr()
+{
+    for (int index : kCreationOrder)
+        m_tools[static_cast<size_t>(index)].reset();
+}
 
 BOOL CDS_UserToolMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {

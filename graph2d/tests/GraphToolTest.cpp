@@ -1,0 +1,253 @@
+// The mouse tools on the real control, embedded under offscreen Qt and driven with Qt's mouse
+// events through the view: the manager's selection rule, the hints, zooming, panning and the
+// one-shot tools.
+#include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_UserToolMgr.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphFloatingWindows.h"
+
+#include "platform/qt/Wnd.h"
+#include "platform/qt/testing/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+class GraphToolTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
+        control = new CVELL2dGraphControlCtrl;
+        control->AddRef();
+        HWND window = nullptr;
+        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
+                                               "Graph", &window),
+                  S_OK);
+        view = control->GetView();
+        ASSERT_NE(view, nullptr);
+        view->Invalidate(FALSE);
+        vell::test::GrabWidget(*widget());
+    }
+
+    void TearDown() override
+    {
+        control->DestroyWindow();
+        control->Release();
+        frame.DestroyWindow();
+    }
+
+    CDS_UserToolMgr& tools() { return *control->GetToolMgr(); }
+    CGD_2DGraph& plot() { return *control->GetPlot(); }
+    CGD_Axis& xAxis() { return *plot().GetActiveDisplay()->GetXAxis(); }
+    CGD_Axis& yAxis() { return *plot().GetActiveDisplay()->GetYAxis(); }
+    QWidget* widget() { return view->GetWidget(); }
+    QPoint Centre()
+    {
+        const CRect r = plot().GetPlotRect();
+        return {(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+    }
+
+    // QTest's moves carry no key modifiers.
+    void MoveWithButton(QPoint to, Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), widget()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::LeftButton, modifiers);
+        QApplication::sendEvent(widget(), &move);
+    }
+
+    CWnd frame;
+    CVELL2dGraphControlCtrl* control = nullptr;
+    CCustomGraphView* view = nullptr;
+};
+
+TEST(ToolManagerTest, SelectionKeepsTheLastModeToolAsPrevious)
+{
+    CDS_UserToolMgr tools;
+    EXPECT_EQ(tools.GetActiveToolIndex(), 0);
+    EXPECT_EQ(tools.GetPreviousToolIndex(), 0);
+    EXPECT_EQ(tools.GetToolCount(), 13);
+    EXPECT_EQ(tools.GetToolbarToolCount(), 12);
+    EXPECT_FALSE(tools.SetControl(nullptr));
+
+    // Without a control the grid tool still gives the mouse back to the last mode tool.
+    tools.SelectTool(1);
+    tools.SelectTool(6);
+    tools.SelectTool(3);
+    EXPECT_EQ(tools.GetActiveToolIndex(), 6);
+    EXPECT_EQ(tools.GetPreviousToolIndex(), 6);
+    for (int oneShot : {3, 9, 10}) {
+        tools.SelectTool(oneShot);
+        EXPECT_EQ(tools.GetActiveToolIndex(), 6) << oneShot;
+        EXPECT_EQ(tools.GetPreviousToolIndex(), 6) << oneShot;
+    }
+    // The layout tool ends on the select tool, whatever was active.
+    tools.SelectTool(11);
+    EXPECT_EQ(tools.GetActiveToolIndex(), 0);
+    EXPECT_EQ(tools.GetPreviousToolIndex(), 6);
+    tools.RestorePreviousTool();
+    EXPECT_EQ(tools.GetActiveToolIndex(), 6);
+}
+
+TEST(ToolManagerTest, HintsKindsAndKeyAnswersByIndex)
+{
+    struct Expected {
+        const char* hint;
+        bool mode;
+        bool keys;
+    };
+    const std::vector<Expected> table = {
+        {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", true, false},
+        {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", true,
+         false},
+        {"Hold Control Key for Accelerated Panning", true, true},
+        {"Toggle Grid", false, false},
+        {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Double Click To "
+         "Select Curve. ",
+         true, false},
+        {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Click To Select "
+         "Curve. ",
+         true, false},
+        {"Press Left Mouse Button to place Marker", true, false},
+        {"Press Left Mouse Button and Drag to Select Region", true, false},
+        {"Click on Graph to Place Label", true, false},
+        {"Toggle Legend", false, false},
+        {"Toggle Info-Window", false, false},
+        {"Reset Layout", false, true},
+        {"Left Mouse Button and Drag to Move Windows", true, false},
+    };
+    CDS_UserToolMgr tools;
+    for (int index = 0; index < tools.GetToolCount(); ++index) {
+        SCOPED_TRACE(index);
+        CGM_UserTool& tool = *tools.GetTool(index);
+        const Expected& e = table[static_cast<size_t>(index)];
+        EXPECT_EQ(std::string(tool.GetHint().GetString()), e.hint);
+        EXPECT_EQ(tool.IsModeTool() != FALSE, e.mode);
+        EXPECT_EQ(tool.IsToolbarTool() != FALSE, index != 12);
+        EXPECT_EQ(tool.OnKeyDown('A', 1, 0) != FALSE, e.keys);
+    }
+}
+
+TEST_F(GraphToolTest, ZoomClickInsideTheBoxZoomsByFortyPixelsPerSide)
+{
+    struct Case {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QPoint release; // offset from the press point
+        int step;       // pixels per side: inward positive
+    };
+    const std::vector<Case> cases = {
+        {"click zooms in", Qt::NoModifier, {0, 0}, 40},
+        {"inside the box still a click", Qt::NoModifier, {4, -5}, 40},
+        {"Control zooms out", Qt::ControlModifier, {-5, 4}, -40},
+    };
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plot().ResetScale();
+        const CRect r = plot().GetPlotRect();
+        const double left = xAxis().PixelToValue(r.left + c.step);
+        const double right = xAxis().PixelToValue(r.right - c.step);
+        const QPoint press = Centre();
+        QTest::mousePress(widget(), Qt::LeftButton, c.modifiers, press);
+        QTest::mouseRelease(widget(), Qt::LeftButton, c.modifiers, press + c.release);
+        EXPECT_NEAR(xAxis().GetMinimum(), left, 1e-9 * (right - left));
+        EXPECT_NEAR(xAxis().GetMaximum(), right, 1e-9 * (right - left));
+    }
+}
+
+TEST_F(GraphToolTest, ZoomDragOutsideTheBoxZoomsToTheBandAndDoubleClickResets)
+{
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    const double resetMin = xAxis().GetMinimum();
+    const double resetMax = xAxis().GetMaximum();
+    const QPoint press = Centre();
+    const QPoint end = press + QPoint(-60, -30); // dragged up and to the left
+    const double left = xAxis().PixelToValue(end.x());
+    const double right = xAxis().PixelToValue(press.x());
+    QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, press);
+    QTest::mouseMove(widget(), end);
+    QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, end);
+    EXPECT_NEAR(xAxis().GetMinimum(), left, 1e-9);
+    EXPECT_NEAR(xAxis().GetMaximum(), right, 1e-9);
+
+    // The first click of a double click zooms in, the double click then resets.
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, press);
+    EXPECT_DOUBLE_EQ(xAxis().GetMinimum(), resetMin);
+    EXPECT_DOUBLE_EQ(xAxis().GetMaximum(), resetMax);
+}
+
+TEST_F(GraphToolTest, RubberBandDrawnTwiceLeavesTheImageAsItWas)
+{
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    CGM_UserTool& zoom = *tools().GetActiveTool();
+    const QImage before = vell::test::GrabWidget(*widget()).convertToFormat(QImage::Format_RGB32);
+    const QPoint press = Centre();
+    zoom.OnLButtonDown(view, MK_LBUTTON, press.x(), press.y());
+    zoom.OnMouseMove(view, MK_LBUTTON, press.x() + 50, press.y() - 40);
+    const QImage band = vell::test::GrabWidget(*widget()).convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(band.pixel(press.x() + 20, press.y() - 20), before.pixel(press.x() + 20, press.y() - 20));
+    EXPECT_EQ(band.pixel(press.x() - 20, press.y() + 20), before.pixel(press.x() - 20, press.y() + 20));
+    zoom.OnMouseMove(view, MK_LBUTTON, press.x(), press.y());
+    EXPECT_EQ(vell::test::GrabWidget(*widget()).convertToFormat(QImage::Format_RGB32), before);
+}
+
+TEST_F(GraphToolTest, PanningWithControlMovesFourTimesAsFar)
+{
+    tools().SelectTool(CDS_UserToolMgr::kPanTool);
+    auto shiftOf = [this](Qt::KeyboardModifiers modifiers) {
+        plot().ResetScale();
+        const double before = xAxis().GetMinimum();
+        const QPoint press = Centre();
+        QTest::mousePress(widget(), Qt::LeftButton, modifiers, press);
+        EXPECT_TRUE(view->GetPanningFlag());
+        MoveWithButton(press + QPoint(10, 0), modifiers);
+        QTest::mouseRelease(widget(), Qt::LeftButton, modifiers, press + QPoint(10, 0));
+        EXPECT_FALSE(view->GetPanningFlag());
+        return xAxis().GetMinimum() - before;
+    };
+    const double plain = shiftOf(Qt::NoModifier);
+    ASSERT_NE(plain, 0.0);
+    EXPECT_NEAR(shiftOf(Qt::ControlModifier), 4 * plain, 1e-9 * std::abs(plain));
+}
+
+TEST_F(GraphToolTest, OneShotToolsToggleAndGiveTheMouseBack)
+{
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    const BOOL grid = plot().GetGridShown();
+    tools().SelectTool(CDS_UserToolMgr::kGridTool);
+    EXPECT_NE(plot().GetGridShown(), grid);
+    EXPECT_EQ(xAxis().GetMajorGrid(), plot().GetGridShown());
+    tools().SelectTool(CDS_UserToolMgr::kGridTool);
+    EXPECT_EQ(plot().GetGridShown(), grid);
+
+    CGD_Legend& legend = *view->GetLegend();
+    CGD_InfoWindow& info = *view->GetInfoWindow();
+    const BOOL legendShown = legend.IsVisible();
+    tools().SelectTool(CDS_UserToolMgr::kLegendTool);
+    EXPECT_NE(legend.IsVisible(), legendShown);
+    const BOOL infoShown = info.IsVisible();
+    tools().SelectTool(CDS_UserToolMgr::kInfoWindowTool);
+    EXPECT_NE(info.IsVisible(), infoShown);
+    EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kZoomTool);
+
+    legend.SetVisible(FALSE);
+    info.SetDocked(FALSE);
+    tools().SelectTool(CDS_UserToolMgr::kLayoutTool);
+    EXPECT_TRUE(legend.IsVisible());
+    EXPECT_TRUE(info.IsVisible());
+    EXPECT_TRUE(info.IsDocked());
+    EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kSelectTool);
+}
+
+} // namespace
