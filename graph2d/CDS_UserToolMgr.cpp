@@ -1,10 +1,13 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphFloatingWindows.h"
 
+#include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/Wnd.h"
 
@@ -413,4 +416,34 @@ int CDS_UserToolMgr::GetToolbarToolCount() const
     for (const auto& tool : m_tools)
         count += tool->IsToolbarTool() ? 1 : 0;
     return count;
+}
+
+BOOL CGM_MarkerTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (display && control->GetMarkerMgr()->GetMarkerCount() < CDS_MarkerMgr::kMaxMarkers) {
+        CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+        CDS_Marker* marker = markers.CreateMarker();
+        marker->SetDisplayId(display->GetId());
+        // Added before it is placed, so that every MarkerPlaced carries its id.
+        markers.AddMarker(marker);
+        double vx = 0.0;
+        double vy = 0.0;
+        display->PixelToValue(x, y, &vx, &vy);
+        marker->SetPosition(vx, vy);
+    }
+    GetManager().RestorePreviousTool();
+    Repaint();
+    return FALSE;
+}
+
+BOOL CGM_MarkerTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    return TRUE;
 }

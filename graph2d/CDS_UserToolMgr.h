@@ -137,6 +137,9 @@ public:
 class CGM_MarkerTool : public CGM_UserTool {
 public:
     explicit CGM_MarkerTool(CDS_UserToolMgr& manager);
+    // Places at most one marker per click and ends the tool, also when three markers exist.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 };
 
 class CGM_RegionSelectTool : public CGM_UserTool {

@@ -350,7 +350,9 @@ TEST_F(GraphControlTest, DeletedAnnotationsGoOneAManagerAndResetKeepsPolygonsAnd
     // Two deleted objects in each manager: one removal takes the first of each.
     for (int i = 0; i < 2; ++i) {
         control->GetLabelMgr()->AddLabel(new Annotation(TRUE));
-        control->GetMarkerMgr()->AddMarker(new Annotation(TRUE));
+        CDS_Marker* marker = control->GetMarkerMgr()->CreateMarker();
+        marker->SetDeleteRequest(TRUE);
+        control->GetMarkerMgr()->AddMarker(marker);
         control->GetRegionMgr()->AddRegion(new Annotation(TRUE));
         control->GetPolygonMgr()->AddPolygon(new Annotation(TRUE));
     }

@@ -2,12 +2,20 @@
 // events through the view: the manager's selection rule, the hints, zooming, panning and the
 // one-shot tools.
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_UserToolMgr.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphFloatingWindows.h"
 
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+#include "platform/com/EventSink.h"
+#include "platform/qt/Cursors.h"
 #include "platform/qt/Wnd.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +25,32 @@
 #include <QMouseEvent>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 namespace {
+
+// The MarkerPlaced events the control fires: x, y and the marker's id.
+class MarkerSink final : public vell::EventSink {
+public:
+    MarkerSink() : vell::EventSink(DIID__DVELL2dGraphControlEvents) {}
+    struct Placed {
+        double x;
+        double y;
+        LONG id;
+    };
+    std::vector<Placed> placed;
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
+    {
+        if (dispid == eventidMarkerPlaced && params->cArgs == 3)
+            placed.push_back({params->rgvarg[2].dblVal, params->rgvarg[1].dblVal, params->rgvarg[0].lVal});
+        return S_OK;
+    }
+};
 
 class GraphToolTest : public ::testing::Test {
 protected:
@@ -248,6 +277,137 @@ TEST_F(GraphToolTest, OneShotToolsToggleAndGiveTheMouseBack)
     EXPECT_TRUE(info.IsVisible());
     EXPECT_TRUE(info.IsDocked());
     EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kSelectTool);
+}
+
+TEST_F(GraphToolTest, MarkerToolPlacesOneMarkerPerClickAndRefusesTheFourth)
+{
+    MarkerSink sink;
+    const vell::test::EventConnection connection(static_cast<IDispatch*>(control), &sink,
+                                                 DIID__DVELL2dGraphControlEvents);
+    CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+    CGD_2DGraphDisplay& display = *plot().GetActiveDisplay();
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        tools().SelectTool(6);
+        sink.placed.clear();
+        const QPoint at = Centre() + QPoint(30 * i, -20 * i);
+        QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kZoomTool) << "the tool ends after every click";
+        EXPECT_EQ(markers.GetMarkerCount(), std::min(i + 1, 3));
+        if (i == 3) {
+            EXPECT_TRUE(sink.placed.empty());
+            continue;
+        }
+        double x = 0.0;
+        double y = 0.0;
+        display.PixelToValue(at.x(), at.y(), &x, &y);
+        ASSERT_EQ(sink.placed.size(), 3u);
+        for (size_t event = 1; event < 3; ++event) {
+            EXPECT_DOUBLE_EQ(sink.placed[event].x, x);
+            EXPECT_DOUBLE_EQ(sink.placed[event].y, y);
+        }
+        for (const auto& event : sink.placed)
+            EXPECT_EQ(event.id, i);
+        EXPECT_EQ(markers.GetMarker(i)->GetDisplayId(), display.GetId());
+    }
+}
+
+TEST_F(GraphToolTest, MarkerLettersHitPartsCursorsAndDrags)
+{
+    CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+    const int displayId = plot().GetActiveDisplay()->GetId();
+    for (int i = 0; i < 3; ++i) {
+        CDS_Marker* marker = markers.CreateMarker();
+        marker->SetDisplayId(displayId);
+        ASSERT_TRUE(markers.AddMarker(marker));
+    }
+    markers.GetMarker(1)->SetDeleteRequest(TRUE);
+    ASSERT_TRUE(markers.RemoveDeleted());
+    EXPECT_EQ(markers.GetMarker(0)->GetName(), "A");
+    EXPECT_EQ(markers.GetMarker(1)->GetName(), "C") << "removal keeps the letters";
+    CDS_Marker* added = markers.CreateMarker();
+    added->SetDisplayId(displayId);
+    ASSERT_TRUE(markers.AddMarker(added));
+    EXPECT_EQ(markers.GetMarker(1)->GetName(), "B");
+    EXPECT_EQ(markers.GetMarker(2)->GetName(), "C");
+    EXPECT_FALSE(markers.AddMarker(nullptr));
+    CDS_Marker* fourth = markers.CreateMarker();
+    EXPECT_FALSE(markers.AddMarker(fourth));
+    delete fourth;
+    markers.RemoveAll();
+
+    // One marker at the centre, showing only its vertical line: it still hits along both lines.
+    CDS_Marker* marker = markers.CreateMarker();
+    marker->SetDisplayId(displayId);
+    markers.AddMarker(marker);
+    const QPoint centre = Centre();
+    double cx = 0.0;
+    double cy = 0.0;
+    plot().GetActiveDisplay()->PixelToValue(centre.x(), centre.y(), &cx, &cy);
+    marker->SetPosition(cx, cy);
+    marker->SetStyle(CDS_Marker::kVerticalOnly);
+    const CRect r = plot().GetPlotRect();
+    struct Case {
+        const char* name;
+        int x;
+        int y;
+        int part;
+        int cursor;
+    };
+    const std::vector<Case> cases = {
+        {"centre", centre.x() + 4, centre.y() - 5, 0, 32512},
+        {"horizontal line far left", r.left + 2, centre.y() + 4, 1, 32645},
+        {"vertical line near the top", centre.x() - 4, r.top + 2, 2, 32644},
+        {"elsewhere", centre.x() + 40, centre.y() + 40, 3, 32515},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(markers.HitTest(c.x, c.y) != nullptr, c.part != 3);
+        EXPECT_EQ(marker->GetDragPart(), c.part);
+        EXPECT_EQ(marker->GetCursorId(), c.cursor);
+    }
+    // Dragging the horizontal line moves only y.
+    ASSERT_EQ(markers.HitTest(r.left + 2, centre.y()), marker);
+    const double x = marker->GetX();
+    EXPECT_TRUE(marker->OnEndDrag(r.left + 2, centre.y(), r.left + 60, centre.y() + 30));
+    EXPECT_DOUBLE_EQ(marker->GetX(), x);
+    EXPECT_DOUBLE_EQ(marker->GetY(), plot().GetActiveDisplay()->GetYAxis()->PixelToValue(centre.y() + 30));
+}
+
+TEST_F(GraphToolTest, MarkerRecordsKeepPositionsResetTheStyleAndDropAFourth)
+{
+    CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+    for (int i = 0; i < 3; ++i) {
+        CDS_Marker* marker = markers.CreateMarker();
+        marker->SetDisplayId(plot().GetActiveDisplay()->GetId());
+        markers.AddMarker(marker);
+        marker->SetPosition(1.5 * i, -2.0 * i);
+        marker->SetStyle(CDS_Marker::kHorizontalOnly);
+    }
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        markers.Serialize(store);
+        // A fourth record behind a count of four, as a foreign state might carry.
+        CDS_Marker extra;
+        extra.Serialize(store);
+    }
+    file.SeekToBegin();
+    const LONG four = 4;
+    file.Write(&four, sizeof four);
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load);
+    markers.Serialize(load);
+    ASSERT_EQ(markers.GetMarkerCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const CDS_Marker& marker = *markers.GetMarker(i);
+        EXPECT_DOUBLE_EQ(marker.GetX(), 1.5 * i);
+        EXPECT_DOUBLE_EQ(marker.GetY(), -2.0 * i);
+        EXPECT_EQ(marker.GetStyle(), CDS_Marker::kBothLines);
+        EXPECT_EQ(marker.GetName(), CString(std::string(1, static_cast<char>('A' + i)).c_str()));
+    }
 }
 
 } // namespace
