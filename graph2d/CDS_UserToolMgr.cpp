@@ -2,6 +2,7 @@
 
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
@@ -153,14 +154,26 @@ constexpr int kPanAcceleration = 4;
 
 } // namespace
 
-void CGM_ZoomTool::InvertBand(CWnd* view) const
+namespace {
+
+// Inverts the rubber band between two corners on the view's back buffer.
+void InvertRubberBand(CWnd* view, CCustomGraphView* graphView, CPoint from, CPoint to)
 {
+    if (!view || !view->GetSafeHwnd())
+        return;
     CClientDC dc(view);
-    ExcludeFloatingWindows(dc, GetView());
-    CRect band(m_press.x, m_press.y, m_corner.x, m_corner.y);
+    ExcludeFloatingWindows(dc, graphView);
+    CRect band(from.x, from.y, to.x, to.y);
     // A band dragged up or to the left shows as well.
     band.NormalizeRect();
     dc.InvertRect(&band);
+}
+
+} // namespace
+
+void CGM_ZoomTool::InvertBand(CWnd* view) const
+{
+    InvertRubberBand(view, GetView(), m_press, m_corner);
 }
 
 BOOL CGM_ZoomTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
@@ -440,6 +453,81 @@ BOOL CGM_MarkerTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 }
 
 BOOL CGM_MarkerTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    return TRUE;
+}
+
+void CGM_RegionSelectTool::InvertBand(CWnd* view) const
+{
+    InvertRubberBand(view, GetView(), m_press, m_corner);
+}
+
+BOOL CGM_RegionSelectTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = m_corner = CPoint(x, y);
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!(flags & MK_LBUTTON) || !GetControl())
+        return FALSE;
+    const CRect plot = GetControl()->GetPlot()->GetPlotRect();
+    InvertBand(view);
+    m_dragging = TRUE;
+    switch (m_mode) {
+    case CDS_Region::kXBand:
+        m_press.y = plot.top;
+        m_corner = CPoint(x, plot.bottom);
+        break;
+    case CDS_Region::kYBand:
+        m_press.x = plot.left;
+        m_corner = CPoint(plot.right, y);
+        break;
+    default: m_corner = CPoint(x, y); break;
+    }
+    InvertBand(view);
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    InvertBand(view);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (m_dragging && display) {
+        CDS_RegionMgr& regions = *control->GetRegionMgr();
+        regions.RemoveRegion(0);
+        CDS_Region* region = regions.CreateRegion();
+        region->SetDisplayId(display->GetId());
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        display->PixelToValue(m_press.x, m_press.y, &x1, &y1);
+        display->PixelToValue(m_corner.x, m_corner.y, &x2, &y2);
+        region->SetRegion(x1, y1, x2, y2);
+        region->SetType(m_mode);
+        if (!regions.AddRegion(region))
+            delete region;
+        // The region lies under the curves, in the kept curve image: draw that again.
+        if (CCustomGraphView* graphView = GetView())
+            graphView->SetRedrawFlag(TRUE);
+        Repaint();
+    }
+    m_dragging = FALSE;
+    GetManager().RestorePreviousTool();
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
     if (hitTest != HTCLIENT)

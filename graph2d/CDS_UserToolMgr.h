@@ -145,6 +145,21 @@ public:
 class CGM_RegionSelectTool : public CGM_UserTool {
 public:
     explicit CGM_RegionSelectTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // 0 rectangle, 1 x band, 2 y band.
+    void SetMode(int mode) { m_mode = mode; }
+    int GetMode() const { return m_mode; }
+
+private:
+    void InvertBand(CWnd* view) const;
+
+    int m_mode = 1;
+    CPoint m_corner{0, 0};
+    BOOL m_dragging = FALSE;
+    CPoint m_press{0, 0};
 };
 
 class CGM_LabelTool : public CGM_UserTool {

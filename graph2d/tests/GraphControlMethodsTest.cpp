@@ -5,6 +5,7 @@
 #include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CDS_UserToolMgr.h"
@@ -822,7 +823,7 @@ TEST_F(GraphMethodsTest, TruncatedAndCorruptStatesAreRefusedWithTheControlAsItWa
     EXPECT_EQ(target.GetProperty<LONG>(dispidBackgroundColor), 0x00FFFFFF);
 }
 
-TEST_F(GraphMethodsTest, MarkersTravelInTheStateWithoutTheirStyle)
+TEST_F(GraphMethodsTest, MarkersAndTheRegionTravelInTheStateMarkersWithoutTheirStyle)
 {
     CWnd source;
     CWnd twin;
@@ -837,8 +838,13 @@ TEST_F(GraphMethodsTest, MarkersTravelInTheStateWithoutTheirStyle)
         marker->SetPosition(0.25 + i, 0.75 - i);
         marker->SetStyle(2);
     }
+    CDS_Region* region = from->GetRegionMgr()->CreateRegion();
+    region->SetDisplayId(0);
+    region->SetType(2);
+    region->SetRegion(0.1, 0.2, 0.3, 0.4);
+    ASSERT_TRUE(from->GetRegionMgr()->AddRegion(region));
     const std::vector<BYTE> block = state(source.GetControlDispatch());
-    writeSeed("markers", block);
+    writeSeed("markers_and_region", block);
     ASSERT_TRUE(load(twin.GetControlDispatch(), block));
     EXPECT_EQ(state(twin.GetControlDispatch()), block);
     CDS_MarkerMgr& markers = *to->GetMarkerMgr();
@@ -849,4 +855,9 @@ TEST_F(GraphMethodsTest, MarkersTravelInTheStateWithoutTheirStyle)
         EXPECT_EQ(markers.GetMarker(i)->GetStyle(), 0) << "the style is not stored";
         EXPECT_EQ(markers.GetMarker(i)->GetControl(), to);
     }
+    ASSERT_EQ(to->GetRegionMgr()->GetRegionCount(), 1);
+    const CDS_Region& loaded = *to->GetRegionMgr()->GetRegionAt(0);
+    EXPECT_EQ(loaded.GetType(), 2);
+    EXPECT_EQ(std::vector<double>({loaded.GetX(), loaded.GetY(), loaded.GetX2(), loaded.GetY2()}),
+              std::vector<double>({0.1, 0.2, 0.3, 0.4}));
 }

@@ -3,6 +3,7 @@
 // one-shot tools.
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
@@ -28,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -408,6 +410,101 @@ TEST_F(GraphToolTest, MarkerRecordsKeepPositionsResetTheStyleAndDropAFourth)
         EXPECT_EQ(marker.GetStyle(), CDS_Marker::kBothLines);
         EXPECT_EQ(marker.GetName(), CString(std::string(1, static_cast<char>('A' + i)).c_str()));
     }
+}
+
+TEST_F(GraphToolTest, RegionToolSelectsBandsAndRectanglesDraggedAnyWay)
+{
+    struct Case {
+        const char* name;
+        int mode;
+        QPoint press; // offsets from the centre
+        QPoint end;
+    };
+    const std::vector<Case> cases = {
+        {"x band spans the plot height", 1, {-40, 30}, {50, 10}},
+        {"y band spans the plot width", 2, {20, -30}, {-10, 40}},
+        {"rectangle dragged up and to the left", 0, {40, 30}, {-50, -20}},
+    };
+    CDS_RegionMgr& regions = *control->GetRegionMgr();
+    auto& regionTool = static_cast<CGM_RegionSelectTool&>(*tools().GetTool(7));
+    tools().SelectTool(CDS_UserToolMgr::kPanTool);
+    const CRect r = plot().GetPlotRect();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        regionTool.SetMode(c.mode);
+        tools().SelectTool(7);
+        const QPoint press = Centre() + c.press;
+        const QPoint end = Centre() + c.end;
+        QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, press);
+        QTest::mouseMove(widget(), end);
+        QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, end);
+        EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kPanTool);
+        ASSERT_EQ(regions.GetRegionCount(), 1) << "a new region replaces the old";
+        CDS_Region& region = *regions.GetRegionAt(0);
+        EXPECT_EQ(region.GetType(), c.mode);
+        const CRect rect = region.GetRect();
+        const int left = std::min(press.x(), end.x());
+        const int right = std::max(press.x(), end.x());
+        const int top = std::min(press.y(), end.y());
+        const int bottom = std::max(press.y(), end.y());
+        const CRect expected = c.mode == 1   ? CRect(left, r.top, right, r.bottom)
+                               : c.mode == 2 ? CRect(r.left, top, r.right, bottom)
+                                             : CRect(left, top, right, bottom);
+        // Pixels go to data values and back: a pixel either way.
+        for (auto [got, want] : {std::pair{rect.left, expected.left}, std::pair{rect.top, expected.top},
+                                 std::pair{rect.right, expected.right}, std::pair{rect.bottom, expected.bottom}})
+            EXPECT_LE(std::abs(got - want), 1) << got << " " << want;
+        if (c.mode == 1) {
+            EXPECT_EQ(std::pair(rect.top, rect.bottom), std::pair(r.top, r.bottom));
+        }
+        if (c.mode == 2) {
+            EXPECT_EQ(std::pair(rect.left, rect.right), std::pair(r.left, r.right));
+        }
+        EXPECT_TRUE(region.HitTest((left + right) / 2, (top + bottom) / 2) || c.mode != 0);
+    }
+    // A click without a drag makes no region.
+    regions.RemoveAll();
+    tools().SelectTool(7);
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, Centre());
+    EXPECT_EQ(regions.GetRegionCount(), 0);
+}
+
+TEST_F(GraphToolTest, RegionsLoadOneOfTwoRecordsAndDrawFilledAndFramed)
+{
+    CDS_RegionMgr& regions = *control->GetRegionMgr();
+    CDS_Region* first = regions.CreateRegion();
+    first->SetDisplayId(plot().GetActiveDisplay()->GetId());
+    const CGD_Axis& x = xAxis();
+    const CGD_Axis& y = yAxis();
+    const QPoint c = Centre();
+    first->SetRegion(x.PixelToValue(c.x() - 60), y.PixelToValue(c.y() - 40), x.PixelToValue(c.x() + 60),
+                     y.PixelToValue(c.y() + 40));
+    ASSERT_TRUE(regions.AddRegion(first));
+    CDS_Region* second = regions.CreateRegion();
+    EXPECT_FALSE(regions.AddRegion(second));
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        regions.Serialize(store);
+        second->Serialize(store);
+    }
+    delete second;
+    file.SeekToBegin();
+    const LONG two = 2;
+    file.Write(&two, sizeof two);
+    file.SeekToBegin();
+    {
+        CArchive load(&file, CArchive::load);
+        regions.Serialize(load);
+    }
+    ASSERT_EQ(regions.GetRegionCount(), 1);
+    EXPECT_DOUBLE_EQ(regions.GetRegionAt(0)->GetX(), x.PixelToValue(c.x() - 60));
+
+    // Regions are drawn under the curves, into the kept curve image.
+    view->SetRedrawFlag(TRUE);
+    view->Invalidate(FALSE);
+    const QImage picture = vell::test::GrabWidget(*widget());
+    EXPECT_EQ(QColor(picture.pixel(c.x() + 30, c.y() + 20)), QColor(240, 240, 250));
 }
 
 } // namespace
