@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -505,6 +506,37 @@ TEST_F(GraphToolTest, RegionsLoadOneOfTwoRecordsAndDrawFilledAndFramed)
     view->Invalidate(FALSE);
     const QImage picture = vell::test::GrabWidget(*widget());
     EXPECT_EQ(QColor(picture.pixel(c.x() + 30, c.y() + 20)), QColor(240, 240, 250));
+}
+
+TEST_F(GraphToolTest, ScreenshotOfMarkersAndARegion)
+{
+    control->SetTitle("Markers and Region");
+    const QPoint c = Centre();
+    tools().GetTool(7);
+    static_cast<CGM_RegionSelectTool&>(*tools().GetTool(7)).SetMode(1);
+    tools().SelectTool(7);
+    QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, c + QPoint(-120, 0));
+    QTest::mouseMove(widget(), c + QPoint(-30, 20));
+    QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, c + QPoint(-30, 20));
+    for (const QPoint at : {c + QPoint(-80, -40), c + QPoint(60, 30), c + QPoint(150, -70)}) {
+        tools().SelectTool(6);
+        QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    control->GetMarkerMgr()->GetMarker(1)->SetStyle(CDS_Marker::kHorizontalOnly);
+    view->SetRedrawFlag(TRUE);
+    view->Invalidate(FALSE);
+    const QImage picture = vell::test::GrabWidget(*widget());
+    const QString folder = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/graph2d-tools-markers-region.png"));
+
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red += picture.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 300) << "three dotted cross-hairs";
+    EXPECT_EQ(QColor(picture.pixel(c.x() - 60, plot().GetPlotRect().bottom - 3)), QColor(240, 240, 250))
+        << "the x band reaches the plot's bottom";
 }
 
 } // namespace
