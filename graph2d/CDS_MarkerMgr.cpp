@@ -1,5 +1,6 @@
 #include "graph2d/CDS_MarkerMgr.h"
 
+#include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_PenManager.h"
@@ -243,6 +244,7 @@ BOOL CDS_MarkerMgr::RemoveDeleted()
     if (found == m_markers.end())
         return FALSE;
     m_markers.erase(found);
+    ForgetDeleted();
     return TRUE;
 }
 
@@ -279,4 +281,16 @@ void CDS_MarkerMgr::Serialize(CArchive& ar)
         if (AddMarker(marker.get()))
             marker.release();
     }
+}
+
+void CDS_MarkerMgr::RemoveAll()
+{
+    m_markers.clear();
+    ForgetDeleted();
+}
+
+void CDS_MarkerMgr::ForgetDeleted() const
+{
+    if (m_control && m_control->GetToolMgr())
+        m_control->GetToolMgr()->ForgetAnnotations();
 }

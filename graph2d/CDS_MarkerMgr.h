@@ -87,13 +87,16 @@ public:
     int GetMarkerCount() const { return static_cast<int>(m_markers.size()); }
     // Removes and deletes the first marker whose delete request is set.
     BOOL RemoveDeleted();
-    void RemoveAll() { m_markers.clear(); }
+    void RemoveAll();
     void DrawAll(CDC* dc);
     // The last marker hit (the one drawn on top), or null.
     CDS_Marker* HitTest(int x, int y);
     void Serialize(CArchive& ar) override;
 
 private:
+    // The select tool must not keep pointing at a deleted object.
+    void ForgetDeleted() const;
+
     CVELL2dGraphControlCtrl* m_control = nullptr;
     CGD_2DGraph* m_plot = nullptr;
     std::vector<std::unique_ptr<CDS_Marker>> m_markers;

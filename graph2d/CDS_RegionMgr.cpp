@@ -1,5 +1,6 @@
 #include "graph2d/CDS_RegionMgr.h"
 
+#include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
@@ -160,6 +161,7 @@ BOOL CDS_RegionMgr::RemoveRegion(int id)
     if (found == m_regions.end())
         return FALSE;
     m_regions.erase(found);
+    ForgetDeleted();
     return TRUE;
 }
 
@@ -170,6 +172,7 @@ BOOL CDS_RegionMgr::RemoveDeleted()
     if (found == m_regions.end())
         return FALSE;
     m_regions.erase(found);
+    ForgetDeleted();
     return TRUE;
 }
 
@@ -191,4 +194,16 @@ void CDS_RegionMgr::Serialize(CArchive& ar)
         if (AddRegion(region.get()))
             region.release();
     }
+}
+
+void CDS_RegionMgr::RemoveAll()
+{
+    m_regions.clear();
+    ForgetDeleted();
+}
+
+void CDS_RegionMgr::ForgetDeleted() const
+{
+    if (m_control && m_control->GetToolMgr())
+        m_control->GetToolMgr()->ForgetAnnotations();
 }

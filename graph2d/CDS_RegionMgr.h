@@ -75,11 +75,14 @@ public:
     BOOL RemoveRegion(int id);
     // Removes and deletes the first region whose delete request is set.
     BOOL RemoveDeleted();
-    void RemoveAll() { m_regions.clear(); }
+    void RemoveAll();
     // Loading keeps only the first region read.
     void Serialize(CArchive& ar) override;
 
 private:
+    // The select tool must not keep pointing at a deleted object.
+    void ForgetDeleted() const;
+
     CVELL2dGraphControlCtrl* m_control = nullptr;
     std::vector<std::unique_ptr<CDS_Region>> m_regions;
 };

@@ -1,6 +1,7 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
@@ -533,5 +534,109 @@ BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     if (hitTest != HTCLIENT)
         return FALSE;
     ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    return TRUE;
+}
+
+void CDS_UserToolMgr::ForgetAnnotations()
+{
+    static_cast<CGM_SelectTool*>(GetTool(kSelectTool))->ForgetObjects();
+}
+
+void CGM_SelectTool::ForgetObjects()
+{
+    m_grabbed = nullptr;
+    m_hovered = nullptr;
+    m_dragMoved = FALSE;
+}
+
+CDS_GraphObject* CGM_SelectTool::HitTest(int x, int y) const
+{
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return nullptr;
+    if (CDS_GraphObject* marker = control->GetMarkerMgr()->HitTest(x, y))
+        return marker;
+    return control->GetRegionMgr()->HitTest(x, y);
+}
+
+BOOL CGM_SelectTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = CPoint(x, y);
+    m_grabbed = HitTest(x, y);
+    if (m_grabbed)
+        m_grabbed->OnLButtonDown(view, flags, x, y);
+    m_dragMoved = FALSE;
+    return TRUE;
+}
+
+BOOL CGM_SelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    CCustomGraphView* graphView = GetView();
+    if (!graphView || !view || !view->GetSafeHwnd())
+        return FALSE;
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, graphView);
+    if (!(flags & MK_LBUTTON)) {
+        CDS_GraphObject* hit = HitTest(x, y);
+        if (hit == m_hovered)
+            return FALSE;
+        if (m_hovered)
+            m_hovered->Highlight(&dc, FALSE);
+        graphView->HideToolTip();
+        m_hovered = hit;
+        if (m_hovered) {
+            m_hovered->Highlight(&dc, TRUE);
+            const CString text = m_hovered->GetInfoText();
+            if (!text.IsEmpty())
+                graphView->ShowToolTip(text, x + 10, y - 25);
+        }
+        return FALSE;
+    }
+    if (m_grabbed) {
+        if (m_dragMoved)
+            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
+        m_dragMoved = TRUE;
+        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
+        m_lastDrag = CPoint(x, y);
+    }
+    return FALSE;
+}
+
+BOOL CGM_SelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (m_grabbed) {
+        m_grabbed->OnEndDrag(m_press.x, m_press.y, x, y);
+        Repaint();
+        m_grabbed = nullptr;
+    }
+    m_dragMoved = FALSE;
+    return TRUE;
+}
+
+BOOL CGM_SelectTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CDS_GraphObject* hit = HitTest(x, y);
+    if (hit) {
+        hit->ShowProperties();
+        if (hit->GetDeleteRequest() && GetControl())
+            GetControl()->RemoveDeletedObjects();
+        Repaint();
+    }
+    m_grabbed = nullptr;
+    return FALSE;
+}
+
+BOOL CGM_SelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    const int cursor = m_hovered ? m_hovered->GetCursorId() : 0;
+    HCURSOR shape = cursor ? LoadStandardCursor(static_cast<UINT>(cursor)) : nullptr;
+    ::SetCursor(shape ? shape : LoadStandardCursor(IDC_ARROW));
     return TRUE;
 }

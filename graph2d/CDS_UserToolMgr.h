@@ -61,9 +61,32 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
 };
 
+class CDS_GraphObject;
+
 class CGM_SelectTool : public CGM_UserTool {
 public:
     explicit CGM_SelectTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+    // Drops the grabbed and the hovered object; called whenever annotations are deleted, so that
+    // no later mouse message reaches a deleted object.
+    void ForgetObjects();
+    CDS_GraphObject* GetGrabbed() const { return m_grabbed; }
+    CDS_GraphObject* GetHovered() const { return m_hovered; }
+
+private:
+    // The marker on top, else the label on top, else the region.
+    CDS_GraphObject* HitTest(int x, int y) const;
+
+    BOOL m_dragMoved = FALSE;
+    CPoint m_press{0, 0};
+    CPoint m_lastDrag{0, 0};
+    CDS_GraphObject* m_grabbed = nullptr;
+    CDS_GraphObject* m_hovered = nullptr;
 };
 
 class CGM_ZoomTool : public CGM_UserTool {
@@ -211,6 +234,8 @@ public:
     BOOL SelectTool(int index);
     BOOL RestorePreviousTool() { return SelectTool(m_previousTool); }
     int GetToolbarToolCount() const;
+    // Annotations were deleted: no tool may keep pointing at one.
+    void ForgetAnnotations();
 
     const std::vector<ToolCall>& GetCalls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }

@@ -508,6 +508,39 @@ TEST_F(GraphToolTest, RegionsLoadOneOfTwoRecordsAndDrawFilledAndFramed)
     EXPECT_EQ(QColor(picture.pixel(c.x() + 30, c.y() + 20)), QColor(240, 240, 250));
 }
 
+TEST_F(GraphToolTest, SelectToolDragsAMarkerLineAndForgetsDeletedObjects)
+{
+    CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+    tools().SelectTool(6);
+    const QPoint c = Centre();
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, c);
+    ASSERT_EQ(markers.GetMarkerCount(), 1);
+    ASSERT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kSelectTool);
+    auto& select = static_cast<CGM_SelectTool&>(*tools().GetTool(0));
+    CDS_Marker& marker = *markers.GetMarker(0);
+    const double x = marker.GetX();
+
+    // Hovering the horizontal line far from the centre shows the marker's tool tip.
+    const QPoint onLine(plot().GetPlotRect().left + 15, c.y());
+    QTest::mouseMove(widget(), onLine);
+    EXPECT_EQ(select.GetHovered(), &marker);
+    EXPECT_EQ(view->GetToolTip()->GetText(), marker.GetInfoText());
+
+    QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, onLine);
+    MoveWithButton(onLine + QPoint(20, 30), Qt::NoModifier);
+    QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, onLine + QPoint(20, 30));
+    EXPECT_DOUBLE_EQ(marker.GetX(), x);
+    EXPECT_DOUBLE_EQ(marker.GetY(), yAxis().PixelToValue(c.y() + 30));
+
+    QTest::mouseMove(widget(), QPoint(c.x(), c.y() + 30));
+    ASSERT_EQ(select.GetHovered(), &marker);
+    // Resetting deletes the marker under the mouse; the next move must not reach it.
+    control->ResetControl();
+    EXPECT_EQ(select.GetHovered(), nullptr);
+    EXPECT_EQ(select.GetGrabbed(), nullptr);
+    QTest::mouseMove(widget(), QPoint(c.x() + 50, c.y() + 50));
+}
+
 TEST_F(GraphToolTest, ScreenshotOfMarkersAndARegion)
 {
     control->SetTitle("Markers and Region");
