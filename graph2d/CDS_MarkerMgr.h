@@ -1,18 +1,74 @@
-// STAND-IN until the markers are built: it knows its control and the plot;
-// it keeps its objects for the removal of deleted annotations.
+// Markers: up to three red dotted cross-hairs named A, B and C, each at one data position of one
+// display, moved with the mouse and reported to the container with MarkerPlaced.
 #pragma once
 
-#include "graph2d/StandInObjectList.h"
+#include "graph2d/CDS_GraphObject.h"
 #include "platform/base/CObject.h"
 #include "platform/base/WinTypes.h"
 
+#include <memory>
+#include <vector>
+
 class CGD_2DGraph;
+class CGD_2DGraphDisplay;
 class CDC;
+class CPen;
 class CVELL2dGraphControlCtrl;
+
+class CDS_Marker : public CDS_GraphObject {
+public:
+    // The part under the mouse at the last hit test.
+    enum DragPart { kCentre = 0, kHorizontalLine = 1, kVerticalLine = 2, kElsewhere = 3 };
+    enum Style { kBothLines = 0, kHorizontalOnly = 1, kVerticalOnly = 2 };
+
+    // Each fires MarkerPlaced with the marker's position and id.
+    void SetX(double x);
+    void SetY(double y);
+    // Fires MarkerPlaced three times, the last two with the final position.
+    void SetPosition(double x, double y);
+    double GetX() const { return m_x; }
+    double GetY() const { return m_y; }
+    void SetStyle(int style) { m_style = style; }
+    int GetStyle() const { return m_style; }
+    void SetName(const CString& name) { m_name = name; }
+    CString GetName() const { return m_name; }
+    void SetId(int id) { m_id = id; }
+    int GetId() const { return m_id; }
+    void SetDisplayId(int id) { m_displayId = id; }
+    int GetDisplayId() const { return m_displayId; }
+    int GetDragPart() const { return m_dragPart; }
+
+    void Serialize(CArchive& ar) override;
+    CString GetInfoText() const override;
+    int GetCursorId() const override;
+    BOOL DrawDragFeedback(CDC* dc, int x, int y, int startX, int startY) override;
+    BOOL Draw(CDC* dc) override;
+    BOOL Highlight(CDC* dc, BOOL highlight) override;
+    BOOL OnEndDrag(int startX, int startY, int endX, int endY) override;
+    BOOL HitTest(int x, int y) override;
+
+private:
+    CGD_2DGraph* Graph() const;
+    CGD_2DGraphDisplay* Display() const;
+    // FALSE when the marker's display does not exist.
+    BOOL PixelPosition(int* px, int* py) const;
+    void DrawWith(CDC* dc, CPen* pen);
+
+    double m_x = 0.0;
+    double m_y = 0.0;
+    int m_id = 0;
+    int m_style = kBothLines;
+    int m_displayId = -1;
+    CString m_name;
+    int m_dragPart = kElsewhere;
+};
 
 class CDS_MarkerMgr : public CObject {
 public:
+    static constexpr int kMaxMarkers = 3;
+
     CDS_MarkerMgr() = default;
+    ~CDS_MarkerMgr() override = default;
     CDS_MarkerMgr(const CDS_MarkerMgr&) = delete;
     CDS_MarkerMgr& operator=(const CDS_MarkerMgr&) = delete;
 
@@ -22,19 +78,27 @@ public:
     BOOL SetPlot(CGD_2DGraph* plot);
     CGD_2DGraph* GetPlot() const { return m_plot; }
 
-    // Takes ownership; FALSE for null.
-    BOOL AddMarker(CDS_GraphObject* object) { return m_objects.Add(object); }
-    int GetMarkerCount() const { return m_objects.GetCount(); }
-    // Draws nothing until the annotations are built.
-    void DrawAll(CDC* /*dc*/) {}
-    // Removes and deletes the first object whose delete request is set.
-    BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
-    // A count of 0 until the objects are built; loading refuses any other count.
-    void Serialize(CArchive& ar) override { m_objects.SerializeEmpty(ar); }
-    void RemoveAll() { m_objects.RemoveAll(); }
+    // A new marker carrying the manager's control, not yet held.
+    CDS_Marker* CreateMarker() const;
+    // Takes ownership; FALSE and no change for null or when three markers are held. Every marker
+    // then gets its letter by list position.
+    BOOL AddMarker(CDS_Marker* marker);
+    CDS_Marker* GetMarker(int index) const;
+    int GetMarkerCount() const { return static_cast<int>(m_markers.size()); }
+    // Removes and deletes the first marker whose delete request is set.
+    BOOL RemoveDeleted();
+    void RemoveAll();
+    void DrawAll(CDC* dc);
+    // The last marker hit (the one drawn on top), or null.
+    CDS_Marker* HitTest(int x, int y);
+    void Serialize(CArchive& ar) override;
 
 private:
+    // The select tool must not keep pointing at a deleted object.
+    void ForgetDeleted() const;
+
     CVELL2dGraphControlCtrl* m_control = nullptr;
     CGD_2DGraph* m_plot = nullptr;
-    StandInObjectList m_objects;
+    std::vector<std::unique_ptr<CDS_Marker>> m_markers;
+    int m_nextId = 0;
 };

@@ -1,17 +1,60 @@
-// STAND-IN until the regions are built: it knows its control;
-// it keeps its objects for the removal of deleted annotations.
+// The one data range the user selects with the region tool: a rectangle, an x band over the whole
+// plot height or a y band over the whole plot width. Setting it fires RegionSelected.
 #pragma once
 
-#include "graph2d/StandInObjectList.h"
+#include "graph2d/CDS_GraphObject.h"
 #include "platform/base/CObject.h"
+#include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+
+#include <memory>
+#include <vector>
 
 class CDC;
 class CVELL2dGraphControlCtrl;
 
+class CDS_Region : public CDS_GraphObject {
+public:
+    enum Type { kRectangle = 0, kXBand = 1, kYBand = 2 };
+
+    // Stores both corners and fires RegionSelected.
+    BOOL SetRegion(double x1, double y1, double x2, double y2);
+    void SetType(int type) { m_type = type; }
+    int GetType() const { return m_type; }
+    double GetX() const { return m_x1; }
+    double GetY() const { return m_y1; }
+    double GetX2() const { return m_x2; }
+    double GetY2() const { return m_y2; }
+    void SetId(int id) { m_id = id; }
+    int GetId() const { return m_id; }
+    void SetDisplayId(int id) { m_displayId = id; }
+    int GetDisplayId() const { return m_displayId; }
+    // The region in view pixels, clipped to the plot and ordered whichever way it was dragged; empty
+    // when its display does not exist.
+    CRect GetRect() const;
+
+    void Serialize(CArchive& ar) override;
+    CString GetInfoText() const override;
+    int GetCursorId() const override;
+    BOOL Draw(CDC* dc) override;
+    BOOL Highlight(CDC* dc, BOOL highlight) override;
+    BOOL HitTest(int x, int y) override;
+
+private:
+    double m_x1 = 0.0;
+    double m_y1 = 0.0;
+    double m_x2 = 0.0;
+    double m_y2 = 0.0;
+    int m_id = 0;
+    int m_type = kRectangle;
+    int m_displayId = -1;
+    BOOL m_frameInverted = FALSE;
+};
+
 class CDS_RegionMgr : public CObject {
 public:
     CDS_RegionMgr() = default;
+    ~CDS_RegionMgr() override = default;
     CDS_RegionMgr(const CDS_RegionMgr&) = delete;
     CDS_RegionMgr& operator=(const CDS_RegionMgr&) = delete;
 
@@ -19,18 +62,27 @@ public:
     BOOL SetControl(CVELL2dGraphControlCtrl* control);
     CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
 
-    // Takes ownership; FALSE for null.
-    BOOL AddRegion(CDS_GraphObject* object) { return m_objects.Add(object); }
-    int GetRegionCount() const { return m_objects.GetCount(); }
-    // Draws nothing until the annotations are built.
-    void DrawAll(CDC* /*dc*/) {}
-    // Removes and deletes the first object whose delete request is set.
-    BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
-    // A count of 0 until the objects are built; loading refuses any other count.
-    void Serialize(CArchive& ar) override { m_objects.SerializeEmpty(ar); }
-    void RemoveAll() { m_objects.RemoveAll(); }
+    // A new region carrying the manager's control, not yet held.
+    CDS_Region* CreateRegion() const;
+    // Takes ownership of an accepted region; FALSE (the caller keeps it) for null or while a region
+    // is held.
+    BOOL AddRegion(CDS_Region* region);
+    int GetRegionCount() const { return static_cast<int>(m_regions.size()); }
+    CDS_Region* GetRegionAt(int index) const;
+    // The first region hit, or null.
+    CDS_Region* HitTest(int x, int y);
+    void DrawAll(CDC* dc);
+    BOOL RemoveRegion(int id);
+    // Removes and deletes the first region whose delete request is set.
+    BOOL RemoveDeleted();
+    void RemoveAll();
+    // Loading keeps only the first region read.
+    void Serialize(CArchive& ar) override;
 
 private:
+    // The select tool must not keep pointing at a deleted object.
+    void ForgetDeleted() const;
+
     CVELL2dGraphControlCtrl* m_control = nullptr;
-    StandInObjectList m_objects;
+    std::vector<std::unique_ptr<CDS_Region>> m_regions;
 };

@@ -1,5 +1,18 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
+#include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_GraphObject.h"
+#include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_RegionMgr.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphFloatingWindows.h"
+
+#include "platform/qt/Cursors.h"
+#include "platform/qt/PaintDC.h"
+#include "platform/qt/Wnd.h"
+
 namespace {
 
 struct ToolEntry {
@@ -97,6 +110,253 @@ BOOL CGM_UserTool::OnKeyDown(UINT key, UINT, UINT)
     return Record("key", static_cast<int>(key));
 }
 
+#define VELL_TOOL_CONSTRUCTOR(Class, index)                                                                  \
+    Class::Class(CDS_UserToolMgr& manager)                                                                     \
+        : CGM_UserTool(manager, index, kTools[index].hint, kTools[index].modeTool)                             \
+    {                                                                                                          \
+    }
+
+VELL_TOOL_CONSTRUCTOR(CGM_SelectTool, 0)
+VELL_TOOL_CONSTRUCTOR(CGM_ZoomTool, 1)
+VELL_TOOL_CONSTRUCTOR(CGM_DefaultTool, 2)
+VELL_TOOL_CONSTRUCTOR(CGM_GridTool, 3)
+VELL_TOOL_CONSTRUCTOR(CGM_TracerTool, 4)
+VELL_TOOL_CONSTRUCTOR(CGM_TraceDiffTool, 5)
+VELL_TOOL_CONSTRUCTOR(CGM_MarkerTool, 6)
+VELL_TOOL_CONSTRUCTOR(CGM_RegionSelectTool, 7)
+VELL_TOOL_CONSTRUCTOR(CGM_LabelTool, 8)
+VELL_TOOL_CONSTRUCTOR(CGM_LegendTool, 9)
+VELL_TOOL_CONSTRUCTOR(CGM_InfoWindowTool, 10)
+VELL_TOOL_CONSTRUCTOR(CGM_LayoutTool, 11)
+VELL_TOOL_CONSTRUCTOR(CGM_WndTool, 12)
+
+#undef VELL_TOOL_CONSTRUCTOR
+
+namespace {
+
+// Keeps the floating windows clean of a tool's inverted drawing.
+void ExcludeFloatingWindows(CDC& dc, CCustomGraphView* view)
+{
+    if (!view)
+        return;
+    if (view->GetInfoWindow()->IsVisible()) {
+        const CRect rect = view->GetInfoWindow()->GetRect();
+        dc.ExcludeClipRect(&rect);
+    }
+    if (view->GetLegend()->IsVisible()) {
+        const CRect rect = view->GetLegend()->GetRect();
+        dc.ExcludeClipRect(&rect);
+    }
+}
+
+constexpr int kZoomClickBox = 5;
+constexpr int kZoomStep = 40;
+constexpr int kPanAcceleration = 4;
+
+} // namespace
+
+namespace {
+
+// Inverts the rubber band between two corners on the view's back buffer.
+void InvertRubberBand(CWnd* view, CCustomGraphView* graphView, CPoint from, CPoint to)
+{
+    if (!view || !view->GetSafeHwnd())
+        return;
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, graphView);
+    CRect band(from.x, from.y, to.x, to.y);
+    // A band dragged up or to the left shows as well.
+    band.NormalizeRect();
+    dc.InvertRect(&band);
+}
+
+} // namespace
+
+void CGM_ZoomTool::InvertBand(CWnd* view) const
+{
+    InvertRubberBand(view, GetView(), m_press, m_corner);
+}
+
+BOOL CGM_ZoomTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = m_corner = CPoint(x, y);
+    m_dragging = TRUE;
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!m_dragging || !GetControl())
+        return FALSE;
+    InvertBand(view);
+    m_corner = CPoint(x, y);
+    InvertBand(view);
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (!m_dragging || !GetControl())
+        return FALSE;
+    InvertBand(view);
+    m_dragging = FALSE;
+    CGD_2DGraph& graph = *GetControl()->GetPlot();
+    const CRect clickBox(m_press.x - kZoomClickBox, m_press.y - kZoomClickBox, m_press.x + kZoomClickBox,
+                         m_press.y + kZoomClickBox);
+    if (clickBox.PtInRect(CPoint(x, y))) {
+        CRect target = graph.GetPlotRect();
+        if (flags & MK_CONTROL)
+            target.InflateRect(kZoomStep, kZoomStep);
+        else
+            target.DeflateRect(kZoomStep, kZoomStep);
+        graph.ZoomToRect(target);
+    } else {
+        graph.ZoomToRect(CRect(m_press.x, m_press.y, m_corner.x, m_corner.y));
+    }
+    Repaint();
+    return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    if (!(flags & MK_CONTROL) && GetControl()) {
+        GetControl()->GetPlot()->ResetScale();
+        Repaint();
+    }
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    if (CCustomGraphView* graphView = GetView())
+        graphView->SetPanningFlag(TRUE);
+    m_press = m_last = CPoint(x, y);
+    m_dragging = TRUE;
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!(flags & MK_LBUTTON) || !GetControl())
+        return FALSE;
+    m_dragging = TRUE;
+    const int scale = (flags & MK_CONTROL) ? kPanAcceleration : 1;
+    CGD_2DGraph& graph = *GetControl()->GetPlot();
+    graph.Pan(m_last.x * scale, m_last.y * scale, x * scale, y * scale);
+    m_last = CPoint(x, y);
+    CRect outer = graph.GetOuterRect();
+    outer.DeflateRect(1, 1);
+    if (view && view->GetSafeHwnd())
+        view->InvalidateRect(&outer, TRUE);
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (CCustomGraphView* graphView = GetView())
+        graphView->SetPanningFlag(FALSE);
+    if (m_last != m_press)
+        Repaint();
+    m_dragging = FALSE;
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    if (GetControl()) {
+        GetControl()->GetPlot()->ResetScale();
+        Repaint();
+    }
+    return FALSE;
+}
+
+BOOL CGM_DefaultTool::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CGM_UserTool::OnKeyDown(key, repeat, flags);
+    return TRUE;
+}
+
+BOOL CGM_GridTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (GetControl()) {
+        CGD_2DGraph& graph = *GetControl()->GetPlot();
+        const BOOL show = graph.GetGridShown() != 1;
+        graph.ShowGrid(show);
+        graph.SetGridShown(show);
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LegendTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        CGD_Legend& legend = *view->GetLegend();
+        legend.SetVisible(!legend.IsVisible());
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_InfoWindowTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        CGD_InfoWindow& info = *view->GetInfoWindow();
+        info.SetVisible(!info.IsVisible());
+    }
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LayoutTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    if (CCustomGraphView* view = GetView()) {
+        for (GraphFloatingWindowStandIn* window :
+             {static_cast<GraphFloatingWindowStandIn*>(view->GetInfoWindow()),
+              static_cast<GraphFloatingWindowStandIn*>(view->GetLegend())}) {
+            if (!window->IsDocked())
+                window->SetDocked(TRUE);
+            if (!window->IsVisible())
+                window->SetVisible(TRUE);
+        }
+    }
+    const BOOL result = GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    Repaint();
+    return result;
+}
+
+BOOL CGM_LayoutTool::OnKeyDown(UINT key, UINT repeat, UINT flags)
+{
+    CGM_UserTool::OnKeyDown(key, repeat, flags);
+    return TRUE;
+}
+
+CCustomGraphView* CGM_UserTool::GetView() const
+{
+    return m_control ? m_control->GetView() : nullptr;
+}
+
+void CGM_UserTool::Repaint() const
+{
+    if (CCustomGraphView* view = GetView(); view && view->GetSafeHwnd())
+        view->Invalidate(TRUE);
+}
+
 BOOL CGM_UserTool::SetControl(CVELL2dGraphControlCtrl* control)
 {
     if (!control)
@@ -105,13 +365,44 @@ BOOL CGM_UserTool::SetControl(CVELL2dGraphControlCtrl* control)
     return TRUE;
 }
 
-CDS_UserToolMgr::CDS_UserToolMgr()
+namespace {
+
+// The order in which the manager creates its tools and deletes them again.
+constexpr int kCreationOrder[CDS_UserToolMgr::kToolCount] = {0, 2, 4, 6, 3, 1, 7, 8, 9, 5, 10, 11, 12};
+
+std::unique_ptr<CGM_UserTool> MakeTool(CDS_UserToolMgr& manager, int index)
 {
-    for (int index = 0; index < kToolCount; ++index)
-        m_tools.push_back(std::make_unique<CGM_UserTool>(*this, index, kTools[index].hint, kTools[index].modeTool));
+    switch (index) {
+    case 0: return std::make_unique<CGM_SelectTool>(manager);
+    case 1: return std::make_unique<CGM_ZoomTool>(manager);
+    case 2: return std::make_unique<CGM_DefaultTool>(manager);
+    case 3: return std::make_unique<CGM_GridTool>(manager);
+    case 4: return std::make_unique<CGM_TracerTool>(manager);
+    case 5: return std::make_unique<CGM_TraceDiffTool>(manager);
+    case 6: return std::make_unique<CGM_MarkerTool>(manager);
+    case 7: return std::make_unique<CGM_RegionSelectTool>(manager);
+    case 8: return std::make_unique<CGM_LabelTool>(manager);
+    case 9: return std::make_unique<CGM_LegendTool>(manager);
+    case 10: return std::make_unique<CGM_InfoWindowTool>(manager);
+    case 11: return std::make_unique<CGM_LayoutTool>(manager);
+    default: return std::make_unique<CGM_WndTool>(manager);
+    }
 }
 
-CDS_UserToolMgr::~CDS_UserToolMgr() = default;
+} // namespace
+
+CDS_UserToolMgr::CDS_UserToolMgr()
+{
+    m_tools.resize(kToolCount);
+    for (int index : kCreationOrder)
+        m_tools[static_cast<size_t>(index)] = MakeTool(*this, index);
+}
+
+CDS_UserToolMgr::~CDS_UserToolMgr()
+{
+    for (int index : kCreationOrder)
+        m_tools[static_cast<size_t>(index)].reset();
+}
 
 BOOL CDS_UserToolMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
@@ -139,4 +430,213 @@ int CDS_UserToolMgr::GetToolbarToolCount() const
     for (const auto& tool : m_tools)
         count += tool->IsToolbarTool() ? 1 : 0;
     return count;
+}
+
+BOOL CGM_MarkerTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (display && control->GetMarkerMgr()->GetMarkerCount() < CDS_MarkerMgr::kMaxMarkers) {
+        CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+        CDS_Marker* marker = markers.CreateMarker();
+        marker->SetDisplayId(display->GetId());
+        // Added before it is placed, so that every MarkerPlaced carries its id.
+        markers.AddMarker(marker);
+        double vx = 0.0;
+        double vy = 0.0;
+        display->PixelToValue(x, y, &vx, &vy);
+        marker->SetPosition(vx, vy);
+    }
+    GetManager().RestorePreviousTool();
+    Repaint();
+    return FALSE;
+}
+
+BOOL CGM_MarkerTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    return TRUE;
+}
+
+void CGM_RegionSelectTool::InvertBand(CWnd* view) const
+{
+    InvertRubberBand(view, GetView(), m_press, m_corner);
+}
+
+BOOL CGM_RegionSelectTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = m_corner = CPoint(x, y);
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    if (!(flags & MK_LBUTTON) || !GetControl())
+        return FALSE;
+    const CRect plot = GetControl()->GetPlot()->GetPlotRect();
+    InvertBand(view);
+    m_dragging = TRUE;
+    switch (m_mode) {
+    case CDS_Region::kXBand:
+        m_press.y = plot.top;
+        m_corner = CPoint(x, plot.bottom);
+        break;
+    case CDS_Region::kYBand:
+        m_press.x = plot.left;
+        m_corner = CPoint(plot.right, y);
+        break;
+    default: m_corner = CPoint(x, y); break;
+    }
+    InvertBand(view);
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    InvertBand(view);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (m_dragging && display) {
+        CDS_RegionMgr& regions = *control->GetRegionMgr();
+        regions.RemoveRegion(0);
+        CDS_Region* region = regions.CreateRegion();
+        region->SetDisplayId(display->GetId());
+        double x1 = 0.0;
+        double y1 = 0.0;
+        double x2 = 0.0;
+        double y2 = 0.0;
+        display->PixelToValue(m_press.x, m_press.y, &x1, &y1);
+        display->PixelToValue(m_corner.x, m_corner.y, &x2, &y2);
+        region->SetRegion(x1, y1, x2, y2);
+        region->SetType(m_mode);
+        if (!regions.AddRegion(region))
+            delete region;
+        // The region lies under the curves, in the kept curve image: draw that again.
+        if (CCustomGraphView* graphView = GetView())
+            graphView->SetRedrawFlag(TRUE);
+        Repaint();
+    }
+    m_dragging = FALSE;
+    GetManager().RestorePreviousTool();
+    return FALSE;
+}
+
+BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    return TRUE;
+}
+
+void CDS_UserToolMgr::ForgetAnnotations()
+{
+    static_cast<CGM_SelectTool*>(GetTool(kSelectTool))->ForgetObjects();
+}
+
+void CGM_SelectTool::ForgetObjects()
+{
+    m_grabbed = nullptr;
+    m_hovered = nullptr;
+    m_dragMoved = FALSE;
+}
+
+CDS_GraphObject* CGM_SelectTool::HitTest(int x, int y) const
+{
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return nullptr;
+    if (CDS_GraphObject* marker = control->GetMarkerMgr()->HitTest(x, y))
+        return marker;
+    return control->GetRegionMgr()->HitTest(x, y);
+}
+
+BOOL CGM_SelectTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = CPoint(x, y);
+    m_grabbed = HitTest(x, y);
+    if (m_grabbed)
+        m_grabbed->OnLButtonDown(view, flags, x, y);
+    m_dragMoved = FALSE;
+    return TRUE;
+}
+
+BOOL CGM_SelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    CCustomGraphView* graphView = GetView();
+    if (!graphView || !view || !view->GetSafeHwnd())
+        return FALSE;
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, graphView);
+    if (!(flags & MK_LBUTTON)) {
+        CDS_GraphObject* hit = HitTest(x, y);
+        if (hit == m_hovered)
+            return FALSE;
+        if (m_hovered)
+            m_hovered->Highlight(&dc, FALSE);
+        graphView->HideToolTip();
+        m_hovered = hit;
+        if (m_hovered) {
+            m_hovered->Highlight(&dc, TRUE);
+            const CString text = m_hovered->GetInfoText();
+            if (!text.IsEmpty())
+                graphView->ShowToolTip(text, x + 10, y - 25);
+        }
+        return FALSE;
+    }
+    if (m_grabbed) {
+        if (m_dragMoved)
+            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
+        m_dragMoved = TRUE;
+        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
+        m_lastDrag = CPoint(x, y);
+    }
+    return FALSE;
+}
+
+BOOL CGM_SelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    if (m_grabbed) {
+        m_grabbed->OnEndDrag(m_press.x, m_press.y, x, y);
+        Repaint();
+        m_grabbed = nullptr;
+    }
+    m_dragMoved = FALSE;
+    return TRUE;
+}
+
+BOOL CGM_SelectTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CDS_GraphObject* hit = HitTest(x, y);
+    if (hit) {
+        hit->ShowProperties();
+        if (hit->GetDeleteRequest() && GetControl())
+            GetControl()->RemoveDeletedObjects();
+        Repaint();
+    }
+    m_grabbed = nullptr;
+    return FALSE;
+}
+
+BOOL CGM_SelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    const int cursor = m_hovered ? m_hovered->GetCursorId() : 0;
+    HCURSOR shape = cursor ? LoadStandardCursor(static_cast<UINT>(cursor)) : nullptr;
+    ::SetCursor(shape ? shape : LoadStandardCursor(IDC_ARROW));
+    return TRUE;
 }

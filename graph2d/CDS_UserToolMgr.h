@@ -1,16 +1,20 @@
-// STAND-IN until the mouse tools are built: the thirteen tool slots with their hints and kinds, the
-// active and previous tool and the selection rule, and tools that record every call the view makes
-// on them. No tool acts; the window tool (12) answers FALSE to every event, so the view passes each
-// event on as it would with no floating window under the mouse.
+// The thirteen mouse tools of the graph view and the manager that switches between them. Every call
+// the view makes on a tool is also written to the manager's call log, so that the view's routing can
+// be checked without a tool having to act. The zoom, panning and one-shot tools act; the select,
+// tracer, marker, region, label and floating-window tools keep the base defaults until their
+// annotations exist (the window tool answers FALSE to every event, so the view passes each event on
+// as it would with no floating window under the mouse).
 #pragma once
 
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
 
 #include <memory>
 #include <vector>
 
+class CCustomGraphView;
 class CDS_UserToolMgr;
 class CVELL2dGraphControlCtrl;
 class CWnd;
@@ -18,6 +22,7 @@ class CWnd;
 class CGM_UserTool : public CObject {
 public:
     CGM_UserTool(CDS_UserToolMgr& manager, int index, const char* hint, BOOL modeTool);
+    ~CGM_UserTool() override = default;
 
     virtual BOOL IsModeTool() const { return m_modeTool; }
     virtual BOOL IsToolbarTool() const;
@@ -37,8 +42,17 @@ public:
     CString GetHint() const { return m_hint; }
     int GetIndex() const { return m_index; }
 
-private:
+protected:
+    // Writes the call to the manager's log; always FALSE.
     BOOL Record(const char* what, int x = 0, int y = 0);
+    CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
+    CDS_UserToolMgr& GetManager() const { return m_manager; }
+    // Null until the control has its view.
+    CCustomGraphView* GetView() const;
+    // Invalidates the whole view with background erase.
+    void Repaint() const;
+
+private:
 
     CDS_UserToolMgr& m_manager;
     int m_index;
@@ -47,10 +61,150 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
 };
 
+class CDS_GraphObject;
+
+class CGM_SelectTool : public CGM_UserTool {
+public:
+    explicit CGM_SelectTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+    // Drops the grabbed and the hovered object; called whenever annotations are deleted, so that
+    // no later mouse message reaches a deleted object.
+    void ForgetObjects();
+    CDS_GraphObject* GetGrabbed() const { return m_grabbed; }
+    CDS_GraphObject* GetHovered() const { return m_hovered; }
+
+private:
+    // The marker on top, else the label on top, else the region.
+    CDS_GraphObject* HitTest(int x, int y) const;
+
+    BOOL m_dragMoved = FALSE;
+    CPoint m_press{0, 0};
+    CPoint m_lastDrag{0, 0};
+    CDS_GraphObject* m_grabbed = nullptr;
+    CDS_GraphObject* m_hovered = nullptr;
+};
+
+class CGM_ZoomTool : public CGM_UserTool {
+public:
+    explicit CGM_ZoomTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+
+private:
+    // Inverts the rubber band from the press point to the current corner on the view's back buffer.
+    void InvertBand(CWnd* view) const;
+
+    CPoint m_corner{0, 0};
+    BOOL m_dragging = FALSE;
+    CPoint m_press{0, 0};
+};
+
+class CGM_DefaultTool : public CGM_UserTool {
+public:
+    explicit CGM_DefaultTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+
+private:
+    CPoint m_press{0, 0};
+    CPoint m_last{0, 0};
+    BOOL m_dragging = FALSE;
+};
+
+// The one-shot tools do their whole work when selected and then give the mouse back.
+class CGM_GridTool : public CGM_UserTool {
+public:
+    explicit CGM_GridTool(CDS_UserToolMgr& manager);
+    BOOL OnActivate() override;
+};
+
+class CGM_LegendTool : public CGM_UserTool {
+public:
+    explicit CGM_LegendTool(CDS_UserToolMgr& manager);
+    BOOL OnActivate() override;
+};
+
+class CGM_InfoWindowTool : public CGM_UserTool {
+public:
+    explicit CGM_InfoWindowTool(CDS_UserToolMgr& manager);
+    BOOL OnActivate() override;
+};
+
+class CGM_LayoutTool : public CGM_UserTool {
+public:
+    explicit CGM_LayoutTool(CDS_UserToolMgr& manager);
+    BOOL OnActivate() override;
+    BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+};
+
+class CGM_TracerTool : public CGM_UserTool {
+public:
+    explicit CGM_TracerTool(CDS_UserToolMgr& manager);
+};
+
+class CGM_TraceDiffTool : public CGM_UserTool {
+public:
+    explicit CGM_TraceDiffTool(CDS_UserToolMgr& manager);
+};
+
+class CGM_MarkerTool : public CGM_UserTool {
+public:
+    explicit CGM_MarkerTool(CDS_UserToolMgr& manager);
+    // Places at most one marker per click and ends the tool, also when three markers exist.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+};
+
+class CGM_RegionSelectTool : public CGM_UserTool {
+public:
+    explicit CGM_RegionSelectTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // 0 rectangle, 1 x band, 2 y band.
+    void SetMode(int mode) { m_mode = mode; }
+    int GetMode() const { return m_mode; }
+
+private:
+    void InvertBand(CWnd* view) const;
+
+    int m_mode = 1;
+    CPoint m_corner{0, 0};
+    BOOL m_dragging = FALSE;
+    CPoint m_press{0, 0};
+};
+
+class CGM_LabelTool : public CGM_UserTool {
+public:
+    explicit CGM_LabelTool(CDS_UserToolMgr& manager);
+};
+
+class CGM_WndTool : public CGM_UserTool {
+public:
+    explicit CGM_WndTool(CDS_UserToolMgr& manager);
+};
+
 class CDS_UserToolMgr : public CObject {
 public:
     static constexpr int kToolCount = 13;
     static constexpr int kSelectTool = 0;
+    static constexpr int kZoomTool = 1;
+    static constexpr int kPanTool = 2;
+    static constexpr int kGridTool = 3;
+    static constexpr int kLegendTool = 9;
+    static constexpr int kInfoWindowTool = 10;
+    static constexpr int kLayoutTool = 11;
     static constexpr int kWindowTool = 12;
 
     // One call the view made on a tool.
@@ -80,6 +234,8 @@ public:
     BOOL SelectTool(int index);
     BOOL RestorePreviousTool() { return SelectTool(m_previousTool); }
     int GetToolbarToolCount() const;
+    // Annotations were deleted: no tool may keep pointing at one.
+    void ForgetAnnotations();
 
     const std::vector<ToolCall>& GetCalls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }
@@ -89,6 +245,7 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
     int m_activeTool = kSelectTool;
     int m_previousTool = kSelectTool;
+    // Indexed by tool; created in the order 0, 2, 4, 6, 3, 1, 7, 8, 9, 5, 10, 11, 12 and deleted in it.
     std::vector<std::unique_ptr<CGM_UserTool>> m_tools;
     std::vector<ToolCall> m_calls;
 };

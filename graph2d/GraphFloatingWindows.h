@@ -23,6 +23,7 @@ public:
     BOOL IsVisible() const { return m_visible; }
     void SetVisible(BOOL visible) { m_visible = visible; }
     BOOL IsDocked() const { return m_docked; }
+    void SetDocked(BOOL docked) { m_docked = docked; }
     void MoveTo(int x, int y) { m_rect.OffsetRect(x - m_rect.left, y - m_rect.top); }
     CRect GetRect() const { return m_rect; }
     void SetRect(const CRect& rect) { m_rect = rect; }

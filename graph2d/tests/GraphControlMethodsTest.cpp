@@ -4,6 +4,10 @@
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CDS_LabelMgr.h"
+#include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_RegionMgr.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
@@ -817,4 +821,43 @@ TEST_F(GraphMethodsTest, TruncatedAndCorruptStatesAreRefusedWithTheControlAsItWa
     EXPECT_TRUE(load(to, withCurve)) << "the block itself loads";
     EXPECT_EQ(targetControl->GetCurveMgr()->GetAt(0)->GetColour(), 0x0000FFu);
     EXPECT_EQ(target.GetProperty<LONG>(dispidBackgroundColor), 0x00FFFFFF);
+}
+
+TEST_F(GraphMethodsTest, MarkersAndTheRegionTravelInTheStateMarkersWithoutTheirStyle)
+{
+    CWnd source;
+    CWnd twin;
+    CVELL2dGraphControlCtrl* from = embed(source, CRect(0, 0, 200, 150));
+    ASSERT_NE(from, nullptr);
+    CVELL2dGraphControlCtrl* to = embed(twin, CRect(220, 0, 420, 150));
+    ASSERT_NE(to, nullptr);
+    for (int i = 0; i < 2; ++i) {
+        CDS_Marker* marker = from->GetMarkerMgr()->CreateMarker();
+        marker->SetDisplayId(from->GetPlot()->GetActiveDisplay()->GetId());
+        from->GetMarkerMgr()->AddMarker(marker);
+        marker->SetPosition(0.25 + i, 0.75 - i);
+        marker->SetStyle(2);
+    }
+    CDS_Region* region = from->GetRegionMgr()->CreateRegion();
+    region->SetDisplayId(0);
+    region->SetType(2);
+    region->SetRegion(0.1, 0.2, 0.3, 0.4);
+    ASSERT_TRUE(from->GetRegionMgr()->AddRegion(region));
+    const std::vector<BYTE> block = state(source.GetControlDispatch());
+    writeSeed("markers_and_region", block);
+    ASSERT_TRUE(load(twin.GetControlDispatch(), block));
+    EXPECT_EQ(state(twin.GetControlDispatch()), block);
+    CDS_MarkerMgr& markers = *to->GetMarkerMgr();
+    ASSERT_EQ(markers.GetMarkerCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_DOUBLE_EQ(markers.GetMarker(i)->GetX(), 0.25 + i);
+        EXPECT_DOUBLE_EQ(markers.GetMarker(i)->GetY(), 0.75 - i);
+        EXPECT_EQ(markers.GetMarker(i)->GetStyle(), 0) << "the style is not stored";
+        EXPECT_EQ(markers.GetMarker(i)->GetControl(), to);
+    }
+    ASSERT_EQ(to->GetRegionMgr()->GetRegionCount(), 1);
+    const CDS_Region& loaded = *to->GetRegionMgr()->GetRegionAt(0);
+    EXPECT_EQ(loaded.GetType(), 2);
+    EXPECT_EQ(std::vector<double>({loaded.GetX(), loaded.GetY(), loaded.GetX2(), loaded.GetY2()}),
+              std::vector<double>({0.1, 0.2, 0.3, 0.4}));
 }

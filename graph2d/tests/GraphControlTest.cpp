@@ -350,8 +350,13 @@ TEST_F(GraphControlTest, DeletedAnnotationsGoOneAManagerAndResetKeepsPolygonsAnd
     // Two deleted objects in each manager: one removal takes the first of each.
     for (int i = 0; i < 2; ++i) {
         control->GetLabelMgr()->AddLabel(new Annotation(TRUE));
-        control->GetMarkerMgr()->AddMarker(new Annotation(TRUE));
-        control->GetRegionMgr()->AddRegion(new Annotation(TRUE));
+        CDS_Marker* marker = control->GetMarkerMgr()->CreateMarker();
+        marker->SetDeleteRequest(TRUE);
+        control->GetMarkerMgr()->AddMarker(marker);
+        CDS_Region* region = control->GetRegionMgr()->CreateRegion();
+        region->SetDeleteRequest(TRUE);
+        if (!control->GetRegionMgr()->AddRegion(region))
+            delete region;
         control->GetPolygonMgr()->AddPolygon(new Annotation(TRUE));
     }
     control->GetLabelMgr()->AddLabel(new Annotation(FALSE));
@@ -360,7 +365,8 @@ TEST_F(GraphControlTest, DeletedAnnotationsGoOneAManagerAndResetKeepsPolygonsAnd
         return std::vector<int>{control->GetLabelMgr()->GetLabelCount(), control->GetMarkerMgr()->GetMarkerCount(),
                                 control->GetRegionMgr()->GetRegionCount(), control->GetPolygonMgr()->GetPolygonCount()};
     };
-    EXPECT_EQ(counts(), (std::vector<int>{2, 1, 1, 1}));
+    // The region manager holds one region at most.
+    EXPECT_EQ(counts(), (std::vector<int>{2, 1, 0, 1}));
 
     wrapper.SetProperty(dispidAxisColor, 0x0000FF);
     wrapper.SetProperty(dispidBackgroundColor, 0x00FF00);

@@ -23,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -120,6 +121,8 @@ TEST_F(GraphViewTest, DragFromThePlotGivesTheActiveToolClampedPoints)
     const CRect plotRect = plot().GetPlotRect();
     const QPoint inside(plotRect.left + 30, plotRect.top + 40);
     const QPoint outside(plotRect.right + 25, plotRect.top - 12);
+    // The zoom at the release changes the scale after the cursor was read.
+    const double cursorX = plot().GetActiveDisplay()->GetXAxis()->PixelToValue(outside.x());
     QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, inside);
     QTest::mouseMove(widget(), outside);
     QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, outside);
@@ -129,7 +132,7 @@ TEST_F(GraphViewTest, DragFromThePlotGivesTheActiveToolClampedPoints)
         {kWindowTool, "lup", outside.x(), outside.y()},  {1, "lup", plotRect.right, plotRect.top},
     };
     EXPECT_EQ(Calls(), expected);
-    EXPECT_EQ(view->GetCursorX(), plot().GetActiveDisplay()->GetXAxis()->PixelToValue(outside.x()));
+    EXPECT_EQ(view->GetCursorX(), cursorX);
 }
 
 TEST_F(GraphViewTest, DoubleClicksRightClicksAndKeysReachTheActiveTool)
@@ -249,7 +252,8 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
         EXPECT_EQ(checked, position == 6);
     }
 
-    // Each tool command selects its tool; the commands of later parts do nothing yet.
+    // Each tool command selects its tool (a one-shot tool then gives the mouse back); the commands of
+    // later parts do nothing yet.
     const std::vector<std::pair<UINT, int>> commands = {
         {32777, 0}, {32781, 1}, {32806, 2}, {32780, 3}, {32778, 4}, {32799, 5},
         {32779, 6}, {32782, 7}, {32783, 8}, {32803, 9}, {32804, 10}, {32807, 11},
@@ -257,7 +261,8 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
     for (const auto& [id, tool] : commands) {
         tools().ClearCalls();
         view->SendMessage(WM_COMMAND, id, 0);
-        EXPECT_EQ(Calls().back(), (ToolCall{tool, "activate", 0, 0})) << id;
+        const std::vector<ToolCall> calls = Calls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), ToolCall{tool, "activate", 0, 0}), calls.end()) << id;
     }
     tools().ClearCalls();
     view->SendMessage(WM_COMMAND, CCustomGraphView::ID_TOOL_SETUP, 0);
