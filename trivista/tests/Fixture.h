@@ -1,0 +1,82 @@
+// Data objects filled in code, a recording engine and host, and the list they belong to.
+#pragma once
+
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CGD_GraphObjectList.h"
+#include "trivista/tests/RecordingHost.h"
+#include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/TrivdataServer.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace trivista_test {
+
+// One reference to a new data object of nX columns and nY rows; value(ix, iy), ticks from tickX and tickY.
+struct DataObject {
+    DataObjectTVX* p;
+
+    DataObject(int nX, int nY, const std::function<double(int, int)>& value = {},
+               const std::function<double(int)>& tickX = {}, const std::function<double(int)>& tickY = {})
+        : p(new DataObjectTVX(trivdata::Module()))
+    {
+        p->AddRef();
+        Fill(nX, nY, value, tickX, tickY);
+    }
+    ~DataObject() { p->Release(); }
+    DataObject(const DataObject&) = delete;
+    DataObject& operator=(const DataObject&) = delete;
+
+    IUnknown* unknown() const { return static_cast<ITrivistaDataObject*>(p); }
+
+    void Fill(int nX, int nY, const std::function<double(int, int)>& value = {},
+              const std::function<double(int)>& tickX = {}, const std::function<double(int)>& tickY = {})
+    {
+        SAFEARRAYBOUND bounds[2] = {{static_cast<ULONG>(nY), 0}, {static_cast<ULONG>(nX), 0}};
+        SAFEARRAY* grid = SafeArrayCreate(VT_R8, 2, bounds);
+        auto* values = static_cast<double*>(grid->pvData);
+        for (int ix = 0; ix < nX; ++ix) {
+            for (int iy = 0; iy < nY; ++iy)
+                values[static_cast<std::size_t>(ix) * nY + iy] = value ? value(ix, iy) : ix * 1000.0 + iy;
+        }
+        SAFEARRAY* tx = Ticks(nX, tickX);
+        SAFEARRAY* ty = Ticks(nY, tickY);
+        ASSERT_EQ(p->putref_TicksX(tx), S_OK);
+        ASSERT_EQ(p->putref_TicksY(ty), S_OK);
+        ASSERT_EQ(p->putref_Data(grid), S_OK);
+        SafeArrayDestroy(grid);
+        SafeArrayDestroy(tx);
+        SafeArrayDestroy(ty);
+    }
+
+    static SAFEARRAY* Ticks(int n, const std::function<double(int)>& tick)
+    {
+        SAFEARRAY* array = SafeArrayCreateVector(VT_R8, 0, static_cast<ULONG>(n));
+        for (int i = 0; i < n; ++i)
+            static_cast<double*>(array->pvData)[i] = tick ? tick(i) : i;
+        return array;
+    }
+};
+
+class SetFixture : public ::testing::Test {
+protected:
+    SetFixture() : engine(new RecordingEngine(module, log)), host(log, engine, &list)
+    {
+        engine->AddRef();
+        list.Rebind(engine, &host);
+    }
+    ~SetFixture() override
+    {
+        list.RemoveAll();
+        engine->Release();
+    }
+
+    vell::ServerModule module;
+    Log log;
+    RecordingEngine* engine;
+    CGD_GraphObjectList list;
+    RecordingHost host;
+};
+
+} // namespace trivista_test
