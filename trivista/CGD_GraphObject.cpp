@@ -1,16 +1,21 @@
 #include "trivista/CGD_GraphObject.h"
 
+#include "trivista/CArchiveStream.h"
 #include "trivista/CGD_GraphObjectList.h"
 #include "trivista/ComError.h"
 #include "trivista/IGraphHost.h"
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/ITrivistaDataObjectEvents.h"
+#include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/storage/IPersistFile.h"
+#include "platform/storage/IPersistStream.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/StorageErrors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -879,4 +884,119 @@ void CGD_GraphObject::Draw1DCurve()
     at.color = m_cr1DColour;
     vell::Bstr text(m_str1DCaption);
     Check(m_draw2D->DrawString2(text, at, 0, inRange));
+}
+
+IMPLEMENT_SERIAL(CGD_GraphObject, CObject, 1)
+
+namespace {
+
+BOOL ReadFlag(CArchive& ar)
+{
+    LONG value = 0;
+    ar >> value;
+    return value != 0 ? 1 : 0;
+}
+
+int ReadInt(CArchive& ar)
+{
+    LONG value = 0;
+    ar >> value;
+    return value;
+}
+
+void ReadMarker(CArchive& ar, const char* expected)
+{
+    CString marker;
+    ar >> marker;
+    if (marker != expected)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+}
+
+} // namespace
+
+void CGD_GraphObject::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void CGD_GraphObject::Store(CArchive& ar)
+{
+    ar << CString(kBeginMarker);
+    ar << LONG{m_bVisible} << LONG{m_bSmoothShading} << LONG{m_bLowResolution} << LONG{m_bContoursOnly};
+    ar << LONG{m_nY} << LONG{m_nX} << LONG{m_nVisibleRows} << LONG{m_nVisibleColumns};
+    ar << LONG{m_nFirstVisibleColumn} << LONG{m_nFirstVisibleRow} << LONG{m_nYd} << LONG{m_nXd};
+    ar << LONG{m_bGlobalPaletteRange} << LONG{m_nContourLevels} << DWORD{m_crContourColour} << LONG{m_bLighting};
+    ar.Flush();
+    vell::ComPtr<IPersistStream> persist;
+    if (m_dataObject) {
+        const HRESULT hr = m_dataObject.As(IID_IPersistStream, persist);
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+    }
+    CArchiveStream stream(&ar);
+    // Without a data object the record holds the null class identifier, which reads back as none.
+    const HRESULT saved = OleSaveToStream(persist.get(), &stream);
+    if (FAILED(saved) && !(saved == OLE_E_BLANK && !persist))
+        AfxThrowArchiveException(CArchiveException::genericException);
+    ar << CString(kEndMarker);
+}
+
+void CGD_GraphObject::Load(CArchive& ar)
+{
+    ReadMarker(ar, kBeginMarker);
+    m_bVisible = ReadFlag(ar);
+    m_bSmoothShading = ReadFlag(ar);
+    m_bLowResolution = ReadFlag(ar);
+    m_bContoursOnly = ReadFlag(ar);
+    m_nY = ReadInt(ar);
+    m_nX = ReadInt(ar);
+    m_nVisibleRows = ReadInt(ar);
+    m_nVisibleColumns = ReadInt(ar);
+    m_nFirstVisibleColumn = ReadInt(ar);
+    m_nFirstVisibleRow = ReadInt(ar);
+    m_nYd = ReadInt(ar);
+    m_nXd = ReadInt(ar);
+    m_bGlobalPaletteRange = ReadFlag(ar);
+    m_nContourLevels = ReadInt(ar);
+    DWORD colour = 0;
+    ar >> colour;
+    m_crContourColour = colour;
+    m_bLighting = ReadFlag(ar);
+
+    ReleaseObject();
+    CArchiveStream stream(&ar);
+    CLSID clsid{};
+    if (FAILED(ReadClassStm(&stream, &clsid)))
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    // Only the data object's own class is created: a file must not choose what the control runs.
+    if (clsid != GUID_NULL && clsid != CLSID_DataObjectTVX)
+        AfxThrowArchiveException(CArchiveException::badClass);
+    if (clsid == CLSID_DataObjectTVX) {
+        vell::ComPtr<IPersistStream> persist;
+        if (SUCCEEDED(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream,
+                                       persist.ReleaseAndGetVoidAddressOf()))
+            && SUCCEEDED(persist->Load(&stream)))
+            persist.As(IID_ITrivistaDataObject, m_dataObject);
+    }
+    if (m_dataObject) {
+        const HRESULT hr = m_dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+    }
+    // The counts in the record may not match the object that came back: the object's own size wins.
+    m_resampled.clear();
+    m_nX = m_nY = 0;
+    try {
+        if (m_dataObject && m_calc)
+            ReadSize();
+    } catch (const ComError&) {
+        m_nX = m_nY = 0;
+    }
+    ClampToGrid();
+    m_nXd = m_nYd = m_nColumnStep = m_nRowStep = 0;
+    AutoResample();
+    ReadMarker(ar, kEndMarker);
 }

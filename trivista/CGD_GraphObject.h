@@ -6,6 +6,7 @@
 #include "RUX/IVellDraw.h"
 #include "Trivdata/ITrivdataCalc.h"
 #include "Trivdata/ITrivistaDataObject.h"
+#include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/EventSink.h"
@@ -15,8 +16,13 @@
 
 struct IGraphHost;
 
-class CGD_GraphObject {
+class CGD_GraphObject : public CObject {
+    DECLARE_SERIAL(CGD_GraphObject)
 public:
+    // Markers around the set's record in an archive.
+    static constexpr const char* kBeginMarker = "GraphObjectBegin";
+    static constexpr const char* kEndMarker = "GraphObjectEnd";
+
     // 3D drawing modes.
     static constexpr int kWireFrame = 1;
     static constexpr int kSolidSurface = 2;
@@ -32,7 +38,7 @@ public:
     static constexpr DISPID kLabelsChanged = 3;
 
     CGD_GraphObject();
-    ~CGD_GraphObject();
+    ~CGD_GraphObject() override;
     CGD_GraphObject(const CGD_GraphObject&) = delete;
     CGD_GraphObject& operator=(const CGD_GraphObject&) = delete;
 
@@ -58,6 +64,9 @@ public:
     void GetYRange(double* first, double* last);
     BOOL LoadFromFile(const CString& path);
     BOOL SaveToFile(const CString& path);
+    // The set's record: its settings and its data object with the object's class identifier. Only
+    // the data object's own class is accepted back; anything else is the archive exception.
+    void Serialize(CArchive& ar) override;
 
     CString GetXLabel();
     CString GetYLabel();
@@ -133,6 +142,8 @@ private:
     void Render3D(BOOL active);
     void Draw1DCurve();
     CString ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*));
+    void Store(CArchive& ar);
+    void Load(CArchive& ar);
 
     vell::ComPtr<IVellDraw2D> m_draw2D;
     vell::ComPtr<IVellDraw3D> m_draw3D;

@@ -3,6 +3,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/ComError.h"
 #include "trivista/IGraphHost.h"
+#include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 
 #include <algorithm>
@@ -189,23 +190,26 @@ void CGD_GraphObjectList::GetSetRange(CGD_GraphObject* set, double min[3], doubl
 
 void CGD_GraphObjectList::RecomputeRange()
 {
-    if (m_sets.empty()) {
-        m_min = tagVertex{0.0, 0.0, 0.0, 0};
-        m_max = tagVertex{1.0, 1.0, 1.0, 1};
-        return;
-    }
+    m_min = tagVertex{0.0, 0.0, 0.0, 0};
+    m_max = tagVertex{1.0, 1.0, 1.0, 1};
+    bool first = true;
     double low[3];
     double high[3];
-    GetSetRange(GetAt(0), low, high);
-    for (int i = 1; i < GetCount(); ++i) {
+    for (const auto& set : m_sets) {
+        // A set restored without its data object has no range to add.
+        if (!set->Calculator())
+            continue;
         double setLow[3];
         double setHigh[3];
-        GetSetRange(GetAt(i), setLow, setHigh);
+        GetSetRange(set.get(), setLow, setHigh);
         for (int k = 0; k < 3; ++k) {
-            low[k] = std::min(low[k], setLow[k]);
-            high[k] = std::max(high[k], setHigh[k]);
+            low[k] = first ? setLow[k] : std::min(low[k], setLow[k]);
+            high[k] = first ? setHigh[k] : std::max(high[k], setHigh[k]);
         }
+        first = false;
     }
+    if (first)
+        return;
     m_min.x = low[0];
     m_min.y = low[1];
     m_min.z = low[2];
@@ -284,4 +288,44 @@ double CGD_GraphObjectList::GetXResolution()
 double CGD_GraphObjectList::GetYResolution()
 {
     return Resolution(false);
+}
+
+void CGD_GraphObjectList::Serialize(CArchive& ar, IVellDraw* draw)
+{
+    if (ar.IsStoring()) {
+        ar.WriteCount(m_sets.size());
+        for (const auto& set : m_sets)
+            ar.WriteObject(set.get());
+        ar << LONG{m_active};
+        return;
+    }
+    // Sets still held would stay connected to their data objects: they go before the load.
+    SetActive(-1);
+    while (!m_sets.empty()) {
+        std::unique_ptr<CGD_GraphObject> set = std::move(m_sets.back());
+        m_sets.pop_back();
+        set->Detach();
+    }
+    m_active = -1;
+    const DWORD_PTR count = ar.ReadCount();
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        CGD_GraphObject* set = nullptr;
+        ar >> set;
+        if (!set)
+            AfxThrowArchiveException(CArchiveException::badClass);
+        m_sets.emplace_back(set);
+    }
+    LONG active = -1;
+    ar >> active;
+    m_active = active >= 0 && active < GetCount() ? active : -1;
+    if (draw) {
+        m_draw = draw;
+        for (const auto& set : m_sets) {
+            set->SetHost(m_host);
+            set->SetEngine(draw);
+            set->Advise();
+        }
+    }
+    RecomputeRange();
+    HandRangeToHost();
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+class CArchive;
 class CGD_GraphObject;
 struct IGraphHost;
 struct IUnknown;
@@ -45,6 +46,10 @@ public:
     void GetMinDataSize(int size[2]) const;
     double GetXResolution();
     double GetYResolution();
+    // The sets and the active index in the control's archive. A load replaces the sets held, binds
+    // the restored ones to `draw` and the host and connects them to their data objects; an active
+    // index outside the restored sets reads as none.
+    void Serialize(CArchive& ar, IVellDraw* draw);
 
     int GetCount() const { return static_cast<int>(m_sets.size()); }
     CGD_GraphObject* GetAt(int index) const { return m_sets[static_cast<std::size_t>(index)].get(); }
