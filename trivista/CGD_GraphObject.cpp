@@ -2,6 +2,9 @@
 
 #include "trivista/CArchiveStream.h"
 #include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_Label.h"
+#include "trivista/CGD_ToolManager.h"
+#include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/ComError.h"
 #include "trivista/IGraphHost.h"
 #include "Trivdata/DataObjectTVX.h"
@@ -388,6 +391,11 @@ void CGD_GraphObject::Deactivate()
         m_n1DMode = 0;
         UpdateAxes();
     }
+    if (m_pMarkingLabel) {
+        if (CGD_ToolManager* tools = m_host ? m_host->GetToolManager() : nullptr)
+            tools->DeleteObject(m_pMarkingLabel);
+        m_pMarkingLabel = nullptr;
+    }
     if (m_draw2D)
         m_draw2D->DestroySurface();
 }
@@ -500,6 +508,11 @@ void CGD_GraphObject::OnTicksChanged(long)
         if (m_draw2D)
             m_draw2D->DestroySurface();
         BuildSurface();
+    }
+    if (m_pDataEditor) {
+        if (m_pDataEditor->HasWindow())
+            m_pDataEditor->CloseEditor();
+        m_pDataEditor.reset();
     }
     if (m_n1DMode != 0) {
         UpdateAxes();
@@ -733,6 +746,69 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
     } catch (...) {
     }
     CoTaskMemFree(levels);
+}
+
+namespace {
+
+// The mouse messages the tracer gives way to: moves, buttons and the wheel.
+constexpr UINT kLastTracerMouseMessage = 0x0209;
+
+bool MouseMessageWaits()
+{
+    MSG message{};
+    return PeekMessage(&message, nullptr, WM_MOUSEFIRST, kLastTracerMouseMessage, PM_NOREMOVE) != 0;
+}
+
+} // namespace
+
+void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
+{
+    try {
+        NeedCalculator();
+        const ZRange range = ReadZRange(m_calc.get());
+        if (!(range.min < z && z < range.max))
+            return;
+        if (!wait && MouseMessageWaits())
+            return;
+        tagVertex low{};
+        tagVertex high{};
+        if (m_host)
+            m_host->GetVisibleRange(&low, &high);
+        vell::ComPtr<IContours> result;
+        Check(m_calc->FindSingleContourLineEx(z, low.x, low.y, high.x, high.y, result.ReleaseAndGetAddressOf()));
+        if (!wait && MouseMessageWaits())
+            return;
+        if (!result)
+            return;
+        LONG count = 0;
+        Check(result->get_Count(&count));
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const LONG nX = ElementCount(ticksX.Array());
+        const LONG nY = ElementCount(ticksY.Array());
+        const COLORREF lineColour = m_bContoursOnly ? colour : m_crContourColour;
+        const bool view3D = m_host && m_host->Is3DView() == 1;
+        std::vector<tagVertex> vertices;
+        for (LONG i = 0; i < count; ++i) {
+            LONG n = 0;
+            tagDCOORD* points = nullptr;
+            Check(result->get_ContourSize(i, &n));
+            Check(result->get_Contour(i, &points));
+            vertices.resize(static_cast<std::size_t>(std::max(n, LONG{0})));
+            for (LONG k = 0; k < n; ++k)
+                vertices[static_cast<std::size_t>(k)] =
+                    Vertex(TickAt(ticksX.Values(), nX, points[k].x), TickAt(ticksY.Values(), nY, points[k].y), z);
+            // The interactive line is neither clipped nor kept in the 3D scene.
+            if (view3D && m_draw3D)
+                Check(m_draw3D->DrawPolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 0, 0));
+            else if (!view3D && m_draw2D)
+                Check(m_draw2D->PolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1));
+        }
+    } catch (const ComError&) {
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
 }
 
 void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)

@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+class CGD_Label;
+class CUID_DataEditorDlg;
 struct IGraphHost;
 
 class CGD_GraphObject : public CObject {
@@ -75,6 +77,9 @@ public:
 
     // Contours, the 1D view and the 2D mesh.
     void DrawContours(COLORREF colour);
+    // Contour lines of one level for the tracer; unless `wait`, gives up as soon as a mouse message
+    // waits, so that only the latest position is drawn.
+    void DrawContourAt(double z, BOOL wait, COLORREF colour);
     void DrawMesh(int stepX, int stepY, COLORREF colour);
     void UpdateAxes();
     void SetSecantPlane(double percent);
@@ -116,6 +121,10 @@ public:
     CString m_str1DCaption;
     COLORREF m_cr1DColour = 0x0000FFFF;
     COLORREF m_crContourColour = 1;
+    // The scene label of the cell marked from the data editor; the scene owns the label.
+    CGD_Label* m_pMarkingLabel = nullptr;
+    // The open Data Editor dialog, owned by the set.
+    std::unique_ptr<CUID_DataEditorDlg> m_pDataEditor;
 
     ITrivistaDataObject* DataObject() const { return m_dataObject.get(); }
     ITrivdataCalc* Calculator() const { return m_calc.get(); }

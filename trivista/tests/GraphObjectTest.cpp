@@ -1,6 +1,11 @@
 #include "trivista/tests/Fixture.h"
 
+#include "trivista/CGD_Label.h"
+#include "trivista/CGD_ToolManager.h"
+#include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/ComError.h"
+#include "platform/base/KernelObjects.h"
+#include "platform/base/Messages.h"
 #include "platform/base/UiServices.h"
 
 #include <algorithm>
@@ -279,6 +284,86 @@ TEST_F(GraphObjectTest, TheSecantIndexIsClampedIntoTheGrid)
     for (const auto& [percent, caption] : cases) {
         set->SetSecantPlane(percent);
         EXPECT_STREQ(set->m_str1DCaption, caption) << percent;
+    }
+}
+
+} // namespace
+
+namespace {
+
+class RecordingTools final : public CGD_ToolManager {
+public:
+    void DeleteObject(CGD_Label* object) override
+    {
+        deleted.push_back(object);
+        delete object;
+    }
+    std::vector<CGD_Label*> deleted;
+};
+
+class RecordingEditor final : public CUID_DataEditorDlg {
+public:
+    RecordingEditor(bool window, int& closed) : m_window(window), m_closed(closed) {}
+    BOOL HasWindow() const override { return m_window; }
+    void CloseEditor() override { ++m_closed; }
+
+private:
+    bool m_window;
+    int& m_closed;
+};
+
+TEST_F(GraphObjectTest, DeactivatingHandsTheMarkingLabelToTheToolsAndTickChangesCloseTheEditor)
+{
+    RecordingTools tools;
+    host.tools = &tools;
+    DataObject data(12, 12);
+    CGD_GraphObject* set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    auto* label = new CGD_Label;
+    set->m_pMarkingLabel = label;
+    list.SetActive(-1);
+    EXPECT_EQ(tools.deleted, std::vector<CGD_Label*>{label});
+    EXPECT_EQ(set->m_pMarkingLabel, nullptr);
+
+    for (bool window : {true, false}) {
+        int closed = 0;
+        set->m_pDataEditor = std::make_unique<RecordingEditor>(window, closed);
+        SAFEARRAY* ticks = DataObject::Ticks(12, [](int i) { return 3.0 * i; });
+        ASSERT_EQ(data.p->putref_TicksY(ticks), S_OK);
+        SafeArrayDestroy(ticks);
+        EXPECT_EQ(closed, window ? 1 : 0);
+        EXPECT_EQ(set->m_pDataEditor, nullptr);
+    }
+    host.tools = nullptr;
+}
+
+TEST_F(GraphObjectTest, TheTracerContourGivesUpWhileAMouseMessageWaits)
+{
+    DataObject data(12, 12, [](int ix, int) { return ix; });
+    CGD_GraphObject* set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    host.visible[0] = tagVertex{0, 0, 0, 0};
+    host.visible[1] = tagVertex{11, 11, 11, 0};
+    const auto lines = [&] {
+        return Matching(log, "2D PolyLine").size();
+    };
+    log.clear();
+    set->DrawContourAt(5.5, FALSE, 0);
+    EXPECT_GT(lines(), 0u);
+
+    ASSERT_TRUE(PostThreadMessage(GetCurrentThreadId(), WM_MOUSEMOVE, 0, 0));
+    log.clear();
+    set->DrawContourAt(5.5, FALSE, 0);
+    EXPECT_EQ(lines(), 0u);
+    // Waiting for the line draws it all the same.
+    set->DrawContourAt(5.5, TRUE, 0);
+    EXPECT_GT(lines(), 0u);
+    // Outside the value range nothing is looked for.
+    log.clear();
+    set->DrawContourAt(11.0, TRUE, 0);
+    EXPECT_EQ(lines(), 0u);
+    MSG message{};
+    while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
 }
 

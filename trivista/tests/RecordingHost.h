@@ -13,7 +13,7 @@ public:
 
     CGD_ObjectManager* GetObjectManager() override { return nullptr; }
     CGD_GraphObjectList* GetGraphObjectList() override { return list; }
-    CGD_ToolManager* GetToolManager() override { return nullptr; }
+    CGD_ToolManager* GetToolManager() override { return tools; }
     HWND GetCtrlHwnd() override { return nullptr; }
     HWND GetHintTextHwnd() override { return nullptr; }
     HWND GetPositionTextHwnd() override { return nullptr; }
@@ -82,6 +82,7 @@ public:
     BOOL fixedAspect = 0;
     IVellDraw* draw;
     CGD_GraphObjectList* list;
+    CGD_ToolManager* tools = nullptr;
     tagVertex visible[2] = {};
 
 private:
