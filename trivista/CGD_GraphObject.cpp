@@ -190,6 +190,35 @@ BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeW
     return Advise();
 }
 
+BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL wholeWindow)
+{
+    CWaitCursor wait;
+    try {
+        ReleaseObject();
+        vell::ComPtr<IUnknown> created;
+        Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               created.ReleaseAndGetVoidAddressOf()));
+        Check(created.As(IID_ITrivistaDataObject, m_dataObject));
+        created.Reset();
+        vell::ComPtr<IPersistFile> file;
+        if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
+            throw ComError(E_POINTER);
+        vell::Bstr name(path);
+        Check(file->Load(name, STGM_SHARE_DENY_WRITE));
+        const HRESULT hr = m_dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+        AttachBound(host, wholeWindow);
+    } catch (const ComError& error) {
+        ReleaseObject();
+        AfxThrowOleException(error.Error(), error.Description());
+    } catch (CException*) {
+        ReleaseObject();
+        throw;
+    }
+    return Advise();
+}
+
 void CGD_GraphObject::AttachBound(IGraphHost* host, BOOL wholeWindow)
 {
     m_host = host;

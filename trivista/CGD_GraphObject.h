@@ -47,6 +47,8 @@ public:
     // Binding and lifetime (the list calls these).
     void SetEngine(IVellDraw* draw);
     BOOL Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeWindow);
+    // Creates a new data object of the data file's class by class id, loads the file and binds it.
+    BOOL AttachFile(const CString& path, IGraphHost* host, BOOL wholeWindow);
     void Detach();
     void BuildSurface();
     void Deactivate();

@@ -5,6 +5,7 @@
 #include "trivista/IGraphHost.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
+#include "platform/gdi/CommonDialogs.h"
 
 #include <algorithm>
 #include <limits>
@@ -328,4 +329,53 @@ void CGD_GraphObjectList::Serialize(CArchive& ar, IVellDraw* draw)
     }
     RecomputeRange();
     HandRangeToHost();
+}
+
+namespace {
+
+// The data file dialog; the chosen path, or empty when it was cancelled.
+CString AskForDataFile(BOOL open, const CString& initialName)
+{
+    CFileDialog dialog(open, "tvx", initialName.IsEmpty() ? nullptr : static_cast<const char*>(initialName),
+                       CGD_GraphObjectList::kFileDialogFlags, CGD_GraphObjectList::kFileFilter);
+    if (dialog.DoModal() != IDOK)
+        return CString();
+    return dialog.GetPathName();
+}
+
+} // namespace
+
+void CGD_GraphObjectList::SaveActiveAs()
+{
+    CGD_GraphObject* active = GetActive();
+    if (!active)
+        return;
+    const CString name = active->GetName().Left(260);
+    const CString path = AskForDataFile(FALSE, name);
+    if (!path.IsEmpty())
+        active->SaveToFile(path);
+}
+
+void CGD_GraphObjectList::LoadIntoActive()
+{
+    CGD_GraphObject* active = GetActive();
+    if (!active)
+        return;
+    const CString path = AskForDataFile(TRUE, CString());
+    if (!path.IsEmpty() && active->LoadFromFile(path))
+        active->Render(TRUE);
+}
+
+CGD_GraphObject* CGD_GraphObjectList::LoadNew()
+{
+    const CString path = AskForDataFile(TRUE, CString());
+    if (path.IsEmpty())
+        return nullptr;
+    auto set = std::make_unique<CGD_GraphObject>();
+    if (!set->AttachFile(path, m_host, FALSE))
+        return nullptr;
+    CGD_GraphObject* added = set.release();
+    AddSet(added);
+    RenderAll();
+    return added;
 }

@@ -51,6 +51,13 @@ public:
     // index outside the restored sets reads as none.
     void Serialize(CArchive& ar, IVellDraw* draw);
 
+    // The file commands: a file dialog for data files, then the set's own saving or loading.
+    static constexpr DWORD kFileDialogFlags = 0x00A8C002;
+    static constexpr const char* kFileFilter = "Trivista Data (*.tvx)|*.tvx|All Files (*.*)|*.*||";
+    void SaveActiveAs();
+    void LoadIntoActive();
+    CGD_GraphObject* LoadNew();
+
     int GetCount() const { return static_cast<int>(m_sets.size()); }
     CGD_GraphObject* GetAt(int index) const { return m_sets[static_cast<std::size_t>(index)].get(); }
     IGraphHost* Host() const { return m_host; }

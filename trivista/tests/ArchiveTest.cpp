@@ -4,8 +4,10 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
+#include "platform/gdi/CommonDialogs.h"
 #include "platform/storage/MemoryStream.h"
 #include "testsupport/ScopedRegistry.h"
+#include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <cstdlib>
@@ -297,6 +299,66 @@ TEST(ArchiveStreamTest, SeeksWithinThirtyTwoBitsAndAnswersOnlyItsOwnInterfaces)
     EXPECT_EQ(object, &file);
     EXPECT_EQ(stream.AddRef(), 1u);
     EXPECT_EQ(stream.Release(), 0u);
+}
+
+} // namespace
+
+namespace {
+
+// Answers every file dialog with `path` and keeps the requests.
+class ScriptedFileDialogs {
+public:
+    explicit ScriptedFileDialogs(std::string path)
+        : m_previous(vell::SetFileDialogService([this, path](const vell::FileDialogRequest& request) {
+              requests.push_back(request);
+              vell::FileDialogAnswer answer;
+              answer.result = IDOK;
+              answer.paths = {CString(path.c_str())};
+              return answer;
+          }))
+    {
+    }
+    ~ScriptedFileDialogs() { vell::SetFileDialogService(m_previous); }
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    std::vector<vell::FileDialogRequest> requests;
+
+private:
+    vell::FileDialogService m_previous;
+};
+
+using FileCommandsTest = SetFixture;
+
+TEST_F(FileCommandsTest, ADataFileSavedFromTheActiveSetLoadsAsANewSetByClassId)
+{
+    vell::test::TemporaryDirectory folder("trivista-files");
+    const std::string path = (folder.Path() / "surface.tvx").string();
+    ScriptedFileDialogs dialogs(path);
+
+    list.SaveActiveAs();
+    EXPECT_TRUE(dialogs.requests.empty());
+
+    DataObject data(30, 20, [](int ix, int iy) { return ix * 0.5 - iy; });
+    data.p->put_Name(vell::Bstr("Surface"));
+    list.Add(data.unknown());
+    list.SaveActiveAs();
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    EXPECT_FALSE(dialogs.requests[0].open);
+    EXPECT_EQ(dialogs.requests[0].fileName, CString("Surface"));
+    EXPECT_EQ(dialogs.requests[0].flags, CGD_GraphObjectList::kFileDialogFlags);
+
+    log.clear();
+    CGD_GraphObject* loaded = list.LoadNew();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(list.GetCount(), 2);
+    EXPECT_NE(loaded->DataObject(), static_cast<ITrivistaDataObject*>(data.p));
+    EXPECT_STREQ(loaded->GetName(), "Surface");
+    EXPECT_EQ(loaded->m_nX, 30);
+    host.view3D = 1;
+    EXPECT_EQ(loaded->GetValueAt(4.0, 3.0), -1.0);
+    // A new set joins the next redraw.
+    EXPECT_FALSE(Matching(log, "2D PolyLine").empty());
 }
 
 } // namespace

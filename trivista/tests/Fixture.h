@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace trivista_test {
@@ -58,6 +59,22 @@ struct DataObject {
         return array;
     }
 };
+
+inline bool Logged(const Log& log, const std::string& call)
+{
+    return std::find(log.begin(), log.end(), call) != log.end();
+}
+
+// The logged calls that begin with `prefix`, in order.
+inline std::vector<std::string> Matching(const Log& log, const std::string& prefix)
+{
+    std::vector<std::string> calls;
+    for (const std::string& call : log) {
+        if (call.rfind(prefix, 0) == 0)
+            calls.push_back(call);
+    }
+    return calls;
+}
 
 class SetFixture : public ::testing::Test {
 protected:

@@ -16,21 +16,6 @@ namespace {
 
 using GraphObjectTest = SetFixture;
 
-bool Logged(const Log& log, const std::string& call)
-{
-    return std::find(log.begin(), log.end(), call) != log.end();
-}
-
-std::vector<std::string> Matching(const Log& log, const std::string& prefix)
-{
-    std::vector<std::string> calls;
-    for (const std::string& call : log) {
-        if (call.rfind(prefix, 0) == 0)
-            calls.push_back(call);
-    }
-    return calls;
-}
-
 TEST_F(GraphObjectTest, LargeGridsGetAResampledCopyOfAboutFiftyPointsAlongTheLongerSide)
 {
     struct Case {
