@@ -123,6 +123,9 @@ public:
 
     // For painting: the grid, locked by the painter for the whole picture.
     CachedMatrix& Grid() { return m_grid; }
+    // For the file's property page: the name and labels as stored (absent ones stay absent), changed
+    // directly, without the dirty flag or an event.
+    DataStreamStrings& Strings() { return m_strings; }
 
 private:
     ~DataObjectTVX() override;

@@ -22,6 +22,8 @@ const char* TestComponentLibrary();
 const char* RecordingLibraries();
 const char* TrivdataServer();
 const char* Thumbnailer();
+const char* TvxProperties();
+const char* TrivdataFiles();
 const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();

@@ -1,0 +1,161 @@
+// tvx-properties FILE [--title T] [--x-label T] [--y-label T] [--z-label T]
+//
+// Acts as the desktop shell towards the data files' property-sheet handler: creates it by class id,
+// hands it the selection and takes its page. Without options it prints the page's title, labels,
+// size, minimum and maximum one per line; the options set those edits and apply them, and a failure
+// prints the page's error text and exits with 1.
+#include "Trivdata/ShellContract.h"
+#include "Trivdata/ShellExt.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// The selection: a drop list of the paths given.
+class Selection final : public vell::ComObject<IDataObject> {
+public:
+    explicit Selection(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
+
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IDataObject) {
+            *object = static_cast<IDataObject*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override
+    {
+        if (!format || !medium)
+            return E_POINTER;
+        if (format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
+            return DV_E_FORMATETC;
+        std::size_t size = sizeof(DROPFILES) + 1;
+        for (const std::string& path : m_paths)
+            size += path.size() + 1;
+        HGLOBAL block = GlobalAlloc(GHND, size);
+        if (!block)
+            return E_OUTOFMEMORY;
+        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
+        DROPFILES head{};
+        head.pFiles = sizeof(DROPFILES);
+        std::memcpy(bytes, &head, sizeof head);
+        std::size_t at = sizeof(DROPFILES);
+        for (const std::string& path : m_paths) {
+            std::memcpy(bytes + at, path.c_str(), path.size() + 1);
+            at += path.size() + 1;
+        }
+        GlobalUnlock(block);
+        *medium = STGMEDIUM{TYMED_HGLOBAL, block, nullptr};
+        return S_OK;
+    }
+    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
+    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
+    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
+    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
+
+private:
+    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064u);
+    std::vector<std::string> m_paths;
+};
+
+BOOL KeepPage(HPROPSHEETPAGE page, LPARAM lParam)
+{
+    page->AddRef();
+    *reinterpret_cast<IShellPropertyPage**>(lParam) = page;
+    return TRUE;
+}
+
+struct Edit {
+    const char* option;
+    int id;
+};
+constexpr Edit kEdits[] = {{"--title", ShellExt::IDC_TITLE},
+                           {"--x-label", ShellExt::IDC_XLABEL},
+                           {"--y-label", ShellExt::IDC_YLABEL},
+                           {"--z-label", ShellExt::IDC_ZLABEL}};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: tvx-properties FILE... [--title T] [--x-label T] [--y-label T] [--z-label T]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> files;
+    std::vector<std::pair<int, std::string>> edits;
+    for (int i = 1; i < argc; ++i) {
+        const char* argument = argv[i];
+        const Edit* edit = nullptr;
+        for (const Edit& candidate : kEdits) {
+            if (std::strcmp(argument, candidate.option) == 0)
+                edit = &candidate;
+        }
+        if (edit) {
+            if (++i >= argc)
+                return Usage();
+            edits.emplace_back(edit->id, argv[i]);
+        } else if (argument[0] == '-' && argument[1] == '-') {
+            return Usage();
+        } else {
+            files.emplace_back(argument);
+        }
+    }
+    if (files.empty())
+        return Usage();
+
+    CoInitialize(nullptr);
+    int status = 0;
+    {
+        vell::ComPtr<IShellExtInit> init;
+        HRESULT hr = CoCreateInstance(CLSID_ShellExt, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
+                                      reinterpret_cast<void**>(init.ReleaseAndGetAddressOf()));
+        vell::ComPtr<Selection> selection(new Selection(files));
+        if (SUCCEEDED(hr))
+            hr = init->Initialize(nullptr, selection.get(), nullptr);
+        IShellPropertyPage* page = nullptr;
+        if (SUCCEEDED(hr)) {
+            vell::ComPtr<IShellPropSheetExt> sheet;
+            hr = init->QueryInterface(IID_IShellPropSheetExt, reinterpret_cast<void**>(sheet.ReleaseAndGetAddressOf()));
+            if (SUCCEEDED(hr))
+                hr = sheet->AddPages(&KeepPage, reinterpret_cast<LPARAM>(&page));
+        }
+        init.Reset();
+        if (FAILED(hr) || !page) {
+            std::fprintf(stderr, "%s\n", static_cast<const char*>(ShellExt::ErrorText(hr)));
+            status = 1;
+        } else if (edits.empty()) {
+            for (int id : {ShellExt::IDC_TITLE, ShellExt::IDC_XLABEL, ShellExt::IDC_YLABEL, ShellExt::IDC_ZLABEL,
+                           ShellExt::IDC_SIZE, ShellExt::IDC_MINIMUM, ShellExt::IDC_MAXIMUM})
+                std::printf("%s\n", static_cast<const char*>(page->GetItemText(id)));
+        } else {
+            for (const auto& [id, text] : edits)
+                page->SetItemText(id, CString(text.c_str()));
+            CString error;
+            if (!page->Apply(&error)) {
+                std::fprintf(stderr, "%s\n", static_cast<const char*>(error));
+                status = 1;
+            }
+        }
+        if (page)
+            page->Release();
+    }
+    CoFreeUnusedLibraries();
+    CoUninitialize();
+    return status;
+}
