@@ -1,6 +1,7 @@
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/ShellExt.h"
 #include "Trivdata/TrivdataServer.h"
+#include "platform/base/Guid.h"
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/storage/IPersistFile.h"
@@ -123,6 +124,24 @@ TEST_F(TvxPropertiesTest, PrintsThePageAndWritesAnEditedLabelOnly)
 
     EXPECT_EQ(Properties(Quoted(file) + " --z-label 'H\xC3\xB6he'").status, 0);
     EXPECT_EQ(Properties(Quoted(file)).out, "Surface \xCE\xB1\nTime\nDepth\nH\xC3\xB6he\n16x9\n-99.616461\n99.957360\n");
+}
+
+TEST_F(TvxPropertiesTest, TheHandlerIsRegisteredForDataFilesAndApproved)
+{
+    const CString clsid = vell::GuidToString(CLSID_ShellExt);
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKey(HKEY_CLASSES_ROOT, CString("Trivplot.Data\\") + ShellExt::kHandlersKey, &key), ERROR_SUCCESS);
+    char value[64] = {};
+    DWORD type = 0;
+    DWORD bytes = sizeof value;
+    EXPECT_EQ(RegQueryValueEx(key, nullptr, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes), ERROR_SUCCESS);
+    EXPECT_STREQ(value, clsid);
+    RegCloseKey(key);
+    ASSERT_EQ(RegOpenKey(HKEY_LOCAL_MACHINE, trivdata::kApprovedKey, &key), ERROR_SUCCESS);
+    bytes = sizeof value;
+    EXPECT_EQ(RegQueryValueEx(key, clsid, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes), ERROR_SUCCESS);
+    EXPECT_STREQ(value, trivdata::kApprovedText);
+    RegCloseKey(key);
 }
 
 TEST_F(TvxPropertiesTest, TwoFilesOrAMissingFileOfferNoPage)
