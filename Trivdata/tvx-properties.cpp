@@ -1,13 +1,20 @@
-// tvx-properties FILE [--title T] [--x-label T] [--y-label T] [--z-label T]
+// tvx-properties FILE [--title T] [--x-label T] [--y-label T] [--z-label T] [--dialog]
 //
 // Acts as the desktop shell towards the data files' property-sheet handler: creates it by class id,
 // hands it the selection and takes its page. Without options it prints the page's title, labels,
 // size, minimum and maximum one per line; the options set those edits and apply them, and a failure
-// prints the page's error text and exits with 1.
+// prints the page's error text and exits with 1. --dialog shows the page in a sheet with OK, Cancel
+// and Apply.
 #include "Trivdata/ShellContract.h"
 #include "Trivdata/ShellExt.h"
+#include "Trivdata/TvxPropertyPage.h"
+#include "platform/qt/PropertySheet.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/QtUiServices.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
+
+#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -89,7 +96,8 @@ constexpr Edit kEdits[] = {{"--title", ShellExt::IDC_TITLE},
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tvx-properties FILE... [--title T] [--x-label T] [--y-label T] [--z-label T]\n");
+    std::fprintf(stderr,
+                 "usage: tvx-properties FILE... [--title T] [--x-label T] [--y-label T] [--z-label T] [--dialog]\n");
     return 2;
 }
 
@@ -99,8 +107,13 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> files;
     std::vector<std::pair<int, std::string>> edits;
+    bool dialog = false;
     for (int i = 1; i < argc; ++i) {
         const char* argument = argv[i];
+        if (std::strcmp(argument, "--dialog") == 0) {
+            dialog = true;
+            continue;
+        }
         const Edit* edit = nullptr;
         for (const Edit& candidate : kEdits) {
             if (std::strcmp(argument, candidate.option) == 0)
@@ -139,6 +152,14 @@ int main(int argc, char** argv)
         if (FAILED(hr) || !page) {
             std::fprintf(stderr, "%s\n", static_cast<const char*>(ShellExt::ErrorText(hr)));
             status = 1;
+        } else if (dialog) {
+            QApplication toolkit(argc, argv);
+            vell::KeepNumbersInCLocale();
+            vell::InstallQtUiServices();
+            TvxPropertyPage shown(page);
+            CPropertySheet sheet(static_cast<LPCTSTR>("Properties"));
+            sheet.AddPage(&shown);
+            sheet.DoModal();
         } else if (edits.empty()) {
             for (int id : {ShellExt::IDC_TITLE, ShellExt::IDC_XLABEL, ShellExt::IDC_YLABEL, ShellExt::IDC_ZLABEL,
                            ShellExt::IDC_SIZE, ShellExt::IDC_MINIMUM, ShellExt::IDC_MAXIMUM})

@@ -24,6 +24,7 @@ const char* TrivdataServer();
 const char* Thumbnailer();
 const char* TvxProperties();
 const char* TrivdataFiles();
+const char* TrivdataScreenshots();
 const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();

@@ -7,7 +7,6 @@
 #include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/ComError.h"
 #include "trivista/IGraphHost.h"
-#include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/ITrivistaDataObjectEvents.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"

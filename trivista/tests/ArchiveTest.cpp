@@ -6,7 +6,6 @@
 #include "platform/base/Registry.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/storage/MemoryStream.h"
-#include "testsupport/ScopedRegistry.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
@@ -17,29 +16,6 @@
 using namespace trivista_test;
 
 namespace {
-
-// The data object's server registered with vregsvr in a registry of the test's own, so that a
-// restored set creates its data object by class id as the control does.
-class TrivdataRegistration : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        m_registry = std::make_unique<vell::test::ScopedRegistry>("trivista-registry");
-        const std::string command = std::string("'") + vell::test::paths::Vregsvr() + "' '"
-                                    + vell::test::paths::TrivdataServer() + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
-    }
-    void TearDown() override
-    {
-        CoFreeUnusedLibraries();
-        m_registry.reset();
-    }
-
-private:
-    std::unique_ptr<vell::test::ScopedRegistry> m_registry;
-};
-
-[[maybe_unused]] auto* const registration = ::testing::AddGlobalTestEnvironment(new TrivdataRegistration);
 
 using Bytes = std::vector<BYTE>;
 
@@ -92,7 +68,9 @@ Bytes ObjectStream(DataObject& data)
 {
     IStream* stream = nullptr;
     EXPECT_EQ(vell::CreateMemoryStream(&stream), S_OK);
-    EXPECT_EQ(static_cast<IPersistStream*>(data.p)->Save(stream, FALSE), S_OK);
+    vell::ComPtr<IPersistStream> persist;
+    EXPECT_EQ(data.p->QueryInterface(IID_IPersistStream, reinterpret_cast<void**>(persist.ReleaseAndGetAddressOf())), S_OK);
+    EXPECT_EQ(persist->Save(stream, FALSE), S_OK);
     STATSTG stat{};
     stream->Stat(&stat, STATFLAG_NONAME);
     Bytes bytes(static_cast<std::size_t>(stat.cbSize.QuadPart));
@@ -352,7 +330,7 @@ TEST_F(FileCommandsTest, ADataFileSavedFromTheActiveSetLoadsAsANewSetByClassId)
     CGD_GraphObject* loaded = list.LoadNew();
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(list.GetCount(), 2);
-    EXPECT_NE(loaded->DataObject(), static_cast<ITrivistaDataObject*>(data.p));
+    EXPECT_NE(loaded->DataObject(), data.p);
     EXPECT_STREQ(loaded->GetName(), "Surface");
     EXPECT_EQ(loaded->m_nX, 30);
     host.view3D = 1;

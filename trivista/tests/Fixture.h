@@ -4,8 +4,11 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_GraphObjectList.h"
 #include "trivista/tests/RecordingHost.h"
-#include "Trivdata/DataObjectTVX.h"
-#include "Trivdata/TrivdataServer.h"
+#include "Trivdata/ITrivdataCalc.h"
+#include "Trivdata/ITrivistaDataObject.h"
+#include "platform/com/Com.h"
+#include "platform/storage/IPersistFile.h"
+#include "platform/storage/IPersistStream.h"
 
 #include <gtest/gtest.h>
 
@@ -14,22 +17,28 @@
 
 namespace trivista_test {
 
-// One reference to a new data object of nX columns and nY rows; value(ix, iy), ticks from tickX and tickY.
+// One reference to a new data object of the registered server, created by class id, of nX columns
+// and nY rows; value(ix, iy), ticks from tickX and tickY.
 struct DataObject {
-    DataObjectTVX* p;
+    ITrivistaDataObject* p = nullptr;
 
     DataObject(int nX, int nY, const std::function<double(int, int)>& value = {},
                const std::function<double(int)>& tickX = {}, const std::function<double(int)>& tickY = {})
-        : p(new DataObjectTVX(trivdata::Module()))
     {
-        p->AddRef();
+        EXPECT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_ITrivistaDataObject,
+                                   reinterpret_cast<void**>(&p)),
+                  S_OK);
         Fill(nX, nY, value, tickX, tickY);
     }
-    ~DataObject() { p->Release(); }
+    ~DataObject()
+    {
+        if (p)
+            p->Release();
+    }
     DataObject(const DataObject&) = delete;
     DataObject& operator=(const DataObject&) = delete;
 
-    IUnknown* unknown() const { return static_cast<ITrivistaDataObject*>(p); }
+    IUnknown* unknown() const { return p; }
 
     void Fill(int nX, int nY, const std::function<double(int, int)>& value = {},
               const std::function<double(int)>& tickX = {}, const std::function<double(int)>& tickY = {})
@@ -78,7 +87,7 @@ inline std::vector<std::string> Matching(const Log& log, const std::string& pref
 
 class SetFixture : public ::testing::Test {
 protected:
-    SetFixture() : engine(new RecordingEngine(module, log)), host(log, engine, &list)
+    SetFixture() : engine(new RecordingEngine(log)), host(log, engine, &list)
     {
         engine->AddRef();
         list.Rebind(engine, &host);
@@ -89,7 +98,6 @@ protected:
         engine->Release();
     }
 
-    vell::ServerModule module;
     Log log;
     RecordingEngine* engine;
     CGD_GraphObjectList list;

@@ -2,8 +2,8 @@
 // answer S_OK; the entry object hands them out as the real one does.
 #pragma once
 
-#include "RUX/common/SideSkeletons.h"
-#include "platform/com/ServerModule.h"
+#include "RUX/IVellDraw.h"
+#include "platform/com/ComPtr.h"
 
 #include <cstdio>
 #include <string>
@@ -13,6 +13,122 @@ namespace trivista_test {
 
 using Log = std::vector<std::string>;
 
+// Every member of the side answers E_NOTIMPL unless a recording side overrides it.
+class Silent2D : public vell::ComObject<IVellDraw2D> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IVellDraw2D) {
+            *object = static_cast<IVellDraw2D*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT Initialize(LONG) override { return E_NOTIMPL; }
+    HRESULT Redraw() override { return E_NOTIMPL; }
+    HRESULT Update(LONG) override { return E_NOTIMPL; }
+    HRESULT Shutdown() override { return E_NOTIMPL; }
+    HRESULT ClearLayout() override { return E_NOTIMPL; }
+    HRESULT DrawVertex(tagVertex, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawLine(tagVertex, tagVertex, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawFilledRect(tagVertex, tagVertex, ULONG, ULONG, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawBitmap(tagVertex, tagVertex, ULONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawBitmap2(tagVertex, ULONG, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawString(BSTR, tagVertex, tagVertex, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT DrawString2(BSTR, tagVertex, LONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SetBackgroundColor(ULONG) override { return E_NOTIMPL; }
+    HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*, LONG) override { return E_NOTIMPL; }
+    HRESULT DestroySurface() override { return E_NOTIMPL; }
+    HRESULT SetViewRect(tagVertex, tagVertex) override { return E_NOTIMPL; }
+    HRESULT GetViewRect(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT SetClippingRect(tagRECT) override { return E_NOTIMPL; }
+    HRESULT ScreenToData(tagPOINT, tagVertex*, int*) override { return E_NOTIMPL; }
+    HRESULT DataToScreen(tagPOINT*, tagVertex, int*) override { return E_NOTIMPL; }
+    HRESULT GetDataRange(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT GetScaledZValueForColor(ULONG, double*) override { return E_NOTIMPL; }
+    HRESULT PolyLine(tagVertex*, ULONG, ULONG, LONG) override { return E_NOTIMPL; }
+    HRESULT HardCoreSetSurfacePixel(double, double, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT GetScreenRange(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT GetVisibleRange(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT GetTextExtent(BSTR, LONG, tagSIZE*) override { return E_NOTIMPL; }
+    HRESULT GetSurfacePixelDimensions(ULONG*, ULONG*) override { return E_NOTIMPL; }
+    HRESULT ExportBitmap(LONG*, LONG, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT ExportEMF(LONG*, LONG, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT SetPalette(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ShowSurface(ULONG) override { return E_NOTIMPL; }
+    HRESULT HardCoreSetSurfacePixel2(tagVertex*, ULONG) override { return E_NOTIMPL; }
+    HRESULT DrawCurve(tagVertex*, ULONG, ULONG, ULONG, ULONG, LONG) override { return E_NOTIMPL; }
+    HRESULT SetDataRange(tagVertex, tagVertex) override { return E_NOTIMPL; }
+    HRESULT DrawCircle(tagVertex, double) override { return E_NOTIMPL; }
+};
+
+// Every member of the side answers E_NOTIMPL unless a recording side overrides it.
+class Silent3D : public vell::ComObject<IVellDraw3D> {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IVellDraw3D) {
+            *object = static_cast<IVellDraw3D*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    HRESULT Initialize(LONG) override { return E_NOTIMPL; }
+    HRESULT Redraw() override { return E_NOTIMPL; }
+    HRESULT Update(LONG) override { return E_NOTIMPL; }
+    HRESULT Shutdown() override { return E_NOTIMPL; }
+    HRESULT ClearLayout(LONG) override { return E_NOTIMPL; }
+    HRESULT DrawVertex(tagVertex, int) override { return E_NOTIMPL; }
+    HRESULT DrawLine(tagVertex, tagVertex, int) override { return E_NOTIMPL; }
+    HRESULT DrawPolyLine(tagVertex*, ULONG, ULONG, int, int) override { return E_NOTIMPL; }
+    HRESULT DrawString(BSTR, tagVertex, ULONG, int) override { return E_NOTIMPL; }
+    HRESULT DrawCircle(tagVertex, double) override { return E_NOTIMPL; }
+    HRESULT SetBackgroundColor(ULONG) override { return E_NOTIMPL; }
+    HRESULT GetTextExtent(BSTR, LONG, tagSIZE*) override { return E_NOTIMPL; }
+    HRESULT ExportBitmap(LONG*, LONG, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT ExportEMF(LONG*, LONG, ULONG, ULONG) override { return E_NOTIMPL; }
+    HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*) override { return E_NOTIMPL; }
+    HRESULT DestroySurface() override { return E_NOTIMPL; }
+    HRESULT DrawObject(double**, LONG, LONG, double, double, double, double, int, int, int) override { return E_NOTIMPL; }
+    HRESULT Reset() override { return E_NOTIMPL; }
+    HRESULT ScreenToData(tagPOINT, tagVertex*, int, int*) override { return E_NOTIMPL; }
+    HRESULT DataToScreen(tagPOINT*, tagVertex, int*, int) override { return E_NOTIMPL; }
+    HRESULT NearestPoint(tagPOINT, tagVertex, tagVertex, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT GetDataRange(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT SetDataRange(tagVertex, tagVertex) override { return E_NOTIMPL; }
+    HRESULT GetVisibleRange(tagVertex*, tagVertex*) override { return E_NOTIMPL; }
+    HRESULT SetVisibleRange(tagVertex, tagVertex) override { return E_NOTIMPL; }
+    HRESULT Roll(double) override { return E_NOTIMPL; }
+    HRESULT Rotate(double, double) override { return E_NOTIMPL; }
+    HRESULT Move(double, double, double) override { return E_NOTIMPL; }
+    HRESULT RotateWorld(double, double) override { return E_NOTIMPL; }
+    HRESULT MoveWorld(double, double, double) override { return E_NOTIMPL; }
+    HRESULT Home() override { return E_NOTIMPL; }
+    HRESULT GetGraphAngles(double*, double*, double*) override { return E_NOTIMPL; }
+    HRESULT SetGraphAngles(double, double, double) override { return E_NOTIMPL; }
+    HRESULT SetPalette(IUnknown*) override { return E_NOTIMPL; }
+    HRESULT ToggleGrid(int) override { return E_NOTIMPL; }
+    HRESULT LogZScale(int) override { return E_NOTIMPL; }
+    HRESULT GetCamPos(tagVertex*) override { return E_NOTIMPL; }
+    HRESULT SetCamPos(tagVertex) override { return E_NOTIMPL; }
+    HRESULT GetCamCoi(tagVertex*) override { return E_NOTIMPL; }
+    HRESULT SetCamCoi(tagVertex) override { return E_NOTIMPL; }
+    HRESULT GetCamAzimuth(float*) override { return E_NOTIMPL; }
+    HRESULT SetCamAzimuth(float) override { return E_NOTIMPL; }
+    HRESULT GetCamElevation(float*) override { return E_NOTIMPL; }
+    HRESULT SetCamElevation(float) override { return E_NOTIMPL; }
+    HRESULT GetCamRoll(float*) override { return E_NOTIMPL; }
+    HRESULT SetCamRoll(float) override { return E_NOTIMPL; }
+    HRESULT GetCamDistance(float*) override { return E_NOTIMPL; }
+    HRESULT SetCamDistance(float) override { return E_NOTIMPL; }
+    HRESULT GetArray(float*) override { return E_NOTIMPL; }
+    HRESULT SetArray(float*) override { return E_NOTIMPL; }
+};
+
 inline std::string Format(const char* format, double a = 0, double b = 0, double c = 0, double d = 0, double e = 0,
                           double f = 0)
 {
@@ -21,9 +137,9 @@ inline std::string Format(const char* format, double a = 0, double b = 0, double
     return text;
 }
 
-class Recording2D final : public rux::Draw2DSkeleton {
+class Recording2D final : public Silent2D {
 public:
-    Recording2D(vell::ServerModule& module, Log& log) : Draw2DSkeleton(module), m_log(log) {}
+    explicit Recording2D(Log& log) : m_log(log) {}
 
     HRESULT Update(LONG preserve) override { return Note(Format("2D Update %g", preserve)); }
     HRESULT ClearLayout() override { return Note("2D ClearLayout"); }
@@ -77,9 +193,9 @@ private:
     Log& m_log;
 };
 
-class Recording3D final : public rux::Draw3DSkeleton {
+class Recording3D final : public Silent3D {
 public:
-    Recording3D(vell::ServerModule& module, Log& log) : Draw3DSkeleton(module), m_log(log) {}
+    explicit Recording3D(Log& log) : m_log(log) {}
 
     HRESULT CreateSurface(double*, tagDoubleRect, double, double, ULONG height, ULONG width, ULONG*) override
     {
@@ -115,13 +231,22 @@ private:
     Log& m_log;
 };
 
-class RecordingEngine final : public rux::ServerObject<IVellDraw> {
+class RecordingEngine final : public vell::ComObject<IVellDraw> {
 public:
-    RecordingEngine(vell::ServerModule& module, Log& log)
-        : ServerObject(module), side2D(new Recording2D(module, log)), side3D(new Recording3D(module, log))
+    explicit RecordingEngine(Log& log) : side2D(new Recording2D(log)), side3D(new Recording3D(log))
     {
         side2D->AddRef();
         side3D->AddRef();
+    }
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        if (riid == IID_IUnknown || riid == IID_IVellDraw) {
+            *object = static_cast<IVellDraw*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
     }
     HRESULT EnumDrivers(ULONG) override { return S_OK; }
     HRESULT SetActiveMode(ULONG) override { return S_OK; }
