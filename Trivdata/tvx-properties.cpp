@@ -5,6 +5,7 @@
 // size, minimum and maximum one per line; the options set those edits and apply them, and a failure
 // prints the page's error text and exits with 1. --dialog shows the page in a sheet with OK, Cancel
 // and Apply.
+#include "Trivdata/DropSelection.h"
 #include "Trivdata/ShellContract.h"
 #include "Trivdata/ShellExt.h"
 #include "Trivdata/TvxPropertyPage.h"
@@ -23,60 +24,6 @@
 #include <vector>
 
 namespace {
-
-// The selection: a drop list of the paths given.
-class Selection final : public vell::ComObject<IDataObject> {
-public:
-    explicit Selection(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
-
-    HRESULT QueryInterface(REFIID riid, void** object) override
-    {
-        if (riid == IID_IUnknown || riid == IID_IDataObject) {
-            *object = static_cast<IDataObject*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT GetData(FORMATETC* format, STGMEDIUM* medium) override
-    {
-        if (!format || !medium)
-            return E_POINTER;
-        if (format->cfFormat != CF_HDROP || !(format->tymed & TYMED_HGLOBAL))
-            return DV_E_FORMATETC;
-        std::size_t size = sizeof(DROPFILES) + 1;
-        for (const std::string& path : m_paths)
-            size += path.size() + 1;
-        HGLOBAL block = GlobalAlloc(GHND, size);
-        if (!block)
-            return E_OUTOFMEMORY;
-        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-        DROPFILES head{};
-        head.pFiles = sizeof(DROPFILES);
-        std::memcpy(bytes, &head, sizeof head);
-        std::size_t at = sizeof(DROPFILES);
-        for (const std::string& path : m_paths) {
-            std::memcpy(bytes + at, path.c_str(), path.size() + 1);
-            at += path.size() + 1;
-        }
-        GlobalUnlock(block);
-        *medium = STGMEDIUM{TYMED_HGLOBAL, block, nullptr};
-        return S_OK;
-    }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
-private:
-    static constexpr HRESULT DV_E_FORMATETC = static_cast<HRESULT>(0x80040064u);
-    std::vector<std::string> m_paths;
-};
 
 BOOL KeepPage(HPROPSHEETPAGE page, LPARAM lParam)
 {
@@ -138,7 +85,7 @@ int main(int argc, char** argv)
         vell::ComPtr<IShellExtInit> init;
         HRESULT hr = CoCreateInstance(CLSID_ShellExt, nullptr, CLSCTX_INPROC_SERVER, IID_IShellExtInit,
                                       reinterpret_cast<void**>(init.ReleaseAndGetAddressOf()));
-        vell::ComPtr<Selection> selection(new Selection(files));
+        vell::ComPtr<DropSelection> selection(new DropSelection(files));
         if (SUCCEEDED(hr))
             hr = init->Initialize(nullptr, selection.get(), nullptr);
         IShellPropertyPage* page = nullptr;

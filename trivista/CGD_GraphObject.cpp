@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 
 using trivista::Check;
 using trivista::ComError;
@@ -170,14 +171,33 @@ void CGD_GraphObject::SetEngine(IVellDraw* draw)
 
 BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeWindow)
 {
+    return Bind(host, wholeWindow, [&] {
+        const HRESULT hr = dataObject->QueryInterface(IID_ITrivistaDataObject, m_dataObject.ReleaseAndGetVoidAddressOf());
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+        QueryCalculator(dataObject);
+    });
+}
+
+BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL wholeWindow)
+{
+    return Bind(host, wholeWindow, [&] {
+        ReleaseObject();
+        vell::ComPtr<IUnknown> created;
+        Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               created.ReleaseAndGetVoidAddressOf()));
+        Check(created.As(IID_ITrivistaDataObject, m_dataObject));
+        created.Reset();
+        LoadObjectFile(path);
+        QueryCalculator(m_dataObject.get());
+    });
+}
+
+BOOL CGD_GraphObject::Bind(IGraphHost* host, BOOL wholeWindow, const std::function<void()>& acquire)
+{
     CWaitCursor wait;
     try {
-        HRESULT hr = dataObject->QueryInterface(IID_ITrivistaDataObject, m_dataObject.ReleaseAndGetVoidAddressOf());
-        if (hr != E_NOINTERFACE)
-            Check(hr);
-        hr = dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
-        if (hr != E_NOINTERFACE)
-            Check(hr);
+        acquire();
         AttachBound(host, wholeWindow);
     } catch (const ComError& error) {
         ReleaseObject();
@@ -189,33 +209,26 @@ BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeW
     return Advise();
 }
 
-BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL wholeWindow)
+void CGD_GraphObject::QueryCalculator(IUnknown* object)
 {
-    CWaitCursor wait;
-    try {
-        ReleaseObject();
-        vell::ComPtr<IUnknown> created;
-        Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
-                               created.ReleaseAndGetVoidAddressOf()));
-        Check(created.As(IID_ITrivistaDataObject, m_dataObject));
-        created.Reset();
-        vell::ComPtr<IPersistFile> file;
-        if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
-            throw ComError(E_POINTER);
-        vell::Bstr name(path);
-        Check(file->Load(name, STGM_SHARE_DENY_WRITE));
-        const HRESULT hr = m_dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
-        if (hr != E_NOINTERFACE)
-            Check(hr);
-        AttachBound(host, wholeWindow);
-    } catch (const ComError& error) {
-        ReleaseObject();
-        AfxThrowOleException(error.Error(), error.Description());
-    } catch (CException*) {
-        ReleaseObject();
-        throw;
-    }
-    return Advise();
+    const HRESULT hr = object->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
+    if (hr != E_NOINTERFACE)
+        Check(hr);
+}
+
+vell::ComPtr<IPersistFile> CGD_GraphObject::ObjectFile() const
+{
+    NeedObject();
+    vell::ComPtr<IPersistFile> file;
+    if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
+        throw ComError(E_POINTER);
+    return file;
+}
+
+void CGD_GraphObject::LoadObjectFile(const CString& path)
+{
+    const vell::Bstr name(path);
+    Check(ObjectFile()->Load(name, STGM_SHARE_DENY_WRITE));
 }
 
 void CGD_GraphObject::AttachBound(IGraphHost* host, BOOL wholeWindow)
@@ -631,12 +644,8 @@ BOOL CGD_GraphObject::SaveToFile(const CString& path)
 {
     CWaitCursor wait;
     try {
-        NeedObject();
-        vell::ComPtr<IPersistFile> file;
-        if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
-            throw ComError(E_POINTER);
-        vell::Bstr name(path);
-        Check(file->Save(name, TRUE));
+        const vell::Bstr name(path);
+        Check(ObjectFile()->Save(name, TRUE));
         return TRUE;
     } catch (const ComError& error) {
         ReportFileError(error.Description());
@@ -651,15 +660,8 @@ BOOL CGD_GraphObject::LoadFromFile(const CString& path)
 {
     CWaitCursor wait;
     try {
-        NeedObject();
-        vell::ComPtr<IPersistFile> file;
-        if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
-            throw ComError(E_POINTER);
-        vell::Bstr name(path);
-        Check(file->Load(name, STGM_SHARE_DENY_WRITE));
-        HRESULT hr = m_dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
-        if (hr != E_NOINTERFACE)
-            Check(hr);
+        LoadObjectFile(path);
+        QueryCalculator(m_dataObject.get());
         ReadSize();
         if (m_draw2D)
             m_draw2D->DestroySurface();
@@ -1085,11 +1087,8 @@ void CGD_GraphObject::Load(CArchive& ar)
             && SUCCEEDED(persist->Load(&stream)))
             persist.As(IID_ITrivistaDataObject, m_dataObject);
     }
-    if (m_dataObject) {
-        const HRESULT hr = m_dataObject->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
-        if (hr != E_NOINTERFACE)
-            Check(hr);
-    }
+    if (m_dataObject)
+        QueryCalculator(m_dataObject.get());
     // The counts in the record may not match the object that came back: the object's own size wins.
     m_resampled.clear();
     m_nX = m_nY = 0;

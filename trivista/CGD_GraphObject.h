@@ -10,7 +10,9 @@
 #include "platform/base/CString.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/EventSink.h"
+#include "platform/storage/IPersistFile.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -146,6 +148,12 @@ private:
     void NeedCalculator() const;
     void ReleaseObject();
     void AttachBound(IGraphHost* host, BOOL wholeWindow);
+    // Runs `acquire` to take the data object, then binds it; errors release it again.
+    BOOL Bind(IGraphHost* host, BOOL wholeWindow, const std::function<void()>& acquire);
+    // The calculation interface of `object`; an object without one leaves the field empty.
+    void QueryCalculator(IUnknown* object);
+    vell::ComPtr<IPersistFile> ObjectFile() const;
+    void LoadObjectFile(const CString& path);
     void AutoResample();
     // Keeps the stored size, visible window and resampled copy inside the grid the object holds now.
     void ClampToGrid();

@@ -1,4 +1,5 @@
 #include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/DropSelection.h"
 #include "Trivdata/ShellExt.h"
 #include "Trivdata/TrivdataServer.h"
 #include "platform/base/Guid.h"
@@ -26,44 +27,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The shell's selection: a drop list of paths.
-class Selection final : public vell::ComObject<IDataObject> {
-public:
-    explicit Selection(std::vector<std::string> paths) : m_paths(std::move(paths)) {}
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT GetData(FORMATETC*, STGMEDIUM* medium) override
-    {
-        std::string list;
-        for (const std::string& path : m_paths)
-            list += path + '\0';
-        list += '\0';
-        HGLOBAL block = GlobalAlloc(GHND, sizeof(DROPFILES) + list.size());
-        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-        DROPFILES head{};
-        head.pFiles = sizeof(DROPFILES);
-        std::memcpy(bytes, &head, sizeof head);
-        std::memcpy(bytes + sizeof head, list.data(), list.size());
-        GlobalUnlock(block);
-        *medium = STGMEDIUM{TYMED_HGLOBAL, block, nullptr};
-        return S_OK;
-    }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
-private:
-    std::vector<std::string> m_paths;
-};
 
 fs::path Sample()
 {
@@ -183,7 +146,7 @@ TEST(ShellExtTest, ARefusedPageEndsTheHandlerAndAFailedSaveReportsItsText)
     const LONG before = trivdata::Module().GetLockCount();
     {
         vell::ComPtr<ShellExt> extension(new ShellExt(trivdata::Module()));
-        vell::ComPtr<Selection> selection(new Selection({file.string()}));
+        vell::ComPtr<DropSelection> selection(new DropSelection({file.string()}));
         ASSERT_EQ(extension->Initialize(nullptr, selection.get(), nullptr), S_OK);
         EXPECT_EQ(extension->ItemText(ShellExt::IDC_SIZE), CString("16x9"));
         EXPECT_EQ(extension->AddPages([](HPROPSHEETPAGE, LPARAM) -> BOOL { return FALSE; }, 0), E_FAIL);

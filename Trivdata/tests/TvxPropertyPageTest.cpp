@@ -1,3 +1,4 @@
+#include "Trivdata/DropSelection.h"
 #include "Trivdata/ShellExt.h"
 #include "Trivdata/TrivdataServer.h"
 #include "Trivdata/TvxPropertyPage.h"
@@ -17,40 +18,6 @@
 
 namespace {
 
-class OneFile final : public vell::ComObject<IDataObject> {
-public:
-    explicit OneFile(std::string path) : m_path(std::move(path)) {}
-    HRESULT QueryInterface(REFIID, void** object) override
-    {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    HRESULT GetData(FORMATETC*, STGMEDIUM* medium) override
-    {
-        const std::size_t size = sizeof(DROPFILES) + m_path.size() + 2;
-        HGLOBAL block = GlobalAlloc(GHND, size);
-        auto* bytes = static_cast<BYTE*>(GlobalLock(block));
-        DROPFILES head{};
-        head.pFiles = sizeof(DROPFILES);
-        std::memcpy(bytes, &head, sizeof head);
-        std::memcpy(bytes + sizeof head, m_path.c_str(), m_path.size() + 1);
-        GlobalUnlock(block);
-        *medium = STGMEDIUM{TYMED_HGLOBAL, block, nullptr};
-        return S_OK;
-    }
-    HRESULT GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
-    HRESULT QueryGetData(FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT GetCanonicalFormatEtc(FORMATETC*, FORMATETC*) override { return E_NOTIMPL; }
-    HRESULT SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
-    HRESULT EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
-    HRESULT DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override { return E_NOTIMPL; }
-    HRESULT DUnadvise(DWORD) override { return E_NOTIMPL; }
-    HRESULT EnumDAdvise(IEnumSTATDATA**) override { return E_NOTIMPL; }
-
-private:
-    std::string m_path;
-};
-
 BOOL KeepPage(HPROPSHEETPAGE page, LPARAM lParam)
 {
     page->AddRef();
@@ -67,7 +34,7 @@ TEST(TvxPropertyPageTest, TheSheetShowsTheFilesFieldsAndThumbnailAndAppliesAnEdi
     IShellPropertyPage* page = nullptr;
     {
         vell::ComPtr<ShellExt> extension(new ShellExt(trivdata::Module()));
-        vell::ComPtr<OneFile> selection(new OneFile(file.string()));
+        vell::ComPtr<DropSelection> selection(new DropSelection({file.string()}));
         ASSERT_EQ(extension->Initialize(nullptr, selection.get(), nullptr), S_OK);
         ASSERT_EQ(extension->AddPages(&KeepPage, reinterpret_cast<LPARAM>(&page)), S_OK);
     }
@@ -102,7 +69,7 @@ TEST(TvxPropertyPageTest, TheSheetShowsTheFilesFieldsAndThumbnailAndAppliesAnEdi
     }
     page->Release();
     vell::ComPtr<ShellExt> check(new ShellExt(trivdata::Module()));
-    vell::ComPtr<OneFile> selection(new OneFile(file.string()));
+    vell::ComPtr<DropSelection> selection(new DropSelection({file.string()}));
     ASSERT_EQ(check->Initialize(nullptr, selection.get(), nullptr), S_OK);
     EXPECT_EQ(check->ItemText(ShellExt::IDC_ZLABEL), CString("Height"));
 }
