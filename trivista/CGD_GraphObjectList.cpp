@@ -109,10 +109,11 @@ CGD_GraphObject* CGD_GraphObjectList::GetActive() const
 
 void CGD_GraphObjectList::SetActive(int index)
 {
-    if (CGD_GraphObject* active = GetActive())
-        active->Deactivate();
+    // An index past the sets names nothing to show: the active set stays as it is.
     if (index >= GetCount())
         return;
+    if (CGD_GraphObject* active = GetActive())
+        active->Deactivate();
     m_active = index;
     if (index >= 0)
         GetAt(index)->BuildSurface();

@@ -29,7 +29,7 @@ TEST_F(GraphObjectListTest, TheFirstSetBecomesActiveAndRemovalShiftsTheActiveInd
     EXPECT_FALSE(list.RemoveAt(3));
 }
 
-TEST_F(GraphObjectListTest, SetActiveBeyondTheCountDeactivatesAndKeepsTheIndex)
+TEST_F(GraphObjectListTest, SetActiveBeyondTheCountChangesNothing)
 {
     DataObject a(12, 12), b(12, 12), c(12, 12);
     list.Add(a.unknown());
@@ -39,7 +39,7 @@ TEST_F(GraphObjectListTest, SetActiveBeyondTheCountDeactivatesAndKeepsTheIndex)
     log.clear();
     list.SetActive(5);
     EXPECT_EQ(list.GetActiveIndex(), 1);
-    EXPECT_EQ(log, Log{"2D DestroySurface"});
+    EXPECT_EQ(log, Log{});
 }
 
 TEST_F(GraphObjectListTest, RemoveAllResetsTheRange)
