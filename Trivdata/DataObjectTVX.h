@@ -23,8 +23,6 @@ namespace vell {
 class ServerModule;
 }
 
-// {8D5D1D92-6199-4AEC-900A-EF2724B42BB0}
-inline constexpr CLSID CLSID_DataObjectTVX{0x8D5D1D92, 0x6199, 0x4AEC, {0x90, 0x0A, 0xEF, 0x27, 0x24, 0xB4, 0x2B, 0xB0}};
 
 class DataObjectTVX final
     : public vell::ComObject<vell::DispatchImpl<DataObjectTVX, ITrivistaDataObject>, ITrivdataCalc,
@@ -123,6 +121,9 @@ public:
 
     // For painting: the grid, locked by the painter for the whole picture.
     CachedMatrix& Grid() { return m_grid; }
+    // For the file's property page: the name and labels as stored (absent ones stay absent), changed
+    // directly, without the dirty flag or an event.
+    DataStreamStrings& Strings() { return m_strings; }
 
 private:
     ~DataObjectTVX() override;

@@ -12,6 +12,9 @@ inline constexpr IID IID_ITrivistaDataObject{0xE22BFE0E, 0xCEB5, 0x4C3E, {0xBD, 
 // DataSource property accepts.
 inline constexpr IID DIID_ITrivistaDataSource{0xFCF87914, 0x0D03, 0x4C71, {0x99, 0x04, 0x9D, 0xC3, 0x2D, 0x58, 0xA5, 0x10}};
 
+// The class clients create to get a data object: {8D5D1D92-6199-4AEC-900A-EF2724B42BB0}
+inline constexpr CLSID CLSID_DataObjectTVX{0x8D5D1D92, 0x6199, 0x4AEC, {0x90, 0x0A, 0xEF, 0x27, 0x24, 0xB4, 0x2B, 0xB0}};
+
 constexpr DISPID DISPID_TRIVDATA_DATA = 1;
 constexpr DISPID DISPID_TRIVDATA_TICKSX = 2;
 constexpr DISPID DISPID_TRIVDATA_TICKSY = 3;

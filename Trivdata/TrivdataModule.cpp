@@ -1,6 +1,7 @@
 // The exported entry points of the data object server library.
 #include "Trivdata/DOThumbnail.h"
 #include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/ShellExt.h"
 #include "Trivdata/TrivdataServer.h"
 
 namespace {
@@ -18,7 +19,10 @@ VELL_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void**
     const HRESULT hr = vell::GetClassFactory<DataObjectTVX>(module, clsid, CLSID_DataObjectTVX, riid, object);
     if (hr != CLASS_E_CLASSNOTAVAILABLE)
         return hr;
-    return vell::GetClassFactory<DOThumbnail>(module, clsid, CLSID_DOThumbnail, riid, object);
+    const HRESULT thumbnail = vell::GetClassFactory<DOThumbnail>(module, clsid, CLSID_DOThumbnail, riid, object);
+    if (thumbnail != CLASS_E_CLASSNOTAVAILABLE)
+        return thumbnail;
+    return vell::GetClassFactory<ShellExt>(module, clsid, CLSID_ShellExt, riid, object);
 }
 
 VELL_SERVER_EXPORT HRESULT DllCanUnloadNow()

@@ -2,6 +2,7 @@
 
 #include "Trivdata/DOThumbnail.h"
 #include "Trivdata/DataObjectTVX.h"
+#include "Trivdata/ShellExt.h"
 #include "platform/base/Guid.h"
 #include "platform/base/Registry.h"
 
@@ -35,6 +36,16 @@ LONG SetString(HKEY root, const CString& key, const char* name, const CString& v
     return result;
 }
 
+vell::ClassRegistration ShellExtRegistration(const char* modulePath)
+{
+    return {CLSID_ShellExt, ShellExt::kDescription, nullptr, nullptr, "Apartment", modulePath, nullptr, false};
+}
+
+CString ShellExtClassText()
+{
+    return CString(vell::GuidToString(CLSID_ShellExt));
+}
+
 CString ThumbnailClassText()
 {
     return CString(vell::GuidToString(CLSID_DOThumbnail));
@@ -52,6 +63,8 @@ HRESULT RegisterServer(const char* modulePath)
     HRESULT hr = vell::RegisterClassObject(DataObjectRegistration(modulePath));
     if (SUCCEEDED(hr))
         hr = vell::RegisterClassObject(ThumbnailRegistration(modulePath));
+    if (SUCCEEDED(hr))
+        hr = vell::RegisterClassObject(ShellExtRegistration(modulePath));
     if (FAILED(hr))
         return hr;
 
@@ -64,7 +77,10 @@ HRESULT RegisterServer(const char* modulePath)
         && SetString(HKEY_CLASSES_ROOT, fileType + "\\DefaultIcon", nullptr, CString(modulePath) + ",1")
                == ERROR_SUCCESS
         && SetString(HKEY_CLASSES_ROOT, extractKey, nullptr, ThumbnailClassText()) == ERROR_SUCCESS
-        && SetString(HKEY_LOCAL_MACHINE, kApprovedKey, ThumbnailClassText(), kApprovedText) == ERROR_SUCCESS;
+        && SetString(HKEY_LOCAL_MACHINE, kApprovedKey, ThumbnailClassText(), kApprovedText) == ERROR_SUCCESS
+        && SetString(HKEY_CLASSES_ROOT, fileType + "\\" + ShellExt::kHandlersKey, nullptr, ShellExtClassText())
+               == ERROR_SUCCESS
+        && SetString(HKEY_LOCAL_MACHINE, kApprovedKey, ShellExtClassText(), kApprovedText) == ERROR_SUCCESS;
     if (!written)
         return SELFREG_E_CLASS;
     return vell::RegisterTypeLibrary(LIBID_MYTRIVDATALib, kTypeLibVersion, kTypeLibHelp, modulePath);
@@ -74,11 +90,13 @@ HRESULT UnregisterServer(const char* modulePath)
 {
     vell::UnregisterClassObject(DataObjectRegistration(modulePath));
     vell::UnregisterClassObject(ThumbnailRegistration(modulePath));
+    vell::UnregisterClassObject(ShellExtRegistration(modulePath));
     RegDeleteTree(HKEY_CLASSES_ROOT, kFileExtension);
     RegDeleteTree(HKEY_CLASSES_ROOT, kFileType);
     HKEY approved = nullptr;
     if (RegOpenKey(HKEY_LOCAL_MACHINE, kApprovedKey, &approved) == ERROR_SUCCESS) {
         RegDeleteValue(approved, ThumbnailClassText());
+        RegDeleteValue(approved, ShellExtClassText());
         RegCloseKey(approved);
     }
     return vell::UnregisterTypeLibrary(LIBID_MYTRIVDATALib, kTypeLibVersion);

@@ -1,0 +1,1105 @@
+#include "trivista/CGD_GraphObject.h"
+
+#include "trivista/CArchiveStream.h"
+#include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_Label.h"
+#include "trivista/CGD_ToolManager.h"
+#include "trivista/CUID_DataEditorDlg.h"
+#include "trivista/ComError.h"
+#include "trivista/IGraphHost.h"
+#include "Trivdata/ITrivistaDataObjectEvents.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/UiServices.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/VirtualWindow.h"
+#include "platform/storage/IPersistFile.h"
+#include "platform/storage/IPersistStream.h"
+#include "platform/storage/Storage.h"
+#include "platform/storage/StorageErrors.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+
+using trivista::Check;
+using trivista::ComError;
+
+// The set's receiver of the data object's events; the set owns it and it never deletes itself.
+class CGD_GraphObject::Sink final : public vell::EventSink {
+public:
+    explicit Sink(CGD_GraphObject& set) : EventSink(DIID__ITrivistaDataObjectEvents), m_set(set) {}
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
+    {
+        switch (dispid) {
+        case kDataChanged:
+            m_set.OnDataChanged();
+            return S_OK;
+        case kTicksChanged:
+            m_set.OnTicksChanged(params && params->cArgs > 0 ? params->rgvarg[0].lVal : 0);
+            return S_OK;
+        case kLabelsChanged:
+            m_set.OnLabelsChanged();
+            return S_OK;
+        default:
+            return DISP_E_MEMBERNOTFOUND;
+        }
+    }
+
+private:
+    CGD_GraphObject& m_set;
+};
+
+namespace {
+
+LONG ElementCount(SAFEARRAY* array)
+{
+    LONG lower = 0;
+    LONG upper = -1;
+    Check(SafeArrayGetLBound(array, 1, &lower));
+    Check(SafeArrayGetUBound(array, 1, &upper));
+    return upper - lower + 1;
+}
+
+// Reads one of the data object's own arrays for the length of one operation; the array stays the
+// object's, so nothing is destroyed here.
+class DirectArray {
+public:
+    DirectArray(ITrivdataCalc* calc, HRESULT (ITrivdataCalc::*get)(SAFEARRAY**))
+    {
+        Check((calc->*get)(&m_array));
+        if (!m_array)
+            throw ComError(E_POINTER);
+        void* data = nullptr;
+        Check(SafeArrayAccessData(m_array, &data));
+        m_values = static_cast<double*>(data);
+    }
+    ~DirectArray() { SafeArrayUnaccessData(m_array); }
+    DirectArray(const DirectArray&) = delete;
+    DirectArray& operator=(const DirectArray&) = delete;
+
+    const double* Values() const { return m_values; }
+    double operator[](std::size_t i) const { return m_values[i]; }
+    SAFEARRAY* Array() const { return m_array; }
+
+private:
+    SAFEARRAY* m_array = nullptr;
+    double* m_values = nullptr;
+};
+
+struct ZRange {
+    double min = 0.0;
+    double max = 0.0;
+};
+
+ZRange ReadZRange(ITrivdataCalc* calc)
+{
+    ZRange range;
+    Check(calc->get_MinZVal(&range.min));
+    Check(calc->get_MaxZVal(&range.max));
+    return range;
+}
+
+tagVertex Vertex(double x, double y, double z, ULONG colour = 0)
+{
+    return tagVertex{x, y, z, colour};
+}
+
+// A contour position in grid units counted from 1, as a tick value between its neighbouring ticks.
+double TickAt(const double* ticks, LONG count, double position)
+{
+    const double lower = std::floor(position);
+    const double upper = std::ceil(position);
+    const LONG lo = std::clamp(static_cast<LONG>(lower) - 1, LONG{0}, count - 1);
+    const LONG hi = std::clamp(static_cast<LONG>(upper) - 1, LONG{0}, count - 1);
+    return ticks[lo] + (position - lower) * (ticks[hi] - ticks[lo]);
+}
+
+} // namespace
+
+CGD_GraphObject::CGD_GraphObject() : m_sink(std::make_unique<Sink>(*this)) {}
+
+CGD_GraphObject::~CGD_GraphObject()
+{
+    if (m_draw3D)
+        m_draw3D->DestroySurface();
+}
+
+bool CGD_GraphObject::IsActive() const
+{
+    if (!m_host)
+        return false;
+    const CGD_GraphObjectList* list = m_host->GetGraphObjectList();
+    return list && list->GetActive() == this;
+}
+
+void CGD_GraphObject::NeedObject() const
+{
+    if (!m_dataObject)
+        throw ComError(E_POINTER);
+}
+
+void CGD_GraphObject::NeedCalculator() const
+{
+    if (!m_calc)
+        throw ComError(E_POINTER);
+}
+
+void CGD_GraphObject::ReleaseObject()
+{
+    m_dataObject.Reset();
+    m_calc.Reset();
+}
+
+void CGD_GraphObject::SetEngine(IVellDraw* draw)
+{
+    if (m_draw3D) {
+        m_draw3D->DestroySurface();
+        m_draw3D.Reset();
+    }
+    m_draw2D.Reset();
+    m_draw = draw;
+    if (!draw)
+        return;
+    Check(draw->GetVellDraw2D(m_draw2D.ReleaseAndGetAddressOf()));
+    Check(draw->GetVellDraw3D(m_draw3D.ReleaseAndGetAddressOf()));
+}
+
+BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeWindow)
+{
+    return Bind(host, wholeWindow, [&] {
+        const HRESULT hr = dataObject->QueryInterface(IID_ITrivistaDataObject, m_dataObject.ReleaseAndGetVoidAddressOf());
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+        QueryCalculator(dataObject);
+    });
+}
+
+BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL wholeWindow)
+{
+    return Bind(host, wholeWindow, [&] {
+        ReleaseObject();
+        vell::ComPtr<IUnknown> created;
+        Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
+                               created.ReleaseAndGetVoidAddressOf()));
+        Check(created.As(IID_ITrivistaDataObject, m_dataObject));
+        created.Reset();
+        LoadObjectFile(path);
+        QueryCalculator(m_dataObject.get());
+    });
+}
+
+BOOL CGD_GraphObject::Bind(IGraphHost* host, BOOL wholeWindow, const std::function<void()>& acquire)
+{
+    CWaitCursor wait;
+    try {
+        acquire();
+        AttachBound(host, wholeWindow);
+    } catch (const ComError& error) {
+        ReleaseObject();
+        AfxThrowOleException(error.Error(), error.Description());
+    } catch (CException*) {
+        ReleaseObject();
+        throw;
+    }
+    return Advise();
+}
+
+void CGD_GraphObject::QueryCalculator(IUnknown* object)
+{
+    const HRESULT hr = object->QueryInterface(IID_ITrivdataCalc, m_calc.ReleaseAndGetVoidAddressOf());
+    if (hr != E_NOINTERFACE)
+        Check(hr);
+}
+
+vell::ComPtr<IPersistFile> CGD_GraphObject::ObjectFile() const
+{
+    NeedObject();
+    vell::ComPtr<IPersistFile> file;
+    if (FAILED(m_dataObject.As(IID_IPersistFile, file)))
+        throw ComError(E_POINTER);
+    return file;
+}
+
+void CGD_GraphObject::LoadObjectFile(const CString& path)
+{
+    const vell::Bstr name(path);
+    Check(ObjectFile()->Load(name, STGM_SHARE_DENY_WRITE));
+}
+
+void CGD_GraphObject::AttachBound(IGraphHost* host, BOOL wholeWindow)
+{
+    m_host = host;
+    SetEngine(host->GetVellDraw());
+    m_crContourColour = ~host->GetBackgroundColor() & 0x00FFFFFF;
+    ReadSize();
+    AutoResample();
+    if (wholeWindow) {
+        m_nVisibleColumns = m_nX;
+        m_nVisibleRows = m_nY;
+        return;
+    }
+    double xFirst = 0.0;
+    double xLast = 0.0;
+    double yFirst = 0.0;
+    double yLast = 0.0;
+    GetXRange(&xFirst, &xLast);
+    GetYRange(&yFirst, &yLast);
+    SetVisibleRange(xFirst, xLast, yFirst, yLast);
+}
+
+BOOL CGD_GraphObject::Advise()
+{
+    if (!m_dataObject)
+        return FALSE;
+    vell::ComPtr<IConnectionPointContainer> container;
+    if (FAILED(m_dataObject.As(IID_IConnectionPointContainer, container)))
+        return FALSE;
+    vell::ComPtr<IConnectionPoint> point;
+    if (FAILED(container->FindConnectionPoint(DIID__ITrivistaDataObjectEvents, point.ReleaseAndGetAddressOf())))
+        return FALSE;
+    return SUCCEEDED(point->Advise(static_cast<IDispatch*>(m_sink.get()), &m_cookie));
+}
+
+void CGD_GraphObject::Detach()
+{
+    if (m_dataObject && m_cookie != 0) {
+        vell::ComPtr<IConnectionPointContainer> container;
+        vell::ComPtr<IConnectionPoint> point;
+        if (SUCCEEDED(m_dataObject.As(IID_IConnectionPointContainer, container))
+            && SUCCEEDED(container->FindConnectionPoint(DIID__ITrivistaDataObjectEvents, point.ReleaseAndGetAddressOf())))
+            point->Unadvise(m_cookie);
+    }
+    m_cookie = 0;
+    ReleaseObject();
+}
+
+void CGD_GraphObject::ReadSize()
+{
+    NeedObject();
+    NeedCalculator();
+    Check(m_dataObject->VerifyDataValidity());
+    SAFEARRAY* ticks = nullptr;
+    Check(m_calc->get_TicksXDirect(&ticks));
+    m_nX = ticks ? ElementCount(ticks) : 0;
+    ticks = nullptr;
+    Check(m_calc->get_TicksYDirect(&ticks));
+    m_nY = ticks ? ElementCount(ticks) : 0;
+    ClampToGrid();
+}
+
+void CGD_GraphObject::ClampToGrid()
+{
+    m_nFirstVisibleColumn = std::clamp(m_nFirstVisibleColumn, 0, std::max(m_nX - 1, 0));
+    m_nFirstVisibleRow = std::clamp(m_nFirstVisibleRow, 0, std::max(m_nY - 1, 0));
+    m_nVisibleColumns = std::clamp(m_nVisibleColumns, 0, m_nX - m_nFirstVisibleColumn);
+    m_nVisibleRows = std::clamp(m_nVisibleRows, 0, m_nY - m_nFirstVisibleRow);
+    const bool copyFits = m_nColumnStep > 0 && m_nRowStep > 0 && (m_nXd - 1) * m_nColumnStep < m_nX
+                          && (m_nYd - 1) * m_nRowStep < m_nY;
+    if (!m_resampled.empty() && !copyFits)
+        m_resampled.clear();
+}
+
+void CGD_GraphObject::AutoResample()
+{
+    const int step = std::max(m_nX, m_nY) / 50;
+    if (step > 1)
+        SetResampleStep(step);
+}
+
+void CGD_GraphObject::SetResampleStep(int step)
+{
+    if (step <= 1)
+        return;
+    m_nXd = m_nX / step;
+    if (m_nXd < 10) {
+        m_nXd = std::min(m_nX, 10);
+        m_nColumnStep = m_nXd > 0 ? m_nX / m_nXd : 0;
+    } else {
+        m_nColumnStep = step;
+    }
+    m_nYd = m_nY / step;
+    if (m_nYd < 10) {
+        m_nYd = std::min(m_nY, 10);
+        m_nRowStep = m_nYd > 0 ? m_nY / m_nYd : 0;
+    } else {
+        m_nRowStep = step;
+    }
+    m_resampled.clear();
+    if (m_nXd <= 0 || m_nYd <= 0)
+        return;
+    NeedCalculator();
+    DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
+    m_resampled.resize(static_cast<std::size_t>(m_nXd) * m_nYd);
+    for (int i = 0; i < m_nXd; ++i) {
+        for (int j = 0; j < m_nYd; ++j) {
+            const std::size_t source = static_cast<std::size_t>(i) * m_nColumnStep * m_nY
+                                       + static_cast<std::size_t>(j) * m_nRowStep;
+            m_resampled[static_cast<std::size_t>(i) * m_nYd + j] = matrix[source];
+        }
+    }
+}
+
+void CGD_GraphObject::SetVisibleRange(double xMin, double xMax, double yMin, double yMax)
+{
+    NeedCalculator();
+    LONG firstColumn = 0;
+    LONG firstRow = 0;
+    LONG lastColumn = 0;
+    LONG lastRow = 0;
+    Check(m_calc->GetTickIndex(xMin, yMin, &firstColumn, &firstRow));
+    Check(m_calc->GetTickIndex(xMax, yMax, &lastColumn, &lastRow));
+    m_nFirstVisibleColumn = firstColumn;
+    m_nFirstVisibleRow = firstRow;
+    m_nVisibleColumns = lastColumn - firstColumn + 1;
+    m_nVisibleRows = lastRow - firstRow + 1;
+    ClampToGrid();
+}
+
+double** CGD_GraphObject::GetColumnPointers(int firstColumn, int firstRow, int columns, int rows)
+{
+    if (columns <= 0 || rows <= 0 || firstColumn < 0 || firstRow < 0 || firstColumn >= m_nX || firstRow >= m_nY)
+        return nullptr;
+    columns = std::min(columns, m_nX - firstColumn);
+    if (m_bLowResolution && !m_resampled.empty()) {
+        const int n = (2 * columns + m_nColumnStep) / (2 * m_nColumnStep);
+        const int firstCopyColumn = firstColumn / m_nColumnStep;
+        const int count = std::min(n, m_nXd - firstCopyColumn);
+        if (count <= 0)
+            return nullptr;
+        auto** pointers = new double*[static_cast<std::size_t>(count)];
+        for (int i = 0; i < count; ++i)
+            pointers[i] = &m_resampled[static_cast<std::size_t>(firstCopyColumn + i) * m_nYd + firstRow / m_nRowStep];
+        return pointers;
+    }
+    NeedCalculator();
+    SAFEARRAY* matrix = nullptr;
+    Check(m_calc->get_DataDirect(&matrix));
+    if (!matrix)
+        return nullptr;
+    auto* values = static_cast<double*>(matrix->pvData);
+    auto** pointers = new double*[static_cast<std::size_t>(columns)];
+    for (int i = 0; i < columns; ++i)
+        pointers[i] = values + static_cast<std::size_t>(firstColumn + i) * m_nY + firstRow;
+    return pointers;
+}
+
+void CGD_GraphObject::BuildSurface()
+{
+    NeedObject();
+    NeedCalculator();
+    {
+        DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const LONG nX = ElementCount(ticksX.Array());
+        const LONG nY = ElementCount(ticksY.Array());
+        const tagDoubleRect rect{ticksY[static_cast<std::size_t>(nY - 1)], ticksY[0], ticksX[0],
+                                 ticksX[static_cast<std::size_t>(nX - 1)]};
+        ZRange z = ReadZRange(m_calc.get());
+        ULONG surfaceId = 0;
+        auto* values = const_cast<double*>(matrix.Values());
+        if (m_draw2D) {
+            Check(m_draw2D->CreateSurface(values, rect, z.min, z.max, static_cast<ULONG>(nY), static_cast<ULONG>(nX),
+                                          &surfaceId, m_bSmoothShading));
+            if (m_host && m_host->GetFixedAspectRatio() == 1 && m_n1DMode == 0)
+                Check(m_draw2D->Update(1));
+        }
+        z = ReadZRange(m_calc.get());
+        if (m_draw3D)
+            Check(m_draw3D->CreateSurface(values, rect, z.min, z.max, static_cast<ULONG>(nY), static_cast<ULONG>(nX),
+                                          &surfaceId));
+    }
+    if (m_draw2D)
+        Check(m_draw2D->ShowSurface(!m_bContoursOnly && m_n1DMode == 0 ? 1 : 0));
+    if (!m_host)
+        return;
+    if (m_n1DMode == 0)
+        m_host->ResetZoom();
+    m_host->SetPaletteBarState(m_n1DMode == 0);
+    m_host->SetXAxisLabel(GetXLabel());
+    m_host->SetYAxisLabel(GetYLabel());
+    m_host->SetZAxisLabel(GetZLabel());
+}
+
+void CGD_GraphObject::Deactivate()
+{
+    if (m_n1DMode != 0) {
+        m_n1DMode = 0;
+        UpdateAxes();
+    }
+    if (m_pMarkingLabel) {
+        if (CGD_ToolManager* tools = m_host ? m_host->GetToolManager() : nullptr)
+            tools->DeleteObject(m_pMarkingLabel);
+        m_pMarkingLabel = nullptr;
+    }
+    if (m_draw2D)
+        m_draw2D->DestroySurface();
+}
+
+void CGD_GraphObject::Render(BOOL active)
+{
+    if (!m_bVisible)
+        return;
+    try {
+        NeedCalculator();
+        ReadZRange(m_calc.get());
+        if (m_host && m_host->Is3DView() == 0)
+            Render2D(active);
+        else
+            Render3D(active);
+    } catch (const ComError&) {
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+void CGD_GraphObject::Render2D(BOOL active)
+{
+    if ((m_nX == 1 || m_nY == 1) && m_n1DMode == 0) {
+        if (m_draw2D) {
+            m_draw2D->ShowSurface(0);
+            m_draw2D->ClearLayout();
+        }
+        m_n1DMode = m_nX == 1 ? 1 : 2;
+        UpdateAxes();
+    }
+    if (!active) {
+        DrawContours(m_crContourColour);
+        return;
+    }
+    if (m_n1DMode > 0 && !m_curve.empty() && m_draw2D) {
+        Draw1DCurve();
+        return;
+    }
+    if (m_bContoursOnly)
+        DrawContours(0);
+    if (m_bMeshLines)
+        DrawMesh(m_nMeshDensityX, m_nMeshDensityY, m_crContourColour);
+}
+
+void CGD_GraphObject::Render3D(BOOL active)
+{
+    if (m_n1DMode != 0) {
+        m_n1DMode = 0;
+        UpdateAxes();
+    }
+    ReadSize();
+    std::unique_ptr<double*[]> columns(
+        GetColumnPointers(m_nFirstVisibleColumn, m_nFirstVisibleRow, m_nVisibleColumns, m_nVisibleRows));
+    if (!columns)
+        return;
+    double xFirst = 0.0;
+    double xLast = 0.0;
+    double yFirst = 0.0;
+    double yLast = 0.0;
+    {
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        xFirst = ticksX[static_cast<std::size_t>(m_nFirstVisibleColumn)];
+        xLast = ticksX[static_cast<std::size_t>(m_nFirstVisibleColumn + m_nVisibleColumns - 1)];
+        yFirst = ticksY[static_cast<std::size_t>(m_nFirstVisibleRow)];
+        yLast = ticksY[static_cast<std::size_t>(m_nFirstVisibleRow + m_nVisibleRows - 1)];
+    }
+    int flags = m_nDrawMode;
+    if (m_bLighting)
+        flags |= kFlagLighting;
+    if (m_bGlobalPaletteRange)
+        flags |= kFlagGlobalPalette;
+    if (!m_bSmoothShading)
+        flags |= kFlagFlatShading;
+    if (m_bMeshLines)
+        flags |= kFlagMesh;
+    if (m_bContoursOnly) {
+        DrawContours(active ? 0 : m_crContourColour);
+    } else if (m_draw3D) {
+        const bool fromCopy = m_bLowResolution && !m_resampled.empty();
+        const LONG width = fromCopy ? m_nXd * m_nVisibleColumns / m_nX : m_nVisibleColumns;
+        const LONG height = fromCopy ? m_nYd * m_nVisibleRows / m_nY : m_nVisibleRows;
+        Check(m_draw3D->DrawObject(columns.get(), width, height, xFirst, xLast, yFirst, yLast, flags, m_nMeshDensityX,
+                                   m_nMeshDensityY));
+    }
+    if (m_nContourProjection != 0)
+        DrawContours(0);
+}
+
+void CGD_GraphObject::OnDataChanged()
+{
+    // The grid may have changed its size: read it before anything indexes the new arrays.
+    ReadSize();
+    if (IsActive()) {
+        if (m_draw2D)
+            m_draw2D->DestroySurface();
+        BuildSurface();
+    }
+    m_resampled.clear();
+    AutoResample();
+    if (CGD_GraphObjectList* list = m_host ? m_host->GetGraphObjectList() : nullptr)
+        list->UpdateRanges(this);
+}
+
+void CGD_GraphObject::OnTicksChanged(long)
+{
+    if (IsActive()) {
+        if (m_draw2D)
+            m_draw2D->DestroySurface();
+        BuildSurface();
+    }
+    if (m_pDataEditor) {
+        if (m_pDataEditor->HasWindow())
+            m_pDataEditor->CloseEditor();
+        m_pDataEditor.reset();
+    }
+    if (m_n1DMode != 0) {
+        UpdateAxes();
+        return;
+    }
+    if (CGD_GraphObjectList* list = m_host ? m_host->GetGraphObjectList() : nullptr)
+        list->UpdateRanges(this);
+}
+
+void CGD_GraphObject::OnLabelsChanged()
+{
+    if (!IsActive())
+        return;
+    m_host->RefreshAxis("X");
+    m_host->RefreshAxis("Y");
+    m_host->RefreshAxis("Z");
+}
+
+void CGD_GraphObject::SetShadingMode(BOOL smooth)
+{
+    if (static_cast<BYTE>(smooth ? 1 : 0) == m_bSmoothShading)
+        return;
+    m_bSmoothShading = smooth ? 1 : 0;
+    if (!IsActive())
+        return;
+    if (m_draw2D)
+        m_draw2D->DestroySurface();
+    BuildSurface();
+}
+
+double CGD_GraphObject::GetValueAt(double x, double y)
+{
+    try {
+        NeedCalculator();
+        if (m_host && m_host->Is3DView() == 0 && m_nX > 0 && m_nY > 0) {
+            double xFirst = 0.0;
+            double xLast = 0.0;
+            double yFirst = 0.0;
+            double yLast = 0.0;
+            GetXRange(&xFirst, &xLast);
+            GetYRange(&yFirst, &yLast);
+            x += (xLast - xFirst) / (2.0 * m_nX);
+            y += (yLast - yFirst) / (2.0 * m_nY);
+        }
+        double value = 0.0;
+        Check(m_calc->get_DataFromTicks(x, y, &value));
+        return value;
+    } catch (const ComError& error) {
+        AfxThrowOleException(error.Error(), error.Description());
+    }
+}
+
+void CGD_GraphObject::GetDataSize(int size[2]) const
+{
+    size[0] = m_nX;
+    size[1] = m_nY;
+}
+
+void CGD_GraphObject::GetXRange(double* first, double* last)
+{
+    NeedCalculator();
+    DirectArray ticks(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+    const LONG n = ElementCount(ticks.Array());
+    *first = ticks[0];
+    *last = ticks[static_cast<std::size_t>(n - 1)];
+}
+
+void CGD_GraphObject::GetYRange(double* first, double* last)
+{
+    NeedCalculator();
+    DirectArray ticks(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+    const LONG n = ElementCount(ticks.Array());
+    *first = ticks[0];
+    *last = ticks[static_cast<std::size_t>(n - 1)];
+}
+
+namespace {
+
+// Shows what went wrong with a data file in its own box; the operation then answers FALSE.
+void ReportFileError(const CString& text)
+{
+    MessageBox(nullptr, text.IsEmpty() ? "Unknown Error" : static_cast<const char*>(text), nullptr, MB_ICONSTOP);
+}
+
+} // namespace
+
+BOOL CGD_GraphObject::SaveToFile(const CString& path)
+{
+    CWaitCursor wait;
+    try {
+        const vell::Bstr name(path);
+        Check(ObjectFile()->Save(name, TRUE));
+        return TRUE;
+    } catch (const ComError& error) {
+        ReportFileError(error.Description());
+    } catch (CException* e) {
+        ReportFileError(e->GetErrorMessage());
+        e->Delete();
+    }
+    return FALSE;
+}
+
+BOOL CGD_GraphObject::LoadFromFile(const CString& path)
+{
+    CWaitCursor wait;
+    try {
+        LoadObjectFile(path);
+        QueryCalculator(m_dataObject.get());
+        ReadSize();
+        if (m_draw2D)
+            m_draw2D->DestroySurface();
+        BuildSurface();
+        return TRUE;
+    } catch (const ComError& error) {
+        ReportFileError(error.Description());
+    } catch (CException* e) {
+        ReportFileError(e->GetErrorMessage());
+        e->Delete();
+    }
+    return FALSE;
+}
+
+CString CGD_GraphObject::ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*))
+{
+    NeedObject();
+    vell::Bstr text;
+    Check((m_dataObject.get()->*get)(text.Receive()));
+    return text.ToString();
+}
+
+CString CGD_GraphObject::GetXLabel()
+{
+    return ReadLabel(&ITrivistaDataObject::get_XLabel);
+}
+
+CString CGD_GraphObject::GetYLabel()
+{
+    return ReadLabel(&ITrivistaDataObject::get_YLabel);
+}
+
+CString CGD_GraphObject::GetZLabel()
+{
+    return ReadLabel(&ITrivistaDataObject::get_ZLabel);
+}
+
+CString CGD_GraphObject::GetName()
+{
+    return ReadLabel(&ITrivistaDataObject::get_Name);
+}
+
+COLORREF CGD_GraphObject::LevelColour(int level, int levels, COLORREF fallback)
+{
+    const int v = levels > 0 ? (1024 / levels) * level : 0;
+    if (v <= 255)
+        return RGB(0, v, 255);
+    if (v <= 509)
+        return RGB(0, 255, 511 - v);
+    if (v <= 764)
+        return RGB(v - 510, 255, 0);
+    if (v <= 1019)
+        return RGB(255, 1020 - v, 0);
+    return fallback;
+}
+
+namespace {
+
+struct MultiContoursRelease {
+    void operator()(IMultiContours* contours) const { contours->Release(); }
+};
+
+} // namespace
+
+void CGD_GraphObject::DrawContours(COLORREF colour)
+{
+    CWaitCursor wait;
+    double* levels = nullptr;
+    try {
+        NeedCalculator();
+        vell::ComPtr<IMultiContours> result;
+        Check(m_calc->FindMultiContourLines(m_nContourLevels, &levels, result.ReleaseAndGetAddressOf()));
+        if (!result)
+            throw ComError(E_POINTER);
+        LONG count = 0;
+        Check(result->get_Count(&count));
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const LONG nX = ElementCount(ticksX.Array());
+        const LONG nY = ElementCount(ticksY.Array());
+        tagVertex low{};
+        tagVertex high{};
+        if (m_draw2D)
+            Check(m_draw2D->GetDataRange(&low, &high));
+        const bool view3D = m_host && m_host->Is3DView() == 1;
+        const bool projected = view3D && m_nContourProjection != 0 && !m_bContoursOnly;
+        std::vector<tagVertex> vertices;
+        for (LONG i = 0; i < count; ++i) {
+            LONG lines = 0;
+            Check(result->get_LineCount(i, &lines));
+            const COLORREF lineColour = colour == 0 ? LevelColour(i, m_nContourLevels, m_crContourColour) : colour;
+            double z = projected ? (m_nContourProjection == 1 ? high.z : low.z) : 0.0;
+            if (!projected)
+                Check(result->get_ZVal(i, &z));
+            for (LONG j = 0; j < lines; ++j) {
+                LONG n = 0;
+                tagDCOORD* points = nullptr;
+                Check(result->GetContour(i, j, &n, &points));
+                vertices.resize(static_cast<std::size_t>(std::max(n, LONG{0})));
+                for (LONG k = 0; k < n; ++k)
+                    vertices[static_cast<std::size_t>(k)] = Vertex(TickAt(ticksX.Values(), nX, points[k].x),
+                                                                   TickAt(ticksY.Values(), nY, points[k].y), z);
+                if (view3D && m_draw3D)
+                    Check(m_draw3D->DrawPolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1, 1));
+                else if (!view3D && m_draw2D)
+                    Check(m_draw2D->PolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1));
+            }
+        }
+    } catch (const ComError&) {
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    CoTaskMemFree(levels);
+}
+
+namespace {
+
+// The mouse messages the tracer gives way to: moves, buttons and the wheel.
+constexpr UINT kLastTracerMouseMessage = 0x0209;
+
+bool MouseMessageWaits()
+{
+    MSG message{};
+    return PeekMessage(&message, nullptr, WM_MOUSEFIRST, kLastTracerMouseMessage, PM_NOREMOVE) != 0;
+}
+
+} // namespace
+
+void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
+{
+    try {
+        NeedCalculator();
+        const ZRange range = ReadZRange(m_calc.get());
+        if (!(range.min < z && z < range.max))
+            return;
+        if (!wait && MouseMessageWaits())
+            return;
+        tagVertex low{};
+        tagVertex high{};
+        if (m_host)
+            m_host->GetVisibleRange(&low, &high);
+        vell::ComPtr<IContours> result;
+        Check(m_calc->FindSingleContourLineEx(z, low.x, low.y, high.x, high.y, result.ReleaseAndGetAddressOf()));
+        if (!wait && MouseMessageWaits())
+            return;
+        if (!result)
+            return;
+        LONG count = 0;
+        Check(result->get_Count(&count));
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const LONG nX = ElementCount(ticksX.Array());
+        const LONG nY = ElementCount(ticksY.Array());
+        const COLORREF lineColour = m_bContoursOnly ? colour : m_crContourColour;
+        const bool view3D = m_host && m_host->Is3DView() == 1;
+        std::vector<tagVertex> vertices;
+        for (LONG i = 0; i < count; ++i) {
+            LONG n = 0;
+            tagDCOORD* points = nullptr;
+            Check(result->get_ContourSize(i, &n));
+            Check(result->get_Contour(i, &points));
+            vertices.resize(static_cast<std::size_t>(std::max(n, LONG{0})));
+            for (LONG k = 0; k < n; ++k)
+                vertices[static_cast<std::size_t>(k)] =
+                    Vertex(TickAt(ticksX.Values(), nX, points[k].x), TickAt(ticksY.Values(), nY, points[k].y), z);
+            // The interactive line is neither clipped nor kept in the 3D scene.
+            if (view3D && m_draw3D)
+                Check(m_draw3D->DrawPolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 0, 0));
+            else if (!view3D && m_draw2D)
+                Check(m_draw2D->PolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1));
+        }
+    } catch (const ComError&) {
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+}
+
+void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
+{
+    if (!m_draw2D || (m_host && m_host->Is3DView() == 1))
+        return;
+    // A step below 1 would never advance: such a mesh draws no lines in that direction.
+    NeedCalculator();
+    DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+    DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+    const LONG nX = ElementCount(ticksX.Array());
+    const LONG nY = ElementCount(ticksY.Array());
+    const double xFirst = ticksX[0];
+    const double xLast = ticksX[static_cast<std::size_t>(nX - 1)];
+    const double yFirst = ticksY[0];
+    const double yLast = ticksY[static_cast<std::size_t>(nY - 1)];
+    const int lastColumn = std::min(m_nFirstVisibleColumn + m_nVisibleColumns, static_cast<int>(nX));
+    const int lastRow = std::min(m_nFirstVisibleRow + m_nVisibleRows, static_cast<int>(nY));
+    if (stepX >= 1) {
+        for (int i = m_nFirstVisibleColumn; i < lastColumn; i += stepX) {
+            const double x = ticksX[static_cast<std::size_t>(i)];
+            Check(m_draw2D->DrawLine(Vertex(x, yLast, 0.0, colour), Vertex(x, yFirst, 0.0, colour), 1));
+        }
+    }
+    if (stepY >= 1) {
+        for (int j = m_nFirstVisibleRow; j < lastRow; j += stepY) {
+            const double y = ticksY[static_cast<std::size_t>(j)];
+            Check(m_draw2D->DrawLine(Vertex(xFirst, y, 0.0, colour), Vertex(xLast, y, 0.0, colour), 1));
+        }
+    }
+}
+
+void CGD_GraphObject::UpdateAxes()
+{
+    NeedCalculator();
+    double xFirst = 0.0;
+    double xLast = 0.0;
+    double yFirst = 0.0;
+    double yLast = 0.0;
+    GetXRange(&xFirst, &xLast);
+    GetYRange(&yFirst, &yLast);
+    const ZRange z = ReadZRange(m_calc.get());
+    tagVertex low{};
+    tagVertex high{};
+    switch (m_n1DMode) {
+    case 1:
+        low = Vertex(yFirst, z.min, xFirst);
+        high = Vertex(yLast, z.max, xLast);
+        break;
+    case 2:
+        low = Vertex(xFirst, z.min, yFirst);
+        high = Vertex(xLast, z.max, yLast);
+        break;
+    default:
+        low = Vertex(xFirst, yFirst, z.min);
+        high = Vertex(xLast, yLast, z.max);
+        break;
+    }
+    if (m_host) {
+        m_host->SetDataRange(low, high);
+        m_host->SetVisibleRange(low, high);
+    }
+    if (m_n1DMode == 0) {
+        if (!m_bContoursOnly && m_draw2D) {
+            m_draw2D->ShowSurface(1);
+            m_draw2D->ClearLayout();
+        }
+        if (!m_host)
+            return;
+        m_host->SetPaletteBarState(1);
+        m_host->SetXAxisLabel(GetXLabel());
+        m_host->SetYAxisLabel(GetYLabel());
+        m_host->SetZAxisLabel(GetZLabel());
+        m_host->EnableDataTools();
+        return;
+    }
+    SetSecantPlane(50.0);
+    if (!m_host)
+        return;
+    m_host->SetPaletteBarState(0);
+    if (m_n1DMode == 1) {
+        m_host->SetXAxisLabel(GetYLabel());
+        m_host->SetYAxisLabel(GetZLabel());
+        m_host->SetZAxisLabel(GetXLabel());
+    } else {
+        m_host->SetXAxisLabel(GetXLabel());
+        m_host->SetYAxisLabel(GetZLabel());
+        m_host->SetZAxisLabel(GetYLabel());
+    }
+    m_host->RefreshAxis("Z");
+    m_host->DisableDataTools();
+}
+
+void CGD_GraphObject::SetSecantPlane(double percent)
+{
+    if (m_n1DMode == 0)
+        return;
+    const int count = m_n1DMode == 1 ? m_nX : m_nY;
+    const int index = std::clamp(static_cast<int>(count * percent * 0.01), 0, std::max(count - 1, 0));
+    SelectSecant(index);
+}
+
+void CGD_GraphObject::SelectSecant(int index)
+{
+    NeedCalculator();
+    ReadZRange(m_calc.get());
+    DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
+    DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+    DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+    if (m_draw2D && m_n1DMode > 0) {
+        m_draw2D->ShowSurface(0);
+        m_draw2D->ClearLayout();
+    }
+    char caption[96];
+    if (m_n1DMode == 2) {
+        std::snprintf(caption, sizeof caption, "Y Const (%d) = %.10lg", index, ticksY[static_cast<std::size_t>(index)]);
+        m_curve.resize(static_cast<std::size_t>(m_nX));
+        for (int i = 0; i < m_nX; ++i)
+            m_curve[static_cast<std::size_t>(i)] =
+                Vertex(ticksX[static_cast<std::size_t>(i)],
+                       matrix[static_cast<std::size_t>(i) * m_nY + static_cast<std::size_t>(index)], 0.0, m_cr1DColour);
+        m_str1DCaption = caption;
+    } else if (m_n1DMode == 1) {
+        std::snprintf(caption, sizeof caption, "X Const (%d) = %.10lg", index, ticksX[static_cast<std::size_t>(index)]);
+        m_curve.resize(static_cast<std::size_t>(m_nY));
+        for (int i = 0; i < m_nY; ++i)
+            m_curve[static_cast<std::size_t>(i)] =
+                Vertex(ticksY[static_cast<std::size_t>(i)],
+                       matrix[static_cast<std::size_t>(index) * m_nY + static_cast<std::size_t>(i)], 0.0, m_cr1DColour);
+        m_str1DCaption = caption;
+    }
+}
+
+void CGD_GraphObject::Draw1DCurve()
+{
+    Check(m_draw2D->DrawCurve(m_curve.data(), static_cast<ULONG>(m_curve.size()), m_cr1DColour,
+                              static_cast<ULONG>(m_n1DPlotStyle), static_cast<ULONG>(m_n1DPointStyle), 1));
+    if (m_str1DCaption.IsEmpty())
+        return;
+    LONG x = 100;
+    if (m_host) {
+        RECT client{};
+        GetClientRect(m_host->Get2DViewHwnd(), &client);
+        x = (client.right - client.left - 50) / 2;
+    }
+    tagVertex at{};
+    int inRange = 0;
+    Check(m_draw2D->ScreenToData(tagPOINT{x, -3}, &at, &inRange));
+    at.color = m_cr1DColour;
+    vell::Bstr text(m_str1DCaption);
+    Check(m_draw2D->DrawString2(text, at, 0, inRange));
+}
+
+IMPLEMENT_SERIAL(CGD_GraphObject, CObject, 1)
+
+namespace {
+
+BOOL ReadFlag(CArchive& ar)
+{
+    LONG value = 0;
+    ar >> value;
+    return value != 0 ? 1 : 0;
+}
+
+int ReadInt(CArchive& ar)
+{
+    LONG value = 0;
+    ar >> value;
+    return value;
+}
+
+void ReadMarker(CArchive& ar, const char* expected)
+{
+    CString marker;
+    ar >> marker;
+    if (marker != expected)
+        AfxThrowArchiveException(CArchiveException::badSchema);
+}
+
+} // namespace
+
+void CGD_GraphObject::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        Store(ar);
+    else
+        Load(ar);
+}
+
+void CGD_GraphObject::Store(CArchive& ar)
+{
+    ar << CString(kBeginMarker);
+    ar << LONG{m_bVisible} << LONG{m_bSmoothShading} << LONG{m_bLowResolution} << LONG{m_bContoursOnly};
+    ar << LONG{m_nY} << LONG{m_nX} << LONG{m_nVisibleRows} << LONG{m_nVisibleColumns};
+    ar << LONG{m_nFirstVisibleColumn} << LONG{m_nFirstVisibleRow} << LONG{m_nYd} << LONG{m_nXd};
+    ar << LONG{m_bGlobalPaletteRange} << LONG{m_nContourLevels} << DWORD{m_crContourColour} << LONG{m_bLighting};
+    ar.Flush();
+    vell::ComPtr<IPersistStream> persist;
+    if (m_dataObject) {
+        const HRESULT hr = m_dataObject.As(IID_IPersistStream, persist);
+        if (hr != E_NOINTERFACE)
+            Check(hr);
+    }
+    CArchiveStream stream(&ar);
+    // Without a data object the record holds the null class identifier, which reads back as none.
+    const HRESULT saved = OleSaveToStream(persist.get(), &stream);
+    if (FAILED(saved) && !(saved == OLE_E_BLANK && !persist))
+        AfxThrowArchiveException(CArchiveException::genericException);
+    ar << CString(kEndMarker);
+}
+
+void CGD_GraphObject::Load(CArchive& ar)
+{
+    ReadMarker(ar, kBeginMarker);
+    m_bVisible = ReadFlag(ar);
+    m_bSmoothShading = ReadFlag(ar);
+    m_bLowResolution = ReadFlag(ar);
+    m_bContoursOnly = ReadFlag(ar);
+    m_nY = ReadInt(ar);
+    m_nX = ReadInt(ar);
+    m_nVisibleRows = ReadInt(ar);
+    m_nVisibleColumns = ReadInt(ar);
+    m_nFirstVisibleColumn = ReadInt(ar);
+    m_nFirstVisibleRow = ReadInt(ar);
+    m_nYd = ReadInt(ar);
+    m_nXd = ReadInt(ar);
+    m_bGlobalPaletteRange = ReadFlag(ar);
+    m_nContourLevels = ReadInt(ar);
+    DWORD colour = 0;
+    ar >> colour;
+    m_crContourColour = colour;
+    m_bLighting = ReadFlag(ar);
+
+    ReleaseObject();
+    CArchiveStream stream(&ar);
+    CLSID clsid{};
+    if (FAILED(ReadClassStm(&stream, &clsid)))
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    // Only the data object's own class is created: a file must not choose what the control runs.
+    if (clsid != GUID_NULL && clsid != CLSID_DataObjectTVX)
+        AfxThrowArchiveException(CArchiveException::badClass);
+    if (clsid == CLSID_DataObjectTVX) {
+        vell::ComPtr<IPersistStream> persist;
+        if (SUCCEEDED(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_IPersistStream,
+                                       persist.ReleaseAndGetVoidAddressOf()))
+            && SUCCEEDED(persist->Load(&stream)))
+            persist.As(IID_ITrivistaDataObject, m_dataObject);
+    }
+    if (m_dataObject)
+        QueryCalculator(m_dataObject.get());
+    // The counts in the record may not match the object that came back: the object's own size wins.
+    m_resampled.clear();
+    m_nX = m_nY = 0;
+    try {
+        if (m_dataObject && m_calc)
+            ReadSize();
+    } catch (const ComError&) {
+        m_nX = m_nY = 0;
+    }
+    ClampToGrid();
+    m_nXd = m_nYd = m_nColumnStep = m_nRowStep = 0;
+    AutoResample();
+    ReadMarker(ar, kEndMarker);
+}
