@@ -77,7 +77,8 @@ public:
 private:
     struct ScreenVertex;
     ScreenVertex ToScreen(const ClipVertex& vertex) const;
-    void FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Color* flat);
+    void FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ScreenVertex& sa,
+                      const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat);
     void DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat);
     void Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v);
 
