@@ -191,12 +191,15 @@ Rasterizer::Rasterizer(PixelBuffer& target, PixelBuffer* zbuffer, const Viewport
 
 Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& vertex) const
 {
-    const Projected projected = Project(m_viewport, vertex.x, vertex.y, vertex.z, vertex.w);
+    // The arithmetic of Project, without the clip codes nobody here reads.
+    const double rhw = vertex.w != 0 ? 1 / vertex.w : 0;
+    const double x = m_viewport.x + m_viewport.width / 2 + m_viewport.scaleX * vertex.x * rhw;
+    const double y = m_viewport.y + m_viewport.height / 2 - m_viewport.scaleY * vertex.y * rhw;
     // A w too small to divide by leaves no finite position: such a vertex lands on the origin.
     const auto held = [](double value) {
         return std::isfinite(value) ? std::clamp(value, -kScreenLimit, kScreenLimit) : 0.0;
     };
-    return ScreenVertex{held(projected.x), held(projected.y), projected.z, projected.rhw};
+    return ScreenVertex{held(x), held(y), vertex.z * rhw, rhw};
 }
 
 void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
@@ -204,7 +207,10 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c))
         return;
     // Most triangles lie wholly inside the view volume; only the rest pay for the clipper's copies.
-    const ClipVertex* corners[kClipCapacity] = {&a, &b, &c};
+    std::array<const ClipVertex*, kClipCapacity> corners;
+    corners[0] = &a;
+    corners[1] = &b;
+    corners[2] = &c;
     std::size_t count = 3;
     std::optional<ClipBuffer> clipped;
     if (!InsideAll(a, m_viewport) || !InsideAll(b, m_viewport) || !InsideAll(c, m_viewport)) {
@@ -220,18 +226,25 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
     }
     if (count < 3)
         return;
-    // Twice the signed screen area: positive when the vertices run clockwise on the screen.
-    double area = 0;
+    // Wire frames and points without culling never look at the screen positions of the clipped corners.
+    const bool culled = m_state.cullMode == D3DCULL_CCW || m_state.cullMode == D3DCULL_CW;
+    const bool filled = m_state.fillMode != D3DFILL_POINT && m_state.fillMode != D3DFILL_WIREFRAME;
     std::array<ScreenVertex, kClipCapacity> screen;
-    for (std::size_t i = 0; i < count; ++i)
-        screen[i] = ToScreen(*corners[i]);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ScreenVertex& p = screen[i];
-        const ScreenVertex& q = screen[i + 1 == count ? 0 : i + 1];
-        area += p.x * q.y - q.x * p.y;
+    if (culled || filled) {
+        for (std::size_t i = 0; i < count; ++i)
+            screen[i] = ToScreen(*corners[i]);
     }
-    if ((m_state.cullMode == D3DCULL_CCW && area < 0) || (m_state.cullMode == D3DCULL_CW && area > 0))
-        return;
+    if (culled) {
+        // Twice the signed screen area: positive when the vertices run clockwise on the screen.
+        double area = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const ScreenVertex& p = screen[i];
+            const ScreenVertex& q = screen[i + 1 == count ? 0 : i + 1];
+            area += p.x * q.y - q.x * p.y;
+        }
+        if ((m_state.cullMode == D3DCULL_CCW && area < 0) || (m_state.cullMode == D3DCULL_CW && area > 0))
+            return;
+    }
 
     const Color* flat = m_state.shadeMode == D3DSHADE_FLAT ? &a.diffuse : nullptr;
     switch (m_state.fillMode) {
@@ -317,6 +330,9 @@ void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
         rowStart[k] = edge(i, j, startX, startY) + bias[k];
     }
     const bool textured = m_state.texture != nullptr;
+    std::optional<Pixel> constant;
+    if (flat && !m_state.specular && (!textured || m_state.texture->IsEmpty()))
+        constant = PixelOf(*flat);
     for (long long py = minY; py <= maxY; ++py) {
         std::array<long long, 3> e = rowStart;
         for (long long px = minX; px <= maxX; ++px, e[0] += stepX[0], e[1] += stepX[1], e[2] += stepX[2]) {
@@ -326,6 +342,10 @@ void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
             const double w1 = static_cast<double>(e[1] - bias[1]) * inverseArea;
             const double w2 = static_cast<double>(e[2] - bias[2]) * inverseArea;
             const double depth = w0 * s[0].z + w1 * s[1].z + w2 * s[2].z;
+            if (constant) {
+                Store(static_cast<int>(px), static_cast<int>(py), depth, *constant);
+                continue;
+            }
             const auto blend = [&](const Color& c0, const Color& c1, const Color& c2) {
                 return Color{w0 * c0.r + w1 * c1.r + w2 * c2.r, w0 * c0.g + w1 * c1.g + w2 * c2.g,
                              w0 * c0.b + w1 * c1.b + w2 * c2.b};
@@ -378,9 +398,17 @@ void Rasterizer::DrawSegment(const ClipVertex& a, const ClipVertex& b, const Col
     long long x = x0;
     long long y = y0;
     const bool textured = m_state.texture != nullptr;
+    // A flat line that is neither textured nor given a highlight has one colour from end to end.
+    std::optional<Pixel> constant;
+    if (flat && !m_state.specular && (!textured || m_state.texture->IsEmpty()))
+        constant = PixelOf(*flat);
     for (long long i = 0;; ++i) {
         const double t = steps > 0 ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-        if (x >= m_left && x < m_right && y >= m_top && y < m_bottom) {
+        if (x < m_left || x >= m_right || y < m_top || y >= m_bottom) {
+            // off the viewport: nothing to draw here
+        } else if (constant) {
+            Store(static_cast<int>(x), static_cast<int>(y), sa.z + (sb.z - sa.z) * t, *constant);
+        } else {
             const Color diffuse = flat ? *flat : Mix(a.diffuse, b.diffuse, t);
             const Color specular = m_state.specular ? Mix(a.specular, b.specular, t) : Color{};
             const double u = textured ? a.u + (b.u - a.u) * t : 0.0;
@@ -418,16 +446,6 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
 {
     if (x < m_left || x >= m_right || y < m_top || y >= m_bottom)
         return;
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(y);
-    if (m_state.zEnable && m_zbuffer) {
-        const std::uint32_t word = DepthWord(depth);
-        Pixel& stored = m_zbuffer->At(px, py);
-        if (word > stored)
-            return;
-        if (m_state.zWrite)
-            stored = word;
-    }
     if (const PixelBuffer* texture = m_state.texture; texture && !texture->IsEmpty()) {
         const Pixel texel = texture->At(static_cast<int>(TexelIndex(u, texture->Width(), m_state.textureAddress)),
                                         static_cast<int>(TexelIndex(v, texture->Height(), m_state.textureAddress)));
@@ -440,8 +458,25 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
         diffuse.g += specular.g;
         diffuse.b += specular.b;
     }
-    m_target.At(px, py) =
-        kOpaqueAlpha | (ColorByte(diffuse.r) << 16) | (ColorByte(diffuse.g) << 8) | ColorByte(diffuse.b);
+    Store(static_cast<int>(x), static_cast<int>(y), depth, PixelOf(diffuse));
+}
+
+Pixel Rasterizer::PixelOf(const Color& color)
+{
+    return kOpaqueAlpha | (ColorByte(color.r) << 16) | (ColorByte(color.g) << 8) | ColorByte(color.b);
+}
+
+void Rasterizer::Store(int x, int y, double depth, Pixel color)
+{
+    if (m_state.zEnable && m_zbuffer) {
+        const std::uint32_t word = DepthWord(depth);
+        Pixel& stored = m_zbuffer->At(x, y);
+        if (word > stored)
+            return;
+        if (m_state.zWrite)
+            stored = word;
+    }
+    m_target.At(x, y) = color;
 }
 
 } // namespace vell::soft3d

@@ -81,6 +81,9 @@ private:
                       const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat);
     void DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat);
     void Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v);
+    // Depth test and write of one pixel inside the viewport.
+    void Store(int x, int y, double depth, Pixel color);
+    static Pixel PixelOf(const Color& color);
 
     PixelBuffer& m_target;
     PixelBuffer* m_zbuffer;
