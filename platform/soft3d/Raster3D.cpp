@@ -98,11 +98,12 @@ void ClipPolygon(ClipBuffer& polygon, const ViewportMapping& viewport)
         polygon = *from;
 }
 
-bool ClipSegment(ClipVertex& a, ClipVertex& b, const ViewportMapping& viewport)
+// inside: both ends are known to lie within every plane, so the segment is kept whole.
+bool ClipSegment(ClipVertex& a, ClipVertex& b, const ViewportMapping& viewport, bool inside = false)
 {
     double t0 = 0;
     double t1 = 1;
-    for (int plane = 0; plane < kPlaneCount; ++plane) {
+    for (int plane = 0; plane < kPlaneCount && !inside; ++plane) {
         const double da = Distance(a, plane, viewport);
         const double db = Distance(b, plane, viewport);
         if (da < 0 && db < 0)
@@ -213,7 +214,8 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
     corners[2] = &c;
     std::size_t count = 3;
     std::optional<ClipBuffer> clipped;
-    if (!InsideAll(a, m_viewport) || !InsideAll(b, m_viewport) || !InsideAll(c, m_viewport)) {
+    const bool inside = InsideAll(a, m_viewport) && InsideAll(b, m_viewport) && InsideAll(c, m_viewport);
+    if (!inside) {
         clipped.emplace();
         clipped->vertices[0] = a;
         clipped->vertices[1] = b;
@@ -266,7 +268,7 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
                 continue;
             ClipVertex from = *edges[i][0];
             ClipVertex to = *edges[i][1];
-            if (ClipSegment(from, to, m_viewport))
+            if (ClipSegment(from, to, m_viewport, inside))
                 DrawSegment(from, to, flat);
         }
         return;
