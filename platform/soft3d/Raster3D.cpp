@@ -208,30 +208,40 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c))
         return;
     // Most triangles lie wholly inside the view volume; only the rest pay for the clipper's copies.
-    std::array<const ClipVertex*, kClipCapacity> corners;
-    corners[0] = &a;
-    corners[1] = &b;
-    corners[2] = &c;
-    std::size_t count = 3;
-    std::optional<ClipBuffer> clipped;
-    const bool inside = InsideAll(a, m_viewport) && InsideAll(b, m_viewport) && InsideAll(c, m_viewport);
-    if (!inside) {
-        clipped.emplace();
-        clipped->vertices[0] = a;
-        clipped->vertices[1] = b;
-        clipped->vertices[2] = c;
-        clipped->size = 3;
-        ClipPolygon(*clipped, m_viewport);
-        count = clipped->size;
-        for (std::size_t i = 0; i < count; ++i)
-            corners[i] = &clipped->vertices[i];
+    if (InsideAll(a, m_viewport) && InsideAll(b, m_viewport) && InsideAll(c, m_viewport)) {
+        const std::array<const ClipVertex*, 3> corners{&a, &b, &c};
+        std::array<ScreenVertex, 3> screen;
+        DrawPolygon(a, b, c, corners.data(), corners.size(), screen.data(), true, flags);
+        return;
     }
+    ClipTriangle(a, b, c, flags);
+}
+
+void Rasterizer::ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
+{
+    ClipBuffer clipped;
+    clipped.vertices[0] = a;
+    clipped.vertices[1] = b;
+    clipped.vertices[2] = c;
+    clipped.size = 3;
+    ClipPolygon(clipped, m_viewport);
+    std::array<const ClipVertex*, kClipCapacity> corners;
+    for (std::size_t i = 0; i < clipped.size; ++i)
+        corners[i] = &clipped.vertices[i];
+    std::array<ScreenVertex, kClipCapacity> screen;
+    DrawPolygon(a, b, c, corners.data(), clipped.size, screen.data(), false, flags);
+}
+
+// a, b, c: the triangle as given; corners: what the view volume leaves of it, screen: room for as many.
+void Rasterizer::DrawPolygon(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                             const ClipVertex* const* corners, std::size_t count, ScreenVertex* screen, bool inside,
+                             WORD flags)
+{
     if (count < 3)
         return;
     // Wire frames and points without culling never look at the screen positions of the clipped corners.
     const bool culled = m_state.cullMode == D3DCULL_CCW || m_state.cullMode == D3DCULL_CW;
     const bool filled = m_state.fillMode != D3DFILL_POINT && m_state.fillMode != D3DFILL_WIREFRAME;
-    std::array<ScreenVertex, kClipCapacity> screen;
     if (culled || filled) {
         for (std::size_t i = 0; i < count; ++i)
             screen[i] = ToScreen(*corners[i]);

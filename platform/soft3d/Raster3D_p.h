@@ -6,6 +6,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/soft3d/D3D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vell::soft3d {
@@ -77,6 +78,9 @@ public:
 private:
     struct ScreenVertex;
     ScreenVertex ToScreen(const ClipVertex& vertex) const;
+    void ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags);
+    void DrawPolygon(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ClipVertex* const* corners,
+                     std::size_t count, ScreenVertex* screen, bool inside, WORD flags);
     void FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ScreenVertex& sa,
                       const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat);
     void DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat);
