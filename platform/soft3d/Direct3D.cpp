@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace vell::soft3d {
@@ -565,6 +566,14 @@ RasterState Device::CurrentRasterState() const
 void Device::Run(const ExecuteProgram& program, const Viewport& viewport)
 {
     m_processed.assign(program.processedCount, ClipVertex{});
+    // One rasterizer serves every primitive until a render state changes what it draws with.
+    std::optional<Rasterizer> rasterizer;
+    const auto raster = [&]() -> Rasterizer& {
+        if (!rasterizer)
+            rasterizer.emplace(m_target->Pixels(), m_target->ZBuffer() ? &m_target->ZBuffer()->Pixels() : nullptr,
+                               viewport.Mapping(), CurrentRasterState());
+        return *rasterizer;
+    };
     for (const ExecuteOp& op : program.ops) {
         switch (op.opcode) {
         case D3DOP_STATETRANSFORM:
@@ -577,6 +586,7 @@ void Device::Run(const ExecuteProgram& program, const Viewport& viewport)
                 m_ambient = op.stateValue;
             break;
         case D3DOP_STATERENDER:
+            rasterizer.reset();
             switch (op.stateType) {
             case D3DRENDERSTATE_TEXTUREHANDLE: m_textureHandle = op.stateValue; break;
             case D3DRENDERSTATE_TEXTUREADDRESS: m_state.textureAddress = op.stateValue; break;
@@ -590,26 +600,15 @@ void Device::Run(const ExecuteProgram& program, const Viewport& viewport)
             }
             break;
         case D3DOP_PROCESSVERTICES: Process(op, program, viewport); break;
-        case D3DOP_TRIANGLE: {
-            Rasterizer raster(m_target->Pixels(), m_target->ZBuffer() ? &m_target->ZBuffer()->Pixels() : nullptr,
-                              viewport.Mapping(), CurrentRasterState());
-            raster.Triangle(m_processed[op.vertices[0]], m_processed[op.vertices[1]], m_processed[op.vertices[2]],
-                            op.triangleFlags);
+        case D3DOP_TRIANGLE:
+            raster().Triangle(m_processed[op.vertices[0]], m_processed[op.vertices[1]], m_processed[op.vertices[2]],
+                              op.triangleFlags);
             break;
-        }
-        case D3DOP_LINE: {
-            Rasterizer raster(m_target->Pixels(), m_target->ZBuffer() ? &m_target->ZBuffer()->Pixels() : nullptr,
-                              viewport.Mapping(), CurrentRasterState());
-            raster.Line(m_processed[op.vertices[0]], m_processed[op.vertices[1]]);
-            break;
-        }
-        case D3DOP_POINT: {
-            Rasterizer raster(m_target->Pixels(), m_target->ZBuffer() ? &m_target->ZBuffer()->Pixels() : nullptr,
-                              viewport.Mapping(), CurrentRasterState());
+        case D3DOP_LINE: raster().Line(m_processed[op.vertices[0]], m_processed[op.vertices[1]]); break;
+        case D3DOP_POINT:
             for (DWORD i = 0; i < op.count; ++i)
-                raster.Point(m_processed[op.start + i]);
+                raster().Point(m_processed[op.start + i]);
             break;
-        }
         default: break;
         }
     }

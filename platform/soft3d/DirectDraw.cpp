@@ -341,6 +341,31 @@ void BlitPixels(PixelBuffer& destination, const RECT& destinationRect, const REC
     const bool keyed = (flags & DDBLT_KEYSRCOVERRIDE) != 0;
     const DWORD keyLow = keyed ? fx->ddckSrcColorkey.dwColorSpaceLowValue & kColorBits : 0;
     const DWORD keyHigh = keyed ? fx->ddckSrcColorkey.dwColorSpaceHighValue & kColorBits : 0;
+    // Unscaled, the nearest source pixel is the one at the same offset: no division per pixel.
+    if (sourceWidth == width && sourceHeight == height) {
+        const long long shiftX = sourceRect.left - static_cast<long long>(destinationRect.left);
+        const long long shiftY = sourceRect.top - static_cast<long long>(destinationRect.top);
+        const long long firstX = std::max<long long>(left, -shiftX);
+        const long long lastX = std::min<long long>(right, source->Width() - shiftX);
+        for (LONG y = top; y < bottom; ++y) {
+            const long long sy = y + shiftY;
+            if (sy < 0 || sy >= source->Height() || firstX >= lastX)
+                continue;
+            const Pixel* from = source->Row(static_cast<int>(sy));
+            Pixel* to = destination.Row(y);
+            if (!keyed) {
+                std::copy(from + (firstX + shiftX), from + (lastX + shiftX), to + firstX);
+                continue;
+            }
+            for (long long x = firstX; x < lastX; ++x) {
+                const Pixel pixel = from[x + shiftX];
+                const DWORD color = pixel & kColorBits;
+                if (color < keyLow || color > keyHigh)
+                    to[x] = pixel;
+            }
+        }
+        return;
+    }
     for (LONG y = top; y < bottom; ++y) {
         // Nearest pixel: the source pixel under the centre of the destination pixel.
         const long long sy = sourceRect.top + ((2 * (y - destinationRect.top) + 1) * sourceHeight) / (2 * height);

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace vell::soft3d {
@@ -54,31 +55,55 @@ bool IsFinite(const ClipVertex& v)
         && std::isfinite(v.v);
 }
 
-// Sutherland-Hodgman against the six planes of the view volume.
-std::vector<ClipVertex> ClipPolygon(std::vector<ClipVertex> polygon, const ViewportMapping& viewport)
+// A clipped triangle never holds more corners than this: each plane keeps at most half again as many
+// as it is given (3, 4, 6, 9, 13, 19, 28), even when rounding makes the polygon slightly non-convex.
+constexpr std::size_t kClipCapacity = 32;
+
+struct ClipBuffer {
+    std::array<ClipVertex, kClipCapacity> vertices;
+    std::size_t size = 0;
+};
+
+bool InsideAll(const ClipVertex& v, const ViewportMapping& viewport)
 {
-    for (int plane = 0; plane < kPlaneCount && !polygon.empty(); ++plane) {
-        std::vector<ClipVertex> kept;
-        for (std::size_t i = 0; i < polygon.size(); ++i) {
-            const ClipVertex& current = polygon[i];
-            const ClipVertex& next = polygon[(i + 1) % polygon.size()];
+    for (int plane = 0; plane < kPlaneCount; ++plane) {
+        if (!(Distance(v, plane, viewport) >= 0))
+            return false;
+    }
+    return true;
+}
+
+// Sutherland-Hodgman against the six planes of the view volume; the result is left in polygon.
+void ClipPolygon(ClipBuffer& polygon, const ViewportMapping& viewport)
+{
+    ClipBuffer spare;
+    ClipBuffer* from = &polygon;
+    ClipBuffer* to = &spare;
+    for (int plane = 0; plane < kPlaneCount && from->size > 0; ++plane) {
+        to->size = 0;
+        const std::size_t count = from->size;
+        for (std::size_t i = 0; i < count; ++i) {
+            const ClipVertex& current = from->vertices[i];
+            const ClipVertex& next = from->vertices[i + 1 == count ? 0 : i + 1];
             const double dc = Distance(current, plane, viewport);
             const double dn = Distance(next, plane, viewport);
             if (dc >= 0)
-                kept.push_back(current);
+                to->vertices[to->size++] = current;
             if ((dc >= 0) != (dn >= 0))
-                kept.push_back(Mix(current, next, dc / (dc - dn)));
+                to->vertices[to->size++] = Mix(current, next, dc / (dc - dn));
         }
-        polygon = std::move(kept);
+        std::swap(from, to);
     }
-    return polygon;
+    if (from != &polygon)
+        polygon = *from;
 }
 
-bool ClipSegment(ClipVertex& a, ClipVertex& b, const ViewportMapping& viewport)
+// inside: both ends are known to lie within every plane, so the segment is kept whole.
+bool ClipSegment(ClipVertex& a, ClipVertex& b, const ViewportMapping& viewport, bool inside = false)
 {
     double t0 = 0;
     double t1 = 1;
-    for (int plane = 0; plane < kPlaneCount; ++plane) {
+    for (int plane = 0; plane < kPlaneCount && !inside; ++plane) {
         const double da = Distance(a, plane, viewport);
         const double db = Distance(b, plane, viewport);
         if (da < 0 && db < 0)
@@ -167,33 +192,71 @@ Rasterizer::Rasterizer(PixelBuffer& target, PixelBuffer* zbuffer, const Viewport
 
 Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& vertex) const
 {
-    const Projected projected = Project(m_viewport, vertex.x, vertex.y, vertex.z, vertex.w);
+    // The arithmetic of Project, without the clip codes nobody here reads.
+    const double rhw = vertex.w != 0 ? 1 / vertex.w : 0;
+    const double x = m_viewport.x + m_viewport.width / 2 + m_viewport.scaleX * vertex.x * rhw;
+    const double y = m_viewport.y + m_viewport.height / 2 - m_viewport.scaleY * vertex.y * rhw;
     // A w too small to divide by leaves no finite position: such a vertex lands on the origin.
     const auto held = [](double value) {
         return std::isfinite(value) ? std::clamp(value, -kScreenLimit, kScreenLimit) : 0.0;
     };
-    return ScreenVertex{held(projected.x), held(projected.y), projected.z, projected.rhw};
+    return ScreenVertex{held(x), held(y), vertex.z * rhw, rhw};
 }
 
 void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
 {
     if (!IsFinite(a) || !IsFinite(b) || !IsFinite(c))
         return;
-    const std::vector<ClipVertex> polygon = ClipPolygon({a, b, c}, m_viewport);
-    if (polygon.size() < 3)
+    // Most triangles lie wholly inside the view volume; only the rest pay for the clipper's copies.
+    if (InsideAll(a, m_viewport) && InsideAll(b, m_viewport) && InsideAll(c, m_viewport)) {
+        const std::array<const ClipVertex*, 3> corners{&a, &b, &c};
+        std::array<ScreenVertex, 3> screen;
+        DrawPolygon(a, b, c, corners.data(), corners.size(), screen.data(), true, flags);
         return;
-    // Twice the signed screen area: positive when the vertices run clockwise on the screen.
-    double area = 0;
-    std::vector<ScreenVertex> screen;
-    for (const ClipVertex& vertex : polygon)
-        screen.push_back(ToScreen(vertex));
-    for (std::size_t i = 0; i < screen.size(); ++i) {
-        const ScreenVertex& p = screen[i];
-        const ScreenVertex& q = screen[(i + 1) % screen.size()];
-        area += p.x * q.y - q.x * p.y;
     }
-    if ((m_state.cullMode == D3DCULL_CCW && area < 0) || (m_state.cullMode == D3DCULL_CW && area > 0))
+    ClipTriangle(a, b, c, flags);
+}
+
+void Rasterizer::ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
+{
+    ClipBuffer clipped;
+    clipped.vertices[0] = a;
+    clipped.vertices[1] = b;
+    clipped.vertices[2] = c;
+    clipped.size = 3;
+    ClipPolygon(clipped, m_viewport);
+    std::array<const ClipVertex*, kClipCapacity> corners;
+    for (std::size_t i = 0; i < clipped.size; ++i)
+        corners[i] = &clipped.vertices[i];
+    std::array<ScreenVertex, kClipCapacity> screen;
+    DrawPolygon(a, b, c, corners.data(), clipped.size, screen.data(), false, flags);
+}
+
+// a, b, c: the triangle as given; corners: what the view volume leaves of it, screen: room for as many.
+void Rasterizer::DrawPolygon(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c,
+                             const ClipVertex* const* corners, std::size_t count, ScreenVertex* screen, bool inside,
+                             WORD flags)
+{
+    if (count < 3)
         return;
+    // Wire frames and points without culling never look at the screen positions of the clipped corners.
+    const bool culled = m_state.cullMode == D3DCULL_CCW || m_state.cullMode == D3DCULL_CW;
+    const bool filled = m_state.fillMode != D3DFILL_POINT && m_state.fillMode != D3DFILL_WIREFRAME;
+    if (culled || filled) {
+        for (std::size_t i = 0; i < count; ++i)
+            screen[i] = ToScreen(*corners[i]);
+    }
+    if (culled) {
+        // Twice the signed screen area: positive when the vertices run clockwise on the screen.
+        double area = 0;
+        for (std::size_t i = 0; i < count; ++i) {
+            const ScreenVertex& p = screen[i];
+            const ScreenVertex& q = screen[i + 1 == count ? 0 : i + 1];
+            area += p.x * q.y - q.x * p.y;
+        }
+        if ((m_state.cullMode == D3DCULL_CCW && area < 0) || (m_state.cullMode == D3DCULL_CW && area > 0))
+            return;
+    }
 
     const Color* flat = m_state.shadeMode == D3DSHADE_FLAT ? &a.diffuse : nullptr;
     switch (m_state.fillMode) {
@@ -215,22 +278,23 @@ void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVe
                 continue;
             ClipVertex from = *edges[i][0];
             ClipVertex to = *edges[i][1];
-            if (ClipSegment(from, to, m_viewport))
+            if (ClipSegment(from, to, m_viewport, inside))
                 DrawSegment(from, to, flat);
         }
         return;
     }
     default:
-        for (std::size_t i = 1; i + 1 < polygon.size(); ++i)
-            FillTriangle(polygon[0], polygon[i], polygon[i + 1], flat);
+        for (std::size_t i = 1; i + 1 < count; ++i)
+            FillTriangle(*corners[0], *corners[i], *corners[i + 1], screen[0], screen[i], screen[i + 1], flat);
         return;
     }
 }
 
-void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Color* flat)
+void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ScreenVertex& sa,
+                              const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat)
 {
     std::array<const ClipVertex*, 3> v{&a, &b, &c};
-    std::array<ScreenVertex, 3> s{ToScreen(a), ToScreen(b), ToScreen(c)};
+    std::array<ScreenVertex, 3> s{sa, sb, sc};
     std::array<long long, 3> X{};
     std::array<long long, 3> Y{};
     for (int i = 0; i < 3; ++i) {
@@ -251,38 +315,60 @@ void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
         area = -area;
     }
     // Top-left rule: a pixel centre on an edge belongs to the triangle when the edge is a top edge
-    // (horizontal, interior below) or a left edge (interior to its right).
+    // (horizontal, interior below) or a left edge (interior to its right). An owned edge accepts zero,
+    // so its value is tested against -1 instead of 0.
     const auto ownsEdge = [&](int i, int j) { return (Y[i] == Y[j] && X[j] > X[i]) || Y[j] < Y[i]; };
-    const std::array<bool, 3> owns{ownsEdge(1, 2), ownsEdge(2, 0), ownsEdge(0, 1)};
+    const std::array<long long, 3> bias{ownsEdge(1, 2) ? 1 : 0, ownsEdge(2, 0) ? 1 : 0, ownsEdge(0, 1) ? 1 : 0};
 
     const long long minX = std::max(m_left, *std::min_element(X.begin(), X.end()) >> kSubpixelBits);
     const long long maxX = std::min(m_right - 1, *std::max_element(X.begin(), X.end()) >> kSubpixelBits);
     const long long minY = std::max(m_top, *std::min_element(Y.begin(), Y.end()) >> kSubpixelBits);
     const long long maxY = std::min(m_bottom - 1, *std::max_element(Y.begin(), Y.end()) >> kSubpixelBits);
+    if (minX > maxX || minY > maxY)
+        return;
     const double inverseArea = 1.0 / static_cast<double>(area);
+    // The edge functions are linear in the pixel centre: one step right or down adds a constant.
+    constexpr std::array<std::array<int, 2>, 3> kEdges{{{1, 2}, {2, 0}, {0, 1}}};
+    std::array<long long, 3> stepX{};
+    std::array<long long, 3> stepY{};
+    std::array<long long, 3> rowStart{};
+    const long long startX = minX * kSubpixel + kSubpixel / 2;
+    const long long startY = minY * kSubpixel + kSubpixel / 2;
+    for (int k = 0; k < 3; ++k) {
+        const int i = kEdges[k][0];
+        const int j = kEdges[k][1];
+        stepX[k] = -(Y[j] - Y[i]) * kSubpixel;
+        stepY[k] = (X[j] - X[i]) * kSubpixel;
+        rowStart[k] = edge(i, j, startX, startY) + bias[k];
+    }
+    const bool textured = m_state.texture != nullptr;
+    std::optional<Pixel> constant;
+    if (flat && !m_state.specular && (!textured || m_state.texture->IsEmpty()))
+        constant = PixelOf(*flat);
     for (long long py = minY; py <= maxY; ++py) {
-        const long long cy = py * kSubpixel + kSubpixel / 2;
-        for (long long px = minX; px <= maxX; ++px) {
-            const long long cx = px * kSubpixel + kSubpixel / 2;
-            const std::array<long long, 3> e{edge(1, 2, cx, cy), edge(2, 0, cx, cy), edge(0, 1, cx, cy)};
-            bool inside = true;
-            for (int i = 0; i < 3 && inside; ++i)
-                inside = e[i] > 0 || (e[i] == 0 && owns[i]);
-            if (!inside)
+        std::array<long long, 3> e = rowStart;
+        for (long long px = minX; px <= maxX; ++px, e[0] += stepX[0], e[1] += stepX[1], e[2] += stepX[2]) {
+            if (((e[0] - 1) | (e[1] - 1) | (e[2] - 1)) < 0)
                 continue;
-            const double w0 = static_cast<double>(e[0]) * inverseArea;
-            const double w1 = static_cast<double>(e[1]) * inverseArea;
-            const double w2 = static_cast<double>(e[2]) * inverseArea;
+            const double w0 = static_cast<double>(e[0] - bias[0]) * inverseArea;
+            const double w1 = static_cast<double>(e[1] - bias[1]) * inverseArea;
+            const double w2 = static_cast<double>(e[2] - bias[2]) * inverseArea;
             const double depth = w0 * s[0].z + w1 * s[1].z + w2 * s[2].z;
+            if (constant) {
+                Store(static_cast<int>(px), static_cast<int>(py), depth, *constant);
+                continue;
+            }
             const auto blend = [&](const Color& c0, const Color& c1, const Color& c2) {
                 return Color{w0 * c0.r + w1 * c1.r + w2 * c2.r, w0 * c0.g + w1 * c1.g + w2 * c2.g,
                              w0 * c0.b + w1 * c1.b + w2 * c2.b};
             };
             const Color diffuse = flat ? *flat : blend(v[0]->diffuse, v[1]->diffuse, v[2]->diffuse);
-            const Color specular = flat ? a.specular : blend(v[0]->specular, v[1]->specular, v[2]->specular);
+            const Color specular = !m_state.specular ? Color{}
+                                 : flat              ? a.specular
+                                                     : blend(v[0]->specular, v[1]->specular, v[2]->specular);
             double u = 0;
             double t = 0;
-            if (m_state.texture) {
+            if (textured) {
                 // Texture coordinates follow the perspective: interpolated over w, then divided.
                 const double q = w0 * s[0].rhw + w1 * s[1].rhw + w2 * s[2].rhw;
                 const double uq = w0 * v[0]->u * s[0].rhw + w1 * v[1]->u * s[1].rhw + w2 * v[2]->u * s[2].rhw;
@@ -292,6 +378,8 @@ void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
             }
             Plot(px, py, depth, diffuse, specular, u, t);
         }
+        for (int k = 0; k < 3; ++k)
+            rowStart[k] += stepY[k];
     }
 }
 
@@ -321,11 +409,24 @@ void Rasterizer::DrawSegment(const ClipVertex& a, const ClipVertex& b, const Col
     long long error = dx + dy;
     long long x = x0;
     long long y = y0;
+    const bool textured = m_state.texture != nullptr;
+    // A flat line that is neither textured nor given a highlight has one colour from end to end.
+    std::optional<Pixel> constant;
+    if (flat && !m_state.specular && (!textured || m_state.texture->IsEmpty()))
+        constant = PixelOf(*flat);
     for (long long i = 0;; ++i) {
         const double t = steps > 0 ? static_cast<double>(i) / static_cast<double>(steps) : 0.0;
-        const Color diffuse = flat ? *flat : Mix(a.diffuse, b.diffuse, t);
-        Plot(x, y, sa.z + (sb.z - sa.z) * t, diffuse, Mix(a.specular, b.specular, t), a.u + (b.u - a.u) * t,
-             a.v + (b.v - a.v) * t);
+        if (x < m_left || x >= m_right || y < m_top || y >= m_bottom) {
+            // off the viewport: nothing to draw here
+        } else if (constant) {
+            Store(static_cast<int>(x), static_cast<int>(y), sa.z + (sb.z - sa.z) * t, *constant);
+        } else {
+            const Color diffuse = flat ? *flat : Mix(a.diffuse, b.diffuse, t);
+            const Color specular = m_state.specular ? Mix(a.specular, b.specular, t) : Color{};
+            const double u = textured ? a.u + (b.u - a.u) * t : 0.0;
+            const double v = textured ? a.v + (b.v - a.v) * t : 0.0;
+            Plot(x, y, sa.z + (sb.z - sa.z) * t, diffuse, specular, u, v);
+        }
         if (x == x1 && y == y1)
             break;
         const long long doubled = 2 * error;
@@ -357,16 +458,6 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
 {
     if (x < m_left || x >= m_right || y < m_top || y >= m_bottom)
         return;
-    const int px = static_cast<int>(x);
-    const int py = static_cast<int>(y);
-    if (m_state.zEnable && m_zbuffer) {
-        const std::uint32_t word = DepthWord(depth);
-        Pixel& stored = m_zbuffer->At(px, py);
-        if (word > stored)
-            return;
-        if (m_state.zWrite)
-            stored = word;
-    }
     if (const PixelBuffer* texture = m_state.texture; texture && !texture->IsEmpty()) {
         const Pixel texel = texture->At(static_cast<int>(TexelIndex(u, texture->Width(), m_state.textureAddress)),
                                         static_cast<int>(TexelIndex(v, texture->Height(), m_state.textureAddress)));
@@ -379,8 +470,25 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
         diffuse.g += specular.g;
         diffuse.b += specular.b;
     }
-    m_target.At(px, py) =
-        kOpaqueAlpha | (ColorByte(diffuse.r) << 16) | (ColorByte(diffuse.g) << 8) | ColorByte(diffuse.b);
+    Store(static_cast<int>(x), static_cast<int>(y), depth, PixelOf(diffuse));
+}
+
+Pixel Rasterizer::PixelOf(const Color& color)
+{
+    return kOpaqueAlpha | (ColorByte(color.r) << 16) | (ColorByte(color.g) << 8) | ColorByte(color.b);
+}
+
+void Rasterizer::Store(int x, int y, double depth, Pixel color)
+{
+    if (m_state.zEnable && m_zbuffer) {
+        const std::uint32_t word = DepthWord(depth);
+        Pixel& stored = m_zbuffer->At(x, y);
+        if (word > stored)
+            return;
+        if (m_state.zWrite)
+            stored = word;
+    }
+    m_target.At(x, y) = color;
 }
 
 } // namespace vell::soft3d

@@ -6,6 +6,7 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/soft3d/D3D.h"
 
+#include <cstddef>
 #include <cstdint>
 
 namespace vell::soft3d {
@@ -75,11 +76,19 @@ public:
     static Projected Project(const ViewportMapping& viewport, double x, double y, double z, double w);
 
 private:
+    // The helpers run per pixel or per vertex: inline, so the library's own calls need no exported entry.
     struct ScreenVertex;
-    ScreenVertex ToScreen(const ClipVertex& vertex) const;
-    void FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const Color* flat);
+    inline ScreenVertex ToScreen(const ClipVertex& vertex) const;
+    void ClipTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags);
+    void DrawPolygon(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ClipVertex* const* corners,
+                     std::size_t count, ScreenVertex* screen, bool inside, WORD flags);
+    void FillTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, const ScreenVertex& sa,
+                      const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat);
     void DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat);
-    void Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v);
+    inline void Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v);
+    // Depth test and write of one pixel inside the viewport.
+    inline void Store(int x, int y, double depth, Pixel color);
+    static inline Pixel PixelOf(const Color& color);
 
     PixelBuffer& m_target;
     PixelBuffer* m_zbuffer;
