@@ -1,5 +1,7 @@
 #include "graph2d/CDS_CurveObject.h"
 
+#include "graph2d/AxisPixelMapping.h"
+
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CurveViewLink.h"
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 // CDS_GraphObject keeps no run-time class record of its own.
 IMPLEMENT_DYNCREATE(CDS_CurveObject, CObject)
@@ -22,6 +25,71 @@ int visitStep(int count, BOOL fast)
     if (!fast)
         return 1;
     return std::max(1, count / 1000);
+}
+
+// A solid one-pixel line through many points per pixel column draws, in that column, one vertical
+// run from the lowest to the highest of them, and the lines into and out of the column start at its
+// first point and end at its last. So each run of points sharing a column is reduced to its first,
+// lowest, highest and last point (lowest and highest in the order they come), which draws the same
+// pixels. The final run keeps its points: a line leaves out its end pixel, and which pixels of the
+// final column the whole run covers depends on more than its extremes.
+//
+// Which of the column's points is lowest and which highest does not matter, nor their order: the
+// column's vertical lines cover the rows between them either way, and the line on out of the column
+// starts at its last point. So within a run only the extremes are kept, compared by a key that
+// orders points as their rows do (larger keys higher up); rowOfKey(k) gives the row of a key.
+// Columns are found from the x values where they can be: columnEnd(column) is an x value below
+// which every x not below the run's first lies in that column (NaN where there is none), so that
+// sorted data needs no column computed for most points. xValue(i), pixelX(i), pixelY(i) and key(i)
+// are point i's.
+template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey>
+std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixelX, ColumnEnd columnEnd, PixelY pixelY,
+                                 Key key, RowOfKey rowOfKey)
+{
+    std::vector<POINT> reduced;
+    reduced.reserve(std::min<size_t>(static_cast<size_t>(count / step) + 1, 8192));
+    const auto append = [&reduced](POINT p) {
+        if (reduced.empty() || reduced.back().x != p.x || reduced.back().y != p.y)
+            reduced.push_back(p);
+    };
+    for (int start = 0; start < count;) {
+        const int column = pixelX(start);
+        const double from = xValue(start);
+        const double before = columnEnd(column);
+        double highestKey = key(start);
+        double lowestKey = highestKey;
+        int last = start;
+        int next = start + step;
+        for (; next < count; next += step) {
+            const double value = xValue(next);
+            if (!(value >= from && value < before) && pixelX(next) != column)
+                break;
+            const double k = key(next);
+            highestKey = std::max(highestKey, k);
+            lowestKey = std::min(lowestKey, k);
+            last = next;
+        }
+        if (next >= count) {
+            // The final run: its last point's row is left out unless another line covers it.
+            for (int i = start; i < count; i += step)
+                append(POINT{column, pixelY(i)});
+            break;
+        }
+        append(POINT{column, pixelY(start)});
+        append(POINT{column, rowOfKey(lowestKey)});
+        append(POINT{column, rowOfKey(highestKey)});
+        append(POINT{column, pixelY(last)});
+        start = next;
+    }
+    return reduced;
+}
+
+bool IsSolidThinPen(CPen& pen)
+{
+    LOGPEN description{};
+    if (!pen.GetLogPen(&description))
+        return false;
+    return (description.lopnStyle == PS_SOLID || description.lopnStyle == PS_INSIDEFRAME) && description.lopnWidth.x <= 1;
 }
 
 } // namespace
@@ -253,12 +321,48 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
     CPen* pen = SelectedPen();
     if (m_hidden || !display || !pen)
         return TRUE;
-    std::vector<POINT> points;
     const int step = visitStep(GetCount(), fast);
-    for (int i = 0; i < GetCount(); i += step) {
-        POINT pixel{};
-        display->ValueToPixel(m_x[static_cast<size_t>(i)], m_y[static_cast<size_t>(i)], &pixel.x, &pixel.y);
-        points.push_back(pixel);
+    const size_t expected = static_cast<size_t>(GetCount() / step + 1);
+    // A plain solid line is one polyline through the points that change its pixels.
+    const bool polyline = m_plotStyle == PlotLine && m_pointStyle == MarkerNone && IsSolidThinPen(*pen);
+    const AxisPixelMapping toX(*display->GetXAxis());
+    const AxisPixelMapping toY(*display->GetYAxis());
+    const auto pixelAt = [&](int i) {
+        return POINT{toX(m_x[static_cast<size_t>(i)]), toY(m_y[static_cast<size_t>(i)])};
+    };
+    std::vector<POINT> points;
+    if (polyline) {
+        const double* const xs = m_x.data();
+        const auto xValue = [=](int i) { return xs[i]; };
+        const auto pixelX = [&](int i) { return toX(m_x[static_cast<size_t>(i)]); };
+        const auto columnEnd = [&](int column) { return toX.ColumnEnd(column); };
+        const auto pixelY = [&](int i) { return toY(m_y[static_cast<size_t>(i)]); };
+        const int direction = display->GetYAxis()->IsHorizontal() ? 0 : toY.Direction();
+        if (direction == 0) {
+            // Rows not plainly ordered by value: the key is the row itself, upwards.
+            points = ReduceColumns(
+                GetCount(), step, xValue, pixelX, columnEnd, pixelY, [&](int i) { return -double(pixelY(i)); },
+                [](double k) { return static_cast<int>(-k); });
+        } else {
+            // The key is the value, turned as the axis runs. A value that is not a number has its
+            // row above every other on a linear axis and with the non-positive ones on a
+            // logarithmic axis (AxisPixelMapping), as the key of an endless value there has.
+            const double turn = direction;
+            const double notANumber = toY.IsLogarithmic() ? -turn * std::numeric_limits<double>::infinity()
+                                                          : std::numeric_limits<double>::infinity();
+            const double* const ys = m_y.data();
+            points = ReduceColumns(
+                GetCount(), step, xValue, pixelX, columnEnd, pixelY,
+                [=](int i) {
+                    const double value = ys[i];
+                    return std::isnan(value) ? notANumber : turn * value;
+                },
+                [&](double k) { return toY(turn * k); });
+        }
+    } else {
+        points.reserve(expected);
+        for (int i = 0; i < GetCount(); i += step)
+            points.push_back(pixelAt(i));
     }
     if (points.empty())
         return TRUE;
@@ -270,7 +374,7 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
         squareBrush.CreateSolidBrush(m_colour);
         previousBrush = dc->SelectObject(&squareBrush);
     }
-    DrawPlotStyle(dc, points);
+    DrawPlotStyle(dc, points, polyline);
     if (previousBrush)
         dc->SelectObject(previousBrush);
     dc->SelectObject(previousPen);
@@ -321,7 +425,7 @@ void CDS_CurveObject::DrawMarker(CDC* dc, int x, int y) const
     dc->MoveTo(x, y);
 }
 
-void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) const
+void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, bool polyline) const
 {
     CRect edge = m_plot->GetPlotRect();
     edge.left -= 10;
@@ -399,6 +503,12 @@ void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) c
         return;
     case PlotLine:
     default:
+        if (polyline) {
+            if (points.size() > 1)
+                dc->Polyline(points.data(), static_cast<int>(points.size()));
+            dc->MoveTo(points.back());
+            return;
+        }
         dc->MoveTo(points[0]);
         DrawMarker(dc, points[0].x, points[0].y);
         for (size_t i = 1; i <= last; ++i) {

@@ -110,7 +110,9 @@ private:
     void DeriveDisplayedPoints(int xType, int yType);
     CPen* SelectedPen() const;
     void DrawMarker(CDC* dc, int x, int y) const;
-    void DrawPlotStyle(CDC* dc, const std::vector<POINT>& points) const;
+    // polyline: a plain line in a solid one-pixel pen, whose points are already reduced to those
+    // that change its pixels; it is drawn as one polyline.
+    void DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, bool polyline) const;
 
     CGD_2DGraph* m_plot = nullptr;
     CurveViewLink* m_view = nullptr;

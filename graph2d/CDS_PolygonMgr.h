@@ -6,6 +6,7 @@
 #include "platform/base/CObject.h"
 #include "platform/base/WinTypes.h"
 
+class CDC;
 class CVELL2dGraphControlCtrl;
 
 class CDS_PolygonMgr : public CObject {
@@ -21,6 +22,8 @@ public:
     // Takes ownership; FALSE for null.
     BOOL AddPolygon(CDS_GraphObject* object) { return m_objects.Add(object); }
     int GetPolygonCount() const { return m_objects.GetCount(); }
+    // Draws nothing until the annotations are built.
+    void DrawAll(CDC* /*dc*/) {}
     // Removes and deletes the first object whose delete request is set.
     BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
 

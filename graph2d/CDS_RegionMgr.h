@@ -6,6 +6,7 @@
 #include "platform/base/CObject.h"
 #include "platform/base/WinTypes.h"
 
+class CDC;
 class CVELL2dGraphControlCtrl;
 
 class CDS_RegionMgr : public CObject {
@@ -21,8 +22,12 @@ public:
     // Takes ownership; FALSE for null.
     BOOL AddRegion(CDS_GraphObject* object) { return m_objects.Add(object); }
     int GetRegionCount() const { return m_objects.GetCount(); }
+    // Draws nothing until the annotations are built.
+    void DrawAll(CDC* /*dc*/) {}
     // Removes and deletes the first object whose delete request is set.
     BOOL RemoveDeleted() { return m_objects.RemoveDeleted(); }
+    // A count of 0 until the objects are built; loading refuses any other count.
+    void Serialize(CArchive& ar) override { m_objects.SerializeEmpty(ar); }
     void RemoveAll() { m_objects.RemoveAll(); }
 
 private:

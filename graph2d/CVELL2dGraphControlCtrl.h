@@ -10,7 +10,9 @@
 #include "platform/base/CString.h"
 #include "platform/qt/OleControl.h"
 
+class CArchive;
 class CCustomGraphView;
+class CGD_Axis;
 class CDS_CurveMgr;
 class CDS_LabelMgr;
 class CDS_MarkerMgr;
@@ -31,11 +33,96 @@ enum VELL2dGraphControlDispid : DISPID {
     dispidShowContentMenu = 8,
     dispidSignature = 9,
     dispidTitle = 10,
+    dispidAddCurveData = 11,
+    dispidGetCtrlSizeInPixel = 12,
+    dispidGetCurveCount = 13,
+    dispidGetCurveDataSizeFromOrder = 14,
+    dispidGetCurveDataSizeFromSign = 15,
+    dispidGetCurvePolygons = 16,
+    dispidGetCurvePropertyFromOrder = 17,
+    dispidGetCurvePropertyFromSign = 18,
+    dispidGetCurveSignFromDWORD = 19,
+    dispidGetCurveTitleFromOrder = 20,
+    dispidGetCurveTitleFromSign = 21,
+    dispidGetGraphRange = 22,
+    dispidGetGridProperty = 23,
+    dispidGetRectInContainer = 24,
+    dispidGetValidCurveDataSizeFromOrder = 25,
+    dispidGetValidCurveDataSizeFromSign = 26,
+    dispidRemoveAllCurves = 27,
+    dispidRemoveCurveFromDWORD = 28,
+    dispidRemoveCurveFromOrder = 29,
+    dispidRemoveCurveFromSign = 30,
+    dispidSetCtrlSizeInPixel = 31,
+    dispidSetCurveData = 32,
+    dispidSetCurveDWORD = 33,
+    dispidSetCurvePolygons = 34,
+    dispidSetCurvePropertyFromOrder = 35,
+    dispidSetCurvePropertyFromSign = 36,
+    dispidSetGridProperty = 37,
+    dispidSetRectInContainer = 38,
+    dispidUpdateCurveData = 39,
+    dispidAddPolygon = 40,
+    dispidSetCurveGroupBySign = 41,
+    dispidSetCurveGroupByID = 42,
+    dispidAddDisplay = 43,
+    dispidRemoveDisplayById = 44,
+    dispidAddCurveToDisplay = 45,
+    dispidSetCurveTitleByID = 46,
+    dispidSetGroupMode = 47,
+    dispidGetGroupMode = 48,
+    dispidGetCurveTitleByID = 49,
+    dispidRemoveCurvesByGroup = 50,
+    dispidSetCurvePropertyByGroup = 51,
     dispidSetID = 52,
+    dispidPrepareMemBuffer = 53,
+    dispidSerializeToBSTR = 54,
+    dispidSerializeFromBSTR = 55,
+    dispidRefreshDisplay = 56,
+    dispidAddLabel = 57,
+    dispidAddLabelAtPosition = 58,
+    dispidCopyBitmap = 59,
+    dispidDisableDiffTracing = 60,
+    dispidDisableTracing = 61,
+    dispidDisplayAxisProperties = 62,
+    dispidDisplayCurveProperties = 63,
+    dispidDisplayGraphProperties = 64,
+    dispidDisplayGridProperties = 65,
+    dispidEnableDiffTracing = 66,
+    dispidEnableTracing = 67,
+    dispidZoomIn = 68,
+    dispidZoomOut = 69,
+    dispidGetZoomStatus = 70,
+    dispidGetTraceStatus = 71,
+    dispidGetZoomingInStatus = 72,
+    dispidPrintToFileBMP = 73,
+    dispidPrintToFileEMF = 74,
+    dispidRemoveLabel = 75,
+    dispidPrint = 76,
+    dispidGetDiffTraceStatus = 77,
+    dispidSetAxisRange = 78,
+    dispidSetAxisScaleType = 79,
+    dispidGetAxisRange = 80,
+    dispidGetAxisScaleType = 81,
+    dispidSetCrossHairPosition = 82,
+    dispidGetCrossHairPosition = 83,
+    dispidSetAxisAutoRange = 84,
+    dispidSetVisibleInfoWnd = 85,
+    dispidSetAxisScaleFormat = 86,
+    dispidGetAxisScaleFormat = 87,
+    dispidAddMultiCurveDataToDisplay = 88,
+    dispidAddMultiCurveData = 89,
+    dispidModifyCurvePropertiesBySign = 90,
+    dispidModifyAxisProperties = 91,
+    dispidLockDisplayXAxis = 92,
+    dispidLockDisplayYAxis = 93,
+    dispidUnlockAllDisplays = 94,
     dispidSetPreviewMode = 95,
     dispidIsPreviewMode = 96,
     dispidSetAdvancedUserMode = 97,
+    dispidLaunchHelp = 98,
     dispidResetControl = 99,
+    dispidRetreiveBitmap = 100,
 };
 
 // Dispatch ids of _DVELL2dGraphControlEvents.
@@ -137,6 +224,108 @@ public:
     void SetAdvancedUserMode(BOOL bUserModeOn);
     void ResetControl();
 
+    // The methods of the dispatch interface. BOOL out-parameters travel as VARIANT_BOOL. Data arrays
+    // and size arrays that are null, or sizes that would read past nCurveSize, are refused with FALSE.
+    BOOL AddCurveData(CString strCurveSignature, double* pDataX, double* pDataY, LONG nCurveSize, BOOL bHide,
+                      BOOL bWithAxisYLeft, BOOL bWithAxisXBottom, short nLineStyle, LONG nLineColor);
+    void GetCtrlSizeInPixel(short* pCx, short* pCy);
+    LONG GetCurveCount();
+    // -1 when no curve matches.
+    LONG GetCurveDataSizeFromOrder(LONG nCurveNo);
+    LONG GetCurveDataSizeFromSign(CString strCurveSignature);
+    double GetCurvePolygons(CString strCurveSignature);
+    BOOL GetCurvePropertyFromOrder(LONG nCurveNo, VARIANT_BOOL* pbHide, short* pnLineStyle, LONG* pnLineColor);
+    BOOL GetCurvePropertyFromSign(CString strSignature, VARIANT_BOOL* pbHide, short* pnLineStyle, LONG* pnLineColor);
+    // Empty texts when no curve matches.
+    CString GetCurveSignFromDWORD(LONG nCurveDWORD);
+    CString GetCurveTitleFromOrder(LONG nCurveNo);
+    CString GetCurveTitleFromSign(CString strCurveSignature);
+    BOOL GetGraphRange(double* pdTopXMin, double* pdTopXMax, double* pdBottomXMin, double* pdBottomXMax,
+                       double* pdLeftYMin, double* pdLeftYMax, double* pdRightYMin, double* pdRightYMax);
+    BOOL GetGridProperty(LONG nGridNo, VARIANT_BOOL* pbGridVisible, LONG* pnLineStyle, LONG* pnColor, LONG* pnTick);
+    BOOL GetRectInContainer(LONG* pnLeft, LONG* pnTop, LONG* pnRight, LONG* pnBottom);
+    BOOL RemoveAllCurves();
+    BOOL RemoveCurveFromDWORD(LONG nCurveDWORD);
+    BOOL RemoveCurveFromOrder(LONG nCurveNo);
+    BOOL RemoveCurveFromSign(CString strCurveSignature);
+    BOOL SetCtrlSizeInPixel(short nCx, short nCy);
+    BOOL SetCurveData(CString strCurveSignature, double* pDataX, double* pDataY, LONG nCurveSize, BOOL bHide,
+                      BOOL bWithLeftAxisY, BOOL bWithBottomAxisX, short nLineStyle, LONG nLineColor);
+    BOOL SetCurveDWORD(CString strCurveSignature, LONG nCurveDWORD);
+    BOOL SetCurvePolygons(CString strCurveSignature, double dPolygon);
+    BOOL SetCurvePropertyFromOrder(LONG nCurveNo, BOOL bHide, short nLineStyle, LONG nLineColor);
+    BOOL SetCurvePropertyFromSign(CString strCurveSignature, BOOL bHide, short nLineStyle, LONG nLineColor);
+    BOOL SetGridProperty(LONG nGridNo, BOOL bGridVisible, LONG nLineStyle, LONG nColor, LONG nTick);
+    BOOL SetRectInContainer(LONG nLeft, LONG nTop, LONG nRight, LONG nBottom);
+    BOOL UpdateCurveData(CString strCurveSignature, double* pDataX, double* pDataY, BOOL bHide, BOOL bWithLeftAxisY,
+                         BOOL bWithBottomAxisX, short nLineStyle, LONG nLineColor);
+    BOOL AddPolygon(CString sPolySign, double* dXVals, double* dYVals, LONG nNumberOfPoints, BOOL bWithLeftAxis);
+    void SetCurveGroupBySign(CString sSignature, LONG nGroupID);
+    void SetCurveGroupByID(LONG nCurveID, LONG nGroupID);
+    LONG AddDisplay(BOOL bWithAxisYLeft, BOOL bWithAxisXBottom);
+    BOOL RemoveDisplayById(LONG nDisplayID);
+    BOOL AddCurveToDisplay(LONG nDisplayID, CString strCurveSignature, double* pDataX, double* pDataY,
+                           LONG nCurveSize, BOOL bHide, short nLineStyle, LONG nLineColor);
+    void SetCurveTitleByID(LONG nCurveID, CString sTitle);
+    void SetGroupMode(BOOL bGroupMode);
+    BOOL GetGroupMode();
+    CString GetCurveTitleByID(LONG nCurveID);
+    LONG RemoveCurvesByGroup(LONG nGroup);
+    void SetCurvePropertyByGroup(LONG nGroup, BOOL bHide, short nLineStyle, LONG nLineColor);
+    void RefreshDisplay();
+    void AddLabel();
+    BOOL AddLabelAtPosition(CString sLabelText, double dPosX, double dPosY, LONG nDisplayID);
+    void CopyBitmap();
+    void DisableTracing();
+    void DisplayProperties();
+    void EnableDiffTracing();
+    void EnableTracing();
+    void ZoomIn();
+    void ZoomOut();
+    BOOL GetZoomStatus();
+    BOOL GetTraceStatus();
+    BOOL GetZoomingInStatus();
+    void PrintToFileBMP(CString szFileName);
+    void PrintToFileEMF(CString szFileName);
+    void RemoveLabel();
+    void Print();
+    BOOL GetDiffTraceStatus();
+    BOOL SetAxisRange(LONG nDisplayID, BOOL bAxisXorY, double dMin, double dMax);
+    BOOL SetAxisScaleType(LONG nDisplay, BOOL bAxisXorY, LONG nScaleType);
+    BOOL GetAxisRange(LONG nDisplayID, BOOL bAxisXorY, double* pdMin, double* pdMax);
+    LONG GetAxisScaleType(LONG nDisplayID, BOOL bAxisXorY);
+    BOOL SetCrossHairPosition(LONG nDisplayID, double dPosX, double dPosY);
+    BOOL GetCrossHairPosition(LONG nDisplayID, double* dPosX, double* dPosY);
+    BOOL SetAxisAutoRange(LONG nDisplayID, BOOL bAxisXorY, BOOL bAutoRange);
+    BOOL SetVisibleInfoWnd(BOOL bVisible);
+    BOOL SetAxisScaleFormat(LONG nDisplay, BOOL bAxisXorY, LONG nScaleFormat);
+    LONG GetAxisScaleFormat(LONG nDisplay, BOOL bAxisXorY);
+    BOOL AddMultiCurveDataToDisplay(LONG nDisplayID, CString strCurveSignature, double* pDataX, double* pDataY,
+                                    LONG nCurveSize, BOOL bHide, short nLineStyle, LONG nLineColor, LONG* pSizeArray,
+                                    LONG nSizeArraySize, LONG nGroupNumber);
+    BOOL AddMultiCurveData(CString strCurveSignature, double* pDataX, double* pDataY, LONG nCurveSize, BOOL bHide,
+                           BOOL bWithAxisYLeft, BOOL bWithAxisXBottom, short nLineStyle, LONG nLineColor,
+                           LONG* pSizeArray, LONG nSizeArraySize, LONG nGroupNumber);
+    BOOL ModifyCurvePropertiesBySign(CString sCurveSignature, LONG nLineStyle, LONG nLineThickness, LONG nPlotStyle,
+                                     LONG nPointStyle, LONG nColorRGB);
+    BOOL ModifyAxisProperties(LONG nDisplayID, BOOL bAxisXorY, LONG nScaleType, LONG nScaleFormat,
+                              CString sScalePrefix, CString sScaleSuffix);
+    BOOL LockDisplayXAxis(LONG nMasterDisplayID, LONG nSlaveDisplayID);
+    BOOL LockDisplayYAxis(LONG nMasterDisplayID, LONG nSlaveDisplayID);
+    void UnlockAllDisplays();
+    BOOL LaunchHelp();
+    LONG RetreiveBitmap();
+
+    // The state buffer. PrepareMemBuffer answers 0 and keeps no buffer when storing fails;
+    // SerializeToBSTR hands out at most the prepared bytes, once; SerializeFromBSTR applies a block
+    // only when the whole of it reads, and otherwise answers FALSE with the control unchanged.
+    LONG PrepareMemBuffer();
+    BOOL SerializeToBSTR(BSTR* sBuffer, LONG nSize);
+    BOOL SerializeFromBSTR(BSTR* sBuffer, LONG nSize);
+    // Storing writes the state record; loading reads one into the control. Both do nothing until
+    // the state-buffer mode is set. Loading is not atomic: SerializeFromBSTR checks a block first.
+    void Serialize(CArchive& ar) override;
+
     // Events.
     // GetFilteredData (1) is declared by the event interface and never fired.
     void FireRegionSelected(double dX1, double dY1, double dX2, double dY2, LONG nID);
@@ -157,6 +346,23 @@ protected:
 private:
     // Gives the plot the control and makes its first display the active one and default display 0.
     void CreateFirstDisplay();
+    // The display of default display `index`, created (and X-locked to its sibling) when missing.
+    LONG EnsureDefaultDisplay(int index);
+    static int DefaultDisplayIndex(BOOL axisYLeft, BOOL axisXBottom);
+    CGD_Axis* FindAxis(LONG displayId, BOOL axisXorY);
+    void RepaintView(BOOL erase);
+    // New points and style for the first curve of the signature, on the default display's entry.
+    BOOL ReplaceCurveData(const CString& signature, const double* x, const double* y, BOOL hide, BOOL axisYLeft,
+                          BOOL axisXBottom, short lineStyle, LONG colour, BOOL erase);
+    BOOL LockDisplay(LONG masterId, LONG slaveId, void (CGD_2DGraphDisplay::*setLock)(int));
+    void StoreState(CArchive& ar);
+    // Reads a state record into this control, or, with `apply` FALSE, into scratch objects that
+    // only prove the record whole; throws the archive's exceptions.
+    void LoadState(CArchive& ar, BOOL apply);
+    // Runs this control's Serialize over `size` bytes; throws as LoadState does.
+    void LoadStateBlock(const BYTE* bytes, UINT size);
+    void ClearStaleDefaultDisplays();
+    void FreeStateBuffer();
     void SetStringProperty(CString& member, const CString& value);
 
     LONG m_nID = 0;
@@ -181,6 +387,7 @@ private:
     BOOL m_bAdvancedUserMode = FALSE;
     BOOL m_bStateBufferMode = FALSE;
     BYTE* m_pStateBuffer = nullptr;
+    LONG m_nStateBufferSize = 0;
     CDS_PolygonMgr* m_pPolygonMgr = nullptr;
     DWORD m_dwStateFlag = 1;
 };

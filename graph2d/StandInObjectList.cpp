@@ -1,5 +1,7 @@
 #include "graph2d/StandInObjectList.h"
 
+#include "platform/base/CArchive.h"
+
 #include <algorithm>
 
 BOOL StandInObjectList::Add(CDS_GraphObject* object)
@@ -25,4 +27,17 @@ BOOL StandInObjectList::RemoveDeleted()
         return FALSE;
     m_objects.erase(found);
     return TRUE;
+}
+
+void StandInObjectList::SerializeEmpty(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        ar << static_cast<LONG>(0);
+        return;
+    }
+    LONG count = 0;
+    ar >> count;
+    if (count != 0)
+        ThrowCorruptArchive(ar, CString("annotation record with objects this control cannot read yet"));
+    RemoveAll();
 }

@@ -4,6 +4,8 @@
 
 #include "graph2d/CDS_GraphObject.h"
 
+class CArchive;
+
 #include <memory>
 #include <vector>
 
@@ -16,6 +18,9 @@ public:
     // Removes and deletes the first object whose delete request is set; FALSE when there is none.
     BOOL RemoveDeleted();
     void RemoveAll() { m_objects.clear(); }
+    // The record of a manager whose objects are not built yet: a count of 0. Loading refuses any
+    // other count with the archive exception, and empties the list.
+    void SerializeEmpty(CArchive& ar);
 
 private:
     std::vector<std::unique_ptr<CDS_GraphObject>> m_objects;

@@ -28,6 +28,7 @@ const char* QtScreenshots();
 const char* QtTestControl();
 const char* Graph2dControl();
 const char* Graph2dScreenshots();
+const char* Graph2dStateCorpus();
 const char* AppScreenshots();
 const char* ProjectFileCorpus();
 const char* ClipboardCorpus();

@@ -3,6 +3,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CurveViewLink.h"
+#include "graph2d/PlotOwnerLink.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/gdi/GdiTypes.h"
@@ -33,6 +34,21 @@ public:
     int invalidations = 0;
 };
 
+// Counts the plot's ranging passes without handing it curves, so that the ranges stay put.
+class CountingOwner : public PlotOwnerLink {
+public:
+    CDS_CurveMgr* GetCurveMgr() const override
+    {
+        ++rangings;
+        return nullptr;
+    }
+    void MarkViewForRedraw() override {}
+    void FireScaleReset() override {}
+    CString GetAxisTitle(int) const override { return CString(); }
+
+    mutable int rangings = 0;
+};
+
 // One display over the plot rectangle (0, 0, 400, 400) with both ranges [-2, 2]: value v lands on
 // pixel x = 100 * (v + 2) and y = 400 - 100 * (v + 2).
 class CurveTest : public ::testing::Test {
@@ -41,6 +57,7 @@ protected:
     {
         plot.SetPlotRect(0, 0, 400, 400);
         displayId = plot.AddNewDisplay();
+        plot.SetOwnerLink(&owner);
         manager.SetPlot(&plot);
         manager.SetView(&view);
     }
@@ -65,6 +82,7 @@ protected:
 
     CGD_PenManager::ViewReference pens;
     RecordingView view;
+    CountingOwner owner;
     CGD_2DGraph plot;
     int displayId = 0;
     CDS_CurveMgr manager;
@@ -106,7 +124,7 @@ TEST_F(CurveTest, IdsAreInsertionNumbersNeverReused)
     Add("A", {0}, {0});
     Add("B", {0}, {0});
     Add("C", {0}, {0});
-    EXPECT_EQ(plot.GetAutoRangeCalls(), 3);
+    EXPECT_EQ(owner.rangings, 3);
     EXPECT_TRUE(view.redrawFlag);
     EXPECT_TRUE(manager.RemoveById(1));
     EXPECT_FALSE(manager.RemoveById(1));
@@ -271,12 +289,12 @@ TEST_F(CurveTest, SettingDataKeepsTheCountAndRanges)
 {
     CDS_CurveObject* curve = Add("c", {1, 2}, {3, 4});
     Display()->GetYAxis()->SetScaleType(CGD_Axis::kScaleLogarithmic);
-    const int calls = plot.GetAutoRangeCalls();
+    const int calls = owner.rangings;
     const double x[] = {5, 6};
     const double y[] = {-1, 8};
     EXPECT_TRUE(manager.SetDataBySignature("c", x, y, TRUE, displayId, PS_DOT, 0x123456));
     EXPECT_FALSE(manager.SetDataBySignature("missing", x, y, TRUE, displayId, PS_DOT, 0));
-    EXPECT_EQ(plot.GetAutoRangeCalls(), calls + 1);
+    EXPECT_EQ(owner.rangings, calls + 1);
     EXPECT_EQ(displayedX(*curve), std::vector<double>{6});
     EXPECT_EQ(curve->GetSourceCount(), 2);
     BOOL hidden = FALSE;
@@ -385,8 +403,8 @@ TEST_F(CurveTest, PlotStylesJoinThePoints)
         {"point", CDS_CurveObject::PlotPoint,
          {call("Ellipse", {99, 199, 101, 201}), call("Ellipse", {199, 99, 201, 101}),
           call("Ellipse", {299, 199, 301, 201})}},
-        {"line", CDS_CurveObject::PlotLine,
-         {call("MoveTo", {100, 200}), call("LineTo", {200, 100}), call("LineTo", {300, 200})}},
+        // A plain solid line is one polyline.
+        {"line", CDS_CurveObject::PlotLine, {call("Polyline", {100, 200, 200, 100, 300, 200}), call("MoveTo", {300, 200})}},
         {"segment left", CDS_CurveObject::PlotSegmentLeft,
          {call("MoveTo", {-10, 200}), call("LineTo", {100, 200}), call("MoveTo", {100, 100}),
           call("LineTo", {200, 100}), call("MoveTo", {200, 200}), call("LineTo", {300, 200})}},
@@ -427,8 +445,8 @@ TEST_F(CurveTest, LogarithmicAxesPlacePointsByDecade)
     manager.ReapplyAxisScales();
     RecordingDC dc;
     curve->Draw(&dc, FALSE);
-    EXPECT_EQ(shapes(dc), (std::vector<DrawCall>{call("MoveTo", {0, 200}), call("LineTo", {200, 200}),
-                                                 call("LineTo", {400, 200})}));
+    EXPECT_EQ(shapes(dc),
+              (std::vector<DrawCall>{call("Polyline", {0, 200, 200, 200, 400, 200}), call("MoveTo", {400, 200})}));
     EXPECT_TRUE(curve->HitTest(200, 200));
 }
 
@@ -443,6 +461,8 @@ TEST_F(CurveTest, FastModeVisitsEveryStepthPoint)
         SCOPED_TRACE(testing::Message() << row.count << (row.fast ? " fast" : " normal"));
         std::vector<double> values(static_cast<size_t>(row.count), 0.5);
         CDS_CurveObject* curve = Add("long", values, values);
+        // A dotted line visits its points one by one; a solid one would join equal pixels.
+        manager.SetPropertyById(curve->GetCurveId(), FALSE, PS_DOT, 0x0000FF);
         RecordingDC dc;
         curve->Draw(&dc, row.fast);
         EXPECT_EQ(dc.CallsNamed("LineTo").size(), row.lines);

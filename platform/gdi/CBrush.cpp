@@ -1,5 +1,7 @@
 #include "platform/gdi/CBrush.h"
 
+#include "platform/gdi/CBitmap.h"
+
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
 
 BOOL CBrush::CreateSolidBrush(COLORREF color)
@@ -15,6 +17,13 @@ BOOL CBrush::CreateHatchBrush(int hatchStyle, COLORREF color)
 BOOL CBrush::CreateBrushIndirect(const LOGBRUSH* logBrush)
 {
     return AttachNew(::CreateBrushIndirect(logBrush));
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* bitmap)
+{
+    if (!bitmap || !bitmap->m_hObject)
+        return FALSE;
+    return AttachNew(::CreatePatternBrush(static_cast<HBITMAP>(bitmap->m_hObject)));
 }
 
 int CBrush::GetLogBrush(LOGBRUSH* logBrush) const

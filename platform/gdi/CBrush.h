@@ -2,6 +2,8 @@
 
 #include "platform/gdi/CGdiObject.h"
 
+class CBitmap;
+
 class CBrush : public CGdiObject {
     DECLARE_DYNAMIC(CBrush)
 public:
@@ -12,6 +14,8 @@ public:
     BOOL CreateSolidBrush(COLORREF color);
     BOOL CreateHatchBrush(int hatchStyle, COLORREF color);
     BOOL CreateBrushIndirect(const LOGBRUSH* logBrush);
+    // The bitmap's pixels tile the fill from the device origin; the bitmap must outlive the brush.
+    BOOL CreatePatternBrush(CBitmap* bitmap);
     int GetLogBrush(LOGBRUSH* logBrush) const;
 
     operator HBRUSH() const { return static_cast<HBRUSH>(m_hObject); }

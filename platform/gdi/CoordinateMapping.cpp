@@ -50,6 +50,9 @@ LONG Scale(long long value, long long numerator, long long denominator)
 // extent to the second, from the second origin.
 LONG MapAxis(LONG value, LONG fromOrg, LONG fromExt, LONG toOrg, LONG toExt)
 {
+    // Equal extents (MM_TEXT and every one-to-one mapping) only move the point: no division.
+    if (fromExt == toExt && fromExt != 0)
+        return Clamp(static_cast<long long>(Clamp(static_cast<long long>(value) - fromOrg)) + toOrg);
     return Clamp(static_cast<long long>(Scale(static_cast<long long>(value) - fromOrg, toExt, fromExt)) + toOrg);
 }
 

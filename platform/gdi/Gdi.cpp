@@ -219,12 +219,19 @@ HBRUSH CreateHatchBrush(int hatchStyle, COLORREF color)
     return CreateBrushIndirect(&brush);
 }
 
+HBRUSH CreatePatternBrush(HBITMAP bitmap)
+{
+    const LOGBRUSH brush{BS_PATTERN, 0, reinterpret_cast<ULONG_PTR>(bitmap)};
+    return CreateBrushIndirect(&brush);
+}
+
 HBRUSH CreateBrushIndirect(const LOGBRUSH* logBrush)
 {
     if (!logBrush)
         return nullptr;
     const bool known = logBrush->lbStyle == BS_SOLID || logBrush->lbStyle == BS_NULL
-                    || (logBrush->lbStyle == BS_HATCHED && logBrush->lbHatch <= HS_DIAGCROSS);
+                    || (logBrush->lbStyle == BS_HATCHED && logBrush->lbHatch <= HS_DIAGCROSS)
+                    || (logBrush->lbStyle == BS_PATTERN && logBrush->lbHatch != 0);
     if (!known)
         return nullptr;
     return static_cast<HBRUSH>(AddGdiObject(GdiObject{OBJ_BRUSH, *logBrush}));

@@ -101,6 +101,8 @@ constexpr UINT BS_SOLID = 0;
 constexpr UINT BS_NULL = 1;
 constexpr UINT BS_HOLLOW = BS_NULL;
 constexpr UINT BS_HATCHED = 2;
+// lbHatch holds the HBITMAP whose pixels tile the fill; the bitmap must outlive the brush.
+constexpr UINT BS_PATTERN = 3;
 
 constexpr int HS_HORIZONTAL = 0;
 constexpr int HS_VERTICAL = 1;

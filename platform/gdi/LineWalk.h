@@ -30,16 +30,29 @@ void WalkLine(POINT from, POINT to, const RECT& window, Visit visit)
     long long last = direction > 0 ? majorHigh - 1 - majorStart : majorStart - majorLow;
     first = first < 0 ? 0 : first;
     last = last > steps - 1 ? steps - 1 : last;
+    if (first > last)
+        return;
+    // The minor coordinate rounded to nearest, halves away from the start, the same both ways:
+    // |offset| = (2 i |minor| + steps) / (2 steps), kept as a quotient and a remainder that each
+    // step advances by 2 |minor|, at most one more unit since the minor run is the shorter.
+    const long long twiceMinor = 2 * (minor < 0 ? -minor : minor);
+    const long long twiceSteps = 2 * steps;
+    const __int128 start = static_cast<__int128>(2 * first) * (twiceMinor / 2) + steps;
+    long long magnitude = static_cast<long long>(start / twiceSteps);
+    long long remainder = static_cast<long long>(start % twiceSteps);
+    const int minorDirection = minor < 0 ? -1 : 1;
     for (long long i = first; i <= last; ++i) {
-        // The minor coordinate rounded to nearest, halves away from the start, the same both ways.
-        const __int128 magnitude = (static_cast<__int128>(2 * i) * (minor < 0 ? -minor : minor) + steps) / (2 * steps);
-        const __int128 offset = minor < 0 ? -magnitude : magnitude;
         const long long m = majorStart + direction * i;
-        const long long n = minorStart + static_cast<long long>(offset);
+        const long long n = minorStart + minorDirection * magnitude;
         const long long x = xMajor ? m : n;
         const long long y = xMajor ? n : m;
         if (x >= window.left && x < window.right && y >= window.top && y < window.bottom)
             visit(static_cast<LONG>(x), static_cast<LONG>(y), i);
+        remainder += twiceMinor;
+        if (remainder >= twiceSteps) {
+            remainder -= twiceSteps;
+            ++magnitude;
+        }
     }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/qt/ToolkitDC.h"
 
+#include "platform/gdi/LineWalk.h"
+
 #include "platform/base/TextEncoding.h"
 #include "platform/gdi/BlitGeometry.h"
 #include "platform/gdi/Gdi.h"
@@ -22,6 +24,7 @@
 #include <cstring>
 #include <mutex>
 #include <numbers>
+#include <type_traits>
 #include <unordered_map>
 #include <string>
 #include <utility>
@@ -264,11 +267,22 @@ public:
         switch (brush.lbStyle) {
         case BS_NULL: return Qt::NoBrush;
         case BS_HATCHED: return HatchBrush(brush, patternCopy || m_state.BkMode() == OPAQUE);
+        case BS_PATTERN: return PatternBrush(brush);
         default: return QBrush(Color(brush.lbColor));
         }
     }
 
 private:
+    // The bitmap's pixels tiled from the device's origin; a bitmap deleted under the brush leaves
+    // a solid black fill rather than a read of freed pixels.
+    QBrush PatternBrush(const LOGBRUSH& brush) const
+    {
+        const std::shared_ptr<BitmapData> bitmap = BitmapOf(reinterpret_cast<HBITMAP>(brush.lbHatch));
+        if (!bitmap || bitmap->pixels.IsEmpty())
+            return QBrush(Color(0));
+        return QBrush(ImageView(std::as_const(bitmap->pixels)).copy());
+    }
+
     // An 8×8 tile aligned to the device's origin; the gaps take the background colour when the
     // background mode is opaque and stay transparent otherwise.
     QBrush HatchBrush(const LOGBRUSH& brush, bool opaque) const
@@ -491,6 +505,70 @@ QPainterPath EllipsePath(const QRectF& box)
 
 } // namespace
 
+bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed)
+{
+    QImage* image = Image();
+    const UINT style = State().Pen().lopnStyle & PS_STYLE_MASK;
+    if (!image || State().Rop2() != R2_COPYPEN || (style != PS_SOLID && style != PS_INSIDEFRAME))
+        return false;
+    // Long curves are mostly this: the walked pixels are written straight into the image rather
+    // than gathered for the painter.
+    const PaintSession session(State(), IsMonochrome());
+    const QRgb ink = 0xFF000000u | (session.Color(State().Pen().lopnColor).rgb() & kColorBits);
+    const std::optional<Region>& clip = State().Clip();
+    QRect allowed = image->rect();
+    const bool clipIsOneRect = clip && clip->Rects().size() == 1;
+    if (clipIsOneRect) {
+        const RECT& only = clip->Rects().front();
+        allowed &= QRect(only.left, only.top, only.right - only.left, only.bottom - only.top);
+    }
+    const bool checkClip = clip && !clipIsOneRect;
+    if (allowed.isEmpty())
+        return true;
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    // Only the allowed pixels are walked: a curve far outside costs nothing.
+    const RECT window{allowed.left(), allowed.top(), allowed.right() + 1, allowed.bottom() + 1};
+    const auto plot = [&](LONG x, LONG y, long long) {
+        if (checkClip && !clip->Contains(x, y))
+            return;
+        reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
+    };
+    // Vertical lines, most of a dense curve, and horizontal ones, the grids, fill their column or
+    // row at once; the end pixel stays out.
+    const auto segment = [&](POINT from, POINT to) {
+        if (checkClip || (from.x != to.x && from.y != to.y)) {
+            raster::WalkLine(from, to, window, plot);
+            return;
+        }
+        if (from.y == to.y) {
+            if (from.y < window.top || from.y >= window.bottom || from.x == to.x)
+                return;
+            const long long left = from.x < to.x ? from.x : static_cast<long long>(to.x) + 1;
+            const long long right = from.x < to.x ? static_cast<long long>(to.x) - 1 : from.x;
+            QRgb* const row = reinterpret_cast<QRgb*>(bits + from.y * stride);
+            const long long first = std::max<long long>(left, window.left);
+            const long long last = std::min<long long>(right, window.right - 1);
+            for (long long x = first; x <= last; ++x)
+                row[x] = ink;
+            return;
+        }
+        if (from.x < window.left || from.x >= window.right || from.y == to.y)
+            return;
+        const long long top = from.y < to.y ? from.y : static_cast<long long>(to.y) + 1;
+        const long long bottom = from.y < to.y ? static_cast<long long>(to.y) - 1 : from.y;
+        const long long first = std::max<long long>(top, window.top);
+        const long long last = std::min<long long>(bottom, window.bottom - 1);
+        for (long long y = first; y <= last; ++y)
+            reinterpret_cast<QRgb*>(bits + y * stride)[from.x] = ink;
+    };
+    for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
+        segment(devicePoints[i], devicePoints[i + 1]);
+    if (closed)
+        segment(devicePoints.back(), devicePoints.front());
+    return true;
+}
+
 void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
 {
     if (!HasPen() || devicePoints.size() < 2)
@@ -516,6 +594,8 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
         });
         return;
     }
+    if (StrokeSolidIntoImage(devicePoints, closed))
+        return;
     if (StrokeSolidRowOrColumn(devicePoints, closed))
         return;
     // One-pixel lines are walked pixel by pixel so that every direction leaves out its last pixel
@@ -619,17 +699,28 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
     const LOGPEN pen = State().Pen();
     const LOGBRUSH brush = State().Brush();
     const int width = PenWidth();
+    // A rectangle's inside is filled as a rectangle, which covers the same pixels as its path does
+    // at a fraction of the cost: a plot's background is a large one.
+    const auto fill = [&](QPainter& painter, const CRect& area, const QBrush& fillBrush) {
+        if constexpr (std::is_same_v<Shape, QPainterPath (*)(const QRectF&)>) {
+            if (shape == &RectPath) {
+                painter.fillRect(BoxOf(area), fillBrush);
+                return;
+            }
+        }
+        painter.fillPath(shape(BoxOf(area)), fillBrush);
+    };
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(Qt::NoPen);
         if (!HasPen()) {
-            painter.fillPath(shape(BoxOf(box)), session.Brush(brush));
+            fill(painter, box, session.Brush(brush));
             return;
         }
         if (width <= 1 || !IsSolidStyle(pen.lopnStyle)) {
             // The outline runs through the pixels just inside the box; the brush fills within it.
             const CRect inner = width <= 1 ? Inflated(box, -1) : box;
             if (inner.left < inner.right && inner.top < inner.bottom)
-                painter.fillPath(shape(BoxOf(inner)), session.Brush(brush));
+                fill(painter, inner, session.Brush(brush));
             painter.strokePath(shape(CentreBoxOf(box)), MakePen(session, pen, width));
             return;
         }
@@ -911,6 +1002,71 @@ TextWidths& SharedTextWidths()
 
 } // namespace
 
+namespace {
+
+// What the codes of the symbol character set stand for: Greek letters in place of the Latin ones
+// and mathematical signs elsewhere; codes without a sign of their own are drawn as they are.
+char16_t SymbolCodeToUnicode(unsigned char code)
+{
+    static constexpr char16_t kLetters[26] = {
+        u'\u0391', u'\u0392', u'\u03A7', u'\u0394', u'\u0395', u'\u03A6', u'\u0393', u'\u0397', u'\u0399',
+        u'\u03D1', u'\u039A', u'\u039B', u'\u039C', u'\u039D', u'\u039F', u'\u03A0', u'\u0398', u'\u03A1',
+        u'\u03A3', u'\u03A4', u'\u03A5', u'\u03C2', u'\u03A9', u'\u039E', u'\u03A8', u'\u0396'};
+    static constexpr char16_t kSmallLetters[26] = {
+        u'\u03B1', u'\u03B2', u'\u03C7', u'\u03B4', u'\u03B5', u'\u03C6', u'\u03B3', u'\u03B7', u'\u03B9',
+        u'\u03D5', u'\u03BA', u'\u03BB', u'\u03BC', u'\u03BD', u'\u03BF', u'\u03C0', u'\u03B8', u'\u03C1',
+        u'\u03C3', u'\u03C4', u'\u03C5', u'\u03D6', u'\u03C9', u'\u03BE', u'\u03C8', u'\u03B6'};
+    // 0xA0 to 0xFF; 0 where the code has no sign.
+    static constexpr char16_t kUpper[96] = {
+        0,        u'\u03D2', u'\u2032', u'\u2264', u'\u2044', u'\u221E', u'\u0192', u'\u2663',
+        u'\u2666', u'\u2665', u'\u2660', u'\u2194', u'\u2190', u'\u2191', u'\u2192', u'\u2193',
+        u'\u00B0', u'\u00B1', u'\u2033', u'\u2265', u'\u00D7', u'\u221D', u'\u2202', u'\u2022',
+        u'\u00F7', u'\u2260', u'\u2261', u'\u2248', u'\u2026', u'\u23D0', u'\u23AF', u'\u21B5',
+        u'\u2135', u'\u2111', u'\u211C', u'\u2118', u'\u2297', u'\u2295', u'\u2205', u'\u2229',
+        u'\u222A', u'\u2283', u'\u2287', u'\u2284', u'\u2282', u'\u2286', u'\u2208', u'\u2209',
+        u'\u2220', u'\u2207', u'\u00AE', u'\u00A9', u'\u2122', u'\u220F', u'\u221A', u'\u22C5',
+        u'\u00AC', u'\u2227', u'\u2228', u'\u21D4', u'\u21D0', u'\u21D1', u'\u21D2', u'\u21D3',
+        u'\u25CA', u'\u2329', u'\u00AE', u'\u00A9', u'\u2122', u'\u2211', u'\u239B', u'\u239C',
+        u'\u239D', u'\u23A1', u'\u23A2', u'\u23A3', u'\u23A7', u'\u23A8', u'\u23A9', u'\u23AA',
+        0,        u'\u232A', u'\u222B', u'\u2320', u'\u23AE', u'\u2321', u'\u239E', u'\u239F',
+        u'\u23A0', u'\u23A4', u'\u23A5', u'\u23A6', u'\u23AB', u'\u23AC', u'\u23AD', 0};
+    if (code >= 'A' && code <= 'Z')
+        return kLetters[code - 'A'];
+    if (code >= 'a' && code <= 'z')
+        return kSmallLetters[code - 'a'];
+    if (code >= 0xA0) {
+        const char16_t sign = kUpper[code - 0xA0];
+        return sign ? sign : code;
+    }
+    switch (code) {
+    case 0x22: return u'\u2200';
+    case 0x24: return u'\u2203';
+    case 0x27: return u'\u220B';
+    case 0x2A: return u'\u2217';
+    case 0x2D: return u'\u2212';
+    case 0x40: return u'\u2245';
+    case 0x5C: return u'\u2234';
+    case 0x5E: return u'\u22A5';
+    case 0x60: return u'\u203E';
+    case 0x7E: return u'\u223C';
+    default: return code;
+    }
+}
+
+} // namespace
+
+QString ToolkitDevice::DisplayText(std::string_view text) const
+{
+    if (State().Font().lfCharSet != SYMBOL_CHARSET)
+        return ToQString(std::string(text).c_str());
+    // Symbol texts are one code per byte.
+    QString shown;
+    shown.reserve(static_cast<qsizetype>(text.size()));
+    for (const char byte : text)
+        shown.append(QChar(SymbolCodeToUnicode(static_cast<unsigned char>(byte))));
+    return shown;
+}
+
 double ToolkitDevice::TextWidth(const QString& text) const
 {
     const QFont font = MakeFont();
@@ -920,7 +1076,7 @@ double ToolkitDevice::TextWidth(const QString& text) const
 CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 {
     const QFontMetricsF measure(MakeFont());
-    const qreal width = TextWidth(ToQString(std::string(text).c_str()));
+    const qreal width = TextWidth(DisplayText(text));
     const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent()) + std::ceil(measure.descent())));
     const CSize logical = State().Mapping().ToLogical(device);
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
@@ -938,18 +1094,19 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
     std::vector<std::pair<QString, qreal>> pieces;
     qreal width = 0;
     if (dx) {
+        const bool symbol = State().Font().lfCharSet == SYMBOL_CHARSET;
         long long logical = 0;
         for (std::size_t i = 0; i < text.size();) {
-            const std::size_t length = std::max<std::size_t>(CharacterLength(text.substr(i)), 1);
+            const std::size_t length = symbol ? 1 : std::max<std::size_t>(CharacterLength(text.substr(i)), 1);
             const qreal at = mapping.ToDevice(CPoint(static_cast<LONG>(x + logical), y)).x - origin.x;
-            pieces.emplace_back(ToQString(std::string(text.substr(i, length)).c_str()), at);
+            pieces.emplace_back(DisplayText(text.substr(i, length)), at);
             for (std::size_t k = i; k < i + length && k < text.size(); ++k)
                 logical += dx[k];
             i += length;
         }
         width = mapping.ToDevice(CPoint(static_cast<LONG>(x + logical), y)).x - origin.x;
     } else {
-        const QString whole = ToQString(std::string(text).c_str());
+        const QString whole = DisplayText(text);
         pieces.emplace_back(whole, 0);
         width = TextWidth(whole);
     }
@@ -1073,6 +1230,28 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
             : source->convertToFormat(QImage::Format_ARGB32);
     }
     std::vector<std::pair<int, int>> spans;
+    // A plain copy of pixels one to one is row copies: the views' back buffers and kept pictures.
+    const bool plainCopy = source && rop == SRCCOPY && !monochrome && sampling.width == sampling.sourceWidth
+        && sampling.height == sampling.sourceHeight && !sampling.mirrorX && !sampling.mirrorY;
+    if (plainCopy) {
+        for (int y = visible.top(); y <= visible.bottom(); ++y) {
+            const long long sy = sampling.SourceY(y);
+            if (sy < 0 || sy >= sourceRgb.height())
+                continue;
+            ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
+            const QRgb* sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+            QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+            // One to one, the source column is the destination's moved by a fixed offset.
+            const long long offset = sampling.SourceX(visible.left()) - visible.left();
+            for (const auto& [from, to] : spans) {
+                const long long first = std::max<long long>(from, -offset);
+                const long long end = std::min<long long>(to, sourceRgb.width() - offset);
+                for (long long x = first; x < end; ++x)
+                    row[x] = 0xFF000000u | sourceRow[x + offset];
+            }
+        }
+        return true;
+    }
     for (int y = visible.top(); y <= visible.bottom(); ++y) {
         const QRgb* sourceRow = nullptr;
         if (source) {

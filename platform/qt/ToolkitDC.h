@@ -90,6 +90,8 @@ private:
     // Brings the kept painter to the DC's clip and to the state of a painter just begun.
     void PrepareKeptPainter(QPainter& painter);
     QFont MakeFont() const;
+    // The text as drawn in the selected font: a symbol font's codes become the signs they stand for.
+    QString DisplayText(std::string_view text) const;
     // The text's advance in the selected font, in device pixels.
     double TextWidth(const QString& text) const;
     // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
@@ -104,6 +106,8 @@ private:
     bool MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const;
     // A solid one-pixel segment along a row or a column, drawn at once; false for anything else.
     bool StrokeSolidRowOrColumn(const std::vector<POINT>& devicePoints, bool closed);
+    // A solid one-pixel line copied onto an image, written pixel by pixel; false for anything else.
+    bool StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed);
     bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 

@@ -26,4 +26,6 @@ vell_build_packages=(
   qt6-base-dev
   # OpenGL on Mesa without a window system (platform/gl): EGL, GL and GLU, the software drivers, OSMesa.
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
+  # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.
+  libqcustomplot-dev
 )

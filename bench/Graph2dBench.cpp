@@ -1,0 +1,171 @@
+// The 2D graph control's view drawing its graph with the curves marked for redrawing, offscreen into
+// an 800 x 600 image: one curve of 10^6 points, and 100 curves of 10^4 points. Where QCustomPlot is
+// installed, it replots the same data into an image of the same size as the yardstick; both draw
+// without antialiasing, QCustomPlot otherwise with its defaults.
+#include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "platform/qt/ToolkitDC.h"
+
+#include "bench/QtBenchMain.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QVector>
+
+#ifdef VELL_HAVE_QCUSTOMPLOT
+#include <qcustomplot.h>
+#endif
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 800;
+constexpr int kHeight = 600;
+
+struct CurveData {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// Noisy, slowly drifting signals, so that many points fall into each pixel column.
+std::vector<CurveData> MakeCurves(int curves, int points)
+{
+    std::vector<CurveData> data(static_cast<size_t>(curves));
+    for (int c = 0; c < curves; ++c) {
+        CurveData& curve = data[static_cast<size_t>(c)];
+        curve.x.resize(static_cast<size_t>(points));
+        curve.y.resize(static_cast<size_t>(points));
+        for (int i = 0; i < points; ++i) {
+            const double t = static_cast<double>(i) / points;
+            curve.x[static_cast<size_t>(i)] = t * 1000.0;
+            curve.y[static_cast<size_t>(i)] =
+                c * 0.1 + std::sin(6.283 * 3 * t + c) + 0.2 * std::sin(i * 0.7311 + c * 1.3);
+        }
+    }
+    return data;
+}
+
+// A control embedded in a window, with its view drawing into an image of its own size.
+class GraphHost {
+public:
+    GraphHost()
+    {
+        m_frame.CreateEx(0, nullptr, "Graph", WS_POPUP | WS_VISIBLE, CRect(0, 0, kWidth, kHeight), nullptr, 0);
+        m_control = new CVELL2dGraphControlCtrl;
+        m_control->AddRef();
+        HWND window = nullptr;
+        m_control->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, kWidth, kHeight), 1, WS_CHILD | WS_VISIBLE,
+                                       "Graph", &window);
+        m_control->SetTitle("Benchmark");
+    }
+    ~GraphHost()
+    {
+        m_control->DestroyWindow();
+        m_control->Release();
+        m_frame.DestroyWindow();
+    }
+    GraphHost(const GraphHost&) = delete;
+    GraphHost& operator=(const GraphHost&) = delete;
+
+    void SetCurves(const std::vector<CurveData>& data)
+    {
+        CDS_CurveMgr& curves = *m_control->GetCurveMgr();
+        curves.RemoveAll();
+        int index = 0;
+        for (const CurveData& curve : data) {
+            const CString signature = CString("curve ") + CString(std::to_string(index++).c_str());
+            curves.AddCurve(new CDS_CurveObject(signature, curve.x.data(), curve.y.data(),
+                                                static_cast<int>(curve.x.size()), FALSE, 0, PS_SOLID,
+                                                RGB(0, 0, 160 + index % 90)));
+        }
+    }
+
+    void Draw(QImage& image)
+    {
+        vell::ToolkitImageDC dc(image);
+        CCustomGraphView& view = *m_control->GetView();
+        view.SetRedrawFlag(TRUE);
+        view.DrawGraph(&dc, FALSE);
+    }
+
+private:
+    CWnd m_frame;
+    CVELL2dGraphControlCtrl* m_control = nullptr;
+};
+
+GraphHost* g_host = nullptr;
+
+void DrawGraph(benchmark::State& state, int curves, int points)
+{
+    const std::vector<CurveData> data = MakeCurves(curves, points);
+    g_host->SetCurves(data);
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        g_host->Draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * curves * static_cast<int64_t>(points));
+}
+
+void BM_DrawGraph_OneCurveOf1e6(benchmark::State& state)
+{
+    DrawGraph(state, 1, 1000000);
+}
+BENCHMARK(BM_DrawGraph_OneCurveOf1e6)->Unit(benchmark::kMillisecond);
+
+void BM_DrawGraph_100CurvesOf1e4(benchmark::State& state)
+{
+    DrawGraph(state, 100, 10000);
+}
+BENCHMARK(BM_DrawGraph_100CurvesOf1e4)->Unit(benchmark::kMillisecond);
+
+#ifdef VELL_HAVE_QCUSTOMPLOT
+void QCustomPlotReplot(benchmark::State& state, int curves, int points)
+{
+    const std::vector<CurveData> data = MakeCurves(curves, points);
+    QCustomPlot plot;
+    plot.resize(kWidth, kHeight);
+    plot.setNotAntialiasedElements(QCP::aeAll);
+    plot.plotLayout()->insertRow(0);
+    plot.plotLayout()->addElement(0, 0, new QCPTextElement(&plot, "Benchmark"));
+    for (const CurveData& curve : data) {
+        QCPGraph* graph = plot.addGraph();
+        graph->setData(QVector<double>(curve.x.begin(), curve.x.end()), QVector<double>(curve.y.begin(), curve.y.end()),
+                       true);
+    }
+    plot.rescaleAxes();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::white);
+        QCPPainter painter(&image);
+        plot.toPainter(&painter, kWidth, kHeight);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(state.iterations() * curves * static_cast<int64_t>(points));
+}
+
+void BM_QCustomPlot_OneCurveOf1e6(benchmark::State& state)
+{
+    QCustomPlotReplot(state, 1, 1000000);
+}
+BENCHMARK(BM_QCustomPlot_OneCurveOf1e6)->Unit(benchmark::kMillisecond);
+
+void BM_QCustomPlot_100CurvesOf1e4(benchmark::State& state)
+{
+    QCustomPlotReplot(state, 100, 10000);
+}
+BENCHMARK(BM_QCustomPlot_100CurvesOf1e4)->Unit(benchmark::kMillisecond);
+#endif
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    return vell::bench::RunWithQtHost(argc, argv, g_host);
+}
