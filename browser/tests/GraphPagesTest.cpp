@@ -10,7 +10,11 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ExternalGraph.h"
 #include "model/CDS_View.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -241,6 +245,93 @@ TEST_F(RealControlTest, SplitterPanesClearSetAndFillAndIgnoreOtherPaneNumbers)
     splitter.RemovePaneGraph(3, GraphId());
     EXPECT_EQ(CurveCount(*splitter.GetPaneControl(3)), 0);
     splitter.DestroyWindow();
+}
+
+// Three sweep iterations of a curve that rises and falls, each a little higher.
+class GraphPicturesTest : public RealControlTest {
+protected:
+    void SetUp() override
+    {
+        RealControlTest::SetUp();
+        SetIterations(3);
+        auto* graph = dynamic_cast<CDS_ComponentGraph*>(m_graph);
+        for (int i = 0; i < 3; ++i) {
+            m_graph->SetCurrentIteration(i);
+            double x[8];
+            double y[8];
+            for (int n = 0; n < 8; ++n) {
+                x[n] = n;
+                y[n] = (n < 4 ? n : 7 - n) + i;
+            }
+            graph->SetXData(x, 8);
+            graph->SetYData(y, 8);
+        }
+        m_graph->SetCurrentIteration(0);
+    }
+    static void Check(CWnd& window, const char* name)
+    {
+        QApplication::processEvents();
+        const QImage picture = GrabWidget(*window.GetWidget());
+        ASSERT_FALSE(picture.isNull());
+        const auto result = CheckScreenshot(picture, QString::fromUtf8(paths::AppScreenshots()),
+                                            ScreenshotOutputDir(), name, {40, 2500});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
+};
+
+TEST_F(GraphPicturesTest, GraphViewPage)
+{
+    CDS_View view;
+    view.SetName("Received power");
+    view.AddId(GraphId());
+    CUIF_GraphView page(&m_parent);
+    page.SetView(&view);
+    ASSERT_TRUE(page.Create(IDD_GRAPH_VIEW, &m_parent));
+    page.MoveWindow(0, 0, 420, 380);
+    page.ShowWindow(SW_SHOW);
+    page.FillGraphs();
+    Check(page, "graph_view_page");
+    page.DestroyWindow();
+}
+
+TEST_F(GraphPicturesTest, SplitterWithFourPanes)
+{
+    CDS_View views[4];
+    CUIF_SplitterGraphView splitter(&m_parent);
+    ASSERT_TRUE(splitter.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+    splitter.MoveWindow(0, 0, 640, 480);
+    splitter.ShowWindow(SW_SHOW);
+    for (int pane = 1; pane <= 4; ++pane) {
+        views[pane - 1].SetName(CString("Pane ") + CString(std::to_string(pane).c_str()));
+        views[pane - 1].AddId(GraphId());
+        splitter.ClearPane(pane);
+        splitter.SetPaneView(pane, &views[pane - 1]);
+        splitter.FillPane(pane);
+    }
+    for (int pane = 1; pane <= 4; ++pane) {
+        CRect rect;
+        splitter.GetPaneControl(pane)->GetControlWnd()->GetWindowRect(&rect);
+        EXPECT_GT(rect.Width(), 300) << pane;
+        EXPECT_GT(rect.Height(), 220) << pane;
+    }
+    Check(splitter, "splitter_four_panes");
+    splitter.DestroyWindow();
+}
+
+TEST_F(GraphPicturesTest, QuickViewShowsThePickedGraphsUntaggedUnderTheCaption)
+{
+    CUID_QuickGraphsView quick;
+    quick.SetCaption("Quick look");
+    quick.AddGraph(GraphId());
+    RunModal(quick, [&](CDialog& dialog) {
+        auto& shown = dynamic_cast<CUID_QuickGraphsView&>(dialog);
+        EXPECT_EQ(CurveCount(shown.GetControl()), 3);
+        // Quick view curves carry no graph identifier, so removing by it takes nothing.
+        shown.GetControl().RemoveCurveFromDWORD(static_cast<long>(GraphId()));
+        EXPECT_EQ(CurveCount(shown.GetControl()), 3);
+        Check(dialog, "quick_view");
+        dialog.EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace
