@@ -7,6 +7,7 @@
 #include "app/resource.h"
 #include "app/StandInPages.h"
 #include "app/TabPageIcons.h"
+#include "browser/CVellich_DesignResultGridView.h"
 #include "browser/GraphPages.h"
 #include "framework/IExtObject.h"
 #include "framework/ISystemManager.h"

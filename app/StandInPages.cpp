@@ -4,7 +4,6 @@
 
 IMPLEMENT_DYNAMIC(CEmptyPageView, CView)
 IMPLEMENT_DYNCREATE(CVellich_DesignIterGridView, CEmptyPageView)
-IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, CEmptyPageView)
 IMPLEMENT_DYNCREATE(CVellich_DesignStatisticView, CEmptyPageView)
 
 void CEmptyPageView::OnDraw(CDC*) {}

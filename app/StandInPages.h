@@ -1,5 +1,5 @@
 // The project window's pages that belong to the results side of the program: the parameter sweeps
-// grid, the results grid and the report. Until those windows are built they are empty windows under their own
+// grid and the report. Until those windows are built they are empty windows under their own
 // class names, so the child frame makes them by run-time class as it will make the real ones, and
 // the design model's calls on the pages land on no-ops.
 #pragma once
@@ -24,15 +24,6 @@ public:
     void AddSweptParametersDeep(IExtObject*) override {}
     void SetIteration(int) override {}
     void ReloadCurrentCell() override {}
-};
-
-class CVellich_DesignResultGridView : public CEmptyPageView, public IResultsPageSink {
-    DECLARE_DYNCREATE(CVellich_DesignResultGridView)
-public:
-    void Refill() override {}
-    void AddResultID(DWORD) override {}
-    void RemoveResultIDs(DWORD) override {}
-    void SetIteration(int) override {}
 };
 
 class CVellich_DesignStatisticView : public CEmptyPageView, public IReportPageSink {

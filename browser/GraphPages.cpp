@@ -64,7 +64,8 @@ BOOL CUIF_GraphView::OnInitDialog()
     // The keeper needs the control's own window, which the exchange has just made.
     m_pResize = std::make_unique<CUI_WndFlexResize>(m_wndGraph.GetControlWnd(), this);
     m_pResize->FitToParent();
-    return TRUE;
+    // A page made inside the project window leaves the focus where it is, with the layout view.
+    return FALSE;
 }
 
 void CUIF_GraphView::OnSize(UINT nType, int cx, int cy)
@@ -127,7 +128,7 @@ BOOL CUIF_SplitterGraphView::OnInitDialog()
 {
     CDialog::OnInitDialog();
     InitLayout();
-    return TRUE;
+    return FALSE;
 }
 
 void CUIF_SplitterGraphView::InitLayout()

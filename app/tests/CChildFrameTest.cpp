@@ -5,6 +5,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/StandInPages.h"
+#include "browser/CVellich_DesignResultGridView.h"
 #include "browser/GraphPages.h"
 #include "app/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
