@@ -1,8 +1,14 @@
 // Loading a matrix graph into the array control: memory order, scales, call order and counts an
 // outside library got wrong.
 #include "browser/CUID_TrivistaDisplay.h"
+#include "browser/tests/BrowserFixture.h"
 #include "framework/IMatrixGraph.h"
 #include "platform/com/SafeArray.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
+
+#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +141,54 @@ TEST(MatrixDisplayTest, UnusableCountsOrMatrixGoOverAsNoDataWithoutReadingTheMat
         EXPECT_EQ(control.calls[0], c.array) << c.rows << " x " << c.columns;
         EXPECT_EQ(graph.matrixReads, c.reads) << c.rows << " x " << c.columns;
     }
+}
+
+// The real control, registered as the application registers it, shows a small matrix.
+class MatrixControlTest : public vell::test::browser::BrowserTest {
+protected:
+    void SetUp() override
+    {
+        BrowserTest::SetUp();
+        ASSERT_EQ(RunRegsvr(std::string("'") + vell::test::paths::MatrixViewControl() + "'"), 0);
+    }
+};
+
+TEST_F(MatrixControlTest, TheDialogShowsTheMatrixAndTheControlRefusesMismatchedScales)
+{
+    FakeMatrix graph;
+    graph.rows = 6;
+    graph.columns = 8;
+    for (int r = 0; r < 6; ++r)
+        for (int c = 0; c < 8; ++c)
+            graph.values.push_back(r * c);
+    CUID_TrivistaDisplay display;
+    display.SetGraph(&graph);
+    vell::test::RunModal(display, [&](CDialog& dialog) {
+        auto& shown = dynamic_cast<CUID_TrivistaDisplay&>(dialog);
+        ASSERT_NE(shown.GetControl().GetControlDispatch(), nullptr);
+        CRect client;
+        dialog.GetClientRect(&client);
+        dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+        QApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), "matrix_display", {40, 2500});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+
+        // A scale must match the loaded array; dimension 2 does not exist.
+        SAFEARRAY* wrong = SafeArrayCreateVector(VT_R8, 0, 5);
+        VARIANT data;
+        VariantInit(&data);
+        data.vt = VT_ARRAY | VT_R8;
+        data.parray = wrong;
+        EXPECT_FALSE(shown.GetControl().CopyAxisScaleData(0, data));
+        EXPECT_FALSE(shown.GetControl().CopyAxisScaleData(2, data));
+        SafeArrayDestroy(wrong);
+        VARIANT text;
+        VariantInit(&text);
+        EXPECT_FALSE(shown.GetControl().CopyArrayData(text));
+        dialog.EndDialog(IDCANCEL);
+    });
 }
 
 } // namespace
