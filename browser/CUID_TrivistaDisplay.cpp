@@ -1,5 +1,6 @@
 #include "browser/CUID_TrivistaDisplay.h"
 
+#include "browser/CVELL2dGraphControl.h"
 #include "framework/IMatrixGraph.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/SafeArray.h"
@@ -50,51 +51,30 @@ BOOL CAvis2D::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT&
     return CreateControl(CLSID_Avis2D, lpszWindowName, dwStyle, rect, pParentWnd, nID);
 }
 
-template <class R, class... A>
-R CAvis2D::Call(DISPID dispid, WORD flags, const A&... args)
-{
-    // A missing or failing control leaves the dialog empty; no result of it is tested.
-    if constexpr (std::is_void_v<R>) {
-        if (!GetControlDispatch())
-            return;
-        try {
-            InvokeHelper<void>(dispid, flags, args...);
-        } catch (const vell::DispatchException&) {
-        }
-    } else {
-        if (!GetControlDispatch())
-            return R{};
-        try {
-            return InvokeHelper<R>(dispid, flags, args...);
-        } catch (const vell::DispatchException&) {
-            return R{};
-        }
-    }
-}
-
 void CAvis2D::SetXAxisLabel(LPCTSTR label)
 {
-    Call<void>(kXAxisLabel, DISPATCH_PROPERTYPUT, label);
+    vell::graphs::CallControl<void>(*this, kXAxisLabel, DISPATCH_PROPERTYPUT, label);
 }
 
 void CAvis2D::SetYAxisLabel(LPCTSTR label)
 {
-    Call<void>(kYAxisLabel, DISPATCH_PROPERTYPUT, label);
+    vell::graphs::CallControl<void>(*this, kYAxisLabel, DISPATCH_PROPERTYPUT, label);
 }
 
 void CAvis2D::SetZAxisLabel(LPCTSTR label)
 {
-    Call<void>(kZAxisLabel, DISPATCH_PROPERTYPUT, label);
+    vell::graphs::CallControl<void>(*this, kZAxisLabel, DISPATCH_PROPERTYPUT, label);
 }
 
 BOOL CAvis2D::CopyArrayData(const VARIANT& dataArray)
 {
-    return Call<bool>(kCopyArrayData, DISPATCH_METHOD, dataArray) ? TRUE : FALSE;
+    return vell::graphs::CallControl<bool>(*this, kCopyArrayData, DISPATCH_METHOD, dataArray) ? TRUE : FALSE;
 }
 
 BOOL CAvis2D::CopyAxisScaleData(short dim, const VARIANT& dataArray)
 {
-    return Call<bool>(kCopyAxisScaleData, DISPATCH_METHOD, dim, dataArray) ? TRUE : FALSE;
+    return vell::graphs::CallControl<bool>(*this, kCopyAxisScaleData, DISPATCH_METHOD, dim, dataArray) ? TRUE
+                                                                                                       : FALSE;
 }
 
 // --- loading -------------------------------------------------------------------------------------
@@ -165,15 +145,7 @@ CUID_TrivistaDisplay::~CUID_TrivistaDisplay() = default;
 void CUID_TrivistaDisplay::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
-    if (m_wndAvis.GetControlDispatch())
-        return;
-    // Without the control's library the template's placeholder stays and the dialog shows nothing.
-    IUnknown* factory = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_Avis2D, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
-                                reinterpret_cast<void**>(&factory))))
-        return;
-    factory->Release();
-    DDX_Control(pDX, IDC_AVIS2D, m_wndAvis);
+    vell::graphs::ExchangeControl(pDX, IDC_AVIS2D, m_wndAvis, CLSID_Avis2D);
 }
 
 BOOL CUID_TrivistaDisplay::OnInitDialog()

@@ -24,10 +24,6 @@ public:
     virtual void SetZAxisLabel(LPCTSTR label);
     virtual BOOL CopyArrayData(const VARIANT& dataArray);
     virtual BOOL CopyAxisScaleData(short dim, const VARIANT& dataArray);
-
-private:
-    template <class R, class... A>
-    R Call(DISPID dispid, WORD flags, const A&... args);
 };
 
 class CUID_TrivistaDisplay : public CDialog {

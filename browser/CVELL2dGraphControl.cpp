@@ -36,63 +36,45 @@ BOOL CVELL2dGraphControl::Create(LPCTSTR, LPCTSTR lpszWindowName, DWORD dwStyle,
     return CreateControl(CLSID_VELL2dGraphControl, lpszWindowName, dwStyle, rect, pParentWnd, nID);
 }
 
-template <class R, class... A>
-R CVELL2dGraphControl::Call(DISPID dispid, WORD flags, const A&... args)
-{
-    // A missing or failing control leaves the page empty rather than ending the program: the
-    // application tests no result of the control.
-    if constexpr (std::is_void_v<R>) {
-        if (!GetControlDispatch())
-            return;
-        try {
-            InvokeHelper<void>(dispid, flags, args...);
-        } catch (const vell::DispatchException&) {
-        }
-    } else {
-        if (!GetControlDispatch())
-            return R{};
-        try {
-            return InvokeHelper<R>(dispid, flags, args...);
-        } catch (const vell::DispatchException&) {
-            return R{};
-        }
-    }
-}
-
 void CVELL2dGraphControl::SetAxisXBottomTitle(LPCTSTR title)
 {
-    Call<void>(kAxisXBottomTitle, DISPATCH_PROPERTYPUT, title);
+    vell::graphs::CallControl<void>(*this, kAxisXBottomTitle, DISPATCH_PROPERTYPUT, title);
 }
 
 void CVELL2dGraphControl::SetAxisYLeftTitle(LPCTSTR title)
 {
-    Call<void>(kAxisYLeftTitle, DISPATCH_PROPERTYPUT, title);
+    vell::graphs::CallControl<void>(*this, kAxisYLeftTitle, DISPATCH_PROPERTYPUT, title);
 }
 
 void CVELL2dGraphControl::SetTitle(LPCTSTR title)
 {
-    Call<void>(kTitle, DISPATCH_PROPERTYPUT, title);
+    vell::graphs::CallControl<void>(*this, kTitle, DISPATCH_PROPERTYPUT, title);
 }
 
 BOOL CVELL2dGraphControl::RemoveAllCurves()
 {
-    return Call<bool>(kRemoveAllCurves, DISPATCH_METHOD) ? TRUE : FALSE;
+    return vell::graphs::CallControl<bool>(*this, kRemoveAllCurves, DISPATCH_METHOD) ? TRUE : FALSE;
 }
 
 BOOL CVELL2dGraphControl::RemoveCurveFromDWORD(long nCurveDWORD)
 {
-    return Call<bool>(kRemoveCurveFromDWORD, DISPATCH_METHOD, static_cast<LONG>(nCurveDWORD)) ? TRUE : FALSE;
+    return vell::graphs::CallControl<bool>(*this, kRemoveCurveFromDWORD, DISPATCH_METHOD,
+                                           static_cast<LONG>(nCurveDWORD))
+               ? TRUE
+               : FALSE;
 }
 
 BOOL CVELL2dGraphControl::SetCurveDWORD(LPCTSTR strCurveSignature, long nCurveDWORD)
 {
-    return Call<bool>(kSetCurveDWORD, DISPATCH_METHOD, strCurveSignature, static_cast<LONG>(nCurveDWORD)) ? TRUE
-                                                                                                          : FALSE;
+    return vell::graphs::CallControl<bool>(*this, kSetCurveDWORD, DISPATCH_METHOD, strCurveSignature,
+                                           static_cast<LONG>(nCurveDWORD))
+               ? TRUE
+               : FALSE;
 }
 
 void CVELL2dGraphControl::SetGroupMode(BOOL bGroupMode)
 {
-    Call<void>(kSetGroupMode, DISPATCH_METHOD, vell::AsBool{bGroupMode});
+    vell::graphs::CallControl<void>(*this, kSetGroupMode, DISPATCH_METHOD, vell::AsBool{bGroupMode});
 }
 
 BOOL CVELL2dGraphControl::AddMultiCurveData(LPCTSTR strCurveSignature, double* pDataX, double* pDataY,
@@ -100,17 +82,18 @@ BOOL CVELL2dGraphControl::AddMultiCurveData(LPCTSTR strCurveSignature, double* p
                                             short nLineStyle, long nLineColor, LONG* pSizeArray, long nSizeArraySize,
                                             long nGroupNumber)
 {
-    return Call<bool>(kAddMultiCurveData, DISPATCH_METHOD, strCurveSignature, pDataX, pDataY,
-                      static_cast<LONG>(nCurveSize), vell::AsBool{bHide}, vell::AsBool{bWithAxisYLeft},
-                      vell::AsBool{bWithAxisXBottom}, nLineStyle, static_cast<LONG>(nLineColor), pSizeArray,
-                      static_cast<LONG>(nSizeArraySize), static_cast<LONG>(nGroupNumber))
+    return vell::graphs::CallControl<bool>(*this, kAddMultiCurveData, DISPATCH_METHOD, strCurveSignature, pDataX,
+                                           pDataY, static_cast<LONG>(nCurveSize), vell::AsBool{bHide},
+                                           vell::AsBool{bWithAxisYLeft}, vell::AsBool{bWithAxisXBottom}, nLineStyle,
+                                           static_cast<LONG>(nLineColor), pSizeArray,
+                                           static_cast<LONG>(nSizeArraySize), static_cast<LONG>(nGroupNumber))
                ? TRUE
                : FALSE;
 }
 
 void CVELL2dGraphControl::SetPreviewMode(BOOL bPreviewOn)
 {
-    Call<void>(kSetPreviewMode, DISPATCH_METHOD, vell::AsBool{bPreviewOn});
+    vell::graphs::CallControl<void>(*this, kSetPreviewMode, DISPATCH_METHOD, vell::AsBool{bPreviewOn});
 }
 
 void CVELL2dGraphControl::RedrawControl()
@@ -123,16 +106,19 @@ void CVELL2dGraphControl::RedrawControl()
 
 void DDX_GraphControl(CDataExchange* pDX, int nIDC, CVELL2dGraphControl& control)
 {
+    vell::graphs::ExchangeControl(pDX, nIDC, control, CLSID_VELL2dGraphControl);
+}
+
+void vell::graphs::ExchangeControl(CDataExchange* pDX, int nIDC, CWnd& wrapper, REFCLSID clsid)
+{
     // The wrapper holds no window of its own, so the plain exchange would make the control anew.
-    if (control.GetControlDispatch())
+    if (wrapper.GetControlDispatch())
         return;
-    // Without the control's library the template's placeholder stays and the page shows nothing.
     IUnknown* factory = nullptr;
-    if (FAILED(CoGetClassObject(CLSID_VELL2dGraphControl, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown,
-                                reinterpret_cast<void**>(&factory))))
+    if (FAILED(CoGetClassObject(clsid, CLSCTX_INPROC_SERVER, nullptr, IID_IUnknown, reinterpret_cast<void**>(&factory))))
         return;
     factory->Release();
-    DDX_Control(pDX, nIDC, control);
+    DDX_Control(pDX, nIDC, wrapper);
 }
 
 CDocument* GetActiveFrameDocument()

@@ -5,8 +5,10 @@
 #pragma once
 
 #include "platform/base/CArray.h"
+#include "platform/com/DispatchDriver.h"
 #include "platform/qt/Wnd.h"
 
+class CDataExchange;
 class CDocument;
 class CDS_SystemManager;
 class CDS_View;
@@ -36,18 +38,45 @@ public:
     // Invalidates and updates the control's window at once.
     virtual void RedrawControl();
 
-private:
-    template <class R, class... A>
-    R Call(DISPID dispid, WORD flags, const A&... args);
 };
 
 class CVellich_DesignGraphView : public CVELL2dGraphControl {
     DECLARE_DYNCREATE(CVellich_DesignGraphView)
 };
 
+namespace vell::graphs {
+
+// Calls a member of the control `wrapper` holds. A missing or failing control leaves its window
+// empty rather than ending the program: the application tests no result of its controls.
+template <class R, class... A>
+R CallControl(const CWnd& wrapper, DISPID dispid, WORD flags, const A&... args)
+{
+    if constexpr (std::is_void_v<R>) {
+        if (!wrapper.GetControlDispatch())
+            return;
+        try {
+            wrapper.InvokeHelper<void>(dispid, flags, args...);
+        } catch (const vell::DispatchException&) {
+        }
+    } else {
+        if (!wrapper.GetControlDispatch())
+            return R{};
+        try {
+            return wrapper.InvokeHelper<R>(dispid, flags, args...);
+        } catch (const vell::DispatchException&) {
+            return R{};
+        }
+    }
+}
+
+// Attaches `wrapper` to the control item `nIDC` that the template made, once: later exchanges keep
+// the control and what it shows. Without the control's library the template's placeholder stays.
+void ExchangeControl(CDataExchange* pDX, int nIDC, CWnd& wrapper, REFCLSID clsid);
+
+} // namespace vell::graphs
+
 // Attaches the wrapper to the control item `nIDC` the template made, once: later exchanges keep the
 // control and its curves.
-class CDataExchange;
 void DDX_GraphControl(CDataExchange* pDX, int nIDC, CVELL2dGraphControl& control);
 
 // The document active in the main window's active frame, or null.
