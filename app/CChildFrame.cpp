@@ -7,6 +7,8 @@
 #include "app/resource.h"
 #include "app/StandInPages.h"
 #include "app/TabPageIcons.h"
+#include "browser/CVellich_DesignResultGridView.h"
+#include "browser/GraphPages.h"
 #include "framework/IExtObject.h"
 #include "framework/ISystemManager.h"
 #include "model/AppServices.h"
@@ -81,7 +83,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
     m_wndTab.SetTabIcon(ParameterSweepsPage, LoadTabPageIcon(IDI_TAB_PARAMETER_SWEEPS));
 
     m_wndViewsTab.Create(&m_wndTab);
-    m_pSplitterPage = new CUIF_SplitterGraphView;
+    m_pSplitterPage = new CUIF_SplitterGraphView(&m_wndViewsTab);
     m_pSplitterPage->Create(IDD_SPLITTER_GRAPH_VIEW, &m_wndViewsTab);
     m_wndViewsTab.AddTab(m_pSplitterPage, "Splitter View");
     m_wndViewsTab.ActivateTab(0);
@@ -325,8 +327,8 @@ LRESULT CChildFrame::OnTabSelected(WPARAM, LPARAM)
     if (outer == LayoutPage && m_wndLayoutTab.GetActiveTab(layoutPage))
         SelectLayoutPage(systemManager, layoutPage);
     if (outer == ViewsPage && !m_nSplitterRestored && m_pSplitterPage) {
-        m_pSplitterPage->RestorePanes();
         m_nSplitterRestored = 1;
+        m_pSplitterPage->RestorePanes();
     }
     if (systemManager && systemManager->GetActiveLayout())
         systemManager->UpdateParameterGroupsForAction(ActiveLayoutID(*systemManager), UPDATE_ACTION_SHOWN, 0);
@@ -357,8 +359,9 @@ void CChildFrame::OpenView(CDS_View* view)
 {
     if (!view)
         return;
-    auto* page = new CUIF_GraphView;
-    if (!page->Create(IDD_GRAPH_VIEW, &m_wndViewsTab, view)) {
+    auto* page = new CUIF_GraphView(&m_wndViewsTab);
+    page->SetView(view);
+    if (!page->Create(IDD_GRAPH_VIEW, &m_wndViewsTab)) {
         delete page;
         return;
     }
@@ -366,6 +369,7 @@ void CChildFrame::OpenView(CDS_View* view)
     m_wndTab.ActivateTab(ViewsPage);
     m_wndViewsTab.ActivateTab(page);
     AddViewPage(page);
+    page->FillGraphs();
 }
 
 void CChildFrame::ShowView(CDS_View* view)
@@ -385,8 +389,9 @@ void CChildFrame::SetSplitterPaneView(int pane, CDS_View* view)
         return;
     m_PaneViews.SetAt(static_cast<WORD>(pane), view);
     if (m_pSplitterPage) {
-        m_pSplitterPage->EmptyPane(pane);
-        m_pSplitterPage->FillPane(pane, view);
+        m_pSplitterPage->ClearPane(pane);
+        m_pSplitterPage->SetPaneView(pane, view);
+        m_pSplitterPage->FillPane(pane);
     }
 }
 
@@ -402,8 +407,10 @@ BOOL CChildFrame::CloseViewPage(CDS_View* view)
     for (int pane = 1; pane <= 4; ++pane) {
         if (view && GetSplitterPaneView(pane) == view) {
             m_PaneViews.SetAt(static_cast<WORD>(pane), nullptr);
-            if (m_pSplitterPage)
-                m_pSplitterPage->EmptyPane(pane);
+            if (m_pSplitterPage) {
+                m_pSplitterPage->ClearPane(pane);
+                m_pSplitterPage->SetPaneView(pane, nullptr);
+            }
         }
     }
     for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;) {
@@ -425,7 +432,11 @@ void CChildFrame::RefreshView(CDS_View* view)
     for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;) {
         CUIF_GraphView* page = m_ViewPages.GetNext(position);
         if (page->ShowsView(view))
-            page->Invalidate();
+            page->RefreshGraphs();
+    }
+    for (int pane = 1; pane <= 4 && m_pSplitterPage; ++pane) {
+        if (view && GetSplitterPaneView(pane) == view)
+            m_pSplitterPage->RefreshPane(pane);
     }
 }
 
@@ -436,18 +447,29 @@ void CChildFrame::UpdateViewTitle(CDS_View* view)
         if (page->ShowsView(view))
             m_wndViewsTab.RenameTab(page, view->GetName());
     }
+    for (int pane = 1; pane <= 4 && m_pSplitterPage; ++pane) {
+        if (view && GetSplitterPaneView(pane) == view)
+            m_pSplitterPage->SetPaneTitle(pane, view->GetName());
+    }
 }
 
-void CChildFrame::RemoveGraphFromViews(CDS_View* view, DWORD)
+void CChildFrame::RemoveGraphFromViews(CDS_View* view, DWORD graphId)
 {
-    // The graph pages draw no curves yet; redrawing them is all there is to do.
-    RefreshView(view);
+    for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;) {
+        CUIF_GraphView* page = m_ViewPages.GetNext(position);
+        if (page->ShowsView(view))
+            page->RemoveGraph(graphId);
+    }
+    for (int pane = 1; pane <= 4 && m_pSplitterPage; ++pane) {
+        if (view && GetSplitterPaneView(pane) == view)
+            m_pSplitterPage->RemovePaneGraph(pane, graphId);
+    }
 }
 
 void CChildFrame::RefreshAllViews()
 {
     if (m_pSplitterPage)
-        m_pSplitterPage->Invalidate();
+        m_pSplitterPage->RefreshAllPanes();
     for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;)
-        m_ViewPages.GetNext(position)->Invalidate();
+        m_ViewPages.GetNext(position)->RefreshGraphs();
 }

@@ -30,6 +30,7 @@ const char* EmfSeeds();
 const char* QtScreenshots();
 const char* QtTestControl();
 const char* Graph2dControl();
+const char* MatrixViewControl();
 const char* Graph2dScreenshots();
 const char* Graph2dStateCorpus();
 const char* AppScreenshots();

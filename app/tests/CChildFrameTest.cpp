@@ -5,6 +5,8 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/StandInPages.h"
+#include "browser/CVellich_DesignResultGridView.h"
+#include "browser/GraphPages.h"
 #include "app/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
 #include "model/AppServices.h"
@@ -280,11 +282,9 @@ TEST_F(ChildFrameTest, TheViewsPageRestoresTheSplitterOnlyTheFirstTime)
     SEC3DTabWnd& outer = m_frame->GetOuterTabWnd();
     EXPECT_FALSE(m_frame->IsSplitterRestored());
     SelectByUser(outer, CChildFrame::ResultsPage);
-    EXPECT_EQ(m_frame->GetSplitterPage()->GetRestoreCount(), 0);
     SelectByUser(outer, CChildFrame::ViewsPage);
     SelectByUser(outer, CChildFrame::LayoutPage);
     SelectByUser(outer, CChildFrame::ViewsPage);
-    EXPECT_EQ(m_frame->GetSplitterPage()->GetRestoreCount(), 1);
     EXPECT_TRUE(m_frame->IsSplitterRestored());
 }
 

@@ -1,0 +1,281 @@
+#include "browser/CVellich_DesignResultGridView.h"
+
+#include "browser/CUI_TreePrPage.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObject.h"
+#include "framework/IExtObjectMgr.h"
+#include "framework/IResult.h"
+#include "framework/ObjectID.h"
+#include "model/AppServices.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_DesignVersionMgr.h"
+#include "model/CDS_Layout.h"
+#include "framework/CDS_ResultMgr.h"
+#include "model/CDS_SystemManager.h"
+#include "model/ISubsystem.h"
+
+#include <vector>
+
+IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, CView)
+
+BEGIN_MESSAGE_MAP(CVellich_DesignResultGridView, CView)
+    ON_WM_CREATE()
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+namespace {
+
+constexpr UINT kGridId = 1;
+
+DWORD DesignVersionNumber(DWORD id)
+{
+    return id & OBJECT_ID_DESIGN_VERSION_MASK;
+}
+
+template <class Interface>
+Interface* Query(IExtObject* object, REFIID iid)
+{
+    Interface* answer = nullptr;
+    if (object == nullptr || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))))
+        return nullptr;
+    return answer;
+}
+
+} // namespace
+
+CVellich_DesignResultGridView::CVellich_DesignResultGridView() = default;
+
+CVellich_DesignResultGridView::~CVellich_DesignResultGridView()
+{
+    m_ShownResults.RemoveAll();
+}
+
+int CVellich_DesignResultGridView::AddShownID(DWORD id)
+{
+    DWORD value = 0;
+    if (!m_ShownResults.Lookup(id, value))
+        m_ShownResults.SetAt(id, id);
+    return static_cast<int>(m_ShownResults.GetCount());
+}
+
+BOOL CVellich_DesignResultGridView::IsResultShown(DWORD id) const
+{
+    DWORD value = 0;
+    return m_ShownResults.Lookup(id, value);
+}
+
+DWORD CVellich_DesignResultGridView::GetNextShownID(POSITION& position) const
+{
+    DWORD key = 0;
+    DWORD value = 0;
+    m_ShownResults.GetNextAssoc(position, key, value);
+    return key;
+}
+
+int CVellich_DesignResultGridView::CountShownResults(DWORD designVersionId) const
+{
+    int count = 0;
+    for (POSITION position = GetFirstShownPosition(); position != nullptr;)
+        if (DesignVersionNumber(GetNextShownID(position)) == DesignVersionNumber(designVersionId))
+            ++count;
+    return count;
+}
+
+void CVellich_DesignResultGridView::RemoveResultIDs(DWORD id)
+{
+    std::vector<DWORD> removed;
+    switch (CUI_TreePrPage::GetObjectKind(id)) {
+    case OBJECT_KIND_RESULT:
+        removed.push_back(id);
+        break;
+    case OBJECT_KIND_DESIGN_VERSION:
+        for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
+            const DWORD shown = GetNextShownID(position);
+            if (DesignVersionNumber(shown) == DesignVersionNumber(id))
+                removed.push_back(shown);
+        }
+        break;
+    case OBJECT_KIND_COMPONENT: {
+        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        IExtObject* component = systemManager != nullptr ? systemManager->GetComponentFromID(id) : nullptr;
+        if (!component)
+            break;
+        const DWORD number = component->GetID() & OBJECT_ID_COMPONENT_MASK;
+        for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
+            const DWORD shown = GetNextShownID(position);
+            if ((shown & OBJECT_ID_COMPONENT_MASK) == number)
+                removed.push_back(shown);
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    for (DWORD shown : removed)
+        m_ShownResults.RemoveKey(shown);
+}
+
+void CVellich_DesignResultGridView::CollectComponentResults(IExtObject* object)
+{
+    auto* component = Query<IComponent>(object, IID_IComponent);
+    if (!component)
+        return;
+    if (IExtObjectMgr* results = component->GetResults()) {
+        for (POSITION position = results->GetHeadPosition(); position != nullptr;) {
+            IExtObject* entry = results->GetNext(position);
+            if (auto* result = Query<IResult>(entry, IID_IResult)) {
+                if (result->IsListed())
+                    AddShownID(entry->GetID());
+                result->Release();
+            }
+        }
+    }
+    component->Release();
+}
+
+void CVellich_DesignResultGridView::CollectSubsystemResults(IExtObject* object)
+{
+    CollectComponentResults(object);
+    auto* subsystem = Query<ISubsystem>(object, IID_ISubsystem);
+    if (!subsystem)
+        return;
+    CDS_Layout* inner = subsystem->GetInnerLayout();
+    subsystem->Release();
+    if (inner)
+        CollectLayout(*inner);
+}
+
+void CVellich_DesignResultGridView::CollectLayout(CDS_Layout& layout)
+{
+    // The layout's own list, not its active sheet: while a subsystem is open the objects outside it
+    // keep their columns.
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = layout.GetNext(position);
+        if (!object)
+            continue;
+        auto* subsystem = Query<ISubsystem>(object, IID_ISubsystem);
+        if (subsystem) {
+            subsystem->Release();
+            CollectSubsystemResults(object);
+        } else {
+            CollectComponentResults(object);
+        }
+    }
+}
+
+void CVellich_DesignResultGridView::CollectShownResults()
+{
+    m_ShownResults.RemoveAll();
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
+    CDS_DesignVersionMgr* designVersions = document != nullptr ? document->GetDesignVersionMgr() : nullptr;
+    if (!designVersions)
+        return;
+    for (POSITION position = designVersions->GetHeadPosition(); position != nullptr;) {
+        auto* designVersion = dynamic_cast<CDS_DesignVersion*>(designVersions->GetNext(position));
+        if (!designVersion)
+            continue;
+        CDS_ResultMgr* own = designVersion->GetResultMgr();
+        for (POSITION at = own->GetHeadPosition(); at != nullptr;) {
+            IExtObject* entry = own->GetNext(at);
+            if (auto* result = Query<IResult>(entry, IID_IResult)) {
+                if (result->IsListed())
+                    AddShownID(entry->GetID());
+                result->Release();
+            }
+        }
+        CollectLayout(*designVersion);
+    }
+}
+
+void CVellich_DesignResultGridView::Refill()
+{
+    CollectShownResults();
+    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
+    if (!designVersion)
+        return;
+    auto* designObject = static_cast<IExtObject*>(designVersion);
+    const DWORD designVersionId = designObject->GetID();
+    m_nIterationCount = designObject->GetIterationCount();
+    const int rows = m_nIterationCount > 0 ? m_nIterationCount : 0;
+    const int columns = CountShownResults(designVersionId);
+    m_wndGrid.SetRowCount(static_cast<ROWCOL>(rows));
+    m_wndGrid.SetColCount(static_cast<ROWCOL>(columns));
+    // Values of an earlier refill must not stay under other headers.
+    if (rows > 0 && columns > 0)
+        m_wndGrid.SetStyleRange(CGXRange(1, 1, static_cast<ROWCOL>(rows), static_cast<ROWCOL>(columns)), CGXStyle(),
+                                gxCopy, 0);
+
+    CGXFont italic;
+    italic.SetItalic(TRUE).SetWeight(FW_NORMAL);
+    int column = 1;
+    for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
+        const DWORD id = GetNextShownID(position);
+        if (DesignVersionNumber(id) != DesignVersionNumber(designVersionId))
+            continue;
+        if (column > columns)
+            break;
+        IExtObject* object = systemManager->GetObjectFromID(id);
+        const CString name = object != nullptr ? object->GetName() : CString();
+        m_wndGrid.SetStyleRange(CGXRange(0, static_cast<ROWCOL>(column)),
+                                CGXStyle().SetControl(GX_IDS_CTRL_STATIC).SetValue(name).SetUserAttribute(
+                                    GX_IDS_UA_TOOLTIPTEXT, name));
+        int count = 0;
+        auto* result = Query<IResult>(object, IID_IResult);
+        const double* values = result != nullptr ? result->GetValues(&count) : nullptr;
+        // A result not yet recalculated for the iteration count keeps its column empty.
+        if (values != nullptr && count == m_nIterationCount) {
+            for (int row = 1; row <= rows; ++row) {
+                CString text;
+                text.Format("%.13g", values[row - 1]);
+                m_wndGrid.SetStyleRange(CGXRange(static_cast<ROWCOL>(row), static_cast<ROWCOL>(column)),
+                                        CGXStyle()
+                                            .SetControl(GX_IDS_CTRL_STATIC)
+                                            .SetValue(text)
+                                            .SetReadOnly(TRUE)
+                                            .SetEnabled(TRUE)
+                                            .SetFont(italic),
+                                        gxOverride, 0);
+            }
+        }
+        if (result)
+            result->Release();
+        ++column;
+    }
+    if (GetSafeHwnd())
+        Invalidate(TRUE);
+    m_wndGrid.Redraw();
+}
+
+void CVellich_DesignResultGridView::OnInitialUpdate()
+{
+    CView::OnInitialUpdate();
+    CGXGridParam* param = m_wndGrid.GetParam();
+    param->EnableUndo(FALSE);
+    param->EnableMoveRows(FALSE);
+    param->EnableMoveCols(FALSE);
+    param->EnableToolTips(TRUE);
+    Refill();
+}
+
+int CVellich_DesignResultGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    if (CView::OnCreate(lpCreateStruct) == -1)
+        return -1;
+    CRect client;
+    GetClientRect(&client);
+    if (!m_wndGrid.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kGridId))
+        return -1;
+    m_wndGrid.Initialize();
+    return 0;
+}
+
+void CVellich_DesignResultGridView::OnDraw(CDC*) {}
+
+void CVellich_DesignResultGridView::OnSize(UINT nType, int cx, int cy)
+{
+    CView::OnSize(nType, cx, cy);
+    if (m_wndGrid.GetSafeHwnd())
+        m_wndGrid.MoveWindow(0, 0, cx, cy);
+}

@@ -1,0 +1,55 @@
+// The "Results" tab of a project window: a read-only table of the results flagged for the display
+// table, one column per result of the current design version and one row per sweep iteration.
+#pragma once
+
+#include "model/UserInterfaceSinks.h"
+#include "platform/base/CMap.h"
+#include "platform/qt/GXGrid.h"
+#include "platform/qt/View.h"
+
+class CDS_Layout;
+class CDS_SystemManager;
+struct IExtObject;
+
+class CVellich_DesignResultGridView : public CView, public IResultsPageSink {
+    DECLARE_DYNCREATE(CVellich_DesignResultGridView)
+public:
+    CVellich_DesignResultGridView();
+    ~CVellich_DesignResultGridView() override;
+
+    // IResultsPageSink
+    void Refill() override;
+    void AddResultID(DWORD resultId) override { AddShownID(resultId); }
+    void RemoveResultIDs(DWORD id) override;
+    void SetIteration(int value) override { SetIterationCount(value); }
+
+    // The number of shown identifiers afterwards.
+    int AddShownID(DWORD id);
+    void SetIterationCount(int count) { m_nIterationCount = count; }
+    BOOL IsResultShown(DWORD id) const;
+    // Shown identifiers of the design version's number.
+    int CountShownResults(DWORD designVersionId) const;
+    void CollectShownResults();
+    POSITION GetFirstShownPosition() const { return m_ShownResults.GetStartPosition(); }
+    DWORD GetNextShownID(POSITION& position) const;
+
+    // The table, also before the window exists.
+    CGXGridCore& Grid() { return m_wndGrid; }
+
+    void OnInitialUpdate() override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDraw(CDC* pDC) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void CollectComponentResults(IExtObject* object);
+    void CollectSubsystemResults(IExtObject* object);
+    void CollectLayout(CDS_Layout& layout);
+
+    CMap<DWORD, DWORD, DWORD, DWORD> m_ShownResults{10};
+    int m_nIterationCount = 1;
+    CGXGridWnd m_wndGrid;
+};

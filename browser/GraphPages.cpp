@@ -1,0 +1,312 @@
+#include "browser/GraphPages.h"
+
+#include "app/CChildFrame.h"
+#include "app/CUI_WndFlexResize.h"
+#include "app/CVellich_DesignDoc.h"
+#include "framework/IExtObject.h"
+#include "model/CDS_SystemManager.h"
+#include "model/CDS_View.h"
+#include "model/UserInterfaceSinks.h"
+#include "platform/qt/DataExchange.h"
+#include "platform/qt/DialogTemplate.h"
+
+namespace {
+
+constexpr DWORD kControlStyle = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+#define VELL_GRAPH_CONTROL_CLASS "{E3FC7F13-DA19-11D3-BB9F-C2895A000000}"
+
+const vell::DialogResource kGraphViewTemplate(vell::ApplicationResources(), IDD_GRAPH_VIEW, {
+    "", 233, 253, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
+        {VELL_GRAPH_CONTROL_CLASS, "", IDC_GRAPH_CONTROL, kControlStyle, 7, 7, 219, 239},
+    }});
+
+const vell::DialogResource kSplitterTemplate(vell::ApplicationResources(), IDD_SPLITTER_GRAPH_VIEW, {
+    "", 310, 243, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
+        {VELL_GRAPH_CONTROL_CLASS, "", 1036, kControlStyle, 7, 7, 144, 112},
+        {VELL_GRAPH_CONTROL_CLASS, "", 1025, kControlStyle, 158, 7, 145, 112},
+        {VELL_GRAPH_CONTROL_CLASS, "", 1026, kControlStyle, 7, 125, 143, 111},
+        {VELL_GRAPH_CONTROL_CLASS, "", 1027, kControlStyle, 158, 125, 145, 111},
+    }});
+
+const vell::DialogResource kQuickViewTemplate(vell::ApplicationResources(), IDD_QUICK_GRAPHS_VIEW, {
+    "Quick View", 254, 236, WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_SETFONT, "MS Sans Serif", 8, {
+        {VELL_GRAPH_CONTROL_CLASS, "", IDC_GRAPH_CONTROL, kControlStyle, 5, 4, 245, 227},
+    }});
+
+constexpr int kPaneItems[CUIF_SplitterGraphView::PaneCount] = {1036, 1025, 1026, 1027};
+
+bool KeepsLayout(UINT nType)
+{
+    return nType == SIZE_RESTORED || nType == SIZE_MAXIMIZED;
+}
+
+} // namespace
+
+// --- graph view page -----------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CUIF_GraphView, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CUIF_GraphView::CUIF_GraphView(CWnd* pParent) : CDialog(IDD_GRAPH_VIEW, pParent) {}
+
+CUIF_GraphView::~CUIF_GraphView() = default;
+
+void CUIF_GraphView::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_GraphControl(pDX, IDC_GRAPH_CONTROL, m_wndGraph);
+}
+
+BOOL CUIF_GraphView::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // The keeper needs the control's own window, which the exchange has just made.
+    m_pResize = std::make_unique<CUI_WndFlexResize>(m_wndGraph.GetControlWnd(), this);
+    m_pResize->FitToParent();
+    // A page made inside the project window leaves the focus where it is, with the layout view.
+    return FALSE;
+}
+
+void CUIF_GraphView::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (m_pResize && m_wndGraph.GetControlWnd() && KeepsLayout(nType))
+        m_pResize->FitToParent();
+}
+
+DWORD CUIF_GraphView::GetViewID() const
+{
+    return static_cast<IExtObject*>(m_pView)->GetID();
+}
+
+void CUIF_GraphView::FillGraphs()
+{
+    if (!m_pView)
+        return;
+    CDWordArray ids;
+    vell::graphs::ViewIds(*m_pView, ids);
+    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_pView->GetName(), {});
+}
+
+void CUIF_GraphView::RefreshGraphs()
+{
+    if (!m_pView) {
+        m_wndGraph.SetGroupMode(TRUE);
+        return;
+    }
+    CDWordArray ids;
+    vell::graphs::ViewIds(*m_pView, ids);
+    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_pView->GetName(),
+                                   {.removeAllFirst = true, .updateExternal = true});
+}
+
+void CUIF_GraphView::RemoveGraph(DWORD graphID)
+{
+    m_wndGraph.RemoveCurveFromDWORD(static_cast<long>(graphID));
+    m_wndGraph.RedrawControl();
+}
+
+// --- splitter page -------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CUIF_SplitterGraphView, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CUIF_SplitterGraphView::CUIF_SplitterGraphView(CWnd* pParent) : CDialog(IDD_SPLITTER_GRAPH_VIEW, pParent) {}
+
+CUIF_SplitterGraphView::~CUIF_SplitterGraphView() = default;
+
+void CUIF_SplitterGraphView::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    for (int pane = 0; pane < PaneCount; ++pane)
+        DDX_GraphControl(pDX, kPaneItems[pane], m_wndPane[pane]);
+}
+
+BOOL CUIF_SplitterGraphView::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    InitLayout();
+    return FALSE;
+}
+
+void CUIF_SplitterGraphView::InitLayout()
+{
+    m_bLayout = true;
+    CRect client;
+    GetClientRect(&client);
+    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+}
+
+void CUIF_SplitterGraphView::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (!m_bLayout)
+        return;
+    // Two rows and two columns sharing the client area; a one-pixel gap keeps the panes apart.
+    const int left[2] = {0, cx / 2 + 1};
+    const int top[2] = {0, cy / 2 + 1};
+    const int width[2] = {cx / 2, cx - cx / 2 - 1};
+    const int height[2] = {cy / 2, cy - cy / 2 - 1};
+    for (int pane = 0; pane < PaneCount; ++pane) {
+        CWnd* window = m_wndPane[pane].GetControlWnd();
+        if (!window)
+            continue;
+        const int row = pane / 2;
+        const int column = pane % 2;
+        window->MoveWindow(left[column], top[row], width[column] > 0 ? width[column] : 0,
+                           height[row] > 0 ? height[row] : 0);
+    }
+}
+
+CVellich_DesignGraphView* CUIF_SplitterGraphView::GetPaneControl(int pane)
+{
+    return IsPane(pane) ? &m_wndPane[pane - 1] : nullptr;
+}
+
+void CUIF_SplitterGraphView::ClearPane(int pane)
+{
+    if (!IsPane(pane))
+        return;
+    CVellich_DesignGraphView& control = m_wndPane[pane - 1];
+    control.RemoveAllCurves();
+    control.SetTitle("");
+    control.RedrawControl();
+}
+
+void CUIF_SplitterGraphView::SetPaneView(int pane, CDS_View* view)
+{
+    if (!IsPane(pane) || !GetActiveDocSystemManager())
+        return;
+    m_pPaneView[pane - 1] = view;
+    if (view)
+        m_dwPaneViewId[pane - 1] = static_cast<IExtObject*>(view)->GetID();
+}
+
+CDS_View* CUIF_SplitterGraphView::GetPaneView(int pane) const
+{
+    return IsPane(pane) && GetActiveDocSystemManager() ? m_pPaneView[pane - 1] : nullptr;
+}
+
+DWORD CUIF_SplitterGraphView::GetPaneViewID(int pane) const
+{
+    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
+    if (!IsPane(pane) || !systemManager)
+        return 0;
+    if (m_dwPaneViewId[pane - 1] != 0)
+        return m_dwPaneViewId[pane - 1];
+    // What a loaded project recorded.
+    auto* document = dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument());
+    return document != nullptr ? document->GetSplitterView()->GetGraphId(pane) : 0;
+}
+
+void CUIF_SplitterGraphView::Fill(int pane, bool refresh)
+{
+    CDS_View* view = GetPaneView(pane);
+    if (!view)
+        return;
+    CDWordArray ids;
+    vell::graphs::ViewIds(*view, ids);
+    vell::graphs::FillGraphControl(m_wndPane[pane - 1], GetActiveDocSystemManager(), ids, view->GetName(),
+                                   {.removeByTagFirst = true, .updateExternal = refresh});
+}
+
+void CUIF_SplitterGraphView::FillPane(int pane)
+{
+    Fill(pane, false);
+}
+
+void CUIF_SplitterGraphView::RefreshPane(int pane)
+{
+    Fill(pane, true);
+}
+
+void CUIF_SplitterGraphView::RefreshAllPanes()
+{
+    for (int pane = 1; pane <= PaneCount; ++pane)
+        RefreshPane(pane);
+}
+
+void CUIF_SplitterGraphView::RemovePaneGraph(int pane, DWORD graphID)
+{
+    if (!IsPane(pane))
+        return;
+    m_wndPane[pane - 1].RemoveCurveFromDWORD(static_cast<long>(graphID));
+    m_wndPane[pane - 1].RedrawControl();
+}
+
+void CUIF_SplitterGraphView::SetPaneTitle(int pane, LPCTSTR title)
+{
+    if (!IsPane(pane))
+        return;
+    m_wndPane[pane - 1].SetTitle(title);
+    m_wndPane[pane - 1].RedrawControl();
+}
+
+void CUIF_SplitterGraphView::RestorePanes()
+{
+    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
+    if (!systemManager)
+        return;
+    for (int pane = 1; pane <= PaneCount; ++pane) {
+        const DWORD id = GetPaneViewID(pane);
+        if (id == 0)
+            continue;
+        auto* view = dynamic_cast<CDS_View*>(systemManager->GetObjectFromID(id));
+        if (!view)
+            continue;
+        SetPaneView(pane, view);
+        if (auto* frame = dynamic_cast<CChildFrame*>(systemManager->GetActiveChildFrame()))
+            frame->SetSplitterPaneView(pane, view);
+    }
+}
+
+// --- quick view ----------------------------------------------------------------------------------
+
+BEGIN_MESSAGE_MAP(CUID_QuickGraphsView, CDialog)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+CUID_QuickGraphsView::CUID_QuickGraphsView(CWnd* pParent) : CDialog(IDD_QUICK_GRAPHS_VIEW, pParent) {}
+
+CUID_QuickGraphsView::~CUID_QuickGraphsView() = default;
+
+DWORD CUID_QuickGraphsView::GetNextGraphID(POSITION& position) const
+{
+    DWORD key = 0;
+    DWORD value = 0;
+    m_GraphIds.GetNextAssoc(position, key, value);
+    return key;
+}
+
+void CUID_QuickGraphsView::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_GraphControl(pDX, IDC_GRAPH_CONTROL, m_wndGraph);
+}
+
+BOOL CUID_QuickGraphsView::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    m_pResize = std::make_unique<CUI_WndFlexResize>(m_wndGraph.GetControlWnd(), this);
+    m_pResize->FitToParent();
+    FillGraph();
+    return TRUE;
+}
+
+void CUID_QuickGraphsView::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    if (m_pResize && m_wndGraph.GetControlWnd() && KeepsLayout(nType))
+        m_pResize->FitToParent();
+}
+
+void CUID_QuickGraphsView::FillGraph()
+{
+    CDWordArray ids;
+    for (POSITION position = GetStartPosition(); position != nullptr;)
+        ids.Add(GetNextGraphID(position));
+    UpdateData(TRUE);
+    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_strCaption, {.tagWithId = false});
+}
