@@ -79,18 +79,11 @@ std::vector<MapBlit> ColourMapBlits(const tagDoubleRect& s, const tagDoubleRect&
     return blits;
 }
 
-CGD_DirectDraw::~CGD_DirectDraw() = default;
-
-void CGD_DirectDraw::ReadWindowRect()
+CGD_DirectDraw::~CGD_DirectDraw()
 {
-    if (!m_fixedSize)
-        GetWindowRect(m_window, &m_windowRect);
-}
-
-SIZE CGD_DirectDraw::PlotArea() const
-{
-    return rux::PlotAreaSize(m_windowRect.right - m_windowRect.left, m_windowRect.bottom - m_windowRect.top,
-                             m_screenOffsets);
+    // The canvas and surface go before the DirectDraw objects they were made from, as they always have.
+    m_surface.Reset();
+    m_canvas.Reset();
 }
 
 HRESULT CGD_DirectDraw::InitializeEngine(LONG hwnd)
@@ -255,15 +248,6 @@ HRESULT CGD_DirectDraw::SetCanvasRange(tagRECT, tagDoubleRect)
     return S_OK;
 }
 
-HRESULT CGD_DirectDraw::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (!minvertex || !maxvertex)
-        return E_POINTER;
-    *minvertex = {m_dataRange.left, m_dataRange.bottom, 0.0, 0xFFFFFFFF};
-    *maxvertex = {m_dataRange.right, m_dataRange.top, m_surface ? 0.0 : 1.0, 0xFFFFFFFF};
-    return S_OK;
-}
-
 HRESULT CGD_DirectDraw::SetWorld(const tagDoubleRect& front, const tagDoubleRect& back)
 {
     if (!m_canvas)
@@ -308,40 +292,6 @@ HRESULT CGD_DirectDraw::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
     if (const auto front = rux::ScreenRange(v, area, m_screenOffsets))
         m_status += SetWorld(*front, v);
     return m_status;
-}
-
-HRESULT CGD_DirectDraw::GetViewRect(tagVertex* beginvertex, tagVertex* endVertex)
-{
-    if (!beginvertex || !endVertex)
-        return E_POINTER;
-    if (!m_surface) {
-        beginvertex->x = 0.0;
-        beginvertex->y = 1.0;
-        endVertex->x = 1.0;
-        endVertex->y = 0.0;
-        return S_OK;
-    }
-    beginvertex->x = m_visibleRange.left;
-    beginvertex->y = m_visibleRange.top;
-    endVertex->x = m_visibleRange.right;
-    endVertex->y = m_visibleRange.bottom;
-    return S_OK;
-}
-
-HRESULT CGD_DirectDraw::DestroySurface()
-{
-    if (!m_surface)
-        return S_OK;
-    const HRESULT result = m_surface->DestroySurface();
-    m_surface.Reset();
-    return result;
-}
-
-HRESULT CGD_DirectDraw::GetScreenOffset(tagRECT* retRect)
-{
-    if (retRect)
-        *retRect = m_screenOffsets;
-    return S_OK;
 }
 
 HRESULT CGD_DirectDraw::SetScreenOffset(tagRECT screenrect)
@@ -402,18 +352,6 @@ HRESULT CGD_DirectDraw::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG 
         m_canvas->ExportMetafile(hEMF, -1);
     m_fixedSize = false;
     Layout();
-    return S_OK;
-}
-
-HRESULT CGD_DirectDraw::ShowSurface(ULONG flag)
-{
-    m_showSurface = flag != 0;
-    return S_OK;
-}
-
-HRESULT CGD_DirectDraw::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    m_dataRange = rux::NormalisedRect(minvertex, maxvertex);
     return S_OK;
 }
 

@@ -8,7 +8,7 @@
 // ShutdownEngine breaks both cycles, so the 2D side calls it before letting go.
 #pragma once
 
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/EngineBase.h"
 
 #include "platform/base/Messages.h"
 #include "platform/soft3d/DDraw.h"
@@ -29,9 +29,9 @@ struct MapBlit {
 std::vector<MapBlit> ColourMapBlits(const tagDoubleRect& s, const tagDoubleRect& g, ULONG nx, ULONG ny,
                                     const RECT& cellRect, const RECT& screenRect);
 
-class CGD_DirectDraw : public rux::ServerObject<IVellDrawEngine> {
+class CGD_DirectDraw : public rux::EngineBase {
 public:
-    explicit CGD_DirectDraw(vell::ServerModule& module) : ServerObject(module) { }
+    explicit CGD_DirectDraw(vell::ServerModule& module) : EngineBase(module) { }
 
     // E_FAIL for window 0; otherwise the sum of the DirectDraw and canvas results.
     HRESULT InitializeEngine(LONG hwnd) override;
@@ -46,31 +46,20 @@ public:
     HRESULT ClearLayout() override;
     // The mapping follows the view rectangle alone: nothing to do.
     HRESULT SetCanvasRange(tagRECT screenpos, tagDoubleRect newrangeval) override;
-    HRESULT GetDataRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     HRESULT SetViewRect(tagVertex beginvertex, tagVertex endVertex) override;
-    HRESULT GetViewRect(tagVertex* beginvertex, tagVertex* endVertex) override;
-    HRESULT DestroySurface() override;
-    HRESULT GetScreenOffset(tagRECT* retRect) override;
     // The mapping follows the new margins at once.
     HRESULT SetScreenOffset(tagRECT screenrect) override;
     // opflags > 0 fixes the layout at the export size, < 0 takes the picture and frees the layout.
     HRESULT ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width) override;
     HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) override;
-    HRESULT ShowSurface(ULONG flag) override;
-    HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
 
-    // For tests: what SetViewRect worked out for the surface, and the blits of the last frame.
-    const RECT& SurfaceScreenRect() const { return m_surfaceScreenRect; }
-    const RECT& SurfaceCellRect() const { return m_surfaceCellRect; }
-    const RECT& WindowRect() const { return m_windowRect; }
+    // For tests: the blits of the last frame.
     const std::vector<MapBlit>& LastBlits() const { return m_lastBlits; }
 
 protected:
     ~CGD_DirectDraw() override;
 
 private:
-    void ReadWindowRect();
-    SIZE PlotArea() const;
     HRESULT SetWorld(const tagDoubleRect& front, const tagDoubleRect& back);
     void FixExportSize(ULONG height, ULONG width);
     void Layout();
@@ -78,18 +67,6 @@ private:
     vell::ComPtr<IDirectDraw> m_directDraw;
     vell::ComPtr<IDirectDrawSurface> m_primary;
     vell::ComPtr<IDirectDrawClipper> m_clipper;
-    HRESULT m_status = S_OK;
-    HWND m_window = nullptr;
-    RECT m_windowRect{};
-    RECT m_surfaceScreenRect{};
-    RECT m_surfaceCellRect{};
-    RECT m_screenOffsets{};
-    bool m_fixedSize = false;
-    bool m_showSurface = true;
-    tagDoubleRect m_dataRange{1.0, 0.0, 0.0, 1.0};
-    tagDoubleRect m_visibleRange{1.0, 0.0, 0.0, 1.0};
-    vell::ComPtr<IVellDrawCanvas> m_canvas;
-    vell::ComPtr<IVellDrawSurface> m_surface;
     std::vector<MapBlit> m_lastBlits;
 };
 

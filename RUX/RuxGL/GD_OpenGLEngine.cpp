@@ -26,18 +26,6 @@ tagVertex Vertex(double x, double y)
 
 GD_OpenGLEngine::~GD_OpenGLEngine() = default;
 
-void GD_OpenGLEngine::ReadWindowRect()
-{
-    if (!m_fixedSize)
-        GetWindowRect(m_window, &m_windowRect);
-}
-
-SIZE GD_OpenGLEngine::PlotArea() const
-{
-    return rux::PlotAreaSize(m_windowRect.right - m_windowRect.left, m_windowRect.bottom - m_windowRect.top,
-                             m_screenOffsets);
-}
-
 HRESULT GD_OpenGLEngine::InitializeEngine(LONG hwnd)
 {
     m_window = rux::WindowFromLong(hwnd);
@@ -138,13 +126,6 @@ HRESULT GD_OpenGLEngine::SetCanvasRange(tagRECT, tagDoubleRect)
     return E_UNEXPECTED;
 }
 
-HRESULT GD_OpenGLEngine::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    *minvertex = {m_dataRange.left, m_dataRange.bottom, 0.0, 0xFFFFFFFF};
-    *maxvertex = {m_dataRange.right, m_dataRange.top, m_surface ? 0.0 : 1.0, 0xFFFFFFFF};
-    return S_OK;
-}
-
 HRESULT GD_OpenGLEngine::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
 {
     m_status = S_OK;
@@ -202,38 +183,6 @@ HRESULT GD_OpenGLEngine::MapWithoutSurface(const tagVertex& begin, const tagVert
     m_status += world->SetFrontRect(*screenRange);
     m_status += m_canvas->SetWorldViewport(world);
     return m_status;
-}
-
-HRESULT GD_OpenGLEngine::GetViewRect(tagVertex* beginvertex, tagVertex* endVertex)
-{
-    if (!m_surface) {
-        beginvertex->x = 0.0;
-        beginvertex->y = 1.0;
-        endVertex->x = 1.0;
-        endVertex->y = 0.0;
-        return S_OK;
-    }
-    beginvertex->x = m_visibleRange.left;
-    beginvertex->y = m_visibleRange.top;
-    endVertex->x = m_visibleRange.right;
-    endVertex->y = m_visibleRange.bottom;
-    return S_OK;
-}
-
-HRESULT GD_OpenGLEngine::DestroySurface()
-{
-    if (!m_surface)
-        return S_OK;
-    const HRESULT result = m_surface->DestroySurface();
-    m_surface.Reset();
-    return result;
-}
-
-HRESULT GD_OpenGLEngine::GetScreenOffset(tagRECT* retRect)
-{
-    if (retRect)
-        *retRect = m_screenOffsets;
-    return S_OK;
 }
 
 HRESULT GD_OpenGLEngine::SetScreenOffset(tagRECT screenrect)
@@ -299,18 +248,6 @@ HRESULT GD_OpenGLEngine::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG
     RenderScene();
     if (m_canvas)
         m_canvas->ExportMetafile(hEMF, 1);
-    return S_OK;
-}
-
-HRESULT GD_OpenGLEngine::ShowSurface(ULONG flag)
-{
-    m_showSurface = flag != 0;
-    return S_OK;
-}
-
-HRESULT GD_OpenGLEngine::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    m_dataRange = rux::NormalisedRect(minvertex, maxvertex);
     return S_OK;
 }
 

@@ -6,15 +6,15 @@
 // ShutdownEngine breaks both cycles, so the 2D side calls it before letting go.
 #pragma once
 
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/EngineBase.h"
 
 #include "platform/base/Messages.h"
 
 namespace ruxgl {
 
-class GD_OpenGLEngine : public rux::ServerObject<IVellDrawEngine> {
+class GD_OpenGLEngine : public rux::EngineBase {
 public:
-    explicit GD_OpenGLEngine(vell::ServerModule& module) : ServerObject(module) { }
+    explicit GD_OpenGLEngine(vell::ServerModule& module) : EngineBase(module) { }
 
     HRESULT InitializeEngine(LONG hwnd) override;
     // Ends the canvas's tie to this engine and removes the surface.
@@ -30,47 +30,21 @@ public:
     HRESULT RenderCanvas() override;
     HRESULT ClearLayout() override;
     HRESULT SetCanvasRange(tagRECT screenpos, tagDoubleRect newrangeval) override;
-    HRESULT GetDataRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     // With a surface the view is kept inside the data range and becomes the visible range; a plot
     // area without width or height, or a surface of a single row or column, maps nothing.
     HRESULT SetViewRect(tagVertex beginvertex, tagVertex endVertex) override;
-    HRESULT GetViewRect(tagVertex* beginvertex, tagVertex* endVertex) override;
-    HRESULT DestroySurface() override;
-    HRESULT GetScreenOffset(tagRECT* retRect) override;
     HRESULT SetScreenOffset(tagRECT screenrect) override;
     // opflags > 0 fixes the layout at the export size, < 0 takes the picture and frees the layout.
     HRESULT ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width) override;
     HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) override;
-    HRESULT ShowSurface(ULONG flag) override;
-    HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
-
-    // For tests: what SetViewRect worked out for the surface.
-    const RECT& SurfaceScreenRect() const { return m_surfaceScreenRect; }
-    const RECT& SurfaceCellRect() const { return m_surfaceCellRect; }
-    const RECT& WindowRect() const { return m_windowRect; }
 
 protected:
     ~GD_OpenGLEngine() override;
 
 private:
-    void ReadWindowRect();
-    SIZE PlotArea() const;
     HRESULT MapWithSurface(const tagVertex& begin, const tagVertex& end);
     HRESULT MapWithoutSurface(const tagVertex& begin, const tagVertex& end);
     void FixSize(ULONG width, ULONG height);
-
-    HWND m_window = nullptr;
-    RECT m_windowRect{};
-    vell::ComPtr<IVellDrawCanvas> m_canvas;
-    vell::ComPtr<IVellDrawSurface> m_surface;
-    RECT m_surfaceScreenRect{};
-    RECT m_surfaceCellRect{};
-    RECT m_screenOffsets{};
-    bool m_fixedSize = false;
-    bool m_showSurface = true;
-    tagDoubleRect m_dataRange{1.0, 0.0, 0.0, 1.0};
-    tagDoubleRect m_visibleRange{1.0, 0.0, 0.0, 1.0};
-    HRESULT m_status = S_OK;
 };
 
 } // namespace ruxgl
