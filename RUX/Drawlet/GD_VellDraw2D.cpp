@@ -3,6 +3,7 @@
 #include "RUX/Drawlet/GD_DirectDrawEngine.h"
 #include "RUX/Drawlet/GD_DirectDrawSurface.h"
 #include "RUX/common/ColorScale.h"
+#include "RUX/common/EngineBase.h"
 #include "RUX/common/VellDrawViewport.h"
 
 #include <algorithm>
@@ -213,33 +214,15 @@ HRESULT GD_VellDraw2D::HardCoreSetSurfacePixel(double x, double y, ULONG color, 
     return m_surface ? m_surface->HardCoreSetSurfacePixel(x, y, color, oldcolor) : S_OK;
 }
 
-HRESULT GD_VellDraw2D::RangeFromViewport(bool front, tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (!minvertex || !maxvertex)
-        return E_POINTER;
-    if (!m_canvas)
-        return E_UNEXPECTED;
-    IVellDrawViewport* world = nullptr;
-    m_canvas->GetWorldViewport(&world);
-    if (!world)
-        return E_UNEXPECTED;
-    tagDoubleRect r{};
-    front ? world->GetFrontRect(&r) : world->GetBackRect(&r);
-    minvertex->x = r.left;
-    minvertex->y = r.bottom;
-    maxvertex->x = r.right;
-    maxvertex->y = r.top;
-    return S_OK;
-}
 
 HRESULT GD_VellDraw2D::GetScreenRange(tagVertex* minvertex, tagVertex* maxvertex)
 {
-    return RangeFromViewport(true, minvertex, maxvertex);
+    return rux::ViewportRange(m_canvas.get(), true, minvertex, maxvertex);
 }
 
 HRESULT GD_VellDraw2D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
 {
-    return RangeFromViewport(false, minvertex, maxvertex);
+    return rux::ViewportRange(m_canvas.get(), false, minvertex, maxvertex);
 }
 
 HRESULT GD_VellDraw2D::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize)

@@ -69,7 +69,6 @@ protected:
     ~GD_VellDraw2D() override;
 
 private:
-    HRESULT RangeFromViewport(bool front, tagVertex* minvertex, tagVertex* maxvertex);
 
     vell::ComPtr<IVellDrawEngine> m_engine;
     vell::ComPtr<IVellDrawSurface> m_surface;

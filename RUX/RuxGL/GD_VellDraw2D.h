@@ -76,7 +76,6 @@ private:
     bool SetUpPixelFormat() const;
     void MakeCurrent() const;
     HRESULT CreateBackEnd(LONG hwnd);
-    HRESULT RangeFromViewport(bool front, tagVertex* minvertex, tagVertex* maxvertex);
 
     vell::ComPtr<IVellDrawEngine> m_engine;
     vell::ComPtr<IVellDrawSurface> m_surface;

@@ -6,6 +6,25 @@
 
 namespace rux {
 
+HRESULT ViewportRange(IVellDrawCanvas* canvas, bool front, tagVertex* minvertex, tagVertex* maxvertex)
+{
+    if (!minvertex || !maxvertex)
+        return E_POINTER;
+    if (!canvas)
+        return E_UNEXPECTED;
+    IVellDrawViewport* world = nullptr;
+    canvas->GetWorldViewport(&world);
+    if (!world)
+        return E_UNEXPECTED;
+    tagDoubleRect r{};
+    front ? world->GetFrontRect(&r) : world->GetBackRect(&r);
+    minvertex->x = r.left;
+    minvertex->y = r.bottom;
+    maxvertex->x = r.right;
+    maxvertex->y = r.top;
+    return S_OK;
+}
+
 EngineBase::~EngineBase() = default;
 
 void EngineBase::ReadWindowRect()

@@ -9,6 +9,10 @@
 
 namespace rux {
 
+// The canvas's world viewport as a range: its front rectangle (the screen) or its back one (the
+// visible data). E_UNEXPECTED without a canvas or viewport.
+HRESULT ViewportRange(IVellDrawCanvas* canvas, bool front, tagVertex* minvertex, tagVertex* maxvertex);
+
 class EngineBase : public ServerObject<IVellDrawEngine> {
 public:
     using ServerObject::ServerObject;
