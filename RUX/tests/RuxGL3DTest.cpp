@@ -3,6 +3,7 @@
 // model-view matrix; pictures are compared with golden images.
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/common/HandleValues.h"
+#include "RUX/tests/PngFrames.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
@@ -15,7 +16,6 @@
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
@@ -33,70 +33,6 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-bool WritePng(const vell::PixelBuffer& image, const std::string& path)
-{
-    FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file)
-        return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(file);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, image.Width(), image.Height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    std::vector<png_byte> row(static_cast<std::size_t>(image.Width()) * 3);
-    for (int y = 0; y < image.Height(); ++y) {
-        for (int x = 0; x < image.Width(); ++x) {
-            const COLORREF color = vell::PixelToColor(image.At(x, y));
-            row[3 * x] = GetRValue(color);
-            row[3 * x + 1] = GetGValue(color);
-            row[3 * x + 2] = GetBValue(color);
-        }
-        png_write_row(png, row.data());
-    }
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return std::fclose(file) == 0;
-}
-
-// An RGB PNG as rows of COLORREFs; empty when the file is missing or not 8-bit RGB.
-std::vector<std::vector<COLORREF>> ReadPng(const std::string& path)
-{
-    std::vector<std::vector<COLORREF>> rows;
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file)
-        return rows;
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        std::fclose(file);
-        return {};
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    const int width = static_cast<int>(png_get_image_width(png, info));
-    const int height = static_cast<int>(png_get_image_height(png, info));
-    if (png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
-        std::vector<png_byte> row(static_cast<std::size_t>(width) * 3);
-        for (int y = 0; y < height; ++y) {
-            png_read_row(png, row.data(), nullptr);
-            std::vector<COLORREF> line(static_cast<std::size_t>(width));
-            for (int x = 0; x < width; ++x)
-                line[x] = RGB(row[3 * x], row[3 * x + 1], row[3 * x + 2]);
-            rows.push_back(std::move(line));
-        }
-    }
-    png_destroy_read_struct(&png, &info, nullptr);
-    std::fclose(file);
-    return rows;
-}
-
 int ChannelDistance(COLORREF a, COLORREF b)
 {
     return std::max({std::abs(GetRValue(a) - GetRValue(b)), std::abs(GetGValue(a) - GetGValue(b)),
@@ -109,15 +45,11 @@ int ChannelDistance(COLORREF a, COLORREF b)
 void ExpectMatchesGolden(const vell::PixelBuffer& image, const std::string& name)
 {
     const std::string file = "ruxgl3d_" + name + ".png";
-    ASSERT_TRUE(WritePng(image, file));
-    const auto golden = ReadPng(std::string(vell::test::paths::GoldenDir()) + "/" + file);
-    ASSERT_EQ(static_cast<int>(golden.size()), image.Height()) << "golden image of " << name;
-    ASSERT_EQ(static_cast<int>(golden[0].size()), image.Width()) << "golden image of " << name;
-    int differing = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x)
-            if (ChannelDistance(vell::PixelToColor(image.At(x, y)), golden[y][x]) > 24)
-                ++differing;
+    WritePng(image, file);
+    const vell::PixelBuffer golden = ReadPng(std::string(vell::test::paths::GoldenDir()) + "/" + file);
+    ASSERT_EQ(golden.Height(), image.Height()) << "golden image of " << name;
+    ASSERT_EQ(golden.Width(), image.Width()) << "golden image of " << name;
+    const int differing = PixelsOffGolden(image, golden, 24);
     EXPECT_LE(differing, image.Width() * image.Height() / 200) << name << ": " << differing << " pixels differ";
 }
 
