@@ -23,16 +23,12 @@ VELL_SERVER_EXPORT HRESULT DllCanUnloadNow()
 
 VELL_SERVER_EXPORT HRESULT DllRegisterServer()
 {
-    const CString path = vell::ModulePath(&Module());
-    if (FAILED(vell::RegisterTypeLibrary(LIBID_VELL2DGRAPHCONTROLLib, kVELL2dGraphControlTypeLibVersion,
-                                         kVELL2dGraphControlTypeLibHelp, path)))
-        return SELFREG_E_TYPELIB;
-    return COleObjectFactory::UpdateRegistryAll(Module(), TRUE) ? S_OK : SELFREG_E_CLASS;
+    return COleObjectFactory::RegisterServer(Module(), LIBID_VELL2DGRAPHCONTROLLib, kVELL2dGraphControlTypeLibVersion,
+                                             kVELL2dGraphControlTypeLibHelp);
 }
 
 VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
-    if (FAILED(vell::UnregisterTypeLibrary(LIBID_VELL2DGRAPHCONTROLLib, kVELL2dGraphControlTypeLibVersion)))
-        return SELFREG_E_TYPELIB;
-    return COleObjectFactory::UpdateRegistryAll(Module(), FALSE) ? S_OK : SELFREG_E_CLASS;
+    return COleObjectFactory::UnregisterServer(Module(), LIBID_VELL2DGRAPHCONTROLLib,
+                                               kVELL2dGraphControlTypeLibVersion);
 }

@@ -267,15 +267,10 @@ VELL_SERVER_EXPORT HRESULT DllCanUnloadNow()
 
 VELL_SERVER_EXPORT HRESULT DllRegisterServer()
 {
-    const CString path = vell::ModulePath(&g_module);
-    if (FAILED(vell::RegisterTypeLibrary(LIBID_MatrixView, "1.0", "Matrix View Control module", path)))
-        return SELFREG_E_TYPELIB;
-    return COleObjectFactory::UpdateRegistryAll(g_module, TRUE) ? S_OK : SELFREG_E_CLASS;
+    return COleObjectFactory::RegisterServer(g_module, LIBID_MatrixView, "1.0", "Matrix View Control module");
 }
 
 VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
-    if (FAILED(vell::UnregisterTypeLibrary(LIBID_MatrixView, "1.0")))
-        return SELFREG_E_TYPELIB;
-    return COleObjectFactory::UpdateRegistryAll(g_module, FALSE) ? S_OK : SELFREG_E_CLASS;
+    return COleObjectFactory::UnregisterServer(g_module, LIBID_MatrixView, "1.0");
 }

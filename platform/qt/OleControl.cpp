@@ -5,6 +5,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
+#include "platform/com/ServerModule.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
@@ -70,6 +71,21 @@ BOOL COleObjectFactory::UpdateRegistryAll(COleControlModule& module, BOOL bRegis
             return FALSE;
     }
     return TRUE;
+}
+
+HRESULT COleObjectFactory::RegisterServer(COleControlModule& module, REFGUID libid, const char* version,
+                                          const char* helpString)
+{
+    if (FAILED(vell::RegisterTypeLibrary(libid, version, helpString, vell::ModulePath(&module))))
+        return SELFREG_E_TYPELIB;
+    return UpdateRegistryAll(module, TRUE) ? S_OK : SELFREG_E_CLASS;
+}
+
+HRESULT COleObjectFactory::UnregisterServer(COleControlModule& module, REFGUID libid, const char* version)
+{
+    if (FAILED(vell::UnregisterTypeLibrary(libid, version)))
+        return SELFREG_E_TYPELIB;
+    return UpdateRegistryAll(module, FALSE) ? S_OK : SELFREG_E_CLASS;
 }
 
 HRESULT COleObjectFactory::GetClassObject(COleControlModule& module, REFCLSID clsid, REFIID riid, void** object)

@@ -5,7 +5,8 @@
 //   - one `COleControlModule` (global) and, per control class, a `COleObjectFactory` subclass (static
 //     instance) whose CreateObject makes the control and whose UpdateRegistry calls
 //     RegisterControlClass / UnregisterControlClass; the four server entry points forward to
-//     COleObjectFactory::GetClassObject and UpdateRegistryAll and to the module's Server().
+//     COleObjectFactory::GetClassObject, RegisterServer and UnregisterServer and to the module's
+//     Server().
 //   - a `COleControl` subclass that overrides
 //       GetDispatchMap()      its dispatch table (the stock properties are served by the base);
 //       DispatchObject()      `this` as the class its table was built for;
@@ -123,6 +124,12 @@ public:
     // Every factory of `module`; FALSE at the first that fails.
     static BOOL UpdateRegistryAll(COleControlModule& module, BOOL bRegister);
     static HRESULT GetClassObject(COleControlModule& module, REFCLSID clsid, REFIID riid, void** object);
+    // What a control library's DllRegisterServer and DllUnregisterServer answer: its type library
+    // (registered from the library that holds `module`), then every factory; SELFREG_E_TYPELIB or
+    // SELFREG_E_CLASS at the first step that fails.
+    static HRESULT RegisterServer(COleControlModule& module, REFGUID libid, const char* version,
+                                  const char* helpString);
+    static HRESULT UnregisterServer(COleControlModule& module, REFGUID libid, const char* version);
 
 private:
     COleControlModule& m_module;
