@@ -1,5 +1,6 @@
 #include "trivista/CoMarker.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 
 IMPLEMENT_DYNCREATE(CoMarker, CObject)
@@ -27,11 +28,16 @@ VARIANT CoMarker::GetCaption()
     return caption;
 }
 
-void CoMarker::SetCaption(CString caption)
+void CoMarker::SetCaption(VARIANT caption)
 {
     if (!m_pObject)
         return;
-    m_pObject->SetName(caption);
+    VARIANT text;
+    VariantInit(&text);
+    if (FAILED(VariantChangeType(&text, &caption, 0, VT_BSTR)))
+        throw vell::DispatchException{DISP_E_TYPEMISMATCH, "The caption must be text.", "Marker"};
+    m_pObject->SetName(vell::StringFromBstr(text.bstrVal));
+    VariantClear(&text);
     NotifyChanged();
 }
 

@@ -17,9 +17,9 @@ public:
 
     LONG GetColor();
     void SetColor(LONG colour);
-    // Nothing (VT_EMPTY) without a marker.
+    // Nothing (VT_EMPTY) without a marker, so the property travels as a VARIANT both ways.
     VARIANT GetCaption();
-    void SetCaption(CString caption);
+    void SetCaption(VARIANT caption);
     bool GetDrawLines();
     void SetDrawLines(bool on);
     bool GetSelected();
