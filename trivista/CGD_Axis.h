@@ -62,6 +62,9 @@ public:
     void DrawXAxis2D();
     void DrawYAxis2D();
     void DrawPaletteScale2D();
+    // Draws a number label at the anchor, its "\SUP" or "\SUB" part smaller and moved by the
+    // axis's offsets.
+    void DrawLabel2D(const CString& text, const tagVertex& anchor);
 
     COLORREF m_NumberColor = 0x00FFFF80;
     COLORREF m_MajorGridColor = 0x00C0C0C0;
@@ -105,12 +108,10 @@ private:
     tagVertex ToData(int px, int py);
     void Line2D(tagVertex a, const tagVertex& b, COLORREF colour, LONG clip);
     void Text2D(const CString& text, tagVertex at, CFont& font, COLORREF colour, LONG clip);
-    // Draws a number, its "\SUP" or "\SUB" part smaller and moved by the axis's offsets.
-    void DrawLabel2D(const CString& text, const tagVertex& anchor);
     void DrawLinearTicksX(const tagVertex& vmin, const tagVertex& vmax, int sxmin, int sxmax);
     void DrawLinearTicksY(const tagVertex& vmin, const tagVertex& vmax, const tagVertex& smin,
                           const tagVertex& smax, int symin, int symax);
-    void DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smin, const tagVertex& smax, bool xAxis);
+    void DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smax, bool xAxis);
     void DrawPaletteBar2D();
     void DrawLogScaleZ(double zmin, double zmax);
     void DrawAxis3D();

@@ -269,7 +269,7 @@ void CGD_Axis::DrawXAxis2D()
     if (m_nDisplayMode == 0 || m_nDisplayMode == 1)
         DrawLinearTicksX(vmin, vmax, sxmin, sxmax);
     else if (m_nDisplayMode == 2)
-        DrawLogTicks(vmin, vmax, tagVertex{}, tagVertex{}, true);
+        DrawLogTicks(vmin, vmax, tagVertex{}, true);
     m_pHost->GetVisibleRange(&vmin, &vmax);
     Line2D(Vertex(vmin.x, vmin.y), Vertex(vmax.x, vmin.y), c, 0);
 }
@@ -326,7 +326,7 @@ void CGD_Axis::DrawYAxis2D()
     if (m_nDisplayMode == 0 || m_nDisplayMode == 1)
         DrawLinearTicksY(vmin, vmax, smin, smax, symin, symax);
     else if (m_nDisplayMode == 2)
-        DrawLogTicks(vmin, vmax, smin, smax, false);
+        DrawLogTicks(vmin, vmax, smax, false);
     m_pHost->GetVisibleRange(&vmin, &vmax);
     Line2D(Vertex(vmin.x, vmin.y), Vertex(vmin.x, vmax.y), c, 0);
 }
@@ -372,7 +372,7 @@ void CGD_Axis::DrawLinearTicksY(const tagVertex& vmin, const tagVertex& vmax, co
 // k x frac x 10^e for k = 1 .. minor count, frac = 10 / minor count; the last of them is the next
 // decade, which alone gets a number and the major grid colour. Each value is computed afresh from
 // k and e, so no value is skipped and rounding does not accumulate.
-void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smin, const tagVertex& smax, bool xAxis)
+void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smax, bool xAxis)
 {
     double& lowest = xAxis ? vmin.x : vmin.y;
     if (lowest < 0) {
@@ -426,7 +426,6 @@ void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smi
             DrawLabel2D(text, xAxis ? w : Vertex(ToData(0, pmin + offset).x, w.y));
         }
     }
-    (void)smin;
 }
 
 // ---- Palette bar -------------------------------------------------------------------------------
