@@ -30,6 +30,24 @@ void ReadIfPresent(const CRegistryKey& key, const CString& name, T& field)
         field = static_cast<T>(value);
 }
 
+// Moves the visible span by d, then back inside the data: the right limit first, then the left one,
+// so a span wider than the data keeps its left end on the data.
+void PanWithinData(double& low, double& high, double d, double dataLow, double dataHigh)
+{
+    low += d;
+    high += d;
+    if (high > dataHigh) {
+        const double excess = high - dataHigh;
+        low -= excess;
+        high -= excess;
+    }
+    if (low < dataLow) {
+        const double shortfall = dataLow - low;
+        low += shortfall;
+        high += shortfall;
+    }
+}
+
 } // namespace
 
 CGD_Axis::CGD_Axis()
@@ -170,31 +188,9 @@ void CGD_Axis::Move(int fromX, int fromY, int toX, int toY, UINT, BOOL)
         if (!continueWithRange)
             return;
     } else if (IsXAxis()) {
-        vmin.x += dx;
-        vmax.x += dx;
-        if (vmax.x > dmax.x) {
-            const double excess = vmax.x - dmax.x;
-            vmin.x -= excess;
-            vmax.x -= excess;
-        }
-        if (vmin.x < dmin.x) {
-            const double shortfall = dmin.x - vmin.x;
-            vmin.x += shortfall;
-            vmax.x += shortfall;
-        }
+        PanWithinData(vmin.x, vmax.x, dx, dmin.x, dmax.x);
     } else if (IsYAxis()) {
-        vmin.y += dy;
-        vmax.y += dy;
-        if (vmax.y > dmax.y) {
-            const double excess = vmax.y - dmax.y;
-            vmin.y -= excess;
-            vmax.y -= excess;
-        }
-        if (vmin.y < dmin.y) {
-            const double shortfall = dmin.y - vmin.y;
-            vmin.y += shortfall;
-            vmax.y += shortfall;
-        }
+        PanWithinData(vmin.y, vmax.y, dy, dmin.y, dmax.y);
     }
     m_pHost->SetVisibleRange(vmin, vmax);
     m_pHost->SetRedrawNeeded();

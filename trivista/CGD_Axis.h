@@ -114,6 +114,9 @@ private:
     void DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smax, bool xAxis);
     void DrawPaletteBar2D();
     void DrawLogScaleZ(double zmin, double zmax);
+    // A number of the Z scale ending at the bar's left edge; its raised or lowered part in the small
+    // font at the given row.
+    void DrawScaleLabelZ(const CString& text, int row, int raisedRow, int loweredRow);
     void DrawAxis3D();
     void UpdateScaleLine();
     void MoveMarker(int fromX, int fromY, int toY, bool* continueWithRange);

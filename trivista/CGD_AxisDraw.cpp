@@ -47,6 +47,27 @@ bool IsPositiveFinite(double value)
     return std::isfinite(value) && value > 0.0;
 }
 
+// The logarithmic walk: in every decade from the one holding low, the values k x frac x 10^e for
+// k = 1 .. minor, frac = 10 / minor; the last of them is the next decade. Each value is computed
+// afresh from k and e, so no value is skipped and rounding does not accumulate. Values at or
+// below low are passed over, the walk ends above high.
+void WalkLogValues(double low, double high, int minor, const std::function<void(double value, bool decade)>& visit)
+{
+    const double frac = 10.0 / minor;
+    const int last = static_cast<int>(std::ceil(std::log10(high)));
+    for (int e = static_cast<int>(std::floor(std::log10(low))); e <= last; ++e) {
+        const double decade = std::pow(10.0, e);
+        for (int k = 1; k <= minor; ++k) {
+            const bool isDecade = k == minor;
+            const double v = isDecade ? decade * 10.0 : k * frac * decade;
+            if (v > high)
+                return;
+            if (v > low)
+                visit(v, isDecade);
+        }
+    }
+}
+
 } // namespace
 
 // ---- Tick values and number texts --------------------------------------------------------------
@@ -368,10 +389,8 @@ void CGD_Axis::DrawLinearTicksY(const tagVertex& vmin, const tagVertex& vmax, co
     }
 }
 
-// The logarithmic walk: in every decade from the one holding the visible minimum, the values
-// k x frac x 10^e for k = 1 .. minor count, frac = 10 / minor count; the last of them is the next
-// decade, which alone gets a number and the major grid colour. Each value is computed afresh from
-// k and e, so no value is skipped and rounding does not accumulate.
+// Logarithmic ticks: values of the walk placed by the logarithm of the value although the engine
+// maps linearly; only the decades get numbers.
 void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& smax, bool xAxis)
 {
     double& lowest = xAxis ? vmin.x : vmin.y;
@@ -390,42 +409,34 @@ void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& sma
     const double range = std::log10(high) - l;
     const int pmin = xAxis ? ToScreen(vmin).x : ToScreen(vmin).y;
     const int pmax = xAxis ? ToScreen(vmax).x : ToScreen(vmax).y;
-    const int minor = MinorCount();
-    const double frac = 10.0 / minor;
-    for (int e = static_cast<int>(std::floor(l)); e <= static_cast<int>(std::ceil(std::log10(high))); ++e) {
-        const double decade = std::pow(10.0, e);
-        for (int k = 1; k <= minor; ++k) {
-            const bool isDecade = k == minor;
-            const double v = isDecade ? decade * 10.0 : k * frac * decade;
-            if (v > high)
-                return;
-            if (v <= low)
-                continue;
-            const int offset = static_cast<int>((pmax - pmin) * (std::log10(v) - l) / range);
-            tagVertex w{};
-            if (xAxis) {
-                const int row = ToScreen(Vertex(v, vmin.y)).y;
-                w = ToData(pmin + offset, row);
-                w.y = vmin.y;
-                Line2D(w, Vertex(w.x, ToData(pmin + offset, row + 4).y), c, 0);
-                if (m_bMajorGrid && w.x != vmin.x)
-                    Line2D(w, Vertex(w.x, vmax.y), isDecade ? m_MajorGridColor : m_MinorGridColor, 1);
-            } else {
-                const int column = ToScreen(Vertex(vmin.x, v)).x;
-                w = ToData(column, pmin + offset);
-                w.x = vmin.x;
-                Line2D(w, Vertex(ToData(column - 4, pmin + offset).x, w.y), c, 0);
-                if (m_bMajorGrid && w.y != vmin.y)
-                    Line2D(w, Vertex(smax.x, w.y), isDecade ? m_MajorGridColor : m_MinorGridColor, 1);
-            }
-            if (!isDecade)
-                continue;
-            const CString text = FormatValue(v);
-            if (text.IsEmpty())
-                continue;
-            DrawLabel2D(text, xAxis ? w : Vertex(ToData(0, pmin + offset).x, w.y));
+    WalkLogValues(low, high, MinorCount(), [&](double v, bool isDecade) {
+        const int offset = static_cast<int>((pmax - pmin) * (std::log10(v) - l) / range);
+        const COLORREF grid = isDecade ? m_MajorGridColor : m_MinorGridColor;
+        tagVertex w{};
+        tagVertex anchor{};
+        if (xAxis) {
+            const int row = ToScreen(Vertex(v, vmin.y)).y;
+            w = ToData(pmin + offset, row);
+            w.y = vmin.y;
+            anchor = w;
+            Line2D(w, Vertex(w.x, ToData(pmin + offset, row + 4).y), c, 0);
+            if (m_bMajorGrid && w.x != vmin.x)
+                Line2D(w, Vertex(w.x, vmax.y), grid, 1);
+        } else {
+            const int column = ToScreen(Vertex(vmin.x, v)).x;
+            w = ToData(column, pmin + offset);
+            w.x = vmin.x;
+            anchor = Vertex(ToData(0, pmin + offset).x, w.y);
+            Line2D(w, Vertex(ToData(column - 4, pmin + offset).x, w.y), c, 0);
+            if (m_bMajorGrid && w.y != vmin.y)
+                Line2D(w, Vertex(smax.x, w.y), grid, 1);
         }
-    }
+        if (!isDecade)
+            return;
+        const CString text = FormatValue(v);
+        if (!text.IsEmpty())
+            DrawLabel2D(text, anchor);
+    });
 }
 
 // ---- Palette bar -------------------------------------------------------------------------------
@@ -490,19 +501,7 @@ void CGD_Axis::DrawPaletteScale2D()
     for (INT_PTR i = 0; i < ticks.GetSize(); ++i) {
         if (bar.top - 10 <= y && y <= bar.bottom + 1) {
             Line2D(ToData(bar.left + 5, y), ToData(bar.left + 1, y), c, 0);
-            const CString text = FormatValue(ticks[i]);
-            if (!text.IsEmpty()) {
-                const LabelParts parts = SplitLabel(text);
-                if (!parts.tagged) {
-                    Text2D(text, ToData(bar.left - 5 * text.GetLength(), y - 11), m_TitleFont, c, 0);
-                } else {
-                    const int partLength = parts.part.GetLength();
-                    Text2D(parts.main, ToData(bar.left - 6 * parts.main.GetLength() - 4 * partLength, y - 11),
-                           m_TitleFont, c, 0);
-                    Text2D(parts.part, ToData(bar.left - 4 * partLength, parts.lowered ? y + 3 : y - 13), m_SmallFont,
-                           c, 0);
-                }
-            }
+            DrawScaleLabelZ(FormatValue(ticks[i]), y - 11, y - 13, y + 3);
         }
         for (int j = 1; j < MinorCount(); ++j) {
             const int yj = y - j * minorPx;
@@ -522,36 +521,28 @@ void CGD_Axis::DrawLogScaleZ(double zmin, double zmax)
     const COLORREF c = DrawColor();
     const double l = std::log10(zmin);
     const double range = std::log10(zmax) - l;
-    const int minor = MinorCount();
-    const double frac = 10.0 / minor;
-    for (int e = static_cast<int>(std::floor(l)); e <= static_cast<int>(std::ceil(std::log10(zmax))); ++e) {
-        const double decade = std::pow(10.0, e);
-        for (int k = 1; k <= minor; ++k) {
-            const bool isDecade = k == minor;
-            const double v = isDecade ? decade * 10.0 : k * frac * decade;
-            if (v > zmax)
-                return;
-            if (v <= zmin)
-                continue;
-            const int row = bar.bottom - static_cast<int>(h * (std::log10(v) - l) / range);
-            Line2D(ToData(bar.left + 4, row), ToData(bar.left, row), c, 0);
-            if (!isDecade)
-                continue;
-            const CString text = FormatValue(v);
-            if (text.IsEmpty())
-                continue;
-            const LabelParts parts = SplitLabel(text);
-            if (!parts.tagged) {
-                Text2D(text, ToData(bar.left - 5 * text.GetLength(), row - 1), m_TitleFont, c, 0);
-                continue;
-            }
-            const int partLength = parts.part.GetLength();
-            Text2D(parts.main, ToData(bar.left - 6 * parts.main.GetLength() - 4 * partLength, row - 1), m_TitleFont,
-                   c, 0);
-            Text2D(parts.part, ToData(bar.left - 4 * partLength, parts.lowered ? row + 3 : row - 1), m_SmallFont, c,
-                   0);
-        }
+    WalkLogValues(zmin, zmax, MinorCount(), [&](double v, bool isDecade) {
+        const int row = bar.bottom - static_cast<int>(h * (std::log10(v) - l) / range);
+        Line2D(ToData(bar.left + 4, row), ToData(bar.left, row), c, 0);
+        if (isDecade)
+            DrawScaleLabelZ(FormatValue(v), row - 1, row - 1, row + 3);
+    });
+}
+
+void CGD_Axis::DrawScaleLabelZ(const CString& text, int row, int raisedRow, int loweredRow)
+{
+    if (text.IsEmpty())
+        return;
+    const RECT bar = Bar();
+    const COLORREF c = DrawColor();
+    const LabelParts parts = SplitLabel(text);
+    if (!parts.tagged) {
+        Text2D(text, ToData(bar.left - 5 * text.GetLength(), row), m_TitleFont, c, 0);
+        return;
     }
+    const int partLength = parts.part.GetLength();
+    Text2D(parts.main, ToData(bar.left - 6 * parts.main.GetLength() - 4 * partLength, row), m_TitleFont, c, 0);
+    Text2D(parts.part, ToData(bar.left - 4 * partLength, parts.lowered ? loweredRow : raisedRow), m_SmallFont, c, 0);
 }
 
 // ---- 3D ----------------------------------------------------------------------------------------

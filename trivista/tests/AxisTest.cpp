@@ -422,6 +422,23 @@ TEST_F(AxisTest, TheLogarithmicWalkMarksEveryStepAndNumbersTheDecades)
     EXPECT_EQ(marks, 8u + 1u);
 }
 
+TEST_F(AxisTest, TheLogarithmicZScaleNumbersItsDecadesByTheLogarithmOfTheValue)
+{
+    PixelView();
+    CGD_Axis* z = axes[2];
+    z->m_nDisplayMode = 2;
+    z->m_nMinorCount = 1;
+    host.data[0].z = 1;
+    host.data[1].z = 1000;
+    log.clear();
+    z->DrawPaletteScale2D();
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"10", "100", "1000"}));
+    // Rows 250 - 200 x (1/3, 2/3, 1): marks 4 pixels long at the bar's left edge.
+    for (int row : {184, 117, 50})
+        EXPECT_TRUE(Logged(log, Format("2D DrawLine (604,%g)-(600,%g) colour 0 clip 0", row, row))) << row;
+    EXPECT_TRUE(Logged(log, "2D DrawString2 \"100\" (585,116) colour 0 font 14 clip 0"));
+}
+
 TEST_F(AxisTest, TheBase10LabelDrawsItsExponent48PixelsRightInTheSmallFont)
 {
     PixelView();
