@@ -34,7 +34,8 @@ protected:
     void ScaledView()
     {
         engine->side2D->toScreen = [](const tagVertex& v) {
-            return tagPOINT{static_cast<LONG>(std::lround(100 + 50 * v.x)), static_cast<LONG>(std::lround(300 - 20 * v.y))};
+            return tagPOINT{static_cast<LONG>(std::lround(100 + 50 * v.x)),
+                            static_cast<LONG>(std::lround(300 - 20 * v.y))};
         };
         engine->side2D->toData = [](tagPOINT p) { return tagVertex{(p.x - 100) / 50.0, (300 - p.y) / 20.0, 0, 0}; };
         host.screenToData = [](int x, int y) { return tagVertex{(x - 100) / 50.0, (300 - y) / 20.0, 0, 0}; };
@@ -341,7 +342,8 @@ TEST_F(AxisTest, TheXAxisDrawsTicksNumbersAndGridLinesOverTheVisibleSpan)
     axes[0]->Draw();
     EXPECT_EQ(Texts(), (std::vector<std::string>{"X", "0", "2", "4", "6", "8", "10"}));
     // Major grid at every tick but the visible minimum, in the grid colour; minor grid 4 per interval.
-    EXPECT_EQ(Matching(log, "2D DrawLine (2,0)-(2,10)"), (std::vector<std::string>{"2D DrawLine (2,0)-(2,10) colour 12632256 clip 1"}));
+    EXPECT_EQ(Matching(log, "2D DrawLine (2,0)-(2,10)"),
+              (std::vector<std::string>{"2D DrawLine (2,0)-(2,10) colour 12632256 clip 1"}));
     EXPECT_TRUE(Matching(log, "2D DrawLine (0,0)-(0,10)").empty());
     std::size_t minorGrid = 0;
     for (const std::string& call : Matching(log, "2D DrawLine"))
@@ -477,7 +479,8 @@ TEST_F(AxisTest, ThePaletteBarDrawsTheStripOnceRenderedAndItsFrame)
     PixelView();
     log.clear();
     axes[2]->Draw();
-    EXPECT_EQ(Matching(log, "2D DrawBitmap"), (std::vector<std::string>{"2D DrawBitmap (606,49)-(620,251) mode 0 bitmap 1 clip 0"}));
+    EXPECT_EQ(Matching(log, "2D DrawBitmap"),
+              (std::vector<std::string>{"2D DrawBitmap (606,49)-(620,251) mode 0 bitmap 1 clip 0"}));
     EXPECT_TRUE(Logged(log, "2D DrawLine (605,49)-(605,251) colour 0 clip 0"));
     EXPECT_TRUE(Logged(log, "2D DrawLine (620,49)-(620,251) colour 0 clip 0"));
     EXPECT_TRUE(Logged(log, "2D DrawLine (605,49)-(621,49) colour 0 clip 0"));

@@ -153,14 +153,14 @@ TEST_F(ObjectManagerTest, TheSceneRecordHoldsCountClassNamesAndRecordsAndLoadsBa
 
 TEST_F(ObjectManagerTest, RebindAfterALoadWithoutZMakesOnlyZ)
 {
-    manager.RemoveObject(manager.FindNextObject("CGD_Axis", manager.FindNextObject("CGD_Axis", manager.FindObject("CGD_Axis"))));
+    manager.RemoveObject(ZAxis());
     ASSERT_EQ(ClassNames().size(), 2u);
     const std::vector<BYTE> bytes = Save();
     Load(bytes);
     ASSERT_EQ(ClassNames().size(), 2u);
     manager.Rebind(&host, engine, &bar, &palette);
     EXPECT_EQ(ClassNames().size(), 3u);
-    CGD_Object* z = manager.FindNextObject("CGD_Axis", manager.FindNextObject("CGD_Axis", manager.FindObject("CGD_Axis")));
+    CGD_Object* z = ZAxis();
     EXPECT_EQ(z->GetName(), "Z");
     EXPECT_EQ(z->GetZ(), 1.0);
 }

@@ -257,7 +257,8 @@ public:
     }
     HRESULT DrawLine(tagVertex a, tagVertex b, int clipping) override
     {
-        return Note(Format("3D DrawLine (%g,%g,%g)-", a.x, a.y, a.z) + Format("(%g,%g,%g) colour %.0f clip %g", b.x, b.y, b.z, a.color, clipping));
+        return Note(Format("3D DrawLine (%g,%g,%g)-", a.x, a.y, a.z)
+                    + Format("(%g,%g,%g) colour %.0f clip %g", b.x, b.y, b.z, a.color, clipping));
     }
     HRESULT DrawString(BSTR text, tagVertex at, ULONG, int clipping) override
     {

@@ -45,6 +45,12 @@ protected:
         return names;
     }
 
+    // The third axis of the list, Z after a Rebind.
+    CGD_Object* ZAxis()
+    {
+        return manager.FindNextObject("CGD_Axis", manager.FindNextObject("CGD_Axis", manager.FindObject("CGD_Axis")));
+    }
+
     static std::vector<BYTE> Bytes(CMemFile& file)
     {
         const auto length = static_cast<UINT>(file.GetLength());
