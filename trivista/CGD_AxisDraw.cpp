@@ -92,10 +92,12 @@ void CGD_Axis::MakeTicks(double min, double max, double* step, CArray<double, do
     *step = RoundToInt(*step / p) * p;
     if (*step == 0.0)
         *step = p;
-    double hi = RoundToInt(max / p) * p;
+    // Far from 0 the multiples of p exceed an int: round in doubles, the same rule.
+    const auto roundHalfAway = [](double x) { return x > 0 ? std::floor(x + 0.5) : std::ceil(x - 0.5); };
+    double hi = roundHalfAway(max / p) * p;
     if (hi < max)
         hi += *step;
-    double lo = RoundToInt(min / p) * p;
+    double lo = roundHalfAway(min / p) * p;
     if (lo > min)
         lo -= *step;
     int count = static_cast<int>((hi - lo) / *step) + 1;

@@ -251,7 +251,9 @@ BOOL CGD_Palette::BuildBitmap()
     m_stripBitmap.CreateCompatibleBitmap(&windowDC, kStripWidth, count);
     m_stripDC.SelectObject(&m_stripBitmap);
     for (int i = 0; i < count; ++i) {
-        CPen pen(PS_DASH, 1, GetColor(static_cast<UINT>(count - 1 - i)));
+        // A solid pen: a dashed one leaves gaps from column 18 on, which the bar shows as a pale
+        // stripe along its right edge.
+        CPen pen(PS_SOLID, 1, GetColor(static_cast<UINT>(count - 1 - i)));
         CPen* old = m_stripDC.SelectObject(&pen);
         m_stripDC.MoveTo(0, i);
         m_stripDC.LineTo(kStripWidth, i);

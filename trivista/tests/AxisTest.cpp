@@ -260,6 +260,8 @@ TEST(AxisTicksTest, MakeTicksRoundsTheStepAndListsOneTickBeyondEachEnd)
         {0, inf, 2, 2, {}},
         {0, 10, nan, nan, {}},
         {nan, 10, 2, 2, {}},
+        {1e10, 1e10 + 1, 0.2, 0.2, {1e10 - 0.2, 1e10, 1e10 + 0.2, 1e10 + 0.4, 1e10 + 0.6, 1e10 + 0.8, 1e10 + 1,
+                                    1e10 + 1.2}},
     };
     for (const Case& c : cases) {
         double step = c.step;

@@ -244,6 +244,9 @@ TEST_F(PaletteTest, BitmapsStretchTheStripAndRefuseAnUpsideDownRectangle)
     // Highest colour in the top row of the strip.
     EXPECT_EQ(palette.GetStripDC()->GetPixel(0, 0), RGB(255, 0, 0));
     EXPECT_EQ(palette.GetStripDC()->GetPixel(0, 1023), RGB(0, 0, 255));
+    // Every row is one colour across the strip's width.
+    for (int x : {17, 18, 23, 24})
+        EXPECT_EQ(palette.GetStripDC()->GetPixel(x, 0), RGB(255, 0, 0)) << x;
 
     EXPECT_EQ(palette.GetPaletteBitmap(), nullptr);
     ASSERT_TRUE(palette.CreatePaletteBitmap(0, 0, 20, 101));
