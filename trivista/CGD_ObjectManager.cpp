@@ -33,6 +33,11 @@ CGD_ObjectManager::CGD_ObjectManager()
 CGD_ObjectManager::~CGD_ObjectManager()
 {
     RemoveAll();
+    // A container may still hold a collection; without a host its later calls answer Nothing
+    // instead of reaching this manager.
+    m_pMarkers->SetHost(nullptr);
+    m_pRegions->SetHost(nullptr);
+    m_pLabels->SetHost(nullptr);
     m_pMarkers->GetIDispatch()->Release();
     m_pRegions->GetIDispatch()->Release();
     m_pLabels->GetIDispatch()->Release();

@@ -280,6 +280,22 @@ TEST_F(ObjectManagerTest, RegionsKeepTheirStyleRangeStandOnTheDataAndReadTheirEv
     EXPECT_EQ(log, Log{});
 }
 
+TEST_F(ObjectManagerTest, ACollectionHeldPastItsManagerAnswersNothing)
+{
+    auto* scene = new CGD_ObjectManager;
+    host.objects = scene;
+    scene->Rebind(&host, engine, &bar, &palette);
+    IDispatch* held = scene->GetMarkers()->GetIDispatch();
+    held->AddRef();
+    vell::DispatchDriver markers(held);
+    markers.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 2.0, 3.0)->Release();
+    EXPECT_EQ(markers.GetProperty<short>(kDispidCollectionCount), 1);
+    delete scene;
+    host.objects = &manager;
+    EXPECT_EQ(markers.GetProperty<short>(kDispidCollectionCount), 0);
+    EXPECT_EQ(markers.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 2.0, 3.0), nullptr);
+}
+
 TEST(CollectionTest, AddWithoutAHostIsNothing)
 {
     CGD_ObjectManager manager;
