@@ -2,11 +2,13 @@
 
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_GraphObject.h"
+#include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphDialogs.h"
 #include "graph2d/GraphFloatingWindows.h"
 
 #include "platform/qt/Cursors.h"
@@ -537,6 +539,57 @@ BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     return TRUE;
 }
 
+BOOL CGM_RegionSelectTool::ShowProperties()
+{
+    CGM_UserTool::ShowProperties();
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return FALSE;
+    CUID_RegionToolProperties dialog;
+    dialog.m_nRegionMode = m_mode;
+    if (control->GetDialogs()->DoRegionToolProperties(control, dialog) != IDOK)
+        return FALSE;
+    m_mode = dialog.m_nRegionMode;
+    return TRUE;
+}
+
+BOOL CGM_LabelTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (!display)
+        return TRUE;
+    CUID_LabelDlg dialog;
+    if (control->GetDialogs()->DoLabel(control, dialog) != IDOK)
+        return TRUE;
+    double vx = 0.0;
+    double vy = 0.0;
+    display->PixelToValue(x, y, &vx, &vy);
+    CDS_LabelMgr& labels = *control->GetLabelMgr();
+    CDS_Label* label = labels.CreateLabel();
+    label->SetDisplayId(display->GetId());
+    label->SetText(CDS_Label::ComposeText(dialog.m_strText, dialog.m_bAppendCoordinates, vx, vy));
+    label->SetPosition(vx, vy);
+    labels.AddLabel(label);
+    Repaint();
+    return TRUE;
+}
+
+BOOL CGM_LabelTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    GetManager().RestorePreviousTool();
+    return FALSE;
+}
+
+BOOL CGM_LabelTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    ::SetCursor(LoadStandardCursor(IDC_IBEAM));
+    return TRUE;
+}
+
 void CDS_UserToolMgr::ForgetAnnotations()
 {
     static_cast<CGM_SelectTool*>(GetTool(kSelectTool))->ForgetObjects();
@@ -556,6 +609,8 @@ CDS_GraphObject* CGM_SelectTool::HitTest(int x, int y) const
         return nullptr;
     if (CDS_GraphObject* marker = control->GetMarkerMgr()->HitTest(x, y))
         return marker;
+    if (CDS_GraphObject* label = control->GetLabelMgr()->HitTest(x, y))
+        return label;
     return control->GetRegionMgr()->HitTest(x, y);
 }
 

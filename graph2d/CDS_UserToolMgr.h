@@ -172,6 +172,8 @@ public:
     BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // "Tool setup...": the region mode from its dialog; TRUE on OK.
+    BOOL ShowProperties() override;
     // 0 rectangle, 1 x band, 2 y band.
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
@@ -188,6 +190,10 @@ private:
 class CGM_LabelTool : public CGM_UserTool {
 public:
     explicit CGM_LabelTool(CDS_UserToolMgr& manager);
+    // Asks for the text and places one label at the point; Cancel places nothing.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 };
 
 class CGM_WndTool : public CGM_UserTool {

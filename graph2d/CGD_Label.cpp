@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char kEscapeLead = '\\';
-constexpr int kEscapeLength = 4;
 // Each segment starts 5/7 of the previous one's width further on: the texts are centred on their
 // points, so this leaves the segments close without overlapping.
 constexpr double kAdvance = 5.0 / 7.0;
@@ -35,6 +34,20 @@ LOGFONT LogFontOf(const CFont& font)
 }
 
 } // namespace
+
+std::optional<LabelRunMode> LabelEscapeAt(std::string_view text)
+{
+    const std::string_view escape = text.substr(0, kLabelEscapeLength);
+    if (escape == "\\SUP")
+        return LabelRunMode::Superscript;
+    if (escape == "\\SUB")
+        return LabelRunMode::Subscript;
+    if (escape == "\\SYM")
+        return LabelRunMode::Symbol;
+    if (escape == "\\NOR")
+        return LabelRunMode::Normal;
+    return std::nullopt;
+}
 
 CGD_Label::CGD_Label() : m_mainFont(std::make_unique<CFont>())
 {
@@ -103,15 +116,8 @@ void CGD_Label::Draw(CDC* dc)
     size_t searchFrom = 0;
     for (size_t lead = text.find(kEscapeLead); lead != std::string_view::npos;
          lead = text.find(kEscapeLead, searchFrom)) {
-        const std::string_view escape = text.substr(lead, kEscapeLength);
-        Mode next = mode;
-        if (escape == "\\SUP" || escape == "\\SUB")
-            next = escape == "\\SUP" ? Mode::Superscript : Mode::Subscript;
-        else if (escape == "\\SYM")
-            next = Mode::Symbol;
-        else if (escape == "\\NOR")
-            next = Mode::Normal;
-        else {
+        const std::optional<Mode> next = LabelEscapeAt(text.substr(lead));
+        if (!next) {
             // Not an escape: the backslash is text of the segment, and the scan goes on past it.
             searchFrom = lead + 1;
             continue;
@@ -123,8 +129,8 @@ void CGD_Label::Draw(CDC* dc)
             dy = static_cast<int>(std::trunc(dy - kAdvance * width));
         else
             dx = static_cast<int>(std::trunc(dx + kAdvance * width));
-        mode = next;
-        segmentStart = lead + kEscapeLength;
+        mode = *next;
+        segmentStart = lead + kLabelEscapeLength;
         searchFrom = segmentStart;
     }
     DrawSegment(dc, CString(text.substr(segmentStart)), mode, dx, dy);
