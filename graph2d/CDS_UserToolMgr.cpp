@@ -1,12 +1,15 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_CurveObject.h"
 #include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
 #include "graph2d/GraphFloatingWindows.h"
@@ -14,6 +17,8 @@
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/Wnd.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -122,8 +127,6 @@ VELL_TOOL_CONSTRUCTOR(CGM_SelectTool, 0)
 VELL_TOOL_CONSTRUCTOR(CGM_ZoomTool, 1)
 VELL_TOOL_CONSTRUCTOR(CGM_DefaultTool, 2)
 VELL_TOOL_CONSTRUCTOR(CGM_GridTool, 3)
-VELL_TOOL_CONSTRUCTOR(CGM_TracerTool, 4)
-VELL_TOOL_CONSTRUCTOR(CGM_TraceDiffTool, 5)
 VELL_TOOL_CONSTRUCTOR(CGM_MarkerTool, 6)
 VELL_TOOL_CONSTRUCTOR(CGM_RegionSelectTool, 7)
 VELL_TOOL_CONSTRUCTOR(CGM_LabelTool, 8)
@@ -590,6 +593,27 @@ BOOL CGM_LabelTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     return TRUE;
 }
 
+CurveTracingTool::CurveTracingTool(CDS_UserToolMgr& manager, int index, const char* hint)
+    : CGM_UserTool(manager, index, hint, TRUE)
+{
+}
+
+CGM_TracerTool::CGM_TracerTool(CDS_UserToolMgr& manager)
+    : CurveTracingTool(manager, CDS_UserToolMgr::kTracerTool, kTools[CDS_UserToolMgr::kTracerTool].hint)
+{
+}
+
+CGM_TraceDiffTool::CGM_TraceDiffTool(CDS_UserToolMgr& manager)
+    : CurveTracingTool(manager, CDS_UserToolMgr::kDiffTracerTool, kTools[CDS_UserToolMgr::kDiffTracerTool].hint)
+{
+}
+
+void CDS_UserToolMgr::ForgetTracerFigures()
+{
+    static_cast<CurveTracingTool*>(GetTool(kTracerTool))->ForgetFigure();
+    static_cast<CurveTracingTool*>(GetTool(kDiffTracerTool))->ForgetFigure();
+}
+
 void CDS_UserToolMgr::ForgetAnnotations()
 {
     static_cast<CGM_SelectTool*>(GetTool(kSelectTool))->ForgetObjects();
@@ -694,4 +718,195 @@ BOOL CGM_SelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     HCURSOR shape = cursor ? LoadStandardCursor(static_cast<UINT>(cursor)) : nullptr;
     ::SetCursor(shape ? shape : LoadStandardCursor(IDC_ARROW));
     return TRUE;
+}
+
+namespace {
+
+constexpr int kFixedPointRadius = 10;
+
+} // namespace
+
+CDS_CurveObject* CurveTracingTool::FindCurve(int id) const
+{
+    return GetControl() ? GetControl()->GetCurveMgr()->FindById(id) : nullptr;
+}
+
+int CurveTracingTool::NearestIndex(const CDS_CurveObject& curve, int x, int y) const
+{
+    CGD_2DGraphDisplay* display = GetControl()->GetPlot()->FindDisplayById(curve.GetDisplayId());
+    double vx = 0.0;
+    double vy = 0.0;
+    if (!display || !display->PixelToValue(x, y, &vx, &vy))
+        return -1;
+    return curve.NearestPointIndex(vx);
+}
+
+BOOL CurveTracingTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control || control->GetCurveMgr()->GetCount() == 0)
+        return GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    if (m_firstActivation) {
+        m_curveId = control->GetCurveMgr()->GetAt(0)->GetCurveId();
+        m_firstActivation = FALSE;
+    }
+    return FALSE;
+}
+
+BOOL CurveTracingTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CDS_CurveObject* curve = FindCurve(m_curveId);
+    if (!(flags & MK_CONTROL) || !curve)
+        return FALSE;
+    CDS_MarkerMgr& markers = *GetControl()->GetMarkerMgr();
+    if (markers.GetMarkerCount() >= CDS_MarkerMgr::kMaxMarkers)
+        return FALSE;
+    CDS_Marker* marker = markers.CreateMarker();
+    marker->SetDisplayId(curve->GetDisplayId());
+    // Added before it is placed, so that every MarkerPlaced carries its id.
+    markers.AddMarker(marker);
+    marker->SetPosition(m_traceX, m_traceY);
+    Repaint();
+    return TRUE;
+}
+
+BOOL CurveTracingTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    // Control is held to place a marker at the point already shown.
+    if ((flags & MK_CONTROL) || !view || !view->GetSafeHwnd())
+        return FALSE;
+    CDS_CurveObject* curve = FindCurve(m_curveId);
+    if (!curve || curve->GetCount() == 0)
+        return FALSE;
+    CGD_2DGraphDisplay* display = GetControl()->GetPlot()->FindDisplayById(curve->GetDisplayId());
+    if (!display)
+        return FALSE;
+    if (flags & MK_SHIFT) {
+        m_dataIndex += x > m_lastShiftX ? 1 : -1;
+        m_lastShiftX = x;
+    } else {
+        m_dataIndex = NearestIndex(*curve, x, y);
+    }
+    // Stepping stops at the curve's ends rather than tracing values the curve does not have.
+    m_dataIndex = std::clamp(m_dataIndex, 0, curve->GetCount() - 1);
+    m_traceX = curve->PointX(m_dataIndex);
+    m_traceY = curve->PointY(m_dataIndex);
+
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, GetView());
+    CGD_PenManager* pens = CGD_PenManager::GetPenManager();
+    CPen fallback;
+    CPen* pen = pens ? pens->GetPen(PS_SOLID, 1, RGB(0, 0, 0)) : nullptr;
+    if (!pen) {
+        fallback.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
+        pen = &fallback;
+    }
+    CPen* oldPen = dc.SelectObject(pen);
+    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    const int oldMode = dc.SetROP2(R2_NOTXORPEN);
+    PrepareFigure();
+    if (m_drawn)
+        DrawFigure(dc, m_lastPosition);
+    int px = 0;
+    int py = 0;
+    display->ValueToPixel(m_traceX, m_traceY, &px, &py);
+    DrawFigure(dc, CPoint(px, py));
+    m_lastPosition = CPoint(px, py);
+    m_drawn = TRUE;
+    dc.SetROP2(oldMode);
+    if (oldBrush)
+        dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    return MoveAnswer();
+}
+
+BOOL CurveTracingTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(IDC_SIZEWE));
+    return TRUE;
+}
+
+void CurveTracingTool::DrawCrossHair(CDC& dc, CPoint at) const
+{
+    const CRect plot = GetControl()->GetPlot()->GetPlotRect();
+    dc.MoveTo(at.x, plot.top);
+    dc.LineTo(at.x, plot.bottom);
+    dc.MoveTo(plot.left, at.y);
+    dc.LineTo(plot.right, at.y);
+}
+
+void CGM_TracerTool::DrawFigure(CDC& dc, CPoint at)
+{
+    DrawCrossHair(dc, at);
+}
+
+BOOL CGM_TracerTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return FALSE;
+    CUID_CurveSelectionDialog dialog;
+    if (control->GetDialogs()->DoCurveSelection(control, dialog) == IDOK && dialog.m_nCurveId >= 0)
+        SetTracedCurveId(dialog.m_nCurveId);
+    else
+        GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    Repaint();
+    return FALSE;
+}
+
+void CGM_TraceDiffTool::PrepareFigure()
+{
+    CDS_CurveObject* fixed = FindCurve(m_fixedCurveId);
+    CGD_2DGraphDisplay* display = fixed ? GetControl()->GetPlot()->FindDisplayById(fixed->GetDisplayId()) : nullptr;
+    if (display)
+        display->ValueToPixel(m_fixedX, m_fixedY, &m_fixedPosition.x, &m_fixedPosition.y);
+}
+
+void CGM_TraceDiffTool::DrawFigure(CDC& dc, CPoint at)
+{
+    DrawCrossHair(dc, at);
+    if (!FindCurve(m_fixedCurveId))
+        return;
+    dc.MoveTo(m_fixedPosition);
+    dc.LineTo(at);
+    dc.Ellipse(m_fixedPosition.x - kFixedPointRadius, m_fixedPosition.y - kFixedPointRadius,
+               m_fixedPosition.x + kFixedPointRadius, m_fixedPosition.y + kFixedPointRadius);
+}
+
+BOOL CGM_TraceDiffTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return FALSE;
+    if (CDS_CurveObject* current = FindCurve(GetTracedCurveId())) {
+        const int index = NearestIndex(*current, x, y);
+        if (index >= 0) {
+            m_fixedX = current->PointX(index);
+            m_fixedY = current->PointY(index);
+        }
+        m_fixedPosition = GetLastPosition();
+    }
+    CUID_CurveSelectionDialog dialog;
+    if (control->GetDialogs()->DoCurveSelection(control, dialog) == IDOK) {
+        // The fixed point stays on the curve it was taken from.
+        if (GetTracedCurveId() != -1)
+            m_fixedCurveId = GetTracedCurveId();
+        SetTracedCurveId(dialog.m_nCurveId);
+        if (dialog.m_nCurveId < 0)
+            GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+        if (m_fixedCurveId == -1)
+            m_fixedCurveId = GetTracedCurveId();
+    } else {
+        GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    }
+    Repaint();
+    return FALSE;
 }

@@ -1,9 +1,7 @@
 // The thirteen mouse tools of the graph view and the manager that switches between them. Every call
 // the view makes on a tool is also written to the manager's call log, so that the view's routing can
-// be checked without a tool having to act. The zoom, panning and one-shot tools act; the select,
-// tracer, marker, region, label and floating-window tools keep the base defaults until their
-// annotations exist (the window tool answers FALSE to every event, so the view passes each event on
-// as it would with no floating window under the mouse).
+// be checked without a tool having to act. The floating-window tool answers FALSE to every event, so
+// the view passes each event on as it would with no floating window under the mouse.
 #pragma once
 
 #include "platform/base/CObject.h"
@@ -147,14 +145,90 @@ public:
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 };
 
-class CGM_TracerTool : public CGM_UserTool {
+class CDC;
+class CDS_CurveObject;
+
+// What the two curve tracers share: following one curve with a cross-hair drawn so that drawing
+// it twice removes it, the Shift stepping, and the Control+click that drops a marker on the
+// traced point.
+class CurveTracingTool : public CGM_UserTool {
 public:
-    explicit CGM_TracerTool(CDS_UserToolMgr& manager);
+    // Without curves the select tool takes over; the first activation traces the first curve.
+    BOOL OnActivate() override;
+    // With Control held: a marker at the traced point, while fewer than three exist.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    // Moves the figure to the curve point nearest to the mouse, or one point on with Shift held;
+    // with Control held it stays where it is.
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+    double GetTraceX() const { return m_traceX; }
+    double GetTraceY() const { return m_traceY; }
+    int GetDataIndex() const { return m_dataIndex; }
+    // The curve followed (the current curve of the difference tracer).
+    int GetTracedCurveId() const { return m_curveId; }
+    void SetTracedCurveId(int id) { m_curveId = id; }
+    BOOL IsFigureDrawn() const { return m_drawn; }
+    // The view has painted over the figure: the next move draws without erasing.
+    void ForgetFigure() { m_drawn = FALSE; }
+
+protected:
+    CurveTracingTool(CDS_UserToolMgr& manager, int index, const char* hint);
+    CDS_CurveObject* FindCurve(int id) const;
+    // The curve point nearest in x to a pixel position, converted on the curve's display; -1 when
+    // the curve's display does not exist.
+    int NearestIndex(const CDS_CurveObject& curve, int x, int y) const;
+    CPoint GetLastPosition() const { return m_lastPosition; }
+    // Lets the difference tracer place its fixed point before the figure is drawn.
+    virtual void PrepareFigure() {}
+    virtual void DrawFigure(CDC& dc, CPoint at) = 0;
+    virtual BOOL MoveAnswer() const = 0;
+    void DrawCrossHair(CDC& dc, CPoint at) const;
+
+private:
+    BOOL m_firstActivation = TRUE;
+    CPoint m_lastPosition{0, 0};
+    int m_lastShiftX = 0;
+    BOOL m_drawn = FALSE;
+    int m_curveId = -1;
+    int m_dataIndex = 0;
+    double m_traceY = 0.0;
+    double m_traceX = 0.0;
 };
 
-class CGM_TraceDiffTool : public CGM_UserTool {
+class CGM_TracerTool : public CurveTracingTool {
+public:
+    explicit CGM_TracerTool(CDS_UserToolMgr& manager);
+    // Chooses the traced curve; Cancel or no choice leaves the tracer for the select tool.
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+
+protected:
+    void DrawFigure(CDC& dc, CPoint at) override;
+    BOOL MoveAnswer() const override { return FALSE; }
+};
+
+class CGM_TraceDiffTool : public CurveTracingTool {
 public:
     explicit CGM_TraceDiffTool(CDS_UserToolMgr& manager);
+    // Fixes the point under the mouse on the current curve, then chooses the next current curve.
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+
+    double GetFixedX() const { return m_fixedX; }
+    double GetFixedY() const { return m_fixedY; }
+    int GetFixedCurveId() const { return m_fixedCurveId; }
+
+protected:
+    void PrepareFigure() override;
+    // The cross-hair and, once a fixed curve exists, the line from the fixed point and a circle
+    // around it.
+    void DrawFigure(CDC& dc, CPoint at) override;
+    BOOL MoveAnswer() const override { return TRUE; }
+
+private:
+    int m_fixedCurveId = -1;
+    CPoint m_fixedPosition{0, 0};
+    double m_fixedY = 0.0;
+    double m_fixedX = 0.0;
 };
 
 class CGM_MarkerTool : public CGM_UserTool {
@@ -208,6 +282,8 @@ public:
     static constexpr int kZoomTool = 1;
     static constexpr int kPanTool = 2;
     static constexpr int kGridTool = 3;
+    static constexpr int kTracerTool = 4;
+    static constexpr int kDiffTracerTool = 5;
     static constexpr int kLegendTool = 9;
     static constexpr int kInfoWindowTool = 10;
     static constexpr int kLayoutTool = 11;
@@ -242,6 +318,8 @@ public:
     int GetToolbarToolCount() const;
     // Annotations were deleted: no tool may keep pointing at one.
     void ForgetAnnotations();
+    // The view painted the whole graph: the tracers' figures are gone from the screen.
+    void ForgetTracerFigures();
 
     const std::vector<ToolCall>& GetCalls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }

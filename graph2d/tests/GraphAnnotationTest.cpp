@@ -1,5 +1,8 @@
-// Labels, polygons and the annotations' dialogs on the real control: the label runs, the label tool,
-// the select tool's double click through the scripted dialogs, and the polygons' drawing.
+// Labels, polygons, curve tracers and the annotations' dialogs on the real control: the label runs,
+// the label tool, the select tool's double click through the scripted dialogs, the polygons'
+// drawing and the tracers' stepping, markers and figures.
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_CurveObject.h"
 #include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_PolygonMgr.h"
@@ -385,6 +388,218 @@ TEST_F(GraphAnnotationTest, ARegionDrawsItsFillAndFocusFrameOnItsRectangle)
                                              RGB(240, 240, 250)},
                                             {}}}));
     EXPECT_EQ(dc.CallsNamed("DrawFocusRect").size(), 1u);
+}
+
+TEST_F(GraphAnnotationTest, TracersWithoutCurvesGiveTheMouseToTheSelectTool)
+{
+    for (int tracer : {CDS_UserToolMgr::kTracerTool, CDS_UserToolMgr::kDiffTracerTool}) {
+        tools().SelectTool(2);
+        tools().SelectTool(tracer);
+        EXPECT_EQ(tools().GetActiveToolIndex(), 0) << tracer;
+    }
+}
+
+// Two curves of ten points on the default display: x = 0 .. 9, y1 alternating 0 and 2, y2 = 1 + x / 3.
+class GraphTracerTest : public GraphAnnotationTest {
+protected:
+    static constexpr int kPoints = 10;
+
+    void SetUp() override
+    {
+        GraphAnnotationTest::SetUp();
+        for (int i = 0; i < kPoints; ++i) {
+            x[i] = i;
+            first[i] = (i % 2) * 2.0;
+            second[i] = 1.0 + i / 3.0;
+        }
+        ASSERT_TRUE(control->AddCurveData("first", x, first, kPoints, FALSE, TRUE, TRUE, 0, 0xFF0000));
+        ASSERT_TRUE(control->AddCurveData("second", x, second, kPoints, FALSE, TRUE, TRUE, 0, 0x00FF00));
+        view->Invalidate(FALSE);
+        vell::test::GrabWidget(*widget());
+    }
+
+    int CurveId(int position) { return control->GetCurveMgr()->GetAt(position)->GetCurveId(); }
+    QPoint PixelOf(const double* values, int i)
+    {
+        int px = 0;
+        int py = 0;
+        plot().GetActiveDisplay()->ValueToPixel(x[i], values[i], &px, &py);
+        return {px, py};
+    }
+    CurveTracingTool& Tracer(int index) { return static_cast<CurveTracingTool&>(*tools().GetTool(index)); }
+    // A move without buttons, with the keys held.
+    void MoveWith(QPoint to, Qt::KeyboardModifiers modifiers)
+    {
+        QMouseEvent move(QEvent::MouseMove, QPointF(to), widget()->mapToGlobal(QPointF(to)), Qt::NoButton,
+                         Qt::NoButton, modifiers);
+        QApplication::sendEvent(widget(), &move);
+    }
+    QImage Picture() { return vell::test::GrabWidget(*widget()).convertToFormat(QImage::Format_RGB32); }
+
+    double x[kPoints];
+    double first[kPoints];
+    double second[kPoints];
+};
+
+TEST_F(GraphTracerTest, TracerFollowsTheNearestPointAndShiftStepsOneWithinTheCurve)
+{
+    tools().SelectTool(CDS_UserToolMgr::kTracerTool);
+    ASSERT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kTracerTool);
+    CurveTracingTool& tracer = Tracer(CDS_UserToolMgr::kTracerTool);
+    EXPECT_EQ(tracer.GetTracedCurveId(), CurveId(0)) << "the first activation traces the first curve";
+    EXPECT_EQ(CursorOfActiveTool(), LoadStandardCursor(IDC_SIZEWE));
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 3));
+    EXPECT_EQ(control->GetMarkerMgr()->GetMarkerCount(), 0) << "a click without Control places nothing";
+
+    const QPoint p3 = PixelOf(first, 3);
+    MoveWith(p3 + QPoint(2, 40), Qt::NoModifier);
+    EXPECT_EQ(tracer.GetDataIndex(), 3);
+    EXPECT_EQ((std::vector<double>{tracer.GetTraceX(), tracer.GetTraceY()}), (std::vector<double>{3, 2}));
+    EXPECT_TRUE(tracer.IsFigureDrawn());
+
+    struct Step {
+        const char* name;
+        int dx;
+        int index;
+    };
+    // The last Shift point starts at x 0, so the first Shift move steps right.
+    const Step steps[] = {
+        {"right", 0, 4}, {"same x steps left", 0, 3}, {"left", -30, 2}, {"right again", -10, 3},
+    };
+    for (const Step& step : steps) {
+        MoveWith(p3 + QPoint(step.dx, 0), Qt::ShiftModifier);
+        EXPECT_EQ(tracer.GetDataIndex(), step.index) << step.name;
+    }
+    EXPECT_EQ(tracer.GetTraceX(), 3.0);
+
+    // Stepping stops at both ends of the curve (the view keeps the mouse inside the plot, so the
+    // steps stay short of its edges).
+    MoveWith(PixelOf(first, 9), Qt::NoModifier);
+    ASSERT_EQ(tracer.GetDataIndex(), 9);
+    MoveWith(PixelOf(first, 9) - QPoint(20, 0), Qt::ShiftModifier);
+    MoveWith(PixelOf(first, 9) - QPoint(10, 0), Qt::ShiftModifier);
+    EXPECT_EQ(tracer.GetDataIndex(), 9);
+    EXPECT_EQ((std::vector<double>{tracer.GetTraceX(), tracer.GetTraceY()}), (std::vector<double>{9, 2}));
+    MoveWith(PixelOf(first, 0), Qt::NoModifier);
+    MoveWith(PixelOf(first, 0) + QPoint(20, 0), Qt::ShiftModifier);
+    MoveWith(PixelOf(first, 0) + QPoint(10, 0), Qt::ShiftModifier);
+    EXPECT_EQ(tracer.GetDataIndex(), 0);
+    EXPECT_EQ(tracer.GetTraceX(), 0.0);
+}
+
+TEST_F(GraphTracerTest, ControlKeepsTheCrossHairAndControlClickPlacesAMarkerAtTheTracedPoint)
+{
+    MarkerSink sink;
+    const vell::test::EventConnection connection(static_cast<IDispatch*>(control), &sink,
+                                                 DIID__DVELL2dGraphControlEvents);
+    tools().SelectTool(CDS_UserToolMgr::kTracerTool);
+    CurveTracingTool& tracer = Tracer(CDS_UserToolMgr::kTracerTool);
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 1));
+    const QImage plain = Picture();
+    const QPoint p5 = PixelOf(first, 5);
+    MoveWith(p5, Qt::NoModifier);
+    const QImage traced = Picture();
+    const CRect plotRect = plot().GetPlotRect();
+    const QPoint onVertical(p5.x(), plotRect.top + 3);
+    EXPECT_NE(traced.pixel(onVertical), plain.pixel(onVertical)) << "the cross-hair spans the plot";
+
+    MoveWith(PixelOf(first, 2), Qt::ControlModifier);
+    EXPECT_EQ(tracer.GetDataIndex(), 5);
+    EXPECT_EQ(Picture(), traced) << "with Control the cross-hair stays";
+
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::ControlModifier, PixelOf(first, 2));
+    CDS_MarkerMgr& markers = *control->GetMarkerMgr();
+    ASSERT_EQ(markers.GetMarkerCount(), 1);
+    EXPECT_EQ((std::vector<double>{markers.GetMarker(0)->GetX(), markers.GetMarker(0)->GetY()}),
+              (std::vector<double>{5, 2}));
+    EXPECT_EQ(markers.GetMarker(0)->GetDisplayId(), control->GetCurveMgr()->GetAt(0)->GetDisplayId());
+    ASSERT_EQ(sink.placed.size(), 3u);
+    for (size_t i = 1; i < 3; ++i)
+        EXPECT_EQ((std::vector<double>{sink.placed[i].x, sink.placed[i].y}), (std::vector<double>{5, 2}));
+
+    for (int i = 0; i < 3; ++i)
+        QTest::mouseClick(widget(), Qt::LeftButton, Qt::ControlModifier, PixelOf(first, 2));
+    EXPECT_EQ(markers.GetMarkerCount(), 3) << "a fourth marker is not placed";
+}
+
+TEST_F(GraphTracerTest, CurveSelectionChoosesTheTracedCurveAndCancelLeavesTheTracer)
+{
+    tools().SelectTool(CDS_UserToolMgr::kTracerTool);
+    CurveTracingTool& tracer = Tracer(CDS_UserToolMgr::kTracerTool);
+    const int secondId = CurveId(1);
+    dialogs->curveSelection = [secondId](CUID_CurveSelectionDialog& dialog) {
+        dialog.m_nCurveId = secondId;
+        return IDOK;
+    };
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 4));
+    EXPECT_EQ(tracer.GetTracedCurveId(), secondId);
+    EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kTracerTool);
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 4));
+    MoveWith(PixelOf(second, 6), Qt::NoModifier);
+    EXPECT_EQ(tracer.GetTraceY(), 3.0);
+
+    struct Row {
+        const char* name;
+        int answer;
+        LONG chosen;
+    };
+    const Row rows[] = {{"cancelled", IDCANCEL, 0}, {"nothing chosen", IDOK, -1}};
+    for (const Row& row : rows) {
+        tools().SelectTool(CDS_UserToolMgr::kTracerTool);
+        dialogs->curveSelection = [row](CUID_CurveSelectionDialog& dialog) {
+            dialog.m_nCurveId = row.chosen;
+            return row.answer;
+        };
+        QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 4));
+        EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kSelectTool) << row.name;
+        EXPECT_EQ(tracer.GetTracedCurveId(), secondId) << row.name;
+    }
+    EXPECT_EQ(opened[IDD_CURVE_SELECTION], 3);
+}
+
+TEST_F(GraphTracerTest, DifferenceTracerDrawsItsCrossHairThenTheLineAndCircleOfItsFixedPoint)
+{
+    tools().SelectTool(CDS_UserToolMgr::kDiffTracerTool);
+    auto& tracer = static_cast<CGM_TraceDiffTool&>(*tools().GetTool(CDS_UserToolMgr::kDiffTracerTool));
+    EXPECT_EQ(tracer.GetTracedCurveId(), CurveId(0));
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 1));
+    const QPoint p3 = PixelOf(first, 3);
+    const QPoint p7 = PixelOf(second, 7);
+    const QPoint circleTop = p3 - QPoint(0, 10);
+
+    // Before a fixed curve exists only the cross-hair is drawn.
+    const QImage plain = Picture();
+    EXPECT_TRUE(tracer.OnMouseMove(view, 0, p7.x(), p7.y())) << "the difference tracer answers TRUE";
+    const QImage crossOnly = Picture();
+    EXPECT_EQ(crossOnly.pixel(circleTop), plain.pixel(circleTop));
+    tracer.OnMouseMove(view, 0, p7.x(), p7.y());
+    EXPECT_EQ(Picture(), crossOnly) << "drawn again at the same point, the figure is where it was";
+
+    // Fix point 3 of the first curve and go on with the second.
+    const int firstId = CurveId(0);
+    const int secondId = CurveId(1);
+    dialogs->curveSelection = [secondId](CUID_CurveSelectionDialog& dialog) {
+        dialog.m_nCurveId = secondId;
+        return IDOK;
+    };
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, p3);
+    EXPECT_EQ((std::vector<double>{tracer.GetFixedX(), tracer.GetFixedY()}), (std::vector<double>{3, 2}));
+    EXPECT_EQ(tracer.GetFixedCurveId(), firstId);
+    EXPECT_EQ(tracer.GetTracedCurveId(), secondId);
+    EXPECT_EQ(tools().GetActiveToolIndex(), CDS_UserToolMgr::kDiffTracerTool);
+
+    const QImage repainted = Picture();
+    EXPECT_FALSE(tracer.IsFigureDrawn()) << "the repaint took the figure away";
+    tracer.OnMouseMove(view, 0, p7.x(), p7.y());
+    EXPECT_EQ((std::vector<double>{tracer.GetTraceX(), tracer.GetTraceY()}), (std::vector<double>{7, second[7]}));
+    const QImage figure = Picture();
+    const QPoint middle = (p3 + p7) / 2;
+    EXPECT_NE(figure.pixel(circleTop), repainted.pixel(circleTop)) << "the circle around the fixed point";
+    int changedNearMiddle = 0;
+    for (int dx = -1; dx <= 1; ++dx)
+        for (int dy = -1; dy <= 1; ++dy)
+            changedNearMiddle += figure.pixel(middle + QPoint(dx, dy)) != repainted.pixel(middle + QPoint(dx, dy));
+    EXPECT_GT(changedNearMiddle, 0) << "the line from the fixed point";
 }
 
 } // namespace
