@@ -555,7 +555,10 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         // Tools.
         {"zoom in", dispidZoomIn, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 1); }, none},
         {"zooming in", dispidGetZoomingInStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
-        {"tracing", dispidEnableTracing, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 4); }, none},
+        {"tracing without curves leaves the select tool", dispidEnableTracing, [] { return std::vector<VARIANT>{}; },
+         std::monostate{}, [&] { EXPECT_EQ(activeTool(), 0); }, none},
+        {"tracing", dispidEnableTracing, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 4); },
+         [&] { control->AddCurveData("T", x, y, 5, FALSE, TRUE, TRUE, 0, 0); }},
         {"trace status", dispidGetTraceStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
         {"not zooming in while tracing", dispidGetZoomingInStatus, [] { return std::vector<VARIANT>{}; }, false, none, none},
         {"zoom status always", dispidGetZoomStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
