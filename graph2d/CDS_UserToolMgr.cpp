@@ -13,6 +13,7 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
 #include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/GraphToolPictures.h"
 
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
@@ -25,26 +26,27 @@ namespace {
 struct ToolEntry {
     const char* hint;
     BOOL modeTool;
+    UINT icon;
 };
 
-// The tools by index: hint text and whether the tool stays active.
+// The tools by index: hint text, whether the tool stays active, and the palette icon.
 constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
-    {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", TRUE},
-    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE},
-    {"Hold Control Key for Accelerated Panning", TRUE},
-    {"Toggle Grid", FALSE},
+    {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", TRUE, IDI_TOOL_SELECT},
+    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE, IDI_TOOL_ZOOM},
+    {"Hold Control Key for Accelerated Panning", TRUE, IDI_TOOL_PAN},
+    {"Toggle Grid", FALSE, IDI_TOOL_GRID},
     {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Double Click To Select "
      "Curve. ",
-     TRUE},
+     TRUE, IDI_TOOL_TRACER},
     {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Click To Select Curve. ",
-     TRUE},
-    {"Press Left Mouse Button to place Marker", TRUE},
-    {"Press Left Mouse Button and Drag to Select Region", TRUE},
-    {"Click on Graph to Place Label", TRUE},
-    {"Toggle Legend", FALSE},
-    {"Toggle Info-Window", FALSE},
-    {"Reset Layout", FALSE},
-    {"Left Mouse Button and Drag to Move Windows", TRUE},
+     TRUE, IDI_TOOL_DIFF_TRACER},
+    {"Press Left Mouse Button to place Marker", TRUE, IDI_TOOL_MARKER},
+    {"Press Left Mouse Button and Drag to Select Region", TRUE, IDI_TOOL_REGION_X_BAND},
+    {"Click on Graph to Place Label", TRUE, IDI_TOOL_LABEL},
+    {"Toggle Legend", FALSE, IDI_TOOL_LEGEND},
+    {"Toggle Info-Window", FALSE, IDI_TOOL_INFO_WINDOW},
+    {"Reset Layout", FALSE, IDI_TOOL_LAYOUT},
+    {"Left Mouse Button and Drag to Move Windows", TRUE, 0},
 };
 
 } // namespace
@@ -52,6 +54,11 @@ constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
 CGM_UserTool::CGM_UserTool(CDS_UserToolMgr& manager, int index, const char* hint, BOOL modeTool)
     : m_manager(manager), m_index(index), m_hint(hint), m_modeTool(modeTool)
 {
+}
+
+HICON CGM_UserTool::GetIcon() const
+{
+    return LoadGraphToolIcon(kTools[m_index].icon);
 }
 
 BOOL CGM_UserTool::IsToolbarTool() const
@@ -223,6 +230,24 @@ BOOL CGM_ZoomTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
     }
     Repaint();
     return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadGraphToolCursor(IDC_TOOL_ZOOM));
+    return TRUE;
+}
+
+BOOL CGM_DefaultTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(LoadGraphToolCursor(m_dragging ? IDC_TOOL_PAN_DRAG : IDC_TOOL_PAN));
+    return TRUE;
 }
 
 BOOL CGM_ZoomTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
@@ -540,6 +565,15 @@ BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
         return FALSE;
     ::SetCursor(LoadStandardCursor(IDC_CROSS));
     return TRUE;
+}
+
+HICON CGM_RegionSelectTool::GetIcon() const
+{
+    switch (m_mode) {
+    case CDS_Region::kRectangle: return LoadGraphToolIcon(IDI_TOOL_REGION_RECTANGLE);
+    case CDS_Region::kYBand: return LoadGraphToolIcon(IDI_TOOL_REGION_Y_BAND);
+    default: return LoadGraphToolIcon(IDI_TOOL_REGION_X_BAND);
+    }
 }
 
 BOOL CGM_RegionSelectTool::ShowProperties()

@@ -8,6 +8,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <memory>
 #include <vector>
@@ -23,6 +24,8 @@ public:
     ~CGM_UserTool() override = default;
 
     virtual BOOL IsModeTool() const { return m_modeTool; }
+    // The palette icon; null for the floating-window tool, which the palette does not show.
+    virtual HICON GetIcon() const;
     virtual BOOL IsToolbarTool() const;
     virtual void OnDeactivate();
     virtual BOOL OnActivate();
@@ -94,6 +97,7 @@ public:
     BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     // Inverts the rubber band from the press point to the current corner on the view's back buffer.
@@ -112,6 +116,8 @@ public:
     BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The open hand, closed while dragging.
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     CPoint m_press{0, 0};
@@ -248,6 +254,8 @@ public:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
     // "Tool setup...": the region mode from its dialog; TRUE on OK.
     BOOL ShowProperties() override;
+    // The picture of the current mode.
+    HICON GetIcon() const override;
     // 0 rectangle, 1 x band, 2 y band.
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }

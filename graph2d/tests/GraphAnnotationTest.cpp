@@ -9,17 +9,22 @@
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_Axis.h"
 #include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/GraphToolPictures.h"
 #include "graph2d/tests/GraphViewFixture.h"
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 
 #include "platform/qt/Cursors.h"
+#include "platform/qt/QtIcons_p.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QPainter>
 #include <QTest>
 
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -600,6 +605,58 @@ TEST_F(GraphTracerTest, DifferenceTracerDrawsItsCrossHairThenTheLineAndCircleOfI
         for (int dy = -1; dy <= 1; ++dy)
             changedNearMiddle += figure.pixel(middle + QPoint(dx, dy)) != repainted.pixel(middle + QPoint(dx, dy));
     EXPECT_GT(changedNearMiddle, 0) << "the line from the fixed point";
+}
+
+TEST_F(GraphAnnotationTest, ZoomAndPanningToolsShowTheControlsOwnCursors)
+{
+    const void* module = CVELL2dGraphControlApp::Instance().Resources().Handle();
+    tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+    const HCURSOR zoom = CursorOfActiveTool();
+    EXPECT_NE(zoom, nullptr);
+    EXPECT_EQ(zoom, LoadCursor(module, IDC_TOOL_ZOOM));
+    EXPECT_EQ(zoom, vell::LoadDrawnCursor(vell::DrawnCursor::Zoom));
+
+    tools().SelectTool(CDS_UserToolMgr::kPanTool);
+    EXPECT_EQ(CursorOfActiveTool(), LoadCursor(module, IDC_TOOL_PAN));
+    const QPoint c = Centre();
+    QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(CursorOfActiveTool(), LoadCursor(module, IDC_TOOL_PAN_DRAG)) << "the closed hand while dragging";
+    QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, c);
+    EXPECT_EQ(CursorOfActiveTool(), LoadCursor(module, IDC_TOOL_PAN));
+    EXPECT_NE(LoadCursor(module, IDC_TOOL_PAN), LoadCursor(module, IDC_TOOL_PAN_DRAG));
+}
+
+TEST_F(GraphAnnotationTest, PaletteToolsHaveIconsAndTheRegionToolsFollowsItsMode)
+{
+    std::set<HICON> icons;
+    QImage sheet(16 * 15, 16, QImage::Format_ARGB32);
+    sheet.fill(Qt::white);
+    QPainter painter(&sheet);
+    for (int index = 0; index < tools().GetToolbarToolCount(); ++index) {
+        const HICON icon = tools().GetTool(index)->GetIcon();
+        ASSERT_NE(icon, nullptr) << index;
+        EXPECT_EQ(icon, tools().GetTool(index)->GetIcon()) << "one handle per picture";
+        const QImage picture = vell::IconToQImage(icon);
+        EXPECT_EQ(picture.size(), QSize(16, 16)) << index;
+        painter.drawImage(16 * index, 0, picture);
+        icons.insert(icon);
+    }
+    EXPECT_EQ(icons.size(), 12u) << "every palette tool has a picture of its own";
+    EXPECT_EQ(tools().GetTool(CDS_UserToolMgr::kWindowTool)->GetIcon(), nullptr);
+
+    auto& region = static_cast<CGM_RegionSelectTool&>(*tools().GetTool(7));
+    EXPECT_EQ(region.GetIcon(), LoadGraphToolIcon(IDI_TOOL_REGION_X_BAND));
+    region.SetMode(0);
+    EXPECT_EQ(region.GetIcon(), LoadGraphToolIcon(IDI_TOOL_REGION_RECTANGLE));
+    painter.drawImage(16 * 12, 0, vell::IconToQImage(region.GetIcon()));
+    region.SetMode(2);
+    EXPECT_EQ(region.GetIcon(), LoadGraphToolIcon(IDI_TOOL_REGION_Y_BAND));
+    painter.drawImage(16 * 13, 0, vell::IconToQImage(region.GetIcon()));
+    EXPECT_EQ(LoadGraphToolIcon(9999), nullptr);
+    painter.end();
+    const QString folder = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(sheet.scaled(sheet.size() * 4).save(folder + "/graph2d-tool-icons.png"));
 }
 
 } // namespace
