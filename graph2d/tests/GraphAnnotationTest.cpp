@@ -659,4 +659,59 @@ TEST_F(GraphAnnotationTest, PaletteToolsHaveIconsAndTheRegionToolsFollowsItsMode
     EXPECT_TRUE(sheet.scaled(sheet.size() * 4).save(folder + "/graph2d-tool-icons.png"));
 }
 
+TEST_F(GraphTracerTest, ScreenshotOfMarkersALabelARegionAndATracerCrossHair)
+{
+    control->SetTitle("Annotations");
+    auto& regionTool = static_cast<CGM_RegionSelectTool&>(*tools().GetTool(7));
+    regionTool.SetMode(CDS_Region::kXBand);
+    tools().SelectTool(7);
+    QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 1));
+    QTest::mouseMove(widget(), PixelOf(first, 3));
+    QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 3));
+    for (int i : {2, 6}) {
+        tools().SelectTool(6);
+        QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(second, i));
+    }
+    dialogs->label = [](CUID_LabelDlg& dialog) {
+        dialog.m_strText = "P = x\\SUP2\\NOR + 1";
+        return IDOK;
+    };
+    tools().SelectTool(8);
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(second, 4) + QPoint(8, -40));
+    view->SetRedrawFlag(TRUE);
+    view->Invalidate(FALSE);
+    const QImage annotated = Picture();
+
+    tools().SelectTool(CDS_UserToolMgr::kTracerTool);
+    QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 7));
+    MoveWith(PixelOf(first, 7) + QPoint(3, 20), Qt::NoModifier);
+    const QImage picture = Picture();
+    const QString folder = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    EXPECT_TRUE(picture.save(folder + "/graph2d-annotations-tracer.png"));
+
+    ASSERT_EQ(control->GetLabelMgr()->GetLabelCount(), 1);
+    ASSERT_EQ(control->GetMarkerMgr()->GetMarkerCount(), 2);
+    ASSERT_EQ(control->GetRegionMgr()->GetRegionCount(), 1);
+    const CRect plotRect = plot().GetPlotRect();
+    const QPoint band = (PixelOf(first, 1) + PixelOf(first, 3)) / 2;
+    EXPECT_EQ(QColor(picture.pixel(band.x(), plotRect.bottom - 3)), QColor(240, 240, 250)) << "the x band";
+    const QPoint crossHair(PixelOf(first, 7).x(), plotRect.top + 2);
+    EXPECT_NE(picture.pixel(crossHair), annotated.pixel(crossHair)) << "the tracer's cross-hair";
+    int red = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            red += picture.pixel(x, y) == qRgb(255, 0, 0);
+    EXPECT_GT(red, 200) << "two dotted cross-hairs";
+    const CDS_Label& label = *control->GetLabelMgr()->GetLabel(0);
+    int px = 0;
+    int py = 0;
+    plot().GetActiveDisplay()->ValueToPixel(label.GetX(), label.GetY(), &px, &py);
+    int ink = 0;
+    for (int y = py; y < py + label.GetHeight(); ++y)
+        for (int x = px; x < px + label.GetWidth(); ++x)
+            ink += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 20) << "the label's text";
+}
+
 } // namespace
