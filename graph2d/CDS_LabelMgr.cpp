@@ -26,23 +26,6 @@ constexpr COLORREF kHighlightColour = RGB(0, 0, 255);
 constexpr COLORREF kHighlightOnBlue = RGB(255, 0, 0);
 constexpr int kArrowCursor = 32512;
 
-LOGFONT MakeLogFont(const char* face, LONG height, BYTE charSet)
-{
-    LOGFONT font{};
-    font.lfHeight = height;
-    font.lfWeight = FW_NORMAL;
-    font.lfCharSet = charSet;
-    std::strncpy(font.lfFaceName, face, LF_FACESIZE - 1);
-    return font;
-}
-
-LOGFONT LogFontOf(const CFont& font)
-{
-    LOGFONT logFont{};
-    font.GetLogFont(&logFont);
-    return logFont;
-}
-
 void Recreate(CFont& font, const LOGFONT& logFont)
 {
     font.DeleteObject();
@@ -84,9 +67,9 @@ CString CDS_Label::ComposeText(const CString& text, BOOL appendCoordinates, doub
 
 CDS_Label::CDS_Label()
 {
-    const LOGFONT normal = MakeLogFont("Arial", kFontHeight, ANSI_CHARSET);
-    const LOGFONT small = MakeLogFont("Arial", kSmallFontHeight, ANSI_CHARSET);
-    const LOGFONT symbol = MakeLogFont("Symbol", kFontHeight, SYMBOL_CHARSET);
+    const LOGFONT normal = MakeLabelLogFont(kFontHeight, ANSI_CHARSET, "Arial");
+    const LOGFONT small = MakeLabelLogFont(kSmallFontHeight, ANSI_CHARSET, "Arial");
+    const LOGFONT symbol = MakeLabelLogFont(kFontHeight, SYMBOL_CHARSET, "Symbol");
     m_normalFont.CreateFontIndirect(&normal);
     m_smallFont.CreateFontIndirect(&small);
     m_symbolFont.CreateFontIndirect(&symbol);
@@ -284,7 +267,7 @@ void CDS_Label::Serialize(CArchive& ar)
     DWORD colour = 0;
     LONG display = -1;
     CString face;
-    LOGFONT font = MakeLogFont("Arial", kFontHeight, 0);
+    LOGFONT font = MakeLabelLogFont(kFontHeight, 0, "Arial");
     font.lfPitchAndFamily = kLoadedPitchAndFamily;
     ar >> m_x >> m_y >> m_text >> colour >> display;
     ar >> face >> font.lfPitchAndFamily >> font.lfHeight >> font.lfWidth >> font.lfEscapement >> font.lfUnderline

@@ -31,14 +31,8 @@ BOOL CDS_Polygon::Draw(CDC* dc)
     for (size_t i = 0; i < m_x.size(); ++i)
         display->ValueToPixel(m_x[i], m_y[i], &points[i].x, &points[i].y);
 
-    CGD_PenManager* pens = CGD_PenManager::GetPenManager();
     CPen fallback;
-    CPen* pen = pens ? pens->GetPen(PS_SOLID, 1, RGB(0, 0, 0)) : nullptr;
-    if (!pen) {
-        fallback.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-        pen = &fallback;
-    }
-    CPen* oldPen = dc->SelectObject(pen);
+    CPen* oldPen = dc->SelectObject(CGD_PenManager::GetPenOr(fallback, PS_SOLID, 1, RGB(0, 0, 0)));
     const int oldMode = dc->SetROP2(R2_NOT);
     dc->MoveTo(points.front());
     for (const CPoint& point : points)

@@ -61,6 +61,14 @@ HICON CGM_UserTool::GetIcon() const
     return LoadGraphToolIcon(kTools[m_index].icon);
 }
 
+BOOL CGM_UserTool::ShowClientCursor(UINT hitTest, HCURSOR cursor) const
+{
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(cursor);
+    return TRUE;
+}
+
 BOOL CGM_UserTool::IsToolbarTool() const
 {
     return m_index != CDS_UserToolMgr::kWindowTool;
@@ -235,19 +243,13 @@ BOOL CGM_ZoomTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
 BOOL CGM_ZoomTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadGraphToolCursor(IDC_TOOL_ZOOM));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadGraphToolCursor(IDC_TOOL_ZOOM));
 }
 
 BOOL CGM_DefaultTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadGraphToolCursor(m_dragging ? IDC_TOOL_PAN_DRAG : IDC_TOOL_PAN));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadGraphToolCursor(m_dragging ? IDC_TOOL_PAN_DRAG : IDC_TOOL_PAN));
 }
 
 BOOL CGM_ZoomTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
@@ -486,10 +488,7 @@ BOOL CGM_MarkerTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 BOOL CGM_MarkerTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadStandardCursor(IDC_CROSS));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_CROSS));
 }
 
 void CGM_RegionSelectTool::InvertBand(CWnd* view) const
@@ -561,10 +560,7 @@ BOOL CGM_RegionSelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
 BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadStandardCursor(IDC_CROSS));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_CROSS));
 }
 
 HICON CGM_RegionSelectTool::GetIcon() const
@@ -831,14 +827,8 @@ BOOL CurveTracingTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 
     CClientDC dc(view);
     ExcludeFloatingWindows(dc, GetView());
-    CGD_PenManager* pens = CGD_PenManager::GetPenManager();
     CPen fallback;
-    CPen* pen = pens ? pens->GetPen(PS_SOLID, 1, RGB(0, 0, 0)) : nullptr;
-    if (!pen) {
-        fallback.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
-        pen = &fallback;
-    }
-    CPen* oldPen = dc.SelectObject(pen);
+    CPen* oldPen = dc.SelectObject(CGD_PenManager::GetPenOr(fallback, PS_SOLID, 1, RGB(0, 0, 0)));
     CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
     const int oldMode = dc.SetROP2(R2_NOTXORPEN);
     PrepareFigure();
@@ -860,10 +850,7 @@ BOOL CurveTracingTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
 BOOL CurveTracingTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadStandardCursor(IDC_SIZEWE));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_SIZEWE));
 }
 
 void CurveTracingTool::DrawCrossHair(CDC& dc, CPoint at) const

@@ -52,6 +52,8 @@ protected:
     CCustomGraphView* GetView() const;
     // Invalidates the whole view with background erase.
     void Repaint() const;
+    // Sets the cursor over the client area and answers TRUE; FALSE elsewhere.
+    BOOL ShowClientCursor(UINT hitTest, HCURSOR cursor) const;
 
 private:
 

@@ -16,7 +16,9 @@ constexpr double kAdvance = 5.0 / 7.0;
 constexpr double kSubscriptDrop = 10.0 / 17.0;
 constexpr LONG kTurnedEscapement = 900;
 
-LOGFONT MakeLogFont(LONG height, BYTE charSet, const char* faceName)
+} // namespace
+
+LOGFONT MakeLabelLogFont(LONG height, BYTE charSet, const char* faceName)
 {
     LOGFONT font{};
     font.lfHeight = height;
@@ -32,8 +34,6 @@ LOGFONT LogFontOf(const CFont& font)
     font.GetLogFont(&logFont);
     return logFont;
 }
-
-} // namespace
 
 std::optional<LabelRunMode> LabelEscapeAt(std::string_view text)
 {
@@ -51,10 +51,10 @@ std::optional<LabelRunMode> LabelEscapeAt(std::string_view text)
 
 CGD_Label::CGD_Label() : m_mainFont(std::make_unique<CFont>())
 {
-    LOGFONT main = MakeLogFont(-11, ANSI_CHARSET, "Arial");
+    LOGFONT main = MakeLabelLogFont(-11, ANSI_CHARSET, "Arial");
     main.lfQuality = ANTIALIASED_QUALITY;
     main.lfPitchAndFamily = FF_SWISS;
-    CreateFonts(main, MakeLogFont(10, ANSI_CHARSET, "Arial"), MakeLogFont(14, SYMBOL_CHARSET, "Symbol"));
+    CreateFonts(main, MakeLabelLogFont(10, ANSI_CHARSET, "Arial"), MakeLabelLogFont(14, SYMBOL_CHARSET, "Symbol"));
 }
 
 CGD_Label::~CGD_Label() = default;
@@ -89,7 +89,7 @@ void CGD_Label::SetFont(const LOGFONT* logFont)
 {
     LOGFONT small = *logFont;
     small.lfHeight = static_cast<LONG>(std::trunc(0.6 * logFont->lfHeight));
-    CreateFonts(*logFont, small, MakeLogFont(logFont->lfHeight, SYMBOL_CHARSET, "Symbol"));
+    CreateFonts(*logFont, small, MakeLabelLogFont(logFont->lfHeight, SYMBOL_CHARSET, "Symbol"));
 }
 
 void CGD_Label::GetFont(LOGFONT* logFont) const

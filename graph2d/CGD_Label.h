@@ -24,6 +24,9 @@ constexpr size_t kLabelEscapeLength = 4;
 // The mode that the escape word at the start of `text` ("\SUP", "\SUB", "\SYM", "\NOR") switches
 // to; nothing when `text` does not begin with one.
 std::optional<LabelRunMode> LabelEscapeAt(std::string_view text);
+// A font description of normal weight with the face name cut to what it holds.
+LOGFONT MakeLabelLogFont(LONG height, BYTE charSet, const char* faceName);
+LOGFONT LogFontOf(const CFont& font);
 
 class CGD_Label : public CObject {
 public:

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -169,53 +171,35 @@ void PaintLayout(QPainter& p)
     p.drawLine(8, 8, 5, 8);
 }
 
-void Paint(UINT id, QPainter& p)
-{
-    switch (id) {
-    case IDI_TOOL_SELECT: PaintSelect(p); break;
-    case IDI_TOOL_ZOOM: PaintZoom(p); break;
-    case IDI_TOOL_PAN: PaintPan(p); break;
-    case IDI_TOOL_GRID: PaintGrid(p); break;
-    case IDI_TOOL_TRACER: PaintTracer(p, false); break;
-    case IDI_TOOL_DIFF_TRACER: PaintTracer(p, true); break;
-    case IDI_TOOL_MARKER: PaintMarker(p); break;
-    case IDI_TOOL_REGION_RECTANGLE: PaintRegion(p, 0); break;
-    case IDI_TOOL_REGION_X_BAND: PaintRegion(p, 1); break;
-    case IDI_TOOL_REGION_Y_BAND: PaintRegion(p, 2); break;
-    case IDI_TOOL_LABEL: PaintLabel(p); break;
-    case IDI_TOOL_LEGEND: PaintLegend(p); break;
-    case IDI_TOOL_INFO_WINDOW: PaintInfoWindow(p); break;
-    case IDI_TOOL_LAYOUT: PaintLayout(p); break;
-    default: break;
-    }
-}
+struct Picture {
+    UINT id;
+    void (*paint)(QPainter&);
+};
 
-bool IsToolIcon(UINT id)
-{
-    switch (id) {
-    case IDI_TOOL_SELECT:
-    case IDI_TOOL_ZOOM:
-    case IDI_TOOL_PAN:
-    case IDI_TOOL_GRID:
-    case IDI_TOOL_TRACER:
-    case IDI_TOOL_DIFF_TRACER:
-    case IDI_TOOL_MARKER:
-    case IDI_TOOL_REGION_RECTANGLE:
-    case IDI_TOOL_REGION_X_BAND:
-    case IDI_TOOL_REGION_Y_BAND:
-    case IDI_TOOL_LABEL:
-    case IDI_TOOL_LEGEND:
-    case IDI_TOOL_INFO_WINDOW:
-    case IDI_TOOL_LAYOUT: return true;
-    default: return false;
-    }
-}
+constexpr Picture kPictures[] = {
+    {IDI_TOOL_SELECT, PaintSelect},
+    {IDI_TOOL_ZOOM, PaintZoom},
+    {IDI_TOOL_PAN, PaintPan},
+    {IDI_TOOL_GRID, PaintGrid},
+    {IDI_TOOL_TRACER, [](QPainter& p) { PaintTracer(p, false); }},
+    {IDI_TOOL_DIFF_TRACER, [](QPainter& p) { PaintTracer(p, true); }},
+    {IDI_TOOL_MARKER, PaintMarker},
+    {IDI_TOOL_REGION_RECTANGLE, [](QPainter& p) { PaintRegion(p, 0); }},
+    {IDI_TOOL_REGION_X_BAND, [](QPainter& p) { PaintRegion(p, 1); }},
+    {IDI_TOOL_REGION_Y_BAND, [](QPainter& p) { PaintRegion(p, 2); }},
+    {IDI_TOOL_LABEL, PaintLabel},
+    {IDI_TOOL_LEGEND, PaintLegend},
+    {IDI_TOOL_INFO_WINDOW, PaintInfoWindow},
+    {IDI_TOOL_LAYOUT, PaintLayout},
+};
 
 } // namespace
 
 HICON LoadGraphToolIcon(UINT id)
 {
-    if (!IsToolIcon(id))
+    const auto* picture = std::find_if(std::begin(kPictures), std::end(kPictures),
+                                       [id](const Picture& entry) { return entry.id == id; });
+    if (picture == std::end(kPictures))
         return nullptr;
     static std::mutex mutex;
     static std::map<UINT, HICON> icons;
@@ -225,8 +209,7 @@ HICON LoadGraphToolIcon(UINT id)
         QImage image(kIconSize, kIconSize, QImage::Format_ARGB32);
         image.fill(Qt::transparent);
         QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        Paint(id, painter);
+        picture->paint(painter);
         painter.end();
         icon = vell::IconFromQImage(image);
     }
