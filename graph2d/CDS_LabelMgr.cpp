@@ -260,8 +260,9 @@ void CDS_Label::Serialize(CArchive& ar)
     if (ar.IsStoring()) {
         const LOGFONT font = GetLogFont();
         ar << m_x << m_y << m_text << static_cast<DWORD>(m_colour) << static_cast<LONG>(m_displayId);
-        ar << CString(std::string_view(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE))) << font.lfPitchAndFamily << font.lfHeight << font.lfWidth << font.lfEscapement
-           << font.lfUnderline << font.lfItalic << font.lfCharSet << font.lfWeight;
+        const CString face(std::string_view(font.lfFaceName, strnlen(font.lfFaceName, LF_FACESIZE)));
+        ar << face << font.lfPitchAndFamily << font.lfHeight << font.lfWidth << font.lfEscapement << font.lfUnderline
+           << font.lfItalic << font.lfCharSet << font.lfWeight;
         return;
     }
     DWORD colour = 0;

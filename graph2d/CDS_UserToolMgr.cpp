@@ -32,7 +32,8 @@ struct ToolEntry {
 // The tools by index: hint text, whether the tool stays active, and the palette icon.
 constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
     {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", TRUE, IDI_TOOL_SELECT},
-    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE, IDI_TOOL_ZOOM},
+    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE,
+     IDI_TOOL_ZOOM},
     {"Hold Control Key for Accelerated Panning", TRUE, IDI_TOOL_PAN},
     {"Toggle Grid", FALSE, IDI_TOOL_GRID},
     {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Double Click To Select "

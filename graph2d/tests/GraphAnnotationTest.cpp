@@ -47,7 +47,8 @@ TEST(LabelRunsTest, EscapesSwitchModesAndOtherBackslashesGoWithTheNextCharacter)
         {"back to normal", "H\\SUB2\\NORO", {{"H", Mode::Normal}, {"2", Mode::Subscript}, {"O", Mode::Normal}}},
         {"symbol", "\\SYMa", {{"a", Mode::Symbol}}},
         {"a lone backslash takes the q with it", "\\q", {}},
-        {"the mode stays over a quoted character", "x\\SUPa\\qb", {{"x", Mode::Normal}, {"a", Mode::Superscript}, {"b", Mode::Superscript}}},
+        {"the mode stays over a quoted character", "x\\SUPa\\qb",
+         {{"x", Mode::Normal}, {"a", Mode::Superscript}, {"b", Mode::Superscript}}},
         {"a backslash at the end stands alone", "ab\\", {{"ab", Mode::Normal}}},
         {"an escape cut short", "a\\SU", {{"a", Mode::Normal}, {"U", Mode::Normal}}},
     };
