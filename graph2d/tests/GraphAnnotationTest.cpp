@@ -190,6 +190,13 @@ TEST_F(GraphAnnotationTest, LabelsAreHitOnTheirBoxDraggedAndEditedOrDeletedInThe
     QTest::mouseMove(widget(), c + QPoint(30, 10));
     EXPECT_EQ(select.GetHovered(), label);
     EXPECT_EQ(view->GetToolTip()->GetText(), label->GetInfoText());
+    // The highlight draws the text once more in blue over the black.
+    const QImage lit = vell::test::GrabWidget(*widget());
+    int blue = 0;
+    for (int y = c.y(); y < c.y() + label->GetHeight(); ++y)
+        for (int x = c.x(); x < c.x() + label->GetWidth(); ++x)
+            blue += qBlue(lit.pixel(x, y)) > 150 && qRed(lit.pixel(x, y)) < 100;
+    EXPECT_GT(blue, 10);
     EXPECT_EQ(CursorOfActiveTool(), LoadStandardCursor(IDC_ARROW));
     QTest::mouseMove(widget(), c + QPoint(40, 10));
     EXPECT_EQ(select.GetHovered(), nullptr);
