@@ -5,6 +5,7 @@
 #include "RUX/IVellDraw.h"
 #include "platform/com/ComPtr.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -179,8 +180,34 @@ public:
         return S_OK;
     }
     HRESULT DrawString2(BSTR, tagVertex, LONG, LONG) override { return Note("2D DrawString2"); }
+    // Screen points are data points times 100, y pointing down.
+    HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inRange) override
+    {
+        *screen = tagPOINT{static_cast<LONG>(std::lround(vertex.x * 100)), static_cast<LONG>(std::lround(-vertex.y * 100))};
+        *inRange = 1;
+        return S_OK;
+    }
+    HRESULT HardCoreSetSurfacePixel(double x, double y, ULONG colour, ULONG* former) override
+    {
+        *former = pixelColour;
+        return Note(Format("2D SetPixel (%g,%g) colour %.0f", x, y, colour));
+    }
+    HRESULT HardCoreSetSurfacePixel2(tagVertex* vertex, ULONG toSurface) override
+    {
+        vertex->color = previewColour;
+        return Note(Format("2D SetPixel2 (%g,%g,%g) surface %g", vertex->x, vertex->y, vertex->z, toSurface));
+    }
+    HRESULT GetTextExtent(BSTR, LONG, tagSIZE* size) override
+    {
+        *size = textExtent;
+        return S_OK;
+    }
 
     double* lastMatrix = nullptr;
+    // What the surface answers: a pixel's former colour, the colour of a previewed value, a text's size.
+    ULONG pixelColour = 0x00ABCDEF;
+    ULONG previewColour = 0x00123456;
+    tagSIZE textExtent = {100, 50};
     tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     std::vector<std::vector<tagVertex>> polyLines;
 

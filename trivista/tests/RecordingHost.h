@@ -11,7 +11,7 @@ public:
     RecordingHost(Log& log, IVellDraw* draw, CGD_GraphObjectList* list) : draw(draw), list(list), m_log(log) {}
     ~RecordingHost() = default;
 
-    CGD_ObjectManager* GetObjectManager() override { return nullptr; }
+    CGD_ObjectManager* GetObjectManager() override { return manager; }
     CGD_GraphObjectList* GetGraphObjectList() override { return list; }
     CGD_ToolManager* GetToolManager() override { return tools; }
     HWND GetCtrlHwnd() override { return nullptr; }
@@ -46,7 +46,12 @@ public:
     void SetZAxisLabel(LPCTSTR text) override { Note(std::string("host SetZAxisLabel ") + text); }
     void FireDataSelect(double, double, double, double, double, double) override {}
     void FireDataCellMouseOver(double, double, double, BOOL, CString&) override {}
-    int ScreenToData(int, int, tagVertex*, BOOL, BOOL) override { return 0; }
+    // The engine's screen points divided by 100, y pointing up.
+    int ScreenToData(int x, int y, tagVertex* out, BOOL, BOOL) override
+    {
+        *out = tagVertex{x / 100.0, -y / 100.0, 0, 0};
+        return 1;
+    }
     double GetValueAtPoint(int, int) override { return 4294967295.0; }
     void GetVisibleRange(tagVertex* min, tagVertex* max) override
     {
@@ -83,6 +88,7 @@ public:
     IVellDraw* draw;
     CGD_GraphObjectList* list;
     CGD_ToolManager* tools = nullptr;
+    CGD_ObjectManager* manager = nullptr;
     tagVertex visible[2] = {};
 
 private:
