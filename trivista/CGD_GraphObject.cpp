@@ -188,6 +188,7 @@ BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL who
         vell::ComPtr<IUnknown> created;
         Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
                                created.ReleaseAndGetVoidAddressOf()));
+        Check(OleRun(created.get()));
         Check(created.As(IID_ITrivistaDataObject, m_dataObject));
         created.Reset();
         LoadObjectFile(path);
