@@ -15,6 +15,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/storage/IPersistFile.h"
 #include "platform/storage/IPersistStream.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -1308,6 +1310,33 @@ BOOL CGD_GraphObject::EditData()
     }
 }
 
+namespace {
+
+// What a label shows: its name, followed by its anchor when the coordinates are appended.
+CString DisplayedText(CGD_Label& label)
+{
+    if (!label.m_strText.IsEmpty())
+        return label.m_strText;
+    CString text = label.GetName();
+    if (label.m_bAppendCoords) {
+        CString coordinates;
+        coordinates.Format(" (%g, %g, %g)", label.GetX(), label.GetY(), label.GetZ());
+        text += coordinates;
+    }
+    return text;
+}
+
+// The label's font as the engine takes it: its handle's table value, 0 for the engine's own.
+LONG FontValue(const CGD_Label& label)
+{
+    if (!label.m_pFont)
+        return 0;
+    const auto handle = reinterpret_cast<std::uintptr_t>(label.m_pFont->GetSafeHandle());
+    return static_cast<LONG>(static_cast<std::uint32_t>(handle));
+}
+
+} // namespace
+
 void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
 {
     const double value = GetValueAt(x, y);
@@ -1317,7 +1346,7 @@ void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
     if (manager && (!m_pMarkingLabel || !manager->Contains(m_pMarkingLabel))) {
         auto* label = new CGD_Label;
         label->SetName("Data");
-        label->m_crColour = 0;
+        label->m_Color = 0;
         manager->AddObject(label, FALSE);
         m_pMarkingLabel = label;
     }
@@ -1335,8 +1364,8 @@ void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
             m_crMarkedCell = former;
         tagSIZE extent{};
         if (m_pMarkingLabel) {
-            const vell::Bstr text(m_pMarkingLabel->GetDisplayedText());
-            if (FAILED(m_draw2D->GetTextExtent(text.Get(), m_pMarkingLabel->m_hFont, &extent)))
+            const vell::Bstr text(DisplayedText(*m_pMarkingLabel));
+            if (FAILED(m_draw2D->GetTextExtent(text.Get(), FontValue(*m_pMarkingLabel), &extent)))
                 extent = tagSIZE{};
         }
         tagPOINT at{};
@@ -1360,9 +1389,9 @@ void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
         textAt = Vertex(near.x, near.y, zMax);
     }
     if (m_pMarkingLabel) {
-        m_pMarkingLabel->m_dTextX = textAt.x;
-        m_pMarkingLabel->m_dTextY = textAt.y;
-        m_pMarkingLabel->m_dTextZ = textAt.z;
+        m_pMarkingLabel->m_TextX = textAt.x;
+        m_pMarkingLabel->m_TextY = textAt.y;
+        m_pMarkingLabel->m_TextZ = textAt.z;
         m_pMarkingLabel->FinishPlacement();
     }
     m_dMarkedX = x;

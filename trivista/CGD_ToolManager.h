@@ -3,6 +3,7 @@
 #pragma once
 
 class CGD_Label;
+class CGD_Object;
 
 class CGD_ToolManager {
 public:
@@ -14,4 +15,6 @@ public:
     // Clears the selection when it holds the object, then removes the object from the scene, which
     // deletes it.
     virtual void DeleteObject(CGD_Label* object) = 0;
+    // Forgets the select tool's selection when it is the object, which is about to be deleted.
+    virtual void ClearSelectedObject(CGD_Object* /*object*/) {}
 };

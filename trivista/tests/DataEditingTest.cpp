@@ -10,40 +10,42 @@
 #include "platform/com/Bstr.h"
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 using namespace trivista_test;
 
 namespace {
 
-// The scene as far as labels go: it owns them, and the tools take them out again.
-class Scene final : public CGD_ObjectManager, public CGD_ToolManager {
+// The scene: the control's object manager, and tools that take labels out of it again.
+class Scene final : public CGD_ToolManager {
 public:
-    BOOL Contains(const CGD_Label* object) const override
+    void DeleteObject(CGD_Label* object) override { objects.RemoveObject(object); }
+    std::vector<CGD_Label*> Labels() const
     {
-        return std::any_of(labels.begin(), labels.end(), [&](const auto& label) { return label.get() == object; });
-    }
-    void AddObject(CGD_Label* object, BOOL select) override
-    {
-        labels.emplace_back(object);
-        added.push_back(select);
-    }
-    void DeleteObject(CGD_Label* object) override
-    {
-        labels.erase(std::remove_if(labels.begin(), labels.end(), [&](const auto& label) { return label.get() == object; }),
-                     labels.end());
+        std::vector<CGD_Label*> labels;
+        const CList<CGD_Object*>& list = objects.GetObjectList();
+        for (POSITION pos = list.GetHeadPosition(); pos;) {
+            if (auto* label = dynamic_cast<CGD_Label*>(list.GetNext(pos)))
+                labels.push_back(label);
+        }
+        return labels;
     }
 
-    std::vector<std::unique_ptr<CGD_Label>> labels;
-    std::vector<BOOL> added;
+    CGD_ObjectManager objects;
 };
 
 class DataEditingTest : public SetFixture {
 protected:
     DataEditingTest()
     {
-        host.manager = &scene;
+        host.objects = &scene.objects;
         host.tools = &scene;
+        // View pixels are data units times 100, y pointing down.
+        engine->side2D->toScreen = [](const tagVertex& v) {
+            return tagPOINT{static_cast<LONG>(std::lround(v.x * 100)), static_cast<LONG>(std::lround(-v.y * 100))};
+        };
+        host.screenToData = [](int x, int y) { return tagVertex{x / 100.0, -y / 100.0, 0, 0}; };
     }
     ~DataEditingTest() override
     {
@@ -241,18 +243,17 @@ TEST_F(DataEditingTest, MarkingMovesThePixelAndTheLabelAndUnmarkingRestoresIt)
     surface.pixelColour = 111;
     log.clear();
     set->MarkCell(5.0, 5.0, 0x0000FF);
-    ASSERT_EQ(scene.labels.size(), 1u);
-    CGD_Label* label = scene.labels[0].get();
+    ASSERT_EQ(scene.Labels().size(), 1u);
+    CGD_Label* label = scene.Labels()[0];
     EXPECT_EQ(set->m_pMarkingLabel, label);
-    EXPECT_EQ(scene.added, std::vector<BOOL>{FALSE});
     EXPECT_STREQ(label->GetName(), "Data");
-    EXPECT_EQ(label->m_crColour, 0u);
+    EXPECT_EQ(label->m_Color, 0u);
     EXPECT_TRUE(label->m_bPlaced);
     // The anchor holds the cell's value; the text stands 100 pixels right of and below the cell.
-    EXPECT_DOUBLE_EQ(label->m_dZ, set->GetValueAt(5.0, 5.0));
-    EXPECT_DOUBLE_EQ(label->m_dTextX, 6.0);
-    EXPECT_DOUBLE_EQ(label->m_dTextY, 4.0);
-    EXPECT_DOUBLE_EQ(label->m_dTextZ, 11011.0);
+    EXPECT_DOUBLE_EQ(label->GetZ(), set->GetValueAt(5.0, 5.0));
+    EXPECT_DOUBLE_EQ(label->m_TextX, 6.0);
+    EXPECT_DOUBLE_EQ(label->m_TextY, 4.0);
+    EXPECT_DOUBLE_EQ(label->m_TextZ, 11011.0);
     EXPECT_EQ(Matching(log, "2D SetPixel"), std::vector<std::string>{"2D SetPixel (5,5) colour 255"});
     EXPECT_EQ(Matching(log, "host Redraw"), std::vector<std::string>{"host Redraw 1"});
 
@@ -262,17 +263,17 @@ TEST_F(DataEditingTest, MarkingMovesThePixelAndTheLabelAndUnmarkingRestoresIt)
     set->MarkCell(10.0, 0.5, 0x00FF00);
     EXPECT_EQ(Matching(log, "2D SetPixel"),
               (std::vector<std::string>{"2D SetPixel (5,5) colour 111", "2D SetPixel (10,0.5) colour 65280"}));
-    ASSERT_EQ(scene.labels.size(), 1u);
-    EXPECT_EQ(scene.labels[0].get(), label);
+    ASSERT_EQ(scene.Labels().size(), 1u);
+    EXPECT_EQ(scene.Labels()[0], label);
     // Near the last X tick the text moves left by what its box would pass it; near the first Y tick
     // it goes above the cell.
-    EXPECT_DOUBLE_EQ(label->m_dTextX, 10.0);
-    EXPECT_DOUBLE_EQ(label->m_dTextY, 2.0);
+    EXPECT_DOUBLE_EQ(label->m_TextX, 10.0);
+    EXPECT_DOUBLE_EQ(label->m_TextY, 2.0);
 
     log.clear();
     set->UnmarkCell();
     EXPECT_EQ(Matching(log, "2D SetPixel"), std::vector<std::string>{"2D SetPixel (10,0.5) colour 222"});
-    EXPECT_TRUE(scene.labels.empty());
+    EXPECT_TRUE(scene.Labels().empty());
     EXPECT_EQ(set->m_pMarkingLabel, nullptr);
     EXPECT_EQ(set->m_bCellMarked, 0);
 
@@ -310,13 +311,13 @@ TEST_F(DataEditingTest, ALabelTheSceneDroppedIsMadeAnewAndThe3DViewTouchesNoPixe
     log.clear();
     set->MarkCell(2.0, 3.0, 0x0000FF);
     EXPECT_TRUE(Matching(log, "2D SetPixel").empty());
-    ASSERT_EQ(scene.labels.size(), 1u);
-    EXPECT_DOUBLE_EQ(scene.labels[0]->m_dTextX, 2.0);
-    EXPECT_DOUBLE_EQ(scene.labels[0]->m_dTextY, 3.0);
-    scene.labels.clear();
+    ASSERT_EQ(scene.Labels().size(), 1u);
+    EXPECT_DOUBLE_EQ(scene.Labels()[0]->m_TextX, 2.0);
+    EXPECT_DOUBLE_EQ(scene.Labels()[0]->m_TextY, 3.0);
+    scene.objects.RemoveObject(scene.Labels()[0]);
     set->MarkCell(2.0, 3.0, 0x0000FF);
-    ASSERT_EQ(scene.labels.size(), 1u);
-    EXPECT_EQ(set->m_pMarkingLabel, scene.labels[0].get());
+    ASSERT_EQ(scene.Labels().size(), 1u);
+    EXPECT_EQ(set->m_pMarkingLabel, scene.Labels()[0]);
 }
 
 } // namespace
