@@ -982,6 +982,7 @@ void CGD_GraphObject::SelectSecant(int index)
     }
     char caption[96];
     if (m_n1DMode == 2) {
+        m_dSecantPosition = ticksY[static_cast<std::size_t>(index)];
         std::snprintf(caption, sizeof caption, "Y Const (%d) = %.10lg", index, ticksY[static_cast<std::size_t>(index)]);
         m_curve.resize(static_cast<std::size_t>(m_nX));
         for (int i = 0; i < m_nX; ++i)
@@ -990,6 +991,7 @@ void CGD_GraphObject::SelectSecant(int index)
                        matrix[static_cast<std::size_t>(i) * m_nY + static_cast<std::size_t>(index)], 0.0, m_cr1DColour);
         m_str1DCaption = caption;
     } else if (m_n1DMode == 1) {
+        m_dSecantPosition = ticksX[static_cast<std::size_t>(index)];
         std::snprintf(caption, sizeof caption, "X Const (%d) = %.10lg", index, ticksX[static_cast<std::size_t>(index)]);
         m_curve.resize(static_cast<std::size_t>(m_nY));
         for (int i = 0; i < m_nY; ++i)

@@ -139,6 +139,8 @@ public:
     int m_n1DPlotStyle = 2;
     int m_n1DPointStyle = 0;
     CString m_str1DCaption;
+    // The tick at which the 1D view cuts the grid: a Y tick in mode 2, an X tick in mode 1.
+    double m_dSecantPosition = 0.0;
     COLORREF m_cr1DColour = 0x0000FFFF;
     COLORREF m_crContourColour = 1;
     // The scene label of the cell marked from the data editor; the scene owns the label.

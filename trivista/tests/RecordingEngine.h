@@ -161,6 +161,10 @@ public:
     {
         return Note(Format("2D DrawLine (%g,%g)-(%g,%g) colour %.0f clip %g", a.x, a.y, b.x, b.y, a.color, clipping));
     }
+    HRESULT DrawVertex(tagVertex v, LONG clipping) override
+    {
+        return Note(Format("2D DrawVertex (%g,%g) colour %.0f clip %g", v.x, v.y, v.color, clipping));
+    }
     HRESULT PolyLine(tagVertex* vertices, ULONG count, ULONG colour, LONG clipping) override
     {
         polyLines.emplace_back(vertices, vertices + count);
