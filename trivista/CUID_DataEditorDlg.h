@@ -5,9 +5,13 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
+#include <memory>
 #include <string>
 #include <vector>
+
+class CDataListCtrl;
 
 class CGD_GraphObject;
 class CWnd;
@@ -17,8 +21,11 @@ class CUID_DataEditorDlg {
 public:
     static constexpr UINT IDD = 263;
 
-    CUID_DataEditorDlg() = default;
-    virtual ~CUID_DataEditorDlg() = default;
+    // The grid's control id in the dialog.
+    static constexpr UINT kGridId = 291;
+
+    CUID_DataEditorDlg();
+    virtual ~CUID_DataEditorDlg();
     CUID_DataEditorDlg(const CUID_DataEditorDlg&) = delete;
     CUID_DataEditorDlg& operator=(const CUID_DataEditorDlg&) = delete;
 
@@ -35,6 +42,16 @@ public:
     virtual void CloseEditor();
     // Switches the dialog's save state and its "Save Data" button.
     virtual void EnableSave(BOOL enable);
+    // "Save Data": stores every pending change through the set; answers how many were not stored,
+    // which stay pending.
+    int SaveData();
+    // The grid's messages: a cell got a new value, the current cell moved, the mouse is over
+    // another value cell.
+    void OnCellChanged(int row, int column);
+    void OnCellSelected(int row, int column);
+    void OnCellHover(int row, int column);
+    // The grid, while the dialog's window exists (only where a user interface runs).
+    CDataListCtrl* GetGrid() const;
 
     // What the set hands the dialog: the data object's own arrays, valid while the set keeps the
     // dialog open.
@@ -56,7 +73,19 @@ public:
     std::vector<double> m_xTicks;
     std::vector<double> m_yTicks;
     std::vector<std::string> m_calls;
+    // The colour of the "Color:" control that marks the selected cell.
+    COLORREF m_crMark = 0x000000FF;
+    // Typed values not stored yet: x and y ticks and the value.
+    struct PendingChange {
+        double x;
+        double y;
+        double value;
+    };
+    std::vector<PendingChange> m_pending;
 
 private:
+    class Window;
+
     BOOL m_bWindow = FALSE;
+    std::unique_ptr<Window> m_pWindow;
 };
