@@ -248,12 +248,7 @@ void CGD_GraphObject::AttachBound(IGraphHost* host, BOOL wholeWindow)
         m_nVisibleRows = m_nY;
         return;
     }
-    double xFirst = 0.0;
-    double xLast = 0.0;
-    double yFirst = 0.0;
-    double yLast = 0.0;
-    GetXRange(&xFirst, &xLast);
-    GetYRange(&yFirst, &yLast);
+    const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
     SetVisibleRange(xFirst, xLast, yFirst, yLast);
 }
 
@@ -617,12 +612,7 @@ double CGD_GraphObject::GetValueAt(double x, double y)
     try {
         NeedCalculator();
         if (m_host && m_host->Is3DView() == 0 && m_nX > 0 && m_nY > 0) {
-            double xFirst = 0.0;
-            double xLast = 0.0;
-            double yFirst = 0.0;
-            double yLast = 0.0;
-            GetXRange(&xFirst, &xLast);
-            GetYRange(&yFirst, &yLast);
+            const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
             x += (xLast - xFirst) / (2.0 * m_nX);
             y += (yLast - yFirst) / (2.0 * m_nY);
         }
@@ -647,6 +637,14 @@ void CGD_GraphObject::GetXRange(double* first, double* last)
     const LONG n = ElementCount(ticks.Array());
     *first = ticks[0];
     *last = ticks[static_cast<std::size_t>(n - 1)];
+}
+
+CGD_GraphObject::TickSpan CGD_GraphObject::TickBounds()
+{
+    TickSpan span;
+    GetXRange(&span.xFirst, &span.xLast);
+    GetYRange(&span.yFirst, &span.yLast);
+    return span;
 }
 
 void CGD_GraphObject::GetYRange(double* first, double* last)
@@ -902,12 +900,7 @@ void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
 void CGD_GraphObject::UpdateAxes()
 {
     NeedCalculator();
-    double xFirst = 0.0;
-    double xLast = 0.0;
-    double yFirst = 0.0;
-    double yLast = 0.0;
-    GetXRange(&xFirst, &xLast);
-    GetYRange(&yFirst, &yLast);
+    const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
     const ZRange z = ReadZRange(m_calc.get());
     tagVertex low{};
     tagVertex high{};
@@ -1187,12 +1180,7 @@ BOOL CGD_GraphObject::ShowProperties()
         NeedCalculator();
         CUID_GraphPropertiesDlg dialog;
         const ZRange z = ReadZRange(m_calc.get());
-        double xFirst = 0.0;
-        double xLast = 0.0;
-        double yFirst = 0.0;
-        double yLast = 0.0;
-        GetXRange(&xFirst, &xLast);
-        GetYRange(&yFirst, &yLast);
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         dialog.m_strMinValue = Printed("%f", z.min);
         dialog.m_strMaxValue = Printed("%f", z.max);
         dialog.m_strXFirst = Printed("%f", xFirst);
@@ -1377,12 +1365,7 @@ void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
         tagVertex far{};
         m_host->ScreenToData(at.x + 100, at.y + 100, &near, FALSE, FALSE);
         m_host->ScreenToData(at.x + 100 + extent.cx, at.y + 100 + extent.cy, &far, FALSE, FALSE);
-        double xFirst = 0.0;
-        double xLast = 0.0;
-        double yFirst = 0.0;
-        double yLast = 0.0;
-        GetXRange(&xFirst, &xLast);
-        GetYRange(&yFirst, &yLast);
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         // Keeps the text inside the plot: left of the last X tick, and above the cell near the bottom.
         if (far.x > xLast)
             near.x -= far.x - xLast;
@@ -1444,12 +1427,7 @@ BOOL CGD_GraphObject::StoreValueAt(double x, double y, double value)
     try {
         NeedObject();
         NeedCalculator();
-        double xFirst = 0.0;
-        double xLast = 0.0;
-        double yFirst = 0.0;
-        double yLast = 0.0;
-        GetXRange(&xFirst, &xLast);
-        GetYRange(&yFirst, &yLast);
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         // The tick lookup clamps to the edge: a position outside would overwrite an edge cell.
         const auto inside = [](double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); };
         if (!inside(x, xFirst, xLast) || !inside(y, yFirst, yLast))

@@ -185,6 +185,14 @@ private:
     void Render3D(BOOL active);
     void Draw1DCurve();
     CString ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*));
+    // The first and last X and Y ticks.
+    struct TickSpan {
+        double xFirst = 0.0;
+        double xLast = 0.0;
+        double yFirst = 0.0;
+        double yLast = 0.0;
+    };
+    TickSpan TickBounds();
     // Closes and deletes the data editor, whose window reads the data object's arrays.
     void CloseDataEditor();
     // Whether the data object still holds the matrix the editor was handed.
