@@ -866,6 +866,12 @@ BOOL CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
 void CGXGridCore::OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
 BOOL CGXGridCore::OnTrackColWidth(ROWCOL nCol) { return !IsColHidden(nCol); }
 
+BOOL CGXGridCore::OnEditChar(ROWCOL, ROWCOL, UINT) { return TRUE; }
+
+BOOL CGXGridCore::OnGetToolTipText(ROWCOL, ROWCOL, CString&) { return FALSE; }
+
+int CGXGridCore::OnGetCellFrame(ROWCOL, ROWCOL) { return GX_CELLFRAME_NONE; }
+
 BOOL CGXGridCore::ProcessKeys(CWnd*, UINT nMessage, UINT nChar, UINT, UINT)
 {
     if (nMessage != WM_KEYDOWN)

@@ -48,6 +48,12 @@ constexpr WORD GX_IDS_CTRL_SPINEDIT = 52507;          // "Spin Edit": an integer
 constexpr WORD GX_IDS_CTRL_HEADER = 52508;            // "Header": a title cell
 constexpr WORD GX_IDS_CTRL_STATIC = 52513;            // "Static Text": shown, never edited
 
+// Frames a grid may give a cell over its look: none, a raised button face, a sunken double frame
+// on a button face.
+constexpr int GX_CELLFRAME_NONE = 0;
+constexpr int GX_CELLFRAME_RAISED = 1;
+constexpr int GX_CELLFRAME_SUNKEN = 2;
+
 // User attribute ids; a grid may use any other id of its own (a string-table entry's number).
 constexpr WORD GX_IDS_UA_TOOLTIPTEXT = 51022;         // "Tooltip-Text": the cell's tool tip
 
@@ -476,6 +482,13 @@ public:
     virtual BOOL PasteTextFromClipboard(const CGXRange& range);
     // May the user drag the column's border? TRUE for every column but a hidden one.
     virtual BOOL OnTrackColWidth(ROWCOL nCol);
+    // A character typed into the open editor of a one-line cell; FALSE drops it.
+    virtual BOOL OnEditChar(ROWCOL nRow, ROWCOL nCol, UINT nChar);
+    // The cell's tool tip computed when it is asked for, before the style's; TRUE when `text`
+    // holds it. Shown only while tool tips are enabled.
+    virtual BOOL OnGetToolTipText(ROWCOL nRow, ROWCOL nCol, CString& text);
+    // How the cell is framed over its look (GX_CELLFRAME_...), title cells included.
+    virtual int OnGetCellFrame(ROWCOL nRow, ROWCOL nCol);
 
     // The cell under a point of the grid's client area; FALSE outside the cells (row or column 0
     // is a title cell).

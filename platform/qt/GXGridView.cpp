@@ -227,15 +227,41 @@ QColor Blend(const QColor& a, const QColor& b)
 
 } // namespace
 
-void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current)
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current, int frame)
 {
     painter.save();
     painter.setClipRect(rect);
+    const QPalette& palette = QApplication::palette();
     QColor interior = ToQColor(look.interior);
-    if (selected && !current)
-        interior = Blend(interior, QApplication::palette().color(QPalette::Highlight));
+    if (frame != GX_CELLFRAME_NONE)
+        interior = palette.color(QPalette::Button);
+    else if (selected && !current)
+        interior = Blend(interior, palette.color(QPalette::Highlight));
     painter.fillRect(rect, interior);
-    if (look.title) {
+    if (frame == GX_CELLFRAME_RAISED) {
+        const QRect inner = rect.adjusted(0, 0, -1, -1);
+        painter.setPen(palette.color(QPalette::Light));
+        painter.drawRect(inner);
+        painter.setPen(palette.color(QPalette::Shadow));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.setPen(palette.color(QPalette::Dark));
+        painter.drawLine(inner.topRight(), inner.bottomRight());
+        painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    } else if (frame == GX_CELLFRAME_SUNKEN) {
+        const QRect outer = rect.adjusted(0, 0, -1, -1);
+        const QRect inner = rect.adjusted(1, 1, -2, -2);
+        const auto sunken = [&](const QRect& r, QPalette::ColorRole topLeft, QPalette::ColorRole bottomRight) {
+            painter.setPen(palette.color(topLeft));
+            painter.drawLine(r.topLeft(), r.topRight());
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.setPen(palette.color(bottomRight));
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+        };
+        sunken(outer, QPalette::Dark, QPalette::Button);
+        sunken(inner, QPalette::Shadow, QPalette::Light);
+    } else if (look.title) {
         painter.setPen(QApplication::palette().color(QPalette::Dark));
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -262,8 +288,9 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
             painter.drawText(text, flags, shown);
         }
     }
-    PaintBorders(painter, rect, look);
-    if (current) {
+    if (frame == GX_CELLFRAME_NONE)
+        PaintBorders(painter, rect, look);
+    if (current && frame == GX_CELLFRAME_NONE) {
         QPen frame(Qt::black);
         frame.setWidth(2);
         painter.setPen(frame);
@@ -597,6 +624,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         if (!m_state.core.GetParam()->IsEnableToolTips())
             return QVariant();
+        CString computed;
+        if (m_state.core.OnGetToolTipText(row, col, computed))
+            return ToQString(computed);
         const CellLook look = cells.Look(row, col);
         return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
     }
@@ -660,8 +690,43 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (!cells.Contains(row, col))
         return;
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE);
+    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE,
+              m_state.core.OnGetCellFrame(row, col));
 }
+
+namespace {
+
+// Hands every character typed into a one-line editor to the grid's OnEditChar; the ones it refuses
+// never reach the editor. Keys without text (moves, Backspace's erase) pass.
+class EditCharFilter : public QObject {
+public:
+    EditCharFilter(CGXGridCore& core, ROWCOL row, ROWCOL col, QObject* parent)
+        : QObject(parent), m_core(core), m_row(row), m_col(col)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty() || !text.at(0).isPrint())
+            return false;
+        for (const QChar c : text) {
+            if (!m_core.OnEditChar(m_row, m_col, c.unicode()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    CGXGridCore& m_core;
+    ROWCOL m_row;
+    ROWCOL m_col;
+};
+
+} // namespace
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -701,6 +766,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
         line->setAlignment(alignment);
+        line->installEventFilter(new EditCharFilter(m_state.core, row, col, line));
         editor = line;
     }
     editor->setFont(ToQFont(look.font));
@@ -792,7 +858,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const GridCellStore& cells = m_state.Cells();
     if (!cells.Contains(row, col))
         return;
-    PaintCell(*painter, rect, cells.Look(row, col), false, false);
+    PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
 }
 
 // ---------------------------------------------------------------------------------------------

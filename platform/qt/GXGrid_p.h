@@ -201,7 +201,9 @@ struct GridViewState {
 };
 
 // Paints one cell from its look; the view, the headers and printing share it.
-void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current);
+// `frame` is the grid's frame of the cell (GX_CELLFRAME_...), drawn in place of the current cell's mark.
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current,
+               int frame = GX_CELLFRAME_NONE);
 // Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
 // on every page), and one page painted from (0, 0): the title row, then rows first..last.
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);
