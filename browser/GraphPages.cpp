@@ -4,6 +4,7 @@
 #include "app/CUI_WndFlexResize.h"
 #include "app/CVellich_DesignDoc.h"
 #include "framework/IExtObject.h"
+#include "model/CDS_SplitterView.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
 #include "model/UserInterfaceSinks.h"
@@ -175,30 +176,36 @@ void CUIF_SplitterGraphView::ClearPane(int pane)
     control.RedrawControl();
 }
 
+namespace {
+
+// The record of the panes in the active project's document; null without one.
+CDS_SplitterView* ActiveSplitterRecord()
+{
+    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
+    auto* document = systemManager != nullptr ? dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument()) : nullptr;
+    return document != nullptr ? document->GetSplitterView() : nullptr;
+}
+
+} // namespace
+
 void CUIF_SplitterGraphView::SetPaneView(int pane, CDS_View* view)
 {
-    if (!IsPane(pane) || !GetActiveDocSystemManager())
+    if (!IsPane(pane))
         return;
-    m_pPaneView[pane - 1] = view;
-    if (view)
-        m_dwPaneViewId[pane - 1] = static_cast<IExtObject*>(view)->GetID();
+    if (CDS_SplitterView* record = ActiveSplitterRecord())
+        record->SetGraph(pane, view);
 }
 
 CDS_View* CUIF_SplitterGraphView::GetPaneView(int pane) const
 {
-    return IsPane(pane) && GetActiveDocSystemManager() ? m_pPaneView[pane - 1] : nullptr;
+    CDS_SplitterView* record = ActiveSplitterRecord();
+    return record != nullptr ? record->GetGraph(pane) : nullptr;
 }
 
 DWORD CUIF_SplitterGraphView::GetPaneViewID(int pane) const
 {
-    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
-    if (!IsPane(pane) || !systemManager)
-        return 0;
-    if (m_dwPaneViewId[pane - 1] != 0)
-        return m_dwPaneViewId[pane - 1];
-    // What a loaded project recorded.
-    auto* document = dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument());
-    return document != nullptr ? document->GetSplitterView()->GetGraphId(pane) : 0;
+    CDS_SplitterView* record = ActiveSplitterRecord();
+    return record != nullptr ? record->GetGraphId(pane) : 0;
 }
 
 void CUIF_SplitterGraphView::Fill(int pane, bool refresh)

@@ -86,9 +86,6 @@ private:
 
     CVellich_DesignGraphView m_wndPane[PaneCount];
     bool m_bLayout = false;
-    // The panes' views while the project's record cannot hold them (see SetPaneView).
-    CDS_View* m_pPaneView[PaneCount] = {};
-    DWORD m_dwPaneViewId[PaneCount] = {};
 };
 
 // The modal quick view of a few graphs picked in the browser.

@@ -1,5 +1,7 @@
 // The graph pages and the quick view: what the fills push into a 2D graph control, first against a
 // control of the tests' own that records every call, then against the real control.
+#include "app/CChildFrame.h"
+#include "app/CVellich_DesignLayoutView.h"
 #include "browser/CVELL2dGraphControl.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
@@ -9,7 +11,11 @@
 #include "framework/IGraph.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ExternalGraph.h"
+#include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
+#include "model/CDS_ViewMgr.h"
+#include "model/UserInterfaceSinks.h"
+#include "platform/qt/Workbook.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -19,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,6 +252,173 @@ TEST_F(RealControlTest, SplitterPanesClearSetAndFillAndIgnoreOtherPaneNumbers)
     splitter.RemovePaneGraph(3, GraphId());
     EXPECT_EQ(CurveCount(*splitter.GetPaneControl(3)), 0);
     splitter.DestroyWindow();
+}
+
+// The splitter page inside a project window, as the window drives it: views put into panes, the
+// choice saved with the project, and the panes filled again when the reopened project's "Views" tab
+// is first shown.
+class SplitterInFrameTest : public RealControlTest {
+protected:
+    class MainFrameSink : public IMainFrameSink {
+    public:
+        IChildFrameSink* childFrame = nullptr;
+        HWND GetSafeHwnd() override { return nullptr; }
+        IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
+        IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
+        IOutputWindowSink* GetOutputBar() override { return nullptr; }
+        IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
+        IProgressWindowSink* GetProgressDialog() override { return nullptr; }
+        void FillDesignVersionCombo(ISystemManagerDocument*) override {}
+        void ClearDesignVersionCombo() override {}
+        void FillSweepIterationCombo(int, int) override {}
+        void ClearSweepIterationCombo() override {}
+        void NotifyDockerViews() override {}
+        void RemoveDockerView(IUnknown*) override {}
+    };
+
+    void TearDown() override
+    {
+        // The window goes before the documents it shows.
+        if (m_workbook)
+            m_workbook->DestroyWindow();
+        m_reopened.reset();
+        RealControlTest::TearDown();
+    }
+    // A project window on the document, the document active and its window the active one.
+    void OpenWindow(CVellich_DesignDoc& document)
+    {
+        document.m_bAutoDelete = FALSE;
+        document.GetSystemManager()->SetMainFrame(&m_mainSink);
+        vell::AppServices services = vell::GetAppServices();
+        services.activeSystemManager = [&document] { return document.GetSystemManager(); };
+        vell::SetAppServices(services);
+        m_workbook = new SECWorkbook;
+        ASSERT_TRUE(m_workbook->Create(nullptr, "Vellichord", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 520)));
+        CCreateContext context;
+        context.m_pCurrentDoc = &document;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        m_frame = new CChildFrame; // goes with its window
+        ASSERT_TRUE(m_frame->Create(nullptr, "Project1", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    CFrameWnd::rectDefault, m_workbook, &context));
+        m_frame->InitialUpdateFrame(&document, TRUE);
+        m_mainSink.childFrame = m_frame;
+    }
+    // A view of the document's own list holding the graph.
+    static CDS_View* AddView(CVellich_DesignDoc& document, const char* name, DWORD graphId)
+    {
+        auto* view = new CDS_View;
+        document.GetViewMgr()->AddTailObject(view);
+        document.GetViewMgr()->InitChild(view);
+        view->SetName(name);
+        view->AddId(graphId);
+        return view;
+    }
+    void SelectOuter(int page)
+    {
+        m_frame->GetOuterTabWnd().ActivateTab(page);
+        m_frame->GetOuterTabWnd().SendMessage(WM_TABWND_TABSELECTED, 0, 0);
+    }
+    CUIF_SplitterGraphView& Page() { return *m_frame->GetSplitterPage(); }
+    // The same five points in every iteration of the graph (curves are not saved with a project).
+    static void GiveCurves(IExtObject* graph)
+    {
+        double x[5] = {0, 1, 2, 3, 4};
+        double y[5] = {2, 1, 4, 3, 5};
+        auto* curves = dynamic_cast<CDS_ComponentGraph*>(graph);
+        const int current = graph->GetCurrentIteration();
+        for (int i = 0; i < graph->GetIterationCount(); ++i) {
+            graph->SetCurrentIteration(i);
+            curves->SetXData(x, 5);
+            curves->SetYData(y, 5);
+        }
+        graph->SetCurrentIteration(current);
+    }
+
+    MainFrameSink m_mainSink;
+    std::unique_ptr<CVellich_DesignDoc> m_reopened;
+    SECWorkbook* m_workbook = nullptr;
+    CChildFrame* m_frame = nullptr;
+};
+
+TEST_F(SplitterInFrameTest, PuttingAViewIntoAPaneClearsRecordsAndFillsItAndAnotherViewReplacesIt)
+{
+    SetIterations(2);
+    IExtObject* second = Place(Current(), "Receiver", 140);
+    IExtObject* secondGraph = dynamic_cast<IComponent*>(second)->GetGraphs()->GetHead();
+    GiveCurves(secondGraph);
+    CDS_View* eye = AddView(m_document, "Eye", GraphId());
+    CDS_View* other = AddView(m_document, "Other", secondGraph->GetID());
+    OpenWindow(m_document);
+
+    m_frame->SetSplitterPaneView(3, eye);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    EXPECT_EQ(m_document.GetSplitterView()->GetGraph(3), eye) << "the project records the pane's view";
+    EXPECT_EQ(m_document.GetSplitterView()->GetGraphId(3), static_cast<IExtObject*>(eye)->GetID());
+
+    // The pane is cleared before the next view is recorded and filled: only its curves remain.
+    m_frame->SetSplitterPaneView(3, other);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    Page().RemovePaneGraph(3, secondGraph->GetID());
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 0);
+    EXPECT_EQ(Page().GetPaneView(3), other);
+    for (int pane : {1, 2, 4})
+        EXPECT_EQ(CurveCount(*Page().GetPaneControl(pane)), 0) << pane;
+
+    // Other pane numbers change nothing.
+    m_frame->SetSplitterPaneView(3, eye);
+    Page().ClearPane(5);
+    Page().ClearPane(0);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    Page().SetPaneView(5, other);
+    EXPECT_EQ(Page().GetPaneView(5), nullptr);
+    EXPECT_EQ(Page().GetPaneViewID(5), 0u);
+}
+
+TEST_F(SplitterInFrameTest, PanesComeBackOnceWhenTheReopenedProjectFirstShowsItsViews)
+{
+    SetIterations(2);
+    CDS_View* eye = AddView(m_document, "Eye", GraphId());
+    AddView(m_document, "Unused", GraphId());
+    CDS_View* spectrum = AddView(m_document, "Spectrum", GraphId());
+    CDS_View* gone = AddView(m_document, "Gone", GraphId());
+    const DWORD eyeId = static_cast<IExtObject*>(eye)->GetID();
+    {
+        CUIF_SplitterGraphView recorder;
+        recorder.SetPaneView(1, gone);
+        recorder.SetPaneView(2, eye);
+        recorder.SetPaneView(4, spectrum);
+    }
+    // A view deleted after it was put into a pane leaves its identifier behind, which finds nothing.
+    ASSERT_TRUE(m_document.GetViewMgr()->DeleteByNumber(static_cast<IExtObject*>(gone)->GetNumber()));
+    m_document.GetSplitterView()->SetGraph(1, nullptr);
+    const std::string path = TempPath("splitter.vkd");
+    ASSERT_TRUE(m_document.OnSaveDocument(path.c_str()));
+
+    m_reopened = std::make_unique<CVellich_DesignDoc>();
+    CVellich_DesignDoc& reopened = *m_reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    GiveCurves(reopened.GetSystemManager()->GetObjectFromID(GraphId()));
+    OpenWindow(reopened);
+    EXPECT_EQ(Page().GetPaneViewID(2), eyeId);
+    EXPECT_EQ(Page().GetPaneView(2), nullptr) << "only the identifiers come with the file";
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0) << "the panes wait for the Views tab";
+
+    SelectOuter(CChildFrame::ViewsPage);
+    CDS_View* reopenedEye = dynamic_cast<CDS_View*>(reopened.GetSystemManager()->GetObjectFromID(eyeId));
+    ASSERT_NE(reopenedEye, nullptr);
+    EXPECT_EQ(Page().GetPaneView(2), reopenedEye);
+    EXPECT_EQ(m_frame->GetSplitterPaneView(2), reopenedEye);
+    for (int pane = 1; pane <= 4; ++pane)
+        EXPECT_EQ(CurveCount(*Page().GetPaneControl(pane)), pane % 2 == 0 ? 2 : 0) << pane;
+    EXPECT_EQ(Page().GetPaneView(1), nullptr);
+
+    // Closing the view empties its pane; showing the tab again does not bring it back.
+    m_frame->CloseViewPage(reopenedEye);
+    EXPECT_EQ(Page().GetPaneViewID(2), eyeId) << "a cleared pane keeps its identifier";
+    SelectOuter(CChildFrame::LayoutPage);
+    SelectOuter(CChildFrame::ViewsPage);
+    EXPECT_EQ(Page().GetPaneView(2), nullptr);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0);
 }
 
 // Three sweep iterations of a curve that rises and falls, each a little higher.
