@@ -21,6 +21,8 @@
 #include "testsupport/TestPaths.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
@@ -419,6 +421,84 @@ TEST_F(SplitterInFrameTest, PanesComeBackOnceWhenTheReopenedProjectFirstShowsIts
     SelectOuter(CChildFrame::ViewsPage);
     EXPECT_EQ(Page().GetPaneView(2), nullptr);
     EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0);
+}
+
+// The form's 2 x 2 splitter: the four panes in their cells, bars the user drags (the two rows' bars
+// move together), and the cells following the form's size.
+class SplitterBarsTest : public RealControlTest {
+protected:
+    static CRect PaneRect(CUIF_SplitterGraphView& page, int pane)
+    {
+        CRect rect;
+        page.GetPaneControl(pane)->GetControlWnd()->GetWindowRect(&rect);
+        page.ScreenToClient(&rect);
+        return rect;
+    }
+    // Presses the handle in its middle, moves by the offset and lets go, as a drag with the mouse.
+    static void Drag(QWidget* handle, QPoint by)
+    {
+        const QPoint start = handle->rect().center();
+        const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(handle->mapToGlobal(at)), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + by, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+TEST_F(SplitterBarsTest, PanesSitInTheirCellsFollowTheBarsAndTheFormsSize)
+{
+    // On the screen, where Qt lays the splitter out as the user drags.
+    m_parent.MoveWindow(0, 0, 700, 700);
+    m_parent.ShowWindow(SW_SHOW);
+    CUIF_SplitterGraphView page(&m_parent);
+    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+    page.MoveWindow(0, 0, 640, 480);
+    page.ShowWindow(SW_SHOW);
+
+    const auto outers = page.GetWidget()->findChildren<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(outers.size(), 1);
+    QSplitter* outer = outers.front();
+    ASSERT_EQ(outer->orientation(), Qt::Vertical);
+    ASSERT_EQ(outer->count(), 2);
+    auto* top = qobject_cast<QSplitter*>(outer->widget(0));
+    auto* bottom = qobject_cast<QSplitter*>(outer->widget(1));
+    ASSERT_TRUE(top && bottom);
+    EXPECT_EQ(top->orientation(), Qt::Horizontal);
+    // Panes 1 and 2 on top, 3 and 4 below, each row left to right.
+    const std::vector<QWidget*> cells{top->widget(0), top->widget(1), bottom->widget(0), bottom->widget(1)};
+    for (int pane = 1; pane <= 4; ++pane)
+        EXPECT_EQ(cells[static_cast<std::size_t>(pane - 1)], page.GetPaneControl(pane)->GetControlWnd()->GetWidget())
+            << pane;
+
+    // The cells share the form: halves, with the bars between them.
+    EXPECT_EQ(PaneRect(page, 1).TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(PaneRect(page, 4).BottomRight(), CPoint(640, 480));
+    EXPECT_NEAR(PaneRect(page, 1).Width(), PaneRect(page, 2).Width(), 2);
+    EXPECT_NEAR(PaneRect(page, 1).Height(), PaneRect(page, 3).Height(), 2);
+    EXPECT_GT(PaneRect(page, 2).left, PaneRect(page, 1).right);
+    EXPECT_GT(PaneRect(page, 3).top, PaneRect(page, 1).bottom);
+
+    // Dragging the top row's bar 100 pixels to the left moves the bottom row's bar with it.
+    const int halfWidth = PaneRect(page, 1).Width();
+    Drag(top->handle(1), QPoint(-100, 0));
+    EXPECT_EQ(PaneRect(page, 1).Width(), halfWidth - 100);
+    EXPECT_EQ(PaneRect(page, 3).Width(), halfWidth - 100);
+    EXPECT_EQ(PaneRect(page, 2).right, 640);
+    // And the bar between the rows 60 pixels down.
+    const int halfHeight = PaneRect(page, 1).Height();
+    Drag(outer->handle(1), QPoint(0, 60));
+    EXPECT_EQ(PaneRect(page, 2).Height(), halfHeight + 60);
+    EXPECT_EQ(PaneRect(page, 4).bottom, 480);
+
+    // A larger form: the cells still cover it.
+    page.MoveWindow(0, 0, 800, 600);
+    EXPECT_EQ(PaneRect(page, 1).TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(PaneRect(page, 4).BottomRight(), CPoint(800, 600));
+    EXPECT_LT(PaneRect(page, 1).Width(), PaneRect(page, 2).Width()) << "the bars stay where they were dragged";
+    page.DestroyWindow();
 }
 
 // Three sweep iterations of a curve that rises and falls, each a little higher.
