@@ -153,6 +153,18 @@ protected:
         BrowserTest::SetUp();
         ASSERT_EQ(RunRegsvr(std::string("'") + vell::test::paths::MatrixViewControl() + "'"), 0);
     }
+    // The control made to fill the open dialog, then the dialog's picture against its reference.
+    static void FitAndCheck(CDialog& dialog, const char* name)
+    {
+        CRect client;
+        dialog.GetClientRect(&client);
+        dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+        QApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), name, {40, 2500});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
 };
 
 TEST_F(MatrixControlTest, TheDialogShowsTheMatrixAndTheControlRefusesMismatchedScales)
@@ -168,14 +180,7 @@ TEST_F(MatrixControlTest, TheDialogShowsTheMatrixAndTheControlRefusesMismatchedS
     vell::test::RunModal(display, [&](CDialog& dialog) {
         auto& shown = dynamic_cast<CUID_TrivistaDisplay&>(dialog);
         ASSERT_NE(shown.GetControl().GetControlDispatch(), nullptr);
-        CRect client;
-        dialog.GetClientRect(&client);
-        dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-        QApplication::processEvents();
-        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
-        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
-                                                        vell::test::ScreenshotOutputDir(), "matrix_display", {40, 2500});
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
+        FitAndCheck(dialog, "matrix_display");
 
         // A scale must match the loaded array; dimension 2 does not exist.
         SAFEARRAY* wrong = SafeArrayCreateVector(VT_R8, 0, 5);
@@ -219,15 +224,7 @@ TEST_F(MatrixControlTest, TheDemosGainMapOpensInTheMatrixDisplay)
     CUID_TrivistaDisplay display;
     display.SetGraph(matrix);
     vell::test::RunModal(display, [&](CDialog& dialog) {
-        CRect client;
-        dialog.GetClientRect(&client);
-        dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
-        QApplication::processEvents();
-        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
-        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
-                                                        vell::test::ScreenshotOutputDir(), "matrix_display_gain_map",
-                                                        {40, 2500});
-        EXPECT_TRUE(result.matches) << result.message.toStdString();
+        FitAndCheck(dialog, "matrix_display_gain_map");
         dialog.EndDialog(IDCANCEL);
     });
     matrix->Release();
