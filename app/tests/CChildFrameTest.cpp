@@ -4,7 +4,8 @@
 
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
-#include "app/StandInPages.h"
+#include "browser/CVellich_DesignIterGridView.h"
+#include "browser/CVellich_DesignStatisticView.h"
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/GraphPages.h"
 #include "app/TabPageIcons.h"

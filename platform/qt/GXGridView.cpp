@@ -273,6 +273,26 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
     painter.restore();
 }
 
+void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore& cells, ROWCOL row, ROWCOL col)
+{
+    const ROWCOL source = cells.FloatSource(row, col);
+    if (source == 0)
+        return;
+    int offset = 0;
+    for (ROWCOL c = source; c < col; ++c)
+        offset += cells.ColWidth(c);
+    const CellLook look = cells.Look(row, source);
+    // The source cell's text box, stretched to the right edge of this cell: the part of the text
+    // that falls into this cell lands where it would if the source cell were that wide.
+    const QRect text = QRect(rect.left() - offset, rect.top(), offset + rect.width(), rect.height()).adjusted(2, 1, -2, -1);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setFont(ToQFont(look.font));
+    painter.setPen(ToQColor(look.textColor));
+    painter.drawText(text, static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign)), ToQString(look.DisplayText()));
+    painter.restore();
+}
+
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 {
     std::vector<ROWCOL> starts;
@@ -307,6 +327,7 @@ void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWC
                 continue;
             const QRect rect(x, y, width, height);
             PaintCell(painter, rect, cells.Look(row, col), false, false);
+            PaintFloatedText(painter, rect, cells, row, col);
             painter.setPen(grid);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
             x += width;
@@ -537,18 +558,37 @@ void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
     GridCellStore& cells = Cells();
     if (!cells.Contains(row, col) || cells.Cell(row, col).GetValue() == text)
         return;
+    if (warningShown > 0)
+        return;
     ++storing;
     editText = text;
+    core.SetWarningText(CString());
     const bool valid = core.OnValidateCell(row, col) != FALSE;
+    const CString stored = editText;
     editText.Empty();
     if (valid && cells.Contains(row, col)) {
-        cells.SetValue(row, col, text);
+        cells.SetValue(row, col, stored);
         cellsDirty = true;
         core.OnEndEditing(row, col);
+    } else if (!valid && editor) {
+        refused = true;
+        refusedText = stored;
+    } else if (!valid) {
+        ShowWarning();
     }
     --storing;
     if (!locked)
         Publish();
+}
+
+void GridViewState::ShowWarning()
+{
+    const CString warning = core.GetWarningText();
+    if (warning.IsEmpty())
+        return;
+    ++warningShown;
+    AfxMessageBox(warning.GetString(), MB_OK | MB_ICONEXCLAMATION);
+    --warningShown;
 }
 
 void GridViewState::ToggleCheck(ROWCOL row, ROWCOL col)
@@ -661,6 +701,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
         return;
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE);
+    PaintFloatedText(*painter, option.rect, cells, row, col);
 }
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
@@ -708,6 +749,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     m_state.editRow = row;
     m_state.editCol = col;
     return editor;
+}
+
+void SetEditorText(QWidget* editor, const CString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        spin->setValue(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setPlainText(ToQString(text));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(ToQString(text));
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -805,6 +858,21 @@ void GridTableView::CommitAndClose(QWidget* editor, bool save)
     if (save)
         commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_state.warningShown > 0)
+        return;
+    if (!m_state.refused) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    m_state.refused = false;
+    SetEditorText(editor, m_state.refusedText);
+    m_state.ShowWarning();
+    if (editor)
+        editor->setFocus();
 }
 
 void GridTableView::mousePressEvent(QMouseEvent* event)
