@@ -528,9 +528,11 @@ BOOL CGXGridCore::HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide, UINT flag
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow) const { return nRow <= m_cells->rows && m_cells->hiddenRows[nRow]; }
 BOOL CGXGridCore::IsColHidden(ROWCOL nCol) const { return nCol <= m_cells->cols && m_cells->hiddenCols[nCol]; }
 
-BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL, UINT)
+BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL, UINT flags)
 {
     m_cells->frozenRows = nFrozenRows;
+    if (m_view)
+        m_view->SizesChanged(flags);
     return TRUE;
 }
 

@@ -368,8 +368,8 @@ public:
     BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE, UINT flags = GX_UPDATENOW);
     BOOL IsRowHidden(ROWCOL nRow) const;
     BOOL IsColHidden(ROWCOL nCol) const;
-    // Rows 0..nFrozenRows stay in view while the rest scrolls; the layer keeps row 0 (the title
-    // row) in view and scrolls every data row.
+    // Rows 0..nFrozenRows stay in view while the rest scrolls: the frozen data rows show under the
+    // title row, in the band that does not scroll (their cells are shown, not edited there).
     BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = GX_UPDATENOW);
     BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = GX_UPDATENOW);
     ROWCOL GetFrozenRows() const;

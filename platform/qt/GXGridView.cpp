@@ -488,6 +488,9 @@ void GridViewState::PublishSizes()
     for (ROWCOL r = 1; r <= cells.rows; ++r)
         heights.push_back(cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight);
     hiddenRows.assign(cells.hiddenRows.begin() + 1, cells.hiddenRows.end());
+    // Frozen rows show in the title band instead of among the rows that scroll.
+    const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
+    std::fill(hiddenRows.begin(), hiddenRows.begin() + frozen, 1);
     ApplySections(rowHeader, heights, hiddenRows);
 
     std::vector<int> widths;
@@ -503,8 +506,11 @@ void GridViewState::PublishSizes()
             columnHeader->setSectionResizeMode(static_cast<int>(c - 1), mode);
     }
 
-    columnHeader->setVisible(!cells.hiddenRows[0]);
-    columnHeader->setFixedHeight(cells.RowHeight(0));
+    int band = cells.RowHeight(0);
+    for (ROWCOL r = 1; r <= frozen; ++r)
+        band += cells.RowHeight(r);
+    columnHeader->setVisible(band > 0);
+    columnHeader->setFixedHeight(band);
     rowHeader->setVisible(!cells.hiddenCols[0]);
     rowHeader->setFixedWidth(cells.ColWidth(0));
 
@@ -845,7 +851,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const GridCellStore& cells = m_state.Cells();
     if (!cells.Contains(row, col))
         return;
-    PaintCell(*painter, rect, cells.Look(row, col), false, false);
+    if (orientation() == Qt::Vertical) {
+        PaintCell(*painter, rect, cells.Look(row, col), false, false);
+        return;
+    }
+    // The title cell, then the frozen rows' cells of this column below it.
+    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
+    if (part.height() > 0)
+        PaintCell(*painter, part, cells.Look(0, col), false, false);
+    const QPen line(QApplication::palette().color(QPalette::Mid));
+    for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
+        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
+        if (part.height() == 0)
+            continue;
+        PaintCell(*painter, part, cells.Look(r, col), false, false);
+        PaintFloatedText(*painter, part, cells, r, col);
+        painter->save();
+        painter->setPen(line);
+        painter->drawRect(part.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
