@@ -1,5 +1,6 @@
 #include "browser/CVellich_DesignIterGridView.h"
 
+#include "app/resource.h"
 #include "browser/CUI_TreePrPage.h"
 #include "framework/CDS_StringList.h"
 #include "framework/IComponent.h"
@@ -13,6 +14,9 @@
 #include "model/CDS_Layout.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CPrintInfo.h"
+#include "platform/gdi/CommonDialogs.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,6 +32,8 @@ BEGIN_MESSAGE_MAP(CVellich_DesignIterGridView, CView)
     ON_COMMAND(CVellich_DesignIterGridView::ID_SPREAD_LINEAR, OnSpreadLinear)
     ON_COMMAND(CVellich_DesignIterGridView::ID_SPREAD_ONE_MINUS_LOG, OnSpreadOneMinusLog)
     ON_COMMAND(CVellich_DesignIterGridView::ID_SPREAD_LOG, OnSpreadLog)
+    ON_COMMAND(ID_FILE_PRINT, OnFilePrint)
+    ON_COMMAND(ID_FILE_PRINT_PREVIEW, OnFilePrintPreview)
 END_MESSAGE_MAP()
 
 namespace {
@@ -563,6 +569,21 @@ void CVellich_DesignIterGridView::SpreadColumn(ROWCOL column, Spread spread)
     }
     parameter.RestoreCurrentIteration();
     systemManager->UpdateParameter(id, kActionChanged, kSpreadTargets);
+}
+
+void CVellich_DesignIterGridView::OnFilePrint()
+{
+    CPrintInfo info;
+    if (!vell::PreparePrinting(&info))
+        return;
+    const CString path = info.m_pPD->GetOutputPath();
+    if (path.IsEmpty() || !m_wndGrid.PrintToPdf(path))
+        AfxMessageBox("The printout cannot be written.", MB_OK | MB_ICONSTOP);
+}
+
+void CVellich_DesignIterGridView::OnFilePrintPreview()
+{
+    m_wndGrid.PrintPreview("Print Preview");
 }
 
 void CVellich_DesignIterGridView::OnInitialUpdate()

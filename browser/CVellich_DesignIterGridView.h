@@ -62,6 +62,8 @@ public:
     void OnSpreadLinear();
     void OnSpreadOneMinusLog();
     void OnSpreadLog();
+    void OnFilePrint();
+    void OnFilePrintPreview();
 
     // The table, also before the window exists.
     CGXGridCore& Grid() { return m_wndGrid; }

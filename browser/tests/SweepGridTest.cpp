@@ -8,10 +8,16 @@
 #include "framework/IParameter.h"
 #include "model/CDS_Subsystem.h"
 #include "model/tests/SubsystemFixtures.h"
+#include "app/resource.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPrintPreviewDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -376,6 +382,36 @@ TEST_F(SweepGridWindowTest, ARefusedTextWarnsAndKeepsTheCellInEditingWithTheOldV
     EXPECT_FALSE(Grid().IsActiveCurrentCell());
     EXPECT_EQ(Floats(power).front(), 4.0);
     EXPECT_EQ(Cell(2, 1), "4");
+}
+
+TEST_F(SweepGridWindowTest, PrintWritesTheTableAndPreviewShowsIt)
+{
+    IExtObject* laser = Place(Current(), "Single Signal Laser", 20);
+    Sweep(laser, "Power");
+    Fill();
+    QTemporaryDir files;
+    ScriptedCommonDialogs dialogs;
+    const QString path = files.filePath("sweeps.pdf");
+    dialogs.AnswerPrint("PDF", path.toUtf8().constData());
+    ScriptedMessageBoxes boxes;
+    m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT);
+    EXPECT_TRUE(boxes.Texts().empty());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().startsWith("%PDF"));
+
+    bool shown = false;
+    QTimer::singleShot(0, [&] {
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(widget);
+            if (preview == nullptr || !preview->isVisible())
+                continue;
+            shown = true;
+            preview->reject();
+        }
+    });
+    m_view->SendMessage(WM_COMMAND, ID_FILE_PRINT_PREVIEW);
+    EXPECT_TRUE(shown);
 }
 
 class ContextMenuParent : public CWnd {

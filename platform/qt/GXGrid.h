@@ -482,6 +482,8 @@ public:
 
     // Prints the table into a PDF file: as many rows per page as fit, the title row on every page.
     BOOL PrintToPdf(const CString& path);
+    // Shows the pages PrintToPdf would write in a modal print preview.
+    void PrintPreview(const CString& title);
 
     // Hooks.
     // Editing of the cell starts; FALSE refuses the edit.

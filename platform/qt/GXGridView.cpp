@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -1216,4 +1217,26 @@ BOOL CGXGridCore::PrintToPdf(const CString& path)
         painter.restore();
     };
     return vell::PrintToPdf(path, info, prepare, print);
+}
+
+void CGXGridCore::PrintPreview(const CString& title)
+{
+    TransferCurrentCell();
+    QWidget* parent = m_view && m_view->Widget() ? m_view->Widget()->window() : nullptr;
+    vell::RunPrintPreview(parent, title, [this](QPagedPaintDevice& device) {
+        const vell::GridCellStore& cells = *m_cells;
+        const double scale = device.logicalDpiY() / 96.0;
+        const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiY());
+        const std::vector<ROWCOL> starts = vell::PageStarts(cells, static_cast<int>(page.height() / scale));
+        QPainter painter(&device);
+        for (size_t index = 0; index < starts.size(); ++index) {
+            if (index > 0)
+                device.newPage();
+            const ROWCOL last = index + 1 < starts.size() ? starts[index + 1] - 1 : cells.rows;
+            painter.save();
+            painter.scale(scale, scale);
+            vell::PaintPage(painter, cells, starts[index], last);
+            painter.restore();
+        }
+    });
 }
