@@ -2,6 +2,7 @@
 
 #include "app/resource.h"
 #include "browser/CUI_TreePrPage.h"
+#include "browser/GridPageWindow.h"
 #include "framework/CDS_StringList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -21,7 +22,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <vector>
 
 IMPLEMENT_DYNCREATE(CVellich_DesignIterGridView, CView)
 
@@ -38,7 +38,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kGridId = 1;
 constexpr ROWCOL kFirstDataRow = 2;
 // The span of the natural logarithm the logarithmic spreads walk: ln x from 0 to 1.
 constexpr double kLogStart = 2.71828182;
@@ -166,42 +165,7 @@ CString StoredText(IParameter& parameter, int iteration)
 
 CVellich_DesignIterGridView::CVellich_DesignIterGridView() = default;
 
-CVellich_DesignIterGridView::~CVellich_DesignIterGridView()
-{
-    m_ShownParameters.RemoveAll();
-    m_ColumnParameters.RemoveAll();
-}
-
-int CVellich_DesignIterGridView::AddShownID(DWORD id)
-{
-    DWORD value = 0;
-    if (!m_ShownParameters.Lookup(id, value))
-        m_ShownParameters.SetAt(id, id);
-    return static_cast<int>(m_ShownParameters.GetCount());
-}
-
-BOOL CVellich_DesignIterGridView::IsParameterShown(DWORD id) const
-{
-    DWORD value = 0;
-    return m_ShownParameters.Lookup(id, value);
-}
-
-DWORD CVellich_DesignIterGridView::GetNextShownID(POSITION& position) const
-{
-    DWORD key = 0;
-    DWORD value = 0;
-    m_ShownParameters.GetNextAssoc(position, key, value);
-    return key;
-}
-
-int CVellich_DesignIterGridView::CountShownParametersOfDesignVersion(DWORD designVersionId) const
-{
-    int count = 0;
-    for (POSITION position = GetFirstShownPosition(); position != nullptr;)
-        if (DesignVersionNumber(GetNextShownID(position)) == DesignVersionNumber(designVersionId))
-            ++count;
-    return count;
-}
+CVellich_DesignIterGridView::~CVellich_DesignIterGridView() = default;
 
 DWORD CVellich_DesignIterGridView::GetColumnParameterID(ROWCOL column) const
 {
@@ -211,28 +175,19 @@ DWORD CVellich_DesignIterGridView::GetColumnParameterID(ROWCOL column) const
 
 void CVellich_DesignIterGridView::RemoveParameterIDs(DWORD id)
 {
-    DWORD mask = 0;
     switch (CUI_TreePrPage::GetObjectKind(id)) {
     case OBJECT_KIND_PARAMETER:
-        m_ShownParameters.RemoveKey(id);
+        m_ShownParameters.Remove(id);
         return;
     case OBJECT_KIND_DESIGN_VERSION:
-        mask = OBJECT_ID_DESIGN_VERSION_MASK;
-        break;
+        m_ShownParameters.RemoveMatching(id, OBJECT_ID_DESIGN_VERSION_MASK);
+        return;
     case OBJECT_KIND_COMPONENT:
-        mask = OBJECT_ID_DESIGN_VERSION_MASK | OBJECT_ID_COMPONENT_MASK;
-        break;
+        m_ShownParameters.RemoveMatching(id, OBJECT_ID_DESIGN_VERSION_MASK | OBJECT_ID_COMPONENT_MASK);
+        return;
     default:
         return;
     }
-    std::vector<DWORD> removed;
-    for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
-        const DWORD shown = GetNextShownID(position);
-        if ((shown & mask) == (id & mask))
-            removed.push_back(shown);
-    }
-    for (DWORD shown : removed)
-        m_ShownParameters.RemoveKey(shown);
 }
 
 void CVellich_DesignIterGridView::AddSweptParameters(IExtObject* object)
@@ -346,7 +301,7 @@ void CVellich_DesignIterGridView::Refill()
     auto* designObject = static_cast<IExtObject*>(designVersion);
     const DWORD designVersionId = designObject->GetID();
     SetIterationCount(designObject->GetIterationCount());
-    const int columns = CountShownParametersOfDesignVersion(designVersionId);
+    const int columns = m_ShownParameters.CountOfDesignVersion(designVersionId);
     if (m_bSkipNextRefill) {
         m_bSkipNextRefill = 0;
         return;
@@ -362,8 +317,8 @@ void CVellich_DesignIterGridView::Refill()
     m_ColumnParameters.RemoveAll();
 
     ROWCOL column = 1;
-    for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
-        const DWORD id = GetNextShownID(position);
+    for (POSITION position = m_ShownParameters.GetStartPosition(); position != nullptr;) {
+        const DWORD id = m_ShownParameters.GetNext(position);
         if (DesignVersionNumber(id) != DesignVersionNumber(designVersionId))
             continue;
         if (column > static_cast<ROWCOL>(columns))
@@ -604,12 +559,7 @@ int CVellich_DesignIterGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    CRect client;
-    GetClientRect(&client);
-    if (!m_wndGrid.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kGridId))
-        return -1;
-    m_wndGrid.Initialize();
-    return 0;
+    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
 }
 
 void CVellich_DesignIterGridView::OnDraw(CDC*) {}
@@ -617,8 +567,7 @@ void CVellich_DesignIterGridView::OnDraw(CDC*) {}
 void CVellich_DesignIterGridView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    if (m_wndGrid.GetSafeHwnd())
-        m_wndGrid.MoveWindow(0, 0, cx, cy);
+    FitPageGrid(m_wndGrid, cx, cy);
 }
 
 void CVellich_DesignIterGridView::OnContextMenu(CWnd*, CPoint) {}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
+#include "browser/ShownIdSet.h"
 #include "platform/base/CMap.h"
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/View.h"
@@ -41,11 +42,14 @@ public:
     void ReloadCurrentCell() override;
 
     // The number of shown identifiers afterwards.
-    int AddShownID(DWORD id);
+    int AddShownID(DWORD id) { return m_ShownParameters.Add(id); }
     void SetIterationCount(int count) { m_nIterationCount = count; }
     int GetIterationCount() const { return m_nIterationCount; }
-    BOOL IsParameterShown(DWORD id) const;
-    int CountShownParametersOfDesignVersion(DWORD designVersionId) const;
+    BOOL IsParameterShown(DWORD id) const { return m_ShownParameters.Contains(id); }
+    int CountShownParametersOfDesignVersion(DWORD designVersionId) const
+    {
+        return m_ShownParameters.CountOfDesignVersion(designVersionId);
+    }
     void CollectSweptParameters();
     DWORD GetColumnParameterID(ROWCOL column) const;
 
@@ -101,11 +105,9 @@ private:
     void FillColumn(ROWCOL column, IParameter& parameter, const CString& owner, const CString& title);
     void CollectLayout(CDS_Layout& layout);
     void MarkModified();
-    POSITION GetFirstShownPosition() const { return m_ShownParameters.GetStartPosition(); }
-    DWORD GetNextShownID(POSITION& position) const;
 
     int m_bSkipNextRefill = 1;
-    CMap<DWORD, DWORD, DWORD, DWORD> m_ShownParameters{10};
+    ShownIdSet m_ShownParameters;
     CMap<long, long, DWORD, DWORD> m_ColumnParameters{10};
     int m_nIterationCount = 1;
     GridWindow m_wndGrid{*this};

@@ -1,6 +1,7 @@
 #include "browser/CVellich_DesignStatisticView.h"
 
 #include "app/resource.h"
+#include "browser/GridPageWindow.h"
 #include "framework/IExtObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
@@ -22,7 +23,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr UINT kGridId = 1;
 constexpr ROWCOL kTitleRow = 1;
 constexpr ROWCOL kFirstBlockRow = 3;
 // Rows of a design version's block besides one per object: name, iterations, blank, section title,
@@ -156,12 +156,7 @@ int CVellich_DesignStatisticView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    CRect client;
-    GetClientRect(&client);
-    if (!m_wndGrid.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kGridId))
-        return -1;
-    m_wndGrid.Initialize();
-    return 0;
+    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
 }
 
 void CVellich_DesignStatisticView::OnDraw(CDC*) {}
@@ -169,8 +164,7 @@ void CVellich_DesignStatisticView::OnDraw(CDC*) {}
 void CVellich_DesignStatisticView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    if (m_wndGrid.GetSafeHwnd())
-        m_wndGrid.MoveWindow(0, 0, cx, cy);
+    FitPageGrid(m_wndGrid, cx, cy);
     if (m_bSkipNextResize) {
         m_bSkipNextResize = 0;
         return;
