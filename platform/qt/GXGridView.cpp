@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -300,6 +301,26 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
     painter.restore();
 }
 
+void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore& cells, ROWCOL row, ROWCOL col)
+{
+    const ROWCOL source = cells.FloatSource(row, col);
+    if (source == 0)
+        return;
+    int offset = 0;
+    for (ROWCOL c = source; c < col; ++c)
+        offset += cells.ColWidth(c);
+    const CellLook look = cells.Look(row, source);
+    // The source cell's text box, stretched to the right edge of this cell: the part of the text
+    // that falls into this cell lands where it would if the source cell were that wide.
+    const QRect text = QRect(rect.left() - offset, rect.top(), offset + rect.width(), rect.height()).adjusted(2, 1, -2, -1);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setFont(ToQFont(look.font));
+    painter.setPen(ToQColor(look.textColor));
+    painter.drawText(text, static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign)), ToQString(look.DisplayText()));
+    painter.restore();
+}
+
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 {
     std::vector<ROWCOL> starts;
@@ -334,6 +355,7 @@ void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWC
                 continue;
             const QRect rect(x, y, width, height);
             PaintCell(painter, rect, cells.Look(row, col), false, false);
+            PaintFloatedText(painter, rect, cells, row, col);
             painter.setPen(grid);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
             x += width;
@@ -494,6 +516,9 @@ void GridViewState::PublishSizes()
     for (ROWCOL r = 1; r <= cells.rows; ++r)
         heights.push_back(cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight);
     hiddenRows.assign(cells.hiddenRows.begin() + 1, cells.hiddenRows.end());
+    // Frozen rows show in the title band instead of among the rows that scroll.
+    const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
+    std::fill(hiddenRows.begin(), hiddenRows.begin() + frozen, 1);
     ApplySections(rowHeader, heights, hiddenRows);
 
     std::vector<int> widths;
@@ -509,8 +534,11 @@ void GridViewState::PublishSizes()
             columnHeader->setSectionResizeMode(static_cast<int>(c - 1), mode);
     }
 
-    columnHeader->setVisible(!cells.hiddenRows[0]);
-    columnHeader->setFixedHeight(cells.RowHeight(0));
+    int band = cells.RowHeight(0);
+    for (ROWCOL r = 1; r <= frozen; ++r)
+        band += cells.RowHeight(r);
+    columnHeader->setVisible(band > 0);
+    columnHeader->setFixedHeight(band);
     rowHeader->setVisible(!cells.hiddenCols[0]);
     rowHeader->setFixedWidth(cells.ColWidth(0));
 
@@ -564,18 +592,37 @@ void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
     GridCellStore& cells = Cells();
     if (!cells.Contains(row, col) || cells.Cell(row, col).GetValue() == text)
         return;
+    if (warningShown > 0)
+        return;
     ++storing;
     editText = text;
+    core.SetWarningText(CString());
     const bool valid = core.OnValidateCell(row, col) != FALSE;
+    const CString stored = editText;
     editText.Empty();
     if (valid && cells.Contains(row, col)) {
-        cells.SetValue(row, col, text);
+        cells.SetValue(row, col, stored);
         cellsDirty = true;
         core.OnEndEditing(row, col);
+    } else if (!valid && editor) {
+        refused = true;
+        refusedText = stored;
+    } else if (!valid) {
+        ShowWarning();
     }
     --storing;
     if (!locked)
         Publish();
+}
+
+void GridViewState::ShowWarning()
+{
+    const CString warning = core.GetWarningText();
+    if (warning.IsEmpty())
+        return;
+    ++warningShown;
+    AfxMessageBox(warning.GetString(), MB_OK | MB_ICONEXCLAMATION);
+    --warningShown;
 }
 
 void GridViewState::ToggleCheck(ROWCOL row, ROWCOL col)
@@ -692,6 +739,7 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const bool selected = (option.state & QStyle::State_Selected) != 0;
     PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE,
               m_state.core.OnGetCellFrame(row, col));
+    PaintFloatedText(*painter, option.rect, cells, row, col);
 }
 
 namespace {
@@ -776,6 +824,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     return editor;
 }
 
+void SetEditorText(QWidget* editor, const CString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        spin->setValue(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setPlainText(ToQString(text));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(ToQString(text));
+}
+
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
 {
     const ROWCOL row = GridViewState::RowOf(index);
@@ -858,7 +918,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const GridCellStore& cells = m_state.Cells();
     if (!cells.Contains(row, col))
         return;
-    PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
+    if (orientation() == Qt::Vertical) {
+        PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
+        return;
+    }
+    // The title cell, then the frozen rows' cells of this column below it.
+    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
+    if (part.height() > 0)
+        PaintCell(*painter, part, cells.Look(0, col), false, false, m_state.core.OnGetCellFrame(0, col));
+    const QPen line(QApplication::palette().color(QPalette::Mid));
+    for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
+        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
+        if (part.height() == 0)
+            continue;
+        PaintCell(*painter, part, cells.Look(r, col), false, false, m_state.core.OnGetCellFrame(r, col));
+        PaintFloatedText(*painter, part, cells, r, col);
+        painter->save();
+        painter->setPen(line);
+        painter->drawRect(part.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -871,6 +950,21 @@ void GridTableView::CommitAndClose(QWidget* editor, bool save)
     if (save)
         commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_state.warningShown > 0)
+        return;
+    if (!m_state.refused) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    m_state.refused = false;
+    SetEditorText(editor, m_state.refusedText);
+    m_state.ShowWarning();
+    if (editor)
+        editor->setFocus();
 }
 
 void GridTableView::mousePressEvent(QMouseEvent* event)
@@ -1189,4 +1283,26 @@ BOOL CGXGridCore::PrintToPdf(const CString& path)
         painter.restore();
     };
     return vell::PrintToPdf(path, info, prepare, print);
+}
+
+void CGXGridCore::PrintPreview(const CString& title)
+{
+    TransferCurrentCell();
+    QWidget* parent = m_view && m_view->Widget() ? m_view->Widget()->window() : nullptr;
+    vell::RunPrintPreview(parent, title, [this](QPagedPaintDevice& device) {
+        const vell::GridCellStore& cells = *m_cells;
+        const double scale = device.logicalDpiY() / 96.0;
+        const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiY());
+        const std::vector<ROWCOL> starts = vell::PageStarts(cells, static_cast<int>(page.height() / scale));
+        QPainter painter(&device);
+        for (size_t index = 0; index < starts.size(); ++index) {
+            if (index > 0)
+                device.newPage();
+            const ROWCOL last = index + 1 < starts.size() ? starts[index + 1] - 1 : cells.rows;
+            painter.save();
+            painter.scale(scale, scale);
+            vell::PaintPage(painter, cells, starts[index], last);
+            painter.restore();
+        }
+    });
 }
