@@ -9,6 +9,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/ControlResourceScope.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/ResourceModule.h"
@@ -129,24 +130,17 @@ void EnsureViewResources()
 }
 
 // Looks resources up in the control's module first, whatever module the caller came from.
-class ControlResourceScope {
+class ViewResourceScope {
 public:
-    ControlResourceScope() : m_previous(AfxGetResourceHandle())
-    {
-        EnsureViewResources();
-        AfxSetResourceHandle(ControlResources().Handle());
-    }
-    ~ControlResourceScope() { AfxSetResourceHandle(m_previous); }
-    ControlResourceScope(const ControlResourceScope&) = delete;
-    ControlResourceScope& operator=(const ControlResourceScope&) = delete;
+    ViewResourceScope() { EnsureViewResources(); }
 
 private:
-    HINSTANCE m_previous;
+    ControlResourceScope m_scope;
 };
 
 HICON MakeMenuIcon()
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     const vell::BitmapResource* picture = vell::BitmapResource::Find(CCustomGraphView::IDB_MENU_ICON);
     if (!picture)
         return nullptr;
@@ -205,7 +199,7 @@ constexpr UINT kWaitingCommands[] = {
 
 CCustomGraphView::CCustomGraphView()
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     m_patternBitmap.Attach(vell::LoadBitmapResource(IDB_REDRAW_PATTERN));
     m_patternBrush.CreatePatternBrush(&m_patternBitmap);
     m_hMenuIcon = MakeMenuIcon();
@@ -653,7 +647,7 @@ void CCustomGraphView::OnContextMenu(CWnd*, CPoint pos)
 
 BOOL CCustomGraphView::LoadContextMenu(CMenu& menu) const
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     if (!menu.LoadMenu(IDR_GRAPH_MENU))
         return FALSE;
     CMenu* popup = menu.GetSubMenu(0);
