@@ -1,9 +1,8 @@
 // The thirteen mouse tools of the graph view and the manager that switches between them. Every call
 // the view makes on a tool is also written to the manager's call log, so that the view's routing can
-// be checked without a tool having to act. The zoom, panning and one-shot tools act; the select,
-// tracer, marker, region, label and floating-window tools keep the base defaults until their
-// annotations exist (the window tool answers FALSE to every event, so the view passes each event on
-// as it would with no floating window under the mouse).
+// be checked without a tool having to act. The tracer and label tools keep the base defaults until
+// their annotations exist. The floating-window tool answers FALSE to every event while no visible
+// info window or legend lies under the mouse, so the view then passes the event on.
 #pragma once
 
 #include "platform/base/CObject.h"
