@@ -641,13 +641,6 @@ BOOL CGM_SelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 
 // ---- floating-window tool -------------------------------------------------------------------------
 
-void CGM_WndTool::ForgetWindows()
-{
-    m_grabbed = nullptr;
-    m_hovered = nullptr;
-    m_dragMoved = FALSE;
-}
-
 CGD_DockingWnd* CGM_WndTool::HitTest(int x, int y) const
 {
     CCustomGraphView* view = GetView();

@@ -222,7 +222,6 @@ public:
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
-    void ForgetWindows();
     CGD_DockingWnd* GetGrabbed() const { return m_grabbed; }
     CGD_DockingWnd* GetHovered() const { return m_hovered; }
 

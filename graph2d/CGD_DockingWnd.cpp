@@ -307,13 +307,18 @@ CGD_DCBasedToolTip::CGD_DCBasedToolTip()
     SetHasCloseButton(FALSE);
 }
 
+CRect CGD_MessageWnd::FitToText(CDC* dc, int extraWidth, int extraHeight)
+{
+    const CSize text = dc->GetTextExtent(GetText());
+    const CPoint at = GetPosition();
+    SetWindowRect(at.x, at.y, at.x + text.cx + extraWidth, at.y + text.cy + extraHeight);
+    return GetWindowRect();
+}
+
 BOOL CGD_DCBasedToolTip::Draw(CDC* dc)
 {
     CFont* previousFont = dc->SelectObject(GetCaptionFont());
-    const CSize text = dc->GetTextExtent(GetText());
-    const CPoint at = GetPosition();
-    SetWindowRect(at.x, at.y, at.x + text.cx + 5, at.y + text.cy + 5);
-    const CRect rect = GetWindowRect();
+    const CRect rect = FitToText(dc, 5, 5);
     dc->FillSolidRect(&rect, kToolTipYellow);
     dc->Draw3dRect(&rect, kFrameLight, kBlack);
     dc->SetBkColor(kToolTipYellow);

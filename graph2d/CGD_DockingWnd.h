@@ -123,6 +123,11 @@ public:
     void SetText(const CString& text) { m_text = text; }
     CString GetText() const { return m_text; }
 
+protected:
+    // With the caption font selected into dc (the caller restores it): the window rectangle from
+    // the position, as large as the text plus the margins.
+    CRect FitToText(CDC* dc, int extraWidth, int extraHeight);
+
 private:
     CString m_text;
 };

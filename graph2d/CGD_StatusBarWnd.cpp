@@ -10,7 +10,6 @@ CGD_StatusBarWnd::CGD_StatusBarWnd()
     SetResizable(FALSE);
     SetHasCloseButton(FALSE);
     SetVisibleFlag(TRUE);
-    static_cast<void>(m_reserved);
 }
 
 void CGD_StatusBarWnd::SetProgress(int percent)
@@ -21,10 +20,7 @@ void CGD_StatusBarWnd::SetProgress(int percent)
 BOOL CGD_StatusBarWnd::Draw(CDC* dc)
 {
     CFont* previousFont = dc->SelectObject(GetCaptionFont());
-    const CSize text = dc->GetTextExtent(GetText());
-    const CPoint at = GetPosition();
-    SetWindowRect(at.x, at.y, at.x + text.cx + 100, at.y + text.cy + 35);
-    const CRect rect = GetWindowRect();
+    const CRect rect = FitToText(dc, 100, 35);
     CRect bar(rect.left + 2, rect.bottom - 10, rect.left + (rect.Width() * m_progress + 1) / 100, rect.bottom - 2);
     bar.NormalizeRect();
     dc->FillSolidRect(&rect, RGB(255, 255, 255));

@@ -13,5 +13,4 @@ public:
 
 private:
     int m_progress = 0;
-    int m_reserved = 0;
 };
