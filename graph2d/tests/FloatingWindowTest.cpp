@@ -438,6 +438,31 @@ TEST_F(FloatingWindowTest, InfoWindowListsItsSectionsInOrder)
     EXPECT_EQ(info().GetWindowRect().Height(), 55 + 85 + 90);
 }
 
+TEST_F(FloatingWindowTest, InfoWindowShowsTheActiveTracersSection)
+{
+    AddCurve("wave", RGB(0, 0, 255));
+    info().SetShowPosition(FALSE);
+    info().SetPosition(10, 20);
+    tools().SelectTool(4);
+    vell::RecordingDC tracer;
+    info().Draw(&tracer);
+    EXPECT_EQ(Texts(tracer), (std::vector<std::string>{"Info-Window", "Tracer:", "(0, 0)"}));
+    // 27 below the top, 5 more after the empty markers section, then 10.
+    EXPECT_EQ(tracer.CallsNamed("TextOut")[1].ints, (std::vector<long long>{14, 62}));
+
+    tools().SelectTool(5);
+    vell::RecordingDC difference;
+    info().Draw(&difference);
+    EXPECT_EQ(Texts(difference), (std::vector<std::string>{"Info-Window", "Diff. Tracer:", "Trace Fixed: (0, 0)",
+                                                           "Trace Current: (0, 0)", "Trace Delta: (0, 0)"}));
+
+    // Another tool takes the section away at the next drawing.
+    tools().SelectTool(0);
+    vell::RecordingDC none;
+    info().Draw(&none);
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"Info-Window"}));
+}
+
 TEST_F(FloatingWindowTest, InfoWindowLinesFollowListPositionsNotNames)
 {
     AddMarker(1, 2)->SetDeleteRequest(TRUE);
