@@ -754,8 +754,9 @@ TEST_F(PaletteTest, ActiveToolCellIsShadedAndNothingOpensInPreview)
     OpenByRightClick(QPoint(300, 200));
     const QImage picture = vell::test::GrabWidget(*paletteWidget());
     ASSERT_EQ(picture.size(), QSize(140, 106));
-    EXPECT_EQ(At(picture, 2 * 34 + 2, 2), RGB(200, 200, 210)) << "the pan cell";
-    EXPECT_EQ(At(picture, 34 + 2, 2), RGB(255, 255, 255)) << "the zoom cell";
+    // Sampled beside the 32-pixel icons, inside the cells' frames.
+    EXPECT_EQ(At(picture, 2 * 34 + 33, 33), RGB(200, 200, 210)) << "the pan cell";
+    EXPECT_EQ(At(picture, 34 + 33, 33), RGB(255, 255, 255)) << "the zoom cell";
     EXPECT_EQ(At(picture, 2 * 34, 10), RGB(200, 200, 200)) << "cell frame";
     Save(picture, "graph2d-tool-palette.png");
     QTest::keyClick(paletteWidget(), Qt::Key_Escape);
