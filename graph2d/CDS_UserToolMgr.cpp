@@ -169,6 +169,17 @@ void ExcludeFloatingWindows(CDC& dc, CCustomGraphView* view)
     }
 }
 
+// One step of a drag outline drawn in inverting mode: the outline at the last drag point (if one was
+// drawn) goes, the one at the new point comes.
+void StepDragFeedback(CDS_GraphObject& grabbed, CDC& dc, BOOL& moved, CPoint& last, CPoint press, CPoint to)
+{
+    if (moved)
+        grabbed.DrawDragFeedback(&dc, last.x, last.y, press.x, press.y);
+    moved = TRUE;
+    grabbed.DrawDragFeedback(&dc, to.x, to.y, press.x, press.y);
+    last = to;
+}
+
 constexpr int kZoomClickBox = 5;
 constexpr int kZoomStep = 40;
 constexpr int kPanAcceleration = 4;
@@ -702,13 +713,8 @@ BOOL CGM_SelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
         }
         return FALSE;
     }
-    if (m_grabbed) {
-        if (m_dragMoved)
-            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
-        m_dragMoved = TRUE;
-        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
-        m_lastDrag = CPoint(x, y);
-    }
+    if (m_grabbed)
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
     return FALSE;
 }
 
@@ -798,11 +804,7 @@ BOOL CGM_WndTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
     if (flags & MK_LBUTTON) {
         if (!m_grabbed)
             return FALSE;
-        if (m_dragMoved)
-            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
-        m_dragMoved = TRUE;
-        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
-        m_lastDrag = CPoint(x, y);
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
         return TRUE;
     }
     CGD_DockingWnd* hit = HitTest(x, y);

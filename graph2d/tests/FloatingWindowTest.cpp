@@ -11,6 +11,7 @@
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
+#include "graph2d/tests/GraphViewFixture.h"
 
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/RecordingDC.h"
@@ -94,36 +95,18 @@ private:
     int m_answer;
 };
 
-class FloatingWindowTest : public ::testing::Test {
+// The embedded control of the tool tests, with the floating windows at hand.
+class FloatingWindowTest : public GraphToolTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
-        control = new CVELL2dGraphControlCtrl;
-        control->AddRef();
-        HWND window = nullptr;
-        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
-                                               "Graph", &window),
-                  S_OK);
-        view = control->GetView();
-        ASSERT_NE(view, nullptr);
-        Paint();
-    }
-
     void TearDown() override
     {
         ReleaseCapture();
-        control->DestroyWindow();
-        control->Release();
-        frame.DestroyWindow();
+        GraphToolTest::TearDown();
     }
 
-    CDS_UserToolMgr& tools() { return *control->GetToolMgr(); }
-    CGD_2DGraph& plot() { return *control->GetPlot(); }
     CGD_Legend& legend() { return *view->GetLegend(); }
     CGD_InfoWindow& info() { return *view->GetInfoWindow(); }
     CIconToolbar& palette() { return *view->GetIconToolbar(); }
-    QWidget* widget() { return view->GetWidget(); }
 
     QImage Paint()
     {
@@ -168,19 +151,13 @@ protected:
     void Drag(QPoint from, QPoint to)
     {
         QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), widget()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget(), &move);
+        MoveWithButton(to, Qt::NoModifier);
         QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     // The top-left corner of the layout rectangle after the title and the hint, as the last paint laid
     // it out; with no window docked its right edge is the client's.
     int LayoutTop() { return plot().GetOuterRect().top; }
-
-    CWnd frame;
-    CVELL2dGraphControlCtrl* control = nullptr;
-    CCustomGraphView* view = nullptr;
 };
 
 // ---- docking base ----------------------------------------------------------------------------------
