@@ -8,7 +8,7 @@
 #include "graph2d/CDS_PolygonMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_Axis.h"
-#include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/CGD_DockingWnd.h"
 #include "graph2d/GraphToolPictures.h"
 #include "graph2d/tests/GraphViewFixture.h"
 #include "graph2d/tests/ScriptedGraphDialogs.h"
