@@ -5,7 +5,7 @@
 #include "trivista/tests/SceneFixture.h"
 
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/tests/PngFrames.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "testsupport/ScopedRegistry.h"
@@ -80,7 +80,7 @@ protected:
 TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBar)
 {
     IVellDraw2D& side = *gl.side2D;
-    ASSERT_EQ(side.Initialize(rux::HandleToLong(gl.window)), S_OK);
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
     side.SetClippingRect({70, 40, 130, 60});
     side.Update(0);
     side.SetBackgroundColor(0x00FFFFFF);
@@ -126,7 +126,7 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
 TEST_F(AxisScreenshotTest, TheThreeAxesIn3D)
 {
     IVellDraw3D& side = *gl.side3D;
-    ASSERT_EQ(side.Initialize(rux::HandleToLong(gl.window)), S_OK);
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
     side.SetBackgroundColor(0x00FFFFFF);
     // The 3D side scales z by its data range only; the visible range sets x and y.
     host.data[1].z = 1;
