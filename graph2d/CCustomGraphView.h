@@ -8,7 +8,11 @@
 #include "graph2d/CGD_Label.h"
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CurveViewLink.h"
-#include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/CGD_DockingWnd.h"
+#include "graph2d/CGD_InfoWindow.h"
+#include "graph2d/CGD_Legend.h"
+#include "graph2d/CGD_StatusBarWnd.h"
+#include "graph2d/CIconToolbar.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
@@ -134,7 +138,9 @@ private:
     // Steps of DrawGraph.
     void DrawTitleAndLayOut(CDC* dc, CRect& area);
     void DrawMenuIconAndHint(CDC* dc, CRect& area);
-    void PlaceFloatingWindows(CDC* dc, CRect& area);
+    void PlaceFloatingWindows(CRect& area);
+    // Where a resize puts the info window and the legend.
+    static void MoveFloatingHome(CGD_DockingWnd& window);
     void DrawCurves(CDC* dc, BOOL printing);
     BOOL CanCopyCurveImage(const CRect& plot) const;
     void CopyCurveImageTo(CDC* dc, const CRect& plot);

@@ -100,6 +100,8 @@ public:
     BOOL HasExtent() const { return !m_x.empty(); }
     const Extent& GetExtent() const { return m_extent; }
     WORD GetColourIndex() const { return m_colourIndex; }
+    // The pen the curve draws with now: on paper the stock pen of its colour index, else its own.
+    CPen* SelectedPen() const;
     void SetColourIndex(WORD index) { m_colourIndex = index; }
 
     // Takes over what a loaded record carries: everything but the id, group, tag and points.
@@ -108,7 +110,6 @@ public:
 private:
     CGD_2DGraphDisplay* FindDisplay() const;
     void DeriveDisplayedPoints(int xType, int yType);
-    CPen* SelectedPen() const;
     void DrawMarker(CDC* dc, int x, int y) const;
     // polyline: a plain line in a solid one-pixel pen, whose points are already reduced to those
     // that change its pixels; it is drawn as one polyline.

@@ -432,6 +432,11 @@ void CVELL2dGraphControlCtrl::ResetGraphState()
     CreateFirstDisplay();
 }
 
+void CVELL2dGraphControlCtrl::SetDialogs(std::unique_ptr<IGraphDialogs> dialogs)
+{
+    m_pDialogs = dialogs ? std::move(dialogs) : std::make_unique<CancelledGraphDialogs>();
+}
+
 void CVELL2dGraphControlCtrl::RemoveDeletedObjects()
 {
     m_pLabelMgr->RemoveDeleted();

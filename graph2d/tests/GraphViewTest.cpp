@@ -146,8 +146,12 @@ TEST_F(GraphViewTest, DoubleClicksRightClicksAndKeysReachTheActiveTool)
     tools().SelectTool(6);
     tools().ClearCalls();
     QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, outside);
-    QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, outside);
-    QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, QPoint(plotRect.left + 1, plotRect.top + 1));
+    // Each right click opens the tool palette, which takes the mouse until it closes.
+    for (const QPoint at : {outside, QPoint(plotRect.left + 1, plotRect.top + 1)}) {
+        QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, at);
+        ReleaseCapture();
+        view->GetIconToolbar()->Hide();
+    }
     QTest::keyClick(widget(), Qt::Key_A);
     std::vector<ToolCall> doubleClicks;
     std::vector<ToolCall> others;
@@ -214,9 +218,11 @@ TEST_F(GraphViewTest, LayoutLeavesRoomForTitleIconAndHintAsTheModesAsk)
         EXPECT_EQ(At(picture, 6, 4) != RGB(255, 255, 255), c.icon);
         EXPECT_EQ(MenuOpensOnIconClick(widget()), c.menu);
         ReleaseCapture();
-        const size_t popups = view->GetIconToolbar()->GetPopups().size();
+        CIconToolbar& palette = *view->GetIconToolbar();
         QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
-        EXPECT_EQ(view->GetIconToolbar()->GetPopups().size(), popups + (c.preview ? 0 : 1));
+        EXPECT_EQ(palette.IsWindowVisible() != FALSE, !c.preview);
+        ReleaseCapture();
+        palette.Hide();
     }
 }
 
