@@ -4,6 +4,7 @@
 
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_PenManager.h"
+#include "graph2d/CurveTextFormat.h"
 #include "graph2d/CurveViewLink.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CBrush.h"
@@ -536,4 +537,21 @@ void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, b
         }
         return;
     }
+}
+
+BOOL CDS_CurveObject::ExportToFile(const CString& fileName, int format) const
+{
+    std::FILE* file = std::fopen(static_cast<const char*>(fileName), "w+");
+    if (!file)
+        return FALSE;
+    const BOOL written = ExportToStream(file, format);
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? TRUE : FALSE;
+}
+
+BOOL CDS_CurveObject::ExportToStream(std::FILE* stream, int format) const
+{
+    if (!stream)
+        return FALSE;
+    return vell::graph2d::WriteCurvePoints(stream, *this, format);
 }

@@ -12,6 +12,8 @@
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "platform/com/Bstr.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleTable.h"
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "testsupport/TestPaths.h"
@@ -276,6 +278,7 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
     short cy = 0;
     std::vector<BYTE> block(4096, 0xCD);
     LONG prepared = 0;
+    LONG bitmap = 0;
 
     struct Step {
         std::string what;
@@ -594,7 +597,9 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         {"print to BMP", dispidPrintToFileBMP, [] { return std::vector{Str("graph.bmp")}; }, std::monostate{}, none, none},
         {"print to EMF", dispidPrintToFileEMF, [] { return std::vector{Str("graph.emf")}; }, std::monostate{}, none, none},
         {"print", dispidPrint, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"bitmap", dispidRetreiveBitmap, [] { return std::vector<VARIANT>{}; }, LONG{0}, none, none},
+        {"bitmap", dispidRetreiveBitmap, [] { return std::vector<VARIANT>{}; }, AnyLong{},
+         [&] { EXPECT_TRUE(DeleteObject(vell::HandleTable<vell::BitmapData>::HandleOf<HBITMAP>(static_cast<std::uint32_t>(bitmap)))); },
+         none},
         {"help", dispidLaunchHelp, [] { return std::vector<VARIANT>{}; }, true, none, none},
         // Control and window.
         {"size in pixels", dispidGetCtrlSizeInPixel, [&] { return std::vector{RefI2(&cx), RefI2(&cy)}; }, std::monostate{},
@@ -648,6 +653,8 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         ExpectAnswer(call.result, step.expected, step.what);
         if (call.result.vt == VT_I4 && step.dispid == dispidPrepareMemBuffer)
             prepared = call.result.lVal;
+        if (call.result.vt == VT_I4 && step.dispid == dispidRetreiveBitmap)
+            bitmap = call.result.lVal;
         VariantClear(&call.result);
         if (step.check)
             step.check();
