@@ -3,6 +3,7 @@
 #include "graph2d/CCustomGraphView.h"
 
 #include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CUID_ActiveDisplay.h"
 #include "graph2d/CUID_DataTableDialog.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
@@ -190,6 +191,13 @@ BOOL CCustomGraphView::RunGraphCommand(UINT id)
         return TRUE;
     case ID_GRAPH_COPY_IMAGE:
         CopyImageToClipboard();
+        return TRUE;
+    case ID_SET_ACTIVE_DISPLAY:
+        if (m_pControl) {
+            CUID_ActiveDisplay dialog(m_pControl->GetPlot(), this);
+            if (dialog.DoModal() == IDOK)
+                Invalidate(TRUE);
+        }
         return TRUE;
     case ID_EXPORT_DATA:
         if (m_pControl) {
