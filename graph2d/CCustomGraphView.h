@@ -121,6 +121,9 @@ public:
     BOOL PrintToFileEMF(const CString& fileName);
     // A new bitmap of the client size with the graph; the caller owns it.
     HBITMAP RenderBitmap();
+    // The Properties sheet filled from the graph; OK applies it (GraphViewProperties.cpp) and
+    // answers TRUE.
+    BOOL ShowPropertiesSheet();
     // Asks for a text file of x/y pairs and adds it as a new curve; "Invalid File" when it is refused.
     void ImportCurve();
 

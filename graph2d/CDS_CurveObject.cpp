@@ -179,6 +179,19 @@ void CDS_CurveObject::TakeRecordFrom(const CDS_CurveObject& loaded)
     m_yScaleState = loaded.m_yScaleState;
 }
 
+void CDS_CurveObject::TakeLookFrom(const CDS_CurveObject& other)
+{
+    m_title = other.m_title;
+    m_signature = other.m_signature;
+    m_pointStyle = other.m_pointStyle;
+    m_plotStyle = other.m_plotStyle;
+    m_dwordTag = other.m_dwordTag;
+    m_hidden = other.m_hidden;
+    m_lineStyle = other.m_lineStyle;
+    m_colour = other.m_colour;
+    m_thickness = other.m_thickness;
+}
+
 void CDS_CurveObject::SetData(const double* x, const double* y, BOOL hidden, int displayId, short lineStyle,
                               COLORREF colour)
 {

@@ -111,6 +111,10 @@ public:
     BOOL ExportToFile(const CString& fileName, int format) const;
     BOOL ExportToStream(std::FILE* stream, int format) const;
 
+    // Takes over how the other curve is named and drawn: title, signature, point and plot style,
+    // tag, hidden flag, line style, colour and thickness; not its id, group, display or points.
+    void TakeLookFrom(const CDS_CurveObject& other);
+
     // Takes over what a loaded record carries: everything but the id, group, tag and points.
     void TakeRecordFrom(const CDS_CurveObject& loaded);
 

@@ -629,10 +629,12 @@ BOOL CVELL2dGraphControlCtrl::GetDiffTraceStatus()
 }
 
 // ---- view commands --------------------------------------------------------------------------
-// The Properties sheet comes with the view's Properties command; until then DisplayProperties does
-// nothing.
 
-void CVELL2dGraphControlCtrl::DisplayProperties() {}
+void CVELL2dGraphControlCtrl::DisplayProperties()
+{
+    if (m_pView)
+        m_pView->ShowPropertiesSheet();
+}
 
 void CVELL2dGraphControlCtrl::CopyBitmap()
 {

@@ -2,6 +2,7 @@
 
 #include "graph2d/CUID_ActiveDisplay.h"
 #include "graph2d/CUID_DataTableDialog.h"
+#include "graph2d/CUID_PropertiesDlg.h"
 #include "graph2d/ModalGraphDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
@@ -178,6 +179,144 @@ vell::DialogTemplate ActiveDisplayTemplate()
                  });
 }
 
+constexpr DWORD kPage = WS_CHILD | DS_CONTROL | DS_SETFONT;
+constexpr DWORD kSwatch = SS_BITMAP | SS_SUNKEN;
+
+vell::DialogTemplate Page(std::vector<vell::DialogItem> items)
+{
+    return {"", 250, 190, kPage, "MS Sans Serif", 8, std::move(items)};
+}
+
+vell::DialogTemplate PropertiesTemplate()
+{
+    return Modal("Properties", 317, 218,
+                 {
+                     OkButton(264, 7),
+                     CancelButton(264, 25),
+                 });
+}
+
+vell::DialogTemplate AxisPageTemplate()
+{
+    using P = CUI_AxisTAB;
+    return Page({
+        {"STATIC", "Axis Color:", IDC_STATIC, SS_LEFT, 7, 10, 45, 8},
+        {"STATIC", "", P::IDC_COLOUR, kSwatch, 55, 7, 30, 13},
+        {"BUTTON", "...", P::IDC_CHOOSE_COLOUR, kPush, 90, 7, 16, 13},
+        {"BUTTON", "Visible", P::IDC_VISIBLE, kCheck, 7, 27, 60, 10},
+        {"BUTTON", "Crosspoint visible", P::IDC_CROSSPOINT, kCheck, 80, 27, 90, 10},
+        {"STATIC", "Scale Type", IDC_STATIC, SS_LEFT, 7, 46, 45, 8},
+        {"COMBOBOX", "", P::IDC_SCALE_TYPE, kDropList, 55, 44, 80, 60},
+        {"STATIC", "Format:", IDC_STATIC, SS_LEFT, 7, 64, 45, 8},
+        {"COMBOBOX", "", P::IDC_SCALE_FORMAT, kDropList, 55, 62, 80, 70},
+        {"STATIC", "Prefix:", IDC_STATIC, SS_LEFT, 7, 82, 45, 8},
+        {"EDIT", "", P::IDC_PREFIX, kEdit, 55, 80, 60, 13},
+        {"STATIC", "Suffix:", IDC_STATIC, SS_LEFT, 125, 82, 30, 8},
+        {"EDIT", "", P::IDC_SUFFIX, kEdit, 158, 80, 60, 13},
+        {"BUTTON", "Automatic range", P::IDC_AUTO_RANGE, kCheck, 7, 100, 90, 10},
+        {"STATIC", "Min Value:", IDC_STATIC, SS_LEFT, 7, 119, 45, 8},
+        {"EDIT", "", P::IDC_MIN, kEdit, 55, 117, 70, 13},
+        {"STATIC", "Max Value:", IDC_STATIC, SS_LEFT, 7, 137, 45, 8},
+        {"EDIT", "", P::IDC_MAX, kEdit, 55, 135, 70, 13},
+        {"BUTTON", "Tickmarks", IDC_STATIC, BS_GROUPBOX, 140, 105, 85, 50},
+        {"STATIC", "Major:", IDC_STATIC, SS_LEFT, 148, 120, 30, 8},
+        {"EDIT", "", P::IDC_MAJOR, kEdit, 182, 118, 34, 13},
+        {"STATIC", "Minor:", IDC_STATIC, SS_LEFT, 148, 138, 30, 8},
+        {"EDIT", "", P::IDC_MINOR, kEdit, 182, 136, 34, 13},
+    });
+}
+
+vell::DialogTemplate CurvePageTemplate()
+{
+    using P = CUI_CurveTAB;
+    return Page({
+        {"STATIC", "Curves:", IDC_STATIC, SS_LEFT, 7, 5, 60, 8},
+        {"SysListView32", "", P::IDC_CURVES, LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP, 7,
+         15, 230, 80},
+        {"STATIC", "Color:", IDC_STATIC, SS_LEFT, 7, 104, 30, 8},
+        {"STATIC", "", P::IDC_COLOUR, kSwatch, 40, 101, 30, 13},
+        {"BUTTON", "...", P::IDC_CHOOSE_COLOUR, kPush, 74, 101, 16, 13},
+        {"BUTTON", "Visible", P::IDC_VISIBLE, kCheck, 110, 103, 60, 10},
+        {"STATIC", "Line Style:", IDC_STATIC, SS_LEFT, 7, 123, 50, 8},
+        {"COMBOBOX", "", P::IDC_LINE_STYLE, kDropList, 7, 133, 110, 80},
+        {"STATIC", "Line Thickness:", IDC_STATIC, SS_LEFT, 127, 123, 60, 8},
+        {"COMBOBOX", "", P::IDC_THICKNESS, kDropList, 127, 133, 110, 90},
+        {"STATIC", "Plot Style:", IDC_STATIC, SS_LEFT, 7, 152, 50, 8},
+        {"COMBOBOX", "", P::IDC_PLOT_STYLE, kDropList, 7, 162, 110, 90},
+        {"STATIC", "Point Style:", IDC_STATIC, SS_LEFT, 127, 152, 60, 8},
+        {"COMBOBOX", "", P::IDC_POINT_STYLE, kDropList, 127, 162, 110, 90},
+    });
+}
+
+vell::DialogTemplate GridPageTemplate()
+{
+    using P = CUI_GridTAB;
+    return Page({
+        {"BUTTON", "Grid lines at major tickmarks on X axis", P::IDC_X_MAJOR, kCheck, 10, 10, 200, 10},
+        {"BUTTON", "Grid lines at minor tickmarks on X axis", P::IDC_X_MINOR, kCheck, 10, 26, 200, 10},
+        {"BUTTON", "Grid lines at major tickmarks on Y axis", P::IDC_Y_MAJOR, kCheck, 10, 42, 200, 10},
+        {"BUTTON", "Grid lines at minor tickmarks on Y axis", P::IDC_Y_MINOR, kCheck, 10, 58, 200, 10},
+        {"BUTTON", "Show active display grid only", P::IDC_ACTIVE_ONLY, kCheck, 10, 78, 200, 10},
+        {"BUTTON", "Grid color", IDC_STATIC, BS_GROUPBOX, 7, 98, 160, 52},
+        {"STATIC", "Major lines", IDC_STATIC, SS_LEFT, 15, 114, 50, 8},
+        {"STATIC", "", P::IDC_MAJOR_COLOUR, kSwatch, 70, 111, 30, 13},
+        {"BUTTON", "...", P::IDC_CHOOSE_MAJOR, kPush, 105, 111, 16, 13},
+        {"STATIC", "Minor lines", IDC_STATIC, SS_LEFT, 15, 133, 50, 8},
+        {"STATIC", "", P::IDC_MINOR_COLOUR, kSwatch, 70, 130, 30, 13},
+        {"BUTTON", "...", P::IDC_CHOOSE_MINOR, kPush, 105, 130, 16, 13},
+    });
+}
+
+vell::DialogTemplate FontsPageTemplate()
+{
+    using P = CUI_FontsTAB;
+    return Page({
+        {"STATIC", "Axis fonts:", IDC_STATIC, SS_LEFT, 7, 14, 60, 8},
+        {"STATIC", "Axis fonts", P::kSampleIds[P::AxisRow], SS_LEFT | SS_SUNKEN, 70, 8, 110, 22},
+        {"BUTTON", "Select", P::kSelectIds[P::AxisRow], kPush, 188, 11, 45, 14},
+        {"STATIC", "Title font:", IDC_STATIC, SS_LEFT, 7, 48, 60, 8},
+        {"STATIC", "Title font", P::kSampleIds[P::TitleRow], SS_LEFT | SS_SUNKEN, 70, 42, 110, 22},
+        {"BUTTON", "Select", P::kSelectIds[P::TitleRow], kPush, 188, 45, 45, 14},
+        {"STATIC", "Axis title fonts:", IDC_STATIC, SS_LEFT, 7, 82, 60, 8},
+        {"STATIC", "Axis title fonts", P::kSampleIds[P::AxisTitleRow], SS_LEFT | SS_SUNKEN, 70, 76, 110, 22},
+        {"BUTTON", "Select", P::kSelectIds[P::AxisTitleRow], kPush, 188, 79, 45, 14},
+    });
+}
+
+vell::DialogTemplate LegendPageTemplate()
+{
+    return Page({{"BUTTON", "Visible", CUI_LegendTab::IDC_VISIBLE, kCheck, 10, 10, 80, 10}});
+}
+
+vell::DialogTemplate GeneralPageTemplate()
+{
+    using P = CUI_GeneralTAB;
+    return Page({
+        {"STATIC", "Graph Title:", IDC_STATIC, SS_LEFT, 7, 10, 45, 8},
+        {"EDIT", "", P::IDC_GRAPH_TITLE, kEdit, 55, 8, 180, 13},
+        {"BUTTON", "Axis Titles:", IDC_STATIC, BS_GROUPBOX, 7, 30, 235, 82},
+        {"STATIC", "Top:", IDC_STATIC, SS_LEFT, 15, 46, 35, 8},
+        {"EDIT", "", P::IDC_TOP, kEdit, 55, 44, 175, 13},
+        {"STATIC", "Bottom:", IDC_STATIC, SS_LEFT, 15, 62, 35, 8},
+        {"EDIT", "", P::IDC_BOTTOM, kEdit, 55, 60, 175, 13},
+        {"STATIC", "Left:", IDC_STATIC, SS_LEFT, 15, 78, 35, 8},
+        {"EDIT", "", P::IDC_LEFT, kEdit, 55, 76, 175, 13},
+        {"STATIC", "Right:", IDC_STATIC, SS_LEFT, 15, 94, 35, 8},
+        {"EDIT", "", P::IDC_RIGHT, kEdit, 55, 92, 175, 13},
+    });
+}
+
+vell::DialogTemplate LabelPageTemplate()
+{
+    using P = UI_LABELTAB;
+    return Page({
+        {"STATIC", "Current Labels:", IDC_STATIC, SS_LEFT, 7, 7, 80, 8},
+        {"LISTBOX", "", P::IDC_LABELS, LBS_NOTIFY | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 170, 120},
+        {"BUTTON", "Remove Label", P::IDC_REMOVE, kPush, 185, 18, 55, 14},
+        {"BUTTON", "Properties...", P::IDC_PROPERTIES, kPush, 185, 36, 55, 14},
+    });
+}
+
 } // namespace
 
 GraphDialogTemplates::GraphDialogTemplates(const vell::ResourceModule& module)
@@ -194,6 +333,14 @@ GraphDialogTemplates::GraphDialogTemplates(const vell::ResourceModule& module)
     add(IDD_REGION_PROPERTIES, RegionTemplate());
     add(IDD_REGION_TOOL_PROPERTIES, RegionToolTemplate());
     add(IDD_INFO_WINDOW_PROPERTIES, InfoWindowTemplate());
+    add(CUID_PropertiesDlg::IDD, PropertiesTemplate());
+    add(CUI_AxisTAB::IDD, AxisPageTemplate());
+    add(CUI_CurveTAB::IDD, CurvePageTemplate());
+    add(CUI_GridTAB::IDD, GridPageTemplate());
+    add(CUI_FontsTAB::IDD, FontsPageTemplate());
+    add(CUI_LegendTab::IDD, LegendPageTemplate());
+    add(CUI_GeneralTAB::IDD, GeneralPageTemplate());
+    add(UI_LABELTAB::IDD, LabelPageTemplate());
 }
 
 GraphDialogTemplates::~GraphDialogTemplates() = default;

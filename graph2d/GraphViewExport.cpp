@@ -199,6 +199,9 @@ BOOL CCustomGraphView::RunGraphCommand(UINT id)
                 Invalidate(TRUE);
         }
         return TRUE;
+    case ID_GRAPH_PROPERTIES:
+        ShowPropertiesSheet();
+        return TRUE;
     case ID_EXPORT_DATA:
         if (m_pControl) {
             CUID_DataTableDialog dialog(m_pControl, this);

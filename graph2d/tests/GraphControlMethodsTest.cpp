@@ -16,9 +16,13 @@
 #include "platform/gdi/HandleTable.h"
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -279,6 +283,20 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
     std::vector<BYTE> block(4096, 0xCD);
     LONG prepared = 0;
     LONG bitmap = 0;
+    // The sheet the Display...Properties methods show is cancelled as soon as it shows.
+    int sheetsShown = 0;
+    const std::function<void()> cancelNextSheet = [&] {
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            CWnd* window = vell::test::ShownDialog();
+            while (window && window->GetParent() && (window->GetStyle() & WS_CHILD))
+                window = window->GetParent();
+            auto* sheet = dynamic_cast<CDialog*>(window);
+            ASSERT_NE(sheet, nullptr);
+            ++sheetsShown;
+            sheet->EndDialog(IDCANCEL);
+        });
+    };
 
     struct Step {
         std::string what;
@@ -590,10 +608,14 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
          [&] { EXPECT_TRUE(control->GetView()->IsInfoWindowVisible()); }, none},
         {"refresh", dispidRefreshDisplay, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
         {"copy bitmap", dispidCopyBitmap, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"axis properties sheet", dispidDisplayAxisProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"curve properties sheet", dispidDisplayCurveProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"graph properties sheet", dispidDisplayGraphProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"grid properties sheet", dispidDisplayGridProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
+        {"axis properties sheet", dispidDisplayAxisProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 1); }, cancelNextSheet},
+        {"curve properties sheet", dispidDisplayCurveProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 2); }, cancelNextSheet},
+        {"graph properties sheet", dispidDisplayGraphProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 3); }, cancelNextSheet},
+        {"grid properties sheet", dispidDisplayGridProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 4); }, cancelNextSheet},
         {"print to BMP", dispidPrintToFileBMP, [] { return std::vector{Str("graph.bmp")}; }, std::monostate{}, none, none},
         {"print to EMF", dispidPrintToFileEMF, [] { return std::vector{Str("graph.emf")}; }, std::monostate{}, none, none},
         {"print", dispidPrint, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},

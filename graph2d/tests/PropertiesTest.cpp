@@ -1,0 +1,269 @@
+// The graph's Properties sheet on the real control under offscreen Qt: its tabs, what OK and Cancel
+// do to the graph, the Curve page's rows and edits, the axis page's range edits, and a picture of
+// every tab for a person to look at.
+#include "graph2d/CCustomGraphView.h"
+
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CUID_PropertiesDlg.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ListCtrl.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using vell::test::Click;
+
+class PropertiesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
+        control = new CVELL2dGraphControlCtrl;
+        control->AddRef();
+        HWND window = nullptr;
+        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
+                                               "Graph", &window),
+                  S_OK);
+        view = control->GetView();
+    }
+
+    void TearDown() override
+    {
+        control->DestroyWindow();
+        control->Release();
+        frame.DestroyWindow();
+    }
+
+    void AddCurve(const char* signature, int group = -1)
+    {
+        double x[3] = {1, 2, 3};
+        double y[3] = {2, 4, 3};
+        ASSERT_TRUE(control->AddCurveToDisplay(0, signature, x, y, 3, FALSE, 0, RGB(0, 0, 255)));
+        control->GetCurveMgr()->FindBySignature(signature)->SetGroup(group);
+    }
+
+    // Opens the sheet through the menu command and does `act` on it once it shows; TRUE when the
+    // sheet was closed with OK.
+    void RunSheet(const std::function<void(CUID_PropertiesDlg&)>& act)
+    {
+        vell::test::WhileShown(
+            [&] {
+                view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PROPERTIES);
+                return INT_PTR{0};
+            },
+            [&](CDialog& shown) {
+                CWnd* window = &shown;
+                while (window && !dynamic_cast<CUID_PropertiesDlg*>(window))
+                    window = window->GetParent();
+                auto* sheet = dynamic_cast<CUID_PropertiesDlg*>(window);
+                ASSERT_NE(sheet, nullptr);
+                act(*sheet);
+            });
+    }
+
+    CGD_Axis& xAxis() { return *control->GetPlot()->GetActiveDisplay()->GetXAxis(); }
+    CGD_Axis& yAxis() { return *control->GetPlot()->GetActiveDisplay()->GetYAxis(); }
+
+    CWnd frame;
+    CVELL2dGraphControlCtrl* control = nullptr;
+    CCustomGraphView* view = nullptr;
+};
+
+// What the sheet shows and sets of one axis.
+struct AxisSettings {
+    COLORREF colour;
+    BOOL visible;
+    BOOL cross;
+    int type;
+    int format;
+    CString prefix;
+    CString suffix;
+    BOOL automatic;
+    double resetMin;
+    double resetMax;
+    int major;
+    int minor;
+    BOOL majorGrid;
+    BOOL minorGrid;
+    bool operator==(const AxisSettings&) const = default;
+};
+
+AxisSettings SettingsOf(const CGD_Axis& axis)
+{
+    return {axis.GetAxisColour(), axis.IsVisible(),      axis.IsCrossPointVisible(), axis.GetScaleType(),
+            axis.GetScaleFormat(), axis.GetPrefix(),     axis.GetSuffix(),           axis.GetAutoRangeFlag(),
+            axis.GetResetMinimum(), axis.GetResetMaximum(), axis.GetMajorCount(),     axis.GetMinorCount(),
+            axis.GetMajorGrid(),   axis.GetMinorGrid()};
+}
+
+TEST_F(PropertiesTest, SheetShowsEightTabsInOrderAndOpensOnTheXAxis)
+{
+    std::vector<CString> labels;
+    int active = -1;
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        SEC3DTabWnd& tabs = sheet.GetTabWnd();
+        for (int i = 0; i < tabs.GetTabCount(); ++i) {
+            LPCTSTR label = nullptr;
+            BOOL selected = FALSE;
+            CWnd* page = nullptr;
+            void* extra = nullptr;
+            tabs.GetTabInfo(i, label, selected, page, extra);
+            labels.push_back(label);
+        }
+        tabs.GetActiveTab(active);
+        sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(labels, (std::vector<CString>{"X Axis", "Y Axis", "Curve", "Grid", "Fonts", "Legend", "General", "Label"}));
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(PropertiesTest, OkWithoutChangesKeepsEverySetting)
+{
+    AddCurve("wave");
+    xAxis().SetPrefix("$");
+    yAxis().SetSuffix(" V");
+    yAxis().SetAutoRangeFlag(FALSE);
+    yAxis().SetResetRange(-2.0, 9.0);
+    control->SetTitle("Title");
+    control->SetAxisXBottomTitle("Time");
+    const AxisSettings x = SettingsOf(xAxis());
+    const AxisSettings y = SettingsOf(yAxis());
+    RunSheet([](CUID_PropertiesDlg& sheet) { Click(sheet, IDOK); });
+    EXPECT_EQ(SettingsOf(xAxis()), x);
+    EXPECT_EQ(SettingsOf(yAxis()), y);
+    EXPECT_EQ(view->GetTitle(), "Title");
+    EXPECT_EQ(control->GetAxisXBottomTitle(), "Time");
+    // The automatic X axis was ranged again to the curve.
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMinimum(), 1.0);
+}
+
+TEST_F(PropertiesTest, CancelChangesNothingOnAnyPage)
+{
+    AddCurve("wave");
+    control->SetTitle("Title");
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerColor(RGB(200, 0, 0));
+    dialogs.AnswerColor(RGB(0, 200, 0));
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        Click(sheet.m_xAxisPage, CUI_AxisTAB::IDC_CHOOSE_COLOUR);
+        sheet.m_generalPage.SetDlgItemText(CUI_GeneralTAB::IDC_GRAPH_TITLE, "Changed");
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(control->GetCurveMgr()->FindBySignature("wave")->GetColour(), RGB(0, 0, 255));
+    EXPECT_NE(xAxis().GetAxisColour(), RGB(0, 200, 0));
+    EXPECT_EQ(view->GetTitle(), "Title");
+
+    dialogs.AnswerColor(RGB(200, 0, 0));
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        sheet.m_generalPage.SetDlgItemText(CUI_GeneralTAB::IDC_GRAPH_TITLE, "Changed");
+        Click(sheet, IDOK);
+    });
+    EXPECT_EQ(control->GetCurveMgr()->FindBySignature("wave")->GetColour(), RGB(200, 0, 0));
+    EXPECT_EQ(view->GetTitle(), "Changed");
+}
+
+TEST_F(PropertiesTest, GroupModeListsOneRowPerGroupAndEditsTheWholeGroup)
+{
+    AddCurve("a", 3);
+    AddCurve("b", 3);
+    AddCurve("alone", -1);
+    control->SetGroupMode(TRUE);
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerColor(RGB(10, 20, 30));
+    std::vector<CString> rows;
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        auto& list = *static_cast<CListCtrl*>(sheet.m_curvePage.GetDlgItem(CUI_CurveTAB::IDC_CURVES));
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.GetItemText(i, 0));
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        Click(sheet, IDOK);
+    });
+    EXPECT_EQ(rows, (std::vector<CString>{"Curve Group # 3", "alone"}));
+    CDS_CurveMgr& curves = *control->GetCurveMgr();
+    EXPECT_EQ(curves.FindBySignature("a")->GetColour(), RGB(10, 20, 30));
+    EXPECT_EQ(curves.FindBySignature("b")->GetColour(), RGB(10, 20, 30));
+    EXPECT_EQ(curves.FindBySignature("alone")->GetColour(), RGB(0, 0, 255));
+}
+
+TEST_F(PropertiesTest, CurveListsStoreTheirIndexes)
+{
+    AddCurve("wave");
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        CUI_CurveTAB& page = sheet.m_curvePage;
+        auto& thickness = *static_cast<CComboBox*>(page.GetDlgItem(CUI_CurveTAB::IDC_THICKNESS));
+        thickness.SetCurSel(7);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_THICKNESS, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(thickness.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetThickness(), 7);
+        thickness.SetCurSel(0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_THICKNESS, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(thickness.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetThickness(), 0);
+        auto& points = *static_cast<CComboBox*>(page.GetDlgItem(CUI_CurveTAB::IDC_POINT_STYLE));
+        points.SetCurSel(7);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_POINT_STYLE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(points.GetSafeHwnd()));
+        Click(page, CUI_CurveTAB::IDC_VISIBLE);
+        Click(sheet, IDOK);
+    });
+    const CDS_CurveObject& curve = *control->GetCurveMgr()->FindBySignature("wave");
+    EXPECT_EQ(curve.GetThickness(), 0);
+    EXPECT_EQ(curve.GetPointStyle(), CDS_CurveObject::MarkerStar);
+    EXPECT_TRUE(curve.IsHidden());
+}
+
+TEST_F(PropertiesTest, RangeEditsAreEnabledOnlyWithoutAutomaticRange)
+{
+    xAxis().SetAutoRangeFlag(TRUE);
+    yAxis().SetAutoRangeFlag(FALSE);
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        EXPECT_FALSE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MIN)->IsWindowEnabled());
+        EXPECT_FALSE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MAX)->IsWindowEnabled());
+        EXPECT_TRUE(sheet.m_yAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MIN)->IsWindowEnabled());
+        Click(sheet.m_xAxisPage, CUI_AxisTAB::IDC_AUTO_RANGE);
+        EXPECT_TRUE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MAX)->IsWindowEnabled());
+        sheet.m_xAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MIN, "-5");
+        sheet.m_xAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MAX, "50");
+        Click(sheet, IDOK);
+    });
+    EXPECT_FALSE(xAxis().GetAutoRangeFlag());
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMinimum(), -5.0);
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMaximum(), 50.0);
+}
+
+TEST_F(PropertiesTest, PicturesOfEveryTab)
+{
+    AddCurve("wave");
+    AddCurve("second");
+    control->SetTitle("Graph");
+    const QString folder = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        const char* names[] = {"x_axis", "y_axis", "curve", "grid", "fonts", "legend", "general", "label"};
+        for (int i = 0; i < CUID_PropertiesDlg::kTabCount; ++i) {
+            sheet.GetTabWnd().ActivateTab(i);
+            const QImage picture = vell::test::GrabWidget(*sheet.GetWidget());
+            EXPECT_FALSE(picture.isNull());
+            picture.save(QDir(folder).filePath(QString("graph2d_properties_%1.png").arg(names[i])));
+        }
+        sheet.EndDialog(IDCANCEL);
+    });
+}
+
+} // namespace
