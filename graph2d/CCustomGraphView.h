@@ -121,6 +121,8 @@ public:
     BOOL PrintToFileEMF(const CString& fileName);
     // A new bitmap of the client size with the graph; the caller owns it.
     HBITMAP RenderBitmap();
+    // Opens the control's help page through the desktop; FALSE when the desktop refused it.
+    BOOL OpenHelp();
     // The Properties sheet filled from the graph; OK applies it (GraphViewProperties.cpp) and
     // answers TRUE.
     BOOL ShowPropertiesSheet();

@@ -668,8 +668,11 @@ LONG CVELL2dGraphControlCtrl::RetreiveBitmap()
     return static_cast<LONG>(vell::HandleTable<vell::BitmapData>::ValueOf(m_pView->RenderBitmap()));
 }
 
+// Answers TRUE whether or not the desktop could show the page.
 BOOL CVELL2dGraphControlCtrl::LaunchHelp()
 {
+    if (m_pView)
+        m_pView->OpenHelp();
     return TRUE;
 }
 

@@ -23,6 +23,8 @@
 #include <QPdfWriter>
 #include <QString>
 
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 namespace {
@@ -58,7 +60,41 @@ private:
     CWnd* m_window;
 };
 
+// The control's help: one short page of its own, written where the desktop can open it.
+constexpr const char* kHelpPage = R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"><title>2D Graph Control Help</title></head>
+<body>
+<h1>2D Graph Control</h1>
+<p>Click the menu icon in the top left corner, or press the right mouse button, for the graph's menu.</p>
+<ul>
+<li><b>Select</b> moves labels, markers, regions and the floating windows; double click an object for its properties.</li>
+<li><b>Zoom</b> drags a rectangle to zoom into; <b>Pan</b> drags the curves.</li>
+<li><b>Tracer</b> and <b>Difference Tracer</b> follow a curve and show its values in the info window.</li>
+<li><b>Marker</b>, <b>Region</b> and <b>Label</b> place annotations on the graph.</li>
+<li><b>Print...</b>, <b>Print to BMP File...</b>, <b>Print to EMF File...</b> and <b>Copy Image To Clipboard</b> take the graph off the screen.</li>
+<li><b>Properties...</b> sets axes, curves, grid, fonts, legend and titles; <b>Export Data...</b> writes curve values as text and <b>Import Curve...</b> reads them back.</li>
+</ul>
+</body></html>
+)";
+
 } // namespace
+
+BOOL CCustomGraphView::OpenHelp()
+{
+    std::error_code error;
+    const std::filesystem::path path = std::filesystem::temp_directory_path(error) / "VELL2dGraphControl-help.html";
+    if (error)
+        return FALSE;
+    {
+        std::ofstream page(path, std::ios::binary | std::ios::trunc);
+        page << kHelpPage;
+        if (!page)
+            return FALSE;
+    }
+    const auto answer = reinterpret_cast<std::intptr_t>(
+        ShellExecute(GetSafeHwnd(), "open", path.string().c_str(), nullptr, nullptr, SW_SHOWNORMAL));
+    return answer > 32 ? TRUE : FALSE;
+}
 
 BOOL CCustomGraphView::Print()
 {
@@ -207,6 +243,9 @@ BOOL CCustomGraphView::RunGraphCommand(UINT id)
             CUID_DataTableDialog dialog(m_pControl, this);
             dialog.DoModal();
         }
+        return TRUE;
+    case ID_GRAPH_HELP:
+        OpenHelp();
         return TRUE;
     case ID_IMPORT_CURVE:
         ImportCurve();

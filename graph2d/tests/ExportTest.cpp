@@ -11,6 +11,7 @@
 #include "graph2d/CurveTextFormat.h"
 
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/UiServices.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -293,6 +294,34 @@ TEST_F(ExportTest, MenuOpensDataExport)
             dialog.EndDialog(IDOK);
         });
     EXPECT_EQ(caption, "Data Export");
+}
+
+TEST_F(ExportTest, PictureOfTheDataExportDialog)
+{
+    AddCurve("wave", {0.0, 0.5, 1.0, 1.5}, {1.0, 1.4794255386, 1.8414709848, 1.9974949866});
+    AddCurve("line", {0.0, 1.0}, {0.0, 1.0});
+    const QString output = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(output);
+    RunDataExport([&](CUID_DataTableDialog& dialog) {
+        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
+        EXPECT_FALSE(picture.isNull());
+        picture.save(QDir(output).filePath("graph2d_data_export.png"));
+    });
+}
+
+TEST_F(ExportTest, HelpOpensThePageOfTheControl)
+{
+    std::vector<CString> opened;
+    const auto previous = vell::SetShellOpenService([&](const CString& target) {
+        opened.push_back(target);
+        return true;
+    });
+    view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_HELP);
+    EXPECT_TRUE(control->LaunchHelp());
+    vell::SetShellOpenService(previous);
+    ASSERT_EQ(opened.size(), 2u);
+    const std::string page = ReadText(QString::fromUtf8(static_cast<const char*>(opened[0])));
+    EXPECT_NE(page.find("2D Graph Control"), std::string::npos);
 }
 
 TEST_F(ExportTest, DataExportWithoutCurvesSaysSo)
