@@ -20,13 +20,6 @@ namespace {
 constexpr int kSwatchWidth = 44;
 constexpr int kSwatchHeight = 18;
 
-void ExchangeCheck(CDataExchange* pDX, UINT id, BOOL& value)
-{
-    int state = value ? BST_CHECKED : BST_UNCHECKED;
-    DDX_Check(pDX, static_cast<int>(id), state);
-    value = state == BST_CHECKED ? TRUE : FALSE;
-}
-
 CComboBox& Combo(const CWnd& page, UINT id)
 {
     return *static_cast<CComboBox*>(page.GetDlgItem(static_cast<int>(id)));
@@ -115,13 +108,13 @@ BOOL CUI_AxisTAB::OnInitDialog()
 
 void CUI_AxisTAB::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeCheck(pDX, IDC_VISIBLE, m_bVisible);
-    ExchangeCheck(pDX, IDC_CROSSPOINT, m_bCrossPointVisible);
+    DDX_Check(pDX, IDC_VISIBLE, m_bVisible);
+    DDX_Check(pDX, IDC_CROSSPOINT, m_bCrossPointVisible);
     DDX_CBIndex(pDX, IDC_SCALE_TYPE, m_nScaleType);
     DDX_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat);
     DDX_Text(pDX, IDC_PREFIX, m_strPrefix);
     DDX_Text(pDX, IDC_SUFFIX, m_strSuffix);
-    ExchangeCheck(pDX, IDC_AUTO_RANGE, m_bAutoRange);
+    DDX_Check(pDX, IDC_AUTO_RANGE, m_bAutoRange);
     DDX_Text(pDX, IDC_MIN, m_dMin);
     DDX_Text(pDX, IDC_MAX, m_dMax);
     DDX_Text(pDX, IDC_MAJOR, m_nMajor);
@@ -320,11 +313,11 @@ BOOL CUI_GridTAB::OnInitDialog()
 
 void CUI_GridTAB::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeCheck(pDX, IDC_X_MAJOR, m_bXMajor);
-    ExchangeCheck(pDX, IDC_X_MINOR, m_bXMinor);
-    ExchangeCheck(pDX, IDC_Y_MAJOR, m_bYMajor);
-    ExchangeCheck(pDX, IDC_Y_MINOR, m_bYMinor);
-    ExchangeCheck(pDX, IDC_ACTIVE_ONLY, m_bActiveDisplayOnly);
+    DDX_Check(pDX, IDC_X_MAJOR, m_bXMajor);
+    DDX_Check(pDX, IDC_X_MINOR, m_bXMinor);
+    DDX_Check(pDX, IDC_Y_MAJOR, m_bYMajor);
+    DDX_Check(pDX, IDC_Y_MINOR, m_bYMinor);
+    DDX_Check(pDX, IDC_ACTIVE_ONLY, m_bActiveDisplayOnly);
 }
 
 BOOL CUI_GridTAB::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -383,7 +376,7 @@ BOOL CUI_FontsTAB::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CUI_LegendTab::DoDataExchange(CDataExchange* pDX)
 {
-    ExchangeCheck(pDX, IDC_VISIBLE, m_bVisible);
+    DDX_Check(pDX, IDC_VISIBLE, m_bVisible);
 }
 
 void CUI_GeneralTAB::DoDataExchange(CDataExchange* pDX)

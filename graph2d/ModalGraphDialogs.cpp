@@ -4,7 +4,6 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/ControlResourceScope.h"
 #include "platform/gdi/CommonDialogs.h"
-#include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ListBox.h"
@@ -49,20 +48,6 @@ private:
     BOOL* m_deleteFlag = nullptr;
 };
 
-void ExchangeCheck(CDataExchange* pDX, UINT id, BOOL& value)
-{
-    int state = value ? BST_CHECKED : BST_UNCHECKED;
-    DDX_Check(pDX, static_cast<int>(id), state);
-    value = state == BST_CHECKED ? TRUE : FALSE;
-}
-
-void ExchangeRadio(CDataExchange* pDX, UINT firstId, LONG& value)
-{
-    int index = static_cast<int>(value);
-    DDX_Radio(pDX, static_cast<int>(firstId), index);
-    value = index;
-}
-
 class CurveSelectionWindow : public GraphDialog {
 public:
     CurveSelectionWindow(CVELL2dGraphControlCtrl* owner, CUID_CurveSelectionDialog& data)
@@ -94,59 +79,56 @@ private:
     CUID_CurveSelectionDialog& m_data;
 };
 
-class LabelWindow : public GraphDialog {
+// A dialog that edits a copy of the caller's record and hands it back on OK. A Delete button
+// writes the record's delete flag itself, so OK keeps that flag as it is.
+template <class Data>
+class EditingWindow : public GraphDialog {
 public:
-    LabelWindow(CVELL2dGraphControlCtrl* owner, CUID_LabelDlg& data) : GraphDialog(IDD_LABEL, owner), m_data(data)
+    EditingWindow(UINT templateId, CVELL2dGraphControlCtrl* owner, Data& data)
+        : GraphDialog(templateId, owner), m_data(data), m_edit(data)
     {
-        m_text = m_data.m_strText;
-        m_append = m_data.m_bAppendCoordinates;
-    }
-
-    BOOL OnInitDialog() override
-    {
-        m_text = "Label Text Here";
-        return GraphDialog::OnInitDialog();
     }
 
     void OnOK() override
     {
         if (!UpdateData(TRUE))
             return;
-        m_data.m_strText = m_text;
-        m_data.m_bAppendCoordinates = m_append;
+        if constexpr (requires { m_edit.m_bDelete; })
+            m_edit.m_bDelete = m_data.m_bDelete;
+        m_data = m_edit;
         EndDialog(IDOK);
+    }
+
+protected:
+    Data& m_data;
+    Data m_edit;
+};
+
+class LabelWindow : public EditingWindow<CUID_LabelDlg> {
+public:
+    LabelWindow(CVELL2dGraphControlCtrl* owner, CUID_LabelDlg& data) : EditingWindow(IDD_LABEL, owner, data) {}
+
+    BOOL OnInitDialog() override
+    {
+        m_edit.m_strText = "Label Text Here";
+        return EditingWindow::OnInitDialog();
     }
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override
     {
-        DDX_Text(pDX, IDC_LABEL_TEXT, m_text);
-        ExchangeCheck(pDX, IDC_LABEL_APPEND, m_append);
+        DDX_Text(pDX, IDC_LABEL_TEXT, m_edit.m_strText);
+        DDX_Check(pDX, IDC_LABEL_APPEND, m_edit.m_bAppendCoordinates);
     }
-
-private:
-    CUID_LabelDlg& m_data;
-    CString m_text;
-    BOOL m_append = FALSE;
 };
 
-class LabelPropertiesWindow : public GraphDialog {
+class LabelPropertiesWindow : public EditingWindow<CUID_LabelPropertiesDlg> {
 public:
     LabelPropertiesWindow(CVELL2dGraphControlCtrl* owner, CUID_LabelPropertiesDlg& data)
-        : GraphDialog(IDD_LABEL_PROPERTIES, owner), m_data(data), m_edit(data)
+        : EditingWindow(IDD_LABEL_PROPERTIES, owner, data)
     {
         data.m_bDelete = FALSE;
-        m_edit.m_bDelete = FALSE;
         SetDeleteButton(IDC_DELETE, data.m_bDelete);
-    }
-
-    void OnOK() override
-    {
-        if (!UpdateData(TRUE))
-            return;
-        m_edit.m_bDelete = m_data.m_bDelete;
-        m_data = m_edit;
-        EndDialog(IDOK);
     }
 
 protected:
@@ -155,7 +137,7 @@ protected:
         DDX_Text(pDX, IDC_LABEL_TEXT, m_edit.m_strText);
         DDX_Text(pDX, IDC_PROPERTIES_X, m_edit.m_dX);
         DDX_Text(pDX, IDC_PROPERTIES_Y, m_edit.m_dY);
-        ExchangeCheck(pDX, IDC_PROPERTIES_APPEND, m_edit.m_bAppendCoordinates);
+        DDX_Check(pDX, IDC_PROPERTIES_APPEND, m_edit.m_bAppendCoordinates);
     }
 
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override
@@ -164,7 +146,7 @@ protected:
             ChooseFont();
             return TRUE;
         }
-        return GraphDialog::OnCommand(wParam, lParam);
+        return EditingWindow::OnCommand(wParam, lParam);
     }
 
 private:
@@ -178,26 +160,13 @@ private:
         dialog.GetCurrentFont(&m_edit.m_logFont);
         m_edit.m_clrColor = dialog.GetColor();
     }
-
-    CUID_LabelPropertiesDlg& m_data;
-    CUID_LabelPropertiesDlg m_edit;
 };
 
-class MarkerWindow : public GraphDialog {
+class MarkerWindow : public EditingWindow<CUID_Marker> {
 public:
-    MarkerWindow(CVELL2dGraphControlCtrl* owner, CUID_Marker& data)
-        : GraphDialog(IDD_MARKER_PROPERTIES, owner), m_data(data), m_edit(data)
+    MarkerWindow(CVELL2dGraphControlCtrl* owner, CUID_Marker& data) : EditingWindow(IDD_MARKER_PROPERTIES, owner, data)
     {
         SetDeleteButton(IDC_MARKER_DELETE, data.m_bDelete);
-    }
-
-    void OnOK() override
-    {
-        if (!UpdateData(TRUE))
-            return;
-        m_edit.m_bDelete = m_data.m_bDelete;
-        m_data = m_edit;
-        EndDialog(IDOK);
     }
 
 protected:
@@ -205,21 +174,15 @@ protected:
     {
         DDX_Text(pDX, IDC_MARKER_X, m_edit.m_dX);
         DDX_Text(pDX, IDC_MARKER_Y, m_edit.m_dY);
-        ExchangeRadio(pDX, IDC_MARKER_BOTH, m_edit.m_nLines);
+        DDX_Radio(pDX, IDC_MARKER_BOTH, m_edit.m_nLines);
     }
-
-private:
-    CUID_Marker& m_data;
-    CUID_Marker m_edit;
 };
 
-class RegionWindow : public GraphDialog {
+class RegionWindow : public EditingWindow<CUID_Region> {
 public:
-    RegionWindow(CVELL2dGraphControlCtrl* owner, CUID_Region& data)
-        : GraphDialog(IDD_REGION_PROPERTIES, owner), m_data(data), m_edit(data)
+    RegionWindow(CVELL2dGraphControlCtrl* owner, CUID_Region& data) : EditingWindow(IDD_REGION_PROPERTIES, owner, data)
     {
         data.m_bDelete = FALSE;
-        m_edit.m_bDelete = FALSE;
         SetDeleteButton(IDC_DELETE, data.m_bDelete);
     }
 
@@ -233,7 +196,7 @@ public:
             m_edit.m_dX1 = 0.0;
             m_edit.m_dX2 = 0.0;
         }
-        GraphDialog::OnInitDialog();
+        EditingWindow::OnInitDialog();
         const bool xShown = m_edit.m_nRegionMode != 2;
         const bool yShown = m_edit.m_nRegionMode != 1;
         GetDlgItem(IDC_REGION_X1)->EnableWindow(xShown);
@@ -241,15 +204,6 @@ public:
         GetDlgItem(IDC_REGION_Y1)->EnableWindow(yShown);
         GetDlgItem(IDC_REGION_Y2)->EnableWindow(yShown);
         return TRUE;
-    }
-
-    void OnOK() override
-    {
-        if (!UpdateData(TRUE))
-            return;
-        m_edit.m_bDelete = m_data.m_bDelete;
-        m_data = m_edit;
-        EndDialog(IDOK);
     }
 
 protected:
@@ -260,48 +214,30 @@ protected:
         DDX_Text(pDX, IDC_REGION_Y1, m_edit.m_dY1);
         DDX_Text(pDX, IDC_REGION_Y2, m_edit.m_dY2);
     }
-
-private:
-    CUID_Region& m_data;
-    CUID_Region m_edit;
 };
 
-// Dialogs whose members are only exchanged: the edited copy goes back on OK.
+// Dialogs whose members are only exchanged.
 template <class Data, UINT TemplateId, void (*Exchange)(CDataExchange*, Data&)>
-class ExchangeWindow : public GraphDialog {
+class ExchangeWindow : public EditingWindow<Data> {
 public:
-    ExchangeWindow(CVELL2dGraphControlCtrl* owner, Data& data) : GraphDialog(TemplateId, owner), m_data(data), m_edit(data)
-    {
-    }
-
-    void OnOK() override
-    {
-        if (!UpdateData(TRUE))
-            return;
-        m_data = m_edit;
-        EndDialog(IDOK);
-    }
+    ExchangeWindow(CVELL2dGraphControlCtrl* owner, Data& data) : EditingWindow<Data>(TemplateId, owner, data) {}
 
 protected:
-    void DoDataExchange(CDataExchange* pDX) override { Exchange(pDX, m_edit); }
-
-private:
-    Data& m_data;
-    Data m_edit;
+    void DoDataExchange(CDataExchange* pDX) override { Exchange(pDX, this->m_edit); }
 };
 
 void ExchangeRegionTool(CDataExchange* pDX, CUID_RegionToolProperties& data)
 {
-    ExchangeRadio(pDX, IDC_TOOL_RECTANGULAR, data.m_nRegionMode);
+    DDX_Radio(pDX, IDC_TOOL_RECTANGULAR, data.m_nRegionMode);
 }
 
 void ExchangeInfoWindow(CDataExchange* pDX, CUID_InfoWindowPropDialog& data)
 {
-    ExchangeCheck(pDX, IDC_INFO_DIFF_TRACER, data.m_bDiffTracerInfo);
-    ExchangeCheck(pDX, IDC_INFO_MARKER, data.m_bMarkerData);
-    ExchangeCheck(pDX, IDC_INFO_POSITION, data.m_bCurrentPosition);
-    ExchangeCheck(pDX, IDC_INFO_REGION, data.m_bRegionInfo);
-    ExchangeCheck(pDX, IDC_INFO_TRACER, data.m_bTracerInfo);
+    DDX_Check(pDX, IDC_INFO_DIFF_TRACER, data.m_bDiffTracerInfo);
+    DDX_Check(pDX, IDC_INFO_MARKER, data.m_bMarkerData);
+    DDX_Check(pDX, IDC_INFO_POSITION, data.m_bCurrentPosition);
+    DDX_Check(pDX, IDC_INFO_REGION, data.m_bRegionInfo);
+    DDX_Check(pDX, IDC_INFO_TRACER, data.m_bTracerInfo);
 }
 
 } // namespace

@@ -24,6 +24,8 @@
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
+#include "graph2d/tests/EmbeddedGraphControl.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -55,27 +57,17 @@ CString Path(const QString& path)
     return CString(path.toUtf8().constData());
 }
 
-class ExportTest : public ::testing::Test {
+class ExportTest : public EmbeddedGraphControl {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(folder.mkpath(folder.path()));
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
-        control = new CVELL2dGraphControlCtrl;
-        control->AddRef();
-        HWND window = nullptr;
-        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
-                                               "Graph", &window),
-                  S_OK);
-        view = control->GetView();
-        ASSERT_NE(view, nullptr);
+        EmbeddedGraphControl::SetUp();
     }
 
     void TearDown() override
     {
-        control->DestroyWindow();
-        control->Release();
-        frame.DestroyWindow();
+        EmbeddedGraphControl::TearDown();
         folder.removeRecursively();
     }
 
@@ -100,9 +92,6 @@ protected:
     }
 
     QDir folder{QDir::temp().filePath("graph2d_export_test")};
-    CWnd frame;
-    CVELL2dGraphControlCtrl* control = nullptr;
-    CCustomGraphView* view = nullptr;
 };
 
 TEST_F(ExportTest, CurveExportWritesEitherFormat)

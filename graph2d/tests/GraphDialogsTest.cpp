@@ -15,6 +15,8 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/testing/ModalDialogs.h"
 
+#include "graph2d/tests/EmbeddedGraphControl.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,26 +29,8 @@ using namespace GraphDialogItems;
 using vell::test::Click;
 using vell::test::Text;
 
-class GraphDialogsTest : public ::testing::Test {
+class GraphDialogsTest : public EmbeddedGraphControl {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
-        control = new CVELL2dGraphControlCtrl;
-        control->AddRef();
-        HWND window = nullptr;
-        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
-                                               "Graph", &window),
-                  S_OK);
-    }
-
-    void TearDown() override
-    {
-        control->DestroyWindow();
-        control->Release();
-        frame.DestroyWindow();
-    }
-
     IGraphDialogs& dialogs() { return *control->GetDialogs(); }
 
     // Runs one of the service's dialogs with `act` done on it once it shows.
@@ -57,8 +41,6 @@ protected:
 
     static void SetText(CDialog& dialog, UINT id, const char* text) { dialog.SetDlgItemText(static_cast<int>(id), text); }
 
-    CWnd frame;
-    CVELL2dGraphControlCtrl* control = nullptr;
 };
 
 TEST_F(GraphDialogsTest, LabelDialogOffersItsOwnTextAndGivesBackWhatWasTyped)

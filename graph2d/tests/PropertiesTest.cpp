@@ -15,6 +15,8 @@
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
+#include "graph2d/tests/EmbeddedGraphControl.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -27,27 +29,8 @@ namespace {
 
 using vell::test::Click;
 
-class PropertiesTest : public ::testing::Test {
+class PropertiesTest : public EmbeddedGraphControl {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
-        control = new CVELL2dGraphControlCtrl;
-        control->AddRef();
-        HWND window = nullptr;
-        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
-                                               "Graph", &window),
-                  S_OK);
-        view = control->GetView();
-    }
-
-    void TearDown() override
-    {
-        control->DestroyWindow();
-        control->Release();
-        frame.DestroyWindow();
-    }
-
     void AddCurve(const char* signature, int group = -1)
     {
         double x[3] = {1, 2, 3};
@@ -78,9 +61,6 @@ protected:
     CGD_Axis& xAxis() { return *control->GetPlot()->GetActiveDisplay()->GetXAxis(); }
     CGD_Axis& yAxis() { return *control->GetPlot()->GetActiveDisplay()->GetYAxis(); }
 
-    CWnd frame;
-    CVELL2dGraphControlCtrl* control = nullptr;
-    CCustomGraphView* view = nullptr;
 };
 
 // What the sheet shows and sets of one axis.
