@@ -1,6 +1,7 @@
 #include "browser/CVellich_DesignResultGridView.h"
 
 #include "browser/CUI_TreePrPage.h"
+#include "browser/GridPageWindow.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
@@ -14,8 +15,6 @@
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
 
-#include <vector>
-
 IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, CView)
 
 BEGIN_MESSAGE_MAP(CVellich_DesignResultGridView, CView)
@@ -24,8 +23,6 @@ BEGIN_MESSAGE_MAP(CVellich_DesignResultGridView, CView)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr UINT kGridId = 1;
 
 DWORD DesignVersionNumber(DWORD id)
 {
@@ -45,74 +42,27 @@ Interface* Query(IExtObject* object, REFIID iid)
 
 CVellich_DesignResultGridView::CVellich_DesignResultGridView() = default;
 
-CVellich_DesignResultGridView::~CVellich_DesignResultGridView()
-{
-    m_ShownResults.RemoveAll();
-}
-
-int CVellich_DesignResultGridView::AddShownID(DWORD id)
-{
-    DWORD value = 0;
-    if (!m_ShownResults.Lookup(id, value))
-        m_ShownResults.SetAt(id, id);
-    return static_cast<int>(m_ShownResults.GetCount());
-}
-
-BOOL CVellich_DesignResultGridView::IsResultShown(DWORD id) const
-{
-    DWORD value = 0;
-    return m_ShownResults.Lookup(id, value);
-}
-
-DWORD CVellich_DesignResultGridView::GetNextShownID(POSITION& position) const
-{
-    DWORD key = 0;
-    DWORD value = 0;
-    m_ShownResults.GetNextAssoc(position, key, value);
-    return key;
-}
-
-int CVellich_DesignResultGridView::CountShownResults(DWORD designVersionId) const
-{
-    int count = 0;
-    for (POSITION position = GetFirstShownPosition(); position != nullptr;)
-        if (DesignVersionNumber(GetNextShownID(position)) == DesignVersionNumber(designVersionId))
-            ++count;
-    return count;
-}
+CVellich_DesignResultGridView::~CVellich_DesignResultGridView() = default;
 
 void CVellich_DesignResultGridView::RemoveResultIDs(DWORD id)
 {
-    std::vector<DWORD> removed;
     switch (CUI_TreePrPage::GetObjectKind(id)) {
     case OBJECT_KIND_RESULT:
-        removed.push_back(id);
-        break;
+        m_ShownResults.Remove(id);
+        return;
     case OBJECT_KIND_DESIGN_VERSION:
-        for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
-            const DWORD shown = GetNextShownID(position);
-            if (DesignVersionNumber(shown) == DesignVersionNumber(id))
-                removed.push_back(shown);
-        }
-        break;
+        m_ShownResults.RemoveMatching(id, OBJECT_ID_DESIGN_VERSION_MASK);
+        return;
     case OBJECT_KIND_COMPONENT: {
         CDS_SystemManager* systemManager = GetActiveSystemManager();
         IExtObject* component = systemManager != nullptr ? systemManager->GetComponentFromID(id) : nullptr;
-        if (!component)
-            break;
-        const DWORD number = component->GetID() & OBJECT_ID_COMPONENT_MASK;
-        for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
-            const DWORD shown = GetNextShownID(position);
-            if ((shown & OBJECT_ID_COMPONENT_MASK) == number)
-                removed.push_back(shown);
-        }
-        break;
+        if (component)
+            m_ShownResults.RemoveMatching(component->GetID(), OBJECT_ID_COMPONENT_MASK);
+        return;
     }
     default:
-        break;
+        return;
     }
-    for (DWORD shown : removed)
-        m_ShownResults.RemoveKey(shown);
 }
 
 void CVellich_DesignResultGridView::CollectComponentResults(IExtObject* object)
@@ -263,12 +213,7 @@ int CVellich_DesignResultGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    CRect client;
-    GetClientRect(&client);
-    if (!m_wndGrid.Create(WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL, client, this, kGridId))
-        return -1;
-    m_wndGrid.Initialize();
-    return 0;
+    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
 }
 
 void CVellich_DesignResultGridView::OnDraw(CDC*) {}
@@ -276,6 +221,5 @@ void CVellich_DesignResultGridView::OnDraw(CDC*) {}
 void CVellich_DesignResultGridView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
-    if (m_wndGrid.GetSafeHwnd())
-        m_wndGrid.MoveWindow(0, 0, cx, cy);
+    FitPageGrid(m_wndGrid, cx, cy);
 }

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
-#include "platform/base/CMap.h"
+#include "browser/ShownIdSet.h"
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/View.h"
 
@@ -24,14 +24,14 @@ public:
     void SetIteration(int value) override { SetIterationCount(value); }
 
     // The number of shown identifiers afterwards.
-    int AddShownID(DWORD id);
+    int AddShownID(DWORD id) { return m_ShownResults.Add(id); }
     void SetIterationCount(int count) { m_nIterationCount = count; }
-    BOOL IsResultShown(DWORD id) const;
+    BOOL IsResultShown(DWORD id) const { return m_ShownResults.Contains(id); }
     // Shown identifiers of the design version's number.
-    int CountShownResults(DWORD designVersionId) const;
+    int CountShownResults(DWORD designVersionId) const { return m_ShownResults.CountOfDesignVersion(designVersionId); }
     void CollectShownResults();
     POSITION GetFirstShownPosition() const { return m_ShownResults.GetStartPosition(); }
-    DWORD GetNextShownID(POSITION& position) const;
+    DWORD GetNextShownID(POSITION& position) const { return m_ShownResults.GetNext(position); }
 
     // The table, also before the window exists.
     CGXGridCore& Grid() { return m_wndGrid; }
@@ -49,7 +49,7 @@ private:
     void CollectSubsystemResults(IExtObject* object);
     void CollectLayout(CDS_Layout& layout);
 
-    CMap<DWORD, DWORD, DWORD, DWORD> m_ShownResults{10};
+    ShownIdSet m_ShownResults;
     int m_nIterationCount = 1;
     CGXGridWnd m_wndGrid;
 };

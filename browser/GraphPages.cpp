@@ -4,11 +4,19 @@
 #include "app/CUI_WndFlexResize.h"
 #include "app/CVellich_DesignDoc.h"
 #include "framework/IExtObject.h"
+#include "model/CDS_SplitterView.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QSplitter>
+
+#include <algorithm>
 
 namespace {
 
@@ -113,6 +121,27 @@ BEGIN_MESSAGE_MAP(CUIF_SplitterGraphView, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
+// A vertical splitter of two rows, each a horizontal splitter of two panes. The rows' bars move
+// together, so the four panes stay a grid. Qt owns the widgets through the form's window; the
+// pointers go null with them.
+struct CUIF_SplitterGraphView::Splitter {
+    QPointer<QSplitter> outer;
+    QPointer<QSplitter> rows[2];
+
+    // Covers the rectangle and places the panes now. Qt lays a hidden splitter out only when it
+    // shows; the form's windows expect their new places at once, as after MoveWindow.
+    void Cover(int width, int height)
+    {
+        outer->setGeometry(0, 0, std::max(width, 0), std::max(height, 0));
+        for (QSplitter* splitter : {outer.data(), rows[0].data(), rows[1].data()}) {
+            if (!splitter || splitter->isVisible())
+                continue;
+            QResizeEvent resized(splitter->size(), splitter->size());
+            QCoreApplication::sendEvent(splitter, &resized);
+        }
+    }
+};
+
 CUIF_SplitterGraphView::CUIF_SplitterGraphView(CWnd* pParent) : CDialog(IDD_SPLITTER_GRAPH_VIEW, pParent) {}
 
 CUIF_SplitterGraphView::~CUIF_SplitterGraphView() = default;
@@ -133,31 +162,56 @@ BOOL CUIF_SplitterGraphView::OnInitDialog()
 
 void CUIF_SplitterGraphView::InitLayout()
 {
-    m_bLayout = true;
+    QWidget* form = GetWidget();
+    if (!form || (m_pSplitter && m_pSplitter->outer))
+        return;
+    auto splitter = std::make_unique<Splitter>();
+    splitter->outer = new QSplitter(Qt::Vertical, form);
+    for (int row = 0; row < 2; ++row) {
+        auto* cells = new QSplitter(Qt::Horizontal, splitter->outer);
+        splitter->outer->addWidget(cells);
+        splitter->outer->setStretchFactor(row, 1);
+        for (int column = 0; column < 2; ++column) {
+            // A pane whose control could not be made stays out; the other panes fill its place.
+            CWnd* control = m_wndPane[row * 2 + column].GetControlWnd();
+            if (control && control->GetWidget())
+                cells->addWidget(control->GetWidget());
+        }
+        for (int index = 0; index < cells->count(); ++index)
+            cells->setStretchFactor(index, 1);
+        splitter->rows[row] = cells;
+    }
+    for (int row = 0; row < 2; ++row) {
+        QSplitter* moved = splitter->rows[row];
+        QSplitter* other = splitter->rows[1 - row];
+        QObject::connect(moved, &QSplitter::splitterMoved, other, [moved, other] {
+            if (other->count() == moved->count())
+                other->setSizes(moved->sizes());
+        });
+    }
+    m_pSplitter = std::move(splitter);
+
+    // Halves to start with; the splitter takes its bars' room from them alike.
     CRect client;
     GetClientRect(&client);
-    OnSize(SIZE_RESTORED, client.Width(), client.Height());
+    const int height = client.Height();
+    const int width = client.Width();
+    m_pSplitter->outer->show();
+    m_pSplitter->Cover(width, height);
+    m_pSplitter->outer->setSizes({height / 2, height - height / 2});
+    for (QSplitter* cells : m_pSplitter->rows) {
+        if (cells->count() == 2)
+            cells->setSizes({width / 2, width - width / 2});
+    }
+    m_pSplitter->Cover(width, height);
 }
 
 void CUIF_SplitterGraphView::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
-    if (!m_bLayout)
-        return;
-    // Two rows and two columns sharing the client area; a one-pixel gap keeps the panes apart.
-    const int left[2] = {0, cx / 2 + 1};
-    const int top[2] = {0, cy / 2 + 1};
-    const int width[2] = {cx / 2, cx - cx / 2 - 1};
-    const int height[2] = {cy / 2, cy - cy / 2 - 1};
-    for (int pane = 0; pane < PaneCount; ++pane) {
-        CWnd* window = m_wndPane[pane].GetControlWnd();
-        if (!window)
-            continue;
-        const int row = pane / 2;
-        const int column = pane % 2;
-        window->MoveWindow(left[column], top[row], width[column] > 0 ? width[column] : 0,
-                           height[row] > 0 ? height[row] : 0);
-    }
+    // A minimised form keeps the bars where the user left them.
+    if (m_pSplitter && m_pSplitter->outer && KeepsLayout(nType))
+        m_pSplitter->Cover(cx, cy);
 }
 
 CVellich_DesignGraphView* CUIF_SplitterGraphView::GetPaneControl(int pane)
@@ -175,30 +229,36 @@ void CUIF_SplitterGraphView::ClearPane(int pane)
     control.RedrawControl();
 }
 
+namespace {
+
+// The record of the panes in the active project's document; null without one.
+CDS_SplitterView* ActiveSplitterRecord()
+{
+    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
+    auto* document = systemManager != nullptr ? dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument()) : nullptr;
+    return document != nullptr ? document->GetSplitterView() : nullptr;
+}
+
+} // namespace
+
 void CUIF_SplitterGraphView::SetPaneView(int pane, CDS_View* view)
 {
-    if (!IsPane(pane) || !GetActiveDocSystemManager())
+    if (!IsPane(pane))
         return;
-    m_pPaneView[pane - 1] = view;
-    if (view)
-        m_dwPaneViewId[pane - 1] = static_cast<IExtObject*>(view)->GetID();
+    if (CDS_SplitterView* record = ActiveSplitterRecord())
+        record->SetGraph(pane, view);
 }
 
 CDS_View* CUIF_SplitterGraphView::GetPaneView(int pane) const
 {
-    return IsPane(pane) && GetActiveDocSystemManager() ? m_pPaneView[pane - 1] : nullptr;
+    CDS_SplitterView* record = ActiveSplitterRecord();
+    return record != nullptr ? record->GetGraph(pane) : nullptr;
 }
 
 DWORD CUIF_SplitterGraphView::GetPaneViewID(int pane) const
 {
-    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
-    if (!IsPane(pane) || !systemManager)
-        return 0;
-    if (m_dwPaneViewId[pane - 1] != 0)
-        return m_dwPaneViewId[pane - 1];
-    // What a loaded project recorded.
-    auto* document = dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument());
-    return document != nullptr ? document->GetSplitterView()->GetGraphId(pane) : 0;
+    CDS_SplitterView* record = ActiveSplitterRecord();
+    return record != nullptr ? record->GetGraphId(pane) : 0;
 }
 
 void CUIF_SplitterGraphView::Fill(int pane, bool refresh)

@@ -48,7 +48,8 @@ private:
     CDS_View* m_pView = nullptr;
 };
 
-// The "Splitter View" page: four panes in a 2 x 2 grid, each showing the view recorded for it.
+// The "Splitter View" page: four panes in a 2 x 2 splitter whose bars the user drags, each pane
+// showing the view recorded for it in the project.
 class CUIF_SplitterGraphView : public CDialog {
 public:
     static constexpr int PaneCount = 4;
@@ -76,19 +77,19 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    // Lays the four panes out over the client area.
+    // Puts the four panes into the splitter, which then covers the client area.
     virtual void InitLayout();
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct Splitter;
+
     static bool IsPane(int pane) { return pane >= 1 && pane <= PaneCount; }
     void Fill(int pane, bool refresh);
 
     CVellich_DesignGraphView m_wndPane[PaneCount];
-    bool m_bLayout = false;
-    // The panes' views while the project's record cannot hold them (see SetPaneView).
-    CDS_View* m_pPaneView[PaneCount] = {};
-    DWORD m_dwPaneViewId[PaneCount] = {};
+    // Null until the layout is built.
+    std::unique_ptr<Splitter> m_pSplitter;
 };
 
 // The modal quick view of a few graphs picked in the browser.

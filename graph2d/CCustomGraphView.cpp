@@ -298,6 +298,9 @@ void CCustomGraphView::OnDraw(CDC* pDC)
     buffer.CreateCompatibleBitmap(pDC, client.Width(), client.Height());
     CBitmap* previous = memory.SelectObject(&buffer);
     DrawGraph(&memory, FALSE);
+    // The painting covers the tracers' figures: their next move draws without erasing.
+    if (m_pControl)
+        m_pControl->GetToolMgr()->ForgetTracerFigures();
     pDC->BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
     memory.SelectObject(previous);
 }

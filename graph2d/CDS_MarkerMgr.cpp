@@ -5,6 +5,7 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphDialogs.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
@@ -193,6 +194,24 @@ BOOL CDS_Marker::Highlight(CDC* dc, BOOL highlight)
         return Draw(dc);
     DrawWith(dc, CGD_PenManager::GetStockPen(kHighlightPen));
     return TRUE;
+}
+
+void CDS_Marker::ShowProperties()
+{
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return;
+    CUID_Marker dialog;
+    dialog.m_dX = m_x;
+    dialog.m_dY = m_y;
+    dialog.m_nLines = m_style;
+    if (control->GetDialogs()->DoMarker(control, dialog) == IDOK) {
+        SetX(dialog.m_dX);
+        SetY(dialog.m_dY);
+        SetStyle(dialog.m_nLines);
+    }
+    if (dialog.m_bDelete)
+        SetDeleteRequest(TRUE);
 }
 
 BOOL CDS_MarkerMgr::SetControl(CVELL2dGraphControlCtrl* control)

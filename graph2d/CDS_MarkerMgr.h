@@ -44,6 +44,7 @@ public:
     BOOL DrawDragFeedback(CDC* dc, int x, int y, int startX, int startY) override;
     BOOL Draw(CDC* dc) override;
     BOOL Highlight(CDC* dc, BOOL highlight) override;
+    void ShowProperties() override;
     BOOL OnEndDrag(int startX, int startY, int endX, int endY) override;
     BOOL HitTest(int x, int y) override;
 

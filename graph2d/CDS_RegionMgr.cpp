@@ -4,6 +4,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphDialogs.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
@@ -64,6 +65,23 @@ void CDS_Region::Serialize(CArchive& ar)
     ar >> m_x1 >> m_x2 >> m_y1 >> m_y2 >> type >> display;
     m_type = type;
     m_displayId = display;
+}
+
+void CDS_Region::ShowProperties()
+{
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return;
+    CUID_Region dialog;
+    dialog.m_dX1 = m_x1;
+    dialog.m_dX2 = m_x2;
+    dialog.m_dY1 = m_y1;
+    dialog.m_dY2 = m_y2;
+    dialog.m_nRegionMode = m_type;
+    if (control->GetDialogs()->DoRegion(control, dialog) == IDOK)
+        SetRegion(dialog.m_dX1, dialog.m_dY1, dialog.m_dX2, dialog.m_dY2);
+    if (dialog.m_bDelete)
+        SetDeleteRequest(TRUE);
 }
 
 CString CDS_Region::GetInfoText() const

@@ -38,6 +38,7 @@ public:
     int GetCursorId() const override;
     BOOL Draw(CDC* dc) override;
     BOOL Highlight(CDC* dc, BOOL highlight) override;
+    void ShowProperties() override;
     BOOL HitTest(int x, int y) override;
 
 private:

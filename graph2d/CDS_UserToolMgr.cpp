@@ -1,42 +1,52 @@
 #include "graph2d/CDS_UserToolMgr.h"
 
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_CurveObject.h"
 #include "graph2d/CDS_GraphObject.h"
+#include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphDialogs.h"
+#include "graph2d/GraphToolPictures.h"
 
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/Wnd.h"
+
+#include <algorithm>
 
 namespace {
 
 struct ToolEntry {
     const char* hint;
     BOOL modeTool;
+    UINT icon;
 };
 
-// The tools by index: hint text and whether the tool stays active.
+// The tools by index: hint text, whether the tool stays active, and the palette icon.
 constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
-    {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", TRUE},
-    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE},
-    {"Hold Control Key for Accelerated Panning", TRUE},
-    {"Toggle Grid", FALSE},
+    {"Dbl Click On Objects to open properties.  Move Objects with Mouse Drag", TRUE, IDI_TOOL_SELECT},
+    {"Left Button and Drag to Select Zoom Region. Press Control Key and Left Mouse Button To Zoom Out.", TRUE,
+     IDI_TOOL_ZOOM},
+    {"Hold Control Key for Accelerated Panning", TRUE, IDI_TOOL_PAN},
+    {"Toggle Grid", FALSE, IDI_TOOL_GRID},
     {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Double Click To Select "
      "Curve. ",
-     TRUE},
+     TRUE, IDI_TOOL_TRACER},
     {"Hold Control Key and Left Mouse Button To Place Marker. Hold Shift For Hi-Res Trace. Click To Select Curve. ",
-     TRUE},
-    {"Press Left Mouse Button to place Marker", TRUE},
-    {"Press Left Mouse Button and Drag to Select Region", TRUE},
-    {"Click on Graph to Place Label", TRUE},
-    {"Toggle Legend", FALSE},
-    {"Toggle Info-Window", FALSE},
-    {"Reset Layout", FALSE},
-    {"Left Mouse Button and Drag to Move Windows", TRUE},
+     TRUE, IDI_TOOL_DIFF_TRACER},
+    {"Press Left Mouse Button to place Marker", TRUE, IDI_TOOL_MARKER},
+    {"Press Left Mouse Button and Drag to Select Region", TRUE, IDI_TOOL_REGION_X_BAND},
+    {"Click on Graph to Place Label", TRUE, IDI_TOOL_LABEL},
+    {"Toggle Legend", FALSE, IDI_TOOL_LEGEND},
+    {"Toggle Info-Window", FALSE, IDI_TOOL_INFO_WINDOW},
+    {"Reset Layout", FALSE, IDI_TOOL_LAYOUT},
+    {"Left Mouse Button and Drag to Move Windows", TRUE, 0},
 };
 
 } // namespace
@@ -44,6 +54,19 @@ constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
 CGM_UserTool::CGM_UserTool(CDS_UserToolMgr& manager, int index, const char* hint, BOOL modeTool)
     : m_manager(manager), m_index(index), m_hint(hint), m_modeTool(modeTool)
 {
+}
+
+HICON CGM_UserTool::GetIcon() const
+{
+    return LoadGraphToolIcon(kTools[m_index].icon);
+}
+
+BOOL CGM_UserTool::ShowClientCursor(UINT hitTest, HCURSOR cursor) const
+{
+    if (hitTest != HTCLIENT)
+        return FALSE;
+    ::SetCursor(cursor);
+    return TRUE;
 }
 
 BOOL CGM_UserTool::IsToolbarTool() const
@@ -119,8 +142,6 @@ VELL_TOOL_CONSTRUCTOR(CGM_SelectTool, 0)
 VELL_TOOL_CONSTRUCTOR(CGM_ZoomTool, 1)
 VELL_TOOL_CONSTRUCTOR(CGM_DefaultTool, 2)
 VELL_TOOL_CONSTRUCTOR(CGM_GridTool, 3)
-VELL_TOOL_CONSTRUCTOR(CGM_TracerTool, 4)
-VELL_TOOL_CONSTRUCTOR(CGM_TraceDiffTool, 5)
 VELL_TOOL_CONSTRUCTOR(CGM_MarkerTool, 6)
 VELL_TOOL_CONSTRUCTOR(CGM_RegionSelectTool, 7)
 VELL_TOOL_CONSTRUCTOR(CGM_LabelTool, 8)
@@ -146,6 +167,17 @@ void ExcludeFloatingWindows(CDC& dc, CCustomGraphView* view)
         const CRect rect = view->GetLegend()->GetWindowRect();
         dc.ExcludeClipRect(&rect);
     }
+}
+
+// One step of a drag outline drawn in inverting mode: the outline at the last drag point (if one was
+// drawn) goes, the one at the new point comes.
+void StepDragFeedback(CDS_GraphObject& grabbed, CDC& dc, BOOL& moved, CPoint& last, CPoint press, CPoint to)
+{
+    if (moved)
+        grabbed.DrawDragFeedback(&dc, last.x, last.y, press.x, press.y);
+    moved = TRUE;
+    grabbed.DrawDragFeedback(&dc, to.x, to.y, press.x, press.y);
+    last = to;
 }
 
 constexpr int kZoomClickBox = 5;
@@ -217,6 +249,18 @@ BOOL CGM_ZoomTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
     }
     Repaint();
     return FALSE;
+}
+
+BOOL CGM_ZoomTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    return ShowClientCursor(hitTest, LoadGraphToolCursor(IDC_TOOL_ZOOM));
+}
+
+BOOL CGM_DefaultTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    return ShowClientCursor(hitTest, LoadGraphToolCursor(m_dragging ? IDC_TOOL_PAN_DRAG : IDC_TOOL_PAN));
 }
 
 BOOL CGM_ZoomTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
@@ -454,10 +498,7 @@ BOOL CGM_MarkerTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
 BOOL CGM_MarkerTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
-        return FALSE;
-    ::SetCursor(LoadStandardCursor(IDC_CROSS));
-    return TRUE;
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_CROSS));
 }
 
 void CGM_RegionSelectTool::InvertBand(CWnd* view) const
@@ -529,10 +570,88 @@ BOOL CGM_RegionSelectTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
 BOOL CGM_RegionSelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
 {
     CGM_UserTool::OnSetCursor(window, hitTest, message);
-    if (hitTest != HTCLIENT)
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_CROSS));
+}
+
+HICON CGM_RegionSelectTool::GetIcon() const
+{
+    switch (m_mode) {
+    case CDS_Region::kRectangle: return LoadGraphToolIcon(IDI_TOOL_REGION_RECTANGLE);
+    case CDS_Region::kYBand: return LoadGraphToolIcon(IDI_TOOL_REGION_Y_BAND);
+    default: return LoadGraphToolIcon(IDI_TOOL_REGION_X_BAND);
+    }
+}
+
+BOOL CGM_RegionSelectTool::ShowProperties()
+{
+    CGM_UserTool::ShowProperties();
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
         return FALSE;
-    ::SetCursor(LoadStandardCursor(IDC_CROSS));
+    CUID_RegionToolProperties dialog;
+    dialog.m_nRegionMode = m_mode;
+    if (control->GetDialogs()->DoRegionToolProperties(control, dialog) != IDOK)
+        return FALSE;
+    m_mode = dialog.m_nRegionMode;
     return TRUE;
+}
+
+BOOL CGM_LabelTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    CGD_2DGraphDisplay* display = control ? control->GetPlot()->GetActiveDisplay() : nullptr;
+    if (!display)
+        return TRUE;
+    CUID_LabelDlg dialog;
+    if (control->GetDialogs()->DoLabel(control, dialog) != IDOK)
+        return TRUE;
+    double vx = 0.0;
+    double vy = 0.0;
+    display->PixelToValue(x, y, &vx, &vy);
+    CDS_LabelMgr& labels = *control->GetLabelMgr();
+    CDS_Label* label = labels.CreateLabel();
+    label->SetDisplayId(display->GetId());
+    label->SetText(CDS_Label::ComposeText(dialog.m_strText, dialog.m_bAppendCoordinates, vx, vy));
+    label->SetPosition(vx, vy);
+    labels.AddLabel(label);
+    Repaint();
+    return TRUE;
+}
+
+BOOL CGM_LabelTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    GetManager().RestorePreviousTool();
+    return FALSE;
+}
+
+BOOL CGM_LabelTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    ::SetCursor(LoadStandardCursor(IDC_IBEAM));
+    return TRUE;
+}
+
+CurveTracingTool::CurveTracingTool(CDS_UserToolMgr& manager, int index, const char* hint)
+    : CGM_UserTool(manager, index, hint, TRUE)
+{
+}
+
+CGM_TracerTool::CGM_TracerTool(CDS_UserToolMgr& manager)
+    : CurveTracingTool(manager, CDS_UserToolMgr::kTracerTool, kTools[CDS_UserToolMgr::kTracerTool].hint)
+{
+}
+
+CGM_TraceDiffTool::CGM_TraceDiffTool(CDS_UserToolMgr& manager)
+    : CurveTracingTool(manager, CDS_UserToolMgr::kDiffTracerTool, kTools[CDS_UserToolMgr::kDiffTracerTool].hint)
+{
+}
+
+void CDS_UserToolMgr::ForgetTracerFigures()
+{
+    static_cast<CurveTracingTool*>(GetTool(kTracerTool))->ForgetFigure();
+    static_cast<CurveTracingTool*>(GetTool(kDiffTracerTool))->ForgetFigure();
 }
 
 void CDS_UserToolMgr::ForgetAnnotations()
@@ -554,6 +673,8 @@ CDS_GraphObject* CGM_SelectTool::HitTest(int x, int y) const
         return nullptr;
     if (CDS_GraphObject* marker = control->GetMarkerMgr()->HitTest(x, y))
         return marker;
+    if (CDS_GraphObject* label = control->GetLabelMgr()->HitTest(x, y))
+        return label;
     return control->GetRegionMgr()->HitTest(x, y);
 }
 
@@ -592,13 +713,8 @@ BOOL CGM_SelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
         }
         return FALSE;
     }
-    if (m_grabbed) {
-        if (m_dragMoved)
-            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
-        m_dragMoved = TRUE;
-        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
-        m_lastDrag = CPoint(x, y);
-    }
+    if (m_grabbed)
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
     return FALSE;
 }
 
@@ -688,11 +804,7 @@ BOOL CGM_WndTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
     if (flags & MK_LBUTTON) {
         if (!m_grabbed)
             return FALSE;
-        if (m_dragMoved)
-            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
-        m_dragMoved = TRUE;
-        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
-        m_lastDrag = CPoint(x, y);
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
         return TRUE;
     }
     CGD_DockingWnd* hit = HitTest(x, y);
@@ -741,4 +853,186 @@ BOOL CGM_WndTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
         return FALSE;
     ::SetCursor(LoadStandardCursor(static_cast<UINT>(m_hovered->GetCursorId())));
     return TRUE;
+}
+
+namespace {
+
+constexpr int kFixedPointRadius = 10;
+
+} // namespace
+
+CDS_CurveObject* CurveTracingTool::FindCurve(int id) const
+{
+    return GetControl() ? GetControl()->GetCurveMgr()->FindById(id) : nullptr;
+}
+
+int CurveTracingTool::NearestIndex(const CDS_CurveObject& curve, int x, int y) const
+{
+    CGD_2DGraphDisplay* display = GetControl()->GetPlot()->FindDisplayById(curve.GetDisplayId());
+    double vx = 0.0;
+    double vy = 0.0;
+    if (!display || !display->PixelToValue(x, y, &vx, &vy))
+        return -1;
+    return curve.NearestPointIndex(vx);
+}
+
+BOOL CurveTracingTool::OnActivate()
+{
+    CGM_UserTool::OnActivate();
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control || control->GetCurveMgr()->GetCount() == 0)
+        return GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    if (m_firstActivation) {
+        m_curveId = control->GetCurveMgr()->GetAt(0)->GetCurveId();
+        m_firstActivation = FALSE;
+    }
+    return FALSE;
+}
+
+BOOL CurveTracingTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    CDS_CurveObject* curve = FindCurve(m_curveId);
+    if (!(flags & MK_CONTROL) || !curve)
+        return FALSE;
+    CDS_MarkerMgr& markers = *GetControl()->GetMarkerMgr();
+    if (markers.GetMarkerCount() >= CDS_MarkerMgr::kMaxMarkers)
+        return FALSE;
+    CDS_Marker* marker = markers.CreateMarker();
+    marker->SetDisplayId(curve->GetDisplayId());
+    // Added before it is placed, so that every MarkerPlaced carries its id.
+    markers.AddMarker(marker);
+    marker->SetPosition(m_traceX, m_traceY);
+    Repaint();
+    return TRUE;
+}
+
+BOOL CurveTracingTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    // Control is held to place a marker at the point already shown.
+    if ((flags & MK_CONTROL) || !view || !view->GetSafeHwnd())
+        return FALSE;
+    CDS_CurveObject* curve = FindCurve(m_curveId);
+    if (!curve || curve->GetCount() == 0)
+        return FALSE;
+    CGD_2DGraphDisplay* display = GetControl()->GetPlot()->FindDisplayById(curve->GetDisplayId());
+    if (!display)
+        return FALSE;
+    if (flags & MK_SHIFT) {
+        m_dataIndex += x > m_lastShiftX ? 1 : -1;
+        m_lastShiftX = x;
+    } else {
+        m_dataIndex = NearestIndex(*curve, x, y);
+    }
+    // Stepping stops at the curve's ends rather than tracing values the curve does not have.
+    m_dataIndex = std::clamp(m_dataIndex, 0, curve->GetCount() - 1);
+    m_traceX = curve->PointX(m_dataIndex);
+    m_traceY = curve->PointY(m_dataIndex);
+
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, GetView());
+    CPen fallback;
+    CPen* oldPen = dc.SelectObject(CGD_PenManager::GetPenOr(fallback, PS_SOLID, 1, RGB(0, 0, 0)));
+    CGdiObject* oldBrush = dc.SelectStockObject(NULL_BRUSH);
+    const int oldMode = dc.SetROP2(R2_NOTXORPEN);
+    PrepareFigure();
+    if (m_drawn)
+        DrawFigure(dc, m_lastPosition);
+    int px = 0;
+    int py = 0;
+    display->ValueToPixel(m_traceX, m_traceY, &px, &py);
+    DrawFigure(dc, CPoint(px, py));
+    m_lastPosition = CPoint(px, py);
+    m_drawn = TRUE;
+    dc.SetROP2(oldMode);
+    if (oldBrush)
+        dc.SelectObject(oldBrush);
+    dc.SelectObject(oldPen);
+    return MoveAnswer();
+}
+
+BOOL CurveTracingTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    return ShowClientCursor(hitTest, LoadStandardCursor(IDC_SIZEWE));
+}
+
+void CurveTracingTool::DrawCrossHair(CDC& dc, CPoint at) const
+{
+    const CRect plot = GetControl()->GetPlot()->GetPlotRect();
+    dc.MoveTo(at.x, plot.top);
+    dc.LineTo(at.x, plot.bottom);
+    dc.MoveTo(plot.left, at.y);
+    dc.LineTo(plot.right, at.y);
+}
+
+void CGM_TracerTool::DrawFigure(CDC& dc, CPoint at)
+{
+    DrawCrossHair(dc, at);
+}
+
+BOOL CGM_TracerTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return FALSE;
+    CUID_CurveSelectionDialog dialog;
+    if (control->GetDialogs()->DoCurveSelection(control, dialog) == IDOK && dialog.m_nCurveId >= 0)
+        SetTracedCurveId(dialog.m_nCurveId);
+    else
+        GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    Repaint();
+    return FALSE;
+}
+
+void CGM_TraceDiffTool::PrepareFigure()
+{
+    CDS_CurveObject* fixed = FindCurve(m_fixedCurveId);
+    CGD_2DGraphDisplay* display = fixed ? GetControl()->GetPlot()->FindDisplayById(fixed->GetDisplayId()) : nullptr;
+    if (display)
+        display->ValueToPixel(m_fixedX, m_fixedY, &m_fixedPosition.x, &m_fixedPosition.y);
+}
+
+void CGM_TraceDiffTool::DrawFigure(CDC& dc, CPoint at)
+{
+    DrawCrossHair(dc, at);
+    if (!FindCurve(m_fixedCurveId))
+        return;
+    dc.MoveTo(m_fixedPosition);
+    dc.LineTo(at);
+    dc.Ellipse(m_fixedPosition.x - kFixedPointRadius, m_fixedPosition.y - kFixedPointRadius,
+               m_fixedPosition.x + kFixedPointRadius, m_fixedPosition.y + kFixedPointRadius);
+}
+
+BOOL CGM_TraceDiffTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CVELL2dGraphControlCtrl* control = GetControl();
+    if (!control)
+        return FALSE;
+    if (CDS_CurveObject* current = FindCurve(GetTracedCurveId())) {
+        const int index = NearestIndex(*current, x, y);
+        if (index >= 0) {
+            m_fixedX = current->PointX(index);
+            m_fixedY = current->PointY(index);
+        }
+        m_fixedPosition = GetLastPosition();
+    }
+    CUID_CurveSelectionDialog dialog;
+    if (control->GetDialogs()->DoCurveSelection(control, dialog) == IDOK) {
+        // The fixed point stays on the curve it was taken from.
+        if (GetTracedCurveId() != -1)
+            m_fixedCurveId = GetTracedCurveId();
+        SetTracedCurveId(dialog.m_nCurveId);
+        if (dialog.m_nCurveId < 0)
+            GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+        if (m_fixedCurveId == -1)
+            m_fixedCurveId = GetTracedCurveId();
+    } else {
+        GetManager().SelectTool(CDS_UserToolMgr::kSelectTool);
+    }
+    Repaint();
+    return FALSE;
 }

@@ -1,8 +1,7 @@
 // The thirteen mouse tools of the graph view and the manager that switches between them. Every call
 // the view makes on a tool is also written to the manager's call log, so that the view's routing can
-// be checked without a tool having to act. The tracer and label tools keep the base defaults until
-// their annotations exist. The floating-window tool answers FALSE to every event while no visible
-// info window or legend lies under the mouse, so the view then passes the event on.
+// be checked without a tool having to act. The floating-window tool answers FALSE to every event
+// while no visible info window or legend lies under the mouse, so the view then passes the event on.
 #pragma once
 
 #include "platform/base/CObject.h"
@@ -27,6 +26,8 @@ public:
     ~CGM_UserTool() override = default;
 
     virtual BOOL IsModeTool() const { return m_modeTool; }
+    // The palette icon; null for the floating-window tool, which the palette does not show.
+    virtual HICON GetIcon() const;
     virtual BOOL IsToolbarTool() const;
     virtual void OnDeactivate();
     virtual BOOL OnActivate();
@@ -38,8 +39,6 @@ public:
     virtual BOOL ShowProperties();
     virtual BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     virtual BOOL OnKeyDown(UINT key, UINT repeat, UINT flags);
-    // The palette icon; null while the tool has none.
-    virtual HICON GetIcon() const { return nullptr; }
 
     // FALSE and no change for null.
     BOOL SetControl(CVELL2dGraphControlCtrl* control);
@@ -55,6 +54,8 @@ protected:
     CCustomGraphView* GetView() const;
     // Invalidates the whole view with background erase.
     void Repaint() const;
+    // Sets the cursor over the client area and answers TRUE; FALSE elsewhere.
+    BOOL ShowClientCursor(UINT hitTest, HCURSOR cursor) const;
 
 private:
 
@@ -100,6 +101,7 @@ public:
     BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     // Inverts the rubber band from the press point to the current corner on the view's back buffer.
@@ -118,6 +120,8 @@ public:
     BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
+    // The open hand, closed while dragging.
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 
 private:
     CPoint m_press{0, 0};
@@ -151,30 +155,88 @@ public:
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 };
 
-class CGM_TracerTool : public CGM_UserTool {
+class CDC;
+class CDS_CurveObject;
+
+// What the two curve tracers share: following one curve with a cross-hair drawn so that drawing
+// it twice removes it, the Shift stepping, and the Control+click that drops a marker on the
+// traced point.
+class CurveTracingTool : public CGM_UserTool {
 public:
-    explicit CGM_TracerTool(CDS_UserToolMgr& manager);
-    // The traced point in data values.
+    // Without curves the select tool takes over; the first activation traces the first curve.
+    BOOL OnActivate() override;
+    // With Control held: a marker at the traced point, while fewer than three exist.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    // Moves the figure to the curve point nearest to the mouse, or one point on with Shift held;
+    // with Control held it stays where it is.
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
     double GetTraceX() const { return m_traceX; }
     double GetTraceY() const { return m_traceY; }
+    int GetDataIndex() const { return m_dataIndex; }
+    // The curve followed (the current curve of the difference tracer).
+    int GetTracedCurveId() const { return m_curveId; }
+    void SetTracedCurveId(int id) { m_curveId = id; }
+    BOOL IsFigureDrawn() const { return m_drawn; }
+    // The view has painted over the figure: the next move draws without erasing.
+    void ForgetFigure() { m_drawn = FALSE; }
+
+protected:
+    CurveTracingTool(CDS_UserToolMgr& manager, int index, const char* hint);
+    CDS_CurveObject* FindCurve(int id) const;
+    // The curve point nearest in x to a pixel position, converted on the curve's display; -1 when
+    // the curve's display does not exist.
+    int NearestIndex(const CDS_CurveObject& curve, int x, int y) const;
+    CPoint GetLastPosition() const { return m_lastPosition; }
+    // Lets the difference tracer place its fixed point before the figure is drawn.
+    virtual void PrepareFigure() {}
+    virtual void DrawFigure(CDC& dc, CPoint at) = 0;
+    virtual BOOL MoveAnswer() const = 0;
+    void DrawCrossHair(CDC& dc, CPoint at) const;
 
 private:
+    BOOL m_firstActivation = TRUE;
+    CPoint m_lastPosition{0, 0};
+    int m_lastShiftX = 0;
+    BOOL m_drawn = FALSE;
+    int m_curveId = -1;
+    int m_dataIndex = 0;
     double m_traceY = 0.0;
     double m_traceX = 0.0;
 };
 
-class CGM_TraceDiffTool : public CGM_UserTool {
+class CGM_TracerTool : public CurveTracingTool {
+public:
+    explicit CGM_TracerTool(CDS_UserToolMgr& manager);
+    // Chooses the traced curve; Cancel or no choice leaves the tracer for the select tool.
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+
+protected:
+    void DrawFigure(CDC& dc, CPoint at) override;
+    BOOL MoveAnswer() const override { return FALSE; }
+};
+
+class CGM_TraceDiffTool : public CurveTracingTool {
 public:
     explicit CGM_TraceDiffTool(CDS_UserToolMgr& manager);
-    // The fixed and the current traced point in data values.
+    // Fixes the point under the mouse on the current curve, then chooses the next current curve.
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+
     double GetFixedX() const { return m_fixedX; }
     double GetFixedY() const { return m_fixedY; }
-    double GetTraceX() const { return m_traceX; }
-    double GetTraceY() const { return m_traceY; }
+    int GetFixedCurveId() const { return m_fixedCurveId; }
+
+protected:
+    void PrepareFigure() override;
+    // The cross-hair and, once a fixed curve exists, the line from the fixed point and a circle
+    // around it.
+    void DrawFigure(CDC& dc, CPoint at) override;
+    BOOL MoveAnswer() const override { return TRUE; }
 
 private:
-    double m_traceY = 0.0;
-    double m_traceX = 0.0;
+    int m_fixedCurveId = -1;
+    CPoint m_fixedPosition{0, 0};
     double m_fixedY = 0.0;
     double m_fixedX = 0.0;
 };
@@ -194,6 +256,10 @@ public:
     BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+    // "Tool setup...": the region mode from its dialog; TRUE on OK.
+    BOOL ShowProperties() override;
+    // The picture of the current mode.
+    HICON GetIcon() const override;
     // 0 rectangle, 1 x band, 2 y band.
     void SetMode(int mode) { m_mode = mode; }
     int GetMode() const { return m_mode; }
@@ -210,6 +276,10 @@ private:
 class CGM_LabelTool : public CGM_UserTool {
 public:
     explicit CGM_LabelTool(CDS_UserToolMgr& manager);
+    // Asks for the text and places one label at the point; Cancel places nothing.
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 };
 
 // Moves, resizes, docks and closes the info window and the legend; it sees every mouse event first.
@@ -246,6 +316,8 @@ public:
     static constexpr int kZoomTool = 1;
     static constexpr int kPanTool = 2;
     static constexpr int kGridTool = 3;
+    static constexpr int kTracerTool = 4;
+    static constexpr int kDiffTracerTool = 5;
     static constexpr int kLegendTool = 9;
     static constexpr int kInfoWindowTool = 10;
     static constexpr int kLayoutTool = 11;
@@ -280,6 +352,8 @@ public:
     int GetToolbarToolCount() const;
     // Annotations were deleted: no tool may keep pointing at one.
     void ForgetAnnotations();
+    // The view painted the whole graph: the tracers' figures are gone from the screen.
+    void ForgetTracerFigures();
 
     const std::vector<ToolCall>& GetCalls() const { return m_calls; }
     void ClearCalls() { m_calls.clear(); }

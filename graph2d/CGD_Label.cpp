@@ -9,7 +9,6 @@
 namespace {
 
 constexpr char kEscapeLead = '\\';
-constexpr int kEscapeLength = 4;
 // Each segment starts 5/7 of the previous one's width further on: the texts are centred on their
 // points, so this leaves the segments close without overlapping.
 constexpr double kAdvance = 5.0 / 7.0;
@@ -17,7 +16,9 @@ constexpr double kAdvance = 5.0 / 7.0;
 constexpr double kSubscriptDrop = 10.0 / 17.0;
 constexpr LONG kTurnedEscapement = 900;
 
-LOGFONT MakeLogFont(LONG height, BYTE charSet, const char* faceName)
+} // namespace
+
+LOGFONT MakeLabelLogFont(LONG height, BYTE charSet, const char* faceName)
 {
     LOGFONT font{};
     font.lfHeight = height;
@@ -34,14 +35,26 @@ LOGFONT LogFontOf(const CFont& font)
     return logFont;
 }
 
-} // namespace
+std::optional<LabelRunMode> LabelEscapeAt(std::string_view text)
+{
+    const std::string_view escape = text.substr(0, kLabelEscapeLength);
+    if (escape == "\\SUP")
+        return LabelRunMode::Superscript;
+    if (escape == "\\SUB")
+        return LabelRunMode::Subscript;
+    if (escape == "\\SYM")
+        return LabelRunMode::Symbol;
+    if (escape == "\\NOR")
+        return LabelRunMode::Normal;
+    return std::nullopt;
+}
 
 CGD_Label::CGD_Label() : m_mainFont(std::make_unique<CFont>())
 {
-    LOGFONT main = MakeLogFont(-11, ANSI_CHARSET, "Arial");
+    LOGFONT main = MakeLabelLogFont(-11, ANSI_CHARSET, "Arial");
     main.lfQuality = ANTIALIASED_QUALITY;
     main.lfPitchAndFamily = FF_SWISS;
-    CreateFonts(main, MakeLogFont(10, ANSI_CHARSET, "Arial"), MakeLogFont(14, SYMBOL_CHARSET, "Symbol"));
+    CreateFonts(main, MakeLabelLogFont(10, ANSI_CHARSET, "Arial"), MakeLabelLogFont(14, SYMBOL_CHARSET, "Symbol"));
 }
 
 CGD_Label::~CGD_Label() = default;
@@ -76,7 +89,7 @@ void CGD_Label::SetFont(const LOGFONT* logFont)
 {
     LOGFONT small = *logFont;
     small.lfHeight = static_cast<LONG>(std::trunc(0.6 * logFont->lfHeight));
-    CreateFonts(*logFont, small, MakeLogFont(logFont->lfHeight, SYMBOL_CHARSET, "Symbol"));
+    CreateFonts(*logFont, small, MakeLabelLogFont(logFont->lfHeight, SYMBOL_CHARSET, "Symbol"));
 }
 
 void CGD_Label::GetFont(LOGFONT* logFont) const
@@ -103,15 +116,8 @@ void CGD_Label::Draw(CDC* dc)
     size_t searchFrom = 0;
     for (size_t lead = text.find(kEscapeLead); lead != std::string_view::npos;
          lead = text.find(kEscapeLead, searchFrom)) {
-        const std::string_view escape = text.substr(lead, kEscapeLength);
-        Mode next = mode;
-        if (escape == "\\SUP" || escape == "\\SUB")
-            next = escape == "\\SUP" ? Mode::Superscript : Mode::Subscript;
-        else if (escape == "\\SYM")
-            next = Mode::Symbol;
-        else if (escape == "\\NOR")
-            next = Mode::Normal;
-        else {
+        const std::optional<Mode> next = LabelEscapeAt(text.substr(lead));
+        if (!next) {
             // Not an escape: the backslash is text of the segment, and the scan goes on past it.
             searchFrom = lead + 1;
             continue;
@@ -123,8 +129,8 @@ void CGD_Label::Draw(CDC* dc)
             dy = static_cast<int>(std::trunc(dy - kAdvance * width));
         else
             dx = static_cast<int>(std::trunc(dx + kAdvance * width));
-        mode = next;
-        segmentStart = lead + kEscapeLength;
+        mode = *next;
+        segmentStart = lead + kLabelEscapeLength;
         searchFrom = segmentStart;
     }
     DrawSegment(dc, CString(text.substr(segmentStart)), mode, dx, dy);

@@ -13,8 +13,20 @@
 #include "platform/gdi/GdiTypes.h"
 
 #include <memory>
+#include <optional>
+#include <string_view>
 
 class CDC;
+
+// The modes of the escape language, shared by every text of the graph that uses it.
+enum class LabelRunMode { Normal, Superscript, Subscript, Symbol };
+constexpr size_t kLabelEscapeLength = 4;
+// The mode that the escape word at the start of `text` ("\SUP", "\SUB", "\SYM", "\NOR") switches
+// to; nothing when `text` does not begin with one.
+std::optional<LabelRunMode> LabelEscapeAt(std::string_view text);
+// A font description of normal weight with the face name cut to what it holds.
+LOGFONT MakeLabelLogFont(LONG height, BYTE charSet, const char* faceName);
+LOGFONT LogFontOf(const CFont& font);
 
 class CGD_Label : public CObject {
 public:
@@ -51,7 +63,7 @@ public:
     virtual void Draw(CDC* dc);
 
 private:
-    enum class Mode { Normal, Superscript, Subscript, Symbol };
+    using Mode = LabelRunMode;
 
     void DrawSegment(CDC* dc, const CString& segment, Mode mode, int dx, int dy);
     void CreateFonts(const LOGFONT& main, const LOGFONT& small, const LOGFONT& symbol);

@@ -110,6 +110,14 @@ CGD_PenManager* CGD_PenManager::GetPenManager()
     return s_pens ? &s_pens->manager : nullptr;
 }
 
+CPen* CGD_PenManager::GetPenOr(CPen& fallback, int style, int width, COLORREF colour)
+{
+    if (CGD_PenManager* manager = GetPenManager())
+        return manager->GetPen(style, width, colour);
+    fallback.CreatePen(style, width, colour);
+    return &fallback;
+}
+
 CPen* CGD_PenManager::GetStockPen(int index)
 {
     if (!s_pens || index < 0 || index >= kStockPenCount)

@@ -48,6 +48,9 @@ public:
     static CGD_PenManager* GetPenManager();
     // Stock pen 0 to 7 of the process-wide set; null for any other index or while no view lives.
     static CPen* GetStockPen(int index);
+    // The process-wide manager's pen; while no view lives, `fallback` made with the same style,
+    // width and colour (the caller keeps it alive while the pen is selected).
+    static CPen* GetPenOr(CPen& fallback, int style, int width, COLORREF colour);
 
 private:
     CMap<COLORREF, COLORREF, structPenPointers*, structPenPointers*> m_colours{10};

@@ -7,11 +7,15 @@
 #include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_PolygonMgr.h"
 #include "graph2d/CDS_UserToolMgr.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CGD_Axis.h"
+#include "graph2d/GraphDialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
 
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -558,20 +562,56 @@ BOOL CVELL2dGraphControlCtrl::GetGridProperty(LONG, VARIANT_BOOL* pbGridVisible,
 
 // ---- annotations ----------------------------------------------------------------------------
 
-BOOL CVELL2dGraphControlCtrl::AddPolygon(CString, double* dXVals, double* dYVals, LONG nNumberOfPoints, BOOL)
+BOOL CVELL2dGraphControlCtrl::AddPolygon(CString sPolySign, double* dXVals, double* dYVals, LONG nNumberOfPoints,
+                                         BOOL bWithLeftAxis)
 {
     if (nNumberOfPoints < 1 || !HasData(dXVals, dYVals))
         return FALSE;
-    // No polygon can be made until the polygons are built; nothing was added.
-    return FALSE;
+    const LONG displayId = EnsureDefaultDisplay(DefaultDisplayIndex(bWithLeftAxis, TRUE));
+    auto polygon = std::make_unique<CDS_Polygon>(sPolySign, dXVals, dYVals, nNumberOfPoints, displayId);
+    polygon->SetControl(this);
+    // A signature already held is refused, and the caller hears so.
+    if (!m_pPolygonMgr->AddPolygon(polygon.get()))
+        return FALSE;
+    polygon.release();
+    RepaintView(TRUE);
+    return TRUE;
 }
 
-void CVELL2dGraphControlCtrl::AddLabel() {}
-
-BOOL CVELL2dGraphControlCtrl::AddLabelAtPosition(CString, double, double, LONG)
+void CVELL2dGraphControlCtrl::AddLabel()
 {
-    // No label can be made until the labels are built; nothing was added.
-    return FALSE;
+    CGD_2DGraphDisplay* display = m_Plot.GetActiveDisplay();
+    if (!display)
+        return;
+    CUID_LabelDlg dialog;
+    if (m_pDialogs->DoLabel(this, dialog) != IDOK)
+        return;
+    const CGD_Axis& xAxis = *display->GetXAxis();
+    const CGD_Axis& yAxis = *display->GetYAxis();
+    const double x = xAxis.GetMinimum() + (xAxis.GetMaximum() - xAxis.GetMinimum()) / 2;
+    const double y = yAxis.GetMinimum() + (yAxis.GetMaximum() - yAxis.GetMinimum()) / 2;
+    CDS_Label* label = m_pLabelMgr->CreateLabel();
+    label->SetDisplayId(display->GetId());
+    label->SetText(CDS_Label::ComposeText(dialog.m_strText, dialog.m_bAppendCoordinates, x, y));
+    label->SetPosition(x, y);
+    m_pLabelMgr->AddLabel(label);
+    RepaintView(TRUE);
+}
+
+BOOL CVELL2dGraphControlCtrl::AddLabelAtPosition(CString sLabelText, double dPosX, double dPosY, LONG nDisplayID)
+{
+    CGD_2DGraphDisplay* display = m_Plot.FindDisplayById(nDisplayID);
+    if (!display)
+        display = m_Plot.GetActiveDisplay();
+    if (!display)
+        return FALSE;
+    CDS_Label* label = m_pLabelMgr->CreateLabel();
+    label->SetDisplayId(display->GetId());
+    label->SetText(sLabelText);
+    label->SetPosition(dPosX, dPosY);
+    m_pLabelMgr->AddLabel(label);
+    RepaintView(TRUE);
+    return TRUE;
 }
 
 void CVELL2dGraphControlCtrl::RemoveLabel()

@@ -1,6 +1,6 @@
 #include "model/CDS_SplitterView.h"
 
-#include "framework/CDS_Graph.h"
+#include "model/CDS_View.h"
 #include "platform/base/CArchive.h"
 
 IMPLEMENT_DYNAMIC(CDS_SplitterView, CObject)
@@ -9,34 +9,34 @@ CDS_SplitterView::CDS_SplitterView() = default;
 
 CDS_SplitterView::~CDS_SplitterView() = default;
 
-void CDS_SplitterView::SetGraph(int pane, CDS_Graph* graph)
+void CDS_SplitterView::SetGraph(int pane, CDS_View* view)
 {
     if (!IsPane(pane))
         return;
-    m_pGraph[pane - 1] = graph;
-    if (graph)
-        m_dwGraphId[pane - 1] = static_cast<IExtObject*>(graph)->GetID();
+    m_pView[pane - 1] = view;
+    if (view)
+        m_dwViewId[pane - 1] = static_cast<IExtObject*>(view)->GetID();
 }
 
-CDS_Graph* CDS_SplitterView::GetGraph(int pane) const
+CDS_View* CDS_SplitterView::GetGraph(int pane) const
 {
-    return IsPane(pane) ? m_pGraph[pane - 1] : nullptr;
+    return IsPane(pane) ? m_pView[pane - 1] : nullptr;
 }
 
 DWORD CDS_SplitterView::GetGraphId(int pane) const
 {
-    return IsPane(pane) ? m_dwGraphId[pane - 1] : 0;
+    return IsPane(pane) ? m_dwViewId[pane - 1] : 0;
 }
 
 void CDS_SplitterView::Serialize(CArchive& ar)
 {
     if (ar.IsStoring()) {
-        for (const DWORD id : m_dwGraphId)
+        for (const DWORD id : m_dwViewId)
             ar << id;
         return;
     }
-    for (DWORD& id : m_dwGraphId)
+    for (DWORD& id : m_dwViewId)
         ar >> id;
-    for (CDS_Graph*& graph : m_pGraph)
-        graph = nullptr;
+    for (CDS_View*& view : m_pView)
+        view = nullptr;
 }

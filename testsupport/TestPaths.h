@@ -25,6 +25,8 @@ const char* Thumbnailer();
 const char* TvxProperties();
 const char* TrivdataFiles();
 const char* TrivdataScreenshots();
+// Reference pictures of the 3D graph control's data-set views and data editor.
+const char* TrivistaScreenshots();
 const char* ImageSamples();
 const char* EmfSeeds();
 const char* QtScreenshots();

@@ -3,6 +3,8 @@
 #include "trivista/CArchiveStream.h"
 #include "trivista/CGD_GraphObjectList.h"
 #include "trivista/CGD_Label.h"
+#include "trivista/CGD_ObjectManager.h"
+#include "trivista/CUID_GraphPropertiesDlg.h"
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/ComError.h"
@@ -13,6 +15,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/gdi/CFont.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/storage/IPersistFile.h"
 #include "platform/storage/IPersistStream.h"
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 
@@ -186,6 +190,7 @@ BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL who
         vell::ComPtr<IUnknown> created;
         Check(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_ALL, IID_IUnknown,
                                created.ReleaseAndGetVoidAddressOf()));
+        Check(OleRun(created.get()));
         Check(created.As(IID_ITrivistaDataObject, m_dataObject));
         created.Reset();
         LoadObjectFile(path);
@@ -243,12 +248,7 @@ void CGD_GraphObject::AttachBound(IGraphHost* host, BOOL wholeWindow)
         m_nVisibleRows = m_nY;
         return;
     }
-    double xFirst = 0.0;
-    double xLast = 0.0;
-    double yFirst = 0.0;
-    double yLast = 0.0;
-    GetXRange(&xFirst, &xLast);
-    GetYRange(&yFirst, &yLast);
+    const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
     SetVisibleRange(xFirst, xLast, yFirst, yLast);
 }
 
@@ -530,6 +530,9 @@ void CGD_GraphObject::Render3D(BOOL active)
 
 void CGD_GraphObject::OnDataChanged()
 {
+    // A cell put keeps the matrix; new Data replaces it, and the editor must not read the old one.
+    if (m_pDataEditor && !EditorMatrixCurrent())
+        CloseDataEditor();
     // The grid may have changed its size: read it before anything indexes the new arrays.
     ReadSize();
     if (IsActive()) {
@@ -550,17 +553,37 @@ void CGD_GraphObject::OnTicksChanged(long)
             m_draw2D->DestroySurface();
         BuildSurface();
     }
-    if (m_pDataEditor) {
-        if (m_pDataEditor->HasWindow())
-            m_pDataEditor->CloseEditor();
-        m_pDataEditor.reset();
-    }
+    CloseDataEditor();
     if (m_n1DMode != 0) {
         UpdateAxes();
         return;
     }
     if (CGD_GraphObjectList* list = m_host ? m_host->GetGraphObjectList() : nullptr)
         list->UpdateRanges(this);
+}
+
+void CGD_GraphObject::CloseDataEditor()
+{
+    if (!m_pDataEditor)
+        return;
+    if (m_pDataEditor->HasWindow())
+        m_pDataEditor->CloseEditor();
+    m_pDataEditor.reset();
+    m_pEditorMatrix = nullptr;
+    m_nEditorCells = 0;
+}
+
+bool CGD_GraphObject::EditorMatrixCurrent()
+{
+    if (!m_calc)
+        return false;
+    SAFEARRAY* matrix = nullptr;
+    if (FAILED(m_calc->get_DataDirect(&matrix)) || !matrix || matrix->cDims != 2)
+        return false;
+    // The allocator may hand a new matrix the old one's address; only one of the same size may then
+    // stand in for it.
+    const std::size_t cells = static_cast<std::size_t>(matrix->rgsabound[0].cElements) * matrix->rgsabound[1].cElements;
+    return matrix->pvData == m_pEditorMatrix && cells == m_nEditorCells;
 }
 
 void CGD_GraphObject::OnLabelsChanged()
@@ -589,12 +612,7 @@ double CGD_GraphObject::GetValueAt(double x, double y)
     try {
         NeedCalculator();
         if (m_host && m_host->Is3DView() == 0 && m_nX > 0 && m_nY > 0) {
-            double xFirst = 0.0;
-            double xLast = 0.0;
-            double yFirst = 0.0;
-            double yLast = 0.0;
-            GetXRange(&xFirst, &xLast);
-            GetYRange(&yFirst, &yLast);
+            const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
             x += (xLast - xFirst) / (2.0 * m_nX);
             y += (yLast - yFirst) / (2.0 * m_nY);
         }
@@ -619,6 +637,14 @@ void CGD_GraphObject::GetXRange(double* first, double* last)
     const LONG n = ElementCount(ticks.Array());
     *first = ticks[0];
     *last = ticks[static_cast<std::size_t>(n - 1)];
+}
+
+CGD_GraphObject::TickSpan CGD_GraphObject::TickBounds()
+{
+    TickSpan span;
+    GetXRange(&span.xFirst, &span.xLast);
+    GetYRange(&span.yFirst, &span.yLast);
+    return span;
 }
 
 void CGD_GraphObject::GetYRange(double* first, double* last)
@@ -874,12 +900,7 @@ void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
 void CGD_GraphObject::UpdateAxes()
 {
     NeedCalculator();
-    double xFirst = 0.0;
-    double xLast = 0.0;
-    double yFirst = 0.0;
-    double yLast = 0.0;
-    GetXRange(&xFirst, &xLast);
-    GetYRange(&yFirst, &yLast);
+    const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
     const ZRange z = ReadZRange(m_calc.get());
     tagVertex low{};
     tagVertex high{};
@@ -954,6 +975,7 @@ void CGD_GraphObject::SelectSecant(int index)
     }
     char caption[96];
     if (m_n1DMode == 2) {
+        m_dSecantPosition = ticksY[static_cast<std::size_t>(index)];
         std::snprintf(caption, sizeof caption, "Y Const (%d) = %.10lg", index, ticksY[static_cast<std::size_t>(index)]);
         m_curve.resize(static_cast<std::size_t>(m_nX));
         for (int i = 0; i < m_nX; ++i)
@@ -962,6 +984,7 @@ void CGD_GraphObject::SelectSecant(int index)
                        matrix[static_cast<std::size_t>(i) * m_nY + static_cast<std::size_t>(index)], 0.0, m_cr1DColour);
         m_str1DCaption = caption;
     } else if (m_n1DMode == 1) {
+        m_dSecantPosition = ticksX[static_cast<std::size_t>(index)];
         std::snprintf(caption, sizeof caption, "X Const (%d) = %.10lg", index, ticksX[static_cast<std::size_t>(index)]);
         m_curve.resize(static_cast<std::size_t>(m_nY));
         for (int i = 0; i < m_nY; ++i)
@@ -1102,4 +1125,328 @@ void CGD_GraphObject::Load(CArchive& ar)
     m_nXd = m_nYd = m_nColumnStep = m_nRowStep = 0;
     AutoResample();
     ReadMarker(ar, kEndMarker);
+}
+
+namespace {
+
+// The show command that restores and activates a window.
+constexpr int kShowNormal = 1;
+
+CString Printed(const char* format, double value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+CString Printed(const char* format, int value)
+{
+    CString text;
+    text.Format(format, value);
+    return text;
+}
+
+// Draw modes as the dialog's radio group lists them: solid, wireframe, dots.
+int DrawModeIndex(int mode)
+{
+    switch (mode) {
+    case CGD_GraphObject::kWireFrame:
+        return 1;
+    case CGD_GraphObject::kDots:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+int DrawModeOfIndex(int index)
+{
+    switch (index) {
+    case 1:
+        return CGD_GraphObject::kWireFrame;
+    case 2:
+        return CGD_GraphObject::kDots;
+    default:
+        return CGD_GraphObject::kSolidSurface;
+    }
+}
+
+} // namespace
+
+BOOL CGD_GraphObject::ShowProperties()
+{
+    try {
+        NeedObject();
+        NeedCalculator();
+        CUID_GraphPropertiesDlg dialog;
+        const ZRange z = ReadZRange(m_calc.get());
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
+        dialog.m_strMinValue = Printed("%f", z.min);
+        dialog.m_strMaxValue = Printed("%f", z.max);
+        dialog.m_strXFirst = Printed("%f", xFirst);
+        dialog.m_strXLast = Printed("%f", xLast);
+        dialog.m_strYFirst = Printed("%f", yFirst);
+        dialog.m_strYLast = Printed("%f", yLast);
+        dialog.m_strXCount = Printed("%d", m_nX);
+        dialog.m_strYCount = Printed("%d", m_nY);
+        dialog.m_strXLabel = GetXLabel();
+        dialog.m_strYLabel = GetYLabel();
+        dialog.m_strZLabel = GetZLabel();
+        dialog.m_strTitle = GetName();
+        dialog.m_crContourColour = m_crContourColour;
+        dialog.m_cr1DColour = m_cr1DColour;
+        dialog.m_bContoursOnly = m_bContoursOnly;
+        dialog.m_nContourLevels = m_nContourLevels;
+        dialog.m_nContourProjection = m_nContourProjection;
+        dialog.m_nGlobalRange = m_bGlobalPaletteRange ? 1 : 0;
+        dialog.m_bLowResolution = m_bLowResolution;
+        dialog.m_bLighting = m_bLighting;
+        dialog.m_nShading = m_bSmoothShading ? 1 : 0;
+        dialog.m_nDrawMode = DrawModeIndex(m_nDrawMode);
+        dialog.m_bMeshLines = m_bMeshLines;
+        dialog.m_nMeshDensityX = m_nMeshDensityX;
+        dialog.m_nMeshDensityY = m_nMeshDensityY;
+        dialog.m_n1DMode = m_n1DMode;
+        dialog.m_n1DPlotStyle = m_n1DPlotStyle;
+        dialog.m_n1DPointStyle = m_n1DPointStyle;
+        if (dialog.DoModal() != IDOK)
+            return FALSE;
+
+        // Black would read as the level ramp's marker.
+        m_crContourColour = dialog.m_crContourColour == 0 ? 1 : dialog.m_crContourColour;
+        m_cr1DColour = dialog.m_cr1DColour;
+        Check(m_dataObject->put_XLabel(vell::Bstr(dialog.m_strXLabel).Get()));
+        Check(m_dataObject->put_YLabel(vell::Bstr(dialog.m_strYLabel).Get()));
+        Check(m_dataObject->put_ZLabel(vell::Bstr(dialog.m_strZLabel).Get()));
+        if (m_host) {
+            m_host->SetXAxisLabel(dialog.m_strXLabel);
+            m_host->SetYAxisLabel(dialog.m_strYLabel);
+            m_host->SetZAxisLabel(dialog.m_strZLabel);
+        }
+        Check(m_dataObject->put_Name(vell::Bstr(dialog.m_strTitle).Get()));
+        m_nMeshDensityY = dialog.m_nMeshDensityY;
+        m_nMeshDensityX = dialog.m_nMeshDensityX;
+        m_bMeshLines = dialog.m_bMeshLines ? 1 : 0;
+        const BYTE smooth = dialog.m_nShading != 0 ? 1 : 0;
+        if (smooth != m_bSmoothShading) {
+            m_bSmoothShading = smooth;
+            if (m_draw2D)
+                m_draw2D->DestroySurface();
+            BuildSurface();
+        }
+        m_bLowResolution = dialog.m_bLowResolution == 1 ? 1 : 0;
+        m_bGlobalPaletteRange = dialog.m_nGlobalRange != 0 ? 1 : 0;
+        m_nContourLevels = dialog.m_nContourLevels;
+        m_nDrawMode = DrawModeOfIndex(dialog.m_nDrawMode);
+        m_nContourProjection = dialog.m_nContourProjection;
+        m_bLighting = dialog.m_bLighting ? 1 : 0;
+        const BYTE contoursOnly = dialog.m_bContoursOnly ? 1 : 0;
+        if (contoursOnly != m_bContoursOnly) {
+            if (m_draw2D) {
+                m_draw2D->ShowSurface(m_n1DMode == 0 && !contoursOnly ? 1 : 0);
+                m_draw2D->ClearLayout();
+            }
+            m_bContoursOnly = contoursOnly;
+        }
+        m_n1DPointStyle = dialog.m_n1DPointStyle;
+        m_n1DPlotStyle = dialog.m_n1DPlotStyle;
+        if (dialog.m_n1DMode != m_n1DMode) {
+            m_n1DMode = dialog.m_n1DMode;
+            UpdateAxes();
+        }
+        return TRUE;
+    } catch (const ComError& error) {
+        AfxThrowOleException(error.Error(), error.Description());
+    }
+}
+
+BOOL CGD_GraphObject::EditData()
+{
+    if (m_pDataEditor && m_pDataEditor->HasWindow()) {
+        m_pDataEditor->ShowWindow(kShowNormal);
+        return FALSE;
+    }
+    CloseDataEditor();
+    try {
+        NeedObject();
+        NeedCalculator();
+        DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
+        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const ZRange z = ReadZRange(m_calc.get());
+        const CString name = GetName();
+        auto editor = std::make_unique<CUID_DataEditorDlg>();
+        editor->CreateModeless(CUID_DataEditorDlg::IDD, this, m_host, nullptr);
+        m_pDataEditor = std::move(editor);
+        m_pEditorMatrix = matrix.Values();
+        m_nEditorCells = static_cast<std::size_t>(ElementCount(ticksX.Array())) * ElementCount(ticksY.Array());
+        m_pDataEditor->m_nRows = m_nY;
+        m_pDataEditor->m_nColumns = m_nX;
+        m_pDataEditor->m_dMin = z.min;
+        m_pDataEditor->m_dMax = z.max;
+        m_pDataEditor->m_pMatrix = matrix.Values();
+        m_pDataEditor->m_pTicksX = ticksX.Values();
+        m_pDataEditor->m_pTicksY = ticksY.Values();
+        CString status;
+        status.Format("%s -  %d x %d", static_cast<const char*>(name), m_nY, m_nX);
+        m_pDataEditor->SetStatusText(status);
+        m_pDataEditor->ShowWindow(kShowNormal);
+        m_pDataEditor->ShowCellToolTip(m_bCellToolTip);
+        m_pDataEditor->EnableSave(TRUE);
+        m_pDataEditor->FillGrid();
+        return TRUE;
+    } catch (const ComError& error) {
+        AfxThrowOleException(error.Error(), error.Description());
+    }
+}
+
+namespace {
+
+// What a label shows: its name, followed by its anchor when the coordinates are appended.
+CString DisplayedText(CGD_Label& label)
+{
+    if (!label.m_strText.IsEmpty())
+        return label.m_strText;
+    CString text = label.GetName();
+    if (label.m_bAppendCoords) {
+        CString coordinates;
+        coordinates.Format(" (%g, %g, %g)", label.GetX(), label.GetY(), label.GetZ());
+        text += coordinates;
+    }
+    return text;
+}
+
+// The label's font as the engine takes it: its handle's table value, 0 for the engine's own.
+LONG FontValue(const CGD_Label& label)
+{
+    if (!label.m_pFont)
+        return 0;
+    const auto handle = reinterpret_cast<std::uintptr_t>(label.m_pFont->GetSafeHandle());
+    return static_cast<LONG>(static_cast<std::uint32_t>(handle));
+}
+
+} // namespace
+
+void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
+{
+    const double value = GetValueAt(x, y);
+    if (m_n1DMode > 0)
+        return;
+    CGD_ObjectManager* manager = m_host ? m_host->GetObjectManager() : nullptr;
+    if (manager && (!m_pMarkingLabel || !manager->Contains(m_pMarkingLabel))) {
+        auto* label = new CGD_Label;
+        label->SetName("Data");
+        label->m_Color = 0;
+        manager->AddObject(label, FALSE);
+        m_pMarkingLabel = label;
+    }
+    if (m_pMarkingLabel)
+        m_pMarkingLabel->SetPosition(x, y, value);
+    double zMax = 0.0;
+    if (m_calc)
+        m_calc->get_MaxZVal(&zMax);
+    tagVertex textAt = Vertex(x, y, zMax);
+    if (m_host && m_host->Is3DView() == 0 && m_draw2D) {
+        ULONG former = 0;
+        if (m_bCellMarked)
+            m_draw2D->HardCoreSetSurfacePixel(m_dMarkedX, m_dMarkedY, m_crMarkedCell, &former);
+        if (SUCCEEDED(m_draw2D->HardCoreSetSurfacePixel(x, y, markColour, &former)))
+            m_crMarkedCell = former;
+        tagSIZE extent{};
+        if (m_pMarkingLabel) {
+            const vell::Bstr text(DisplayedText(*m_pMarkingLabel));
+            if (FAILED(m_draw2D->GetTextExtent(text.Get(), FontValue(*m_pMarkingLabel), &extent)))
+                extent = tagSIZE{};
+        }
+        tagPOINT at{};
+        int inRange = 0;
+        m_draw2D->DataToScreen(&at, Vertex(x, y, value), &inRange);
+        tagVertex near{};
+        tagVertex far{};
+        m_host->ScreenToData(at.x + 100, at.y + 100, &near, FALSE, FALSE);
+        m_host->ScreenToData(at.x + 100 + extent.cx, at.y + 100 + extent.cy, &far, FALSE, FALSE);
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
+        // Keeps the text inside the plot: left of the last X tick, and above the cell near the bottom.
+        if (far.x > xLast)
+            near.x -= far.x - xLast;
+        if (far.y < yFirst)
+            near.y += (yFirst - far.y) + (y - far.y);
+        textAt = Vertex(near.x, near.y, zMax);
+    }
+    if (m_pMarkingLabel) {
+        m_pMarkingLabel->m_TextX = textAt.x;
+        m_pMarkingLabel->m_TextY = textAt.y;
+        m_pMarkingLabel->m_TextZ = textAt.z;
+        m_pMarkingLabel->FinishPlacement();
+    }
+    m_dMarkedX = x;
+    m_dMarkedY = y;
+    m_bCellMarked = 1;
+    if (m_host) {
+        m_host->SetRedrawNeeded();
+        m_host->Redraw(1);
+    }
+}
+
+void CGD_GraphObject::UnmarkCell()
+{
+    if (m_pMarkingLabel) {
+        if (CGD_ToolManager* tools = m_host ? m_host->GetToolManager() : nullptr)
+            tools->DeleteObject(m_pMarkingLabel);
+        m_pMarkingLabel = nullptr;
+    }
+    if (m_bCellMarked && m_draw2D) {
+        ULONG former = 0;
+        m_draw2D->HardCoreSetSurfacePixel(m_dMarkedX, m_dMarkedY, m_crMarkedCell, &former);
+    }
+    m_bCellMarked = 0;
+    if (m_host) {
+        m_host->SetRedrawNeeded();
+        m_host->Redraw(1);
+    }
+}
+
+void CGD_GraphObject::SetValueAt(double x, double y, double value, BOOL store)
+{
+    if (store)
+        StoreValueAt(x, y, value);
+    if (m_draw2D) {
+        tagVertex at = Vertex(x, y, value);
+        // The engine writes the value's colour back: unmarking then shows the new value.
+        if (SUCCEEDED(m_draw2D->HardCoreSetSurfacePixel2(&at, 1)))
+            m_crMarkedCell = static_cast<COLORREF>(at.color);
+    }
+    if (m_host) {
+        m_host->SetRedrawNeeded();
+        m_host->Redraw(1);
+    }
+}
+
+BOOL CGD_GraphObject::StoreValueAt(double x, double y, double value)
+{
+    try {
+        NeedObject();
+        NeedCalculator();
+        const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
+        // The tick lookup clamps to the edge: a position outside would overwrite an edge cell.
+        const auto inside = [](double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); };
+        if (!inside(x, xFirst, xLast) || !inside(y, yFirst, yLast))
+            return FALSE;
+        LONG ix = 0;
+        LONG iy = 0;
+        Check(m_calc->GetTickIndex(x, y, &ix, &iy));
+        return SUCCEEDED(m_dataObject->put_DataCell(iy, ix, value)) ? TRUE : FALSE;
+    } catch (const ComError&) {
+    } catch (CException* e) {
+        e->Delete();
+    } catch (...) {
+    }
+    return FALSE;
+}
+
+void CGD_GraphObject::EnableCellToolTip(BOOL show)
+{
+    m_bCellToolTip = show;
+    if (m_pDataEditor)
+        m_pDataEditor->ShowCellToolTip(show);
 }

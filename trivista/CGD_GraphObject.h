@@ -91,6 +91,22 @@ public:
     // The colour of contour level `level` of `levels` by the blue-to-red ramp; `fallback` past its end.
     static COLORREF LevelColour(int level, int levels, COLORREF fallback);
 
+    // The Graph Properties dialog for the set; TRUE when the user pressed OK and the settings were
+    // applied.
+    BOOL ShowProperties();
+    // Opens the Data Editor on the data object's own arrays; FALSE when an open one was brought to
+    // front instead.
+    BOOL EditData();
+    // Shows the data editor's selected cell in the picture: a scene label and, in 2D, its pixel.
+    void MarkCell(double x, double y, COLORREF markColour);
+    void UnmarkCell();
+    // Previews a typed value on the surface; with `store` it goes to the data object as well.
+    void SetValueAt(double x, double y, double value, BOOL store);
+    // Puts the value into the data object's cell at the tick position; FALSE when the position lies
+    // outside the ticks or the put failed. Raises nothing.
+    BOOL StoreValueAt(double x, double y, double value);
+    void EnableCellToolTip(BOOL show);
+
     // Event handlers.
     void OnDataChanged();
     void OnTicksChanged(long axis);
@@ -123,12 +139,20 @@ public:
     int m_n1DPlotStyle = 2;
     int m_n1DPointStyle = 0;
     CString m_str1DCaption;
+    // The tick at which the 1D view cuts the grid: a Y tick in mode 2, an X tick in mode 1.
+    double m_dSecantPosition = 0.0;
     COLORREF m_cr1DColour = 0x0000FFFF;
     COLORREF m_crContourColour = 1;
     // The scene label of the cell marked from the data editor; the scene owns the label.
     CGD_Label* m_pMarkingLabel = nullptr;
     // The open Data Editor dialog, owned by the set.
     std::unique_ptr<CUID_DataEditorDlg> m_pDataEditor;
+    // The cell the data editor marked, its pixel's former colour, and the cell tooltip switch.
+    double m_dMarkedX = 0.0;
+    double m_dMarkedY = 0.0;
+    BYTE m_bCellMarked = 0;
+    COLORREF m_crMarkedCell = 0;
+    BOOL m_bCellToolTip = FALSE;
 
     ITrivistaDataObject* DataObject() const { return m_dataObject.get(); }
     ITrivdataCalc* Calculator() const { return m_calc.get(); }
@@ -161,6 +185,18 @@ private:
     void Render3D(BOOL active);
     void Draw1DCurve();
     CString ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*));
+    // The first and last X and Y ticks.
+    struct TickSpan {
+        double xFirst = 0.0;
+        double xLast = 0.0;
+        double yFirst = 0.0;
+        double yLast = 0.0;
+    };
+    TickSpan TickBounds();
+    // Closes and deletes the data editor, whose window reads the data object's arrays.
+    void CloseDataEditor();
+    // Whether the data object still holds the matrix the editor was handed.
+    bool EditorMatrixCurrent();
     void Store(CArchive& ar);
     void Load(CArchive& ar);
 
@@ -174,4 +210,7 @@ private:
     IVellDraw* m_draw = nullptr;
     std::vector<double> m_resampled;
     std::unique_ptr<Sink> m_sink;
+    // The matrix handed to the data editor, and its size in elements.
+    const void* m_pEditorMatrix = nullptr;
+    std::size_t m_nEditorCells = 0;
 };

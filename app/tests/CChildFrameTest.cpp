@@ -4,11 +4,14 @@
 
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
-#include "app/StandInPages.h"
-#include "browser/CVellich_DesignResultGridView.h"
-#include "browser/GraphPages.h"
 #include "app/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
+#include "browser/CVellich_DesignIterGridView.h"
+#include "browser/CVellich_DesignResultGridView.h"
+#include "browser/CVellich_DesignStatisticView.h"
+#include "browser/GraphPages.h"
+#include "framework/IComponent.h"
+#include "framework/IParameter.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_SystemManager.h"
@@ -367,6 +370,71 @@ TEST_F(ChildFrameTest, ShowsTheProjectWindow)
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "child_frame", {40, 400});
     EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
+// The project window with one of its outer tabs in front, as the user sees it.
+class ChildFrameTabsTest : public ChildFrameTest {
+protected:
+    void Show(int tab, const char* name)
+    {
+        m_workbook->ShowWindow(SW_SHOW);
+        SelectByUser(m_frame->GetOuterTabWnd(), tab);
+        QCoreApplication::processEvents();
+        m_workbook->RecalcLayout();
+        QCoreApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*m_workbook->GetWidget());
+        ASSERT_FALSE(picture.isNull());
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), name, {40, 400});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+    }
+    static IParameter* Parameter(IExtObject* component, const char* name)
+    {
+        return dynamic_cast<IParameter*>(dynamic_cast<IComponent*>(component)->GetParameters()->FindByName(name));
+    }
+};
+
+TEST_F(ChildFrameTabsTest, ShowsTheParameterSweepsTab)
+{
+    CDS_DesignVersion& designVersion = DesignVersion();
+    static_cast<IExtObject&>(designVersion).SetIterationCount(5);
+    IExtObject* laser = Place(designVersion, "Single Signal Laser", 20);
+    IExtObject* receiver = Place(designVersion, "Receiver", 140);
+    IExtObject* pump = Place(designVersion, "Pump Laser", 260);
+    laser->SetName("Laser");
+    ISweepPageSink* sweeps = m_frame->GetParameterSweepsView();
+    ASSERT_NE(sweeps, nullptr);
+    for (auto [component, name] : {std::pair{laser, "Power"}, std::pair{laser, "Samples"},
+                                   std::pair{receiver, "Report in dBm"}, std::pair{pump, "Wavelength"},
+                                   std::pair{receiver, "Label"}}) {
+        IParameter* parameter = Parameter(component, name);
+        ASSERT_NE(parameter, nullptr) << name;
+        parameter->SetMode(PARAMETER_MODE_SWEEP);
+        for (int i = 0; i < 5; ++i) {
+            parameter->SetIterationValue(i, -10 + 2.5 * i);
+            parameter->SetIterationInteger(i, 100 * (i + 1));
+            parameter->SetIterationBoolean(i, i % 2);
+            parameter->SetIterationChoice(i, i % 2);
+            parameter->SetIterationString(i, CString("run ") + CString('A' + static_cast<char>(i)));
+        }
+        sweeps->AddParameterID(dynamic_cast<IExtObject*>(parameter)->GetID());
+    }
+    sweeps->Refill();
+    Show(CChildFrame::ParameterSweepsPage, "parameter_sweeps_tab");
+}
+
+TEST_F(ChildFrameTabsTest, ShowsTheReportTab)
+{
+    BuildDemoLikeProject(*m_document);
+    DesignVersion().SetName("Version 1");
+    int cost = 0;
+    for (POSITION position = DesignVersion().GetHeadPosition(); position != nullptr;)
+        if (auto* component = dynamic_cast<IComponent*>(DesignVersion().GetNext(position)))
+            component->SetCost(12.5 * ++cost);
+    IReportPageSink* report = m_frame->GetReportView();
+    ASSERT_NE(report, nullptr);
+    report->UpdateReport();
+    Show(CChildFrame::ReportPage, "report_tab");
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 // The graph pages and the quick view: what the fills push into a 2D graph control, first against a
 // control of the tests' own that records every call, then against the real control.
+#include "app/CChildFrame.h"
+#include "app/CVellich_DesignLayoutView.h"
 #include "browser/CVELL2dGraphControl.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
@@ -9,16 +11,23 @@
 #include "framework/IGraph.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ExternalGraph.h"
+#include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
+#include "model/CDS_ViewMgr.h"
+#include "model/UserInterfaceSinks.h"
+#include "platform/qt/Workbook.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
 #include <QApplication>
+#include <QMouseEvent>
+#include <QSplitter>
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -245,6 +254,251 @@ TEST_F(RealControlTest, SplitterPanesClearSetAndFillAndIgnoreOtherPaneNumbers)
     splitter.RemovePaneGraph(3, GraphId());
     EXPECT_EQ(CurveCount(*splitter.GetPaneControl(3)), 0);
     splitter.DestroyWindow();
+}
+
+// The splitter page inside a project window, as the window drives it: views put into panes, the
+// choice saved with the project, and the panes filled again when the reopened project's "Views" tab
+// is first shown.
+class SplitterInFrameTest : public RealControlTest {
+protected:
+    class MainFrameSink : public IMainFrameSink {
+    public:
+        IChildFrameSink* childFrame = nullptr;
+        HWND GetSafeHwnd() override { return nullptr; }
+        IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
+        IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
+        IOutputWindowSink* GetOutputBar() override { return nullptr; }
+        IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
+        IProgressWindowSink* GetProgressDialog() override { return nullptr; }
+        void FillDesignVersionCombo(ISystemManagerDocument*) override {}
+        void ClearDesignVersionCombo() override {}
+        void FillSweepIterationCombo(int, int) override {}
+        void ClearSweepIterationCombo() override {}
+        void NotifyDockerViews() override {}
+        void RemoveDockerView(IUnknown*) override {}
+    };
+
+    void TearDown() override
+    {
+        // The window goes before the documents it shows.
+        if (m_workbook)
+            m_workbook->DestroyWindow();
+        m_reopened.reset();
+        RealControlTest::TearDown();
+    }
+    // A project window on the document, the document active and its window the active one.
+    void OpenWindow(CVellich_DesignDoc& document)
+    {
+        document.m_bAutoDelete = FALSE;
+        document.GetSystemManager()->SetMainFrame(&m_mainSink);
+        vell::AppServices services = vell::GetAppServices();
+        services.activeSystemManager = [&document] { return document.GetSystemManager(); };
+        vell::SetAppServices(services);
+        m_workbook = new SECWorkbook;
+        ASSERT_TRUE(m_workbook->Create(nullptr, "Vellichord", WS_OVERLAPPEDWINDOW, CRect(0, 0, 760, 520)));
+        CCreateContext context;
+        context.m_pCurrentDoc = &document;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
+        m_frame = new CChildFrame; // goes with its window
+        ASSERT_TRUE(m_frame->Create(nullptr, "Project1", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    CFrameWnd::rectDefault, m_workbook, &context));
+        m_frame->InitialUpdateFrame(&document, TRUE);
+        m_mainSink.childFrame = m_frame;
+    }
+    // A view of the document's own list holding the graph.
+    static CDS_View* AddView(CVellich_DesignDoc& document, const char* name, DWORD graphId)
+    {
+        auto* view = new CDS_View;
+        document.GetViewMgr()->AddTailObject(view);
+        document.GetViewMgr()->InitChild(view);
+        view->SetName(name);
+        view->AddId(graphId);
+        return view;
+    }
+    void SelectOuter(int page)
+    {
+        m_frame->GetOuterTabWnd().ActivateTab(page);
+        m_frame->GetOuterTabWnd().SendMessage(WM_TABWND_TABSELECTED, 0, 0);
+    }
+    CUIF_SplitterGraphView& Page() { return *m_frame->GetSplitterPage(); }
+    // The same five points in every iteration of the graph (curves are not saved with a project).
+    static void GiveCurves(IExtObject* graph)
+    {
+        double x[5] = {0, 1, 2, 3, 4};
+        double y[5] = {2, 1, 4, 3, 5};
+        auto* curves = dynamic_cast<CDS_ComponentGraph*>(graph);
+        const int current = graph->GetCurrentIteration();
+        for (int i = 0; i < graph->GetIterationCount(); ++i) {
+            graph->SetCurrentIteration(i);
+            curves->SetXData(x, 5);
+            curves->SetYData(y, 5);
+        }
+        graph->SetCurrentIteration(current);
+    }
+
+    MainFrameSink m_mainSink;
+    std::unique_ptr<CVellich_DesignDoc> m_reopened;
+    SECWorkbook* m_workbook = nullptr;
+    CChildFrame* m_frame = nullptr;
+};
+
+TEST_F(SplitterInFrameTest, PuttingAViewIntoAPaneClearsRecordsAndFillsItAndAnotherViewReplacesIt)
+{
+    SetIterations(2);
+    IExtObject* second = Place(Current(), "Receiver", 140);
+    IExtObject* secondGraph = dynamic_cast<IComponent*>(second)->GetGraphs()->GetHead();
+    GiveCurves(secondGraph);
+    CDS_View* eye = AddView(m_document, "Eye", GraphId());
+    CDS_View* other = AddView(m_document, "Other", secondGraph->GetID());
+    OpenWindow(m_document);
+
+    m_frame->SetSplitterPaneView(3, eye);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    EXPECT_EQ(m_document.GetSplitterView()->GetGraph(3), eye) << "the project records the pane's view";
+    EXPECT_EQ(m_document.GetSplitterView()->GetGraphId(3), static_cast<IExtObject*>(eye)->GetID());
+
+    // The pane is cleared before the next view is recorded and filled: only its curves remain.
+    m_frame->SetSplitterPaneView(3, other);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    Page().RemovePaneGraph(3, secondGraph->GetID());
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 0);
+    EXPECT_EQ(Page().GetPaneView(3), other);
+    for (int pane : {1, 2, 4})
+        EXPECT_EQ(CurveCount(*Page().GetPaneControl(pane)), 0) << pane;
+
+    // Other pane numbers change nothing.
+    m_frame->SetSplitterPaneView(3, eye);
+    Page().ClearPane(5);
+    Page().ClearPane(0);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(3)), 2);
+    Page().SetPaneView(5, other);
+    EXPECT_EQ(Page().GetPaneView(5), nullptr);
+    EXPECT_EQ(Page().GetPaneViewID(5), 0u);
+}
+
+TEST_F(SplitterInFrameTest, PanesComeBackOnceWhenTheReopenedProjectFirstShowsItsViews)
+{
+    SetIterations(2);
+    CDS_View* eye = AddView(m_document, "Eye", GraphId());
+    AddView(m_document, "Unused", GraphId());
+    CDS_View* spectrum = AddView(m_document, "Spectrum", GraphId());
+    CDS_View* gone = AddView(m_document, "Gone", GraphId());
+    const DWORD eyeId = static_cast<IExtObject*>(eye)->GetID();
+    {
+        CUIF_SplitterGraphView recorder;
+        recorder.SetPaneView(1, gone);
+        recorder.SetPaneView(2, eye);
+        recorder.SetPaneView(4, spectrum);
+    }
+    // A view deleted after it was put into a pane leaves its identifier behind, which finds nothing.
+    ASSERT_TRUE(m_document.GetViewMgr()->DeleteByNumber(static_cast<IExtObject*>(gone)->GetNumber()));
+    m_document.GetSplitterView()->SetGraph(1, nullptr);
+    const std::string path = TempPath("splitter.vkd");
+    ASSERT_TRUE(m_document.OnSaveDocument(path.c_str()));
+
+    m_reopened = std::make_unique<CVellich_DesignDoc>();
+    CVellich_DesignDoc& reopened = *m_reopened;
+    ASSERT_TRUE(reopened.OnOpenDocument(path.c_str()));
+    GiveCurves(reopened.GetSystemManager()->GetObjectFromID(GraphId()));
+    OpenWindow(reopened);
+    EXPECT_EQ(Page().GetPaneViewID(2), eyeId);
+    EXPECT_EQ(Page().GetPaneView(2), nullptr) << "only the identifiers come with the file";
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0) << "the panes wait for the Views tab";
+
+    SelectOuter(CChildFrame::ViewsPage);
+    CDS_View* reopenedEye = dynamic_cast<CDS_View*>(reopened.GetSystemManager()->GetObjectFromID(eyeId));
+    ASSERT_NE(reopenedEye, nullptr);
+    EXPECT_EQ(Page().GetPaneView(2), reopenedEye);
+    EXPECT_EQ(m_frame->GetSplitterPaneView(2), reopenedEye);
+    for (int pane = 1; pane <= 4; ++pane)
+        EXPECT_EQ(CurveCount(*Page().GetPaneControl(pane)), pane % 2 == 0 ? 2 : 0) << pane;
+    EXPECT_EQ(Page().GetPaneView(1), nullptr);
+
+    // Closing the view empties its pane; showing the tab again does not bring it back.
+    m_frame->CloseViewPage(reopenedEye);
+    EXPECT_EQ(Page().GetPaneViewID(2), eyeId) << "a cleared pane keeps its identifier";
+    SelectOuter(CChildFrame::LayoutPage);
+    SelectOuter(CChildFrame::ViewsPage);
+    EXPECT_EQ(Page().GetPaneView(2), nullptr);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0);
+}
+
+// The form's 2 x 2 splitter: the four panes in their cells, bars the user drags (the two rows' bars
+// move together), and the cells following the form's size.
+class SplitterBarsTest : public RealControlTest {
+protected:
+    static CRect PaneRect(CUIF_SplitterGraphView& page, int pane)
+    {
+        CRect rect;
+        page.GetPaneControl(pane)->GetControlWnd()->GetWindowRect(&rect);
+        page.ScreenToClient(&rect);
+        return rect;
+    }
+    // Presses the handle in its middle, moves by the offset and lets go, as a drag with the mouse.
+    static void Drag(QWidget* handle, QPoint by)
+    {
+        const QPoint start = handle->rect().center();
+        const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButton button, Qt::MouseButtons held) {
+            QMouseEvent event(type, QPointF(at), QPointF(handle->mapToGlobal(at)), button, held, Qt::NoModifier);
+            QCoreApplication::sendEvent(handle, &event);
+        };
+        send(QEvent::MouseButtonPress, start, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, start + by, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
+    }
+};
+
+TEST_F(SplitterBarsTest, PanesSitInTheirCellsFollowTheBarsAndTheFormsSize)
+{
+    // On the screen, where Qt lays the splitter out as the user drags.
+    m_parent.MoveWindow(0, 0, 700, 700);
+    m_parent.ShowWindow(SW_SHOW);
+    CUIF_SplitterGraphView page(&m_parent);
+    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+    page.MoveWindow(0, 0, 640, 480);
+    page.ShowWindow(SW_SHOW);
+
+    const auto outers = page.GetWidget()->findChildren<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(outers.size(), 1);
+    QSplitter* outer = outers.front();
+    ASSERT_EQ(outer->orientation(), Qt::Vertical);
+    ASSERT_EQ(outer->count(), 2);
+    auto* top = qobject_cast<QSplitter*>(outer->widget(0));
+    auto* bottom = qobject_cast<QSplitter*>(outer->widget(1));
+    ASSERT_TRUE(top && bottom);
+    EXPECT_EQ(top->orientation(), Qt::Horizontal);
+    // Panes 1 and 2 on top, 3 and 4 below, each row left to right.
+    const std::vector<QWidget*> cells{top->widget(0), top->widget(1), bottom->widget(0), bottom->widget(1)};
+    for (int pane = 1; pane <= 4; ++pane)
+        EXPECT_EQ(cells[static_cast<std::size_t>(pane - 1)], page.GetPaneControl(pane)->GetControlWnd()->GetWidget())
+            << pane;
+
+    // The cells share the form: halves, with the bars between them.
+    EXPECT_EQ(PaneRect(page, 1).TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(PaneRect(page, 4).BottomRight(), CPoint(640, 480));
+    EXPECT_NEAR(PaneRect(page, 1).Width(), PaneRect(page, 2).Width(), 2);
+    EXPECT_NEAR(PaneRect(page, 1).Height(), PaneRect(page, 3).Height(), 2);
+    EXPECT_GT(PaneRect(page, 2).left, PaneRect(page, 1).right);
+    EXPECT_GT(PaneRect(page, 3).top, PaneRect(page, 1).bottom);
+
+    // Dragging the top row's bar 100 pixels to the left moves the bottom row's bar with it.
+    const int halfWidth = PaneRect(page, 1).Width();
+    Drag(top->handle(1), QPoint(-100, 0));
+    EXPECT_EQ(PaneRect(page, 1).Width(), halfWidth - 100);
+    EXPECT_EQ(PaneRect(page, 3).Width(), halfWidth - 100);
+    EXPECT_EQ(PaneRect(page, 2).right, 640);
+    // And the bar between the rows 60 pixels down.
+    const int halfHeight = PaneRect(page, 1).Height();
+    Drag(outer->handle(1), QPoint(0, 60));
+    EXPECT_EQ(PaneRect(page, 2).Height(), halfHeight + 60);
+    EXPECT_EQ(PaneRect(page, 4).bottom, 480);
+
+    // A larger form: the cells still cover it.
+    page.MoveWindow(0, 0, 800, 600);
+    EXPECT_EQ(PaneRect(page, 1).TopLeft(), CPoint(0, 0));
+    EXPECT_EQ(PaneRect(page, 4).BottomRight(), CPoint(800, 600));
+    EXPECT_LT(PaneRect(page, 1).Width(), PaneRect(page, 2).Width()) << "the bars stay where they were dragged";
+    page.DestroyWindow();
 }
 
 // Three sweep iterations of a curve that rises and falls, each a little higher.

@@ -11,6 +11,7 @@
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
+#include "graph2d/tests/GraphViewFixture.h"
 
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/RecordingDC.h"
@@ -94,36 +95,18 @@ private:
     int m_answer;
 };
 
-class FloatingWindowTest : public ::testing::Test {
+// The embedded control of the tool tests, with the floating windows at hand.
+class FloatingWindowTest : public GraphToolTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 440), nullptr, 0));
-        control = new CVELL2dGraphControlCtrl;
-        control->AddRef();
-        HWND window = nullptr;
-        ASSERT_EQ(control->CreateControlWindow(frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 1, WS_CHILD | WS_VISIBLE,
-                                               "Graph", &window),
-                  S_OK);
-        view = control->GetView();
-        ASSERT_NE(view, nullptr);
-        Paint();
-    }
-
     void TearDown() override
     {
         ReleaseCapture();
-        control->DestroyWindow();
-        control->Release();
-        frame.DestroyWindow();
+        GraphToolTest::TearDown();
     }
 
-    CDS_UserToolMgr& tools() { return *control->GetToolMgr(); }
-    CGD_2DGraph& plot() { return *control->GetPlot(); }
     CGD_Legend& legend() { return *view->GetLegend(); }
     CGD_InfoWindow& info() { return *view->GetInfoWindow(); }
     CIconToolbar& palette() { return *view->GetIconToolbar(); }
-    QWidget* widget() { return view->GetWidget(); }
 
     QImage Paint()
     {
@@ -168,19 +151,13 @@ protected:
     void Drag(QPoint from, QPoint to)
     {
         QTest::mousePress(widget(), Qt::LeftButton, Qt::NoModifier, from);
-        QMouseEvent move(QEvent::MouseMove, QPointF(to), widget()->mapToGlobal(QPointF(to)), Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(widget(), &move);
+        MoveWithButton(to, Qt::NoModifier);
         QTest::mouseRelease(widget(), Qt::LeftButton, Qt::NoModifier, to);
     }
 
     // The top-left corner of the layout rectangle after the title and the hint, as the last paint laid
     // it out; with no window docked its right edge is the client's.
     int LayoutTop() { return plot().GetOuterRect().top; }
-
-    CWnd frame;
-    CVELL2dGraphControlCtrl* control = nullptr;
-    CCustomGraphView* view = nullptr;
 };
 
 // ---- docking base ----------------------------------------------------------------------------------
@@ -436,6 +413,31 @@ TEST_F(FloatingWindowTest, InfoWindowListsItsSectionsInOrder)
     info().Draw(&shorter);
     EXPECT_EQ(shorter.CallsNamed("TextOut")[1].ints, (std::vector<long long>{12, 47}));
     EXPECT_EQ(info().GetWindowRect().Height(), 55 + 85 + 90);
+}
+
+TEST_F(FloatingWindowTest, InfoWindowShowsTheActiveTracersSection)
+{
+    AddCurve("wave", RGB(0, 0, 255));
+    info().SetShowPosition(FALSE);
+    info().SetPosition(10, 20);
+    tools().SelectTool(4);
+    vell::RecordingDC tracer;
+    info().Draw(&tracer);
+    EXPECT_EQ(Texts(tracer), (std::vector<std::string>{"Info-Window", "Tracer:", "(0, 0)"}));
+    // 27 below the top, 5 more after the empty markers section, then 10.
+    EXPECT_EQ(tracer.CallsNamed("TextOut")[1].ints, (std::vector<long long>{14, 62}));
+
+    tools().SelectTool(5);
+    vell::RecordingDC difference;
+    info().Draw(&difference);
+    EXPECT_EQ(Texts(difference), (std::vector<std::string>{"Info-Window", "Diff. Tracer:", "Trace Fixed: (0, 0)",
+                                                           "Trace Current: (0, 0)", "Trace Delta: (0, 0)"}));
+
+    // Another tool takes the section away at the next drawing.
+    tools().SelectTool(0);
+    vell::RecordingDC none;
+    info().Draw(&none);
+    EXPECT_EQ(Texts(none), (std::vector<std::string>{"Info-Window"}));
 }
 
 TEST_F(FloatingWindowTest, InfoWindowLinesFollowListPositionsNotNames)
@@ -729,8 +731,9 @@ TEST_F(PaletteTest, ActiveToolCellIsShadedAndNothingOpensInPreview)
     OpenByRightClick(QPoint(300, 200));
     const QImage picture = vell::test::GrabWidget(*paletteWidget());
     ASSERT_EQ(picture.size(), QSize(140, 106));
-    EXPECT_EQ(At(picture, 2 * 34 + 2, 2), RGB(200, 200, 210)) << "the pan cell";
-    EXPECT_EQ(At(picture, 34 + 2, 2), RGB(255, 255, 255)) << "the zoom cell";
+    // Sampled beside the 32-pixel icons, inside the cells' frames.
+    EXPECT_EQ(At(picture, 2 * 34 + 33, 33), RGB(200, 200, 210)) << "the pan cell";
+    EXPECT_EQ(At(picture, 34 + 33, 33), RGB(255, 255, 255)) << "the zoom cell";
     EXPECT_EQ(At(picture, 2 * 34, 10), RGB(200, 200, 200)) << "cell frame";
     Save(picture, "graph2d-tool-palette.png");
     QTest::keyClick(paletteWidget(), Qt::Key_Escape);

@@ -5,12 +5,15 @@
 #include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
+#include "graph2d/CDS_PolygonMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CGD_Axis.h"
 #include "graph2d/CDS_UserToolMgr.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/tests/ScriptedGraphDialogs.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
@@ -31,6 +34,7 @@
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <set>
 #include <string>
 #include <variant>
@@ -49,11 +53,6 @@ protected:
         heard.push_back(dispid);
         return S_OK;
     }
-};
-
-class Annotation final : public CDS_GraphObject {
-public:
-    BOOL Draw(CDC*) override { return TRUE; }
 };
 
 VARIANT I4(LONG value)
@@ -265,6 +264,8 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         return found;
     };
     const auto activeTool = [control] { return control->GetToolMgr()->GetActiveToolIndex(); };
+    auto* dialogs = new ScriptedGraphDialogs;
+    control->SetDialogs(std::unique_ptr<IGraphDialogs>(dialogs));
 
     double x[5] = {1, 2, 3, 4, 5};
     double y[5] = {10, 20, 30, 40, 50};
@@ -575,7 +576,10 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         // Tools.
         {"zoom in", dispidZoomIn, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 1); }, none},
         {"zooming in", dispidGetZoomingInStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
-        {"tracing", dispidEnableTracing, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 4); }, none},
+        {"tracing without curves leaves the select tool", dispidEnableTracing, [] { return std::vector<VARIANT>{}; },
+         std::monostate{}, [&] { EXPECT_EQ(activeTool(), 0); }, none},
+        {"tracing", dispidEnableTracing, [] { return std::vector<VARIANT>{}; }, std::monostate{}, [&] { EXPECT_EQ(activeTool(), 4); },
+         [&] { control->AddCurveData("T", x, y, 5, FALSE, TRUE, TRUE, 0, 0); }},
         {"trace status", dispidGetTraceStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
         {"not zooming in while tracing", dispidGetZoomingInStatus, [] { return std::vector<VARIANT>{}; }, false, none, none},
         {"zoom status always", dispidGetZoomStatus, [] { return std::vector<VARIANT>{}; }, true, none, none},
@@ -595,14 +599,52 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
              control->GetToolMgr()->SelectTool(1);
              sink.heard.clear();
          }},
-        // Annotations: polygons and labels stay with the stand-in managers until they are built.
+        // Annotations.
         {"polygon without points", dispidAddPolygon, [&] { return std::vector{Str("P"), RefR8(x), RefR8(y), I4(0), Bool(true)}; }, false, none, none},
-        {"polygon", dispidAddPolygon, [&] { return std::vector{Str("P"), RefR8(x), RefR8(y), I4(5), Bool(true)}; }, false, none, none},
-        {"label dialog", dispidAddLabel, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"label at a position", dispidAddLabelAtPosition, [] { return std::vector{Str("L"), R8(1), R8(2), I4(0)}; }, false, none, none},
+        {"polygon on the left axis", dispidAddPolygon, [&] { return std::vector{Str("P"), RefR8(x), RefR8(y), I4(5), Bool(true)}; }, true,
+         [&] {
+             const CDS_Polygon* polygon = control->GetPolygonMgr()->FindPolygon("P");
+             ASSERT_NE(polygon, nullptr);
+             EXPECT_EQ(polygon->GetPointCount(), 5);
+             EXPECT_EQ(polygon->GetDisplayId(), control->GetDefaultDisplay(0));
+         }, none},
+        {"a signature already held is refused", dispidAddPolygon,
+         [&] { return std::vector{Str("P"), RefR8(x2), RefR8(y2), I4(2), Bool(true)}; }, false,
+         [&] {
+             EXPECT_EQ(control->GetPolygonMgr()->GetPolygonCount(), 1);
+             EXPECT_EQ(control->GetPolygonMgr()->FindPolygon("P")->GetPointCount(), 5);
+         }, none},
+        {"label dialog cancelled", dispidAddLabel, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(control->GetLabelMgr()->GetLabelCount(), 0); }, none},
+        {"label dialog at the centre of the ranges", dispidAddLabel, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] {
+             ASSERT_EQ(control->GetLabelMgr()->GetLabelCount(), 1);
+             const CDS_Label* label = control->GetLabelMgr()->GetLabel(0);
+             EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY()}), (std::vector<double>{15, 0}));
+             EXPECT_EQ(label->GetText(), "Peak (15, 0)");
+             EXPECT_EQ(label->GetDisplayId(), plot->GetActiveDisplay()->GetId());
+         },
+         [&] {
+             plot->GetActiveDisplay()->GetXAxis()->SetRange(10, 20);
+             plot->GetActiveDisplay()->GetYAxis()->SetRange(-1, 1);
+             dialogs->label = [](CUID_LabelDlg& dialog) {
+                 dialog.m_strText = "Peak";
+                 dialog.m_bAppendCoordinates = TRUE;
+                 return IDOK;
+             };
+         }},
+        {"label at a position", dispidAddLabelAtPosition, [] { return std::vector{Str("L"), R8(1), R8(2), I4(0)}; }, true,
+         [&] {
+             const CDS_Label* label = control->GetLabelMgr()->GetLabel(1);
+             ASSERT_NE(label, nullptr);
+             EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY()}), (std::vector<double>{1, 2}));
+             EXPECT_EQ(label->GetDisplayId(), 0);
+         }, none},
+        {"label on a missing display goes to the active one", dispidAddLabelAtPosition,
+         [] { return std::vector{Str("M"), R8(1), R8(2), I4(77)}; }, true,
+         [&] { EXPECT_EQ(control->GetLabelMgr()->GetLabel(2)->GetDisplayId(), plot->GetActiveDisplay()->GetId()); }, none},
         {"labels removed", dispidRemoveLabel, [] { return std::vector<VARIANT>{}; }, std::monostate{},
-         [&] { EXPECT_EQ(control->GetLabelMgr()->GetLabelCount(), 0); },
-         [&] { control->GetLabelMgr()->AddLabel(new Annotation); }},
+         [&] { EXPECT_EQ(control->GetLabelMgr()->GetLabelCount(), 0); }, none},
         // View commands.
         {"info window", dispidSetVisibleInfoWnd, [] { return std::vector{Bool(true)}; }, true,
          [&] { EXPECT_TRUE(control->GetView()->IsInfoWindowVisible()); }, none},
@@ -852,7 +894,7 @@ TEST_F(GraphMethodsTest, TruncatedAndCorruptStatesAreRefusedWithTheControlAsItWa
     EXPECT_EQ(target.GetProperty<LONG>(dispidBackgroundColor), 0x00FFFFFF);
 }
 
-TEST_F(GraphMethodsTest, MarkersAndTheRegionTravelInTheStateMarkersWithoutTheirStyle)
+TEST_F(GraphMethodsTest, AnnotationsTravelInTheStateMarkersWithoutTheirStyle)
 {
     CWnd source;
     CWnd twin;
@@ -867,13 +909,29 @@ TEST_F(GraphMethodsTest, MarkersAndTheRegionTravelInTheStateMarkersWithoutTheirS
         marker->SetPosition(0.25 + i, 0.75 - i);
         marker->SetStyle(2);
     }
+    LOGFONT font{};
+    font.lfHeight = 18;
+    font.lfWeight = FW_BOLD;
+    font.lfItalic = 1;
+    font.lfPitchAndFamily = 34;
+    std::strcpy(font.lfFaceName, "Times New Roman");
+    const char* texts[2] = {"x\\SUPn", "plain"};
+    for (const char* text : texts) {
+        CDS_Label* label = from->GetLabelMgr()->CreateLabel();
+        label->SetDisplayId(0);
+        label->SetText(text);
+        label->SetPosition(-1.5, 2.5);
+        label->SetColor(0x00123456);
+        label->SetFont(font);
+        from->GetLabelMgr()->AddLabel(label);
+    }
     CDS_Region* region = from->GetRegionMgr()->CreateRegion();
     region->SetDisplayId(0);
     region->SetType(2);
     region->SetRegion(0.1, 0.2, 0.3, 0.4);
     ASSERT_TRUE(from->GetRegionMgr()->AddRegion(region));
     const std::vector<BYTE> block = state(source.GetControlDispatch());
-    writeSeed("markers_and_region", block);
+    writeSeed("annotations", block);
     ASSERT_TRUE(load(twin.GetControlDispatch(), block));
     EXPECT_EQ(state(twin.GetControlDispatch()), block);
     CDS_MarkerMgr& markers = *to->GetMarkerMgr();
@@ -884,9 +942,37 @@ TEST_F(GraphMethodsTest, MarkersAndTheRegionTravelInTheStateMarkersWithoutTheirS
         EXPECT_EQ(markers.GetMarker(i)->GetStyle(), 0) << "the style is not stored";
         EXPECT_EQ(markers.GetMarker(i)->GetControl(), to);
     }
+    CDS_LabelMgr& labels = *to->GetLabelMgr();
+    ASSERT_EQ(labels.GetLabelCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const CDS_Label& label = *labels.GetLabel(i);
+        EXPECT_EQ(label.GetText(), texts[i]);
+        EXPECT_EQ(label.GetId(), i);
+        EXPECT_EQ((std::vector<double>{label.GetX(), label.GetY()}), (std::vector<double>{-1.5, 2.5}));
+        EXPECT_EQ(label.GetColor(), 0x00123456u);
+        const LOGFONT loaded = label.GetLogFont();
+        EXPECT_STREQ(loaded.lfFaceName, "Times New Roman");
+        EXPECT_EQ((std::vector<LONG>{loaded.lfHeight, loaded.lfWeight, loaded.lfItalic, loaded.lfPitchAndFamily}),
+                  (std::vector<LONG>{18, FW_BOLD, 1, 34}));
+        EXPECT_EQ(label.GetSmallLogFont().lfHeight, 8) << "18 - 18 * 5/9, truncated";
+    }
     ASSERT_EQ(to->GetRegionMgr()->GetRegionCount(), 1);
     const CDS_Region& loaded = *to->GetRegionMgr()->GetRegionAt(0);
     EXPECT_EQ(loaded.GetType(), 2);
     EXPECT_EQ(std::vector<double>({loaded.GetX(), loaded.GetY(), loaded.GetX2(), loaded.GetY2()}),
               std::vector<double>({0.1, 0.2, 0.3, 0.4}));
+
+    // A second region record loads, and only the first region is kept. The region record (four
+    // doubles, type, display) comes last before the curve count.
+    constexpr size_t kRegionRecord = 4 * 8 + 4 + 4;
+    const size_t n = block.size();
+    std::vector<BYTE> twoRegions(block.begin(), block.end() - 4);
+    std::vector<BYTE> second(block.end() - 4 - kRegionRecord, block.end() - 4);
+    second[0] ^= 0x40;
+    twoRegions.insert(twoRegions.end(), second.begin(), second.end());
+    twoRegions.insert(twoRegions.end(), block.end() - 4, block.end());
+    putLong(twoRegions, n - 4 - kRegionRecord - 4, 2);
+    ASSERT_TRUE(load(twin.GetControlDispatch(), twoRegions));
+    ASSERT_EQ(to->GetRegionMgr()->GetRegionCount(), 1);
+    EXPECT_EQ(to->GetRegionMgr()->GetRegionAt(0)->GetX(), 0.1);
 }

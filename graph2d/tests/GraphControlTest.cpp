@@ -63,12 +63,21 @@ public:
     }
 };
 
-// An annotation that draws nothing, for the managers' removal of deleted objects.
-class Annotation final : public CDS_GraphObject {
-public:
-    explicit Annotation(BOOL deleteRequest) { SetDeleteRequest(deleteRequest); }
-    BOOL Draw(CDC*) override { return TRUE; }
-};
+// Annotations for the managers' removal of deleted objects.
+CDS_Label* NewLabel(CVELL2dGraphControlCtrl* control, BOOL deleteRequest)
+{
+    CDS_Label* label = control->GetLabelMgr()->CreateLabel();
+    label->SetDeleteRequest(deleteRequest);
+    return label;
+}
+
+CDS_Polygon* NewDeletedPolygon(const char* signature)
+{
+    const double origin[1] = {0.0};
+    auto* polygon = new CDS_Polygon(signature, origin, origin, 1, 0);
+    polygon->SetDeleteRequest(TRUE);
+    return polygon;
+}
 
 // Every test works on a registry of its own with the control's library registered.
 class GraphControlTest : public ::testing::Test {
@@ -312,7 +321,7 @@ TEST_F(GraphControlTest, TheObjectOutlivesItsWindowAndKeepsItsManagers)
         wrapper.InvokeHelper<void>(dispidSetID, DISPATCH_METHOD, 5);
         EXPECT_EQ(control->GetID(), 5);
         wrapper.InvokeHelper<void>(dispidSetPreviewMode, DISPATCH_METHOD, vell::AsBool{TRUE});
-        control->GetLabelMgr()->AddLabel(new Annotation(TRUE));
+        control->GetLabelMgr()->AddLabel(NewLabel(control, TRUE));
         control->RemoveDeletedObjects();
         EXPECT_EQ(control->GetLabelMgr()->GetLabelCount(), 0);
         wrapper.InvokeHelper<void>(dispidResetControl, DISPATCH_METHOD);
@@ -349,7 +358,7 @@ TEST_F(GraphControlTest, DeletedAnnotationsGoOneAManagerAndResetKeepsPolygonsAnd
     ASSERT_NE(control, nullptr);
     // Two deleted objects in each manager: one removal takes the first of each.
     for (int i = 0; i < 2; ++i) {
-        control->GetLabelMgr()->AddLabel(new Annotation(TRUE));
+        control->GetLabelMgr()->AddLabel(NewLabel(control, TRUE));
         CDS_Marker* marker = control->GetMarkerMgr()->CreateMarker();
         marker->SetDeleteRequest(TRUE);
         control->GetMarkerMgr()->AddMarker(marker);
@@ -357,9 +366,9 @@ TEST_F(GraphControlTest, DeletedAnnotationsGoOneAManagerAndResetKeepsPolygonsAnd
         region->SetDeleteRequest(TRUE);
         if (!control->GetRegionMgr()->AddRegion(region))
             delete region;
-        control->GetPolygonMgr()->AddPolygon(new Annotation(TRUE));
+        control->GetPolygonMgr()->AddPolygon(NewDeletedPolygon(i == 0 ? "P0" : "P1"));
     }
-    control->GetLabelMgr()->AddLabel(new Annotation(FALSE));
+    control->GetLabelMgr()->AddLabel(NewLabel(control, FALSE));
     control->RemoveDeletedObjects();
     const auto counts = [control] {
         return std::vector<int>{control->GetLabelMgr()->GetLabelCount(), control->GetMarkerMgr()->GetMarkerCount(),

@@ -199,30 +199,33 @@ TEST(ViewTest, AListRecordWithTwoViewsOfOneIdentifierIsRefusedAndChangesNothing)
     EXPECT_EQ(Store([&](CArchive& ar) { views.Serialize(ar); }), sound) << "category list and all";
 }
 
-TEST(ViewTest, SplitterRecordIsTheFourPaneIdentifiers)
+TEST(ViewTest, SplitterRecordIsTheFourPaneViewIdentifiers)
 {
-    Project project;
-    Unit& a = project.Place(1, "A");
-    Unit& c = project.Place(2, "C");
-    auto* graphA = dynamic_cast<CDS_Graph*>(a.Spectrum());
-    auto* graphC = dynamic_cast<CDS_Graph*>(c.Spectrum());
+    CDS_View a;
+    a.SetNumber(1);
+    CDS_View c;
+    c.SetNumber(3);
+    const DWORD idA = a.GetID();
+    const DWORD idC = c.GetID();
+    ASSERT_NE(idA, idC);
 
     CDS_SplitterView splitter;
-    splitter.SetGraph(1, graphA);
-    splitter.SetGraph(3, graphC);
-    splitter.SetGraph(5, graphA);
+    splitter.SetGraph(1, &a);
+    splitter.SetGraph(3, &c);
+    splitter.SetGraph(5, &a);
     splitter.SetGraph(1, nullptr);
     EXPECT_EQ(splitter.GetGraph(1), nullptr);
-    EXPECT_EQ(splitter.GetGraphId(1), 0x10017001u) << "no graph keeps the identifier";
-    EXPECT_EQ(splitter.GetGraph(3), graphC);
+    EXPECT_EQ(splitter.GetGraphId(1), idA) << "no view keeps the identifier";
+    EXPECT_EQ(splitter.GetGraph(3), &c);
+    EXPECT_EQ(splitter.GetGraphId(3), idC);
     EXPECT_EQ(splitter.GetGraph(5), nullptr);
     EXPECT_EQ(splitter.GetGraphId(0), 0u);
 
     const Bytes bytes = Store([&](CArchive& ar) { splitter.Serialize(ar); });
-    EXPECT_EQ(bytes, Concat({Le32(0x10017001), Le32(0), Le32(0x20017001), Le32(0)}));
+    EXPECT_EQ(bytes, Concat({Le32(idA), Le32(0), Le32(idC), Le32(0)}));
 
     CDS_SplitterView loaded;
-    loaded.SetGraph(2, graphA);
+    loaded.SetGraph(2, &a);
     Load(bytes, [&](CArchive& ar) { loaded.Serialize(ar); });
     for (int pane = 1; pane <= 4; ++pane) {
         EXPECT_EQ(loaded.GetGraphId(pane), splitter.GetGraphId(pane)) << pane;

@@ -155,6 +155,18 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
     return created;
 }
 
+HRESULT OleRun(IUnknown* object)
+{
+    if (!object)
+        return E_INVALIDARG;
+    IRunnableObject* runnable = nullptr;
+    if (FAILED(object->QueryInterface(IID_IRunnableObject, reinterpret_cast<void**>(&runnable))) || !runnable)
+        return S_OK;
+    const HRESULT hr = runnable->Run(nullptr);
+    runnable->Release();
+    return hr;
+}
+
 void CoFreeUnusedLibraries()
 {
     ServerTable& table = serverTable();

@@ -49,6 +49,23 @@ HRESULT CoCreateInstance(REFCLSID clsid, IUnknown* outer, DWORD context, REFIID 
 // Unloads every loaded server whose DllCanUnloadNow answers S_OK.
 void CoFreeUnusedLibraries();
 
+struct IBindCtx;
+
+inline constexpr IID IID_IRunnableObject{0x00000126, 0x0000, 0x0000, {0xC0, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x46}};
+
+// An object that has a loaded state besides its running one.
+struct IRunnableObject : public IUnknown {
+    virtual HRESULT GetRunningClass(CLSID* clsid) = 0;
+    virtual HRESULT Run(IBindCtx* bindContext) = 0;
+    virtual BOOL IsRunning() = 0;
+    virtual HRESULT LockRunning(BOOL lock, BOOL lastUnlockCloses) = 0;
+    virtual HRESULT SetContainedObject(BOOL contained) = 0;
+};
+
+// Puts the object into its running state through its IRunnableObject; an object without one runs
+// as soon as it exists (S_OK). E_INVALIDARG for no object.
+HRESULT OleRun(IUnknown* object);
+
 // The task allocator: memory handed across an interface and freed by the receiver.
 void* CoTaskMemAlloc(size_t bytes);
 void* CoTaskMemRealloc(void* block, size_t bytes);

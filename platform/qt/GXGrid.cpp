@@ -223,6 +223,7 @@ CellLook GridCellStore::Look(ROWCOL row, ROWCOL col) const
     look.vAlign = Pick(own, fallback, StyleAttributes::kVAlign, &StyleAttributes::vAlign);
     look.wrap = Pick(own, fallback, StyleAttributes::kWrap, &StyleAttributes::wrap);
     look.allowEnter = Pick(own, fallback, StyleAttributes::kAllowEnter, &StyleAttributes::allowEnter);
+    look.floatCell = Pick(own, fallback, StyleAttributes::kFloat, &StyleAttributes::floatCell);
     look.font = fallback.font;
     if (own && (own->include & StyleAttributes::kFont) != 0)
         look.font.ChangeFont(own->font, gxOverride);
@@ -285,6 +286,18 @@ const CGXRange* GridCellStore::CoveringRange(ROWCOL row, ROWCOL col) const
         if (range.IsCellInRange(row, col))
             return &range;
     return nullptr;
+}
+
+ROWCOL GridCellStore::FloatSource(ROWCOL row, ROWCOL col) const
+{
+    if (floatCellsMode == 0 || row > rows || col > cols || col <= 1 || !Cell(row, col).GetValue().IsEmpty())
+        return 0;
+    for (ROWCOL c = col - 1; c >= 1; --c) {
+        if (Cell(row, c).GetValue().IsEmpty())
+            continue;
+        return Look(row, c).floatCell ? c : 0;
+    }
+    return 0;
 }
 
 } // namespace vell
@@ -515,9 +528,11 @@ BOOL CGXGridCore::HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide, UINT flag
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow) const { return nRow <= m_cells->rows && m_cells->hiddenRows[nRow]; }
 BOOL CGXGridCore::IsColHidden(ROWCOL nCol) const { return nCol <= m_cells->cols && m_cells->hiddenCols[nCol]; }
 
-BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL, UINT)
+BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL, UINT flags)
 {
     m_cells->frozenRows = nFrozenRows;
+    if (m_view)
+        m_view->SizesChanged(flags);
     return TRUE;
 }
 
@@ -691,8 +706,9 @@ BOOL CGXGridCore::SetCurrentCell(ROWCOL nRow, ROWCOL nCol, UINT flags)
     const bool dataCell = nRow > 0 && nCol > 0;
     if (dataCell && !m_cells->IsEnabled(nRow, nCol))
         return FALSE;
-    if (m_view)
-        m_view->EndEdit(true);
+    // A refused edit keeps its cell current.
+    if (m_view && m_view->EndEdit(true) && m_view->editor)
+        return FALSE;
     m_cells->hasCurrent = true;
     m_cells->currentRow = nRow;
     m_cells->currentCol = nCol;
@@ -781,6 +797,23 @@ CString CGXGridCore::CopyTextFromRange(const CGXRange& range) const
     return text;
 }
 
+void CGXGridCore::SetEditText(const CString& text)
+{
+    if (m_view && m_view->storing > 0)
+        m_view->editText = text;
+}
+
+void CGXGridCore::SetWarningText(const CString& text) { m_warningText = text; }
+
+void CGXGridCore::SetFloatCellsMode(WORD nMode, BOOL bRedraw)
+{
+    m_cells->floatCellsMode = nMode;
+    if (m_view && bRedraw)
+        m_view->CellsChanged(GX_UPDATENOW);
+}
+
+WORD CGXGridCore::GetFloatCellsMode() const { return m_cells->floatCellsMode; }
+
 BOOL CGXGridCore::CanCopy() const
 {
     CGXRangeList list;
@@ -829,10 +862,41 @@ BOOL CGXGridCore::Paste()
         width = std::max(width, line.size());
     const CGXRange target = m_cells->Clip(CGXRange(top, left, top + static_cast<ROWCOL>(table.size()) - 1,
                                                    left + static_cast<ROWCOL>(width) - 1));
-    if (!target.IsValid())
+    if (!target.IsValid() || !PasteTextFromClipboard(target))
         return FALSE;
-    return PasteTextFromClipboard(target);
+    OnCellsPasted(target);
+    return TRUE;
 }
+
+BOOL CGXGridCore::Cut()
+{
+    CGXRangeList list;
+    if (!CopyRangeList(list, TRUE) || !Copy())
+        return FALSE;
+    return CutRange(list.GetAt(0));
+}
+
+BOOL CGXGridCore::CutRange(const CGXRange& range)
+{
+    CGXRange cells = range;
+    cells.ExpandRange(1, 1, m_cells->rows, m_cells->cols);
+    if (!cells.IsValid())
+        return FALSE;
+    bool cut = false;
+    for (ROWCOL r = cells.top; r <= cells.bottom; ++r)
+        for (ROWCOL c = cells.left; c <= cells.right; ++c)
+            if (m_cells->IsEditable(r, c) && m_cells->ControlOf(r, c) != GX_IDS_CTRL_STATIC) {
+                m_cells->SetValue(r, c, CString());
+                cut = true;
+            }
+    if (cut && m_view)
+        m_view->CellsChanged(GX_UPDATENOW);
+    return cut ? TRUE : FALSE;
+}
+
+BOOL CGXGridCore::Undo() { return FALSE; }
+BOOL CGXGridCore::Redo() { return FALSE; }
+void CGXGridCore::OnCellsPasted(const CGXRange&) {}
 
 BOOL CGXGridCore::PasteTextFromClipboard(const CGXRange& range)
 {
@@ -866,6 +930,12 @@ BOOL CGXGridCore::OnEndEditing(ROWCOL, ROWCOL) { return TRUE; }
 void CGXGridCore::OnClickedButtonRowCol(ROWCOL, ROWCOL) {}
 BOOL CGXGridCore::OnTrackColWidth(ROWCOL nCol) { return !IsColHidden(nCol); }
 
+BOOL CGXGridCore::OnEditChar(ROWCOL, ROWCOL, UINT) { return TRUE; }
+
+BOOL CGXGridCore::OnGetToolTipText(ROWCOL, ROWCOL, CString&) { return FALSE; }
+
+int CGXGridCore::OnGetCellFrame(ROWCOL, ROWCOL) { return GX_CELLFRAME_NONE; }
+
 BOOL CGXGridCore::ProcessKeys(CWnd*, UINT nMessage, UINT nChar, UINT, UINT)
 {
     if (nMessage != WM_KEYDOWN)
@@ -875,6 +945,12 @@ BOOL CGXGridCore::ProcessKeys(CWnd*, UINT nMessage, UINT nChar, UINT, UINT)
         return Copy(), TRUE;
     if (control && nChar == 'V')
         return Paste(), TRUE;
+    if (control && nChar == 'X')
+        return Cut(), TRUE;
+    if (control && nChar == 'Z')
+        return Undo(), TRUE;
+    if (control && nChar == 'Y')
+        return Redo(), TRUE;
     if (nChar == VK_DELETE && m_view) {
         m_view->ClearCells();
         return TRUE;

@@ -8,8 +8,9 @@
 //
 // Edit lifecycle of a cell, as the hooks see it: OnStartEditing (FALSE refuses) when the user starts
 // typing, double-clicks, presses F2 or opens a drop-down list; when the edit ends with a text other
-// than the cell's, OnValidateCell (FALSE drops the text), the text is stored, OnEndEditing; an edit
-// ended with the unchanged text or with Esc runs neither. A check box toggled by a click or
+// than the cell's, OnValidateCell, the text is stored, OnEndEditing; an edit ended with the unchanged
+// text or with Esc runs neither. When OnValidateCell answers FALSE the cell stays in editing (showing
+// the warning text the hook set, if any) and the current cell does not move. A check box toggled by a click or
 // the space bar runs the same three steps. Moving the current cell, by the user or the program, goes
 // through the virtual SetCurrentCell; it ends an edit in progress first.
 #pragma once
@@ -47,6 +48,12 @@ constexpr WORD GX_IDS_CTRL_PUSHBTN = 52506;           // "Pushbutton": the value
 constexpr WORD GX_IDS_CTRL_SPINEDIT = 52507;          // "Spin Edit": an integer edit with arrows
 constexpr WORD GX_IDS_CTRL_HEADER = 52508;            // "Header": a title cell
 constexpr WORD GX_IDS_CTRL_STATIC = 52513;            // "Static Text": shown, never edited
+
+// Frames a grid may give a cell over its look: none, a raised button face, a sunken double frame
+// on a button face.
+constexpr int GX_CELLFRAME_NONE = 0;
+constexpr int GX_CELLFRAME_RAISED = 1;
+constexpr int GX_CELLFRAME_SUNKEN = 2;
 
 // User attribute ids; a grid may use any other id of its own (a string-table entry's number).
 constexpr WORD GX_IDS_UA_TOOLTIPTEXT = 51022;         // "Tooltip-Text": the cell's tool tip
@@ -247,6 +254,9 @@ public:
     CGXStyle& SetAllowEnter(BOOL allow);
     // Sides are GX_BORDER_ bits; a side set with PS_NULL draws nothing.
     CGXStyle& SetBorders(UINT sides, const CGXPen& pen);
+    // A floating cell shows its text across empty cells to its right while the grid's floating mode
+    // is on.
+    CGXStyle& SetFloatCell(BOOL floatCell);
     CGXStyle& SetUserAttribute(WORD nID, LPCTSTR value);
     CGXStyle& SetUserAttribute(WORD nID, const CString& value) { return SetUserAttribute(nID, value.GetString()); }
 
@@ -261,6 +271,7 @@ public:
     DWORD GetVerticalAlignment() const;
     BOOL GetWrapText() const;
     BOOL GetAllowEnter() const;
+    BOOL GetFloatCell() const;
     // The pen of one side (gxBorderLeft ... gxBorderBottom); PS_NULL when none is set.
     CGXPen GetBorders(GXBorderType side) const;
     // Empty when the attribute is not set.
@@ -278,6 +289,7 @@ public:
     BOOL GetIncludeVerticalAlignment() const;
     BOOL GetIncludeWrapText() const;
     BOOL GetIncludeAllowEnter() const;
+    BOOL GetIncludeFloatCell() const;
     BOOL GetIncludeBorders(GXBorderType side) const;
     BOOL GetIncludeUserAttribute(WORD nID) const;
 
@@ -362,8 +374,8 @@ public:
     BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE, UINT flags = GX_UPDATENOW);
     BOOL IsRowHidden(ROWCOL nRow) const;
     BOOL IsColHidden(ROWCOL nCol) const;
-    // Rows 0..nFrozenRows stay in view while the rest scrolls; the layer keeps row 0 (the title
-    // row) in view and scrolls every data row.
+    // Rows 0..nFrozenRows stay in view while the rest scrolls: the frozen data rows show under the
+    // title row, in the band that does not scroll (their cells are shown, not edited there).
     BOOL SetFrozenRows(ROWCOL nFrozenRows, ROWCOL nHeaderRows = 0, UINT flags = GX_UPDATENOW);
     BOOL SetFrozenCols(ROWCOL nFrozenCols, ROWCOL nHeaderCols = 0, UINT flags = GX_UPDATENOW);
     ROWCOL GetFrozenRows() const;
@@ -434,6 +446,18 @@ public:
     // While OnValidateCell runs: the text the edit ends with (for a "0-base" drop-down list the
     // chosen index as decimal text). Empty otherwise.
     const CString& GetEditText() const;
+    // While OnValidateCell runs: the text stored when the hook accepts, or shown by the editor that
+    // stays open when it refuses. Outside the hook nothing happens.
+    void SetEditText(const CString& text);
+    // While OnValidateCell runs: the message shown to the user when the hook refuses; each
+    // validation starts without one.
+    void SetWarningText(const CString& text);
+    const CString& GetWarningText() const { return m_warningText; }
+
+    // Floating cells (1 on, 0 off): a cell whose style floats shows its text over the empty cells to
+    // its right.
+    void SetFloatCellsMode(WORD nMode, BOOL bRedraw = TRUE);
+    WORD GetFloatCellsMode() const;
 
     // Selection.
     BOOL SelectRange(const CGXRange& range, BOOL bSelect = TRUE, BOOL bUpdate = TRUE);
@@ -447,9 +471,16 @@ public:
 
     // Clipboard, as tab-separated text with one line per row. Copy takes the selection (or the current
     // cell); Paste computes the target range from the current cell (or the selection's first cell)
-    // and the text's size, clipped to the table, and hands it to PasteTextFromClipboard.
+    // and the text's size, clipped to the table, hands it to PasteTextFromClipboard and, when cells
+    // were pasted, to OnCellsPasted. Cut copies and then empties the copied range through CutRange.
+    // Paste, Cut, Undo and Redo answer FALSE when they did nothing; a grid overrides them to refuse.
     BOOL Copy();
-    BOOL Paste();
+    virtual BOOL Paste();
+    virtual BOOL Cut();
+    virtual BOOL CutRange(const CGXRange& range);
+    // The grid keeps no undo history: both answer FALSE.
+    virtual BOOL Undo();
+    virtual BOOL Redo();
     BOOL CanCopy() const;
     BOOL CanPaste() const;
     // The text Copy would put on the clipboard for the range.
@@ -457,6 +488,8 @@ public:
 
     // Prints the table into a PDF file: as many rows per page as fit, the title row on every page.
     BOOL PrintToPdf(const CString& path);
+    // Shows the pages PrintToPdf would write in a modal print preview.
+    void PrintPreview(const CString& title);
 
     // Hooks.
     // Editing of the cell starts; FALSE refuses the edit.
@@ -474,8 +507,17 @@ public:
     // Pastes `text` (tab/newline) into the range: values of cells that are not read-only. Answers
     // FALSE when nothing was pasted; an override refuses a paste by answering FALSE.
     virtual BOOL PasteTextFromClipboard(const CGXRange& range);
+    // After a paste that changed cells: the range the clipboard text went into.
+    virtual void OnCellsPasted(const CGXRange& range);
     // May the user drag the column's border? TRUE for every column but a hidden one.
     virtual BOOL OnTrackColWidth(ROWCOL nCol);
+    // A character typed into the open editor of a one-line cell; FALSE drops it.
+    virtual BOOL OnEditChar(ROWCOL nRow, ROWCOL nCol, UINT nChar);
+    // The cell's tool tip computed when it is asked for, before the style's; TRUE when `text`
+    // holds it. Shown only while tool tips are enabled.
+    virtual BOOL OnGetToolTipText(ROWCOL nRow, ROWCOL nCol, CString& text);
+    // How the cell is framed over its look (GX_CELLFRAME_...), title cells included.
+    virtual int OnGetCellFrame(ROWCOL nRow, ROWCOL nCol);
 
     // The cell under a point of the grid's client area; FALSE outside the cells (row or column 0
     // is a title cell).
@@ -500,6 +542,7 @@ private:
     std::unique_ptr<vell::GridCellStore> m_cells;
     std::unique_ptr<vell::GridViewState> m_view;
     CGXGridParam m_param;
+    CString m_warningText;
 };
 
 // The grid in a child window (WS_BORDER, WS_VSCROLL and WS_HSCROLL are kept; the table scrolls as

@@ -287,6 +287,7 @@ VELL_STYLE_FLAG_SETTER(SetReadOnly, readOnly, kReadOnly)
 VELL_STYLE_FLAG_SETTER(SetEnabled, enabled, kEnabled)
 VELL_STYLE_FLAG_SETTER(SetWrapText, wrap, kWrap)
 VELL_STYLE_FLAG_SETTER(SetAllowEnter, allowEnter, kAllowEnter)
+VELL_STYLE_FLAG_SETTER(SetFloatCell, floatCell, kFloat)
 #undef VELL_STYLE_FLAG_SETTER
 
 CGXStyle& CGXStyle::SetFont(const CGXFont& font, GXModifyType mt)
@@ -332,6 +333,7 @@ VELL_STYLE_GETTER(DWORD, GetHorizontalAlignment, hAlign)
 VELL_STYLE_GETTER(DWORD, GetVerticalAlignment, vAlign)
 VELL_STYLE_GETTER(BOOL, GetWrapText, wrap)
 VELL_STYLE_GETTER(BOOL, GetAllowEnter, allowEnter)
+VELL_STYLE_GETTER(BOOL, GetFloatCell, floatCell)
 #undef VELL_STYLE_GETTER
 
 CGXPen CGXStyle::GetBorders(GXBorderType side) const
@@ -370,6 +372,7 @@ BOOL CGXStyle::GetIncludeHorizontalAlignment() const { return Includes(m_attribu
 BOOL CGXStyle::GetIncludeVerticalAlignment() const { return Includes(m_attributes, Attributes::kVAlign); }
 BOOL CGXStyle::GetIncludeWrapText() const { return Includes(m_attributes, Attributes::kWrap); }
 BOOL CGXStyle::GetIncludeAllowEnter() const { return Includes(m_attributes, Attributes::kAllowEnter); }
+BOOL CGXStyle::GetIncludeFloatCell() const { return Includes(m_attributes, Attributes::kFloat); }
 
 BOOL CGXStyle::GetIncludeBorders(GXBorderType side) const
 {
@@ -475,7 +478,8 @@ bool operator==(const StyleAttributes& a, const StyleAttributes& b)
         && same(StyleAttributes::kTextColor, a.textColor == b.textColor)
         && same(StyleAttributes::kFont, a.font == b.font) && same(StyleAttributes::kHAlign, a.hAlign == b.hAlign)
         && same(StyleAttributes::kVAlign, a.vAlign == b.vAlign) && same(StyleAttributes::kWrap, a.wrap == b.wrap)
-        && same(StyleAttributes::kAllowEnter, a.allowEnter == b.allowEnter) && bordersEqual;
+        && same(StyleAttributes::kAllowEnter, a.allowEnter == b.allowEnter)
+        && same(StyleAttributes::kFloat, a.floatCell == b.floatCell) && bordersEqual;
 }
 
 std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<const StyleAttributes>& target,
@@ -499,6 +503,7 @@ std::shared_ptr<const StyleAttributes> CombineAttributes(const std::shared_ptr<c
     copy(StyleAttributes::kVAlign, &StyleAttributes::vAlign);
     copy(StyleAttributes::kWrap, &StyleAttributes::wrap);
     copy(StyleAttributes::kAllowEnter, &StyleAttributes::allowEnter);
+    copy(StyleAttributes::kFloat, &StyleAttributes::floatCell);
     for (int side = 0; side < 4; ++side) {
         const unsigned bit = StyleAttributes::kBorderLeft << side;
         if (!take(bit))

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
@@ -227,15 +228,41 @@ QColor Blend(const QColor& a, const QColor& b)
 
 } // namespace
 
-void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current)
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current, int frame)
 {
     painter.save();
     painter.setClipRect(rect);
+    const QPalette& palette = QApplication::palette();
     QColor interior = ToQColor(look.interior);
-    if (selected && !current)
-        interior = Blend(interior, QApplication::palette().color(QPalette::Highlight));
+    if (frame != GX_CELLFRAME_NONE)
+        interior = palette.color(QPalette::Button);
+    else if (selected && !current)
+        interior = Blend(interior, palette.color(QPalette::Highlight));
     painter.fillRect(rect, interior);
-    if (look.title) {
+    if (frame == GX_CELLFRAME_RAISED) {
+        const QRect inner = rect.adjusted(0, 0, -1, -1);
+        painter.setPen(palette.color(QPalette::Light));
+        painter.drawRect(inner);
+        painter.setPen(palette.color(QPalette::Shadow));
+        painter.drawLine(rect.topRight(), rect.bottomRight());
+        painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+        painter.setPen(palette.color(QPalette::Dark));
+        painter.drawLine(inner.topRight(), inner.bottomRight());
+        painter.drawLine(inner.bottomLeft(), inner.bottomRight());
+    } else if (frame == GX_CELLFRAME_SUNKEN) {
+        const QRect outer = rect.adjusted(0, 0, -1, -1);
+        const QRect inner = rect.adjusted(1, 1, -2, -2);
+        const auto sunken = [&](const QRect& r, QPalette::ColorRole topLeft, QPalette::ColorRole bottomRight) {
+            painter.setPen(palette.color(topLeft));
+            painter.drawLine(r.topLeft(), r.topRight());
+            painter.drawLine(r.topLeft(), r.bottomLeft());
+            painter.setPen(palette.color(bottomRight));
+            painter.drawLine(r.bottomLeft(), r.bottomRight());
+            painter.drawLine(r.topRight(), r.bottomRight());
+        };
+        sunken(outer, QPalette::Dark, QPalette::Button);
+        sunken(inner, QPalette::Shadow, QPalette::Light);
+    } else if (look.title) {
         painter.setPen(QApplication::palette().color(QPalette::Dark));
         painter.drawLine(rect.topRight(), rect.bottomRight());
         painter.drawLine(rect.bottomLeft(), rect.bottomRight());
@@ -262,14 +289,35 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
             painter.drawText(text, flags, shown);
         }
     }
-    PaintBorders(painter, rect, look);
-    if (current) {
+    if (frame == GX_CELLFRAME_NONE)
+        PaintBorders(painter, rect, look);
+    if (current && frame == GX_CELLFRAME_NONE) {
         QPen frame(Qt::black);
         frame.setWidth(2);
         painter.setPen(frame);
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(rect.adjusted(1, 1, -1, -1));
     }
+    painter.restore();
+}
+
+void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore& cells, ROWCOL row, ROWCOL col)
+{
+    const ROWCOL source = cells.FloatSource(row, col);
+    if (source == 0)
+        return;
+    int offset = 0;
+    for (ROWCOL c = source; c < col; ++c)
+        offset += cells.ColWidth(c);
+    const CellLook look = cells.Look(row, source);
+    // The source cell's text box, stretched to the right edge of this cell: the part of the text
+    // that falls into this cell lands where it would if the source cell were that wide.
+    const QRect text = QRect(rect.left() - offset, rect.top(), offset + rect.width(), rect.height()).adjusted(2, 1, -2, -1);
+    painter.save();
+    painter.setClipRect(rect);
+    painter.setFont(ToQFont(look.font));
+    painter.setPen(ToQColor(look.textColor));
+    painter.drawText(text, static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign)), ToQString(look.DisplayText()));
     painter.restore();
 }
 
@@ -307,6 +355,7 @@ void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWC
                 continue;
             const QRect rect(x, y, width, height);
             PaintCell(painter, rect, cells.Look(row, col), false, false);
+            PaintFloatedText(painter, rect, cells, row, col);
             painter.setPen(grid);
             painter.drawRect(rect.adjusted(0, 0, -1, -1));
             x += width;
@@ -467,6 +516,9 @@ void GridViewState::PublishSizes()
     for (ROWCOL r = 1; r <= cells.rows; ++r)
         heights.push_back(cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight);
     hiddenRows.assign(cells.hiddenRows.begin() + 1, cells.hiddenRows.end());
+    // Frozen rows show in the title band instead of among the rows that scroll.
+    const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
+    std::fill(hiddenRows.begin(), hiddenRows.begin() + frozen, 1);
     ApplySections(rowHeader, heights, hiddenRows);
 
     std::vector<int> widths;
@@ -482,8 +534,11 @@ void GridViewState::PublishSizes()
             columnHeader->setSectionResizeMode(static_cast<int>(c - 1), mode);
     }
 
-    columnHeader->setVisible(!cells.hiddenRows[0]);
-    columnHeader->setFixedHeight(cells.RowHeight(0));
+    int band = cells.RowHeight(0);
+    for (ROWCOL r = 1; r <= frozen; ++r)
+        band += cells.RowHeight(r);
+    columnHeader->setVisible(band > 0);
+    columnHeader->setFixedHeight(band);
     rowHeader->setVisible(!cells.hiddenCols[0]);
     rowHeader->setFixedWidth(cells.ColWidth(0));
 
@@ -537,18 +592,37 @@ void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
     GridCellStore& cells = Cells();
     if (!cells.Contains(row, col) || cells.Cell(row, col).GetValue() == text)
         return;
+    if (warningShown > 0)
+        return;
     ++storing;
     editText = text;
+    core.SetWarningText(CString());
     const bool valid = core.OnValidateCell(row, col) != FALSE;
+    const CString stored = editText;
     editText.Empty();
     if (valid && cells.Contains(row, col)) {
-        cells.SetValue(row, col, text);
+        cells.SetValue(row, col, stored);
         cellsDirty = true;
         core.OnEndEditing(row, col);
+    } else if (!valid && editor) {
+        refused = true;
+        refusedText = stored;
+    } else if (!valid) {
+        ShowWarning();
     }
     --storing;
     if (!locked)
         Publish();
+}
+
+void GridViewState::ShowWarning()
+{
+    const CString warning = core.GetWarningText();
+    if (warning.IsEmpty())
+        return;
+    ++warningShown;
+    AfxMessageBox(warning.GetString(), MB_OK | MB_ICONEXCLAMATION);
+    --warningShown;
 }
 
 void GridViewState::ToggleCheck(ROWCOL row, ROWCOL col)
@@ -597,6 +671,9 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::ToolTipRole: {
         if (!m_state.core.GetParam()->IsEnableToolTips())
             return QVariant();
+        CString computed;
+        if (m_state.core.OnGetToolTipText(row, col, computed))
+            return ToQString(computed);
         const CellLook look = cells.Look(row, col);
         return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
     }
@@ -660,8 +737,44 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     if (!cells.Contains(row, col))
         return;
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE);
+    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE,
+              m_state.core.OnGetCellFrame(row, col));
+    PaintFloatedText(*painter, option.rect, cells, row, col);
 }
+
+namespace {
+
+// Hands every character typed into a one-line editor to the grid's OnEditChar; the ones it refuses
+// never reach the editor. Keys without text (moves, Backspace's erase) pass.
+class EditCharFilter : public QObject {
+public:
+    EditCharFilter(CGXGridCore& core, ROWCOL row, ROWCOL col, QObject* parent)
+        : QObject(parent), m_core(core), m_row(row), m_col(col)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString text = static_cast<QKeyEvent*>(event)->text();
+        if (text.isEmpty() || !text.at(0).isPrint())
+            return false;
+        for (const QChar c : text) {
+            if (!m_core.OnEditChar(m_row, m_col, c.unicode()))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    CGXGridCore& m_core;
+    ROWCOL m_row;
+    ROWCOL m_col;
+};
+
+} // namespace
 
 QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const
 {
@@ -701,6 +814,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
         line->setAlignment(alignment);
+        line->installEventFilter(new EditCharFilter(m_state.core, row, col, line));
         editor = line;
     }
     editor->setFont(ToQFont(look.font));
@@ -708,6 +822,18 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     m_state.editRow = row;
     m_state.editCol = col;
     return editor;
+}
+
+void SetEditorText(QWidget* editor, const CString& text)
+{
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+        combo->setCurrentIndex(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* spin = qobject_cast<QSpinBox*>(editor))
+        spin->setValue(static_cast<int>(std::atol(text.GetString())));
+    else if (auto* plain = qobject_cast<QPlainTextEdit*>(editor))
+        plain->setPlainText(ToQString(text));
+    else if (auto* line = qobject_cast<QLineEdit*>(editor))
+        line->setText(ToQString(text));
 }
 
 void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -792,7 +918,26 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
     const GridCellStore& cells = m_state.Cells();
     if (!cells.Contains(row, col))
         return;
-    PaintCell(*painter, rect, cells.Look(row, col), false, false);
+    if (orientation() == Qt::Vertical) {
+        PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
+        return;
+    }
+    // The title cell, then the frozen rows' cells of this column below it.
+    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
+    if (part.height() > 0)
+        PaintCell(*painter, part, cells.Look(0, col), false, false, m_state.core.OnGetCellFrame(0, col));
+    const QPen line(QApplication::palette().color(QPalette::Mid));
+    for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
+        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
+        if (part.height() == 0)
+            continue;
+        PaintCell(*painter, part, cells.Look(r, col), false, false, m_state.core.OnGetCellFrame(r, col));
+        PaintFloatedText(*painter, part, cells, r, col);
+        painter->save();
+        painter->setPen(line);
+        painter->drawRect(part.adjusted(0, 0, -1, -1));
+        painter->restore();
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -805,6 +950,21 @@ void GridTableView::CommitAndClose(QWidget* editor, bool save)
     if (save)
         commitData(editor);
     closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    if (m_state.warningShown > 0)
+        return;
+    if (!m_state.refused) {
+        QTableView::closeEditor(editor, hint);
+        return;
+    }
+    m_state.refused = false;
+    SetEditorText(editor, m_state.refusedText);
+    m_state.ShowWarning();
+    if (editor)
+        editor->setFocus();
 }
 
 void GridTableView::mousePressEvent(QMouseEvent* event)
@@ -1123,4 +1283,26 @@ BOOL CGXGridCore::PrintToPdf(const CString& path)
         painter.restore();
     };
     return vell::PrintToPdf(path, info, prepare, print);
+}
+
+void CGXGridCore::PrintPreview(const CString& title)
+{
+    TransferCurrentCell();
+    QWidget* parent = m_view && m_view->Widget() ? m_view->Widget()->window() : nullptr;
+    vell::RunPrintPreview(parent, title, [this](QPagedPaintDevice& device) {
+        const vell::GridCellStore& cells = *m_cells;
+        const double scale = device.logicalDpiY() / 96.0;
+        const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiY());
+        const std::vector<ROWCOL> starts = vell::PageStarts(cells, static_cast<int>(page.height() / scale));
+        QPainter painter(&device);
+        for (size_t index = 0; index < starts.size(); ++index) {
+            if (index > 0)
+                device.newPage();
+            const ROWCOL last = index + 1 < starts.size() ? starts[index + 1] - 1 : cells.rows;
+            painter.save();
+            painter.scale(scale, scale);
+            vell::PaintPage(painter, cells, starts[index], last);
+            painter.restore();
+        }
+    });
 }

@@ -24,7 +24,8 @@ constexpr ROWCOL kMaxRowCol = 0xFFFFFFFE;
 struct StyleAttributes {
     static constexpr unsigned kControl = 1u << 0, kChoices = 1u << 1, kReadOnly = 1u << 2, kEnabled = 1u << 3,
                               kInterior = 1u << 4, kTextColor = 1u << 5, kFont = 1u << 6, kHAlign = 1u << 7,
-                              kVAlign = 1u << 8, kWrap = 1u << 9, kAllowEnter = 1u << 10, kBorderLeft = 1u << 11;
+                              kVAlign = 1u << 8, kWrap = 1u << 9, kAllowEnter = 1u << 10, kBorderLeft = 1u << 11,
+                              kFloat = 1u << 15;
     unsigned include = 0;
     WORD control = GX_IDS_CTRL_EDIT;
     CString choices;
@@ -37,6 +38,7 @@ struct StyleAttributes {
     DWORD vAlign = DT_TOP;
     BOOL wrap = FALSE;
     BOOL allowEnter = FALSE;
+    BOOL floatCell = FALSE;
     CGXPen borders[4];
     std::map<WORD, CString> user;
 };
@@ -65,6 +67,7 @@ struct CellLook {
     DWORD vAlign = DT_TOP;
     BOOL wrap = FALSE;
     BOOL allowEnter = FALSE;
+    BOOL floatCell = FALSE;
     CGXPen borders[4];
     const CString* toolTip = nullptr;
     bool title = false;
@@ -99,6 +102,7 @@ struct GridCellStore {
     std::vector<CGXRange> covered;
     ROWCOL frozenRows = 0;
     ROWCOL frozenCols = 0;
+    WORD floatCellsMode = 0;
     UINT scrollHorz = gxnAutomatic;
     UINT scrollVert = gxnAutomatic;
     // The current cell; (0, 0) counts as one, as the kit keeps it.
@@ -128,6 +132,9 @@ struct GridCellStore {
     int RowHeight(ROWCOL row) const;
     int ColWidth(ROWCOL col) const;
     const CGXRange* CoveringRange(ROWCOL row, ROWCOL col) const;
+    // The column of the floating cell whose text runs on into the empty cell (row, col); 0 when none
+    // does (floating off, the cell holds text, or no floating cell before the empty run).
+    ROWCOL FloatSource(ROWCOL row, ROWCOL col) const;
 };
 
 class GridModel;
@@ -160,6 +167,11 @@ struct GridViewState {
     CString editText;
     // Inside the store of an edit (OnValidateCell, OnEndEditing): structure changes wait.
     int storing = 0;
+    // The validation hook refused the edit: the editor stays open, showing refusedText.
+    bool refused = false;
+    CString refusedText;
+    // A warning box is up: the editor's loss of focus to it ends nothing.
+    int warningShown = 0;
 
     // Updates.
     bool locked = false;
@@ -192,16 +204,25 @@ struct GridViewState {
     static ROWCOL ColOf(const QModelIndex& index) { return static_cast<ROWCOL>(index.column() + 1); }
 
     // Edit lifecycle.
+    // False when there was no editor; the editor stays open when the validation refused its text.
     bool EndEdit(bool save);
     // OnValidateCell, the store and OnEndEditing for a text the user ends an edit with.
     void StoreEdit(ROWCOL row, ROWCOL col, const CString& text);
     // A check box flipped by the user (click or space).
     void ToggleCheck(ROWCOL row, ROWCOL col);
+    // The validation hook's warning text in a message box, when it set one.
+    void ShowWarning();
     void ClearCells();
 };
 
+// The text an open editor shows (a drop-down list: the entry of the index the text holds).
+void SetEditorText(QWidget* editor, const CString& text);
 // Paints one cell from its look; the view, the headers and printing share it.
-void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current);
+// `frame` is the grid's frame of the cell (GX_CELLFRAME_...), drawn in place of the current cell's mark.
+void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool selected, bool current,
+               int frame = GX_CELLFRAME_NONE);
+// The part of a floating cell's text that runs on into the empty cell (row, col), if any.
+void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore& cells, ROWCOL row, ROWCOL col);
 // Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
 // on every page), and one page painted from (0, 0): the title row, then rows first..last.
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);
@@ -269,6 +290,8 @@ public:
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    // An edit whose text the validation refused stays open.
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
     void focusInEvent(QFocusEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;

@@ -161,6 +161,10 @@ public:
     {
         return Note(Format("2D DrawLine (%g,%g)-(%g,%g) colour %.0f clip %g", a.x, a.y, b.x, b.y, a.color, clipping));
     }
+    HRESULT DrawVertex(tagVertex v, LONG clipping) override
+    {
+        return Note(Format("2D DrawVertex (%g,%g) colour %.0f clip %g", v.x, v.y, v.color, clipping));
+    }
     HRESULT PolyLine(tagVertex* vertices, ULONG count, ULONG colour, LONG clipping) override
     {
         polyLines.emplace_back(vertices, vertices + count);
@@ -218,8 +222,27 @@ public:
             return 0;
         return logFont.lfHeight;
     }
+    HRESULT HardCoreSetSurfacePixel(double x, double y, ULONG colour, ULONG* former) override
+    {
+        *former = pixelColour;
+        return Note(Format("2D SetPixel (%g,%g) colour %.0f", x, y, colour));
+    }
+    HRESULT HardCoreSetSurfacePixel2(tagVertex* vertex, ULONG toSurface) override
+    {
+        vertex->color = previewColour;
+        return Note(Format("2D SetPixel2 (%g,%g,%g) surface %g", vertex->x, vertex->y, vertex->z, toSurface));
+    }
+    HRESULT GetTextExtent(BSTR, LONG, tagSIZE* size) override
+    {
+        *size = textExtent;
+        return S_OK;
+    }
 
     double* lastMatrix = nullptr;
+    // What the surface answers: a pixel's former colour, the colour of a previewed value, a text's size.
+    ULONG pixelColour = 0x00ABCDEF;
+    ULONG previewColour = 0x00123456;
+    tagSIZE textExtent = {100, 50};
     tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     tagVertex screen[2] = {};
     // The mapping between data and view pixels; without it DataToScreen answers E_NOTIMPL and

@@ -1,5 +1,5 @@
-// The data object's server registered with vregsvr in a registry of the tests' own, so that the data
-// sets' objects are created by class id as the control creates them.
+// The data object's server and the engines registered with vregsvr in a registry of the tests' own,
+// so that the data sets' objects and the engines are created by class id as the control creates them.
 #include "platform/com/Com.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TestPaths.h"
@@ -17,9 +17,13 @@ public:
     void SetUp() override
     {
         m_registry = std::make_unique<vell::test::ScopedRegistry>("trivista-registry");
-        const std::string command = std::string("'") + vell::test::paths::Vregsvr() + "' '"
-                                    + vell::test::paths::TrivdataServer() + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        // The engines too, for the tests that draw on them.
+        for (const char* server : {vell::test::paths::TrivdataServer(), vell::test::paths::RuxGLServer(),
+                                   vell::test::paths::DrawletServer()}) {
+            const std::string command =
+                std::string("'") + vell::test::paths::Vregsvr() + "' '" + server + "' >/dev/null 2>&1";
+            ASSERT_EQ(std::system(command.c_str()), 0) << server;
+        }
     }
     void TearDown() override
     {

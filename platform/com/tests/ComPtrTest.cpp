@@ -1,5 +1,7 @@
 #include "platform/com/ComPtr.h"
 
+#include "platform/com/Com.h"
+
 #include "platform/com/ErrorInfo.h"
 #include "platform/com/ServerModule.h"
 #include "platform/com/tests/CountingObjects.h"
@@ -374,6 +376,51 @@ TEST(ComObjectTest, ErrorObjectIsOneObjectWithOneCount)
     claimed.Reset();
     EXPECT_EQ(info->AddRef(), 3u);
     EXPECT_EQ(info->Release(), 2u);
+}
+
+// An object with a loaded and a running state, counting its Run calls.
+class Runnable final : public IRunnableObject {
+public:
+    HRESULT QueryInterface(REFIID riid, void** object) override
+    {
+        *object = nullptr;
+        if (riid != IID_IUnknown && riid != IID_IRunnableObject)
+            return E_NOINTERFACE;
+        *object = static_cast<IRunnableObject*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++refs; }
+    ULONG Release() override { return --refs; }
+    HRESULT GetRunningClass(CLSID*) override { return E_NOTIMPL; }
+    HRESULT Run(IBindCtx* context) override
+    {
+        ++runs;
+        EXPECT_EQ(context, nullptr);
+        return answer;
+    }
+    BOOL IsRunning() override { return runs > 0; }
+    HRESULT LockRunning(BOOL, BOOL) override { return S_OK; }
+    HRESULT SetContainedObject(BOOL) override { return S_OK; }
+
+    ULONG refs = 1;
+    int runs = 0;
+    HRESULT answer = S_OK;
+};
+
+TEST(OleRunTest, RunsARunnableObjectAndTakesAnyOtherAsRunning)
+{
+    Runnable runnable;
+    EXPECT_EQ(OleRun(&runnable), S_OK);
+    EXPECT_EQ(runnable.runs, 1);
+    runnable.answer = E_FAIL;
+    EXPECT_EQ(OleRun(&runnable), E_FAIL);
+    EXPECT_EQ(runnable.refs, 1u);
+
+    CountingUnknown plain;
+    EXPECT_EQ(OleRun(&plain), S_OK);
+    EXPECT_EQ(plain.refs, 1u);
+    EXPECT_EQ(OleRun(nullptr), E_INVALIDARG);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/qt/GXGrid_p.h"
 
 #include "platform/base/GlobalMemory.h"
+#include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SysColors.h"
@@ -46,6 +47,10 @@ public:
     BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol) override
     {
         log.push_back(At("validate", nRow, nCol) + " " + GetEditText().GetString());
+        if (refuseValue && !warning.IsEmpty())
+            SetWarningText(warning);
+        if (!replacement.IsEmpty())
+            SetEditText(replacement);
         return refuseValue ? FALSE : TRUE;
     }
     BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol) override
@@ -84,17 +89,21 @@ public:
         pasteRanges.push_back(range);
         return refusePaste ? FALSE : CGXGridWnd::PasteTextFromClipboard(range);
     }
+    void OnCellsPasted(const CGXRange& range) override { pastedRanges.push_back(range); }
     BOOL OnTrackColWidth(ROWCOL nCol) override { return nCol != 2 && CGXGridWnd::OnTrackColWidth(nCol); }
     void OnRButtonDown(UINT, CPoint point) override { rightClicks.push_back(point); }
 
     Log log;
     bool refuseStart = false;
     bool refuseValue = false;
+    CString warning;
+    CString replacement;
     bool refusePaste = false;
     bool storeByLeaving = false;
     bool growOnEnd = false;
     ROWCOL swallowDeleteInCol = 0;
     std::vector<CGXRange> pasteRanges;
+    std::vector<CGXRange> pastedRanges;
     std::vector<CPoint> rightClicks;
 };
 
@@ -377,7 +386,7 @@ TEST_F(GridWindowTest, AnEndOfEditHookMayChangeTheTable)
     EXPECT_EQ(Value(2, 2), "6");
 }
 
-TEST_F(GridWindowTest, RefusedEditsLeaveTheCell)
+TEST_F(GridWindowTest, RefusedEditsStayInEditing)
 {
     grid.SetValueRange(CGXRange(1, 1), "keep");
     grid.SetCurrentCell(1, 1);
@@ -395,6 +404,33 @@ TEST_F(GridWindowTest, RefusedEditsLeaveTheCell)
     EXPECT_TRUE(grid.TransferCurrentCell());
     EXPECT_EQ(grid.log, (Log{"validate 1,1 changed"}));
     EXPECT_EQ(Value(1, 1), "keep");
+    EXPECT_TRUE(grid.IsActiveCurrentCell());
+    EXPECT_EQ(editor->text(), QString("changed"));
+
+    // The hook's warning shows, its text goes into the editor, and the cell stays current.
+    grid.warning = "Please enter a number";
+    grid.replacement = "keep";
+    editor->setText("again");
+    vell::ScriptedMessageBoxes boxes;
+    Key(Qt::Key_Return);
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text, "Please enter a number");
+    EXPECT_TRUE(grid.IsActiveCurrentCell());
+    EXPECT_EQ(editor->text(), QString("keep"));
+    editor->setText("third");
+    EXPECT_FALSE(grid.SetCurrentCell(2, 1));
+    EXPECT_TRUE(grid.IsCurrentCell(1, 1));
+    grid.warning.Empty();
+
+    // Accepted, the hook's text is what the cell stores.
+    grid.refuseValue = false;
+    grid.replacement = "stored";
+    editor->setText("fourth");
+    grid.TransferCurrentCell();
+    EXPECT_FALSE(grid.IsActiveCurrentCell());
+    EXPECT_EQ(Value(1, 1), "stored");
+    grid.replacement.Empty();
+    grid.SetValueRange(CGXRange(1, 1), "keep");
 
     // An edit ended without saving stores nothing; one ended with the same text runs no hook.
     grid.refuseValue = false;
@@ -620,6 +656,68 @@ TEST_F(GridWindowTest, CopyAndPasteTabSeparatedText)
     EXPECT_EQ(Value(3, 2), "y");
     Key(Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "x\n");
+}
+
+TEST_F(GridWindowTest, PasteReportsThePastedRangeAndCutEmptiesWhatItCopied)
+{
+    grid.SetValueRange(CGXRange(1, 1), "a");
+    grid.SetValueRange(CGXRange(1, 2), "b");
+    grid.SetStyleRange(CGXRange(2, 1), CGXStyle().SetReadOnly(TRUE).SetValue("ro"));
+    grid.SelectRange(CGXRange(1, 1, 2, 2));
+    ASSERT_TRUE(grid.Cut());
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "a\tb\nro\t\n");
+    EXPECT_EQ(Value(1, 1), "");
+    EXPECT_EQ(Value(1, 2), "");
+    EXPECT_EQ(Value(2, 1), "ro");
+
+    grid.ClearSelection();
+    grid.SetCurrentCell(4, 3);
+    ASSERT_TRUE(grid.Paste());
+    EXPECT_EQ(grid.pastedRanges, (std::vector<CGXRange>{CGXRange(4, 3, 5, 4)}));
+    grid.refusePaste = true;
+    EXPECT_FALSE(grid.Paste());
+    EXPECT_EQ(grid.pastedRanges.size(), 1u) << "a refused paste reports nothing";
+    // The grid keeps no undo history.
+    EXPECT_FALSE(grid.Undo());
+    EXPECT_FALSE(grid.Redo());
+}
+
+TEST_F(GridWindowTest, FrozenRowsStayInTheTitleBand)
+{
+    grid.SetValueRange(CGXRange(1, 1), "frozen");
+    grid.SetFrozenRows(1, 1);
+    QApplication::processEvents();
+    EXPECT_TRUE(Table()->isRowHidden(0));
+    EXPECT_FALSE(Table()->isRowHidden(1));
+    EXPECT_EQ(Table()->horizontalHeader()->height(), 40);
+    grid.SetFrozenRows(0, 0);
+    QApplication::processEvents();
+    EXPECT_FALSE(Table()->isRowHidden(0));
+    EXPECT_EQ(Table()->horizontalHeader()->height(), 20);
+}
+
+TEST_F(GridWindowTest, AFloatingCellsTextRunsOnIntoEmptyCellsToItsRight)
+{
+    grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW").SetFloatCell(TRUE));
+    grid.SetStyleRange(CGXRange(2, 1), CGXStyle().SetValue("WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"));
+    grid.SetCurrentCell(5, 4);
+    // Dark pixels inside the second column's cell of a row.
+    const auto inkInColumnTwo = [this](ROWCOL row) {
+        QApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*Viewport());
+        const QRect cell = Table()->visualRect(Table()->model()->index(static_cast<int>(row - 1), 1)).adjusted(3, 3, -3, -3);
+        int ink = 0;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x <= cell.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 96 ? 1 : 0;
+        return ink;
+    };
+    EXPECT_EQ(inkInColumnTwo(1), 0) << "floating is off until the grid switches it on";
+    grid.SetFloatCellsMode(1);
+    EXPECT_GT(inkInColumnTwo(1), 0);
+    EXPECT_EQ(inkInColumnTwo(2), 0) << "only a floating cell runs on";
+    grid.SetValueRange(CGXRange(1, 2), " ");
+    EXPECT_EQ(inkInColumnTwo(1), 0) << "a cell with text stops it";
 }
 
 TEST_F(GridWindowTest, LockedUpdatesWaitForRedraw)
