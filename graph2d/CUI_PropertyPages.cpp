@@ -3,12 +3,14 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/GraphDialogs.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/DataExchange.h"
+#include "platform/qt/ListBox.h"
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/Static.h"
 
@@ -394,4 +396,128 @@ BOOL UI_LABELTAB::SetOwner(CVELL2dGraphControlCtrl* owner)
         return FALSE;
     m_pOwner = owner;
     return TRUE;
+}
+
+BOOL UI_LABELTAB::OnInitDialog()
+{
+    CUI_PropertyPage::OnInitDialog();
+    m_pSelected = nullptr;
+    if (m_pOwner) {
+        const CDS_LabelMgr& labels = *m_pOwner->GetLabelMgr();
+        for (int i = 0; i < labels.GetLabelCount(); ++i) {
+            const CDS_Label& label = *labels.GetLabel(i);
+            auto* copy = new CDS_Label;
+            copy->SetPosition(label.GetX(), label.GetY());
+            copy->SetText(label.GetText());
+            copy->SetFont(label.GetLogFont());
+            m_copies.AddLabel(copy);
+            copy->SetId(label.GetId());
+        }
+    }
+    FillList();
+    return TRUE;
+}
+
+void UI_LABELTAB::FillList()
+{
+    auto& list = *static_cast<CListBox*>(GetDlgItem(IDC_LABELS));
+    list.ResetContent();
+    for (int i = 0; i < m_copies.GetLabelCount(); ++i) {
+        CDS_Label* copy = m_copies.GetLabel(i);
+        const int item = list.AddString(copy->GetText());
+        list.SetItemDataPtr(item, copy);
+    }
+    SelectFirst();
+}
+
+void UI_LABELTAB::SelectFirst()
+{
+    auto& list = *static_cast<CListBox*>(GetDlgItem(IDC_LABELS));
+    if (list.GetCount() == 0) {
+        m_pSelected = nullptr;
+        return;
+    }
+    list.SetCurSel(0);
+    m_pSelected = static_cast<CDS_Label*>(list.GetItemDataPtr(0));
+}
+
+BOOL UI_LABELTAB::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const UINT code = HIWORD(wParam);
+    if (id == IDC_LABELS && code == LBN_SETFOCUS) {
+        SelectFirst();
+        return TRUE;
+    }
+    if (id == IDC_LABELS && code == LBN_SELCHANGE) {
+        auto& list = *static_cast<CListBox*>(GetDlgItem(IDC_LABELS));
+        const int selected = list.GetCurSel();
+        m_pSelected = selected == LB_ERR ? nullptr : static_cast<CDS_Label*>(list.GetItemDataPtr(selected));
+        return TRUE;
+    }
+    if (IsClick(wParam, IDC_REMOVE)) {
+        RemoveSelected();
+        return TRUE;
+    }
+    if (IsClick(wParam, IDC_PROPERTIES)) {
+        EditSelected();
+        return TRUE;
+    }
+    return CUI_PropertyPage::OnCommand(wParam, lParam);
+}
+
+void UI_LABELTAB::RemoveSelected()
+{
+    if (!m_pSelected)
+        return;
+    m_copies.RemoveLabel(m_pSelected->GetId());
+    m_pSelected = nullptr;
+    FillList();
+}
+
+void UI_LABELTAB::EditSelected()
+{
+    if (!m_pSelected || !m_pOwner)
+        return;
+    CUID_LabelPropertiesDlg dialog;
+    dialog.m_dX = m_pSelected->GetX();
+    dialog.m_dY = m_pSelected->GetY();
+    dialog.m_logFont = m_pSelected->GetLogFont();
+    dialog.m_strText = m_pSelected->GetText();
+    if (m_pOwner->GetDialogs()->DoLabelProperties(m_pOwner, dialog) == IDOK) {
+        m_pSelected->SetPosition(dialog.m_dX, dialog.m_dY);
+        m_pSelected->SetText(CDS_Label::ComposeText(dialog.m_strText, dialog.m_bAppendCoordinates, dialog.m_dX, dialog.m_dY));
+        m_pSelected->SetFont(dialog.m_logFont);
+    } else if (dialog.m_bDelete) {
+        m_copies.RemoveLabel(m_pSelected->GetId());
+    }
+    m_pSelected = nullptr;
+    FillList();
+}
+
+void UI_LABELTAB::ApplyToLabels()
+{
+    if (!m_pOwner)
+        return;
+    CDS_LabelMgr& labels = *m_pOwner->GetLabelMgr();
+    std::vector<int> removed;
+    for (int i = 0; i < labels.GetLabelCount(); ++i) {
+        CDS_Label& label = *labels.GetLabel(i);
+        const CDS_Label* copy = m_copies.FindLabel(label.GetId());
+        if (!copy) {
+            removed.push_back(label.GetId());
+            continue;
+        }
+        label.SetPosition(copy->GetX(), copy->GetY());
+        label.SetText(copy->GetText());
+        label.SetFont(copy->GetLogFont());
+    }
+    for (int id : removed)
+        labels.RemoveLabel(id);
+}
+
+void UI_LABELTAB::ClearList()
+{
+    m_copies.RemoveAll();
+    m_pSelected = nullptr;
 }

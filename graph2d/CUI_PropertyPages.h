@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_LabelMgr.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/CImageList.h"
@@ -194,7 +195,8 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
 
-// The labels' page: the list of label texts with its two buttons.
+// The labels' page: copies of the control's labels, edited and removed here and written back by
+// the Properties command after OK.
 class UI_LABELTAB : public CUI_PropertyPage {
 public:
     static constexpr UINT IDD = 292;
@@ -207,6 +209,24 @@ public:
     BOOL SetOwner(CVELL2dGraphControlCtrl* owner);
     CVELL2dGraphControlCtrl* GetOwner() const { return m_pOwner; }
 
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+
+    // Every label of the control takes position, id, text and font of its copy; labels whose copy
+    // was removed are removed.
+    void ApplyToLabels();
+    // Deletes the copies and clears the selection.
+    void ClearList();
+    CDS_LabelMgr& GetCopies() { return m_copies; }
+    CDS_Label* GetSelectedCopy() const { return m_pSelected; }
+
 private:
+    void FillList();
+    void SelectFirst();
+    void RemoveSelected();
+    void EditSelected();
+
     CVELL2dGraphControlCtrl* m_pOwner = nullptr;
+    CDS_LabelMgr m_copies;
+    CDS_Label* m_pSelected = nullptr;
 };

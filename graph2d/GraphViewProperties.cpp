@@ -78,9 +78,12 @@ BOOL CCustomGraphView::ShowPropertiesSheet()
     general.m_strRight = m_pControl->GetAxisYRightTitle();
     sheet.m_legendPage.m_bVisible = m_legend.IsVisible();
 
-    if (sheet.DoModal() != IDOK)
+    if (sheet.DoModal() != IDOK) {
+        sheet.m_labelPage.ClearList();
         return FALSE;
+    }
 
+    sheet.m_labelPage.ApplyToLabels();
     plot.SetScaleFont(&fonts.m_fonts[CUI_FontsTAB::AxisRow], fonts.m_colours[CUI_FontsTAB::AxisRow]);
     plot.SetTitleFont(&fonts.m_fonts[CUI_FontsTAB::AxisTitleRow], fonts.m_colours[CUI_FontsTAB::AxisTitleRow]);
     m_title.SetFont(&fonts.m_fonts[CUI_FontsTAB::TitleRow]);
@@ -112,6 +115,7 @@ BOOL CCustomGraphView::ShowPropertiesSheet()
     m_legend.SetVisible(sheet.m_legendPage.m_bVisible);
     m_pControl->GetCurveMgr()->ReapplyAxisScales();
     SetRedrawFlag(TRUE);
+    sheet.m_labelPage.ClearList();
     Invalidate(TRUE);
     return TRUE;
 }

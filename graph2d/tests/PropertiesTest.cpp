@@ -4,13 +4,16 @@
 #include "graph2d/CCustomGraphView.h"
 
 #include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CUID_PropertiesDlg.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/tests/ScriptedGraphDialogs.h"
 
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/ComboBox.h"
+#include "platform/qt/ListBox.h"
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -227,11 +230,61 @@ TEST_F(PropertiesTest, RangeEditsAreEnabledOnlyWithoutAutomaticRange)
     EXPECT_DOUBLE_EQ(xAxis().GetResetMaximum(), 50.0);
 }
 
+TEST_F(PropertiesTest, LabelCopiesApplyOnOkOnly)
+{
+    ASSERT_TRUE(control->AddLabelAtPosition("first", 1.0, 2.0, 0));
+    ASSERT_TRUE(control->AddLabelAtPosition("second", 3.0, 4.0, 0));
+    CDS_LabelMgr& labels = *control->GetLabelMgr();
+    auto* scripted = new ScriptedGraphDialogs;
+    control->SetDialogs(std::unique_ptr<IGraphDialogs>(scripted));
+    scripted->labelProperties = [](CUID_LabelPropertiesDlg& dialog) {
+        EXPECT_EQ(dialog.m_strText, "first");
+        dialog.m_strText = "moved";
+        dialog.m_bAppendCoordinates = TRUE;
+        dialog.m_dX = 5.0;
+        dialog.m_dY = 6.0;
+        return IDOK;
+    };
+    std::vector<CString> listed;
+    const auto editAndRemove = [&](CUID_PropertiesDlg& sheet) {
+        UI_LABELTAB& page = sheet.m_labelPage;
+        auto& list = *static_cast<CListBox*>(page.GetDlgItem(UI_LABELTAB::IDC_LABELS));
+        listed.clear();
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString text;
+            list.GetText(i, text);
+            listed.push_back(text);
+        }
+        Click(page, UI_LABELTAB::IDC_PROPERTIES);
+        list.SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(UI_LABELTAB::IDC_LABELS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetText(), "second");
+        Click(page, UI_LABELTAB::IDC_REMOVE);
+        EXPECT_EQ(list.GetCount(), 1);
+    };
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        editAndRemove(sheet);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(listed, (std::vector<CString>{"first", "second"}));
+    ASSERT_EQ(labels.GetLabelCount(), 2);
+    EXPECT_EQ(labels.GetLabel(0)->GetText(), "first");
+
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        editAndRemove(sheet);
+        Click(sheet, IDOK);
+    });
+    ASSERT_EQ(labels.GetLabelCount(), 1);
+    EXPECT_EQ(labels.GetLabel(0)->GetText(), "moved (5, 6)");
+    EXPECT_EQ(labels.GetLabel(0)->GetX(), 5.0);
+}
+
 TEST_F(PropertiesTest, PicturesOfEveryTab)
 {
     AddCurve("wave");
     AddCurve("second");
     control->SetTitle("Graph");
+    control->AddLabelAtPosition("Peak", 2.0, 4.0, 0);
     const QString folder = vell::test::ScreenshotOutputDir();
     QDir().mkpath(folder);
     RunSheet([&](CUID_PropertiesDlg& sheet) {
