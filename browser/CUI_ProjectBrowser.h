@@ -7,6 +7,7 @@
 
 #include "browser/CUI_LayoutPrPage.h"
 #include "browser/CUI_ParametersPrPage.h"
+#include "browser/CUI_ResultsPrPage.h"
 #include "browser/CUI_TreePrPage.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/SEC3DTabWnd.h"
@@ -60,6 +61,7 @@ public:
 
     CUI_LayoutPrPage& GetLayoutPage() { return m_LayoutPage; }
     CUI_ParametersPrPage& GetParametersPage() { return m_ParametersPage; }
+    CUI_ResultsPrPage& GetResultsPage() { return m_ResultsPage; }
     SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
 
 protected:
@@ -71,8 +73,8 @@ protected:
 private:
     CUI_LayoutPrPage m_LayoutPage;
     CUI_ParametersPrPage m_ParametersPage;
-    // Until the result views are built, these tabs hold pages of the base class.
-    CUI_TreePrPage m_ResultsPage;
+    CUI_ResultsPrPage m_ResultsPage;
+    // Until their pages are built, these tabs hold pages of the base class.
     CUI_TreePrPage m_GraphsPage;
     CUI_TreePrPage m_ViewsPage;
     CUI_TreePrPage m_OptimizationsPage;

@@ -17,6 +17,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/SysColors.h"
 #include "platform/base/UiServices.h"
 
@@ -357,6 +358,59 @@ void CUI_TreePrPage::BringLayoutForward()
     IBrowserShell& shell = GetBrowserShell();
     if (shell.HasActiveChildFrame() && !shell.IsLayoutTabActive())
         shell.ShowMainLayout();
+}
+
+// ---- Context menus ------------------------------------------------------------------------------
+
+CUI_TreePrPage::MenuStates CUI_TreePrPage::ComponentsMenuStates(bool single, bool lookInside)
+{
+    MenuStates enabled;
+    enabled[ID_LOOK_INSIDE] = lookInside;
+    enabled[ID_COMPONENT_PROPERTIES] = single;
+    enabled[ID_DV_PROPERTIES] = true;
+    for (const UINT order : {ID_BACK_ONE, ID_FORWARD_ONE, ID_TO_BACK, ID_TO_FRONT})
+        enabled[order] = single;
+    return enabled;
+}
+
+CUI_TreePrPage::MenuStates CUI_TreePrPage::DesignVersionMenuStates()
+{
+    MenuStates enabled;
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_SET_CURRENT_ITERATION,
+                               ID_SET_TOTAL_ITERATIONS, ID_DV_PROPERTIES})
+        enabled[command] = true;
+    enabled[ID_PASTE] = GetBrowserShell().ClipboardHasLayoutObjects() != FALSE;
+    enabled[ID_DV_DELETE] = project != nullptr && project->GetDesignVersionMgr()->GetCount() > 1;
+    return enabled;
+}
+
+void CUI_TreePrPage::ApplyMenuStates(CMenu& popup, const MenuStates& states)
+{
+    for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
+        const UINT command = popup.GetMenuItemID(position);
+        if (command == 0 || command == static_cast<UINT>(-1))
+            continue;
+        const auto state = states.find(command);
+        const bool on = state != states.end() && state->second;
+        popup.EnableMenuItem(position, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
+void CUI_TreePrPage::TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(menuResource))
+        return;
+    CMenu* popup = menu.GetSubMenu(popupIndex);
+    if (popup == nullptr)
+        return;
+    ApplyMenuStates(*popup, states);
+    // The states set here hold: the menu runs without the update pass, and the choice comes back.
+    const UINT chosen = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD, pos.x, pos.y, this));
+    if (chosen != 0)
+        SendMessage(WM_COMMAND, chosen, 0);
 }
 
 // ---- Design-version commands --------------------------------------------------------------------

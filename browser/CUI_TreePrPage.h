@@ -14,10 +14,12 @@
 #include "platform/qt/TreeCtrl.h"
 
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 class CDocument;
+class CMenu;
 class CDS_SystemManager;
 class ISystemManagerDocument;
 struct IComponentProperties;
@@ -124,6 +126,18 @@ public:
     void OnLookInside();
     void OnPaste();
 
+    // Entries of a popup by command: enabled or grey.
+    using MenuStates = std::map<UINT, bool>;
+    // The "Components" popup of menu 250 as the pages offer it: Look inside for a subsystem, the
+    // object commands for a single selection, the design version's properties always.
+    static MenuStates ComponentsMenuStates(bool single, bool lookInside);
+    // The "Design Version" popup of menu 250: Paste with layout objects on the clipboard, Delete
+    // with more than one design version in the active project.
+    static MenuStates DesignVersionMenuStates();
+    // Sets every command entry of the popup by the states; entries they do not name turn grey (the
+    // pages map no command of them).
+    static void ApplyMenuStates(CMenu& popup, const MenuStates& states);
+
     // The active document as a project, the given one when not null.
     static ISystemManagerDocument* ProjectOf(CDocument* pDoc);
     static CDocument* DocumentOf(ISystemManagerDocument* project);
@@ -152,6 +166,9 @@ protected:
     static void BringLayoutForward();
 
     void OnRButtonDownRecord(UINT nFlags, CPoint point);
+    // Loads the menu resource, sets the popup's entries and tracks it with the right button at the
+    // screen point, the page as owner; the chosen command comes to the page.
+    void TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states);
 
     // Deselects every item and selects this one alone.
     void SelectOnly(HTREEITEM item);

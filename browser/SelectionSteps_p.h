@@ -89,6 +89,8 @@ public:
             systemManager.ActivateDesignVersionPtr(designVersion);
     }
     void Views() { shell.UpdateAllViews(); }
+    // Tells every part but the browser which design version is current.
+    void Announce() { systemManager.UpdateDesignVersion(CurrentID(), kActivated, kAllButBrowser); }
     // The subsystem whose sheet the current design version shows, null on the main sheet.
     ISubsystem* EnteredSubsystem()
     {
