@@ -5,6 +5,7 @@
 // in a fixed page order, to the pages.
 #pragma once
 
+#include "browser/CUI_GraphsPrPage.h"
 #include "browser/CUI_LayoutPrPage.h"
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
@@ -62,6 +63,7 @@ public:
     CUI_LayoutPrPage& GetLayoutPage() { return m_LayoutPage; }
     CUI_ParametersPrPage& GetParametersPage() { return m_ParametersPage; }
     CUI_ResultsPrPage& GetResultsPage() { return m_ResultsPage; }
+    CUI_GraphsPrPage& GetGraphsPage() { return m_GraphsPage; }
     SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
 
 protected:
@@ -74,8 +76,8 @@ private:
     CUI_LayoutPrPage m_LayoutPage;
     CUI_ParametersPrPage m_ParametersPage;
     CUI_ResultsPrPage m_ResultsPage;
+    CUI_GraphsPrPage m_GraphsPage;
     // Until their pages are built, these tabs hold pages of the base class.
-    CUI_TreePrPage m_GraphsPage;
     CUI_TreePrPage m_ViewsPage;
     CUI_TreePrPage m_OptimizationsPage;
     SEC3DTabWnd m_wndTab;

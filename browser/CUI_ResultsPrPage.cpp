@@ -40,15 +40,7 @@ IResult* ResultOf(IUnknown* object)
     return vell::QueryBorrowed<IResult>(object, IID_IResult);
 }
 
-// The identifier of the component that owns a result; 0 for a design version's own result.
-DWORD OwnerComponentID(DWORD resultId)
-{
-    if ((resultId & OBJECT_ID_COMPONENT_MASK) == 0)
-        return 0;
-    g_dwObjectID = resultId;
-    SetObjectIDKind(OBJECT_KIND_COMPONENT);
-    return g_dwObjectID;
-}
+using vell::browser::OwnerComponentID;
 
 struct Sync : vell::browser::SelectionSteps {
     explicit Sync(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::Overview) {}

@@ -166,6 +166,7 @@ protected:
     static void BringLayoutForward();
 
     void OnRButtonDownRecord(UINT nFlags, CPoint point);
+    void CountViewCreated() { ++m_nViewsCreated; }
     // Loads the menu resource, sets the popup's entries and tracks it with the right button at the
     // screen point, the page as owner; the chosen command comes to the page.
     void TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states);

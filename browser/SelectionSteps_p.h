@@ -31,6 +31,16 @@ inline ISubsystem* SubsystemOf(IUnknown* object)
     return QueryBorrowed<ISubsystem>(object, IID_ISubsystem);
 }
 
+// The identifier of the component that owns a result or graph; 0 for a design version's own.
+inline DWORD OwnerComponentID(DWORD id)
+{
+    if ((id & OBJECT_ID_COMPONENT_MASK) == 0)
+        return 0;
+    g_dwObjectID = id;
+    SetObjectIDKind(OBJECT_KIND_COMPONENT);
+    return g_dwObjectID;
+}
+
 class SelectionSteps {
 public:
     // What follows a repaint of the selection's area: the layout view's own update, or only its
