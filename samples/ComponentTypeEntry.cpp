@@ -3,6 +3,7 @@
 #include "Attenuator.h"
 #include "ComponentModule.h"
 #include "ErbiumDopedFiber.h"
+#include "GainMap.h"
 #include "OpticalSplitter.h"
 #include "Photodiode.h"
 #include "PumpCoupler.h"
@@ -33,7 +34,7 @@ SampleComponent* Create()
 }
 
 // Item order is part of what the library offers: keep new types at the end.
-constexpr std::array<ComponentType, 10> COMPONENT_TYPES{{
+constexpr std::array<ComponentType, 11> COMPONENT_TYPES{{
     {"Single Signal Laser", "Laser", RGB(220, 40, 40), &Create<SingleSignalLaser>},
     {"Pump Laser", "Pump laser", RGB(240, 140, 0), &Create<PumpLaser>},
     {"Receiver", "Receiver", RGB(40, 120, 220), &Create<Receiver>},
@@ -44,6 +45,7 @@ constexpr std::array<ComponentType, 10> COMPONENT_TYPES{{
     {"Attenuator", "Attenuator", RGB(120, 120, 120), &Create<Attenuator>},
     {"Timed Block", "Timing", RGB(140, 90, 40), &Create<TimedBlock>},
     {"Optical Splitter", "Splitter", RGB(230, 90, 170), &Create<OpticalSplitter>},
+    {"Gain Map", "Gain map", RGB(90, 60, 160), &Create<GainMap>},
 }};
 
 // A square in the type's colour with a dark frame, fully opaque.

@@ -49,7 +49,7 @@ constexpr const char* kSampleFolder = "Default/Vellichord Sample Components/";
 std::vector<CString> SampleTypeNames()
 {
     return {"Single Signal Laser", "Pump Laser", "Receiver", "Erbium Doped Fiber", "Pump Coupler",
-            "Photodiode", "Signal Probe", "Attenuator", "Timed Block", "Optical Splitter"};
+            "Photodiode", "Signal Probe", "Attenuator", "Timed Block", "Optical Splitter", "Gain Map"};
 }
 
 class ComponentLibraryBarTest : public MainFrameTest {

@@ -21,7 +21,8 @@ class DemoProjectTest : public ProjectTest {
 protected:
     // A laser and a pump laser combined by a pump coupler, then an attenuator and a receiver in a
     // chain; the attenuation swept from 0 to 8 dB over five iterations, the two lasers' powers one
-    // parameter group (0 dBm and 20 dBm), and a label that says what it is.
+    // parameter group (0 dBm and 20 dBm), and a label that says what it is; beside the chain a gain
+    // map, whose matrix graph the quick view shows in the matrix display.
     static void BuildDemo(CVellich_DesignDoc& document)
     {
         CDS_DesignVersion& designVersion = *document.GetCurrentDesignVersion();
@@ -33,6 +34,8 @@ protected:
         IExtObject* coupler = Place(designVersion, "Pump Coupler", 160);
         IExtObject* attenuator = Place(designVersion, "Attenuator", 280);
         IExtObject* receiver = Place(designVersion, "Receiver", 400);
+        IExtObject* gainMap = Place(designVersion, "Gain Map", 400);
+        dynamic_cast<ILayoutObject*>(gainMap)->SetRect(CRect(400, 160, 464, 224), FALSE);
         subsystem::PortNamed(laser, "Out")->Connect(subsystem::PortNamed(coupler, "Signal"), TRUE);
         subsystem::PortNamed(pump, "Out")->Connect(subsystem::PortNamed(coupler, "Pump"), TRUE);
         subsystem::PortNamed(coupler, "Out")->Connect(subsystem::PortNamed(attenuator, "In"), TRUE);
@@ -68,9 +71,10 @@ TEST_F(DemoProjectTest, TheShippedDemoOpensAsTheChainWithItsSweepGroupAndLabel)
     std::vector<CString> names;
     for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
         names.push_back(designVersion.GetNext(position)->GetName());
-    ASSERT_EQ(names.size(), 6u);
-    EXPECT_EQ(std::vector<CString>(names.begin(), names.begin() + 5),
-              (std::vector<CString>{"Single Signal Laser", "Pump Laser", "Pump Coupler", "Attenuator", "Receiver"}));
+    ASSERT_EQ(names.size(), 7u);
+    EXPECT_EQ(std::vector<CString>(names.begin(), names.begin() + 6),
+              (std::vector<CString>{"Single Signal Laser", "Pump Laser", "Pump Coupler", "Attenuator", "Receiver",
+                                    "Gain Map"}));
 
     IExtObject* attenuator = designVersion.FindByName("Attenuator");
     ASSERT_NE(attenuator, nullptr);
@@ -88,7 +92,7 @@ TEST_F(DemoProjectTest, TheShippedDemoOpensAsTheChainWithItsSweepGroupAndLabel)
     CStringArray identifiers;
     CStringArray libraries;
     opened.GetRequiredLibraries(identifiers, libraries);
-    EXPECT_EQ(Strings(libraries), std::vector<CString>(5, SAMPLE_COMPONENT_LIBRARY_NAME));
+    EXPECT_EQ(Strings(libraries), std::vector<CString>(6, SAMPLE_COMPONENT_LIBRARY_NAME));
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 // outside library got wrong.
 #include "browser/CUID_TrivistaDisplay.h"
 #include "browser/tests/BrowserFixture.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObjectMgr.h"
 #include "framework/IMatrixGraph.h"
 #include "platform/com/SafeArray.h"
 #include "platform/qt/testing/ModalDialogs.h"
@@ -189,6 +191,46 @@ TEST_F(MatrixControlTest, TheDialogShowsTheMatrixAndTheControlRefusesMismatchedS
         EXPECT_FALSE(shown.GetControl().CopyArrayData(text));
         dialog.EndDialog(IDCANCEL);
     });
+}
+
+// The demo's gain map, from the sample library, goes into the display as its documented matrix.
+TEST_F(MatrixControlTest, TheDemosGainMapOpensInTheMatrixDisplay)
+{
+    CVellich_DesignDoc demo;
+    ASSERT_TRUE(demo.OnOpenDocument(vell::test::paths::DemoProject()));
+    IExtObject* map = demo.GetCurrentDesignVersion()->FindByName("Gain Map");
+    ASSERT_NE(map, nullptr);
+    IExtObject* graph = dynamic_cast<IComponent*>(map)->GetGraphs()->FindByName("Gain map");
+    ASSERT_NE(graph, nullptr);
+    IMatrixGraph* matrix = nullptr;
+    ASSERT_EQ(graph->QueryInterface(IID_IMatrixGraph, reinterpret_cast<void**>(&matrix)), S_OK);
+
+    RecordingAvis recording;
+    vell::matrix::LoadGraph(recording, matrix);
+    EXPECT_EQ(recording.calls, (std::vector<std::string>{
+                                   "Array [{4,0}{5,0}] 0 0 0 0 1 2 3 4 2 4 6 8 3 6 9 12 4 8 12 16",
+                                   "Scale 0 [{5,0}] 0 50 100 150 200",
+                                   "Scale 1 [{4,0}] 5 10 15 20",
+                                   "X Pump power (mW)",
+                                   "Y Fiber length (m)",
+                                   "Z Gain (dB)",
+                               }));
+
+    CUID_TrivistaDisplay display;
+    display.SetGraph(matrix);
+    vell::test::RunModal(display, [&](CDialog& dialog) {
+        CRect client;
+        dialog.GetClientRect(&client);
+        dialog.SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(client.Width(), client.Height()));
+        QApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), "matrix_display_gain_map",
+                                                        {40, 2500});
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+        dialog.EndDialog(IDCANCEL);
+    });
+    matrix->Release();
 }
 
 } // namespace

@@ -25,7 +25,7 @@ using vell::test::Bytes;
 
 const std::vector<std::string> SampleTypes{
     "Single Signal Laser", "Pump Laser", "Receiver", "Erbium Doped Fiber", "Pump Coupler",
-    "Photodiode", "Signal Probe", "Attenuator", "Timed Block", "Optical Splitter"};
+    "Photodiode", "Signal Probe", "Attenuator", "Timed Block", "Optical Splitter", "Gain Map"};
 
 struct Listed {
     std::string name;

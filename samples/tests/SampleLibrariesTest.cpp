@@ -10,6 +10,7 @@
 #include "framework/IExtLibrary.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IGraph.h"
+#include "framework/IMatrixGraph.h"
 #include "framework/IParameter.h"
 #include "framework/IPort.h"
 #include "framework/IResult.h"
@@ -522,14 +523,14 @@ TEST(SampleSignalTest, LoadingRefusesACountTheDataCannotHoldBeforeSizingAnything
     }
 }
 
-TEST(ComponentLibraryTest, CatalogueOffersTheTenTypesInOrderWithTheirEntries)
+TEST(ComponentLibraryTest, CatalogueOffersTheElevenTypesInOrderWithTheirEntries)
 {
     Library library(CLSID_SampleComponentLibrary);
     ASSERT_EQ(library.created, S_OK);
     EXPECT_EQ(LibraryName(library.get()), COMPONENT_LIBRARY_NAME);
     const std::vector<CString> expected = {"Single Signal Laser", "Pump Laser",   "Receiver",   "Erbium Doped Fiber",
                                            "Pump Coupler",        "Photodiode",   "Signal Probe", "Attenuator",
-                                           "Timed Block",         "Optical Splitter"};
+                                           "Timed Block",         "Optical Splitter", "Gain Map"};
     LONG count = 0;
     EXPECT_EQ(library->GetCount(&count), S_OK);
     ASSERT_EQ(count, static_cast<LONG>(expected.size()));
@@ -930,6 +931,60 @@ TEST_F(SampleComponentTest, CloneKeepsEveryTypesSettingsModesAndContents)
     EXPECT_EQ(RunIteration({laser.get(), receiver.get()}), std::vector<LONG>(2, CALC_RESULT_SUCCESS));
     EXPECT_NEAR(receiver->Result("Average power")->GetValue(), 5.0, 1e-12) << "5 dBm, reported in dBm";
     EXPECT_EQ(receiver->Graph("Received power")->GetPointCount(), 8);
+}
+
+TEST_F(SampleComponentTest, GainMapGraphAnswersItsDocumentedMatrixAlsoInCopiesAndAfterLoading)
+{
+    const auto map = Make("Gain Map");
+    struct Expected {
+        LONG rows = 4;
+        LONG columns = 5;
+        double xStart = 0, xStep = 50, yStart = 5, yStep = 5;
+        const char* x = "Pump power (mW)";
+        const char* y = "Fiber length (m)";
+        const char* z = "Gain (dB)";
+    } const expected;
+    const auto check = [&](const Component& component, const char* which) {
+        IExtObject* graph = component.Interface()->GetGraphs()->FindByName("Gain map");
+        ASSERT_NE(graph, nullptr) << which;
+        EXPECT_NE(vell::QueryBorrowed<IGraph>(graph, IID_IGraph), nullptr) << which;
+        IMatrixGraph* matrix = nullptr;
+        ASSERT_EQ(graph->QueryInterface(IID_IMatrixGraph, reinterpret_cast<void**>(&matrix)), S_OK) << which;
+        ASSERT_EQ(matrix->GetRowCount(), expected.rows) << which;
+        ASSERT_EQ(matrix->GetColumnCount(), expected.columns) << which;
+        const double* values = matrix->GetMatrix();
+        ASSERT_NE(values, nullptr) << which;
+        // Row r, column c holds (r + 1) x c: the second row reads 0 2 4 6 8.
+        EXPECT_EQ(std::vector<double>(values + 5, values + 10), (std::vector<double>{0, 2, 4, 6, 8})) << which;
+        EXPECT_EQ(values[19], 16.0) << which;
+        EXPECT_EQ(matrix->GetXStart(), expected.xStart) << which;
+        EXPECT_EQ(matrix->GetXStep(), expected.xStep) << which;
+        EXPECT_EQ(matrix->GetYStart(), expected.yStart) << which;
+        EXPECT_EQ(matrix->GetYStep(), expected.yStep) << which;
+        EXPECT_EQ(matrix->GetXLabel(), expected.x) << which;
+        EXPECT_EQ(matrix->GetYLabel(), expected.y) << which;
+        EXPECT_EQ(matrix->GetZLabel(), expected.z) << which;
+        matrix->Release();
+    };
+    check(*map, "made");
+    check(*CloneOf(*map), "copied");
+
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        map->Object()->Serialize(&ar);
+        ar.Close();
+    }
+    file.SeekToBegin();
+    const auto loaded = Make("Gain Map");
+    {
+        CArchive ar(&file, CArchive::load);
+        loaded->Object()->Serialize(&ar);
+    }
+    EXPECT_EQ(loaded->Interface()->GetGraphs()->GetCount(), 1);
+    check(*loaded, "loaded");
+    // Nothing to wait for and nothing to calculate.
+    EXPECT_EQ(RunIteration({map.get()}), std::vector<LONG>{CALC_RESULT_SUCCESS});
 }
 
 TEST(SampleLibraryLifetimeTest, ServersStayLoadedWhileAnythingOfThemLives)
