@@ -28,7 +28,7 @@
 namespace vell::test::browser {
 namespace {
 
-// A component graph that holds a value matrix.
+// A component graph that holds a value matrix, for graphs a component adds after its creation.
 class MatrixGraph : public CDS_ComponentGraph, public IMatrixGraph {
 public:
     HRESULT QueryInterface(REFIID riid, void** object) override
@@ -162,13 +162,16 @@ TEST_F(GraphsPageTest, TheTreeListsComponentGraphsAtAnyDepthAndExternalGraphsLas
     IExtObject* c = Place(*block->GetInnerLayout(), "Receiver");
     c->SetName("C");
     Graph(c, "G3");
-    IExtObject* matrix = AddGraph(c, new MatrixGraph, "M");
+    // The sample library's gain map: its graph holds a value matrix.
+    IExtObject* map = Place(*block->GetInnerLayout(), "Gain Map", 140);
+    map->SetName("M");
+    IExtObject* matrix = dynamic_cast<IComponent*>(map)->GetGraphs()->GetHead();
     External("E");
     // An entered subsystem changes nothing of what the page lists.
     Current().SetEnteredSubsystem(block);
     m_page.Refill(&m_document);
     EXPECT_EQ(Texts(m_page), (std::vector<std::string>{"demo Graph list", "  Version 1", "    A", "      G1", "      G2",
-                                                       "    B", "    S", "      C", "        G3", "        M", "    E"}));
+                                                       "    B", "    S", "      C", "        G3", "      M", "        Gain map", "    E"}));
     EXPECT_EQ(Image(matrix->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotMatrixGraph));
     EXPECT_EQ(Image(m_g1->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotGraph));
     EXPECT_EQ(Image(static_cast<IExtObject*>(block)->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotComponent));
@@ -314,8 +317,8 @@ protected:
 TEST_F(GraphsPageDialogTest, QuickViewOpensTheGraphsOrTheMatrixDisplayAlone)
 {
     // The matrix graph comes first in the tree.
-    IExtObject* holder = Place(Current(), "Attenuator", 260);
-    IExtObject* matrix = AddGraph(holder, new MatrixGraph, "M");
+    IExtObject* holder = Place(Current(), "Gain Map", 260);
+    IExtObject* matrix = dynamic_cast<IComponent*>(holder)->GetGraphs()->GetHead();
     TwoGraphs();
     m_page.Refill(&m_document);
 
