@@ -10,6 +10,7 @@
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "browser/CUI_TreePrPage.h"
+#include "browser/CUI_ViewPrPage.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/SECControlBar.h"
@@ -64,6 +65,7 @@ public:
     CUI_ParametersPrPage& GetParametersPage() { return m_ParametersPage; }
     CUI_ResultsPrPage& GetResultsPage() { return m_ResultsPage; }
     CUI_GraphsPrPage& GetGraphsPage() { return m_GraphsPage; }
+    CUI_ViewPrPage& GetViewsPage() { return m_ViewsPage; }
     SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
 
 protected:
@@ -77,8 +79,8 @@ private:
     CUI_ParametersPrPage m_ParametersPage;
     CUI_ResultsPrPage m_ResultsPage;
     CUI_GraphsPrPage m_GraphsPage;
-    // Until their pages are built, these tabs hold pages of the base class.
-    CUI_TreePrPage m_ViewsPage;
+    CUI_ViewPrPage m_ViewsPage;
+    // Until its page is built, this tab holds a page of the base class.
     CUI_TreePrPage m_OptimizationsPage;
     SEC3DTabWnd m_wndTab;
 };
