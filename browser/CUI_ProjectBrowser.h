@@ -7,6 +7,7 @@
 
 #include "browser/CUI_GraphsPrPage.h"
 #include "browser/CUI_LayoutPrPage.h"
+#include "browser/CUI_OptimizationsPrPage.h"
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "browser/CUI_TreePrPage.h"
@@ -66,6 +67,7 @@ public:
     CUI_ResultsPrPage& GetResultsPage() { return m_ResultsPage; }
     CUI_GraphsPrPage& GetGraphsPage() { return m_GraphsPage; }
     CUI_ViewPrPage& GetViewsPage() { return m_ViewsPage; }
+    CUI_OptimizationsPrPage& GetOptimizationsPage() { return m_OptimizationsPage; }
     SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
 
 protected:
@@ -80,7 +82,6 @@ private:
     CUI_ResultsPrPage m_ResultsPage;
     CUI_GraphsPrPage m_GraphsPage;
     CUI_ViewPrPage m_ViewsPage;
-    // Until its page is built, this tab holds a page of the base class.
-    CUI_TreePrPage m_OptimizationsPage;
+    CUI_OptimizationsPrPage m_OptimizationsPage;
     SEC3DTabWnd m_wndTab;
 };
