@@ -63,7 +63,7 @@ CUI_ViewPrPage::~CUI_ViewPrPage() = default;
 
 // ---- The tree -----------------------------------------------------------------------------------
 
-void CUI_ViewPrPage::InsertView(CDS_View& view, CDS_SystemManager& systemManager)
+void CUI_ViewPrPage::InsertView(CDS_View& view, CDS_SystemManager* systemManager)
 {
     IExtObject& object = view;
     HTREEITEM item = InsertObjectItem(object.GetName(), GetIconSlot(SlotView), object.GetID(), GetRootItem(), false);
@@ -71,7 +71,7 @@ void CUI_ViewPrPage::InsertView(CDS_View& view, CDS_SystemManager& systemManager
     for (POSITION position = view.GetStartPosition(); position != nullptr;) {
         const DWORD id = view.GetNextId(position);
         // A graph that left the project has no item.
-        if (IExtObject* graph = systemManager.GetObjectFromID(id))
+        if (IExtObject* graph = systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr)
             MakeVisible(InsertObjectItem(graph->GetName(), GetIconSlot(SlotGraph), id, item, false));
     }
 }
@@ -80,8 +80,7 @@ void CUI_ViewPrPage::Refill(CDocument* pDoc)
 {
     ISystemManagerDocument* project = ProjectOf(pDoc);
     CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    if (project == nullptr || systemManager == nullptr)
+    if (project == nullptr)
         return;
     ClearPage();
     const CString title = document != nullptr ? document->GetTitle() : CString();
@@ -89,7 +88,7 @@ void CUI_ViewPrPage::Refill(CDocument* pDoc)
     CDS_ViewMgr& views = *project->GetViewMgr();
     for (POSITION position = views.GetHeadPosition(); position != nullptr;) {
         if (auto* view = dynamic_cast<CDS_View*>(views.GetNext(position)))
-            InsertView(*view, *systemManager);
+            InsertView(*view, GetActiveSystemManager());
     }
     RelayoutAndRepaint();
 }
@@ -100,7 +99,7 @@ void CUI_ViewPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
     if (GetObjectKind(id) != OBJECT_KIND_VIEW || systemManager == nullptr || GetRootItem() == nullptr)
         return;
     if (auto* view = dynamic_cast<CDS_View*>(systemManager->GetObjectFromID(id)))
-        InsertView(*view, *systemManager);
+        InsertView(*view, systemManager);
 }
 
 void CUI_ViewPrPage::OnObjectRemoved(DWORD id)

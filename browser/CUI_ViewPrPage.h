@@ -45,7 +45,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    void InsertView(CDS_View& view, CDS_SystemManager& systemManager);
+    // The view's item and an item for each of its graphs that the system manager resolves.
+    void InsertView(CDS_View& view, CDS_SystemManager* systemManager);
     CDS_View* ViewOf(DWORD id);
     // Announces the view removed and lets the view manager delete it.
     void DeleteView(DWORD viewId);
