@@ -93,50 +93,20 @@ void CUI_GraphsPrPage::InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, boo
     }
 }
 
-void CUI_GraphsPrPage::InsertComponent(IExtObject* object, HTREEITEM parent, bool callback)
+void CUI_GraphsPrPage::InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback)
 {
-    IComponent* component = ComponentOf(object);
-    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
-                                      object->GetID(), parent, callback);
-    MakeVisible(item);
-    InsertGraphs(component->GetGraphs(), item, callback);
+    if (IComponent* component = ComponentOf(object))
+        InsertGraphs(component->GetGraphs(), parent, callback);
 }
 
-void CUI_GraphsPrPage::InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callback)
+void CUI_GraphsPrPage::InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback)
 {
-    // The layout's own list: a subsystem entered inside it shows its objects under its own item.
-    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = layout.GetNext(position);
-        if (InsertSubsystem(object, parent))
-            continue;
-        if (ComponentOf(object) != nullptr)
-            InsertComponent(object, parent, callback);
-    }
+    InsertGraphs(designVersion.GetExternalGraphMgr(), parent, callback);
 }
 
 BOOL CUI_GraphsPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 {
-    ISubsystem* subsystem = SubsystemOf(object);
-    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
-    if (subsystem == nullptr || extObject == nullptr)
-        return FALSE;
-    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
-    MakeVisible(item);
-    if (IComponent* component = ComponentOf(object))
-        InsertGraphs(component->GetGraphs(), item, true);
-    if (CDS_Layout* inner = subsystem->GetInnerLayout())
-        InsertLayoutObjects(*inner, item, true);
-    return TRUE;
-}
-
-void CUI_GraphsPrPage::InsertDesignVersion(IExtObject& versionObject, HTREEITEM root, bool callback)
-{
-    auto& designVersion = static_cast<CDS_DesignVersion&>(versionObject);
-    HTREEITEM item =
-        InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, callback);
-    MakeVisible(item);
-    InsertLayoutObjects(designVersion, item, callback);
-    InsertGraphs(designVersion.GetExternalGraphMgr(), item, callback);
+    return InsertSubsystemTree(object, parent);
 }
 
 void CUI_GraphsPrPage::Refill(CDocument* pDoc)
@@ -150,7 +120,7 @@ void CUI_GraphsPrPage::Refill(CDocument* pDoc)
     HTREEITEM root = InsertObjectItem(title + " Graph list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
-        InsertDesignVersion(*designVersions.GetNext(position), root, false);
+        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
     RelayoutAndRepaint();
 }
 
@@ -180,25 +150,10 @@ void CUI_GraphsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
     if (systemManager == nullptr)
         return;
     switch (GetObjectKind(id)) {
-    case OBJECT_KIND_DESIGN_VERSION: {
-        IExtObject* designVersion = systemManager->GetDesignVersionFromID(id);
-        if (designVersion != nullptr && GetRootItem() != nullptr)
-            InsertDesignVersion(*designVersion, GetRootItem(), true);
+    case OBJECT_KIND_DESIGN_VERSION:
+    case OBJECT_KIND_COMPONENT:
+        InsertAddedObject(id, *systemManager);
         break;
-    }
-    case OBJECT_KIND_COMPONENT: {
-        IExtObject* object = systemManager->GetObjectFromID(id);
-        HTREEITEM parent = nullptr;
-        if (ISubsystem* holder = systemManager->GetSubsystemFromID(id))
-            parent = FindSubsystemItem(holder);
-        else
-            parent = FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
-        if (object == nullptr || parent == nullptr)
-            break;
-        if (!InsertSubsystem(object, parent) && ComponentOf(object) != nullptr)
-            InsertComponent(object, parent, true);
-        break;
-    }
     case OBJECT_KIND_GRAPH:
     case OBJECT_KIND_EXTERNAL_GRAPH: {
         // The component's item wherever it sits, subsystems included. A graph added later shows

@@ -9,7 +9,6 @@
 
 #include <vector>
 
-class CDS_Layout;
 struct IExtObjectMgr;
 
 class CUI_GraphsPrPage : public CUI_TreePrPage {
@@ -59,9 +58,8 @@ protected:
 
 private:
     void InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, bool callback);
-    void InsertComponent(IExtObject* object, HTREEITEM parent, bool callback);
-    void InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callback);
-    void InsertDesignVersion(IExtObject& designVersion, HTREEITEM root, bool callback);
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
+    void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // The selected graphs in selection order with the caption they make; false (after the message)
     // when their axis titles disagree.
     bool CollectSelectedGraphs(CString& caption, std::vector<IExtObject*>& graphs);

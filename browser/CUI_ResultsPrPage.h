@@ -6,7 +6,6 @@
 
 #include "browser/CUI_TreePrPage.h"
 
-class CDS_Layout;
 struct IExtObjectMgr;
 
 class CUI_ResultsPrPage : public CUI_TreePrPage {
@@ -63,9 +62,8 @@ protected:
 private:
     // Items that the notifications insert carry the callback children count, those of a refill not.
     void InsertResults(IExtObjectMgr* results, HTREEITEM parent, bool callback);
-    void InsertComponent(IExtObject* object, HTREEITEM parent, bool callback);
-    void InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callback);
-    void InsertDesignVersion(IExtObject& designVersion, HTREEITEM root, bool callback);
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
+    void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // Sets or clears the focused result's table flag, its icon and its column.
     void SetShownInTable(bool shown);
 };

@@ -5,6 +5,7 @@
 #include "browser/SelectionSteps_p.h"
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
+#include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IExtObject.h"
 #include "framework/ObjectID.h"
@@ -358,6 +359,77 @@ void CUI_TreePrPage::BringLayoutForward()
     IBrowserShell& shell = GetBrowserShell();
     if (shell.HasActiveChildFrame() && !shell.IsLayoutTabActive())
         shell.ShowMainLayout();
+}
+
+// ---- The layout walk ----------------------------------------------------------------------------
+
+void CUI_TreePrPage::InsertOwnedItems(IExtObject*, HTREEITEM, bool) {}
+
+void CUI_TreePrPage::InsertDesignVersionItems(CDS_DesignVersion&, HTREEITEM, bool) {}
+
+void CUI_TreePrPage::InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback)
+{
+    // The layout's own list: a subsystem entered inside it shows its objects under its own item.
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = layout.GetNext(position);
+        if (InsertSubsystemTree(object, parent))
+            continue;
+        if (vell::browser::ComponentOf(object) != nullptr)
+            InsertComponentTree(object, parent, callback);
+    }
+}
+
+void CUI_TreePrPage::InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback)
+{
+    IComponent* component = vell::browser::ComponentOf(object);
+    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
+                                      object->GetID(), parent, callback);
+    MakeVisible(item);
+    InsertOwnedItems(object, item, callback);
+}
+
+BOOL CUI_TreePrPage::InsertSubsystemTree(IUnknown* object, HTREEITEM parent)
+{
+    ISubsystem* subsystem = vell::browser::SubsystemOf(object);
+    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
+    if (subsystem == nullptr || extObject == nullptr)
+        return FALSE;
+    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
+    MakeVisible(item);
+    InsertOwnedItems(extObject, item, true);
+    if (CDS_Layout* inner = subsystem->GetInnerLayout())
+        InsertLayoutTree(*inner, item, true);
+    return TRUE;
+}
+
+void CUI_TreePrPage::InsertDesignVersionTree(IExtObject& versionObject, HTREEITEM root, bool callback)
+{
+    auto& designVersion = static_cast<CDS_DesignVersion&>(versionObject);
+    HTREEITEM item =
+        InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, callback);
+    MakeVisible(item);
+    InsertLayoutTree(designVersion, item, callback);
+    InsertDesignVersionItems(designVersion, item, callback);
+}
+
+void CUI_TreePrPage::InsertAddedObject(DWORD id, CDS_SystemManager& systemManager)
+{
+    if (GetObjectKind(id) == OBJECT_KIND_DESIGN_VERSION) {
+        IExtObject* designVersion = systemManager.GetDesignVersionFromID(id);
+        if (designVersion != nullptr && GetRootItem() != nullptr)
+            InsertDesignVersionTree(*designVersion, GetRootItem(), true);
+        return;
+    }
+    IExtObject* object = systemManager.GetObjectFromID(id);
+    HTREEITEM parent = nullptr;
+    if (ISubsystem* holder = systemManager.GetSubsystemFromID(id))
+        parent = FindSubsystemItem(holder);
+    else
+        parent = FindDesignVersionItem(DesignVersionBits(id));
+    if (object == nullptr || parent == nullptr)
+        return;
+    if (!InsertSubsystemTree(object, parent) && vell::browser::ComponentOf(object) != nullptr)
+        InsertComponentTree(object, parent, true);
 }
 
 // ---- Context menus ------------------------------------------------------------------------------

@@ -19,6 +19,8 @@
 #include <vector>
 
 class CDocument;
+class CDS_DesignVersion;
+class CDS_Layout;
 class CMenu;
 class CDS_SystemManager;
 class ISystemManagerDocument;
@@ -167,6 +169,19 @@ protected:
 
     void OnRButtonDownRecord(UINT nFlags, CPoint point);
     void CountViewCreated() { ++m_nViewsCreated; }
+
+    // The walk of the layouts that the Results and Graphs pages share: a design version with its
+    // objects in list order and then its own items; a subsystem with its own items and then the
+    // objects of its own inner layout (whatever sheet the user has entered); a component with its
+    // items. The page says what hangs below each (InsertOwnedItems, InsertDesignVersionItems).
+    void InsertDesignVersionTree(IExtObject& designVersion, HTREEITEM root, bool callback);
+    BOOL InsertSubsystemTree(IUnknown* object, HTREEITEM parent);
+    void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
+    void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
+    // An added design version, component or subsystem where the walk would have put it.
+    void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
+    virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
+    virtual void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback);
     // Loads the menu resource, sets the popup's entries and tracks it with the right button at the
     // screen point, the page as owner; the chosen command comes to the page.
     void TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states);
