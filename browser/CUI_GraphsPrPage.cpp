@@ -388,20 +388,10 @@ void CUI_GraphsPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
     Sync sync(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
-        sync.ShowMainLayout();
-        sync.Clear();
-        sync.Views();
+        sync.ShowRoot();
         break;
     case OBJECT_KIND_DESIGN_VERSION:
-        sync.ShowMainLayout();
-        if (id == sync.CurrentID()) {
-            sync.SelectAlone(nullptr);
-        } else {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllTargets);
-            sync.Views();
-        }
+        sync.ShowDesignVersion(id, kAllTargets);
         break;
     case OBJECT_KIND_COMPONENT:
     case OBJECT_KIND_GRAPH: {
@@ -448,10 +438,8 @@ void CUI_GraphsPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
 {
     Sync sync(systemManager);
     if (kind == OBJECT_KIND_NONE) {
-        sync.ShowMainLayout();
-        sync.Clear();
         SelectOnly(focused);
-        sync.Views();
+        sync.ShowRoot();
         SetCurrentKind(0);
         return;
     }
@@ -463,72 +451,18 @@ void CUI_GraphsPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
         return;
     }
     if (kind != GetCurrentKind()) {
-        SelectOnly(focused);
-        if (!sync.SameDesignVersion(id)) {
-            sync.ActivateOf(id);
-            sync.Announce();
-        }
-        if (kind == OBJECT_KIND_COMPONENT) {
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Select(id, kLayoutTargets);
-            sync.Add(systemManager.GetObjectFromID(id));
-            SelectOnly(focused);
-        } else if (kind == OBJECT_KIND_DESIGN_VERSION) {
-            sync.ShowMainLayout();
-            sync.Clear();
-            SelectOnly(focused);
-        }
-        sync.Views();
-        SetCurrentKind(kind);
+        SyncNewKindAmongSeveral(systemManager, focused, id, kind);
         return;
     }
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:
         SelectOnly(focused);
-        if (id != sync.CurrentID()) {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllTargets);
-            sync.Views();
-        }
+        if (id != sync.CurrentID())
+            sync.SwitchTo(id, kAllTargets);
         break;
-    case OBJECT_KIND_COMPONENT: {
-        IExtObject* object = systemManager.GetObjectFromID(id);
-        if (!sync.SameDesignVersion(id)) {
-            sync.ActivateOf(id);
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Add(object);
-            sync.ActivateOf(id);
-            sync.Select(id, kSweepPage);
-            sync.Views();
-            sync.Select(id, kLayoutTargets);
-            sync.Announce();
-            SelectOnly(focused);
-            break;
-        }
-        ISubsystem* holder = systemManager.GetSubsystemFromID(id);
-        if (holder != sync.EnteredSubsystem()) {
-            // Another sheet: the selection starts again there.
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Add(object);
-            sync.Views();
-            sync.Select(id, kLayoutTargets);
-            SelectOnly(focused);
-            break;
-        }
-        if (holder == nullptr)
-            sync.ShowMainLayout();
-        if (sync.shell.HasLayoutView() && !sync.shell.IsSelected(object)) {
-            const CRect before = sync.SelectionRect();
-            sync.Add(object);
-            sync.Repaint(before);
-            sync.Select(id, kLayoutTargets);
-        }
-        break;
-    }
+    case OBJECT_KIND_COMPONENT:
+        SyncComponentAmongSeveral(systemManager, focused, id);
+        return;
     default:
         return;
     }

@@ -289,22 +289,10 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
     Sync sync(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
-        sync.ShowMainLayout();
-        sync.Clear();
-        sync.Views();
+        sync.ShowRoot();
         break;
     case OBJECT_KIND_DESIGN_VERSION:
-        sync.ShowMainLayout();
-        if (id == sync.CurrentID()) {
-            const CRect before = sync.SelectionRect();
-            sync.Clear();
-            sync.Repaint(before);
-        } else {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        sync.ShowDesignVersion(id, kAllButBrowser);
         break;
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
@@ -337,10 +325,8 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
 {
     Sync sync(systemManager);
     if (kind == OBJECT_KIND_NONE) {
-        sync.ShowMainLayout();
-        sync.Clear();
         SelectOnly(focused);
-        sync.Views();
+        sync.ShowRoot();
         SetCurrentKind(0);
         return;
     }
@@ -377,12 +363,8 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
     }
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:
-        if (id != sync.CurrentID()) {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        if (id != sync.CurrentID())
+            sync.SwitchTo(id, kAllButBrowser);
         SelectOnly(focused);
         break;
     case OBJECT_KIND_COMPONENT: {

@@ -332,22 +332,10 @@ void CUI_ResultsPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, 
     Sync sync(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
-        sync.ShowMainLayout();
-        sync.Clear();
-        sync.Views();
+        sync.ShowRoot();
         break;
     case OBJECT_KIND_DESIGN_VERSION:
-        sync.ShowMainLayout();
-        if (id == sync.CurrentID()) {
-            const CRect before = sync.SelectionRect();
-            sync.Clear();
-            sync.Repaint(before);
-        } else {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        sync.ShowDesignVersion(id, kAllButBrowser);
         break;
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
@@ -405,81 +393,26 @@ void CUI_ResultsPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM
 {
     Sync sync(systemManager);
     if (kind == OBJECT_KIND_NONE) {
-        sync.ShowMainLayout();
-        sync.Clear();
         SelectOnly(focused);
-        sync.Views();
+        sync.ShowRoot();
         SetCurrentKind(0);
         return;
     }
     if (!IsShownKind(kind))
         return;
     if (kind != GetCurrentKind()) {
-        SelectOnly(focused);
-        if (!sync.SameDesignVersion(id)) {
-            sync.ActivateOf(id);
-            sync.Announce();
-        }
-        if (kind == OBJECT_KIND_COMPONENT) {
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Select(id, kLayoutTargets);
-            sync.Add(systemManager.GetObjectFromID(id));
-            SelectOnly(focused);
-        } else if (kind == OBJECT_KIND_DESIGN_VERSION) {
-            sync.ShowMainLayout();
-            sync.Clear();
-            SelectOnly(focused);
-        }
-        sync.Views();
-        SetCurrentKind(kind);
+        SyncNewKindAmongSeveral(systemManager, focused, id, kind);
         return;
     }
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:
-        if (id != sync.CurrentID()) {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        if (id != sync.CurrentID())
+            sync.SwitchTo(id, kAllButBrowser);
         SelectOnly(focused);
         break;
-    case OBJECT_KIND_COMPONENT: {
-        IExtObject* object = systemManager.GetObjectFromID(id);
-        if (!sync.SameDesignVersion(id)) {
-            sync.ActivateOf(id);
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Add(object);
-            sync.ActivateOf(id);
-            sync.Select(id, kSweepPage);
-            sync.Views();
-            sync.Select(id, kLayoutTargets);
-            sync.Announce();
-            SelectOnly(focused);
-            break;
-        }
-        ISubsystem* holder = systemManager.GetSubsystemFromID(id);
-        ISubsystem* entered = sync.EnteredSubsystem();
-        sync.ShowSheetOf(id);
-        if (holder != entered) {
-            // Another sheet: the selection starts again there.
-            sync.Clear();
-            sync.Add(object);
-            sync.Views();
-            sync.Select(id, kLayoutTargets);
-            SelectOnly(focused);
-            break;
-        }
-        if (sync.shell.HasLayoutView() && !sync.shell.IsSelected(object)) {
-            const CRect before = sync.SelectionRect();
-            sync.Add(object);
-            sync.Repaint(before);
-            sync.Select(id, kLayoutTargets);
-        }
-        break;
-    }
+    case OBJECT_KIND_COMPONENT:
+        SyncComponentAmongSeveral(systemManager, focused, id);
+        return;
     default:
         // Results selected together change nothing.
         return;

@@ -352,6 +352,73 @@ void CUI_TreePrPage::SyncSelection()
 
 void CUI_TreePrPage::SyncSingle(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
 
+namespace {
+
+// Targets of the selection notices: the layout's parts, and the sweep page.
+constexpr LONG kLayoutTargets = 1;
+constexpr LONG kSweepPage = 4;
+
+} // namespace
+
+void CUI_TreePrPage::SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind)
+{
+    vell::browser::SelectionSteps sync(systemManager, vell::browser::SelectionSteps::Refresh::Overview);
+    SelectOnly(focused);
+    if (!sync.SameDesignVersion(id)) {
+        sync.ActivateOf(id);
+        sync.Announce();
+    }
+    if (kind == OBJECT_KIND_COMPONENT) {
+        sync.ShowSheetOf(id);
+        sync.Clear();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        sync.Add(systemManager.GetObjectFromID(id));
+    } else if (kind == OBJECT_KIND_DESIGN_VERSION) {
+        sync.ShowMainLayout();
+        sync.Clear();
+    }
+    sync.Views();
+    SetCurrentKind(kind);
+}
+
+void CUI_TreePrPage::SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id)
+{
+    vell::browser::SelectionSteps sync(systemManager, vell::browser::SelectionSteps::Refresh::Overview);
+    IExtObject* object = systemManager.GetObjectFromID(id);
+    SetCurrentKind(OBJECT_KIND_COMPONENT);
+    if (!sync.SameDesignVersion(id)) {
+        sync.ActivateOf(id);
+        sync.ShowSheetOf(id);
+        sync.Clear();
+        sync.Add(object);
+        sync.ActivateOf(id);
+        systemManager.UpdateComponent(id, kActivated, kSweepPage);
+        sync.Views();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        sync.Announce();
+        SelectOnly(focused);
+        return;
+    }
+    ISubsystem* holder = systemManager.GetSubsystemFromID(id);
+    ISubsystem* entered = sync.EnteredSubsystem();
+    sync.ShowSheetOf(id);
+    if (holder != entered) {
+        // Another sheet: the selection starts again there.
+        sync.Clear();
+        sync.Add(object);
+        sync.Views();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        SelectOnly(focused);
+        return;
+    }
+    if (sync.shell.HasLayoutView() && !sync.shell.IsSelected(object)) {
+        const CRect before = sync.SelectionRect();
+        sync.Add(object);
+        sync.Repaint(before);
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+    }
+}
+
 void CUI_TreePrPage::SyncMultiple(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
 
 void CUI_TreePrPage::BringLayoutForward()

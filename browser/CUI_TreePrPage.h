@@ -193,6 +193,11 @@ protected:
     // (showing its sheet first when asked), a Shift click clears both selections, and any other click
     // synchronises.
     void HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected);
+    // Steps of a selection of several items that the Results and Graphs pages share: an item of
+    // another kind than those selected before stays alone (and makes its design version current),
+    // and a component joins the layout selection when it lies on the sheet the user works on.
+    void SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind);
+    void SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id);
     virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
     virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 

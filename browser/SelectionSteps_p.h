@@ -99,6 +99,35 @@ public:
             systemManager.ActivateDesignVersionPtr(designVersion);
     }
     void Views() { shell.UpdateAllViews(); }
+    // The root alone: the main layout with nothing selected.
+    void ShowRoot()
+    {
+        ShowMainLayout();
+        Clear();
+        Views();
+    }
+    // Makes a design version other than the current one current, with an empty layout selection,
+    // and announces it to the targets.
+    void SwitchTo(DWORD designVersionId, LONG targets)
+    {
+        Clear();
+        systemManager.ActivateDesignVersion(designVersionId);
+        systemManager.UpdateDesignVersion(designVersionId, kActivated, targets);
+        Views();
+    }
+    // One design version item alone: on its main layout, either made current or, when it is, with
+    // the layout selection emptied.
+    void ShowDesignVersion(DWORD designVersionId, LONG targets)
+    {
+        ShowMainLayout();
+        if (designVersionId == CurrentID()) {
+            const CRect before = SelectionRect();
+            Clear();
+            Repaint(before);
+        } else {
+            SwitchTo(designVersionId, targets);
+        }
+    }
     // Tells every part but the browser which design version is current.
     void Announce() { systemManager.UpdateDesignVersion(CurrentID(), kActivated, kAllButBrowser); }
     // The subsystem whose sheet the current design version shows, null on the main sheet.
