@@ -111,17 +111,7 @@ BOOL CUI_GraphsPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 
 void CUI_GraphsPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
-    if (project == nullptr)
-        return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
-    HTREEITEM root = InsertObjectItem(title + " Graph list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
-    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
-    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
-        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
-    RelayoutAndRepaint();
+    RefillDesignVersionTrees(pDoc, " Graph list");
 }
 
 // ---- Notifications ------------------------------------------------------------------------------

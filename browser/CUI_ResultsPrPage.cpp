@@ -111,17 +111,7 @@ BOOL CUI_ResultsPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 
 void CUI_ResultsPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
-    if (project == nullptr)
-        return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
-    HTREEITEM root = InsertObjectItem(title + " Results list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
-    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
-    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
-        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
-    RelayoutAndRepaint();
+    RefillDesignVersionTrees(pDoc, " Results list");
 }
 
 // ---- Notifications ------------------------------------------------------------------------------

@@ -479,6 +479,21 @@ void CUI_TreePrPage::InsertDesignVersionTree(IExtObject& versionObject, HTREEITE
     InsertDesignVersionItems(designVersion, item, callback);
 }
 
+void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix)
+{
+    ISystemManagerDocument* project = ProjectOf(pDoc);
+    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    if (project == nullptr)
+        return;
+    ClearPage();
+    const CString title = document != nullptr ? document->GetTitle() : CString();
+    HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
+        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
+    RelayoutAndRepaint();
+}
+
 void CUI_TreePrPage::InsertAddedObject(DWORD id, CDS_SystemManager& systemManager)
 {
     if (GetObjectKind(id) == OBJECT_KIND_DESIGN_VERSION) {

@@ -178,6 +178,9 @@ protected:
     BOOL InsertSubsystemTree(IUnknown* object, HTREEITEM parent);
     void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
     void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
+    // Rebuilds the page as the walk sees the document (null: the active one) under a root of the
+    // document's title and the suffix; nothing without a document.
+    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix);
     // An added design version, component or subsystem where the walk would have put it.
     void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
     virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
