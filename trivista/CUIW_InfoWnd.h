@@ -1,0 +1,57 @@
+// The control's info window as far as its writers use it until the window itself is here: a list of
+// sections, each a title row followed by its text lines, kept in ascending order of section type.
+// It keeps the rows so that writers can be checked; nothing is drawn.
+#pragma once
+
+#include "platform/base/CList.h"
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
+
+#include <vector>
+
+struct IGraphHost;
+
+struct InfoEntry {
+    UINT type = 0;
+    BOOL section = FALSE;
+    int lineCount = 0;
+    CString text;
+    COLORREF colour = 0;
+    BOOL visible = TRUE;
+};
+
+class CUIW_InfoWnd {
+public:
+    CUIW_InfoWnd() = default;
+    virtual ~CUIW_InfoWnd() = default;
+    CUIW_InfoWnd(const CUIW_InfoWnd&) = delete;
+    CUIW_InfoWnd& operator=(const CUIW_InfoWnd&) = delete;
+
+    void SetHost(IGraphHost* host) { m_pHost = host; }
+    void SetShowMask(UINT mask);
+
+    // Inserts the title before the first row of a greater type; always TRUE.
+    BOOL AddSection(UINT type, CString title, POSITION* section, COLORREF colour);
+    // Appends a line to the section, tabs shown as three blanks; FALSE for an unknown section.
+    BOOL AddLine(POSITION section, CString text, COLORREF colour);
+    // Line 0 is the title. FALSE for an unknown section, a line outside 0..line count or an unchanged text.
+    BOOL SetLine(POSITION section, int line, CString text, COLORREF colour);
+    // FALSE for an unknown section.
+    BOOL RemoveSection(POSITION section);
+
+    // The rows as they stand, top to bottom.
+    const CList<InfoEntry>& Entries() const { return m_entries; }
+    // The title and lines of a section, empty for an unknown one.
+    std::vector<CString> Section(POSITION section) const;
+
+    UINT m_ShowMask = 0xFFFFFFFF;
+
+private:
+    BOOL IsSection(POSITION section) const;
+    // The row `line` rows below the section's title (the section's lines are contiguous).
+    POSITION RowAt(POSITION section, int line) const;
+
+    IGraphHost* m_pHost = nullptr;
+    CList<InfoEntry> m_entries;
+};
