@@ -2,7 +2,10 @@
 // scene objects out of the scene.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 class CGD_Label;
+struct IGraphHost;
 
 class CGD_ToolManager {
 public:
@@ -14,4 +17,16 @@ public:
     // Clears the selection when it holds the object, then removes the object from the scene, which
     // deletes it.
     virtual void DeleteObject(CGD_Label* object) = 0;
+
+    // What the control and its views hand on; nothing until the tools are here.
+    virtual void Init(IGraphHost*) {}
+    virtual void ResetTool() {}
+    virtual void SelectTool(int, int, UINT) {}
+    virtual void EnableTool(UINT) {}
+    virtual void DisableTool(UINT) {}
+    virtual void OnMouseMove(UINT, int, int) {}
+    virtual void OnLButtonDown(UINT, int, int) {}
+    virtual void OnLButtonUp(UINT, int, int) {}
+    virtual void OnRButtonDown(UINT, int, int) {}
+    virtual void OnLButtonDblClk(UINT, int, int) {}
 };
