@@ -154,9 +154,10 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     }
 
     m_Legend.SetGraphObjectList(&m_GraphObjects);
-    for (int i = 0; i < 6; ++i) {
-        static constexpr int kOrder[6] = {0, 3, 1, 4, 2, 5};
-        m_3DView.Navigator().m_steps[i] = m_CamSteps[kOrder[i]];
+    if (m_3DView.GetSafeHwnd()) {
+        const double steps[6] = {m_XCamTranslation, m_XCamRotation, m_YCamTranslation,
+                                 m_YCamRotation,    m_ZCamTranslation, m_ZCamRotation};
+        std::copy(std::begin(steps), std::end(steps), m_3DView.Navigator().m_steps);
     }
     RefreshAxis("X");
     RefreshAxis("Y");

@@ -10,6 +10,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
@@ -53,11 +54,13 @@ SAFEARRAY* GeneratedTicks(const SAFEARRAYBOUND& bound)
 // The element count of a data object's own tick array; -1 when the object does not give it.
 long TickCount(CGD_GraphObject* set, bool alongX)
 {
-    ITrivdataCalc* calc = set->Calculator();
-    SAFEARRAY* ticks = nullptr;
-    if (!calc || FAILED(alongX ? calc->get_TicksXDirect(&ticks) : calc->get_TicksYDirect(&ticks)) || !ticks)
+    COleSafeArray ticks;
+    if (!(alongX ? set->GetTicksX(ticks) : set->GetTicksY(ticks)))
         return -1;
-    return static_cast<long>(ticks->rgsabound[0].cElements);
+    const long count = static_cast<long>(ticks.Array()->rgsabound[0].cElements);
+    // The array is the data object's own: given back, not freed.
+    (void)ticks.Detach();
+    return count;
 }
 
 } // namespace
@@ -67,6 +70,59 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
     using C = CUI_TrivistaCtrl;
     static const vell::DispatchTable table{
         vell::DispMember<C, &C::m_strGraphEngine, &C::OnGraphEngineChanged>("Engine", dispidGraphEngine, VT_BSTR),
+        vell::DispMember<C, &C::m_ShowXMajorGrid, &C::OnMemberChanged>("ShowXMajorGrid", 1, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowXMinorGrid, &C::OnMemberChanged>("ShowXMinorGrid", 2, VT_BOOL),
+        vell::DispMember<C, &C::m_XAxisColor, &C::OnMemberChanged>("XAxisColor", 8, VT_I4),
+        vell::DispMember<C, &C::m_XMajorGridColor, &C::OnMemberChanged>("XMajorGridColor", 9, VT_I4),
+        vell::DispMember<C, &C::m_XMinorGridColor, &C::OnMemberChanged>("XMinorGridColor", 10, VT_I4),
+        vell::DispMember<C, &C::m_XMajorTicks, &C::OnMemberChanged>("XMajorTicks", 11, VT_I2),
+        vell::DispMember<C, &C::m_XMinorTicks, &C::OnMemberChanged>("XMinorTicks", 12, VT_I2),
+        vell::DispMember<C, &C::m_XScaleFormat, &C::OnMemberChanged>("XScaleFormat", 13, VT_I2),
+        vell::DispMember<C, &C::m_XDisplayMode, &C::OnMemberChanged>("XDisplayMode", 14, VT_I2),
+        vell::DispMember<C, &C::m_XDecimalCount, &C::OnMemberChanged>("XDecimalCount", 604, VT_I2),
+        vell::DispMember<C, &C::m_ShowYMajorGrid, &C::OnMemberChanged>("ShowYMajorGrid", 15, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowYMinorGrid, &C::OnMemberChanged>("ShowYMinorGrid", 16, VT_BOOL),
+        vell::DispMember<C, &C::m_YAxisColor, &C::OnMemberChanged>("YAxisColor", 17, VT_I4),
+        vell::DispMember<C, &C::m_YMajorGridColor, &C::OnMemberChanged>("YMajorGridColor", 18, VT_I4),
+        vell::DispMember<C, &C::m_YMinorGridColor, &C::OnMemberChanged>("YMinorGridColor", 19, VT_I4),
+        vell::DispMember<C, &C::m_YMajorTicks, &C::OnMemberChanged>("YMajorTicks", 20, VT_I2),
+        vell::DispMember<C, &C::m_YMinorTicks, &C::OnMemberChanged>("YMinorTicks", 21, VT_I2),
+        vell::DispMember<C, &C::m_YScaleFormat, &C::OnMemberChanged>("YScaleFormat", 22, VT_I2),
+        vell::DispMember<C, &C::m_YDisplayMode, &C::OnMemberChanged>("YDisplayMode", 23, VT_I2),
+        vell::DispMember<C, &C::m_YDecimalCount, &C::OnMemberChanged>("YDecimalCount", 605, VT_I2),
+        vell::DispMember<C, &C::m_ShowZMajorGrid, &C::OnMemberChanged>("ShowZMajorGrid", 24, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowZMinorGrid, &C::OnMemberChanged>("ShowZMinorGrid", 25, VT_BOOL),
+        vell::DispMember<C, &C::m_ZAxisColor, &C::OnMemberChanged>("ZAxisColor", 26, VT_I4),
+        vell::DispMember<C, &C::m_ZMajorGridColor, &C::OnMemberChanged>("ZMajorGridColor", 27, VT_I4),
+        vell::DispMember<C, &C::m_ZMinorGridColor, &C::OnMemberChanged>("ZMinorGridColor", 28, VT_I4),
+        vell::DispMember<C, &C::m_ZMajorTicks, &C::OnMemberChanged>("ZMajorTicks", 29, VT_I2),
+        vell::DispMember<C, &C::m_ZMinorTicks, &C::OnMemberChanged>("ZMinorTicks", 30, VT_I2),
+        vell::DispMember<C, &C::m_ZScaleFormat, &C::OnMemberChanged>("ZScaleFormat", 31, VT_I2),
+        vell::DispMember<C, &C::m_ZDisplayMode, &C::OnMemberChanged>("ZDisplayMode", 32, VT_I2),
+        vell::DispMember<C, &C::m_ZDecimalCount, &C::OnMemberChanged>("ZDecimalCount", 606, VT_I2),
+        vell::DispMember<C, &C::m_BackgroundColor, &C::OnMemberChanged>("BackgroundColor", 3, VT_I4),
+        vell::DispMember<C, &C::m_bAutoHideLegend, &C::OnMemberChanged>("AutoHideLegend", 5, VT_BOOL),
+        vell::DispMember<C, &C::m_bFastHideLegend, &C::OnMemberChanged>("FastHideLegend", 600, VT_BOOL),
+        vell::DispMember<C, &C::MoveDirection, &C::OnMemberChanged>("MoveDirection", 601, VT_I4),
+        vell::DispMember<C, &C::m_bChildInfoWindow, &C::OnMemberChanged>("ChildInfoWindow", 6, VT_BOOL),
+        vell::DispMember<C, &C::m_bShowToolTips, &C::OnMemberChanged>("ShowToolTips", 7, VT_BOOL),
+        vell::DispMember<C, &C::m_InfoTextColor, &C::OnMemberChanged>("InfoTextColor", 36, VT_I4),
+        vell::DispMember<C, &C::m_InfoBackColor, &C::OnMemberChanged>("InfoBackColor", 37, VT_I4),
+        vell::DispMember<C, &C::m_ShowPositionInfo, &C::OnMemberChanged>("ShowPositionInfo", 38, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowMarkerInfo, &C::OnMemberChanged>("ShowMarkerInfo", 39, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowTracerInfo, &C::OnMemberChanged>("ShowTracerInfo", 40, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowDiffTracerInfo, &C::OnMemberChanged>("ShowDiffTracerInfo", 41, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowRegionInfo, &C::OnMemberChanged>("ShowRegionInfo", 42, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowZoomInfo, &C::OnMemberChanged>("ShowZoomInfo", 43, VT_BOOL),
+        vell::DispMember<C, &C::m_bInfoTransparent, &C::OnMemberChanged>("InfoTransparent", 44, VT_BOOL),
+        vell::DispMember<C, &C::m_bInfoVisible, &C::OnMemberChanged>("InfoVisible", 45, VT_BOOL),
+        vell::DispMember<C, &C::m_XCamTranslation, &C::OnMemberChanged>("XCamTranslation", 46, VT_R8),
+        vell::DispMember<C, &C::m_YCamTranslation, &C::OnMemberChanged>("YCamTranslation", 47, VT_R8),
+        vell::DispMember<C, &C::m_ZCamTranslation, &C::OnMemberChanged>("ZCamTranslation", 48, VT_R8),
+        vell::DispMember<C, &C::m_XCamRotation, &C::OnMemberChanged>("XCamRotation", 49, VT_R8),
+        vell::DispMember<C, &C::m_YCamRotation, &C::OnMemberChanged>("YCamRotation", 50, VT_R8),
+        vell::DispMember<C, &C::m_ZCamRotation, &C::OnMemberChanged>("ZCamRotation", 51, VT_R8),
+        vell::DispMember<C, &C::m_Quality3D, &C::OnMemberChanged>("Quality3D", 52, VT_I2),
         vell::DispProperty<C, &C::GetXLabel, &C::PutXLabel>("XLabel", dispidXLabel),
         vell::DispProperty<C, &C::GetYLabel, &C::PutYLabel>("YLabel", dispidYLabel),
         vell::DispProperty<C, &C::GetZLabel, &C::PutZLabel>("ZLabel", dispidZLabel),
@@ -198,8 +254,7 @@ void CUI_TrivistaCtrl::CopyArrayData(VARIANT* array)
     if (m_pCopyDataSet) {
         if (static_cast<long>(matrix->rgsabound[0].cElements) == TickCount(m_pCopyDataSet, true)
             && static_cast<long>(matrix->rgsabound[1].cElements) == TickCount(m_pCopyDataSet, false)) {
-            if (ITrivistaDataObject* object = m_pCopyDataSet->DataObject())
-                object->putref_Data(matrix);
+            m_pCopyDataSet->PutData(matrix);
         } else {
             CGD_GraphObject* old = m_pCopyDataSet;
             m_pCopyDataSet = nullptr;
@@ -251,14 +306,12 @@ void CUI_TrivistaCtrl::CopyAxisScaleData(short axis, VARIANT* array)
         return;
     if (!array || array->vt != (VT_ARRAY | VT_R8) || !array->parray)
         ThrowError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
-    ITrivistaDataObject* object = m_pCopyDataSet->DataObject();
-    if (!object)
-        return;
     // The data object keeps its own copy; the result is seen when the set checks the ticks again.
+    const COleSafeArray copy(array->parray, VT_R8);
     if (axis == 0)
-        object->putref_TicksX(array->parray);
+        m_pCopyDataSet->PutTicksX(copy.Array());
     else if (axis == 1)
-        object->putref_TicksY(array->parray);
+        m_pCopyDataSet->PutTicksY(copy.Array());
 }
 
 BSTR CUI_TrivistaCtrl::GetXLabel()

@@ -3,6 +3,7 @@
 // with CreateControl under offscreen Qt and called through IDispatch with real data objects.
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
+#include "trivista/ComError.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
 #include "trivista/control/tests/FakeEngineLog.h"
@@ -12,6 +13,7 @@
 #include "platform/com/Com.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/EventSink.h"
+#include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/qt/WindowHooks.h"
@@ -560,6 +562,16 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(control->GetGraphObjectList()->GetActiveIndex(), 1);
     EXPECT_EQ(control->Legend().Rows().size(), 2u);
 
+    // Members of later parts: a member property keeps its value, a method not here fires Error 5.
+    driver.SetProperty(11, static_cast<short>(7));
+    EXPECT_EQ(driver.GetProperty<short>(11), 7);
+    driver.SetProperty(46, 0.5);
+    EXPECT_EQ(driver.GetProperty<double>(46), 0.5);
+    driver.InvokeHelper(542, DISPATCH_METHOD);
+    ASSERT_EQ(errors.scodes.size(), 2u);
+    EXPECT_EQ(errors.scodes[1] & 0xFFFF, 5);
+    EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
+
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
     driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(Dispatch(control)));
@@ -667,6 +679,62 @@ TEST_F(TrivistaControlTest, CopyArrayDataRefusesWhatIsNoArrayAndRefillsSetsOfThe
         SafeArrayDestroy(array);
 }
 
+TEST_F(TrivistaControlTest, DataSetTransferCopiesOrWrapsTheDataObjectsArrays)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(4);
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    CGD_GraphObject* set = control->GetGraphObjectList()->GetActive();
+    ASSERT_NE(set, nullptr);
+
+    COleSafeArray copy;
+    ASSERT_TRUE(set->CopyData(copy));
+    EXPECT_EQ(copy.vt, VT_ARRAY | VT_R8);
+    EXPECT_EQ(copy.GetDim(), 2u);
+    long upper = 0;
+    EXPECT_EQ(copy.GetUBound(2, &upper), S_OK);
+    EXPECT_EQ(upper, 3);
+    EXPECT_EQ(copy.GetUBound(3, &upper), DISP_E_BADINDEX);
+
+    // The direct array is the object's own: another array than the copy, given back unfreed.
+    COleSafeArray direct;
+    ASSERT_TRUE(set->GetDataDirect(direct));
+    EXPECT_NE(direct.Array(), copy.Array());
+    long at[2] = {1, 2};
+    double fromCopy = 0;
+    double fromObject = 0;
+    EXPECT_EQ(copy.GetElement(at, &fromCopy), S_OK);
+    EXPECT_EQ(direct.GetElement(at, &fromObject), S_OK);
+    EXPECT_EQ(fromCopy, fromObject);
+    (void)direct.Detach();
+    COleSafeArray ticks;
+    ASSERT_TRUE(set->CopyTicksY(ticks));
+    EXPECT_EQ(ticks.GetDim(), 1u);
+
+    // A cell outside the matrix is a COM error; inside, the value is set and read back.
+    EXPECT_THROW(set->GetCell(100, 100), trivista::ComError);
+    set->SetCell(1, 1, 42.5);
+    EXPECT_EQ(set->GetCell(1, 1), 42.5);
+
+    // Only an array held by value is taken over.
+    VARIANT scalar;
+    scalar.vt = VT_I4;
+    scalar.lVal = 3;
+    EXPECT_EQ(copy.Attach(scalar), E_INVALIDARG);
+    EXPECT_EQ(copy.GetDim(), 2u);
+    COleSafeArray made;
+    const double values[3] = {1.0, 2.0, 3.0};
+    ASSERT_EQ(made.CreateOneDim(VT_R8, 3, values, 1), S_OK);
+    long index = 3;
+    double last = 0;
+    EXPECT_EQ(made.GetElement(&index, &last), S_OK);
+    EXPECT_EQ(last, 3.0);
+    EXPECT_TRUE(set->PutTicksX(made.Array()));
+}
+
 TEST_F(TrivistaControlTest, DestroyingTheWindowEmptiesTheDataSetsBeforeTheObjectGoes)
 {
     UseFakeEngine();
@@ -717,4 +785,33 @@ TEST_F(TrivistaControlTest, ASurfaceIn3DAnd2DOnEachEngine)
         }
         DestroyAll();
     }
+}
+
+// ---- view windows --------------------------------------------------------------------------
+
+TEST(TrivistaViewTest, TheColourBarFollowsTheSizeAndAnUnboundViewIgnoresPaintAndMouse)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CUIW_2DViewWnd view2D;
+    ASSERT_TRUE(view2D.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, k2DViewId));
+    view2D.MoveWindow(0, 0, 100, 80);
+    EXPECT_EQ(CRect(view2D.colorBarRect), CRect(69, 15, 85, 65));
+    view2D.MoveWindow(0, 0, 20, 80);
+    EXPECT_EQ(view2D.colorBarRect.left, -11);
+
+    // No host yet: nothing is handed on and nothing fails.
+    CUIW_3DViewWnd view3D;
+    ASSERT_TRUE(view3D.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, k3DViewId));
+    EXPECT_FALSE(view3D.IsNavigatorVisible());
+    for (CWnd* view : {static_cast<CWnd*>(&view2D), static_cast<CWnd*>(&view3D)}) {
+        view->SendMessage(WM_PAINT);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        view->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+    }
+    view3D.ShowNavigator(TRUE);
+    EXPECT_TRUE(view3D.IsNavigatorVisible());
+    parent.DestroyWindow();
 }
