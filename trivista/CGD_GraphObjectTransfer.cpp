@@ -6,73 +6,69 @@
 
 namespace {
 
-// Takes a getter's array into `out`: owned (a copy) or only wrapped (the object's own).
-BOOL Take(HRESULT hr, SAFEARRAY* array, COleSafeArray& out)
+// One getter's array into `out`: a copy the wrapper owns, or the object's own array only wrapped.
+template <class Interface>
+BOOL Fetch(Interface* object, HRESULT (Interface::*get)(SAFEARRAY**), COleSafeArray& out)
 {
     out.Clear();
-    if (FAILED(hr) || !array)
+    SAFEARRAY* array = nullptr;
+    if (!object || FAILED((object->*get)(&array)) || !array)
         return FALSE;
     out.AttachArray(array, VT_R8);
     return TRUE;
+}
+
+template <class Interface>
+BOOL Put(Interface* object, HRESULT (Interface::*put)(SAFEARRAY*), SAFEARRAY* array)
+{
+    return object && SUCCEEDED((object->*put)(array));
 }
 
 } // namespace
 
 BOOL CGD_GraphObject::CopyData(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_dataObject ? m_dataObject->get_Data(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_dataObject.get(), &ITrivistaDataObject::get_Data, out);
 }
 
 BOOL CGD_GraphObject::CopyTicksX(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_dataObject ? m_dataObject->get_TicksX(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_dataObject.get(), &ITrivistaDataObject::get_TicksX, out);
 }
 
 BOOL CGD_GraphObject::CopyTicksY(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_dataObject ? m_dataObject->get_TicksY(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_dataObject.get(), &ITrivistaDataObject::get_TicksY, out);
 }
 
 BOOL CGD_GraphObject::PutData(SAFEARRAY* data)
 {
-    return m_dataObject && SUCCEEDED(m_dataObject->putref_Data(data));
+    return Put(m_dataObject.get(), &ITrivistaDataObject::putref_Data, data);
 }
 
 BOOL CGD_GraphObject::PutTicksX(SAFEARRAY* ticks)
 {
-    return m_dataObject && SUCCEEDED(m_dataObject->putref_TicksX(ticks));
+    return Put(m_dataObject.get(), &ITrivistaDataObject::putref_TicksX, ticks);
 }
 
 BOOL CGD_GraphObject::PutTicksY(SAFEARRAY* ticks)
 {
-    return m_dataObject && SUCCEEDED(m_dataObject->putref_TicksY(ticks));
+    return Put(m_dataObject.get(), &ITrivistaDataObject::putref_TicksY, ticks);
 }
 
 BOOL CGD_GraphObject::GetDataDirect(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_calc ? m_calc->get_DataDirect(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_calc.get(), &ITrivdataCalc::get_DataDirect, out);
 }
 
 BOOL CGD_GraphObject::GetTicksX(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_calc ? m_calc->get_TicksXDirect(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_calc.get(), &ITrivdataCalc::get_TicksXDirect, out);
 }
 
 BOOL CGD_GraphObject::GetTicksY(COleSafeArray& out)
 {
-    SAFEARRAY* array = nullptr;
-    const HRESULT hr = m_calc ? m_calc->get_TicksYDirect(&array) : E_POINTER;
-    return Take(hr, array, out);
+    return Fetch(m_calc.get(), &ITrivdataCalc::get_TicksYDirect, out);
 }
 
 double CGD_GraphObject::GetCell(long x, long y)

@@ -167,6 +167,13 @@ public:
     void SetCurveColor1DView(long colour);
     void SetActive(IUnknown*) {}
     void NotImplemented();
+    // Members of the older interface that were never given a body: the Error event and a fixed
+    // result.
+    long PlaceholderOne() { return PlaceholderFixed(1); }
+    long PlaceholderZero() { return PlaceholderFixed(0); }
+    long PlaceholderMinusOne() { return PlaceholderFixed(-1); }
+    double PlaceholderZeroDouble();
+    void PlaceholderSet(VARIANT* ignored);
     void ApplyPalette(int standardId);
     // Data transfer.
     void CopyArrayData(VARIANT* array);
@@ -271,7 +278,10 @@ private:
                             int component, double value);
     float CameraFloat(HRESULT (IVellDraw3D::*get)(float*));
     void SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value);
+    long PlaceholderFixed(long value);
     void MarkAndRedraw();
+    // The active set while it shows its 1D view, else null.
+    CGD_GraphObject* ActiveIn1DView();
     void RepaintAroundInfoWindow();
     void PutAxisLabel(int axis, LPCTSTR text);
     // The engine start of window creation and of a restart, with the rebinding that follows it;

@@ -185,6 +185,69 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::CallSetYAxisLabel>("SetYAxisLabel", 1003),
         vell::DispMethod<C, &C::CallSetZAxisLabel>("SetZAxisLabel", 1004),
         vell::DispMethod<C, &C::GetXLabel>("GetXAxisLabel", 82),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetLineSmooth", 148),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetDepthCue", 150),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetHiddenLine", 154),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetLighting", 164),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetAxisAutoScale", 172),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetAxisStyle", 87),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetTextureMode", 162),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetFontAutoScale", 168),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetDataType", 170),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetPaletteAutoAdjust", 180),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetGridDensityAutoAdjust", 184),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetResolutionAutoAdjust", 190),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetAxisAutoDetail", 194),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetDataClamp", 198),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetFixedAspect", 200),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetImageFilter", 208),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetHighLight", 210),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetUseAxisScales", 212),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetMetaFileStatus", 214),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetGraphType", 182),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetRow", 186),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetCol", 188),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetImageOrientation", 202),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetRowDim", 204),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetColDim", 206),
+        vell::DispMethod<C, &C::PlaceholderZeroDouble>("GetGridDensity", 160),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLineWidth", 63),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetColumnStart", 67),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRowStart", 69),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetNumColumns", 71),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetNumRows", 73),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisFontName", 79),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisStyle", 88),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteMinVal", 117),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteMaxVal", 119),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLineSmooth", 149),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDepthCue", 151),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetHiddenLine", 155),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGridDensity", 161),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetTextureMode", 163),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLighting", 165),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFileName", 167),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFontAutoScale", 169),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDataType", 171),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisAutoScale", 173),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetZMinClamp", 175),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetZMaxClamp", 177),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteAutoAdjust", 181),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGraphType", 183),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGridDensityAutoAdjust", 185),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRow", 187),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetCol", 189),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetResolutionAutoAdjust", 191),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisAutoDetail", 195),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDataClamp", 199),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFixedAspect", 201),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetImageOrientation", 203),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRowDim", 205),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetColDim", 207),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetImageFilter", 209),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetHighLight", 211),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetUseAxisScales", 213),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetMetaFileStatus", 215),
         vell::DispMethod<C, &C::GetYLabel>("GetYAxisLabel", 83),
         vell::DispMethod<C, &C::GetZLabel>("GetZAxisLabel", 84),
     };
@@ -194,6 +257,23 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
 void CUI_TrivistaCtrl::NotImplemented()
 {
     FireError(kNotImplemented, kNotImplementedText);
+}
+
+long CUI_TrivistaCtrl::PlaceholderFixed(long value)
+{
+    NotImplemented();
+    return value;
+}
+
+double CUI_TrivistaCtrl::PlaceholderZeroDouble()
+{
+    NotImplemented();
+    return 0.0;
+}
+
+void CUI_TrivistaCtrl::PlaceholderSet(VARIANT*)
+{
+    NotImplemented();
 }
 
 void CUI_TrivistaCtrl::MarkAndRedraw()
@@ -581,16 +661,20 @@ void CUI_TrivistaCtrl::Enable1DView(BOOL enable, short mode)
 
 void CUI_TrivistaCtrl::SetSecantPlane1DView(double pos)
 {
+    if (ActiveIn1DView() && pos >= 0.0 && pos <= 100.0)
+        SetSecantPlane(pos);
+}
+
+CGD_GraphObject* CUI_TrivistaCtrl::ActiveIn1DView()
+{
     CGD_GraphObject* active = m_GraphObjects.GetActive();
-    if (!active || active->m_n1DMode <= 0 || pos < 0.0 || pos > 100.0)
-        return;
-    SetSecantPlane(pos);
+    return active && active->m_n1DMode > 0 ? active : nullptr;
 }
 
 void CUI_TrivistaCtrl::SetPlotStyle1DView(short style)
 {
-    CGD_GraphObject* active = m_GraphObjects.GetActive();
-    if (!active || active->m_n1DMode <= 0 || style < 0 || style > 3)
+    CGD_GraphObject* active = ActiveIn1DView();
+    if (!active || style < 0 || style > 3)
         return;
     active->m_n1DPlotStyle = style;
     MarkAndRedraw();
@@ -598,8 +682,8 @@ void CUI_TrivistaCtrl::SetPlotStyle1DView(short style)
 
 void CUI_TrivistaCtrl::SetPointStyle1DView(short style)
 {
-    CGD_GraphObject* active = m_GraphObjects.GetActive();
-    if (!active || active->m_n1DMode <= 0 || style < 0 || style > 6)
+    CGD_GraphObject* active = ActiveIn1DView();
+    if (!active || style < 0 || style > 6)
         return;
     active->m_n1DPointStyle = style;
     MarkAndRedraw();
@@ -607,9 +691,8 @@ void CUI_TrivistaCtrl::SetPointStyle1DView(short style)
 
 void CUI_TrivistaCtrl::SetCurveColor1DView(long colour)
 {
-    CGD_GraphObject* active = m_GraphObjects.GetActive();
-    if (!active || active->m_n1DMode <= 0)
-        return;
-    active->m_cr1DColour = static_cast<COLORREF>(colour);
-    MarkAndRedraw();
+    if (CGD_GraphObject* active = ActiveIn1DView()) {
+        active->m_cr1DColour = static_cast<COLORREF>(colour);
+        MarkAndRedraw();
+    }
 }

@@ -571,6 +571,11 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     ASSERT_EQ(errors.scodes.size(), 2u);
     EXPECT_EQ(errors.scodes[1] & 0xFFFF, 5);
     EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
+    // The older interface's placeholders: the same event and their fixed results.
+    EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
+    EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
+    driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
+    EXPECT_EQ(errors.scodes.size(), 5u);
 
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
