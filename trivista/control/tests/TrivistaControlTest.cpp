@@ -625,6 +625,14 @@ TEST_F(TrivistaControlTest, CopyArrayDataRefusesWhatIsNoArrayAndRefillsSetsOfThe
     VARIANT first;
     first.vt = VT_ARRAY | VT_R8;
     first.parray = Matrix(4, 5, 1);
+
+    // No data object to be had: an automation error, and no copy set is recorded.
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivdataServer(), true), 0);
+    EXPECT_EQ(copy(first), DISP_E_EXCEPTION);
+    EXPECT_EQ(control->CopyDataSet(), nullptr);
+    EXPECT_EQ(sets->GetCount(), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivdataServer()), 0);
+
     ASSERT_EQ(copy(first), S_OK);
     ASSERT_NE(control->CopyDataSet(), nullptr);
     EXPECT_EQ(sets->GetCount(), 1);
