@@ -173,6 +173,12 @@ public:
     long PlaceholderZero() { return PlaceholderFixed(0); }
     long PlaceholderMinusOne() { return PlaceholderFixed(-1); }
     double PlaceholderZeroDouble();
+    // Properties whose bodies come with the windows and the scene-object collections.
+    BSTR GetInfoFont();
+    void SetInfoFont(LPCTSTR font);
+    long GetWindowsVisible();
+    void SetWindowsVisible(long windows);
+    IDispatch* GetCollection();
     void PlaceholderSet(VARIANT* ignored);
     void ApplyPalette(int standardId);
     // Data transfer.

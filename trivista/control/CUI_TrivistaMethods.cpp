@@ -179,6 +179,11 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::SetCurveColor1DView>("SetCurveColor1DView", 548),
         vell::DispMethod<C, &C::SetActive>("SetActive", 549),
         vell::DispProperty<C, &C::GetCaption, &C::SetCaption>("Caption", DISPID_CAPTION),
+        vell::DispProperty<C, &C::GetInfoFont, &C::SetInfoFont>("InfoFont", 53),
+        vell::DispProperty<C, &C::GetWindowsVisible, &C::SetWindowsVisible>("WindowsVisible", 603),
+        vell::DispProperty<C, &C::GetCollection>("Markers", 607),
+        vell::DispProperty<C, &C::GetCollection>("Regions", 608),
+        vell::DispProperty<C, &C::GetCollection>("Labels", 609),
         vell::DispMethod<C, &C::CopyArrayData>("CopyArrayData", dispidCopyArrayData),
         vell::DispMethod<C, &C::CopyAxisScaleData>("CopyAxisScaleData", 1001),
         vell::DispMethod<C, &C::CallSetXAxisLabel>("SetXAxisLabel", 1002),
@@ -263,6 +268,33 @@ long CUI_TrivistaCtrl::PlaceholderFixed(long value)
 {
     NotImplemented();
     return value;
+}
+
+BSTR CUI_TrivistaCtrl::GetInfoFont()
+{
+    NotImplemented();
+    return vell::AllocSysString(CString());
+}
+
+void CUI_TrivistaCtrl::SetInfoFont(LPCTSTR)
+{
+    NotImplemented();
+}
+
+long CUI_TrivistaCtrl::GetWindowsVisible()
+{
+    return PlaceholderFixed(0);
+}
+
+void CUI_TrivistaCtrl::SetWindowsVisible(long)
+{
+    NotImplemented();
+}
+
+IDispatch* CUI_TrivistaCtrl::GetCollection()
+{
+    NotImplemented();
+    return nullptr;
 }
 
 double CUI_TrivistaCtrl::PlaceholderZeroDouble()

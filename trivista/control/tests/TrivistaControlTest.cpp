@@ -575,7 +575,8 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
     EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
-    EXPECT_EQ(errors.scodes.size(), 5u);
+    EXPECT_EQ(driver.GetProperty<CString>(53), "");
+    EXPECT_EQ(errors.scodes.size(), 6u);
 
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
