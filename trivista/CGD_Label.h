@@ -1,18 +1,36 @@
-// The scene's text label, as far as the data sets use it until the scene objects are here: the data
-// set's cell-marking label is one of them.
+// The scene's text label, as far as the scene object manager, the automation collections and the
+// data sets use it until the label itself is here: its fields, its placement and the base record.
 #pragma once
 
-#include "platform/base/WinTypes.h"
+#include "trivista/CGD_Object.h"
 
-class CGD_Label {
+class CFont;
+
+class CGD_Label : public CGD_Object {
+    DECLARE_SERIAL(CGD_Label)
 public:
-    CGD_Label() = default;
-    virtual ~CGD_Label() = default;
-    CGD_Label(const CGD_Label&) = delete;
-    CGD_Label& operator=(const CGD_Label&) = delete;
+    CGD_Label();
+    ~CGD_Label() override = default;
 
-    // Called once the label stands where it belongs.
+    void Draw() override {}
+    BOOL Properties() override { return FALSE; }
+    int HitTest(int, int) override { return 0; }
+    void Move(int, int, int, int, UINT, BOOL) override {}
+
+    // Called once the label stands where it belongs, before it is handed to the manager.
     virtual void FinishPlacement() { m_bPlaced = TRUE; }
 
+    // Normal text colour while the label is not selected.
+    COLORREF m_Color = 0x00FFFFFF;
+    COLORREF m_SelectedColor = 0x000000FF;
+    BOOL m_bDrawLine = FALSE;
+    BOOL m_bAppendCoords = TRUE;
+    int m_nStyle = 0;
+    // Top-left corner of the text in data units.
+    double m_TextX = 0.0;
+    double m_TextY = 0.0;
+    double m_TextZ = 0.0;
+    CFont* m_pFont = nullptr;
+    CString m_strText;
     BOOL m_bPlaced = FALSE;
 };

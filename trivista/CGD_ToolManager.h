@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 
 class CGD_Label;
+class CGD_Object;
 struct IGraphHost;
 
 class CGD_ToolManager {
@@ -17,6 +18,8 @@ public:
     // Clears the selection when it holds the object, then removes the object from the scene, which
     // deletes it.
     virtual void DeleteObject(CGD_Label* object) = 0;
+    // Forgets the select tool's selection when it is the object, which is about to be deleted.
+    virtual void ClearSelectedObject(CGD_Object* /*object*/) {}
 
     // What the control and its views hand on; nothing until the tools are here.
     virtual void Init(IGraphHost*) {}

@@ -29,6 +29,7 @@ public:
     CUIW_InfoWnd& operator=(const CUIW_InfoWnd&) = delete;
 
     void SetHost(IGraphHost* host) { m_pHost = host; }
+    IGraphHost* GetHost() const { return m_pHost; }
     void SetShowMask(UINT mask);
 
     // Inserts the title before the first row of a greater type; always TRUE.

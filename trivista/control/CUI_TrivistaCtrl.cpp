@@ -1,5 +1,6 @@
 #include "trivista/control/CUI_TrivistaCtrl.h"
 
+#include "trivista/CGD_Axis.h"
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/ComError.h"
@@ -401,13 +402,25 @@ void CUI_TrivistaCtrl::ToggleMesh()
     m_GraphObjects.SetDrawMode(m_bMesh);
 }
 
+CGD_Axis* CUI_TrivistaCtrl::FindAxis(int component)
+{
+    // The axes sit at (1, 0, 0), (0, 1, 0) and (0, 0, 1): the first whose coordinate is set.
+    for (CGD_Object* object = m_ObjectManager.FindObject("CGD_Axis"); object;
+         object = m_ObjectManager.FindNextObject("CGD_Axis", object)) {
+        const double coordinate = component == 0 ? object->GetX() : component == 1 ? object->GetY() : object->GetZ();
+        if (coordinate != 0.0)
+            return static_cast<CGD_Axis*>(object);
+    }
+    return nullptr;
+}
+
 void CUI_TrivistaCtrl::RefreshAxis(CString name)
 {
-    if (name != "X" && name != "Y" && name != "Z")
+    const int component = name == "X" ? 0 : name == "Y" ? 1 : name == "Z" ? 2 : -1;
+    CGD_Axis* axis = component < 0 ? nullptr : FindAxis(component);
+    if (!axis)
         return;
-    // The axes are scene objects; none stands in the scene yet.
-    if (!m_ObjectManager.FindObject("CGD_Axis"))
-        return;
+    axis->Update();
     SetRedrawNeeded();
     SetModifiedFlag(TRUE);
     InvalidateControl();
@@ -579,9 +592,10 @@ void CUI_TrivistaCtrl::SetDataRange(tagVertex min, tagVertex max)
         m_pVellDraw3D->SetDataRange(min, max);
 }
 
-void CUI_TrivistaCtrl::SetPaletteBarState(BOOL)
+void CUI_TrivistaCtrl::SetPaletteBarState(BOOL show)
 {
-    // The Z axis carries the flag; there is no axis in the scene yet.
+    if (CGD_Axis* axis = FindAxis(2))
+        axis->m_nPaletteBarState = show;
 }
 
 void CUI_TrivistaCtrl::SetSecantPlane(double position)

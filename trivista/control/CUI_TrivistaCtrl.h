@@ -5,6 +5,8 @@
 
 #include "RUX/IVellDraw.h"
 #include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_ObjectManager.h"
+#include "trivista/CGD_Palette.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/ControlStandIns.h"
@@ -16,6 +18,7 @@
 
 #include <memory>
 
+class CGD_Axis;
 class CUI_WindowSet;
 
 class CUI_TrivistaCtrl final : public COleControl, public IGraphHost {
@@ -285,6 +288,8 @@ private:
     float CameraFloat(HRESULT (IVellDraw3D::*get)(float*));
     void SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value);
     long PlaceholderFixed(long value);
+    // The axis along x (0), y (1) or z (2); null when the scene has none.
+    CGD_Axis* FindAxis(int component);
     void MarkAndRedraw();
     // The active set while it shows its 1D view, else null.
     CGD_GraphObject* ActiveIn1DView();

@@ -162,7 +162,7 @@ void CUI_TrivistaCtrl::StartEngine()
     }
     m_pVellDraw2D->Initialize(static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_2DView.GetSafeHwnd())));
     if (!m_bCreating) {
-        std::vector<ULONG> colours(static_cast<std::size_t>(std::max(0, m_Palette.GetSize())));
+        std::vector<ULONG> colours(static_cast<std::size_t>(std::max(0, m_Palette.GetCount())));
         for (std::size_t i = 0; i < colours.size(); ++i)
             colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
         m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));

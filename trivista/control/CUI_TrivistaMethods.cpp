@@ -2,6 +2,7 @@
 // default interface and the data transfer members.
 #include "trivista/control/CUI_TrivistaCtrl.h"
 
+#include "trivista/CGD_Axis.h"
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/ComError.h"
@@ -565,22 +566,31 @@ VARIANT_BOOL CUI_TrivistaCtrl::GetZRange(double* zmin, double* zmax)
 
 VARIANT_BOOL CUI_TrivistaCtrl::GetShowXAxis()
 {
-    return VARIANT_FALSE;
+    const CGD_Axis* axis = FindAxis(0);
+    return axis && axis->m_bVisible ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 VARIANT_BOOL CUI_TrivistaCtrl::GetShowYAxis()
 {
-    return VARIANT_FALSE;
+    const CGD_Axis* axis = FindAxis(1);
+    return axis && axis->m_bVisible ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 BOOL CUI_TrivistaCtrl::IsShowPalette()
 {
-    return FALSE;
+    const CGD_Axis* axis = FindAxis(2);
+    return axis && axis->m_bVisible;
 }
 
-void CUI_TrivistaCtrl::ShowPalette(BOOL)
+void CUI_TrivistaCtrl::ShowPalette(BOOL flag)
 {
-    // The Z axis carries the palette bar; without it nothing changes.
+    // The Z axis carries the palette bar: hiding it hides both.
+    CGD_Axis* axis = FindAxis(2);
+    if (!axis)
+        return;
+    axis->ShowAxis(flag);
+    SetRedrawNeeded();
+    InvalidateControl();
 }
 
 // ---- camera -------------------------------------------------------------------------------
@@ -645,7 +655,7 @@ void CUI_TrivistaCtrl::ApplyPalette(int standardId)
     m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
     if (!m_pVellDraw)
         return;
-    std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetSize()));
+    std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
     m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));

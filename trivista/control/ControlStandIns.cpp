@@ -8,29 +8,6 @@
 
 #include <algorithm>
 
-void CGD_ObjectManager::Rebind(IGraphHost* host, IVellDraw* draw, const RECT* colourBarRect, CGD_Palette*)
-{
-    m_host = host;
-    m_draw = draw;
-    m_colourBar = colourBarRect;
-}
-
-void CGD_Palette::SetStandardPalette(int id)
-{
-    if (id < 0 || id > 6)
-        id = 0;
-    m_type = id;
-    m_colours.clear();
-    // 1024 steps from blue through green to red.
-    for (int i = 0; i < 1024; ++i) {
-        const double t = i / 1023.0;
-        const int red = static_cast<int>(255 * std::clamp(2.0 * t - 1.0, 0.0, 1.0));
-        const int blue = static_cast<int>(255 * std::clamp(1.0 - 2.0 * t, 0.0, 1.0));
-        const int green = 255 - red - blue;
-        m_colours.push_back(RGB(red, green, blue));
-    }
-}
-
 void CGD_ToolManagerStandIn::Init(IGraphHost* host)
 {
     host->RButtonMenuEnabled = 1;

@@ -1,7 +1,7 @@
 // The control's parts that are not here yet, each with as much behaviour as the control needs of it
-// now: the scene-object manager and palette hold nothing to draw, the legend keeps its rows, the
-// strips and the Navigator are plain windows, the font cache is empty and the General dialog asks
-// the message-box service whether to take the preferred installed engine.
+// now: the legend keeps its rows, the strips and the Navigator are plain windows, the tools drop
+// every message, the font cache is empty and the General dialog asks the message-box service
+// whether to take the preferred installed engine.
 #pragma once
 
 #include "RUX/IVellDraw.h"
@@ -17,42 +17,6 @@ class CGD_Object;
 class CUIW_InfoWnd;
 class CUIW_3DViewWnd;
 struct IGraphHost;
-
-// Scene objects: none until the scene objects are here.
-class CGD_ObjectManager {
-public:
-    void Rebind(IGraphHost* host, IVellDraw* draw, const RECT* colourBarRect, class CGD_Palette* palette);
-    void RemoveAll() {}
-    void DrawAll() { ++m_drawCount; }
-    CGD_Object* FindObject(const char*) { return nullptr; }
-    CGD_Object* GetNextObject(CGD_Object*) { return nullptr; }
-    int DrawCount() const { return m_drawCount; }
-
-private:
-    IGraphHost* m_host = nullptr;
-    IVellDraw* m_draw = nullptr;
-    const RECT* m_colourBar = nullptr;
-    int m_drawCount = 0;
-};
-
-// The height-colour palette: the standard grey-to-colour ramps by number, no files yet.
-class CGD_Palette {
-public:
-    void SetHost(IGraphHost* host) { m_host = host; }
-    void SetStandardPalette(int id);
-    COLORREF GetColor(UINT index) const { return index < m_colours.size() ? m_colours[index] : 0; }
-    int GetSize() const { return static_cast<int>(m_colours.size()); }
-    int GetType() const { return m_type; }
-    CString GetFileName() const { return m_fileName; }
-    BOOL LoadPaletteFile(const CString&) { return FALSE; }
-    void CreatePaletteBitmap(int, int, int, int) {}
-
-private:
-    IGraphHost* m_host = nullptr;
-    std::vector<COLORREF> m_colours;
-    int m_type = 0;
-    CString m_fileName;
-};
 
 class CUI_FontCache {};
 

@@ -3,9 +3,13 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "RUX/common/HandleValues.h"
+#include "platform/com/Bstr.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/com/ComPtr.h"
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -172,16 +176,58 @@ public:
     {
         return Note(Format("2D DrawCurve n %g colour %.0f plot %g point %g clip %g", count, colour, plot, point, clipping));
     }
-    HRESULT ScreenToData(tagPOINT, tagVertex* vertex, int* inRange) override
+    HRESULT ScreenToData(tagPOINT point, tagVertex* vertex, int* inRange) override
     {
-        *vertex = tagVertex{1, 2, 0, 0};
+        *vertex = toData ? toData(point) : tagVertex{1, 2, 0, 0};
         *inRange = 1;
         return S_OK;
     }
-    HRESULT DrawString2(BSTR, tagVertex, LONG, LONG) override { return Note("2D DrawString2"); }
+    HRESULT DataToScreen(tagPOINT* point, tagVertex vertex, int* inRange) override
+    {
+        if (!toScreen)
+            return E_NOTIMPL;
+        *point = toScreen(vertex);
+        *inRange = 1;
+        return S_OK;
+    }
+    HRESULT GetScreenRange(tagVertex* low, tagVertex* high) override
+    {
+        *low = screen[0];
+        *high = screen[1];
+        return S_OK;
+    }
+    HRESULT DrawString2(BSTR text, tagVertex at, LONG font, LONG clipping) override
+    {
+        if (!logText)
+            return Note("2D DrawString2");
+        return Note("2D DrawString2 \"" + std::string(vell::StringFromBstr(text)) + "\""
+                    + Format(" (%g,%g) colour %.0f font %g clip %g", at.x, at.y, at.color, FontHeight(font), clipping));
+    }
+    HRESULT DrawBitmap(tagVertex a, tagVertex b, ULONG mode, LONG bitmap, LONG clipping) override
+    {
+        return Note(Format("2D DrawBitmap (%g,%g)-(%g,%g) mode %g", a.x, a.y, b.x, b.y, mode)
+                    + Format(" bitmap %g clip %g", bitmap != 0, clipping));
+    }
+
+    // The height of a font passed as a handle value; 0 for none.
+    static double FontHeight(LONG font)
+    {
+        LOGFONT logFont{};
+        const HFONT handle = rux::FontFromLong(font);
+        if (!handle || !GetObject(handle, sizeof logFont, &logFont))
+            return 0;
+        return logFont.lfHeight;
+    }
 
     double* lastMatrix = nullptr;
     tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
+    tagVertex screen[2] = {};
+    // The mapping between data and view pixels; without it DataToScreen answers E_NOTIMPL and
+    // ScreenToData the point (1, 2).
+    std::function<tagPOINT(const tagVertex&)> toScreen;
+    std::function<tagVertex(tagPOINT)> toData;
+    // Strings are logged with their text, place, colour and font height.
+    bool logText = false;
     std::vector<std::vector<tagVertex>> polyLines;
 
 private:
@@ -208,6 +254,16 @@ public:
         firstColumn = columns[0];
         return Note(Format("3D DrawObject w %g h %g x %g..%g y %g..%g", width, height, minX, maxX, minY, maxY)
                     + FlagsText(flags, meshX, meshY));
+    }
+    HRESULT DrawLine(tagVertex a, tagVertex b, int clipping) override
+    {
+        return Note(Format("3D DrawLine (%g,%g,%g)-", a.x, a.y, a.z)
+                    + Format("(%g,%g,%g) colour %.0f clip %g", b.x, b.y, b.z, a.color, clipping));
+    }
+    HRESULT DrawString(BSTR text, tagVertex at, ULONG, int clipping) override
+    {
+        return Note("3D DrawString \"" + std::string(vell::StringFromBstr(text)) + "\""
+                    + Format(" (%g,%g,%g) colour %.0f clip %g", at.x, at.y, at.z, at.color, clipping));
     }
     HRESULT DrawPolyLine(tagVertex*, ULONG count, ULONG colour, int clip, int save) override
     {

@@ -4,6 +4,8 @@
 #include "trivista/IGraphHost.h"
 #include "trivista/tests/RecordingEngine.h"
 
+#include <functional>
+
 namespace trivista_test {
 
 class RecordingHost final : public IGraphHost {
@@ -11,23 +13,23 @@ public:
     RecordingHost(Log& log, IVellDraw* draw, CGD_GraphObjectList* list) : draw(draw), list(list), m_log(log) {}
     ~RecordingHost() = default;
 
-    CGD_ObjectManager* GetObjectManager() override { return nullptr; }
+    CGD_ObjectManager* GetObjectManager() override { return objects; }
     CGD_GraphObjectList* GetGraphObjectList() override { return list; }
     CGD_ToolManager* GetToolManager() override { return tools; }
     HWND GetCtrlHwnd() override { return nullptr; }
     HWND GetHintTextHwnd() override { return nullptr; }
     HWND GetPositionTextHwnd() override { return nullptr; }
-    HWND Get2DViewHwnd() override { return nullptr; }
+    HWND Get2DViewHwnd() override { return view2D; }
     HWND Get3DViewHwnd() override { return nullptr; }
-    CUIW_InfoWnd* GetInfoWindow() override { return nullptr; }
+    CUIW_InfoWnd* GetInfoWindow() override { return info; }
     void ToggleInfoWindow() override {}
     void ToggleLegend() override {}
     void SetLegendOffset(RECT) override {}
     void SetLegendRect(int, int, int, int) override {}
     void ShowInfoProperties() override {}
-    void ShowXAxisProperties() override {}
-    void ShowYAxisProperties() override {}
-    void ShowZAxisProperties() override {}
+    void ShowXAxisProperties() override { Note("host ShowXAxisProperties"); }
+    void ShowYAxisProperties() override { Note("host ShowYAxisProperties"); }
+    void ShowZAxisProperties() override { Note("host ShowZAxisProperties"); }
     void SetSystemCursor(UINT) override {}
     void SetResourceCursor(UINT) override {}
     COLORREF GetBackgroundColor() override { return background; }
@@ -44,9 +46,18 @@ public:
     void SetXAxisLabel(LPCTSTR text) override { Note(std::string("host SetXAxisLabel ") + text); }
     void SetYAxisLabel(LPCTSTR text) override { Note(std::string("host SetYAxisLabel ") + text); }
     void SetZAxisLabel(LPCTSTR text) override { Note(std::string("host SetZAxisLabel ") + text); }
-    void FireDataSelect(double, double, double, double, double, double) override {}
+    void FireDataSelect(double a, double b, double c, double d, double e, double f) override
+    {
+        Note(Format("host FireDataSelect %g %g %g %g %g %g", a, b, c, d, e, f));
+    }
     void FireDataCellMouseOver(double, double, double, BOOL, CString&) override {}
-    int ScreenToData(int, int, tagVertex*, BOOL, BOOL) override { return 0; }
+    int ScreenToData(int x, int y, tagVertex* out, BOOL, BOOL) override
+    {
+        if (!screenToData)
+            return 0;
+        *out = screenToData(x, y);
+        return 1;
+    }
     double GetValueAtPoint(int, int) override { return 4294967295.0; }
     void GetVisibleRange(tagVertex* min, tagVertex* max) override
     {
@@ -62,17 +73,21 @@ public:
         Note(Format("host SetVisibleRange (%g,%g,%g)-(%g,%g,%g)", a.x, a.y, a.z, b.x, b.y, b.z));
     }
     void SetZoomRange(double, double, double, double) override {}
-    void GetDataRange(tagVertex*, tagVertex*) override {}
+    void GetDataRange(tagVertex* min, tagVertex* max) override
+    {
+        *min = data[0];
+        *max = data[1];
+    }
     void SetDataRange(tagVertex a, tagVertex b) override
     {
         Note(Format("host SetDataRange (%g,%g,%g)-(%g,%g,%g)", a.x, a.y, a.z, b.x, b.y, b.z));
     }
     HBITMAP CreateViewBitmap(int, int, BOOL) override { return nullptr; }
     void SetPaletteBarState(BOOL show) override { Note(Format("host SetPaletteBarState %g", show)); }
-    void SetSecantPlane(double) override {}
+    void SetSecantPlane(double percent) override { Note(Format("host SetSecantPlane %g", percent)); }
     void EnableDataTools() override { Note("host EnableDataTools"); }
     void DisableDataTools() override { Note("host DisableDataTools"); }
-    void EditPalette() override {}
+    void EditPalette() override { Note("host EditPalette"); }
     void SetInfoDocked(BOOL) override {}
     void SetInfoTransparent(BOOL) override {}
     void ShowInfoWindow(BOOL) override {}
@@ -84,6 +99,12 @@ public:
     CGD_GraphObjectList* list;
     CGD_ToolManager* tools = nullptr;
     tagVertex visible[2] = {};
+    tagVertex data[2] = {};
+    CGD_ObjectManager* objects = nullptr;
+    CUIW_InfoWnd* info = nullptr;
+    HWND view2D = nullptr;
+    // The view pixel's data point; without it ScreenToData answers 0 and leaves the point.
+    std::function<tagVertex(int, int)> screenToData;
 
 private:
     void Note(std::string call) { m_log.push_back(std::move(call)); }

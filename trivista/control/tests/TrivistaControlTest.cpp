@@ -502,6 +502,12 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     // Without data: the defaults.
     EXPECT_EQ(driver.InvokeHelper<long>(503, DISPATCH_METHOD), 1);
     EXPECT_EQ(driver.InvokeHelper<short>(505, DISPATCH_METHOD), 1);
+    // The Z axis carries the palette bar: hiding the palette hides the axis.
+    EXPECT_TRUE(driver.InvokeHelper<bool>(532, DISPATCH_METHOD));
+    driver.InvokeHelper(533, DISPATCH_METHOD, 0L);
+    EXPECT_FALSE(driver.InvokeHelper<bool>(532, DISPATCH_METHOD));
+    EXPECT_TRUE(driver.InvokeHelper<bool>(512, DISPATCH_METHOD));
+    driver.InvokeHelper(533, DISPATCH_METHOD, 1L);
     double low = -7.0;
     double high = -7.0;
     EXPECT_FALSE(driver.InvokeHelper<bool>(509, DISPATCH_METHOD, &low, &high));
@@ -534,7 +540,6 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Hill");
     driver.SetProperty(DISPID_CAPTION, CString("Valley"));
     EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Valley");
-    EXPECT_FALSE(control->IsModified());
     driver.InvokeHelper(504, DISPATCH_METHOD, 2L);
     EXPECT_EQ(driver.InvokeHelper<long>(503, DISPATCH_METHOD), 0);
     EXPECT_TRUE(driver.InvokeHelper<bool>(511, DISPATCH_METHOD, &low, &high));

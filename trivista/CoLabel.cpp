@@ -1,0 +1,163 @@
+#include "trivista/CoLabel.h"
+
+IMPLEMENT_DYNCREATE(CoLabel, CObject)
+IMPLEMENT_DYNCREATE(CoLabels, CObject)
+
+LONG CoLabel::GetColor()
+{
+    return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0;
+}
+
+void CoLabel::SetColor(LONG colour)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->m_Color = static_cast<COLORREF>(colour);
+    m_pObject->Draw();
+}
+
+bool CoLabel::GetSelected()
+{
+    return m_pObject && m_pObject->m_bSelected;
+}
+
+void CoLabel::SetSelected(bool selected)
+{
+    if (!m_pObject || (m_pObject->m_bSelected != 0) == selected)
+        return;
+    m_pObject->SetSelected(selected);
+    m_pObject->Draw();
+}
+
+bool CoLabel::GetDrawLine()
+{
+    return m_pObject && m_pObject->m_bDrawLine;
+}
+
+void CoLabel::SetDrawLine(bool on)
+{
+    if (!m_pObject || (m_pObject->m_bDrawLine != 0) == on)
+        return;
+    m_pObject->m_bDrawLine = on;
+    NotifyChanged();
+}
+
+bool CoLabel::GetAppendCoordinates()
+{
+    return m_pObject && m_pObject->m_bAppendCoords;
+}
+
+void CoLabel::SetAppendCoordinates(bool on)
+{
+    if (!m_pObject || (m_pObject->m_bAppendCoords != 0) == on)
+        return;
+    m_pObject->m_bAppendCoords = on;
+    NotifyChanged();
+}
+
+short CoLabel::GetStyle()
+{
+    return m_pObject ? static_cast<short>(m_pObject->m_nStyle) : 0;
+}
+
+void CoLabel::SetStyle(short style)
+{
+    if (!m_pObject || m_pObject->m_nStyle == style)
+        return;
+    m_pObject->m_nStyle = style;
+    NotifyChanged();
+}
+
+CString CoLabel::GetCaption()
+{
+    return m_pObject ? m_pObject->GetName() : CString();
+}
+
+void CoLabel::SetCaption(CString caption)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->SetName(caption);
+    NotifyChanged();
+}
+
+bool CoLabel::Move(double x, double y, double z)
+{
+    if (!m_pObject)
+        return false;
+    m_pObject->SetPosition(x, y, z);
+    NotifyChanged();
+    return true;
+}
+
+bool CoLabel::MoveText(double x, double y, double z)
+{
+    if (!m_pObject)
+        return false;
+    m_pObject->m_TextX = x;
+    m_pObject->m_TextY = y;
+    m_pObject->m_TextZ = z;
+    NotifyChanged();
+    return true;
+}
+
+bool CoLabel::Properties()
+{
+    if (!m_pObject)
+        return false;
+    m_pObject->Properties();
+    return true;
+}
+
+bool CoLabel::Position(double* x, double* y, double* z)
+{
+    if (!m_pObject)
+        return false;
+    *x = m_pObject->GetX();
+    *y = m_pObject->GetY();
+    *z = m_pObject->GetZ();
+    return true;
+}
+
+const vell::DispatchTable& CoLabel::GetDispatchTable()
+{
+    static const vell::DispatchTable table{
+        vell::DispProperty<CoLabel, &CoLabel::GetColor, &CoLabel::SetColor>("Color", kDispidColor),
+        vell::DispProperty<CoLabel, &CoLabel::GetSelected, &CoLabel::SetSelected>("Selected", kDispidSelected),
+        vell::DispProperty<CoLabel, &CoLabel::GetDrawLine, &CoLabel::SetDrawLine>("DrawLine", kDispidDrawLine),
+        vell::DispProperty<CoLabel, &CoLabel::GetAppendCoordinates, &CoLabel::SetAppendCoordinates>(
+            "AppendCoordinates", kDispidAppendCoordinates),
+        vell::DispProperty<CoLabel, &CoLabel::GetStyle, &CoLabel::SetStyle>("Style", kDispidStyle),
+        vell::DispProperty<CoLabel, &CoLabel::GetCaption, &CoLabel::SetCaption>("Caption", kDispidCaption),
+        vell::DispMethod<CoLabel, &CoLabel::Move>("Move", kDispidMove),
+        vell::DispMethod<CoLabel, &CoLabel::MoveText>("MoveText", kDispidMoveText),
+        vell::DispMethod<CoLabel, &CoLabel::Properties>("Properties", kDispidProperties),
+        vell::DispMethod<CoLabel, &CoLabel::Position>("Position", kDispidPosition),
+    };
+    return table;
+}
+
+IDispatch* CoLabels::Add(CString caption, double x, double y, double z)
+{
+    CGD_ObjectManager* manager = Manager();
+    if (!manager)
+        return nullptr;
+    auto* label = new CGD_Label;
+    label->SetPosition(x, y, z);
+    label->m_TextX = x;
+    label->m_TextY = y;
+    label->m_TextZ = z;
+    label->SetSelected(FALSE);
+    label->SetName(caption);
+    label->FinishPlacement();
+    return manager->AddObject(label, TRUE);
+}
+
+const vell::DispatchTable& CoLabels::GetDispatchTable()
+{
+    static const vell::DispatchTable table{
+        VELL_COLLECTION_DISPATCH_ENTRIES(CoLabels),
+        vell::DispMethod<CoLabels, &CoLabels::Add>("Add", kDispidCollectionAdd),
+    };
+    return table;
+}

@@ -1,0 +1,152 @@
+#include "trivista/CoRegion.h"
+
+IMPLEMENT_DYNCREATE(CoRegion, CObject)
+IMPLEMENT_DYNCREATE(CoRegions, CObject)
+
+void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2)
+{
+    region->m_x2 = x2;
+    region->m_y2 = y2;
+    region->m_z2 = z2;
+    tagVertex low{};
+    tagVertex high{};
+    if (region->m_pVellDraw2D && SUCCEEDED(region->m_pVellDraw2D->GetDataRange(&low, &high)))
+        region->m_z2 = low.z;
+}
+
+LONG CoRegion::GetColor()
+{
+    return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0;
+}
+
+void CoRegion::SetColor(LONG colour)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->m_Color = static_cast<COLORREF>(colour);
+    m_pObject->Draw();
+}
+
+short CoRegion::GetStyle()
+{
+    return m_pObject ? static_cast<short>(m_pObject->m_nStyle) : 0;
+}
+
+void CoRegion::SetStyle(short style)
+{
+    if (!m_pObject)
+        return;
+    if (style >= 0 && style <= 3)
+        m_pObject->m_nStyle = style;
+    NotifyChanged();
+}
+
+short CoRegion::GetSpacing()
+{
+    return m_pObject ? m_pObject->m_nSpacing : 0;
+}
+
+void CoRegion::SetSpacing(short spacing)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->m_nSpacing = spacing;
+    NotifyChanged();
+}
+
+bool CoRegion::GetSelected()
+{
+    return m_pObject && m_pObject->m_bSelected;
+}
+
+void CoRegion::SetSelected(bool selected)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->SetSelected(selected);
+    m_pObject->Draw();
+}
+
+bool CoRegion::GetEnableEvent()
+{
+    return m_pObject && m_pObject->m_bEventEnabled;
+}
+
+void CoRegion::SetEnableEvent(bool on)
+{
+    if (!m_pObject)
+        return;
+    m_pObject->m_bEventEnabled = on;
+    NotifyChanged();
+}
+
+bool CoRegion::Move(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    if (!m_pObject)
+        return false;
+    m_pObject->SetPosition(x1, y1, z1);
+    SetRegionSecondCorner(m_pObject, x2, y2, z2);
+    NotifyChanged();
+    return true;
+}
+
+bool CoRegion::Properties()
+{
+    if (!m_pObject)
+        return false;
+    m_pObject->Properties();
+    return true;
+}
+
+bool CoRegion::Position(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2)
+{
+    if (!m_pObject)
+        return false;
+    *x1 = m_pObject->GetX();
+    *y1 = m_pObject->GetY();
+    *z1 = m_pObject->GetZ();
+    *x2 = m_pObject->m_x2;
+    *y2 = m_pObject->m_y2;
+    *z2 = m_pObject->m_z2;
+    return true;
+}
+
+const vell::DispatchTable& CoRegion::GetDispatchTable()
+{
+    static const vell::DispatchTable table{
+        vell::DispProperty<CoRegion, &CoRegion::GetColor, &CoRegion::SetColor>("Color", kDispidColor),
+        vell::DispProperty<CoRegion, &CoRegion::GetStyle, &CoRegion::SetStyle>("Style", kDispidStyle),
+        vell::DispProperty<CoRegion, &CoRegion::GetSpacing, &CoRegion::SetSpacing>("Spacing", kDispidSpacing),
+        vell::DispProperty<CoRegion, &CoRegion::GetSelected, &CoRegion::SetSelected>("Selected", kDispidSelected),
+        vell::DispProperty<CoRegion, &CoRegion::GetEnableEvent, &CoRegion::SetEnableEvent>("EnableEvent",
+                                                                                           kDispidEnableEvent),
+        vell::DispMethod<CoRegion, &CoRegion::Move>("Move", kDispidMove),
+        vell::DispMethod<CoRegion, &CoRegion::Properties>("Properties", kDispidProperties),
+        vell::DispMethod<CoRegion, &CoRegion::Position>("Position", kDispidPosition),
+    };
+    return table;
+}
+
+IDispatch* CoRegions::Add(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    CGD_ObjectManager* manager = Manager();
+    if (!manager)
+        return nullptr;
+    auto* region = new CGD_Region(0);
+    IDispatch* added = manager->AddObject(region, TRUE);
+    region->SetPosition(x1, y1, z1);
+    SetRegionSecondCorner(region, x2, y2, z2);
+    region->SetSelected(FALSE);
+    region->SetInfoWindow(m_pHost->GetInfoWindow());
+    region->FinishPlacement();
+    return added;
+}
+
+const vell::DispatchTable& CoRegions::GetDispatchTable()
+{
+    static const vell::DispatchTable table{
+        VELL_COLLECTION_DISPATCH_ENTRIES(CoRegions),
+        vell::DispMethod<CoRegions, &CoRegions::Add>("Add", kDispidCollectionAdd),
+    };
+    return table;
+}

@@ -1,0 +1,47 @@
+// The automation object of one box region and the collection of all regions.
+#pragma once
+
+#include "trivista/CGD_Region.h"
+#include "trivista/CoCollection.h"
+
+class CoRegion : public CoWrapper<CoRegion, CGD_Region> {
+    DECLARE_DYNCREATE(CoRegion)
+public:
+    static constexpr DISPID kDispidColor = 1;
+    static constexpr DISPID kDispidStyle = 2;
+    static constexpr DISPID kDispidSpacing = 3;
+    static constexpr DISPID kDispidSelected = 4;
+    static constexpr DISPID kDispidEnableEvent = 5;
+    static constexpr DISPID kDispidMove = 6;
+    static constexpr DISPID kDispidProperties = 7;
+    static constexpr DISPID kDispidPosition = 8;
+
+    LONG GetColor();
+    void SetColor(LONG colour);
+    short GetStyle();
+    // A style outside 0..3 keeps the old one.
+    void SetStyle(short style);
+    short GetSpacing();
+    void SetSpacing(short spacing);
+    bool GetSelected();
+    void SetSelected(bool selected);
+    bool GetEnableEvent();
+    void SetEnableEvent(bool on);
+    bool Move(double x1, double y1, double z1, double x2, double y2, double z2);
+    bool Properties();
+    bool Position(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2);
+
+    static const vell::DispatchTable& GetDispatchTable();
+};
+
+class CoRegions : public CoCollection<CoRegions, CoRegion, CGD_Region> {
+    DECLARE_DYNCREATE(CoRegions)
+public:
+    IDispatch* Add(double x1, double y1, double z1, double x2, double y2, double z2);
+
+    static const vell::DispatchTable& GetDispatchTable();
+};
+
+// The region's second corner with the z taken from the floor of the 2D engine's data range (the
+// region stands on the data), or as given without a 2D engine.
+void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2);
