@@ -176,12 +176,14 @@ public:
     long PlaceholderZero() { return PlaceholderFixed(0); }
     long PlaceholderMinusOne() { return PlaceholderFixed(-1); }
     double PlaceholderZeroDouble();
-    // Properties whose bodies come with the windows and the scene-object collections.
+    // Properties whose bodies come with the windows; the scene-object collections.
     BSTR GetInfoFont();
     void SetInfoFont(LPCTSTR font);
     long GetWindowsVisible();
     void SetWindowsVisible(long windows);
-    IDispatch* GetCollection();
+    IDispatch* GetMarkers();
+    IDispatch* GetRegions();
+    IDispatch* GetLabels();
     void PlaceholderSet(VARIANT* ignored);
     void ApplyPalette(int standardId);
     // Data transfer.

@@ -4,6 +4,9 @@
 
 #include "trivista/CGD_Axis.h"
 #include "trivista/CGD_GraphObject.h"
+#include "trivista/CoLabel.h"
+#include "trivista/CoMarker.h"
+#include "trivista/CoRegion.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/ComError.h"
 #include "trivista/control/TrivistaIds.h"
@@ -182,9 +185,9 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispProperty<C, &C::GetCaption, &C::SetCaption>("Caption", DISPID_CAPTION),
         vell::DispProperty<C, &C::GetInfoFont, &C::SetInfoFont>("InfoFont", 53),
         vell::DispProperty<C, &C::GetWindowsVisible, &C::SetWindowsVisible>("WindowsVisible", 603),
-        vell::DispProperty<C, &C::GetCollection>("Markers", 607),
-        vell::DispProperty<C, &C::GetCollection>("Regions", 608),
-        vell::DispProperty<C, &C::GetCollection>("Labels", 609),
+        vell::DispProperty<C, &C::GetMarkers>("Markers", 607),
+        vell::DispProperty<C, &C::GetRegions>("Regions", 608),
+        vell::DispProperty<C, &C::GetLabels>("Labels", 609),
         vell::DispMethod<C, &C::CopyArrayData>("CopyArrayData", dispidCopyArrayData),
         vell::DispMethod<C, &C::CopyAxisScaleData>("CopyAxisScaleData", 1001),
         vell::DispMethod<C, &C::CallSetXAxisLabel>("SetXAxisLabel", 1002),
@@ -292,10 +295,26 @@ void CUI_TrivistaCtrl::SetWindowsVisible(long)
     NotImplemented();
 }
 
-IDispatch* CUI_TrivistaCtrl::GetCollection()
+// The collections hand out a new reference each; the caller releases it.
+IDispatch* CUI_TrivistaCtrl::GetMarkers()
 {
-    NotImplemented();
-    return nullptr;
+    IDispatch* collection = m_ObjectManager.GetMarkers()->GetIDispatch();
+    collection->AddRef();
+    return collection;
+}
+
+IDispatch* CUI_TrivistaCtrl::GetRegions()
+{
+    IDispatch* collection = m_ObjectManager.GetRegions()->GetIDispatch();
+    collection->AddRef();
+    return collection;
+}
+
+IDispatch* CUI_TrivistaCtrl::GetLabels()
+{
+    IDispatch* collection = m_ObjectManager.GetLabels()->GetIDispatch();
+    collection->AddRef();
+    return collection;
 }
 
 double CUI_TrivistaCtrl::PlaceholderZeroDouble()

@@ -581,6 +581,11 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
     EXPECT_EQ(driver.GetProperty<CString>(53), "");
+    // The scene-object collections are the manager's; a put on them is refused.
+    const vell::ComPtr<IDispatch> markers
+        = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(607));
+    EXPECT_NE(markers.get(), nullptr);
+    EXPECT_THROW(driver.SetProperty(607, 1L), vell::DispatchException);
     EXPECT_EQ(errors.scodes.size(), 6u);
 
     // Something that is no data object: a message box, nothing added.
