@@ -391,6 +391,11 @@ void CUI_TrivistaCtrl::SetResourceCursor(UINT resourceId)
 void CUI_TrivistaCtrl::ToggleGrid()
 {
     m_bGrid = !m_bGrid;
+    for (BOOL* grid : {&m_ShowXMajorGrid, &m_ShowYMajorGrid, &m_ShowZMajorGrid, &m_ShowXMinorGrid, &m_ShowYMinorGrid,
+                       &m_ShowZMinorGrid}) {
+        *grid = m_bGrid;
+        OnMemberChanged();
+    }
     if (m_pVellDraw3D)
         m_pVellDraw3D->ToggleGrid(m_bGrid);
     Redraw(TRUE);

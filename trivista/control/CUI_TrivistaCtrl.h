@@ -38,6 +38,8 @@ public:
     static constexpr const char* kInvalidValueText = "Sorry, property value isn't valid.";
     static constexpr const char* kNotImplementedText = "Sorry but this function is not yet implemented.";
     static constexpr const char* kNo3DDeviceText = "Can't start 3D device.";
+    // The text of a restart that found no engine.
+    static constexpr const char* kDeviceUnavailableText = "Device unavailable";
     static constexpr double kNoValue = 4294967295.0;
 
     CUI_TrivistaCtrl();

@@ -204,11 +204,7 @@ void CUI_TrivistaCtrl::StopEngine()
 
 void CUI_TrivistaCtrl::StartAndBind()
 {
-    try {
-        StartEngine();
-    } catch (const EngineStartError&) {
-        throw trivista::ComError(E_FAIL, "Error");
-    }
+    StartEngine();
     m_GraphObjects.Rebind(m_pVellDraw, this);
     m_ObjectManager.Rebind(this, m_pVellDraw, &m_2DView.colorBarRect, &m_Palette);
 }
@@ -265,7 +261,7 @@ void CUI_TrivistaCtrl::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
     m_nScreenHeight = height;
     // Nobody waits for this call: the failure reaches the container through the Error event.
     if (!RestartEngine())
-        FireError(CTL_E_DEVICEUNAVAILABLE, ErrorText(E_FAIL));
+        FireError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
 }
 
 void CUI_TrivistaCtrl::OnGraphEngineChanged()
@@ -290,5 +286,5 @@ void CUI_TrivistaCtrl::OnGraphEngineChanged()
         return;
     // The caller of the switch hears of a failure as an automation error.
     if (!RestartEngine())
-        ThrowError(CTL_E_DEVICEUNAVAILABLE, ErrorText(E_FAIL));
+        ThrowError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
 }

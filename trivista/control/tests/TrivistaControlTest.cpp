@@ -410,6 +410,7 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
     EXPECT_EQ(control->Draw3D(), nullptr);
     ASSERT_EQ(errors.scodes.size(), 1u);
     EXPECT_EQ(errors.scodes[0], CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    EXPECT_EQ(errors.texts[0], "Device unavailable");
     // Drawing without an engine does nothing harmful.
     control->Redraw(TRUE);
 
