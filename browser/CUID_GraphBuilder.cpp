@@ -138,8 +138,8 @@ std::unique_ptr<CUI_TreePrPage> CUID_GraphBuilder::CreateSourcePage(int kind, UI
     }
     if (!page->SubclassDlgItem(treeId, this))
         return nullptr;
-    // The window's own bits stay; the tree's bits become the picker's.
-    page->ModifyStyle(0xFFFF, kPickerTreeStyle & 0xFFFF, SWP_FRAMECHANGED);
+    // The window's own bits (visible, border, tab stop) stay; the tree's bits become the picker's.
+    page->ModifyStyle(0xFFFF, CUI_TreePrPage::kPickerStyle, SWP_FRAMECHANGED);
     page->ModifyTreeExStyle(page->GetTreeExStyle(), kPickerTreeExStyle);
     page->Refill(m_pDocument);
     return page;

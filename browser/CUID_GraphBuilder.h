@@ -3,6 +3,7 @@
 // over the sweep iterations, and adds it to the project as an external graph.
 #pragma once
 
+#include "browser/CUI_TreePrPage.h"
 #include "browser/CVELL2dGraphControl.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/Dialog.h"
@@ -12,7 +13,6 @@
 class CDS_DesignVersion;
 class CDS_ExternalGraph;
 class CDS_SystemManager;
-class CUI_TreePrPage;
 class CVellich_DesignDoc;
 
 class CUID_GraphBuilder : public CDialog {
@@ -31,7 +31,8 @@ public:
     enum SourceKind { SourceParameter = 0, SourceResult = 1 };
 
     // The tree styles a picker page takes over its tree control with.
-    static constexpr DWORD kPickerTreeStyle = 0x40000037;
+    static constexpr DWORD kPickerTreeStyle = WS_CHILD | CUI_TreePrPage::kPickerStyle;
+    static_assert(kPickerTreeStyle == 0x40000037);
     static constexpr DWORD kPickerTreeExStyle = 0x02800000;
     // The preview's curve: a dark red (red 50).
     static constexpr long kPreviewColor = 0x32;

@@ -1,5 +1,6 @@
 // The graph builder: its picker trees, the preview it draws from two picks, the rejections, and the
 // external graphs it adds, run modally with scripted message boxes.
+#include "app/tests/MainFrameDouble.h"
 #include "browser/CUID_GraphBuilder.h"
 #include "browser/CUI_GraphsPrPage.h"
 #include "browser/CUI_ParametersPrPage.h"
@@ -93,23 +94,6 @@ public:
 
 private:
     CUI_GraphsPrPage& m_page;
-};
-
-class MainFrameSink : public IMainFrameSink {
-public:
-    IProjectBrowserSink* browser = nullptr;
-    HWND GetSafeHwnd() override { return nullptr; }
-    IChildFrameSink* GetActiveChildFrame() override { return nullptr; }
-    IProjectBrowserSink* GetProjectBrowser() override { return browser; }
-    IOutputWindowSink* GetOutputBar() override { return nullptr; }
-    IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
-    IProgressWindowSink* GetProgressDialog() override { return nullptr; }
-    void FillDesignVersionCombo(ISystemManagerDocument*) override {}
-    void ClearDesignVersionCombo() override {}
-    void FillSweepIterationCombo(int, int) override {}
-    void ClearSweepIterationCombo() override {}
-    void NotifyDockerViews() override {}
-    void RemoveDockerView(IUnknown*) override {}
 };
 
 class GraphBuilderTest : public BrowserTest {
@@ -351,7 +335,7 @@ protected:
 
     CUI_GraphsPrPage m_graphsPage;
     GraphsBrowser m_browser{m_graphsPage};
-    MainFrameSink m_mainSink;
+    MainFrameDouble m_mainSink;
 };
 
 TEST_F(GraphBuilderAddTest, EachAddListsOneExternalGraphAnnouncesItAndLeavesItsPreview)
