@@ -14,6 +14,7 @@
 #include "app/EventLoopHooks_p.h"
 #include "app/Resources.h"
 #include "app/resource.h"
+#include "browser/CUID_GraphBuilder.h"
 #include "dialogs/CUID_SignalLibraryBrowser.h"
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_DesignVersionProperties.h"
@@ -44,13 +45,14 @@
 
 namespace {
 
-// With the dialogs the design-version menu's sweep iteration commands, and their tool bar buttons,
-// come on.
+// With the dialogs the design-version menu's sweep iteration commands, the graph builder's command,
+// and their tool bar buttons, come on.
 void SetSweepIterationDialogs(bool present)
 {
     CVellich_DesignDoc::DialogHooks hooks = CVellich_DesignDoc::SetDialogHooks({});
     hooks.currentIteration = present ? &vell::RunCurrentIterationDialog : nullptr;
     hooks.totalIterations = present ? &vell::RunTotalIterationsDialog : nullptr;
+    hooks.graphBuilder = present ? &vell::RunGraphBuilder : nullptr;
     CVellich_DesignDoc::SetDialogHooks(std::move(hooks));
 }
 

@@ -1,5 +1,6 @@
 // What the system manager reaches of a main frame, for tests of the windows and documents it drives:
-// the project window, the output bar and the progress window, nothing else; it counts the refreshes.
+// the project window, the browser bar, the output bar and the progress window, nothing else; it counts
+// the refreshes.
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
@@ -7,6 +8,7 @@
 class MainFrameDouble : public IMainFrameSink {
 public:
     IChildFrameSink* childFrame = nullptr;
+    IProjectBrowserSink* browser = nullptr;
     IOutputWindowSink* output = nullptr;
     IProgressWindowSink* progress = nullptr;
     int dockerRefreshes = 0;
@@ -14,7 +16,7 @@ public:
 
     HWND GetSafeHwnd() override { return nullptr; }
     IChildFrameSink* GetActiveChildFrame() override { return childFrame; }
-    IProjectBrowserSink* GetProjectBrowser() override { return nullptr; }
+    IProjectBrowserSink* GetProjectBrowser() override { return browser; }
     IOutputWindowSink* GetOutputBar() override { return output; }
     IParameterGroupBarSink* GetParameterGroupBar() override { return nullptr; }
     IProgressWindowSink* GetProgressDialog() override { return progress; }
