@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -341,7 +342,12 @@ TEST_F(CalculationDlgTest, WorkersFillTheirRowsAndStrangersChangeNothing)
 {
     PlaceTimedBlocks(6);
     Start(2, 3);
-    HandleUntil([this] { return !RowTexts().front().empty(); });
+    // Either worker may report first: on a busy machine one of them can take every block.
+    const auto anyRowSays = [this] {
+        const std::vector<std::string> texts = RowTexts();
+        return std::any_of(texts.begin(), texts.end(), [](const std::string& text) { return !text.empty(); });
+    };
+    HandleUntil([this, &anyRowSays] { return anyRowSays() || !m_dialog->IsRunActive(); });
     const std::vector<int> positions = RowPositions();
     const std::vector<std::string> texts = RowTexts();
     const std::size_t lines = m_output.lines.size();
@@ -362,7 +368,7 @@ TEST_F(CalculationDlgTest, WorkersFillTheirRowsAndStrangersChangeNothing)
         EXPECT_TRUE(calculated || ended[i].empty()) << ended[i];
         EXPECT_EQ(bars[i], calculated ? 100 : 0);
     }
-    EXPECT_EQ(ended.front(), "Timed Block... Completed successfully.");
+    EXPECT_NE(std::find(ended.begin(), ended.end(), "Timed Block... Completed successfully."), ended.end());
     // The run's end shows the last reports, however soon after the ones before they came.
     for (int i = 0; i < m_dialog->GetRowCount(); ++i) {
         CString shown;
