@@ -18,8 +18,6 @@ class CUIW_InfoWnd;
 class CUIW_3DViewWnd;
 struct IGraphHost;
 
-class CUI_FontCache {};
-
 // No tools yet: every message is dropped.
 class CGD_ToolManagerStandIn final : public CGD_ToolManager {
 public:
