@@ -11,6 +11,7 @@
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
 #include "platform/base/CString.h"
 #include "platform/qt/OleControl.h"

@@ -73,10 +73,3 @@ private:
     int m_repaints = 0;
 };
 
-// The General settings dialog: asks whether to take the preferred installed engine ("DirectX",
-// else the last one listed) and, on OK, records it as the engine to start.
-class CUID_GeneralDlg {
-public:
-    static constexpr const char* kQuestion = "Choose the graph engine to use.";
-    INT_PTR DoModal();
-};

@@ -19,6 +19,7 @@
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
@@ -280,29 +281,47 @@ TEST_F(TrivistaControlTest, WithoutAnyEngineCancellingTheGeneralDialogFailsTheCr
     ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), DrawletServer(), true), 0);
     ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), RuxGLServer(), true), 0);
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
     const vell::ComPtr<IDispatch> dispatch = vell::test::CreateByClassId(CLSID_Trivista);
     ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
     HWND window = nullptr;
-    EXPECT_EQ(vell::test::ControlOf(dispatch.get())
-                  ->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 7, WS_CHILD | WS_VISIBLE,
-                                        "Trivista", &window),
-              CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    HRESULT created = S_OK;
+    bool asked = false;
+    vell::test::WhileShown(
+        [&] {
+            created = vell::test::ControlOf(dispatch.get())
+                          ->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 7,
+                                                WS_CHILD | WS_VISIBLE, "Trivista", &window);
+            return INT_PTR(0);
+        },
+        [&](CDialog& dialog) {
+            asked = dynamic_cast<CUID_GeneralDlg*>(&dialog) != nullptr;
+            dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(created, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
     EXPECT_EQ(window, nullptr);
     const std::vector<CString> texts = m_boxes.Texts();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "VellDraw graph engine couldn't be initialized.\nTry another one.");
-    EXPECT_EQ(texts[1], CUID_GeneralDlg::kQuestion);
 }
 
 TEST_F(TrivistaControlTest, AStoredEngineThatIsNotInstalledAsksAndStartsTheChosenOne)
 {
     SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDOK);
-    CUI_TrivistaCtrl* control = Embed();
+    CUI_TrivistaCtrl* control = nullptr;
+    vell::test::WhileShown(
+        [&] {
+            control = Embed();
+            return INT_PTR(0);
+        },
+        [](CDialog& dialog) {
+            auto& general = dynamic_cast<CUID_GeneralDlg&>(dialog);
+            general.m_EngineList.SetCurSel(general.m_EngineList.FindStringExact(-1, "DirectX"));
+            dialog.SendMessage(WM_COMMAND, IDOK);
+        });
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(control->EngineName(), "DirectX");
     EXPECT_EQ(RootValue("Engine"), RootValue("DirectX", "Engine"));
     EXPECT_NE(control->Draw3D(), nullptr);
@@ -405,8 +424,13 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
     // After a display change: the Error event tells the container.
     SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
-    vell::SendDisplayChange(8, 640, 480);
+    const auto cancel = [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDCANCEL); };
+    vell::test::WhileShown(
+        [] {
+            vell::SendDisplayChange(8, 640, 480);
+            return INT_PTR(0);
+        },
+        cancel);
     EXPECT_EQ(control->GetVellDraw(), nullptr);
     EXPECT_EQ(control->Draw2D(), nullptr);
     EXPECT_EQ(control->Draw3D(), nullptr);
@@ -418,14 +442,18 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
 
     // After an engine switch: the caller gets the automation error.
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
     vell::DispatchDriver driver(Dispatch(control), false);
-    try {
-        driver.SetProperty(4, CString("Nothing"));
-        ADD_FAILURE() << "the switch reported success";
-    } catch (const vell::DispatchException& error) {
-        EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
-    }
+    vell::test::WhileShown(
+        [&] {
+            try {
+                driver.SetProperty(4, CString("Nothing"));
+                ADD_FAILURE() << "the switch reported success";
+            } catch (const vell::DispatchException& error) {
+                EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+            }
+            return INT_PTR(0);
+        },
+        cancel);
     EXPECT_EQ(control->GetVellDraw(), nullptr);
 
     // A switch to an installed engine brings it back.
@@ -1278,4 +1306,65 @@ TEST_F(TrivistaControlTest, AFailing3DUpdateFallsBackTo2DWithOneMessage)
     EXPECT_EQ(control->ViewMode(), 0);
     control->SetViewMode(0, 0, 0);
     EXPECT_EQ(m_boxes.Texts().size(), before + 1);
+}
+
+// ---- the General settings dialog -------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, TheGeneralDialogListsTheEnginesAndWritesItsSixValuesOnlyOnOK)
+{
+    SetRootValue("EngineName", "NoSuchEngine");
+    Store("", "Background color", RGB(1, 2, 3));
+    Store("", "Show ToolTips", 1);
+    CUID_GeneralDlg dialog;
+    std::vector<CString> engines;
+    int selected = 0;
+    bool autoHideChecked = true;
+    COLORREF swatch = 0;
+    // Cancel writes nothing.
+    EXPECT_EQ(vell::test::RunModal(dialog,
+                                   [&](CDialog& shown) {
+                                       auto& general = dynamic_cast<CUID_GeneralDlg&>(shown);
+                                       for (int i = 0; i < general.m_EngineList.GetCount(); ++i) {
+                                           CString text;
+                                           general.m_EngineList.GetLBText(i, text);
+                                           engines.push_back(text);
+                                       }
+                                       selected = general.m_EngineList.GetCurSel();
+                                       autoHideChecked = shown.IsDlgButtonChecked(CUID_GeneralDlg::IDC_AUTOHIDE_LEGEND);
+                                       swatch = general.m_Swatch.GetColor();
+                                       shown.SendMessage(WM_COMMAND, IDCANCEL);
+                                   }),
+              IDCANCEL);
+    std::sort(engines.begin(), engines.end());
+    EXPECT_EQ(engines, (std::vector<CString>{"DirectX", "OpenGL"}));
+    EXPECT_EQ(selected, -1); // an engine that is not registered selects nothing
+    EXPECT_FALSE(autoHideChecked);
+    EXPECT_EQ(swatch, RGB(1, 2, 3));
+    EXPECT_FALSE(Stored("", "Autohide legend").present);
+    EXPECT_EQ(RootValue("EngineName"), "NoSuchEngine");
+
+    // OK writes all six values, the engine's class id from the engine key.
+    EXPECT_EQ(vell::test::RunModal(dialog,
+                                   [](CDialog& shown) {
+                                       auto& general = dynamic_cast<CUID_GeneralDlg&>(shown);
+                                       general.m_EngineList.SetCurSel(
+                                           general.m_EngineList.FindStringExact(-1, "opengl"));
+                                       shown.CheckDlgButton(CUID_GeneralDlg::IDC_CHILD_INFO, 1);
+                                       general.m_Swatch.SetColor(RGB(9, 8, 7));
+                                       shown.SendMessage(WM_COMMAND, IDOK);
+                                   }),
+              IDOK);
+    EXPECT_EQ(RootValue("EngineName"), "OpenGL");
+    EXPECT_EQ(RootValue("Engine"), RootValue("OpenGL", "Engine"));
+    EXPECT_FALSE(RootValue("Engine").IsEmpty());
+    EXPECT_EQ(StoredDWord("", "Background color"), RGB(9, 8, 7));
+    EXPECT_EQ(StoredDWord("", "Autohide legend"), 0u);
+    EXPECT_EQ(StoredDWord("", "Child info window"), 1u);
+    EXPECT_EQ(StoredDWord("", "Show ToolTips"), 1u);
+
+    // With nothing chosen both engine values are written empty.
+    SetRootValue("EngineName", "Gone");
+    EXPECT_EQ(vell::test::RunModal(dialog, [](CDialog& shown) { shown.SendMessage(WM_COMMAND, IDOK); }), IDOK);
+    EXPECT_EQ(RootValue("EngineName"), "");
+    EXPECT_EQ(RootValue("Engine"), "");
 }
