@@ -2,6 +2,9 @@
 
 #include "platform/base/UiServices.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 // The system's wording for the codes a registry call answers; others by number.
@@ -92,14 +95,15 @@ LONG CRegistryKey::SetDWord(const CString& valueName, DWORD value) const
 
 CString CRegistryKey::GetString(const CString& valueName) const
 {
-    char buffer[256] = {};
-    DWORD size = 255;
-    if (!m_hKey
-        || RegQueryValueEx(m_hKey, valueName, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size)
-               != ERROR_SUCCESS)
+    DWORD size = 0;
+    if (!m_hKey || RegQueryValueEx(m_hKey, valueName, nullptr, nullptr, nullptr, &size) != ERROR_SUCCESS)
         return {};
-    buffer[size < 255 ? size : 255] = '\0';
-    return CString(buffer);
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '\0');
+    if (RegQueryValueEx(m_hKey, valueName, nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer.data()), &size)
+        != ERROR_SUCCESS)
+        return {};
+    buffer[std::min<std::size_t>(size, buffer.size() - 1)] = '\0';
+    return CString(buffer.data());
 }
 
 LONG CRegistryKey::SetString(const CString& valueName, const CString& value) const
@@ -110,12 +114,14 @@ LONG CRegistryKey::SetString(const CString& valueName, const CString& value) con
                          static_cast<DWORD>(value.GetLength() + 1));
 }
 
-int CRegistryKey::GetBinary(const CString& valueName, void* buffer, DWORD size) const
+int CRegistryKey::GetBinary(const CString& valueName, void* buffer, DWORD size, DWORD* bytesRead) const
 {
     DWORD read = size;
     if (!m_hKey
         || RegQueryValueEx(m_hKey, valueName, nullptr, nullptr, static_cast<LPBYTE>(buffer), &read) != ERROR_SUCCESS)
         return -1;
+    if (bytesRead)
+        *bytesRead = read;
     return 1;
 }
 

@@ -31,11 +31,14 @@ public:
     DWORD GetDWord(const CString& valueName) const;
     // The registry's result; 0 when no key is open (nothing is written).
     LONG SetDWord(const CString& valueName, DWORD value) const;
-    // Empty when no key is open, the value cannot be read or it needs more than 255 bytes.
+    // Empty when no key is open or the value cannot be read; a value of any length is read whole, so a
+    // long axis label survives the next start instead of being replaced by its default.
     CString GetString(const CString& valueName) const;
     LONG SetString(const CString& valueName, const CString& value) const;
     // 1 on success, -1 when no key is open or the read fails (too small a buffer included).
-    int GetBinary(const CString& valueName, void* buffer, DWORD size) const;
+    // `bytesRead`, when given, receives the stored size so that callers can refuse a record of the
+    // wrong length.
+    int GetBinary(const CString& valueName, void* buffer, DWORD size, DWORD* bytesRead = nullptr) const;
     LONG SetBinary(const CString& valueName, const void* data, DWORD size) const;
 
 private:

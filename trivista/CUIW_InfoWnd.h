@@ -7,6 +7,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
+#include "platform/qt/Wnd.h"
 
 #include <vector>
 
@@ -21,12 +22,20 @@ struct InfoEntry {
     BOOL visible = TRUE;
 };
 
-class CUIW_InfoWnd {
+class CUIW_InfoWnd : public CWnd {
 public:
     CUIW_InfoWnd() = default;
-    virtual ~CUIW_InfoWnd() = default;
+    ~CUIW_InfoWnd() override = default;
     CUIW_InfoWnd(const CUIW_InfoWnd&) = delete;
     CUIW_InfoWnd& operator=(const CUIW_InfoWnd&) = delete;
+
+    // Docked and transparent as the control's settings say; the layout reads them.
+    void SetTransparent(BOOL on) { m_bTransparent = on; }
+    BOOL IsTransparent() const { return m_bTransparent; }
+    void SetDocked(BOOL docked) { m_bDocked = docked; }
+    BOOL IsDocked() const { return m_bDocked; }
+    // Made as a child of the control rather than an owned tool window.
+    BOOL IsChildWindow() const { return GetSafeHwnd() && (GetStyle() & WS_CHILD) != 0; }
 
     void SetHost(IGraphHost* host) { m_pHost = host; }
     IGraphHost* GetHost() const { return m_pHost; }
@@ -47,6 +56,8 @@ public:
     std::vector<CString> Section(POSITION section) const;
 
     UINT m_ShowMask = 0xFFFFFFFF;
+    COLORREF m_TextColor = 0xFEFEFE;
+    COLORREF m_BackColor = 0;
 
 private:
     BOOL IsSection(POSITION section) const;
@@ -55,4 +66,6 @@ private:
 
     IGraphHost* m_pHost = nullptr;
     CList<InfoEntry> m_entries;
+    BOOL m_bTransparent = FALSE;
+    BOOL m_bDocked = FALSE;
 };

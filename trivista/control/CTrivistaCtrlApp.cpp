@@ -1,5 +1,6 @@
 #include "trivista/control/CTrivistaCtrlApp.h"
 
+#include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/BitmapResource.h"
 
@@ -24,8 +25,12 @@ vell::PixelBuffer DrawToolboxBitmap()
 } // namespace
 
 struct CTrivistaCtrlApp::Templates {
-    explicit Templates(const vell::ResourceModule& module) : toolbox(module, IDB_TRIVISTA, &DrawToolboxBitmap) {}
+    explicit Templates(const vell::ResourceModule& module)
+        : toolbox(module, IDB_TRIVISTA, &DrawToolboxBitmap), general(module, IDD_TRIVISTA_GENERAL, CUID_GeneralDlg::Template())
+    {
+    }
     vell::BitmapResource toolbox;
+    vell::DialogResource general;
 };
 
 CTrivistaCtrlApp& CTrivistaCtrlApp::Instance()

@@ -16,6 +16,7 @@ public:
     CString LoadString(UINT id) const;
     const CString& RegistryKey() const { return m_registryKey; }
     const CString& ProfileName() const { return m_profileName; }
+    const vell::ResourceModule& Resources() const { return m_resources; }
 
 private:
     CTrivistaCtrlApp();

@@ -50,6 +50,7 @@ CUI_TrivistaCtrl::CUI_TrivistaCtrl() : COleControl(factory)
     m_strAxisLabel[0] = "X";
     m_strAxisLabel[1] = "Y";
     m_strAxisLabel[2] = "Z";
+    LoadSettings();
     SetInitialSize(600, 400);
 }
 
@@ -124,6 +125,7 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
     m_Legend.SetVisible(m_bLegendVisible);
     m_InfoWnd.SetHost(this);
+    LoadInfoWindowSettings();
     m_MenuStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                        CRect(m_ptMenuStrip.x, m_ptMenuStrip.y, m_ptMenuStrip.x + 25, m_ptMenuStrip.y + 25), this,
                        kMenuStripId, "M");
@@ -233,6 +235,90 @@ void CUI_TrivistaCtrl::SwitchView(int mode)
     Redraw(TRUE);
 }
 
+void CUI_TrivistaCtrl::AdjustForAspectRatio(int cx, int cy)
+{
+    // A collapsed client has no aspect to keep; the range stays as it is until the size comes back.
+    if (cx <= 0 || cy <= 0 || m_szLastSize.cx <= 0 || m_szLastSize.cy <= 0)
+        return;
+    const double rOld = static_cast<double>(m_szLastSize.cx) / m_szLastSize.cy;
+    const double rNew = static_cast<double>(cx) / cy;
+    tagVertex min{};
+    tagVertex max{};
+    GetVisibleRange(&min, &max);
+    if (rNew > rOld)
+        min.y = min.y + (max.y - min.y) * (rNew - rOld) / rNew;
+    else
+        max.x = max.x - (max.x - min.x) * (rOld - rNew) / rOld;
+    SetVisibleRange(min, max);
+}
+
+int CUI_TrivistaCtrl::DockedInfoWidth() const
+{
+    // The info window takes a column of its own only while it is a shown, docked child.
+    if (!m_InfoWnd.GetSafeHwnd() || !m_bInfoVisible || !m_bInfoDocked || !m_InfoWnd.IsChildWindow())
+        return 0;
+    CRect rect;
+    m_InfoWnd.GetWindowRect(&rect);
+    return std::max(150, rect.Width());
+}
+
+void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
+{
+    const int infoW = DockedInfoWidth();
+    if (infoW > 0)
+        m_InfoWnd.MoveWindow(cx - infoW, 0, infoW, cy);
+    const int viewWidth = (infoW > 0 && m_InfoWnd.IsTransparent()) ? cx : cx - infoW;
+    for (CUIW_ViewWnd* view : {static_cast<CUIW_ViewWnd*>(&m_2DView), static_cast<CUIW_ViewWnd*>(&m_3DView)}) {
+        if (view->GetSafeHwnd())
+            view->MoveWindow(0, top, viewWidth, cy - bars);
+    }
+    if (m_TitleText.GetSafeHwnd())
+        m_TitleText.MoveWindow(0, 0, cx - infoW, 25);
+    if (m_HintText.GetSafeHwnd())
+        m_HintText.MoveWindow(0, cy - 15, cx - infoW, 15);
+
+    // The button further right keeps the outer slot; a button stays where the user put it unless the
+    // shrinking client pushes it past its slot.
+    if (m_MenuStrip.GetSafeHwnd() && m_LegendStrip.GetSafeHwnd()) {
+        auto clientRect = [this](CWnd& window) {
+            CRect rect;
+            window.GetWindowRect(&rect);
+            ScreenToClient(&rect);
+            return rect;
+        };
+        const bool legendOuter = clientRect(m_LegendStrip).right >= clientRect(m_MenuStrip).right;
+        const int outer = cx - infoW - 25;
+        const int inner = cx - infoW - 50;
+        auto place = [&](CWnd& button, const POINT& remembered, int slot) {
+            const CRect current = clientRect(button);
+            if (current.right > slot + 25 || remembered.x > slot)
+                button.MoveWindow(slot, remembered.y, 25, 25);
+            else
+                button.MoveWindow(remembered.x, remembered.y, 25, 25);
+        };
+        place(m_MenuStrip, m_ptMenuStrip, legendOuter ? inner : outer);
+        place(m_LegendStrip, m_ptLegendStrip, legendOuter ? outer : inner);
+    }
+
+    // A pinned legend is kept inside the client; with a docked info window it stays put.
+    if (infoW == 0 && m_Legend.GetSafeHwnd()) {
+        CRect current;
+        m_Legend.GetWindowRect(&current);
+        ScreenToClient(&current);
+        int x = current.left;
+        int y = current.top;
+        if (current.right > cx || m_rcLegend.left + current.Width() > cx)
+            x = cx - current.Width();
+        if (current.top > cy || m_rcLegend.top + current.Height() > cy)
+            y = cy - current.Height();
+        if (x == current.left && y == current.top) {
+            x = m_rcLegend.left;
+            y = m_rcLegend.top;
+        }
+        m_Legend.MoveWindow(x, y, current.Width(), current.Height(), m_Legend.IsWindowVisible());
+    }
+}
+
 void CUI_TrivistaCtrl::SetViewMode(int cx, int cy, int engineUpdate)
 {
     if (!GetSafeHwnd())
@@ -245,18 +331,9 @@ void CUI_TrivistaCtrl::SetViewMode(int cx, int cy, int engineUpdate)
         cx = client.right;
         cy = client.bottom;
     }
-    for (CUIW_ViewWnd* view : {static_cast<CUIW_ViewWnd*>(&m_2DView), static_cast<CUIW_ViewWnd*>(&m_3DView)}) {
-        if (view->GetSafeHwnd())
-            view->MoveWindow(0, top, cx, cy - bars);
-    }
-    if (m_TitleText.GetSafeHwnd())
-        m_TitleText.MoveWindow(0, 0, cx, 25);
-    if (m_HintText.GetSafeHwnd())
-        m_HintText.MoveWindow(0, cy - 15, cx, 15);
-    if (m_MenuStrip.GetSafeHwnd())
-        m_MenuStrip.MoveWindow(cx - 50, m_ptMenuStrip.y, 25, 25);
-    if (m_LegendStrip.GetSafeHwnd())
-        m_LegendStrip.MoveWindow(cx - 25, m_ptLegendStrip.y, 25, 25);
+    if (m_bFixedAspectRatio)
+        AdjustForAspectRatio(cx, cy);
+    PlaceChildWindows(cx, cy, top, bars);
 
     if (m_pVellDraw2D && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 0))) {
         m_pVellDraw2D->Update(0);
@@ -631,6 +708,8 @@ void CUI_TrivistaCtrl::SetInfoDocked(BOOL docked)
     CRegistryKey key;
     if (key.Open(CString()))
         key.SetDWord("InfoDocked", static_cast<DWORD>(docked));
+    if (CUIW_InfoWnd* info = GetInfoWindow())
+        info->SetDocked(docked);
     SetViewMode(0, 0, 0);
 }
 
@@ -640,6 +719,8 @@ void CUI_TrivistaCtrl::SetInfoTransparent(BOOL on)
     CRegistryKey key;
     if (key.Open(CString()))
         key.SetDWord("Transparent", static_cast<DWORD>(on));
+    if (CUIW_InfoWnd* info = GetInfoWindow())
+        info->SetTransparent(on);
 }
 
 void CUI_TrivistaCtrl::ShowInfoWindow(BOOL show)

@@ -8,8 +8,10 @@
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/CGD_Palette.h"
 #include "trivista/CUIW_InfoWnd.h"
+#include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
 #include "platform/base/CString.h"
 #include "platform/qt/OleControl.h"
@@ -218,6 +220,19 @@ public:
     int TextHeight() const { return m_nTextHeight; }
     BOOL IsModalState() const { return m_bModalState; }
     int ViewMode() const { return m_nViewMode; }
+    // The registry settings: the constructor's read, and the info window's once its window exists.
+    void LoadSettings();
+    void LoadInfoWindowSettings();
+    const RECT& LegendRect() const { return m_rcLegend; }
+    const RECT& InfoWindowRect() const { return m_rcInfoWnd; }
+    const LOGFONT& InfoLogFont() const { return m_InfoFont; }
+    POINT LegendStripPos() const { return m_ptLegendStrip; }
+    POINT MenuStripPos() const { return m_ptMenuStrip; }
+    BOOL IsLegendVisible() const { return m_bLegendVisible; }
+    CUIW_InfoWnd& InfoWnd() { return m_InfoWnd; }
+    static LOGFONT DefaultInfoFont();
+    // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
+    static void ClampToScreen(RECT& rect);
 
     // Member properties (the registry behind them comes with the settings).
     CString m_strGraphEngine;
@@ -298,6 +313,10 @@ private:
     // The active set while it shows its 1D view, else null.
     CGD_GraphObject* ActiveIn1DView();
     void RepaintAroundInfoWindow();
+    // Layout steps: the visible range kept to the client's aspect, and the child windows' places.
+    void AdjustForAspectRatio(int cx, int cy);
+    int DockedInfoWidth() const;
+    void PlaceChildWindows(int cx, int cy, int top, int bars);
     void PutAxisLabel(int axis, LPCTSTR text);
     // The engine start of window creation and of a restart, with the rebinding that follows it;
     // throws what the start throws.
@@ -354,4 +373,6 @@ private:
     CString m_strMetaFileName;
     BOOL m_bShowCursor = TRUE;
     BOOL m_bModalState = FALSE;
+    RECT m_rcInfoWnd{50, 50, 250, 150};
+    LOGFONT m_InfoFont = DefaultInfoFont();
 };

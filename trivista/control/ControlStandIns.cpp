@@ -43,29 +43,3 @@ void CUIW_LegendWindow::SetVisible(BOOL visible)
         ShowWindow(visible ? SW_SHOW : SW_HIDE);
 }
 
-INT_PTR CUID_GeneralDlg::DoModal()
-{
-    if (::MessageBox(nullptr, kQuestion, "General", MB_OKCANCEL) != IDOK)
-        return IDCANCEL;
-    CRegistryKey key;
-    if (!key.Open(CString("Engine")))
-        return IDOK;
-    CString chosen;
-    CString identifier;
-    for (DWORD index = 0;; ++index) {
-        char name[50] = {};
-        DWORD size = sizeof(name);
-        if (RegEnumValue(key.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-            break;
-        chosen = name;
-        if (chosen == "DirectX")
-            break;
-    }
-    if (!chosen.IsEmpty())
-        identifier = key.GetString(chosen);
-    if (!key.Open(CString()))
-        return IDOK;
-    key.SetString("Engine", identifier);
-    key.SetString("EngineName", chosen);
-    return IDOK;
-}

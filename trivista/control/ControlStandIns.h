@@ -18,8 +18,6 @@ class CUIW_InfoWnd;
 class CUIW_3DViewWnd;
 struct IGraphHost;
 
-class CUI_FontCache {};
-
 // No tools yet: every message is dropped.
 class CGD_ToolManagerStandIn final : public CGD_ToolManager {
 public:
@@ -75,10 +73,3 @@ private:
     int m_repaints = 0;
 };
 
-// The General settings dialog: asks whether to take the preferred installed engine ("DirectX",
-// else the last one listed) and, on OK, records it as the engine to start.
-class CUID_GeneralDlg {
-public:
-    static constexpr const char* kQuestion = "Choose the graph engine to use.";
-    INT_PTR DoModal();
-};

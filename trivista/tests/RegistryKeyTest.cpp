@@ -63,11 +63,21 @@ TEST_F(RegistryKeyTest, ValuesRoundTripAndMissingOnesAnswerTheDefaults)
     ASSERT_EQ(RegQueryValueEx(key.GetKey(), "Name", nullptr, nullptr, nullptr, &size), ERROR_SUCCESS);
     EXPECT_EQ(size, 5u);
 
-    // 255 bytes with the terminator at most; a longer value reads as empty.
-    EXPECT_EQ(key.SetString("Long", CString(std::string(300, 'x').c_str())), ERROR_SUCCESS);
-    EXPECT_EQ(key.GetString("Long"), "");
-    EXPECT_EQ(key.SetString("Edge", CString(std::string(254, 'y').c_str())), ERROR_SUCCESS);
-    EXPECT_EQ(key.GetString("Edge").GetLength(), 254);
+    // A long text comes back whole: an axis label past 254 bytes is not lost on the next start.
+    for (const int length : {254, 255, 300, 4000}) {
+        const CString text(std::string(static_cast<std::size_t>(length), 'x').c_str());
+        EXPECT_EQ(key.SetString("Long", text), ERROR_SUCCESS);
+        EXPECT_EQ(key.GetString("Long"), text) << length;
+    }
+    EXPECT_EQ(key.SetString("Empty", ""), ERROR_SUCCESS);
+    EXPECT_EQ(key.GetString("Empty"), "");
+
+    // A larger buffer reads a shorter record and says how much came; a smaller one fails.
+    unsigned char wide[8] = {};
+    DWORD read = 0;
+    EXPECT_EQ(key.GetBinary("Bytes", wide, sizeof(wide), &read), 1);
+    EXPECT_EQ(read, 3u);
+    EXPECT_EQ(key.GetBinary("Missing", wide, sizeof(wide), &read), -1);
 }
 
 TEST_F(RegistryKeyTest, AKeyThatCannotBeOpenedShowsTheErrorBoxAndLeavesNoKey)

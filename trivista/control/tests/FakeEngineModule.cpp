@@ -90,7 +90,12 @@ public:
         return m_fails ? E_FAIL : S_OK;
     }
     HRESULT Redraw() override { return Note("3D Redraw"); }
-    HRESULT Update(LONG) override { return Note("3D Update"); }
+    // Set "failupdate3d" after the start to make the next layouts' 3D update fail.
+    HRESULT Update(LONG) override
+    {
+        Note("3D Update");
+        return Mode() == "failupdate3d" ? 1 : S_OK;
+    }
     HRESULT Shutdown() override { return S_OK; }
     HRESULT ClearLayout(LONG erase) override { return Note("3D ClearLayout " + std::to_string(erase)); }
     HRESULT SetBackgroundColor(ULONG colour) override { return Note("3D SetBackgroundColor " + std::to_string(colour)); }

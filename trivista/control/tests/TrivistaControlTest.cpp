@@ -16,8 +16,10 @@
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
 #include "platform/gdi/BitmapDC.h"
+#include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
 
@@ -29,6 +31,7 @@
 #include <algorithm>
 #include <iterator>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -278,29 +281,47 @@ TEST_F(TrivistaControlTest, WithoutAnyEngineCancellingTheGeneralDialogFailsTheCr
     ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), DrawletServer(), true), 0);
     ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), RuxGLServer(), true), 0);
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
     const vell::ComPtr<IDispatch> dispatch = vell::test::CreateByClassId(CLSID_Trivista);
     ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
     HWND window = nullptr;
-    EXPECT_EQ(vell::test::ControlOf(dispatch.get())
-                  ->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 7, WS_CHILD | WS_VISIBLE,
-                                        "Trivista", &window),
-              CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    HRESULT created = S_OK;
+    bool asked = false;
+    vell::test::WhileShown(
+        [&] {
+            created = vell::test::ControlOf(dispatch.get())
+                          ->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 7,
+                                                WS_CHILD | WS_VISIBLE, "Trivista", &window);
+            return INT_PTR(0);
+        },
+        [&](CDialog& dialog) {
+            asked = dynamic_cast<CUID_GeneralDlg*>(&dialog) != nullptr;
+            dialog.SendMessage(WM_COMMAND, IDCANCEL);
+        });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(created, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
     EXPECT_EQ(window, nullptr);
     const std::vector<CString> texts = m_boxes.Texts();
-    ASSERT_EQ(texts.size(), 2u);
+    ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(texts[0], "VellDraw graph engine couldn't be initialized.\nTry another one.");
-    EXPECT_EQ(texts[1], CUID_GeneralDlg::kQuestion);
 }
 
 TEST_F(TrivistaControlTest, AStoredEngineThatIsNotInstalledAsksAndStartsTheChosenOne)
 {
     SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDOK);
-    CUI_TrivistaCtrl* control = Embed();
+    CUI_TrivistaCtrl* control = nullptr;
+    vell::test::WhileShown(
+        [&] {
+            control = Embed();
+            return INT_PTR(0);
+        },
+        [](CDialog& dialog) {
+            auto& general = dynamic_cast<CUID_GeneralDlg&>(dialog);
+            general.m_EngineList.SetCurSel(general.m_EngineList.FindStringExact(-1, "DirectX"));
+            dialog.SendMessage(WM_COMMAND, IDOK);
+        });
     ASSERT_NE(control, nullptr);
-    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
     EXPECT_EQ(control->EngineName(), "DirectX");
     EXPECT_EQ(RootValue("Engine"), RootValue("DirectX", "Engine"));
     EXPECT_NE(control->Draw3D(), nullptr);
@@ -403,8 +424,13 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
     // After a display change: the Error event tells the container.
     SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
-    vell::SendDisplayChange(8, 640, 480);
+    const auto cancel = [](CDialog& dialog) { dialog.SendMessage(WM_COMMAND, IDCANCEL); };
+    vell::test::WhileShown(
+        [] {
+            vell::SendDisplayChange(8, 640, 480);
+            return INT_PTR(0);
+        },
+        cancel);
     EXPECT_EQ(control->GetVellDraw(), nullptr);
     EXPECT_EQ(control->Draw2D(), nullptr);
     EXPECT_EQ(control->Draw3D(), nullptr);
@@ -416,14 +442,18 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
 
     // After an engine switch: the caller gets the automation error.
     m_boxes.Answer(IDOK);
-    m_boxes.Answer(IDCANCEL);
     vell::DispatchDriver driver(Dispatch(control), false);
-    try {
-        driver.SetProperty(4, CString("Nothing"));
-        ADD_FAILURE() << "the switch reported success";
-    } catch (const vell::DispatchException& error) {
-        EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
-    }
+    vell::test::WhileShown(
+        [&] {
+            try {
+                driver.SetProperty(4, CString("Nothing"));
+                ADD_FAILURE() << "the switch reported success";
+            } catch (const vell::DispatchException& error) {
+                EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+            }
+            return INT_PTR(0);
+        },
+        cancel);
     EXPECT_EQ(control->GetVellDraw(), nullptr);
 
     // A switch to an installed engine brings it back.
@@ -839,4 +869,502 @@ TEST(TrivistaViewTest, TheColourBarFollowsTheSizeAndAnUnboundViewIgnoresPaintAnd
     view3D.ShowNavigator(TRUE);
     EXPECT_TRUE(view3D.IsNavigatorVisible());
     parent.DestroyWindow();
+}
+
+// ---- settings in the registry ----------------------------------------------------------------
+
+namespace {
+
+// A stored value as the registry holds it, or nothing when it is absent.
+struct StoredValue {
+    bool present = false;
+    DWORD type = 0;
+    std::vector<unsigned char> bytes;
+};
+
+StoredValue Stored(const char* subKey, const char* name)
+{
+    StoredValue value;
+    CRegistryKey key;
+    key.Open(CString(subKey));
+    DWORD size = 0;
+    if (RegQueryValueEx(key.GetKey(), name, nullptr, &value.type, nullptr, &size) != ERROR_SUCCESS)
+        return value;
+    value.bytes.resize(size);
+    value.present = RegQueryValueEx(key.GetKey(), name, nullptr, &value.type, value.bytes.data(), &size)
+                    == ERROR_SUCCESS;
+    return value;
+}
+
+DWORD StoredDWord(const char* subKey, const char* name)
+{
+    CRegistryKey key;
+    key.Open(CString(subKey));
+    return key.GetDWord(name);
+}
+
+void Store(const char* subKey, const char* name, DWORD value)
+{
+    CRegistryKey key;
+    key.Open(CString(subKey));
+    key.SetDWord(name, value);
+}
+
+void StoreText(const char* subKey, const char* name, const CString& value)
+{
+    CRegistryKey key;
+    key.Open(CString(subKey));
+    key.SetString(name, value);
+}
+
+} // namespace
+
+TEST_F(TrivistaControlTest, AFirstStartLeavesEverySettingWithItsDefault)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+
+    struct Row {
+        const char* subKey;
+        const char* name;
+        DWORD number;
+        const char* text; // a text value when not null
+    };
+    std::vector<Row> rows{
+        {"", "Background color", 0, nullptr},
+        {"", "Child info window", 1, nullptr},
+        {"", "Show ToolTips", 0, nullptr},
+        {"", "LegendControlTop", 0, nullptr},
+        {"", "LegendControlLeft", 50, nullptr},
+        {"", "MenuControlTop", 0, nullptr},
+        {"", "MenuControlLeft", 5, nullptr},
+        {"3DView", "Quality", 0, nullptr},
+        {"3DView", "X-Translation", 0, "0.3"},
+        {"3DView", "Y-Translation", 0, "0.3"},
+        {"3DView", "Z-Translation", 0, "0.3"},
+        {"3DView", "X-Rotation", 0, "0.05"},
+        {"3DView", "Y-Rotation", 0, "0.05"},
+        {"3DView", "Z-Rotation", 0, "0.5"},
+        {"Legend", "AutoHide", 1, nullptr},
+        {"Legend", "FastHide", 0, nullptr},
+        {"Legend", "MoveDirection", 2, nullptr},
+        {"Legend", "Visible", 0, nullptr},
+        {"Legend", "Top", 50, nullptr},
+        {"Legend", "Height", 100, nullptr},
+        {"Legend", "Left", 50, nullptr},
+        {"Legend", "Width", 200, nullptr},
+        {"", "TextColor", 0xFFFFFF, nullptr},
+        {"", "InfoBackgroundColor", GetSysColor(COLOR_BTNFACE), nullptr},
+        {"", "Transparent", 0, nullptr},
+        {"", "CurrPosVisible", 1, nullptr},
+        {"", "MarkerVisible", 1, nullptr},
+        {"", "RegionVisible", 1, nullptr},
+        {"", "TracerVisible", 1, nullptr},
+        {"", "DiffTracerVisible", 1, nullptr},
+        {"", "ZoomVisible", 1, nullptr},
+        {"", "InfoTop", 50, nullptr},
+        {"", "InfoBottom", 150, nullptr},
+        {"", "InfoLeft", 50, nullptr},
+        {"", "InfoRight", 250, nullptr},
+        {"", "InfoDocked", 1, nullptr},
+    };
+    static const char* const kLetters[3] = {"X", "Y", "Z"};
+    std::vector<std::string> names; // keeps the composed names alive for the rows
+    names.reserve(33);
+    for (const char* letter : kLetters) {
+        const std::string prefix = std::string(letter) + "-Axis ";
+        const std::pair<const char*, DWORD> numbers[] = {
+            {"Number color", 0xFFFFFF},     {"Minor Grid color", 0xACACAC}, {"Major Grid color", 0xD7D7D7},
+            {"Minor Grid", 1},              {"Major Grid", 1},              {"Number Minor Ticks", 5},
+            {"Number Major Ticks", 5},      {"Scale Format", 0},            {"Display Mode", 0},
+            {"Decimal Count", 10}};
+        for (const auto& [suffix, number] : numbers) {
+            names.push_back(prefix + suffix);
+            rows.push_back({"", names.back().c_str(), number, nullptr});
+        }
+        names.push_back(prefix + "Label");
+        rows.push_back({"", names.back().c_str(), 0, letter});
+    }
+
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.subKey) + "\\" + row.name);
+        const StoredValue value = Stored(row.subKey, row.name);
+        ASSERT_TRUE(value.present);
+        if (row.text) {
+            EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(value.bytes.data())), row.text);
+        } else {
+            EXPECT_EQ(StoredDWord(row.subKey, row.name), row.number);
+        }
+    }
+    const StoredValue font = Stored("", "Font");
+    ASSERT_TRUE(font.present);
+    EXPECT_EQ(font.type, static_cast<DWORD>(REG_BINARY));
+    ASSERT_EQ(font.bytes.size(), sizeof(LOGFONT));
+    const LOGFONT expected = CUI_TrivistaCtrl::DefaultInfoFont();
+    EXPECT_EQ(std::memcmp(font.bytes.data(), &expected, sizeof(LOGFONT)), 0);
+    EXPECT_FALSE(Stored("", "GraphEngine").present);
+    EXPECT_FALSE(Stored("", "Visible").present);
+
+    // The members took the defaults this start: the camera steps of the table, not the written texts.
+    EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2);
+    EXPECT_DOUBLE_EQ(control->m_ZCamRotation, 0.1);
+    EXPECT_EQ(control->m_XMinorTicks, 5);
+    EXPECT_EQ(control->m_XDecimalCount, 10);
+    EXPECT_FALSE(control->m_bInfoVisible);
+    EXPECT_TRUE(control->m_bInfoDocked);
+    EXPECT_EQ(control->MoveDirection, 2);
+}
+
+TEST_F(TrivistaControlTest, StoredSettingsAreTakenAndBrokenOnesReadAsMissing)
+{
+    UseFakeEngine();
+    Store("", "Show ToolTips", 1);
+    Store("", "X-Axis Number Minor Ticks", 0x0000FFFF);
+    Store("", "Y-Axis Number Major Ticks", 0x00010007); // only the low half counts
+    Store("3DView", "Quality", 0x0000FFF0);              // a negative 16-bit number
+    StoreText("3DView", "X-Translation", "");
+    StoreText("3DView", "Y-Translation", "0.75");
+    StoreText("3DView", "Z-Translation", "abc");
+    Store("Legend", "Top", 10);
+    Store("Legend", "Height", 300);
+    Store("Legend", "Left", 20);
+    Store("Legend", "Width", 150);
+    Store("Legend", "AutoHide", 0);
+    Store("", "TextColor", 0xFFFFFF);
+    const CString longLabel(std::string(300, 'L').c_str());
+    StoreText("", "Z-Axis Label", longLabel);
+    // A font record one byte short is not taken.
+    {
+        CRegistryKey key;
+        key.Open(CString());
+        LOGFONT font = CUI_TrivistaCtrl::DefaultInfoFont();
+        std::strcpy(font.lfFaceName, "Courier");
+        key.SetBinary("Font", &font, sizeof(font) - 1);
+    }
+
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->m_bShowToolTips);
+    EXPECT_EQ(StoredDWord("", "Show ToolTips"), 1u);
+    EXPECT_EQ(control->m_XMinorTicks, 5);
+    EXPECT_EQ(StoredDWord("", "X-Axis Number Minor Ticks"), 5u);
+    EXPECT_EQ(control->m_YMajorTicks, 7);
+    EXPECT_EQ(control->m_Quality3D, 0);
+    EXPECT_EQ(StoredDWord("3DView", "Quality"), 0u);
+    EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2);
+    EXPECT_EQ(RootValue("X-Translation", "3DView"), "0.3");
+    EXPECT_DOUBLE_EQ(control->m_YCamTranslation, 0.75);
+    EXPECT_DOUBLE_EQ(control->m_ZCamTranslation, 0.0);
+    const RECT legend = control->LegendRect();
+    EXPECT_EQ(CRect(legend), CRect(20, 10, 170, 310));
+    // Without auto-hide a legend with no stored visibility shows, and that is kept.
+    EXPECT_TRUE(control->IsLegendVisible());
+    EXPECT_EQ(StoredDWord("Legend", "Visible"), 1u);
+    // A long label is kept instead of being replaced by "Z".
+    EXPECT_EQ(RootValue("Z-Axis Label"), longLabel);
+    EXPECT_STREQ(control->InfoLogFont().lfFaceName, "Arial");
+    EXPECT_EQ(Stored("", "Font").bytes.size(), sizeof(LOGFONT));
+    ASSERT_NE(control->GetInfoWindow(), nullptr);
+    EXPECT_EQ(control->GetInfoWindow()->m_TextColor, 0xFEFEFEu);
+}
+
+TEST_F(TrivistaControlTest, InfoWindowSettingsMaskBlackTextFaceWithoutEndAndOffScreenPlaces)
+{
+    UseFakeEngine();
+    Store("", "TextColor", 0);
+    Store("", "MarkerVisible", 0);
+    Store("", "ZoomVisible", 0);
+    Store("", "Visible", 1);
+    Store("", "InfoLeft", 100000);
+    Store("", "InfoTop", 100000);
+    Store("", "InfoRight", 100200);
+    Store("", "InfoBottom", 100100);
+    Store("Legend", "Left", 0xFFFFFF00); // -256
+    {
+        CRegistryKey key;
+        key.Open(CString());
+        LOGFONT font = CUI_TrivistaCtrl::DefaultInfoFont();
+        std::memset(font.lfFaceName, 'A', sizeof(font.lfFaceName));
+        key.SetBinary("Font", &font, sizeof(font));
+    }
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    CUIW_InfoWnd* info = control->GetInfoWindow();
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->m_TextColor, 1u);
+    EXPECT_EQ(info->m_ShowMask, 0x1u | 0x4u | 0x8u | 0x10u);
+    EXPECT_TRUE(control->m_bInfoVisible);
+    EXPECT_STREQ(control->InfoLogFont().lfFaceName, "Arial");
+
+    const int screenWidth = vell::DesktopDeviceCaps(HORZRES);
+    const int screenHeight = vell::DesktopDeviceCaps(VERTRES);
+    const CRect infoRect(control->InfoWindowRect());
+    EXPECT_EQ(infoRect.Size(), CSize(200, 100));
+    EXPECT_EQ(infoRect.right, screenWidth);
+    EXPECT_EQ(infoRect.bottom, screenHeight);
+    EXPECT_EQ(control->LegendRect().left, 0);
+    EXPECT_EQ(CRect(control->LegendRect()).Width(), 200);
+}
+
+// ---- layout, visible ranges ------------------------------------------------------------------
+
+namespace {
+
+CRect ClientRectOf(CWnd& window, CWnd& parent)
+{
+    CRect rect;
+    window.GetWindowRect(&rect);
+    parent.ScreenToClient(&rect);
+    return rect;
+}
+
+CWnd* Child(CUI_TrivistaCtrl* control, UINT id)
+{
+    return control->GetDlgItem(static_cast<int>(id));
+}
+
+} // namespace
+
+TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWindow)
+{
+    UseFakeEngine();
+    Store("", "MenuControlLeft", 5);
+    Store("", "LegendControlLeft", 50);
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    CWnd* title = Child(control, kTitleTextId);
+    CWnd* hint = Child(control, kHintTextId);
+    CWnd* menu = Child(control, kMenuStripId);
+    CWnd* legendButton = Child(control, kLegendStripId);
+    ASSERT_TRUE(title && hint && menu && legendButton);
+
+    // An info window made as a child of the control, 180 wide.
+    CUIW_InfoWnd& info = control->InfoWnd();
+    ASSERT_TRUE(info.Create(nullptr, "Info", WS_CHILD, CRect(0, 0, 180, 100), control, 999));
+
+    struct Case {
+        const char* name;
+        bool stripsShown;
+        bool infoShown;
+        bool docked;
+        bool transparent;
+        CRect view;
+        CRect titleRect;
+        CRect hintRect;
+        CRect info; // empty: not moved by the layout
+    };
+    const std::vector<Case> cases{
+        {"strips shown", true, false, true, false, {0, 25, 600, 385}, {0, 0, 600, 25}, {0, 385, 600, 400}, {}},
+        {"strips hidden", false, false, true, false, {0, 0, 600, 400}, {0, 0, 600, 25}, {0, 385, 600, 400}, {}},
+        {"docked opaque", true, true, true, false, {0, 25, 420, 385}, {0, 0, 420, 25}, {0, 385, 420, 400},
+         {420, 0, 600, 400}},
+        {"docked transparent", true, true, true, true, {0, 25, 600, 385}, {0, 0, 420, 25}, {0, 385, 420, 400},
+         {420, 0, 600, 400}},
+        {"floating", true, true, false, false, {0, 25, 600, 385}, {0, 0, 600, 25}, {0, 385, 600, 400}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        title->ShowWindow(c.stripsShown ? SW_SHOW : SW_HIDE);
+        hint->ShowWindow(c.stripsShown ? SW_SHOW : SW_HIDE);
+        info.MoveWindow(0, 0, 180, 100);
+        info.ShowWindow(c.infoShown ? SW_SHOW : SW_HIDE);
+        control->m_bInfoVisible = c.infoShown;
+        control->m_bInfoDocked = c.docked;
+        info.SetTransparent(c.transparent);
+        control->SetViewMode(0, 0, 2);
+        EXPECT_EQ(ClientRectOf(control->View3D(), *control), c.view);
+        EXPECT_EQ(ClientRectOf(control->View2D(), *control), c.view);
+        EXPECT_EQ(ClientRectOf(*title, *control), c.titleRect);
+        EXPECT_EQ(ClientRectOf(*hint, *control), c.hintRect);
+        if (!c.info.IsRectEmpty())
+            EXPECT_EQ(ClientRectOf(info, *control), c.info);
+        else
+            EXPECT_EQ(ClientRectOf(info, *control), CRect(0, 0, 180, 100));
+        // With room to spare the buttons keep their remembered places.
+        EXPECT_EQ(ClientRectOf(*menu, *control), CRect(5, 0, 30, 25));
+        EXPECT_EQ(ClientRectOf(*legendButton, *control), CRect(50, 0, 75, 25));
+    }
+
+    // A narrowing client pushes a button into its slot: the one further right (the legend button)
+    // takes the outer slot, the other the inner one, each only once it no longer fits.
+    info.ShowWindow(SW_HIDE);
+    control->m_bInfoVisible = FALSE;
+    control->SetViewMode(60, 400, 2);
+    EXPECT_EQ(ClientRectOf(*menu, *control), CRect(5, 0, 30, 25));
+    EXPECT_EQ(ClientRectOf(*legendButton, *control), CRect(35, 0, 60, 25));
+    control->SetViewMode(40, 400, 2);
+    EXPECT_EQ(ClientRectOf(*menu, *control), CRect(-10, 0, 15, 25));
+    EXPECT_EQ(ClientRectOf(*legendButton, *control), CRect(15, 0, 40, 25));
+    control->SetViewMode(600, 400, 2);
+    EXPECT_EQ(ClientRectOf(*menu, *control).TopLeft(), CPoint(5, 0));
+    EXPECT_EQ(ClientRectOf(*legendButton, *control).TopLeft(), CPoint(50, 0));
+}
+
+TEST_F(TrivistaControlTest, APinnedLegendIsKeptInsideTheClient)
+{
+    UseFakeEngine();
+    Store("Legend", "Left", 300);
+    Store("Legend", "Top", 200);
+    Store("Legend", "Width", 200);
+    Store("Legend", "Height", 100);
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    CUIW_LegendWindow& legend = control->Legend();
+    legend.MoveWindow(300, 200, 200, 100);
+
+    struct Case {
+        CSize client;
+        CPoint expected;
+    };
+    const std::vector<Case> cases{
+        {{600, 400}, {300, 200}}, // fits: back at its remembered place
+        {{450, 400}, {250, 200}}, // too narrow: its right edge on the client's
+        {{600, 250}, {250, 150}}, // too low; across it fits where it is now
+        {{420, 260}, {220, 160}},
+        {{600, 400}, {300, 200}}, // room again: the remembered place
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.client.cx << "x" << c.client.cy);
+        control->SetViewMode(c.client.cx, c.client.cy, 2);
+        const CRect rect = ClientRectOf(legend, *control);
+        EXPECT_EQ(rect.TopLeft(), c.expected);
+        EXPECT_EQ(rect.Size(), CSize(200, 100));
+    }
+}
+
+TEST_F(TrivistaControlTest, AFixedAspectRatioTrimsTheVisibleRangeAndACollapsedClientLeavesIt)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed(CRect(0, 0, 400, 400));
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    driver.SetProperty(602, TRUE);
+    control->SetVisibleRange(tagVertex{0, 0, 0, 0}, tagVertex{1, 1, 1, 0});
+    control->SetViewMode(0, 0, 2); // at the size it had: the range stays
+
+    tagVertex min{};
+    tagVertex max{};
+    control->GetVisibleRange(&min, &max);
+    EXPECT_DOUBLE_EQ(min.y, 0.0);
+    EXPECT_DOUBLE_EQ(max.x, 1.0);
+
+    // Twice as wide: the y span halves from below.
+    control->MoveWindow(0, 0, 800, 400);
+    control->GetVisibleRange(&min, &max);
+    EXPECT_DOUBLE_EQ(min.y, 0.5);
+    EXPECT_DOUBLE_EQ(max.y, 1.0);
+    EXPECT_DOUBLE_EQ(max.x, 1.0);
+    // Square again: the x span halves from above.
+    control->MoveWindow(0, 0, 400, 400);
+    control->GetVisibleRange(&min, &max);
+    EXPECT_DOUBLE_EQ(min.x, 0.0);
+    EXPECT_DOUBLE_EQ(max.x, 0.5);
+    EXPECT_DOUBLE_EQ(min.y, 0.5);
+
+    // A layout without width or height has no ratio: the range is left alone, with no division by zero.
+    for (const CSize size : {CSize(0, 300), CSize(300, 0)}) {
+        control->SetViewMode(size.cx, size.cy, 2);
+        tagVertex after{};
+        tagVertex afterMax{};
+        control->GetVisibleRange(&after, &afterMax);
+        EXPECT_DOUBLE_EQ(after.x, 0.0);
+        EXPECT_DOUBLE_EQ(afterMax.x, 0.5);
+        EXPECT_DOUBLE_EQ(after.y, 0.5);
+        EXPECT_DOUBLE_EQ(afterMax.y, 1.0);
+    }
+
+    // Ranges are ordered per axis; the zoom range is stored as given.
+    control->SetVisibleRange(tagVertex{3, -1, 5, 0}, tagVertex{1, 2, 5, 0});
+    control->GetVisibleRange(&min, &max);
+    EXPECT_EQ((std::vector<double>{min.x, max.x, min.y, max.y, min.z, max.z}),
+              (std::vector<double>{1, 3, -1, 2, 5, 5}));
+    control->SetZoomRange(4, 2, 9, 7);
+    double xmin = 0;
+    double xmax = 0;
+    double ymin = 0;
+    double ymax = 0;
+    control->GetVisibleRangeXY(&xmin, &xmax, &ymin, &ymax);
+    EXPECT_EQ((std::vector<double>{xmin, xmax, ymin, ymax}), (std::vector<double>{4, 2, 9, 7}));
+}
+
+TEST_F(TrivistaControlTest, AFailing3DUpdateFallsBackTo2DWithOneMessage)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->ViewMode(), 1);
+    const std::size_t before = m_boxes.Texts().size();
+    ::setenv(kFakeEngineMode, "failupdate3d", 1);
+    control->SetViewMode(0, 0, 0);
+    ::unsetenv(kFakeEngineMode);
+    const std::vector<CString> texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), before + 1);
+    EXPECT_EQ(texts.back(), "ERROR! 3D mode should be disabled.");
+    EXPECT_EQ(control->Draw3D(), nullptr);
+    EXPECT_EQ(control->ViewMode(), 0);
+    control->SetViewMode(0, 0, 0);
+    EXPECT_EQ(m_boxes.Texts().size(), before + 1);
+}
+
+// ---- the General settings dialog -------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, TheGeneralDialogListsTheEnginesAndWritesItsSixValuesOnlyOnOK)
+{
+    SetRootValue("EngineName", "NoSuchEngine");
+    Store("", "Background color", RGB(1, 2, 3));
+    Store("", "Show ToolTips", 1);
+    CUID_GeneralDlg dialog;
+    std::vector<CString> engines;
+    int selected = 0;
+    bool autoHideChecked = true;
+    COLORREF swatch = 0;
+    // Cancel writes nothing.
+    EXPECT_EQ(vell::test::RunModal(dialog,
+                                   [&](CDialog& shown) {
+                                       auto& general = dynamic_cast<CUID_GeneralDlg&>(shown);
+                                       for (int i = 0; i < general.m_EngineList.GetCount(); ++i) {
+                                           CString text;
+                                           general.m_EngineList.GetLBText(i, text);
+                                           engines.push_back(text);
+                                       }
+                                       selected = general.m_EngineList.GetCurSel();
+                                       autoHideChecked = shown.IsDlgButtonChecked(CUID_GeneralDlg::IDC_AUTOHIDE_LEGEND);
+                                       swatch = general.m_Swatch.GetColor();
+                                       shown.SendMessage(WM_COMMAND, IDCANCEL);
+                                   }),
+              IDCANCEL);
+    std::sort(engines.begin(), engines.end());
+    EXPECT_EQ(engines, (std::vector<CString>{"DirectX", "OpenGL"}));
+    EXPECT_EQ(selected, -1); // an engine that is not registered selects nothing
+    EXPECT_FALSE(autoHideChecked);
+    EXPECT_EQ(swatch, RGB(1, 2, 3));
+    EXPECT_FALSE(Stored("", "Autohide legend").present);
+    EXPECT_EQ(RootValue("EngineName"), "NoSuchEngine");
+
+    // OK writes all six values, the engine's class id from the engine key.
+    EXPECT_EQ(vell::test::RunModal(dialog,
+                                   [](CDialog& shown) {
+                                       auto& general = dynamic_cast<CUID_GeneralDlg&>(shown);
+                                       general.m_EngineList.SetCurSel(
+                                           general.m_EngineList.FindStringExact(-1, "opengl"));
+                                       shown.CheckDlgButton(CUID_GeneralDlg::IDC_CHILD_INFO, 1);
+                                       general.m_Swatch.SetColor(RGB(9, 8, 7));
+                                       shown.SendMessage(WM_COMMAND, IDOK);
+                                   }),
+              IDOK);
+    EXPECT_EQ(RootValue("EngineName"), "OpenGL");
+    EXPECT_EQ(RootValue("Engine"), RootValue("OpenGL", "Engine"));
+    EXPECT_FALSE(RootValue("Engine").IsEmpty());
+    EXPECT_EQ(StoredDWord("", "Background color"), RGB(9, 8, 7));
+    EXPECT_EQ(StoredDWord("", "Autohide legend"), 0u);
+    EXPECT_EQ(StoredDWord("", "Child info window"), 1u);
+    EXPECT_EQ(StoredDWord("", "Show ToolTips"), 1u);
+
+    // With nothing chosen both engine values are written empty.
+    SetRootValue("EngineName", "Gone");
+    EXPECT_EQ(vell::test::RunModal(dialog, [](CDialog& shown) { shown.SendMessage(WM_COMMAND, IDOK); }), IDOK);
+    EXPECT_EQ(RootValue("EngineName"), "");
+    EXPECT_EQ(RootValue("Engine"), "");
 }

@@ -1,0 +1,163 @@
+#include "platform/qt/WindowAnimation.h"
+
+#include "platform/qt/Wnd.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QRegion>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+
+namespace vell {
+
+AnimationFrame WindowAnimationFrame(int width, int height, double hidden, DWORD flags)
+{
+    const double f = std::clamp(hidden, 0.0, 1.0);
+    const bool slide = (flags & AW_SLIDE) != 0;
+    const bool hiding = (flags & AW_HIDE) != 0;
+    AnimationFrame frame{{0, 0, width, height}, {0, 0}};
+    if (flags & AW_CENTER) {
+        const int dx = static_cast<int>((width / 2) * f);
+        const int dy = static_cast<int>((height / 2) * f);
+        frame.visible = {dx, dy, width - dx, height - dy};
+        frame.source = {dx, dy};
+        return frame;
+    }
+    const int dx = static_cast<int>(width * f);
+    const int dy = static_cast<int>(height * f);
+    // With both directions of an axis the negative one wins.
+    if (flags & AW_HOR_NEGATIVE) {
+        if (!hiding) {
+            frame.visible.left = dx;
+            frame.source.x = slide ? 0 : dx;
+        } else {
+            frame.visible.right = width - dx;
+            frame.source.x = slide ? dx : 0;
+        }
+    } else if (flags & AW_HOR_POSITIVE) {
+        if (!hiding) {
+            frame.visible.right = width - dx;
+            frame.source.x = slide ? dx : 0;
+        } else {
+            frame.visible.left = dx;
+            frame.source.x = slide ? 0 : dx;
+        }
+    }
+    if (flags & AW_VER_NEGATIVE) {
+        if (!hiding) {
+            frame.visible.top = dy;
+            frame.source.y = slide ? 0 : dy;
+        } else {
+            frame.visible.bottom = height - dy;
+            frame.source.y = slide ? dy : 0;
+        }
+    } else if (flags & AW_VER_POSITIVE) {
+        if (!hiding) {
+            frame.visible.bottom = height - dy;
+            frame.source.y = slide ? dy : 0;
+        } else {
+            frame.visible.top = dy;
+            frame.source.y = slide ? 0 : dy;
+        }
+    }
+    return frame;
+}
+
+namespace {
+
+constexpr const char* kAnimationName = "vell-window-animation";
+
+// Lives as a child of the animated widget, so it goes with it.
+class WindowAnimator : public QObject {
+public:
+    WindowAnimator(QWidget* widget, int time, DWORD flags)
+        : QObject(widget), m_widget(widget), m_time(time), m_flags(flags), m_home(widget->pos())
+    {
+        setObjectName(QLatin1String(kAnimationName));
+        m_clock.start();
+        QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
+        m_timer.start(10);
+        Step();
+        if (m_widget && objectName() == QLatin1String(kAnimationName))
+            m_widget->show();
+    }
+
+    // Puts the window in its final state and goes.
+    void Finish()
+    {
+        setObjectName(QString());
+        m_timer.stop();
+        if (m_widget) {
+            m_widget->clearMask();
+            m_widget->move(m_home);
+            m_widget->setVisible((m_flags & AW_HIDE) == 0);
+        }
+        deleteLater();
+    }
+
+private:
+    void Step()
+    {
+        if (!m_widget)
+            return;
+        const qint64 elapsed = m_clock.elapsed();
+        if (elapsed > m_time) {
+            Finish();
+            return;
+        }
+        const double part = static_cast<double>(elapsed) / m_time;
+        const double hidden = (m_flags & AW_HIDE) ? part : 1.0 - part;
+        const AnimationFrame frame = WindowAnimationFrame(m_widget->width(), m_widget->height(), hidden, m_flags);
+        // The picture's (sx, sy) shows at the frame's corner: shift the window by the difference and
+        // let only the frame's size show.
+        const QPoint shift(frame.visible.left - frame.source.x, frame.visible.top - frame.source.y);
+        const int width = std::max(0, static_cast<int>(frame.visible.right - frame.visible.left));
+        const int height = std::max(0, static_cast<int>(frame.visible.bottom - frame.visible.top));
+        m_widget->move(m_home + shift);
+        if (width == 0 || height == 0)
+            m_widget->setMask(QRegion(-1, -1, 1, 1)); // nothing shows; an empty mask would clear it
+        else
+            m_widget->setMask(QRegion(frame.source.x, frame.source.y, width, height));
+    }
+
+    QPointer<QWidget> m_widget;
+    int m_time;
+    DWORD m_flags;
+    QPoint m_home;
+    QElapsedTimer m_clock;
+    QTimer m_timer;
+};
+
+WindowAnimator* RunningAnimator(const QWidget* widget)
+{
+    return widget ? widget->findChild<WindowAnimator*>(QLatin1String(kAnimationName), Qt::FindDirectChildrenOnly)
+                  : nullptr;
+}
+
+} // namespace
+
+BOOL AnimateWindowEmulated(CWnd* window, DWORD time, DWORD flags)
+{
+    QWidget* widget = window ? window->GetWidget() : nullptr;
+    if (!widget)
+        return TRUE;
+    if (WindowAnimator* running = RunningAnimator(widget)) {
+        running->Finish();
+    }
+    const int duration = static_cast<int>(std::min<DWORD>(time, 60000));
+    if (duration <= 0) {
+        widget->setVisible((flags & AW_HIDE) == 0);
+        return TRUE;
+    }
+    new WindowAnimator(widget, duration, flags);
+    return TRUE;
+}
+
+bool IsWindowAnimating(const CWnd* window)
+{
+    return window && RunningAnimator(window->GetWidget()) != nullptr;
+}
+
+} // namespace vell

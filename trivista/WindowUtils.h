@@ -1,0 +1,19 @@
+// Placement helpers of the control's dialogs and pages.
+#pragma once
+
+#include "platform/qt/Wnd.h"
+
+// Enables or disables the `count` controls that follow `control` in tab order; stops at the last
+// sibling, so a count past the end touches only those that exist.
+void EnableNextControls(CWnd* control, BOOL enable, int count);
+
+// Centres a child window across (or down) its parent's client area, keeping its size and its other
+// coordinate.
+void CenterWindowHorz(CWnd* window, BOOL repaint);
+void CenterWindowVert(CWnd* window, BOOL repaint);
+
+// Shows or hides a window animated (the flags of the desktop's window animation). The desktop offers
+// no animation call here, so the first call settles on the emulation for the whole process.
+BOOL AnimateWindowCompat(CWnd* window, DWORD time, DWORD flags);
+// Runs from the event loop and returns at once; the window reaches its final state after `time`.
+BOOL EmulateAnimateWindow(HWND window, DWORD time, DWORD flags);
