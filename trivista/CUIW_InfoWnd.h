@@ -47,6 +47,8 @@ public:
     std::vector<CString> Section(POSITION section) const;
 
     UINT m_ShowMask = 0xFFFFFFFF;
+    // Transparent, the window shows only its glyphs; the tools then write the position elsewhere.
+    BOOL m_bTransparent = FALSE;
 
 private:
     BOOL IsSection(POSITION section) const;

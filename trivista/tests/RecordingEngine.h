@@ -296,6 +296,10 @@ public:
     {
         return Note(Format("3D DrawPolyLine n %g colour %.0f clip %g save %g", count, colour, clip, save));
     }
+    HRESULT RotateWorld(double horizontal, double vertical) override
+    {
+        return Note(Format("3D RotateWorld %g %g", horizontal, vertical));
+    }
     HRESULT DrawCircle(tagVertex at, double radius) override
     {
         return Note(Format("3D DrawCircle (%g,%g,%g) r %g colour %.0f", at.x, at.y, at.z, radius, at.color));

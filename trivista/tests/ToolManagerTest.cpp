@@ -1,0 +1,281 @@
+// The tool manager and the select tool on the offscreen platform: the tool menu, the position text,
+// selecting, dragging, rotating, the keys, the tooltips, and the tooltip window's layout.
+#include "trivista/CGD_Marker.h"
+#include "trivista/CGD_ToolManager.h"
+#include "trivista/tests/Fixture.h"
+#include "trivista/tests/SceneFixture.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace trivista_test {
+namespace {
+
+// A scene object that writes what the select tool asks of it; it lies on the square of 20 pixels at
+// its offset.
+class RecordingObject final : public CGD_Object {
+public:
+    RecordingObject(Log& log, int offset, int layer) : m_log(log), m_offset(offset) { m_nLayer = layer; }
+    void Draw() override {}
+    BOOL Properties() override
+    {
+        m_log.push_back("Properties");
+        return TRUE;
+    }
+    int HitTest(int x, int y) override
+    {
+        return x >= m_offset && x < m_offset + 20 && y >= m_offset && y < m_offset + 20 ? 1 : 0;
+    }
+    void Move(int x0, int y0, int x, int y, UINT flags, BOOL end) override
+    {
+        m_log.push_back(Format("Move %g,%g-%g,%g flags %g end %g", x0, y0, x, y, flags, end));
+    }
+    void OnKeyDown(UINT key) override { m_log.push_back(Format("OnKeyDown %g", key)); }
+    CString GetToolTipText() override { return "tip"; }
+
+private:
+    Log& m_log;
+    int m_offset;
+};
+
+// Chooses in the popup that TrackPopupMenu opens, once the event loop runs.
+void AnswerPopup(std::function<void(QMenu*)> answer)
+{
+    QTimer::singleShot(0, [answer] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget()))
+            answer(popup);
+    });
+}
+
+class ToolManagerTest : public SceneFixture {
+protected:
+    ToolManagerTest()
+    {
+        control.CreateEx(0, nullptr, "control", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
+        hint.Create(nullptr, "Info bar", WS_CHILD | WS_VISIBLE, CRect(0, 280, 400, 300), &control, 2);
+        control.ShowWindow(SW_SHOW);
+        host.control = control.GetSafeHwnd();
+        host.hint = hint.GetSafeHwnd();
+        host.tools = &tools;
+        host.screenToData = [](int x, int y) { return tagVertex{x / 10.0, y / 10.0, 0, 0}; };
+        object = new RecordingObject(log, 200, 5);
+        other = new RecordingObject(log, 260, 6);
+        manager.AddObject(object, FALSE);
+        manager.AddObject(other, FALSE);
+        tools.Init(&host);
+        log.clear();
+    }
+    ~ToolManagerTest() override
+    {
+        tools.ResetTool();
+        manager.RemoveAll();
+        hint.DestroyWindow();
+        control.DestroyWindow();
+    }
+
+    std::string HintText()
+    {
+        CString text;
+        hint.GetWindowText(text);
+        return static_cast<const char*>(text);
+    }
+
+    CWnd control;
+    CWnd hint;
+    CGD_ToolManager tools;
+    RecordingObject* object = nullptr;
+    RecordingObject* other = nullptr;
+};
+
+TEST_F(ToolManagerTest, InitChecksTheSelectToolAndWritesItsHint)
+{
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_SELECT);
+    EXPECT_EQ(tools.GetCurrentTool(), &tools.GetSelectTool());
+    EXPECT_EQ(host.RButtonMenuEnabled, 1);
+    EXPECT_EQ(HintText(), static_cast<const char*>(LoadToolHint(IDS_HINT_SELECT)));
+    EXPECT_EQ(info.Section(tools.GetPositionSection()), std::vector<CString>{"Pos: X(-) Y(-) Z(-)"});
+}
+
+TEST_F(ToolManagerTest, MenuWithoutDataOffersOnlySelectAndTheToggles)
+{
+    std::vector<std::pair<UINT, bool>> states;
+    AnswerPopup([&states](QMenu* popup) {
+        for (QAction* action : popup->actions())
+            states.emplace_back(action->data().toUInt(), action->isEnabled());
+        popup->close();
+    });
+    tools.SelectTool(300, 200, 0);
+    const std::vector<std::pair<UINT, bool>> expected = {
+        {32908, true}, {32902, false}, {32910, true},  {32901, false}, {32903, false}, {32907, false},
+        {32900, false}, {32904, false}, {32911, true}, {32906, false}, {32905, false}, {32912, true}};
+    EXPECT_EQ(states, expected);
+    EXPECT_EQ(HintText(), "");
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_SELECT);
+}
+
+TEST_F(ToolManagerTest, PositionGoesToItsSectionOrWhenTransparentToTheHint)
+{
+    tools.OnMouseMove(0, 15, 25);
+    EXPECT_EQ(info.Section(tools.GetPositionSection()),
+              std::vector<CString>{"Pos: X(1.500000) Y(2.500000) Z(-)"});
+    host.valueAtPoint = 7.0;
+    info.m_bTransparent = TRUE;
+    tools.OnMouseMove(0, 15, 25);
+    EXPECT_EQ(HintText(), "Position: X(1.500000) Y(2.500000) Z(7.000000)");
+}
+
+TEST_F(ToolManagerTest, ClickSelectsThenDragMovesAndReleaseEnds)
+{
+    tools.OnLButtonDown(MK_LBUTTON, 205, 205);
+    EXPECT_TRUE(object->m_bSelected);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), object);
+    tools.OnLButtonUp(MK_LBUTTON, 205, 205);
+    log.clear();
+    tools.OnLButtonDown(MK_LBUTTON, 205, 205);
+    tools.OnMouseMove(MK_LBUTTON, 208, 209);
+    EXPECT_EQ(host.RButtonMenuEnabled, 0);
+    tools.OnLButtonUp(MK_LBUTTON, 208, 209);
+    EXPECT_EQ(host.RButtonMenuEnabled, 1);
+    EXPECT_EQ(Matching(log, "Move"), (std::vector<std::string>{"Move 205,205-205,205 flags 1 end 0", "Move 205,205-208,209 flags 1 end 0",
+                                                               "Move 208,209-208,209 flags 1 end 1"}));
+}
+
+TEST_F(ToolManagerTest, RightDragMovesTheSelectionAndKeepsTheContextMenuShut)
+{
+    tools.OnLButtonDown(MK_LBUTTON, 205, 205);
+    tools.OnLButtonUp(MK_LBUTTON, 205, 205);
+    log.clear();
+    tools.OnRButtonDown(MK_RBUTTON, 206, 206);
+    tools.OnMouseMove(MK_RBUTTON, 210, 206);
+    EXPECT_EQ(Matching(log, "Move"), std::vector<std::string>{"Move 206,206-210,206 flags 2 end 0"});
+    EXPECT_EQ(host.RButtonMenuEnabled, 0);
+    // The first move without buttons ends the drag.
+    tools.OnMouseMove(0, 211, 206);
+    EXPECT_EQ(host.RButtonMenuEnabled, 1);
+}
+
+TEST_F(ToolManagerTest, DraggingEmptySpaceRotatesOnlyThe3DWorld)
+{
+    for (const int view3D : {0, 1}) {
+        host.view3D = view3D;
+        tools.OnLButtonDown(MK_LBUTTON, 330, 100);
+        log.clear();
+        tools.OnMouseMove(MK_LBUTTON, 340, 95);
+        tools.OnLButtonUp(MK_LBUTTON, 340, 95);
+        const std::vector<std::string> rotations =
+            view3D ? std::vector<std::string>{"3D RotateWorld 0.2 -0.1"} : std::vector<std::string>{};
+        EXPECT_EQ(Matching(log, "3D RotateWorld"), rotations) << view3D;
+    }
+}
+
+TEST_F(ToolManagerTest, DeleteKeepsAxesAndTabWrapsRoundTheScene)
+{
+    // The axes come first (layer 0), then the two objects.
+    tools.OnKeyDown(VK_TAB);
+    CGD_Object* axis = tools.GetSelectTool().GetSelectedObject();
+    ASSERT_NE(axis, nullptr);
+    EXPECT_EQ(axis->CanDelete(), 0);
+    tools.OnKeyDown(VK_DELETE);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), axis);
+    tools.OnKeyDown(VK_TAB);
+    tools.OnKeyDown(VK_TAB);
+    tools.OnKeyDown(VK_TAB);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), object);
+    tools.OnKeyDown(VK_TAB);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), other);
+    tools.OnKeyDown(VK_TAB);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), axis);
+
+    tools.OnLButtonDown(MK_LBUTTON, 265, 265);
+    tools.OnKeyDown(VK_DELETE);
+    EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), nullptr);
+    EXPECT_EQ(manager.HitTest(265, 265), nullptr);
+    other = nullptr;
+}
+
+TEST_F(ToolManagerTest, EnterOpensThePropertiesAndPassesTheKeyOn)
+{
+    tools.OnLButtonDown(MK_LBUTTON, 205, 205);
+    log.clear();
+    tools.OnKeyDown(VK_RETURN);
+    EXPECT_EQ(log, (std::vector<std::string>{"Properties", "host Redraw 1", "OnKeyDown 13"}));
+}
+
+TEST_F(ToolManagerTest, TooltipOpensAtTheSecondMoveOverAnObject)
+{
+    tools.OnMouseMove(0, 205, 205);
+    EXPECT_FALSE(tools.GetToolTipWindow().IsWindowVisible());
+    tools.OnMouseMove(0, 206, 205);
+    EXPECT_TRUE(tools.GetToolTipWindow().IsWindowVisible());
+    tools.OnMouseMove(0, 330, 100);
+    EXPECT_FALSE(tools.GetToolTipWindow().IsWindowVisible());
+    tools.DisableToolTips();
+    tools.OnMouseMove(0, 205, 205);
+    tools.OnMouseMove(0, 206, 205);
+    EXPECT_FALSE(tools.GetToolTipWindow().IsWindowVisible());
+}
+
+TEST_F(ToolManagerTest, TheTwentySeventhMarkerIsNamedAAgain)
+{
+    ResetMarkerLetters();
+    std::vector<std::string> letters;
+    for (int i = 0; i < 27; ++i) {
+        tools.AddMarkerAt(50, 60);
+        auto* marker = static_cast<CGD_Marker*>(tools.GetSelectTool().GetSelectedObject());
+        letters.emplace_back(static_cast<const char*>(marker->m_strLetter));
+        EXPECT_FALSE(marker->m_bSelected);
+    }
+    EXPECT_EQ(letters.front(), "A");
+    EXPECT_EQ(letters[25], "Z");
+    EXPECT_EQ(letters.back(), "A");
+}
+
+TEST(ToolTipWindowTest, SplitsLinesAndPlacesAboveThePointerInsideTheParent)
+{
+    CUIW_ToolTipWnd tip;
+    struct Split {
+        const char* text;
+        std::vector<CString> lines;
+        const char* longest;
+    };
+    const std::vector<Split> splits = {
+        {"one\ntwo lines\n", {"one", "two lines"}, "two lines"},
+        {"a\tb", {"a   b"}, "a   b"},
+        {"same\nsize", {"same", "size"}, "same"},
+        {"", {}, ""},
+    };
+    for (const Split& split : splits) {
+        tip.SplitLines(split.text);
+        std::vector<CString> lines;
+        for (POSITION pos = tip.m_Lines.GetHeadPosition(); pos;)
+            lines.push_back(tip.m_Lines.GetNext(pos));
+        EXPECT_EQ(lines, split.lines) << split.text;
+        EXPECT_STREQ(tip.m_strLongest, split.longest) << split.text;
+    }
+    struct Place {
+        const char* name;
+        POINT pointer;
+        RECT expected;
+    };
+    // Lines of 60 by 14 pixels, two of them, in a parent 300 wide.
+    const std::vector<Place> places = {
+        {"above the pointer", {100, 100}, {100, 62, 170, 100}},
+        {"top clamped to 0", {100, 20}, {100, 0, 170, 38}},
+        {"ends at the right edge", {260, 100}, {230, 62, 300, 100}},
+    };
+    for (const Place& place : places) {
+        const RECT rect = CUIW_ToolTipWnd::PlaceAt(place.pointer, SIZE{60, 14}, 2, 300);
+        EXPECT_EQ((std::vector<LONG>{rect.left, rect.top, rect.right, rect.bottom}),
+                  (std::vector<LONG>{place.expected.left, place.expected.top, place.expected.right,
+                                     place.expected.bottom}))
+            << place.name;
+    }
+}
+
+} // namespace
+} // namespace trivista_test
