@@ -1,7 +1,9 @@
 // The tool manager and the select tool on the offscreen platform: the tool menu, the position text,
 // selecting, dragging, rotating, the keys, the tooltips, and the tooltip window's layout.
 #include "trivista/CGD_Marker.h"
+#include "trivista/CGD_PanTool.h"
 #include "trivista/CGD_ToolManager.h"
+#include "trivista/CGD_ZoomTool.h"
 #include "trivista/tests/Fixture.h"
 #include "trivista/tests/SceneFixture.h"
 
@@ -233,6 +235,212 @@ TEST_F(ToolManagerTest, TheTwentySeventhMarkerIsNamedAAgain)
     EXPECT_EQ(letters.front(), "A");
     EXPECT_EQ(letters[25], "Z");
     EXPECT_EQ(letters.back(), "A");
+}
+
+// A data set of 20 by 20 cells with ticks 0 to 19, so that ten cells span 9.5 data units; a view pixel
+// is a tenth of a data unit.
+class RangeToolsTest : public ToolManagerTest {
+protected:
+    RangeToolsTest() : data(20, 20, {}, [](int i) { return i * 1.0; }, [](int i) { return i * 1.0; })
+    {
+        set = list.Add(data.unknown());
+        host.data[0] = tagVertex{0, 0, 0, 0};
+        host.data[1] = tagVertex{19, 19, 5, 0};
+        host.visible[0] = tagVertex{0, 0, 0, 0};
+        host.visible[1] = tagVertex{19, 19, 0, 0};
+        log.clear();
+    }
+    std::vector<std::string> RangesSet() const { return Matching(log, "host SetVisibleRange"); }
+    template <class Tool>
+    Tool* Current()
+    {
+        return dynamic_cast<Tool*>(tools.GetCurrentTool());
+    }
+
+    DataObject data;
+    CGD_GraphObject* set = nullptr;
+};
+
+TEST_F(RangeToolsTest, ShiftPansAndReturnsToANewInstanceOfTheCheckedTool)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    tools.OnLButtonDown(MK_LBUTTON, 50, 50);
+    ASSERT_NE(Current<CGD_ZoomTool>()->GetZoomBox(), nullptr);
+    tools.OnKeyDown(VK_SHIFT);
+    EXPECT_NE(Current<CGD_PanTool>(), nullptr);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_PAN);
+    tools.OnKeyUp(VK_SHIFT);
+    ASSERT_NE(Current<CGD_ZoomTool>(), nullptr);
+    EXPECT_EQ(Current<CGD_ZoomTool>()->GetZoomBox(), nullptr);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_ZOOM);
+    EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
+}
+
+TEST_F(RangeToolsTest, CtrlOverTheZoomToolChangesNothingUntilReleased)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    tools.OnLButtonDown(MK_LBUTTON, 50, 50);
+    CGD_ZoomTool* zoom = Current<CGD_ZoomTool>();
+    tools.OnKeyDown(VK_CONTROL);
+    EXPECT_EQ(tools.GetCurrentTool(), zoom);
+    EXPECT_NE(zoom->GetZoomBox(), nullptr);
+    tools.OnKeyUp(VK_CONTROL);
+    EXPECT_EQ(Current<CGD_ZoomTool>()->GetZoomBox(), nullptr);
+    EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
+}
+
+TEST_F(RangeToolsTest, ShiftThenCtrlLeavesThePanToolActive)
+{
+    tools.OnKeyDown(VK_SHIFT);
+    tools.OnKeyDown(VK_CONTROL);
+    EXPECT_NE(Current<CGD_ZoomTool>(), nullptr);
+    tools.OnKeyUp(VK_SHIFT);
+    tools.OnKeyUp(VK_CONTROL);
+    EXPECT_NE(Current<CGD_PanTool>(), nullptr);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_PAN);
+    // A move without Shift and Ctrl after the release changes nothing more.
+    tools.OnMouseMove(0, 10, 10);
+    EXPECT_NE(Current<CGD_PanTool>(), nullptr);
+}
+
+TEST_F(RangeToolsTest, WithoutAnActiveSetShiftKeepsTheSelectTool)
+{
+    list.SetActive(-1);
+    tools.OnKeyDown(VK_SHIFT);
+    EXPECT_EQ(tools.GetCurrentTool(), &tools.GetSelectTool());
+}
+
+TEST_F(RangeToolsTest, ZoomBoxesAndStepsKeepTenCellsAndTheDataRange)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    CGD_ZoomTool* zoom = Current<CGD_ZoomTool>();
+    ASSERT_NE(zoom, nullptr);
+    struct Row {
+        const char* name;
+        double dataMaxX;
+        BOOL fixedAspect;
+        tagVertex visibleMax;
+        tagVertex p1;
+        tagVertex p2;
+        const char* range;
+    };
+    const std::vector<Row> rows = {
+        {"narrow box widened to ten cells around its centre", 19, FALSE, {19, 19, 0, 0}, {5, 5, 0, 0}, {7, 16, 0, 0},
+         "host SetVisibleRange (1.25,5,0)-(10.75,16,0)"},
+        {"data no wider than ten cells: the full width", 9, FALSE, {9, 19, 0, 0}, {5, 5, 0, 0}, {7, 16, 0, 0},
+         "host SetVisibleRange (0,5,0)-(9,16,0)"},
+        {"box beyond the data clamped", 19, FALSE, {19, 19, 0, 0}, {-4, 2, 0, 0}, {12, 25, 0, 0},
+         "host SetVisibleRange (0,2,0)-(12,19,0)"},
+        {"fixed aspect, view taller than wide: height kept", 19, TRUE, {10, 20, 0, 0}, {2, 2, 0, 0}, {14, 14, 0, 0},
+         "host SetVisibleRange (2,2,0)-(8,14,0)"},
+        {"fixed aspect, view wider than tall: width kept", 19, TRUE, {20, 10, 0, 0}, {2, 2, 0, 0}, {14, 14, 0, 0},
+         "host SetVisibleRange (2,8,0)-(14,14,0)"},
+    };
+    for (const Row& row : rows) {
+        host.data[1].x = row.dataMaxX;
+        host.fixedAspect = row.fixedAspect;
+        host.visible[0] = tagVertex{0, 0, 0, 0};
+        host.visible[1] = row.visibleMax;
+        log.clear();
+        zoom->ZoomToBox(row.p1, row.p2);
+        EXPECT_EQ(RangesSet(), std::vector<std::string>{row.range}) << row.name;
+    }
+}
+
+TEST_F(RangeToolsTest, ReversedBoxesZoomAlike)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    const std::vector<std::pair<POINT, POINT>> drags = {{{40, 20}, {160, 140}}, {{160, 140}, {40, 20}},
+                                                        {{40, 140}, {160, 20}}};
+    for (const auto& [from, to] : drags) {
+        host.visible[0] = tagVertex{0, 0, 0, 0};
+        host.visible[1] = tagVertex{19, 19, 0, 0};
+        log.clear();
+        tools.OnLButtonDown(MK_LBUTTON, from.x, from.y);
+        tools.OnMouseMove(MK_LBUTTON, to.x, to.y);
+        tools.OnLButtonUp(0, to.x, to.y);
+        EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4,2,0)-(16,14,0)"});
+    }
+    EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
+}
+
+TEST_F(RangeToolsTest, ZoomStepsShrinkByOneSpanGrowByTwoAndRefuseBelowTen)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    // A click zooms in one step.
+    tools.OnLButtonDown(MK_LBUTTON, 50, 50);
+    tools.OnLButtonUp(MK_LBUTTON, 50, 50);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4.75,4.75,0)-(14.25,14.25,0)"});
+    log.clear();
+    tools.OnKeyDown(VK_ADD);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{});
+    host.visible[0] = tagVertex{5, 5, 0, 0};
+    host.visible[1] = tagVertex{10, 10, 0, 0};
+    tools.OnKeyDown(VK_SUBTRACT);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (0,0,0)-(19,19,0)"});
+    log.clear();
+    tools.OnKeyDown(VK_NUMPAD0);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (0,0,0)-(19,19,5)"});
+}
+
+TEST_F(RangeToolsTest, ZoomBoxReleasedOutsideGoesAtTheNextMove)
+{
+    tools.SelectTool(0, 0, ID_TOOL_ZOOM);
+    tools.OnLButtonDown(MK_LBUTTON, 40, 20);
+    tools.OnMouseMove(MK_LBUTTON, 160, 140);
+    tools.OnMouseMove(0, 150, 130);
+    tools.OnLButtonUp(0, 150, 130);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{});
+    EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
+}
+
+TEST_F(RangeToolsTest, PanningFollowsTheMouseAndStopsAtTheEdges)
+{
+    tools.SelectTool(0, 0, ID_TOOL_PAN);
+    CGD_PanTool* pan = Current<CGD_PanTool>();
+    ASSERT_NE(pan, nullptr);
+    struct Row {
+        const char* name;
+        tagVertex visibleMin;
+        tagVertex visibleMax;
+        POINT from;
+        POINT to;
+        const char* range;
+    };
+    const std::vector<Row> rows = {
+        {"content follows the mouse", {5, 5, 0, 0}, {10, 10, 0, 0}, {100, 100}, {80, 110}, "(7,4,0)-(12,9,0)"},
+        {"stops at the right edge, width kept", {0, 0, 0, 0}, {10, 10, 0, 0}, {100, 100}, {0, 100}, "(9,0,0)-(19,10,0)"},
+        {"stops at the bottom edge", {0, 5, 0, 0}, {10, 10, 0, 0}, {100, 100}, {100, 200}, "(0,0,0)-(10,5,0)"},
+        {"wider than the data: the lower edge wins", {-2, 0, 0, 0}, {25, 10, 0, 0}, {100, 100}, {90, 100},
+         "(0,0,0)-(27,10,0)"},
+    };
+    for (const Row& row : rows) {
+        host.visible[0] = row.visibleMin;
+        host.visible[1] = row.visibleMax;
+        log.clear();
+        pan->PanBy(row.from.x, row.from.y, row.to.x, row.to.y);
+        EXPECT_EQ(RangesSet(), std::vector<std::string>{std::string("host SetVisibleRange ") + row.range}) << row.name;
+    }
+}
+
+TEST_F(RangeToolsTest, KeypadSixPansOnePixelFromTheLastPointOrTheOrigin)
+{
+    tools.SelectTool(0, 0, ID_TOOL_PAN);
+    host.visible[0] = tagVertex{5, 5, 0, 0};
+    host.visible[1] = tagVertex{10, 10, 0, 0};
+    // Before any press the last point is the view's origin.
+    tools.OnKeyDown(VK_NUMPAD6);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4.9,5,0)-(9.9,10,0)"});
+    log.clear();
+    tools.OnLButtonDown(MK_LBUTTON, 100, 100);
+    tools.OnMouseMove(MK_LBUTTON, 100, 90);
+    tools.OnLButtonUp(0, 100, 90);
+    host.visible[0] = tagVertex{5, 5, 0, 0};
+    host.visible[1] = tagVertex{10, 10, 0, 0};
+    log.clear();
+    tools.OnKeyDown(VK_NUMPAD6);
+    tools.OnKeyDown(VK_NUMPAD5);
+    EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4.9,5,0)-(9.9,10,0)"});
 }
 
 TEST(ToolTipWindowTest, SplitsLinesAndPlacesAboveThePointerInsideTheParent)
