@@ -2,9 +2,12 @@
 
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_LabelTool.h"
 #include "trivista/CGD_Marker.h"
+#include "trivista/CGD_MarkerTool.h"
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/CGD_PanTool.h"
+#include "trivista/CGD_RegionTool.h"
 #include "trivista/CGD_ZoomTool.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/CUIW_InfoWnd.h"
@@ -118,6 +121,12 @@ CGD_Tool* CGD_ToolManager::CreateTool(UINT cmd)
         return new CGD_ZoomTool;
     case ID_TOOL_PAN:
         return new CGD_PanTool;
+    case ID_TOOL_MARKER:
+        return new CGD_MarkerTool;
+    case ID_TOOL_REGION:
+        return new CGD_RegionTool;
+    case ID_TOOL_LABEL:
+        return new CGD_LabelTool;
     default:
         return nullptr;
     }

@@ -1,6 +1,11 @@
 // The tool manager and the select tool on the offscreen platform: the tool menu, the position text,
 // selecting, dragging, rotating, the keys, the tooltips, and the tooltip window's layout.
+#include "trivista/CGD_Label.h"
+#include "trivista/CGD_LabelTool.h"
 #include "trivista/CGD_Marker.h"
+#include "trivista/CGD_MarkerTool.h"
+#include "trivista/CGD_Region.h"
+#include "trivista/CGD_RegionTool.h"
 #include "trivista/CGD_PanTool.h"
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/CGD_ZoomTool.h"
@@ -441,6 +446,79 @@ TEST_F(RangeToolsTest, KeypadSixPansOnePixelFromTheLastPointOrTheOrigin)
     tools.OnKeyDown(VK_NUMPAD6);
     tools.OnKeyDown(VK_NUMPAD5);
     EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4.9,5,0)-(9.9,10,0)"});
+}
+
+TEST_F(RangeToolsTest, LabelToolPlacesALabelThatFollowsTheMouseUntilRelease)
+{
+    tools.SelectTool(0, 0, ID_TOOL_LABEL);
+    ASSERT_NE(Current<CGD_LabelTool>(), nullptr);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_LABEL);
+    tools.OnLButtonDown(MK_LBUTTON, 100, 300);
+    CGD_Label* label = Current<CGD_LabelTool>()->GetPlacing();
+    ASSERT_NE(label, nullptr);
+    // The anchor is clamped into the data range, the text 50 pixels right and up, not clamped.
+    EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY(), label->m_TextX, label->m_TextY}),
+              (std::vector<double>{10, 19, 15, 25}));
+    tools.OnMouseMove(MK_LBUTTON, 120, 100);
+    EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY()}), (std::vector<double>{12, 10}));
+    tools.OnLButtonUp(MK_LBUTTON, 120, 100);
+    EXPECT_TRUE(label->m_bPlaced);
+    EXPECT_TRUE(label->m_bSelected);
+    EXPECT_EQ(tools.GetCurrentTool(), &tools.GetSelectTool());
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), ID_TOOL_SELECT);
+}
+
+TEST_F(RangeToolsTest, EscapeRemovesTheUnfinishedObject)
+{
+    struct Row {
+        UINT tool;
+        const char* className;
+        bool toolStays;
+    };
+    for (const Row& row : {Row{ID_TOOL_LABEL, "CGD_Label", false}, Row{ID_TOOL_MARKER, "CGD_Marker", false},
+                           Row{ID_TOOL_REGION, "CGD_Region", true}}) {
+        tools.SelectTool(0, 0, row.tool);
+        tools.OnLButtonDown(MK_LBUTTON, 100, 100);
+        ASSERT_NE(manager.FindObject(row.className), nullptr) << row.className;
+        tools.OnKeyDown(VK_ESCAPE);
+        EXPECT_EQ(manager.FindObject(row.className), nullptr) << row.className;
+        EXPECT_EQ(tools.GetCurrentTool() != &tools.GetSelectTool(), row.toolStays) << row.className;
+        EXPECT_EQ(tools.GetSelectTool().GetSelectedObject(), nullptr) << row.className;
+        tools.ResetTool();
+    }
+}
+
+TEST_F(RangeToolsTest, ReplacingAToolDiscardsItsHalfMadeObject)
+{
+    tools.SelectTool(0, 0, ID_TOOL_REGION);
+    tools.OnLButtonDown(MK_LBUTTON, 100, 100);
+    tools.SelectTool(0, 0, ID_TOOL_PAN);
+    EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
+}
+
+TEST_F(RangeToolsTest, MarkerAndRegionToolsPlaceTheirObjects)
+{
+    ResetMarkerLetters();
+    tools.SelectTool(0, 0, ID_TOOL_MARKER);
+    tools.OnLButtonDown(MK_LBUTTON, 50, 60);
+    auto* marker = static_cast<CGD_Marker*>(manager.FindObject("CGD_Marker"));
+    ASSERT_NE(marker, nullptr);
+    EXPECT_STREQ(marker->m_strLetter, "A");
+    EXPECT_EQ(HintText(), static_cast<const char*>(LoadToolHint(57667)));
+    tools.OnLButtonUp(MK_LBUTTON, 50, 60);
+    EXPECT_TRUE(marker->m_bPlaced);
+    EXPECT_EQ((std::vector<double>{marker->GetX(), marker->GetY()}), (std::vector<double>{5, 6}));
+
+    tools.SelectTool(0, 0, ID_TOOL_REGION);
+    tools.OnLButtonDown(MK_LBUTTON, 20, 30);
+    tools.OnMouseMove(MK_LBUTTON, 80, 90);
+    tools.OnLButtonUp(MK_LBUTTON, 80, 90);
+    auto* region = static_cast<CGD_Region*>(manager.FindObject("CGD_Region"));
+    ASSERT_NE(region, nullptr);
+    EXPECT_TRUE(region->m_bPlaced);
+    EXPECT_EQ((std::vector<double>{region->GetX(), region->GetY(), region->m_x2, region->m_y2}),
+              (std::vector<double>{2, 3, 8, 9}));
+    EXPECT_EQ(tools.GetCurrentTool(), &tools.GetSelectTool());
 }
 
 TEST(ToolTipWindowTest, SplitsLinesAndPlacesAboveThePointerInsideTheParent)
