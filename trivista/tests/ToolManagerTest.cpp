@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPixmap>
 #include <QTimer>
 
 #include <functional>
@@ -114,6 +115,7 @@ TEST_F(ToolManagerTest, MenuWithoutDataOffersOnlySelectAndTheToggles)
     AnswerPopup([&states](QMenu* popup) {
         for (QAction* action : popup->actions())
             states.emplace_back(action->data().toUInt(), action->isEnabled());
+        popup->grab().save("trivista_tool_menu.png");
         popup->close();
     });
     tools.SelectTool(300, 200, 0);
