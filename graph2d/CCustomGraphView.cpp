@@ -696,6 +696,8 @@ BOOL CCustomGraphView::OnCommand(WPARAM wParam, LPARAM lParam)
             m_pControl->GetToolMgr()->GetActiveTool()->ShowProperties();
             return TRUE;
         }
+        if (RunGraphCommand(id))
+            return TRUE;
     }
     if (std::find(std::begin(kWaitingCommands), std::end(kWaitingCommands), id) != std::end(kWaitingCommands))
         return TRUE;

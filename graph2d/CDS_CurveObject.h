@@ -5,6 +5,7 @@
 #include "graph2d/CDS_GraphObject.h"
 #include "platform/base/Geometry.h"
 
+#include <cstdio>
 #include <vector>
 
 class CGD_2DGraph;
@@ -103,6 +104,16 @@ public:
     // The pen the curve draws with now: on paper the stock pen of its colour index, else its own.
     CPen* SelectedPen() const;
     void SetColourIndex(WORD index) { m_colourIndex = index; }
+
+    // The displayed points as text (formats in CurveTextFormat.h): 0 single pair, 1 table, another
+    // format writes nothing. The file is created or truncated; FALSE when it cannot be opened or
+    // written. The stream stays the caller's; FALSE without one.
+    BOOL ExportToFile(const CString& fileName, int format) const;
+    BOOL ExportToStream(std::FILE* stream, int format) const;
+
+    // Takes over how the other curve is named and drawn: title, signature, point and plot style,
+    // tag, hidden flag, line style, colour and thickness; not its id, group, display or points.
+    void TakeLookFrom(const CDS_CurveObject& other);
 
     // Takes over what a loaded record carries: everything but the id, group, tag and points.
     void TakeRecordFrom(const CDS_CurveObject& loaded);

@@ -2,7 +2,7 @@
 
 #include "trivista/CGD_Axis.h"
 #include "trivista/IGraphHost.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CFont.h"
@@ -59,7 +59,7 @@ LONG CGD_Label::FontValue() const
 {
     if (!m_pFont || !m_pFont->GetSafeHandle())
         return 0;
-    return rux::HandleToLong(static_cast<HFONT>(m_pFont->GetSafeHandle()));
+    return vell::handles::HandleToLong(static_cast<HFONT>(m_pFont->GetSafeHandle()));
 }
 
 void CGD_Label::SetFont(LOGFONT logFont)

@@ -14,7 +14,7 @@
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 
 #include "platform/qt/Cursors.h"
-#include "platform/qt/QtIcons_p.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>

@@ -258,8 +258,9 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
         EXPECT_EQ(checked, position == 6);
     }
 
-    // Each tool command selects its tool (a one-shot tool then gives the mouse back); the commands of
-    // later parts do nothing yet.
+    // Each tool command selects its tool (a one-shot tool then gives the mouse back); the commands that
+    // leave the screen (their dialogs cancelled headless) reach no tool. The modal dialogs have tests
+    // of their own.
     const std::vector<std::pair<UINT, int>> commands = {
         {32777, 0}, {32781, 1}, {32806, 2}, {32780, 3}, {32778, 4}, {32799, 5},
         {32779, 6}, {32782, 7}, {32783, 8}, {32803, 9}, {32804, 10}, {32807, 11},
@@ -275,7 +276,7 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
     EXPECT_EQ(Calls(), (std::vector<ToolCall>{{tools().GetActiveToolIndex(), "properties", 0, 0}}));
     const int active = tools().GetActiveToolIndex();
     tools().ClearCalls();
-    for (UINT id : {32784u, 32800u, 32801u, 32802u, 32795u, 32775u, 32776u, 32796u, 32808u, 32798u})
+    for (UINT id : {32784u, 32800u, 32801u, 32802u, 32796u, 32808u, 32798u})
         view->SendMessage(WM_COMMAND, id, 0);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(tools().GetActiveToolIndex(), active);

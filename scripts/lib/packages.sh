@@ -28,4 +28,6 @@ vell_build_packages=(
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
   # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.
   libqcustomplot-dev
+  # pdftoppm: the graph control's printout test turns its PDF into a picture to look at.
+  poppler-utils
 )
