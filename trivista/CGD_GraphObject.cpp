@@ -1300,33 +1300,6 @@ BOOL CGD_GraphObject::EditData()
     }
 }
 
-namespace {
-
-// What a label shows: its name, followed by its anchor when the coordinates are appended.
-CString DisplayedText(CGD_Label& label)
-{
-    if (!label.m_strText.IsEmpty())
-        return label.m_strText;
-    CString text = label.GetName();
-    if (label.m_bAppendCoords) {
-        CString coordinates;
-        coordinates.Format(" (%g, %g, %g)", label.GetX(), label.GetY(), label.GetZ());
-        text += coordinates;
-    }
-    return text;
-}
-
-// The label's font as the engine takes it: its handle's table value, 0 for the engine's own.
-LONG FontValue(const CGD_Label& label)
-{
-    if (!label.m_pFont)
-        return 0;
-    const auto handle = reinterpret_cast<std::uintptr_t>(label.m_pFont->GetSafeHandle());
-    return static_cast<LONG>(static_cast<std::uint32_t>(handle));
-}
-
-} // namespace
-
 void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
 {
     const double value = GetValueAt(x, y);
@@ -1354,8 +1327,8 @@ void CGD_GraphObject::MarkCell(double x, double y, COLORREF markColour)
             m_crMarkedCell = former;
         tagSIZE extent{};
         if (m_pMarkingLabel) {
-            const vell::Bstr text(DisplayedText(*m_pMarkingLabel));
-            if (FAILED(m_draw2D->GetTextExtent(text.Get(), FontValue(*m_pMarkingLabel), &extent)))
+            const vell::Bstr text(m_pMarkingLabel->GetDisplayText());
+            if (FAILED(m_draw2D->GetTextExtent(text.Get(), m_pMarkingLabel->FontValue(), &extent)))
                 extent = tagSIZE{};
         }
         tagPOINT at{};

@@ -334,9 +334,11 @@ private:
     CUIW_ViewWnd* m_pCurrentView = nullptr;
     CGD_GraphObjectList m_GraphObjects;
     CGD_ObjectManager m_ObjectManager;
-    CGD_ToolManagerStandIn m_ToolManager;
     CUIW_LegendWindow m_Legend;
     CUIW_InfoWnd m_InfoWnd;
+    // Declared after the info window and the object manager, so that it goes first and can still take
+    // its position section and an unfinished object out of them.
+    CGD_ToolManager m_ToolManager;
     CStatic m_TitleText;
     CStatic m_HintText;
     CToolsCtrl m_MenuStrip;

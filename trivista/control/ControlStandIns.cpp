@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-void CGD_ToolManagerStandIn::Init(IGraphHost* host)
-{
-    host->RButtonMenuEnabled = 1;
-}
-
 BOOL CToolsCtrl::Create(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id, const char* caption)
 {
     return CreateEx(exStyle, nullptr, caption, style, rect, parent, id);

@@ -1,7 +1,7 @@
 // The control's parts that are not here yet, each with as much behaviour as the control needs of it
-// now: the legend keeps its rows, the strips and the Navigator are plain windows, the tools drop
-// every message, the font cache is empty and the General dialog asks the message-box service
-// whether to take the preferred installed engine.
+// now: the legend keeps its rows, the strips and the Navigator are plain windows, the font cache is
+// empty and the General dialog asks the message-box service whether to take the preferred installed
+// engine.
 #pragma once
 
 #include "RUX/IVellDraw.h"
@@ -17,13 +17,6 @@ class CGD_Object;
 class CUIW_InfoWnd;
 class CUIW_3DViewWnd;
 struct IGraphHost;
-
-// No tools yet: every message is dropped.
-class CGD_ToolManagerStandIn final : public CGD_ToolManager {
-public:
-    void DeleteObject(CGD_Label*) override {}
-    void Init(IGraphHost* host) override;
-};
 
 // A strip of buttons; a plain child for now.
 class CToolsCtrl : public CWnd {

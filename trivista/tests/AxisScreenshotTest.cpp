@@ -2,6 +2,7 @@
 // rasteriser: a colour map with both axes, grid lines, numbers, names and the palette bar in 2D, and
 // the three axes in 3D. The pictures are written as screenshots into the working directory.
 #include "trivista/CGD_Axis.h"
+#include "trivista/CGD_Label.h"
 #include "trivista/tests/EngineScene.h"
 #include "trivista/tests/SceneFixture.h"
 
@@ -61,10 +62,10 @@ protected:
     CGD_ObjectManager manager;
 };
 
-TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBar)
+// The colour map of the 2D pictures, on the 2D side bound to the window.
+void DrawColourMap(IVellDraw2D& side, HWND window)
 {
-    IVellDraw2D& side = *gl.side2D;
-    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(window)), S_OK);
     side.SetClippingRect({70, 40, 130, 60});
     side.Update(0);
     side.SetBackgroundColor(0x00FFFFFF);
@@ -81,6 +82,68 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
     side.SetDataRange(tagVertex{0, 0, 0, 0}, tagVertex{10, 8, 100, 0});
     ASSERT_EQ(side.CreateSurface(matrix.data(), {8.0, 0.0, 0.0, 10.0}, 0.0, 100.0, rows, columns, nullptr, 0), S_OK);
     side.ClearLayout();
+}
+
+TEST_F(AxisScreenshotTest, ALabelWithItsLeaderAnchorAndBase10CoordinatesIn2D)
+{
+    DrawColourMap(*gl.side2D, gl.window);
+    manager.Rebind(&host, gl.entry.get(), &bar, &palette);
+    auto* label = new CGD_Label;
+    manager.AddObject(label, FALSE);
+    label->SetName("Peak");
+    label->m_Color = 0;
+    label->m_nStyle = 3;
+    label->SetPosition(2.5, 4, 2500);
+    label->m_TextX = 4;
+    label->m_TextY = 6.5;
+    label->FinishPlacement();
+    manager.DrawAll();
+    ASSERT_EQ(gl.side2D->Redraw(), S_OK);
+    const vell::PixelBuffer image = vell::VirtualWindowImage(gl.window);
+    WritePicture(image, "trivista_label_2d.png");
+    EXPECT_EQ(std::string(label->GetDisplayText()), "Peak (2.500x10 0.0, 4.000x10 0.0, 2.500x10 3.0)");
+    // The label's text box holds black glyphs.
+    int dark = 0;
+    for (int x = label->m_TextRect.left; x < label->m_TextRect.right; ++x) {
+        for (int y = label->m_TextRect.top; y < label->m_TextRect.bottom; ++y)
+            dark += ColourAt(image, {x, y}) == 0 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 30);
+}
+
+TEST_F(AxisScreenshotTest, ALabelIn3D)
+{
+    IVellDraw3D& side = *gl.side3D;
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
+    side.SetBackgroundColor(0x00FFFFFF);
+    host.data[1].z = 1;
+    host.visible[1].z = 1;
+    side.SetDataRange(host.data[0], host.data[1]);
+    side.Reset();
+    side.SetVisibleRange(host.visible[0], host.visible[1]);
+    side.ClearLayout(1);
+    host.view3D = 1;
+    manager.Rebind(&host, gl.entry.get(), &bar, &palette);
+    auto* label = new CGD_Label;
+    manager.AddObject(label, FALSE);
+    label->SetName("Peak");
+    label->m_Color = 0x000000C0;
+    label->SetPosition(5, 4, 0.5);
+    label->m_TextX = 5;
+    label->m_TextY = 4;
+    label->m_TextZ = 1;
+    label->FinishPlacement();
+    manager.DrawAll();
+    ASSERT_EQ(side.Redraw(), S_OK);
+    const vell::PixelBuffer image = vell::VirtualWindowImage(gl.window);
+    WritePicture(image, "trivista_label_3d.png");
+    EXPECT_GT(CountNot(image, 0x00FFFFFF), 1000);
+}
+
+TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBar)
+{
+    IVellDraw2D& side = *gl.side2D;
+    DrawColourMap(side, gl.window);
 
     manager.Rebind(&host, gl.entry.get(), &bar, &palette);
     auto* x = static_cast<CGD_Axis*>(manager.FindObject("CGD_Axis"));

@@ -20,7 +20,7 @@ namespace {
 // The scene: the control's object manager, and tools that take labels out of it again.
 class Scene final : public CGD_ToolManager {
 public:
-    void DeleteObject(CGD_Label* object) override { objects.RemoveObject(object); }
+    void DeleteObject(CGD_Object* object) override { objects.RemoveObject(object); }
     std::vector<CGD_Label*> Labels() const
     {
         std::vector<CGD_Label*> labels;

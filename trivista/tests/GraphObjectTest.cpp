@@ -278,12 +278,12 @@ namespace {
 
 class RecordingTools final : public CGD_ToolManager {
 public:
-    void DeleteObject(CGD_Label* object) override
+    void DeleteObject(CGD_Object* object) override
     {
         deleted.push_back(object);
         delete object;
     }
-    std::vector<CGD_Label*> deleted;
+    std::vector<CGD_Object*> deleted;
 };
 
 class RecordingEditor final : public CUID_DataEditorDlg {
@@ -307,7 +307,7 @@ TEST_F(GraphObjectTest, DeactivatingHandsTheMarkingLabelToTheToolsAndTickChanges
     auto* label = new CGD_Label;
     set->m_pMarkingLabel = label;
     list.SetActive(-1);
-    EXPECT_EQ(tools.deleted, std::vector<CGD_Label*>{label});
+    EXPECT_EQ(tools.deleted, std::vector<CGD_Object*>{label});
     EXPECT_EQ(set->m_pMarkingLabel, nullptr);
 
     for (bool window : {true, false}) {

@@ -237,6 +237,10 @@ public:
         *size = textExtent;
         return S_OK;
     }
+    HRESULT DrawCircle(tagVertex at, double radius) override
+    {
+        return Note(Format("2D DrawCircle (%g,%g) r %g colour %.0f", at.x, at.y, radius, at.color));
+    }
 
     double* lastMatrix = nullptr;
     // What the surface answers: a pixel's former colour, the colour of a previewed value, a text's size.
@@ -292,8 +296,40 @@ public:
     {
         return Note(Format("3D DrawPolyLine n %g colour %.0f clip %g save %g", count, colour, clip, save));
     }
+    HRESULT RotateWorld(double horizontal, double vertical) override
+    {
+        return Note(Format("3D RotateWorld %g %g", horizontal, vertical));
+    }
+    HRESULT DrawCircle(tagVertex at, double radius) override
+    {
+        return Note(Format("3D DrawCircle (%g,%g,%g) r %g colour %.0f", at.x, at.y, at.z, radius, at.color));
+    }
+    HRESULT GetTextExtent(BSTR, LONG, tagSIZE* size) override
+    {
+        *size = textExtent;
+        return S_OK;
+    }
+    HRESULT DataToScreen(tagPOINT* point, tagVertex vertex, int* inRange, int) override
+    {
+        if (!toScreen)
+            return E_NOTIMPL;
+        *point = toScreen(vertex);
+        *inRange = 1;
+        return S_OK;
+    }
+    HRESULT NearestPoint(tagPOINT point, tagVertex start, tagVertex end, tagVertex* vertex) override
+    {
+        if (!nearest)
+            return E_NOTIMPL;
+        *vertex = nearest(point, start, end);
+        return S_OK;
+    }
 
     double* firstColumn = nullptr;
+    tagSIZE textExtent = {100, 50};
+    // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.
+    std::function<tagPOINT(const tagVertex&)> toScreen;
+    std::function<tagVertex(tagPOINT, tagVertex, tagVertex)> nearest;
 
 private:
     static std::string FlagsText(int flags, int meshX, int meshY)

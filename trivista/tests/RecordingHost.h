@@ -16,8 +16,8 @@ public:
     CGD_ObjectManager* GetObjectManager() override { return objects; }
     CGD_GraphObjectList* GetGraphObjectList() override { return list; }
     CGD_ToolManager* GetToolManager() override { return tools; }
-    HWND GetCtrlHwnd() override { return nullptr; }
-    HWND GetHintTextHwnd() override { return nullptr; }
+    HWND GetCtrlHwnd() override { return control; }
+    HWND GetHintTextHwnd() override { return hint; }
     HWND GetPositionTextHwnd() override { return nullptr; }
     HWND Get2DViewHwnd() override { return view2D; }
     HWND Get3DViewHwnd() override { return nullptr; }
@@ -30,8 +30,8 @@ public:
     void ShowXAxisProperties() override { Note("host ShowXAxisProperties"); }
     void ShowYAxisProperties() override { Note("host ShowYAxisProperties"); }
     void ShowZAxisProperties() override { Note("host ShowZAxisProperties"); }
-    void SetSystemCursor(UINT) override {}
-    void SetResourceCursor(UINT) override {}
+    void SetSystemCursor(UINT id) override { Note(Format("host SetSystemCursor %g", id)); }
+    void SetResourceCursor(UINT id) override { Note(Format("host SetResourceCursor %g", id)); }
     COLORREF GetBackgroundColor() override { return background; }
     IVellDraw* GetVellDraw() override { return draw; }
     CUI_FontCache* GetFontCache() override { return nullptr; }
@@ -58,7 +58,7 @@ public:
         *out = screenToData(x, y);
         return 1;
     }
-    double GetValueAtPoint(int, int) override { return 4294967295.0; }
+    double GetValueAtPoint(int, int) override { return valueAtPoint; }
     void GetVisibleRange(tagVertex* min, tagVertex* max) override
     {
         *min = visible[0];
@@ -94,6 +94,7 @@ public:
 
     COLORREF background = 0x00FFFFFF;
     int view3D = 0;
+    double valueAtPoint = 4294967295.0;
     BOOL fixedAspect = 0;
     IVellDraw* draw;
     CGD_GraphObjectList* list;
@@ -103,6 +104,9 @@ public:
     CGD_ObjectManager* objects = nullptr;
     CUIW_InfoWnd* info = nullptr;
     HWND view2D = nullptr;
+    // The control window and its hint static, for the tools.
+    HWND control = nullptr;
+    HWND hint = nullptr;
     // The view pixel's data point; without it ScreenToData answers 0 and leaves the point.
     std::function<tagVertex(int, int)> screenToData;
 

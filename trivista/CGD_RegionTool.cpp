@@ -1,0 +1,88 @@
+#include "trivista/CGD_RegionTool.h"
+
+#include "trivista/CGD_Region.h"
+#include "trivista/CGD_ToolManager.h"
+#include "trivista/IGraphHost.h"
+#include "platform/qt/Wnd.h"
+
+namespace {
+
+// The region's second corner at (x, y), on the floor of its 2D engine's data range.
+void SetSecondCorner(CGD_Region& region, double x, double y, double z)
+{
+    region.m_x2 = x;
+    region.m_y2 = y;
+    region.m_z2 = z;
+    tagVertex low{};
+    tagVertex high{};
+    if (region.m_pVellDraw2D && SUCCEEDED(region.m_pVellDraw2D->GetDataRange(&low, &high)))
+        region.m_z2 = low.z;
+}
+
+} // namespace
+
+CGD_RegionTool::~CGD_RegionTool()
+{
+    if (m_pPlacing && m_pManager)
+        m_pManager->DeleteObject(m_pPlacing);
+}
+
+void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
+{
+    CGD_Tool::SetManager(manager, ctrlHeld);
+    if (!ctrlHeld)
+        return;
+    auto* region = new CGD_Region(FALSE);
+    manager->AddAndSelectObject(region);
+    SetSecondCorner(*region, 1.0, 1.0, 1.0);
+    region->SetInfoWindow(manager->GetInfoWindow());
+    if (region->Properties() == 1)
+        region->FinishPlacement();
+    else
+        manager->DeleteObject(region);
+    // Ends this tool: nothing of it may be touched afterwards.
+    manager->ResetTool();
+}
+
+void CGD_RegionTool::OnLButtonDown(UINT, int x, int y)
+{
+    auto* region = new CGD_Region(FALSE);
+    m_pPlacing = region;
+    m_pManager->AddAndSelectObject(region);
+    tagVertex v{0, 0, 0, 0};
+    m_pManager->ScreenToData(x, y, &v, TRUE, FALSE);
+    ClampToDataRange(&v);
+    region->SetPosition(v.x, v.y, v.z);
+    region->SetInfoWindow(m_pManager->GetInfoWindow());
+}
+
+void CGD_RegionTool::OnMouseMove(UINT flags, int x, int y)
+{
+    if (!m_pPlacing || flags != MK_LBUTTON)
+        return;
+    tagVertex v{0, 0, 0, 0};
+    if (!m_pManager->ScreenToData(x, y, &v, TRUE, FALSE))
+        return;
+    SetSecondCorner(*m_pPlacing, v.x, v.y, v.z);
+    m_pPlacing->UpdateInfoText();
+    m_pManager->Redraw(TRUE);
+}
+
+void CGD_RegionTool::OnLButtonUp(UINT, int, int)
+{
+    if (m_pPlacing) {
+        m_pPlacing->FinishPlacement();
+        m_pPlacing = nullptr;
+    }
+    m_pManager->ResetTool();
+}
+
+void CGD_RegionTool::OnKeyDown(UINT key)
+{
+    if (key != VK_ESCAPE || !m_pPlacing)
+        return;
+    CGD_Region* region = m_pPlacing;
+    m_pPlacing = nullptr;
+    m_pManager->DeleteObject(region);
+    m_pManager->Redraw(TRUE);
+}
