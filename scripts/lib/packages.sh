@@ -29,3 +29,6 @@ vell_build_packages=(
   # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.
   libqcustomplot-dev
 )
+
+# What the new-user walk drives the program with: a virtual X server, input events, screenshots.
+vell_walk_packages=(xvfb xauth xdotool x11-apps imagemagick)
