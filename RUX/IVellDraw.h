@@ -5,7 +5,7 @@
 //
 // Types keep their widths on every platform: `long` of the contract is LONG (32 bits), `unsigned
 // long` ULONG. Handles (windows, bitmaps, fonts, metafiles) travel as LONG values of the handle
-// tables (RUX/common/HandleValues.h converts them). Colours are 0x00BBGGRR; bits 24-31 are ignored.
+// tables (platform/gdi/HandleValues.h converts them). Colours are 0x00BBGGRR; bits 24-31 are ignored.
 // Data coordinates have y upward, screen points are window pixels with y downward.
 //
 // Results: S_OK, often whatever happened; S_FALSE when nothing was done; E_POINTER for a null

@@ -258,10 +258,11 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
     HelpMenu(),
 });
 
-// The context menus, one popup per place: the graphs of the project browser, and the layout's and the
-// browser's components.
+// The context menus, one popup per place: the graphs of the project browser, the layout's and the
+// browser's components, the browser's results and optimizations.
 const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT_MENUS, {
     MenuPopup("Graph", {
+        MenuCommand("Quick View", 32917),
         MenuCommand("Add to View", 32902),
         MenuCommand("Remove", 32989),
     }),
@@ -314,6 +315,29 @@ const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT
             MenuCommand("By &Component Name", 128),
             MenuCommand("By Vertical &Position", 129),
         }),
+    }),
+    // No page shows this place; it keeps the browser's popups after it where the pages look.
+    MenuPopup("Reserved", {}),
+    MenuPopup("Results", {
+        MenuCommand("Add to Display Table", 32836),
+        MenuCommand("Remove From Table", 32837),
+        MenuCommand("Delete Result", 32851),
+    }),
+    MenuPopup("Optimizations", {
+        MenuCommand("Enable", 32841),
+        MenuCommand("Disable", 32842),
+        MenuCommand("Move Up", 32843),
+        MenuCommand("Move Down", 32844),
+        MenuCommand("Delete", 32846),
+        MenuCommand("Properties", 32845),
+    }),
+    // The Optimizations page's own design-version commands.
+    MenuPopup("Design Version", {
+        MenuCommand("Delete", 32992),
+        MenuCommand("Rename", 32993),
+        MenuCommand("Duplicate", 32994),
+        MenuCommand("New", 32995),
+        MenuCommand("New optimization...", 32838),
     }),
 });
 

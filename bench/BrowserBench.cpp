@@ -1,12 +1,14 @@
 // The project browser on a large project: 10 000 optical splitters with three outputs each (four
 // ports, three results) spread over three design versions. Measures the Layout page's refill, one
 // component renamed in this project and in a 100-component one (a search that walked the tree would
-// show as a rising time), and all 10 000 components renamed through the bar. Offscreen.
+// show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
+// (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
 #include "app/CVellich_DesignDoc.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "framework/IComponent.h"
+#include "framework/IExtObjectMgr.h"
 #include "framework/IParameter.h"
 #include "framework/PARAMETER.h"
 #include "model/CDS_DesignVersionMgr.h"
@@ -174,6 +176,38 @@ void BM_BarRenameAll(benchmark::State& state)
                                                       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_BarRenameAll)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ResultsPageRefill(benchmark::State& state)
+{
+    BrowserHost& host = *g_host;
+    host.Activate(host.Large());
+    for (auto _ : state)
+        host.Bar().GetResultsPage().Refill(&host.Large());
+    state.counters["items"] = static_cast<double>(host.Bar().GetResultsPage().GetCount());
+}
+BENCHMARK(BM_ResultsPageRefill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// After a calculation every result of every component is reported changed; the Results page
+// resets each text.
+void BM_BarResultRenames(benchmark::State& state)
+{
+    BrowserHost& host = *g_host;
+    host.Activate(host.Large());
+    host.Bar().RefillPages(static_cast<CDocument*>(&host.Large()));
+    CDS_SystemManager* systemManager = host.Large().GetSystemManager();
+    std::vector<DWORD> results;
+    for (const DWORD id : ComponentIds(host.Large())) {
+        IExtObjectMgr& owned = *dynamic_cast<IComponent*>(systemManager->GetObjectFromID(id))->GetResults();
+        for (POSITION position = owned.GetHeadPosition(); position != nullptr;)
+            results.push_back(owned.GetNext(position)->GetID());
+    }
+    for (auto _ : state) {
+        for (const DWORD id : results)
+            host.Bar().OnObjectRenamed(id, systemManager);
+    }
+    state.counters["results"] = static_cast<double>(results.size());
+}
+BENCHMARK(BM_BarResultRenames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -3,7 +3,7 @@
 // shading and a wire mesh, the same three frames the RuxGL 3D benchmark times on Mesa.
 // Counters: frames per second (fps) and time per frame.
 #include "RUX/Drawlet/DrawletServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
@@ -44,7 +44,7 @@ public:
                                 factory.ReleaseAndGetVoidAddressOf());
         factory->CreateInstance(nullptr, IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
         m_palette->CreatePalette();
-        m_ready = m_draw->Initialize(rux::HandleToLong(m_window)) == S_OK;
+        m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_draw->SetPalette(m_palette.get());
         for (long i = 0; i < kGrid; ++i) {
             m_values.emplace_back(static_cast<std::size_t>(kGrid));

@@ -3,7 +3,7 @@
 // matrix. A redraw only changes the mapping and calls the surface's one display list, so its time
 // should hardly grow with the matrix, while the build grows with the cells.
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/base/Messages.h"
 #include "platform/gdi/VirtualWindow.h"
@@ -31,7 +31,7 @@ struct View {
     explicit View(ULONG cells) : size(cells)
     {
         palette->CreatePalette();
-        side->Initialize(rux::HandleToLong(window));
+        side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
         side->SetClippingRect({60, 20, 30, 50});
         side->Update(0);

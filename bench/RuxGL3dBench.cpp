@@ -5,7 +5,7 @@
 // (OpenGL 1.1) in the same context, the arrays built once outside the timing.
 // Counters: frames per second (fps) and time per frame.
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
@@ -50,7 +50,7 @@ public:
         factory->CreateInstance(nullptr, IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
         m_palette->CreatePalette();
         m_draw->SetPalette(m_palette.get());
-        m_ready = m_draw->Initialize(rux::HandleToLong(m_window)) == S_OK;
+        m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_palette->GetPalette(&m_colours, &m_count);
         for (long i = 0; i < kGrid; ++i) {
             m_values.emplace_back(static_cast<std::size_t>(kGrid));

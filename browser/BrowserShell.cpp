@@ -53,6 +53,11 @@ public:
         if (CChildFrame* frame = ActiveChildFrame(); frame != nullptr && subsystem != nullptr)
             frame->OpenSubsystemLayout(subsystem);
     }
+    void ShowViewInSplitterPane(int pane, CDS_View* view) override
+    {
+        if (CChildFrame* frame = ActiveChildFrame(); frame != nullptr && view != nullptr)
+            frame->SetSplitterPaneView(pane, view);
+    }
 
     BOOL HasLayoutView() override { return LayoutView() != nullptr; }
     void ClearSelection() override

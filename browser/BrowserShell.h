@@ -10,6 +10,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+class CDS_View;
 struct IExtObject;
 struct ISubsystem;
 
@@ -27,6 +28,8 @@ public:
     // The "Layout" tab with the design version's main layout page.
     virtual void ShowMainLayout() = 0;
     virtual void OpenSubsystemLayout(ISubsystem* subsystem) = 0;
+    // Pane 1 to 4 of the frame's splitter page shows the view.
+    virtual void ShowViewInSplitterPane(int pane, CDS_View* view) = 0;
 
     // ---- The layout view of the frame's active layout page. HasLayoutView first brings the Layout
     // tab forward (the main layout) when another tab shows.

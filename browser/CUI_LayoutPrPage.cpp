@@ -17,9 +17,7 @@
 #include "model/ISubsystem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/qt/Document.h"
-#include "platform/qt/Menu.h"
 
-#include <map>
 
 namespace {
 
@@ -40,7 +38,6 @@ bool IsShownKind(int kind)
 struct Sync : vell::browser::SelectionSteps {
     explicit Sync(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::LayoutView) {}
 
-    void Announce() { systemManager.UpdateDesignVersion(CurrentID(), kActivated, kAllButBrowser); }
     void PortAnnounce(DWORD portId) { systemManager.UpdatePort(portId, kActivated, kSweepPage); }
     IExtObject* OwnerOfPort(DWORD portId)
     {
@@ -292,22 +289,10 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
     Sync sync(systemManager);
     switch (kind) {
     case OBJECT_KIND_NONE:
-        sync.ShowMainLayout();
-        sync.Clear();
-        sync.Views();
+        sync.ShowRoot();
         break;
     case OBJECT_KIND_DESIGN_VERSION:
-        sync.ShowMainLayout();
-        if (id == sync.CurrentID()) {
-            const CRect before = sync.SelectionRect();
-            sync.Clear();
-            sync.Repaint(before);
-        } else {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        sync.ShowDesignVersion(id, kAllButBrowser);
         break;
     case OBJECT_KIND_COMPONENT: {
         IExtObject* object = systemManager.GetObjectFromID(id);
@@ -340,10 +325,8 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
 {
     Sync sync(systemManager);
     if (kind == OBJECT_KIND_NONE) {
-        sync.ShowMainLayout();
-        sync.Clear();
         SelectOnly(focused);
-        sync.Views();
+        sync.ShowRoot();
         SetCurrentKind(0);
         return;
     }
@@ -380,12 +363,8 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
     }
     switch (kind) {
     case OBJECT_KIND_DESIGN_VERSION:
-        if (id != sync.CurrentID()) {
-            sync.Clear();
-            systemManager.ActivateDesignVersion(id);
-            systemManager.UpdateDesignVersion(id, kActivated, kAllButBrowser);
-            sync.Views();
-        }
+        if (id != sync.CurrentID())
+            sync.SwitchTo(id, kAllButBrowser);
         SelectOnly(focused);
         break;
     case OBJECT_KIND_COMPONENT: {
@@ -446,37 +425,21 @@ int CUI_LayoutPrPage::ContextPopupIndex()
     }
 }
 
-void CUI_LayoutPrPage::SetContextMenuStates(CMenu& popup, int popupIndex)
+CUI_TreePrPage::MenuStates CUI_LayoutPrPage::ContextMenuStates(int popupIndex)
 {
+    if (popupIndex != kComponentsPopup)
+        return DesignVersionMenuStates();
     const bool single = GetSelectedCount() == 1;
     HTREEITEM first = GetFirstSelectedItem();
     const auto firstId = first != nullptr ? static_cast<DWORD>(GetItemData(first)) : 0;
     CDS_SystemManager* systemManager = GetActiveSystemManager();
-    std::map<UINT, bool> enabled;
-    if (popupIndex == kComponentsPopup) {
-        IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(firstId) : nullptr;
-        enabled[ID_LOOK_INSIDE] = single && SubsystemOf(object) != nullptr;
-        enabled[ID_COMPONENT_PROPERTIES] = single;
-        enabled[ID_DV_PROPERTIES] = true;
-        for (const UINT order : {ID_BACK_ONE, ID_FORWARD_ONE, ID_TO_BACK, ID_TO_FRONT})
-            enabled[order] = single;
-    } else {
-        ISystemManagerDocument* project = ProjectOf(nullptr);
-        for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_SET_CURRENT_ITERATION,
-                                   ID_SET_TOTAL_ITERATIONS, ID_DV_PROPERTIES})
-            enabled[command] = true;
-        enabled[ID_PASTE] = GetBrowserShell().ClipboardHasLayoutObjects() != FALSE;
-        enabled[ID_DV_DELETE] = project != nullptr && project->GetDesignVersionMgr()->GetCount() > 1;
-    }
-    // Every other entry (the page maps no command of it) stays grey.
-    for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
-        const UINT command = popup.GetMenuItemID(position);
-        if (command == 0 || command == static_cast<UINT>(-1))
-            continue;
-        const auto state = enabled.find(command);
-        const bool on = state != enabled.end() && state->second;
-        popup.EnableMenuItem(position, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
-    }
+    IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(firstId) : nullptr;
+    return ComponentsMenuStates(single, single && SubsystemOf(object) != nullptr);
+}
+
+void CUI_LayoutPrPage::SetContextMenuStates(CMenu& popup, int popupIndex)
+{
+    ApplyMenuStates(popup, ContextMenuStates(popupIndex));
 }
 
 void CUI_LayoutPrPage::OnContextMenu(CWnd*, CPoint pos)
@@ -484,16 +447,5 @@ void CUI_LayoutPrPage::OnContextMenu(CWnd*, CPoint pos)
     const int popupIndex = ContextPopupIndex();
     if (popupIndex < 0 || ProjectOf(nullptr) == nullptr)
         return;
-    CMenu menu;
-    if (!menu.LoadMenu(IDR_CONTEXT_MENUS))
-        return;
-    CMenu* popup = menu.GetSubMenu(popupIndex);
-    if (popup == nullptr)
-        return;
-    SetContextMenuStates(*popup, popupIndex);
-    // The states set here hold: the menu runs without the update pass, and the choice comes back.
-    const UINT chosen = static_cast<UINT>(
-        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD, pos.x, pos.y, this));
-    if (chosen != 0)
-        SendMessage(WM_COMMAND, chosen, 0);
+    TrackContextPopup(IDR_CONTEXT_MENUS, popupIndex, pos, ContextMenuStates(popupIndex));
 }

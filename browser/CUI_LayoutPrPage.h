@@ -31,6 +31,8 @@ public:
     // when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
 
+    // The entries' states of a popup of menu 250 for the page's selection as it is now.
+    MenuStates ContextMenuStates(int popupIndex);
     // Enables the entries of a popup of menu 250 for the page's selection as it is now.
     void SetContextMenuStates(CMenu& popup, int popupIndex);
     // The popup of menu 250 the selection shows (kComponentsPopup, kDesignVersionPopup), -1 for none.

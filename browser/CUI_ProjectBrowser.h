@@ -5,9 +5,13 @@
 // in a fixed page order, to the pages.
 #pragma once
 
+#include "browser/CUI_GraphsPrPage.h"
 #include "browser/CUI_LayoutPrPage.h"
+#include "browser/CUI_OptimizationsPrPage.h"
 #include "browser/CUI_ParametersPrPage.h"
+#include "browser/CUI_ResultsPrPage.h"
 #include "browser/CUI_TreePrPage.h"
+#include "browser/CUI_ViewPrPage.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/SECControlBar.h"
@@ -60,6 +64,10 @@ public:
 
     CUI_LayoutPrPage& GetLayoutPage() { return m_LayoutPage; }
     CUI_ParametersPrPage& GetParametersPage() { return m_ParametersPage; }
+    CUI_ResultsPrPage& GetResultsPage() { return m_ResultsPage; }
+    CUI_GraphsPrPage& GetGraphsPage() { return m_GraphsPage; }
+    CUI_ViewPrPage& GetViewsPage() { return m_ViewsPage; }
+    CUI_OptimizationsPrPage& GetOptimizationsPage() { return m_OptimizationsPage; }
     SEC3DTabWnd& GetTabWnd() { return m_wndTab; }
 
 protected:
@@ -71,10 +79,9 @@ protected:
 private:
     CUI_LayoutPrPage m_LayoutPage;
     CUI_ParametersPrPage m_ParametersPage;
-    // Until the result views are built, these tabs hold pages of the base class.
-    CUI_TreePrPage m_ResultsPage;
-    CUI_TreePrPage m_GraphsPage;
-    CUI_TreePrPage m_ViewsPage;
-    CUI_TreePrPage m_OptimizationsPage;
+    CUI_ResultsPrPage m_ResultsPage;
+    CUI_GraphsPrPage m_GraphsPage;
+    CUI_ViewPrPage m_ViewsPage;
+    CUI_OptimizationsPrPage m_OptimizationsPage;
     SEC3DTabWnd m_wndTab;
 };

@@ -1,15 +1,69 @@
-// The result picker that dialogs embed: under each design version its components that have results,
-// under each its results; every item's data word is the identifier of its object. The browser bar's
-// Results tab does not show it yet: the tab holds an empty base page until the result views come.
+// The Results page: every result of the open project with its value at the current sweep iteration,
+// under design versions, subsystems and components as the layouts hold them. Its commands put a
+// result on the project window's results table or take it off; its clicks carry the selection over
+// to the layout view. Dialogs embed it as a result picker, where it offers no menu.
 #pragma once
 
 #include "browser/CUI_TreePrPage.h"
 
+struct IExtObjectMgr;
+
 class CUI_ResultsPrPage : public CUI_TreePrPage {
 public:
+    static constexpr UINT ID_ADD_TO_DISPLAY_TABLE = 32836;
+    static constexpr UINT ID_REMOVE_FROM_TABLE = 32837;
+    static constexpr UINT ID_DELETE_RESULT = 32851;
+    static constexpr UINT ID_CLOSE_SUBSYSTEM = 32955;
+    static constexpr UINT ID_PORT_PROPERTIES = 32948;
+    // The popups of menu 250 the page shows.
+    static constexpr int kComponentsPopup = 1;
+    static constexpr int kDesignVersionPopup = 2;
+    static constexpr int kResultsPopup = 5;
+
+    CUI_ResultsPrPage();
+    ~CUI_ResultsPrPage() override;
+
     void Refill(CDocument* pDoc) override;
     void SelectObject(DWORD id) override;
+    void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
+    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
+
+    // The item of a design version, component, subsystem or result; null for anything else.
+    HTREEITEM FindItem(DWORD id) const;
+    // A subsystem item with its own results and, below them, the objects of its own inner layout;
+    // FALSE when the object is no subsystem.
+    BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
+    // "name = value" of a result at its current iteration; empty for anything else.
+    static CString GetResultText(IUnknown* object);
+
+    void OnAddToDisplayTable();
+    void OnRemoveFromTable();
+
+    // Whether the page sits in the project browser bar (a picker in a dialog does not).
+    bool IsInProjectBrowser();
+    // The popup the selection shows (kComponentsPopup, kDesignVersionPopup, kResultsPopup), -1 for
+    // none.
+    int ContextPopupIndex();
+    MenuStates ContextMenuStates(int popupIndex);
+
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+
+protected:
+    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+
+    DECLARE_MESSAGE_MAP()
 
 private:
-    HTREEITEM FindItemBelow(HTREEITEM first, DWORD id) const;
+    // Items that the notifications insert carry the callback children count, those of a refill not.
+    void InsertResults(IExtObjectMgr* results, HTREEITEM parent, bool callback);
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
+    void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
+    // Sets or clears the focused result's table flag, its icon and its column.
+    void SetShownInTable(bool shown);
 };

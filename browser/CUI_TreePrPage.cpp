@@ -5,6 +5,7 @@
 #include "browser/SelectionSteps_p.h"
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
+#include "framework/IComponent.h"
 #include "framework/IComponentProperties.h"
 #include "framework/IExtObject.h"
 #include "framework/ObjectID.h"
@@ -17,6 +18,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/SysColors.h"
 #include "platform/base/UiServices.h"
 
@@ -350,6 +352,73 @@ void CUI_TreePrPage::SyncSelection()
 
 void CUI_TreePrPage::SyncSingle(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
 
+namespace {
+
+// Targets of the selection notices: the layout's parts, and the sweep page.
+constexpr LONG kLayoutTargets = 1;
+constexpr LONG kSweepPage = 4;
+
+} // namespace
+
+void CUI_TreePrPage::SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind)
+{
+    vell::browser::SelectionSteps sync(systemManager, vell::browser::SelectionSteps::Refresh::Overview);
+    SelectOnly(focused);
+    if (!sync.SameDesignVersion(id)) {
+        sync.ActivateOf(id);
+        sync.Announce();
+    }
+    if (kind == OBJECT_KIND_COMPONENT) {
+        sync.ShowSheetOf(id);
+        sync.Clear();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        sync.Add(systemManager.GetObjectFromID(id));
+    } else if (kind == OBJECT_KIND_DESIGN_VERSION) {
+        sync.ShowMainLayout();
+        sync.Clear();
+    }
+    sync.Views();
+    SetCurrentKind(kind);
+}
+
+void CUI_TreePrPage::SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id)
+{
+    vell::browser::SelectionSteps sync(systemManager, vell::browser::SelectionSteps::Refresh::Overview);
+    IExtObject* object = systemManager.GetObjectFromID(id);
+    SetCurrentKind(OBJECT_KIND_COMPONENT);
+    if (!sync.SameDesignVersion(id)) {
+        sync.ActivateOf(id);
+        sync.ShowSheetOf(id);
+        sync.Clear();
+        sync.Add(object);
+        sync.ActivateOf(id);
+        systemManager.UpdateComponent(id, kActivated, kSweepPage);
+        sync.Views();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        sync.Announce();
+        SelectOnly(focused);
+        return;
+    }
+    ISubsystem* holder = systemManager.GetSubsystemFromID(id);
+    ISubsystem* entered = sync.EnteredSubsystem();
+    sync.ShowSheetOf(id);
+    if (holder != entered) {
+        // Another sheet: the selection starts again there.
+        sync.Clear();
+        sync.Add(object);
+        sync.Views();
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        SelectOnly(focused);
+        return;
+    }
+    if (sync.shell.HasLayoutView() && !sync.shell.IsSelected(object)) {
+        const CRect before = sync.SelectionRect();
+        sync.Add(object);
+        sync.Repaint(before);
+        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+    }
+}
+
 void CUI_TreePrPage::SyncMultiple(CDS_SystemManager&, HTREEITEM, DWORD, int) {}
 
 void CUI_TreePrPage::BringLayoutForward()
@@ -357,6 +426,145 @@ void CUI_TreePrPage::BringLayoutForward()
     IBrowserShell& shell = GetBrowserShell();
     if (shell.HasActiveChildFrame() && !shell.IsLayoutTabActive())
         shell.ShowMainLayout();
+}
+
+// ---- The layout walk ----------------------------------------------------------------------------
+
+void CUI_TreePrPage::InsertOwnedItems(IExtObject*, HTREEITEM, bool) {}
+
+void CUI_TreePrPage::InsertDesignVersionItems(CDS_DesignVersion&, HTREEITEM, bool) {}
+
+void CUI_TreePrPage::InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback)
+{
+    // The layout's own list: a subsystem entered inside it shows its objects under its own item.
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = layout.GetNext(position);
+        if (InsertSubsystemTree(object, parent))
+            continue;
+        if (vell::browser::ComponentOf(object) != nullptr)
+            InsertComponentTree(object, parent, callback);
+    }
+}
+
+void CUI_TreePrPage::InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback)
+{
+    IComponent* component = vell::browser::ComponentOf(object);
+    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
+                                      object->GetID(), parent, callback);
+    MakeVisible(item);
+    InsertOwnedItems(object, item, callback);
+}
+
+BOOL CUI_TreePrPage::InsertSubsystemTree(IUnknown* object, HTREEITEM parent)
+{
+    ISubsystem* subsystem = vell::browser::SubsystemOf(object);
+    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
+    if (subsystem == nullptr || extObject == nullptr)
+        return FALSE;
+    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
+    MakeVisible(item);
+    InsertOwnedItems(extObject, item, true);
+    if (CDS_Layout* inner = subsystem->GetInnerLayout())
+        InsertLayoutTree(*inner, item, true);
+    return TRUE;
+}
+
+void CUI_TreePrPage::InsertDesignVersionTree(IExtObject& versionObject, HTREEITEM root, bool callback)
+{
+    auto& designVersion = static_cast<CDS_DesignVersion&>(versionObject);
+    HTREEITEM item =
+        InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, callback);
+    MakeVisible(item);
+    InsertLayoutTree(designVersion, item, callback);
+    InsertDesignVersionItems(designVersion, item, callback);
+}
+
+void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix)
+{
+    ISystemManagerDocument* project = ProjectOf(pDoc);
+    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    if (project == nullptr)
+        return;
+    ClearPage();
+    const CString title = document != nullptr ? document->GetTitle() : CString();
+    HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
+        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
+    RelayoutAndRepaint();
+}
+
+void CUI_TreePrPage::InsertAddedObject(DWORD id, CDS_SystemManager& systemManager)
+{
+    if (GetObjectKind(id) == OBJECT_KIND_DESIGN_VERSION) {
+        IExtObject* designVersion = systemManager.GetDesignVersionFromID(id);
+        if (designVersion != nullptr && GetRootItem() != nullptr)
+            InsertDesignVersionTree(*designVersion, GetRootItem(), true);
+        return;
+    }
+    IExtObject* object = systemManager.GetObjectFromID(id);
+    HTREEITEM parent = nullptr;
+    if (ISubsystem* holder = systemManager.GetSubsystemFromID(id))
+        parent = FindSubsystemItem(holder);
+    else
+        parent = FindDesignVersionItem(DesignVersionBits(id));
+    if (object == nullptr || parent == nullptr)
+        return;
+    if (!InsertSubsystemTree(object, parent) && vell::browser::ComponentOf(object) != nullptr)
+        InsertComponentTree(object, parent, true);
+}
+
+// ---- Context menus ------------------------------------------------------------------------------
+
+CUI_TreePrPage::MenuStates CUI_TreePrPage::ComponentsMenuStates(bool single, bool lookInside)
+{
+    MenuStates enabled;
+    enabled[ID_LOOK_INSIDE] = lookInside;
+    enabled[ID_COMPONENT_PROPERTIES] = single;
+    enabled[ID_DV_PROPERTIES] = true;
+    for (const UINT order : {ID_BACK_ONE, ID_FORWARD_ONE, ID_TO_BACK, ID_TO_FRONT})
+        enabled[order] = single;
+    return enabled;
+}
+
+CUI_TreePrPage::MenuStates CUI_TreePrPage::DesignVersionMenuStates()
+{
+    MenuStates enabled;
+    ISystemManagerDocument* project = ProjectOf(nullptr);
+    for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_SET_CURRENT_ITERATION,
+                               ID_SET_TOTAL_ITERATIONS, ID_DV_PROPERTIES})
+        enabled[command] = true;
+    enabled[ID_PASTE] = GetBrowserShell().ClipboardHasLayoutObjects() != FALSE;
+    enabled[ID_DV_DELETE] = project != nullptr && project->GetDesignVersionMgr()->GetCount() > 1;
+    return enabled;
+}
+
+void CUI_TreePrPage::ApplyMenuStates(CMenu& popup, const MenuStates& states)
+{
+    for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
+        const UINT command = popup.GetMenuItemID(position);
+        if (command == 0 || command == static_cast<UINT>(-1))
+            continue;
+        const auto state = states.find(command);
+        const bool on = state != states.end() && state->second;
+        popup.EnableMenuItem(position, MF_BYPOSITION | (on ? MF_ENABLED : MF_GRAYED));
+    }
+}
+
+void CUI_TreePrPage::TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states)
+{
+    CMenu menu;
+    if (!menu.LoadMenu(menuResource))
+        return;
+    CMenu* popup = menu.GetSubMenu(popupIndex);
+    if (popup == nullptr)
+        return;
+    ApplyMenuStates(*popup, states);
+    // The states set here hold: the menu runs without the update pass, and the choice comes back.
+    const UINT chosen = static_cast<UINT>(
+        popup->TrackPopupMenu(TPM_LEFTALIGN | TPM_RIGHTBUTTON | TPM_NONOTIFY | TPM_RETURNCMD, pos.x, pos.y, this));
+    if (chosen != 0)
+        SendMessage(WM_COMMAND, chosen, 0);
 }
 
 // ---- Design-version commands --------------------------------------------------------------------

@@ -14,10 +14,14 @@
 #include "platform/qt/TreeCtrl.h"
 
 #include <array>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
 class CDocument;
+class CDS_DesignVersion;
+class CDS_Layout;
+class CMenu;
 class CDS_SystemManager;
 class ISystemManagerDocument;
 struct IComponentProperties;
@@ -124,6 +128,18 @@ public:
     void OnLookInside();
     void OnPaste();
 
+    // Entries of a popup by command: enabled or grey.
+    using MenuStates = std::map<UINT, bool>;
+    // The "Components" popup of menu 250 as the pages offer it: Look inside for a subsystem, the
+    // object commands for a single selection, the design version's properties always.
+    static MenuStates ComponentsMenuStates(bool single, bool lookInside);
+    // The "Design Version" popup of menu 250: Paste with layout objects on the clipboard, Delete
+    // with more than one design version in the active project.
+    static MenuStates DesignVersionMenuStates();
+    // Sets every command entry of the popup by the states; entries they do not name turn grey (the
+    // pages map no command of them).
+    static void ApplyMenuStates(CMenu& popup, const MenuStates& states);
+
     // The active document as a project, the given one when not null.
     static ISystemManagerDocument* ProjectOf(CDocument* pDoc);
     static CDocument* DocumentOf(ISystemManagerDocument* project);
@@ -152,6 +168,26 @@ protected:
     static void BringLayoutForward();
 
     void OnRButtonDownRecord(UINT nFlags, CPoint point);
+    void CountViewCreated() { ++m_nViewsCreated; }
+
+    // The walk of the layouts that the Results and Graphs pages share: a design version with its
+    // objects in list order and then its own items; a subsystem with its own items and then the
+    // objects of its own inner layout (whatever sheet the user has entered); a component with its
+    // items. The page says what hangs below each (InsertOwnedItems, InsertDesignVersionItems).
+    void InsertDesignVersionTree(IExtObject& designVersion, HTREEITEM root, bool callback);
+    BOOL InsertSubsystemTree(IUnknown* object, HTREEITEM parent);
+    void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
+    void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
+    // Rebuilds the page as the walk sees the document (null: the active one) under a root of the
+    // document's title and the suffix; nothing without a document.
+    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix);
+    // An added design version, component or subsystem where the walk would have put it.
+    void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
+    virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
+    virtual void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback);
+    // Loads the menu resource, sets the popup's entries and tracks it with the right button at the
+    // screen point, the page as owner; the chosen command comes to the page.
+    void TrackContextPopup(UINT menuResource, int popupIndex, CPoint pos, const MenuStates& states);
 
     // Deselects every item and selects this one alone.
     void SelectOnly(HTREEITEM item);
@@ -160,6 +196,11 @@ protected:
     // (showing its sheet first when asked), a Shift click clears both selections, and any other click
     // synchronises.
     void HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselected);
+    // Steps of a selection of several items that the Results and Graphs pages share: an item of
+    // another kind than those selected before stays alone (and makes its design version current),
+    // and a component joins the layout selection when it lies on the sheet the user works on.
+    void SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind);
+    void SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id);
     virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
     virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 

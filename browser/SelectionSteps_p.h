@@ -31,6 +31,16 @@ inline ISubsystem* SubsystemOf(IUnknown* object)
     return QueryBorrowed<ISubsystem>(object, IID_ISubsystem);
 }
 
+// The identifier of the component that owns a result or graph; 0 for a design version's own.
+inline DWORD OwnerComponentID(DWORD id)
+{
+    if ((id & OBJECT_ID_COMPONENT_MASK) == 0)
+        return 0;
+    g_dwObjectID = id;
+    SetObjectIDKind(OBJECT_KIND_COMPONENT);
+    return g_dwObjectID;
+}
+
 class SelectionSteps {
 public:
     // What follows a repaint of the selection's area: the layout view's own update, or only its
@@ -89,6 +99,37 @@ public:
             systemManager.ActivateDesignVersionPtr(designVersion);
     }
     void Views() { shell.UpdateAllViews(); }
+    // The root alone: the main layout with nothing selected.
+    void ShowRoot()
+    {
+        ShowMainLayout();
+        Clear();
+        Views();
+    }
+    // Makes a design version other than the current one current, with an empty layout selection,
+    // and announces it to the targets.
+    void SwitchTo(DWORD designVersionId, LONG targets)
+    {
+        Clear();
+        systemManager.ActivateDesignVersion(designVersionId);
+        systemManager.UpdateDesignVersion(designVersionId, kActivated, targets);
+        Views();
+    }
+    // One design version item alone: on its main layout, either made current or, when it is, with
+    // the layout selection emptied.
+    void ShowDesignVersion(DWORD designVersionId, LONG targets)
+    {
+        ShowMainLayout();
+        if (designVersionId == CurrentID()) {
+            const CRect before = SelectionRect();
+            Clear();
+            Repaint(before);
+        } else {
+            SwitchTo(designVersionId, targets);
+        }
+    }
+    // Tells every part but the browser which design version is current.
+    void Announce() { systemManager.UpdateDesignVersion(CurrentID(), kActivated, kAllButBrowser); }
     // The subsystem whose sheet the current design version shows, null on the main sheet.
     ISubsystem* EnteredSubsystem()
     {

@@ -9,6 +9,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/ControlResourceScope.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/base/ResourceModule.h"
@@ -129,24 +130,17 @@ void EnsureViewResources()
 }
 
 // Looks resources up in the control's module first, whatever module the caller came from.
-class ControlResourceScope {
+class ViewResourceScope {
 public:
-    ControlResourceScope() : m_previous(AfxGetResourceHandle())
-    {
-        EnsureViewResources();
-        AfxSetResourceHandle(ControlResources().Handle());
-    }
-    ~ControlResourceScope() { AfxSetResourceHandle(m_previous); }
-    ControlResourceScope(const ControlResourceScope&) = delete;
-    ControlResourceScope& operator=(const ControlResourceScope&) = delete;
+    ViewResourceScope() { EnsureViewResources(); }
 
 private:
-    HINSTANCE m_previous;
+    ControlResourceScope m_scope;
 };
 
 HICON MakeMenuIcon()
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     const vell::BitmapResource* picture = vell::BitmapResource::Find(CCustomGraphView::IDB_MENU_ICON);
     if (!picture)
         return nullptr;
@@ -205,7 +199,7 @@ constexpr UINT kWaitingCommands[] = {
 
 CCustomGraphView::CCustomGraphView()
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     m_patternBitmap.Attach(vell::LoadBitmapResource(IDB_REDRAW_PATTERN));
     m_patternBrush.CreatePatternBrush(&m_patternBitmap);
     m_hMenuIcon = MakeMenuIcon();
@@ -244,7 +238,7 @@ COLORREF CCustomGraphView::SwapTitleColour(COLORREF colour)
 void CCustomGraphView::ShowProgress(const CString& text, int percent)
 {
     m_statusBar.SetText(text);
-    m_statusBar.SetPercent(percent);
+    m_statusBar.SetProgress(percent);
     if (!GetSafeHwnd())
         return;
     CClientDC dc(this);
@@ -262,7 +256,7 @@ void CCustomGraphView::ShowToolTip(const CString& text, int x, int y)
     if (m_toolTip.IsVisible())
         HideToolTip();
     m_toolTip.SetText(text);
-    m_toolTip.MoveTo(x, y);
+    m_toolTip.SetPosition(x, y);
     if (GetSafeHwnd()) {
         CClientDC dc(this);
         m_toolTip.Draw(&dc);
@@ -273,10 +267,10 @@ void CCustomGraphView::ShowToolTip(const CString& text, int x, int y)
 void CCustomGraphView::HideToolTip()
 {
     if (GetSafeHwnd()) {
-        const CRect rect = m_toolTip.GetRect();
+        const CRect rect = m_toolTip.GetWindowRect();
         InvalidateRect(&rect, TRUE);
     }
-    m_toolTip.MoveTo(0, 0);
+    m_toolTip.SetPosition(0, 0);
     m_toolTip.SetVisible(FALSE);
 }
 
@@ -335,7 +329,7 @@ void CCustomGraphView::DrawGraph(CDC* dc, BOOL printing)
     DrawTitleAndLayOut(dc, area);
     if (!printing)
         DrawMenuIconAndHint(dc, area);
-    PlaceFloatingWindows(dc, area);
+    PlaceFloatingWindows(area);
 
     CGD_2DGraph& plot = *m_pControl->GetPlot();
     const CRect plotRect = plot.GetPlotRect();
@@ -351,14 +345,10 @@ void CCustomGraphView::DrawGraph(CDC* dc, BOOL printing)
     m_pControl->GetMarkerMgr()->DrawAll(dc);
     dc->RestoreDC(saved);
 
-    if (m_legend.IsVisible()) {
-        m_legend.SetRedrawNeeded();
+    if (m_legend.IsVisible())
         m_legend.Draw(dc);
-    }
-    if (m_infoWindow.IsVisible()) {
-        m_infoWindow.SetRedrawNeeded();
+    if (m_infoWindow.IsVisible())
         m_infoWindow.Draw(dc);
-    }
     if (!printing)
         m_pControl->FireControlRedrawn();
 }
@@ -396,26 +386,26 @@ void CCustomGraphView::DrawMenuIconAndHint(CDC* dc, CRect& area)
     m_pControl->GetPlot()->SetOuterRect(area);
 }
 
-void CCustomGraphView::PlaceFloatingWindows(CDC* dc, CRect& area)
+void CCustomGraphView::PlaceFloatingWindows(CRect& area)
 {
     CGD_2DGraph& plot = *m_pControl->GetPlot();
     if (m_statusBar.IsVisible())
-        m_statusBar.MoveTo(area.left + (area.right - area.left) / 2 - kStatusBarHalfWidth,
+        m_statusBar.SetPosition(area.left + (area.right - area.left) / 2 - kStatusBarHalfWidth,
                            area.top + (area.bottom - area.top) / 2);
     const bool infoInColumn = m_infoWindow.IsVisible() && m_infoWindow.IsDocked();
     if (infoInColumn) {
-        m_infoWindow.MoveTo(area.right - kColumnWidth, area.top + kColumnTop);
-        m_infoWindow.ComputeSize(dc);
+        m_infoWindow.SetPosition(area.right - kColumnWidth, area.top + kColumnTop);
+        m_infoWindow.UpdateSize();
         area.right -= kColumnWidth;
         plot.SetOuterRect(area);
     }
     if (m_legend.IsVisible() && m_legend.IsDocked()) {
         if (infoInColumn) {
-            const CRect info = m_infoWindow.GetRect();
+            const CRect info = m_infoWindow.GetWindowRect();
             const int left = area.right;
-            m_legend.SetRect(CRect(left, info.bottom + area.top - 10, left + info.Width(), area.bottom));
+            m_legend.SetWindowRect(CRect(left, info.bottom + area.top - 10, left + info.Width(), area.bottom));
         } else {
-            m_legend.SetRect(CRect(area.right - kColumnWidth, area.top + kColumnTop, area.right, area.bottom));
+            m_legend.SetWindowRect(CRect(area.right - kColumnWidth, area.top + kColumnTop, area.right, area.bottom));
             area.right -= kColumnWidth;
         }
         plot.SetOuterRect(area);
@@ -507,8 +497,16 @@ void CCustomGraphView::OnSize(UINT nType, int cx, int cy)
 {
     CView::OnSize(nType, cx, cy);
     m_bRedraw = TRUE;
-    m_infoWindow.MoveTo(kFloatingHome, kFloatingHome);
-    m_legend.MoveTo(kFloatingHome, kFloatingHome);
+    MoveFloatingHome(m_infoWindow);
+    MoveFloatingHome(m_legend);
+}
+
+void CCustomGraphView::MoveFloatingHome(CGD_DockingWnd& window)
+{
+    CRect rect = window.GetWindowRect();
+    rect.OffsetRect(kFloatingHome - rect.left, kFloatingHome - rect.top);
+    window.SetPosition(kFloatingHome, kFloatingHome);
+    window.SetWindowRect(rect);
 }
 
 BOOL CCustomGraphView::OnEraseBkgnd(CDC*)
@@ -594,9 +592,8 @@ void CCustomGraphView::OnMouseMove(UINT nFlags, CPoint point)
     m_nLastMouseY = point.y;
     m_bMouseInPlot = PlotRect().PtInRect(point);
     if (m_bMouseInPlot && m_infoWindow.IsVisible()) {
-        m_infoWindow.UpdateReadouts(m_dCursorX, m_dCursorY);
         CClientDC dc(this);
-        m_infoWindow.DrawReadouts(&dc);
+        m_infoWindow.UpdateReadouts(&dc);
     }
     CView::OnMouseMove(nFlags, point);
 }
@@ -650,13 +647,13 @@ void CCustomGraphView::OnContextMenu(CWnd*, CPoint pos)
 {
     if (!m_pControl || IsPreview())
         return;
-    m_iconToolbar.SetToolMgr(m_pControl->GetToolMgr());
-    m_iconToolbar.Popup(pos);
+    m_iconToolbar.SetToolManager(m_pControl->GetToolMgr());
+    m_iconToolbar.PopupAt(pos.x, pos.y);
 }
 
 BOOL CCustomGraphView::LoadContextMenu(CMenu& menu) const
 {
-    const ControlResourceScope scope;
+    const ViewResourceScope scope;
     if (!menu.LoadMenu(IDR_GRAPH_MENU))
         return FALSE;
     CMenu* popup = menu.GetSubMenu(0);
@@ -699,6 +696,8 @@ BOOL CCustomGraphView::OnCommand(WPARAM wParam, LPARAM lParam)
             m_pControl->GetToolMgr()->GetActiveTool()->ShowProperties();
             return TRUE;
         }
+        if (RunGraphCommand(id))
+            return TRUE;
     }
     if (std::find(std::begin(kWaitingCommands), std::end(kWaitingCommands), id) != std::end(kWaitingCommands))
         return TRUE;

@@ -8,7 +8,11 @@
 #include "graph2d/CGD_Label.h"
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CurveViewLink.h"
-#include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/CGD_DockingWnd.h"
+#include "graph2d/CGD_InfoWindow.h"
+#include "graph2d/CGD_Legend.h"
+#include "graph2d/CGD_StatusBarWnd.h"
+#include "graph2d/CIconToolbar.h"
 
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
@@ -108,6 +112,23 @@ public:
     void DrawGraph(CDC* dc, BOOL printing);
     void OnDraw(CDC* pDC) override;
 
+    // The graph leaving the screen (GraphViewExport.cpp). An empty file name asks for one with a
+    // file dialog; Cancel answers FALSE. Print answers FALSE when the print job cannot start (after
+    // telling the user) and TRUE otherwise, a cancelled print dialog included.
+    BOOL Print();
+    void CopyImageToClipboard();
+    BOOL PrintToFileBMP(const CString& fileName);
+    BOOL PrintToFileEMF(const CString& fileName);
+    // A new bitmap of the client size with the graph; the caller owns it.
+    HBITMAP RenderBitmap();
+    // Opens the control's help page through the desktop; FALSE when the desktop refused it.
+    BOOL OpenHelp();
+    // The Properties sheet filled from the graph; OK applies it (GraphViewProperties.cpp) and
+    // answers TRUE.
+    BOOL ShowPropertiesSheet();
+    // Asks for a text file of x/y pairs and adds it as a new curve; "Invalid File" when it is refused.
+    void ImportCurve();
+
     // Menu 208 with the active tool's item marked; the caller owns it.
     BOOL LoadContextMenu(CMenu& menu) const;
 
@@ -134,11 +155,18 @@ private:
     // Steps of DrawGraph.
     void DrawTitleAndLayOut(CDC* dc, CRect& area);
     void DrawMenuIconAndHint(CDC* dc, CRect& area);
-    void PlaceFloatingWindows(CDC* dc, CRect& area);
+    void PlaceFloatingWindows(CRect& area);
+    // Where a resize puts the info window and the legend.
+    static void MoveFloatingHome(CGD_DockingWnd& window);
     void DrawCurves(CDC* dc, BOOL printing);
     BOOL CanCopyCurveImage(const CRect& plot) const;
     void CopyCurveImageTo(CDC* dc, const CRect& plot);
     void KeepCurveImage(CDC* dc, const CRect& plot);
+    // The graph as drawn on the screen, in a new bitmap of the client size.
+    BOOL RenderInto(CBitmap& bitmap);
+    BOOL PrintOn(const CString& outputPath);
+    // The commands of menu 208 that leave the screen or open dialogs; FALSE for another command.
+    BOOL RunGraphCommand(UINT id);
 
     CVELL2dGraphControlCtrl* m_pControl = nullptr;
     LONG m_nID = 0;

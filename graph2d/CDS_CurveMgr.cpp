@@ -1,6 +1,8 @@
 #include "graph2d/CDS_CurveMgr.h"
 
 #include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CurveTextFormat.h"
 #include "graph2d/CurveViewLink.h"
 #include "platform/base/CArchive.h"
 
@@ -349,4 +351,23 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
         }
     }
     AutoRange();
+}
+
+BOOL CDS_CurveMgr::ImportCurve(const CString& fileName)
+{
+    vell::graph2d::CurvePairs pairs;
+    if (!vell::graph2d::ReadCurvePairsFile(fileName, pairs))
+        return FALSE;
+    const int active = m_plot ? m_plot->GetActiveDisplayIndex() : -1;
+    const bool hasDisplay = active >= 0 && active < m_plot->GetDisplayCount();
+    const CGD_2DGraphDisplay* display = hasDisplay ? m_plot->GetActiveDisplay() : nullptr;
+    CString signature;
+    signature.Format("ImportedCurve%d", m_nextCurveId);
+    auto* curve = new CDS_CurveObject(signature, pairs.x.data(), pairs.y.data(), static_cast<int>(pairs.x.size()),
+                                      FALSE, display ? display->GetId() : 0, 0, 1);
+    curve->SetPlotStyle(CDS_CurveObject::PlotLine);
+    curve->SetPointStyle(CDS_CurveObject::MarkerNone);
+    curve->SetThickness(1);
+    curve->SetGroup(-1);
+    return AddCurve(curve);
 }

@@ -39,6 +39,11 @@ public:
     BOOL SetPropertyById(int id, BOOL hidden, short lineStyle, COLORREF colour);
     BOOL SetPropertyBySignature(const CString& signature, BOOL hidden, short lineStyle, COLORREF colour);
 
+    // A new curve "ImportedCurve<id>" on the active display from a text file of x/y lines (read
+    // once). FALSE, with no curve made, when the file cannot be read, holds no pair, or has a line
+    // that is not two numbers.
+    BOOL ImportCurve(const CString& fileName);
+
     BOOL RemoveById(int id);
     BOOL RemoveBySignature(const CString& signature);
     // Removes every curve with the tag; answers FALSE whatever it removed.

@@ -4,6 +4,7 @@
 
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_PenManager.h"
+#include "graph2d/CurveTextFormat.h"
 #include "graph2d/CurveViewLink.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CBrush.h"
@@ -176,6 +177,19 @@ void CDS_CurveObject::TakeRecordFrom(const CDS_CurveObject& loaded)
     m_displayId = loaded.m_displayId;
     m_xScaleState = loaded.m_xScaleState;
     m_yScaleState = loaded.m_yScaleState;
+}
+
+void CDS_CurveObject::TakeLookFrom(const CDS_CurveObject& other)
+{
+    m_title = other.m_title;
+    m_signature = other.m_signature;
+    m_pointStyle = other.m_pointStyle;
+    m_plotStyle = other.m_plotStyle;
+    m_dwordTag = other.m_dwordTag;
+    m_hidden = other.m_hidden;
+    m_lineStyle = other.m_lineStyle;
+    m_colour = other.m_colour;
+    m_thickness = other.m_thickness;
 }
 
 void CDS_CurveObject::SetData(const double* x, const double* y, BOOL hidden, int displayId, short lineStyle,
@@ -536,4 +550,21 @@ void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, b
         }
         return;
     }
+}
+
+BOOL CDS_CurveObject::ExportToFile(const CString& fileName, int format) const
+{
+    std::FILE* file = std::fopen(static_cast<const char*>(fileName), "w+");
+    if (!file)
+        return FALSE;
+    const BOOL written = ExportToStream(file, format);
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? TRUE : FALSE;
+}
+
+BOOL CDS_CurveObject::ExportToStream(std::FILE* stream, int format) const
+{
+    if (!stream)
+        return FALSE;
+    return vell::graph2d::WriteCurvePoints(stream, *this, format);
 }

@@ -5,6 +5,7 @@
 #include "graph2d/CDS_GraphObject.h"
 #include "platform/base/Geometry.h"
 
+#include <cstdio>
 #include <vector>
 
 class CGD_2DGraph;
@@ -100,7 +101,19 @@ public:
     BOOL HasExtent() const { return !m_x.empty(); }
     const Extent& GetExtent() const { return m_extent; }
     WORD GetColourIndex() const { return m_colourIndex; }
+    // The pen the curve draws with now: on paper the stock pen of its colour index, else its own.
+    CPen* SelectedPen() const;
     void SetColourIndex(WORD index) { m_colourIndex = index; }
+
+    // The displayed points as text (formats in CurveTextFormat.h): 0 single pair, 1 table, another
+    // format writes nothing. The file is created or truncated; FALSE when it cannot be opened or
+    // written. The stream stays the caller's; FALSE without one.
+    BOOL ExportToFile(const CString& fileName, int format) const;
+    BOOL ExportToStream(std::FILE* stream, int format) const;
+
+    // Takes over how the other curve is named and drawn: title, signature, point and plot style,
+    // tag, hidden flag, line style, colour and thickness; not its id, group, display or points.
+    void TakeLookFrom(const CDS_CurveObject& other);
 
     // Takes over what a loaded record carries: everything but the id, group, tag and points.
     void TakeRecordFrom(const CDS_CurveObject& loaded);
@@ -108,7 +121,6 @@ public:
 private:
     CGD_2DGraphDisplay* FindDisplay() const;
     void DeriveDisplayedPoints(int xType, int yType);
-    CPen* SelectedPen() const;
     void DrawMarker(CDC* dc, int x, int y) const;
     // polyline: a plain line in a solid one-pixel pen, whose points are already reduced to those
     // that change its pixels; it is drawn as one polyline.

@@ -12,7 +12,6 @@
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
-#include "graph2d/GraphFloatingWindows.h"
 #include "graph2d/GraphToolPictures.h"
 
 #include "platform/qt/Cursors.h"
@@ -161,13 +160,24 @@ void ExcludeFloatingWindows(CDC& dc, CCustomGraphView* view)
     if (!view)
         return;
     if (view->GetInfoWindow()->IsVisible()) {
-        const CRect rect = view->GetInfoWindow()->GetRect();
+        const CRect rect = view->GetInfoWindow()->GetWindowRect();
         dc.ExcludeClipRect(&rect);
     }
     if (view->GetLegend()->IsVisible()) {
-        const CRect rect = view->GetLegend()->GetRect();
+        const CRect rect = view->GetLegend()->GetWindowRect();
         dc.ExcludeClipRect(&rect);
     }
+}
+
+// One step of a drag outline drawn in inverting mode: the outline at the last drag point (if one was
+// drawn) goes, the one at the new point comes.
+void StepDragFeedback(CDS_GraphObject& grabbed, CDC& dc, BOOL& moved, CPoint& last, CPoint press, CPoint to)
+{
+    if (moved)
+        grabbed.DrawDragFeedback(&dc, last.x, last.y, press.x, press.y);
+    moved = TRUE;
+    grabbed.DrawDragFeedback(&dc, to.x, to.y, press.x, press.y);
+    last = to;
 }
 
 constexpr int kZoomClickBox = 5;
@@ -359,9 +369,8 @@ BOOL CGM_LayoutTool::OnActivate()
 {
     CGM_UserTool::OnActivate();
     if (CCustomGraphView* view = GetView()) {
-        for (GraphFloatingWindowStandIn* window :
-             {static_cast<GraphFloatingWindowStandIn*>(view->GetInfoWindow()),
-              static_cast<GraphFloatingWindowStandIn*>(view->GetLegend())}) {
+        for (CGD_DockingWnd* window : {static_cast<CGD_DockingWnd*>(view->GetInfoWindow()),
+                                       static_cast<CGD_DockingWnd*>(view->GetLegend())}) {
             if (!window->IsDocked())
                 window->SetDocked(TRUE);
             if (!window->IsVisible())
@@ -704,13 +713,8 @@ BOOL CGM_SelectTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
         }
         return FALSE;
     }
-    if (m_grabbed) {
-        if (m_dragMoved)
-            m_grabbed->DrawDragFeedback(&dc, m_lastDrag.x, m_lastDrag.y, m_press.x, m_press.y);
-        m_dragMoved = TRUE;
-        m_grabbed->DrawDragFeedback(&dc, x, y, m_press.x, m_press.y);
-        m_lastDrag = CPoint(x, y);
-    }
+    if (m_grabbed)
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
     return FALSE;
 }
 
@@ -748,6 +752,106 @@ BOOL CGM_SelectTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
     const int cursor = m_hovered ? m_hovered->GetCursorId() : 0;
     HCURSOR shape = cursor ? LoadStandardCursor(static_cast<UINT>(cursor)) : nullptr;
     ::SetCursor(shape ? shape : LoadStandardCursor(IDC_ARROW));
+    return TRUE;
+}
+
+// ---- floating-window tool -------------------------------------------------------------------------
+
+CGD_DockingWnd* CGM_WndTool::HitTest(int x, int y) const
+{
+    CCustomGraphView* view = GetView();
+    if (!view)
+        return nullptr;
+    // HitTest first: it also records the part under the point, which the cursor and the drag use.
+    for (CGD_DockingWnd* window :
+         {static_cast<CGD_DockingWnd*>(view->GetInfoWindow()), static_cast<CGD_DockingWnd*>(view->GetLegend())}) {
+        if (window->HitTest(x, y) && window->IsVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+void CGM_WndTool::InvalidateRegion(CWnd* view, CRgn& region) const
+{
+    CRect box;
+    if (view && view->GetSafeHwnd() && region.GetSafeHandle() && region.GetRgnBox(&box) != ERROR)
+        view->InvalidateRect(&box, TRUE);
+}
+
+BOOL CGM_WndTool::OnLButtonDown(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDown(view, flags, x, y);
+    m_press = CPoint(x, y);
+    CGD_DockingWnd* hit = HitTest(x, y);
+    m_dragMoved = FALSE;
+    if (!hit)
+        return FALSE;
+    m_grabbed = hit;
+    m_grabbed->OnLButtonDown(view, flags, x, y);
+    m_grabbedRegion.DeleteObject();
+    m_grabbed->GetRegion(&m_grabbedRegion);
+    return TRUE;
+}
+
+BOOL CGM_WndTool::OnMouseMove(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnMouseMove(view, flags, x, y);
+    CCustomGraphView* graphView = GetView();
+    if (!graphView || !view || !view->GetSafeHwnd())
+        return FALSE;
+    CClientDC dc(view);
+    ExcludeFloatingWindows(dc, graphView);
+    if (flags & MK_LBUTTON) {
+        if (!m_grabbed)
+            return FALSE;
+        StepDragFeedback(*m_grabbed, dc, m_dragMoved, m_lastDrag, m_press, CPoint(x, y));
+        return TRUE;
+    }
+    CGD_DockingWnd* hit = HitTest(x, y);
+    if (hit != m_hovered) {
+        if (m_hovered)
+            m_hovered->Highlight(&dc, FALSE);
+        m_hovered = hit;
+        if (m_hovered)
+            m_hovered->Highlight(&dc, TRUE);
+    }
+    return hit != nullptr;
+}
+
+BOOL CGM_WndTool::OnLButtonUp(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonUp(view, flags, x, y);
+    m_release = CPoint(x, y);
+    if (!m_grabbed)
+        return FALSE;
+    m_grabbed->OnEndDrag(m_press.x, m_press.y, x, y);
+    CRgn moved;
+    m_grabbed->GetRegion(&moved);
+    InvalidateRegion(view, moved);
+    InvalidateRegion(view, m_grabbedRegion);
+    Repaint();
+    m_grabbed = nullptr;
+    m_dragMoved = FALSE;
+    return TRUE;
+}
+
+BOOL CGM_WndTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
+{
+    CGM_UserTool::OnLButtonDblClk(view, flags, x, y);
+    CGD_DockingWnd* hit = HitTest(x, y);
+    if (!hit)
+        return FALSE;
+    hit->ShowProperties();
+    Repaint();
+    return TRUE;
+}
+
+BOOL CGM_WndTool::OnSetCursor(CWnd* window, UINT hitTest, UINT message)
+{
+    CGM_UserTool::OnSetCursor(window, hitTest, message);
+    if (!m_hovered)
+        return FALSE;
+    ::SetCursor(LoadStandardCursor(static_cast<UINT>(m_hovered->GetCursorId())));
     return TRUE;
 }
 

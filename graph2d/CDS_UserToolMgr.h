@@ -1,19 +1,21 @@
 // The thirteen mouse tools of the graph view and the manager that switches between them. Every call
 // the view makes on a tool is also written to the manager's call log, so that the view's routing can
-// be checked without a tool having to act. The floating-window tool answers FALSE to every event, so
-// the view passes each event on as it would with no floating window under the mouse.
+// be checked without a tool having to act. The floating-window tool answers FALSE to every event
+// while no visible info window or legend lies under the mouse, so the view then passes the event on.
 #pragma once
 
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/CRgn.h"
 #include "platform/gdi/GdiTypes.h"
 
 #include <memory>
 #include <vector>
 
 class CCustomGraphView;
+class CGD_DockingWnd;
 class CDS_UserToolMgr;
 class CVELL2dGraphControlCtrl;
 class CWnd;
@@ -280,9 +282,31 @@ public:
     BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
 };
 
+// Moves, resizes, docks and closes the info window and the legend; it sees every mouse event first.
 class CGM_WndTool : public CGM_UserTool {
 public:
     explicit CGM_WndTool(CDS_UserToolMgr& manager);
+    BOOL OnLButtonDown(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonUp(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnLButtonDblClk(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnMouseMove(CWnd* view, UINT flags, int x, int y) override;
+    BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message) override;
+
+    CGD_DockingWnd* GetGrabbed() const { return m_grabbed; }
+    CGD_DockingWnd* GetHovered() const { return m_hovered; }
+
+private:
+    // The visible info window under the point, else the visible legend, else null.
+    CGD_DockingWnd* HitTest(int x, int y) const;
+    void InvalidateRegion(CWnd* view, CRgn& region) const;
+
+    BOOL m_dragMoved = FALSE;
+    CRgn m_grabbedRegion;
+    CPoint m_release{0, 0};
+    CPoint m_press{0, 0};
+    CPoint m_lastDrag{0, 0};
+    CGD_DockingWnd* m_grabbed = nullptr;
+    CGD_DockingWnd* m_hovered = nullptr;
 };
 
 class CDS_UserToolMgr : public CObject {

@@ -1,6 +1,7 @@
 #include "graph2d/CVELL2dGraphControlApp.h"
 
 #include "graph2d/GraphControlResource.h"
+#include "graph2d/GraphDialogTemplates.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -60,13 +61,14 @@ struct CVELL2dGraphControlApp::Templates {
                      "TODO: Place controls to manipulate properties of VELL2dGraphControl Control on this dialog.",
                      IDC_PROPPAGE_TEXT, SS_CENTER, 23, 25, 200, 16},
                 }}),
-          toolbox(module, IDB_VELL2DGRAPHCONTROL, &DrawToolboxBitmap)
+          toolbox(module, IDB_VELL2DGRAPHCONTROL, &DrawToolboxBitmap), dialogs(module)
     {
     }
 
     vell::DialogResource about;
     vell::DialogResource page;
     vell::BitmapResource toolbox;
+    GraphDialogTemplates dialogs;
 };
 
 CVELL2dGraphControlApp& CVELL2dGraphControlApp::Instance()
@@ -82,6 +84,7 @@ CVELL2dGraphControlApp::CVELL2dGraphControlApp()
         {IDS_VELL2DGRAPHCONTROL, "VELL2dGraphControl Control"},
         {IDS_VELL2DGRAPHCONTROL_PPG, "VELL2dGraphControl Property Page"},
         {IDS_VELL2DGRAPHCONTROL_PPG_CAPTION, "General"},
+        {AFX_IDP_FAILED_TO_START_PRINT, "The printout could not be started: the printer or its file cannot be opened."},
     });
 }
 

@@ -8,6 +8,7 @@
 
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/GraphDialogs.h"
+#include "graph2d/ModalGraphDialogs.h"
 #include "platform/base/CString.h"
 #include "platform/qt/OleControl.h"
 
@@ -179,8 +180,9 @@ public:
     CDS_RegionMgr* GetRegionMgr() const { return m_pRegionMgr; }
     CDS_LabelMgr* GetLabelMgr() const { return m_pLabelMgr; }
     CDS_PolygonMgr* GetPolygonMgr() const { return m_pPolygonMgr; }
-    // The dialogs the tools and annotations open; never null. Installing null restores the
-    // service that cancels every dialog.
+    // The dialogs the tools and annotations open; never null. The control's own modal dialogs
+    // until another service is installed; installing null installs the service that cancels
+    // every dialog.
     IGraphDialogs* GetDialogs() const { return m_pDialogs.get(); }
     void SetDialogs(std::unique_ptr<IGraphDialogs> dialogs);
     BOOL IsPreviewMode() const { return m_bPreviewMode; }
@@ -397,5 +399,5 @@ private:
     LONG m_nStateBufferSize = 0;
     CDS_PolygonMgr* m_pPolygonMgr = nullptr;
     DWORD m_dwStateFlag = 1;
-    std::unique_ptr<IGraphDialogs> m_pDialogs = std::make_unique<CancelledGraphDialogs>();
+    std::unique_ptr<IGraphDialogs> m_pDialogs = std::make_unique<ModalGraphDialogs>();
 };

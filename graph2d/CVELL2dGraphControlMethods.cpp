@@ -10,6 +10,8 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CGD_Axis.h"
 #include "graph2d/GraphDialogs.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleTable.h"
 
 #include <cmath>
 #include <limits>
@@ -667,26 +669,50 @@ BOOL CVELL2dGraphControlCtrl::GetDiffTraceStatus()
 }
 
 // ---- view commands --------------------------------------------------------------------------
-// The Properties sheet, printing, export and the clipboard image come with the view's commands;
-// until then these calls do nothing.
 
-void CVELL2dGraphControlCtrl::DisplayProperties() {}
-
-void CVELL2dGraphControlCtrl::CopyBitmap() {}
-
-void CVELL2dGraphControlCtrl::PrintToFileBMP(CString) {}
-
-void CVELL2dGraphControlCtrl::PrintToFileEMF(CString) {}
-
-void CVELL2dGraphControlCtrl::Print() {}
-
-LONG CVELL2dGraphControlCtrl::RetreiveBitmap()
+void CVELL2dGraphControlCtrl::DisplayProperties()
 {
-    return 0;
+    if (m_pView)
+        m_pView->ShowPropertiesSheet();
 }
 
+void CVELL2dGraphControlCtrl::CopyBitmap()
+{
+    if (m_pView)
+        m_pView->CopyImageToClipboard();
+}
+
+void CVELL2dGraphControlCtrl::PrintToFileBMP(CString szFileName)
+{
+    if (m_pView)
+        m_pView->PrintToFileBMP(szFileName);
+}
+
+void CVELL2dGraphControlCtrl::PrintToFileEMF(CString szFileName)
+{
+    if (m_pView)
+        m_pView->PrintToFileEMF(szFileName);
+}
+
+void CVELL2dGraphControlCtrl::Print()
+{
+    if (m_pView)
+        m_pView->Print();
+}
+
+// The handle travels as its 32-bit table value; the caller owns the bitmap.
+LONG CVELL2dGraphControlCtrl::RetreiveBitmap()
+{
+    if (!m_pView)
+        return 0;
+    return static_cast<LONG>(vell::HandleTable<vell::BitmapData>::ValueOf(m_pView->RenderBitmap()));
+}
+
+// Answers TRUE whether or not the desktop could show the page.
 BOOL CVELL2dGraphControlCtrl::LaunchHelp()
 {
+    if (m_pView)
+        m_pView->OpenHelp();
     return TRUE;
 }
 

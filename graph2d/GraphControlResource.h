@@ -7,6 +7,8 @@
 constexpr UINT IDS_VELL2DGRAPHCONTROL = 1;
 constexpr UINT IDS_VELL2DGRAPHCONTROL_PPG = 2;
 constexpr UINT IDS_VELL2DGRAPHCONTROL_PPG_CAPTION = 200;
+// What the user reads when a print job cannot start.
+constexpr UINT AFX_IDP_FAILED_TO_START_PRINT = 61702;
 
 // Dialogs.
 constexpr UINT IDD_ABOUTBOX_VELL2DGRAPHCONTROL = 1;

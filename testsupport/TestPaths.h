@@ -43,6 +43,8 @@ const char* RuxGLServer();
 const char* DrawletServer();
 const char* GlScreenshots();
 const char* Drawlet3DGolden();
+const char* TrivistaControl();
+const char* FakeEngineServer();
 
 } // namespace vell::test::paths
 

@@ -67,6 +67,8 @@ public:
     BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol) override;
     BOOL OnEditChar(ROWCOL nRow, ROWCOL nCol, UINT nChar) override;
     BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol) override;
+    // An edit ends once: a refused value leaves the old text and closes the editor.
+    BOOL KeepsRefusedEdits() const override { return FALSE; }
     BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol) override;
     BOOL OnGetToolTipText(ROWCOL nRow, ROWCOL nCol, CString& text) override;
     int OnGetCellFrame(ROWCOL nRow, ROWCOL nCol) override;

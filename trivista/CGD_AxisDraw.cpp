@@ -6,7 +6,7 @@
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
 
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/com/Bstr.h"
 
 #include <cmath>
@@ -208,7 +208,7 @@ void CGD_Axis::Text2D(const CString& text, tagVertex at, CFont& font, COLORREF c
 {
     at.color = colour;
     BSTR bstr = vell::AllocSysString(text);
-    m_pVellDraw2D->DrawString2(bstr, at, rux::HandleToLong(static_cast<HFONT>(font.GetSafeHandle())), clip);
+    m_pVellDraw2D->DrawString2(bstr, at, vell::handles::HandleToLong(static_cast<HFONT>(font.GetSafeHandle())), clip);
     SysFreeString(bstr);
 }
 
@@ -458,7 +458,7 @@ void CGD_Axis::DrawPaletteBar2D()
         }
         if (const HBITMAP bitmap = m_pPalette ? m_pPalette->GetPaletteBitmap() : nullptr) {
             m_pVellDraw2D->DrawBitmap(ToData(bar.left + 6, bar.top - 1), ToData(bar.right, bar.bottom + 1), 0,
-                                      rux::HandleToLong(bitmap), 0);
+                                      vell::handles::HandleToLong(bitmap), 0);
         }
         Line2D(ToData(bar.left + 5, bar.top - 1), ToData(bar.left + 5, bar.bottom + 1), c, 0);
         Line2D(ToData(bar.right, bar.top - 1), ToData(bar.right, bar.bottom + 1), c, 0);
@@ -558,7 +558,7 @@ void CGD_Axis::DrawAxis3D()
     const double dy = vmax.y - vmin.y;
     const double dz = vmax.z - vmin.z;
     const COLORREF c = DrawColor();
-    const auto font = static_cast<ULONG>(rux::HandleToLong(static_cast<HFONT>(m_TitleFont.GetSafeHandle())));
+    const auto font = static_cast<ULONG>(vell::handles::HandleToLong(static_cast<HFONT>(m_TitleFont.GetSafeHandle())));
     const auto text3D = [&](const CString& text, tagVertex at) {
         at.color = c;
         BSTR bstr = vell::AllocSysString(text);

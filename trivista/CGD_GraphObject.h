@@ -17,6 +17,7 @@
 #include <vector>
 
 class CGD_Label;
+class COleSafeArray;
 class CUID_DataEditorDlg;
 struct IGraphHost;
 
@@ -73,6 +74,21 @@ public:
     // The set's record: its settings and its data object with the object's class identifier. Only
     // the data object's own class is accepted back; anything else is the archive exception.
     void Serialize(CArchive& ar) override;
+
+    // Transfer to and from the data object, one call each. The Copy calls fill `out` with a copy,
+    // the Get calls wrap the object's own array (the caller detaches instead of clearing it); both
+    // answer FALSE with `out` cleared when the call fails. GetCell and SetCell raise a COM error.
+    BOOL CopyData(COleSafeArray& out);
+    BOOL CopyTicksX(COleSafeArray& out);
+    BOOL CopyTicksY(COleSafeArray& out);
+    BOOL PutData(SAFEARRAY* data);
+    BOOL PutTicksX(SAFEARRAY* ticks);
+    BOOL PutTicksY(SAFEARRAY* ticks);
+    BOOL GetDataDirect(COleSafeArray& out);
+    BOOL GetTicksX(COleSafeArray& out);
+    BOOL GetTicksY(COleSafeArray& out);
+    double GetCell(long x, long y);
+    void SetCell(long x, long y, double value);
 
     CString GetXLabel();
     CString GetYLabel();

@@ -2,8 +2,11 @@
 // scene objects out of the scene.
 #pragma once
 
+#include "platform/base/WinTypes.h"
+
 class CGD_Label;
 class CGD_Object;
+struct IGraphHost;
 
 class CGD_ToolManager {
 public:
@@ -17,4 +20,16 @@ public:
     virtual void DeleteObject(CGD_Label* object) = 0;
     // Forgets the select tool's selection when it is the object, which is about to be deleted.
     virtual void ClearSelectedObject(CGD_Object* /*object*/) {}
+
+    // What the control and its views hand on; nothing until the tools are here.
+    virtual void Init(IGraphHost*) {}
+    virtual void ResetTool() {}
+    virtual void SelectTool(int, int, UINT) {}
+    virtual void EnableTool(UINT) {}
+    virtual void DisableTool(UINT) {}
+    virtual void OnMouseMove(UINT, int, int) {}
+    virtual void OnLButtonDown(UINT, int, int) {}
+    virtual void OnLButtonUp(UINT, int, int) {}
+    virtual void OnRButtonDown(UINT, int, int) {}
+    virtual void OnLButtonDblClk(UINT, int, int) {}
 };

@@ -2,7 +2,7 @@
 
 #include "RUX/common/AnsiText.h"
 #include "RUX/common/CurveStyles.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawViewport.h"
 #include "RUX/common/ViewRectMath.h"
 
@@ -544,13 +544,13 @@ HRESULT GD_DirectDrawCanvas::DrawBitmap(tagVertex topleft, tagVertex botright, U
 {
     m_status = S_OK;
     const RECT r = VisiblePixelRect(topleft, botright, Clip(clipping));
-    return DrawBitmapInto(rux::BitmapFromLong(hbitmap), r);
+    return DrawBitmapInto(vell::handles::BitmapFromLong(hbitmap), r);
 }
 
 HRESULT GD_DirectDrawCanvas::DrawBitmap2(tagVertex topleft, ULONG, LONG hbitmap, LONG clipping)
 {
     m_status = S_OK;
-    const HBITMAP bitmap = rux::BitmapFromLong(hbitmap);
+    const HBITMAP bitmap = vell::handles::BitmapFromLong(hbitmap);
     BITMAP info{};
     if (!bitmap || !GetObject(bitmap, sizeof(BITMAP), &info))
         return S_OK;
@@ -577,7 +577,7 @@ HRESULT GD_DirectDrawCanvas::DrawCircle(tagVertex vertex, double dRadius)
 
 HFONT GD_DirectDrawCanvas::FontOrDefault(LONG hfnt) const
 {
-    const HFONT font = hfnt ? rux::FontFromLong(hfnt) : nullptr;
+    const HFONT font = hfnt ? vell::handles::FontFromLong(hfnt) : nullptr;
     return font ? font : m_defaultFont;
 }
 
@@ -720,7 +720,7 @@ HRESULT GD_DirectDrawCanvas::ExportBitmap(LONG* hbitmap)
         m_drawing->ReleaseDC(dc);
     }
     if (hbitmap)
-        *hbitmap = rux::HandleToLong(bitmap);
+        *hbitmap = vell::handles::HandleToLong(bitmap);
     return S_OK;
 }
 
@@ -734,7 +734,7 @@ HRESULT GD_DirectDrawCanvas::ExportMetafile(LONG* hEMF, LONG opflags)
         const HENHMETAFILE closed = m_recording->CloseEnhanced();
         m_recording.reset();
         if (hEMF)
-            *hEMF = rux::HandleToLong(closed);
+            *hEMF = vell::handles::HandleToLong(closed);
         else
             DeleteEnhMetaFile(closed);
         return S_OK;

@@ -1,7 +1,7 @@
 #include "RUX/Drawlet/GD_DirectDrawEngine.h"
 
 #include "RUX/Drawlet/GD_DirectDrawCanvas.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
 
 #include "platform/gdi/VirtualWindow.h"
@@ -97,7 +97,7 @@ HRESULT CGD_DirectDraw::InitializeEngine(LONG hwnd)
     DDCAPS emulationCaps{};
     emulationCaps.dwSize = sizeof(DDCAPS);
     m_status += m_directDraw->GetCaps(&driverCaps, &emulationCaps);
-    m_window = rux::WindowFromLong(hwnd);
+    m_window = vell::handles::WindowFromLong(hwnd);
     if (hwnd == 0 || !m_window)
         return E_FAIL;
     m_status += m_directDraw->SetCooperativeLevel(m_window, DDSCL_NORMAL);

@@ -1,7 +1,7 @@
 #include "RUX/Drawlet/GD_VellDraw3D.h"
 
 #include "RUX/Drawlet/SurfaceLayout.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CBitmap.h"
@@ -376,7 +376,7 @@ HRESULT GD_VellDraw3D::Initialize(LONG hwnd)
 {
     if (m_shutDown || m_directDraw)
         return E_UNEXPECTED;
-    m_window = rux::WindowFromLong(hwnd);
+    m_window = vell::handles::WindowFromLong(hwnd);
     try {
         SetUp();
     } catch (const std::exception&) {
@@ -678,7 +678,7 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG, ULONG)
         ReleaseDC(m_window, windowHandle);
         CGD_HResultCheck check;
         check.Check(got, __LINE__);
-        *hbitmap = rux::HandleToLong(static_cast<HBITMAP>(bitmap.Detach()));
+        *hbitmap = vell::handles::HandleToLong(static_cast<HBITMAP>(bitmap.Detach()));
         return S_OK;
     });
 }
@@ -702,7 +702,7 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG, ULONG)
         return S_OK;
     const HENHMETAFILE closed = m_metafile->CloseEnhanced();
     if (hEMF)
-        *hEMF = rux::HandleToLong(closed);
+        *hEMF = vell::handles::HandleToLong(closed);
     m_metafile.reset();
     m_metafileDC = nullptr;
     m_metafileOn = false;
@@ -972,7 +972,7 @@ HRESULT GD_VellDraw3D::DrawString(BSTR text, tagVertex topleft, ULONG font, int 
         CDC* dc = CDC::FromHandle(m_metafileOn ? m_metafileDC : surfaceDC);
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(topleft.color);
-        const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(rux::FontFromLong(static_cast<LONG>(font))));
+        const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(vell::handles::FontFromLong(static_cast<LONG>(font))));
         dc->TextOut(at.x, at.y, vell::StringFromBstr(text));
         if (previous)
             dc->SelectObject(previous);
@@ -1004,7 +1004,7 @@ HRESULT GD_VellDraw3D::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize
         return E_POINTER;
     const HDC handle = GetDC(m_window);
     CDC* dc = CDC::FromHandle(handle);
-    const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(rux::FontFromLong(hFont)));
+    const HGDIOBJ previous = dc->SelectObject(static_cast<HGDIOBJ>(vell::handles::FontFromLong(hFont)));
     RECT rect{0, 0, 1, 1};
     const CString text = vell::StringFromBstr(bstrText);
     dc->DrawText(text.GetString(), text.GetLength(), &rect, DT_CALCRECT);

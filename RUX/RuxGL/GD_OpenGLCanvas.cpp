@@ -2,7 +2,7 @@
 
 #include "RUX/common/AnsiText.h"
 #include "RUX/common/CurveStyles.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
 #include "RUX/common/VellDrawViewport.h"
 
@@ -310,13 +310,13 @@ HRESULT GD_OpenGLCanvas::DrawPixels(const tagVertex& topleft, const tagVertex& b
 HRESULT GD_OpenGLCanvas::DrawBitmap(tagVertex topleft, tagVertex botright, ULONG, LONG hbitmap, LONG clipping)
 {
     m_status = S_OK;
-    return DrawPixels(topleft, botright, botright.y, rux::BitmapFromLong(hbitmap), clipping);
+    return DrawPixels(topleft, botright, botright.y, vell::handles::BitmapFromLong(hbitmap), clipping);
 }
 
 HRESULT GD_OpenGLCanvas::DrawBitmap2(tagVertex topleft, ULONG, LONG hbitmap, LONG clipping)
 {
     m_status = S_OK;
-    const HBITMAP bitmap = rux::BitmapFromLong(hbitmap);
+    const HBITMAP bitmap = vell::handles::BitmapFromLong(hbitmap);
     const auto data = vell::BitmapOf(bitmap);
     if (!data)
         return m_status;
@@ -364,7 +364,7 @@ HRESULT GD_OpenGLCanvas::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSi
         return E_POINTER;
     CDC dc;
     dc.CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), rux::FontFromLong(hFont));
+    const HGDIOBJ previous = ::SelectObject(dc.GetSafeHdc(), vell::handles::FontFromLong(hFont));
     const std::string bytes = rux::AnsiText(bstrText);
     GetTextExtentPoint32(dc.GetSafeHdc(), bytes.data(), static_cast<int>(bytes.size()), retSize);
     if (previous)
@@ -405,7 +405,7 @@ HRESULT GD_OpenGLCanvas::ExportBitmap(LONG* hbitmap)
                   SRCCOPY);
     ::SelectObject(memory.GetSafeHdc(), previous);
     if (hbitmap)
-        *hbitmap = rux::HandleToLong(bitmap);
+        *hbitmap = vell::handles::HandleToLong(bitmap);
     return S_OK;
 }
 
@@ -421,7 +421,7 @@ HRESULT GD_OpenGLCanvas::ExportMetafile(LONG* hEMF, LONG)
                   DIB_RGB_COLORS, SRCCOPY);
     const HENHMETAFILE closed = metafile.CloseEnhanced();
     if (hEMF)
-        *hEMF = rux::HandleToLong(closed);
+        *hEMF = vell::handles::HandleToLong(closed);
     return S_OK;
 }
 

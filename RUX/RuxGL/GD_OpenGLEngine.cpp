@@ -1,7 +1,7 @@
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
 
 #include "RUX/RuxGL/GD_OpenGLCanvas.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
 
 #include "platform/gdi/VirtualWindow.h"
@@ -28,7 +28,7 @@ GD_OpenGLEngine::~GD_OpenGLEngine() = default;
 
 HRESULT GD_OpenGLEngine::InitializeEngine(LONG hwnd)
 {
-    m_window = rux::WindowFromLong(hwnd);
+    m_window = vell::handles::WindowFromLong(hwnd);
     ReadWindowRect();
     IVellDrawCanvas* canvas = nullptr;
     const HRESULT created = rux::CreateServerObject<GD_OpenGLCanvas>(Module(), &canvas);

@@ -6,7 +6,7 @@
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/common/ColorScale.h"
 #include "RUX/common/EngineBase.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
@@ -70,7 +70,7 @@ void GD_VellDraw2D::MakeCurrent() const
 
 HRESULT GD_VellDraw2D::Initialize(LONG hwnd)
 {
-    m_window = rux::WindowFromLong(hwnd);
+    m_window = vell::handles::WindowFromLong(hwnd);
     m_dc = GetDC(m_window);
     const HGDIOBJ previousFont = m_dc ? ::SelectObject(m_dc, GetStockObject(ANSI_VAR_FONT)) : nullptr;
     if (!m_dc || !SetUpPixelFormat())

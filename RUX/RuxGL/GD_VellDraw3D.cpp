@@ -1,6 +1,6 @@
 #include "RUX/RuxGL/GD_VellDraw3D.h"
 
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/base/KernelObjects.h"
 #include "platform/com/Bstr.h"
@@ -170,7 +170,7 @@ void GD_VellDraw3D::ApplyZoomOffset() const
 
 HRESULT GD_VellDraw3D::Initialize(LONG hwnd)
 {
-    m_window = rux::WindowFromLong(hwnd);
+    m_window = vell::handles::WindowFromLong(hwnd);
     m_dc = m_window ? GetDC(m_window) : nullptr;
     if (!m_dc)
         return E_FAIL;
@@ -253,7 +253,7 @@ HRESULT GD_VellDraw3D::Shutdown()
 void GD_VellDraw3D::CompileGrid() const
 {
     MakeCurrent();
-    glNewList(static_cast<GLuint>(rux::HandleToLong(m_window)), GL_COMPILE);
+    glNewList(static_cast<GLuint>(vell::handles::HandleToLong(m_window)), GL_COMPILE);
     glBegin(GL_LINES);
     for (int a = 1; a <= 10; ++a) {
         glColor3d(0.5, 0.5, 0.5);
@@ -362,7 +362,7 @@ void GD_VellDraw3D::ClearFrame() const
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glTranslated(m_dataScale[0] * m_dataMin.x, m_dataScale[2] * m_dataMin.z, m_dataScale[1] * m_dataMin.y);
-    glCallList(static_cast<GLuint>(rux::HandleToLong(m_window)));
+    glCallList(static_cast<GLuint>(vell::handles::HandleToLong(m_window)));
     glPopMatrix();
 }
 
@@ -661,7 +661,7 @@ HRESULT GD_VellDraw3D::DrawString(BSTR text, tagVertex topleft, ULONG font, int)
             return S_OK;
         m_metafileDC->SetBkMode(TRANSPARENT);
         m_metafileDC->SetTextColor(topleft.color);
-        const HGDIOBJ previous = m_metafileDC->SelectObject(static_cast<HGDIOBJ>(rux::FontFromLong(static_cast<LONG>(font))));
+        const HGDIOBJ previous = m_metafileDC->SelectObject(static_cast<HGDIOBJ>(vell::handles::FontFromLong(static_cast<LONG>(font))));
         SIZE extent{};
         GetTextExtentPoint32(m_metafileDC->GetSafeHdc(), ansi.GetString(), ansi.GetLength(), &extent);
         if (point.x + extent.cx < m_client.right && point.y + extent.cy < m_client.bottom)
@@ -1116,7 +1116,7 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, U
     glFinish();
     EndExportContext(slots, m_dc, m_context);
     if (hbitmap)
-        *hbitmap = rux::HandleToLong(slots.bitmap);
+        *hbitmap = vell::handles::HandleToLong(slots.bitmap);
     slots.bitmap = nullptr;
     SweepErrors();
     return S_OK;
@@ -1149,7 +1149,7 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG w
     const HENHMETAFILE metafile = m_metafileDC->CloseEnhanced();
     m_metafileDC.reset();
     if (hEMF)
-        *hEMF = rux::HandleToLong(metafile);
+        *hEMF = vell::handles::HandleToLong(metafile);
     m_metafileOn = 0;
     EndExportContext(slots, m_dc, m_context);
     // The image went into the metafile; the bitmap it was drawn in is no one's.

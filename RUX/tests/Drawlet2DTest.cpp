@@ -7,7 +7,7 @@
 #include "RUX/Drawlet/GD_DirectDrawEngine.h"
 #include "RUX/Drawlet/GD_DirectDrawSurface.h"
 #include "RUX/common/ColorScale.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
 
@@ -51,7 +51,7 @@ public:
         palette = vell::ComPtr<IVellDrawPalette>(new drawlet::GD_DirectDrawPalette(module));
         palette->CreatePalette();
         side->SetPalette(palette.get());
-        initialized = side->Initialize(rux::HandleToLong(window));
+        initialized = side->Initialize(vell::handles::HandleToLong(window));
     }
     ~DrawletView()
     {
@@ -285,9 +285,9 @@ TEST(Drawlet2DTest, MarginsExportsAndTheZRange)
     LONG bitmap = 0;
     EXPECT_EQ(side.ExportBitmap(&bitmap, -1, 0, 0), S_OK);
     BITMAP info{};
-    ASSERT_TRUE(GetObject(rux::BitmapFromLong(bitmap), sizeof(BITMAP), &info));
+    ASSERT_TRUE(GetObject(vell::handles::BitmapFromLong(bitmap), sizeof(BITMAP), &info));
     EXPECT_EQ(std::make_tuple(info.bmWidth, info.bmHeight), std::make_tuple(400L, 300L));
-    DeleteObject(rux::BitmapFromLong(bitmap));
+    DeleteObject(vell::handles::BitmapFromLong(bitmap));
 
     side.DestroySurface();
     side.GetDataRange(&low, &high);
@@ -549,7 +549,7 @@ TEST(Drawlet2DTest, RecordedMetafilePlaysBackTheSamePicture)
     EXPECT_TRUE(view.Canvas().Recording());
     drawOverlays();
     EXPECT_EQ(side.ExportEMF(&emf, -1, 0, 0), S_OK);
-    const HENHMETAFILE metafile = rux::MetafileFromLong(emf);
+    const HENHMETAFILE metafile = vell::handles::MetafileFromLong(emf);
     ASSERT_NE(metafile, nullptr);
 
     const HBITMAP target = vell::CreateBitmapFromPixels(vell::PixelBuffer(W, H));

@@ -1,5 +1,5 @@
 #include "RUX/Drawlet/DrawletServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -43,7 +43,7 @@ private:
 struct View {
     explicit View(int width = 200, int height = 150) : window(vell::CreateVirtualWindow(width, height))
     {
-        EXPECT_EQ(renderer->Initialize(rux::HandleToLong(window)), S_OK);
+        EXPECT_EQ(renderer->Initialize(vell::handles::HandleToLong(window)), S_OK);
         EXPECT_EQ(renderer->Update(0), S_OK);
     }
     ~View()
@@ -216,7 +216,7 @@ TEST(DrawletViewFrames, InitializeUpdateAndShutdown)
     EXPECT_EQ(view.renderer->Shutdown(), E_UNEXPECTED);
     EXPECT_EQ(view.renderer->ClearLayout(1), E_UNEXPECTED);
     EXPECT_EQ(view.renderer->DrawLine({0, 0, 0, 0}, {1, 1, 1, 0}, 0), E_UNEXPECTED);
-    EXPECT_EQ(view.renderer->Initialize(rux::HandleToLong(view.window)), E_UNEXPECTED);
+    EXPECT_EQ(view.renderer->Initialize(vell::handles::HandleToLong(view.window)), E_UNEXPECTED);
 }
 
 TEST(DrawletViewFrames, SavedFrameKeepsGridsButNotTexts)
@@ -248,7 +248,7 @@ TEST(DrawletViewFrames, BitmapExportWithoutOverlays)
     view.renderer->DrawLine({0, 0, 0, 0xFF}, {1, 1, 1, 0xFF}, 0);
     view.renderer->DrawString(vell::Bstr("x"), {0.5, 0.5, 0.5, 0}, 0, 0);
     EXPECT_EQ(view.renderer->ExportBitmap(&bitmap, -1, 0, 0), S_OK);
-    const HBITMAP handle = rux::BitmapFromLong(bitmap);
+    const HBITMAP handle = vell::handles::BitmapFromLong(bitmap);
     ASSERT_NE(handle, nullptr);
     BITMAP info{};
     ASSERT_NE(GetObject(handle, sizeof info, &info), 0);
@@ -263,7 +263,7 @@ TEST(DrawletViewFrames, BitmapExportWithoutOverlays)
     LONG metafile = 7;
     EXPECT_EQ(view.renderer->ExportEMF(&metafile, 1, 0, 0), S_OK);
     EXPECT_EQ(view.renderer->ExportEMF(&metafile, 0, 0, 0), S_OK);
-    const HENHMETAFILE emf = rux::MetafileFromLong(metafile);
+    const HENHMETAFILE emf = vell::handles::MetafileFromLong(metafile);
     ASSERT_NE(emf, nullptr);
     // Nothing drawn: only the header and the end record.
     ENHMETAHEADER header{};
@@ -365,7 +365,7 @@ TEST(DrawletViewFrames, DrawingNeedsARunningDevice)
     Renderer r;
     EXPECT_EQ(r->ClearLayout(1), E_UNEXPECTED);
     EXPECT_EQ(r->DrawVertex({0, 0, 0, 0}, 0), E_UNEXPECTED);
-    EXPECT_EQ(r->Initialize(rux::HandleToLong(window)), S_OK);
+    EXPECT_EQ(r->Initialize(vell::handles::HandleToLong(window)), S_OK);
     EXPECT_NE(r->RenderSurface(), nullptr);
     // The description kept is the device's that draws: it renders at the display's depth.
     EXPECT_NE(r->DeviceDescription().dwDeviceRenderBitDepth, 0u);

@@ -1,7 +1,7 @@
 #include "RUX/Drawlet/DrawletServer.h"
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/common/CombinedResult.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/gdi/Gdi.h"
 
@@ -176,23 +176,23 @@ TEST(HandleValuesTest, ValuesOfLiveObjectsComeBackAndOthersAreRefused)
     LOGFONT logFont{};
     logFont.lfHeight = 12;
     const HFONT font = CreateFontIndirect(&logFont);
-    const LONG bitmapValue = rux::HandleToLong(bitmap);
-    const LONG fontValue = rux::HandleToLong(font);
+    const LONG bitmapValue = vell::handles::HandleToLong(bitmap);
+    const LONG fontValue = vell::handles::HandleToLong(font);
 
-    EXPECT_EQ(rux::BitmapFromLong(bitmapValue), bitmap);
-    EXPECT_EQ(rux::FontFromLong(fontValue), font);
+    EXPECT_EQ(vell::handles::BitmapFromLong(bitmapValue), bitmap);
+    EXPECT_EQ(vell::handles::FontFromLong(fontValue), font);
     // A value of another kind, zero and made-up values name nothing.
-    EXPECT_EQ(rux::BitmapFromLong(fontValue), nullptr);
-    EXPECT_EQ(rux::FontFromLong(bitmapValue), nullptr);
-    EXPECT_EQ(rux::MetafileFromLong(bitmapValue), nullptr);
+    EXPECT_EQ(vell::handles::BitmapFromLong(fontValue), nullptr);
+    EXPECT_EQ(vell::handles::FontFromLong(bitmapValue), nullptr);
+    EXPECT_EQ(vell::handles::MetafileFromLong(bitmapValue), nullptr);
     for (const LONG madeUp : {LONG{0}, LONG{-1}, LONG{0x12345}, LONG{INT_MIN}}) {
-        EXPECT_EQ(rux::BitmapFromLong(madeUp), nullptr) << madeUp;
-        EXPECT_EQ(rux::WindowFromLong(madeUp), nullptr) << madeUp;
+        EXPECT_EQ(vell::handles::BitmapFromLong(madeUp), nullptr) << madeUp;
+        EXPECT_EQ(vell::handles::WindowFromLong(madeUp), nullptr) << madeUp;
     }
     DeleteObject(bitmap);
     DeleteObject(font);
-    EXPECT_EQ(rux::BitmapFromLong(bitmapValue), nullptr);
-    EXPECT_EQ(rux::FontFromLong(fontValue), nullptr);
+    EXPECT_EQ(vell::handles::BitmapFromLong(bitmapValue), nullptr);
+    EXPECT_EQ(vell::handles::FontFromLong(fontValue), nullptr);
 }
 
 } // namespace

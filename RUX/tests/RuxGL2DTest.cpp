@@ -5,7 +5,7 @@
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
 #include "RUX/RuxGL/GD_OpenGLSurface.h"
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
 #include "RUX/tests/StubEngine.h"
@@ -61,7 +61,7 @@ public:
         side = vell::ComPtr<IVellDraw2D>(new ruxgl::GD_VellDraw2D(module));
         palette = vell::ComPtr<IVellDrawPalette>(new ruxgl::GD_OpenGLPalette(module));
         palette->CreatePalette();
-        initialized = side->Initialize(rux::HandleToLong(window));
+        initialized = side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
     }
     ~Side2D()
@@ -197,9 +197,9 @@ TEST(RuxGL2DTest, ViewIsKeptInsideTheDataRangeAndExportsFixTheLayout)
     EXPECT_EQ(windowSize(), std::make_tuple(600, 300));
     EXPECT_EQ(side.ExportBitmap(&bitmap, -1, 0, 0), S_OK);
     BITMAP header{};
-    ASSERT_NE(GetObject(rux::BitmapFromLong(bitmap), sizeof(header), &header), 0);
+    ASSERT_NE(GetObject(vell::handles::BitmapFromLong(bitmap), sizeof(header), &header), 0);
     EXPECT_EQ(std::make_tuple(header.bmWidth, header.bmHeight), std::make_tuple(600, 300));
-    DeleteObject(rux::BitmapFromLong(bitmap));
+    DeleteObject(vell::handles::BitmapFromLong(bitmap));
     EXPECT_EQ(windowSize(), std::make_tuple(400, 300));
 
     LONG metafile = 0;
@@ -328,8 +328,8 @@ TEST(RuxGL2DTest, OverlaysCurvesBitmapsAndTextDrawOverTheColourMap)
     const HBITMAP bitmap32 = vell::CreateBitmapFromPixels(pixels32, 32);
     vell::PixelBuffer pixels24(16, 16, vell::ColorToPixel(RGB(0, 0, 255)));
     const HBITMAP bitmap24 = vell::CreateBitmapFromPixels(pixels24, 24);
-    side.DrawBitmap2(At(0.05, 0.6), 0, rux::HandleToLong(bitmap32), 1);
-    side.DrawBitmap(At(2.6, 0.6), At(2.9, 0.3), 0, rux::HandleToLong(bitmap24), 1);
+    side.DrawBitmap2(At(0.05, 0.6), 0, vell::handles::HandleToLong(bitmap32), 1);
+    side.DrawBitmap(At(2.6, 0.6), At(2.9, 0.3), 0, vell::handles::HandleToLong(bitmap24), 1);
 
     tagVertex curve[] = {At(0, 0.5, kWhite), At(1, 1.5, kWhite), At(2, 0.5, kWhite), At(3, 1.5, kWhite)};
     side.DrawCurve(curve, 4, kWhite, 2, 2, 1);
@@ -359,10 +359,10 @@ TEST(RuxGL2DTest, OverlaysCurvesBitmapsAndTextDrawOverTheColourMap)
     // The exported bitmap holds the same picture.
     LONG exported = 0;
     ASSERT_EQ(side.ExportBitmap(&exported, 0, 0, 0), S_OK);
-    const auto data = vell::BitmapOf(rux::BitmapFromLong(exported));
+    const auto data = vell::BitmapOf(vell::handles::BitmapFromLong(exported));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->pixels, frame);
-    DeleteObject(rux::BitmapFromLong(exported));
+    DeleteObject(vell::handles::BitmapFromLong(exported));
 }
 
 TEST(RuxGL2DTest, SecondContextDrawnInTurnKeepsItsOwnPicture)
@@ -534,7 +534,7 @@ TEST(RuxGL2DTest, BitmapsOfEveryDepthDrawInTheirColours)
     for (const Row& row : rows) {
         const vell::PixelBuffer pixels(20, 20, vell::ColorToPixel(row.color));
         bitmaps.push_back(vell::CreateBitmapFromPixels(pixels, row.bits));
-        side.DrawBitmap2(At(row.x, 40), 0, rux::HandleToLong(bitmaps.back()), 0);
+        side.DrawBitmap2(At(row.x, 40), 0, vell::handles::HandleToLong(bitmaps.back()), 0);
     }
     const vell::PixelBuffer frame = view.Frame();
     ExpectGolden(frame, "ruxgl2d_bitmaps.png");
@@ -565,17 +565,17 @@ TEST(RuxGL2DTest, ExportsHoldThePictureOfAnOddWidthWindow)
 
     LONG exported = 0;
     ASSERT_EQ(side.ExportBitmap(&exported, 0, 0, 0), S_OK);
-    const auto data = vell::BitmapOf(rux::BitmapFromLong(exported));
+    const auto data = vell::BitmapOf(vell::handles::BitmapFromLong(exported));
     ASSERT_NE(data, nullptr);
     EXPECT_EQ(data->pixels, frame);
-    DeleteObject(rux::BitmapFromLong(exported));
+    DeleteObject(vell::handles::BitmapFromLong(exported));
 
     // The metafile export renders at the size asked for and holds that picture as one bitmap of
     // 24-bit rows padded to 4 bytes.
     LONG metafile = 0;
     ASSERT_EQ(side.ExportEMF(&metafile, 1, 300, 401), S_OK);
     side.ExportEMF(&metafile, -1, 0, 0);
-    const HENHMETAFILE handle = rux::MetafileFromLong(metafile);
+    const HENHMETAFILE handle = vell::handles::MetafileFromLong(metafile);
     ASSERT_NE(handle, nullptr);
     std::vector<BYTE> bytes(GetEnhMetaFileBits(handle, 0, nullptr));
     ASSERT_EQ(GetEnhMetaFileBits(handle, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
@@ -619,7 +619,7 @@ TEST(RuxGL2DTest, ServerCreatedByClassIdDrawsItsColourMapWithTheEntrysPalette)
     ASSERT_EQ(entry->GetVellDraw2D(side.ReleaseAndGetAddressOf()), S_OK);
 
     const HWND window = vell::CreateVirtualWindow(400, 300);
-    ASSERT_EQ(side->Initialize(rux::HandleToLong(window)), S_OK);
+    ASSERT_EQ(side->Initialize(vell::handles::HandleToLong(window)), S_OK);
     ASSERT_EQ(ShowColourMap4x3(*side, kWhite), S_OK);
     EXPECT_EQ(side->Redraw(), S_OK);
     const vell::PixelBuffer frame = vell::VirtualWindowImage(window);

@@ -2,7 +2,7 @@
 // window, rendering on Mesa's software rasteriser. The camera is read back from the context's own
 // model-view matrix; pictures are compared with golden images.
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/tests/PngFrames.h"
 
 #include "platform/com/Bstr.h"
@@ -114,7 +114,7 @@ protected:
         m_palette = Create<IVellDrawPalette>(ruxgl::CLSID_GD_OpenGLPalette, IID_IVellDrawPalette);
         ASSERT_EQ(m_palette->CreatePalette(), S_OK);
         ASSERT_EQ(m_draw->SetPalette(m_palette.get()), S_OK);
-        ASSERT_EQ(m_draw->Initialize(rux::HandleToLong(m_window)), S_OK);
+        ASSERT_EQ(m_draw->Initialize(vell::handles::HandleToLong(m_window)), S_OK);
     }
     void TearDown() override
     {
@@ -556,7 +556,7 @@ TEST_F(RuxGL3DTest, BitmapExportWithOpflags2HoldsNeitherGridNorTexts)
         m_draw->ClearLayout(1);
         m_draw->DrawString(text.Get(), V(0.5, 0.5, 0.5, RGB(255, 255, 0)), 0, 0);
         ASSERT_EQ(m_draw->ExportBitmap(&handle, 0, kHeight, kWidth), S_OK);
-        const HBITMAP bitmap = rux::BitmapFromLong(handle);
+        const HBITMAP bitmap = vell::handles::BitmapFromLong(handle);
         ASSERT_NE(bitmap, nullptr);
         const auto data = vell::BitmapOf(bitmap);
         ASSERT_EQ(data->pixels.Width(), kWidth);
@@ -620,7 +620,7 @@ TEST_F(RuxGL3DTest, MetafileExportHoldsTheImageAndTheVectors)
         m_draw->DrawCircle(V(0.5, 0.5, 0.5, RGB(255, 0, 255)), 6);
         EXPECT_EQ(m_draw->Redraw(), S_OK);
         ASSERT_EQ(m_draw->ExportEMF(&handle, 0, 250, 300), S_OK);
-        const HENHMETAFILE metafile = rux::MetafileFromLong(handle);
+        const HENHMETAFILE metafile = vell::handles::MetafileFromLong(handle);
         ASSERT_NE(metafile, nullptr);
         const MetafileRecords records = RecordsOf(metafile);
         EXPECT_EQ(records.blitWidth, 290);

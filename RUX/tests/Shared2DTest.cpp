@@ -5,7 +5,7 @@
 #include "RUX/Drawlet/DrawletServer.h"
 #include "RUX/RuxGL/GD_VellDraw2D.h"
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
 
@@ -63,7 +63,7 @@ public:
         side = vell::ComPtr<IVellDraw2D>(backEnd.makeSide(module));
         palette = vell::ComPtr<IVellDrawPalette>(backEnd.makePalette(module));
         palette->CreatePalette();
-        initialized = side->Initialize(rux::HandleToLong(window));
+        initialized = side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
         engine = backEnd.engineOf(*side);
     }
@@ -198,9 +198,9 @@ TEST_P(Shared2DTest, ExportsTakeTheSizeAskedForOrTheSurfaces)
         EXPECT_EQ(side.ExportBitmap(&bitmap, 1, row.height, row.width), S_OK);
         EXPECT_EQ(side.ExportBitmap(&bitmap, -1, 0, 0), S_OK);
         BITMAP info{};
-        ASSERT_TRUE(GetObject(rux::BitmapFromLong(bitmap), sizeof(BITMAP), &info));
+        ASSERT_TRUE(GetObject(vell::handles::BitmapFromLong(bitmap), sizeof(BITMAP), &info));
         EXPECT_EQ(std::make_tuple(info.bmWidth, info.bmHeight), std::make_tuple(row.wide, row.high)) << row.height;
-        DeleteObject(rux::BitmapFromLong(bitmap));
+        DeleteObject(vell::handles::BitmapFromLong(bitmap));
     }
 
     // A metafile of a small size: Drawlet falls back to the surface's size as for bitmaps, RuxGL
@@ -208,7 +208,7 @@ TEST_P(Shared2DTest, ExportsTakeTheSizeAskedForOrTheSurfaces)
     LONG emf = 0;
     EXPECT_EQ(side.ExportEMF(&emf, 1, 150, 150), S_OK);
     EXPECT_EQ(side.ExportEMF(&emf, -1, 0, 0), S_OK);
-    const HENHMETAFILE metafile = rux::MetafileFromLong(emf);
+    const HENHMETAFILE metafile = vell::handles::MetafileFromLong(emf);
     ASSERT_NE(metafile, nullptr);
     ENHMETAHEADER header{};
     ASSERT_GT(GetEnhMetaFileHeader(metafile, sizeof(header), &header), 0u);

@@ -10,6 +10,7 @@
 #include "framework/IExtObject.h"
 #include "framework/IPort.h"
 #include "model/AppServices.h"
+#include "model/CDS_View.h"
 #include "platform/qt/Wnd.h"
 
 #include <gtest/gtest.h>
@@ -29,6 +30,10 @@ public:
     {
         auto* object = dynamic_cast<IExtObject*>(subsystem);
         calls.push_back("OpenSubsystemLayout " + Name(object));
+    }
+    void ShowViewInSplitterPane(int pane, CDS_View* view) override
+    {
+        calls.push_back("Splitter " + std::to_string(pane) + " " + Name(static_cast<IExtObject*>(view)));
     }
     BOOL HasLayoutView() override { return TRUE; }
     void ClearSelection() override

@@ -3,7 +3,14 @@
 #include "app/tests/MainFrameFixture.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "browser/tests/BrowserFixture.h"
+#include "framework/IComponent.h"
+#include "framework/IExtObjectMgr.h"
+#include "model/CDS_OptimizationMgr.h"
+#include "model/CDS_UserOptimization.h"
+#include "model/CDS_View.h"
+#include "model/CDS_ViewMgr.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/ScopedAppServices.h"
 #include "testsupport/TestPaths.h"
 
 #include <QApplication>
@@ -165,6 +172,61 @@ TEST_F(ProjectBrowserTest, DockedBarShowsTheDemoProjectsLayout)
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "browser_layout_demo", {40, 2500});
     EXPECT_TRUE(result.matches) << result.message.toStdString();
+    Bar().ClearPages();
+}
+
+// Each page of the bar on the demo project, opened all the way down.
+TEST_F(ProjectBrowserTest, DockedBarShowsEachPageOfTheDemoProject)
+{
+    CVellich_DesignDoc demo;
+    ASSERT_TRUE(demo.OnOpenDocument(vell::test::paths::DemoProject()));
+    demo.SetTitle("Demo.vkd");
+    vell::test::ScopedAppServices services(vell::GetAppServices());
+    vell::AppServices active = vell::GetAppServices();
+    active.activeSystemManager = [&demo] { return demo.GetSystemManager(); };
+    vell::SetAppServices(active);
+    // A view of the demo's two graphs, and a disabled optimization, so that those pages show their
+    // kinds of items too.
+    CDS_DesignVersion& version = *demo.GetCurrentDesignVersion();
+    auto* view = new CDS_View;
+    view->SetName("Receiver and gain map");
+    for (const char* component : {"Receiver", "Gain Map"})
+        view->AddId(dynamic_cast<IComponent*>(version.FindByName(component))->GetGraphs()->GetHead()->GetID());
+    demo.GetViewMgr()->AddTailNumbered(view);
+    auto* optimization = new CDS_UserOptimization;
+    version.GetOptimizationMgr()->AddTailNumbered(optimization);
+    static_cast<IExtObject*>(optimization)->SetName("Optimize pump power");
+    optimization->SetEnabled(FALSE);
+    Bar().RefillPages(static_cast<CDocument*>(&demo));
+    struct Tab {
+        int index;
+        CUI_TreePrPage& page;
+        const char* name;
+    };
+    const Tab tabs[] = {
+        {1, Bar().GetResultsPage(), "browser_results_demo"},
+        {2, Bar().GetGraphsPage(), "browser_graphs_demo"},
+        {3, Bar().GetViewsPage(), "browser_views_demo"},
+        {4, Bar().GetOptimizationsPage(), "browser_optimizations_demo"},
+    };
+    for (const Tab& tab : tabs) {
+        std::vector<HTREEITEM> open{tab.page.GetRootItem()};
+        while (!open.empty()) {
+            HTREEITEM item = open.back();
+            open.pop_back();
+            tab.page.Expand(item, TVE_EXPAND);
+            for (HTREEITEM child = tab.page.GetChildItem(item); child != nullptr; child = tab.page.GetNextSiblingItem(child))
+                open.push_back(child);
+        }
+        Bar().GetTabWnd().ActivateTab(tab.index);
+        m_frame->RecalcLayout();
+        QApplication::processEvents();
+        const QImage picture = vell::test::GrabWidget(*Bar().GetWidget());
+        ASSERT_FALSE(picture.isNull());
+        const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
+                                                        vell::test::ScreenshotOutputDir(), tab.name, {40, 2500});
+        EXPECT_TRUE(result.matches) << tab.name << ": " << result.message.toStdString();
+    }
     Bar().ClearPages();
 }
 

@@ -8,13 +8,13 @@
 #include "graph2d/CDS_PolygonMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CGD_Axis.h"
-#include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/CGD_DockingWnd.h"
 #include "graph2d/GraphToolPictures.h"
 #include "graph2d/tests/GraphViewFixture.h"
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 
 #include "platform/qt/Cursors.h"
-#include "platform/qt/QtIcons_p.h"
+#include "platform/qt/QtIcons.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>

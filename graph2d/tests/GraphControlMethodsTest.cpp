@@ -15,11 +15,17 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 #include "platform/com/Bstr.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleTable.h"
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTimer>
 
 #include <array>
 #include <cmath>
@@ -277,6 +283,21 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
     short cy = 0;
     std::vector<BYTE> block(4096, 0xCD);
     LONG prepared = 0;
+    LONG bitmap = 0;
+    // The sheet the Display...Properties methods show is cancelled as soon as it shows.
+    int sheetsShown = 0;
+    const std::function<void()> cancelNextSheet = [&] {
+        QTimer::singleShot(0, [&] {
+            QApplication::processEvents();
+            CWnd* window = vell::test::ShownDialog();
+            while (window && window->GetParent() && (window->GetStyle() & WS_CHILD))
+                window = window->GetParent();
+            auto* sheet = dynamic_cast<CDialog*>(window);
+            ASSERT_NE(sheet, nullptr);
+            ++sheetsShown;
+            sheet->EndDialog(IDCANCEL);
+        });
+    };
 
     struct Step {
         std::string what;
@@ -629,14 +650,20 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
          [&] { EXPECT_TRUE(control->GetView()->IsInfoWindowVisible()); }, none},
         {"refresh", dispidRefreshDisplay, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
         {"copy bitmap", dispidCopyBitmap, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"axis properties sheet", dispidDisplayAxisProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"curve properties sheet", dispidDisplayCurveProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"graph properties sheet", dispidDisplayGraphProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"grid properties sheet", dispidDisplayGridProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
+        {"axis properties sheet", dispidDisplayAxisProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 1); }, cancelNextSheet},
+        {"curve properties sheet", dispidDisplayCurveProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 2); }, cancelNextSheet},
+        {"graph properties sheet", dispidDisplayGraphProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 3); }, cancelNextSheet},
+        {"grid properties sheet", dispidDisplayGridProperties, [] { return std::vector<VARIANT>{}; }, std::monostate{},
+         [&] { EXPECT_EQ(sheetsShown, 4); }, cancelNextSheet},
         {"print to BMP", dispidPrintToFileBMP, [] { return std::vector{Str("graph.bmp")}; }, std::monostate{}, none, none},
         {"print to EMF", dispidPrintToFileEMF, [] { return std::vector{Str("graph.emf")}; }, std::monostate{}, none, none},
         {"print", dispidPrint, [] { return std::vector<VARIANT>{}; }, std::monostate{}, none, none},
-        {"bitmap", dispidRetreiveBitmap, [] { return std::vector<VARIANT>{}; }, LONG{0}, none, none},
+        {"bitmap", dispidRetreiveBitmap, [] { return std::vector<VARIANT>{}; }, AnyLong{},
+         [&] { EXPECT_TRUE(DeleteObject(vell::HandleTable<vell::BitmapData>::HandleOf<HBITMAP>(static_cast<std::uint32_t>(bitmap)))); },
+         none},
         {"help", dispidLaunchHelp, [] { return std::vector<VARIANT>{}; }, true, none, none},
         // Control and window.
         {"size in pixels", dispidGetCtrlSizeInPixel, [&] { return std::vector{RefI2(&cx), RefI2(&cy)}; }, std::monostate{},
@@ -690,6 +717,8 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         ExpectAnswer(call.result, step.expected, step.what);
         if (call.result.vt == VT_I4 && step.dispid == dispidPrepareMemBuffer)
             prepared = call.result.lVal;
+        if (call.result.vt == VT_I4 && step.dispid == dispidRetreiveBitmap)
+            bitmap = call.result.lVal;
         VariantClear(&call.result);
         if (step.check)
             step.check();

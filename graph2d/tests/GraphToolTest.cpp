@@ -9,7 +9,7 @@
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
-#include "graph2d/GraphFloatingWindows.h"
+#include "graph2d/CGD_DockingWnd.h"
 #include "graph2d/tests/GraphViewFixture.h"
 
 #include "platform/base/CArchive.h"

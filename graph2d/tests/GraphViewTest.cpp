@@ -146,8 +146,12 @@ TEST_F(GraphViewTest, DoubleClicksRightClicksAndKeysReachTheActiveTool)
     tools().SelectTool(6);
     tools().ClearCalls();
     QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, outside);
-    QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, outside);
-    QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, QPoint(plotRect.left + 1, plotRect.top + 1));
+    // Each right click opens the tool palette, which takes the mouse until it closes.
+    for (const QPoint at : {outside, QPoint(plotRect.left + 1, plotRect.top + 1)}) {
+        QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, at);
+        ReleaseCapture();
+        view->GetIconToolbar()->Hide();
+    }
     QTest::keyClick(widget(), Qt::Key_A);
     std::vector<ToolCall> doubleClicks;
     std::vector<ToolCall> others;
@@ -214,9 +218,11 @@ TEST_F(GraphViewTest, LayoutLeavesRoomForTitleIconAndHintAsTheModesAsk)
         EXPECT_EQ(At(picture, 6, 4) != RGB(255, 255, 255), c.icon);
         EXPECT_EQ(MenuOpensOnIconClick(widget()), c.menu);
         ReleaseCapture();
-        const size_t popups = view->GetIconToolbar()->GetPopups().size();
+        CIconToolbar& palette = *view->GetIconToolbar();
         QTest::mouseClick(widget(), Qt::RightButton, Qt::NoModifier, QPoint(100, 100));
-        EXPECT_EQ(view->GetIconToolbar()->GetPopups().size(), popups + (c.preview ? 0 : 1));
+        EXPECT_EQ(palette.IsWindowVisible() != FALSE, !c.preview);
+        ReleaseCapture();
+        palette.Hide();
     }
 }
 
@@ -252,8 +258,9 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
         EXPECT_EQ(checked, position == 6);
     }
 
-    // Each tool command selects its tool (a one-shot tool then gives the mouse back); the commands of
-    // later parts do nothing yet.
+    // Each tool command selects its tool (a one-shot tool then gives the mouse back); the commands that
+    // leave the screen (their dialogs cancelled headless) reach no tool. The modal dialogs have tests
+    // of their own.
     const std::vector<std::pair<UINT, int>> commands = {
         {32777, 0}, {32781, 1}, {32806, 2}, {32780, 3}, {32778, 4}, {32799, 5},
         {32779, 6}, {32782, 7}, {32783, 8}, {32803, 9}, {32804, 10}, {32807, 11},
@@ -269,7 +276,7 @@ TEST_F(GraphViewTest, ContextMenuListsTheCommandsAndMarksTheActiveTool)
     EXPECT_EQ(Calls(), (std::vector<ToolCall>{{tools().GetActiveToolIndex(), "properties", 0, 0}}));
     const int active = tools().GetActiveToolIndex();
     tools().ClearCalls();
-    for (UINT id : {32784u, 32800u, 32801u, 32802u, 32795u, 32775u, 32776u, 32796u, 32808u, 32798u})
+    for (UINT id : {32784u, 32800u, 32801u, 32802u, 32796u, 32808u, 32798u})
         view->SendMessage(WM_COMMAND, id, 0);
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(tools().GetActiveToolIndex(), active);

@@ -19,6 +19,7 @@
 #include <cassert>
 #include <initializer_list>
 #include <tuple>
+#include <type_traits>
 #include <vector>
 
 namespace vell {
@@ -159,7 +160,7 @@ HRESULT invokeProperty(void* object, const DispEntry& entry, WORD flags, DISPPAR
                        UINT* argErr)
 {
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
-        if constexpr (Setter == nullptr) {
+        if constexpr (std::is_same_v<decltype(Setter), std::nullptr_t>) {
             return DISP_E_MEMBERNOTFOUND;
         } else {
             using Traits = MemberFunction<decltype(Setter)>;
@@ -187,7 +188,7 @@ HRESULT invokeMember(void* object, const DispEntry& entry, WORD flags, DISPPARAM
             return hr;
         }
         self->*Member = holder.Get();
-        if constexpr (OnChange != nullptr)
+        if constexpr (!std::is_same_v<decltype(OnChange), std::nullptr_t>)
             (self->*OnChange)();
         return S_OK;
     }
@@ -241,9 +242,9 @@ DispEntry DispProperty(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
     entry.name = name;
     entry.dispid = dispid;
     entry.kind = DispKind::Property;
-    entry.writable = Setter != nullptr;
+    entry.writable = !std::is_same_v<decltype(Setter), std::nullptr_t>;
     entry.result = type != VT_EMPTY ? type : dispatch_detail::naturalVarType<typename Traits::Result>();
-    if constexpr (Setter != nullptr) {
+    if constexpr (!std::is_same_v<decltype(Setter), std::nullptr_t>) {
         using SetTraits = dispatch_detail::MemberFunction<decltype(Setter)>;
         static_assert(SetTraits::arity == Traits::arity + 1, "a setter takes the getter's indices and the value");
         entry.paramCount = static_cast<UINT>(SetTraits::arity);

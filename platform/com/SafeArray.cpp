@@ -4,12 +4,15 @@
 #include "platform/com/HResult.h"
 #include "platform/com/VarType_p.h"
 #include "platform/com/Variant.h"
+#include "platform/com/OleSafeArray.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <vector>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -436,5 +439,112 @@ HRESULT SafeArrayRedim(SAFEARRAY* psa, SAFEARRAYBOUND* psaboundNew)
     std::free(psa->pvData);
     psa->pvData = data;
     bounds[0] = *psaboundNew;
+    return S_OK;
+}
+
+// ---- COleSafeArray ----------------------------------------------------------------------------
+
+COleSafeArray::COleSafeArray() : tagVARIANT()
+{
+    VariantInit(this);
+}
+
+COleSafeArray::COleSafeArray(const SAFEARRAY* array, VARTYPE type) : COleSafeArray()
+{
+    SAFEARRAY* copy = nullptr;
+    if (array && SUCCEEDED(SafeArrayCopy(const_cast<SAFEARRAY*>(array), &copy))) {
+        vt = static_cast<VARTYPE>(VT_ARRAY | type);
+        parray = copy;
+    }
+}
+
+COleSafeArray::~COleSafeArray()
+{
+    Clear();
+}
+
+void COleSafeArray::Clear()
+{
+    VariantClear(this);
+}
+
+HRESULT COleSafeArray::Attach(VARIANT& source)
+{
+    if (!(source.vt & VT_ARRAY) || (source.vt & VT_BYREF))
+        return E_INVALIDARG;
+    Clear();
+    std::memcpy(static_cast<tagVARIANT*>(this), &source, sizeof(VARIANT));
+    VariantInit(&source);
+    return S_OK;
+}
+
+VARIANT COleSafeArray::Detach()
+{
+    VARIANT out;
+    std::memcpy(&out, static_cast<tagVARIANT*>(this), sizeof(VARIANT));
+    VariantInit(this);
+    return out;
+}
+
+void COleSafeArray::AttachArray(SAFEARRAY* array, VARTYPE type)
+{
+    Clear();
+    if (!array)
+        return;
+    vt = static_cast<VARTYPE>(VT_ARRAY | type);
+    parray = array;
+}
+
+DWORD COleSafeArray::GetDim() const
+{
+    return Array() ? SafeArrayGetDim(Array()) : 0;
+}
+
+HRESULT COleSafeArray::GetLBound(DWORD dim, long* bound) const
+{
+    LONG value = 0;
+    const HRESULT hr = Array() ? SafeArrayGetLBound(Array(), dim, &value) : E_INVALIDARG;
+    if (SUCCEEDED(hr) && bound)
+        *bound = value;
+    return hr;
+}
+
+HRESULT COleSafeArray::GetUBound(DWORD dim, long* bound) const
+{
+    LONG value = 0;
+    const HRESULT hr = Array() ? SafeArrayGetUBound(Array(), dim, &value) : E_INVALIDARG;
+    if (SUCCEEDED(hr) && bound)
+        *bound = value;
+    return hr;
+}
+
+HRESULT COleSafeArray::GetElement(long* indices, void* element) const
+{
+    if (!Array())
+        return E_INVALIDARG;
+    const DWORD dims = GetDim();
+    std::vector<LONG> at(indices, indices + dims);
+    return SafeArrayGetElement(Array(), at.data(), element);
+}
+
+HRESULT COleSafeArray::PutElement(long* indices, void* element)
+{
+    if (!Array())
+        return E_INVALIDARG;
+    const DWORD dims = GetDim();
+    std::vector<LONG> at(indices, indices + dims);
+    return SafeArrayPutElement(Array(), at.data(), element);
+}
+
+HRESULT COleSafeArray::CreateOneDim(VARTYPE type, DWORD count, const void* data, long lowerBound)
+{
+    Clear();
+    SAFEARRAY* array = SafeArrayCreateVector(type, lowerBound, count);
+    if (!array)
+        return E_OUTOFMEMORY;
+    if (data && count)
+        std::memcpy(array->pvData, data, static_cast<std::size_t>(count) * array->cbElements);
+    vt = static_cast<VARTYPE>(VT_ARRAY | type);
+    parray = array;
     return S_OK;
 }

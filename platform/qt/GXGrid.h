@@ -496,6 +496,9 @@ public:
     virtual BOOL OnStartEditing(ROWCOL nRow, ROWCOL nCol);
     // The edit ends with a new text (GetEditText); FALSE drops it and the cell keeps its value.
     virtual BOOL OnValidateCell(ROWCOL nRow, ROWCOL nCol);
+    // Whether a refused edit stays open with its text (TRUE, the default) or closes with the cell
+    // unchanged, for grids whose edits end once whatever the validation says.
+    virtual BOOL KeepsRefusedEdits() const { return TRUE; }
     // The cell's new text is stored; the answer is ignored.
     virtual BOOL OnEndEditing(ROWCOL nRow, ROWCOL nCol);
     // The button of a cell (edit with a button, push button) was clicked.

@@ -604,7 +604,7 @@ void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
         cells.SetValue(row, col, stored);
         cellsDirty = true;
         core.OnEndEditing(row, col);
-    } else if (!valid && editor) {
+    } else if (!valid && editor && core.KeepsRefusedEdits()) {
         refused = true;
         refusedText = stored;
     } else if (!valid) {

@@ -215,6 +215,9 @@ public:
     [[noreturn]] void ThrowError(SCODE scode, const char* description = nullptr, UINT helpId = 0);
 
     void InitializeIIDs(const IID* dispatchIID, const IID* eventsIID);
+    // Around a modal dialog the control runs itself; the base does nothing.
+    virtual void BeginModalState() {}
+    virtual void EndModalState() {}
     void SetInitialSize(int cx, int cy);
     CSize GetInitialSize() const { return m_initialSize; }
     void SetModifiedFlag(BOOL bModified = TRUE) { m_bModified = bModified; }

@@ -2,16 +2,13 @@
 // strips, the notification area).
 #pragma once
 
-#include "platform/gdi/GdiTypes.h"
+#include "platform/qt/QtIcons.h"
 
 #include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
 namespace vell {
-
-// The icon's picture with the AND mask as transparency; a null image for a stale handle.
-QImage IconToQImage(HICON icon);
 
 inline QIcon IconToQIcon(HICON icon)
 {

@@ -12,9 +12,6 @@ namespace vell {
 class CoordinateMapping;
 }
 
-// The extended style of a small tool window: its title bar is thin and it stays out of the task bar.
-constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
-
 class SECPanWnd : public CWnd {
     DECLARE_DYNAMIC(SECPanWnd)
 public:

@@ -371,6 +371,22 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
                     rect.bottom - rect.top, pParentWnd ? pParentWnd->m_hWnd : nullptr, nID, lpParam);
 }
 
+namespace {
+
+// A tool window stays above its owner and out of the task bar; a pop-up one without any frame style
+// (a palette) shows no title bar at all.
+Qt::WindowFlags TopLevelFlags(DWORD style, DWORD exStyle)
+{
+    if (!(exStyle & WS_EX_TOOLWINDOW))
+        return Qt::Window;
+    Qt::WindowFlags flags = Qt::Tool;
+    if ((style & WS_POPUP) && !(style & (WS_CAPTION | WS_THICKFRAME)))
+        flags |= Qt::FramelessWindowHint;
+    return flags;
+}
+
+} // namespace
+
 BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, int x, int y,
                     int nWidth, int nHeight, HWND hWndParent, UINT nID, LPVOID lpParam)
 {
@@ -394,7 +410,7 @@ BOOL CWnd::CreateEx(DWORD dwExStyle, LPCTSTR lpszClassName, LPCTSTR lpszWindowNa
     // An owned top-level window is a Qt window parented to its owner's widget, so it stays above
     // its owner and goes with it.
     QWidget* qtParent = parent ? parent->m_widget : nullptr;
-    m_widget = new WndWidget(this, qtParent, child ? Qt::Widget : Qt::Window);
+    m_widget = new WndWidget(this, qtParent, child ? Qt::Widget : TopLevelFlags(dwStyle, dwExStyle));
     WndWidget* made = m_widget;
     if (x != CW_USEDEFAULT)
         made->setGeometry(x, y, std::max(nWidth, 0), std::max(nHeight, 0));
@@ -896,6 +912,12 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         break;
     case SW_RESTORE:
         m_widget->showNormal();
+        break;
+    case SW_SHOWNOACTIVATE:
+    case SW_SHOWNA:
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
+        m_widget->show();
+        m_widget->setAttribute(Qt::WA_ShowWithoutActivating, false);
         break;
     default:
         m_widget->show();

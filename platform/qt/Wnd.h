@@ -122,8 +122,9 @@ constexpr UINT KF_UP = 0x8000;
 // The hit-test code of WM_SETCURSOR for the client area.
 constexpr UINT HTCLIENT = 1;
 
-// Window styles. Only WS_CHILD, WS_VISIBLE and WS_DISABLED change how the window behaves; the
-// others are kept for GetStyle.
+// Window styles. Only WS_CHILD, WS_VISIBLE and WS_DISABLED change how the window behaves, and for a
+// top-level tool window (WS_EX_TOOLWINDOW) WS_POPUP without any frame style; the others are kept for
+// GetStyle.
 constexpr DWORD WS_OVERLAPPED = 0x00000000;
 constexpr DWORD WS_POPUP = 0x80000000;
 constexpr DWORD WS_CHILD = 0x40000000;
@@ -140,8 +141,13 @@ constexpr DWORD WS_THICKFRAME = 0x00040000;
 constexpr DWORD WS_TABSTOP = 0x00010000;
 constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
 constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+// Extended style kept for GetExStyle only.
+constexpr DWORD WS_EX_TOPMOST = 0x00000008;
 constexpr DWORD WS_OVERLAPPEDWINDOW =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+
+// The extended style of a small tool window: its title bar is thin and it stays out of the task bar.
+constexpr DWORD WS_EX_TOOLWINDOW = 0x00000080;
 
 // ShowWindow commands.
 constexpr int SW_HIDE = 0;

@@ -28,6 +28,8 @@ vell_build_packages=(
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
   # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.
   libqcustomplot-dev
+  # pdftoppm: the graph control's printout test turns its PDF into a picture to look at.
+  poppler-utils
 )
 
 # What the new-user walk drives the program with: a virtual X server, input events, screenshots.

@@ -1,12 +1,11 @@
-// The axes drawn by RuxGL on Mesa's software rasteriser: a colour map with both axes, grid lines,
-// numbers, names and the palette bar in 2D, and the three axes in 3D. The pictures are written as
-// screenshots into the working directory.
+// The axes drawn by RuxGL, created by class id from its registered server, on Mesa's software
+// rasteriser: a colour map with both axes, grid lines, numbers, names and the palette bar in 2D, and
+// the three axes in 3D. The pictures are written as screenshots into the working directory.
 #include "trivista/CGD_Axis.h"
+#include "trivista/tests/EngineScene.h"
 #include "trivista/tests/SceneFixture.h"
 
-#include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/HandleValues.h"
-#include "RUX/tests/PngFrames.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "testsupport/ScopedRegistry.h"
 
@@ -19,37 +18,19 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 500;
 
-class RuxGLScene {
-public:
-    RuxGLScene() : entry(new ruxgl::GD_VellDraw(module))
+// RuxGL with one window for both of its sides.
+struct RuxGLScene : EngineScene {
+    RuxGLScene()
     {
-        entry->AddRef();
-        entry->Initialize();
-        entry->GetVellDraw2D(&side2D);
-        entry->GetVellDraw3D(&side3D);
-        window = vell::CreateVirtualWindow(kWidth, kHeight);
+        Start(kRuxGL);
+        window = NewWindow(kWidth, kHeight);
     }
-    ~RuxGLScene()
-    {
-        entry->Shutdown();
-        side2D->Release();
-        side3D->Release();
-        entry->Release();
-        DestroyWindow(window);
-    }
-    RuxGLScene(const RuxGLScene&) = delete;
-    RuxGLScene& operator=(const RuxGLScene&) = delete;
-
-    vell::ServerModule module;
-    IVellDraw* entry;
-    IVellDraw2D* side2D = nullptr;
-    IVellDraw3D* side3D = nullptr;
     HWND window = nullptr;
 };
 
 class AxisScreenshotTest : public ::testing::Test {
 protected:
-    AxisScreenshotTest() : host(log, gl.entry, &list)
+    AxisScreenshotTest() : host(log, gl.entry.get(), &list)
     {
         host.objects = &manager;
         host.info = &info;
@@ -64,10 +45,13 @@ protected:
     }
     ~AxisScreenshotTest() override { manager.RemoveAll(); }
 
+    void SetUp() override { ASSERT_TRUE(gl.side2D && gl.side3D) << "RuxGL did not start"; }
+
+    Log log;
+    // Created from the program's registry, where the engine's server is registered.
+    RuxGLScene gl;
     // The axes read their settings from a registry of the test's own.
     vell::test::ScopedRegistry registry{"trivista-gl-registry"};
-    Log log;
-    RuxGLScene gl;
     CGD_GraphObjectList list;
     RecordingHost host;
     CUIW_InfoWnd info;
@@ -80,7 +64,7 @@ protected:
 TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBar)
 {
     IVellDraw2D& side = *gl.side2D;
-    ASSERT_EQ(side.Initialize(rux::HandleToLong(gl.window)), S_OK);
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
     side.SetClippingRect({70, 40, 130, 60});
     side.Update(0);
     side.SetBackgroundColor(0x00FFFFFF);
@@ -98,7 +82,7 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
     ASSERT_EQ(side.CreateSurface(matrix.data(), {8.0, 0.0, 0.0, 10.0}, 0.0, 100.0, rows, columns, nullptr, 0), S_OK);
     side.ClearLayout();
 
-    manager.Rebind(&host, gl.entry, &bar, &palette);
+    manager.Rebind(&host, gl.entry.get(), &bar, &palette);
     auto* x = static_cast<CGD_Axis*>(manager.FindObject("CGD_Axis"));
     auto* y = static_cast<CGD_Axis*>(manager.FindNextObject("CGD_Axis", x));
     x->SetName("Time");
@@ -106,11 +90,11 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
     manager.DrawAll();
     ASSERT_EQ(side.Redraw(), S_OK);
     const vell::PixelBuffer image = vell::VirtualWindowImage(gl.window);
-    WritePng(image, "trivista_axes_2d.png");
+    WritePicture(image, "trivista_axes_2d.png");
 
     // The strip shows the highest colour (red) at the top and the lowest (blue) at the bottom.
-    const ULONG top = ColorAt(image, 712, 45);
-    const ULONG bottom = ColorAt(image, 712, 426);
+    const ULONG top = ColourAt(image, {712, 45});
+    const ULONG bottom = ColourAt(image, {712, 426});
     EXPECT_GT(GetRValue(top), 200) << std::hex << top;
     EXPECT_LT(GetBValue(top), 50) << std::hex << top;
     EXPECT_GT(GetBValue(bottom), 200) << std::hex << bottom;
@@ -118,7 +102,7 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
     // The frame's left edge is black, a pixel either way.
     bool frame = false;
     for (int x = 704; x <= 706; ++x)
-        frame = frame || ColorAt(image, x, 200) == 0;
+        frame = frame || ColourAt(image, {x, 200}) == 0;
     EXPECT_TRUE(frame);
     EXPECT_GT(CountNot(image, 0x00FFFFFF), 100000);
 }
@@ -126,7 +110,7 @@ TEST_F(AxisScreenshotTest, AColourMapWithBothAxesGridNumbersNamesAndThePaletteBa
 TEST_F(AxisScreenshotTest, TheThreeAxesIn3D)
 {
     IVellDraw3D& side = *gl.side3D;
-    ASSERT_EQ(side.Initialize(rux::HandleToLong(gl.window)), S_OK);
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(gl.window)), S_OK);
     side.SetBackgroundColor(0x00FFFFFF);
     // The 3D side scales z by its data range only; the visible range sets x and y.
     host.data[1].z = 1;
@@ -136,11 +120,11 @@ TEST_F(AxisScreenshotTest, TheThreeAxesIn3D)
     side.SetVisibleRange(host.visible[0], host.visible[1]);
     side.ClearLayout(1);
     host.view3D = 1;
-    manager.Rebind(&host, gl.entry, &bar, &palette);
+    manager.Rebind(&host, gl.entry.get(), &bar, &palette);
     manager.DrawAll();
     ASSERT_EQ(side.Redraw(), S_OK);
     const vell::PixelBuffer image = vell::VirtualWindowImage(gl.window);
-    WritePng(image, "trivista_axes_3d.png");
+    WritePicture(image, "trivista_axes_3d.png");
     EXPECT_GT(CountNot(image, 0x00FFFFFF), 1000);
 }
 

@@ -1,12 +1,14 @@
 // A data set drawn by the engines the control runs, created by class id from their registered
 // servers on virtual windows: RuxGL's colour map with contours and mesh in 2D and its grid in 3D,
 // and the data editor's cell marking on Drawlet's surface, probed pixel by pixel.
+#include "trivista/tests/EngineScene.h"
 #include "trivista/tests/RecordingHost.h"
 
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_GraphObjectList.h"
 #include "Trivdata/ITrivistaDataObject.h"
 #include "platform/com/Com.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -16,36 +18,13 @@
 #include <QImage>
 
 #include <cmath>
-#include <cstdint>
+#include <memory>
 
 using namespace trivista_test;
 
 namespace {
 
-constexpr const char* kRuxGL = "{B0D70421-A2CA-4DF5-BB04-76AD8EBDED1F}";
-constexpr const char* kDrawlet = "{FC897532-A0ED-4955-854E-3722888FD1D1}";
 constexpr ULONG kWhite = 0x00FFFFFF;
-
-// Handles cross the engine contract as their 32-bit table values.
-LONG HandleValue(HWND window)
-{
-    return static_cast<LONG>(static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(window)));
-}
-
-QImage ToImage(const vell::PixelBuffer& frame)
-{
-    QImage image(frame.Width(), frame.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < frame.Height(); ++y) {
-        for (int x = 0; x < frame.Width(); ++x)
-            image.setPixel(x, y, frame.At(x, y));
-    }
-    return image;
-}
-
-COLORREF ColourAt(const vell::PixelBuffer& frame, POINT p)
-{
-    return vell::PixelToColor(frame.At(p.x, p.y)) & 0x00FFFFFF;
-}
 
 // A 40 x 30 grid of two overlapping hills.
 SAFEARRAY* Hills(int nX, int nY)
@@ -74,21 +53,18 @@ SAFEARRAY* Ticks(int n)
 // One engine created by class id, its sides on virtual windows, and a data-set list bound to it.
 class EngineFixture : public ::testing::Test {
 protected:
-    void Start(const char* clsidText)
+    void Start(const char* classId)
     {
-        CLSID clsid{};
-        ASSERT_EQ(CLSIDFromString(clsidText, &clsid), S_OK);
-        ASSERT_EQ(CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IVellDraw, entry.ReleaseAndGetVoidAddressOf()),
-                  S_OK);
-        ASSERT_EQ(entry->Initialize(), S_OK);
-        ASSERT_EQ(entry->GetVellDraw2D(side2D.ReleaseAndGetAddressOf()), S_OK);
-        ASSERT_EQ(entry->GetVellDraw3D(side3D.ReleaseAndGetAddressOf()), S_OK);
-        window2D = vell::CreateVirtualWindow(480, 360);
-        window3D = vell::CreateVirtualWindow(480, 360);
-        ASSERT_EQ(side2D->Initialize(HandleValue(window2D)), S_OK);
-        ASSERT_EQ(side3D->Initialize(HandleValue(window3D)), S_OK);
-        host = std::make_unique<RecordingHost>(log, entry.get(), &list);
-        list.Rebind(entry.get(), host.get());
+        ASSERT_NO_FATAL_FAILURE(scene.Start(classId));
+        entry = scene.entry.get();
+        side2D = scene.side2D.get();
+        side3D = scene.side3D.get();
+        window2D = scene.NewWindow(480, 360);
+        window3D = scene.NewWindow(480, 360);
+        ASSERT_EQ(side2D->Initialize(vell::handles::HandleToLong(window2D)), S_OK);
+        ASSERT_EQ(side3D->Initialize(vell::handles::HandleToLong(window3D)), S_OK);
+        host = std::make_unique<RecordingHost>(log, entry, &list);
+        list.Rebind(entry, host.get());
 
         ASSERT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_ITrivistaDataObject,
                                    data.ReleaseAndGetVoidAddressOf()),
@@ -114,18 +90,7 @@ protected:
     void TearDown() override
     {
         list.RemoveAll();
-        if (side2D)
-            side2D.Reset();
-        if (side3D)
-            side3D.Reset();
-        if (entry)
-            entry->Shutdown();
-        entry.Reset();
         data.Reset();
-        if (window2D)
-            DestroyWindow(window2D);
-        if (window3D)
-            DestroyWindow(window3D);
     }
     void ExpectPicture(const vell::PixelBuffer& frame, const char* name)
     {
@@ -135,9 +100,11 @@ protected:
     }
 
     Log log;
-    vell::ComPtr<IVellDraw> entry;
-    vell::ComPtr<IVellDraw2D> side2D;
-    vell::ComPtr<IVellDraw3D> side3D;
+    EngineScene scene;
+    // The scene's engine, sides and windows, which it shuts down and destroys after the list.
+    IVellDraw* entry = nullptr;
+    IVellDraw2D* side2D = nullptr;
+    IVellDraw3D* side3D = nullptr;
     HWND window2D = nullptr;
     HWND window3D = nullptr;
     CGD_GraphObjectList list;

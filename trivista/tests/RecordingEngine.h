@@ -3,7 +3,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/com/ComPtr.h"
@@ -217,7 +217,7 @@ public:
     static double FontHeight(LONG font)
     {
         LOGFONT logFont{};
-        const HFONT handle = rux::FontFromLong(font);
+        const HFONT handle = vell::handles::FontFromLong(font);
         if (!handle || !GetObject(handle, sizeof logFont, &logFont))
             return 0;
         return logFont.lfHeight;

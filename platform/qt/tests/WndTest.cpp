@@ -13,6 +13,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
@@ -270,6 +271,42 @@ TEST_F(WndTest, TimerFiresOnTimerWithItsId)
     EXPECT_EQ(window.calls.front(), "Timer 7");
     EXPECT_TRUE(window.KillTimer(7));
     EXPECT_FALSE(window.KillTimer(7));
+}
+
+TEST_F(WndTest, PopupToolWindowHasNoFrameShowsWithoutActivationAndTakesClicksOutside)
+{
+    RecordingWnd palette;
+    ASSERT_TRUE(palette.CreateEx(WS_EX_TOOLWINDOW, nullptr, nullptr, WS_POPUP, CRect(0, 0, 0, 0), &window, 0));
+    QWidget& widget = *palette.GetWidget();
+    EXPECT_TRUE(widget.isWindow());
+    EXPECT_TRUE(widget.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(widget.windowType(), Qt::Tool);
+
+    // A captioned tool window keeps its title bar; a plain pop-up is an ordinary window.
+    RecordingWnd captioned;
+    ASSERT_TRUE(captioned.CreateEx(WS_EX_TOOLWINDOW, nullptr, "Tool", WS_POPUP | WS_CAPTION, CRect(0, 0, 50, 50),
+                                   &window, 0));
+    EXPECT_FALSE(captioned.GetWidget()->windowFlags() & Qt::FramelessWindowHint);
+    RecordingWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "Plain", WS_POPUP, CRect(0, 0, 50, 50), nullptr, 0));
+    EXPECT_EQ(plain.GetWidget()->windowType(), Qt::Window);
+
+    window.ShowWindow(SW_SHOW);
+    palette.SetWindowPos(nullptr, 300, 200, 140, 106, SWP_NOZORDER | SWP_NOACTIVATE);
+    EXPECT_FALSE(palette.ShowWindow(SW_SHOWNOACTIVATE));
+    EXPECT_TRUE(palette.IsWindowVisible());
+    EXPECT_FALSE(widget.testAttribute(Qt::WA_ShowWithoutActivating)) << "only for that one showing";
+    palette.SetCapture();
+    palette.Take();
+    QTest::mouseClick(window.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    CPoint expected(5, 6);
+    window.ClientToScreen(&expected);
+    palette.ScreenToClient(&expected);
+    std::vector<std::string> calls = palette.Take();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), "LButtonUp 0 " + Point(expected));
+    EXPECT_LT(expected.x, 0) << "the click lies outside the palette";
+    ReleaseCapture();
 }
 
 TEST_F(WndTest, CaptureTakesTheMouseOverOtherWindowsInItsOwnCoordinates)

@@ -7,7 +7,7 @@
 #include "platform/base/Messages.h"
 #include "platform/gdi/GdiTypes.h"
 
-namespace rux {
+namespace vell::handles {
 
 LONG HandleToLong(HWND window);
 LONG HandleToLong(HBITMAP bitmap);
@@ -19,4 +19,4 @@ HBITMAP BitmapFromLong(LONG value);
 HFONT FontFromLong(LONG value);
 HENHMETAFILE MetafileFromLong(LONG value);
 
-} // namespace rux
+} // namespace vell::handles

@@ -1,11 +1,11 @@
-#include "RUX/common/HandleValues.h"
+#include "platform/gdi/HandleValues.h"
 
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 
 #include <cstdint>
 
-namespace rux {
+namespace vell::handles {
 
 namespace {
 
@@ -74,4 +74,4 @@ HENHMETAFILE MetafileFromLong(LONG value)
     return metafile && GetEnhMetaFileHeader(metafile, 0, nullptr) != 0 ? metafile : nullptr;
 }
 
-} // namespace rux
+} // namespace vell::handles

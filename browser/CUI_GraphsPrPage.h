@@ -1,0 +1,66 @@
+// The Graphs page: every graph of the open project, component graphs under their components (at any
+// subsystem depth) and external graphs under their design version. It opens graphs in the quick view
+// or, for a graph that holds a value matrix, in the matrix display; gathers graphs into a new view;
+// deletes external graphs; and carries its clicks over to the layout view, where a graph selects its
+// component.
+#pragma once
+
+#include "browser/CUI_TreePrPage.h"
+
+#include <vector>
+
+struct IExtObjectMgr;
+
+class CUI_GraphsPrPage : public CUI_TreePrPage {
+public:
+    static constexpr UINT ID_QUICK_VIEW = 32917;
+    static constexpr UINT ID_ADD_TO_VIEW = 32902;
+    static constexpr UINT ID_REMOVE_GRAPH = 32989;
+    // The popups of menu 250 the page shows.
+    static constexpr int kGraphPopup = 0;
+    static constexpr int kComponentsPopup = 1;
+    static constexpr int kDesignVersionPopup = 2;
+
+    CUI_GraphsPrPage();
+    ~CUI_GraphsPrPage() override;
+
+    void Refill(CDocument* pDoc) override;
+    void SelectObject(DWORD id) override;
+    void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
+    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
+
+    // The item of a design version, component, subsystem, component graph or external graph.
+    HTREEITEM FindItem(DWORD id) const;
+    // A subsystem item with its own graphs and, below them, the objects of its own inner layout;
+    // FALSE when the object is no subsystem.
+    BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
+
+    void OnQuickView();
+    void OnAddToView();
+    void OnRemoveGraph();
+
+    // The popup the selection shows (kGraphPopup, kComponentsPopup, kDesignVersionPopup), -1 for none.
+    int ContextPopupIndex();
+    MenuStates ContextMenuStates(int popupIndex);
+
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+
+protected:
+    void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+    void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, bool callback);
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
+    void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
+    // The selected graphs in selection order with the caption they make; false (after the message)
+    // when their axis titles disagree.
+    bool CollectSelectedGraphs(CString& caption, std::vector<IExtObject*>& graphs);
+};

@@ -1,0 +1,102 @@
+#include "graph2d/CurveTextFormat.h"
+
+#include "graph2d/CDS_CurveObject.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace vell::graph2d {
+
+BOOL WriteCurvePoints(std::FILE* stream, const CDS_CurveObject& curve, int format)
+{
+    const char* pattern = nullptr;
+    if (format == SinglePairFormat)
+        pattern = "%.12lG\t%.12lG\n";
+    else if (format == TableFormat)
+        pattern = "%.12lG\t%.12lG\t";
+    else
+        return TRUE;
+    for (int i = 0; i < curve.GetCount(); ++i) {
+        if (std::fprintf(stream, pattern, curve.PointX(i), curve.PointY(i)) < 0)
+            return FALSE;
+    }
+    return TRUE;
+}
+
+namespace {
+
+bool isBlank(char c)
+{
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
+
+// One number of a line: leading blanks skipped, then strtod over a copy that ends where the token
+// ends, so that the number cannot run into the next line.
+bool readNumber(const std::string& line, std::size_t& at, double& value)
+{
+    while (at < line.size() && isBlank(line[at]))
+        ++at;
+    std::size_t end = at;
+    while (end < line.size() && !isBlank(line[end]))
+        ++end;
+    if (end == at)
+        return false;
+    const std::string token = line.substr(at, end - at);
+    char* stop = nullptr;
+    errno = 0;
+    value = std::strtod(token.c_str(), &stop);
+    at = end;
+    return stop == token.c_str() + token.size() && errno != ERANGE && std::isfinite(value);
+}
+
+} // namespace
+
+BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs)
+{
+    CurvePairs read;
+    std::size_t start = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && text[end] != '\n')
+            ++end;
+        const std::string line(text + start, end - start);
+        start = end + 1;
+        std::size_t at = 0;
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+        if (at == line.size())
+            continue;
+        double x = 0.0;
+        double y = 0.0;
+        if (!readNumber(line, at, x) || !readNumber(line, at, y))
+            return FALSE;
+        while (at < line.size() && isBlank(line[at]))
+            ++at;
+        if (at != line.size())
+            return FALSE;
+        read.x.push_back(x);
+        read.y.push_back(y);
+    }
+    if (read.x.empty())
+        return FALSE;
+    pairs = std::move(read);
+    return TRUE;
+}
+
+BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs)
+{
+    std::ifstream file(static_cast<const char*>(path), std::ios::binary);
+    if (!file)
+        return FALSE;
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad())
+        return FALSE;
+    return ReadCurvePairs(text.data(), text.size(), pairs);
+}
+
+} // namespace vell::graph2d

@@ -1,0 +1,32 @@
+// The text forms of curve values: what the Data Export dialog and a curve's export write, and what
+// the curve import reads back.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/WinTypes.h"
+
+#include <cstdio>
+#include <vector>
+
+class CDS_CurveObject;
+
+namespace vell::graph2d {
+
+// The export formats in the order of the dialog's format list.
+enum CurveTextFormat : int { SinglePairFormat = 0, TableFormat = 1 };
+
+// Writes every displayed point of the curve: "x\ty\n" per point in the single-pair format,
+// "x\ty\t" per point in the table format, nothing for another format. FALSE when a write fails.
+BOOL WriteCurvePoints(std::FILE* stream, const CDS_CurveObject& curve, int format);
+
+struct CurvePairs {
+    std::vector<double> x;
+    std::vector<double> y;
+};
+
+// Reads lines of two finite numbers separated by white space; blank lines are skipped. FALSE, with
+// the pairs left empty, for text without a single pair or with a line that is not two numbers.
+BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs);
+BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs);
+
+} // namespace vell::graph2d

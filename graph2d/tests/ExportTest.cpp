@@ -1,0 +1,435 @@
+// The graph leaving the control: curve text export and import, the Data Export dialog, bitmap and
+// metafile files, the clipboard image, the bitmap for the client and a printout, on the real control
+// under offscreen Qt with scripted file dialogs and message boxes.
+#include "graph2d/CCustomGraphView.h"
+
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CUID_DataTableDialog.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/ControlResourceScope.h"
+#include "graph2d/CurveTextFormat.h"
+
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/UiServices.h"
+#include "platform/gdi/BmpFile.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleTable.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ListCtrl.h"
+#include "platform/qt/ToolkitDC.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
+
+#include "graph2d/tests/EmbeddedGraphControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string ReadText(const QString& path)
+{
+    std::ifstream file(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+void WriteText(const QString& path, const std::string& text)
+{
+    std::ofstream(path.toStdString(), std::ios::binary) << text;
+}
+
+CString Path(const QString& path)
+{
+    return CString(path.toUtf8().constData());
+}
+
+class ExportTest : public EmbeddedGraphControl {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.mkpath(folder.path()));
+        EmbeddedGraphControl::SetUp();
+    }
+
+    void TearDown() override
+    {
+        EmbeddedGraphControl::TearDown();
+        folder.removeRecursively();
+    }
+
+    CDS_CurveObject* AddCurve(const char* signature, std::vector<double> x, std::vector<double> y, int display = 0)
+    {
+        EXPECT_TRUE(control->AddCurveToDisplay(display, signature, x.data(), y.data(), static_cast<LONG>(x.size()), FALSE,
+                                               0, RGB(0, 0, 255)));
+        return control->GetCurveMgr()->FindBySignature(signature);
+    }
+
+    QString File(const char* name) const { return folder.filePath(name); }
+
+    // Runs the Data Export dialog with `act` done once it shows.
+    void RunDataExport(const std::function<void(CUID_DataTableDialog&)>& act)
+    {
+        const ControlResourceScope scope;
+        CUID_DataTableDialog dialog(control, view);
+        vell::test::RunModal(dialog, [&](CDialog& shown) {
+            act(dialog);
+            shown.EndDialog(IDOK);
+        });
+    }
+
+    QDir folder{QDir::temp().filePath("graph2d_export_test")};
+};
+
+TEST_F(ExportTest, CurveExportWritesEitherFormat)
+{
+    const CDS_CurveObject* curve = AddCurve("two", {1.0, 3.5}, {2.0, 0.25});
+    ASSERT_NE(curve, nullptr);
+    struct Row {
+        const char* name;
+        int format;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"single pair", vell::graph2d::SinglePairFormat, "1\t2\n3.5\t0.25\n"},
+        {"table", vell::graph2d::TableFormat, "1\t2\t3.5\t0.25\t"},
+        {"unknown format writes nothing", 7, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = File("curve.txt");
+        WriteText(path, "old contents that must go");
+        ASSERT_TRUE(curve->ExportToFile(Path(path), row.format));
+        EXPECT_EQ(ReadText(path), row.text);
+    }
+    EXPECT_FALSE(curve->ExportToFile(Path(File("missing/curve.txt")), 0));
+    EXPECT_FALSE(curve->ExportToStream(nullptr, 0));
+}
+
+TEST_F(ExportTest, ExportWritesTheDisplayedDecibelValues)
+{
+    const CDS_CurveObject* curve = AddCurve("power", {1.0, 2.0}, {10.0, 1000.0});
+    ASSERT_TRUE(control->SetAxisScaleType(0, FALSE, 2));
+    control->GetCurveMgr()->ReapplyAxisScales();
+    const QString path = File("db.txt");
+    ASSERT_TRUE(curve->ExportToFile(Path(path), vell::graph2d::SinglePairFormat));
+    EXPECT_EQ(ReadText(path), "1\t10\n2\t30\n");
+}
+
+TEST_F(ExportTest, ImportReadsBackAnExportedCurveUnderTheNewId)
+{
+    const CDS_CurveObject* source = AddCurve("source", {1.0, 3.5, 1e-7}, {2.0, 0.25, -4.125e12});
+    const QString path = File("pairs.dat");
+    ASSERT_TRUE(source->ExportToFile(Path(path), vell::graph2d::SinglePairFormat));
+    vell::ScriptedCommonDialogs dialogs;
+    vell::ScriptedMessageBoxes boxes;
+    dialogs.AnswerFile(Path(path));
+    view->SendMessage(WM_COMMAND, CCustomGraphView::ID_IMPORT_CURVE);
+
+    CDS_CurveMgr& curves = *control->GetCurveMgr();
+    ASSERT_EQ(curves.GetCount(), 2);
+    const CDS_CurveObject* imported = curves.GetAt(1);
+    EXPECT_EQ(imported->GetSignature(), CString("ImportedCurve") + CString(std::to_string(imported->GetCurveId()).c_str()));
+    EXPECT_EQ(imported->GetCurveId(), 1);
+    ASSERT_EQ(imported->GetCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_DOUBLE_EQ(imported->PointX(i), source->PointX(i));
+        EXPECT_DOUBLE_EQ(imported->PointY(i), source->PointY(i));
+    }
+    EXPECT_EQ(imported->GetGroup(), -1);
+    EXPECT_EQ(imported->GetPlotStyle(), CDS_CurveObject::PlotLine);
+    EXPECT_EQ(imported->GetColour(), COLORREF{1});
+    EXPECT_TRUE(boxes.Texts().empty());
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.FileRequests()[0].filter, " Data File (*.dat)|*.dat| Text File (*.txt)|*.txt||");
+    EXPECT_TRUE(dialogs.FileRequests()[0].open);
+}
+
+TEST_F(ExportTest, ImportRefusesFilesThatAreNotPairs)
+{
+    struct Row {
+        const char* name;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"empty", ""},
+        {"only blank lines", "\n  \n\t\n"},
+        {"a single number", "1\n"},
+        {"three numbers on a line", "1 2 3\n"},
+        {"a word", "1 2\nx 3\n"},
+        {"a number with trailing letters", "1 2abc\n"},
+        {"a table line", "1\t2\t3\t4\t\n"},
+        {"not a number", "nan 1\n"},
+        {"out of range", "1e999 1\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString path = File("bad.dat");
+        WriteText(path, row.text);
+        EXPECT_FALSE(control->GetCurveMgr()->ImportCurve(Path(path)));
+        vell::ScriptedCommonDialogs dialogs;
+        vell::ScriptedMessageBoxes boxes;
+        dialogs.AnswerFile(Path(path));
+        view->SendMessage(WM_COMMAND, CCustomGraphView::ID_IMPORT_CURVE);
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid File"});
+        EXPECT_EQ(control->GetCurveMgr()->GetCount(), 0);
+    }
+    EXPECT_FALSE(control->GetCurveMgr()->ImportCurve(Path(File("none.dat"))));
+
+    vell::graph2d::CurvePairs pairs;
+    const std::string blankBetween = "1 2\n\n 3.5\t0.25 \r\n";
+    ASSERT_TRUE(vell::graph2d::ReadCurvePairs(blankBetween.data(), blankBetween.size(), pairs));
+    EXPECT_EQ(pairs.x, (std::vector<double>{1.0, 3.5}));
+    EXPECT_EQ(pairs.y, (std::vector<double>{2.0, 0.25}));
+}
+
+TEST_F(ExportTest, DataExportListsDisplaysCurvesAndPoints)
+{
+    AddCurve("first", {1.0, 2.0, 3.0}, {4.0, 5.0, 6.0});
+    const LONG second = control->AddDisplay(TRUE, TRUE);
+    AddCurve("other", {7.0}, {8.0}, second);
+    RunDataExport([&](CUID_DataTableDialog& dialog) {
+        auto& displays = *static_cast<CComboBox*>(dialog.GetDlgItem(CUID_DataTableDialog::IDC_DISPLAY_LIST));
+        ASSERT_EQ(displays.GetCount(), 2);
+        CString text;
+        displays.GetLBText(1, text);
+        EXPECT_EQ(text, CString("Display #") + CString(std::to_string(second).c_str()));
+        auto& table = *static_cast<CListCtrl*>(dialog.GetDlgItem(CUID_DataTableDialog::IDC_POINT_TABLE));
+        ASSERT_EQ(table.GetItemCount(), 3);
+        EXPECT_EQ(table.GetItemText(2, 0), "3");
+        EXPECT_EQ(table.GetItemText(2, 1), "6");
+        displays.SetCurSel(1);
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(CUID_DataTableDialog::IDC_DISPLAY_LIST, CBN_SELCHANGE),
+                           reinterpret_cast<LPARAM>(displays.GetSafeHwnd()));
+        EXPECT_EQ(dialog.GetCurveCount(), 1);
+        EXPECT_EQ(table.GetItemCount(), 1);
+        EXPECT_EQ(table.GetItemText(0, 1), "8");
+    });
+}
+
+TEST_F(ExportTest, DisplayExportAsksBeforeWritingWhenCurveSizesDiffer)
+{
+    AddCurve("three", {1.0, 2.0, 3.0}, {1.0, 2.0, 3.0});
+    AddCurve("four", {1.0, 2.0, 3.0, 4.0}, {5.0, 6.0, 7.0, 8.0});
+    const QString path = File("display.txt");
+    struct Row {
+        const char* name;
+        int answer;
+        std::string text;
+    };
+    const Row rows[] = {
+        {"No keeps the file", IDNO, "kept"},
+        {"Yes writes every curve", IDYES, "1\t1\n2\t2\n3\t3\n\n1\t5\n2\t6\n3\t7\n4\t8\n\n"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteText(path, "kept");
+        vell::ScriptedCommonDialogs dialogs;
+        vell::ScriptedMessageBoxes boxes{row.answer};
+        dialogs.AnswerFile(Path(path));
+        RunDataExport([](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, CUID_DataTableDialog::IDC_EXPORT_DISPLAY); });
+        ASSERT_EQ(boxes.Requests().size(), 1u);
+        EXPECT_EQ(boxes.Requests()[0].type, MB_YESNO | MB_ICONQUESTION);
+        EXPECT_EQ(ReadText(path), row.text);
+    }
+}
+
+TEST_F(ExportTest, DataExportReportsFilesItCannotWrite)
+{
+    AddCurve("one", {1.0}, {2.0});
+    const CString missing = Path(File("missing/out.txt"));
+    for (UINT button : {CUID_DataTableDialog::IDC_EXPORT_CURVE, CUID_DataTableDialog::IDC_EXPORT_DISPLAY}) {
+        vell::ScriptedCommonDialogs dialogs;
+        vell::ScriptedMessageBoxes boxes;
+        dialogs.AnswerFile(missing);
+        RunDataExport([button](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, button); });
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid File"});
+    }
+    // Table export of the curve through the dialog's format list.
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerFile(Path(File("table.txt")));
+    RunDataExport([](CUID_DataTableDialog& dialog) {
+        static_cast<CComboBox*>(dialog.GetDlgItem(CUID_DataTableDialog::IDC_EXPORT_FORMAT))->SetCurSel(1);
+        vell::test::Click(dialog, CUID_DataTableDialog::IDC_EXPORT_CURVE);
+    });
+    EXPECT_EQ(ReadText(File("table.txt")), "1\t2\t");
+    EXPECT_EQ(dialogs.FileRequests().at(0).filter, "Text File (*.txt)|*.txt||");
+}
+
+TEST_F(ExportTest, MenuOpensDataExport)
+{
+    AddCurve("one", {1.0}, {2.0});
+    CString caption;
+    vell::test::WhileShown(
+        [&] {
+            view->SendMessage(WM_COMMAND, CCustomGraphView::ID_EXPORT_DATA);
+            return INT_PTR{0};
+        },
+        [&](CDialog& dialog) {
+            dialog.GetWindowText(caption);
+            dialog.EndDialog(IDOK);
+        });
+    EXPECT_EQ(caption, "Data Export");
+}
+
+TEST_F(ExportTest, PictureOfTheDataExportDialog)
+{
+    AddCurve("wave", {0.0, 0.5, 1.0, 1.5}, {1.0, 1.4794255386, 1.8414709848, 1.9974949866});
+    AddCurve("line", {0.0, 1.0}, {0.0, 1.0});
+    const QString output = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(output);
+    RunDataExport([&](CUID_DataTableDialog& dialog) {
+        const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
+        EXPECT_FALSE(picture.isNull());
+        picture.save(QDir(output).filePath("graph2d_data_export.png"));
+    });
+}
+
+TEST_F(ExportTest, HelpOpensThePageOfTheControl)
+{
+    std::vector<CString> opened;
+    const auto previous = vell::SetShellOpenService([&](const CString& target) {
+        opened.push_back(target);
+        return true;
+    });
+    view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_HELP);
+    EXPECT_TRUE(control->LaunchHelp());
+    vell::SetShellOpenService(previous);
+    ASSERT_EQ(opened.size(), 2u);
+    const std::string page = ReadText(QString::fromUtf8(static_cast<const char*>(opened[0])));
+    EXPECT_NE(page.find("2D Graph Control"), std::string::npos);
+}
+
+TEST_F(ExportTest, DataExportWithoutCurvesSaysSo)
+{
+    control->GetCurveMgr()->RemoveAll();
+    vell::ScriptedMessageBoxes boxes;
+    RunDataExport([](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, CUID_DataTableDialog::IDC_EXPORT_CURVE); });
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"No curve is currently selected"});
+}
+
+TEST_F(ExportTest, BitmapFileHoldsTheViewAndNamedFilesAskNothing)
+{
+    AddCurve("wave", {0.0, 1.0, 2.0, 3.0}, {0.0, 1.0, 0.0, 1.0});
+    vell::ScriptedCommonDialogs dialogs;
+    const QString path = File("graph.bmp");
+    ASSERT_TRUE(view->PrintToFileBMP(Path(path)));
+    EXPECT_TRUE(dialogs.FileRequests().empty());
+    vell::PixelBuffer pixels;
+    ASSERT_TRUE(vell::ReadBmpFile(Path(path), pixels));
+    CRect client;
+    view->GetClientRect(&client);
+    EXPECT_EQ(pixels.Width(), client.Width());
+    EXPECT_EQ(pixels.Height(), client.Height());
+
+    EXPECT_FALSE(view->PrintToFileBMP(Path(File("missing/graph.bmp"))));
+    // The method takes the caller's name too.
+    control->PrintToFileBMP(Path(File("method.bmp")));
+    EXPECT_TRUE(QFile::exists(File("method.bmp")));
+    EXPECT_TRUE(dialogs.FileRequests().empty());
+
+    dialogs.CancelFile();
+    EXPECT_FALSE(view->PrintToFileBMP(""));
+    ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+    EXPECT_EQ(dialogs.FileRequests()[0].fileName, "Image.bmp");
+    EXPECT_EQ(dialogs.FileRequests()[0].filter, "Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+}
+
+TEST_F(ExportTest, MetafileReadsBackAndPlays)
+{
+    AddCurve("wave", {0.0, 1.0, 2.0, 3.0}, {0.0, 1.0, 0.0, 1.0});
+    const QString path = File("graph.emf");
+    ASSERT_TRUE(view->PrintToFileEMF(Path(path)));
+    const std::string bytes = ReadText(path);
+    HENHMETAFILE metafile =
+        SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), reinterpret_cast<const BYTE*>(bytes.data()));
+    ASSERT_NE(metafile, nullptr);
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    {
+        vell::ToolkitImageDC dc(picture);
+        const CRect target(0, 0, 300, 200);
+        EXPECT_TRUE(PlayEnhMetaFile(&dc, metafile, &target));
+    }
+    picture.save(QDir(vell::test::ScreenshotOutputDir()).filePath("graph2d_metafile_played.png"));
+    EXPECT_EQ(picture.pixel(299, 199) & 0xFFFFFF, 0xFFFFFFu) << "the view's background reaches the corner";
+    DeleteEnhMetaFile(metafile);
+
+    vell::ScriptedMessageBoxes boxes;
+    EXPECT_FALSE(view->PrintToFileEMF(Path(File("missing/graph.emf"))));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Cannot create metafile !"});
+}
+
+TEST_F(ExportTest, RetreivedBitmapHasTheClientSizeAndBelongsToTheCaller)
+{
+    const LONG value = control->RetreiveBitmap();
+    ASSERT_NE(value, 0);
+    const auto bitmap = vell::HandleTable<vell::BitmapData>::HandleOf<HBITMAP>(static_cast<std::uint32_t>(value));
+    BITMAP info{};
+    ASSERT_NE(GetObject(bitmap, sizeof(info), &info), 0);
+    EXPECT_EQ(info.bmWidth, 600);
+    EXPECT_EQ(info.bmHeight, 400);
+    EXPECT_TRUE(DeleteObject(bitmap));
+}
+
+TEST_F(ExportTest, ClipboardGetsTheGraphAsAnImage)
+{
+    QApplication::clipboard()->clear();
+    view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_COPY_IMAGE);
+    const QImage image = QApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), QSize(600, 400));
+}
+
+TEST_F(ExportTest, PrintoutFillsAPdfPage)
+{
+    AddCurve("wave", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 0.5, 1.5, 1.0});
+    view->SetTitle("Printed Graph");
+    const QString pdf = File("printout.pdf");
+    {
+        vell::ScriptedCommonDialogs dialogs;
+        dialogs.AnswerPrint("PDF", Path(pdf));
+        control->Print();
+        EXPECT_EQ(dialogs.PrintRequests().size(), 1u);
+    }
+    ASSERT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(view->GetRedrawFlag());
+    const QString outputDir = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(outputDir);
+    const QString png = QDir(outputDir).filePath("graph2d_printout");
+    const int status = QProcess::execute("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, png});
+    if (status < 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(status, 0);
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    // The plot's background in the middle of the page's upper part, the paper white at the bottom.
+    EXPECT_LT(qGray(page.pixel(page.width() / 2, page.height() / 5)), 255);
+    EXPECT_EQ(page.pixel(page.width() / 2, page.height() - 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+TEST_F(ExportTest, PrintCancelledOrUnableToStart)
+{
+    vell::ScriptedCommonDialogs dialogs;
+    vell::ScriptedMessageBoxes boxes;
+    dialogs.CancelPrint();
+    EXPECT_TRUE(view->Print());
+    dialogs.AnswerPrint("PDF", Path(File("missing/printout.pdf")));
+    EXPECT_FALSE(view->Print());
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_EQ(boxes.Texts()[0], "The printout could not be started: the printer or its file cannot be opened.");
+}
+
+} // namespace

@@ -1,0 +1,302 @@
+// The graph's Properties sheet on the real control under offscreen Qt: its tabs, what OK and Cancel
+// do to the graph, the Curve page's rows and edits, the axis page's range edits, and a picture of
+// every tab for a person to look at.
+#include "graph2d/CCustomGraphView.h"
+
+#include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CDS_LabelMgr.h"
+#include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_2DGraphDisplay.h"
+#include "graph2d/CUID_PropertiesDlg.h"
+#include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/tests/ScriptedGraphDialogs.h"
+
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ListBox.h"
+#include "platform/qt/ListCtrl.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
+
+#include "graph2d/tests/EmbeddedGraphControl.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+#include <functional>
+#include <vector>
+
+namespace {
+
+using vell::test::Click;
+
+class PropertiesTest : public EmbeddedGraphControl {
+protected:
+    void AddCurve(const char* signature, int group = -1)
+    {
+        double x[3] = {1, 2, 3};
+        double y[3] = {2, 4, 3};
+        ASSERT_TRUE(control->AddCurveToDisplay(0, signature, x, y, 3, FALSE, 0, RGB(0, 0, 255)));
+        control->GetCurveMgr()->FindBySignature(signature)->SetGroup(group);
+    }
+
+    // Opens the sheet through the menu command and does `act` on it once it shows; TRUE when the
+    // sheet was closed with OK.
+    void RunSheet(const std::function<void(CUID_PropertiesDlg&)>& act)
+    {
+        vell::test::WhileShown(
+            [&] {
+                view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PROPERTIES);
+                return INT_PTR{0};
+            },
+            [&](CDialog& shown) {
+                CWnd* window = &shown;
+                while (window && !dynamic_cast<CUID_PropertiesDlg*>(window))
+                    window = window->GetParent();
+                auto* sheet = dynamic_cast<CUID_PropertiesDlg*>(window);
+                ASSERT_NE(sheet, nullptr);
+                act(*sheet);
+            });
+    }
+
+    CGD_Axis& xAxis() { return *control->GetPlot()->GetActiveDisplay()->GetXAxis(); }
+    CGD_Axis& yAxis() { return *control->GetPlot()->GetActiveDisplay()->GetYAxis(); }
+
+};
+
+// What the sheet shows and sets of one axis.
+struct AxisSettings {
+    COLORREF colour;
+    BOOL visible;
+    BOOL cross;
+    int type;
+    int format;
+    CString prefix;
+    CString suffix;
+    BOOL automatic;
+    double resetMin;
+    double resetMax;
+    int major;
+    int minor;
+    BOOL majorGrid;
+    BOOL minorGrid;
+    bool operator==(const AxisSettings&) const = default;
+};
+
+AxisSettings SettingsOf(const CGD_Axis& axis)
+{
+    return {axis.GetAxisColour(), axis.IsVisible(),      axis.IsCrossPointVisible(), axis.GetScaleType(),
+            axis.GetScaleFormat(), axis.GetPrefix(),     axis.GetSuffix(),           axis.GetAutoRangeFlag(),
+            axis.GetResetMinimum(), axis.GetResetMaximum(), axis.GetMajorCount(),     axis.GetMinorCount(),
+            axis.GetMajorGrid(),   axis.GetMinorGrid()};
+}
+
+TEST_F(PropertiesTest, SheetShowsEightTabsInOrderAndOpensOnTheXAxis)
+{
+    std::vector<CString> labels;
+    int active = -1;
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        SEC3DTabWnd& tabs = sheet.GetTabWnd();
+        for (int i = 0; i < tabs.GetTabCount(); ++i) {
+            LPCTSTR label = nullptr;
+            BOOL selected = FALSE;
+            CWnd* page = nullptr;
+            void* extra = nullptr;
+            tabs.GetTabInfo(i, label, selected, page, extra);
+            labels.push_back(label);
+        }
+        tabs.GetActiveTab(active);
+        sheet.EndDialog(IDCANCEL);
+    });
+    EXPECT_EQ(labels, (std::vector<CString>{"X Axis", "Y Axis", "Curve", "Grid", "Fonts", "Legend", "General", "Label"}));
+    EXPECT_EQ(active, 0);
+}
+
+TEST_F(PropertiesTest, OkWithoutChangesKeepsEverySetting)
+{
+    AddCurve("wave");
+    xAxis().SetPrefix("$");
+    yAxis().SetSuffix(" V");
+    yAxis().SetAutoRangeFlag(FALSE);
+    yAxis().SetResetRange(-2.0, 9.0);
+    control->SetTitle("Title");
+    control->SetAxisXBottomTitle("Time");
+    const AxisSettings x = SettingsOf(xAxis());
+    const AxisSettings y = SettingsOf(yAxis());
+    RunSheet([](CUID_PropertiesDlg& sheet) { Click(sheet, IDOK); });
+    EXPECT_EQ(SettingsOf(xAxis()), x);
+    EXPECT_EQ(SettingsOf(yAxis()), y);
+    EXPECT_EQ(view->GetTitle(), "Title");
+    EXPECT_EQ(control->GetAxisXBottomTitle(), "Time");
+    // The automatic X axis was ranged again to the curve.
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMinimum(), 1.0);
+}
+
+TEST_F(PropertiesTest, CancelChangesNothingOnAnyPage)
+{
+    AddCurve("wave");
+    control->SetTitle("Title");
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerColor(RGB(200, 0, 0));
+    dialogs.AnswerColor(RGB(0, 200, 0));
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        Click(sheet.m_xAxisPage, CUI_AxisTAB::IDC_CHOOSE_COLOUR);
+        sheet.m_generalPage.SetDlgItemText(CUI_GeneralTAB::IDC_GRAPH_TITLE, "Changed");
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(control->GetCurveMgr()->FindBySignature("wave")->GetColour(), RGB(0, 0, 255));
+    EXPECT_NE(xAxis().GetAxisColour(), RGB(0, 200, 0));
+    EXPECT_EQ(view->GetTitle(), "Title");
+
+    dialogs.AnswerColor(RGB(200, 0, 0));
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        sheet.m_generalPage.SetDlgItemText(CUI_GeneralTAB::IDC_GRAPH_TITLE, "Changed");
+        Click(sheet, IDOK);
+    });
+    EXPECT_EQ(control->GetCurveMgr()->FindBySignature("wave")->GetColour(), RGB(200, 0, 0));
+    EXPECT_EQ(view->GetTitle(), "Changed");
+}
+
+TEST_F(PropertiesTest, GroupModeListsOneRowPerGroupAndEditsTheWholeGroup)
+{
+    AddCurve("a", 3);
+    AddCurve("b", 3);
+    AddCurve("alone", -1);
+    control->SetGroupMode(TRUE);
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerColor(RGB(10, 20, 30));
+    std::vector<CString> rows;
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        auto& list = *static_cast<CListCtrl*>(sheet.m_curvePage.GetDlgItem(CUI_CurveTAB::IDC_CURVES));
+        for (int i = 0; i < list.GetItemCount(); ++i)
+            rows.push_back(list.GetItemText(i, 0));
+        Click(sheet.m_curvePage, CUI_CurveTAB::IDC_CHOOSE_COLOUR);
+        Click(sheet, IDOK);
+    });
+    EXPECT_EQ(rows, (std::vector<CString>{"Curve Group # 3", "alone"}));
+    CDS_CurveMgr& curves = *control->GetCurveMgr();
+    EXPECT_EQ(curves.FindBySignature("a")->GetColour(), RGB(10, 20, 30));
+    EXPECT_EQ(curves.FindBySignature("b")->GetColour(), RGB(10, 20, 30));
+    EXPECT_EQ(curves.FindBySignature("alone")->GetColour(), RGB(0, 0, 255));
+}
+
+TEST_F(PropertiesTest, CurveListsStoreTheirIndexes)
+{
+    AddCurve("wave");
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        CUI_CurveTAB& page = sheet.m_curvePage;
+        auto& thickness = *static_cast<CComboBox*>(page.GetDlgItem(CUI_CurveTAB::IDC_THICKNESS));
+        thickness.SetCurSel(7);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_THICKNESS, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(thickness.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetThickness(), 7);
+        thickness.SetCurSel(0);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_THICKNESS, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(thickness.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetThickness(), 0);
+        auto& points = *static_cast<CComboBox*>(page.GetDlgItem(CUI_CurveTAB::IDC_POINT_STYLE));
+        points.SetCurSel(7);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_POINT_STYLE, CBN_SELCHANGE),
+                         reinterpret_cast<LPARAM>(points.GetSafeHwnd()));
+        Click(page, CUI_CurveTAB::IDC_VISIBLE);
+        Click(sheet, IDOK);
+    });
+    const CDS_CurveObject& curve = *control->GetCurveMgr()->FindBySignature("wave");
+    EXPECT_EQ(curve.GetThickness(), 0);
+    EXPECT_EQ(curve.GetPointStyle(), CDS_CurveObject::MarkerStar);
+    EXPECT_TRUE(curve.IsHidden());
+}
+
+TEST_F(PropertiesTest, RangeEditsAreEnabledOnlyWithoutAutomaticRange)
+{
+    xAxis().SetAutoRangeFlag(TRUE);
+    yAxis().SetAutoRangeFlag(FALSE);
+    RunSheet([](CUID_PropertiesDlg& sheet) {
+        EXPECT_FALSE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MIN)->IsWindowEnabled());
+        EXPECT_FALSE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MAX)->IsWindowEnabled());
+        EXPECT_TRUE(sheet.m_yAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MIN)->IsWindowEnabled());
+        Click(sheet.m_xAxisPage, CUI_AxisTAB::IDC_AUTO_RANGE);
+        EXPECT_TRUE(sheet.m_xAxisPage.GetDlgItem(CUI_AxisTAB::IDC_MAX)->IsWindowEnabled());
+        sheet.m_xAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MIN, "-5");
+        sheet.m_xAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MAX, "50");
+        Click(sheet, IDOK);
+    });
+    EXPECT_FALSE(xAxis().GetAutoRangeFlag());
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMinimum(), -5.0);
+    EXPECT_DOUBLE_EQ(xAxis().GetResetMaximum(), 50.0);
+}
+
+TEST_F(PropertiesTest, LabelCopiesApplyOnOkOnly)
+{
+    ASSERT_TRUE(control->AddLabelAtPosition("first", 1.0, 2.0, 0));
+    ASSERT_TRUE(control->AddLabelAtPosition("second", 3.0, 4.0, 0));
+    CDS_LabelMgr& labels = *control->GetLabelMgr();
+    auto* scripted = new ScriptedGraphDialogs;
+    control->SetDialogs(std::unique_ptr<IGraphDialogs>(scripted));
+    scripted->labelProperties = [](CUID_LabelPropertiesDlg& dialog) {
+        EXPECT_EQ(dialog.m_strText, "first");
+        dialog.m_strText = "moved";
+        dialog.m_bAppendCoordinates = TRUE;
+        dialog.m_dX = 5.0;
+        dialog.m_dY = 6.0;
+        return IDOK;
+    };
+    std::vector<CString> listed;
+    const auto editAndRemove = [&](CUID_PropertiesDlg& sheet) {
+        UI_LABELTAB& page = sheet.m_labelPage;
+        auto& list = *static_cast<CListBox*>(page.GetDlgItem(UI_LABELTAB::IDC_LABELS));
+        listed.clear();
+        for (int i = 0; i < list.GetCount(); ++i) {
+            CString text;
+            list.GetText(i, text);
+            listed.push_back(text);
+        }
+        Click(page, UI_LABELTAB::IDC_PROPERTIES);
+        list.SetCurSel(1);
+        page.SendMessage(WM_COMMAND, MAKEWPARAM(UI_LABELTAB::IDC_LABELS, LBN_SELCHANGE), reinterpret_cast<LPARAM>(list.GetSafeHwnd()));
+        EXPECT_EQ(page.GetSelectedCopy()->GetText(), "second");
+        Click(page, UI_LABELTAB::IDC_REMOVE);
+        EXPECT_EQ(list.GetCount(), 1);
+    };
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        editAndRemove(sheet);
+        Click(sheet, IDCANCEL);
+    });
+    EXPECT_EQ(listed, (std::vector<CString>{"first", "second"}));
+    ASSERT_EQ(labels.GetLabelCount(), 2);
+    EXPECT_EQ(labels.GetLabel(0)->GetText(), "first");
+
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        editAndRemove(sheet);
+        Click(sheet, IDOK);
+    });
+    ASSERT_EQ(labels.GetLabelCount(), 1);
+    EXPECT_EQ(labels.GetLabel(0)->GetText(), "moved (5, 6)");
+    EXPECT_EQ(labels.GetLabel(0)->GetX(), 5.0);
+}
+
+TEST_F(PropertiesTest, PicturesOfEveryTab)
+{
+    AddCurve("wave");
+    AddCurve("second");
+    control->SetTitle("Graph");
+    control->AddLabelAtPosition("Peak", 2.0, 4.0, 0);
+    const QString folder = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        const char* names[] = {"x_axis", "y_axis", "curve", "grid", "fonts", "legend", "general", "label"};
+        for (int i = 0; i < CUID_PropertiesDlg::kTabCount; ++i) {
+            sheet.GetTabWnd().ActivateTab(i);
+            const QImage picture = vell::test::GrabWidget(*sheet.GetWidget());
+            EXPECT_FALSE(picture.isNull());
+            picture.save(QDir(folder).filePath(QString("graph2d_properties_%1.png").arg(names[i])));
+        }
+        sheet.EndDialog(IDCANCEL);
+    });
+}
+
+} // namespace

@@ -1,0 +1,671 @@
+#include "trivista/control/CUI_TrivistaCtrl.h"
+
+#include "trivista/CGD_Axis.h"
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CRegistryKey.h"
+#include "trivista/ComError.h"
+#include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/TrivistaIds.h"
+#include "platform/com/Bstr.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/qt/Cursors.h"
+#include "platform/qt/PaintDC.h"
+#include "platform/qt/WindowHooks.h"
+
+#include <algorithm>
+
+// ---- the factory ----------------------------------------------------------------------------
+
+CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory CUI_TrivistaCtrl::factory;
+
+CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::CUI_TrivistaCtrlFactory()
+    : COleObjectFactory(CTrivistaCtrlApp::Instance(), CLSID_Trivista, kTrivistaProgId)
+{
+}
+
+IUnknown* CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::CreateObject()
+{
+    return static_cast<IDispatch*>(new CUI_TrivistaCtrl);
+}
+
+BOOL CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::UpdateRegistry(BOOL bRegister)
+{
+    vell::ControlKeys keys;
+    keys.miscStatus = kTrivistaMiscStatus;
+    keys.toolboxBitmapId = IDB_TRIVISTA;
+    keys.version = kTrivistaTypeLibVersion;
+    const CString typeName = CTrivistaCtrlApp::Instance().LoadString(IDS_TRIVISTA);
+    const CString path = vell::ModulePath(&factory);
+    const vell::ClassRegistration registration{
+        CLSID_Trivista, typeName, kTrivistaProgId, nullptr, "Apartment", path, &LIBID_MYTRIVISTACONTROLLib,
+        false,          &keys};
+    return bRegister ? RegisterControlClass(registration) : UnregisterControlClass(registration);
+}
+
+// ---- construction and the framework's questions -------------------------------------------
+
+CUI_TrivistaCtrl::CUI_TrivistaCtrl() : COleControl(factory)
+{
+    InitializeIIDs(&DIID__DTrivista, &DIID__DTrivistaEvents);
+    m_strAxisLabel[0] = "X";
+    m_strAxisLabel[1] = "Y";
+    m_strAxisLabel[2] = "Z";
+    SetInitialSize(600, 400);
+}
+
+CUI_TrivistaCtrl::~CUI_TrivistaCtrl()
+{
+    // A container may release the object while its window still stands.
+    if (GetSafeHwnd())
+        DestroyWindow();
+    StopEngine();
+    m_pWindowSet = nullptr;
+}
+
+CLSID CUI_TrivistaCtrl::GetControlClassID() const
+{
+    return CLSID_Trivista;
+}
+
+std::vector<CLSID> CUI_TrivistaCtrl::GetPropPageIDs() const
+{
+    return {CLSID_TrivistaGeneralPage, CLSID_TrivistaXAxisPage, CLSID_TrivistaYAxisPage,
+            CLSID_TrivistaZAxisPage,   CLSID_TrivistaInfoPage,  CLSID_Trivista3DViewPage};
+}
+
+DWORD CUI_TrivistaCtrl::GetControlFlags() const
+{
+    return COleControl::GetControlFlags();
+}
+
+void CUI_TrivistaCtrl::DoPropExchange(CPropExchange* pPX)
+{
+    DWORD version = 0x00010000;
+    pPX->ExchangeVersion(version, 0x00010000, TRUE);
+    COleControl::DoPropExchange(pPX);
+}
+
+void CUI_TrivistaCtrl::BeginModalState()
+{
+    m_bModalState = TRUE;
+    if (GetSafeHwnd())
+        EnableWindow(FALSE);
+}
+
+void CUI_TrivistaCtrl::EndModalState()
+{
+    m_bModalState = FALSE;
+    if (GetSafeHwnd())
+        EnableWindow(TRUE);
+}
+
+// ---- window creation and destruction ------------------------------------------------------
+
+int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
+{
+    lpCreateStruct->style |= WS_CLIPCHILDREN;
+    if (COleControl::OnCreate(lpCreateStruct) == -1)
+        return -1;
+
+    LOGFONT font{};
+    ::GetObject(GetStockObject(DEFAULT_GUI_FONT), sizeof(font), &font);
+    {
+        CClientDC dc(this);
+        m_nTextHeight = -static_cast<int>((static_cast<long long>(font.lfHeight) * dc.GetDeviceCaps(LOGPIXELSY)
+                                           + (font.lfHeight < 0 ? -36 : 36))
+                                          / 72);
+    }
+
+    m_LegendStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                         CRect(m_ptLegendStrip.x, m_ptLegendStrip.y, m_ptLegendStrip.x + 25, m_ptLegendStrip.y + 25),
+                         this, kLegendStripId, "L");
+    m_Legend.Create(m_rcLegend, this);
+    m_Legend.SetAutoHide(m_bAutoHideLegend, FALSE);
+    m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
+    m_Legend.SetVisible(m_bLegendVisible);
+    m_InfoWnd.SetHost(this);
+    m_MenuStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
+                       CRect(m_ptMenuStrip.x, m_ptMenuStrip.y, m_ptMenuStrip.x + 25, m_ptMenuStrip.y + 25), this,
+                       kMenuStripId, "M");
+    m_TitleText.Create("TITLE", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTERIMAGE | SS_CENTER,
+                       CRect(0, 0, 10, 10), this, kTitleTextId);
+    m_HintText.Create("Info bar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
+                      this, kHintTextId);
+    m_2DView.Create(nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), this,
+                    k2DViewId);
+    m_3DView.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
+                    this, k3DViewId);
+    m_pCurrentView = &m_3DView;
+    m_hCursor = LoadStandardCursor(IDC_ARROW);
+    m_ToolManager.Init(this);
+    m_Palette.SetHost(this);
+    m_Palette.SetStandardPalette(0);
+
+    try {
+        StartAndBind();
+    } catch (const vell::DispatchException&) {
+        throw;
+    } catch (const trivista::ComError& error) {
+        ThrowError(CTL_E_DEVICEUNAVAILABLE, ErrorText(error.Error()));
+    } catch (CException* error) {
+        error->Delete();
+        ThrowError(CTL_E_DEVICEUNAVAILABLE);
+    } catch (...) {
+        ThrowError(CTL_E_DEVICEUNAVAILABLE);
+    }
+
+    m_Legend.SetGraphObjectList(&m_GraphObjects);
+    if (m_3DView.GetSafeHwnd()) {
+        const double steps[6] = {m_XCamTranslation, m_XCamRotation, m_YCamTranslation,
+                                 m_YCamRotation,    m_ZCamTranslation, m_ZCamRotation};
+        std::copy(std::begin(steps), std::end(steps), m_3DView.Navigator().m_steps);
+    }
+    RefreshAxis("X");
+    RefreshAxis("Y");
+    RefreshAxis("Z");
+    if ((m_nViewMode == 0 && m_pVellDraw2D) || (m_nViewMode == 1 && m_pVellDraw3D))
+        SwitchView(m_nViewMode);
+    InstallDisplayHook();
+    m_nScreenWidth = vell::DesktopDeviceCaps(HORZRES);
+    m_nScreenHeight = vell::DesktopDeviceCaps(VERTRES);
+    m_nBitsPerPixel = vell::DesktopDeviceCaps(BITSPIXEL);
+    m_bCreating = FALSE;
+    return 0;
+}
+
+void CUI_TrivistaCtrl::OnDestroy()
+{
+    RemoveDisplayHook();
+    COleControl::OnDestroy();
+    m_ToolManager.ResetTool();
+    m_ObjectManager.RemoveAll();
+    m_pCopyDataSet = nullptr;
+    m_GraphObjects.RemoveAll();
+}
+
+void CUI_TrivistaCtrl::OnSize(UINT nType, int cx, int cy)
+{
+    COleControl::OnSize(nType, cx, cy);
+    if (cx == m_szLastSize.cx && cy == m_szLastSize.cy)
+        return;
+    if (cx >= m_nTextHeight + 50 && cy >= m_nTextHeight + 10) {
+        SetViewMode(cx, cy, 0);
+        m_szLastSize = CSize(cx, cy);
+    }
+}
+
+UINT CUI_TrivistaCtrl::OnGetDlgCode()
+{
+    return COleControl::OnGetDlgCode() | DLGC_WANTTAB | DLGC_WANTALLKEYS | DLGC_WANTCHARS;
+}
+
+void CUI_TrivistaCtrl::OnContextMenu(CWnd*, CPoint pos)
+{
+    m_ToolManager.SelectTool(pos.x, pos.y, 0);
+}
+
+BOOL CUI_TrivistaCtrl::PreTranslateMessage(MSG* pMsg)
+{
+    return COleControl::PreTranslateMessage(pMsg);
+}
+
+// ---- layout and views ---------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::SwitchView(int mode)
+{
+    CUIW_ViewWnd* target = nullptr;
+    if (mode == 0 && m_pCurrentView != &m_2DView && m_pVellDraw2D)
+        target = &m_2DView;
+    else if (mode == 1 && m_pCurrentView != &m_3DView && m_pVellDraw3D)
+        target = &m_3DView;
+    if (target) {
+        m_nViewMode = mode;
+        if (m_pCurrentView && m_pCurrentView->GetSafeHwnd())
+            m_pCurrentView->ShowWindow(SW_HIDE);
+        if (target->GetSafeHwnd())
+            target->ShowWindow(SW_SHOW);
+        m_pCurrentView = target;
+        SetViewMode(0, 0, 0);
+        if (mode == 1 && m_pVellDraw3D)
+            m_pVellDraw3D->Update(0);
+    }
+    m_bRedrawNeeded = TRUE;
+    Redraw(TRUE);
+}
+
+void CUI_TrivistaCtrl::SetViewMode(int cx, int cy, int engineUpdate)
+{
+    if (!GetSafeHwnd())
+        return;
+    const int top = (m_TitleText.GetSafeHwnd() && (m_TitleText.GetStyle() & WS_VISIBLE)) ? 25 : 0;
+    const int bars = top + ((m_HintText.GetSafeHwnd() && (m_HintText.GetStyle() & WS_VISIBLE)) ? 15 : 0);
+    if (cx == 0 && cy == 0) {
+        CRect client;
+        GetClientRect(&client);
+        cx = client.right;
+        cy = client.bottom;
+    }
+    for (CUIW_ViewWnd* view : {static_cast<CUIW_ViewWnd*>(&m_2DView), static_cast<CUIW_ViewWnd*>(&m_3DView)}) {
+        if (view->GetSafeHwnd())
+            view->MoveWindow(0, top, cx, cy - bars);
+    }
+    if (m_TitleText.GetSafeHwnd())
+        m_TitleText.MoveWindow(0, 0, cx, 25);
+    if (m_HintText.GetSafeHwnd())
+        m_HintText.MoveWindow(0, cy - 15, cx, 15);
+    if (m_MenuStrip.GetSafeHwnd())
+        m_MenuStrip.MoveWindow(cx - 50, m_ptMenuStrip.y, 25, 25);
+    if (m_LegendStrip.GetSafeHwnd())
+        m_LegendStrip.MoveWindow(cx - 25, m_ptLegendStrip.y, 25, 25);
+
+    if (m_pVellDraw2D && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 0))) {
+        m_pVellDraw2D->Update(0);
+        m_pVellDraw2D->ClearLayout();
+    }
+    if (m_pVellDraw3D && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 1))) {
+        if (m_pVellDraw3D->Update(0) != 0) {
+            m_pVellDraw3D->Release();
+            m_pVellDraw3D = nullptr;
+            if (m_nViewMode == 1)
+                SwitchView(0);
+            ::MessageBox(GetSafeHwnd(), "ERROR! 3D mode should be disabled.", nullptr, MB_OK);
+        } else {
+            m_pVellDraw3D->ClearLayout(1);
+        }
+    }
+    m_GraphObjects.RenderAll();
+    m_ObjectManager.DrawAll();
+    if (m_MenuStrip.GetSafeHwnd())
+        m_MenuStrip.Invalidate(TRUE);
+    if (m_LegendStrip.GetSafeHwnd())
+        m_LegendStrip.Invalidate(TRUE);
+}
+
+// ---- drawing ------------------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid)
+{
+    COleControl::OnDraw(pdc, rcBounds, rcInvalid);
+    if (m_bRedrawNeeded && m_pVellDraw2D) {
+        m_bRedrawNeeded = FALSE;
+        Redraw(TRUE);
+    }
+    if (m_MenuStrip.GetSafeHwnd())
+        m_MenuStrip.Invalidate(TRUE);
+    if (m_LegendStrip.GetSafeHwnd())
+        m_LegendStrip.Invalidate(TRUE);
+    if (m_HintText.GetSafeHwnd())
+        m_HintText.Invalidate(TRUE);
+}
+
+void CUI_TrivistaCtrl::Redraw(BOOL full)
+{
+    if (m_nViewMode == 0) {
+        if (full && m_pVellDraw2D)
+            m_pVellDraw2D->ClearLayout();
+        m_ObjectManager.DrawAll();
+        m_GraphObjects.RenderAll();
+        if (m_pVellDraw2D)
+            m_pVellDraw2D->Redraw();
+    } else {
+        if (full && m_pVellDraw3D) {
+            m_pVellDraw3D->ClearLayout(m_bRedrawNeeded);
+            // Only the OpenGL engine loses the built surfaces with every cleared frame.
+            if (m_bRedrawNeeded || m_strEngineName == "OpenGL") {
+                m_GraphObjects.RenderAll();
+                m_bRedrawNeeded = FALSE;
+            }
+        }
+        m_ObjectManager.DrawAll();
+        if (m_pVellDraw3D)
+            m_pVellDraw3D->Redraw();
+    }
+    RepaintAroundInfoWindow();
+}
+
+void CUI_TrivistaCtrl::RepaintAroundInfoWindow()
+{
+    // The info window is not a window of its own yet: nothing lies under it.
+}
+
+// ---- host operations ----------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::ToggleInfoWindow()
+{
+    m_bInfoVisible = !m_bInfoVisible;
+    CRegistryKey key;
+    if (key.Open(CString()))
+        key.SetDWord("Visible", static_cast<DWORD>(m_bInfoVisible));
+}
+
+void CUI_TrivistaCtrl::ToggleLegend()
+{
+    if (m_bAutoHideLegend) {
+        CRect strip;
+        if (m_LegendStrip.GetSafeHwnd()) {
+            m_LegendStrip.GetWindowRect(&strip);
+            ScreenToClient(&strip);
+        }
+        m_Legend.SetAnchor((strip.left + strip.right) / 2, strip.bottom);
+        return;
+    }
+    m_bLegendVisible = !m_bLegendVisible;
+    if (m_Legend.GetSafeHwnd() && !m_Legend.IsWindowVisible())
+        m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
+    else
+        m_Legend.SetVisible(m_bLegendVisible);
+}
+
+void CUI_TrivistaCtrl::SetLegendOffset(RECT rect)
+{
+    m_ptInfoWnd = {rect.left, rect.top};
+}
+
+void CUI_TrivistaCtrl::SetLegendRect(int left, int top, int right, int bottom)
+{
+    if (!m_bAutoHideLegend) {
+        m_rcLegend = {left, top, right, bottom};
+        return;
+    }
+    // Auto-hide keeps the place and takes only the size.
+    m_rcLegend.right = m_rcLegend.left - left + right;
+    m_rcLegend.bottom = m_rcLegend.top - top + bottom;
+}
+
+void CUI_TrivistaCtrl::SetSystemCursor(UINT cursorId)
+{
+    if (!m_bShowCursor)
+        return;
+    m_hCursor = LoadStandardCursor(cursorId);
+    ::SetCursor(m_hCursor);
+}
+
+void CUI_TrivistaCtrl::SetResourceCursor(UINT resourceId)
+{
+    if (!m_bShowCursor)
+        return;
+    m_hCursor = LoadStandardCursor(resourceId & 0xFFFF);
+    ::SetCursor(m_hCursor);
+}
+
+void CUI_TrivistaCtrl::ToggleGrid()
+{
+    m_bGrid = !m_bGrid;
+    for (BOOL* grid : {&m_ShowXMajorGrid, &m_ShowYMajorGrid, &m_ShowZMajorGrid, &m_ShowXMinorGrid, &m_ShowYMinorGrid,
+                       &m_ShowZMinorGrid}) {
+        *grid = m_bGrid;
+        OnMemberChanged();
+    }
+    if (m_pVellDraw3D)
+        m_pVellDraw3D->ToggleGrid(m_bGrid);
+    Redraw(TRUE);
+}
+
+void CUI_TrivistaCtrl::ToggleMesh()
+{
+    m_bMesh = !m_bMesh;
+    m_GraphObjects.SetDrawMode(m_bMesh);
+}
+
+CGD_Axis* CUI_TrivistaCtrl::FindAxis(int component)
+{
+    // The axes sit at (1, 0, 0), (0, 1, 0) and (0, 0, 1): the first whose coordinate is set.
+    for (CGD_Object* object = m_ObjectManager.FindObject("CGD_Axis"); object;
+         object = m_ObjectManager.FindNextObject("CGD_Axis", object)) {
+        const double coordinate = component == 0 ? object->GetX() : component == 1 ? object->GetY() : object->GetZ();
+        if (coordinate != 0.0)
+            return static_cast<CGD_Axis*>(object);
+    }
+    return nullptr;
+}
+
+void CUI_TrivistaCtrl::RefreshAxis(CString name)
+{
+    const int component = name == "X" ? 0 : name == "Y" ? 1 : name == "Z" ? 2 : -1;
+    CGD_Axis* axis = component < 0 ? nullptr : FindAxis(component);
+    if (!axis)
+        return;
+    axis->Update();
+    SetRedrawNeeded();
+    SetModifiedFlag(TRUE);
+    InvalidateControl();
+}
+
+void CUI_TrivistaCtrl::SetXAxisLabel(LPCTSTR text)
+{
+    m_strAxisLabel[0] = text;
+    PutAxisLabel(0, m_strAxisLabel[0]);
+}
+
+void CUI_TrivistaCtrl::SetYAxisLabel(LPCTSTR text)
+{
+    m_strAxisLabel[1] = text;
+    PutAxisLabel(1, m_strAxisLabel[1]);
+}
+
+void CUI_TrivistaCtrl::SetZAxisLabel(LPCTSTR text)
+{
+    m_strAxisLabel[2] = text;
+    PutAxisLabel(2, m_strAxisLabel[2]);
+}
+
+void CUI_TrivistaCtrl::FireDataSelect(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax)
+{
+    if (m_bDataSelectEnabled)
+        FireEvent(1, xmin, xmax, ymin, ymax, zmin, zmax);
+}
+
+void CUI_TrivistaCtrl::FireDataCellMouseOver(double x, double y, double z, BOOL select, CString& tip)
+{
+    BSTR text = nullptr;
+    FireEvent(3, x, y, z, vell::AsBool{select}, &text);
+    if (text) {
+        tip = vell::StringFromBstr(text);
+        SysFreeString(text);
+    }
+}
+
+int CUI_TrivistaCtrl::ScreenToData(int x, int y, tagVertex* out, BOOL presetZ, BOOL useZ)
+{
+    int flag = 0;
+    if (m_nViewMode == 0) {
+        if (m_pVellDraw2D) {
+            m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, out, &flag);
+            out->z = GetValueAtPoint(x, y);
+        }
+    } else if (m_pVellDraw3D) {
+        if (presetZ) {
+            tagVertex min{};
+            tagVertex max{};
+            m_pVellDraw3D->GetDataRange(&min, &max);
+            out->z = min.z;
+        }
+        m_pVellDraw3D->ScreenToData(tagPOINT{x, y}, out, useZ, &flag);
+    }
+    return flag;
+}
+
+double CUI_TrivistaCtrl::GetValueAtPoint(int x, int y)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    tagVertex v{0.0, 0.0, 0.0, 0};
+    int flag = 0;
+    try {
+        if (m_nViewMode == 1) {
+            if (!active || !m_pVellDraw3D)
+                return kNoValue;
+            m_pVellDraw3D->ScreenToData(tagPOINT{x, y}, &v, FALSE, &flag);
+            return active->GetValueAt(v.x, v.y);
+        }
+        if (!m_pVellDraw2D)
+            return kNoValue;
+        if (active) {
+            m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, &v, &flag);
+            return active->GetValueAt(v.x, v.y);
+        }
+        const RECT& bar = m_2DView.colorBarRect;
+        if (x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom && bar.bottom != bar.top) {
+            tagVertex min{};
+            tagVertex max{};
+            m_pVellDraw2D->GetDataRange(&min, &max);
+            return min.z + (max.z - min.z) * (bar.bottom - y) / (bar.bottom - bar.top);
+        }
+        m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, &v, &flag);
+        double value = kNoValue;
+        m_pVellDraw2D->GetScaledZValueForColor(v.color, &value);
+        return value;
+    } catch (CException* error) {
+        error->Delete();
+    } catch (const trivista::ComError&) {
+    }
+    return kNoValue;
+}
+
+void CUI_TrivistaCtrl::GetVisibleRange(tagVertex* min, tagVertex* max)
+{
+    min->x = m_VisibleRange[0];
+    max->x = m_VisibleRange[1];
+    min->y = m_VisibleRange[2];
+    max->y = m_VisibleRange[3];
+    min->z = m_VisibleRange[4];
+    max->z = m_VisibleRange[5];
+}
+
+void CUI_TrivistaCtrl::GetVisibleRangeXY(double* xmin, double* xmax, double* ymin, double* ymax)
+{
+    *xmin = m_VisibleRange[0];
+    *xmax = m_VisibleRange[1];
+    *ymin = m_VisibleRange[2];
+    *ymax = m_VisibleRange[3];
+}
+
+void CUI_TrivistaCtrl::ResetZoom()
+{
+    const tagVertex min{m_VisibleRange[0], m_VisibleRange[2], m_VisibleRange[4], 0};
+    const tagVertex max{m_VisibleRange[1], m_VisibleRange[3], m_VisibleRange[5], 0};
+    if (m_pVellDraw2D)
+        m_pVellDraw2D->SetViewRect(min, max);
+    if (m_pVellDraw3D)
+        m_pVellDraw3D->SetVisibleRange(min, max);
+    m_GraphObjects.SetVisibleRange(m_VisibleRange[0], m_VisibleRange[1], m_VisibleRange[2], m_VisibleRange[3]);
+}
+
+void CUI_TrivistaCtrl::SetVisibleRange(tagVertex a, tagVertex b)
+{
+    m_VisibleRange[0] = std::min(a.x, b.x);
+    m_VisibleRange[1] = std::max(a.x, b.x);
+    m_VisibleRange[2] = std::min(a.y, b.y);
+    m_VisibleRange[3] = std::max(a.y, b.y);
+    m_VisibleRange[4] = std::min(a.z, b.z);
+    m_VisibleRange[5] = std::max(a.z, b.z);
+    ResetZoom();
+}
+
+void CUI_TrivistaCtrl::SetZoomRange(double xmin, double xmax, double ymin, double ymax)
+{
+    m_VisibleRange[0] = xmin;
+    m_VisibleRange[1] = xmax;
+    m_VisibleRange[2] = ymin;
+    m_VisibleRange[3] = ymax;
+    if (m_pVellDraw2D)
+        m_pVellDraw2D->SetViewRect(tagVertex{xmin, ymax, m_VisibleRange[4], 0},
+                                   tagVertex{xmax, ymin, m_VisibleRange[5], 0});
+    if (m_pVellDraw3D)
+        m_pVellDraw3D->SetVisibleRange(tagVertex{xmin, ymin, m_VisibleRange[4], 0},
+                                       tagVertex{xmax, ymax, m_VisibleRange[5], 0});
+    m_GraphObjects.SetVisibleRange(xmin, xmax, ymin, ymax);
+}
+
+void CUI_TrivistaCtrl::GetDataRange(tagVertex* min, tagVertex* max)
+{
+    tagVertex lo{};
+    tagVertex hi{};
+    m_GraphObjects.GetRange(&lo, &hi);
+    min->x = lo.x;
+    min->y = lo.y;
+    min->z = lo.z;
+    max->x = hi.x;
+    max->y = hi.y;
+    max->z = hi.z;
+}
+
+void CUI_TrivistaCtrl::SetDataRange(tagVertex min, tagVertex max)
+{
+    if (m_pVellDraw2D)
+        m_pVellDraw2D->SetDataRange(min, max);
+    if (m_pVellDraw3D)
+        m_pVellDraw3D->SetDataRange(min, max);
+}
+
+void CUI_TrivistaCtrl::SetPaletteBarState(BOOL show)
+{
+    if (CGD_Axis* axis = FindAxis(2))
+        axis->m_nPaletteBarState = show;
+}
+
+void CUI_TrivistaCtrl::SetSecantPlane(double position)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active)
+        return;
+    active->SetSecantPlane(position);
+    SetRedrawNeeded();
+    Redraw(TRUE);
+}
+
+void CUI_TrivistaCtrl::EnableDataTools()
+{
+    for (UINT command : {32902u, 32903u, 32904u, 32905u})
+        m_ToolManager.EnableTool(command);
+}
+
+void CUI_TrivistaCtrl::DisableDataTools()
+{
+    for (UINT command : {32902u, 32903u, 32904u, 32905u})
+        m_ToolManager.DisableTool(command);
+}
+
+void CUI_TrivistaCtrl::SetInfoDocked(BOOL docked)
+{
+    m_bInfoDocked = docked;
+    CRegistryKey key;
+    if (key.Open(CString()))
+        key.SetDWord("InfoDocked", static_cast<DWORD>(docked));
+    SetViewMode(0, 0, 0);
+}
+
+void CUI_TrivistaCtrl::SetInfoTransparent(BOOL on)
+{
+    m_bInfoTransparent = on;
+    CRegistryKey key;
+    if (key.Open(CString()))
+        key.SetDWord("Transparent", static_cast<DWORD>(on));
+}
+
+void CUI_TrivistaCtrl::ShowInfoWindow(BOOL show)
+{
+    m_bInfoVisible = show;
+    CRegistryKey key;
+    if (key.Open(CString()))
+        key.SetDWord("Visible", static_cast<DWORD>(show));
+}
+
+// ---- Caption ------------------------------------------------------------------------------
+
+BSTR CUI_TrivistaCtrl::GetCaption()
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    return vell::AllocSysString(active ? active->GetName() : CString());
+}
+
+void CUI_TrivistaCtrl::SetCaption(LPCTSTR text)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active || !active->DataObject())
+        return;
+    BSTR name = vell::AllocSysString(CString(text));
+    const HRESULT hr = active->DataObject()->put_Name(name);
+    SysFreeString(name);
+    if (FAILED(hr))
+        ThrowDataObjectError(hr, CString());
+}

@@ -1,0 +1,357 @@
+// The 3D graph control: the object a container creates by class id. It owns the engine, the two view
+// windows, the data sets, the scene objects, the tools, the palette, the legend, the info window and
+// its strips; everything it owns reaches it back only through its host interface.
+#pragma once
+
+#include "RUX/IVellDraw.h"
+#include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_ObjectManager.h"
+#include "trivista/CGD_Palette.h"
+#include "trivista/CUIW_InfoWnd.h"
+#include "trivista/IGraphHost.h"
+#include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CUIW_ViewWnd.h"
+#include "platform/base/CString.h"
+#include "platform/qt/OleControl.h"
+#include "platform/qt/Accelerators.h"
+#include "platform/qt/Static.h"
+
+#include <memory>
+
+class CGD_Axis;
+class CUI_WindowSet;
+
+class CUI_TrivistaCtrl final : public COleControl, public IGraphHost {
+public:
+    class CUI_TrivistaCtrlFactory final : public COleObjectFactory {
+    public:
+        CUI_TrivistaCtrlFactory();
+        IUnknown* CreateObject() override;
+        BOOL UpdateRegistry(BOOL bRegister) override;
+    };
+    static CUI_TrivistaCtrlFactory factory;
+
+    // Automation errors of the control's own.
+    static constexpr SCODE CTL_E_INVALIDPROPERTYVALUE = static_cast<SCODE>(0x800A017C);
+    static constexpr SCODE CTL_E_DEVICEUNAVAILABLE = static_cast<SCODE>(0x800A0044);
+    static constexpr SCODE kNotImplemented = static_cast<SCODE>(0x800A0005);
+    static constexpr const char* kInvalidValueText = "Sorry, property value isn't valid.";
+    static constexpr const char* kNotImplementedText = "Sorry but this function is not yet implemented.";
+    static constexpr const char* kNo3DDeviceText = "Can't start 3D device.";
+    // The text of a restart that found no engine.
+    static constexpr const char* kDeviceUnavailableText = "Device unavailable";
+    static constexpr double kNoValue = 4294967295.0;
+
+    CUI_TrivistaCtrl();
+    ~CUI_TrivistaCtrl() override;
+
+    // ---- what the framework asks ----
+    const vell::DispatchTable& GetDispatchMap() const override;
+    void* DispatchObject() override { return this; }
+    CLSID GetControlClassID() const override;
+    std::vector<CLSID> GetPropPageIDs() const override;
+    DWORD GetControlFlags() const override;
+    void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override;
+    void DoPropExchange(CPropExchange* pPX) override;
+    void BeginModalState() override;
+    void EndModalState() override;
+
+    // ---- engine (start, stop, restart) ----
+    void StartEngine();
+    void StopEngine();
+    void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
+    void InstallDisplayHook();
+    void RemoveDisplayHook();
+    void SwitchView(int mode);
+    // Stops and starts the engine again and binds everything to it; a start that fails leaves the
+    // control without engine and answers FALSE.
+    BOOL RestartEngine();
+
+    // ---- IGraphHost ----
+    CGD_ObjectManager* GetObjectManager() override { return &m_ObjectManager; }
+    CGD_GraphObjectList* GetGraphObjectList() override { return &m_GraphObjects; }
+    CGD_ToolManager* GetToolManager() override { return &m_ToolManager; }
+    HWND GetCtrlHwnd() override { return GetSafeHwnd(); }
+    HWND GetHintTextHwnd() override { return m_HintText.GetSafeHwnd(); }
+    HWND GetPositionTextHwnd() override { return m_TitleText.GetSafeHwnd(); }
+    HWND Get2DViewHwnd() override { return m_2DView.GetSafeHwnd(); }
+    HWND Get3DViewHwnd() override { return m_3DView.GetSafeHwnd(); }
+    CUIW_InfoWnd* GetInfoWindow() override { return GetSafeHwnd() ? &m_InfoWnd : nullptr; }
+    void ToggleInfoWindow() override;
+    void ToggleLegend() override;
+    void SetLegendOffset(RECT rect) override;
+    void SetLegendRect(int left, int top, int right, int bottom) override;
+    void ShowInfoProperties() override {}
+    void ShowXAxisProperties() override {}
+    void ShowYAxisProperties() override {}
+    void ShowZAxisProperties() override {}
+    void SetSystemCursor(UINT cursorId) override;
+    void SetResourceCursor(UINT resourceId) override;
+    COLORREF GetBackgroundColor() override { return m_BackgroundColor; }
+    IVellDraw* GetVellDraw() override { return m_pVellDraw; }
+    CUI_FontCache* GetFontCache() override { return &m_FontCache; }
+    BOOL GetFixedAspectRatio() override { return m_bFixedAspectRatio; }
+    int Is3DView() override { return m_nViewMode; }
+    void ToggleGrid() override;
+    void ToggleMesh() override;
+    void SetViewMode(int cx, int cy, int engineUpdate) override;
+    void SetRedrawNeeded() override { m_bRedrawNeeded = TRUE; }
+    void Redraw(BOOL full) override;
+    void RefreshAxis(CString name) override;
+    void SetXAxisLabel(LPCTSTR text) override;
+    void SetYAxisLabel(LPCTSTR text) override;
+    void SetZAxisLabel(LPCTSTR text) override;
+    void FireDataSelect(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax) override;
+    void FireDataCellMouseOver(double x, double y, double z, BOOL select, CString& tip) override;
+    int ScreenToData(int x, int y, tagVertex* out, BOOL presetZ, BOOL useZ) override;
+    double GetValueAtPoint(int x, int y) override;
+    void GetVisibleRange(tagVertex* min, tagVertex* max) override;
+    void GetVisibleRangeXY(double* xmin, double* xmax, double* ymin, double* ymax) override;
+    void ResetZoom() override;
+    void SetVisibleRange(tagVertex a, tagVertex b) override;
+    void SetZoomRange(double xmin, double xmax, double ymin, double ymax) override;
+    void GetDataRange(tagVertex* min, tagVertex* max) override;
+    void SetDataRange(tagVertex min, tagVertex max) override;
+    HBITMAP CreateViewBitmap(int, int, BOOL) override { return nullptr; }
+    void SetPaletteBarState(BOOL show) override;
+    void SetSecantPlane(double position) override;
+    void EnableDataTools() override;
+    void DisableDataTools() override;
+    void EditPalette() override {}
+    void SetInfoDocked(BOOL docked) override;
+    void SetInfoTransparent(BOOL on) override;
+    void ShowInfoWindow(BOOL show) override;
+
+    // ---- automation ----
+    BSTR GetCaption();
+    void SetCaption(LPCTSTR text);
+    void SetData(IUnknown* dataObject);
+    VARIANT_BOOL LoadSerialize(LPCTSTR file);
+    VARIANT_BOOL SaveSerialize(LPCTSTR file);
+    long GetGraphMode();
+    void SetGraphMode(long mode);
+    short GetShadingMode();
+    void SetShadingMode(short shading);
+    VARIANT_BOOL GetLowResolution();
+    void SetLowResolution(BOOL res);
+    VARIANT_BOOL GetXRange(double* xmin, double* xmax);
+    VARIANT_BOOL GetYRange(double* ymin, double* ymax);
+    VARIANT_BOOL GetZRange(double* zmin, double* zmax);
+    VARIANT_BOOL GetShowXAxis();
+    VARIANT_BOOL GetShowYAxis();
+    double GetCamXPosition() { return CameraComponent(&IVellDraw3D::GetCamPos, 0); }
+    double GetCamYPosition() { return CameraComponent(&IVellDraw3D::GetCamPos, 1); }
+    double GetCamZPosition() { return CameraComponent(&IVellDraw3D::GetCamPos, 2); }
+    void SetCamXPosition(double v) { SetCameraComponent(&IVellDraw3D::GetCamPos, &IVellDraw3D::SetCamPos, 0, v); }
+    void SetCamYPosition(double v) { SetCameraComponent(&IVellDraw3D::GetCamPos, &IVellDraw3D::SetCamPos, 1, v); }
+    void SetCamZPosition(double v) { SetCameraComponent(&IVellDraw3D::GetCamPos, &IVellDraw3D::SetCamPos, 2, v); }
+    double GetCamXCenter() { return CameraComponent(&IVellDraw3D::GetCamCoi, 0); }
+    double GetCamYCenter() { return CameraComponent(&IVellDraw3D::GetCamCoi, 1); }
+    double GetCamZCenter() { return CameraComponent(&IVellDraw3D::GetCamCoi, 2); }
+    void SetCamXCenter(double v) { SetCameraComponent(&IVellDraw3D::GetCamCoi, &IVellDraw3D::SetCamCoi, 0, v); }
+    void SetCamYCenter(double v) { SetCameraComponent(&IVellDraw3D::GetCamCoi, &IVellDraw3D::SetCamCoi, 1, v); }
+    void SetCamZCenter(double v) { SetCameraComponent(&IVellDraw3D::GetCamCoi, &IVellDraw3D::SetCamCoi, 2, v); }
+    float GetCamDist() { return CameraFloat(&IVellDraw3D::GetCamDistance); }
+    float GetCamElev() { return CameraFloat(&IVellDraw3D::GetCamElevation); }
+    float GetCamAzim() { return CameraFloat(&IVellDraw3D::GetCamAzimuth); }
+    void SetCamDist(float v) { SetCameraFloat(&IVellDraw3D::SetCamDistance, v); }
+    void SetCamElev(float v) { SetCameraFloat(&IVellDraw3D::SetCamElevation, v); }
+    void SetCamAzim(float v) { SetCameraFloat(&IVellDraw3D::SetCamAzimuth, v); }
+    BOOL IsShowPalette();
+    void ShowPalette(BOOL flag);
+    void SetPaletteFile(LPCTSTR file);
+    BSTR GetPaletteFile();
+    void SetMetaFileName(LPCTSTR file);
+    BSTR GetMetaFileName();
+    long RetrieveBitmap();
+    void EnableDataCellToolTip(BOOL show);
+    void Enable1DView(BOOL enable, short mode);
+    void SetSecantPlane1DView(double pos);
+    void SetPlotStyle1DView(short style);
+    void SetPointStyle1DView(short style);
+    void SetCurveColor1DView(long colour);
+    void SetActive(IUnknown*) {}
+    void NotImplemented();
+    // Members of the older interface that were never given a body: the Error event and a fixed
+    // result.
+    long PlaceholderOne() { return PlaceholderFixed(1); }
+    long PlaceholderZero() { return PlaceholderFixed(0); }
+    long PlaceholderMinusOne() { return PlaceholderFixed(-1); }
+    double PlaceholderZeroDouble();
+    // Properties whose bodies come with the windows; the scene-object collections.
+    BSTR GetInfoFont();
+    void SetInfoFont(LPCTSTR font);
+    long GetWindowsVisible();
+    void SetWindowsVisible(long windows);
+    IDispatch* GetMarkers();
+    IDispatch* GetRegions();
+    IDispatch* GetLabels();
+    void PlaceholderSet(VARIANT* ignored);
+    void ApplyPalette(int standardId);
+    // Data transfer.
+    void CopyArrayData(VARIANT* array);
+    void CopyAxisScaleData(short axis, VARIANT* array);
+    void CallSetXAxisLabel(LPCTSTR text) { SetXAxisLabel(text); }
+    void CallSetYAxisLabel(LPCTSTR text) { SetYAxisLabel(text); }
+    void CallSetZAxisLabel(LPCTSTR text) { SetZAxisLabel(text); }
+    BSTR GetXLabel();
+    BSTR GetYLabel();
+    BSTR GetZLabel();
+    void PutXLabel(LPCTSTR text) { PutAxisLabel(0, text); }
+    void PutYLabel(LPCTSTR text) { PutAxisLabel(1, text); }
+    void PutZLabel(LPCTSTR text) { PutAxisLabel(2, text); }
+    void ClearNavigatorEntries() { m_3DView.ClearNavigatorEntries(); }
+    void RemoveNavigatorEntry(CGD_GraphObject* set) { m_3DView.RemoveNavigatorEntry(set); }
+    void OnGraphEngineChanged();
+    void OnMemberChanged() {}
+
+    // ---- what tests and the later parts read ----
+    IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
+    IVellDraw3D* Draw3D() const { return m_pVellDraw3D; }
+    CUIW_2DViewWnd& View2D() { return m_2DView; }
+    CUIW_3DViewWnd& View3D() { return m_3DView; }
+    CUIW_LegendWindow& Legend() { return m_Legend; }
+    CGD_GraphObject* CopyDataSet() const { return m_pCopyDataSet; }
+    BOOL IsRedrawNeeded() const { return m_bRedrawNeeded; }
+    const CString& EngineName() const { return m_strEngineName; }
+    BOOL IsCreating() const { return m_bCreating; }
+    int TextHeight() const { return m_nTextHeight; }
+    BOOL IsModalState() const { return m_bModalState; }
+    int ViewMode() const { return m_nViewMode; }
+
+    // Member properties (the registry behind them comes with the settings).
+    CString m_strGraphEngine;
+    COLORREF m_BackgroundColor = RGB(255, 255, 255);
+    short m_ZDisplayMode = 0;
+    BOOL m_bAutoHideLegend = FALSE;
+    BOOL m_bFastHideLegend = FALSE;
+    BOOL m_bChildInfoWindow = FALSE;
+    BOOL m_bShowToolTips = TRUE;
+    BOOL m_bInfoTransparent = FALSE;
+    BOOL m_bInfoVisible = TRUE;
+    BOOL m_bInfoDocked = FALSE;
+    long MoveDirection = 0;
+    // The axis, info-window and 3D view properties; their handlers come with the settings.
+    BOOL m_ShowXMajorGrid = 0;
+    BOOL m_ShowXMinorGrid = 0;
+    COLORREF m_XAxisColor = 0;
+    COLORREF m_XMajorGridColor = 0;
+    COLORREF m_XMinorGridColor = 0;
+    short m_XMajorTicks = 0;
+    short m_XMinorTicks = 0;
+    short m_XScaleFormat = 0;
+    short m_XDisplayMode = 0;
+    short m_XDecimalCount = 0;
+    BOOL m_ShowYMajorGrid = 0;
+    BOOL m_ShowYMinorGrid = 0;
+    COLORREF m_YAxisColor = 0;
+    COLORREF m_YMajorGridColor = 0;
+    COLORREF m_YMinorGridColor = 0;
+    short m_YMajorTicks = 0;
+    short m_YMinorTicks = 0;
+    short m_YScaleFormat = 0;
+    short m_YDisplayMode = 0;
+    short m_YDecimalCount = 0;
+    BOOL m_ShowZMajorGrid = 0;
+    BOOL m_ShowZMinorGrid = 0;
+    COLORREF m_ZAxisColor = 0;
+    COLORREF m_ZMajorGridColor = 0;
+    COLORREF m_ZMinorGridColor = 0;
+    short m_ZMajorTicks = 0;
+    short m_ZMinorTicks = 0;
+    short m_ZScaleFormat = 0;
+    short m_ZDecimalCount = 0;
+    COLORREF m_InfoTextColor = 0;
+    COLORREF m_InfoBackColor = 0;
+    BOOL m_ShowPositionInfo = TRUE;
+    BOOL m_ShowMarkerInfo = TRUE;
+    BOOL m_ShowTracerInfo = TRUE;
+    BOOL m_ShowDiffTracerInfo = TRUE;
+    BOOL m_ShowRegionInfo = TRUE;
+    BOOL m_ShowZoomInfo = TRUE;
+    double m_XCamTranslation = 0.2;
+    double m_YCamTranslation = 0.2;
+    double m_ZCamTranslation = 0.2;
+    double m_XCamRotation = 0.01;
+    double m_YCamRotation = 0.01;
+    double m_ZCamRotation = 0.1;
+    short m_Quality3D = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnSize(UINT nType, int cx, int cy) override;
+    UINT OnGetDlgCode() override;
+    void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+
+private:
+    double CameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), int component);
+    void SetCameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), HRESULT (IVellDraw3D::*set)(tagVertex),
+                            int component, double value);
+    float CameraFloat(HRESULT (IVellDraw3D::*get)(float*));
+    void SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value);
+    long PlaceholderFixed(long value);
+    // The axis along x (0), y (1) or z (2); null when the scene has none.
+    CGD_Axis* FindAxis(int component);
+    void MarkAndRedraw();
+    // The active set while it shows its 1D view, else null.
+    CGD_GraphObject* ActiveIn1DView();
+    void RepaintAroundInfoWindow();
+    void PutAxisLabel(int axis, LPCTSTR text);
+    // The engine start of window creation and of a restart, with the rebinding that follows it;
+    // throws what the start throws.
+    void StartAndBind();
+    // The text of an engine start's failure, as the control reports it.
+    static CString ErrorText(HRESULT hr);
+    // The automation error of a failed data-object call: the code past the data object's range base.
+    [[noreturn]] void ThrowDataObjectError(HRESULT hr, const CString& text);
+
+    BOOL m_bCreating = TRUE;
+    int m_nViewMode = 1;
+    HACCEL m_hAccel = nullptr;
+    CUIW_3DViewWnd m_3DView;
+    CUIW_2DViewWnd m_2DView;
+    CUIW_ViewWnd* m_pCurrentView = nullptr;
+    CGD_GraphObjectList m_GraphObjects;
+    CGD_ObjectManager m_ObjectManager;
+    CGD_ToolManagerStandIn m_ToolManager;
+    CUIW_LegendWindow m_Legend;
+    CUIW_InfoWnd m_InfoWnd;
+    CStatic m_TitleText;
+    CStatic m_HintText;
+    CToolsCtrl m_MenuStrip;
+    CToolsCtrl m_LegendStrip;
+    CUI_WindowSet* m_pWindowSet = nullptr;
+    HCURSOR m_hCursor = nullptr;
+    BOOL m_bMesh = FALSE;
+    IVellDraw* m_pVellDraw = nullptr;
+    IVellDraw2D* m_pVellDraw2D = nullptr;
+    IVellDraw3D* m_pVellDraw3D = nullptr;
+    CGD_Palette m_Palette;
+    CUID_GeneralDlg m_GeneralDlg;
+    BOOL m_bGrid = TRUE;
+    BOOL m_bRedrawNeeded = TRUE;
+    int m_nTextHeight = 0;
+    CUI_FontCache m_FontCache;
+    BOOL m_bDataSelectEnabled = TRUE;
+    int m_nScreenWidth = 0;
+    int m_nScreenHeight = 0;
+    int m_nBitsPerPixel = 0;
+    RECT m_rcLegend{0, 0, 150, 100};
+    BOOL m_bLegendVisible = FALSE;
+    POINT m_ptMenuStrip{0, 0};
+    POINT m_ptLegendStrip{25, 0};
+    BOOL m_bFixedAspectRatio = FALSE;
+    CString m_strEngineName;
+    CSize m_szLastSize{1, 1};
+    CGD_GraphObject* m_pCopyDataSet = nullptr;
+    double m_VisibleRange[6] = {0, 1, 0, 1, 0, 1};
+    BOOL m_bSerializeData = TRUE;
+    POINT m_ptInfoWnd{0, 0};
+    CString m_strAxisLabel[3];
+    BOOL m_bShowAxis = TRUE;
+    CString m_strMetaFileName;
+    BOOL m_bShowCursor = TRUE;
+    BOOL m_bModalState = FALSE;
+};

@@ -1,0 +1,759 @@
+// The control's automation: its one dispatch table for both dispatch interfaces, the members of the
+// default interface and the data transfer members.
+#include "trivista/control/CUI_TrivistaCtrl.h"
+
+#include "trivista/CGD_Axis.h"
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CoLabel.h"
+#include "trivista/CoMarker.h"
+#include "trivista/CoRegion.h"
+#include "trivista/CRegistryKey.h"
+#include "trivista/ComError.h"
+#include "trivista/control/TrivistaIds.h"
+#include "Trivdata/ITrivistaDataObject.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/com/ComPtr.h"
+#include "platform/com/OleSafeArray.h"
+#include "platform/com/SafeArray.h"
+#include "platform/com/Variant.h"
+
+namespace {
+
+// Dispatch ids of the members served here.
+enum TrivistaDispid : DISPID {
+    dispidGraphEngine = 4,
+    dispidXLabel = 33,
+    dispidYLabel = 34,
+    dispidZLabel = 35,
+    dispidFixedAspectRatio = 602,
+    dispidSetData = 500,
+    dispidCopyArrayData = 1000,
+};
+
+// The axis labels' registry values and the data object's label puts, by axis.
+constexpr const char* kLabelValue[3] = {"X-Axis Label", "Y-Axis Label", "Z-Axis Label"};
+constexpr const char* kAxisName[3] = {"X", "Y", "Z"};
+
+// The array a VARIANT holds by value: only a two-dimensional array of doubles is taken.
+SAFEARRAY* MatrixOf(const VARIANT* v)
+{
+    if (!v || v->vt != (VT_ARRAY | VT_R8) || !v->parray || v->parray->cDims != 2)
+        return nullptr;
+    return v->parray;
+}
+
+// 0, 1, ... n - 1 from the first element on, whatever the lower bound.
+SAFEARRAY* GeneratedTicks(const SAFEARRAYBOUND& bound)
+{
+    SAFEARRAY* ticks = SafeArrayCreateVector(VT_R8, bound.lLbound, bound.cElements);
+    if (!ticks)
+        return nullptr;
+    auto* values = static_cast<double*>(ticks->pvData);
+    for (ULONG i = 0; i < bound.cElements; ++i)
+        values[i] = static_cast<double>(i);
+    return ticks;
+}
+
+// The element count of a data object's own tick array; -1 when the object does not give it.
+long TickCount(CGD_GraphObject* set, bool alongX)
+{
+    COleSafeArray ticks;
+    if (!(alongX ? set->GetTicksX(ticks) : set->GetTicksY(ticks)))
+        return -1;
+    const long count = static_cast<long>(ticks.Array()->rgsabound[0].cElements);
+    // The array is the data object's own: given back, not freed.
+    (void)ticks.Detach();
+    return count;
+}
+
+} // namespace
+
+const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
+{
+    using C = CUI_TrivistaCtrl;
+    static const vell::DispatchTable table{
+        vell::DispMember<C, &C::m_strGraphEngine, &C::OnGraphEngineChanged>("Engine", dispidGraphEngine, VT_BSTR),
+        vell::DispMember<C, &C::m_ShowXMajorGrid, &C::OnMemberChanged>("ShowXMajorGrid", 1, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowXMinorGrid, &C::OnMemberChanged>("ShowXMinorGrid", 2, VT_BOOL),
+        vell::DispMember<C, &C::m_XAxisColor, &C::OnMemberChanged>("XAxisColor", 8, VT_I4),
+        vell::DispMember<C, &C::m_XMajorGridColor, &C::OnMemberChanged>("XMajorGridColor", 9, VT_I4),
+        vell::DispMember<C, &C::m_XMinorGridColor, &C::OnMemberChanged>("XMinorGridColor", 10, VT_I4),
+        vell::DispMember<C, &C::m_XMajorTicks, &C::OnMemberChanged>("XMajorTicks", 11, VT_I2),
+        vell::DispMember<C, &C::m_XMinorTicks, &C::OnMemberChanged>("XMinorTicks", 12, VT_I2),
+        vell::DispMember<C, &C::m_XScaleFormat, &C::OnMemberChanged>("XScaleFormat", 13, VT_I2),
+        vell::DispMember<C, &C::m_XDisplayMode, &C::OnMemberChanged>("XDisplayMode", 14, VT_I2),
+        vell::DispMember<C, &C::m_XDecimalCount, &C::OnMemberChanged>("XDecimalCount", 604, VT_I2),
+        vell::DispMember<C, &C::m_ShowYMajorGrid, &C::OnMemberChanged>("ShowYMajorGrid", 15, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowYMinorGrid, &C::OnMemberChanged>("ShowYMinorGrid", 16, VT_BOOL),
+        vell::DispMember<C, &C::m_YAxisColor, &C::OnMemberChanged>("YAxisColor", 17, VT_I4),
+        vell::DispMember<C, &C::m_YMajorGridColor, &C::OnMemberChanged>("YMajorGridColor", 18, VT_I4),
+        vell::DispMember<C, &C::m_YMinorGridColor, &C::OnMemberChanged>("YMinorGridColor", 19, VT_I4),
+        vell::DispMember<C, &C::m_YMajorTicks, &C::OnMemberChanged>("YMajorTicks", 20, VT_I2),
+        vell::DispMember<C, &C::m_YMinorTicks, &C::OnMemberChanged>("YMinorTicks", 21, VT_I2),
+        vell::DispMember<C, &C::m_YScaleFormat, &C::OnMemberChanged>("YScaleFormat", 22, VT_I2),
+        vell::DispMember<C, &C::m_YDisplayMode, &C::OnMemberChanged>("YDisplayMode", 23, VT_I2),
+        vell::DispMember<C, &C::m_YDecimalCount, &C::OnMemberChanged>("YDecimalCount", 605, VT_I2),
+        vell::DispMember<C, &C::m_ShowZMajorGrid, &C::OnMemberChanged>("ShowZMajorGrid", 24, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowZMinorGrid, &C::OnMemberChanged>("ShowZMinorGrid", 25, VT_BOOL),
+        vell::DispMember<C, &C::m_ZAxisColor, &C::OnMemberChanged>("ZAxisColor", 26, VT_I4),
+        vell::DispMember<C, &C::m_ZMajorGridColor, &C::OnMemberChanged>("ZMajorGridColor", 27, VT_I4),
+        vell::DispMember<C, &C::m_ZMinorGridColor, &C::OnMemberChanged>("ZMinorGridColor", 28, VT_I4),
+        vell::DispMember<C, &C::m_ZMajorTicks, &C::OnMemberChanged>("ZMajorTicks", 29, VT_I2),
+        vell::DispMember<C, &C::m_ZMinorTicks, &C::OnMemberChanged>("ZMinorTicks", 30, VT_I2),
+        vell::DispMember<C, &C::m_ZScaleFormat, &C::OnMemberChanged>("ZScaleFormat", 31, VT_I2),
+        vell::DispMember<C, &C::m_ZDisplayMode, &C::OnMemberChanged>("ZDisplayMode", 32, VT_I2),
+        vell::DispMember<C, &C::m_ZDecimalCount, &C::OnMemberChanged>("ZDecimalCount", 606, VT_I2),
+        vell::DispMember<C, &C::m_BackgroundColor, &C::OnMemberChanged>("BackgroundColor", 3, VT_I4),
+        vell::DispMember<C, &C::m_bAutoHideLegend, &C::OnMemberChanged>("AutoHideLegend", 5, VT_BOOL),
+        vell::DispMember<C, &C::m_bFastHideLegend, &C::OnMemberChanged>("FastHideLegend", 600, VT_BOOL),
+        vell::DispMember<C, &C::MoveDirection, &C::OnMemberChanged>("MoveDirection", 601, VT_I4),
+        vell::DispMember<C, &C::m_bChildInfoWindow, &C::OnMemberChanged>("ChildInfoWindow", 6, VT_BOOL),
+        vell::DispMember<C, &C::m_bShowToolTips, &C::OnMemberChanged>("ShowToolTips", 7, VT_BOOL),
+        vell::DispMember<C, &C::m_InfoTextColor, &C::OnMemberChanged>("InfoTextColor", 36, VT_I4),
+        vell::DispMember<C, &C::m_InfoBackColor, &C::OnMemberChanged>("InfoBackColor", 37, VT_I4),
+        vell::DispMember<C, &C::m_ShowPositionInfo, &C::OnMemberChanged>("ShowPositionInfo", 38, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowMarkerInfo, &C::OnMemberChanged>("ShowMarkerInfo", 39, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowTracerInfo, &C::OnMemberChanged>("ShowTracerInfo", 40, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowDiffTracerInfo, &C::OnMemberChanged>("ShowDiffTracerInfo", 41, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowRegionInfo, &C::OnMemberChanged>("ShowRegionInfo", 42, VT_BOOL),
+        vell::DispMember<C, &C::m_ShowZoomInfo, &C::OnMemberChanged>("ShowZoomInfo", 43, VT_BOOL),
+        vell::DispMember<C, &C::m_bInfoTransparent, &C::OnMemberChanged>("InfoTransparent", 44, VT_BOOL),
+        vell::DispMember<C, &C::m_bInfoVisible, &C::OnMemberChanged>("InfoVisible", 45, VT_BOOL),
+        vell::DispMember<C, &C::m_XCamTranslation, &C::OnMemberChanged>("XCamTranslation", 46, VT_R8),
+        vell::DispMember<C, &C::m_YCamTranslation, &C::OnMemberChanged>("YCamTranslation", 47, VT_R8),
+        vell::DispMember<C, &C::m_ZCamTranslation, &C::OnMemberChanged>("ZCamTranslation", 48, VT_R8),
+        vell::DispMember<C, &C::m_XCamRotation, &C::OnMemberChanged>("XCamRotation", 49, VT_R8),
+        vell::DispMember<C, &C::m_YCamRotation, &C::OnMemberChanged>("YCamRotation", 50, VT_R8),
+        vell::DispMember<C, &C::m_ZCamRotation, &C::OnMemberChanged>("ZCamRotation", 51, VT_R8),
+        vell::DispMember<C, &C::m_Quality3D, &C::OnMemberChanged>("Quality3D", 52, VT_I2),
+        vell::DispProperty<C, &C::GetXLabel, &C::PutXLabel>("XLabel", dispidXLabel),
+        vell::DispProperty<C, &C::GetYLabel, &C::PutYLabel>("YLabel", dispidYLabel),
+        vell::DispProperty<C, &C::GetZLabel, &C::PutZLabel>("ZLabel", dispidZLabel),
+        vell::DispMember<C, &C::m_bFixedAspectRatio, &C::OnMemberChanged>("FixedAspectRatio", dispidFixedAspectRatio,
+                                                                          VT_BOOL),
+        vell::DispMethod<C, &C::SetData>("SetData", dispidSetData),
+        vell::DispMethod<C, &C::LoadSerialize>("LoadSerialize", 501, VT_BOOL, {VT_BSTR}),
+        vell::DispMethod<C, &C::SaveSerialize>("SaveSerialize", 502, VT_BOOL, {VT_BSTR}),
+        vell::DispMethod<C, &C::GetGraphMode>("GetGraphMode", 503),
+        vell::DispMethod<C, &C::SetGraphMode>("SetGraphMode", 504),
+        vell::DispMethod<C, &C::GetShadingMode>("GetShadingMode", 505),
+        vell::DispMethod<C, &C::SetShadingMode>("SetShadingMode", 506),
+        vell::DispMethod<C, &C::GetLowResolution>("GetLowResolution", 507, VT_BOOL, {}),
+        vell::DispMethod<C, &C::SetLowResolution>("SetLowResolution", 508, VT_EMPTY, {VT_I4}),
+        vell::DispMethod<C, &C::GetXRange>("GetXRange", 509, VT_BOOL, {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF}),
+        vell::DispMethod<C, &C::GetYRange>("GetYRange", 510, VT_BOOL, {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF}),
+        vell::DispMethod<C, &C::GetZRange>("GetZRange", 511, VT_BOOL, {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF}),
+        vell::DispMethod<C, &C::GetShowXAxis>("GetShowXAxis", 512, VT_BOOL, {}),
+        vell::DispMethod<C, &C::GetShowYAxis>("GetShowYAxis", 513, VT_BOOL, {}),
+        vell::DispMethod<C, &C::GetCamXPosition>("GetCamXPosition", 514),
+        vell::DispMethod<C, &C::SetCamXPosition>("SetCamXPosition", 515),
+        vell::DispMethod<C, &C::GetCamYPosition>("GetCamYPosition", 516),
+        vell::DispMethod<C, &C::SetCamYPosition>("SetCamYPosition", 517),
+        vell::DispMethod<C, &C::GetCamZPosition>("GetCamZPosition", 518),
+        vell::DispMethod<C, &C::SetCamZPosition>("SetCamZPosition", 519),
+        vell::DispMethod<C, &C::GetCamXCenter>("GetCamXCenter", 520),
+        vell::DispMethod<C, &C::SetCamXCenter>("SetCamXCenter", 521),
+        vell::DispMethod<C, &C::GetCamYCenter>("GetCamYCenter", 522),
+        vell::DispMethod<C, &C::SetCamYCenter>("SetCamYCenter", 523),
+        vell::DispMethod<C, &C::GetCamZCenter>("GetCamZCenter", 524),
+        vell::DispMethod<C, &C::SetCamZCenter>("SetCamZCenter", 525),
+        vell::DispMethod<C, &C::GetCamDist>("GetCamDist", 526),
+        vell::DispMethod<C, &C::SetCamDist>("SetCamDist", 527),
+        vell::DispMethod<C, &C::GetCamElev>("GetCamElev", 528),
+        vell::DispMethod<C, &C::SetCamElev>("SetCamElev", 529),
+        vell::DispMethod<C, &C::GetCamAzim>("GetCamAzim", 530),
+        vell::DispMethod<C, &C::SetCamAzim>("SetCamAzim", 531),
+        vell::DispMethod<C, &C::IsShowPalette>("IsShowPalette", 532, VT_BOOL, {}),
+        vell::DispMethod<C, &C::ShowPalette>("ShowPalette", 533, VT_EMPTY, {VT_I4}),
+        vell::DispMethod<C, &C::SetPaletteFile>("SetPaletteFile", 534),
+        vell::DispMethod<C, &C::GetPaletteFile>("GetPaletteFile", 535),
+        vell::DispMethod<C, &C::SetMetaFileName>("SetMetaFileName", 536),
+        vell::DispMethod<C, &C::GetMetaFileName>("GetMetaFileName", 537),
+        vell::DispMethod<C, &C::RetrieveBitmap>("RetrieveBitmap", 538),
+        vell::DispMethod<C, &C::EnableDataCellToolTip>("EnableCustomDataCellToolTip", 539, VT_EMPTY, {VT_I4}),
+        vell::DispMethod<C, &C::NotImplemented>("LoadControlState", 540),
+        vell::DispMethod<C, &C::NotImplemented>("SaveControlState", 541),
+        vell::DispMethod<C, &C::NotImplemented>("Print", 542),
+        vell::DispMethod<C, &C::NotImplemented>("ShowWindows", 543),
+        vell::DispMethod<C, &C::Enable1DView>("Enable1DView", 544, VT_EMPTY, {VT_I4, VT_I2}),
+        vell::DispMethod<C, &C::SetSecantPlane1DView>("SetSecantPlane1DView", 545),
+        vell::DispMethod<C, &C::SetPlotStyle1DView>("SetPlotStyle1DView", 546),
+        vell::DispMethod<C, &C::SetPointStyle1DView>("SetPointStyle1DView", 547),
+        vell::DispMethod<C, &C::SetCurveColor1DView>("SetCurveColor1DView", 548),
+        vell::DispMethod<C, &C::SetActive>("SetActive", 549),
+        vell::DispProperty<C, &C::GetCaption, &C::SetCaption>("Caption", DISPID_CAPTION),
+        vell::DispProperty<C, &C::GetInfoFont, &C::SetInfoFont>("InfoFont", 53),
+        vell::DispProperty<C, &C::GetWindowsVisible, &C::SetWindowsVisible>("WindowsVisible", 603),
+        vell::DispProperty<C, &C::GetMarkers>("Markers", 607),
+        vell::DispProperty<C, &C::GetRegions>("Regions", 608),
+        vell::DispProperty<C, &C::GetLabels>("Labels", 609),
+        vell::DispMethod<C, &C::CopyArrayData>("CopyArrayData", dispidCopyArrayData),
+        vell::DispMethod<C, &C::CopyAxisScaleData>("CopyAxisScaleData", 1001),
+        vell::DispMethod<C, &C::CallSetXAxisLabel>("SetXAxisLabel", 1002),
+        vell::DispMethod<C, &C::CallSetYAxisLabel>("SetYAxisLabel", 1003),
+        vell::DispMethod<C, &C::CallSetZAxisLabel>("SetZAxisLabel", 1004),
+        vell::DispMethod<C, &C::GetXLabel>("GetXAxisLabel", 82),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetLineSmooth", 148),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetDepthCue", 150),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetHiddenLine", 154),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetLighting", 164),
+        vell::DispMethod<C, &C::PlaceholderOne>("GetAxisAutoScale", 172),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetAxisStyle", 87),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetTextureMode", 162),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetFontAutoScale", 168),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetDataType", 170),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetPaletteAutoAdjust", 180),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetGridDensityAutoAdjust", 184),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetResolutionAutoAdjust", 190),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetAxisAutoDetail", 194),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetDataClamp", 198),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetFixedAspect", 200),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetImageFilter", 208),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetHighLight", 210),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetUseAxisScales", 212),
+        vell::DispMethod<C, &C::PlaceholderZero>("GetMetaFileStatus", 214),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetGraphType", 182),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetRow", 186),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetCol", 188),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetImageOrientation", 202),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetRowDim", 204),
+        vell::DispMethod<C, &C::PlaceholderMinusOne>("GetColDim", 206),
+        vell::DispMethod<C, &C::PlaceholderZeroDouble>("GetGridDensity", 160),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLineWidth", 63),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetColumnStart", 67),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRowStart", 69),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetNumColumns", 71),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetNumRows", 73),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisFontName", 79),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisStyle", 88),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteMinVal", 117),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteMaxVal", 119),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLineSmooth", 149),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDepthCue", 151),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetHiddenLine", 155),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGridDensity", 161),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetTextureMode", 163),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetLighting", 165),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFileName", 167),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFontAutoScale", 169),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDataType", 171),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisAutoScale", 173),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetZMinClamp", 175),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetZMaxClamp", 177),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetPaletteAutoAdjust", 181),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGraphType", 183),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetGridDensityAutoAdjust", 185),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRow", 187),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetCol", 189),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetResolutionAutoAdjust", 191),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetAxisAutoDetail", 195),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetDataClamp", 199),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetFixedAspect", 201),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetImageOrientation", 203),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetRowDim", 205),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetColDim", 207),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetImageFilter", 209),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetHighLight", 211),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetUseAxisScales", 213),
+        vell::DispMethod<C, &C::PlaceholderSet>("SetMetaFileStatus", 215),
+        vell::DispMethod<C, &C::GetYLabel>("GetYAxisLabel", 83),
+        vell::DispMethod<C, &C::GetZLabel>("GetZAxisLabel", 84),
+    };
+    return table;
+}
+
+void CUI_TrivistaCtrl::NotImplemented()
+{
+    FireError(kNotImplemented, kNotImplementedText);
+}
+
+long CUI_TrivistaCtrl::PlaceholderFixed(long value)
+{
+    NotImplemented();
+    return value;
+}
+
+BSTR CUI_TrivistaCtrl::GetInfoFont()
+{
+    NotImplemented();
+    return vell::AllocSysString(CString());
+}
+
+void CUI_TrivistaCtrl::SetInfoFont(LPCTSTR)
+{
+    NotImplemented();
+}
+
+long CUI_TrivistaCtrl::GetWindowsVisible()
+{
+    return PlaceholderFixed(0);
+}
+
+void CUI_TrivistaCtrl::SetWindowsVisible(long)
+{
+    NotImplemented();
+}
+
+// The collections hand out a new reference each; the caller releases it.
+IDispatch* CUI_TrivistaCtrl::GetMarkers()
+{
+    IDispatch* collection = m_ObjectManager.GetMarkers()->GetIDispatch();
+    collection->AddRef();
+    return collection;
+}
+
+IDispatch* CUI_TrivistaCtrl::GetRegions()
+{
+    IDispatch* collection = m_ObjectManager.GetRegions()->GetIDispatch();
+    collection->AddRef();
+    return collection;
+}
+
+IDispatch* CUI_TrivistaCtrl::GetLabels()
+{
+    IDispatch* collection = m_ObjectManager.GetLabels()->GetIDispatch();
+    collection->AddRef();
+    return collection;
+}
+
+double CUI_TrivistaCtrl::PlaceholderZeroDouble()
+{
+    NotImplemented();
+    return 0.0;
+}
+
+void CUI_TrivistaCtrl::PlaceholderSet(VARIANT*)
+{
+    NotImplemented();
+}
+
+void CUI_TrivistaCtrl::MarkAndRedraw()
+{
+    SetRedrawNeeded();
+    Redraw(TRUE);
+}
+
+[[noreturn]] void CUI_TrivistaCtrl::ThrowDataObjectError(HRESULT hr, const CString& text)
+{
+    const auto code = static_cast<unsigned long>(hr);
+    const SCODE scode = (code >= 0x80040200UL && code <= 0x8004FFFFUL) ? static_cast<SCODE>(code - 0x80040200UL) : 0;
+    ThrowError(scode, text);
+}
+
+// ---- data sets ----------------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::SetData(IUnknown* dataObject)
+{
+    try {
+        if (!dataObject)
+            return;
+        CGD_GraphObject* set = m_GraphObjects.Add(dataObject);
+        if (!set)
+            return;
+        set->m_bMeshLines = m_bMesh;
+        m_Legend.AddItem(set);
+        SetViewMode(0, 0, 0);
+    } catch (CException* error) {
+        const CString text = error->GetErrorMessage();
+        error->Delete();
+        ::MessageBox(GetSafeHwnd(), text, nullptr, MB_OK);
+    } catch (const trivista::ComError& error) {
+        ::MessageBox(GetSafeHwnd(), error.Description(), nullptr, MB_OK);
+    }
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::LoadSerialize(LPCTSTR)
+{
+    NotImplemented();
+    return VARIANT_FALSE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::SaveSerialize(LPCTSTR)
+{
+    NotImplemented();
+    return VARIANT_FALSE;
+}
+
+void CUI_TrivistaCtrl::CopyArrayData(VARIANT* array)
+{
+    // Only an array held by value is read; anything else would be taken for a descriptor.
+    SAFEARRAY* matrix = MatrixOf(array);
+    if (!matrix)
+        ThrowError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
+    if (matrix->rgsabound[0].cElements < 2)
+        return;
+    if (m_pCopyDataSet) {
+        if (static_cast<long>(matrix->rgsabound[0].cElements) == TickCount(m_pCopyDataSet, true)
+            && static_cast<long>(matrix->rgsabound[1].cElements) == TickCount(m_pCopyDataSet, false)) {
+            m_pCopyDataSet->PutData(matrix);
+        } else {
+            CGD_GraphObject* old = m_pCopyDataSet;
+            m_pCopyDataSet = nullptr;
+            m_Legend.RemoveItem(old);
+        }
+    }
+    if (!m_pCopyDataSet) {
+        vell::ComPtr<ITrivistaDataObject> object;
+        HRESULT hr = CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_INPROC_HANDLER,
+                                      IID_ITrivistaDataObject, object.ReleaseAndGetVoidAddressOf());
+        if (FAILED(hr))
+            ThrowDataObjectError(hr, "The data object could not be created.");
+        hr = object->putref_Data(matrix);
+        if (SUCCEEDED(hr)) {
+            SAFEARRAY* ticks = GeneratedTicks(matrix->rgsabound[0]);
+            hr = ticks ? object->putref_TicksX(ticks) : E_OUTOFMEMORY;
+            SafeArrayDestroy(ticks);
+        }
+        if (SUCCEEDED(hr)) {
+            SAFEARRAY* ticks = GeneratedTicks(matrix->rgsabound[1]);
+            hr = ticks ? object->putref_TicksY(ticks) : E_OUTOFMEMORY;
+            SafeArrayDestroy(ticks);
+        }
+        if (FAILED(hr))
+            ThrowDataObjectError(hr, "The data object refused the array.");
+        CGD_GraphObject* set = nullptr;
+        try {
+            set = m_GraphObjects.Add(object.get());
+        } catch (COleException* error) {
+            const HRESULT code = error->m_sc;
+            const CString text = error->GetErrorMessage();
+            error->Delete();
+            ThrowDataObjectError(code, text);
+        }
+        if (set) {
+            m_pCopyDataSet = set;
+            m_Legend.AddItem(set);
+        }
+    }
+    if (m_pCopyDataSet)
+        m_pCopyDataSet->m_bMeshLines = m_bMesh;
+    m_bRedrawNeeded = TRUE;
+    Redraw(TRUE);
+}
+
+void CUI_TrivistaCtrl::CopyAxisScaleData(short axis, VARIANT* array)
+{
+    if (!m_pCopyDataSet)
+        return;
+    if (!array || array->vt != (VT_ARRAY | VT_R8) || !array->parray)
+        ThrowError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
+    // The data object keeps its own copy; the result is seen when the set checks the ticks again.
+    const COleSafeArray copy(array->parray, VT_R8);
+    if (axis == 0)
+        m_pCopyDataSet->PutTicksX(copy.Array());
+    else if (axis == 1)
+        m_pCopyDataSet->PutTicksY(copy.Array());
+}
+
+BSTR CUI_TrivistaCtrl::GetXLabel()
+{
+    return vell::AllocSysString(m_strAxisLabel[0]);
+}
+
+BSTR CUI_TrivistaCtrl::GetYLabel()
+{
+    return vell::AllocSysString(m_strAxisLabel[1]);
+}
+
+BSTR CUI_TrivistaCtrl::GetZLabel()
+{
+    return vell::AllocSysString(m_strAxisLabel[2]);
+}
+
+void CUI_TrivistaCtrl::PutAxisLabel(int axis, LPCTSTR text)
+{
+    m_strAxisLabel[axis] = text;
+    {
+        CRegistryKey key;
+        if (key.Open(CString()))
+            key.SetString(kLabelValue[axis], m_strAxisLabel[axis]);
+    }
+    RefreshAxis(kAxisName[axis]);
+    if (!m_pCopyDataSet || !m_pCopyDataSet->DataObject())
+        return;
+    ITrivistaDataObject* object = m_pCopyDataSet->DataObject();
+    BSTR label = vell::AllocSysString(m_strAxisLabel[axis]);
+    const HRESULT hr = axis == 0 ? object->put_XLabel(label) : axis == 1 ? object->put_YLabel(label)
+                                                                         : object->put_ZLabel(label);
+    SysFreeString(label);
+    if (FAILED(hr))
+        ThrowDataObjectError(hr, "The data object refused the label.");
+}
+
+// ---- view and drawing style ---------------------------------------------------------------
+
+long CUI_TrivistaCtrl::GetGraphMode()
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (m_nViewMode == 1)
+        return (active && active->m_nDrawMode != CGD_GraphObject::kSolidSurface) ? 0 : 1;
+    return (active && active->m_bContoursOnly) ? 3 : 4;
+}
+
+void CUI_TrivistaCtrl::SetGraphMode(long mode)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    switch (mode) {
+    case 0:
+    case 1:
+    case 2:
+        SwitchView(1);
+        if (active)
+            active->m_nDrawMode = mode == 0 ? CGD_GraphObject::kWireFrame
+                                 : mode == 1 ? CGD_GraphObject::kSolidSurface
+                                             : CGD_GraphObject::kDots;
+        break;
+    case 3:
+    case 4:
+        SwitchView(0);
+        if (active)
+            active->m_bContoursOnly = mode == 3;
+        break;
+    default:
+        FireError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
+        break;
+    }
+    MarkAndRedraw();
+}
+
+short CUI_TrivistaCtrl::GetShadingMode()
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    return static_cast<short>(active && active->m_bSmoothShading ? 2 : 1);
+}
+
+void CUI_TrivistaCtrl::SetShadingMode(short shading)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active || (shading != 1 && shading != 2))
+        return;
+    active->SetShadingMode(shading - 1);
+    if (m_nViewMode == 0)
+        Redraw(TRUE);
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetLowResolution()
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    return active && active->m_bLowResolution ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+void CUI_TrivistaCtrl::SetLowResolution(BOOL res)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active)
+        return;
+    active->m_bLowResolution = res != 0;
+    if (m_nViewMode == 1)
+        MarkAndRedraw();
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetXRange(double* xmin, double* xmax)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active)
+        return VARIANT_FALSE;
+    active->GetXRange(xmin, xmax);
+    return VARIANT_TRUE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetYRange(double* ymin, double* ymax)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active)
+        return VARIANT_FALSE;
+    active->GetYRange(ymin, ymax);
+    return VARIANT_TRUE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetZRange(double* zmin, double* zmax)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    if (!active)
+        return VARIANT_FALSE;
+    ITrivdataCalc* calc = active->Calculator();
+    if (!calc)
+        ThrowDataObjectError(E_POINTER, "The data set has no data object.");
+    HRESULT hr = calc->get_MinZVal(zmin);
+    if (SUCCEEDED(hr))
+        hr = calc->get_MaxZVal(zmax);
+    if (FAILED(hr))
+        ThrowDataObjectError(hr, "The data object could not give its value range.");
+    return VARIANT_TRUE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetShowXAxis()
+{
+    const CGD_Axis* axis = FindAxis(0);
+    return axis && axis->m_bVisible ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::GetShowYAxis()
+{
+    const CGD_Axis* axis = FindAxis(1);
+    return axis && axis->m_bVisible ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+BOOL CUI_TrivistaCtrl::IsShowPalette()
+{
+    const CGD_Axis* axis = FindAxis(2);
+    return axis && axis->m_bVisible;
+}
+
+void CUI_TrivistaCtrl::ShowPalette(BOOL flag)
+{
+    // The Z axis carries the palette bar: hiding it hides both.
+    CGD_Axis* axis = FindAxis(2);
+    if (!axis)
+        return;
+    axis->ShowAxis(flag);
+    SetRedrawNeeded();
+    InvalidateControl();
+}
+
+// ---- camera -------------------------------------------------------------------------------
+
+double CUI_TrivistaCtrl::CameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), int component)
+{
+    if (!m_pVellDraw3D)
+        return 0.0;
+    tagVertex v{};
+    (m_pVellDraw3D->*get)(&v);
+    return component == 0 ? v.x : component == 1 ? v.y : v.z;
+}
+
+void CUI_TrivistaCtrl::SetCameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*),
+                                          HRESULT (IVellDraw3D::*set)(tagVertex), int component, double value)
+{
+    if (!m_pVellDraw3D)
+        return;
+    tagVertex v{};
+    (m_pVellDraw3D->*get)(&v);
+    (component == 0 ? v.x : component == 1 ? v.y : v.z) = value;
+    (m_pVellDraw3D->*set)(v);
+    if (m_nViewMode == 1)
+        MarkAndRedraw();
+}
+
+float CUI_TrivistaCtrl::CameraFloat(HRESULT (IVellDraw3D::*get)(float*))
+{
+    float value = 0.0f;
+    if (m_pVellDraw3D)
+        (m_pVellDraw3D->*get)(&value);
+    return value;
+}
+
+void CUI_TrivistaCtrl::SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value)
+{
+    if (!m_pVellDraw3D)
+        return;
+    (m_pVellDraw3D->*set)(value);
+    if (m_nViewMode == 1)
+        MarkAndRedraw();
+}
+
+// ---- palette, metafile, bitmap ------------------------------------------------------------
+
+void CUI_TrivistaCtrl::SetPaletteFile(LPCTSTR file)
+{
+    if (m_Palette.LoadPaletteFile(CString(file)))
+        ApplyPalette(-1);
+}
+
+BSTR CUI_TrivistaCtrl::GetPaletteFile()
+{
+    return vell::AllocSysString(m_Palette.GetFileName());
+}
+
+void CUI_TrivistaCtrl::ApplyPalette(int standardId)
+{
+    if (standardId != -1)
+        m_Palette.SetStandardPalette(standardId);
+    const RECT& bar = m_2DView.colorBarRect;
+    m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
+    if (!m_pVellDraw)
+        return;
+    std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
+    m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    m_GraphObjects.SetActive(m_GraphObjects.GetActiveIndex());
+    SetRedrawNeeded();
+    InvalidateControl();
+}
+
+void CUI_TrivistaCtrl::SetMetaFileName(LPCTSTR file)
+{
+    m_strMetaFileName = file;
+    NotImplemented();
+}
+
+BSTR CUI_TrivistaCtrl::GetMetaFileName()
+{
+    return vell::AllocSysString(m_strMetaFileName);
+}
+
+long CUI_TrivistaCtrl::RetrieveBitmap()
+{
+    NotImplemented();
+    return 0;
+}
+
+void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL)
+{
+    // The data-cell tooltip belongs to the data editor, which is not here yet.
+}
+
+// ---- the 1D view --------------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::Enable1DView(BOOL enable, short mode)
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    // Like the other 1D members, a mode outside the three known ones changes nothing.
+    if (!active || mode < 0 || mode > 2)
+        return;
+    if (enable && m_nViewMode == 1)
+        SwitchView(0);
+    active->m_n1DMode = enable ? mode : 0;
+    active->UpdateAxes();
+    MarkAndRedraw();
+}
+
+void CUI_TrivistaCtrl::SetSecantPlane1DView(double pos)
+{
+    if (ActiveIn1DView() && pos >= 0.0 && pos <= 100.0)
+        SetSecantPlane(pos);
+}
+
+CGD_GraphObject* CUI_TrivistaCtrl::ActiveIn1DView()
+{
+    CGD_GraphObject* active = m_GraphObjects.GetActive();
+    return active && active->m_n1DMode > 0 ? active : nullptr;
+}
+
+void CUI_TrivistaCtrl::SetPlotStyle1DView(short style)
+{
+    CGD_GraphObject* active = ActiveIn1DView();
+    if (!active || style < 0 || style > 3)
+        return;
+    active->m_n1DPlotStyle = style;
+    MarkAndRedraw();
+}
+
+void CUI_TrivistaCtrl::SetPointStyle1DView(short style)
+{
+    CGD_GraphObject* active = ActiveIn1DView();
+    if (!active || style < 0 || style > 6)
+        return;
+    active->m_n1DPointStyle = style;
+    MarkAndRedraw();
+}
+
+void CUI_TrivistaCtrl::SetCurveColor1DView(long colour)
+{
+    if (CGD_GraphObject* active = ActiveIn1DView()) {
+        active->m_cr1DColour = static_cast<COLORREF>(colour);
+        MarkAndRedraw();
+    }
+}

@@ -1,0 +1,842 @@
+// The 3D graph control as a container meets it: registered with vregsvr in a registry of its own
+// together with the data object, both engines and a recording engine, created by class id, embedded
+// with CreateControl under offscreen Qt and called through IDispatch with real data objects.
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CRegistryKey.h"
+#include "trivista/ComError.h"
+#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/TrivistaIds.h"
+#include "trivista/control/tests/FakeEngineLog.h"
+#include "Trivdata/ITrivistaDataObject.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/com/DispatchDriver.h"
+#include "platform/com/EventSink.h"
+#include "platform/com/OleSafeArray.h"
+#include "platform/com/SafeArray.h"
+#include "platform/gdi/BitmapDC.h"
+#include "platform/qt/WindowHooks.h"
+#include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QWidget>
+
+#include <algorithm>
+#include <iterator>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vell::test::paths::DrawletServer;
+using vell::test::paths::FakeEngineServer;
+using vell::test::paths::RuxGLServer;
+using vell::test::paths::TrivdataServer;
+using vell::test::paths::TrivistaControl;
+using vell::test::paths::Vregsvr;
+
+// The Error events a control fired: their status codes and texts.
+class ErrorEvents final : public vell::EventSink {
+public:
+    ErrorEvents() : vell::EventSink(DIID__DTrivistaEvents) {}
+    std::vector<long> scodes;
+    std::vector<CString> texts;
+
+protected:
+    HRESULT OnEvent(DISPID dispid, WORD, DISPPARAMS* params) override
+    {
+        if (dispid != DISPID_ERROREVENT || params->cArgs < 3)
+            return S_OK;
+        const VARIANT& description = params->rgvarg[params->cArgs - 2];
+        const VARIANT& scode = params->rgvarg[params->cArgs - 3];
+        scodes.push_back(scode.lVal);
+        texts.push_back(vell::StringFromBstr(description.vt == (VT_BSTR | VT_BYREF) ? *description.pbstrVal
+                                                                                   : description.bstrVal));
+        return S_OK;
+    }
+};
+
+// A 2-D array of doubles, `rows` x `columns`, with lower bounds `lower`; value (r, c) = r * 10 + c.
+SAFEARRAY* Matrix(ULONG rows, ULONG columns, LONG lower = 0)
+{
+    SAFEARRAYBOUND bounds[2] = {{rows, lower}, {columns, lower}};
+    SAFEARRAY* array = SafeArrayCreate(VT_R8, 2, bounds);
+    auto* values = static_cast<double*>(array->pvData);
+    for (ULONG c = 0; c < columns; ++c)
+        for (ULONG r = 0; r < rows; ++r)
+            values[c * rows + r] = static_cast<double>(r) * 10.0 + c;
+    return array;
+}
+
+SAFEARRAY* Ticks(ULONG count)
+{
+    SAFEARRAY* ticks = SafeArrayCreateVector(VT_R8, 0, count);
+    for (ULONG i = 0; i < count; ++i)
+        static_cast<double*>(ticks->pvData)[i] = static_cast<double>(i);
+    return ticks;
+}
+
+// A filled data object: a smooth hill of `size` x `size` values.
+vell::ComPtr<ITrivistaDataObject> DataObject(ULONG size = 20, const char* name = "Hill")
+{
+    vell::ComPtr<ITrivistaDataObject> object;
+    EXPECT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_ITrivistaDataObject,
+                               object.ReleaseAndGetVoidAddressOf()),
+              S_OK);
+    SAFEARRAYBOUND bounds[2] = {{size, 0}, {size, 0}};
+    SAFEARRAY* data = SafeArrayCreate(VT_R8, 2, bounds);
+    auto* values = static_cast<double*>(data->pvData);
+    for (ULONG x = 0; x < size; ++x)
+        for (ULONG y = 0; y < size; ++y) {
+            const double dx = (x - size / 2.0) / size;
+            const double dy = (y - size / 2.0) / size;
+            values[x * size + y] = 100.0 * (1.0 - 2.0 * (dx * dx + dy * dy)) + 10.0 * dx;
+        }
+    SAFEARRAY* ticks = Ticks(size);
+    EXPECT_EQ(object->putref_Data(data), S_OK);
+    EXPECT_EQ(object->putref_TicksX(ticks), S_OK);
+    EXPECT_EQ(object->putref_TicksY(ticks), S_OK);
+    BSTR text = vell::AllocSysString(name);
+    object->put_Name(text);
+    SysFreeString(text);
+    SafeArrayDestroy(data);
+    SafeArrayDestroy(ticks);
+    return object;
+}
+
+CString RootValue(const char* name, const char* subKey = "")
+{
+    CRegistryKey key;
+    key.Open(CString(subKey));
+    return key.GetString(name);
+}
+
+void SetRootValue(const char* name, const CString& value)
+{
+    CRegistryKey key;
+    key.Open(CString());
+    key.SetString(name, value);
+}
+
+int Count(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [&](const std::string& call) { return call.rfind(prefix, 0) == 0; }));
+}
+
+class TrivistaControlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::unsetenv(kFakeEngineMode);
+        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
+                                    FakeEngineServer()})
+            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+    }
+
+    void TearDown() override
+    {
+        DestroyAll();
+        if (m_frame.GetSafeHwnd())
+            m_frame.DestroyWindow();
+        ::unsetenv(kFakeEngineMode);
+    }
+
+    // The recording engine as the one to start.
+    static void UseFakeEngine(const char* name = "Fake")
+    {
+        SetRootValue("Engine", CString(vell::test::GuidText(CLSID_FakeEngine).c_str()));
+        SetRootValue("EngineName", name);
+    }
+
+    // A new control embedded in the frame; null when its window could not be created.
+    CUI_TrivistaCtrl* Embed(const CRect& rect = CRect(0, 0, 600, 400))
+    {
+        if (!m_frame.GetSafeHwnd()
+            && !m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0))
+            return nullptr;
+        auto wrapper = std::make_unique<CWnd>();
+        if (!wrapper->CreateControl(CLSID_Trivista, "Trivista", WS_VISIBLE, rect, &m_frame,
+                                    static_cast<UINT>(7 + m_controls.size())))
+            return nullptr;
+        auto* control = dynamic_cast<CUI_TrivistaCtrl*>(wrapper->GetControlWnd());
+        m_controls.push_back(std::move(wrapper));
+        return control;
+    }
+
+    // The log of the recording engine the control runs.
+    static vell::ComPtr<IFakeEngineLog> Log(CUI_TrivistaCtrl* control)
+    {
+        vell::ComPtr<IFakeEngineLog> log;
+        if (control->GetVellDraw())
+            control->GetVellDraw()->QueryInterface(IID_IFakeEngineLog, log.ReleaseAndGetVoidAddressOf());
+        return log;
+    }
+
+    static IDispatch* Dispatch(CUI_TrivistaCtrl* control) { return static_cast<IDispatch*>(control); }
+
+    // Destroys the window of control `index` (0: the oldest still there) and forgets it.
+    void Destroy(std::size_t index)
+    {
+        if (CWnd* window = m_controls[index]->GetControlWnd(); window && window->GetSafeHwnd())
+            window->DestroyWindow();
+        m_controls.erase(m_controls.begin() + static_cast<std::ptrdiff_t>(index));
+    }
+    void DestroyAll()
+    {
+        while (!m_controls.empty())
+            Destroy(0);
+    }
+
+    const vell::test::ScratchRegistry m_registry{"vell-trivista-test"};
+    vell::ScriptedMessageBoxes m_boxes;
+    CWnd m_frame;
+    std::vector<std::unique_ptr<CWnd>> m_controls;
+};
+
+} // namespace
+
+// ---- module and registration ---------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, RegistrationWritesTheControlKeysTwiceAndUnregisterRemovesThem)
+{
+    // SetUp registered once; a second registration succeeds as well.
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivistaControl()), 0);
+    const std::string classKey = "CLSID\\{05794B0F-48B1-4143-AE64-1DA60D48389F}";
+    const std::string module = std::filesystem::canonical(TrivistaControl()).string();
+    const std::vector<vell::test::RegistryRow> rows{
+        {"type name", classKey, nullptr, "CtrlTrivista Control"},
+        {"server", classKey + "\\InprocServer32", nullptr, module},
+        {"threading", classKey + "\\InprocServer32", "ThreadingModel", "Apartment"},
+        {"progid", classKey + "\\ProgID", nullptr, "GRAPHCONTROL.TrivistaCtrl.1"},
+        {"control", classKey + "\\Control", nullptr, ""},
+        {"misc status", classKey + "\\MiscStatus\\1", nullptr, std::to_string(0x20191)},
+        {"toolbox bitmap", classKey + "\\ToolboxBitmap32", nullptr, module + ", 1"},
+        {"type library", classKey + "\\TypeLib", nullptr, "{12B12B89-C725-4A0F-ABFA-529F3D4B462B}"},
+        {"version", classKey + "\\Version", nullptr, "1.0"},
+        {"progid class", "GRAPHCONTROL.TrivistaCtrl.1\\CLSID", nullptr, "{05794B0F-48B1-4143-AE64-1DA60D48389F}"},
+        {"library", "TypeLib\\{12B12B89-C725-4A0F-ABFA-529F3D4B462B}\\1.0", nullptr,
+         "Trivista ActiveX Control module"},
+    };
+    vell::test::ExpectRegistryRows(rows);
+
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivistaControl(), true), 0);
+    vell::test::ExpectRegistryRowsGone(rows);
+    EXPECT_EQ(vell::test::ClassesRootValue("GRAPHCONTROL.TrivistaCtrl.1"), std::nullopt);
+}
+
+TEST_F(TrivistaControlTest, ContainersGetSixPropertyPagesGeneralFirstAndTheLegacyInterface)
+{
+    const vell::ComPtr<IDispatch> dispatch = vell::test::CreateByClassId(CLSID_Trivista);
+    const std::vector<CLSID> pages = vell::test::ControlOf(dispatch.get())->GetPropertyPages();
+    ASSERT_EQ(pages.size(), 6u);
+    EXPECT_EQ(pages[0], CLSID_TrivistaGeneralPage);
+    EXPECT_EQ(pages[5], CLSID_Trivista3DViewPage);
+
+    // The older interface is answered as the control's dispatch interface, the default one is not.
+    void* legacy = nullptr;
+    ASSERT_EQ(dispatch->QueryInterface(DIID__DTrivista, &legacy), S_OK);
+    static_cast<IUnknown*>(legacy)->Release();
+    void* current = nullptr;
+    EXPECT_EQ(dispatch->QueryInterface(DIID__DTrivistaEx, &current), E_NOINTERFACE);
+}
+
+// ---- engine start --------------------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, AnEmptyEngineValueChoosesDirectXAmongBothAndTheOnlyOneOtherwise)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(RootValue("EngineName"), "DirectX");
+    EXPECT_EQ(RootValue("Engine"), RootValue("DirectX", "Engine"));
+    EXPECT_FALSE(RootValue("Engine").IsEmpty());
+    EXPECT_EQ(control->EngineName(), "DirectX");
+    EXPECT_NE(control->Draw2D(), nullptr);
+    EXPECT_EQ(control->GetInitialSize(), CSize(600, 400));
+    EXPECT_FALSE(control->IsCreating());
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // With the DirectX engine gone the last engine listed is taken.
+    DestroyAll();
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), DrawletServer(), true), 0);
+    SetRootValue("Engine", "");
+    control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(RootValue("EngineName"), "OpenGL");
+    EXPECT_EQ(control->EngineName(), "OpenGL");
+}
+
+TEST_F(TrivistaControlTest, WithoutAnyEngineCancellingTheGeneralDialogFailsTheCreation)
+{
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), DrawletServer(), true), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), RuxGLServer(), true), 0);
+    m_boxes.Answer(IDOK);
+    m_boxes.Answer(IDCANCEL);
+    const vell::ComPtr<IDispatch> dispatch = vell::test::CreateByClassId(CLSID_Trivista);
+    ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
+    HWND window = nullptr;
+    EXPECT_EQ(vell::test::ControlOf(dispatch.get())
+                  ->CreateControlWindow(m_frame.GetSafeHwnd(), CRect(0, 0, 600, 400), 7, WS_CHILD | WS_VISIBLE,
+                                        "Trivista", &window),
+              CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    EXPECT_EQ(window, nullptr);
+    const std::vector<CString> texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0], "VellDraw graph engine couldn't be initialized.\nTry another one.");
+    EXPECT_EQ(texts[1], CUID_GeneralDlg::kQuestion);
+}
+
+TEST_F(TrivistaControlTest, AStoredEngineThatIsNotInstalledAsksAndStartsTheChosenOne)
+{
+    SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    m_boxes.Answer(IDOK);
+    m_boxes.Answer(IDOK);
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    EXPECT_EQ(control->EngineName(), "DirectX");
+    EXPECT_EQ(RootValue("Engine"), RootValue("DirectX", "Engine"));
+    EXPECT_NE(control->Draw3D(), nullptr);
+    EXPECT_FALSE(control->IsModalState());
+}
+
+TEST_F(TrivistaControlTest, A3DSideThatDoesNotStartLeavesThe2DViewOnly)
+{
+    for (const char* mode : {"fail3d", "no3d"}) {
+        SCOPED_TRACE(mode);
+        ::setenv(kFakeEngineMode, mode, 1);
+        UseFakeEngine();
+        const std::size_t before = m_boxes.Texts().size();
+        CUI_TrivistaCtrl* control = Embed();
+        ASSERT_NE(control, nullptr);
+        const std::vector<CString> texts = m_boxes.Texts();
+        ASSERT_EQ(texts.size(), before + 1);
+        EXPECT_EQ(texts.back(), "Can't start 3D device.");
+        EXPECT_EQ(control->Draw3D(), nullptr);
+        EXPECT_NE(control->Draw2D(), nullptr);
+        // The 3D view cannot be chosen; the 2D one can.
+        vell::DispatchDriver driver(Dispatch(control), false);
+        driver.InvokeHelper(504, DISPATCH_METHOD, 1L);
+        EXPECT_EQ(control->ViewMode(), 1);
+        driver.InvokeHelper(504, DISPATCH_METHOD, 4L);
+        EXPECT_EQ(control->ViewMode(), 0);
+        DestroyAll();
+    }
+}
+
+TEST_F(TrivistaControlTest, DisplayChangesRestartWithThePaletteOnlyWhenTheModeChanges)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    const vell::ComPtr<IFakeEngineLog> log = Log(control);
+    ASSERT_TRUE(log);
+    const std::vector<std::string> first = log->Calls();
+    EXPECT_EQ(Count(first, "SetPalette"), 0);
+    EXPECT_EQ(Count(first, "2D SetClippingRect " + std::to_string(control->TextHeight()) + " 15 50"), 1);
+    EXPECT_EQ(Count(first, "3D ToggleGrid 1"), 1);
+
+    // The same mode again: nothing restarts.
+    log->Clear();
+    vell::SendDisplayChange(vell::DesktopDeviceCaps(BITSPIXEL), vell::DesktopDeviceCaps(HORZRES),
+                            vell::DesktopDeviceCaps(VERTRES));
+    EXPECT_EQ(Count(log->Calls(), "Initialize"), 0);
+
+    // Another colour depth: the engine starts again and now receives the palette.
+    vell::SendDisplayChange(16, vell::DesktopDeviceCaps(HORZRES), vell::DesktopDeviceCaps(VERTRES));
+    const vell::ComPtr<IFakeEngineLog> after = Log(control);
+    ASSERT_TRUE(after);
+    const std::vector<std::string> calls = after->Calls();
+    EXPECT_EQ(Count(calls, "Shutdown"), 1);
+    EXPECT_EQ(Count(calls, "Initialize"), 1);
+    EXPECT_EQ(Count(calls, "SetPalette 1024"), 1);
+    EXPECT_TRUE(control->IsModified());
+}
+
+TEST_F(TrivistaControlTest, TwoControlsRestartInCreationOrderAndTheHookGoesWithTheLast)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* first = Embed(CRect(0, 0, 300, 200));
+    CUI_TrivistaCtrl* second = Embed(CRect(300, 0, 600, 200));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    const vell::ComPtr<IFakeEngineLog> log = Log(first);
+    log->Clear();
+    vell::SendDisplayChange(8, 800, 600);
+    const std::vector<std::string> calls = log->Calls();
+    // Each restart binds its own 2D view; the first control's comes first.
+    const auto bound = [](CUI_TrivistaCtrl* control) {
+        return "2D Initialize "
+               + std::to_string(static_cast<LONG>(reinterpret_cast<LONG_PTR>(control->View2D().GetSafeHwnd())));
+    };
+    std::vector<std::string> initialized;
+    std::copy_if(calls.begin(), calls.end(), std::back_inserter(initialized),
+                 [](const std::string& call) { return call.rfind("2D Initialize", 0) == 0; });
+    EXPECT_EQ(initialized, (std::vector<std::string>{bound(first), bound(second)}));
+
+    // With the first control gone the second still hears changes; with both gone nobody does.
+    Destroy(0);
+    log->Clear();
+    vell::SendDisplayChange(16, 800, 600);
+    EXPECT_EQ(Count(log->Calls(), "Initialize"), 1);
+    DestroyAll();
+    log->Clear();
+    vell::SendDisplayChange(32, 1024, 768);
+    EXPECT_EQ(Count(log->Calls(), "Initialize"), 0);
+}
+
+TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    ErrorEvents errors;
+    vell::test::EventConnection connection(Dispatch(control), &errors, DIID__DTrivistaEvents);
+
+    // After a display change: the Error event tells the container.
+    SetRootValue("Engine", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    m_boxes.Answer(IDOK);
+    m_boxes.Answer(IDCANCEL);
+    vell::SendDisplayChange(8, 640, 480);
+    EXPECT_EQ(control->GetVellDraw(), nullptr);
+    EXPECT_EQ(control->Draw2D(), nullptr);
+    EXPECT_EQ(control->Draw3D(), nullptr);
+    ASSERT_EQ(errors.scodes.size(), 1u);
+    EXPECT_EQ(errors.scodes[0], CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    EXPECT_EQ(errors.texts[0], "Device unavailable");
+    // Drawing without an engine does nothing harmful.
+    control->Redraw(TRUE);
+
+    // After an engine switch: the caller gets the automation error.
+    m_boxes.Answer(IDOK);
+    m_boxes.Answer(IDCANCEL);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    try {
+        driver.SetProperty(4, CString("Nothing"));
+        ADD_FAILURE() << "the switch reported success";
+    } catch (const vell::DispatchException& error) {
+        EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE);
+    }
+    EXPECT_EQ(control->GetVellDraw(), nullptr);
+
+    // A switch to an installed engine brings it back.
+    driver.SetProperty(4, CString("DirectX"));
+    EXPECT_NE(control->GetVellDraw(), nullptr);
+    EXPECT_EQ(control->EngineName(), "DirectX");
+}
+
+// ---- drawing -------------------------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, RedrawRendersTheDataSetsOnlyWhenNeededExceptOnOpenGL)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject();
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    const vell::ComPtr<IFakeEngineLog> log = Log(control);
+
+    // A paint draws the scene again but renders nothing.
+    log->Clear();
+    control->Redraw(FALSE);
+    EXPECT_EQ(Count(log->Calls(), "3D DrawObject"), 0);
+    EXPECT_EQ(Count(log->Calls(), "3D ClearLayout"), 0);
+    EXPECT_EQ(Count(log->Calls(), "3D Redraw"), 1);
+
+    // Another engine than OpenGL renders once per request.
+    control->SetRedrawNeeded();
+    log->Clear();
+    control->Redraw(TRUE);
+    EXPECT_EQ(Count(log->Calls(), "3D ClearLayout 1"), 1);
+    const int rendered = Count(log->Calls(), "3D DrawObject");
+    EXPECT_GT(rendered, 0);
+    log->Clear();
+    control->Redraw(TRUE);
+    EXPECT_EQ(Count(log->Calls(), "3D ClearLayout 0"), 1);
+    EXPECT_EQ(Count(log->Calls(), "3D DrawObject"), 0);
+
+    // In the 2D view the flag stays; the next paint of the control clears it and draws once more.
+    driver.InvokeHelper(504, DISPATCH_METHOD, 4L);
+    control->SetRedrawNeeded();
+    control->Redraw(TRUE);
+    EXPECT_TRUE(control->IsRedrawNeeded());
+    vell::BitmapDC dc(600, 400);
+    log->Clear();
+    control->OnDraw(&dc, CRect(0, 0, 600, 400), CRect(0, 0, 600, 400));
+    EXPECT_FALSE(control->IsRedrawNeeded());
+    EXPECT_EQ(Count(log->Calls(), "2D ClearLayout"), 1);
+    EXPECT_EQ(Count(log->Calls(), "2D Redraw"), 1);
+
+    // The engine named OpenGL renders with every full redraw.
+    DestroyAll();
+    UseFakeEngine("OpenGL");
+    control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver second(Dispatch(control), false);
+    second.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    Log(control)->Clear();
+    control->Redraw(TRUE);
+    control->Redraw(TRUE);
+    EXPECT_EQ(Count(Log(control)->Calls(), "3D DrawObject"), 2 * rendered);
+}
+
+// ---- automation ----------------------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    ErrorEvents errors;
+    vell::test::EventConnection connection(Dispatch(control), &errors, DIID__DTrivistaEvents);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<IFakeEngineLog> log = Log(control);
+
+    // Without data: the defaults.
+    EXPECT_EQ(driver.InvokeHelper<long>(503, DISPATCH_METHOD), 1);
+    EXPECT_EQ(driver.InvokeHelper<short>(505, DISPATCH_METHOD), 1);
+    // The Z axis carries the palette bar: hiding the palette hides the axis.
+    EXPECT_TRUE(driver.InvokeHelper<bool>(532, DISPATCH_METHOD));
+    driver.InvokeHelper(533, DISPATCH_METHOD, 0L);
+    EXPECT_FALSE(driver.InvokeHelper<bool>(532, DISPATCH_METHOD));
+    EXPECT_TRUE(driver.InvokeHelper<bool>(512, DISPATCH_METHOD));
+    driver.InvokeHelper(533, DISPATCH_METHOD, 1L);
+    double low = -7.0;
+    double high = -7.0;
+    EXPECT_FALSE(driver.InvokeHelper<bool>(509, DISPATCH_METHOD, &low, &high));
+    EXPECT_EQ(low, -7.0);
+    EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "");
+    driver.SetProperty(DISPID_CAPTION, CString("ignored"));
+
+    // An invalid graph mode fires Error 380, changes no view and still redraws.
+    log->Clear();
+    driver.InvokeHelper(504, DISPATCH_METHOD, 7L);
+    ASSERT_EQ(errors.scodes.size(), 1u);
+    EXPECT_EQ(errors.scodes[0] & 0xFFFF, 380);
+    EXPECT_EQ(errors.texts[0], "Sorry, property value isn't valid.");
+    EXPECT_EQ(control->ViewMode(), 1);
+    EXPECT_EQ(Count(log->Calls(), "3D Redraw"), 1);
+
+    // Camera setters replace one component and keep the others and the colour.
+    log->Clear();
+    driver.InvokeHelper(515, DISPATCH_METHOD, 5.0);
+    EXPECT_EQ(Count(log->Calls(), "3D SetCamPos 5.000000 2.000000 3.000000 77"), 1);
+    EXPECT_DOUBLE_EQ(driver.InvokeHelper<double>(516, DISPATCH_METHOD), 2.0);
+    driver.InvokeHelper(525, DISPATCH_METHOD, 9.0);
+    EXPECT_EQ(Count(log->Calls(), "3D SetCamCoi 0.500000 0.500000 9.000000"), 1);
+    driver.InvokeHelper(527, DISPATCH_METHOD, 6.5f);
+    EXPECT_FLOAT_EQ(driver.InvokeHelper<float>(526, DISPATCH_METHOD), 6.5f);
+
+    // With a data set: caption, modes and ranges.
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(20, "Hill");
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Hill");
+    driver.SetProperty(DISPID_CAPTION, CString("Valley"));
+    EXPECT_EQ(driver.GetProperty<CString>(DISPID_CAPTION), "Valley");
+    driver.InvokeHelper(504, DISPATCH_METHOD, 2L);
+    EXPECT_EQ(driver.InvokeHelper<long>(503, DISPATCH_METHOD), 0);
+    EXPECT_TRUE(driver.InvokeHelper<bool>(511, DISPATCH_METHOD, &low, &high));
+    EXPECT_LT(low, high);
+    EXPECT_TRUE(driver.InvokeHelper<bool>(509, DISPATCH_METHOD, &low, &high));
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(high, 19.0);
+
+    // A 1D mode outside 0 to 2 changes nothing; a known one switches to the 2D view.
+    driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(5));
+    EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 0);
+    EXPECT_EQ(control->ViewMode(), 1);
+    driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(2));
+    EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 2);
+    EXPECT_EQ(control->ViewMode(), 0);
+    driver.InvokeHelper(544, DISPATCH_METHOD, 0L, static_cast<short>(1));
+    EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 0);
+    EXPECT_EQ(errors.scodes.size(), 1u);
+
+    // SetActive does nothing; SetData of the same object again gives a second, active set.
+    driver.InvokeHelper(549, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 2);
+    EXPECT_EQ(control->GetGraphObjectList()->GetActiveIndex(), 1);
+    EXPECT_EQ(control->Legend().Rows().size(), 2u);
+
+    // Members of later parts: a member property keeps its value, a method not here fires Error 5.
+    driver.SetProperty(11, static_cast<short>(7));
+    EXPECT_EQ(driver.GetProperty<short>(11), 7);
+    driver.SetProperty(46, 0.5);
+    EXPECT_EQ(driver.GetProperty<double>(46), 0.5);
+    driver.InvokeHelper(542, DISPATCH_METHOD);
+    ASSERT_EQ(errors.scodes.size(), 2u);
+    EXPECT_EQ(errors.scodes[1] & 0xFFFF, 5);
+    EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
+    // The older interface's placeholders: the same event and their fixed results.
+    EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
+    EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
+    driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
+    EXPECT_EQ(driver.GetProperty<CString>(53), "");
+    // The scene-object collections are the manager's; a put on them is refused.
+    const vell::ComPtr<IDispatch> markers
+        = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(607));
+    EXPECT_NE(markers.get(), nullptr);
+    EXPECT_THROW(driver.SetProperty(607, 1L), vell::DispatchException);
+    EXPECT_EQ(errors.scodes.size(), 6u);
+
+    // Something that is no data object: a message box, nothing added.
+    const std::size_t boxes = m_boxes.Texts().size();
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(Dispatch(control)));
+    EXPECT_EQ(m_boxes.Texts().size(), boxes + 1);
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 2);
+}
+
+TEST_F(TrivistaControlTest, CopyArrayDataRefusesWhatIsNoArrayAndRefillsSetsOfTheSameShape)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    CGD_GraphObjectList* sets = control->GetGraphObjectList();
+
+    const auto copy = [&](VARIANT& argument) {
+        VARIANT result;
+        VariantInit(&result);
+        vell::DispatchException error;
+        return driver.InvokeVariants(1000, DISPATCH_METHOD, &argument, 1, &result, &error);
+    };
+
+    // No array by value: an automation error, nothing changed.
+    SAFEARRAY* matrix = Matrix(4, 5);
+    VARIANT byReference;
+    byReference.vt = VT_ARRAY | VT_R8 | VT_BYREF;
+    byReference.pparray = &matrix;
+    VARIANT scalar;
+    scalar.vt = VT_I4;
+    scalar.lVal = 12345;
+    VARIANT empty;
+    VariantInit(&empty);
+    for (VARIANT* refused : {&byReference, &scalar, &empty})
+        EXPECT_EQ(copy(*refused), DISP_E_EXCEPTION);
+    EXPECT_EQ(sets->GetCount(), 0);
+    EXPECT_EQ(control->CopyDataSet(), nullptr);
+
+    // One element along X: silently nothing.
+    VARIANT thin;
+    thin.vt = VT_ARRAY | VT_R8;
+    thin.parray = Matrix(4, 1);
+    EXPECT_EQ(copy(thin), S_OK);
+    EXPECT_EQ(sets->GetCount(), 0);
+
+    // Lower bounds 1: ticks from 0.
+    VARIANT first;
+    first.vt = VT_ARRAY | VT_R8;
+    first.parray = Matrix(4, 5, 1);
+
+    // No data object to be had: an automation error, and no copy set is recorded.
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivdataServer(), true), 0);
+    EXPECT_EQ(copy(first), DISP_E_EXCEPTION);
+    EXPECT_EQ(control->CopyDataSet(), nullptr);
+    EXPECT_EQ(sets->GetCount(), 0);
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivdataServer()), 0);
+
+    ASSERT_EQ(copy(first), S_OK);
+    ASSERT_NE(control->CopyDataSet(), nullptr);
+    EXPECT_EQ(sets->GetCount(), 1);
+    SAFEARRAY* ticks = nullptr;
+    ASSERT_EQ(control->CopyDataSet()->DataObject()->get_TicksX(&ticks), S_OK);
+    EXPECT_EQ(ticks->rgsabound[0].cElements, 5u);
+    EXPECT_EQ(ticks->rgsabound[0].lLbound, 1);
+    EXPECT_EQ(static_cast<double*>(ticks->pvData)[0], 0.0);
+    EXPECT_EQ(static_cast<double*>(ticks->pvData)[4], 4.0);
+    SafeArrayDestroy(ticks);
+
+    // Axis ticks set in between survive a refill of the same shape.
+    VARIANT newTicks;
+    newTicks.vt = VT_ARRAY | VT_R8;
+    newTicks.parray = SafeArrayCreateVector(VT_R8, 1, 5);
+    for (int i = 0; i < 5; ++i)
+        static_cast<double*>(newTicks.parray->pvData)[i] = 100.0 + i;
+    VARIANT args[2];
+    args[0].vt = VT_I2;
+    args[0].iVal = 0;
+    args[1] = newTicks;
+    VARIANT result;
+    VariantInit(&result);
+    ASSERT_EQ(driver.InvokeVariants(1001, DISPATCH_METHOD, args, 2, &result), S_OK);
+    CGD_GraphObject* copySet = control->CopyDataSet();
+    ASSERT_EQ(copy(first), S_OK);
+    EXPECT_EQ(control->CopyDataSet(), copySet);
+    EXPECT_EQ(sets->GetCount(), 1);
+    double low = 0;
+    double high = 0;
+    copySet->GetXRange(&low, &high);
+    EXPECT_EQ(low, 100.0);
+    EXPECT_EQ(high, 104.0);
+
+    // Another shape: a new set with fresh ticks in place of the old one.
+    VARIANT other;
+    other.vt = VT_ARRAY | VT_R8;
+    other.parray = Matrix(3, 3);
+    ASSERT_EQ(copy(other), S_OK);
+    EXPECT_EQ(sets->GetCount(), 1);
+    EXPECT_EQ(control->Legend().Rows().size(), 1u);
+    ASSERT_NE(control->CopyDataSet(), nullptr);
+    EXPECT_EQ(sets->GetActive(), control->CopyDataSet());
+    control->CopyDataSet()->GetXRange(&low, &high);
+    EXPECT_EQ(high, 2.0);
+
+    // A label reaches the copy set's data object and the registry.
+    driver.SetProperty(33, CString("Time"));
+    EXPECT_EQ(RootValue("X-Axis Label"), "Time");
+    BSTR label = nullptr;
+    control->CopyDataSet()->DataObject()->get_XLabel(&label);
+    EXPECT_EQ(vell::StringFromBstr(label), "Time");
+    SysFreeString(label);
+    EXPECT_EQ(driver.GetProperty<CString>(33), "Time");
+
+    for (SAFEARRAY* array : {matrix, thin.parray, first.parray, newTicks.parray, other.parray})
+        SafeArrayDestroy(array);
+}
+
+TEST_F(TrivistaControlTest, DataSetTransferCopiesOrWrapsTheDataObjectsArrays)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(4);
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    CGD_GraphObject* set = control->GetGraphObjectList()->GetActive();
+    ASSERT_NE(set, nullptr);
+
+    COleSafeArray copy;
+    ASSERT_TRUE(set->CopyData(copy));
+    EXPECT_EQ(copy.vt, VT_ARRAY | VT_R8);
+    EXPECT_EQ(copy.GetDim(), 2u);
+    long upper = 0;
+    EXPECT_EQ(copy.GetUBound(2, &upper), S_OK);
+    EXPECT_EQ(upper, 3);
+    EXPECT_EQ(copy.GetUBound(3, &upper), DISP_E_BADINDEX);
+
+    // The direct array is the object's own: another array than the copy, given back unfreed.
+    COleSafeArray direct;
+    ASSERT_TRUE(set->GetDataDirect(direct));
+    EXPECT_NE(direct.Array(), copy.Array());
+    long at[2] = {1, 2};
+    double fromCopy = 0;
+    double fromObject = 0;
+    EXPECT_EQ(copy.GetElement(at, &fromCopy), S_OK);
+    EXPECT_EQ(direct.GetElement(at, &fromObject), S_OK);
+    EXPECT_EQ(fromCopy, fromObject);
+    (void)direct.Detach();
+    COleSafeArray ticks;
+    ASSERT_TRUE(set->CopyTicksY(ticks));
+    EXPECT_EQ(ticks.GetDim(), 1u);
+
+    // A cell outside the matrix is a COM error; inside, the value is set and read back.
+    EXPECT_THROW(set->GetCell(100, 100), trivista::ComError);
+    set->SetCell(1, 1, 42.5);
+    EXPECT_EQ(set->GetCell(1, 1), 42.5);
+
+    // Only an array held by value is taken over.
+    VARIANT scalar;
+    scalar.vt = VT_I4;
+    scalar.lVal = 3;
+    EXPECT_EQ(copy.Attach(scalar), E_INVALIDARG);
+    EXPECT_EQ(copy.GetDim(), 2u);
+    COleSafeArray made;
+    const double values[3] = {1.0, 2.0, 3.0};
+    ASSERT_EQ(made.CreateOneDim(VT_R8, 3, values, 1), S_OK);
+    long index = 3;
+    double last = 0;
+    EXPECT_EQ(made.GetElement(&index, &last), S_OK);
+    EXPECT_EQ(last, 3.0);
+    EXPECT_TRUE(set->PutTicksX(made.Array()));
+}
+
+TEST_F(TrivistaControlTest, DestroyingTheWindowEmptiesTheDataSetsBeforeTheObjectGoes)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    std::vector<vell::ComPtr<ITrivistaDataObject>> objects;
+    for (int i = 0; i < 5; ++i) {
+        objects.push_back(DataObject(10 + static_cast<ULONG>(i)));
+        driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(objects.back().get()));
+    }
+    ASSERT_EQ(control->GetGraphObjectList()->GetCount(), 5);
+    // The container keeps the object alive past its window.
+    control->AddRef();
+    DestroyAll();
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 0);
+    control->Release();
+}
+
+// ---- pictures ------------------------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, ASurfaceIn3DAnd2DOnEachEngine)
+{
+    for (const char* engine : {"DirectX", "OpenGL"}) {
+        SCOPED_TRACE(engine);
+        SetRootValue("Engine", RootValue(engine, "Engine"));
+        SetRootValue("EngineName", engine);
+        CUI_TrivistaCtrl* control = Embed();
+        ASSERT_NE(control, nullptr);
+        vell::DispatchDriver driver(Dispatch(control), false);
+        const vell::ComPtr<ITrivistaDataObject> data = DataObject(40);
+        driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+        for (long mode : {1L, 4L}) {
+            driver.InvokeHelper(504, DISPATCH_METHOD, mode);
+            control->Redraw(TRUE);
+            QImage picture = vell::test::GrabWidget(*control->GetWidget());
+            const std::string name = std::string("trivista_") + engine + (mode == 1 ? "_3d.png" : "_2d.png");
+            picture.save(QString::fromStdString(name));
+            // Something besides the background: the surface's colours.
+            int coloured = 0;
+            for (int y = 0; y < picture.height(); y += 4)
+                for (int x = 0; x < picture.width(); x += 4) {
+                    const QColor c = picture.pixelColor(x, y);
+                    if (std::abs(c.red() - c.blue()) > 60)
+                        ++coloured;
+                }
+            EXPECT_GT(coloured, 100) << name;
+        }
+        DestroyAll();
+    }
+}
+
+// ---- view windows --------------------------------------------------------------------------
+
+TEST(TrivistaViewTest, TheColourBarFollowsTheSizeAndAnUnboundViewIgnoresPaintAndMouse)
+{
+    CWnd parent;
+    ASSERT_TRUE(parent.CreateEx(0, nullptr, "Parent", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    CUIW_2DViewWnd view2D;
+    ASSERT_TRUE(view2D.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, k2DViewId));
+    view2D.MoveWindow(0, 0, 100, 80);
+    EXPECT_EQ(CRect(view2D.colorBarRect), CRect(69, 15, 85, 65));
+    view2D.MoveWindow(0, 0, 20, 80);
+    EXPECT_EQ(view2D.colorBarRect.left, -11);
+
+    // No host yet: nothing is handed on and nothing fails.
+    CUIW_3DViewWnd view3D;
+    ASSERT_TRUE(view3D.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 10, 10), &parent, k3DViewId));
+    EXPECT_FALSE(view3D.IsNavigatorVisible());
+    for (CWnd* view : {static_cast<CWnd*>(&view2D), static_cast<CWnd*>(&view3D)}) {
+        view->SendMessage(WM_PAINT);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        view->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        view->SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(5, 5));
+        view->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(6, 6));
+    }
+    view3D.ShowNavigator(TRUE);
+    EXPECT_TRUE(view3D.IsNavigatorVisible());
+    parent.DestroyWindow();
+}
