@@ -31,3 +31,6 @@ vell_build_packages=(
   # pdftoppm: the graph control's printout test turns its PDF into a picture to look at.
   poppler-utils
 )
+
+# What the new-user walk drives the program with: a virtual X server, input events, screenshots.
+vell_walk_packages=(xvfb xauth xdotool x11-apps imagemagick)
