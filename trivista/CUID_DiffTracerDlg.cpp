@@ -17,20 +17,15 @@ INT_PTR CUID_DiffTracerDlg::DoModal()
 
 vell::DialogTemplate CUID_DiffTracerDlg::Template()
 {
-    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-    return {"Difference Tracer", 186, 84, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    vell::DialogTemplate dialogTemplate{"Difference Tracer", 186, 84, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
             "MS Sans Serif", 8, {
         {"BUTTON", " Fixed Position: ", IDC_STATIC, BS_GROUPBOX, 7, 7, 100, 68},
-        {"STATIC", "X:", IDC_STATIC, SS_LEFT, 13, 21, 10, 8},
-        {"EDIT", "", IDC_X, kEdit, 25, 19, 75, 14},
-        {"STATIC", "Y:", IDC_STATIC, SS_LEFT, 13, 38, 10, 8},
-        {"EDIT", "", IDC_Y, kEdit, 25, 36, 75, 14},
-        {"STATIC", "Z:", IDC_STATIC, SS_LEFT, 13, 55, 10, 8},
-        {"EDIT", "", IDC_Z, kEdit, 25, 53, 75, 14},
         {"BUTTON", "Draw &Line", IDC_DRAW_LINE, BS_AUTOCHECKBOX | WS_TABSTOP, 114, 68, 60, 10},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14},
     }};
+    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 1, 13, 25, 19, 75, {IDC_X, IDC_Y, IDC_Z});
+    return dialogTemplate;
 }
 
 void CUID_DiffTracerDlg::DoDataExchange(CDataExchange* pDX)

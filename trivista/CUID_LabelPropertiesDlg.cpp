@@ -18,17 +18,11 @@ INT_PTR CUID_LabelPropertiesDlg::DoModal()
 vell::DialogTemplate CUID_LabelPropertiesDlg::Template()
 {
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-    return {"Label Properties", 220, 142, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    vell::DialogTemplate dialogTemplate{"Label Properties", 220, 142, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
             "MS Sans Serif", 8, {
         {"BUTTON", "Text:", IDC_STATIC, BS_GROUPBOX, 7, 7, 150, 34},
         {"EDIT", "", IDC_TEXT, kEdit, 14, 19, 136, 14},
         {"BUTTON", "Coordinates:", IDC_STATIC, BS_GROUPBOX, 7, 46, 150, 68},
-        {"STATIC", "X:", IDC_STATIC, SS_LEFT, 14, 60, 10, 8},
-        {"EDIT", "", IDC_X, kEdit, 28, 58, 122, 14},
-        {"STATIC", "Y:", IDC_STATIC, SS_LEFT, 14, 77, 10, 8},
-        {"EDIT", "", IDC_Y, kEdit, 28, 75, 122, 14},
-        {"STATIC", "Z:", IDC_STATIC, SS_LEFT, 14, 94, 10, 8},
-        {"EDIT", "", IDC_Z, kEdit, 28, 92, 122, 14},
         {"BUTTON", "Append Coordinates", IDC_APPEND_COORDINATES, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 122, 80, 10},
         {"STATIC", "Style:", IDC_STATIC, SS_LEFT, 92, 123, 22, 8},
         {"COMBOBOX", "", IDC_NUMBER_STYLE, CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP, 114, 120, 60, 60},
@@ -36,6 +30,8 @@ vell::DialogTemplate CUID_LabelPropertiesDlg::Template()
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 163, 24, 50, 14},
         {"BUTTON", "Font...", IDC_FONT, BS_PUSHBUTTON | WS_TABSTOP, 163, 46, 50, 14},
     }};
+    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 3, 14, 28, 58, 122, {IDC_X, IDC_Y, IDC_Z});
+    return dialogTemplate;
 }
 
 BOOL CUID_LabelPropertiesDlg::OnInitDialog()

@@ -15,22 +15,17 @@ INT_PTR CUID_MarkerPropertiesDlg::DoModal()
 
 vell::DialogTemplate CUID_MarkerPropertiesDlg::Template()
 {
-    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-    return {"Marker Properties", 186, 100, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    vell::DialogTemplate dialogTemplate{"Marker Properties", 186, 100, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
             "MS Sans Serif", 8, {
         {"STATIC", "Marker &Label:", IDC_STATIC, SS_LEFT, 7, 9, 48, 8},
-        {"EDIT", "", IDC_LABEL, kEdit, 58, 7, 64, 14},
-        {"STATIC", "X:", IDC_STATIC, SS_LEFT, 7, 29, 10, 8},
-        {"EDIT", "", IDC_X, kEdit, 20, 27, 55, 14},
-        {"STATIC", "Y:", IDC_STATIC, SS_LEFT, 7, 46, 10, 8},
-        {"EDIT", "", IDC_Y, kEdit, 20, 44, 55, 14},
-        {"STATIC", "Z:", IDC_STATIC, SS_LEFT, 7, 63, 10, 8},
-        {"EDIT", "", IDC_Z, kEdit, 20, 61, 55, 14},
+        {"EDIT", "", IDC_LABEL, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 58, 7, 64, 14},
         {"BUTTON", "Draw &Lines", IDC_DRAW_LINES, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 82, 60, 10},
         {"STATIC", "Color:", IDC_STATIC, SS_LEFT, 80, 59, 22, 8},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14},
     }};
+    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 2, 7, 20, 27, 55, {IDC_X, IDC_Y, IDC_Z});
+    return dialogTemplate;
 }
 
 void CUID_MarkerPropertiesDlg::DoDataExchange(CDataExchange* pDX)

@@ -16,30 +16,21 @@ INT_PTR CUID_RegionPropertiesDlg::DoModal()
 vell::DialogTemplate CUID_RegionPropertiesDlg::Template()
 {
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
-    return {"Region property", 236, 124, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
+    vell::DialogTemplate dialogTemplate{"Region property", 236, 124, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
             "MS Sans Serif", 8, {
         {"STATIC", "Color:", IDC_STATIC, SS_LEFT, 7, 10, 22, 8},
         {"STATIC", "Style:", IDC_STATIC, SS_LEFT, 62, 10, 22, 8},
         {"COMBOBOX", "", IDC_STYLE, CBS_DROPDOWN | WS_VSCROLL | WS_TABSTOP, 86, 8, 60, 60},
         {"BUTTON", " Top left corner ", IDC_STATIC, BS_GROUPBOX, 7, 30, 80, 68},
-        {"STATIC", "X:", IDC_STATIC, SS_LEFT, 13, 44, 10, 8},
-        {"EDIT", "", IDC_TOP_X, kEdit, 25, 42, 56, 14},
-        {"STATIC", "Y:", IDC_STATIC, SS_LEFT, 13, 61, 10, 8},
-        {"EDIT", "", IDC_TOP_Y, kEdit, 25, 59, 56, 14},
-        {"STATIC", "Z:", IDC_STATIC, SS_LEFT, 13, 78, 10, 8},
-        {"EDIT", "", IDC_TOP_Z, kEdit, 25, 76, 56, 14},
         {"BUTTON", " Bottom right corner ", IDC_STATIC, BS_GROUPBOX, 93, 30, 80, 68},
-        {"STATIC", "X:", IDC_STATIC, SS_LEFT, 99, 44, 10, 8},
-        {"EDIT", "", IDC_BOTTOM_X, kEdit, 111, 42, 56, 14},
-        {"STATIC", "Y:", IDC_STATIC, SS_LEFT, 99, 61, 10, 8},
-        {"EDIT", "", IDC_BOTTOM_Y, kEdit, 111, 59, 56, 14},
-        {"STATIC", "Z:", IDC_STATIC, SS_LEFT, 99, 78, 10, 8},
-        {"EDIT", "", IDC_BOTTOM_Z, kEdit, 111, 76, 56, 14},
         {"STATIC", "Spacing:", IDC_STATIC, SS_LEFT, 7, 106, 30, 8},
         {"EDIT", "", IDC_SPACING, ES_NUMBER | kEdit, 40, 104, 30, 14},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 179, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 179, 24, 50, 14},
     }};
+    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 5, 99, 111, 42, 56, {IDC_BOTTOM_X, IDC_BOTTOM_Y, IDC_BOTTOM_Z});
+    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 4, 13, 25, 42, 56, {IDC_TOP_X, IDC_TOP_Y, IDC_TOP_Z});
+    return dialogTemplate;
 }
 
 void CUID_RegionPropertiesDlg::DoDataExchange(CDataExchange* pDX)

@@ -6,6 +6,10 @@
 #include "trivista/CUID_RegionPropertiesDlg.h"
 #include "platform/base/ResourceModule.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/Edit.h"
+#include "platform/qt/Static.h"
+
+#include <cstddef>
 
 namespace vell::trivista {
 namespace {
@@ -27,6 +31,20 @@ struct SceneObjectTemplates {
 };
 
 } // namespace
+
+void InsertCoordinateRows(std::vector<DialogItem>& items, size_t position, int labelX, int editX, int top,
+                          int editWidth, const std::array<UINT, 3>& ids)
+{
+    std::vector<DialogItem> rows;
+    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr std::array<const char*, 3> kLabels = {"X:", "Y:", "Z:"};
+    for (size_t row = 0; row < ids.size(); ++row) {
+        const int y = top + static_cast<int>(row) * 17;
+        rows.push_back({"STATIC", kLabels[row], IDC_STATIC, SS_LEFT, labelX, y + 2, 10, 8});
+        rows.push_back({"EDIT", "", ids[row], kEdit, editX, y, editWidth, 14});
+    }
+    items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), rows.begin(), rows.end());
+}
 
 INT_PTR RunSceneObjectDialog(CDialog& dialog)
 {
