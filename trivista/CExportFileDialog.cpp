@@ -1,0 +1,118 @@
+#include "trivista/CExportFileDialog.h"
+
+#include "platform/base/UiServices.h"
+
+#include <array>
+#include <cctype>
+#include <utility>
+
+namespace {
+
+struct Preset {
+    const char* name;
+    int width;
+    int height;
+};
+constexpr std::array<Preset, 3> kPresets = {{{"640x480", 640, 480}, {"800x600", 800, 600}, {"1000x1000", 1000, 1000}}};
+
+CExportFileDialog::SizeRowInput& SizeRowInputCell()
+{
+    static CExportFileDialog::SizeRowInput input;
+    return input;
+}
+
+// Up to nine characters of the edit, their leading digits as a decimal number; none gives 0.
+int LeadingNumber(const CString& text)
+{
+    const std::string s(static_cast<const char*>(text));
+    int value = 0;
+    for (size_t i = 0; i < s.size() && i < 9; ++i) {
+        if (!std::isdigit(static_cast<unsigned char>(s[i])))
+            break;
+        value = value * 10 + (s[i] - '0');
+    }
+    return value;
+}
+
+bool IsValidSide(int side)
+{
+    return side >= CExportFileDialog::kMinSide && side <= CExportFileDialog::kMaxSide;
+}
+
+} // namespace
+
+CExportFileDialog::SizeRowInput CExportFileDialog::SetSizeRowInput(SizeRowInput input)
+{
+    return std::exchange(SizeRowInputCell(), std::move(input));
+}
+
+CExportFileDialog::CExportFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR /*lpszFileName*/,
+                                     DWORD /*dwFlags*/, LPCSTR lpszFilter, CWnd* pParentWnd)
+    : CFileDialog(bOpenFileDialog, lpszDefExt, nullptr, OFN_EXPLORER | OFN_OVERWRITEPROMPT | OFN_LONGNAMES,
+                  lpszFilter, pParentWnd)
+{
+}
+
+INT_PTR CExportFileDialog::DoModal()
+{
+    OnInitDone();
+    for (;;) {
+        if (CFileDialog::DoModal() != IDOK)
+            return 0;
+        if (const SizeRowInput& input = SizeRowInputCell())
+            input(*this);
+        if (OnFileOk())
+            return 1;
+    }
+}
+
+void CExportFileDialog::OnInitDone()
+{
+    m_sizeRow = {};
+    for (const Preset& preset : kPresets)
+        m_sizeRow.presets.emplace_back(preset.name);
+    m_sizeRow.presets.emplace_back("Custom");
+    OnPresetChange(0);
+}
+
+void CExportFileDialog::OnPresetChange(int index)
+{
+    m_sizeRow.selection = index;
+    if (index == kCustomPreset) {
+        m_sizeRow.editsEnabled = TRUE;
+        return;
+    }
+    if (index < 0 || index >= static_cast<int>(kPresets.size()))
+        return;
+    m_sizeRow.width.Format("%d", kPresets[index].width);
+    m_sizeRow.height.Format("%d", kPresets[index].height);
+    m_sizeRow.editsEnabled = FALSE;
+}
+
+void CExportFileDialog::SetSizeText(const CString& width, const CString& height)
+{
+    if (!m_sizeRow.editsEnabled)
+        return;
+    m_sizeRow.width = width;
+    m_sizeRow.height = height;
+}
+
+BOOL CExportFileDialog::OnFileOk()
+{
+    const int index = m_sizeRow.selection;
+    if (index >= 0 && index < static_cast<int>(kPresets.size())) {
+        m_nWidth = kPresets[index].width;
+        m_nHeight = kPresets[index].height;
+        return TRUE;
+    }
+    const int width = LeadingNumber(m_sizeRow.width);
+    const int height = LeadingNumber(m_sizeRow.height);
+    // An unchecked size would reach the engine as a zero-sized or huge image.
+    if (!IsValidSide(width) || !IsValidSide(height)) {
+        AfxMessageBox("Width and height must be whole numbers from 1 to 10000.", MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    m_nWidth = width;
+    m_nHeight = height;
+    return TRUE;
+}

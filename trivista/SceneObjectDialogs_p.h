@@ -1,0 +1,28 @@
+// The templates of the scene objects' property dialogs, registered with one resource module of the
+// data-set library so that the dialogs run from any caller.
+#pragma once
+
+#include "platform/gdi/GdiTypes.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/DialogTemplate.h"
+
+#include <array>
+#include <vector>
+
+namespace vell::trivista {
+
+// Runs the dialog modally with the scene-object templates as the current resources.
+INT_PTR RunSceneObjectDialog(CDialog& dialog);
+
+// Puts the "X:", "Y:", "Z:" rows of a point's edits, 17 dialog units apart with the first edit at
+// `top`, into the template's items before `position`, where they take their place in the tab order.
+void InsertCoordinateRows(std::vector<DialogItem>& items, size_t position, int labelX, int editX, int top,
+                          int editWidth, const std::array<UINT, 3>& ids);
+
+// Black means "no colour" to the marker and the region, so a chosen black is kept as a red of 16.
+inline COLORREF NonBlack(COLORREF colour)
+{
+    return colour == 0 ? RGB(16, 0, 0) : colour;
+}
+
+} // namespace vell::trivista
