@@ -5,12 +5,6 @@
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Wnd.h"
 
-CGD_LabelTool::~CGD_LabelTool()
-{
-    if (m_pPlacing && m_pManager)
-        m_pManager->DeleteObject(m_pPlacing);
-}
-
 void CGD_LabelTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 {
     CGD_Tool::SetManager(manager, ctrlHeld);
@@ -18,10 +12,7 @@ void CGD_LabelTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
         return;
     auto* label = new CGD_Label;
     manager->AddAndSelectObject(label);
-    if (label->Properties() == 1)
-        label->FinishPlacement();
-    else
-        manager->DeleteObject(label);
+    KeepIfAccepted(manager, label);
     // Ends this tool: nothing of it may be touched afterwards.
     manager->ResetTool();
 }
@@ -56,30 +47,19 @@ void CGD_LabelTool::OnLButtonDown(UINT, int x, int y)
 
 void CGD_LabelTool::OnMouseMove(UINT flags, int x, int y)
 {
-    if (!m_pPlacing || flags != MK_LBUTTON)
-        return;
-    m_pPlacing->Move(m_nLastX, m_nLastY, x, y, MK_LBUTTON, FALSE);
-    m_nLastX = x;
-    m_nLastY = y;
-    m_pManager->Redraw(TRUE);
+    DragPlacing(flags, x, y);
 }
 
 void CGD_LabelTool::OnLButtonUp(UINT, int, int)
 {
-    if (m_pPlacing) {
-        m_pPlacing->FinishPlacement();
-        m_pPlacing = nullptr;
-    }
+    FinishPlacing();
     m_pManager->Redraw(TRUE);
     m_pManager->ResetTool();
 }
 
 void CGD_LabelTool::OnKeyDown(UINT key)
 {
-    if (key != VK_ESCAPE || !m_pPlacing)
+    if (!DiscardOnEscape(key))
         return;
-    CGD_Label* label = m_pPlacing;
-    m_pPlacing = nullptr;
-    m_pManager->DeleteObject(label);
     m_pManager->ResetTool();
 }

@@ -17,12 +17,6 @@ void ShowMoveHint(IGraphHost* host)
 
 } // namespace
 
-CGD_MarkerTool::~CGD_MarkerTool()
-{
-    if (m_pPlacing && m_pManager)
-        m_pManager->DeleteObject(m_pPlacing);
-}
-
 void CGD_MarkerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 {
     CGD_Tool::SetManager(manager, ctrlHeld);
@@ -32,10 +26,7 @@ void CGD_MarkerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
     manager->AddAndSelectObject(marker);
     marker->SetLetter(NextMarkerLetter());
     marker->SetInfoWindow(manager->GetInfoWindow());
-    if (marker->Properties() == 1)
-        marker->FinishPlacement();
-    else
-        manager->DeleteObject(marker);
+    KeepIfAccepted(manager, marker);
     ShowMoveHint(manager->GetHost());
     // Ends this tool: nothing of it may be touched afterwards.
     manager->ResetTool();
@@ -60,20 +51,12 @@ void CGD_MarkerTool::OnLButtonDown(UINT, int x, int y)
 
 void CGD_MarkerTool::OnMouseMove(UINT flags, int x, int y)
 {
-    if (!m_pPlacing || flags != MK_LBUTTON)
-        return;
-    m_pPlacing->Move(m_nLastX, m_nLastY, x, y, MK_LBUTTON, FALSE);
-    m_nLastX = x;
-    m_nLastY = y;
-    m_pManager->Redraw(TRUE);
+    DragPlacing(flags, x, y);
 }
 
 void CGD_MarkerTool::OnLButtonUp(UINT, int, int)
 {
-    if (m_pPlacing) {
-        m_pPlacing->FinishPlacement();
-        m_pPlacing = nullptr;
-    }
+    FinishPlacing();
     if (m_pManager->GetHost()->Is3DView() == 1)
         m_pManager->Redraw(TRUE);
     m_pManager->ResetTool();
@@ -81,10 +64,7 @@ void CGD_MarkerTool::OnLButtonUp(UINT, int, int)
 
 void CGD_MarkerTool::OnKeyDown(UINT key)
 {
-    if (key != VK_ESCAPE || !m_pPlacing)
+    if (!DiscardOnEscape(key))
         return;
-    CGD_Marker* marker = m_pPlacing;
-    m_pPlacing = nullptr;
-    m_pManager->DeleteObject(marker);
     m_pManager->ResetTool();
 }

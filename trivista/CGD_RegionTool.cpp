@@ -21,12 +21,6 @@ void SetSecondCorner(CGD_Region& region, double x, double y, double z)
 
 } // namespace
 
-CGD_RegionTool::~CGD_RegionTool()
-{
-    if (m_pPlacing && m_pManager)
-        m_pManager->DeleteObject(m_pPlacing);
-}
-
 void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 {
     CGD_Tool::SetManager(manager, ctrlHeld);
@@ -36,10 +30,7 @@ void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
     manager->AddAndSelectObject(region);
     SetSecondCorner(*region, 1.0, 1.0, 1.0);
     region->SetInfoWindow(manager->GetInfoWindow());
-    if (region->Properties() == 1)
-        region->FinishPlacement();
-    else
-        manager->DeleteObject(region);
+    KeepIfAccepted(manager, region);
     // Ends this tool: nothing of it may be touched afterwards.
     manager->ResetTool();
 }
@@ -70,19 +61,13 @@ void CGD_RegionTool::OnMouseMove(UINT flags, int x, int y)
 
 void CGD_RegionTool::OnLButtonUp(UINT, int, int)
 {
-    if (m_pPlacing) {
-        m_pPlacing->FinishPlacement();
-        m_pPlacing = nullptr;
-    }
+    FinishPlacing();
     m_pManager->ResetTool();
 }
 
 void CGD_RegionTool::OnKeyDown(UINT key)
 {
-    if (key != VK_ESCAPE || !m_pPlacing)
+    if (!DiscardOnEscape(key))
         return;
-    CGD_Region* region = m_pPlacing;
-    m_pPlacing = nullptr;
-    m_pManager->DeleteObject(region);
     m_pManager->Redraw(TRUE);
 }

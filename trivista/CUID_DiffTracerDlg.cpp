@@ -40,9 +40,7 @@ void CUID_DiffTracerDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_DiffTracerDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_Swatch.CreateSwatch(CRect(200, 75, 240, 105), this, IDC_SWATCH);
-    m_Swatch.m_nNotifyId = IDC_SWATCH;
-    m_Swatch.SetColor(m_crColour);
+    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(200, 75, 240, 105), this, IDC_SWATCH, m_crColour);
     return TRUE;
 }
 

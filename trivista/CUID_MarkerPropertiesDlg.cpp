@@ -41,9 +41,7 @@ void CUID_MarkerPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_MarkerPropertiesDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_Swatch.CreateSwatch(CRect(180, 85, 220, 115), this, IDC_SWATCH);
-    m_Swatch.m_nNotifyId = IDC_SWATCH;
-    m_Swatch.SetColor(m_crColour);
+    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(180, 85, 220, 115), this, IDC_SWATCH, m_crColour);
     return TRUE;
 }
 

@@ -53,9 +53,7 @@ BOOL CUID_RegionPropertiesDlg::OnInitDialog()
     for (const char* style : {"Dots", "Lines", "Invert", "Logo"})
         m_StyleList.AddString(style);
     // The swatch takes its place in the template's colour row, after its label.
-    m_Swatch.CreateSwatch(CRect(48, 8, 88, 38), this, IDC_SWATCH);
-    m_Swatch.m_nNotifyId = IDC_SWATCH;
-    m_Swatch.SetColor(m_crColour);
+    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(48, 8, 88, 38), this, IDC_SWATCH, m_crColour);
     m_StyleList.SetCurSel(m_nStyle);
     return TRUE;
 }

@@ -1,5 +1,6 @@
 #include "trivista/SceneObjectDialogs_p.h"
 
+#include "trivista/CColorStatic.h"
 #include "trivista/CUID_DiffTracerDlg.h"
 #include "trivista/CUID_LabelPropertiesDlg.h"
 #include "trivista/CUID_MarkerPropertiesDlg.h"
@@ -54,6 +55,13 @@ INT_PTR RunSceneObjectDialog(CDialog& dialog)
     const INT_PTR result = dialog.CDialog::DoModal();
     AfxSetResourceHandle(previous);
     return result;
+}
+
+void CreateDialogSwatch(CColorStatic& swatch, const CRect& rect, CDialog* dialog, UINT id, COLORREF colour)
+{
+    swatch.CreateSwatch(rect, dialog, id);
+    swatch.m_nNotifyId = id;
+    swatch.SetColor(colour);
 }
 
 } // namespace vell::trivista

@@ -9,6 +9,8 @@
 #include <array>
 #include <vector>
 
+class CColorStatic;
+
 namespace vell::trivista {
 
 // Runs the dialog modally with the scene-object templates as the current resources.
@@ -18,6 +20,9 @@ INT_PTR RunSceneObjectDialog(CDialog& dialog);
 // `top`, into the template's items before `position`, where they take their place in the tab order.
 void InsertCoordinateRows(std::vector<DialogItem>& items, size_t position, int labelX, int editX, int top,
                           int editWidth, const std::array<UINT, 3>& ids);
+
+// Creates the dialog's colour swatch at `rect`, notifying the dialog under `id`, showing `colour`.
+void CreateDialogSwatch(CColorStatic& swatch, const CRect& rect, CDialog* dialog, UINT id, COLORREF colour);
 
 // Black means "no colour" to the marker and the region, so a chosen black is kept as a red of 16.
 inline COLORREF NonBlack(COLORREF colour)
