@@ -76,7 +76,10 @@ BEGIN_MESSAGE_MAP(CUI_GraphsPrPage, CUI_TreePrPage)
     ON_COMMAND(ID_REMOVE_GRAPH, OnRemoveGraph)
 END_MESSAGE_MAP()
 
-CUI_GraphsPrPage::CUI_GraphsPrPage() = default;
+CUI_GraphsPrPage::CUI_GraphsPrPage()
+{
+    SetClickSync(ClickSync::Selection);
+}
 
 CUI_GraphsPrPage::~CUI_GraphsPrPage() = default;
 
@@ -348,30 +351,7 @@ void CUI_GraphsPrPage::OnContextMenu(CWnd*, CPoint pos)
         TrackContextPopup(IDR_CONTEXT_MENUS, popupIndex, pos, ContextMenuStates(popupIndex));
 }
 
-// ---- Mouse and the selection carried over -------------------------------------------------------
-
-void CUI_GraphsPrPage::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    RecordSelectionMemory();
-    CUI_TreePrPage::OnLButtonDown(nFlags, point);
-}
-
-void CUI_GraphsPrPage::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    OnRButtonDownRecord(nFlags, point);
-}
-
-void CUI_GraphsPrPage::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnLButtonUp(nFlags, point);
-}
-
-void CUI_GraphsPrPage::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnRButtonUp(nFlags, point);
-}
+// ---- The selection carried over ----------------------------------------------------------------
 
 void CUI_GraphsPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
 {

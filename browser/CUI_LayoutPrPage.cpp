@@ -54,6 +54,7 @@ END_MESSAGE_MAP()
 CUI_LayoutPrPage::CUI_LayoutPrPage()
 {
     SetCurrentKind(0);
+    SetClickSync(ClickSync::SelectionShowingSheet);
 }
 
 CUI_LayoutPrPage::~CUI_LayoutPrPage() = default;
@@ -229,29 +230,11 @@ void CUI_LayoutPrPage::SelectObject(DWORD id)
 
 // ---- Mouse --------------------------------------------------------------------------------------
 
-void CUI_LayoutPrPage::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    RecordSelectionMemory();
-    CUI_TreePrPage::OnLButtonDown(nFlags, point);
-}
-
 void CUI_LayoutPrPage::OnRButtonDown(UINT nFlags, CPoint point)
 {
     if (!GetBrowserShell().IsLayoutSelectionComplete())
         return;
-    OnRButtonDownRecord(nFlags, point);
-}
-
-void CUI_LayoutPrPage::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, true);
-    CUI_TreePrPage::OnLButtonUp(nFlags, point);
-}
-
-void CUI_LayoutPrPage::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, true);
-    CUI_TreePrPage::OnRButtonUp(nFlags, point);
+    CUI_TreePrPage::OnRButtonDown(nFlags, point);
 }
 
 // ---- Selection synchronisation ------------------------------------------------------------------

@@ -38,10 +38,7 @@ public:
     // The popup of menu 250 the selection shows (kComponentsPopup, kDesignVersionPopup), -1 for none.
     int ContextPopupIndex();
 
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
     void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
 protected:

@@ -47,7 +47,10 @@ struct Steps : vell::browser::SelectionSteps {
 BEGIN_MESSAGE_MAP(CUI_ParametersPrPage, CUI_TreePrPage)
 END_MESSAGE_MAP()
 
-CUI_ParametersPrPage::CUI_ParametersPrPage() = default;
+CUI_ParametersPrPage::CUI_ParametersPrPage()
+{
+    SetClickSync(ClickSync::Selection);
+}
 
 CUI_ParametersPrPage::~CUI_ParametersPrPage() = default;
 
@@ -176,25 +179,7 @@ void CUI_ParametersPrPage::SelectObject(DWORD id)
 void CUI_ParametersPrPage::OnLButtonDown(UINT nFlags, CPoint point)
 {
     BringLayoutForward();
-    RecordSelectionMemory();
     CUI_TreePrPage::OnLButtonDown(nFlags, point);
-}
-
-void CUI_ParametersPrPage::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    OnRButtonDownRecord(nFlags, point);
-}
-
-void CUI_ParametersPrPage::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnLButtonUp(nFlags, point);
-}
-
-void CUI_ParametersPrPage::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnRButtonUp(nFlags, point);
 }
 
 // ---- Selection synchronisation ------------------------------------------------------------------

@@ -28,9 +28,6 @@ public:
     static CString GetParameterText(IExtObject* parameter);
 
     void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
 
 protected:
     DECLARE_MESSAGE_MAP()

@@ -63,7 +63,10 @@ BEGIN_MESSAGE_MAP(CUI_ResultsPrPage, CUI_TreePrPage)
     ON_COMMAND(ID_REMOVE_FROM_TABLE, OnRemoveFromTable)
 END_MESSAGE_MAP()
 
-CUI_ResultsPrPage::CUI_ResultsPrPage() = default;
+CUI_ResultsPrPage::CUI_ResultsPrPage()
+{
+    SetClickSync(ClickSync::Selection);
+}
 
 CUI_ResultsPrPage::~CUI_ResultsPrPage() = default;
 
@@ -292,30 +295,7 @@ void CUI_ResultsPrPage::OnContextMenu(CWnd*, CPoint pos)
         TrackContextPopup(IDR_CONTEXT_MENUS, popupIndex, pos, ContextMenuStates(popupIndex));
 }
 
-// ---- Mouse and the selection carried over -------------------------------------------------------
-
-void CUI_ResultsPrPage::OnLButtonDown(UINT nFlags, CPoint point)
-{
-    RecordSelectionMemory();
-    CUI_TreePrPage::OnLButtonDown(nFlags, point);
-}
-
-void CUI_ResultsPrPage::OnRButtonDown(UINT nFlags, CPoint point)
-{
-    OnRButtonDownRecord(nFlags, point);
-}
-
-void CUI_ResultsPrPage::OnLButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnLButtonUp(nFlags, point);
-}
-
-void CUI_ResultsPrPage::OnRButtonUp(UINT nFlags, CPoint point)
-{
-    HandleSelectionRelease(nFlags, false);
-    CUI_TreePrPage::OnRButtonUp(nFlags, point);
-}
+// ---- The selection carried over ----------------------------------------------------------------
 
 void CUI_ResultsPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, DWORD id, int kind)
 {

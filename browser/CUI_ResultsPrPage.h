@@ -47,10 +47,6 @@ public:
     int ContextPopupIndex();
     MenuStates ContextMenuStates(int popupIndex);
 
-    void OnLButtonDown(UINT nFlags, CPoint point) override;
-    void OnRButtonDown(UINT nFlags, CPoint point) override;
-    void OnLButtonUp(UINT nFlags, CPoint point) override;
-    void OnRButtonUp(UINT nFlags, CPoint point) override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
 
 protected:

@@ -295,6 +295,34 @@ void CUI_TreePrPage::OnRButtonDownRecord(UINT nFlags, CPoint point)
     CTreeCtrl::OnRButtonDown(nFlags, point);
 }
 
+void CUI_TreePrPage::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_ClickSync != ClickSync::None)
+        RecordSelectionMemory();
+    CTreeCtrl::OnLButtonDown(nFlags, point);
+}
+
+void CUI_TreePrPage::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    if (m_ClickSync != ClickSync::None)
+        RecordSelectionMemory();
+    CTreeCtrl::OnRButtonDown(nFlags, point);
+}
+
+void CUI_TreePrPage::OnLButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_ClickSync != ClickSync::None)
+        HandleSelectionRelease(nFlags, m_ClickSync == ClickSync::SelectionShowingSheet);
+    CTreeCtrl::OnLButtonUp(nFlags, point);
+}
+
+void CUI_TreePrPage::OnRButtonUp(UINT nFlags, CPoint point)
+{
+    if (m_ClickSync != ClickSync::None)
+        HandleSelectionRelease(nFlags, m_ClickSync == ClickSync::SelectionShowingSheet);
+    CTreeCtrl::OnRButtonUp(nFlags, point);
+}
+
 void CUI_TreePrPage::SelectOnly(HTREEITEM item)
 {
     ClearSelectionStates();

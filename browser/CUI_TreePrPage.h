@@ -106,6 +106,13 @@ public:
     // The identifiers that were selected when a mouse button last went down.
     const std::vector<DWORD>& GetSelectionMemory() const { return m_SelectionMemory; }
 
+    // The buttons: on a page that carries its clicks over (SetClickSync), a press records the
+    // selection and a release hands it on (HandleSelectionRelease); elsewhere the tree's own.
+    void OnLButtonDown(UINT nFlags, CPoint point) override;
+    void OnRButtonDown(UINT nFlags, CPoint point) override;
+    void OnLButtonUp(UINT nFlags, CPoint point) override;
+    void OnRButtonUp(UINT nFlags, CPoint point) override;
+
     // ---- The design-version commands (on the current design version of the active document)
     void OnNewDesignVersion();
     void OnDuplicateDesignVersion();
@@ -147,6 +154,11 @@ public:
     static CDS_SystemManager* SystemManagerOr(CDS_SystemManager* systemManager);
 
 protected:
+    // Whether the page's clicks carry its selection over to the layout view, and whether a Ctrl
+    // click that deselects a component first shows its sheet.
+    enum class ClickSync { None, Selection, SelectionShowingSheet };
+    void SetClickSync(ClickSync clickSync) { m_ClickSync = clickSync; }
+
     // Inserts an item as last child, its selected image equal to its image; a callback children
     // count when asked. Design version and component items enter the index.
     HTREEITEM InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent, bool callbackChildren);
@@ -214,6 +226,7 @@ private:
     void AnnounceNewDesignVersion(CDS_SystemManager& systemManager, DWORD id);
 
     std::vector<DWORD> m_SelectionMemory;
+    ClickSync m_ClickSync = ClickSync::None;
     std::unordered_map<IComponentProperties*, int> m_IconCache;
     int m_nCurrentKind = 0;
     int m_nViewsCreated = 0;
