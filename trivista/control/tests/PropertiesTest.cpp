@@ -174,6 +174,15 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
     EXPECT_FALSE(Called(log->Calls(), "Shutdown"));
     EXPECT_EQ(Log(control).get(), log.get());
     EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // A setting that cannot be written: the key's error box, and the value still taken and applied.
+    m_registry.Block();
+    log->Clear();
+    driver.SetProperty(32, short{1});
+    EXPECT_EQ(driver.GetProperty<short>(32), 1);
+    EXPECT_TRUE(Called(log->Calls(), "3D LogZScale 1"));
+    // One box for the handler's write, one for the Z axis reading its settings back.
+    EXPECT_EQ(m_boxes.Texts().size(), 2u);
 }
 
 TEST_F(EmbeddedControlTest, AnEngineSetBeforeTheWindowIsOnlyWrittenAndStartsWithIt)
