@@ -185,6 +185,53 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
     EXPECT_EQ(m_boxes.Texts().size(), 2u);
 }
 
+TEST_F(EmbeddedControlTest, EveryPropertyPutIsWhatTheNextControlStartsWith)
+{
+    UseFakeEngine();
+    struct Put {
+        DISPID dispid;
+        Value value;
+    };
+    // Each property away from its default, within what its handler takes unchanged.
+    std::vector<Put> puts = {
+        {3, 0x445566L},  {5, false}, {600, true}, {601, 3L},     {6, false},    {7, true},
+        {36, 0x102030L}, {37, 0x203040L}, {38, false}, {39, false}, {40, false}, {41, false},
+        {42, false},     {43, false}, {44, true},  {45, true},   {46, 0.75},    {47, 0.5},
+        {48, 0.25},      {49, 0.125}, {50, 0.0625}, {51, 0.375}, {52, short{1}},
+    };
+    // The axes: grids, number, major and minor grid colours, major and minor ticks, scale format,
+    // display mode, then the decimal count.
+    const DISPID axisBase[3] = {1, 15, 24};
+    const DISPID firstColour[3] = {8, 17, 26};
+    for (int axis = 0; axis < 3; ++axis) {
+        const long shade = 0x111111L * (axis + 1);
+        puts.push_back({axisBase[axis], false});
+        puts.push_back({axisBase[axis] + 1, false});
+        const DISPID c = firstColour[axis];
+        puts.insert(puts.end(), {{c, shade}, {c + 1, shade + 1}, {c + 2, shade + 2}, {c + 3, short{7}},
+                                 {c + 4, short{3}}, {c + 5, short{1}}, {c + 6, short{2}}, {604 + axis, short{4}}});
+    }
+
+    CUI_TrivistaCtrl* first = Embed();
+    ASSERT_NE(first, nullptr);
+    vell::DispatchDriver firstDriver(Dispatch(first), false);
+    for (const Put& put : puts)
+        std::visit([&](const auto& value) { firstDriver.SetProperty(put.dispid, value); }, put.value);
+
+    CUI_TrivistaCtrl* next = Embed();
+    ASSERT_NE(next, nullptr);
+    vell::DispatchDriver nextDriver(Dispatch(next), false);
+    for (const Put& put : puts) {
+        SCOPED_TRACE(put.dispid);
+        std::visit(
+            [&](const auto& expected) {
+                using T = std::decay_t<decltype(expected)>;
+                EXPECT_EQ(nextDriver.GetProperty<T>(put.dispid), expected);
+            },
+            put.value);
+    }
+}
+
 TEST_F(EmbeddedControlTest, AnEngineSetBeforeTheWindowIsOnlyWrittenAndStartsWithIt)
 {
     UseEngine("DirectX");
