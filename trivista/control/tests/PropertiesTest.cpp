@@ -194,10 +194,13 @@ TEST_F(EmbeddedControlTest, EveryPropertyPutIsWhatTheNextControlStartsWith)
     };
     // Each property away from its default, within what its handler takes unchanged.
     std::vector<Put> puts = {
-        {3, 0x445566L},  {5, false}, {600, true}, {601, 3L},     {6, false},    {7, true},
-        {36, 0x102030L}, {37, 0x203040L}, {38, false}, {39, false}, {40, false}, {41, false},
-        {42, false},     {43, false}, {44, true},  {45, true},   {46, 0.75},    {47, 0.5},
-        {48, 0.25},      {49, 0.125}, {50, 0.0625}, {51, 0.375}, {52, short{1}},
+        // General and legend.
+        {3, 0x445566L}, {5, false}, {600, true}, {601, 3L}, {6, false}, {7, true},
+        // Info window.
+        {36, 0x102030L}, {37, 0x203040L}, {38, false}, {39, false}, {40, false}, {41, false}, {42, false},
+        {43, false}, {44, true}, {45, true},
+        // 3D view.
+        {46, 0.75}, {47, 0.5}, {48, 0.25}, {49, 0.125}, {50, 0.0625}, {51, 0.375}, {52, short{1}},
     };
     // The axes: grids, number, major and minor grid colours, major and minor ticks, scale format,
     // display mode, then the decimal count.
