@@ -40,6 +40,8 @@ public:
     void SetHost(IGraphHost* host) { m_pHost = host; }
     IGraphHost* GetHost() const { return m_pHost; }
     void SetShowMask(UINT mask);
+    void Relayout() {}
+    BOOL SetFont(const LOGFONT*) { return TRUE; }
 
     // Inserts the title before the first row of a greater type; always TRUE.
     BOOL AddSection(UINT type, CString title, POSITION* section, COLORREF colour);

@@ -468,10 +468,11 @@ void CUI_TrivistaCtrl::SetResourceCursor(UINT resourceId)
 void CUI_TrivistaCtrl::ToggleGrid()
 {
     m_bGrid = !m_bGrid;
-    for (BOOL* grid : {&m_ShowXMajorGrid, &m_ShowYMajorGrid, &m_ShowZMajorGrid, &m_ShowXMinorGrid, &m_ShowYMinorGrid,
-                       &m_ShowZMinorGrid}) {
-        *grid = m_bGrid;
-        OnMemberChanged();
+    m_ShowXMajorGrid = m_ShowYMajorGrid = m_ShowZMajorGrid = m_bGrid;
+    m_ShowXMinorGrid = m_ShowYMinorGrid = m_ShowZMinorGrid = m_bGrid;
+    for (int axis = 0; axis < 3; ++axis) {
+        AxisPropertyChanged(axis, AxisSetting::MajorGrid);
+        AxisPropertyChanged(axis, AxisSetting::MinorGrid);
     }
     if (m_pVellDraw3D)
         m_pVellDraw3D->ToggleGrid(m_bGrid);
@@ -529,13 +530,13 @@ void CUI_TrivistaCtrl::SetZAxisLabel(LPCTSTR text)
 void CUI_TrivistaCtrl::FireDataSelect(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax)
 {
     if (m_bDataSelectEnabled)
-        FireEvent(1, xmin, xmax, ymin, ymax, zmin, zmax);
+        FireEvent(kDispidDataSelect, xmin, xmax, ymin, ymax, zmin, zmax);
 }
 
 void CUI_TrivistaCtrl::FireDataCellMouseOver(double x, double y, double z, BOOL select, CString& tip)
 {
     BSTR text = nullptr;
-    FireEvent(3, x, y, z, vell::AsBool{select}, &text);
+    FireEvent(kDispidDataCellMouseOver, x, y, z, vell::AsBool{select}, &text);
     if (text) {
         tip = vell::StringFromBstr(text);
         SysFreeString(text);
@@ -705,22 +706,13 @@ void CUI_TrivistaCtrl::DisableDataTools()
 void CUI_TrivistaCtrl::SetInfoDocked(BOOL docked)
 {
     m_bInfoDocked = docked;
-    CRegistryKey key;
-    if (key.Open(CString()))
-        key.SetDWord("InfoDocked", static_cast<DWORD>(docked));
-    if (CUIW_InfoWnd* info = GetInfoWindow())
-        info->SetDocked(docked);
-    SetViewMode(0, 0, 0);
+    OnInfoDockedChanged();
 }
 
 void CUI_TrivistaCtrl::SetInfoTransparent(BOOL on)
 {
     m_bInfoTransparent = on;
-    CRegistryKey key;
-    if (key.Open(CString()))
-        key.SetDWord("Transparent", static_cast<DWORD>(on));
-    if (CUIW_InfoWnd* info = GetInfoWindow())
-        info->SetTransparent(on);
+    OnInfoTransparentChanged();
 }
 
 void CUI_TrivistaCtrl::ShowInfoWindow(BOOL show)

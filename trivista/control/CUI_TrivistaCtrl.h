@@ -21,6 +21,7 @@
 #include <memory>
 
 class CGD_Axis;
+class CRegistryKey;
 class CUI_WindowSet;
 
 class CUI_TrivistaCtrl final : public COleControl, public IGraphHost {
@@ -204,8 +205,58 @@ public:
     void PutZLabel(LPCTSTR text) { PutAxisLabel(2, text); }
     void ClearNavigatorEntries() { m_3DView.ClearNavigatorEntries(); }
     void RemoveNavigatorEntry(CGD_GraphObject* set) { m_3DView.RemoveNavigatorEntry(set); }
-    void OnGraphEngineChanged();
     void OnMemberChanged() {}
+
+    // ---- property change handlers: each writes its registry value, then applies it ----
+    enum class AxisSetting {
+        MajorGrid,
+        MinorGrid,
+        NumberColor,
+        MajorColor,
+        MinorColor,
+        MajorTicks,
+        MinorTicks,
+        ScaleFormat,
+        DisplayMode,
+        DecimalCount,
+    };
+    // Axis 0 is X, 1 Y, 2 Z.
+    template <int Axis, AxisSetting Setting>
+    void OnAxisChanged() { AxisPropertyChanged(Axis, Setting); }
+    void AxisPropertyChanged(int axis, AxisSetting setting);
+    void OnBackgroundColorChanged();
+    // A name the engine servers did not register is refused: nothing is written or restarted.
+    BSTR GetGraphEngine();
+    void SetGraphEngine(LPCTSTR name);
+    void OnAutoHideLegendChanged();
+    void OnFastHideLegendChanged();
+    void OnMoveDirectionChanged();
+    void OnChildInfoWindowChanged();
+    void OnShowToolTipsChanged();
+    void OnInfoTextColorChanged();
+    void OnInfoBackColorChanged();
+    // `Bit` is the info window's section type the flag shows or hides.
+    template <UINT Bit>
+    void OnShowInfoChanged() { ShowInfoChanged(Bit); }
+    void ShowInfoChanged(UINT bit);
+    void OnInfoTransparentChanged();
+    void OnInfoVisibleChanged();
+    void OnInfoDockedChanged();
+    // `Step` counts the camera step properties in dispatch order: X, Y, Z translation, then X, Y, Z rotation.
+    template <int Step>
+    void OnCamStepChanged() { CamStepChanged(Step); }
+    void CamStepChanged(int step);
+    void OnQuality3DChanged();
+
+    // ---- events ----
+    static constexpr DISPID kDispidDataSelect = 1;
+    static constexpr DISPID kDispidResample = 2;
+    static constexpr DISPID kDispidDataCellMouseOver = 3;
+    // Asks the container to recompute the data of a range.
+    void FireResample(double xmin, double xmax, double ymin, double ymax);
+    // The gate of the DataSelect event.
+    VARIANT_BOOL GetDataSelectEnable();
+    void SetDataSelectEnable(BOOL enable);
 
     // ---- what tests and the later parts read ----
     IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
@@ -231,10 +282,12 @@ public:
     BOOL IsLegendVisible() const { return m_bLegendVisible; }
     CUIW_InfoWnd& InfoWnd() { return m_InfoWnd; }
     static LOGFONT DefaultInfoFont();
+    // The root key's "Font" record; FALSE for a missing record or one we did not write.
+    static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
     // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
     static void ClampToScreen(RECT& rect);
 
-    // Member properties (the registry behind them comes with the settings).
+    // Member properties: a put stores the value here, then runs the property's change handler.
     CString m_strGraphEngine;
     COLORREF m_BackgroundColor = RGB(255, 255, 255);
     short m_ZDisplayMode = 0;
@@ -246,7 +299,6 @@ public:
     BOOL m_bInfoVisible = TRUE;
     BOOL m_bInfoDocked = FALSE;
     long MoveDirection = 0;
-    // The axis, info-window and 3D view properties; their handlers come with the settings.
     BOOL m_ShowXMajorGrid = 0;
     BOOL m_ShowXMinorGrid = 0;
     COLORREF m_XAxisColor = 0;
@@ -377,4 +429,6 @@ private:
     BOOL m_bModalState = FALSE;
     RECT m_rcInfoWnd{50, 50, 250, 150};
     LOGFONT m_InfoFont = DefaultInfoFont();
+    // What the InfoFont property was last set to; the font itself is the stored "Font" record.
+    CString m_strInfoFont;
 };

@@ -263,28 +263,3 @@ void CUI_TrivistaCtrl::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
     if (!RestartEngine())
         FireError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
 }
-
-void CUI_TrivistaCtrl::OnGraphEngineChanged()
-{
-    CString identifier;
-    {
-        CRegistryKey engines;
-        if (engines.Open(CString("Engine")) && !m_strGraphEngine.IsEmpty())
-            identifier = engines.GetString(m_strGraphEngine);
-    }
-    {
-        CRegistryKey root;
-        if (root.Open(CString())) {
-            if (!identifier.IsEmpty())
-                root.SetString("Engine", identifier);
-            if (!m_strGraphEngine.IsEmpty())
-                root.SetString("EngineName", m_strGraphEngine);
-            m_strEngineName = root.GetString("EngineName");
-        }
-    }
-    if (m_bCreating || !GetSafeHwnd())
-        return;
-    // The caller of the switch hears of a failure as an automation error.
-    if (!RestartEngine())
-        ThrowError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
-}

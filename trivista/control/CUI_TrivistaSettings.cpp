@@ -163,6 +163,18 @@ void CUI_TrivistaCtrl::LoadSettings()
     key.Close();
 }
 
+BOOL CUI_TrivistaCtrl::ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font)
+{
+    // A record of another length, or a face without its terminator, is not a font we wrote.
+    LOGFONT read{};
+    DWORD size = 0;
+    if (key.GetBinary("Font", &read, sizeof(read), &size) != 1 || size != sizeof(read)
+        || std::memchr(read.lfFaceName, '\0', sizeof(read.lfFaceName)) == nullptr)
+        return FALSE;
+    font = read;
+    return TRUE;
+}
+
 void CUI_TrivistaCtrl::LoadInfoWindowSettings()
 {
     CRegistryKey key;
@@ -179,11 +191,8 @@ void CUI_TrivistaCtrl::LoadInfoWindowSettings()
     m_ShowDiffTracerInfo = static_cast<BOOL>(ReadDWord(key, "DiffTracerVisible", 1));
     m_ShowZoomInfo = static_cast<BOOL>(ReadDWord(key, "ZoomVisible", 1));
 
-    // A record of another length, or a face without its terminator, is not a font we wrote.
     LOGFONT font{};
-    DWORD read = 0;
-    if (key.GetBinary("Font", &font, sizeof(font), &read) == 1 && read == sizeof(font)
-        && std::memchr(font.lfFaceName, '\0', sizeof(font.lfFaceName)) != nullptr) {
+    if (ReadStoredInfoFont(key, font)) {
         m_InfoFont = font;
     } else {
         m_InfoFont = DefaultInfoFont();

@@ -36,6 +36,8 @@ public:
     void SetAnchor(int, int) {}
     void SetAutoHide(BOOL, BOOL) {}
     const std::vector<CGD_GraphObject*>& Rows() const { return m_rows; }
+    BOOL m_FastHide = FALSE;
+    int m_MoveDirection = 5;
 
 private:
     CGD_GraphObjectList* m_list = nullptr;

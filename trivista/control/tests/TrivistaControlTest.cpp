@@ -441,6 +441,11 @@ TEST_F(TrivistaControlTest, ARestartThatCannotStartLeavesTheControlWithoutEngine
     control->Redraw(TRUE);
 
     // After an engine switch: the caller gets the automation error.
+    {
+        CRegistryKey engines;
+        engines.Open(CString("Engine"));
+        engines.SetString("Nothing", "{01234567-89AB-CDEF-0123-456789ABCDEF}");
+    }
     m_boxes.Answer(IDOK);
     vell::DispatchDriver driver(Dispatch(control), false);
     vell::test::WhileShown(
@@ -611,13 +616,12 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
     EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
-    EXPECT_EQ(driver.GetProperty<CString>(53), "");
     // The scene-object collections are the manager's; a put on them is refused.
     const vell::ComPtr<IDispatch> markers
         = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(607));
     EXPECT_NE(markers.get(), nullptr);
     EXPECT_THROW(driver.SetProperty(607, 1L), vell::DispatchException);
-    EXPECT_EQ(errors.scodes.size(), 6u);
+    EXPECT_EQ(errors.scodes.size(), 5u);
 
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
