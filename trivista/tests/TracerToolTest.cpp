@@ -7,15 +7,20 @@
 #include "trivista/CGD_Tracer.h"
 #include "trivista/CGD_TracerTool.h"
 #include "trivista/ToolPictures.h"
+#include "trivista/tests/EngineScene.h"
 #include "trivista/tests/Fixture.h"
 #include "trivista/tests/ToolFixture.h"
 #include "platform/qt/Cursors.h"
+#include "platform/gdi/HandleValues.h"
+#include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/testing/ModalDialogs.h"
+#include "testsupport/ScopedRegistry.h"
 
 #include <QImage>
 #include <QPainter>
 #include <QTest>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -446,5 +451,104 @@ TEST_F(TracerTest, WithoutCtrlTheToolsWaitForAClick)
         EXPECT_EQ(manager.GetObjectList().GetCount(), 3) << tool;
     }
 }
+// A tracer over a colour map of two hills drawn by RuxGL, with the axes and the palette bar, on a grey
+// background so that the white tag shows.
+class TracerPictureTest : public ::testing::Test {
+protected:
+    static constexpr COLORREF kGrey = 0x00C0C0C0;
+
+    TracerPictureTest()
+        : data(40, 30,
+               [](int ix, int iy) {
+                   const double a = std::hypot(ix - 12.0, iy - 10.0) / 8.0;
+                   const double b = std::hypot(ix - 28.0, iy - 20.0) / 6.0;
+                   return 10.0 * std::exp(-a * a) + 6.0 * std::exp(-b * b);
+               },
+               [](int i) { return i * 1.0; }, [](int i) { return i * 1.0; })
+    {
+        window = scene.NewWindow(640, 420);
+        host = std::make_unique<RecordingHost>(log, scene.entry.get(), &list);
+        host->objects = &manager;
+        host->info = &info;
+        host->view2D = window;
+        host->background = kGrey;
+        info.SetHost(host.get());
+        palette.SetHost(host.get());
+        palette.SetStandardPalette(0);
+        host->screenToData = [this](int x, int y) {
+            tagVertex v{};
+            int inRange = 0;
+            scene.side2D->ScreenToData(tagPOINT{x, y}, &v, &inRange);
+            return v;
+        };
+    }
+    ~TracerPictureTest() override
+    {
+        manager.RemoveAll();
+        list.RemoveAll();
+    }
+
+    // The engine and the data object come from the program's registry, where their servers are.
+    struct RuxGLScene : EngineScene {
+        RuxGLScene() { Start(kRuxGL); }
+    };
+
+    Log log;
+    RuxGLScene scene;
+    DataObject data;
+    HWND window = nullptr;
+    // The axes read their settings from a registry of the test's own.
+    vell::test::ScopedRegistry registry{"trivista-tracer-registry"};
+    CGD_GraphObjectList list;
+    std::unique_ptr<RecordingHost> host;
+    CUIW_InfoWnd info;
+    CGD_Palette palette;
+    RECT bar{560, 30, 580, 360};
+    CGD_ObjectManager manager;
+};
+
+TEST_F(TracerPictureTest, ATracerOnAColourMapMarksItsValueAndItsContour)
+{
+    ASSERT_TRUE(scene.side2D) << "RuxGL did not start";
+    IVellDraw2D& side = *scene.side2D.get();
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(window)), S_OK);
+    side.SetClippingRect({70, 30, 80, 60});
+    side.Update(0);
+    side.SetBackgroundColor(kGrey);
+    host->data[0] = tagVertex{0, 0, 0, 0};
+    host->data[1] = tagVertex{39, 29, 10, 0};
+    host->visible[0] = host->data[0];
+    host->visible[1] = host->data[1];
+    side.SetDataRange(host->data[0], host->data[1]);
+    list.Rebind(scene.entry.get(), host.get());
+    CGD_GraphObject* set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    manager.Rebind(host.get(), scene.entry.get(), &bar, &palette);
+    side.ClearLayout();
+    set->Render(TRUE);
+
+    auto* tracer = new CGD_Tracer;
+    tracer->m_pGraphObjectList = &list;
+    tracer->SetInfoWindow(&info);
+    manager.AddObject(tracer, FALSE);
+    tracer->SetPosition(12, 14, 0);
+    manager.DrawAll();
+    ASSERT_EQ(side.Redraw(), S_OK);
+    const vell::PixelBuffer image = vell::VirtualWindowImage(window);
+    WritePicture(image, "trivista_tracer_2d.png");
+
+    // The tag right of the bar, at the row of the traced value, is white.
+    int row = 0;
+    ASSERT_TRUE(tracer->ColourBarRow(tracer->GetZ(), &row));
+    EXPECT_GT(tracer->GetZ(), 5.0);
+    int white = 0;
+    for (int x = bar.right + 2; x <= bar.right + 14; ++x) {
+        for (int y = row - 5; y <= row + 5; ++y)
+            white += ColourAt(image, {x, y}) == 0x00FFFFFF ? 1 : 0;
+    }
+    EXPECT_GT(white, 25);
+    EXPECT_EQ(ColourAt(image, {bar.right + 20, row}), kGrey);
+}
+
 } // namespace
 } // namespace trivista_test
