@@ -11,11 +11,9 @@ CGD_DiffTracerTool::~CGD_DiffTracerTool()
 {
     if (!m_pTracer || !m_pManager)
         return;
-    m_pTracer->RemoveFromInfoWindow();
     CGD_DiffTracer* tracer = m_pTracer;
     m_pTracer = nullptr;
-    m_pManager->DeleteObject(tracer);
-    m_pManager->Redraw(TRUE);
+    DiscardObject(tracer);
 }
 
 CGD_DiffTracer* CGD_DiffTracerTool::AddTracer()

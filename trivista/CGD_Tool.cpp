@@ -41,6 +41,13 @@ void CGD_Tool::SetManager(CGD_ToolManager* manager, BOOL)
 
 void CGD_Tool::OnRButtonDown(UINT, int, int) {}
 
+void CGD_Tool::DiscardObject(CGD_Object* object) const
+{
+    object->RemoveFromInfoWindow();
+    m_pManager->DeleteObject(object);
+    m_pManager->Redraw(TRUE);
+}
+
 void CGD_Tool::SetHintText(const CString& text) const
 {
     const HWND hint = m_pManager && m_pManager->GetHost() ? m_pManager->GetHost()->GetHintTextHwnd() : nullptr;

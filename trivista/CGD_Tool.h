@@ -42,6 +42,8 @@ public:
 protected:
     // Writes the text into the control's hint static, when there is one.
     void SetHintText(const CString& text) const;
+    // Takes an object the tool owns out of the info window and the scene, which deletes it.
+    void DiscardObject(CGD_Object* object) const;
 
     CGD_ToolManager* m_pManager = nullptr;
 };

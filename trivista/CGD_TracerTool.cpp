@@ -16,11 +16,9 @@ CGD_TracerTool::~CGD_TracerTool()
 {
     if (!m_pTracer || !m_pManager)
         return;
-    m_pTracer->RemoveFromInfoWindow();
     CGD_Tracer* tracer = m_pTracer;
     m_pTracer = nullptr;
-    m_pManager->DeleteObject(tracer);
-    m_pManager->Redraw(TRUE);
+    DiscardObject(tracer);
 }
 
 void CGD_TracerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)

@@ -30,6 +30,13 @@ protected:
         control.DestroyWindow();
     }
 
+    // The current tool when it is of the class, else null.
+    template <class Tool>
+    Tool* Current()
+    {
+        return dynamic_cast<Tool*>(tools.GetCurrentTool());
+    }
+
     std::string HintText()
     {
         CString text;

@@ -235,11 +235,6 @@ protected:
         log.clear();
     }
     std::vector<std::string> RangesSet() const { return Matching(log, "host SetVisibleRange"); }
-    template <class Tool>
-    Tool* Current()
-    {
-        return dynamic_cast<Tool*>(tools.GetCurrentTool());
-    }
 
     DataObject data;
     CGD_GraphObject* set = nullptr;

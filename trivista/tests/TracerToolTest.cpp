@@ -13,12 +13,12 @@
 #include "platform/qt/Cursors.h"
 #include "platform/gdi/HandleValues.h"
 #include "platform/gdi/VirtualWindow.h"
+#include "platform/qt/testing/HeldKey.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/ScopedRegistry.h"
 
 #include <QImage>
 #include <QPainter>
-#include <QTest>
 
 #include <cmath>
 #include <set>
@@ -76,23 +76,24 @@ TEST(ToolPicturesTest, EveryToolCursorIdHasItsOwnPicture)
     }
     EXPECT_EQ(cursors.size(), 5u);
     EXPECT_EQ(LoadToolCursor(kSystemArrow), nullptr);
-}
 
-// Holds Ctrl as the keyboard does: the toolkit's modifiers, and so GetKeyState, see it until the end of
-// the scope.
-class HeldCtrl {
-public:
-    explicit HeldCtrl(CWnd& window) : m_widget(window.GetWidget())
-    {
-        QTest::keyPress(m_widget, Qt::Key_Control, Qt::ControlModifier);
+    // The five pictures side by side, with their hot spots in red, for a person to look at.
+    QImage sheet(5 * 40, 40, QImage::Format_ARGB32);
+    sheet.fill(QColor(0xF0, 0xF0, 0xF0));
+    QPainter painter(&sheet);
+    int at = 0;
+    for (const vell::DrawnCursor kind : {vell::DrawnCursor::Zoom, vell::DrawnCursor::Pan, vell::DrawnCursor::Tracer,
+                                         vell::DrawnCursor::DiffTracer, vell::DrawnCursor::PanGrab}) {
+        int hotX = 0;
+        int hotY = 0;
+        const QImage picture = vell::DrawCursorImage(kind, &hotX, &hotY);
+        painter.drawImage(at * 40 + 4, 4, picture);
+        painter.fillRect(at * 40 + 4 + hotX, 4 + hotY, 1, 1, Qt::red);
+        ++at;
     }
-    ~HeldCtrl() { QTest::keyRelease(m_widget, Qt::Key_Control); }
-    HeldCtrl(const HeldCtrl&) = delete;
-    HeldCtrl& operator=(const HeldCtrl&) = delete;
-
-private:
-    QWidget* m_widget;
-};
+    painter.end();
+    sheet.scaled(sheet.size() * 3).save("trivista_tool_cursors.png");
+}
 
 // While it lives, ends every modal dialog that shows with the button; nothing when none shows.
 class DialogAnswer {
@@ -163,11 +164,6 @@ protected:
                 drawn.push_back(call);
         }
         return drawn;
-    }
-    template <class Tool>
-    Tool* Current()
-    {
-        return dynamic_cast<Tool*>(tools.GetCurrentTool());
     }
 
     DataObject data;
@@ -394,14 +390,6 @@ TEST_F(TracerTest, TheDifferenceTracerToolSetsTheFixedPointMeasuresAndDrags)
     EXPECT_EQ(info.Section(section), std::vector<CString>{});
 }
 
-TEST_F(TracerTest, CtrlHeldGetKeyStateReadsTheWholeHighByte)
-{
-    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0xFF00, 0);
-    HeldCtrl ctrl(control);
-    EXPECT_EQ(GetKeyState(VK_CONTROL) & 0xFF00, 0xFF00);
-    EXPECT_EQ(GetKeyState(VK_SHIFT), 0);
-}
-
 TEST_F(TracerTest, WithCtrlHeldTheObjectIsMadeAtOnceThroughItsDialog)
 {
     struct Row {
@@ -422,7 +410,7 @@ TEST_F(TracerTest, WithCtrlHeldTheObjectIsMadeAtOnceThroughItsDialog)
     for (const Row& row : rows) {
         const std::string name = std::string(row.className) + (row.answer == IDOK ? " OK" : " Cancel");
         {
-            HeldCtrl ctrl(control);
+            vell::test::HeldKey ctrl(control, VK_CONTROL);
             DialogAnswer answer(row.answer);
             tools.SelectTool(0, 0, row.tool);
         }
