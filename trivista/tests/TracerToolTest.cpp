@@ -6,6 +6,7 @@
 #include "trivista/CGD_Marker.h"
 #include "trivista/CGD_Tracer.h"
 #include "trivista/CGD_TracerTool.h"
+#include "trivista/ComError.h"
 #include "trivista/ToolPictures.h"
 #include "trivista/tests/EngineScene.h"
 #include "trivista/tests/Fixture.h"
@@ -302,6 +303,22 @@ TEST_F(TracerTest, TheTracerToolFollowsTheMouseAndTakesItsTracerAlongWhenReplace
     EXPECT_EQ(info.Section(section), std::vector<CString>{});
 }
 
+TEST_F(TracerTest, BothTracingToolsTakeTheSurfaceDepthOnlyForASolidSurface)
+{
+    for (const UINT tool : {ID_TOOL_TRACER, ID_TOOL_DIFFTRACER}) {
+        tools.SelectTool(0, 0, tool);
+        // The difference tracer follows the mouse once its fixed point is set.
+        tools.OnLButtonDown(MK_LBUTTON, 10, 10);
+        tools.OnLButtonUp(0, 10, 10);
+        for (const int drawMode : {CGD_GraphObject::kWireFrame, CGD_GraphObject::kSolidSurface}) {
+            set->m_nDrawMode = drawMode;
+            tools.OnMouseMove(0, 30, 40);
+            EXPECT_EQ(host.lastUseZ, drawMode == CGD_GraphObject::kSolidSurface) << tool << " " << drawMode;
+        }
+        tools.ResetTool();
+    }
+}
+
 TEST_F(TracerTest, TheTracerStaysWhereItIsOutsideTheViewOrWithoutData)
 {
     tools.SelectTool(0, 0, ID_TOOL_TRACER);
@@ -536,6 +553,72 @@ TEST_F(TracerPictureTest, ATracerOnAColourMapMarksItsValueAndItsContour)
     }
     EXPECT_GT(white, 25);
     EXPECT_EQ(ColourAt(image, {bar.right + 20, row}), kGrey);
+}
+
+TEST_F(TracerPictureTest, ATracerIn3DStandsAsAVerticalLineThroughTheDataRange)
+{
+    ASSERT_TRUE(scene.side3D) << "RuxGL did not start";
+    IVellDraw3D& side = *scene.side3D.get();
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(window)), S_OK);
+    side.SetBackgroundColor(0x00FFFFFF);
+    host->view3D = 1;
+    host->data[0] = tagVertex{0, 0, 0, 0};
+    host->data[1] = tagVertex{39, 29, 10, 0};
+    host->visible[0] = host->data[0];
+    host->visible[1] = host->data[1];
+    side.SetDataRange(host->data[0], host->data[1]);
+    side.ClearLayout(1);
+    // The data set shows itself on both sides.
+    ASSERT_EQ(scene.side2D->Initialize(vell::handles::HandleToLong(scene.NewWindow(640, 420))), S_OK);
+    list.Rebind(scene.entry.get(), host.get());
+    CGD_GraphObject* set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    manager.Rebind(host.get(), scene.entry.get(), &bar, &palette);
+    set->Render(TRUE);
+
+    auto* tracer = new CGD_Tracer;
+    tracer->m_pGraphObjectList = &list;
+    tracer->SetInfoWindow(&info);
+    manager.AddObject(tracer, FALSE);
+    tracer->SetPosition(28, 20, 0);
+    const vell::PixelBuffer before = (side.Redraw(), vell::VirtualWindowImage(window));
+    manager.DrawAll();
+    ASSERT_EQ(side.Redraw(), S_OK);
+    const vell::PixelBuffer image = vell::VirtualWindowImage(window);
+    WritePicture(image, "trivista_tracer_3d.png");
+    EXPECT_NEAR(tracer->GetZ(), 6.0, 0.5);
+    EXPECT_EQ(Lines(info, tracer->m_InfoSection).back(), Line("\tX(28.000000) Y(20.000000) Z(" + std::to_string(tracer->GetZ()) + ")"));
+    // The line adds black pixels to the surface.
+    EXPECT_GT(CountNot(image, 0x00FFFFFF), 480 * 360 / 10);
+    int black = 0;
+    int blackBefore = 0;
+    for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < 420; ++y) {
+            black += ColourAt(image, {x, y}) == 0 ? 1 : 0;
+            blackBefore += ColourAt(before, {x, y}) == 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(black, blackBefore + 20);
+}
+
+TEST_F(TracerPictureTest, ASetTheEngineRefusesLeavesItsDataObjectsEventsAlone)
+{
+    ASSERT_TRUE(scene.side3D) << "RuxGL did not start";
+    // The 2D side is never initialised, so showing the set fails.
+    ASSERT_EQ(scene.side3D->Initialize(vell::handles::HandleToLong(window)), S_OK);
+    host->view3D = 1;
+    list.Rebind(scene.entry.get(), host.get());
+    bool refused = false;
+    try {
+        list.Add(data.unknown());
+    } catch (COleException* e) {
+        refused = true;
+        e->Delete();
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(list.GetCount(), 0);
+    // The data object's events and its end reach no set.
+    data.Fill(4, 4);
 }
 
 } // namespace
