@@ -15,10 +15,18 @@ namespace {
 // The pictures in the toolbar's order: select, marker, grid, pan, tracer, mesh, zoom, difference
 // tracer, info window, label, region, legend.
 constexpr std::array<vell::ToolPicture, kToolBarImageCount> kToolBarPictures = {
-    vell::ToolPicture::Select,     vell::ToolPicture::Marker,     vell::ToolPicture::Grid,
-    vell::ToolPicture::Pan,        vell::ToolPicture::Tracer,     vell::ToolPicture::Mesh,
-    vell::ToolPicture::Zoom,       vell::ToolPicture::DiffTracer, vell::ToolPicture::InfoWindow,
-    vell::ToolPicture::Label,      vell::ToolPicture::RegionRectangle, vell::ToolPicture::Legend,
+    vell::ToolPicture::Select,
+    vell::ToolPicture::Marker,
+    vell::ToolPicture::Grid,
+    vell::ToolPicture::Pan,
+    vell::ToolPicture::Tracer,
+    vell::ToolPicture::Mesh,
+    vell::ToolPicture::Zoom,
+    vell::ToolPicture::DiffTracer,
+    vell::ToolPicture::InfoWindow,
+    vell::ToolPicture::Label,
+    vell::ToolPicture::RegionRectangle,
+    vell::ToolPicture::Legend,
 };
 
 bool InRange(int index)
