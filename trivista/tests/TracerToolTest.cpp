@@ -237,20 +237,22 @@ TEST_F(TracerTest, TheInfoLineNamesTheAxesOfTheViewAndKeepsZWithoutAValue)
         const char* name;
         int active;
         int mode;
+        double x;
+        double y;
         const char* line;
         double z;
     };
     const std::vector<Row> rows = {
-        {"no active set: no value, z kept", -1, 0, "\tX(1.000000) Y(2.000000) Z(-)", 7},
-        {"1D along X: x is X, y is Z, then the cut", 0, 2, "\tX(1.000000) Z(2.000000) Y(0.000000)", 7},
-        {"1D along Y: x is Y, y is Z, then the cut", 0, 1, "\tY(1.000000) Z(2.000000) X(0.000000)", 7},
-        {"the value at the point", 0, 0, "\tX(1.000000) Y(2.000000) Z(2.500000)", 2.5},
+        {"no active set: no value, z kept", -1, 0, 1, 2, "\tX(1.000000) Y(2.000000) Z(-)", 7},
+        {"1D along X: x is X, y is Z, then the cut", 0, 2, 1, 2, "\tX(1.000000) Z(2.000000) Y(0.000000)", 7},
+        {"1D along Y: x is Y, y is Z, then the cut", 0, 1, 1, 2, "\tY(1.000000) Z(2.000000) X(0.000000)", 7},
+        {"the value at the point", 0, 0, 1, 2, "\tX(1.000000) Y(2.000000) Z(2.500000)", 2.5},
     };
     for (const Row& row : rows) {
         list.SetActive(row.active);
         set->m_n1DMode = row.mode;
-        CGD_Tracer* tracer = AddTracer(1, 2);
-        tracer->SetPosition(1, 2, 7);
+        CGD_Tracer* tracer = AddTracer(row.x, row.y);
+        tracer->SetPosition(row.x, row.y, 7);
         tracer->Draw();
         EXPECT_EQ(Lines(info, tracer->m_InfoSection).back(), Line(row.line)) << row.name;
         EXPECT_EQ(tracer->GetZ(), row.z) << row.name;
