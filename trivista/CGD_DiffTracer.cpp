@@ -7,7 +7,6 @@
 #include "trivista/IGraphHost.h"
 #include "platform/base/CArchive.h"
 
-#include <climits>
 #include <cmath>
 
 IMPLEMENT_SERIAL(CGD_DiffTracer, CObject, 1)
@@ -201,28 +200,20 @@ void CGD_DiffTracer::Draw2D()
     m_pVellDraw2D->DrawVertex(Vertex(m_x, m_y, m_z, outline), 1);
     DrawTriangle(m_FixedScreenPoint, outline, fill, 1);
 
-    // The Z mark beside the plot: without a z span or a value it would have no height.
-    tagVertex low{};
-    tagVertex high{};
-    m_pHost->GetDataRange(&low, &high);
-    const double span = high.z - low.z;
-    if (m_pPlotRect && span != 0.0 && m_z != kNoZValue) {
-        const RECT& plot = *m_pPlotRect;
-        const double offset = std::trunc((high.z - m_z) / span * (plot.bottom - plot.top));
-        if (std::isfinite(offset) && std::fabs(offset) < INT_MAX / 2) {
-            const int yz = plot.top + static_cast<int>(offset);
-            const int xr = plot.right + 1;
-            m_pVellDraw2D->DrawVertex(PixelToData(xr, yz, outline), 0);
-            for (int k = 1; k <= 4; ++k) {
-                tagVertex top = PixelToData(xr + k, yz - k, fill);
-                tagVertex bottom = PixelToData(xr + k, yz + k, fill);
-                m_pVellDraw2D->DrawLine(top, bottom, 0);
-                top.color = bottom.color = outline;
-                m_pVellDraw2D->DrawVertex(top, 0);
-                m_pVellDraw2D->DrawVertex(bottom, 0);
-            }
-            m_pVellDraw2D->DrawLine(PixelToData(xr + 5, yz - 5, outline), PixelToData(xr + 5, yz + 5, outline), 0);
+    // The Z mark beside the plot: without a value it has no place.
+    int yz = 0;
+    if (m_z != kNoZValue && ColourBarRow(m_z, &yz)) {
+        const int xr = m_pPlotRect->right + 1;
+        m_pVellDraw2D->DrawVertex(PixelToData(xr, yz, outline), 0);
+        for (int k = 1; k <= 4; ++k) {
+            tagVertex top = PixelToData(xr + k, yz - k, fill);
+            tagVertex bottom = PixelToData(xr + k, yz + k, fill);
+            m_pVellDraw2D->DrawLine(top, bottom, 0);
+            top.color = bottom.color = outline;
+            m_pVellDraw2D->DrawVertex(top, 0);
+            m_pVellDraw2D->DrawVertex(bottom, 0);
         }
+        m_pVellDraw2D->DrawLine(PixelToData(xr + 5, yz - 5, outline), PixelToData(xr + 5, yz + 5, outline), 0);
     }
     if (m_bSelected)
         return;

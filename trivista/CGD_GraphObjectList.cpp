@@ -39,8 +39,10 @@ CGD_GraphObject* CGD_GraphObjectList::Add(IUnknown* dataObject)
     try {
         AddSet(set.release());
     } catch (const trivista::ComError& error) {
-        // The set is already in the array: take it out again before the caller hears of the error.
+        // The set is already in the array: take it out again before the caller hears of the error,
+        // and off the data object's events, which would otherwise go to the deleted set.
         RemoveSet(added);
+        added->Detach();
         delete added;
         AfxThrowOleException(error.Error(), error.Description());
     }

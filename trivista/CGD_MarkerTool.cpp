@@ -9,12 +9,6 @@ namespace {
 
 constexpr UINT IDS_HINT_MOVE_MARKER = 57667;
 
-void ShowMoveHint(IGraphHost* host)
-{
-    if (CWnd* hint = host->GetHintTextHwnd() ? CWnd::FromHandle(host->GetHintTextHwnd()) : nullptr)
-        hint->SetWindowText(LoadToolHint(IDS_HINT_MOVE_MARKER));
-}
-
 } // namespace
 
 void CGD_MarkerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
@@ -27,7 +21,7 @@ void CGD_MarkerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
     marker->SetLetter(NextMarkerLetter());
     marker->SetInfoWindow(manager->GetInfoWindow());
     KeepIfAccepted(manager, marker);
-    ShowMoveHint(manager->GetHost());
+    SetHintText(LoadToolHint(IDS_HINT_MOVE_MARKER));
     // Ends this tool: nothing of it may be touched afterwards.
     manager->ResetTool();
 }
@@ -46,7 +40,7 @@ void CGD_MarkerTool::OnLButtonDown(UINT, int x, int y)
     m_pManager->Redraw(TRUE);
     m_nLastX = x;
     m_nLastY = y;
-    ShowMoveHint(m_pManager->GetHost());
+    SetHintText(LoadToolHint(IDS_HINT_MOVE_MARKER));
 }
 
 void CGD_MarkerTool::OnMouseMove(UINT flags, int x, int y)

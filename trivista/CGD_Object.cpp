@@ -1,5 +1,10 @@
 #include "trivista/CGD_Object.h"
 
+#include "trivista/IGraphHost.h"
+
+#include <climits>
+#include <cmath>
+
 CGD_Object::~CGD_Object()
 {
     if (m_pVellDraw2D)
@@ -36,4 +41,22 @@ void CGD_Object::SetEngine(IVellDraw* draw, const RECT* plotRect, IGraphHost* ho
         m_pVellDraw2D = nullptr;
     if (FAILED(draw->GetVellDraw3D(&m_pVellDraw3D)))
         m_pVellDraw3D = nullptr;
+}
+
+BOOL CGD_Object::ColourBarRow(double z, int* row) const
+{
+    if (!m_pHost || !m_pPlotRect)
+        return FALSE;
+    tagVertex low{};
+    tagVertex high{};
+    m_pHost->GetDataRange(&low, &high);
+    const double span = high.z - low.z;
+    const int height = m_pPlotRect->bottom - m_pPlotRect->top;
+    if (span == 0.0 || height == 0)
+        return FALSE;
+    const double offset = std::trunc((high.z - z) / span * height);
+    if (!std::isfinite(offset) || std::fabs(offset) >= INT_MAX / 2)
+        return FALSE;
+    *row = m_pPlotRect->top + static_cast<int>(offset);
+    return TRUE;
 }

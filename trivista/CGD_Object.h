@@ -56,6 +56,10 @@ public:
     virtual void OnShiftDoubleClick() {}
 
     void SetPalette(CGD_Palette* palette) { m_pPalette = palette; }
+    // The row of the colour bar (the plot rectangle) at which the value z stands, from the host's
+    // data range: FALSE when the range has no extent in z, the bar has no height or the row lies
+    // nowhere near the view, and then the mark at z has no place.
+    BOOL ColourBarRow(double z, int* row) const;
 
     // The manager's list node holding the object.
     POSITION m_ListPos = reinterpret_cast<POSITION>(static_cast<INT_PTR>(-1));

@@ -22,8 +22,8 @@ bool HasButton(UINT flags)
 CString LoadToolHint(UINT id)
 {
     switch (id) {
-    case 57665: return "<LDClick> Add Marker";
-    case 57666: return "<LDClick> Open Properties, <LClick> Set Fixed Position";
+    case IDS_HINT_ADD_MARKER: return "<LDClick> Add Marker";
+    case IDS_HINT_FIXED_POSITION: return "<LDClick> Open Properties, <LClick> Set Fixed Position";
     case 57667: return "<LDClick> Open Properties, <LClick>+<MMove> Move Marker";
     case IDS_HINT_SELECT:
         return "<LClick> Select Obj, <LDClick>or<Enter> Open properties for selected Obj, <LClick>+<MMove> Move "
@@ -40,6 +40,20 @@ void CGD_Tool::SetManager(CGD_ToolManager* manager, BOOL)
 }
 
 void CGD_Tool::OnRButtonDown(UINT, int, int) {}
+
+void CGD_Tool::DiscardObject(CGD_Object* object) const
+{
+    object->RemoveFromInfoWindow();
+    m_pManager->DeleteObject(object);
+    m_pManager->Redraw(TRUE);
+}
+
+void CGD_Tool::SetHintText(const CString& text) const
+{
+    const HWND hint = m_pManager && m_pManager->GetHost() ? m_pManager->GetHost()->GetHintTextHwnd() : nullptr;
+    if (CWnd* window = hint ? CWnd::FromHandle(hint) : nullptr)
+        window->SetWindowText(text);
+}
 
 void CGD_Tool::DrawFeedback() {}
 

@@ -13,6 +13,8 @@ class CGD_ObjectManager;
 class CGD_ToolManager;
 
 // Hint texts of the tools, written into the control's hint static.
+inline constexpr UINT IDS_HINT_ADD_MARKER = 57665;
+inline constexpr UINT IDS_HINT_FIXED_POSITION = 57666;
 inline constexpr UINT IDS_HINT_SELECT = 57668;
 inline constexpr UINT IDS_HINT_ZOOM = 57669;
 inline constexpr UINT IDS_HINT_PAN = 57670;
@@ -38,6 +40,11 @@ public:
     virtual void OnKeyDown(UINT key) = 0;
 
 protected:
+    // Writes the text into the control's hint static, when there is one.
+    void SetHintText(const CString& text) const;
+    // Takes an object the tool owns out of the info window and the scene, which deletes it.
+    void DiscardObject(CGD_Object* object) const;
+
     CGD_ToolManager* m_pManager = nullptr;
 };
 

@@ -2,12 +2,14 @@
 
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_GraphObjectList.h"
+#include "trivista/CGD_DiffTracerTool.h"
 #include "trivista/CGD_LabelTool.h"
 #include "trivista/CGD_Marker.h"
 #include "trivista/CGD_MarkerTool.h"
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/CGD_PanTool.h"
 #include "trivista/CGD_RegionTool.h"
+#include "trivista/CGD_TracerTool.h"
 #include "trivista/CGD_ZoomTool.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/CUIW_InfoWnd.h"
@@ -123,6 +125,10 @@ CGD_Tool* CGD_ToolManager::CreateTool(UINT cmd)
         return new CGD_PanTool;
     case ID_TOOL_MARKER:
         return new CGD_MarkerTool;
+    case ID_TOOL_TRACER:
+        return new CGD_TracerTool;
+    case ID_TOOL_DIFFTRACER:
+        return new CGD_DiffTracerTool;
     case ID_TOOL_REGION:
         return new CGD_RegionTool;
     case ID_TOOL_LABEL:

@@ -1727,7 +1727,9 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM, LRESULT*)
 
 SHORT GetKeyState(int nVirtKey)
 {
-    constexpr SHORT kDown = static_cast<SHORT>(0x8000);
+    // A held key reads with its whole high byte set, as callers that test the byte rather than
+    // the sign expect.
+    constexpr SHORT kDown = static_cast<SHORT>(0xFF80);
     const Qt::KeyboardModifiers modifiers = QGuiApplication::queryKeyboardModifiers();
     const Qt::MouseButtons buttons = QGuiApplication::mouseButtons();
     switch (nVirtKey) {

@@ -161,6 +161,11 @@ public:
     {
         return Note(Format("2D DrawLine (%g,%g)-(%g,%g) colour %.0f clip %g", a.x, a.y, b.x, b.y, a.color, clipping));
     }
+    HRESULT DrawFilledRect(tagVertex a, tagVertex b, ULONG mode, ULONG spacing, LONG clipping) override
+    {
+        return Note(Format("2D DrawFilledRect (%g,%g)-(%g,%g) colour %.0f", a.x, a.y, b.x, b.y, a.color)
+                    + Format(" mode %g spacing %g clip %g", mode, spacing, clipping));
+    }
     HRESULT DrawVertex(tagVertex v, LONG clipping) override
     {
         return Note(Format("2D DrawVertex (%g,%g) colour %.0f clip %g", v.x, v.y, v.color, clipping));
@@ -287,6 +292,12 @@ public:
         return Note(Format("3D DrawLine (%g,%g,%g)-", a.x, a.y, a.z)
                     + Format("(%g,%g,%g) colour %.0f clip %g", b.x, b.y, b.z, a.color, clipping));
     }
+    HRESULT GetDataRange(tagVertex* low, tagVertex* high) override
+    {
+        *low = range[0];
+        *high = range[1];
+        return S_OK;
+    }
     HRESULT DrawString(BSTR text, tagVertex at, ULONG, int clipping) override
     {
         return Note("3D DrawString \"" + std::string(vell::StringFromBstr(text)) + "\""
@@ -327,6 +338,7 @@ public:
 
     double* firstColumn = nullptr;
     tagSIZE textExtent = {100, 50};
+    tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.
     std::function<tagPOINT(const tagVertex&)> toScreen;
     std::function<tagVertex(tagPOINT, tagVertex, tagVertex)> nearest;

@@ -51,8 +51,9 @@ public:
         Note(Format("host FireDataSelect %g %g %g %g %g %g", a, b, c, d, e, f));
     }
     void FireDataCellMouseOver(double, double, double, BOOL, CString&) override {}
-    int ScreenToData(int x, int y, tagVertex* out, BOOL, BOOL) override
+    int ScreenToData(int x, int y, tagVertex* out, BOOL, BOOL useZ) override
     {
+        lastUseZ = useZ;
         if (!screenToData)
             return 0;
         *out = screenToData(x, y);
@@ -109,6 +110,8 @@ public:
     HWND hint = nullptr;
     // The view pixel's data point; without it ScreenToData answers 0 and leaves the point.
     std::function<tagVertex(int, int)> screenToData;
+    // Whether the last ScreenToData asked for the depth of the drawn surface.
+    BOOL lastUseZ = FALSE;
 
 private:
     void Note(std::string call) { m_log.push_back(std::move(call)); }

@@ -10,7 +10,7 @@
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/CGD_ZoomTool.h"
 #include "trivista/tests/Fixture.h"
-#include "trivista/tests/SceneFixture.h"
+#include "trivista/tests/ToolFixture.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -60,16 +60,10 @@ void AnswerPopup(std::function<void(QMenu*)> answer)
     });
 }
 
-class ToolManagerTest : public SceneFixture {
+class ToolManagerTest : public ToolFixture {
 protected:
     ToolManagerTest()
     {
-        control.CreateEx(0, nullptr, "control", WS_POPUP, CRect(0, 0, 400, 300), nullptr, 0);
-        hint.Create(nullptr, "Info bar", WS_CHILD | WS_VISIBLE, CRect(0, 280, 400, 300), &control, 2);
-        control.ShowWindow(SW_SHOW);
-        host.control = control.GetSafeHwnd();
-        host.hint = hint.GetSafeHwnd();
-        host.tools = &tools;
         host.screenToData = [](int x, int y) { return tagVertex{x / 10.0, y / 10.0, 0, 0}; };
         object = new RecordingObject(log, 200, 5);
         other = new RecordingObject(log, 260, 6);
@@ -78,24 +72,7 @@ protected:
         tools.Init(&host);
         log.clear();
     }
-    ~ToolManagerTest() override
-    {
-        tools.ResetTool();
-        manager.RemoveAll();
-        hint.DestroyWindow();
-        control.DestroyWindow();
-    }
 
-    std::string HintText()
-    {
-        CString text;
-        hint.GetWindowText(text);
-        return static_cast<const char*>(text);
-    }
-
-    CWnd control;
-    CWnd hint;
-    CGD_ToolManager tools;
     RecordingObject* object = nullptr;
     RecordingObject* other = nullptr;
 };
@@ -258,11 +235,6 @@ protected:
         log.clear();
     }
     std::vector<std::string> RangesSet() const { return Matching(log, "host SetVisibleRange"); }
-    template <class Tool>
-    Tool* Current()
-    {
-        return dynamic_cast<Tool*>(tools.GetCurrentTool());
-    }
 
     DataObject data;
     CGD_GraphObject* set = nullptr;
