@@ -35,7 +35,6 @@ class CUIW_LegendWindow : public CDialog {
 public:
     static constexpr UINT IDD = 203;
     static constexpr UINT IDC_LEGEND_LIST = 201;
-    static constexpr UINT kBitmapNoThumbnail = 262;
     static constexpr UINT kAutoHideTimer = 1;
     static constexpr UINT kAutoHideMs = 1000;
     static constexpr DWORD kAnimationMs = 200;
@@ -108,6 +107,8 @@ public:
     CSize StoredSize() const { return {m_nWidth, m_nHeight}; }
     // The animation flags of the move direction for showing or hiding.
     static DWORD AnimationFlags(int moveDirection, BOOL show);
+    // A command of the context menu on row `item`; nothing for an item outside the rows.
+    void RunMenuCommand(UINT id, int item);
 
     BOOL m_FastHide = FALSE;
     int m_MoveDirection = 5;
@@ -131,7 +132,8 @@ private:
     int RowOfSet(const CGD_GraphObject* set) const;
     // The window's rectangle in the parent's client coordinates.
     CRect NormalRect() const;
-    void RunMenuCommand(UINT id, int item);
+    // Shows or hides without animation, ending one that runs.
+    void ShowAtOnce(BOOL show);
     void ToggleCheck(int item);
     void ShowSetProperties(int item);
 
