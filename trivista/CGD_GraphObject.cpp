@@ -1423,3 +1423,13 @@ void CGD_GraphObject::EnableCellToolTip(BOOL show)
     if (m_pDataEditor)
         m_pDataEditor->ShowCellToolTip(show);
 }
+
+BOOL CGD_GraphObject::ExtractThumbnail(long cx, long cy, HBITMAP* out)
+{
+    NeedCalculator();
+    *out = nullptr;
+    const HRESULT hr = m_calc->ExtractThumbnail(static_cast<LONG>(cx), static_cast<LONG>(cy), out);
+    if (FAILED(hr))
+        throw ComError(hr);
+    return *out != nullptr;
+}

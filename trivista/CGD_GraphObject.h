@@ -110,6 +110,9 @@ public:
     // The Graph Properties dialog for the set; TRUE when the user pressed OK and the settings were
     // applied.
     BOOL ShowProperties();
+    // A cx x cy picture of the grid in a new bitmap that the caller owns; TRUE when one was made.
+    // Raises a COM error without a data object or when the data object fails.
+    BOOL ExtractThumbnail(long cx, long cy, HBITMAP* out);
     // Opens the Data Editor on the data object's own arrays; FALSE when an open one was brought to
     // front instead.
     BOOL EditData();

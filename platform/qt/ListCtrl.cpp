@@ -5,6 +5,7 @@
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ScrollBar.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -13,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -57,7 +59,29 @@ Qt::Alignment AlignmentOf(int format)
 
 // The two views of the items; both hand their input to the control's window first.
 using ReportView = vell::RoutedWidget<QTreeView>;
-using IconView = vell::RoutedWidget<QListView>;
+class IconView final : public vell::RoutedWidget<QListView> {
+public:
+    using vell::RoutedWidget<QListView>::RoutedWidget;
+
+    // The view lays its items out anew whenever the model or its size changes, which forgets the
+    // places given: they are put back after each layout.
+    void Place(const QModelIndex& index, QPoint position)
+    {
+        std::erase_if(m_places, [&](const auto& place) { return !place.first.isValid() || place.first == index; });
+        m_places.emplace_back(QPersistentModelIndex(index), position);
+        setPositionForIndex(position, index);
+    }
+    void doItemsLayout() override
+    {
+        vell::RoutedWidget<QListView>::doItemsLayout();
+        for (const auto& [index, position] : m_places)
+            if (index.isValid())
+                setPositionForIndex(position, index);
+    }
+
+private:
+    std::vector<std::pair<QPersistentModelIndex, QPoint>> m_places;
+};
 
 struct CListCtrl::State {
     explicit State(CWnd& window) : router(window) {}
@@ -82,6 +106,9 @@ struct CListCtrl::State {
     QLineEdit* editor = nullptr;
     int editing = -1;
     int pressItem = -1;
+    int selectionMark = -1;
+    // Whether SetItemPosition placed an item: the icon view then keeps the places given.
+    bool placed = false;
     QPoint pressPoint;
     bool dragStarted = false;
     bool inInput = false;
@@ -182,7 +209,7 @@ void CListCtrl::ApplyStyle()
         state.stack->setCurrentWidget(state.icons);
         break;
     }
-    state.icons->setMovement(QListView::Static);
+    state.icons->setMovement(state.placed ? QListView::Free : QListView::Static);
     for (int row = 0; row < state.model->rowCount(); ++row)
         RefreshIcon(row);
 }
@@ -203,6 +230,8 @@ void CListCtrl::OnDestroy()
     state.columns = 0;
     state.extendedStyle = 0;
     state.pressItem = -1;
+    state.selectionMark = -1;
+    state.placed = false;
     vell::ControlWnd::OnDestroy();
 }
 
@@ -465,6 +494,8 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
         QuietScope quiet(*this);
         state.model->insertRow(row, cells);
         state.known.insert(state.known.begin() + row, 0);
+        if (state.selectionMark >= row)
+            ++state.selectionMark;
         ApplyState(row, initial);
         state.known[static_cast<std::size_t>(row)] = ActualState(row);
     }
@@ -595,6 +626,10 @@ BOOL CListCtrl::DeleteItem(int nItem)
     QuietScope quiet(*this);
     m_state->model->removeRow(nItem);
     m_state->known.erase(m_state->known.begin() + nItem);
+    if (m_state->selectionMark == nItem)
+        m_state->selectionMark = -1;
+    else if (m_state->selectionMark > nItem)
+        --m_state->selectionMark;
     if (m_state->editing > nItem)
         --m_state->editing;
     m_state->pressItem = -1;
@@ -614,6 +649,7 @@ BOOL CListCtrl::DeleteAllItems()
     QuietScope quiet(*this);
     m_state->model->removeRows(0, m_state->model->rowCount());
     m_state->known.clear();
+    m_state->selectionMark = -1;
     m_state->pressItem = -1;
     return TRUE;
 }
@@ -716,6 +752,8 @@ void CListCtrl::SyncStates()
         if (!IsValidItem(row))
             continue;
         state.known[static_cast<std::size_t>(row)] = now;
+        if ((now & ~old & LVIS_SELECTED) && (now & LVIS_FOCUSED))
+            state.selectionMark = row;
         NotifyItem(LVN_ITEMCHANGED, row, 0, old, now, LVIF_STATE);
     }
 }
@@ -797,6 +835,16 @@ BOOL CListCtrl::GetCheck(int nItem) const
     return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1 ? TRUE : FALSE;
 }
 
+int CListCtrl::GetSelectionMark() const
+{
+    return m_state->selectionMark;
+}
+
+int CListCtrl::SetSelectionMark(int iIndex)
+{
+    return std::exchange(m_state->selectionMark, IsValidItem(iIndex) ? iIndex : -1);
+}
+
 // ---- Finding, sorting, showing ------------------------------------------------------------------
 
 int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
@@ -862,6 +910,57 @@ BOOL CListCtrl::EnsureVisible(int nItem, BOOL)
         return FALSE;
     m_state->View()->scrollTo(m_state->model->index(nItem, 0));
     return TRUE;
+}
+
+CSize CListCtrl::SetIconSpacing(int cx, int cy)
+{
+    if (!m_state->icons)
+        return CSize(0, 0);
+    const QSize old = m_state->icons->gridSize();
+    m_state->icons->setGridSize(QSize(cx, cy));
+    return CSize(old.width(), old.height());
+}
+
+BOOL CListCtrl::SetItemPosition(int nItem, POINT pt)
+{
+    State& state = *m_state;
+    if (!IsValidItem(nItem) || (GetStyle() & LVS_TYPEMASK) != LVS_ICON)
+        return FALSE;
+    // The view keeps given places only while its items may move; drags stay off, so the user
+    // still cannot move them.
+    if (!state.placed) {
+        state.placed = true;
+        state.icons->setMovement(QListView::Free);
+        // Given places replace the grid of the automatic arrangement.
+        state.icons->setGridSize(QSize());
+    }
+    state.icons->Place(state.model->index(nItem, 0), QPoint(pt.x, pt.y));
+    return TRUE;
+}
+
+BOOL CListCtrl::GetItemPosition(int nItem, LPPOINT lpPoint) const
+{
+    if (!lpPoint || !IsValidItem(nItem))
+        return FALSE;
+    QAbstractItemView* view = m_state->View();
+    const QRect cell = view->visualRect(m_state->model->index(nItem, 0));
+    const QPoint scroll(view->horizontalScrollBar()->value(), view->verticalScrollBar()->value());
+    *lpPoint = POINT{cell.left() + scroll.x(), cell.top() + scroll.y()};
+    return TRUE;
+}
+
+void CListCtrl::ShowScrollBar(UINT nBar, BOOL bShow)
+{
+    if (!m_state->stack)
+        return;
+    const Qt::ScrollBarPolicy policy = bShow ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    const std::initializer_list<QAbstractItemView*> views{m_state->report, m_state->icons};
+    for (QAbstractItemView* view : views) {
+        if (nBar == SB_HORZ || nBar == SB_BOTH)
+            view->setHorizontalScrollBarPolicy(policy);
+        if (nBar == SB_VERT || nBar == SB_BOTH)
+            view->setVerticalScrollBarPolicy(policy);
+    }
 }
 
 BOOL CListCtrl::Arrange(UINT)

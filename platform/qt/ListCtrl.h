@@ -277,6 +277,11 @@ public:
     int GetNextSelectedItem(POSITION& pos) const;
     BOOL SetCheck(int nItem, BOOL fCheck = TRUE);
     BOOL GetCheck(int nItem) const;
+    // The selection mark: the item the user last selected (or the program named), -1 for none. It
+    // follows its item as items come and go, and is dropped with it. SetSelectionMark answers the
+    // old mark.
+    int GetSelectionMark() const;
+    int SetSelectionMark(int iIndex);
 
     // ---- Finding, sorting, showing ------------------------------------------------------------------
     // LVFI_PARAM matches the data word, LVFI_STRING the label without case (LVFI_PARTIAL its start);
@@ -285,6 +290,13 @@ public:
     // The callback gets the items' data words; the states go with the items.
     BOOL SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData);
     BOOL EnsureVisible(int nItem, BOOL bPartialOK);
+    // The icon view: the distance between neighbouring items' places (answers the old one), and an
+    // item's place (its top-left corner in the view's contents); a placed item stays where it was put.
+    CSize SetIconSpacing(int cx, int cy);
+    BOOL SetItemPosition(int nItem, POINT pt);
+    BOOL GetItemPosition(int nItem, LPPOINT lpPoint) const;
+    // Which scroll bars the views may show: SB_HORZ, SB_VERT or SB_BOTH, shown as needed or never.
+    void ShowScrollBar(UINT nBar, BOOL bShow = TRUE);
     BOOL Arrange(UINT nCode);
     int GetTopIndex() const;
     int GetCountPerPage() const;

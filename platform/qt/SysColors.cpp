@@ -8,6 +8,9 @@ COLORREF GetSysColor(int nIndex)
     const QPalette palette = QApplication::palette();
     QColor color;
     switch (nIndex) {
+    case COLOR_MENU:
+        color = palette.color(QPalette::Window);
+        break;
     case COLOR_WINDOW:
         color = palette.color(QPalette::Base);
         break;

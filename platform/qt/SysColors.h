@@ -5,6 +5,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+constexpr int COLOR_MENU = 4;
 constexpr int COLOR_WINDOW = 5;
 constexpr int COLOR_WINDOWTEXT = 8;
 constexpr int COLOR_HIGHLIGHT = 13;

@@ -73,7 +73,7 @@ constexpr const char* kAnimationName = "vell-window-animation";
 class WindowAnimator : public QObject {
 public:
     WindowAnimator(QWidget* widget, int time, DWORD flags)
-        : QObject(widget), m_widget(widget), m_time(time), m_flags(flags), m_home(widget->pos())
+        : QObject(widget), m_widget(widget), m_time(time), m_flags(flags), m_home(widget->pos()), m_placed(m_home)
     {
         setObjectName(QLatin1String(kAnimationName));
         m_clock.start();
@@ -91,7 +91,9 @@ public:
         m_timer.stop();
         if (m_widget) {
             m_widget->clearMask();
-            m_widget->move(m_home);
+            // A window the program moved meanwhile stays where it was put.
+            if (m_widget->pos() == m_placed)
+                m_widget->move(m_home);
             m_widget->setVisible((m_flags & AW_HIDE) == 0);
         }
         deleteLater();
@@ -115,7 +117,8 @@ private:
         const QPoint shift(frame.visible.left - frame.source.x, frame.visible.top - frame.source.y);
         const int width = std::max(0, static_cast<int>(frame.visible.right - frame.visible.left));
         const int height = std::max(0, static_cast<int>(frame.visible.bottom - frame.visible.top));
-        m_widget->move(m_home + shift);
+        m_placed = m_home + shift;
+        m_widget->move(m_placed);
         if (width == 0 || height == 0)
             m_widget->setMask(QRegion(-1, -1, 1, 1)); // nothing shows; an empty mask would clear it
         else
@@ -126,6 +129,8 @@ private:
     int m_time;
     DWORD m_flags;
     QPoint m_home;
+    // Where the last frame put the window.
+    QPoint m_placed;
     QElapsedTimer m_clock;
     QTimer m_timer;
 };

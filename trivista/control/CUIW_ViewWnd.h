@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "trivista/control/CUIW_NavigatorWnd.h"
 #include "trivista/control/ControlStandIns.h"
 #include "platform/qt/Wnd.h"
 

@@ -121,7 +121,9 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_LegendStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
                          CRect(m_ptLegendStrip.x, m_ptLegendStrip.y, m_ptLegendStrip.x + 25, m_ptLegendStrip.y + 25),
                          this, kLegendStripId, "L");
-    m_Legend.Create(m_rcLegend, this);
+    m_Legend.Create(m_rcLegend, CUIW_LegendWindow::IDD, this);
+    m_Legend.m_FastHide = m_bFastHideLegend;
+    m_Legend.m_MoveDirection = static_cast<int>(MoveDirection);
     m_Legend.SetAutoHide(m_bAutoHideLegend, FALSE);
     m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
     m_Legend.SetVisible(m_bLegendVisible);
@@ -157,7 +159,7 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         ThrowError(CTL_E_DEVICEUNAVAILABLE);
     }
 
-    m_Legend.SetGraphObjectList(&m_GraphObjects);
+    m_Legend.SetGraphObjectList(&m_GraphObjects, this);
     if (m_3DView.GetSafeHwnd()) {
         const double steps[6] = {m_XCamTranslation, m_XCamRotation, m_YCamTranslation,
                                  m_YCamRotation,    m_ZCamTranslation, m_ZCamRotation};

@@ -11,6 +11,7 @@
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
 #include "platform/base/CString.h"
@@ -205,6 +206,12 @@ public:
     void PutZLabel(LPCTSTR text) { PutAxisLabel(2, text); }
     void ClearNavigatorEntries() { m_3DView.ClearNavigatorEntries(); }
     void RemoveNavigatorEntry(CGD_GraphObject* set) { m_3DView.RemoveNavigatorEntry(set); }
+    // The set is going: when it is the one made for copied array data, the control forgets it.
+    void ForgetCopyDataSet(const CGD_GraphObject* set)
+    {
+        if (m_pCopyDataSet == set)
+            m_pCopyDataSet = nullptr;
+    }
     void OnMemberChanged() {}
 
     // ---- property change handlers: each writes its registry value, then applies it ----

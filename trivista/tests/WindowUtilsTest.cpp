@@ -131,4 +131,19 @@ TEST_F(WindowUtilsTest, AnimationRunsFromTheEventLoopAndStopsWhenTheWindowGoes)
     EXPECT_FALSE(vell::IsWindowAnimating(child));
 }
 
+TEST_F(WindowUtilsTest, AWindowMovedWhileItSlidesEndsWhereTheProgramPutIt)
+{
+    CWnd* child = AddChild(CRect(50, 50, 150, 90));
+    AnimateWindowCompat(child, 300, AW_HOR_POSITIVE | AW_SLIDE | AW_ACTIVATE);
+    QTest::qWait(30);
+    // Moved and slid in again before the first slide is over, as an auto-hide window is.
+    child->SetWindowPos(nullptr, 120, 20, 100, 40, SWP_NOZORDER);
+    AnimateWindowCompat(child, 100, AW_HOR_POSITIVE | AW_SLIDE | AW_ACTIVATE);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !vell::IsWindowAnimating(child); }, 2000));
+    CRect rect;
+    child->GetWindowRect(&rect);
+    m_parent.ScreenToClient(&rect);
+    EXPECT_EQ(rect, CRect(120, 20, 220, 60));
+}
+
 } // namespace

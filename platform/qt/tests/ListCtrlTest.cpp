@@ -340,3 +340,45 @@ TEST(ListCtrlTest, IconViewsShowTheSameItemsAndTemplatesMakeTheList)
     std::unique_ptr<CWnd> made(vell::MakeControlOfClass("SysListView32"));
     EXPECT_NE(dynamic_cast<CListCtrl*>(made.get()), nullptr);
 }
+
+TEST_F(ListFixture, TheSelectionMarkFollowsTheUsersChoiceAndItsItem)
+{
+    Fill();
+    EXPECT_EQ(list.GetSelectionMark(), -1);
+    Mouse(QEvent::MouseButtonPress, LabelCentre(1));
+    Mouse(QEvent::MouseButtonRelease, LabelCentre(1), Qt::NoButton);
+    EXPECT_EQ(list.GetSelectionMark(), 1);
+    list.InsertItem(0, "first");
+    EXPECT_EQ(list.GetSelectionMark(), 2) << "the mark moves with its item";
+    list.DeleteItem(0);
+    EXPECT_EQ(list.GetSelectionMark(), 1);
+    EXPECT_EQ(list.SetSelectionMark(2), 1);
+    list.DeleteItem(2);
+    EXPECT_EQ(list.GetSelectionMark(), -1) << "and goes with it";
+    EXPECT_EQ(list.SetSelectionMark(7), -1);
+    EXPECT_EQ(list.GetSelectionMark(), -1);
+}
+
+TEST(ListCtrlTest, PlacedIconsKeepTheirPlacesThroughLaterLayouts)
+{
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 300, 200, nullptr, 0));
+    CListCtrl list;
+    ASSERT_TRUE(list.Create(WS_VISIBLE | LVS_ICON, CRect(0, 0, 300, 200), &parent, 4));
+    parent.ShowWindow(SW_SHOW);
+    list.InsertItem(0, "one");
+    list.InsertItem(1, "two");
+    EXPECT_TRUE(list.SetItemPosition(0, CPoint(2, 90)));
+    EXPECT_TRUE(list.SetItemPosition(1, CPoint(120, 4)));
+    EXPECT_FALSE(list.SetItemPosition(5, CPoint(0, 0)));
+    // A new item and a new size lay the view out again.
+    list.InsertItem(2, "three");
+    list.MoveWindow(0, 0, 260, 180, TRUE);
+    QApplication::processEvents();
+    CPoint place;
+    ASSERT_TRUE(list.GetItemPosition(0, &place));
+    EXPECT_EQ(place, CPoint(2, 90));
+    ASSERT_TRUE(list.GetItemPosition(1, &place));
+    EXPECT_EQ(place, CPoint(120, 4));
+    parent.DestroyWindow();
+}

@@ -1,6 +1,7 @@
-// The 3D graph control as a container meets it, for the property and event tests: the control's
-// server, the data object and both engines registered in a registry of the test's own, the control
-// created by class id and embedded in a frame under offscreen Qt.
+// The 3D graph control as a container meets it: the control's server, the data object, both engines
+// and the recording engine registered in a registry of the test's own, the control created by class id
+// and embedded in a frame under offscreen Qt. Controls start on the recording engine unless a test
+// names another.
 #pragma once
 
 #include "trivista/CGD_Axis.h"
@@ -33,6 +34,7 @@ protected:
         for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
                                     FakeEngineServer()})
             ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        UseFakeEngine();
     }
 
     void TearDown() override
@@ -80,13 +82,13 @@ protected:
     }
 
     // A new control embedded in the frame; null when its window could not be created.
-    CUI_TrivistaCtrl* Embed()
+    CUI_TrivistaCtrl* Embed(const CRect& rect = CRect(0, 0, 600, 400))
     {
         if (!m_frame.GetSafeHwnd()
             && !m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0))
             return nullptr;
         auto wrapper = std::make_unique<CWnd>();
-        if (!wrapper->CreateControl(CLSID_Trivista, "Trivista", WS_VISIBLE, CRect(0, 0, 600, 400), &m_frame,
+        if (!wrapper->CreateControl(CLSID_Trivista, "Trivista", WS_VISIBLE, rect, &m_frame,
                                     static_cast<UINT>(7 + m_controls.size())))
             return nullptr;
         auto* control = dynamic_cast<CUI_TrivistaCtrl*>(wrapper->GetControlWnd());
@@ -122,6 +124,24 @@ protected:
     // A filled data object of `size` x `size` values rising along both directions.
     static vell::ComPtr<ITrivistaDataObject> DataObject(ULONG size)
     {
+        return MakeDataObject(size, [size](ULONG i) { return static_cast<double>(i / size + i % size); });
+    }
+
+    // A data object of size x size values named `name`, a few heights repeating in a pattern.
+    static vell::ComPtr<ITrivistaDataObject> DataObject(const char* name, ULONG size = 8)
+    {
+        vell::ComPtr<ITrivistaDataObject> object =
+            MakeDataObject(size, [](ULONG i) { return static_cast<double>((i * 7) % 13); });
+        BSTR text = vell::AllocSysString(name);
+        object->put_Name(text);
+        SysFreeString(text);
+        return object;
+    }
+
+    // Value i of the data, counted row by row, is value(i).
+    template <typename Value>
+    static vell::ComPtr<ITrivistaDataObject> MakeDataObject(ULONG size, Value value)
+    {
         vell::ComPtr<ITrivistaDataObject> object;
         EXPECT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_ITrivistaDataObject,
                                    object.ReleaseAndGetVoidAddressOf()),
@@ -129,11 +149,10 @@ protected:
         SAFEARRAYBOUND bounds[2] = {{size, 0}, {size, 0}};
         SAFEARRAY* data = SafeArrayCreate(VT_R8, 2, bounds);
         SAFEARRAY* ticks = SafeArrayCreateVector(VT_R8, 0, size);
-        for (ULONG i = 0; i < size; ++i) {
+        for (ULONG i = 0; i < size * size; ++i)
+            static_cast<double*>(data->pvData)[i] = value(i);
+        for (ULONG i = 0; i < size; ++i)
             static_cast<double*>(ticks->pvData)[i] = static_cast<double>(i);
-            for (ULONG j = 0; j < size; ++j)
-                static_cast<double*>(data->pvData)[i * size + j] = static_cast<double>(i + j);
-        }
         EXPECT_EQ(object->putref_Data(data), S_OK);
         EXPECT_EQ(object->putref_TicksX(ticks), S_OK);
         EXPECT_EQ(object->putref_TicksY(ticks), S_OK);
@@ -142,7 +161,7 @@ protected:
         return object;
     }
 
-    const vell::test::ScratchRegistry m_registry{"vell-trivista-props-test"};
+    const vell::test::ScratchRegistry m_registry{"vell-trivista-control-test"};
     vell::ScriptedMessageBoxes m_boxes;
     CWnd m_frame;
     std::vector<std::unique_ptr<CWnd>> m_controls;
