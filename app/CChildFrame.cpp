@@ -327,6 +327,10 @@ LRESULT CChildFrame::OnTabSelected(WPARAM, LPARAM)
     int layoutPage = -1;
     if (outer == LayoutPage && m_wndLayoutTab.GetActiveTab(layoutPage))
         SelectLayoutPage(systemManager, layoutPage);
+    // A page that is a view becomes the active one, so that the menus' commands (the spreads, the
+    // printing) reach the page the user looks at and not the layout left behind.
+    else if (auto* page = dynamic_cast<CView*>(OuterPageWindow(outer)))
+        SetActiveView(page, FALSE);
     if (outer == ViewsPage && !m_nSplitterRestored && m_pSplitterPage) {
         m_nSplitterRestored = 1;
         m_pSplitterPage->RestorePanes();

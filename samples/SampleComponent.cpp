@@ -89,7 +89,23 @@ void SampleComponent::Serialize(CArchive& ar)
 LONG SampleComponent::Calculate()
 {
     m_calculatedThisIteration = true;
-    return Compute();
+    const LONG result = Compute();
+    if (result == CALC_RESULT_SUCCESS || result == CALC_RESULT_MESSAGES)
+        ReportResults();
+    return result;
+}
+
+void SampleComponent::ReportResults()
+{
+    // The calculation window's result message (its number is part of the calculation contract):
+    // the program tells its windows on its own thread, which is how the results' value texts
+    // follow a run.
+    constexpr UINT kResultChanged = WM_USER + 0x17;
+    if (m_hNotifyWindow == nullptr)
+        return;
+    IExtObjectMgr* results = GetResults();
+    for (POSITION position = results->GetHeadPosition(); position;)
+        PostMessage(m_hNotifyWindow, kResultChanged, results->GetNext(position)->GetID(), 0);
 }
 
 BOOL SampleComponent::IsReady()

@@ -59,6 +59,8 @@ protected:
     virtual SampleComponent* NewOfSameType() const = 0;
     // The type's calculation; CALC_RESULT_SUCCESS, CALC_RESULT_MESSAGES or SetError's answer.
     virtual LONG Compute() = 0;
+    // After a calculation that succeeded: each result is reported as changed to the calculation window.
+    void ReportResults();
     // Writes or reads the members bound to the type's parameters, as the archive's direction says.
     virtual void SerializeSettings(CArchive& ar) = 0;
     // After the settings were read; types whose contents follow their settings rebuild them here.

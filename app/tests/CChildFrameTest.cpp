@@ -259,6 +259,17 @@ TEST_F(ChildFrameTest, SelectingALayoutPageEntersItsSubsystemAndTheMainLayoutLea
     EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), nullptr);
 }
 
+TEST_F(ChildFrameTest, APickedViewPageIsTheActiveViewThatTheMenusReach)
+{
+    SEC3DTabWnd& outer = m_frame->GetOuterTabWnd();
+    for (int page : {CChildFrame::ParameterSweepsPage, CChildFrame::ResultsPage, CChildFrame::ReportPage}) {
+        SelectByUser(outer, page);
+        EXPECT_EQ(m_frame->GetActiveView(), TabPage(outer, page)) << page;
+    }
+    SelectByUser(outer, CChildFrame::LayoutPage);
+    EXPECT_EQ(m_frame->GetActiveView(), TabPage(LayoutTabs(), 0));
+}
+
 TEST_F(ChildFrameTest, TheGroupBarFollowsTheSelectedLayoutPage)
 {
     CDS_Subsystem* subsystem = PlaceSubsystem(DesignVersion());

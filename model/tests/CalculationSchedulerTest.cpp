@@ -1000,6 +1000,11 @@ TEST_F(SchedulerSampleTest, SweptChainReachesTheReceiverInEveryIteration)
     ASSERT_EQ(count, 2);
     EXPECT_DOUBLE_EQ(values[0], 0.1);
     EXPECT_DOUBLE_EQ(values[1], 0.01);
+    // The receiver reports both results after each iteration's calculation, so that the browser's
+    // value texts follow the run.
+    IExtObject* peak = ComponentOf(receiver)->GetResults()->FindByName("Peak power");
+    for (IExtObject* result : {dynamic_cast<IExtObject*>(average), peak})
+        EXPECT_EQ(std::count(project->log.begin(), project->log.end(), "result " + std::to_string(result->GetID())), 2);
     EXPECT_EQ(project->log.back(), kDone);
     EXPECT_EQ(project->dialog->strangers, 0);
 }

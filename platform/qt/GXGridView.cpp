@@ -1026,6 +1026,14 @@ void GridTableView::DefaultPress(QMouseEvent* event)
         m_state.pressActed = true;
         m_state.EndEdit(true);
         m_state.core.OnClickedButtonRowCol(row, col);
+    } else if (look.IsDropDown() && wasCurrent && ButtonRect(rect).contains(point) && state() != EditingState) {
+        // A press on a current drop-down cell's button drops its list at once, as the kit's does,
+        // instead of only opening the editor that a further press would drop.
+        m_state.pressActed = true;
+        if (edit(index, AllEditTriggers, event)) {
+            if (auto* combo = viewport()->findChild<QComboBox*>())
+                combo->showPopup();
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/View.h"
 
 #include "platform/qt/Document.h"
+#include "platform/qt/OleControl.h"
 #include "platform/qt/PaintDC.h"
 
 #include <QWidget>
@@ -92,6 +93,17 @@ BOOL CView::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
     return m_pDocument && m_pDocument->OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
+bool CView::InsideControl() const
+{
+    for (CWnd* window = GetParent(); window != nullptr; window = window->GetParent()) {
+        if (dynamic_cast<CFrameWnd*>(window) != nullptr)
+            return false;
+        if (dynamic_cast<COleControl*>(window) != nullptr)
+            return true;
+    }
+    return false;
+}
+
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     switch (message) {
@@ -101,8 +113,9 @@ LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
-        // A click makes the view its frame's active view, as the desktop's mouse activation does.
-        if (CFrameWnd* frame = GetParentFrame(); frame && frame->GetActiveView() != this)
+        // A click makes the view its frame's active view, as the desktop's mouse activation does;
+        // a view inside a control is the control's own and leaves its container's frame alone.
+        if (CFrameWnd* frame = InsideControl() ? nullptr : GetParentFrame(); frame && frame->GetActiveView() != this)
             frame->SetActiveView(this);
         break;
     default:

@@ -55,6 +55,11 @@ protected:
     void OnDestroy() override;
     void PostNcDestroy() override;
     void OnPaint() override;
+
+private:
+    // Whether a control lies between the view and its frame: a control's views belong to the
+    // control, not to the frame of the window that holds it.
+    bool InsideControl() const;
 };
 
 // OnActivateFrame states.

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -526,6 +527,26 @@ TEST_F(GridWindowTest, DropDownListsStoreTheTextOrTheIndex)
     QApplication::processEvents();
     EXPECT_EQ(grid.log, (Log{"validate 2,2 1", "end 2,2 1"}));
     EXPECT_EQ(Table()->model()->index(1, 1).data().toString(), "Yes");
+}
+
+TEST_F(GridWindowTest, APressOnACurrentDropDownsButtonDropsItsList)
+{
+    grid.SetStyleRange(CGXRange(1, 2), CGXStyle()
+                                           .SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST)
+                                           .SetChoiceList("Normal\nSweep\nScript\n")
+                                           .SetValue("Normal"));
+    const QRect cell = Table()->visualRect(Table()->model()->index(0, 1));
+    const QPoint button(cell.right() - 5, cell.center().y());
+    // The first press makes the cell current; the second, on its button, shows the list.
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    QApplication::processEvents();
+    EXPECT_EQ(Viewport()->findChild<QComboBox*>(), nullptr);
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, button);
+    QApplication::processEvents();
+    auto* combo = Viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
 }
 
 TEST_F(GridWindowTest, DisabledAndStaticCellsRefuseTheCursorAndTheEditor)

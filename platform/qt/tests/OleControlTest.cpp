@@ -15,7 +15,9 @@
 #include "platform/qt/Button.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/FrameWnd.h"
 #include "platform/qt/PropertySheet.h"
+#include "platform/qt/View.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/tests/TestControl.h"
 #include "platform/qt/testing/ControlTesting.h"
@@ -292,6 +294,32 @@ TEST_F(OleControlTest, ContainerWindowEmbedsTheControlAndCallsItByDispatchId)
     }
     EXPECT_EQ(log.RefCount(), 0u);
     frame.DestroyWindow();
+}
+
+// A view inside a control (a graph control draws through one) is the control's own: a click on it
+// leaves the container frame's active view, and so the frame's document and commands, as they are.
+TEST_F(OleControlTest, AClickOnAViewInsideAControlLeavesTheContainerFramesActiveView)
+{
+    struct PlainView : CView {
+        void OnDraw(CDC*) override {}
+    };
+    // The frame and the views delete themselves with their windows.
+    auto* frame = new CFrameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 300, 200), nullptr, 0));
+    auto* own = new PlainView;
+    ASSERT_TRUE(own->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 100, 100), frame, 1));
+    {
+        CWnd wrapper;
+        ASSERT_TRUE(wrapper.CreateControl(CLSID_TestGauge, "Gauge", WS_VISIBLE, CRect(100, 0, 300, 200), frame, 7));
+        auto* inner = new PlainView;
+        ASSERT_TRUE(inner->Create(nullptr, "", WS_CHILD | WS_VISIBLE, CRect(0, 0, 50, 50), wrapper.GetControlWnd(), 2));
+        own->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ASSERT_EQ(frame->GetActiveView(), own) << "a view of the frame itself becomes active";
+        inner->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        EXPECT_EQ(frame->GetActiveView(), own);
+        wrapper.GetControlWnd()->DestroyWindow();
+    }
+    frame->DestroyWindow();
 }
 
 TEST_F(OleControlTest, DialogTemplateItemsNamingAClassIdAreControls)
