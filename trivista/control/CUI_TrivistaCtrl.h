@@ -229,8 +229,6 @@ public:
     // The window-set snapshot (null: the control's own record) and its restore.
     void SaveWindowSet(CUI_WindowSet* out);
     void RestoreWindowSet(const CUI_WindowSet* set);
-    // The InfoFont property text.
-    CString m_strInfoFont;
 
     // ---- what tests and the later parts read ----
     IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
@@ -412,4 +410,6 @@ private:
     BOOL m_bModalState = FALSE;
     RECT m_rcInfoWnd{50, 50, 250, 150};
     LOGFONT m_InfoFont = DefaultInfoFont();
+    // What the InfoFont property was last set to; the font itself is the stored "Font" record.
+    CString m_strInfoFont;
 };

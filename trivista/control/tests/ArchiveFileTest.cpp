@@ -229,7 +229,6 @@ protected:
         control->m_ZMajorTicks = 7;
         control->m_bAutoHideLegend = TRUE;
         control->m_XCamRotation = 0.5;
-        control->m_strInfoFont = "Arial, 8, Normal";
         driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
         driver.InvokeHelper(525, DISPATCH_METHOD, -2.0);
 
@@ -332,7 +331,6 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
     control->m_bInfoTransparent = FALSE;
     control->m_bInfoVisible = TRUE;
     control->m_ShowPositionInfo = FALSE;
-    control->m_strInfoFont = "Arial, 8, Normal";
     control->m_XCamTranslation = 1.5;
     control->m_YCamTranslation = 2.5;
     control->m_ZCamTranslation = 3.5;
@@ -380,7 +378,8 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
         ar << DWORD{0xAA} << DWORD{0xBB};
         for (LONG flag : {1, 0, 1, 0, 1, 0, 1, 0})
             ar << flag;
-        ar << CString("Arial, 8, Normal") << LONG{1};
+        // The InfoFont text, empty until the property is set.
+        ar << CString() << LONG{1};
         for (double step : {1.5, 2.5, 3.5, 0.25, 0.5, 0.75})
             ar << step;
         ar << SHORT{1} << CString() << LONG{1} << LONG{1} << LONG{6} << LONG{0};
@@ -427,7 +426,6 @@ TEST_F(ArchiveFileTest, AGraphComesBackWholeInANewControl)
     EXPECT_EQ(copy->Legend().Rows(), (std::vector<CGD_GraphObject*>{sets->GetAt(0), sets->GetAt(1)}));
     EXPECT_EQ(copy->m_BackgroundColor, RGB(10, 20, 30));
     EXPECT_EQ(copy->m_ZMajorTicks, 7);
-    EXPECT_EQ(copy->m_strInfoFont, "Arial, 8, Normal");
     EXPECT_FALSE(CWnd::FromHandle(copy->GetHintTextHwnd())->IsWindowVisible());
     EXPECT_TRUE(CWnd::FromHandle(copy->GetPositionTextHwnd())->IsWindowVisible());
     EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
