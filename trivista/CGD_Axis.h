@@ -10,6 +10,8 @@
 #include "platform/base/CArray.h"
 #include "platform/gdi/CFont.h"
 
+#include <algorithm>
+
 class CUI_FontCache;
 
 class CGD_Axis : public CGD_Object {
@@ -98,8 +100,11 @@ private:
     bool IsYAxis() const { return m_y != 0.0; }
     bool IsZAxis() const { return m_z != 0.0; }
     // Counts from the registry may be 0 or negative; as divisors they count as 1.
-    int MajorCount() const { return m_nMajorCount < 1 ? 1 : m_nMajorCount; }
-    int MinorCount() const { return m_nMinorCount < 1 ? 1 : m_nMinorCount; }
+    // The counts come from graph files and the registry as they stand; far more ticks than a scale has
+    // pixels would only keep the drawing busy for minutes.
+    static constexpr int kMaxTickCount = 100;
+    int MajorCount() const { return std::clamp(m_nMajorCount, 1, kMaxTickCount); }
+    int MinorCount() const { return std::clamp(m_nMinorCount, 1, kMaxTickCount); }
     COLORREF DrawColor() const { return m_bSelected ? kSelectedColor : m_NumberColor; }
     RECT Bar() const { return m_pPlotRect ? *m_pPlotRect : RECT{0, 0, 0, 0}; }
 

@@ -303,25 +303,39 @@ void CGD_GraphObjectList::Serialize(CArchive& ar, IVellDraw* draw)
         ar << LONG{m_active};
         return;
     }
-    // Sets still held would stay connected to their data objects: they go before the load.
+    // Read whole into a list of its own first: a record that ends early leaves the sets held as they were.
+    CGD_GraphObjectList loaded;
+    // Each set takes at least its two-byte class or object tag.
+    const DWORD_PTR count = ar.ReadCount(2);
+    for (DWORD_PTR i = 0; i < count; ++i) {
+        CGD_GraphObject* set = nullptr;
+        ar >> set;
+        if (!set)
+            AfxThrowArchiveException(CArchiveException::badClass);
+        // A reference back to a set read before would give the list one set twice.
+        if (loaded.IndexOf(set) >= 0)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        loaded.m_sets.emplace_back(set);
+    }
+    LONG active = -1;
+    ar >> active;
+    loaded.m_active = active >= 0 && active < loaded.GetCount() ? active : -1;
+    TakeSetsFrom(loaded, draw);
+}
+
+void CGD_GraphObjectList::TakeSetsFrom(CGD_GraphObjectList& loaded, IVellDraw* draw)
+{
+    // Sets still held would stay connected to their data objects: they go before the new ones come.
     SetActive(-1);
     while (!m_sets.empty()) {
         std::unique_ptr<CGD_GraphObject> set = std::move(m_sets.back());
         m_sets.pop_back();
         set->Detach();
     }
-    m_active = -1;
-    const DWORD_PTR count = ar.ReadCount();
-    for (DWORD_PTR i = 0; i < count; ++i) {
-        CGD_GraphObject* set = nullptr;
-        ar >> set;
-        if (!set)
-            AfxThrowArchiveException(CArchiveException::badClass);
-        m_sets.emplace_back(set);
-    }
-    LONG active = -1;
-    ar >> active;
-    m_active = active >= 0 && active < GetCount() ? active : -1;
+    m_sets = std::move(loaded.m_sets);
+    loaded.m_sets.clear();
+    m_active = loaded.m_active;
+    loaded.m_active = -1;
     if (draw) {
         m_draw = draw;
         for (const auto& set : m_sets) {

@@ -46,10 +46,13 @@ public:
     void GetMinDataSize(int size[2]) const;
     double GetXResolution();
     double GetYResolution();
-    // The sets and the active index in the control's archive. A load replaces the sets held, binds
-    // the restored ones to `draw` and the host and connects them to their data objects; an active
-    // index outside the restored sets reads as none.
+    // The sets and the active index in the control's archive. A load reads every set first and
+    // replaces the sets held only once the whole record has been read (see TakeSetsFrom); an active
+    // index outside the restored sets reads as none, a set the record names twice is refused.
     void Serialize(CArchive& ar, IVellDraw* draw);
+    // Replaces the sets held by those of `loaded`, which is left empty, with its active index; binds
+    // them to `draw` and the host and connects them to their data objects when `draw` is given.
+    void TakeSetsFrom(CGD_GraphObjectList& loaded, IVellDraw* draw);
 
     // The file commands: a file dialog for data files, then the set's own saving or loading.
     static constexpr DWORD kFileDialogFlags = 0x00A8C002;

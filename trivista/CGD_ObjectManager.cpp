@@ -249,36 +249,48 @@ void CGD_ObjectManager::Serialize(CArchive& ar)
         }
         return;
     }
+    ReplaceObjects(ReadObjects(ar));
+}
+
+std::vector<std::unique_ptr<CGD_Object>> CGD_ObjectManager::ReadObjects(CArchive& ar)
+{
     DWORD count = 0;
     ar >> count;
-    RemoveAll();
-    CUIW_InfoWnd* info = m_pHost ? m_pHost->GetInfoWindow() : nullptr;
+    // Every object takes at least its class name, and no name the loader knows is shorter than 8.
+    ar.EnsureAvailable(count, 9);
+    std::vector<std::unique_ptr<CGD_Object>> objects;
     for (DWORD i = 0; i < count; ++i) {
         CString className;
         ar >> className;
-        CGD_Object* object = nullptr;
+        std::unique_ptr<CGD_Object> object;
         if (className == "CGD_Region") {
-            object = new CGD_Region(0);
+            object = std::make_unique<CGD_Region>(0);
         } else if (className == "CGD_Marker") {
-            object = new CGD_Marker;
+            object = std::make_unique<CGD_Marker>();
         } else if (className == "CGD_Tracer") {
-            object = new CGD_Tracer;
+            object = std::make_unique<CGD_Tracer>();
         } else if (className == "CGD_DiffTracer") {
-            object = new CGD_DiffTracer;
+            object = std::make_unique<CGD_DiffTracer>();
         } else if (className == "CGD_Axis") {
-            object = new CGD_Axis;
+            object = std::make_unique<CGD_Axis>();
         } else if (className == "CGD_Label") {
-            object = new CGD_Label;
+            object = std::make_unique<CGD_Label>();
         } else {
             // Stopping here would leave the archive in the middle of a record it cannot skip.
             AfxThrowArchiveException(CArchiveException::badClass);
         }
-        try {
-            object->Serialize(ar);
-        } catch (...) {
-            delete object;
-            throw;
-        }
+        object->Serialize(ar);
+        objects.push_back(std::move(object));
+    }
+    return objects;
+}
+
+void CGD_ObjectManager::ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> objects)
+{
+    RemoveAll();
+    CUIW_InfoWnd* info = m_pHost ? m_pHost->GetInfoWindow() : nullptr;
+    for (std::unique_ptr<CGD_Object>& owned : objects) {
+        CGD_Object* object = owned.release();
         if (auto* tracer = dynamic_cast<CGD_DiffTracer*>(object)) {
             tracer->m_pGraphObjectList = m_pHost ? m_pHost->GetGraphObjectList() : nullptr;
             if (m_pHost)

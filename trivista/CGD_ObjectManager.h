@@ -10,6 +10,9 @@
 #include "platform/com/Dispatch.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <memory>
+#include <vector>
+
 class CArchive;
 class CGD_Object;
 class CGD_Palette;
@@ -42,8 +45,14 @@ public:
     BOOL Contains(CGD_Object* object);
     CGD_Object* FindObject(const CString& className);
     CGD_Object* FindNextObject(const CString& className, CGD_Object* after);
-    // A class name the loader does not know raises the archive's badClass.
+    // A class name the loader does not know raises the archive's badClass. A load reads every object
+    // before it replaces those held, so a record that ends early changes nothing.
     void Serialize(CArchive& ar);
+    // The objects of a scene record, not yet bound to anything; raises what Serialize raises.
+    static std::vector<std::unique_ptr<CGD_Object>> ReadObjects(CArchive& ar);
+    // Deletes the objects held and takes `objects` in their order, bound to the host's info window,
+    // data sets and palette as a load binds them.
+    void ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> objects);
 
     CoMarkers* GetMarkers() { return m_pMarkers; }
     CoRegions* GetRegions() { return m_pRegions; }

@@ -331,3 +331,10 @@ void CGD_Palette::Serialize(CArchive& ar)
     m_colors = std::move(colors);
     BuildBitmap();
 }
+
+void CGD_Palette::TakeColorsFrom(CGD_Palette& loaded)
+{
+    m_colors = std::move(loaded.m_colors);
+    loaded.m_colors.clear();
+    BuildBitmap();
+}

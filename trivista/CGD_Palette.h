@@ -51,6 +51,9 @@ public:
     BOOL CreatePaletteBitmap(int left, int top, int right, int bottom);
     HBITMAP GetPaletteBitmap() const;
     void Serialize(CArchive& ar);
+    // Takes the colours of a palette that read a record on its own, leaving it empty, and rebuilds
+    // the strip bitmap.
+    void TakeColorsFrom(CGD_Palette& loaded);
 
     int GetCount() const { return static_cast<int>(m_colors.size()); }
     int GetPaletteId() const { return m_nPaletteId; }

@@ -11,7 +11,32 @@
 
 #include <vector>
 
+class CArchive;
 struct IGraphHost;
+
+// The info window's settings as the control's archive holds them, after the tag.
+struct InfoWndRecord {
+    BOOL docked = TRUE;
+    BOOL visible = TRUE;
+    COLORREF textColor = 0xFAFAFA;
+    COLORREF backColor = 0;
+    UINT showMask = 0xFFFFFFFF;
+    BOOL transparent = FALSE;
+    BOOL createdAsChild = FALSE;
+    BOOL visibleAgain = TRUE;
+    RECT normal{0, 0, 0, 0};
+    // The font's description: the face, pitch and family, height, width, escapement, underline,
+    // italic, character set and weight.
+    CString faceName = "Arial";
+    BYTE pitchAndFamily = 0x20;
+    LONG height = -11;
+    LONG width = 0;
+    LONG escapement = 0;
+    BYTE underline = 0;
+    BYTE italic = 0;
+    BYTE charSet = 0;
+    LONG weight = 400;
+};
 
 struct InfoEntry {
     UINT type = 0;
@@ -52,6 +77,17 @@ public:
     // FALSE for an unknown section.
     BOOL RemoveSection(POSITION section);
 
+    // The settings record of the control's archive: tag "InfoWnd", then the fields of InfoWndRecord;
+    // written and read only while the window exists.
+    static constexpr const char* kRecordTag = "InfoWnd";
+    void Serialize(CArchive& ar) override;
+    InfoWndRecord GetRecord() const;
+    static void WriteRecord(CArchive& ar, const InfoWndRecord& record);
+    // The fields after the tag; raises the archive exception when the data ends first.
+    static InfoWndRecord ReadRecordBody(CArchive& ar);
+    // Takes a record read earlier: flags, colours and mask as read, the font, the normal position.
+    void ApplyRecord(const InfoWndRecord& record);
+
     // The rows as they stand, top to bottom.
     const CList<InfoEntry>& Entries() const { return m_entries; }
     // The title and lines of a section, empty for an unknown one.
@@ -70,4 +106,6 @@ private:
     CList<InfoEntry> m_entries;
     BOOL m_bTransparent = FALSE;
     BOOL m_bDocked = FALSE;
+    // The font's description as the last record gave it.
+    InfoWndRecord m_fontRecord;
 };

@@ -628,7 +628,7 @@ CRuntimeClass* CArchive::ReadClass(const CRuntimeClass* requested, UINT* schema,
         if (std::memchr(name, '\0', nameLength))
             Throw(CArchiveException::badClass);
         name[nameLength] = '\0';
-        runtimeClass = CRuntimeClass::FromName(name);
+        runtimeClass = CRuntimeClass::FromName(name, requested);
         // Classes without a schema are never written as objects, so a file naming one is foreign.
         if (!runtimeClass || !runtimeClass->IsSerializable())
             Throw(CArchiveException::badClass);

@@ -53,6 +53,23 @@ CRuntimeClass* CRuntimeClass::FromName(LPCSTR className)
     return nullptr;
 }
 
+CRuntimeClass* CRuntimeClass::FromName(LPCSTR className, const CRuntimeClass* base)
+{
+    if (!className || !base)
+        return FromName(className);
+    CRuntimeClass* first = nullptr;
+    std::lock_guard lock(registryMutex);
+    for (auto* node = registryHead; node; node = node->m_next) {
+        if (std::strcmp(node->m_class->m_lpszClassName, className) != 0)
+            continue;
+        if (node->m_class->IsDerivedFrom(base))
+            return node->m_class;
+        if (!first)
+            first = node->m_class;
+    }
+    return first;
+}
+
 CObject* CRuntimeClass::CreateObject(LPCSTR className)
 {
     CRuntimeClass* runtimeClass = FromName(className);

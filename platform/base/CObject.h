@@ -39,6 +39,9 @@ struct CRuntimeClass {
 
     // The registered class of that exact name, nullptr when no loaded module has one.
     static CRuntimeClass* FromName(LPCSTR className);
+    // Two modules built from the same sources each register their own class of a name: the first of
+    // that name derived from `base`, else the first of that name.
+    static CRuntimeClass* FromName(LPCSTR className, const CRuntimeClass* base);
     static CObject* CreateObject(LPCSTR className);
 };
 

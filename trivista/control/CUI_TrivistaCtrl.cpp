@@ -61,6 +61,7 @@ CUI_TrivistaCtrl::~CUI_TrivistaCtrl()
     if (GetSafeHwnd())
         DestroyWindow();
     StopEngine();
+    delete m_pWindowSet;
     m_pWindowSet = nullptr;
 }
 

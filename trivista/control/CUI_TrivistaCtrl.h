@@ -24,6 +24,8 @@
 class CGD_Axis;
 class CRegistryKey;
 class CUI_WindowSet;
+struct CUI_ControlFields;
+struct CUI_ControlRecord;
 
 class CUI_TrivistaCtrl final : public COleControl, public IGraphHost {
 public:
@@ -264,6 +266,26 @@ public:
     // The gate of the DataSelect event.
     VARIANT_BOOL GetDataSelectEnable();
     void SetDataSelectEnable(BOOL enable);
+    // ---- graph files and the control archive ----
+    static constexpr UINT ID_LOAD_GRAPH = 32798;
+    static constexpr UINT ID_SAVE_GRAPH = 32799;
+    static constexpr const char* kGraphFileFilter = "3DO file (*.3do)|*.3do|All Files (*.*)|*.*||";
+    static constexpr const char* kGraphFileExt = "3do";
+    static constexpr const char* kGraphNotReadText = "The graph file could not be read; the graph is unchanged.";
+    static constexpr const char* kGraphNotWrittenText = "The graph file could not be written.";
+    // Automation errors of a graph file that cannot be opened or created.
+    static constexpr SCODE CTL_E_FILENOTFOUND = static_cast<SCODE>(0x800A0035);
+    static constexpr SCODE CTL_E_PATHFILEACCESSERROR = static_cast<SCODE>(0x800A004B);
+    // The whole archive: written from the members, or read whole and applied only once complete (an
+    // archive that ends early or cannot be right raises the archive exception and changes nothing).
+    void Serialize(CArchive& ar) override;
+    // The two commands of the Serialize submenu; the save is offered only while a set is active.
+    void OnLoadGraph();
+    void OnSaveGraph();
+    BOOL CanSaveGraph() const { return m_GraphObjects.GetActive() != nullptr; }
+    // The window-set snapshot (null: the control's own record) and its restore.
+    void SaveWindowSet(CUI_WindowSet* out);
+    void RestoreWindowSet(const CUI_WindowSet* set);
 
     // ---- what tests and the later parts read ----
     IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
@@ -357,9 +379,19 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
     UINT OnGetDlgCode() override;
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 private:
+    // How a graph file fared: read or written, refused (the control unchanged, or no file left
+    // behind), or not opened at all with the file error's text in `error`.
+    enum class GraphFileResult { Done, Refused, NotOpened };
+    GraphFileResult LoadGraphFile(const CString& path, CString& error);
+    GraphFileResult SaveGraphFile(const CString& path, CString& error);
+    CUI_ControlFields CaptureFields();
+    void ApplyFields(const CUI_ControlFields& fields);
+    void ApplyRecord(CUI_ControlRecord& record);
+
     double CameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), int component);
     void SetCameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), HRESULT (IVellDraw3D::*set)(tagVertex),
                             int component, double value);

@@ -355,18 +355,6 @@ void CUI_TrivistaCtrl::SetData(IUnknown* dataObject)
     }
 }
 
-VARIANT_BOOL CUI_TrivistaCtrl::LoadSerialize(LPCTSTR)
-{
-    NotImplemented();
-    return VARIANT_FALSE;
-}
-
-VARIANT_BOOL CUI_TrivistaCtrl::SaveSerialize(LPCTSTR)
-{
-    NotImplemented();
-    return VARIANT_FALSE;
-}
-
 void CUI_TrivistaCtrl::CopyArrayData(VARIANT* array)
 {
     // Only an array held by value is read; anything else would be taken for a descriptor.

@@ -70,8 +70,9 @@ void CUI_TrivistaCtrl::ClampToScreen(RECT& rect)
 {
     const int screenWidth = std::max(1, vell::DesktopDeviceCaps(HORZRES));
     const int screenHeight = std::max(1, vell::DesktopDeviceCaps(VERTRES));
-    const int width = std::clamp(static_cast<int>(rect.right - rect.left), 0, screenWidth);
-    const int height = std::clamp(static_cast<int>(rect.bottom - rect.top), 0, screenHeight);
+    // In 64 bits: a stored rectangle may span more than an int can hold.
+    const auto width = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect.right) - rect.left, 0, screenWidth));
+    const auto height = static_cast<int>(std::clamp<long long>(static_cast<long long>(rect.bottom) - rect.top, 0, screenHeight));
     rect.left = std::clamp(static_cast<int>(rect.left), 0, screenWidth - width);
     rect.top = std::clamp(static_cast<int>(rect.top), 0, screenHeight - height);
     rect.right = rect.left + width;

@@ -6,6 +6,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/ServerModule.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -71,8 +72,13 @@ public:
     }
     HRESULT DataToScreen(tagPOINT* p, tagVertex v, int* in) override
     {
-        p->x = static_cast<LONG>(v.x * 100.0);
-        p->y = static_cast<LONG>(v.y * 100.0);
+        // Saturated like a screen coordinate: data from a file may lie anywhere.
+        const auto toScreen = [](double value) {
+            const double scaled = value * 100.0;
+            return scaled == scaled ? static_cast<LONG>(std::clamp(scaled, -1.0e9, 1.0e9)) : LONG{0};
+        };
+        p->x = toScreen(v.x);
+        p->y = toScreen(v.y);
         *in = 1;
         return S_OK;
     }
@@ -151,8 +157,20 @@ public:
         return Note("3D SetCamDistance " + std::to_string(d));
     }
 
+    HRESULT GetCamRoll(float* roll) override
+    {
+        *roll = m_roll;
+        return S_OK;
+    }
+    HRESULT SetCamRoll(float roll) override
+    {
+        m_roll = roll;
+        return Note("3D SetCamRoll " + std::to_string(roll));
+    }
+
 private:
     bool m_fails;
+    float m_roll = 0.25f;
     tagVertex m_pos{1.0, 2.0, 3.0, 77};
     tagVertex m_coi{0.5, 0.5, 0.5, 0};
     float m_distance = 4.0f;

@@ -1,0 +1,206 @@
+#include "trivista/control/CUI_ControlRecord.h"
+
+#include "trivista/CGD_ObjectManager.h"
+#include "trivista/ComError.h"
+#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+// ---- the fields ---------------------------------------------------------------------------
+
+namespace {
+
+void WriteAxis(CArchive& ar, const CUI_AxisFields& axis)
+{
+    ar << axis.label << LONG{axis.showMajorGrid} << LONG{axis.showMinorGrid};
+    ar << DWORD{axis.axisColor} << DWORD{axis.majorGridColor} << DWORD{axis.minorGridColor};
+    ar << axis.majorTicks << axis.minorTicks << axis.scaleFormat << axis.displayMode;
+}
+
+COLORREF ReadColour(CArchive& ar)
+{
+    DWORD colour = 0;
+    ar >> colour;
+    return colour;
+}
+
+void ReadAxis(CArchive& ar, CUI_AxisFields& axis)
+{
+    ar >> axis.label >> axis.showMajorGrid >> axis.showMinorGrid;
+    axis.axisColor = ReadColour(ar);
+    axis.majorGridColor = ReadColour(ar);
+    axis.minorGridColor = ReadColour(ar);
+    ar >> axis.majorTicks >> axis.minorTicks >> axis.scaleFormat >> axis.displayMode;
+}
+
+void WriteVertex(CArchive& ar, const tagVertex& v)
+{
+    ar << v.x << v.y << v.z;
+}
+
+tagVertex ReadVertex(CArchive& ar)
+{
+    tagVertex v{0.0, 0.0, 0.0, 0};
+    ar >> v.x >> v.y >> v.z;
+    return v;
+}
+
+} // namespace
+
+void CUI_ControlFields::Write(CArchive& ar) const
+{
+    ar << formatMark << viewMode << DWORD{backgroundColor} << engine;
+    ar << LONG{autoHideLegend} << LONG{childInfoWindow} << LONG{showToolTips};
+    for (const CUI_AxisFields& axis : axes)
+        WriteAxis(ar, axis);
+    ar << DWORD{infoTextColor} << DWORD{infoBackColor};
+    ar << LONG{showDiffTracerInfo} << LONG{showRegionInfo} << LONG{showTracerInfo} << LONG{showMarkerInfo}
+       << LONG{showZoomInfo} << LONG{infoTransparent} << LONG{infoVisible} << LONG{showPositionInfo};
+    ar << infoFont << LONG{showAxis};
+    for (const double step : camTranslation)
+        ar << step;
+    for (const double step : camRotation)
+        ar << step;
+    ar << quality3D << metaFileName << LONG{showCursor} << LONG{fastHideLegend} << moveDirection
+       << LONG{fixedAspectRatio};
+    ar << LONG{windows.infoWindow} << LONG{windows.legend} << LONG{windows.navigator} << LONG{windows.infoBar}
+       << LONG{windows.title};
+}
+
+void CUI_ControlFields::Read(CArchive& ar)
+{
+    ar >> formatMark >> viewMode;
+    backgroundColor = ReadColour(ar);
+    ar >> engine >> autoHideLegend >> childInfoWindow >> showToolTips;
+    for (CUI_AxisFields& axis : axes)
+        ReadAxis(ar, axis);
+    infoTextColor = ReadColour(ar);
+    infoBackColor = ReadColour(ar);
+    ar >> showDiffTracerInfo >> showRegionInfo >> showTracerInfo >> showMarkerInfo >> showZoomInfo
+        >> infoTransparent >> infoVisible >> showPositionInfo;
+    ar >> infoFont >> showAxis;
+    for (double& step : camTranslation)
+        ar >> step;
+    for (double& step : camRotation)
+        ar >> step;
+    ar >> quality3D >> metaFileName >> showCursor >> fastHideLegend >> moveDirection >> fixedAspectRatio;
+    ar >> windows.infoWindow >> windows.legend >> windows.navigator >> windows.infoBar >> windows.title;
+}
+
+void CUI_CameraFields::Write(CArchive& ar) const
+{
+    WriteVertex(ar, position);
+    WriteVertex(ar, centre);
+    ar << roll;
+}
+
+void CUI_CameraFields::Read(CArchive& ar)
+{
+    position = ReadVertex(ar);
+    centre = ReadVertex(ar);
+    ar >> roll;
+}
+
+// ---- the whole record ---------------------------------------------------------------------
+
+namespace {
+
+// Whether the record starting at the archive's position carries `tag`. The window records are
+// written only for windows that existed, so a reader tells them apart by their tags.
+bool NextRecordIs(const CArchive& ar, const std::vector<BYTE>& bytes, const char* tag)
+{
+    const LONGLONG at = ar.GetOffset();
+    const std::size_t length = std::strlen(tag);
+    if (at < 0 || static_cast<std::size_t>(at) + 1 + length > bytes.size())
+        return false;
+    const auto* start = bytes.data() + at;
+    return start[0] == length && std::memcmp(start + 1, tag, length) == 0;
+}
+
+ULONGLONG BytesLeft(const CArchive& ar, const std::vector<BYTE>& bytes)
+{
+    const LONGLONG at = ar.GetOffset();
+    return at < 0 || static_cast<ULONGLONG>(at) > bytes.size() ? 0 : bytes.size() - static_cast<ULONGLONG>(at);
+}
+
+LONG Saturated(LONGLONG value)
+{
+    return static_cast<LONG>(std::clamp<LONGLONG>(value, std::numeric_limits<LONG>::min(),
+                                                  std::numeric_limits<LONG>::max()));
+}
+
+void KeepOnScreen(RECT& rect)
+{
+    CUI_TrivistaCtrl::ClampToScreen(rect);
+}
+
+void KeepOnScreen(LegendRecord& legend)
+{
+    RECT rect{legend.left, legend.top, Saturated(LONGLONG{legend.left} + legend.width),
+              Saturated(LONGLONG{legend.top} + legend.height)};
+    KeepOnScreen(rect);
+    legend.left = rect.left;
+    legend.top = rect.top;
+    legend.width = rect.right - rect.left;
+    legend.height = rect.bottom - rect.top;
+}
+
+void ReadRecords(CArchive& ar, std::vector<BYTE>& bytes, BOOL withData, CUI_ControlRecord& record)
+{
+    record.fields.Read(ar);
+    record.palette.Serialize(ar);
+    if (withData) {
+        record.sets = std::make_unique<CGD_GraphObjectList>();
+        record.sets->Serialize(ar, nullptr);
+    }
+    record.objects = CGD_ObjectManager::ReadObjects(ar);
+
+    if (NextRecordIs(ar, bytes, CUIW_InfoWnd::kRecordTag)) {
+        CString tag;
+        ar >> tag;
+        record.infoWindow = CUIW_InfoWnd::ReadRecordBody(ar);
+        KeepOnScreen(record.infoWindow->normal);
+    }
+    if (NextRecordIs(ar, bytes, CUIW_LegendWindow::kRecordTag)) {
+        CString tag;
+        ar >> tag;
+        record.legend = CUIW_LegendWindow::ReadRecordBody(ar);
+        KeepOnScreen(*record.legend);
+    }
+    for (std::optional<CToolsCtrl::Record>* button : {&record.legendButton, &record.menuButton}) {
+        if (!NextRecordIs(ar, bytes, CToolsCtrl::kRecordTag))
+            break;
+        button->emplace();
+        (*button)->Read(ar);
+        KeepOnScreen((*button)->rect);
+        KeepOnScreen((*button)->dragLimits);
+    }
+    // The control makes its legend, both buttons and its info window with its own window, so a
+    // writer had them all or none: a part of the group is a record cut short.
+    const bool anyWindow = record.infoWindow || record.legend || record.legendButton || record.menuButton;
+    if (anyWindow && !(record.legend && record.legendButton && record.menuButton))
+        ThrowCorruptArchive(ar, "window records: the legend and both buttons come together");
+    // The camera closes the record when the writer had a 3D engine; a shorter rest is a cut file.
+    if (BytesLeft(ar, bytes) > 0) {
+        record.camera.emplace();
+        record.camera->Read(ar);
+    }
+}
+
+} // namespace
+
+void ReadControlRecord(std::vector<BYTE>& bytes, BOOL withData, CUI_ControlRecord& record)
+{
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    try {
+        ReadRecords(ar, bytes, withData, record);
+    } catch (const trivista::ComError&) {
+        // A data object that cannot give its range is a record that cannot be right.
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+}

@@ -1,0 +1,386 @@
+// The control's archive: its own record around those of the palette, the data sets, the scene
+// objects and the windows; the .3do graph files written and read through it, from automation and
+// from the Serialize submenu.
+#include "trivista/control/CUI_TrivistaCtrl.h"
+
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/ComError.h"
+#include "trivista/control/CUI_ControlRecord.h"
+#include "platform/base/AsideFile.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CFile.h"
+#include "platform/gdi/CommonDialogs.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The flags of both graph file dialogs.
+constexpr DWORD kGraphFileDialogFlags =
+    OFN_OVERWRITEPROMPT | OFN_SHAREAWARE | OFN_NOREADONLYRETURN | OFN_EXPLORER | OFN_LONGNAMES | OFN_ENABLESIZING;
+
+// The rest of a loading archive. The control's record ends the archive, and reading it whole
+// first tells the reader how many bytes each optional piece has left to it.
+std::vector<BYTE> ReadToEnd(CArchive& ar)
+{
+    std::vector<BYTE> bytes;
+    BYTE chunk[4096];
+    for (;;) {
+        const UINT read = ar.Read(chunk, sizeof chunk);
+        bytes.insert(bytes.end(), chunk, chunk + read);
+        if (read < sizeof chunk)
+            return bytes;
+        if (bytes.size() > 0x7FFFFFFFu)
+            AfxThrowArchiveException(CArchiveException::genericException);
+    }
+}
+
+// The stock properties the framework's records carry, to put back when a load is refused.
+struct StockState {
+    CSize extent;
+    COLORREF back;
+    COLORREF fore;
+    BOOL enabled;
+    CString text;
+};
+
+} // namespace
+
+// ---- the fields ---------------------------------------------------------------------------
+
+CUI_ControlFields CUI_TrivistaCtrl::CaptureFields()
+{
+    CUI_ControlFields f;
+    f.viewMode = m_nViewMode;
+    f.backgroundColor = m_BackgroundColor;
+    f.engine = m_strGraphEngine;
+    f.autoHideLegend = m_bAutoHideLegend;
+    f.childInfoWindow = m_bChildInfoWindow;
+    f.showToolTips = m_bShowToolTips;
+    f.axes[0] = {m_strAxisLabel[0], m_ShowXMajorGrid, m_ShowXMinorGrid, m_XAxisColor,  m_XMajorGridColor,
+                 m_XMinorGridColor,  m_XMajorTicks,    m_XMinorTicks,    m_XScaleFormat, m_XDisplayMode};
+    f.axes[1] = {m_strAxisLabel[1], m_ShowYMajorGrid, m_ShowYMinorGrid, m_YAxisColor,  m_YMajorGridColor,
+                 m_YMinorGridColor,  m_YMajorTicks,    m_YMinorTicks,    m_YScaleFormat, m_YDisplayMode};
+    f.axes[2] = {m_strAxisLabel[2], m_ShowZMajorGrid, m_ShowZMinorGrid, m_ZAxisColor,  m_ZMajorGridColor,
+                 m_ZMinorGridColor,  m_ZMajorTicks,    m_ZMinorTicks,    m_ZScaleFormat, m_ZDisplayMode};
+    f.infoTextColor = m_InfoTextColor;
+    f.infoBackColor = m_InfoBackColor;
+    f.showDiffTracerInfo = m_ShowDiffTracerInfo;
+    f.showRegionInfo = m_ShowRegionInfo;
+    f.showTracerInfo = m_ShowTracerInfo;
+    f.showMarkerInfo = m_ShowMarkerInfo;
+    f.showZoomInfo = m_ShowZoomInfo;
+    f.infoTransparent = m_bInfoTransparent;
+    f.infoVisible = m_bInfoVisible;
+    f.showPositionInfo = m_ShowPositionInfo;
+    f.infoFont = m_strInfoFont;
+    f.showAxis = m_bShowAxis;
+    f.camTranslation[0] = m_XCamTranslation;
+    f.camTranslation[1] = m_YCamTranslation;
+    f.camTranslation[2] = m_ZCamTranslation;
+    f.camRotation[0] = m_XCamRotation;
+    f.camRotation[1] = m_YCamRotation;
+    f.camRotation[2] = m_ZCamRotation;
+    f.quality3D = m_Quality3D;
+    f.metaFileName = m_strMetaFileName;
+    f.showCursor = m_bShowCursor;
+    f.fastHideLegend = m_bFastHideLegend;
+    f.moveDirection = static_cast<LONG>(MoveDirection);
+    f.fixedAspectRatio = m_bFixedAspectRatio;
+    // A fresh snapshot, which also becomes the control's own window-set record.
+    SaveWindowSet(nullptr);
+    f.windows = *m_pWindowSet;
+    return f;
+}
+
+void CUI_TrivistaCtrl::ApplyFields(const CUI_ControlFields& f)
+{
+    // Straight into the members: no change handler runs.
+    m_BackgroundColor = f.backgroundColor;
+    m_strGraphEngine = f.engine;
+    m_bAutoHideLegend = f.autoHideLegend;
+    m_bChildInfoWindow = f.childInfoWindow;
+    m_bShowToolTips = f.showToolTips;
+    struct AxisMembers {
+        CString& label;
+        BOOL& showMajorGrid;
+        BOOL& showMinorGrid;
+        COLORREF& axisColor;
+        COLORREF& majorGridColor;
+        COLORREF& minorGridColor;
+        short& majorTicks;
+        short& minorTicks;
+        short& scaleFormat;
+        short& displayMode;
+    };
+    const AxisMembers axes[3] = {
+        {m_strAxisLabel[0], m_ShowXMajorGrid, m_ShowXMinorGrid, m_XAxisColor, m_XMajorGridColor, m_XMinorGridColor,
+         m_XMajorTicks, m_XMinorTicks, m_XScaleFormat, m_XDisplayMode},
+        {m_strAxisLabel[1], m_ShowYMajorGrid, m_ShowYMinorGrid, m_YAxisColor, m_YMajorGridColor, m_YMinorGridColor,
+         m_YMajorTicks, m_YMinorTicks, m_YScaleFormat, m_YDisplayMode},
+        {m_strAxisLabel[2], m_ShowZMajorGrid, m_ShowZMinorGrid, m_ZAxisColor, m_ZMajorGridColor, m_ZMinorGridColor,
+         m_ZMajorTicks, m_ZMinorTicks, m_ZScaleFormat, m_ZDisplayMode},
+    };
+    for (int i = 0; i < 3; ++i) {
+        const CUI_AxisFields& read = f.axes[i];
+        const AxisMembers& member = axes[i];
+        member.label = read.label;
+        member.showMajorGrid = read.showMajorGrid;
+        member.showMinorGrid = read.showMinorGrid;
+        member.axisColor = read.axisColor;
+        member.majorGridColor = read.majorGridColor;
+        member.minorGridColor = read.minorGridColor;
+        member.majorTicks = read.majorTicks;
+        member.minorTicks = read.minorTicks;
+        member.scaleFormat = read.scaleFormat;
+        member.displayMode = read.displayMode;
+    }
+    m_InfoTextColor = f.infoTextColor;
+    m_InfoBackColor = f.infoBackColor;
+    m_ShowDiffTracerInfo = f.showDiffTracerInfo;
+    m_ShowRegionInfo = f.showRegionInfo;
+    m_ShowTracerInfo = f.showTracerInfo;
+    m_ShowMarkerInfo = f.showMarkerInfo;
+    m_ShowZoomInfo = f.showZoomInfo;
+    m_bInfoTransparent = f.infoTransparent;
+    m_bInfoVisible = f.infoVisible;
+    m_ShowPositionInfo = f.showPositionInfo;
+    m_strInfoFont = f.infoFont;
+    m_bShowAxis = f.showAxis;
+    m_XCamTranslation = f.camTranslation[0];
+    m_YCamTranslation = f.camTranslation[1];
+    m_ZCamTranslation = f.camTranslation[2];
+    m_XCamRotation = f.camRotation[0];
+    m_YCamRotation = f.camRotation[1];
+    m_ZCamRotation = f.camRotation[2];
+    m_Quality3D = f.quality3D;
+    m_strMetaFileName = f.metaFileName;
+    m_bShowCursor = f.showCursor;
+    m_bFastHideLegend = f.fastHideLegend;
+    MoveDirection = f.moveDirection;
+    m_bFixedAspectRatio = f.fixedAspectRatio;
+}
+
+// ---- the archive --------------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        CaptureFields().Write(ar);
+        m_Palette.Serialize(ar);
+        if (m_bSerializeData)
+            m_GraphObjects.Serialize(ar, nullptr);
+        m_ObjectManager.Serialize(ar);
+        m_InfoWnd.Serialize(ar);
+        m_Legend.Serialize(ar);
+        m_LegendStrip.Serialize(ar);
+        m_MenuStrip.Serialize(ar);
+        if (m_pVellDraw3D) {
+            CUI_CameraFields camera;
+            m_pVellDraw3D->GetCamPos(&camera.position);
+            m_pVellDraw3D->GetCamCoi(&camera.centre);
+            m_pVellDraw3D->GetCamRoll(&camera.roll);
+            camera.Write(ar);
+        }
+        return;
+    }
+    std::vector<BYTE> bytes = ReadToEnd(ar);
+    CUI_ControlRecord record;
+    ReadControlRecord(bytes, m_bSerializeData, record);
+    try {
+        ApplyRecord(record);
+    } catch (const trivista::ComError&) {
+        AfxThrowArchiveException(CArchiveException::genericException);
+    }
+}
+
+void CUI_TrivistaCtrl::ApplyRecord(CUI_ControlRecord& record)
+{
+    ApplyFields(record.fields);
+    const LONG mode = record.fields.viewMode;
+    if ((mode == 0 && m_pVellDraw2D) || (mode == 1 && m_pVellDraw3D))
+        SwitchView(static_cast<int>(mode));
+    m_Palette.TakeColorsFrom(record.palette);
+
+    int active = m_GraphObjects.GetActiveIndex();
+    if (record.sets) {
+        m_pCopyDataSet = nullptr;
+        m_GraphObjects.TakeSetsFrom(*record.sets, m_pVellDraw);
+        active = m_GraphObjects.GetActiveIndex();
+        if (GetSafeHwnd()) {
+            m_3DView.ClearNavigatorEntries();
+            m_Legend.RemoveAllItems();
+            for (int i = 0; i < m_GraphObjects.GetCount(); ++i)
+                m_Legend.AddItem(m_GraphObjects.GetAt(i));
+        }
+    }
+
+    // The tools let go of the objects that are about to go.
+    m_ToolManager.GetSelectTool().ForgetSelection();
+    if (m_ToolManager.GetCurrentTool() && m_ToolManager.GetCurrentTool() != &m_ToolManager.GetSelectTool())
+        m_ToolManager.ResetTool();
+    m_ObjectManager.ReplaceObjects(std::move(record.objects));
+    m_ToolManager.GetSelectTool().Select(m_ObjectManager.GetSelectedObject());
+
+    // A window record is applied only to a window that exists.
+    if (record.infoWindow && m_InfoWnd.GetSafeHwnd()) {
+        m_InfoWnd.ApplyRecord(*record.infoWindow);
+        m_InfoWnd.SetTransparent(m_InfoWnd.IsTransparent());
+    }
+    if (record.legend && m_Legend.GetSafeHwnd())
+        m_Legend.ApplyRecord(*record.legend);
+    if (record.legendButton && m_LegendStrip.GetSafeHwnd())
+        m_LegendStrip.ApplyRecord(*record.legendButton);
+    if (record.menuButton && m_MenuStrip.GetSafeHwnd())
+        m_MenuStrip.ApplyRecord(*record.menuButton);
+
+    RestoreWindowSet(&record.fields.windows);
+    SetViewMode(0, 0, 0);
+
+    if (record.camera && m_pVellDraw3D) {
+        m_pVellDraw3D->SetCamPos(record.camera->position);
+        m_pVellDraw3D->SetCamCoi(record.camera->centre);
+        m_pVellDraw3D->SetCamRoll(record.camera->roll);
+    }
+
+    if (!GetSafeHwnd())
+        return;
+    const RECT& bar = m_2DView.colorBarRect;
+    m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
+    if (!m_pVellDraw)
+        return;
+    std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
+    for (std::size_t i = 0; i < colours.size(); ++i)
+        colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
+    m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    if (record.sets)
+        m_GraphObjects.SetActive(active);
+    SetRedrawNeeded();
+    Redraw(TRUE);
+}
+
+// ---- graph files --------------------------------------------------------------------------
+
+CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::LoadGraphFile(const CString& path, CString& error)
+{
+    CFile file;
+    CFileException opening;
+    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &opening)) {
+        error = opening.GetErrorMessage();
+        return GraphFileResult::NotOpened;
+    }
+    const StockState stock{GetInitialSize(), GetBackColor(), GetForeColor(), GetEnabled(), GetText()};
+    try {
+        CArchive ar(&file, CArchive::load, 4096);
+        ar.m_strFileName = path;
+        CPropExchange exchange(ar);
+        DoPropExchange(&exchange);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* refused) {
+        refused->Delete();
+        // The control's own record was not applied; the framework's went straight in: put them back.
+        SetInitialSize(stock.extent.cx, stock.extent.cy);
+        SetBackColor(stock.back);
+        SetForeColor(stock.fore);
+        SetEnabled(stock.enabled);
+        SetText(stock.text);
+        return GraphFileResult::Refused;
+    }
+    return GraphFileResult::Done;
+}
+
+CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::SaveGraphFile(const CString& path, CString& error)
+{
+    const std::string target(static_cast<const char*>(path));
+    // Written beside the target and moved over it whole, so a failed save leaves the previous file.
+    vell::AsideFile aside;
+    if (!vell::AsideFile::MayReplace(target) || !aside.Reserve(target)) {
+        error = CFileException(CFileException::accessDenied, -1, path).GetErrorMessage();
+        return GraphFileResult::NotOpened;
+    }
+    try {
+        CFile file(aside.Descriptor());
+        file.SetFilePath(path);
+        CArchive ar(&file, CArchive::store, 4096);
+        ar.m_strFileName = path;
+        CPropExchange exchange(ar);
+        DoPropExchange(&exchange);
+        Serialize(ar);
+        ar.Close();
+    } catch (CException* failed) {
+        failed->Delete();
+        aside.Abandon();
+        return GraphFileResult::Refused;
+    } catch (const trivista::ComError&) {
+        aside.Abandon();
+        return GraphFileResult::Refused;
+    }
+    if (!aside.Commit(vell::AsideFile::Permissions::KeepTarget)) {
+        aside.Abandon();
+        return GraphFileResult::Refused;
+    }
+    return GraphFileResult::Done;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::LoadSerialize(LPCTSTR file)
+{
+    CString error;
+    const GraphFileResult result = LoadGraphFile(CString(file), error);
+    if (result == GraphFileResult::NotOpened)
+        ThrowError(CTL_E_FILENOTFOUND, error);
+    return result == GraphFileResult::Done ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::SaveSerialize(LPCTSTR file)
+{
+    CString error;
+    const GraphFileResult result = SaveGraphFile(CString(file), error);
+    if (result == GraphFileResult::NotOpened)
+        ThrowError(CTL_E_PATHFILEACCESSERROR, error);
+    return result == GraphFileResult::Done ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+void CUI_TrivistaCtrl::OnLoadGraph()
+{
+    CFileDialog dialog(TRUE, kGraphFileExt, nullptr, kGraphFileDialogFlags, kGraphFileFilter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CString error;
+    const GraphFileResult result = LoadGraphFile(dialog.GetPathName(), error);
+    if (result == GraphFileResult::NotOpened)
+        ::MessageBox(GetSafeHwnd(), error, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    else if (result == GraphFileResult::Refused)
+        ::MessageBox(GetSafeHwnd(), kGraphNotReadText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CUI_TrivistaCtrl::OnSaveGraph()
+{
+    if (!CanSaveGraph())
+        return;
+    CFileDialog dialog(FALSE, kGraphFileExt, nullptr, kGraphFileDialogFlags, kGraphFileFilter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    CString error;
+    const GraphFileResult result = SaveGraphFile(dialog.GetPathName(), error);
+    if (result == GraphFileResult::NotOpened)
+        ::MessageBox(GetSafeHwnd(), error, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    else if (result == GraphFileResult::Refused)
+        ::MessageBox(GetSafeHwnd(), kGraphNotWrittenText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+}
+
+BOOL CUI_TrivistaCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    switch (LOWORD(wParam)) {
+    case ID_LOAD_GRAPH:
+        OnLoadGraph();
+        return TRUE;
+    case ID_SAVE_GRAPH:
+        OnSaveGraph();
+        return TRUE;
+    default:
+        return COleControl::OnCommand(wParam, lParam);
+    }
+}

@@ -1,0 +1,642 @@
+// The control's archive and its .3do graph files, through the registered control on the recording
+// engine: the record byte for byte, round trips into new controls, cut files refused with the
+// control left as it was, archives of writers with and without a 3D engine, and the menu commands.
+#include "trivista/CGD_Axis.h"
+#include "trivista/CGD_DiffTracer.h"
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CGD_Label.h"
+#include "trivista/CGD_Marker.h"
+#include "trivista/CGD_Palette.h"
+#include "trivista/CGD_Region.h"
+#include "trivista/CGD_Tracer.h"
+#include "trivista/CRegistryKey.h"
+#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/TrivistaIds.h"
+#include "trivista/control/tests/FakeEngineLog.h"
+#include "Trivdata/ITrivistaDataObject.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
+#include "platform/com/DispatchDriver.h"
+#include "platform/com/SafeArray.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/testing/ControlTesting.h"
+#include "testsupport/TemporaryDirectory.h"
+#include "testsupport/TestPaths.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using vell::test::paths::DrawletServer;
+using vell::test::paths::FakeEngineServer;
+using vell::test::paths::RuxGLServer;
+using vell::test::paths::TrivdataServer;
+using vell::test::paths::TrivistaControl;
+using vell::test::paths::Vregsvr;
+
+using Bytes = std::vector<BYTE>;
+
+Bytes Detached(CMemFile& file)
+{
+    const auto length = static_cast<std::size_t>(file.GetLength());
+    BYTE* data = file.Detach();
+    Bytes bytes(data, data + length);
+    std::free(data);
+    return bytes;
+}
+
+// What `write` puts into a storing archive.
+Bytes Written(const std::function<void(CArchive&)>& write)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        write(ar);
+        ar.Close();
+    }
+    return Detached(file);
+}
+
+Bytes ReadFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteFile(const std::string& path, const Bytes& bytes, std::size_t length)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(length));
+}
+
+std::size_t Find(const Bytes& bytes, const std::string& text)
+{
+    const auto at = std::search(bytes.begin(), bytes.end(), text.begin(), text.end());
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+// A filled data object: a tilted plane of `size` x `size` values.
+vell::ComPtr<ITrivistaDataObject> DataObject(ULONG size, const char* name)
+{
+    vell::ComPtr<ITrivistaDataObject> object;
+    EXPECT_EQ(CoCreateInstance(CLSID_DataObjectTVX, nullptr, CLSCTX_INPROC_SERVER, IID_ITrivistaDataObject,
+                               object.ReleaseAndGetVoidAddressOf()),
+              S_OK);
+    SAFEARRAYBOUND bounds[2] = {{size, 0}, {size, 0}};
+    SAFEARRAY* data = SafeArrayCreate(VT_R8, 2, bounds);
+    auto* values = static_cast<double*>(data->pvData);
+    for (ULONG i = 0; i < size * size; ++i)
+        values[i] = static_cast<double>(i % size) * 2.0 + static_cast<double>(i / size);
+    SAFEARRAY* ticks = SafeArrayCreateVector(VT_R8, 0, size);
+    for (ULONG i = 0; i < size; ++i)
+        static_cast<double*>(ticks->pvData)[i] = static_cast<double>(i);
+    EXPECT_EQ(object->putref_Data(data), S_OK);
+    EXPECT_EQ(object->putref_TicksX(ticks), S_OK);
+    EXPECT_EQ(object->putref_TicksY(ticks), S_OK);
+    BSTR text = vell::AllocSysString(name);
+    object->put_Name(text);
+    SysFreeString(text);
+    SafeArrayDestroy(data);
+    SafeArrayDestroy(ticks);
+    return object;
+}
+
+// Answers every file dialog with `path` and keeps the requests.
+class ScriptedFileDialogs {
+public:
+    explicit ScriptedFileDialogs(std::string path)
+        : m_previous(vell::SetFileDialogService([this, path](const vell::FileDialogRequest& request) {
+              requests.push_back(request);
+              vell::FileDialogAnswer answer;
+              answer.result = IDOK;
+              answer.paths = {CString(path.c_str())};
+              return answer;
+          }))
+    {
+    }
+    ~ScriptedFileDialogs() { vell::SetFileDialogService(m_previous); }
+    ScriptedFileDialogs(const ScriptedFileDialogs&) = delete;
+    ScriptedFileDialogs& operator=(const ScriptedFileDialogs&) = delete;
+
+    std::vector<vell::FileDialogRequest> requests;
+
+private:
+    vell::FileDialogService m_previous;
+};
+
+class ArchiveFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ::unsetenv(kFakeEngineMode);
+        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
+                                    FakeEngineServer()})
+            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        CRegistryKey key;
+        key.Open(CString());
+        key.SetString("Engine", vell::test::GuidText(CLSID_FakeEngine).c_str());
+        key.SetString("EngineName", "Fake");
+    }
+
+    void TearDown() override
+    {
+        while (!m_controls.empty()) {
+            if (CWnd* window = m_controls.back()->GetControlWnd(); window && window->GetSafeHwnd())
+                window->DestroyWindow();
+            m_controls.pop_back();
+        }
+        if (m_frame.GetSafeHwnd())
+            m_frame.DestroyWindow();
+        ::unsetenv(kFakeEngineMode);
+    }
+
+    // A new control on the recording engine; `engineMode` shapes the engine ("no3d": no 3D side).
+    CUI_TrivistaCtrl* Embed(const char* engineMode = "")
+    {
+        ::setenv(kFakeEngineMode, engineMode, 1);
+        if (!m_frame.GetSafeHwnd()
+            && !m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0))
+            return nullptr;
+        auto wrapper = std::make_unique<CWnd>();
+        if (!wrapper->CreateControl(CLSID_Trivista, "Trivista", WS_VISIBLE, CRect(0, 0, 600, 400), &m_frame,
+                                    static_cast<UINT>(7 + m_controls.size())))
+            return nullptr;
+        auto* control = dynamic_cast<CUI_TrivistaCtrl*>(wrapper->GetControlWnd());
+        m_controls.push_back(std::move(wrapper));
+        return control;
+    }
+
+    static vell::ComPtr<IFakeEngineLog> Log(CUI_TrivistaCtrl* control)
+    {
+        vell::ComPtr<IFakeEngineLog> log;
+        control->GetVellDraw()->QueryInterface(IID_IFakeEngineLog, log.ReleaseAndGetVoidAddressOf());
+        return log;
+    }
+
+    static IDispatch* Dispatch(CUI_TrivistaCtrl* control) { return static_cast<IDispatch*>(control); }
+
+    static bool Load(CUI_TrivistaCtrl* control, const std::string& path)
+    {
+        vell::DispatchDriver driver(Dispatch(control), false);
+        return driver.InvokeHelper<bool>(501, DISPATCH_METHOD, CString(path.c_str()));
+    }
+
+    static bool Save(CUI_TrivistaCtrl* control, const std::string& path)
+    {
+        vell::DispatchDriver driver(Dispatch(control), false);
+        return driver.InvokeHelper<bool>(502, DISPATCH_METHOD, CString(path.c_str()));
+    }
+
+    // The control's whole state as its archive holds it.
+    static Bytes Stored(CUI_TrivistaCtrl* control)
+    {
+        return Written([control](CArchive& ar) {
+            CPropExchange exchange(ar);
+            control->DoPropExchange(&exchange);
+            control->Serialize(ar);
+        });
+    }
+
+    // A control with two data sets (the first active), changed properties, a hidden info bar, a
+    // moved camera and one scene object of every kind.
+    CUI_TrivistaCtrl* FilledControl(ULONG size = 12)
+    {
+        CUI_TrivistaCtrl* control = Embed();
+        if (!control)
+            return nullptr;
+        vell::DispatchDriver driver(Dispatch(control), false);
+        // Before the sets, whose activation hands the control their objects' labels.
+        control->PutYLabel("Depth");
+        m_data.push_back(DataObject(size, "Plane"));
+        m_data.push_back(DataObject(size / 2, "Small"));
+        for (const auto& data : m_data)
+            driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+        control->GetGraphObjectList()->SetActive(0);
+        control->m_BackgroundColor = RGB(10, 20, 30);
+        control->m_ZMajorTicks = 7;
+        control->m_bAutoHideLegend = TRUE;
+        control->m_XCamRotation = 0.5;
+        driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
+        driver.InvokeHelper(525, DISPATCH_METHOD, -2.0);
+
+        CGD_ObjectManager* objects = control->GetObjectManager();
+        auto* label = new CGD_Label;
+        label->SetPosition(0.3, 0.4, 0.5);
+        objects->AddObject(label, FALSE);
+        auto* marker = new CGD_Marker;
+        marker->SetPosition(1.0, 2.0, 3.0);
+        objects->AddObject(marker, FALSE);
+        objects->AddObject(new CGD_Region(0), FALSE);
+        objects->AddObject(new CGD_Tracer, FALSE);
+        objects->AddObject(new CGD_DiffTracer, FALSE);
+
+        CUI_WindowSet windows;
+        windows.infoBar = FALSE;
+        control->RestoreWindowSet(&windows);
+        return control;
+    }
+
+    std::string Path(const char* name) const { return (m_directory.Path() / name).string(); }
+
+    const vell::test::ScratchRegistry m_registry{"vell-trivista-archive"};
+    const vell::test::TemporaryDirectory m_directory{"vell-trivista-files"};
+    vell::ScriptedMessageBoxes m_boxes;
+    CWnd m_frame;
+    std::vector<std::unique_ptr<CWnd>> m_controls;
+    std::vector<vell::ComPtr<ITrivistaDataObject>> m_data;
+};
+
+CString ClassName(const CGD_Object* object)
+{
+    return object->GetRuntimeClass()->m_lpszClassName;
+}
+
+std::vector<CString> Kinds(CUI_TrivistaCtrl* control)
+{
+    std::vector<CString> kinds;
+    const CList<CGD_Object*>& list = control->GetObjectManager()->GetObjectList();
+    for (POSITION pos = list.GetHeadPosition(); pos;)
+        kinds.push_back(ClassName(list.GetNext(pos)));
+    return kinds;
+}
+
+// Where two byte strings first differ, for a failure message.
+std::string FirstDifference(const Bytes& a, const Bytes& b)
+{
+    const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
+           + std::to_string(ia - a.begin());
+}
+
+} // namespace
+
+TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    // Every field a value of its own, where a member can be set.
+    control->m_BackgroundColor = 0x010203;
+    control->m_strGraphEngine = "Fake";
+    control->m_bAutoHideLegend = FALSE;
+    control->m_bChildInfoWindow = TRUE;
+    control->m_bShowToolTips = FALSE;
+    control->PutXLabel("Time");
+    control->PutYLabel("Depth");
+    control->PutZLabel("Level");
+    const struct {
+        BOOL* major;
+        BOOL* minor;
+        COLORREF* colours[3];
+        short* shorts[4];
+    } axes[3] = {
+        {&control->m_ShowXMajorGrid, &control->m_ShowXMinorGrid,
+         {&control->m_XAxisColor, &control->m_XMajorGridColor, &control->m_XMinorGridColor},
+         {&control->m_XMajorTicks, &control->m_XMinorTicks, &control->m_XScaleFormat, &control->m_XDisplayMode}},
+        {&control->m_ShowYMajorGrid, &control->m_ShowYMinorGrid,
+         {&control->m_YAxisColor, &control->m_YMajorGridColor, &control->m_YMinorGridColor},
+         {&control->m_YMajorTicks, &control->m_YMinorTicks, &control->m_YScaleFormat, &control->m_YDisplayMode}},
+        {&control->m_ShowZMajorGrid, &control->m_ShowZMinorGrid,
+         {&control->m_ZAxisColor, &control->m_ZMajorGridColor, &control->m_ZMinorGridColor},
+         {&control->m_ZMajorTicks, &control->m_ZMinorTicks, &control->m_ZScaleFormat, &control->m_ZDisplayMode}},
+    };
+    for (int a = 0; a < 3; ++a) {
+        *axes[a].major = TRUE;
+        *axes[a].minor = FALSE;
+        for (int c = 0; c < 3; ++c)
+            *axes[a].colours[c] = static_cast<COLORREF>(0x100 * (a + 1) + c);
+        for (int s = 0; s < 4; ++s)
+            *axes[a].shorts[s] = static_cast<short>(10 * (a + 1) + s);
+    }
+    control->m_InfoTextColor = 0xAA;
+    control->m_InfoBackColor = 0xBB;
+    control->m_ShowDiffTracerInfo = TRUE;
+    control->m_ShowRegionInfo = FALSE;
+    control->m_ShowTracerInfo = TRUE;
+    control->m_ShowMarkerInfo = FALSE;
+    control->m_ShowZoomInfo = TRUE;
+    control->m_bInfoTransparent = FALSE;
+    control->m_bInfoVisible = TRUE;
+    control->m_ShowPositionInfo = FALSE;
+    control->m_XCamTranslation = 1.5;
+    control->m_YCamTranslation = 2.5;
+    control->m_ZCamTranslation = 3.5;
+    control->m_XCamRotation = 0.25;
+    control->m_YCamRotation = 0.5;
+    control->m_ZCamRotation = 0.75;
+    control->m_Quality3D = 1;
+    control->m_bFastHideLegend = TRUE;
+    control->MoveDirection = 6;
+    control->Legend().SetAutoHide(FALSE, FALSE);
+    CUI_WindowSet windows;
+    windows.infoBar = FALSE;
+    windows.navigator = FALSE;
+    control->RestoreWindowSet(&windows);
+    driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
+
+    ASSERT_TRUE(Save(control, Path("known.3do")));
+    const Bytes file = ReadFile(Path("known.3do"));
+
+    // The legend and the two buttons where the layout put them, in the control's client coordinates.
+    auto rectOf = [control](HWND window) {
+        CRect rect;
+        CWnd::FromHandle(window)->GetWindowRect(&rect);
+        control->ScreenToClient(&rect);
+        return rect;
+    };
+    const CRect legend = rectOf(control->Legend().GetSafeHwnd());
+    const CRect legendButton = rectOf(control->GetDlgItem(kLegendStripId)->GetSafeHwnd());
+    const CRect menuButton = rectOf(control->GetDlgItem(kMenuStripId)->GetSafeHwnd());
+    CGD_Palette palette;
+    palette.SetStandardPalette(0);
+
+    const Bytes expected = Written([&](CArchive& ar) {
+        // The framework's records: version 1.0, the extent, the stock properties.
+        ar << DWORD{0x00010000} << LONG{600} << LONG{400} << DWORD{0xFFFFFF} << DWORD{0} << LONG{1} << CString();
+        ar << 1.053 << LONG{1} << DWORD{0x010203} << CString("Fake") << LONG{0} << LONG{1} << LONG{0};
+        const char* labels[3] = {"Time", "Depth", "Level"};
+        for (int a = 0; a < 3; ++a) {
+            ar << CString(labels[a]) << LONG{1} << LONG{0};
+            for (int c = 0; c < 3; ++c)
+                ar << static_cast<DWORD>(0x100 * (a + 1) + c);
+            for (int s = 0; s < 4; ++s)
+                ar << static_cast<SHORT>(10 * (a + 1) + s);
+        }
+        ar << DWORD{0xAA} << DWORD{0xBB};
+        for (LONG flag : {1, 0, 1, 0, 1, 0, 1, 0})
+            ar << flag;
+        // The InfoFont text, empty until the property is set.
+        ar << CString() << LONG{1};
+        for (double step : {1.5, 2.5, 3.5, 0.25, 0.5, 0.75})
+            ar << step;
+        ar << SHORT{1} << CString() << LONG{1} << LONG{1} << LONG{6} << LONG{0};
+        // Info window (no window: the property), legend, Navigator, info bar, title strip.
+        ar << LONG{1} << LONG{1} << LONG{0} << LONG{0} << LONG{1};
+        palette.Serialize(ar);
+        // No data sets, no active one.
+        ar << WORD{0} << LONG{-1};
+        control->GetObjectManager()->Serialize(ar);
+        ar << CString("LegendWnd") << LONG{1} << LONG{0} << LONG{0} << LONG{5};
+        ar << LONG{legend.Width()} << LONG{legend.Height()} << LONG{legend.left} << LONG{legend.top};
+        for (const auto& [rect, caption] : {std::pair{legendButton, "L"}, std::pair{menuButton, "M"}}) {
+            ar << CString("ToolsCtrl") << DWORD{12} << DWORD{2} << CString(caption);
+            ar << LONG{rect.top} << LONG{rect.bottom} << LONG{rect.left} << LONG{rect.right};
+            ar << DWORD{0} << LONG{0} << LONG{0} << LONG{0} << LONG{0} << DWORD{2};
+        }
+        // The camera: position, centre of interest, roll.
+        for (double value : {4.5, 2.0, 3.0, 0.5, 0.5, 0.5})
+            ar << value;
+        ar << 0.25f;
+    });
+    EXPECT_EQ(file, expected) << FirstDifference(file, expected);
+}
+
+TEST_F(ArchiveFileTest, AGraphComesBackWholeInANewControl)
+{
+    CUI_TrivistaCtrl* original = FilledControl();
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(Save(original, Path("graph.3do")));
+
+    CUI_TrivistaCtrl* copy = Embed();
+    ASSERT_NE(copy, nullptr);
+    const vell::ComPtr<IFakeEngineLog> log = Log(copy);
+    log->Clear();
+    ASSERT_TRUE(Load(copy, Path("graph.3do")));
+    // Everything the archive holds: stored again, the copy writes the same bytes.
+    EXPECT_EQ(Stored(copy), Stored(original)) << FirstDifference(Stored(copy), Stored(original));
+
+    CGD_GraphObjectList* sets = copy->GetGraphObjectList();
+    ASSERT_EQ(sets->GetCount(), 2);
+    EXPECT_EQ(sets->GetActiveIndex(), 0);
+    EXPECT_EQ(sets->GetAt(0)->GetName(), "Plane");
+    EXPECT_EQ(sets->GetAt(1)->m_nX, 6);
+    EXPECT_EQ(copy->Legend().Rows(), (std::vector<CGD_GraphObject*>{sets->GetAt(0), sets->GetAt(1)}));
+    EXPECT_EQ(copy->m_BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(copy->m_ZMajorTicks, 7);
+    EXPECT_FALSE(CWnd::FromHandle(copy->GetHintTextHwnd())->IsWindowVisible());
+    EXPECT_TRUE(CWnd::FromHandle(copy->GetPositionTextHwnd())->IsWindowVisible());
+    EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
+    EXPECT_DOUBLE_EQ(copy->GetCamZCenter(), -2.0);
+
+    // The objects in their layer order, one of every kind besides the three axes; a label keeps no
+    // record and comes back with its defaults.
+    std::vector<CString> kinds = Kinds(copy);
+    EXPECT_EQ(kinds, Kinds(original));
+    std::sort(kinds.begin(), kinds.end());
+    EXPECT_EQ(kinds, (std::vector<CString>{"CGD_Axis", "CGD_Axis", "CGD_Axis", "CGD_DiffTracer", "CGD_Label",
+                                           "CGD_Marker", "CGD_Region", "CGD_Tracer"}));
+    CGD_Label defaults;
+    CGD_Object* label = copy->GetObjectManager()->FindObject("CGD_Label");
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->GetX(), defaults.GetX());
+    EXPECT_EQ(label->GetY(), defaults.GetY());
+    EXPECT_EQ(label->GetZ(), defaults.GetZ());
+}
+
+TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
+{
+    CUI_TrivistaCtrl* writer = FilledControl(4);
+    ASSERT_NE(writer, nullptr);
+    ASSERT_TRUE(Save(writer, Path("whole.3do")));
+    const Bytes whole = ReadFile(Path("whole.3do"));
+
+    CUI_TrivistaCtrl* reader = Embed();
+    ASSERT_NE(reader, nullptr);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(5, "Kept");
+    vell::DispatchDriver(Dispatch(reader), false).InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    const Bytes before = Stored(reader);
+
+    // Two cuts end where a shorter archive ends: one written without windows, one without a 3D
+    // engine. Those load; every other cut is refused.
+    const std::size_t withoutWindows = std::min(Find(whole, "\x07InfoWnd"), Find(whole, "\x09LegendWnd"));
+    const std::size_t without3D = whole.size() - 52;
+    ASSERT_LT(withoutWindows, without3D);
+    const std::string cut = Path("cut.3do");
+    for (std::size_t length = 0; length < whole.size(); ++length) {
+        SCOPED_TRACE(length);
+        WriteFile(cut, whole, length);
+        const bool loaded = Load(reader, cut);
+        if (length == withoutWindows || length == without3D) {
+            EXPECT_TRUE(loaded);
+            // Back to the state the other cuts are compared with.
+            WriteFile(cut, before, before.size());
+            ASSERT_TRUE(Load(reader, cut));
+            continue;
+        }
+        ASSERT_FALSE(loaded);
+        ASSERT_EQ(Stored(reader), before);
+    }
+    EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(ArchiveFileTest, ArchivesWithAndWithoutA3DEngineReadEitherWay)
+{
+    CUI_TrivistaCtrl* with3D = FilledControl();
+    ASSERT_NE(with3D, nullptr);
+    ASSERT_TRUE(Save(with3D, Path("3d.3do")));
+    CUI_TrivistaCtrl* without3D = Embed("no3d");
+    ASSERT_NE(without3D, nullptr);
+    ASSERT_EQ(without3D->Draw3D(), nullptr);
+    vell::DispatchDriver(Dispatch(without3D), false).InvokeHelper(504, DISPATCH_METHOD, 4L);
+    ASSERT_EQ(without3D->ViewMode(), 0);
+    ASSERT_TRUE(Save(without3D, Path("2d.3do")));
+    // The writer without 3D ends with the menu button's record (60 bytes with its caption "M").
+    const Bytes flat = ReadFile(Path("2d.3do"));
+    const std::string lastTag = "\x09ToolsCtrl";
+    const auto last = std::find_end(flat.begin(), flat.end(), lastTag.begin(), lastTag.end());
+    EXPECT_EQ(flat.end() - last, 60);
+
+    // A 3D archive into a reader without 3D: the 2D view stays, no camera is asked for.
+    ASSERT_TRUE(Load(without3D, Path("3d.3do")));
+    EXPECT_EQ(without3D->ViewMode(), 0);
+    EXPECT_EQ(without3D->GetGraphObjectList()->GetCount(), 2);
+
+    // An archive without the camera into a reader with 3D: the camera stays where it is.
+    CUI_TrivistaCtrl* reader = Embed();
+    ASSERT_NE(reader, nullptr);
+    const vell::ComPtr<IFakeEngineLog> log = Log(reader);
+    log->Clear();
+    ASSERT_TRUE(Load(reader, Path("2d.3do")));
+    const std::vector<std::string> calls = log->Calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& c) { return c.rfind("3D SetCam", 0) == 0; }),
+              0);
+    EXPECT_DOUBLE_EQ(reader->GetCamXPosition(), 1.0);
+
+    // And the 3D archive into it: the writer's camera.
+    log->Clear();
+    ASSERT_TRUE(Load(reader, Path("3d.3do")));
+    const std::vector<std::string> after = log->Calls();
+    EXPECT_NE(std::find(after.begin(), after.end(), "3D SetCamPos 4.500000 2.000000 3.000000 0"), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), "3D SetCamRoll 0.250000"), after.end());
+    EXPECT_EQ(reader->ViewMode(), 1);
+}
+
+TEST_F(ArchiveFileTest, TheMenuCommandsSaveAGraphThatOpensUnchangedAndSayWhenAFileIsRefused)
+{
+    const std::string path = Path("menu.3do");
+    ScriptedFileDialogs dialogs(path);
+    CUI_TrivistaCtrl* empty = Embed();
+    ASSERT_NE(empty, nullptr);
+    // Saving is offered only while a data set is active.
+    EXPECT_FALSE(empty->CanSaveGraph());
+    empty->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_SAVE_GRAPH);
+    EXPECT_TRUE(dialogs.requests.empty());
+    EXPECT_FALSE(std::filesystem::exists(path));
+
+    CUI_TrivistaCtrl* original = FilledControl();
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(original->CanSaveGraph());
+    original->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_SAVE_GRAPH);
+    ASSERT_EQ(dialogs.requests.size(), 1u);
+    const vell::FileDialogRequest& save = dialogs.requests[0];
+    EXPECT_FALSE(save.open);
+    EXPECT_EQ(save.defaultExt, "3do");
+    EXPECT_EQ(save.filter, "3DO file (*.3do)|*.3do|All Files (*.*)|*.*||");
+    EXPECT_EQ(save.flags & 0x00A8C002u, 0x00A8C002u);
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    CUI_TrivistaCtrl* opened = Embed();
+    ASSERT_NE(opened, nullptr);
+    opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
+    ASSERT_EQ(dialogs.requests.size(), 2u);
+    EXPECT_TRUE(dialogs.requests[1].open);
+    EXPECT_EQ(Stored(opened), Stored(original));
+    EXPECT_TRUE(m_boxes.Texts().empty());
+
+    // A damaged file leaves the graph as it was and says so.
+    Bytes damaged = ReadFile(path);
+    damaged.resize(damaged.size() / 2);
+    WriteFile(path, damaged, damaged.size());
+    const Bytes before = Stored(opened);
+    opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
+    EXPECT_EQ(Stored(opened), before);
+    EXPECT_EQ(m_boxes.Texts(), (std::vector<CString>{CUI_TrivistaCtrl::kGraphNotReadText}));
+}
+
+TEST_F(ArchiveFileTest, AFileThatCannotBeOpenedIsAnAutomationErrorAndAFailedSaveKeepsTheOldFile)
+{
+    CUI_TrivistaCtrl* control = FilledControl();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    EXPECT_THROW(driver.InvokeHelper<bool>(501, DISPATCH_METHOD, CString(Path("missing.3do").c_str())),
+                 vell::DispatchException);
+
+    // A folder where the file should go is refused before anything is written.
+    std::filesystem::create_directory(Path("folder.3do"));
+    EXPECT_THROW(driver.InvokeHelper<bool>(502, DISPATCH_METHOD, CString(Path("folder.3do").c_str())),
+                 vell::DispatchException);
+    EXPECT_TRUE(std::filesystem::is_directory(Path("folder.3do")));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory.Path()),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+
+TEST(DataSetRecordTest, ASetNamedTwiceIsRefusedAndTheSetsHeldStay)
+{
+    // One unbound set, then the list's form with its second entry a reference back to its first.
+    CGD_GraphObject stored;
+    const Bytes one = Written([&](CArchive& ar) {
+        ar.WriteCount(1);
+        ar.WriteObject(&stored);
+        ar << LONG{-1};
+    });
+    const Bytes twice = Written([&](CArchive& ar) {
+        ar.WriteCount(2);
+        ar.WriteObject(&stored);
+        ar.WriteObject(&stored);
+        ar << LONG{-1};
+    });
+    auto load = [](CGD_GraphObjectList& list, Bytes bytes) {
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        try {
+            CArchive ar(&file, CArchive::load);
+            list.Serialize(ar, nullptr);
+        } catch (CArchiveException* e) {
+            const int cause = e->m_cause;
+            e->Delete();
+            return cause;
+        }
+        return -1;
+    };
+    CGD_GraphObjectList list;
+    ASSERT_EQ(load(list, one), -1);
+    ASSERT_EQ(list.GetCount(), 1);
+    CGD_GraphObject* held = list.GetAt(0);
+    EXPECT_EQ(load(list, twice), CArchiveException::badIndex);
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0), held);
+}
+
+TEST_F(ArchiveFileTest, AxisTickCountsFromAFileAreDrawnWithinTheirBounds)
+{
+    CUI_TrivistaCtrl* control = FilledControl();
+    ASSERT_NE(control, nullptr);
+    // Counts an axis record may hold: drawn as they stand they would ask for billions of ticks.
+    for (CGD_Object* object = control->GetObjectManager()->FindObject("CGD_Axis"); object;
+         object = control->GetObjectManager()->FindNextObject("CGD_Axis", object)) {
+        static_cast<CGD_Axis*>(object)->m_nMajorCount = 0x7FFFFFFF;
+        static_cast<CGD_Axis*>(object)->m_nMinorCount = 0x7FFFFFFF;
+    }
+    for (long mode : {4L, 1L}) {
+        vell::DispatchDriver(Dispatch(control), false).InvokeHelper(504, DISPATCH_METHOD, mode);
+        control->Redraw(TRUE);
+    }
+    ASSERT_TRUE(Save(control, Path("ticks.3do")));
+    CUI_TrivistaCtrl* reader = Embed();
+    ASSERT_NE(reader, nullptr);
+    EXPECT_TRUE(Load(reader, Path("ticks.3do")));
+}
