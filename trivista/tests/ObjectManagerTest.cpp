@@ -138,7 +138,10 @@ TEST_F(ObjectManagerTest, TheSceneRecordHoldsCountClassNamesAndRecordsAndLoadsBa
         EXPECT_EQ(bytes[at + 25], name[0]);
         at += axisRecord;
     }
-    EXPECT_EQ(std::string(bytes.begin() + at, bytes.end()), "\x0A" "CGD_Marker");
+    const std::string markerName = "\x0A" "CGD_Marker";
+    EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + markerName.size()), markerName);
+    // The marker's own record: position, colour, "Marker", selected, order, lines, "A", placed.
+    EXPECT_EQ(bytes.size() - at - markerName.size(), 24u + 4 + 7 + 12 + 2 + 4);
 
     ResetMarkerLetters();
     Load(bytes);
