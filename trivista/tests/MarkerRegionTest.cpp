@@ -15,6 +15,8 @@
 #include "platform/qt/testing/ModalDialogs.h"
 
 #include <cstring>
+#include <functional>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -444,6 +446,345 @@ TEST_F(MarkerTest, PropertiesApplyOnlyWhenConfirmed)
               (std::vector<std::string>{"Marker A:", "   X(33.000000) Y(10.000000) Z(5.000000)"}));
     EXPECT_EQ(marker->m_ScreenPoint.x, 330);
     marker->RemoveFromInfoWindow();
+}
+
+class RegionTest : public SceneObjectTest {
+protected:
+    RegionTest()
+    {
+        engine->side3D->range3D[0] = host.data[0];
+        engine->side3D->range3D[1] = host.data[1];
+        region = new CGD_Region;
+        manager.AddObject(region, FALSE);
+    }
+
+    // Corners (10, 10, 2) and (30, 20, 7): screen rectangle (99, 99)-(301, 201), colour-bar rows 230
+    // for z1 and 180 for z2.
+    void Place()
+    {
+        region->m_x = 10;
+        region->m_y = 10;
+        region->m_z = 2;
+        region->m_x2 = 30;
+        region->m_y2 = 20;
+        region->m_z2 = 7;
+        region->FinishPlacement();
+    }
+
+    std::vector<double> Corners() const
+    {
+        return {region->m_x, region->m_y, region->m_z, region->m_x2, region->m_y2, region->m_z2};
+    }
+
+    CGD_Region* region = nullptr;
+};
+
+TEST_F(RegionTest, TheRecordHoldsCornersNameFlagsAndColourButNotStyleSpacingOrEventFlag)
+{
+    region->m_x = 1;
+    region->m_y = 2;
+    region->m_z = 3;
+    region->m_x2 = 4;
+    region->m_y2 = 5;
+    region->m_z2 = 6;
+    region->m_bSelected = TRUE;
+    region->m_Color = 0x00ABCDEF;
+    region->m_bPlaced = TRUE;
+    region->m_nStyle = 3;
+    region->m_nSpacing = 7;
+    region->m_bEventEnabled = FALSE;
+    std::vector<BYTE> expected;
+    for (double value : {1.0, 2.0, 3.0})
+        AppendDouble(expected, value);
+    AppendText(expected, "");
+    AppendLong(expected, 1);
+    AppendLong(expected, 2);
+    AppendLong(expected, 0x00ABCDEF);
+    for (double value : {4.0, 5.0, 6.0})
+        AppendDouble(expected, value);
+    AppendLong(expected, 1);
+    EXPECT_EQ(RecordOf(*region), expected);
+
+    CGD_Region loaded;
+    ReadRecord(loaded, expected);
+    EXPECT_EQ((std::vector<double>{loaded.m_x, loaded.m_y, loaded.m_z, loaded.m_x2, loaded.m_y2, loaded.m_z2}),
+              (std::vector<double>{1, 2, 3, 4, 5, 6}));
+    EXPECT_EQ(loaded.m_Color, 0x00ABCDEFu);
+    EXPECT_EQ(loaded.m_nLayer, 2);
+    EXPECT_TRUE(loaded.m_bSelected);
+    EXPECT_TRUE(loaded.m_bPlaced);
+    EXPECT_EQ(loaded.m_nStyle, 0);
+    EXPECT_EQ(loaded.m_nSpacing, 2);
+    EXPECT_TRUE(loaded.m_bEventEnabled);
+}
+
+TEST_F(RegionTest, TheSectionFirstShowsADashAndAfterEveryUpdateACommaBetweenTheValues)
+{
+    region->m_x = 1;
+    region->m_x2 = 2;
+    region->SetInfoWindow(&info);
+    EXPECT_EQ(Rows(region->m_InfoSection),
+              (std::vector<std::string>{"Region:", "   X(1.000000 - 2.000000)", "   Y(0.000000 - 0.000000)",
+                                        "   Z(0.000000 - 0.000000)"}));
+    region->UpdateInfoText();
+    EXPECT_EQ(Rows(region->m_InfoSection)[1], "   X(1.000000 , 2.000000)");
+    EXPECT_EQ(region->GetToolTipText(), "Region:\n\tX(1.000000,2.000000)\n\tY(0.000000,0.000000)\n\tZ(0.000000,0.000000)\n");
+
+    // A zoom box keeps no window and adds no section.
+    const INT_PTR rows = info.Entries().GetCount();
+    CGD_Region zoom(1);
+    zoom.SetInfoWindow(&info);
+    EXPECT_EQ(zoom.m_pInfoWnd, nullptr);
+    EXPECT_EQ(info.Entries().GetCount(), rows);
+    region->RemoveFromInfoWindow();
+    EXPECT_EQ(info.Entries().GetCount(), rows - 4);
+}
+
+TEST_F(RegionTest, DrawsTheFilledBoxAndItsZMarkIn2DAndTwelveEdgesIn3D)
+{
+    // The bar from row 15 to 265 over data z 0 to 10: z 2 at row 215, z 7 at row 90.
+    bar = RECT{600, 15, 620, 265};
+    engine->side2D->range[1].z = 10;
+    region->m_x = 1;
+    region->m_y = 1;
+    region->m_z = 2;
+    region->m_x2 = 3;
+    region->m_y2 = 2;
+    region->m_z2 = 7;
+    region->m_Color = 100;
+    log.clear();
+    region->Draw();
+    EXPECT_EQ(log, (Log{"2D DrawFilledRect (1,1)-(3,2) style 0 spacing 2 colour 100 clip 1",
+                        "2D DrawFilledRect (62.2,21.5)-(62.4,9) style 1 spacing 2 colour 100 clip 0",
+                        "2D DrawLine (62.6,21.5)-(62.6,9) colour 100 clip 0",
+                        "2D DrawLine (62.2,21.5)-(63.2,21.5) colour 100 clip 0",
+                        "2D DrawLine (62.2,9)-(63.2,9) colour 100 clip 0"}));
+
+    region->m_bZoomFrame = TRUE;
+    region->m_bSelected = TRUE;
+    log.clear();
+    region->Draw();
+    EXPECT_EQ(log, Log{"2D DrawFilledRect (1,1)-(3,2) style 2 spacing 6 colour 255 clip 1"});
+
+    host.view3D = 1;
+    log.clear();
+    region->Draw();
+    const std::vector<std::string> edges = {
+        "(1,1,2)-(3,1,2)", "(1,1,2)-(1,2,2)", "(1,1,2)-(1,1,7)", "(1,1,7)-(3,1,7)", "(1,1,7)-(1,2,7)", "(1,2,2)-(1,2,7)",
+        "(1,2,2)-(3,2,2)", "(3,1,2)-(3,2,2)", "(3,1,2)-(3,1,7)", "(1,2,7)-(3,2,7)", "(3,1,7)-(3,2,7)", "(3,2,2)-(3,2,7)",
+    };
+    Log expected;
+    for (const std::string& edge : edges)
+        expected.push_back("3D DrawLine " + edge + " colour 255 clip 0");
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(RegionTest, CornersAreOrderedOnlyOncePlaced)
+{
+    region->m_x = 3;
+    region->m_x2 = 1;
+    region->m_y = 5;
+    region->m_y2 = 4;
+    region->UpdateScreenRect();
+    EXPECT_EQ(Corners(), (std::vector<double>{3, 5, 0, 1, 4, 0}));
+    region->FinishPlacement();
+    EXPECT_EQ(Corners(), (std::vector<double>{1, 4, 0, 3, 5, 0}));
+}
+
+TEST_F(RegionTest, HandlesCursorsAndHitsOverTheBoxAndTheMark)
+{
+    Place();
+    EXPECT_EQ(region->m_ScreenRect.left, 99);
+    EXPECT_EQ(region->m_ScreenRect.top, 99);
+    EXPECT_EQ(region->m_ScreenRect.right, 301);
+    EXPECT_EQ(region->m_ScreenRect.bottom, 201);
+    struct Row {
+        const char* name;
+        int x;
+        int y;
+        int handle;
+        UINT cursor;
+        int hit;
+    };
+    const std::vector<Row> rows = {
+        {"top-left", 101, 97, 1, kCursorSizeNWSE, 1},
+        {"top", 200, 101, 2, kCursorSizeNS, 1},
+        {"top-right", 299, 99, 3, kCursorSizeNESW, 1},
+        {"right", 303, 150, 4, kCursorSizeWE, 1},
+        {"bottom-right", 301, 203, 5, kCursorSizeNWSE, 1},
+        {"bottom", 200, 199, 6, kCursorSizeNS, 1},
+        {"bottom-left", 97, 201, 7, kCursorSizeNESW, 1},
+        {"left", 99, 150, 8, kCursorSizeWE, 1},
+        {"inside", 102, 150, 9, kCursorSizeAll, 1},
+        {"three pixels left of the left edge", 96, 150, 0, 0, 1},
+        {"grown rectangle's right edge excluded", 304, 150, 0, 0, 0},
+        {"far off", 50, 50, 0, 0, 0},
+        {"z1 tick", 625, 232, 0, kCursorSizeNS, 1},
+        {"z2 tick's end", 632, 178, 0, kCursorSizeNS, 1},
+        {"tick's left end is picked but shows no cursor", 623, 230, 0, 0, 1},
+        {"tick's right end excluded", 633, 230, 0, 0, 0},
+        {"filled part between the rows", 624, 200, 0, 0, 1},
+        {"right of the filled part", 627, 200, 0, 0, 0},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(region->HitHandle(row.x, row.y), row.handle) << row.name;
+        EXPECT_EQ(region->GetCursor(row.x, row.y), row.cursor) << row.name;
+        EXPECT_EQ(region->HitTest(row.x, row.y), row.hit) << row.name;
+    }
+
+    // In 3D the corners' bounding rectangle, left and top inclusive.
+    host.view3D = 1;
+    EXPECT_EQ(region->HitTest(100, 100), 1);
+    EXPECT_EQ(region->GetCursor(100, 100), kCursorSizeAll);
+    EXPECT_EQ(region->HitTest(300, 150), 0);
+    EXPECT_EQ(region->GetCursor(99, 150), 0u);
+}
+
+TEST_F(RegionTest, DragsResizeMoveOrShiftTheZRange)
+{
+    struct Row {
+        const char* name;
+        int view3D;
+        UINT flags;
+        int x0;
+        int y0;
+        int x;
+        int y;
+        std::vector<double> corners;
+    };
+    const std::vector<Row> rows = {
+        {"top handle: only y2", 0, 1, 200, 99, 200, 89, {10, 10, 2, 30, 19, 7}},
+        {"top-left handle: x1 and y2", 0, 1, 99, 99, 89, 109, {9, 10, 2, 30, 21, 7}},
+        {"bottom-right handle: x2 and y1", 0, 1, 301, 201, 311, 211, {10, 11, 2, 31, 20, 7}},
+        {"left handle: only x1", 0, 1, 99, 150, 79, 170, {8, 10, 2, 30, 20, 7}},
+        {"inside: all four by the same distance", 0, 1, 200, 150, 220, 170, {12, 12, 2, 32, 22, 7}},
+        {"outside: nothing", 0, 1, 50, 50, 60, 60, {10, 10, 2, 30, 20, 7}},
+        {"right button alone: nothing", 0, 2, 200, 150, 220, 170, {10, 10, 2, 30, 20, 7}},
+        {"bar near z1, past z2: swapped", 0, 1, 625, 228, 625, 150, {10, 10, 7, 30, 20, 10}},
+        {"bar near z2", 0, 1, 625, 180, 625, 60, {10, 10, 2, 30, 20, 19}},
+        {"bar at equal distance: z2", 0, 1, 625, 205, 625, 240, {10, 10, 1, 30, 20, 2}},
+        {"bar above its top: the maximum", 0, 1, 625, 180, 625, 0, {10, 10, 2, 30, 20, 20}},
+        {"3D: x and y move", 1, 1, 100, 100, 150, 120, {15, 12, 2, 35, 22, 7}},
+        {"3D: x would leave the range and stays", 1, 1, 100, 100, 220, 120, {10, 12, 2, 30, 22, 7}},
+        {"3D: y just reaching the range's edge", 1, 1, 100, 100, 150, 0, {15, 0, 2, 35, 10, 7}},
+        {"3D: y would leave below and stays", 1, 1, 100, 100, 150, -10, {15, 10, 2, 35, 20, 7}},
+    };
+    for (const Row& row : rows) {
+        host.view3D = 0;
+        Place();
+        host.view3D = row.view3D;
+        region->Move(row.x0, row.y0, row.x, row.y, row.flags, FALSE);
+        EXPECT_EQ(Corners(), row.corners) << row.name;
+    }
+}
+
+TEST_F(RegionTest, FinishedChangesFireDataSelectUnlessTurnedOffOrAZoomBox)
+{
+    Place();
+    struct Row {
+        const char* name;
+        BOOL events;
+        BOOL zoom;
+        std::function<void()> act;
+        Log calls;
+    };
+    const std::vector<Row> rows = {
+        {"placing", TRUE, FALSE, [this] { region->FinishPlacement(); }, {"host FireDataSelect 10 30 10 20 2 7"}},
+        {"selecting", TRUE, FALSE, [this] { region->SetSelected(TRUE); }, {"host FireDataSelect 10 30 10 20 2 7"}},
+        {"deselecting", TRUE, FALSE, [this] { region->SetSelected(FALSE); }, {}},
+        {"a drag step", TRUE, FALSE, [this] { region->Move(200, 150, 210, 150, 1, FALSE); }, {}},
+        {"the drag's end", TRUE, FALSE, [this] { region->Move(200, 150, 210, 150, 1, TRUE); },
+         {"host FireDataSelect 11 31 10 20 2 7"}},
+        {"the end of a bar drag: the event alone", TRUE, FALSE, [this] { region->Move(625, 228, 625, 60, 0, TRUE); },
+         {"host FireDataSelect 10 30 10 20 2 7"}},
+        {"events off", FALSE, FALSE, [this] { region->FinishPlacement(); }, {}},
+        {"zoom box", TRUE, TRUE, [this] { region->Move(200, 150, 210, 150, 1, TRUE); }, {}},
+    };
+    for (const Row& row : rows) {
+        region->m_bEventEnabled = row.events;
+        region->m_bZoomFrame = row.zoom;
+        Place();
+        log.clear();
+        row.act();
+        EXPECT_EQ(Matching(log, "host FireDataSelect"), row.calls) << row.name;
+    }
+}
+
+TEST_F(RegionTest, SetPositionPutsCorner1OnTheTopOfTheHostsRange)
+{
+    region->SetPosition(3, 4, 1);
+    EXPECT_EQ(Position(*region), (std::vector<double>{3, 4, 20}));
+    CGD_Region loose;
+    loose.SetPosition(3, 4, 1);
+    EXPECT_EQ(Position(loose), (std::vector<double>{3, 4, 1}));
+}
+
+TEST_F(RegionTest, WithoutZExtentOrBarHeightThereIsNoMarkNoMarkHitAndNoBarDrag)
+{
+    Place();
+    struct Row {
+        const char* name;
+        double maxZ;
+        RECT bar;
+    };
+    for (const Row& row : {Row{"flat data", 0, {600, 50, 620, 250}}, Row{"flat bar", 20, {600, 50, 620, 50}}}) {
+        engine->side2D->range[1].z = row.maxZ;
+        bar = row.bar;
+        log.clear();
+        region->Draw();
+        EXPECT_EQ(log.size(), 1u) << row.name << ": the fill alone";
+        EXPECT_EQ(region->HitTest(625, 50), 0) << row.name;
+        EXPECT_EQ(region->GetCursor(625, 50), 0u) << row.name;
+        region->Move(625, 50, 625, 40, 1, FALSE);
+        EXPECT_EQ(Corners(), (std::vector<double>{10, 10, 2, 30, 20, 7})) << row.name;
+    }
+}
+
+TEST_F(RegionTest, WithoutTheShownViewsSideNothingIsDrawnHitOrMoved)
+{
+    Place();
+    for (int view3D : {0, 1}) {
+        host.view3D = view3D;
+        IVellDraw2D* side2D = std::exchange(region->m_pVellDraw2D, nullptr);
+        IVellDraw3D* side3D = std::exchange(region->m_pVellDraw3D, nullptr);
+        log.clear();
+        region->Draw();
+        EXPECT_EQ(log, Log{}) << view3D;
+        EXPECT_EQ(region->HitTest(200, 150), 0) << view3D;
+        EXPECT_EQ(region->GetCursor(200, 150), 0u) << view3D;
+        region->Move(200, 150, 220, 170, 1, FALSE);
+        EXPECT_EQ(Corners(), (std::vector<double>{10, 10, 2, 30, 20, 7})) << view3D;
+        region->m_pVellDraw2D = side2D;
+        region->m_pVellDraw3D = side3D;
+    }
+}
+
+TEST_F(RegionTest, PropertiesApplyCornersColourStyleAndSpacingOnlyWhenConfirmed)
+{
+    Place();
+    region->SetInfoWindow(&info);
+    const auto run = [this] { return static_cast<INT_PTR>(region->Properties()); };
+    EXPECT_EQ(WhileShown(run,
+                         [](CDialog& d) {
+                             d.SetDlgItemText(CUID_RegionPropertiesDlg::IDC_SPACING, "9");
+                             Click(d, IDCANCEL);
+                         }),
+              FALSE);
+    EXPECT_EQ(region->m_nSpacing, 2);
+
+    EXPECT_EQ(WhileShown(run,
+                         [](CDialog& d) {
+                             EXPECT_EQ(vell::test::Text(d, CUID_RegionPropertiesDlg::IDC_BOTTOM_X), "30");
+                             d.SetDlgItemText(CUID_RegionPropertiesDlg::IDC_SPACING, "9");
+                             d.SetDlgItemText(CUID_RegionPropertiesDlg::IDC_TOP_X, "5");
+                             Click(d, IDOK);
+                         }),
+              TRUE);
+    EXPECT_EQ(region->m_nSpacing, 9);
+    EXPECT_EQ(Corners(), (std::vector<double>{5, 10, 2, 30, 20, 7}));
+    EXPECT_EQ(Rows(region->m_InfoSection)[1], "   X(5.000000 , 30.000000)");
+    EXPECT_EQ(region->m_ScreenRect.left, 49);
+    region->RemoveFromInfoWindow();
 }
 
 } // namespace
