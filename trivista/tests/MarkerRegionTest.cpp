@@ -371,6 +371,22 @@ TEST_F(MarkerTest, WithoutZExtentOrBarHeightThereIsNoIconNoIconHitAndNoValueDrag
     DestroyWindow(view);
 }
 
+TEST_F(MarkerTest, AMarkerWithoutAValueKeepsItsIconFarOffTheBar)
+{
+    const HWND view = vell::CreateVirtualWindow(200, 100);
+    host.view2D = view;
+    marker->SetInfoWindow(&info);
+    marker->SetPosition(10, 10, kNoZValue);
+    log.clear();
+    marker->Draw();
+    // Ten million view rows above the bar, in data units of a tenth.
+    EXPECT_EQ(Matching(log, "2D DrawBitmap2"), std::vector<std::string>{"2D DrawBitmap2 (62.1,-1e+07) mode 0 bitmap 1 clip 0"});
+    EXPECT_EQ(marker->HitTest(630, 200), 0);
+    EXPECT_EQ(marker->GetCursor(630, 200), 0u);
+    marker->RemoveFromInfoWindow();
+    DestroyWindow(view);
+}
+
 TEST_F(MarkerTest, DragsMoveThePointALineOrTheValue)
 {
     struct Row {
