@@ -8,6 +8,7 @@
 #include "trivista/ColourBarScale.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/SceneCursors.h"
+#include "trivista/SceneGeometry_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CDC.h"
@@ -24,26 +25,14 @@ IMPLEMENT_SERIAL(CGD_Marker, CObject, 1)
 
 namespace {
 
+using vell::trivista::Clamp;
+using vell::trivista::Holds;
+using vell::trivista::Vertex;
+
 constexpr UINT kLeftButton = 1;
 constexpr UINT kRightButton = 2;
 
 int g_nMarkerLetter = 0;
-
-tagVertex Vertex(double x, double y, double z, COLORREF colour = 0)
-{
-    return tagVertex{x, y, z, colour};
-}
-
-double Clamp(double value, double low, double high)
-{
-    return std::max(low, std::min(value, high));
-}
-
-// Rectangles hold their left and top edges, not their right and bottom ones.
-bool Holds(int left, int top, int right, int bottom, int x, int y)
-{
-    return x >= left && x < right && y >= top && y < bottom;
-}
 
 bool Near(int a, int b)
 {
@@ -432,28 +421,26 @@ int CGD_Marker::HitTest2D(int x, int y)
     return OnIcon(x, y) ? 1 : 0;
 }
 
-int CGD_Marker::HitTest3D(int x, int y)
+bool CGD_Marker::Near3D(int x, int y, int reach)
 {
     if (!m_pVellDraw3D)
-        return 0;
+        return false;
     tagPOINT p{};
     int inRange = 0;
     if (FAILED(m_pVellDraw3D->DataToScreen(&p, Vertex(m_x, m_y, m_z), &inRange, 0)))
-        return 0;
-    return Holds(p.x - 4, p.y - 4, p.x + 4, p.y + 4, x, y) ? 1 : 0;
+        return false;
+    return Holds(p.x - reach, p.y - reach, p.x + reach, p.y + reach, x, y);
+}
+
+int CGD_Marker::HitTest3D(int x, int y)
+{
+    return Near3D(x, y, 4) ? 1 : 0;
 }
 
 UINT CGD_Marker::GetCursor(int x, int y)
 {
-    if (m_pHost && m_pHost->Is3DView()) {
-        if (!m_pVellDraw3D)
-            return 0;
-        tagPOINT p{};
-        int inRange = 0;
-        if (FAILED(m_pVellDraw3D->DataToScreen(&p, Vertex(m_x, m_y, m_z), &inRange, 0)))
-            return 0;
-        return Holds(p.x - 3, p.y - 3, p.x + 3, p.y + 3, x, y) ? kCursorSizeAll : 0;
-    }
+    if (m_pHost && m_pHost->Is3DView())
+        return Near3D(x, y, 3) ? kCursorSizeAll : 0;
     if (!m_pVellDraw2D)
         return 0;
     if (OnPoint(x, y))

@@ -84,6 +84,8 @@ private:
     void DrawText2D(COLORREF colour);
     int HitTest2D(int x, int y);
     int HitTest3D(int x, int y);
+    // Whether the pixel lies in the square of reach pixels either way around the 3D screen point.
+    bool Near3D(int x, int y, int reach);
     void Move2D(int x0, int y0, int x, int y, UINT flags);
     void Move3D(int x, int y, UINT flags);
     // The icon's row on the colour bar by the host's data range; none without a bar that scales.

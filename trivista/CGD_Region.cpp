@@ -5,6 +5,7 @@
 #include "trivista/ColourBarScale.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/SceneCursors.h"
+#include "trivista/SceneGeometry_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/qt/Wnd.h"
 
@@ -16,23 +17,15 @@
 
 IMPLEMENT_SERIAL(CGD_Region, CObject, 1)
 
+using vell::trivista::Holds;
+using vell::trivista::Vertex;
+
 namespace {
 
 constexpr UINT kLeftButton = 1;
 // The engine's fill styles the region uses itself.
 constexpr ULONG kStyleLines = 1;
 constexpr ULONG kStyleInvert = 2;
-
-tagVertex Vertex(double x, double y, double z, COLORREF colour = 0)
-{
-    return tagVertex{x, y, z, colour};
-}
-
-// Rectangles hold their left and top edges, not their right and bottom ones.
-bool Holds(int left, int top, int right, int bottom, int x, int y)
-{
-    return x >= left && x < right && y >= top && y < bottom;
-}
 
 bool Near(int value, int c)
 {
@@ -256,18 +249,27 @@ int CGD_Region::HitTest2D(int x, int y)
 {
     if (!m_pVellDraw2D)
         return 0;
+    if (OnTick(x, y, 2))
+        return 1;
     int row1 = 0;
     int row2 = 0;
     if (ValueRows(&row1, &row2)) {
         const int r = m_pPlotRect->right;
-        const bool onTicks = r + 2 < x && x < r + 13;
-        if (onTicks && (Near(y, row1) || Near(y, row2)))
-            return 1;
         if (r + 2 < x && x < r + 7 && row2 - 3 < y && y < row1 + 3)
             return 1;
     }
     const RECT& s = m_ScreenRect;
     return Holds(s.left - 3, s.top - 3, s.right + 3, s.bottom + 3, x, y) ? 1 : 0;
+}
+
+bool CGD_Region::OnTick(int x, int y, int start)
+{
+    int row1 = 0;
+    int row2 = 0;
+    if (!ValueRows(&row1, &row2))
+        return false;
+    const int r = m_pPlotRect->right;
+    return r + start < x && x < r + 13 && (Near(y, row1) || Near(y, row2));
 }
 
 int CGD_Region::HitTest3D(int x, int y)
@@ -324,13 +326,9 @@ UINT CGD_Region::GetCursor(int x, int y)
         return HitTest3D(x, y) ? kCursorSizeAll : 0;
     if (!m_pVellDraw2D)
         return 0;
-    int row1 = 0;
-    int row2 = 0;
-    if (ValueRows(&row1, &row2)) {
-        const int r = m_pPlotRect->right;
-        if (r + 3 < x && x < r + 13 && (Near(y, row1) || Near(y, row2)))
-            return kCursorSizeNS;
-    }
+    // The cursor's zone starts a pixel further right than the hit zone.
+    if (OnTick(x, y, 3))
+        return kCursorSizeNS;
     switch (HitHandle(x, y)) {
     case kTopLeft:
     case kBottomRight:

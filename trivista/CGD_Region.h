@@ -82,6 +82,8 @@ private:
     // The colour-bar rows of z1 and z2 by the 2D side's data range; false where the bar cannot scale.
     bool ValueRows(int* row1, int* row2);
     bool InColourBarZone(int x, int y) const;
+    // Whether the pixel lies on a tick of the z mark, counted from `start` pixels right of the bar.
+    bool OnTick(int x, int y, int start);
     bool FiresEvents() const;
     void FireDataSelect();
     tagVertex PixelToData(int x, int y, COLORREF colour);

@@ -5,12 +5,14 @@
 #include "trivista/CGD_Region.h"
 #include "trivista/CUID_MarkerPropertiesDlg.h"
 #include "trivista/CUID_RegionPropertiesDlg.h"
+#include "trivista/CUI_FontCache.h"
 #include "trivista/SceneCursors.h"
 #include "trivista/tests/Fixture.h"
 #include "trivista/tests/SceneFixture.h"
 
 #include "platform/base/CMemFile.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/HandleValues.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/testing/ModalDialogs.h"
 
@@ -247,6 +249,28 @@ TEST_F(MarkerTest, DrawsCrossLinesLetterAndTextIn2DAndLinesOrCircleIn3D)
         marker->Draw();
         EXPECT_EQ(log, row.calls) << row.name;
     }
+}
+
+TEST_F(MarkerTest, WithTheFontCacheTheTextIsDrawnRunByRunWithSubscriptsLower)
+{
+    CUI_FontCache cache;
+    marker->m_pFontCache = &cache;
+    marker->SetName("V\\\\SUBout\\\\NOR!");
+    marker->m_bDrawLines = FALSE;
+    Place(TRUE);
+    engine->side2D->textExtent = tagSIZE{100, 20};
+    log.clear();
+    marker->Draw();
+    const auto height = [](HFONT font) { return Recording2D::FontHeight(vell::handles::HandleToLong(font)); };
+    // Each run advances the text point by its width; the subscript sits 6 pixels lower.
+    EXPECT_EQ(Matching(log, "2D DrawString2"),
+              (std::vector<std::string>{
+                  Format("2D DrawString2 \"AV\" (10.5,8.5) colour 16777215 font %g clip 1", height(cache.NormalFont(TRUE))),
+                  Format("2D DrawString2 \"out\" (20.5,9.1) colour 16777215 font %g clip 1", height(cache.SmallFont(TRUE))),
+                  Format("2D DrawString2 \"!\" (30.5,8.5) colour 16777215 font %g clip 1", height(cache.NormalFont(TRUE))),
+              }));
+    EXPECT_EQ(marker->m_TextPoint.x, 405);
+    marker->m_pFontCache = nullptr;
 }
 
 TEST_F(MarkerTest, TheIconIsBuiltOnceWithAnInfoWindowAndSitsRightOfTheBarAtTheValueHeight)
