@@ -2,6 +2,7 @@
 
 #include "trivista/CGD_Axis.h"
 #include "trivista/IGraphHost.h"
+#include "trivista/SceneGeometry_p.h"
 #include "platform/gdi/HandleValues.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/Bstr.h"
@@ -15,24 +16,12 @@ IMPLEMENT_SERIAL(CGD_Label, CObject, 1)
 
 namespace {
 
+using vell::trivista::Clamp;
+using vell::trivista::Holds;
+using vell::trivista::Vertex;
+
 constexpr UINT kLeftButton = 1;
 constexpr UINT kRightButton = 2;
-
-tagVertex Vertex(double x, double y, double z, ULONG colour = 0)
-{
-    return tagVertex{x, y, z, colour};
-}
-
-double Clamp(double value, double low, double high)
-{
-    return std::max(low, std::min(value, high));
-}
-
-// Rectangles hold their left and top edges, not their right and bottom ones.
-bool Holds(int left, int top, int right, int bottom, int x, int y)
-{
-    return x >= left && x < right && y >= top && y < bottom;
-}
 
 } // namespace
 

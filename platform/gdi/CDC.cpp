@@ -618,6 +618,11 @@ COLORREF CDC::SetPixel(int x, int y, COLORREF color)
     return m_device ? m_device->SetPixel(x, y, color) : CLR_INVALID;
 }
 
+BOOL CDC::SetPixelV(int x, int y, COLORREF color)
+{
+    return SetPixel(x, y, color) != CLR_INVALID;
+}
+
 COLORREF CDC::GetPixel(int x, int y) const
 {
     if (!m_device)
@@ -677,6 +682,33 @@ BOOL CDC::ExtTextOut(int x, int y, UINT options, LPCRECT rect, LPCTSTR text, UIN
 int CDC::DrawText(LPCTSTR text, int length, LPRECT rect, UINT format)
 {
     return m_device && rect ? m_device->DrawText(TextOf(text, length), rect, format) : 0;
+}
+
+BOOL CDC::DrawState(CPoint pt, CSize size, LPCTSTR text, UINT flags, BOOL prefixText, int textLen, CBrush*)
+{
+    const UINT kind = flags & 0x000F;
+    if (!m_device || !text || (kind != DST_TEXT && kind != DST_PREFIXTEXT))
+        return FALSE;
+    const int length = textLen > 0 ? textLen : static_cast<int>(std::strlen(text));
+    const UINT format = DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOCLIP
+                        | (kind == DST_PREFIXTEXT && prefixText ? 0U : DT_NOPREFIX);
+    if (size.cx == 0 && size.cy == 0)
+        size = GetTextExtent(text, length);
+    RECT box{pt.x, pt.y, pt.x + size.cx, pt.y + size.cy};
+    const int mode = SetBkMode(TRANSPARENT);
+    const COLORREF colour = GetTextColor();
+    if (flags & DSS_DISABLED) {
+        // The classic embossing colours of the 3D highlight and shadow.
+        RECT below = box;
+        OffsetRect(&below, 1, 1);
+        SetTextColor(RGB(255, 255, 255));
+        DrawText(text, length, &below, format);
+        SetTextColor(RGB(128, 128, 128));
+    }
+    DrawText(text, length, &box, format);
+    SetTextColor(colour);
+    SetBkMode(mode);
+    return TRUE;
 }
 
 CSize CDC::GetTextExtent(LPCTSTR text, int length) const

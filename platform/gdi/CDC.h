@@ -169,6 +169,8 @@ public:
     COLORREF SetPixel(POINT point, COLORREF color) { return SetPixel(point.x, point.y, color); }
     COLORREF GetPixel(int x, int y) const;
     COLORREF GetPixel(POINT point) const { return GetPixel(point.x, point.y); }
+    // SetPixel without the answer of the colour set: TRUE when the pixel was drawn.
+    BOOL SetPixelV(int x, int y, COLORREF color);
 
     // ---- Paths ---------------------------------------------------------------------------------
     // Between BeginPath and EndPath, lines and shapes (MoveTo, LineTo, Polyline, Polygon,
@@ -200,6 +202,12 @@ public:
     {
         return DrawText(text.GetString(), text.GetLength(), rect, format);
     }
+    // A text in one of the drawing states (DST_TEXT or DST_PREFIXTEXT with DSS_NORMAL or
+    // DSS_DISABLED) with its top-left at pt; a zero size is the text's own. Disabled text is embossed:
+    // the highlight one pixel down and right, the shadow on top at pt. textLen 0 takes the whole
+    // text; the brush is not used for text.
+    BOOL DrawState(CPoint pt, CSize size, LPCTSTR text, UINT flags, BOOL prefixText = TRUE, int textLen = 0,
+                   CBrush* brush = nullptr);
     CSize GetTextExtent(LPCTSTR text, int length) const;
     CSize GetTextExtent(const CString& text) const { return GetTextExtent(text.GetString(), text.GetLength()); }
     CSize GetOutputTextExtent(LPCTSTR text, int length) const { return GetTextExtent(text, length); }

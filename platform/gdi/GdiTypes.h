@@ -367,6 +367,12 @@ constexpr UINT DT_CALCRECT = 0x00000400;
 constexpr UINT DT_NOPREFIX = 0x00000800;
 constexpr UINT DT_END_ELLIPSIS = 0x00008000;
 
+// DrawState: what is drawn and in which state.
+constexpr UINT DST_TEXT = 0x0001;
+constexpr UINT DST_PREFIXTEXT = 0x0002;
+constexpr UINT DSS_NORMAL = 0x0000;
+constexpr UINT DSS_DISABLED = 0x0020;
+
 // GetDeviceCaps indices and answers.
 constexpr int DRIVERVERSION = 0;
 constexpr int TECHNOLOGY = 2;

@@ -38,6 +38,9 @@ COLORREF GetSysColor(int nIndex)
     case COLOR_BTNHIGHLIGHT:
         color = palette.color(QPalette::Light);
         break;
+    case COLOR_3DDKSHADOW:
+        color = palette.color(QPalette::Shadow);
+        break;
     default:
         return RGB(0, 0, 0);
     }

@@ -138,7 +138,10 @@ TEST_F(ObjectManagerTest, TheSceneRecordHoldsCountClassNamesAndRecordsAndLoadsBa
         EXPECT_EQ(bytes[at + 25], name[0]);
         at += axisRecord;
     }
-    EXPECT_EQ(std::string(bytes.begin() + at, bytes.end()), "\x0A" "CGD_Marker");
+    const std::string markerName = "\x0A" "CGD_Marker";
+    EXPECT_EQ(std::string(bytes.begin() + at, bytes.begin() + at + markerName.size()), markerName);
+    // The marker's own record: position, colour, "Marker", selected, order, lines, "A", placed.
+    EXPECT_EQ(bytes.size() - at - markerName.size(), 24u + 4 + 7 + 12 + 2 + 4);
 
     ResetMarkerLetters();
     Load(bytes);
@@ -244,21 +247,23 @@ TEST_F(ObjectManagerTest, ItemOutsideTheCollectionIsNothingAndRemoveAtDetachesTh
 TEST_F(ObjectManagerTest, RegionsKeepTheirStyleRangeStandOnTheDataAndReadTheirEventFlagBack)
 {
     engine->side2D->range[0] = tagVertex{0, 0, -7, 0};
+    host.data[1] = tagVertex{1, 1, 5, 0};
     vell::DispatchDriver regions(manager.GetRegions()->GetIDispatch(), false);
     vell::DispatchDriver region(
         regions.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 0.0, 0.0, 5.0, 1.0, 1.0, 5.0));
     double c[6] = {};
     EXPECT_TRUE(region.InvokeHelper<bool>(CoRegion::kDispidPosition, DISPATCH_METHOD, &c[0], &c[1], &c[2], &c[3],
                                           &c[4], &c[5]));
-    EXPECT_EQ(std::vector<double>(c, c + 6), std::vector<double>({0, 0, 5, 1, 1, -7}));
+    // Corner 1 stands on the top of the host's range, corner 2 on the surface's floor; placing orders them.
+    EXPECT_EQ(std::vector<double>(c, c + 6), std::vector<double>({0, 0, -7, 1, 1, 5}));
 
     region.SetProperty(CoRegion::kDispidStyle, short{2});
     region.SetProperty(CoRegion::kDispidStyle, short{7});
     EXPECT_EQ(region.GetProperty<short>(CoRegion::kDispidStyle), 2);
-    EXPECT_FALSE(region.GetProperty<bool>(CoRegion::kDispidEnableEvent));
-    log.clear();
-    region.SetProperty(CoRegion::kDispidEnableEvent, true);
     EXPECT_TRUE(region.GetProperty<bool>(CoRegion::kDispidEnableEvent));
+    log.clear();
+    region.SetProperty(CoRegion::kDispidEnableEvent, false);
+    EXPECT_FALSE(region.GetProperty<bool>(CoRegion::kDispidEnableEvent));
     EXPECT_EQ(log, (Log{"host SetRedrawNeeded", "host Redraw 1"}));
 
     // A region made with its event flag set reports its corners once placed.

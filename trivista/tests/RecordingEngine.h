@@ -217,6 +217,15 @@ public:
         return Note(Format("2D DrawBitmap (%g,%g)-(%g,%g) mode %g", a.x, a.y, b.x, b.y, mode)
                     + Format(" bitmap %g clip %g", bitmap != 0, clipping));
     }
+    HRESULT DrawBitmap2(tagVertex at, ULONG mode, LONG bitmap, LONG clipping) override
+    {
+        return Note(Format("2D DrawBitmap2 (%g,%g) mode %g bitmap %g clip %g", at.x, at.y, mode, bitmap != 0, clipping));
+    }
+    HRESULT DrawFilledRect(tagVertex a, tagVertex b, ULONG style, ULONG spacing, LONG clipping) override
+    {
+        return Note(Format("2D DrawFilledRect (%g,%g)-(%g,%g) style %g", a.x, a.y, b.x, b.y, style)
+                    + Format(" spacing %g colour %.0f clip %g", spacing, a.color, clipping));
+    }
 
     // The height of a font passed as a handle value; 0 for none.
     static double FontHeight(LONG font)
@@ -335,6 +344,12 @@ public:
         *vertex = nearest(point, start, end);
         return S_OK;
     }
+    HRESULT GetDataRange(tagVertex* low, tagVertex* high) override
+    {
+        *low = range3D[0];
+        *high = range3D[1];
+        return S_OK;
+    }
 
     double* firstColumn = nullptr;
     tagSIZE textExtent = {100, 50};
@@ -342,6 +357,8 @@ public:
     // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.
     std::function<tagPOINT(const tagVertex&)> toScreen;
     std::function<tagVertex(tagPOINT, tagVertex, tagVertex)> nearest;
+    // What the 3D side's GetDataRange answers.
+    tagVertex range3D[2] = {};
 
 private:
     static std::string FlagsText(int flags, int meshX, int meshY)

@@ -338,7 +338,8 @@ TEST_F(RangeToolsTest, ReversedBoxesZoomAlike)
         tools.OnLButtonDown(MK_LBUTTON, from.x, from.y);
         tools.OnMouseMove(MK_LBUTTON, to.x, to.y);
         tools.OnLButtonUp(0, to.x, to.y);
-        EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4,2,0)-(16,14,0)"});
+        // The box's corner 1 stands on the top of the data range; the host orders the z values.
+        EXPECT_EQ(RangesSet(), std::vector<std::string>{"host SetVisibleRange (4,2,5)-(16,14,0)"});
     }
     EXPECT_EQ(manager.FindObject("CGD_Region"), nullptr);
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -306,6 +307,35 @@ TEST(BitmapDCTest, TextCoversExactlyItsReportedExtent)
     transparent.TextOut(70, 25, text);
     EXPECT_EQ(CountColor(transparent.Pixels(), Blue), 0u);
     EXPECT_EQ(transparent.GetPixel(70, 25), White);
+}
+
+TEST(BitmapDCTest, DisabledStateTextIsEmbossedAndLeavesTheDCsColoursAsTheyWere)
+{
+    BitmapDC dc(40, 30, Black);
+    dc.SetTextColor(Red);
+    EXPECT_TRUE(dc.DrawState(CPoint(5, 4), CSize(0, 0), "&A", DST_PREFIXTEXT | DSS_DISABLED));
+    EXPECT_GT(CountColor(dc.Pixels(), RGB(128, 128, 128)), 0u);
+    EXPECT_GT(CountColor(dc.Pixels(), White), 0u);
+    EXPECT_EQ(CountColor(dc.Pixels(), Red), 0u);
+    // The prefix character is not drawn: the text is as wide as "A" alone, plus the highlight's pixel.
+    int right = 0;
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x)
+            right = dc.GetPixel(x, y) != Black ? std::max(right, x) : right;
+    }
+    EXPECT_LE(right, 5 + dc.GetTextExtent("A").cx);
+    EXPECT_EQ(dc.GetTextColor(), Red);
+    EXPECT_EQ(dc.GetBkMode(), OPAQUE);
+
+    BitmapDC normal(40, 30, Black);
+    normal.SetTextColor(Red);
+    EXPECT_TRUE(normal.DrawState(CPoint(5, 4), CSize(0, 0), "A", DST_TEXT | DSS_NORMAL));
+    EXPECT_GT(CountColor(normal.Pixels(), Red), 0u);
+    EXPECT_EQ(CountColor(normal.Pixels(), White), 0u);
+    EXPECT_FALSE(normal.DrawState(CPoint(5, 4), CSize(0, 0), nullptr, DST_TEXT));
+
+    EXPECT_TRUE(normal.SetPixelV(1, 1, Green));
+    EXPECT_EQ(normal.GetPixel(1, 1), Green);
 }
 
 TEST(BitmapDCTest, TextTurnsWithTheFontsEscapementAboutItsReferencePoint)

@@ -1,0 +1,27 @@
+// Small pieces of view geometry that the scene objects share: engine vertices, clamping into a data
+// range and the hit rectangles of their parts.
+#pragma once
+
+#include "RUX/IVellDraw.h"
+
+#include <algorithm>
+
+namespace vell::trivista {
+
+inline tagVertex Vertex(double x, double y, double z, ULONG colour = 0)
+{
+    return tagVertex{x, y, z, colour};
+}
+
+inline double Clamp(double value, double low, double high)
+{
+    return std::max(low, std::min(value, high));
+}
+
+// Rectangles hold their left and top edges, not their right and bottom ones.
+inline bool Holds(int left, int top, int right, int bottom, int x, int y)
+{
+    return x >= left && x < right && y >= top && y < bottom;
+}
+
+} // namespace vell::trivista
