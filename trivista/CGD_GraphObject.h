@@ -160,10 +160,6 @@ public:
     CString m_str1DCaption;
     // The tick at which the 1D view cuts the grid: a Y tick in mode 2, an X tick in mode 1.
     double m_dSecantPosition = 0.0;
-    // The third value of the marker's and the tracer's info lines in a 1D view: the Y of mode 2 and
-    // the X of mode 1. Nothing computes them; they start at 0 so that the lines print a defined value.
-    double m_d1DInfoY = 0.0;
-    double m_d1DInfoX = 0.0;
     COLORREF m_cr1DColour = 0x0000FFFF;
     COLORREF m_crContourColour = 1;
     // The scene label of the cell marked from the data editor; the scene owns the label.

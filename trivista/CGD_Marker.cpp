@@ -149,13 +149,14 @@ CString CGD_Marker::InfoLine()
     CGD_GraphObjectList* sets = m_pHost ? m_pHost->GetGraphObjectList() : nullptr;
     const CGD_GraphObject* active = sets ? sets->GetActive() : nullptr;
     CString line;
-    // In a 1D view the plane shows one axis against the values, so x and y stand for other axes.
+    // In a 1D view the plane shows one axis against the values, so x and y stand for other axes; the
+    // third is where the view cuts the grid, as the tracers print it.
     if (!active || active->m_n1DMode <= 0)
         line.Format("\tX(%f) Y(%f) Z(%f)", m_x, m_y, m_z);
     else if (active->m_n1DMode == 2)
-        line.Format("\tX(%f) Z(%f) Y(%f)", m_x, m_y, active->m_d1DInfoY);
+        line.Format("\tX(%f) Z(%f) Y(%f)", m_x, m_y, active->m_dSecantPosition);
     else
-        line.Format("\tY(%f) Z(%f) X(%f)", m_x, m_y, active->m_d1DInfoX);
+        line.Format("\tY(%f) Z(%f) X(%f)", m_x, m_y, active->m_dSecantPosition);
     return line;
 }
 

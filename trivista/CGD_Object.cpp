@@ -1,4 +1,5 @@
 #include "trivista/CGD_Object.h"
+#include "trivista/ColourBarScale.h"
 
 #include "trivista/IGraphHost.h"
 
@@ -50,13 +51,9 @@ BOOL CGD_Object::ColourBarRow(double z, int* row) const
     tagVertex low{};
     tagVertex high{};
     m_pHost->GetDataRange(&low, &high);
-    const double span = high.z - low.z;
-    const int height = m_pPlotRect->bottom - m_pPlotRect->top;
-    if (span == 0.0 || height == 0)
+    const std::optional<int> at = ::ColourBarRow(*m_pPlotRect, low.z, high.z, z);
+    if (!at)
         return FALSE;
-    const double offset = std::trunc((high.z - z) / span * height);
-    if (!std::isfinite(offset) || std::fabs(offset) >= INT_MAX / 2)
-        return FALSE;
-    *row = m_pPlotRect->top + static_cast<int>(offset);
+    *row = *at;
     return TRUE;
 }
