@@ -4,6 +4,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/ComError.h"
+#include "trivista/ToolPictures.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/com/Bstr.h"
@@ -461,7 +462,9 @@ void CUI_TrivistaCtrl::SetResourceCursor(UINT resourceId)
 {
     if (!m_bShowCursor)
         return;
-    m_hCursor = LoadStandardCursor(resourceId & 0xFFFF);
+    // The tools' cursors are drawn pictures; other ids name the desktop's shapes.
+    const HCURSOR tool = LoadToolCursor(resourceId & 0xFFFF);
+    m_hCursor = tool ? tool : LoadStandardCursor(resourceId & 0xFFFF);
     ::SetCursor(m_hCursor);
 }
 
