@@ -8,11 +8,6 @@
 
 #include <algorithm>
 
-BOOL CToolsCtrl::Create(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id, const char* caption)
-{
-    return CreateEx(exStyle, nullptr, caption, style, rect, parent, id);
-}
-
 BOOL CUIW_LegendWindow::Create(const RECT& rect, CWnd* parent)
 {
     return CWnd::Create(nullptr, "Legend", WS_CHILD | WS_CLIPSIBLINGS, rect, parent, 203);

@@ -1,5 +1,5 @@
 // The control's parts that are not here yet, each with as much behaviour as the control needs of it
-// now: the legend keeps its rows, the strips and the Navigator are plain windows, the font cache is
+// now: the legend keeps its rows, the Navigator is a plain window, the font cache is
 // empty and the General dialog asks the message-box service whether to take the preferred installed
 // engine.
 #pragma once
@@ -17,12 +17,6 @@ class CGD_Object;
 class CUIW_InfoWnd;
 class CUIW_3DViewWnd;
 struct IGraphHost;
-
-// A strip of buttons; a plain child for now.
-class CToolsCtrl : public CWnd {
-public:
-    BOOL Create(DWORD exStyle, DWORD style, const RECT& rect, CWnd* parent, UINT id, const char* caption);
-};
 
 // The legend: one row per data set, in the order added; adding a row makes its set active.
 class CUIW_LegendWindow : public CWnd {
