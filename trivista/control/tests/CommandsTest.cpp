@@ -8,6 +8,7 @@
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,24 @@ protected:
         driver.InvokeHelper(543, DISPATCH_METHOD, mask, static_cast<long>(visible));
     }
     void Command(UINT id) const { control->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
+
+    // A data set of 6 by 6 values, handed over as an array.
+    void CopyData() const
+    {
+        SAFEARRAYBOUND bounds[2] = {{6, 0}, {6, 0}};
+        VARIANT array;
+        array.vt = VT_ARRAY | VT_R8;
+        array.parray = SafeArrayCreate(VT_R8, 2, bounds);
+        for (int index = 0; index < 36; ++index)
+            static_cast<double*>(array.parray->pvData)[index] = index % 7;
+        VARIANT result;
+        VariantInit(&result);
+        vell::DispatchException error;
+        vell::DispatchDriver driver(Dispatch(), false);
+        EXPECT_EQ(driver.InvokeVariants(1000, DISPATCH_METHOD, &array, 1, &result, &error), S_OK);
+        SafeArrayDestroy(array.parray);
+        ASSERT_NE(control->GetGraphObjectList()->GetActive(), nullptr);
+    }
 
     // Every shown window as a mask, read from the windows themselves.
     long ShownWindows() const
@@ -219,6 +238,28 @@ TEST_F(CommandsTest, WithoutDataTheDataCommandsAreGreyedAndTheOthersNot)
     EXPECT_TRUE(states.at(ID_TOOL_GRID) & MF_CHECKED);
 }
 
+TEST_F(CommandsTest, WithDataTheDataCommandsAreEnabledAndMeshShowsTheActiveSetsLines)
+{
+    CopyData();
+    std::map<UINT, UINT> states = MenuStates();
+    for (const UINT id : {ID_SAVE_DATA, ID_SERIALIZE_SAVE, ID_TOOL_SELECT, ID_TOOL_MARKER, ID_PRINT, ID_EXPORT_EMF})
+        EXPECT_FALSE(states.at(id) & MF_GRAYED) << id;
+    EXPECT_FALSE(states.at(ID_TOOL_MESH) & MF_CHECKED);
+    Command(ID_TOOL_MESH);
+    EXPECT_TRUE(MenuStates().at(ID_TOOL_MESH) & MF_CHECKED);
+}
+
+TEST_F(CommandsTest, KeysGoToTheToolManager)
+{
+    CopyData();
+    CGD_ToolManager& tools = *control->GetToolManager();
+    ASSERT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_SELECT));
+    control->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_PAN));
+    control->SendMessage(WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_SELECT));
+}
+
 TEST_F(CommandsTest, ToolCommandsGoToTheToolManager)
 {
     Command(ID_TOOL_GRID);
@@ -336,20 +377,51 @@ TEST_F(CommandsTest, TheToolCursorShowsOverTheViewsOnlyAndOnlyWhileAllowed)
     control->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(control->MenuStrip().GetSafeHwnd()),
                          MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
     EXPECT_NE(::GetCursor(), cross);
-    control->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(control->View3D().GetSafeHwnd()),
-                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    EXPECT_EQ(::GetCursor(), cross);
+    for (CWnd* view : {static_cast<CWnd*>(&control->View3D()), static_cast<CWnd*>(&control->View2D())}) {
+        ::SetCursor(LoadStandardCursor(IDC_ARROW));
+        control->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetSafeHwnd()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), cross);
+    }
 
     control->EnableCursorChanges(FALSE);
     control->SetSystemCursor(32512);
     EXPECT_EQ(control->CurrentCursor(), cross);
 }
 
-TEST_F(CommandsTest, LoadDataWithoutASetAsksNoQuestion)
+TEST_F(CommandsTest, TheAboutBoxNamesTheControlAndItsVersion)
 {
-    // Load Data asks for a file at once, cancelled here.
+    CString shown;
+    vell::test::WhileShown(
+        [this] {
+            Command(ID_APP_ABOUT);
+            return INT_PTR{0};
+        },
+        [&shown](CDialog& about) {
+            for (CWnd* child = about.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+                CString text;
+                child->GetWindowText(text);
+                shown += text + "|";
+            }
+            about.EndDialog(IDOK);
+        });
+    EXPECT_NE(std::string(shown).find("Trivista ActiveX Control, Version 1.0"), std::string::npos) << shown;
+    EXPECT_NE(std::string(shown).find("OK"), std::string::npos) << shown;
+}
+
+TEST_F(CommandsTest, LoadDataAsksToReplaceOnlyWhileASetIsActive)
+{
+    // The file dialogs are cancelled here: only the question is looked at.
     Command(ID_LOAD_DATA);
     EXPECT_TRUE(m_boxes.Requests().empty());
+
+    CopyData();
+    m_boxes.Answer(IDNO);
+    Command(ID_LOAD_DATA);
+    ASSERT_EQ(m_boxes.Requests().size(), 1u);
+    EXPECT_EQ(m_boxes.Requests()[0].text, "Replace active graph object?");
+    EXPECT_EQ(m_boxes.Requests()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
 }
 
 TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
