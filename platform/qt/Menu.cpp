@@ -506,8 +506,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
     if (!(nFlags & TPM_NONOTIFY) && hOwner)
         SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), MAKELPARAM(0, FALSE));
 
-    // The object that tracks the menu draws its owner-drawn items.
-    if (auto* columns = dynamic_cast<vell::menu_detail::ColumnMenu*>(menu))
+    // The object that tracks the menu draws its owner-drawn items, unless the one that made it does.
+    if (auto* columns = dynamic_cast<vell::menu_detail::ColumnMenu*>(menu); columns && !columns->Drawer())
         columns->SetDrawer(this);
 
     QPoint at(x, y);

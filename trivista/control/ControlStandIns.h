@@ -1,7 +1,6 @@
 // The control's parts that are not here yet, each with as much behaviour as the control needs of it
-// now: the legend keeps its rows, the Navigator is a plain window, the font cache is
-// empty and the General dialog asks the message-box service whether to take the preferred installed
-// engine.
+// now: the legend keeps its rows, the Navigator is a plain window, the font cache is empty and the
+// General dialog asks the message-box service whether to take the preferred installed engine.
 #pragma once
 
 #include "RUX/IVellDraw.h"

@@ -424,6 +424,22 @@ TEST_F(CommandsTest, LoadDataAsksToReplaceOnlyWhileASetIsActive)
     EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
 }
 
+TEST_F(CommandsTest, TheLegendsRowMenuHoldsItsCommandsInOrder)
+{
+    CMenu menu;
+    {
+        const ControlResourceScope resources;
+        ASSERT_TRUE(menu.LoadMenu(IDR_LEGEND_MENU));
+    }
+    CMenu* rows = menu.GetSubMenu(0);
+    ASSERT_NE(rows, nullptr);
+    std::vector<UINT> ids;
+    for (int index = 0; index < rows->GetMenuItemCount(); ++index)
+        ids.push_back(rows->GetMenuItemID(index));
+    EXPECT_EQ(ids, (std::vector<UINT>{ID_LEGEND_ACTIVATE, ID_LEGEND_VISIBLE, 0, ID_DATA_EDIT, ID_LEGEND_PROPERTIES, 0,
+                                      ID_LEGEND_DELETE}));
+}
+
 TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
 {
     vell::DispatchDriver driver(Dispatch(), false);

@@ -102,6 +102,17 @@ TEST_F(StripsTest, AClickOpensTheMenuBelowTheButtonAndThenNotifiesTheParent)
     EXPECT_FALSE(strip.IsPressed());
 }
 
+TEST_F(StripsTest, AClickStillCountsAfterTheButtonWasMovedByItsParent)
+{
+    // The parent moves on the screen and lays the button out anew after the button's creation.
+    parent.MoveWindow(300, 250, 400, 200);
+    strip.MoveWindow(200, 0, 25, 25);
+    AnswerPopup([](QMenu* popup) { popup->close(); });
+    strip.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, At(10, 10));
+    strip.SendMessage(WM_LBUTTONUP, 0, At(10, 10));
+    EXPECT_EQ(parent.log, (std::vector<std::string>{"clicked 105"}));
+}
+
 TEST_F(StripsTest, APressThatLeavesTheButtonIsCancelled)
 {
     bool menuOpened = false;
