@@ -205,6 +205,17 @@ void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler
     }
 }
 
+std::vector<RECT> MenuItemRects(const CMenu& menu)
+{
+    const auto* columns = dynamic_cast<const menu_detail::ColumnMenu*>(menu.GetQMenu());
+    if (!columns || !columns->HasOwnerDrawnItems())
+        return {};
+    std::vector<RECT> rects;
+    for (const QRect& rect : columns->ItemRects())
+        rects.push_back(RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    return rects;
+}
+
 void UpdateBeforeShow(CMenu& menu, CCmdTarget* target)
 {
     QMenu* root = menu.GetQMenu();

@@ -228,6 +228,10 @@ namespace vell {
 // CCmdUI, greying commands that nobody handles when `disableIfNoHandler`.
 void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler = TRUE);
 
+// Where a popup with owner-drawn items lays its items out, one rectangle per item in the popup's
+// client coordinates; empty for a menu without owner-drawn items.
+std::vector<RECT> MenuItemRects(const CMenu& menu);
+
 // From now on each popup of the menu (and the menu itself) updates its items from `target`'s route
 // just before it shows. The target must outlive the menu.
 void UpdateBeforeShow(CMenu& menu, CCmdTarget* target);

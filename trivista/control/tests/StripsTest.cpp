@@ -9,7 +9,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
-#include "platform/qt/Menu_p.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/testing/Screenshot.h"
 
@@ -274,8 +274,6 @@ protected:
     }
     ~ToolMenuTest() override { owner.DestroyWindow(); }
 
-    vell::menu_detail::ColumnMenu& Popup() { return dynamic_cast<vell::menu_detail::ColumnMenu&>(*menu.GetQMenu()); }
-
     CWnd owner;
     CImageMenu menu;
 };
@@ -283,11 +281,12 @@ protected:
 TEST_F(ToolMenuTest, TwelveButtonsWithThreePerColumnMakeFourColumnsOfThree)
 {
     ASSERT_EQ(menu.GetMenuItemCount(), 12);
-    const std::vector<QRect> rects = Popup().ItemRects();
+    const std::vector<RECT> rects = vell::MenuItemRects(menu);
+    ASSERT_EQ(rects.size(), 12u);
     std::map<int, int> perColumn;
-    for (const QRect& rect : rects) {
-        ++perColumn[rect.left()];
-        EXPECT_EQ(rect.height(), CImageMenu::kItemHeight);
+    for (const RECT& rect : rects) {
+        ++perColumn[rect.left];
+        EXPECT_EQ(rect.bottom - rect.top, CImageMenu::kItemHeight);
     }
     EXPECT_EQ(perColumn.size(), 4u);
     for (const auto& [left, count] : perColumn)
@@ -316,15 +315,14 @@ TEST_F(ToolMenuTest, CheckingAGreyedItemEnablesItAndReleasesThePreviousOne)
 TEST_F(ToolMenuTest, ChoosingAnItemAnswersItsCommandAndDrawingWritesTheHint)
 {
     // The pan tool is the first item of the second column.
-    AnswerPopup([this](QMenu* popup) {
-        auto& columns = dynamic_cast<vell::menu_detail::ColumnMenu&>(*popup);
-        const QRect pan = columns.ItemRects()[3];
-        const QPoint inside = pan.center();
-        QMouseEvent move(QEvent::MouseMove, inside, columns.mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
+    const RECT pan = vell::MenuItemRects(menu)[3];
+    AnswerPopup([pan](QMenu* popup) {
+        const QPoint inside((pan.left + pan.right) / 2, (pan.top + pan.bottom) / 2);
+        QMouseEvent move(QEvent::MouseMove, inside, popup->mapToGlobal(inside), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
         QApplication::sendEvent(popup, &move);
         popup->grab().save("trivista_tool_menu_columns.png");
-        QMouseEvent release(QEvent::MouseButtonRelease, inside, columns.mapToGlobal(inside), Qt::LeftButton,
+        QMouseEvent release(QEvent::MouseButtonRelease, inside, popup->mapToGlobal(inside), Qt::LeftButton,
                             Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(popup, &release);
     });
