@@ -62,6 +62,8 @@ BEGIN_MESSAGE_MAP(CUI_TrivistaCtrl, COleControl)
     ON_COMMAND(ID_EXTERNAL_RESAMPLING, OnExternalResampling)
     ON_COMMAND(ID_TOOL_INFO, OnViewInfoWindow)
     ON_COMMAND_RANGE(ID_TOOL_ZOOM, ID_TOOL_LEGEND, OnToolCommand)
+    ON_COMMAND_RANGE(ID_VIEW_2D, ID_VIEW_3D, OnViewMode)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_VIEW_2D, ID_VIEW_3D, OnUpdateViewMode)
     ON_COMMAND(ID_VIEW_TITLE, OnViewTitle)
     ON_COMMAND(ID_VIEW_LEGEND, OnViewLegend)
     ON_COMMAND(ID_VIEW_NAVIGATOR, OnViewNavigator)
@@ -154,6 +156,19 @@ void CUI_TrivistaCtrl::SetWindowsVisible(long windows)
 }
 
 // ---- the View commands --------------------------------------------------------------------
+
+void CUI_TrivistaCtrl::OnViewMode(UINT id)
+{
+    SwitchView(id == ID_VIEW_3D ? 1 : 0);
+}
+
+void CUI_TrivistaCtrl::OnUpdateViewMode(CCmdUI* pCmdUI)
+{
+    const int mode = pCmdUI->m_nID == ID_VIEW_3D ? 1 : 0;
+    pCmdUI->SetRadio(m_nViewMode == mode);
+    if (mode == 1)
+        pCmdUI->Enable(m_pVellDraw3D != nullptr);
+}
 
 void CUI_TrivistaCtrl::OnViewTitle()
 {

@@ -220,6 +220,7 @@ public:
     void OnLoadData();
     void OnSaveData();
     void OnToolCommand(UINT id);
+    void OnViewMode(UINT id);
     void OnViewTitle();
     void OnViewInfoWindow();
     void OnViewLegend();
@@ -337,6 +338,7 @@ protected:
     // Command update handlers.
     void OnUpdateNeedsData(CCmdUI* pCmdUI);
     void OnUpdateGridLegend(CCmdUI* pCmdUI);
+    void OnUpdateViewMode(CCmdUI* pCmdUI);
     void OnUpdateViewTitle(CCmdUI* pCmdUI);
     void OnUpdateViewInfoWindow(CCmdUI* pCmdUI);
     void OnUpdateViewLegend(CCmdUI* pCmdUI);

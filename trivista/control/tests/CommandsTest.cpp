@@ -214,9 +214,11 @@ TEST_F(CommandsTest, ViewCommandsSwitchTheirWindowAndTheirCheckMarksFollow)
 
 TEST_F(CommandsTest, TheNavigatorCommandIsForTheThreeDViewOnly)
 {
-    control->SwitchView(1);
+    Command(ID_VIEW_3D);
+    ASSERT_EQ(control->ViewMode(), 1);
+    EXPECT_EQ(MenuStates()[ID_VIEW_3D] & MF_GRAYED, 0u);
     EXPECT_EQ(MenuStates()[ID_VIEW_NAVIGATOR] & MF_GRAYED, 0u);
-    control->SwitchView(0);
+    Command(ID_VIEW_2D);
     ASSERT_EQ(control->ViewMode(), 0);
     EXPECT_EQ(MenuStates()[ID_VIEW_NAVIGATOR], static_cast<UINT>(MF_GRAYED));
     const long before = ShownWindows();
