@@ -85,7 +85,8 @@ void CGD_ToolManager::SelectTool(int x, int y, UINT cmd)
     if (cmd == 0) {
         UpdateToolMenu();
         const HWND owner = m_pHost ? m_pHost->GetCtrlHwnd() : nullptr;
-        cmd = m_ToolMenu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTALIGN, x, y, owner);
+        cmd = static_cast<UINT>(
+            m_ToolMenu.TrackPopupMenu(TPM_RETURNCMD | TPM_NONOTIFY | TPM_BOTTOMALIGN | TPM_RIGHTALIGN, x, y, owner));
     }
     SetHwndText(HintStatic(), CString());
     if (cmd == 0)

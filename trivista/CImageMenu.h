@@ -1,32 +1,45 @@
-// The tool menu of the views: a popup of the tool commands with one checked item. Until its pictures
-// come it is a plain popup of the toolbar's commands that keeps the checked and enabled states.
+// The tool menu of the views: an owner-drawn popup that shows the 32-pixel pictures of a toolbar's
+// commands in columns, one of them drawn checked. Drawing an item writes the command's hint into
+// an owner window.
 #pragma once
 
+#include "platform/gdi/CImageList.h"
 #include "platform/qt/Menu.h"
 
 #include <vector>
 
-class CImageMenu {
+class CImageMenu : public CMenu {
 public:
-    // Builds one item per command of the toolbar; the first comes out checked. FALSE for an unknown
-    // toolbar, which leaves the menu empty.
-    BOOL CreateFromToolBar(UINT toolBarId, HWND parent, int itemsPerColumn);
-    void SetOwnerWnd(HWND owner) { m_owner = owner; }
-    // Checks the item, enables it and enables the item checked before.
+    static constexpr int kItemWidth = 20;
+    static constexpr int kItemHeight = 34;
+    static constexpr int kImageSize = 32;
+
+    CImageMenu();
+    ~CImageMenu() override;
+
+    // One item per button of the toolbar, a new column after every itemsPerColumn buttons (separators
+    // counted); the first button comes out checked. FALSE for an unknown toolbar, which leaves the
+    // menu as it was.
+    BOOL CreateFromToolBar(UINT toolBarId, HWND parent, UINT itemsPerColumn);
+    void SetOwnerWnd(HWND owner) { m_hOwner = owner; }
+    // Checks and enables the item; the item checked before is unchecked and enabled.
     void SetCheckedItem(UINT id);
-    UINT GetCheckedItem() const { return m_checked; }
+    UINT GetCheckedItem() const { return m_nCheckedItem; }
     void EnableItem(UINT id, BOOL enable);
     BOOL IsItemEnabled(UINT id) const;
-    // The chosen command, 0 when dismissed or when the menu is empty.
-    UINT TrackPopupMenu(UINT flags, int x, int y, HWND owner);
-    BOOL IsEmpty() const { return m_ids.empty(); }
+    UINT GetItemsPerColumn() const { return m_nItemsPerColumn; }
+    const CImageList& GetImageList() const { return m_ImageList; }
 
-    // The commands of toolbar 218, in the toolbar's order.
+    void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct) override;
+    void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct) override;
+
+    // The commands of the tool toolbar (218), in the toolbar's order.
     static const std::vector<UINT>& ToolBarCommands();
 
 private:
-    CMenu m_menu;
-    std::vector<UINT> m_ids;
-    UINT m_checked = 0;
-    HWND m_owner = nullptr;
+    COLORREF m_BackgroundColor;
+    CImageList m_ImageList;
+    UINT m_nItemsPerColumn = 1;
+    UINT m_nCheckedItem = 0;
+    HWND m_hOwner = nullptr;
 };

@@ -16,7 +16,6 @@ namespace {
 
 // The disabled bits the item was given (MF_GRAYED, MF_DISABLED), which Qt folds into one state.
 constexpr char kDisabledBits[] = "vellDisabledBits";
-constexpr char kBreakBits[] = "vellBreakBits";
 
 QMenu* MenuOf(HMENU handle)
 {
@@ -61,6 +60,14 @@ QAction* MakeItem(QMenu* holder, UINT flags, UINT_PTR idOrMenu, const char* text
         popup->setParent(holder, popup->windowFlags());
         popup->setTitle(ToQString(text));
         QAction* item = popup->menuAction();
+        menu_detail::ApplyFlags(item, flags);
+        return item;
+    }
+    if (flags & MF_OWNERDRAW) {
+        auto* item = new QAction(holder);
+        item->setData(static_cast<UINT>(idOrMenu));
+        item->setProperty(menu_detail::kOwnerDraw, true);
+        item->setProperty(menu_detail::kItemData, QVariant::fromValue(reinterpret_cast<quintptr>(text)));
         menu_detail::ApplyFlags(item, flags);
         return item;
     }
@@ -140,7 +147,7 @@ void ApplyFlags(QAction* action, UINT flags)
 {
     SetDisabledBits(action, flags);
     SetChecked(action, (flags & MF_CHECKED) != 0);
-    action->setProperty(kBreakBits, flags & (MF_MENUBREAK | MF_MENUBARBREAK));
+    action->setProperty(menu_detail::kBreakBits, flags & (MF_MENUBREAK | MF_MENUBARBREAK));
 }
 
 void BuildMenu(QMenu* menu, const std::vector<MenuItemTemplate>& items, const CommandItemFactory& makeCommand)
@@ -198,6 +205,17 @@ void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler
     }
 }
 
+std::vector<RECT> MenuItemRects(const CMenu& menu)
+{
+    const auto* columns = dynamic_cast<const menu_detail::ColumnMenu*>(menu.GetQMenu());
+    if (!columns || !columns->HasOwnerDrawnItems())
+        return {};
+    std::vector<RECT> rects;
+    for (const QRect& rect : columns->ItemRects())
+        rects.push_back(RECT{rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()});
+    return rects;
+}
+
 void UpdateBeforeShow(CMenu& menu, CCmdTarget* target)
 {
     QMenu* root = menu.GetQMenu();
@@ -238,7 +256,9 @@ BOOL CMenu::CreatePopupMenu()
 {
     if (m_hMenu)
         return FALSE;
-    m_hMenu = vell::HandleOf(new QMenu);
+    auto* menu = new vell::menu_detail::ColumnMenu;
+    menu->SetDrawer(this);
+    m_hMenu = vell::HandleOf(menu);
     m_owned = true;
     return TRUE;
 }
@@ -279,6 +299,8 @@ BOOL CMenu::Attach(HMENU hMenu)
 HMENU CMenu::Detach()
 {
     const HMENU menu = m_hMenu;
+    if (auto* columns = dynamic_cast<vell::menu_detail::ColumnMenu*>(GetQMenu()); columns && columns->Drawer() == this)
+        columns->SetDrawer(nullptr);
     m_subMenus.clear();
     m_hMenu = nullptr;
     m_owned = false;
@@ -329,7 +351,7 @@ UINT CMenu::GetMenuState(UINT nID, UINT nFlags) const
     const QAction* action = FindItem(nID, nFlags);
     if (!action)
         return static_cast<UINT>(-1);
-    UINT state = vell::DisabledBits(action) | action->property(vell::kBreakBits).toUInt();
+    UINT state = vell::DisabledBits(action) | action->property(vell::menu_detail::kBreakBits).toUInt();
     if (action->isChecked())
         state |= MF_CHECKED;
     if (action->isSeparator())
@@ -467,6 +489,20 @@ BOOL CMenu::CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT n
     return TRUE;
 }
 
+BOOL CMenu::SetMenuItemState(UINT nItem, UINT nState, UINT nFlags)
+{
+    QAction* item = FindItem(nItem, nFlags);
+    if (!item)
+        return FALSE;
+    vell::menu_detail::SetDisabledBits(item, nState & MFS_GRAYED);
+    vell::menu_detail::SetChecked(item, (nState & MFS_CHECKED) != 0);
+    return TRUE;
+}
+
+void CMenu::MeasureItem(LPMEASUREITEMSTRUCT) {}
+
+void CMenu::DrawItem(LPDRAWITEMSTRUCT) {}
+
 void CMenu::SetRadioMark(UINT nPosition, BOOL bOn)
 {
     if (QAction* item = FindItem(nPosition, MF_BYPOSITION))
@@ -480,6 +516,10 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
         return FALSE;
     if (!(nFlags & TPM_NONOTIFY) && hOwner)
         SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), MAKELPARAM(0, FALSE));
+
+    // The object that tracks the menu draws its owner-drawn items, unless the one that made it does.
+    if (auto* columns = dynamic_cast<vell::menu_detail::ColumnMenu*>(menu); columns && !columns->Drawer())
+        columns->SetDrawer(this);
 
     QPoint at(x, y);
     const QSize size = menu->sizeHint();
@@ -497,7 +537,16 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
     std::vector<QMenu*> menus;
     vell::CollectMenus(menu, menus);
     std::vector<QMetaObject::Connection> connections;
+    const bool notifies = !(nFlags & TPM_NONOTIFY) && hOwner;
     for (QMenu* each : menus) {
+        // The owner hears of the item under the mouse, as it shows hints for it.
+        if (notifies) {
+            connections.push_back(QObject::connect(each, &QMenu::hovered, menu, [each, hOwner](QAction* action) {
+                const UINT flags = action->menu() ? MF_POPUP : 0;
+                SendMessage(hOwner, WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(vell::CommandOf(action)), flags),
+                            reinterpret_cast<LPARAM>(each));
+            }));
+        }
         connections.push_back(QObject::connect(each, &QMenu::triggered, menu, [&chosen, menu](QAction* action) {
             chosen = action;
             menu->hide();
@@ -508,6 +557,8 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
         QObject::disconnect(connection);
     if (!chosen)
         chosen = answered;
+    if (notifies)
+        SendMessage(hOwner, WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF), 0);
 
     const UINT command = chosen ? vell::CommandOf(chosen) : 0;
     if (nFlags & TPM_RETURNCMD)

@@ -11,6 +11,7 @@
 #include "platform/base/Messages.h"
 #include "platform/base/ResourceModule.h"
 #include "platform/base/WinTypes.h"
+#include "platform/gdi/GdiTypes.h"
 
 #include <map>
 #include <memory>
@@ -40,6 +41,48 @@ constexpr UINT MF_MENUBARBREAK = 0x0020;
 constexpr UINT MF_MENUBREAK = 0x0040;
 constexpr UINT MF_OWNERDRAW = 0x0100;
 constexpr UINT MF_SEPARATOR = 0x0800;
+
+// Item states (SetMenuItemState): checking or unchecking an item also enables it.
+constexpr UINT MFS_ENABLED = 0x0000;
+constexpr UINT MFS_UNCHECKED = 0x0000;
+constexpr UINT MFS_GRAYED = 0x0003;
+constexpr UINT MFS_DISABLED = MFS_GRAYED;
+constexpr UINT MFS_CHECKED = 0x0008;
+
+// Owner-drawn items: the menu asks its CMenu object for each item's size (MeasureItem) and has it
+// draw the item (DrawItem), with the item data given to AppendMenu in place of a text.
+constexpr UINT ODT_MENU = 1;
+constexpr UINT ODA_DRAWENTIRE = 0x0001;
+constexpr UINT ODA_SELECT = 0x0002;
+constexpr UINT ODA_FOCUS = 0x0004;
+constexpr UINT ODS_SELECTED = 0x0001;
+constexpr UINT ODS_GRAYED = 0x0002;
+constexpr UINT ODS_DISABLED = 0x0004;
+constexpr UINT ODS_CHECKED = 0x0008;
+constexpr UINT ODS_FOCUS = 0x0010;
+
+struct MEASUREITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemWidth;
+    UINT itemHeight;
+    ULONG_PTR itemData;
+};
+using LPMEASUREITEMSTRUCT = MEASUREITEMSTRUCT*;
+
+struct DRAWITEMSTRUCT {
+    UINT CtlType;
+    UINT CtlID;
+    UINT itemID;
+    UINT itemAction;
+    UINT itemState;
+    HMENU hwndItem; // the menu that holds the item
+    HDC hDC;
+    RECT rcItem;
+    ULONG_PTR itemData;
+};
+using LPDRAWITEMSTRUCT = DRAWITEMSTRUCT*;
 
 // TrackPopupMenu flags
 constexpr UINT TPM_LEFTBUTTON = 0x0000;
@@ -135,7 +178,9 @@ public:
     UINT GetMenuState(UINT nID, UINT nFlags) const;
 
     // lpszNewItem of an MF_POPUP item is its text and nIDNewItem the popup's HMENU, which the menu then
-    // owns. A position past the end appends.
+    // owns; of an MF_OWNERDRAW item it is the item data handed to MeasureItem and DrawItem. A position
+    // past the end appends. MF_MENUBREAK starts a new column at the item in menus with owner-drawn
+    // items.
     BOOL AppendMenu(UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL InsertMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
     BOOL ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem = 0, LPCTSTR lpszNewItem = nullptr);
@@ -147,6 +192,8 @@ public:
     // MF_DISABLED), or (UINT)-1 when the item does not exist. By command they look into popups too.
     UINT CheckMenuItem(UINT nIDCheckItem, UINT nCheck);
     UINT EnableMenuItem(UINT nIDEnableItem, UINT nEnable);
+    // Sets an item's check and enabled state at once (MFS_ flags); FALSE when it does not exist.
+    BOOL SetMenuItemState(UINT nItem, UINT nState, UINT nFlags = MF_BYCOMMAND);
     // Marks the item of the range with a radio mark and clears the others.
     BOOL CheckMenuRadioItem(UINT nIDFirst, UINT nIDLast, UINT nIDItem, UINT nFlags);
     // The radio mark of one item (CCmdUI::SetRadio).
@@ -163,6 +210,10 @@ public:
         return TrackPopupMenu(nFlags, x, y, pWnd ? pWnd->GetSafeHwnd() : HWND{}, lpRect);
     }
 
+    // The size and the picture of an owner-drawn item, asked while the menu shows; nothing by default.
+    virtual void MeasureItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
+    virtual void DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
+
 private:
     QAction* FindItem(UINT nItem, UINT nFlags, QMenu** holder = nullptr) const;
     void DropSubMenuWrapper(QMenu* menu);
@@ -176,6 +227,10 @@ namespace vell {
 // Runs the update handlers along `target`'s route for every command item of the menu, through
 // CCmdUI, greying commands that nobody handles when `disableIfNoHandler`.
 void UpdateMenuCommands(CMenu& menu, CCmdTarget* target, BOOL disableIfNoHandler = TRUE);
+
+// Where a popup with owner-drawn items lays its items out, one rectangle per item in the popup's
+// client coordinates; empty for a menu without owner-drawn items.
+std::vector<RECT> MenuItemRects(const CMenu& menu);
 
 // From now on each popup of the menu (and the menu itself) updates its items from `target`'s route
 // just before it shows. The target must outlive the menu.

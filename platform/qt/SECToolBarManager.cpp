@@ -105,6 +105,11 @@ const ToolBarResource* ToolBarResource::Find(UINT id)
     return vell::ResourceRegistry<ToolBarResource>::Instance().Find(id);
 }
 
+const ToolBarResource* ToolBarResource::FindIn(HINSTANCE module, UINT id)
+{
+    return vell::ResourceRegistry<ToolBarResource>::Instance().FindIn(module, id);
+}
+
 QIcon ToolBarButtonIcon(UINT id, const ToolBarImagePainter& painter, int edge)
 {
     QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);

@@ -105,6 +105,8 @@ public:
 
     // The resource `id` of the current resource module, else of the application's; null without.
     static const ToolBarResource* Find(UINT id);
+    // The resource `id` of that module alone; null without.
+    static const ToolBarResource* FindIn(HINSTANCE module, UINT id);
 
     const std::vector<UINT>& Buttons() const { return m_buttons; }
     const ToolBarImagePainter& Painter() const { return m_painter; }

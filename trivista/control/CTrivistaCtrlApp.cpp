@@ -1,6 +1,7 @@
 #include "trivista/control/CTrivistaCtrlApp.h"
 
 #include "trivista/control/CUID_GeneralDlg.h"
+#include "trivista/control/ControlResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/BitmapResource.h"
 
@@ -48,6 +49,7 @@ CTrivistaCtrlApp::CTrivistaCtrlApp()
         {IDS_SELECT_ENGINE, "You must select graph engine.\nProgram cannot run."},
         {IDS_ENGINE_NOT_INSTANTIATED, "Cannot instantiate graph engine.\nProgram cannot run."},
     });
+    AddControlResources(m_resources);
     InitInstance();
 }
 

@@ -5,7 +5,6 @@
 
 #include "RUX/IVellDraw.h"
 #include "trivista/control/CUIW_NavigatorWnd.h"
-#include "trivista/control/ControlStandIns.h"
 #include "platform/qt/Wnd.h"
 
 struct IGraphHost;

@@ -9,7 +9,9 @@
 #include "trivista/CGD_Object.h"
 #include "trivista/CGD_Palette.h"
 #include "trivista/CUIW_InfoWnd.h"
-#include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CToolsCtrl.h"
+#include "trivista/control/CUIW_LegendWindow.h"
+#include "trivista/control/CUI_WindowSet.h"
 #include "platform/base/CString.h"
 
 #include <memory>

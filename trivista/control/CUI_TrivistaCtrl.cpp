@@ -6,6 +6,7 @@
 #include "trivista/ComError.h"
 #include "trivista/ToolPictures.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/ControlResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
@@ -61,8 +62,6 @@ CUI_TrivistaCtrl::~CUI_TrivistaCtrl()
     if (GetSafeHwnd())
         DestroyWindow();
     StopEngine();
-    delete m_pWindowSet;
-    m_pWindowSet = nullptr;
 }
 
 CLSID CUI_TrivistaCtrl::GetControlClassID() const
@@ -119,9 +118,14 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
                                           / 72);
     }
 
-    m_LegendStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                         CRect(m_ptLegendStrip.x, m_ptLegendStrip.y, m_ptLegendStrip.x + 25, m_ptLegendStrip.y + 25),
-                         this, kLegendStripId, "L");
+    {
+        const ControlResourceScope resources;
+        m_LegendStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CToolsCtrl::kFlatStrip,
+                             CRect(m_ptLegendStrip.x, m_ptLegendStrip.y, m_ptLegendStrip.x + 25, m_ptLegendStrip.y + 25),
+                             this, kLegendStripId, IDB_LEGEND_STRIP);
+        m_LegendStrip.SetStripMode(CToolsCtrl::kDragHorizontal);
+        m_LegendStrip.SetCaption("L");
+    }
     m_Legend.Create(m_rcLegend, CUIW_LegendWindow::IDD, this);
     m_Legend.m_FastHide = m_bFastHideLegend;
     m_Legend.m_MoveDirection = static_cast<int>(MoveDirection);
@@ -130,11 +134,23 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_Legend.SetVisible(m_bLegendVisible);
     m_InfoWnd.SetHost(this);
     LoadInfoWindowSettings();
-    m_MenuStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS,
-                       CRect(m_ptMenuStrip.x, m_ptMenuStrip.y, m_ptMenuStrip.x + 25, m_ptMenuStrip.y + 25), this,
-                       kMenuStripId, "M");
+    {
+        const ControlResourceScope resources;
+        m_MenuStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CToolsCtrl::kFlatStrip,
+                           CRect(m_ptMenuStrip.x, m_ptMenuStrip.y, m_ptMenuStrip.x + 25, m_ptMenuStrip.y + 25), this,
+                           kMenuStripId, IDB_MENU_STRIP);
+        m_MenuStrip.SetMenu(IDR_CONTROL_MENU, CToolsCtrl::kMenuOnClick);
+        m_MenuStrip.SetStripMode(CToolsCtrl::kDragHorizontal);
+        m_MenuStrip.SetCaption("M");
+    }
+    m_hAccel = LoadAccelerators(CTrivistaCtrlApp::Instance().Resources().Handle(), IDR_ACCELERATORS);
     m_TitleText.Create("TITLE", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTERIMAGE | SS_CENTER,
                        CRect(0, 0, 10, 10), this, kTitleTextId);
+    // The buttons stand on the title strip, above it.
+    for (CToolsCtrl* strip : {&m_LegendStrip, &m_MenuStrip}) {
+        if (strip->GetSafeHwnd())
+            strip->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     m_HintText.Create("Info bar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
                       this, kHintTextId);
     m_2DView.Create(nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), this,
@@ -208,11 +224,6 @@ UINT CUI_TrivistaCtrl::OnGetDlgCode()
 void CUI_TrivistaCtrl::OnContextMenu(CWnd*, CPoint pos)
 {
     m_ToolManager.SelectTool(pos.x, pos.y, 0);
-}
-
-BOOL CUI_TrivistaCtrl::PreTranslateMessage(MSG* pMsg)
-{
-    return COleControl::PreTranslateMessage(pMsg);
 }
 
 // ---- layout and views ---------------------------------------------------------------------
@@ -417,6 +428,11 @@ void CUI_TrivistaCtrl::ToggleInfoWindow()
     CRegistryKey key;
     if (key.Open(CString()))
         key.SetDWord("Visible", static_cast<DWORD>(m_bInfoVisible));
+    if (!m_InfoWnd.GetSafeHwnd())
+        return;
+    m_InfoWnd.ShowWindow(m_bInfoVisible ? SW_SHOW : SW_HIDE);
+    if (m_bInfoDocked)
+        SetViewMode(0, 0, 0);
 }
 
 void CUI_TrivistaCtrl::ToggleLegend()

@@ -10,7 +10,8 @@
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
-#include "trivista/control/ControlStandIns.h"
+#include "trivista/control/CToolsCtrl.h"
+#include "trivista/control/CUI_WindowSet.h"
 #include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
@@ -283,9 +284,33 @@ public:
     void OnLoadGraph();
     void OnSaveGraph();
     BOOL CanSaveGraph() const { return m_GraphObjects.GetActive() != nullptr; }
-    // The window-set snapshot (null: the control's own record) and its restore.
+    // ---- window set, control commands, keyboard and cursors ----
+    // A snapshot of the shown windows into `out`, or into the control's own record when null.
     void SaveWindowSet(CUI_WindowSet* out);
+    // Shows and hides the windows as the record says; null: the control's own record, which a first
+    // call only creates. Does not lay out.
     void RestoreWindowSet(const CUI_WindowSet* set);
+    void ShowWindows(long wndWindows, BOOL bVisible);
+    const CUI_WindowSet* OwnWindowSet() const { return m_pWindowSet.get(); }
+    void OnControlMenu();
+    void OnLoadData();
+    void OnSaveData();
+    void OnToolCommand(UINT id);
+    void OnViewMode(UINT id);
+    void OnViewTitle();
+    void OnViewInfoWindow();
+    void OnViewLegend();
+    void OnViewNavigator();
+    void OnViewMaximize();
+    void OnViewStatusBar();
+    void OnAboutBox() override;
+    HCURSOR CurrentCursor() const { return m_hCursor; }
+    void EnableCursorChanges(BOOL enable) { m_bShowCursor = enable; }
+    HACCEL Accelerators() const { return m_hAccel; }
+    CToolsCtrl& MenuStrip() { return m_MenuStrip; }
+    CToolsCtrl& LegendStrip() { return m_LegendStrip; }
+    CStatic& TitleText() { return m_TitleText; }
+    CStatic& HintText() { return m_HintText; }
 
     // ---- what tests and the later parts read ----
     IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
@@ -381,6 +406,29 @@ protected:
     void OnContextMenu(CWnd* pWnd, CPoint pos) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) override;
+    void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
+    BOOL OnEraseBkgnd(CDC* pDC) override;
+    void OnResetState() override;
+
+    // Command update handlers.
+    void OnUpdateNeedsData(CCmdUI* pCmdUI);
+    void OnUpdateGridLegend(CCmdUI* pCmdUI);
+    void OnUpdateViewMode(CCmdUI* pCmdUI);
+    void OnUpdateViewTitle(CCmdUI* pCmdUI);
+    void OnUpdateViewInfoWindow(CCmdUI* pCmdUI);
+    void OnUpdateViewLegend(CCmdUI* pCmdUI);
+    void OnUpdateViewNavigator(CCmdUI* pCmdUI);
+    void OnUpdateViewMaximize(CCmdUI* pCmdUI);
+    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    // Commands whose handlers come later.
+    void OnPaletteCommand() {}
+    void OnExternalResampling() {}
+    void OnControlProperties() {}
+    void OnAppAbout() { AboutBox(); }
+    DECLARE_MESSAGE_MAP()
 
 private:
     // How a graph file fared: read or written, refused (the control unchanged, or no file left
@@ -409,6 +457,13 @@ private:
     int DockedInfoWidth() const;
     void PlaceChildWindows(int cx, int cy, int top, int bars);
     void PutAxisLabel(int axis, LPCTSTR text);
+    // The strip buttons' notifications; FALSE for any other message.
+    BOOL OnStripNotification(UINT message, WPARAM id);
+    void OnStripMoved(CToolsCtrl& strip);
+    void OnMenuSelect(UINT item);
+    void UpdateMenuBeforeShow(HMENU menu);
+    // Shows or hides the title strip and both buttons.
+    void ShowTitleStrip(BOOL show);
     // The engine start of window creation and of a restart, with the rebinding that follows it;
     // throws what the start throws.
     void StartAndBind();
@@ -434,7 +489,7 @@ private:
     CStatic m_HintText;
     CToolsCtrl m_MenuStrip;
     CToolsCtrl m_LegendStrip;
-    CUI_WindowSet* m_pWindowSet = nullptr;
+    std::unique_ptr<CUI_WindowSet> m_pWindowSet;
     HCURSOR m_hCursor = nullptr;
     BOOL m_bMesh = FALSE;
     IVellDraw* m_pVellDraw = nullptr;

@@ -176,7 +176,7 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::NotImplemented>("LoadControlState", 540),
         vell::DispMethod<C, &C::NotImplemented>("SaveControlState", 541),
         vell::DispMethod<C, &C::NotImplemented>("Print", 542),
-        vell::DispMethod<C, &C::NotImplemented>("ShowWindows", 543),
+        vell::DispMethod<C, &C::ShowWindows>("ShowWindows", 543, VT_EMPTY, {VT_I4, VT_I4}),
         vell::DispMethod<C, &C::Enable1DView>("Enable1DView", 544, VT_EMPTY, {VT_I4, VT_I2}),
         vell::DispMethod<C, &C::SetSecantPlane1DView>("SetSecantPlane1DView", 545),
         vell::DispMethod<C, &C::SetPlotStyle1DView>("SetPlotStyle1DView", 546),
@@ -275,16 +275,6 @@ long CUI_TrivistaCtrl::PlaceholderFixed(long value)
 {
     NotImplemented();
     return value;
-}
-
-long CUI_TrivistaCtrl::GetWindowsVisible()
-{
-    return PlaceholderFixed(0);
-}
-
-void CUI_TrivistaCtrl::SetWindowsVisible(long)
-{
-    NotImplemented();
 }
 
 // The collections hand out a new reference each; the caller releases it.

@@ -291,12 +291,14 @@ TEST(MenuTest, TrackPopupMenuPostsTheChoiceToItsOwner)
 
     PopupChooser choose([](QMenu* popup) { Choose(popup, kExit); });
     EXPECT_TRUE(file->TrackPopupMenu(TPM_RIGHTBUTTON, 50, 50, hwnd));
-    // The menu's update request comes first and at once; the command arrives through the queue.
-    ASSERT_EQ(owner.messages.size(), 1U);
-    EXPECT_EQ(owner.messages[0], std::make_pair(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu)));
-    vell::PumpMessages();
+    // The menu's update request comes first and at once, the closing notice when the menu closes;
+    // the command arrives through the queue.
     ASSERT_EQ(owner.messages.size(), 2U);
-    EXPECT_EQ(owner.messages[1], std::make_pair(WM_COMMAND, MAKEWPARAM(kExit, 0)));
+    EXPECT_EQ(owner.messages[0], std::make_pair(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(file->m_hMenu)));
+    EXPECT_EQ(owner.messages[1], std::make_pair(WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF)));
+    vell::PumpMessages();
+    ASSERT_EQ(owner.messages.size(), 3U);
+    EXPECT_EQ(owner.messages[2], std::make_pair(WM_COMMAND, MAKEWPARAM(kExit, 0)));
 
     owner.messages.clear();
     PopupChooser quiet([](QMenu* popup) { Choose(popup, kExit); });
@@ -342,7 +344,8 @@ TEST(MenuTest, FrameMenusShareOneActionPerCommand)
     vell::PumpMessages();
     EXPECT_EQ(frameWindow.messages, (std::vector<std::pair<UINT, WPARAM>>{
                                         {WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(view->m_hMenu)},
-                                        {WM_COMMAND, MAKEWPARAM(kUndo, 0)}}));
+                                        {WM_COMMAND, MAKEWPARAM(kUndo, 0)},
+                                        {WM_MENUSELECT, MAKEWPARAM(0, 0xFFFF)}}));
     EXPECT_TRUE(menu.GetSubMenu(2)->DeleteMenu(4, MF_BYPOSITION));
     EXPECT_EQ(menu.GetSubMenu(2)->GetMenuItemCount(), 4);
     EXPECT_EQ(ActionOf(*menu.GetSubMenu(0), 2), exitInFile);

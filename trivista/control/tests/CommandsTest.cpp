@@ -1,0 +1,456 @@
+// The control's window set, its menu and accelerator commands, the keyboard and the cursor over the
+// views, on a control of the registered server running the recording engine.
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/ControlResources.h"
+#include "trivista/control/tests/EmbeddedControlFixture.h"
+#include "platform/com/DispatchDriver.h"
+#include "platform/qt/Accelerators.h"
+#include "platform/qt/Cursors.h"
+#include "platform/qt/Menu.h"
+#include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QMenu>
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using trivista_test::AnswerPopup;
+
+constexpr long kAll = CUI_WindowSet::kAll;
+
+class CommandsTest : public trivista_test::EmbeddedControlFixture {
+protected:
+    void SetUp() override
+    {
+        EmbeddedControlFixture::SetUp();
+        control = Embed();
+        ASSERT_NE(control, nullptr);
+        // Without a window of its own the info window counts as its setting says, which no window
+        // command changes: it is left out.
+        if (!control->InfoWnd().GetSafeHwnd()) {
+            control->m_bInfoVisible = FALSE;
+            settable = kAll & ~CUI_WindowSet::kInfoWindow;
+        }
+    }
+
+    IDispatch* Dispatch() const { return static_cast<IDispatch*>(control); }
+
+    long WindowsVisible() const
+    {
+        vell::DispatchDriver driver(Dispatch(), false);
+        return driver.GetProperty<long>(603);
+    }
+    void SetWindowsVisible(long mask) const
+    {
+        vell::DispatchDriver driver(Dispatch(), false);
+        driver.SetProperty(603, mask);
+    }
+    void ShowWindows(long mask, BOOL visible) const
+    {
+        vell::DispatchDriver driver(Dispatch(), false);
+        driver.InvokeHelper(543, DISPATCH_METHOD, mask, static_cast<long>(visible));
+    }
+    void Command(UINT id) const { control->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
+
+    // A data set of 6 by 6 values, handed over as an array.
+    void CopyData() const
+    {
+        SAFEARRAYBOUND bounds[2] = {{6, 0}, {6, 0}};
+        VARIANT array;
+        array.vt = VT_ARRAY | VT_R8;
+        array.parray = SafeArrayCreate(VT_R8, 2, bounds);
+        for (int index = 0; index < 36; ++index)
+            static_cast<double*>(array.parray->pvData)[index] = index % 7;
+        VARIANT result;
+        VariantInit(&result);
+        vell::DispatchException error;
+        vell::DispatchDriver driver(Dispatch(), false);
+        EXPECT_EQ(driver.InvokeVariants(1000, DISPATCH_METHOD, &array, 1, &result, &error), S_OK);
+        SafeArrayDestroy(array.parray);
+        ASSERT_NE(control->GetGraphObjectList()->GetActive(), nullptr);
+    }
+
+    // Every shown window as a mask, read from the windows themselves.
+    long ShownWindows() const
+    {
+        auto shown = [](CWnd& window) { return window.GetSafeHwnd() && (window.GetStyle() & WS_VISIBLE); };
+        long mask = 0;
+        if (shown(control->Legend()))
+            mask |= CUI_WindowSet::kLegend;
+        if (control->View3D().IsNavigatorVisible())
+            mask |= CUI_WindowSet::kNavigator;
+        if (shown(control->TitleText()) && shown(control->MenuStrip()) && shown(control->LegendStrip()))
+            mask |= CUI_WindowSet::kTitle;
+        if (shown(control->HintText()))
+            mask |= CUI_WindowSet::kInfoBar;
+        if (shown(control->InfoWnd()))
+            mask |= CUI_WindowSet::kInfoWindow;
+        return mask & settable;
+    }
+
+    // The states the update handlers give the control menu's items, by command.
+    std::map<UINT, UINT> MenuStates()
+    {
+        CMenu menu;
+        {
+            const ControlResourceScope resources;
+            EXPECT_TRUE(menu.LoadMenu(IDR_CONTROL_MENU));
+        }
+        control->SendMessage(WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu.GetSubMenu(0)->GetSafeHmenu()), 0);
+        std::map<UINT, UINT> states;
+        Collect(*menu.GetSubMenu(0), states);
+        return states;
+    }
+    static void Collect(CMenu& menu, std::map<UINT, UINT>& states)
+    {
+        for (int index = 0; index < menu.GetMenuItemCount(); ++index) {
+            if (CMenu* popup = menu.GetSubMenu(index)) {
+                Collect(*popup, states);
+                continue;
+            }
+            const UINT id = menu.GetMenuItemID(index);
+            if (id != 0)
+                states[id] = menu.GetMenuState(index, MF_BYPOSITION) & (MF_GRAYED | MF_CHECKED);
+        }
+    }
+
+    CUI_TrivistaCtrl* control = nullptr;
+    long settable = kAll;
+};
+
+TEST_F(CommandsTest, WindowsVisibleShowsExactlyTheWindowsOfItsMask)
+{
+    for (const long mask : {kAll, 0L, CUI_WindowSet::kTitle | CUI_WindowSet::kLegend, kAll}) {
+        SCOPED_TRACE(mask);
+        SetWindowsVisible(mask);
+        EXPECT_EQ(ShownWindows(), mask & settable);
+        EXPECT_EQ(WindowsVisible() & settable, mask & settable);
+    }
+}
+
+TEST_F(CommandsTest, ShowWindowsHidesTheTitleStripAloneAndTheViewsMoveUp)
+{
+    SetWindowsVisible(kAll);
+    CRect view;
+    control->View3D().GetWindowRect(&view);
+    control->ScreenToClient(&view);
+    EXPECT_EQ(view.top, 25);
+
+    ShowWindows(CUI_WindowSet::kTitle, FALSE);
+    EXPECT_EQ(ShownWindows(), settable & ~CUI_WindowSet::kTitle);
+    EXPECT_FALSE(control->MenuStrip().GetStyle() & WS_VISIBLE);
+    EXPECT_FALSE(control->LegendStrip().GetStyle() & WS_VISIBLE);
+    control->View3D().GetWindowRect(&view);
+    control->ScreenToClient(&view);
+    EXPECT_EQ(view.top, 0);
+}
+
+TEST_F(CommandsTest, MaximizeHidesEveryWindowAndASecondMaximizeBringsThemBack)
+{
+    // No window command before: the first maximize still knows what to bring back.
+    SetWindowsVisible(kAll);
+    ASSERT_EQ(control->OwnWindowSet(), nullptr);
+    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(ShownWindows(), 0);
+    ASSERT_EQ(m_boxes.Requests().size(), 1u);
+    EXPECT_EQ(m_boxes.Requests()[0].caption, "Corvanta Trivista Control");
+    EXPECT_EQ(m_boxes.Requests()[0].text.GetLength(), 121);
+    EXPECT_EQ(MenuStates()[ID_VIEW_MAXIMIZE], static_cast<UINT>(MF_CHECKED));
+
+    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(ShownWindows(), settable);
+    EXPECT_EQ(m_boxes.Requests().size(), 1u);
+
+    // Twice more: the same again.
+    Command(ID_VIEW_MAXIMIZE);
+    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(ShownWindows(), settable);
+}
+
+TEST_F(CommandsTest, AWindowHiddenBeforeMaximizingStaysHiddenAfterwards)
+{
+    SetWindowsVisible(kAll);
+    // A window command records its state; the hidden legend is what the record remembers.
+    Command(ID_VIEW_STATUSBAR);
+    Command(ID_VIEW_STATUSBAR);
+    ShowWindows(CUI_WindowSet::kLegend, FALSE);
+
+    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(ShownWindows(), 0);
+    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(ShownWindows(), settable & ~CUI_WindowSet::kLegend);
+}
+
+TEST_F(CommandsTest, ViewCommandsSwitchTheirWindowAndTheirCheckMarksFollow)
+{
+    SetWindowsVisible(kAll);
+    std::map<UINT, UINT> states = MenuStates();
+    for (const UINT id : {ID_VIEW_TITLE, ID_VIEW_STATUSBAR})
+        EXPECT_EQ(states[id], static_cast<UINT>(MF_CHECKED)) << id;
+    EXPECT_EQ(states[ID_VIEW_MAXIMIZE], 0u);
+    const UINT infoChecked = states[ID_TOOL_INFO];
+
+    Command(ID_VIEW_TITLE);
+    Command(ID_VIEW_STATUSBAR);
+    Command(ID_TOOL_INFO);
+    EXPECT_EQ(ShownWindows(), settable & ~(CUI_WindowSet::kTitle | CUI_WindowSet::kInfoBar | CUI_WindowSet::kInfoWindow));
+    EXPECT_EQ(RootDWord("Visible"), infoChecked ? 0u : 1u);
+    ASSERT_NE(control->OwnWindowSet(), nullptr);
+    EXPECT_EQ(control->OwnWindowSet()->Mask() & settable, ShownWindows());
+    states = MenuStates();
+    for (const UINT id : {ID_VIEW_TITLE, ID_VIEW_STATUSBAR})
+        EXPECT_EQ(states[id], 0u) << id;
+    EXPECT_EQ(states[ID_TOOL_INFO], infoChecked ^ MF_CHECKED);
+}
+
+TEST_F(CommandsTest, TheNavigatorCommandIsForTheThreeDViewOnly)
+{
+    Command(ID_VIEW_3D);
+    ASSERT_EQ(control->ViewMode(), 1);
+    EXPECT_EQ(MenuStates()[ID_VIEW_3D] & MF_GRAYED, 0u);
+    EXPECT_EQ(MenuStates()[ID_VIEW_NAVIGATOR] & MF_GRAYED, 0u);
+    Command(ID_VIEW_2D);
+    ASSERT_EQ(control->ViewMode(), 0);
+    EXPECT_EQ(MenuStates()[ID_VIEW_NAVIGATOR], static_cast<UINT>(MF_GRAYED));
+    const long before = ShownWindows();
+    Command(ID_VIEW_NAVIGATOR);
+    EXPECT_EQ(ShownWindows(), before);
+}
+
+TEST_F(CommandsTest, WithoutDataTheDataCommandsAreGreyedAndTheOthersNot)
+{
+    const std::map<UINT, UINT> states = MenuStates();
+    for (const UINT id : {ID_SAVE_DATA, ID_SERIALIZE_SAVE, ID_TOOL_SELECT, ID_TOOL_PAN, ID_TOOL_ZOOM, ID_TOOL_MARKER,
+                          ID_TOOL_MESH, ID_EXTERNAL_RESAMPLING, ID_PRINT, ID_PRINT_SETUP, ID_EXPORT_BMP, ID_EXPORT_EMF,
+                          ID_COPY_CLIPBOARD})
+        EXPECT_TRUE(states.at(id) & MF_GRAYED) << id;
+    for (const UINT id : {ID_LOAD_DATA, ID_PALETTE_LOAD, ID_PALETTE_SAVE, ID_PALETTE_EDIT, ID_CONTROL_PROPERTIES,
+                          ID_TOOL_GRID, ID_APP_ABOUT})
+        EXPECT_FALSE(states.at(id) & MF_GRAYED) << id;
+    // The grid starts on.
+    EXPECT_TRUE(states.at(ID_TOOL_GRID) & MF_CHECKED);
+}
+
+TEST_F(CommandsTest, WithDataTheDataCommandsAreEnabledAndMeshShowsTheActiveSetsLines)
+{
+    CopyData();
+    std::map<UINT, UINT> states = MenuStates();
+    for (const UINT id : {ID_SAVE_DATA, ID_SERIALIZE_SAVE, ID_TOOL_SELECT, ID_TOOL_MARKER, ID_PRINT, ID_EXPORT_EMF})
+        EXPECT_FALSE(states.at(id) & MF_GRAYED) << id;
+    EXPECT_FALSE(states.at(ID_TOOL_MESH) & MF_CHECKED);
+    Command(ID_TOOL_MESH);
+    EXPECT_TRUE(MenuStates().at(ID_TOOL_MESH) & MF_CHECKED);
+}
+
+TEST_F(CommandsTest, KeysGoToTheToolManager)
+{
+    CopyData();
+    CGD_ToolManager& tools = *control->GetToolManager();
+    ASSERT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_SELECT));
+    control->SendMessage(WM_KEYDOWN, VK_SHIFT, 0);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_PAN));
+    control->SendMessage(WM_KEYUP, VK_SHIFT, 0);
+    EXPECT_EQ(tools.GetToolMenu().GetCheckedItem(), static_cast<UINT>(ID_TOOL_SELECT));
+}
+
+TEST_F(CommandsTest, ToolCommandsGoToTheToolManager)
+{
+    Command(ID_TOOL_GRID);
+    EXPECT_FALSE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
+    Command(ID_TOOL_GRID);
+    EXPECT_TRUE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
+}
+
+TEST_F(CommandsTest, TheMenuKeyAndCtrlF10OpenTheControlMenuAtTheMenuButtonOrNearTheCorner)
+{
+    const HACCEL table = control->Accelerators();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(vell::AcceleratorCommand(table, VK_F10, FCONTROL | FVIRTKEY), 105);
+    EXPECT_EQ(vell::AcceleratorCommand(table, VK_F11, FCONTROL | FVIRTKEY), ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(vell::AcceleratorCommand(table, 'O', FCONTROL | FALT | FVIRTKEY), ID_SERIALIZE_LOAD);
+
+    CRect button;
+    control->MenuStrip().GetWindowRect(&button);
+    CRect whole;
+    control->GetWindowRect(&whole);
+    struct Case {
+        const char* name;
+        bool titleShown;
+        bool byKey;
+        QPoint expected;
+    };
+    const std::vector<Case> cases = {
+        {"menu key", true, true, QPoint(button.left, button.bottom)},
+        {"Ctrl+F10", true, false, QPoint(button.left, button.bottom)},
+        {"title hidden", false, true, QPoint(whole.left + 5, whole.top + 5)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShowWindows(CUI_WindowSet::kTitle, c.titleShown);
+        QPoint shownAt;
+        std::vector<std::string> items;
+        AnswerPopup([&](QMenu* popup) {
+            shownAt = popup->pos();
+            for (QAction* action : popup->actions())
+                items.push_back(action->text().toStdString());
+            popup->grab().save("trivista_control_menu.png");
+            popup->close();
+        });
+        if (c.byKey)
+            control->SendMessage(WM_KEYDOWN, VK_APPS, 0);
+        else
+            Command(105);
+        EXPECT_EQ(shownAt, c.expected);
+        ASSERT_FALSE(items.empty());
+        EXPECT_EQ(items.front(), "&View");
+    }
+}
+
+TEST_F(CommandsTest, AChosenCommandOfTheMenuButtonReachesTheControl)
+{
+    SetWindowsVisible(kAll);
+    AnswerPopup([](QMenu* popup) {
+        // View > Status Bar.
+        QMenu* view = popup->actions().front()->menu();
+        for (QAction* action : view->actions()) {
+            if (action->data().toUInt() == ID_VIEW_STATUSBAR)
+                action->trigger();
+        }
+    });
+    control->MenuStrip().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+    control->MenuStrip().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    trivista_test::DeliverPosted();
+    EXPECT_EQ(ShownWindows(), settable & ~CUI_WindowSet::kInfoBar);
+}
+
+TEST_F(CommandsTest, TheHoveredCommandsStatusTextShowsInTheInfoBar)
+{
+    struct Case {
+        UINT id;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {ID_LOAD_DATA, "Load data from a file\nLoad Data"},
+        {ID_EXTERNAL_RESAMPLING, "Call external resample"},
+        {ID_TOOL_SELECT, "Selector Tool\nSelect"},
+        {0, ""},
+    };
+    for (const Case& c : cases) {
+        control->SendMessage(WM_MENUSELECT, MAKEWPARAM(static_cast<WORD>(c.id), 0), 0);
+        CString text;
+        control->HintText().GetWindowText(text);
+        EXPECT_EQ(text, c.text) << c.id;
+    }
+}
+
+TEST_F(CommandsTest, MovingAStripButtonIsRememberedInTheRegistryAndUsedAtTheNextStart)
+{
+    control->LegendStrip().MoveWindow(200, 0, 25, 25);
+    control->SendMessage(WM_TOOLSCTRL_MOVED, kLegendStripId, 0);
+    EXPECT_EQ(RootDWord("LegendControlLeft"), 200u);
+    EXPECT_EQ(RootDWord("LegendControlTop"), 0u);
+    EXPECT_EQ(control->LegendStripPos().x, 200);
+
+    CUI_TrivistaCtrl* second = Embed();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->LegendStripPos().x, 200);
+    CRect rect;
+    second->LegendStrip().GetWindowRect(&rect);
+    second->ScreenToClient(&rect);
+    EXPECT_EQ(rect.left, 200);
+}
+
+TEST_F(CommandsTest, TheToolCursorShowsOverTheViewsOnlyAndOnlyWhileAllowed)
+{
+    const HCURSOR cross = LoadStandardCursor(IDC_CROSS);
+    control->SetSystemCursor(32515);
+    EXPECT_EQ(control->CurrentCursor(), cross);
+
+    ::SetCursor(LoadStandardCursor(IDC_ARROW));
+    control->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(control->MenuStrip().GetSafeHwnd()),
+                         MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    EXPECT_NE(::GetCursor(), cross);
+    for (CWnd* view : {static_cast<CWnd*>(&control->View3D()), static_cast<CWnd*>(&control->View2D())}) {
+        ::SetCursor(LoadStandardCursor(IDC_ARROW));
+        control->SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(view->GetSafeHwnd()),
+                             MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(::GetCursor(), cross);
+    }
+
+    control->EnableCursorChanges(FALSE);
+    control->SetSystemCursor(32512);
+    EXPECT_EQ(control->CurrentCursor(), cross);
+}
+
+TEST_F(CommandsTest, TheAboutBoxNamesTheControlAndItsVersion)
+{
+    CString shown;
+    vell::test::WhileShown(
+        [this] {
+            Command(ID_APP_ABOUT);
+            return INT_PTR{0};
+        },
+        [&shown](CDialog& about) {
+            for (CWnd* child = about.GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+                CString text;
+                child->GetWindowText(text);
+                shown += text + "|";
+            }
+            about.EndDialog(IDOK);
+        });
+    EXPECT_NE(std::string(shown).find("Trivista ActiveX Control, Version 1.0"), std::string::npos) << shown;
+    EXPECT_NE(std::string(shown).find("OK"), std::string::npos) << shown;
+}
+
+TEST_F(CommandsTest, LoadDataAsksToReplaceOnlyWhileASetIsActive)
+{
+    // The file dialogs are cancelled here: only the question is looked at.
+    Command(ID_LOAD_DATA);
+    EXPECT_TRUE(m_boxes.Requests().empty());
+
+    CopyData();
+    m_boxes.Answer(IDNO);
+    Command(ID_LOAD_DATA);
+    ASSERT_EQ(m_boxes.Requests().size(), 1u);
+    EXPECT_EQ(m_boxes.Requests()[0].text, "Replace active graph object?");
+    EXPECT_EQ(m_boxes.Requests()[0].type & 0xF, static_cast<UINT>(MB_YESNO));
+    EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
+}
+
+TEST_F(CommandsTest, TheLegendsRowMenuHoldsItsCommandsInOrder)
+{
+    CMenu menu;
+    {
+        const ControlResourceScope resources;
+        ASSERT_TRUE(menu.LoadMenu(IDR_LEGEND_MENU));
+    }
+    CMenu* rows = menu.GetSubMenu(0);
+    ASSERT_NE(rows, nullptr);
+    std::vector<UINT> ids;
+    for (int index = 0; index < rows->GetMenuItemCount(); ++index)
+        ids.push_back(rows->GetMenuItemID(index));
+    EXPECT_EQ(ids, (std::vector<UINT>{ID_LEGEND_ACTIVATE, ID_LEGEND_VISIBLE, 0, ID_DATA_EDIT, ID_LEGEND_PROPERTIES, 0,
+                                      ID_LEGEND_DELETE}));
+}
+
+TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
+{
+    vell::DispatchDriver driver(Dispatch(), false);
+    IDispatch* first = driver.GetProperty<IDispatch*>(607);
+    IDispatch* second = driver.GetProperty<IDispatch*>(607);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first, second);
+    first->Release();
+    second->Release();
+}
+
+} // namespace
