@@ -1,5 +1,6 @@
 #include "platform/qt/NonClient.h"
 
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
@@ -186,7 +187,8 @@ BOOL DrawFrameControl(CDC* pDC, LPRECT lprc, UINT uType, UINT uState)
     if (!pDC || !lprc || (uType != DFC_CAPTION && uType != DFC_SCROLL))
         return FALSE;
     const UINT glyph = uState & 0xFF;
-    if (glyph > DFCS_SCROLLRIGHT || (uType == DFC_CAPTION && glyph != DFCS_CAPTIONCLOSE && glyph != DFCS_CAPTIONRESTORE))
+    const bool captionGlyph = glyph == DFCS_CAPTIONCLOSE || glyph == DFCS_CAPTIONRESTORE;
+    if (glyph > DFCS_SCROLLRIGHT || (uType == DFC_CAPTION && !captionGlyph))
         return FALSE;
     const CRect rect(lprc);
     const bool pushed = (uState & DFCS_PUSHED) != 0;
@@ -603,4 +605,35 @@ void CWnd::EndSizeMove()
     if (GetWidget() && QWidget::mouseGrabber() == GetWidget())
         GetWidget()->releaseMouse();
     SendMessage(WM_EXITSIZEMOVE, 0, 0);
+}
+
+void vell::PrintWindowInto(CWnd& window, HDC hdc, UINT flags)
+{
+    CDC* dc = CDC::FromHandle(hdc);
+    QWidget* widget = window.GetWidget();
+    if (!dc || !widget || ((flags & PRF_CHECKVISIBLE) && !widget->isVisible()))
+        return;
+    QImage picture(widget->size(), QImage::Format_RGB32);
+    if (picture.isNull())
+        return;
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        QWidget::RenderFlags render = QWidget::DrawWindowBackground;
+        if (flags & PRF_CHILDREN)
+            render |= QWidget::DrawChildren;
+        widget->render(&painter, QPoint(), QRegion(), render);
+    }
+    PixelBuffer pixels(picture.width(), picture.height());
+    for (int y = 0; y < picture.height(); ++y) {
+        const auto* row = reinterpret_cast<const Pixel*>(picture.constScanLine(y));
+        std::copy_n(row, picture.width(), pixels.Row(y));
+    }
+    CBitmap bitmap;
+    bitmap.Attach(CreateBitmapFromPixels(std::move(pixels)));
+    CDC source;
+    source.CreateCompatibleDC(dc);
+    CBitmap* old = source.SelectObject(&bitmap);
+    dc->BitBlt(0, 0, picture.width(), picture.height(), &source, 0, 0, SRCCOPY);
+    source.SelectObject(old);
 }

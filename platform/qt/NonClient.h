@@ -12,8 +12,10 @@
 
 #include "platform/base/Geometry.h"
 #include "platform/base/Messages.h"
+#include "platform/gdi/GdiTypes.h"
 
 class CDC;
+class CWnd;
 
 constexpr UINT WM_GETMINMAXINFO = 0x0024;
 constexpr UINT WM_NCHITTEST = 0x0084;
@@ -27,6 +29,14 @@ constexpr UINT WM_SIZING = 0x0214;
 constexpr UINT WM_MOVING = 0x0216;
 constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+// Draws the window (wParam the target DC, lParam PRF_ flags) as it shows, frame included, at the
+// DC's origin; every window answers it, hidden ones too.
+constexpr UINT WM_PRINT = 0x0317;
+constexpr UINT PRF_CHECKVISIBLE = 0x0001;
+constexpr UINT PRF_NONCLIENT = 0x0002;
+constexpr UINT PRF_CLIENT = 0x0004;
+constexpr UINT PRF_ERASEBKGND = 0x0008;
+constexpr UINT PRF_CHILDREN = 0x0010;
 
 // The extended style of a window with a raised edge (kept for GetExStyle only).
 constexpr DWORD WS_EX_WINDOWEDGE = 0x00000100;
@@ -105,5 +115,8 @@ namespace vell {
 // The strips a drawn frame leaves around the client area for a window of this style: the sizing
 // frame on every side and the small caption (WS_CAPTION) above the client area.
 RECT FrameInsets(DWORD style);
+
+// WM_PRINT's answer: the window as it shows (with its children for PRF_CHILDREN) drawn into the DC.
+void PrintWindowInto(CWnd& window, HDC hdc, UINT flags);
 
 } // namespace vell

@@ -717,6 +717,10 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (LRESULT result = 0; m_nc && DefNonClient(message, wParam, lParam, &result))
         return result;
+    if (message == WM_PRINT) {
+        vell::PrintWindowInto(*this, reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    }
     CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
     switch (message) {
     case WM_CLOSE:
@@ -997,7 +1001,8 @@ CSize CWnd::ClientSize() const
     int frameWidth = 0;
     int frameHeight = 0;
     if (m_nc) {
-        frameWidth = m_nc->insets.left + m_nc->insets.right + (m_nc->bar && !m_nc->bar->isHidden() ? m_nc->bar->width() : 0);
+        const int bar = m_nc->bar && !m_nc->bar->isHidden() ? m_nc->bar->width() : 0;
+        frameWidth = m_nc->insets.left + m_nc->insets.right + bar;
         frameHeight = m_nc->insets.top + m_nc->insets.bottom;
     }
     return CSize(std::max(m_widget->width() - m_nonClientRight - frameWidth, 0),

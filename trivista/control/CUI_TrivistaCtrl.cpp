@@ -422,7 +422,8 @@ void CUI_TrivistaCtrl::RepaintAroundInfoWindow()
         CRect common;
         return common.IntersectRect(&rect, &info) != FALSE;
     };
-    for (CWnd* window : std::initializer_list<CWnd*>{&m_HintText, &m_TitleText, &m_LegendStrip, &m_MenuStrip, &m_Legend}) {
+    const std::initializer_list<CWnd*> around{&m_HintText, &m_TitleText, &m_LegendStrip, &m_MenuStrip, &m_Legend};
+    for (CWnd* window : around) {
         if (window->GetSafeHwnd() && window->IsWindowVisible() && overlaps(*window))
             window->Invalidate(TRUE);
     }

@@ -4,9 +4,11 @@
 #include "trivista/CUIW_InfoWnd.h"
 
 #include "trivista/CRegistryKey.h"
+#include "trivista/WindowUtils.h"
 #include "trivista/tests/RecordingHost.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/gdi/CBitmap.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/ScrollBar.h"
@@ -305,8 +307,8 @@ TEST_F(InfoWndTest, TheBitmapCoversContentAndClientAndScrollsByPages)
         SCOPED_TRACE(step.name);
         info.SendMessage(WM_VSCROLL, MAKEWPARAM(static_cast<WORD>(step.code), static_cast<WORD>(step.pos)), 0);
         EXPECT_EQ(info.GetScrollPos(SB_VERT), step.expectedPos);
-        const int expectedOffset =
-            step.expectedPos == 0 ? 0 : std::min(step.expectedPos * client.Height(), info.GetContentHeight() - client.Height());
+        const int lastOffset = info.GetContentHeight() - client.Height();
+        const int expectedOffset = step.expectedPos == 0 ? 0 : std::min(step.expectedPos * client.Height(), lastOffset);
         EXPECT_EQ(info.GetScrollOffset(), expectedOffset);
     }
 }
@@ -489,6 +491,24 @@ TEST_F(InfoWndTest, SizingStopsAtTheMinimumTrackingSize)
     info.GetWindowRect(&after);
     EXPECT_EQ(after.Size(), CSize(100, 200));
     EXPECT_EQ(after.TopLeft(), before.TopLeft());
+}
+
+TEST_F(InfoWndTest, CapturingPrintsTheWholeWindowAndHidesItAgain)
+{
+    CreateChild();
+    info.Relayout();
+    CBitmap bitmap;
+    CaptureWindowBitmap(info.GetSafeHwnd(), &bitmap);
+    EXPECT_FALSE(info.IsWindowVisible());
+    CRect window;
+    info.GetWindowRect(&window);
+    const std::shared_ptr<vell::BitmapData> bits = vell::BitmapOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
+    ASSERT_NE(bits, nullptr);
+    ASSERT_EQ(CSize(bits->pixels.Width(), bits->pixels.Height()), window.Size());
+    // The caption band of the frame, and the client area's background.
+    EXPECT_EQ(vell::PixelToColor(bits->pixels.At(70, 8)), ::GetSysColor(COLOR_HIGHLIGHT));
+    const CPoint origin = info.ClientOrigin();
+    EXPECT_EQ(vell::PixelToColor(bits->pixels.At(origin.x + 100, origin.y + 200)), 0xC0C0C0u);
 }
 
 } // namespace
