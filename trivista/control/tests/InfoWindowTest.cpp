@@ -235,6 +235,33 @@ TEST_F(InfoWindowTest, TransparentOverTheSurface)
     EXPECT_FALSE(opaqueView.isNull());
 }
 
+TEST_F(InfoWindowTest, ARedrawRepaintsAroundATransparentWindowOnly)
+{
+    StoreDWord("InfoDocked", 0);
+    StoreDWord("InfoLeft", 0);
+    StoreDWord("InfoTop", 0);
+    StoreDWord("InfoRight", 200);
+    StoreDWord("InfoBottom", 300);
+    CUI_TrivistaCtrl* control = EmbedWithSurface();
+    ASSERT_NE(control, nullptr);
+    CUIW_InfoWnd& info = control->InfoWnd();
+    CWnd* title = control->GetDlgItem(static_cast<int>(kTitleTextId));
+    CWnd* hint = control->GetDlgItem(static_cast<int>(kHintTextId));
+    ASSERT_TRUE(title && hint);
+    for (const BOOL transparent : {FALSE, TRUE}) {
+        SCOPED_TRACE(transparent ? "transparent" : "opaque");
+        info.SetTransparent(transparent);
+        control->Redraw(FALSE);
+        for (CWnd* window : {static_cast<CWnd*>(&info), title, hint})
+            window->ValidateRect(nullptr);
+        control->Redraw(FALSE);
+        // The title strip lies under the window, the hint strip does not.
+        EXPECT_EQ(info.GetUpdateRect(nullptr), transparent);
+        EXPECT_EQ(title->GetUpdateRect(nullptr), transparent);
+        EXPECT_FALSE(hint->GetUpdateRect(nullptr));
+    }
+}
+
 TEST_F(InfoWindowTest, WithoutChildInfoWindowTheControlOwnsAToolWindow)
 {
     StoreDWord("Child info window", 0);
