@@ -1,12 +1,10 @@
-// The save dialog of the bitmap and metafile export: the file dialog service picks the file, and a size
-// row (a preset list with width and height edits) picks the image size. The row's state lives here so
-// that the export, the scripted tests and whatever shows the row share one set of rules.
+// The save dialog of the bitmap and metafile export: the file dialog service shows the file
+// dialog with a size row below the file name (a preset list with width and height edits) and hands
+// the row back as the user left it; the rules of the row and of its check live here.
 #pragma once
 
 #include "platform/gdi/CommonDialogs.h"
 
-#include <functional>
-#include <vector>
 
 // Controls of the size row's child template.
 inline constexpr UINT IDC_EXPORT_WIDTH = 251;
@@ -22,23 +20,14 @@ public:
     static constexpr int kMinSide = 1;
     static constexpr int kMaxSide = 10000;
 
-    struct SizeRow {
-        std::vector<CString> presets;
-        int selection = -1;
-        CString width;
-        CString height;
-        BOOL editsEnabled = TRUE;
-    };
-    // Plays the user's part on the size row after a file was chosen (the GUI or a test installs it);
-    // without one the row stays as it was initialised.
-    using SizeRowInput = std::function<void(CExportFileDialog&)>;
-    static SizeRowInput SetSizeRowInput(SizeRowInput input);
+    using SizeRow = vell::FileDialogSizeRow;
 
     // The file name and flags are taken for the class library's shape; the dialog starts without a name.
     CExportFileDialog(BOOL bOpenFileDialog, LPCSTR lpszDefExt, LPCSTR lpszFileName, DWORD dwFlags,
                       LPCSTR lpszFilter, CWnd* pParentWnd);
 
-    // 1 when a file and a valid size were chosen, 0 on cancel. A refused size says so and asks again.
+    // 1 when a file and a valid size were chosen, 0 on cancel. A refused size says so and the dialog
+    // stays open.
     INT_PTR DoModal() override;
 
     // The size row's hooks: initialisation, a preset picked, and the file confirmed (FALSE keeps the
@@ -47,13 +36,11 @@ public:
     void OnPresetChange(int index);
     BOOL OnFileOk();
 
-    const SizeRow& GetSizeRow() const { return m_sizeRow; }
+    const SizeRow& GetSizeRow() const { return *m_sizeRow; }
+    // What the user typed into the edits; nothing while a fixed preset locks them.
     void SetSizeText(const CString& width, const CString& height);
 
     // The chosen image size after a successful run; 0 before.
     int m_nWidth = 0;
     int m_nHeight = 0;
-
-private:
-    SizeRow m_sizeRow;
 };

@@ -804,19 +804,6 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
     CoTaskMemFree(levels);
 }
 
-namespace {
-
-// The mouse messages the tracer gives way to: moves, buttons and the wheel.
-constexpr UINT kLastTracerMouseMessage = 0x0209;
-
-bool MouseMessageWaits()
-{
-    MSG message{};
-    return PeekMessage(&message, nullptr, WM_MOUSEFIRST, kLastTracerMouseMessage, PM_NOREMOVE) != 0;
-}
-
-} // namespace
-
 void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
 {
     try {
@@ -824,7 +811,7 @@ void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
         const ZRange range = ReadZRange(m_calc.get());
         if (!(range.min < z && z < range.max))
             return;
-        if (!wait && MouseMessageWaits())
+        if (!wait && vell::MouseMessageWaits())
             return;
         tagVertex low{};
         tagVertex high{};
@@ -832,7 +819,7 @@ void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
             m_host->GetVisibleRange(&low, &high);
         vell::ComPtr<IContours> result;
         Check(m_calc->FindSingleContourLineEx(z, low.x, low.y, high.x, high.y, result.ReleaseAndGetAddressOf()));
-        if (!wait && MouseMessageWaits())
+        if (!wait && vell::MouseMessageWaits())
             return;
         if (!result)
             return;

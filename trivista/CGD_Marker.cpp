@@ -222,7 +222,7 @@ void CGD_Marker::DrawIcon(COLORREF colour)
     tagVertex high{};
     if (FAILED(m_pVellDraw2D->GetDataRange(&low, &high)))
         return;
-    const std::optional<int> row = ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> row = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
     if (!row)
         return;
     if (m_pIconDC)
@@ -384,7 +384,7 @@ bool CGD_Marker::HostValueRow(int* row)
     tagVertex low{};
     tagVertex high{};
     m_pHost->GetDataRange(&low, &high);
-    const std::optional<int> value = ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> value = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
     if (!value)
         return false;
     *row = *value;

@@ -180,8 +180,8 @@ bool CGD_Region::ValueRows(int* row1, int* row2)
     tagVertex high{};
     if (FAILED(m_pVellDraw2D->GetDataRange(&low, &high)))
         return false;
-    const std::optional<int> first = ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
-    const std::optional<int> second = ColourBarRow(*m_pPlotRect, low.z, high.z, m_z2);
+    const std::optional<int> first = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> second = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z2);
     if (!first || !second)
         return false;
     *row1 = *first;

@@ -3,6 +3,8 @@
 
 #include "platform/base/CArchive.h"
 
+#include <cstring>
+
 namespace {
 
 // Face names hold at most 31 characters and their terminator.
@@ -25,22 +27,26 @@ void CUIW_InfoWnd::Serialize(CArchive& ar)
 
 InfoWndRecord CUIW_InfoWnd::GetRecord() const
 {
-    InfoWndRecord record = m_fontRecord;
+    InfoWndRecord record;
     record.docked = m_bDocked;
-    record.visible = GetSafeHwnd() && IsWindowVisible();
+    record.visible = m_bVisible;
     record.textColor = m_TextColor;
     record.backColor = m_BackColor;
     record.showMask = m_ShowMask;
     record.transparent = m_bTransparent;
-    record.createdAsChild = IsChildWindow();
-    record.visibleAgain = record.visible;
-    if (GetSafeHwnd()) {
-        CRect rect;
-        GetWindowRect(&rect);
-        if (IsChildWindow() && GetParent())
-            GetParent()->ScreenToClient(&rect);
-        record.normal = rect;
-    }
+    record.createdAsChild = m_bCreatedAsChild;
+    record.visibleAgain = m_bVisible;
+    record.normal = NormalRect();
+    const LOGFONT font = GetLogFont();
+    record.faceName = CString(font.lfFaceName);
+    record.pitchAndFamily = font.lfPitchAndFamily;
+    record.height = font.lfHeight;
+    record.width = font.lfWidth;
+    record.escapement = font.lfEscapement;
+    record.underline = font.lfUnderline;
+    record.italic = font.lfItalic;
+    record.charSet = font.lfCharSet;
+    record.weight = font.lfWeight;
     return record;
 }
 
@@ -79,15 +85,28 @@ InfoWndRecord CUIW_InfoWnd::ReadRecordBody(CArchive& ar)
 void CUIW_InfoWnd::ApplyRecord(const InfoWndRecord& record)
 {
     m_bDocked = record.docked;
+    m_bVisible = record.visible;
     m_TextColor = record.textColor;
     m_BackColor = record.backColor;
     m_ShowMask = record.showMask;
     m_bTransparent = record.transparent;
-    m_fontRecord = record;
-    m_fontRecord.faceName = record.faceName.Left(kFaceLength);
+    m_bCreatedAsChild = record.createdAsChild;
+    LOGFONT font = GetLogFont();
+    std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
+    const CString face = record.faceName.Left(kFaceLength);
+    std::memcpy(font.lfFaceName, face.GetString(), static_cast<size_t>(face.GetLength()));
+    font.lfPitchAndFamily = record.pitchAndFamily;
+    font.lfHeight = record.height;
+    font.lfWidth = record.width;
+    font.lfEscapement = record.escapement;
+    font.lfUnderline = record.underline;
+    font.lfItalic = record.italic;
+    font.lfCharSet = record.charSet;
+    font.lfWeight = record.weight;
+    SetFont(&font);
     if (!GetSafeHwnd())
         return;
     const RECT& r = record.normal;
-    MoveWindow(r.left, r.top, r.right - r.left, r.bottom - r.top);
-    ShowWindow(record.visible ? SW_SHOW : SW_HIDE);
+    SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE | (record.visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }

@@ -1,6 +1,12 @@
 #include "trivista/WindowUtils.h"
 
+#include "platform/gdi/CBitmap.h"
+#include "platform/gdi/CDC.h"
+#include "platform/qt/NonClient.h"
+#include "platform/qt/PaintDC.h"
 #include "platform/qt/WindowAnimation.h"
+
+#include <algorithm>
 
 void EnableNextControls(CWnd* control, BOOL enable, int count)
 {
@@ -61,4 +67,27 @@ BOOL AnimateWindowCompat(CWnd* window, DWORD time, DWORD flags)
     if (!chosen)
         chosen = &EmulateAnimateWindow;
     return chosen(window ? window->GetSafeHwnd() : nullptr, time, flags);
+}
+
+void CaptureWindowBitmap(HWND window, CBitmap* bitmap)
+{
+    CWnd* wnd = CWnd::FromHandle(window);
+    if (!wnd || !bitmap)
+        return;
+    constexpr UINT kQuietly = SWP_NOREDRAW | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
+    wnd->SetWindowPos(nullptr, 0, 0, 0, 0, kQuietly | SWP_SHOWWINDOW);
+    CRect rect;
+    wnd->GetWindowRect(&rect);
+    {
+        CWindowDC windowDC(wnd);
+        CDC memory;
+        memory.CreateCompatibleDC(&windowDC);
+        bitmap->DeleteObject();
+        bitmap->CreateCompatibleBitmap(&windowDC, std::max(rect.Width(), 1), std::max(rect.Height(), 1));
+        CBitmap* old = memory.SelectObject(bitmap);
+        wnd->SendMessage(WM_PRINT, reinterpret_cast<WPARAM>(memory.GetSafeHdc()),
+                         PRF_NONCLIENT | PRF_CLIENT | PRF_ERASEBKGND | PRF_CHILDREN);
+        memory.SelectObject(old);
+    }
+    wnd->SetWindowPos(nullptr, 0, 0, 0, 0, kQuietly | SWP_HIDEWINDOW);
 }

@@ -12,6 +12,12 @@ void EnableNextControls(CWnd* control, BOOL enable, int count);
 void CenterWindowHorz(CWnd* window, BOOL repaint);
 void CenterWindowVert(CWnd* window, BOOL repaint);
 
+class CBitmap;
+
+// Prints the window, frame and children included, into `bitmap`, made here as large as the window.
+// The window is shown for the print and hidden again afterwards, neither time redrawn.
+void CaptureWindowBitmap(HWND window, CBitmap* bitmap);
+
 // Shows or hides a window animated (the flags of the desktop's window animation). The desktop offers
 // no animation call here, so the first call settles on the emulation for the whole process.
 BOOL AnimateWindowCompat(CWnd* window, DWORD time, DWORD flags);

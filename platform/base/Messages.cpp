@@ -701,3 +701,9 @@ UINT RegisterWindowMessage(LPCTSTR lpString)
     registered->emplace(std::move(key), next);
     return next;
 }
+
+bool vell::MouseMessageWaits()
+{
+    MSG message{};
+    return PeekMessage(&message, nullptr, WM_MOUSEFIRST, WM_MBUTTONDBLCLK, PM_NOREMOVE) != FALSE;
+}

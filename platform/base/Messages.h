@@ -168,6 +168,12 @@ void PostQuitMessage(int exitCode);
 BOOL GetMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax);
 BOOL PeekMessage(LPMSG msg, HWND hwnd, UINT filterMin, UINT filterMax, UINT removeFlags);
 
+namespace vell {
+// True when a mouse message (a move up to a middle-button double click) waits in the calling
+// thread's queue, where it stays; drawing that follows the mouse gives way to it.
+bool MouseMessageWaits();
+} // namespace vell
+
 // Blocks until a message arrives that the thread has not yet seen through GetMessage, PeekMessage or
 // WaitMessage; a message that was only peeked at does not end the wait again.
 BOOL WaitMessage();

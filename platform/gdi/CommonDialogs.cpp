@@ -146,6 +146,18 @@ PrintDialogAnswer HeadlessPrintDialog(const PrintDialogRequest& request)
     return {IDCANCEL, request.flags, request.fromPage, request.toPage, request.copies, request.printerName, {}};
 }
 
+void SelectSizePreset(FileDialogSizeRow& row, int index)
+{
+    if (index < 0 || index >= static_cast<int>(row.presets.size()))
+        return;
+    row.selection = index;
+    if (row.EditsFree())
+        return;
+    const SIZE size = row.presetSizes[static_cast<size_t>(index)];
+    row.width.Format("%d", static_cast<int>(size.cx));
+    row.height.Format("%d", static_cast<int>(size.cy));
+}
+
 std::ostream& operator<<(std::ostream& out, const FileDialogRequest& request)
 {
     return out << "{" << (request.open ? "open" : "save") << ", ext \"" << request.defaultExt << "\", name \""
@@ -180,8 +192,12 @@ INT_PTR CFileDialog::DoModal()
     request.flags = m_ofn.Flags;
     request.filterIndex = m_ofn.nFilterIndex;
     request.checkBoxes = TemplateCheckBoxes();
+    request.sizeRow = m_sizeRow;
+    request.acceptSizeRow = m_acceptSizeRow;
     vell::FileDialogAnswer answer =
         vell::Run(vell::TheDialogServices().file, request, &vell::HeadlessFileDialog);
+    if (m_sizeRow && answer.sizeRow)
+        m_sizeRow = std::move(answer.sizeRow);
     // The boxes keep what the user left, also on Cancel: the caller decides whether to take it.
     for (const vell::FileDialogCheckBox& box : answer.checkBoxes)
         SetCheckBox(box.id, box.checked);

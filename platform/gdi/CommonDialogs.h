@@ -13,6 +13,7 @@
 #include <array>
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -96,9 +97,29 @@ struct FileDialogCheckBox {
     BOOL checked = FALSE;
     friend bool operator==(const FileDialogCheckBox&, const FileDialogCheckBox&) = default;
 };
+// A row below the file name that picks an image size: a preset list and width and height edits.
+// The fixed presets (those with a size) fill the edits and lock them; an entry past them (the
+// last, "Custom") leaves the edits to the user.
+struct FileDialogSizeRow {
+    std::vector<CString> presets;
+    std::vector<SIZE> presetSizes;
+    int selection = 0;
+    CString width;
+    CString height;
+
+    bool EditsFree() const { return selection >= static_cast<int>(presetSizes.size()); }
+};
+// Selects a preset as the user does: a fixed one writes its size into the edits; an index outside
+// the list changes nothing.
+void SelectSizePreset(FileDialogSizeRow& row, int index);
+
 struct FileDialogRequest {
     BOOL open = TRUE;
     std::vector<FileDialogCheckBox> checkBoxes;
+    // A size row to show, and the check of the row when the user confirms a file: FALSE keeps the
+    // dialog open (the check tells the user why). A service showing the row asks it before IDOK.
+    std::optional<FileDialogSizeRow> sizeRow;
+    std::function<BOOL(const FileDialogSizeRow&)> acceptSizeRow;
     CWnd* parent = nullptr;
     CString title;
     CString defaultExt;
@@ -112,6 +133,8 @@ struct FileDialogAnswer {
     int result = IDCANCEL;
     // The check boxes as the user left them, confirmed or cancelled (same order as the request's).
     std::vector<FileDialogCheckBox> checkBoxes;
+    // The size row as the user left it, when the request showed one.
+    std::optional<FileDialogSizeRow> sizeRow;
     std::vector<CString> paths; // several only with OFN_ALLOWMULTISELECT
     DWORD filterIndex = 1;
 };
@@ -233,6 +256,10 @@ public:
     OPENFILENAME m_ofn;
 
 protected:
+    // A size row below the file name: set before DoModal, afterwards as the user left it (also on
+    // Cancel); m_acceptSizeRow checks it when the user confirms.
+    std::optional<vell::FileDialogSizeRow> m_sizeRow;
+    std::function<BOOL(const vell::FileDialogSizeRow&)> m_acceptSizeRow;
     BOOL m_bOpenFileDialog;
     CString m_strDefExt;
     CString m_strFilter;

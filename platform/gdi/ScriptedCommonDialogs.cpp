@@ -29,16 +29,38 @@ ScriptedCommonDialogs::ScriptedCommonDialogs()
 {
     m_previousFile = SetFileDialogService([this](const FileDialogRequest& request) {
         FileDialogAnswer answer = Next(m_mutex, m_fileAnswers, m_fileRequests, request, &HeadlessFileDialog);
-        // A queued answer holds only the boxes the script set; the others stay as they were shown.
-        std::vector<FileDialogCheckBox> boxes = request.checkBoxes;
-        for (FileDialogCheckBox& box : boxes) {
-            for (const FileDialogCheckBox& set : answer.checkBoxes) {
-                if (set.id == box.id)
-                    box.checked = set.checked;
+        std::optional<FileDialogSizeRow> row = request.sizeRow;
+        for (;;) {
+            // A queued answer holds only the boxes the script set; the others stay as they were shown.
+            std::vector<FileDialogCheckBox> boxes = request.checkBoxes;
+            for (FileDialogCheckBox& box : boxes) {
+                for (const FileDialogCheckBox& set : answer.checkBoxes) {
+                    if (set.id == box.id)
+                        box.checked = set.checked;
+                }
             }
+            answer.checkBoxes = std::move(boxes);
+            // The script's choice on the size row, made the way the user makes it.
+            if (row && answer.sizeRow) {
+                SelectSizePreset(*row, answer.sizeRow->selection);
+                if (row->EditsFree() && !(answer.sizeRow->width.IsEmpty() && answer.sizeRow->height.IsEmpty())) {
+                    row->width = answer.sizeRow->width;
+                    row->height = answer.sizeRow->height;
+                }
+            }
+            answer.sizeRow = row;
+            if (answer.result != IDOK || !row || !request.acceptSizeRow || request.acceptSizeRow(*row))
+                return answer;
+            // Refused: the dialog stays open for the next answer, or is cancelled without one.
+            std::lock_guard lock(m_mutex);
+            if (m_fileAnswers.empty()) {
+                FileDialogAnswer cancelled = HeadlessFileDialog(request);
+                cancelled.sizeRow = row;
+                return cancelled;
+            }
+            answer = std::move(m_fileAnswers.front());
+            m_fileAnswers.pop_front();
         }
-        answer.checkBoxes = std::move(boxes);
-        return answer;
     });
     m_previousColor = SetColorDialogService([this](const ColorDialogRequest& request) {
         return Next(m_mutex, m_colorAnswers, m_colorRequests, request, &HeadlessColorDialog);
@@ -87,6 +109,15 @@ void ScriptedCommonDialogs::AnswerFile(const CString& path, DWORD filterIndex, c
 {
     std::lock_guard lock(m_mutex);
     m_fileAnswers.push_back(FileAnswer(IDOK, {path}, filterIndex, checkBoxes));
+}
+
+void ScriptedCommonDialogs::AnswerFileWithSize(const CString& path, int preset, const CString& width,
+                                               const CString& height)
+{
+    std::lock_guard lock(m_mutex);
+    FileDialogAnswer answer = FileAnswer(IDOK, {path}, 1, {});
+    answer.sizeRow = FileDialogSizeRow{{}, {}, preset, width, height};
+    m_fileAnswers.push_back(std::move(answer));
 }
 
 void ScriptedCommonDialogs::AnswerFiles(std::vector<CString> paths)

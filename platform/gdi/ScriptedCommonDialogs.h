@@ -24,6 +24,9 @@ public:
     // for those `checkBoxes` names (id, state), which the user is taken to have set before closing.
     using CheckBoxStates = std::vector<std::pair<UINT, BOOL>>;
     void AnswerFile(const CString& path, DWORD filterIndex = 1, const CheckBoxStates& checkBoxes = {});
+    // OK on the path with the size row's preset chosen and, when that leaves the edits to the user,
+    // the edits typed. A row its check refuses keeps the dialog open for the next queued answer.
+    void AnswerFileWithSize(const CString& path, int preset, const CString& width = {}, const CString& height = {});
     void AnswerFiles(std::vector<CString> paths);
     void CancelFile(const CheckBoxStates& checkBoxes = {});
     void AnswerColor(COLORREF color);

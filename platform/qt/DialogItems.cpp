@@ -97,6 +97,8 @@ BOOL CWnd::ModifyStyle(DWORD dwRemove, DWORD dwAdd, UINT)
     if (style == m_dwStyle)
         return FALSE;
     m_dwStyle = style;
+    // A drawn frame follows the style.
+    LayoutNonClient();
     return TRUE;
 }
 

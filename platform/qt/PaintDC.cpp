@@ -27,7 +27,16 @@ CPaintDC::CPaintDC(CWnd* pWnd) : vell::BackBufferDC(pWnd->BackBuffer(), {}), m_h
         IntersectClipRect(m_ps.rcPaint.left, m_ps.rcPaint.top, m_ps.rcPaint.right, m_ps.rcPaint.bottom);
 }
 
-CClientDC::CClientDC(CWnd* pWnd) : vell::BackBufferDC(pWnd->BackBuffer(), ShowAgain(pWnd)), m_hWnd(pWnd->GetSafeHwnd())
+CClientDC::CClientDC(CWnd* pWnd) : CClientDC(pWnd, pWnd->BackBuffer())
+{
+}
+
+CClientDC::CClientDC(CWnd* pWnd, QImage& buffer)
+    : vell::BackBufferDC(buffer, ShowAgain(pWnd)), m_hWnd(pWnd->GetSafeHwnd())
+{
+}
+
+CWindowDC::CWindowDC(CWnd* pWnd) : CClientDC(pWnd, pWnd->HasDrawnFrame() ? pWnd->WindowBuffer() : pWnd->BackBuffer())
 {
 }
 

@@ -28,12 +28,16 @@ public:
     explicit CClientDC(CWnd* pWnd);
 
     HWND m_hWnd;
+
+protected:
+    CClientDC(CWnd* pWnd, QImage& buffer);
 };
 
-// Our windows draw no frame of their own, so the whole window is its client area.
+// The whole window in window coordinates: the drawn frame of a window that has one
+// (CWnd::UseDrawnFrame), else the client area, which is then the whole window.
 class CWindowDC : public CClientDC {
 public:
-    explicit CWindowDC(CWnd* pWnd) : CClientDC(pWnd) {}
+    explicit CWindowDC(CWnd* pWnd);
 };
 
 namespace vell {

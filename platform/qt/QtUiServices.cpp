@@ -7,12 +7,17 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QComboBox>
 #include <QDesktopServices>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -22,6 +27,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <vector>
 
 namespace vell {
@@ -150,9 +157,78 @@ QString Suffix(const CString& defaultExt)
     return suffix;
 }
 
+// The file dialog that asks the size row's check before it closes on a file.
+class CheckedFileDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+    std::function<bool()> check;
+
+    void accept() override
+    {
+        const QStringList files = selectedFiles();
+        const bool folder = !files.isEmpty() && QFileInfo(files.front()).isDir();
+        if (!folder && check && !check())
+            return;
+        QFileDialog::accept();
+    }
+};
+
+// The size row's widgets, in one row under the dialog's controls.
+struct SizeRowWidgets {
+    QComboBox* presets = nullptr;
+    QLineEdit* width = nullptr;
+    QLineEdit* height = nullptr;
+
+    FileDialogSizeRow Read(FileDialogSizeRow row) const
+    {
+        row.selection = presets->currentIndex();
+        row.width = FromQString(width->text());
+        row.height = FromQString(height->text());
+        return row;
+    }
+    void Show(const FileDialogSizeRow& row) const
+    {
+        const QSignalBlocker quiet(presets);
+        presets->setCurrentIndex(row.selection);
+        width->setText(ToQString(row.width));
+        height->setText(ToQString(row.height));
+        width->setEnabled(row.EditsFree());
+        height->setEnabled(row.EditsFree());
+    }
+};
+
+SizeRowWidgets AddSizeRow(QFileDialog& dialog, QGridLayout& grid, const FileDialogSizeRow& row)
+{
+    auto* line = new QWidget(&dialog);
+    line->setObjectName("sizeRow");
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    SizeRowWidgets widgets{new QComboBox(line), new QLineEdit(line), new QLineEdit(line)};
+    auto* widthLabel = new QLabel(QStringLiteral("&Width:"), line);
+    auto* heightLabel = new QLabel(QStringLiteral("&Height:"), line);
+    widthLabel->setBuddy(widgets.width);
+    heightLabel->setBuddy(widgets.height);
+    for (const CString& preset : row.presets)
+        widgets.presets->addItem(ToQString(preset));
+    layout->addWidget(widthLabel);
+    layout->addWidget(widgets.width);
+    layout->addWidget(heightLabel);
+    layout->addWidget(widgets.height);
+    layout->addWidget(widgets.presets);
+    layout->addStretch(1);
+    grid.addWidget(line, grid.rowCount(), 0, 1, grid.columnCount());
+    widgets.Show(row);
+    QObject::connect(widgets.presets, &QComboBox::currentIndexChanged, line, [widgets, row](int index) {
+        FileDialogSizeRow now = widgets.Read(row);
+        SelectSizePreset(now, index);
+        widgets.Show(now);
+    });
+    return widgets;
+}
+
 FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
 {
-    QFileDialog dialog(DialogParent(), ToQString(request.title));
+    CheckedFileDialog dialog(DialogParent(), ToQString(request.title));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(request.open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
     if (request.open)
@@ -181,12 +257,21 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
             boxes.push_back(box);
         }
     }
+    std::optional<SizeRowWidgets> sizeRow;
+    if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()); grid && request.sizeRow) {
+        sizeRow = AddSizeRow(dialog, *grid, *request.sizeRow);
+        dialog.check = [&request, &sizeRow] {
+            return !request.acceptSizeRow || request.acceptSizeRow(sizeRow->Read(*request.sizeRow)) != FALSE;
+        };
+    }
     FileDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
     answer.checkBoxes = request.checkBoxes;
     const bool accepted = dialog.exec() == QDialog::Accepted;
     for (size_t index = 0; index < boxes.size(); ++index)
         answer.checkBoxes[index].checked = boxes[index]->isChecked() ? TRUE : FALSE;
+    if (sizeRow)
+        answer.sizeRow = sizeRow->Read(*request.sizeRow);
     if (!accepted)
         return answer;
     answer.result = IDOK;

@@ -3,9 +3,12 @@
 #include "platform/base/KernelObjects.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
+#include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
+#include "platform/qt/NonClient.h"
+#include "platform/qt/NonClient_p.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -321,7 +324,17 @@ void WndWidget::paintEvent(QPaintEvent* event)
         painter.fillRect(exposed, Qt::white);
         return;
     }
-    painter.drawImage(exposed, m_owner->BackBuffer(), exposed);
+    if (!m_owner->m_nc) {
+        painter.drawImage(exposed, m_owner->BackBuffer(), exposed);
+        return;
+    }
+    // The drawn frame, then the client area (with its edges) at its origin.
+    painter.drawImage(exposed, m_owner->m_nc->window, exposed);
+    const CSize client = m_owner->ClientSize();
+    const QRect inside = m_owner->WidgetRectOfClient(
+        CRect(0, 0, client.cx + m_owner->m_nonClientRight, client.cy + m_owner->m_nonClientBottom));
+    painter.setClipRect(inside & exposed);
+    painter.drawImage(inside.topLeft(), m_owner->BackBuffer());
 }
 
 } // namespace vell
@@ -702,6 +715,12 @@ BOOL CWnd::DispatchKey(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    if (LRESULT result = 0; m_nc && DefNonClient(message, wParam, lParam, &result))
+        return result;
+    if (message == WM_PRINT) {
+        vell::PrintWindowInto(*this, reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    }
     CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
     switch (message) {
     case WM_CLOSE:
@@ -979,7 +998,15 @@ CSize CWnd::ClientSize() const
 {
     if (!m_widget)
         return CSize();
-    return CSize(std::max(m_widget->width() - m_nonClientRight, 0), std::max(m_widget->height() - m_nonClientBottom, 0));
+    int frameWidth = 0;
+    int frameHeight = 0;
+    if (m_nc) {
+        const int bar = m_nc->bar && !m_nc->bar->isHidden() ? m_nc->bar->width() : 0;
+        frameWidth = m_nc->insets.left + m_nc->insets.right + bar;
+        frameHeight = m_nc->insets.top + m_nc->insets.bottom;
+    }
+    return CSize(std::max(m_widget->width() - m_nonClientRight - frameWidth, 0),
+                 std::max(m_widget->height() - m_nonClientBottom - frameHeight, 0));
 }
 
 void CWnd::SetNonClientEdges(int right, int bottom)
@@ -1015,7 +1042,8 @@ void CWnd::ClientToScreen(LPPOINT lpPoint) const
 {
     if (!m_widget)
         return;
-    const QPoint screen = m_widget->mapToGlobal(QPoint(lpPoint->x, lpPoint->y));
+    const CPoint origin = ClientOrigin();
+    const QPoint screen = m_widget->mapToGlobal(QPoint(lpPoint->x + origin.x, lpPoint->y + origin.y));
     *lpPoint = POINT{screen.x(), screen.y()};
 }
 
@@ -1029,8 +1057,9 @@ void CWnd::ScreenToClient(LPPOINT lpPoint) const
 {
     if (!m_widget)
         return;
+    const CPoint origin = ClientOrigin();
     const QPoint client = m_widget->mapFromGlobal(QPoint(lpPoint->x, lpPoint->y));
-    *lpPoint = POINT{client.x(), client.y()};
+    *lpPoint = POINT{client.x() - origin.x, client.y() - origin.y};
 }
 
 void CWnd::ScreenToClient(LPRECT lpRect) const
@@ -1055,15 +1084,21 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         return FALSE;
     QPoint position = m_widget->pos();
     QSize size = m_widget->size();
-    if (!(nFlags & SWP_NOMOVE))
+    if (!(nFlags & SWP_NOMOVE)) {
         position = QPoint(x, y);
+        // A child's position is in its parent's client coordinates.
+        if (CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr)
+            position += QPoint(parent->ClientOrigin().x, parent->ClientOrigin().y);
+    }
     if (!(nFlags & SWP_NOSIZE))
         size = QSize(std::max(cx, 0), std::max(cy, 0));
     m_widget->setGeometry(QRect(position, size));
     // Qt tells a hidden widget of its new size only when it shows; the class library's windows
     // hear of it at once.
+    if (m_nc)
+        LayoutNonClient();
     const CSize newSize = ClientSize();
-    if (newSize != m_lastSize) {
+    if (m_widget && newSize != m_lastSize) {
         m_lastSize = newSize;
         ResizeBackBuffer();
         KeepVirtualWindowInStep(*this);
@@ -1124,7 +1159,7 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     if (bErase)
         m_bErasePending = true;
     if (m_widget)
-        m_widget->update(area.left, area.top, area.Width(), area.Height());
+        m_widget->update(WidgetRectOfClient(area));
 }
 
 void CWnd::ValidateRect(LPCRECT lpRect)
@@ -1143,7 +1178,7 @@ void CWnd::UpdateWindow()
 {
     if (!m_widget || m_rcInvalid.IsRectEmpty() || !m_widget->isVisible())
         return;
-    m_widget->repaint(m_rcInvalid.left, m_rcInvalid.top, m_rcInvalid.Width(), m_rcInvalid.Height());
+    m_widget->repaint(WidgetRectOfClient(m_rcInvalid));
 }
 
 BOOL CWnd::GetUpdateRect(LPRECT lpRect, BOOL bErase)
@@ -1229,7 +1264,7 @@ void CWnd::ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect, LPCRECT lpClip
             child->SetWindowPos(nullptr, position.x(), position.y(), 0, 0, SWP_NOSIZE | SWP_NOZORDER);
         }
     }
-    m_widget->update(area.left, area.top, area.Width(), area.Height());
+    m_widget->update(WidgetRectOfClient(area));
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
@@ -1376,6 +1411,10 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
             event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
         if (message == 0)
             return false;
+        if (m_nc && HandleNonClientMouse(mouse, message)) {
+            event->accept();
+            return true;
+        }
         const QPoint screen = mouse->globalPosition().toPoint();
         CWnd* target = GetCapture();
         if (!target) {
@@ -1389,7 +1428,8 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
         CPoint client(screen.x(), screen.y());
         target->ScreenToClient(&client);
         if (target == this)
-            client = CPoint(mouse->position().toPoint().x(), mouse->position().toPoint().y());
+            client = CPoint(mouse->position().toPoint().x() - ClientOrigin().x,
+                            mouse->position().toPoint().y() - ClientOrigin().y);
         MSG msg{target->m_hWnd,
                 message,
                 MouseKeyFlags(mouse->buttons(), mouse->modifiers()),
@@ -1462,6 +1502,10 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
         return true;
     }
     case QEvent::Resize: {
+        if (m_nc) {
+            LayoutNonClient();
+            return false;
+        }
         const CSize size = ClientSize();
         if (size == m_lastSize)
             return false;
@@ -1487,12 +1531,21 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
     case QEvent::EnabledChange:
         SendMessage(WM_ENABLE, m_widget->isEnabled() ? TRUE : FALSE, 0);
         return false;
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+        if (m_nc)
+            SendMessage(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? TRUE : FALSE, 0);
+        return false;
     case QEvent::FocusIn: {
+        if (m_nc)
+            SendMessage(WM_NCACTIVATE, TRUE, 0);
         const HWND previous = std::exchange(s_previousFocus, m_hWnd);
         SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous == m_hWnd ? nullptr : previous), 0);
         return false;
     }
     case QEvent::FocusOut: {
+        if (m_nc)
+            SendMessage(WM_NCACTIVATE, FALSE, 0);
         CWnd* next = GetFocus();
         SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(next ? next->m_hWnd : nullptr), 0);
         return false;
@@ -1542,6 +1595,11 @@ void CWnd::OnNcDestroy()
         Handles().windows.erase(m_hWnd);
     }
     ForgetMainWindow(this);
+    if (m_nc) {
+        if (m_nc->region)
+            ::DeleteObject(m_nc->region);
+        m_nc.reset();
+    }
     ReleaseWidget();
     RemoveVirtualWindow(m_hWnd);
     m_hWnd = nullptr;

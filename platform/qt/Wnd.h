@@ -28,10 +28,15 @@ class CScrollBar;
 class CWnd;
 class QEvent;
 class QImage;
+class QMouseEvent;
+class QRect;
 class QWidget;
+struct HRGN__;
+struct SCROLLINFO;
 
 namespace vell {
 class WndWidget;
+struct NonClientState;
 }
 
 // Mouse key states (wParam of mouse messages, nFlags of the mouse handlers).
@@ -335,6 +340,31 @@ public:
     void ScrollWindow(int xAmount, int yAmount, LPCRECT lpRect = nullptr, LPCRECT lpClipRect = nullptr);
     // The image the window shows, the size of the client area. Paint DCs draw on it.
     QImage& BackBuffer();
+
+    // The frame a window draws itself (NonClient.h); without one the whole window is client area.
+    BOOL HasDrawnFrame() const { return m_nc != nullptr; }
+    // The image the drawn frame is painted on, the size of the window; CWindowDC draws on it.
+    QImage& WindowBuffer();
+    // The client area's top-left corner in window coordinates.
+    CPoint ClientOrigin() const;
+    // Paints the drawn frame again now (WM_NCPAINT); nothing without one.
+    void RedrawFrame();
+    // The window region in window coordinates: only its pixels show and take the mouse. The window
+    // owns the region from now on and deletes it when it is replaced or the window goes; null
+    // removes it. Non-zero when done.
+    int SetWindowRgn(HRGN__* hRgn, BOOL bRedraw);
+
+    // The window's own vertical scroll bar (WS_VSCROLL, nBar SB_VERT) of a window with a drawn frame:
+    // it stands at the right of the client area while its range is not empty, and what the user does
+    // with it arrives as WM_VSCROLL with the SB_ code and no scroll bar window. Other bars, or a
+    // window without one, answer 0 and change nothing.
+    int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE);
+    int GetScrollPos(int nBar) const;
+    void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
+    void GetScrollRange(int nBar, int* lpMinPos, int* lpMaxPos) const;
+    BOOL SetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, BOOL bRedraw = TRUE);
+    // nMask as SCROLLINFO's fMask (SIF_ALL when left out).
+    BOOL GetScrollInfo(int nBar, SCROLLINFO* lpScrollInfo, UINT nMask = 0x17);
     // During OnPaint: the area being painted, in client coordinates.
     const RECT& GetPaintRect() const { return m_rcPaint; }
 
@@ -465,6 +495,9 @@ protected:
     // Keeps a strip at the right and at the bottom of the widget out of the client area (where a
     // view's scroll bars stand); WM_SIZE follows when the client size changes.
     void SetNonClientEdges(int right, int bottom);
+    // From now on the window draws its frame itself (NonClient.h): the strips follow its style, now
+    // and after every ModifyStyle, and a top-level window shows no frame of the window system's.
+    void UseDrawnFrame();
 
 private:
     friend class vell::WndWidget;
@@ -485,6 +518,18 @@ private:
     CSize ClientSize() const;
     void ResizeBackBuffer();
     void DispatchInput(MSG& msg);
+    // The drawn frame (NonClient.cpp): strips from the style, the scroll bar placed, sizes told.
+    void LayoutNonClient();
+    // A mouse event on a window with a drawn frame that belongs to the frame or to a move or size
+    // under way; true when it was taken.
+    bool HandleNonClientMouse(QMouseEvent* mouse, UINT message);
+    // The default handling of the non-client messages; FALSE for any other message.
+    BOOL DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
+    void BeginSizeMove(UINT command, CPoint screen);
+    void TrackSizeMove(CPoint screen);
+    void EndSizeMove();
+    // Client coordinates of the widget's point, and the widget's of a client point.
+    QRect WidgetRectOfClient(const CRect& client) const;
 
     UINT m_nID = 0;
     CString m_strWindowText;
@@ -506,6 +551,7 @@ private:
     std::map<UINT_PTR, std::unique_ptr<TimerEntry>> m_timers;
     std::unique_ptr<vell::DispatchDriver> m_controlDriver;
     HWND m_hWndControl = nullptr;
+    std::unique_ptr<vell::NonClientState> m_nc;
 
     const vell::DispatchDriver& ControlDriver() const;
 };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "trivista/CGD_ToolManager.h"
 #include "trivista/control/CUIW_NavigatorWnd.h"
 #include "platform/qt/Wnd.h"
 

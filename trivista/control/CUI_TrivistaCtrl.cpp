@@ -132,6 +132,11 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_Legend.SetAutoHide(m_bAutoHideLegend, FALSE);
     m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
     m_Legend.SetVisible(m_bLegendVisible);
+    if (m_bChildInfoWindow)
+        m_InfoWnd.CreateChild(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME,
+                              CRect(0, 0, 100, 500), this, kInfoWindowId);
+    else
+        m_InfoWnd.CreateOwned(0, WS_CAPTION | WS_THICKFRAME, 0, 0, 100, 500, GetSafeHwnd(), 0);
     m_InfoWnd.SetHost(this);
     LoadInfoWindowSettings();
     {
@@ -282,6 +287,9 @@ void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
     const int infoW = DockedInfoWidth();
     if (infoW > 0)
         m_InfoWnd.MoveWindow(cx - infoW, 0, infoW, cy);
+    // A child info window floats, or lies transparent, over the views made after it.
+    if (m_InfoWnd.GetSafeHwnd() && m_InfoWnd.IsChildWindow())
+        m_InfoWnd.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const int viewWidth = (infoW > 0 && m_InfoWnd.IsTransparent()) ? cx : cx - infoW;
     for (CUIW_ViewWnd* view : {static_cast<CUIW_ViewWnd*>(&m_2DView), static_cast<CUIW_ViewWnd*>(&m_3DView)}) {
         if (view->GetSafeHwnd())
@@ -417,7 +425,25 @@ void CUI_TrivistaCtrl::Redraw(BOOL full)
 
 void CUI_TrivistaCtrl::RepaintAroundInfoWindow()
 {
-    // The info window is not a window of its own yet: nothing lies under it.
+    // A transparent info window shows what lies under it: both are painted again.
+    if (!m_InfoWnd.GetSafeHwnd() || !m_InfoWnd.IsTransparent() || !m_InfoWnd.IsWindowVisible())
+        return;
+    m_InfoWnd.Invalidate(TRUE);
+    CRect info;
+    m_InfoWnd.GetWindowRect(&info);
+    const auto overlaps = [&info](const CWnd& window) {
+        CRect rect;
+        window.GetWindowRect(&rect);
+        CRect common;
+        return common.IntersectRect(&rect, &info) != FALSE;
+    };
+    const std::initializer_list<CWnd*> around{&m_HintText, &m_TitleText, &m_LegendStrip, &m_MenuStrip, &m_Legend};
+    for (CWnd* window : around) {
+        if (window->GetSafeHwnd() && window->IsWindowVisible() && overlaps(*window))
+            window->Invalidate(TRUE);
+    }
+    if (m_3DView.GetSafeHwnd() && Is3DView() == 1 && overlaps(m_3DView))
+        m_3DView.RepaintNavigator();
 }
 
 // ---- host operations ----------------------------------------------------------------------

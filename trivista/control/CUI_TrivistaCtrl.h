@@ -7,6 +7,7 @@
 #include "trivista/CGD_GraphObjectList.h"
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/CGD_Palette.h"
+#include "trivista/CGD_ToolManager.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
@@ -18,6 +19,7 @@
 #include "platform/base/CString.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/Accelerators.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
 
 #include <memory>

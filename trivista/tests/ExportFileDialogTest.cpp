@@ -1,5 +1,5 @@
-// The export's save dialog: presets fix the size, a custom size is read from the edits and refused
-// outside 1 to 10000 per side with the dialog kept open.
+// The export's save dialog through the scripted file dialog service: presets fix the size, a custom
+// size is read from the edits and refused outside 1 to 10000 per side with the dialog kept open.
 #include "trivista/CExportFileDialog.h"
 
 #include "platform/base/ScriptedMessageBoxes.h"
@@ -7,34 +7,11 @@
 
 #include <gtest/gtest.h>
 
-#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr const char* kFilter = "Bitmap file (*.BMP)|*.bmp|All files (*.*)|*.*||";
-
-// Installs the user's part on the size row for one test.
-class SizeRowScript {
-public:
-    explicit SizeRowScript(CExportFileDialog::SizeRowInput input)
-        : m_previous(CExportFileDialog::SetSizeRowInput(std::move(input)))
-    {
-    }
-    ~SizeRowScript() { CExportFileDialog::SetSizeRowInput(std::move(m_previous)); }
-
-private:
-    CExportFileDialog::SizeRowInput m_previous;
-};
-
-CExportFileDialog::SizeRowInput Choose(int preset, CString width = {}, CString height = {})
-{
-    return [=](CExportFileDialog& dialog) {
-        dialog.OnPresetChange(preset);
-        if (!width.IsEmpty() || !height.IsEmpty())
-            dialog.SetSizeText(width, height);
-    };
-}
 
 } // namespace
 
@@ -49,49 +26,61 @@ TEST(ExportFileDialogTest, InitialisationOffersThePresetsWithTheFirstChosen)
     EXPECT_EQ(row.selection, 0);
     EXPECT_EQ(row.width, "640");
     EXPECT_EQ(row.height, "480");
-    EXPECT_FALSE(row.editsEnabled);
+    EXPECT_FALSE(row.EditsFree());
 
     dialog.OnPresetChange(CExportFileDialog::kCustomPreset);
-    EXPECT_TRUE(dialog.GetSizeRow().editsEnabled);
+    EXPECT_TRUE(dialog.GetSizeRow().EditsFree());
     EXPECT_EQ(dialog.GetSizeRow().width, "640");
     dialog.SetSizeText("1", "2");
     dialog.OnPresetChange(2);
     EXPECT_EQ(dialog.GetSizeRow().width, "1000");
     EXPECT_EQ(dialog.GetSizeRow().height, "1000");
-    EXPECT_FALSE(dialog.GetSizeRow().editsEnabled);
+    EXPECT_FALSE(dialog.GetSizeRow().EditsFree());
 }
 
 TEST(ExportFileDialogTest, AConfirmedRunGivesThePathAndTheChosenSize)
 {
+    // The size row as the user leaves it: a preset, and the edits' text when they are free.
     struct Case {
         const char* name;
-        CExportFileDialog::SizeRowInput input;
-        int width;
-        int height;
+        int preset; // -1: the row untouched
+        CString width;
+        CString height;
+        int expectedWidth;
+        int expectedHeight;
     };
     const std::vector<Case> cases = {
-        {"untouched", {}, 640, 480},
-        {"800x600 whatever the edits held", Choose(1, "5", "5"), 800, 600},
-        {"1000x1000", Choose(2), 1000, 1000},
-        {"custom 1024x768", Choose(CExportFileDialog::kCustomPreset, "1024", "768"), 1024, 768},
-        {"custom leading digits", Choose(CExportFileDialog::kCustomPreset, "12ab", "10000"), 12, 10000},
+        {"untouched", -1, {}, {}, 640, 480},
+        {"800x600 whatever was typed", 1, "5", "5", 800, 600},
+        {"1000x1000", 2, {}, {}, 1000, 1000},
+        {"custom 1024x768", CExportFileDialog::kCustomPreset, "1024", "768", 1024, 768},
+        {"custom leading digits", CExportFileDialog::kCustomPreset, "12ab", "10000", 12, 10000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         vell::ScriptedCommonDialogs files;
         vell::ScriptedMessageBoxes boxes;
-        SizeRowScript script(c.input);
-        files.AnswerFile("/tmp/picture.bmp");
+        if (c.preset < 0)
+            files.AnswerFile("/tmp/picture.bmp");
+        else
+            files.AnswerFileWithSize("/tmp/picture.bmp", c.preset, c.width, c.height);
         CExportFileDialog dialog(FALSE, "BMP", "ignored.bmp", 0, kFilter, nullptr);
         EXPECT_EQ(dialog.DoModal(), 1);
         EXPECT_EQ(dialog.GetPathName(), "/tmp/picture.bmp");
-        EXPECT_EQ(dialog.m_nWidth, c.width);
-        EXPECT_EQ(dialog.m_nHeight, c.height);
+        EXPECT_EQ(dialog.m_nWidth, c.expectedWidth);
+        EXPECT_EQ(dialog.m_nHeight, c.expectedHeight);
         EXPECT_TRUE(boxes.Requests().empty());
         ASSERT_EQ(files.FileRequests().size(), 1u);
-        EXPECT_FALSE(files.FileRequests()[0].open);
-        EXPECT_EQ(files.FileRequests()[0].defaultExt, "BMP");
-        EXPECT_EQ(files.FileRequests()[0].fileName, "");
+        const vell::FileDialogRequest request = files.FileRequests()[0];
+        EXPECT_FALSE(request.open);
+        EXPECT_EQ(request.defaultExt, "BMP");
+        EXPECT_EQ(request.fileName, "");
+        // The row offered: the presets, the first chosen, its size in the locked edits.
+        ASSERT_TRUE(request.sizeRow.has_value());
+        EXPECT_EQ(request.sizeRow->presets, (std::vector<CString>{"640x480", "800x600", "1000x1000", "Custom"}));
+        EXPECT_EQ(request.sizeRow->selection, 0);
+        EXPECT_EQ(request.sizeRow->width, "640");
+        EXPECT_FALSE(request.sizeRow->EditsFree());
     }
 }
 
@@ -111,20 +100,12 @@ TEST(ExportFileDialogTest, ACustomSideOutsideTheRangeIsRefusedAndTheDialogStaysO
         SCOPED_TRACE(c.name);
         vell::ScriptedCommonDialogs files;
         vell::ScriptedMessageBoxes boxes;
-        int runs = 0;
-        SizeRowScript script([&](CExportFileDialog& dialog) {
-            ++runs;
-            dialog.OnPresetChange(CExportFileDialog::kCustomPreset);
-            if (runs == 1)
-                dialog.SetSizeText(c.width, c.height);
-            else
-                dialog.SetSizeText("320", "200");
-        });
-        files.AnswerFile("/tmp/a.bmp");
-        files.AnswerFile("/tmp/b.bmp");
+        files.AnswerFileWithSize("/tmp/a.bmp", CExportFileDialog::kCustomPreset, c.width, c.height);
+        files.AnswerFileWithSize("/tmp/b.bmp", CExportFileDialog::kCustomPreset, "320", "200");
         CExportFileDialog dialog(FALSE, "BMP", nullptr, 0, kFilter, nullptr);
         EXPECT_EQ(dialog.DoModal(), 1);
-        EXPECT_EQ(runs, 2);
+        // One dialog, kept open after the refusal.
+        EXPECT_EQ(files.FileRequests().size(), 1u);
         ASSERT_EQ(boxes.Requests().size(), 1u);
         EXPECT_EQ(boxes.Requests()[0].text, "Width and height must be whole numbers from 1 to 10000.");
         EXPECT_EQ(dialog.GetPathName(), "/tmp/b.bmp");
@@ -137,12 +118,13 @@ TEST(ExportFileDialogTest, CancellingGivesZeroAndNoSize)
 {
     vell::ScriptedCommonDialogs files;
     vell::ScriptedMessageBoxes boxes;
-    SizeRowScript script(Choose(CExportFileDialog::kCustomPreset, "0", "0"));
-    files.AnswerFile("/tmp/a.bmp");
+    files.AnswerFileWithSize("/tmp/a.bmp", CExportFileDialog::kCustomPreset, "0", "0");
     CExportFileDialog dialog(FALSE, "BMP", nullptr, 0, kFilter, nullptr);
-    // Refused once, then cancelled.
+    // Refused once, then cancelled for want of another answer.
     EXPECT_EQ(dialog.DoModal(), 0);
     EXPECT_EQ(dialog.m_nWidth, 0);
     EXPECT_EQ(dialog.m_nHeight, 0);
     EXPECT_EQ(boxes.Requests().size(), 1u);
+    // The row keeps what was typed.
+    EXPECT_EQ(dialog.GetSizeRow().width, "0");
 }

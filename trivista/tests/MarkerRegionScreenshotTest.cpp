@@ -1,9 +1,11 @@
 // Two markers and a region over a colour map, drawn by each engine the control runs (created by
 // class id from its registered server) on a virtual window: the markers' crosses, lines, texts and
-// their icons beside the colour bar, the region's fill and its z mark. The pictures are written as
-// screenshots into the working directory.
+// their icons beside the colour bar, the region's fill and its z mark; and every kind of scene object
+// over the surface in 3D. The pictures are written as screenshots into the working directory.
+#include "trivista/CGD_Label.h"
 #include "trivista/CGD_Marker.h"
 #include "trivista/CGD_Region.h"
+#include "trivista/CGD_Tracer.h"
 #include "trivista/tests/EngineScene.h"
 #include "trivista/tests/Fixture.h"
 #include "trivista/tests/SceneFixture.h"
@@ -183,6 +185,78 @@ TEST_P(MarkerRegionScreenshotTest, TwoMarkersWithTheirIconsAndARegionIn2D)
     for (int x = 80; x < 660; ++x)
         white += ColourAt(image, {x, at.y}) == kWhite ? 1 : 0;
     EXPECT_GT(white, 400);
+}
+
+TEST_P(MarkerRegionScreenshotTest, EveryKindOfSceneObjectOverTheSurfaceIn3D)
+{
+    IVellDraw3D& side = *scene.side3D;
+    ASSERT_EQ(side.Initialize(vell::handles::HandleToLong(window)), S_OK);
+    side.SetBackgroundColor(kWhite);
+    host->view3D = 1;
+    host->data[1].z = 10;
+    host->visible[1].z = 10;
+    side.SetDataRange(host->data[0], host->data[1]);
+    side.ClearLayout(1);
+    // The data set shows itself on both sides.
+    ASSERT_EQ(scene.side2D->Initialize(vell::handles::HandleToLong(scene.NewWindow(kWidth, kHeight))), S_OK);
+    list.Rebind(scene.entry.get(), host.get());
+    set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    ResetMarkerLetters();
+    manager.Rebind(host.get(), scene.entry.get(), &bar, &palette);
+    set->Render(TRUE);
+    const vell::PixelBuffer surface = (side.Redraw(), vell::VirtualWindowImage(window));
+
+    auto* region = new CGD_Region;
+    manager.AddObject(region, FALSE);
+    region->SetPosition(3, 18, 0);
+    region->m_x2 = 15;
+    region->m_y2 = 26;
+    region->m_z = 8;
+    region->m_z2 = 3;
+    region->m_Color = RGB(0, 160, 0);
+    region->SetInfoWindow(&info);
+    region->FinishPlacement();
+    auto* marker = new CGD_Marker;
+    manager.AddObject(marker, FALSE);
+    marker->SetPosition(12, 10, 10);
+    marker->SetLetter(NextMarkerLetter());
+    marker->m_Color = RGB(255, 0, 255);
+    marker->SetInfoWindow(&info);
+    marker->FinishPlacement();
+    auto* label = new CGD_Label;
+    manager.AddObject(label, FALSE);
+    label->SetName("Second hill");
+    label->m_Color = RGB(0, 0, 192);
+    label->SetPosition(28, 20, 6);
+    label->m_TextX = 28;
+    label->m_TextY = 20;
+    label->m_TextZ = 10;
+    label->FinishPlacement();
+    auto* tracer = new CGD_Tracer;
+    tracer->m_pGraphObjectList = &list;
+    tracer->SetInfoWindow(&info);
+    manager.AddObject(tracer, FALSE);
+    tracer->SetPosition(30, 8, 0);
+
+    manager.DrawAll();
+    ASSERT_EQ(side.Redraw(), S_OK);
+    const vell::PixelBuffer image = vell::VirtualWindowImage(window);
+    WritePicture(image, std::string("trivista_scene_objects_3d_") + GetParam().name + ".png");
+    int magenta = 0;
+    int green = 0;
+    int changed = 0;
+    for (int x = 0; x < kWidth; ++x) {
+        for (int y = 0; y < kHeight; ++y) {
+            const COLORREF colour = ColourAt(image, {x, y});
+            magenta += colour == RGB(255, 0, 255) ? 1 : 0;
+            green += colour == RGB(0, 160, 0) ? 1 : 0;
+            changed += colour != ColourAt(surface, {x, y}) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(magenta, 20) << "the marker";
+    EXPECT_GT(green, 20) << "the region's edges";
+    EXPECT_GT(changed, 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, MarkerRegionScreenshotTest,

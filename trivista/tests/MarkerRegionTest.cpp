@@ -237,8 +237,8 @@ TEST_F(MarkerTest, DrawsCrossLinesLetterAndTextIn2DAndLinesOrCircleIn3D)
          {"3D DrawLine (10,10,0)-(10,10,20) colour 16777215 clip 1",
           "3D DrawString \"Marker\" (10,10,5) colour 16777215 clip 0"}},
     };
-    engine->side3D->range3D[0] = host.data[0];
-    engine->side3D->range3D[1] = host.data[1];
+    engine->side3D->range[0] = host.data[0];
+    engine->side3D->range[1] = host.data[1];
     for (const Row& row : rows) {
         marker->m_bPlaced = FALSE;
         Place(row.placed);
@@ -492,8 +492,8 @@ class RegionTest : public SceneObjectTest {
 protected:
     RegionTest()
     {
-        engine->side3D->range3D[0] = host.data[0];
-        engine->side3D->range3D[1] = host.data[1];
+        engine->side3D->range[0] = host.data[0];
+        engine->side3D->range[1] = host.data[1];
         region = new CGD_Region;
         manager.AddObject(region, FALSE);
     }

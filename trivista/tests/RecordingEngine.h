@@ -161,11 +161,6 @@ public:
     {
         return Note(Format("2D DrawLine (%g,%g)-(%g,%g) colour %.0f clip %g", a.x, a.y, b.x, b.y, a.color, clipping));
     }
-    HRESULT DrawFilledRect(tagVertex a, tagVertex b, ULONG mode, ULONG spacing, LONG clipping) override
-    {
-        return Note(Format("2D DrawFilledRect (%g,%g)-(%g,%g) colour %.0f", a.x, a.y, b.x, b.y, a.color)
-                    + Format(" mode %g spacing %g clip %g", mode, spacing, clipping));
-    }
     HRESULT DrawVertex(tagVertex v, LONG clipping) override
     {
         return Note(Format("2D DrawVertex (%g,%g) colour %.0f clip %g", v.x, v.y, v.color, clipping));
@@ -344,12 +339,6 @@ public:
         *vertex = nearest(point, start, end);
         return S_OK;
     }
-    HRESULT GetDataRange(tagVertex* low, tagVertex* high) override
-    {
-        *low = range3D[0];
-        *high = range3D[1];
-        return S_OK;
-    }
 
     double* firstColumn = nullptr;
     tagSIZE textExtent = {100, 50};
@@ -357,8 +346,6 @@ public:
     // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.
     std::function<tagPOINT(const tagVertex&)> toScreen;
     std::function<tagVertex(tagPOINT, tagVertex, tagVertex)> nearest;
-    // What the 3D side's GetDataRange answers.
-    tagVertex range3D[2] = {};
 
 private:
     static std::string FlagsText(int flags, int meshX, int meshY)

@@ -24,9 +24,9 @@ public:
     CUIW_InfoWnd* GetInfoWindow() override { return info; }
     void ToggleInfoWindow() override {}
     void ToggleLegend() override {}
-    void SetLegendOffset(RECT) override {}
+    void SetLegendOffset(RECT) override { NoteWindow("SetLegendOffset"); }
     void SetLegendRect(int, int, int, int) override {}
-    void ShowInfoProperties() override {}
+    void ShowInfoProperties() override { NoteWindow("ShowInfoProperties"); }
     void ShowXAxisProperties() override { Note("host ShowXAxisProperties"); }
     void ShowYAxisProperties() override { Note("host ShowYAxisProperties"); }
     void ShowZAxisProperties() override { Note("host ShowZAxisProperties"); }
@@ -39,7 +39,7 @@ public:
     int Is3DView() override { return view3D; }
     void ToggleGrid() override {}
     void ToggleMesh() override {}
-    void SetViewMode(int, int, int) override {}
+    void SetViewMode(int, int, int) override { NoteWindow("SetViewMode"); }
     void SetRedrawNeeded() override { Note("host SetRedrawNeeded"); }
     void Redraw(BOOL full) override { Note(Format("host Redraw %g", full)); }
     void RefreshAxis(CString name) override { Note(std::string("host RefreshAxis ") + static_cast<const char*>(name)); }
@@ -89,9 +89,9 @@ public:
     void EnableDataTools() override { Note("host EnableDataTools"); }
     void DisableDataTools() override { Note("host DisableDataTools"); }
     void EditPalette() override { Note("host EditPalette"); }
-    void SetInfoDocked(BOOL) override {}
+    void SetInfoDocked(BOOL docked) override { NoteWindow(docked ? "SetInfoDocked 1" : "SetInfoDocked 0"); }
     void SetInfoTransparent(BOOL) override {}
-    void ShowInfoWindow(BOOL) override {}
+    void ShowInfoWindow(BOOL show) override { NoteWindow(show ? "ShowInfoWindow 1" : "ShowInfoWindow 0"); }
 
     COLORREF background = 0x00FFFFFF;
     int view3D = 0;
@@ -112,9 +112,16 @@ public:
     std::function<tagVertex(int, int)> screenToData;
     // Whether the last ScreenToData asked for the depth of the drawn surface.
     BOOL lastUseZ = FALSE;
+    // When set, the info window's calls (layout, docking, showing) are kept here, apart from the log.
+    Log* windowCalls = nullptr;
 
 private:
     void Note(std::string call) { m_log.push_back(std::move(call)); }
+    void NoteWindow(const char* call)
+    {
+        if (windowCalls)
+            windowCalls->push_back(call);
+    }
     Log& m_log;
 };
 

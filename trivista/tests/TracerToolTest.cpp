@@ -178,7 +178,7 @@ TEST_F(TracerTest, TheTagPointsAtTheValueOnTheColourBar)
     EXPECT_EQ(tracer->GetZ(), 2.5);
     // 2.5 of 0 to 10 lies 187 rows below the bar's top at 15.
     EXPECT_EQ(Drawn(), (std::vector<std::string>{
-                           "2D DrawFilledRect (607,198)-(612,206) colour 16777215 mode 1 spacing 2 clip 0",
+                           "2D DrawFilledRect (607,198)-(612,206) style 1 spacing 2 colour 16777215 clip 0",
                            "2D DrawLine (607,198)-(612,198) colour 16777215 clip 0",
                            "2D DrawLine (607,206)-(613,206) colour 16777215 clip 0",
                            "2D DrawLine (612,198)-(612,206) colour 16777215 clip 0",

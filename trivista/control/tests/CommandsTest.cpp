@@ -31,7 +31,7 @@ class CommandsTest : public trivista_test::EmbeddedControlFixture {
 protected:
     void SetUp() override
     {
-        EmbeddedControlFixture::SetUp();
+        trivista_test::EmbeddedControlFixture::SetUp();
         control = Embed();
         ASSERT_NE(control, nullptr);
         // Without a window of its own the info window counts as its setting says, which no window
@@ -203,7 +203,7 @@ TEST_F(CommandsTest, ViewCommandsSwitchTheirWindowAndTheirCheckMarksFollow)
     Command(ID_VIEW_STATUSBAR);
     Command(ID_TOOL_INFO);
     EXPECT_EQ(ShownWindows(), settable & ~(CUI_WindowSet::kTitle | CUI_WindowSet::kInfoBar | CUI_WindowSet::kInfoWindow));
-    EXPECT_EQ(RootDWord("Visible"), infoChecked ? 0u : 1u);
+    EXPECT_EQ(StoredDWord("", "Visible"), infoChecked ? 0u : 1u);
     ASSERT_NE(control->OwnWindowSet(), nullptr);
     EXPECT_EQ(control->OwnWindowSet()->Mask() & settable, ShownWindows());
     states = MenuStates();
@@ -356,8 +356,8 @@ TEST_F(CommandsTest, MovingAStripButtonIsRememberedInTheRegistryAndUsedAtTheNext
 {
     control->LegendStrip().MoveWindow(200, 0, 25, 25);
     control->SendMessage(WM_TOOLSCTRL_MOVED, kLegendStripId, 0);
-    EXPECT_EQ(RootDWord("LegendControlLeft"), 200u);
-    EXPECT_EQ(RootDWord("LegendControlTop"), 0u);
+    EXPECT_EQ(StoredDWord("", "LegendControlLeft"), 200u);
+    EXPECT_EQ(StoredDWord("", "LegendControlTop"), 0u);
     EXPECT_EQ(control->LegendStripPos().x, 200);
 
     CUI_TrivistaCtrl* second = Embed();

@@ -1144,9 +1144,9 @@ TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWin
     CWnd* legendButton = Child(control, kLegendStripId);
     ASSERT_TRUE(title && hint && menu && legendButton);
 
-    // An info window made as a child of the control, 180 wide.
+    // The control's info window, a child of the control ("Child info window" defaults to 1).
     CUIW_InfoWnd& info = control->InfoWnd();
-    ASSERT_TRUE(info.Create(nullptr, "Info", WS_CHILD, CRect(0, 0, 180, 100), control, 999));
+    ASSERT_TRUE(info.GetSafeHwnd() && info.IsChildWindow());
 
     struct Case {
         const char* name;
