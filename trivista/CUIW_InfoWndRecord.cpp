@@ -29,13 +29,14 @@ InfoWndRecord CUIW_InfoWnd::GetRecord() const
 {
     InfoWndRecord record;
     record.docked = m_bDocked;
-    record.visible = m_bVisible;
+    // What shows, also where the control hid the window before its own flag could follow.
+    record.visible = GetSafeHwnd() ? static_cast<BOOL>((GetStyle() & WS_VISIBLE) != 0) : m_bVisible;
     record.textColor = m_TextColor;
     record.backColor = m_BackColor;
     record.showMask = m_ShowMask;
     record.transparent = m_bTransparent;
     record.createdAsChild = m_bCreatedAsChild;
-    record.visibleAgain = m_bVisible;
+    record.visibleAgain = record.visible;
     record.normal = NormalRect();
     const LOGFONT font = GetLogFont();
     record.faceName = CString(font.lfFaceName);

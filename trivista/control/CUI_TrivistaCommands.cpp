@@ -119,6 +119,9 @@ void CUI_TrivistaCtrl::RestoreWindowSet(const CUI_WindowSet* set)
     ShowTitleStrip(set->title);
     ShowOrHide(m_HintText, set->infoBar);
     ShowOrHide(m_InfoWnd, set->infoWindow);
+    // The layout shows the info window by this flag; it follows what the set shows.
+    if (m_InfoWnd.GetSafeHwnd())
+        m_bInfoVisible = set->infoWindow;
     ShowOrHide(m_Legend, set->legend);
     if (m_3DView.GetSafeHwnd())
         m_3DView.ShowNavigator(set->navigator);

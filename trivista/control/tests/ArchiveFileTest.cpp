@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -244,8 +245,13 @@ protected:
         objects->AddObject(new CGD_DiffTracer, FALSE);
 
         CUI_WindowSet windows;
-        windows.infoBar = FALSE;
+        windows.title = TRUE;
+        windows.infoWindow = TRUE;
+        windows.legend = TRUE;
+        windows.navigator = TRUE;
         control->RestoreWindowSet(&windows);
+        // Laid out as a loaded control is, so that the docked info window stands in its column.
+        control->SetViewMode(0, 0, 0);
         return control;
     }
 
@@ -277,8 +283,18 @@ std::vector<CString> Kinds(CUI_TrivistaCtrl* control)
 std::string FirstDifference(const Bytes& a, const Bytes& b)
 {
     const auto [ia, ib] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    const auto at = ia - a.begin();
+    // The bytes from a little before the difference, as printable text where they are letters.
+    auto around = [at](const Bytes& bytes) {
+        std::string text;
+        for (auto i = std::max<std::ptrdiff_t>(at - 24, 0); i < std::min<std::ptrdiff_t>(at + 24, bytes.size()); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[static_cast<size_t>(i)]);
+            text += std::isalpha(c) ? std::string(1, static_cast<char>(c)) : " " + std::to_string(c);
+        }
+        return text;
+    };
     return "sizes " + std::to_string(a.size()) + " and " + std::to_string(b.size()) + ", first difference at "
-           + std::to_string(ia - a.begin());
+           + std::to_string(at) + ":\n" + around(a) + "\n" + around(b);
 }
 
 } // namespace
@@ -342,24 +358,15 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
     control->MoveDirection = 6;
     control->Legend().SetAutoHide(FALSE, FALSE);
     CUI_WindowSet windows;
-    windows.infoBar = FALSE;
-    windows.navigator = FALSE;
+    windows.title = TRUE;
+    windows.infoWindow = TRUE;
+    windows.legend = TRUE;
     control->RestoreWindowSet(&windows);
     driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
 
     ASSERT_TRUE(Save(control, Path("known.3do")));
     const Bytes file = ReadFile(Path("known.3do"));
 
-    // The legend and the two buttons where the layout put them, in the control's client coordinates.
-    auto rectOf = [control](HWND window) {
-        CRect rect;
-        CWnd::FromHandle(window)->GetWindowRect(&rect);
-        control->ScreenToClient(&rect);
-        return rect;
-    };
-    const CRect legend = rectOf(control->Legend().GetSafeHwnd());
-    const CRect legendButton = rectOf(control->GetDlgItem(kLegendStripId)->GetSafeHwnd());
-    const CRect menuButton = rectOf(control->GetDlgItem(kMenuStripId)->GetSafeHwnd());
     CGD_Palette palette;
     palette.SetStandardPalette(0);
 
@@ -383,19 +390,17 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
         for (double step : {1.5, 2.5, 3.5, 0.25, 0.5, 0.75})
             ar << step;
         ar << SHORT{1} << CString() << LONG{1} << LONG{1} << LONG{6} << LONG{0};
-        // Info window (no window: the property), legend, Navigator, info bar, title strip.
+        // Info window, legend, Navigator, info bar, title strip.
         ar << LONG{1} << LONG{1} << LONG{0} << LONG{0} << LONG{1};
         palette.Serialize(ar);
         // No data sets, no active one.
         ar << WORD{0} << LONG{-1};
         control->GetObjectManager()->Serialize(ar);
-        ar << CString("LegendWnd") << LONG{1} << LONG{0} << LONG{0} << LONG{5};
-        ar << LONG{legend.Width()} << LONG{legend.Height()} << LONG{legend.left} << LONG{legend.top};
-        for (const auto& [rect, caption] : {std::pair{legendButton, "L"}, std::pair{menuButton, "M"}}) {
-            ar << CString("ToolsCtrl") << DWORD{12} << DWORD{2} << CString(caption);
-            ar << LONG{rect.top} << LONG{rect.bottom} << LONG{rect.left} << LONG{rect.right};
-            ar << DWORD{0} << LONG{0} << LONG{0} << LONG{0} << LONG{0} << DWORD{2};
-        }
+        CUIW_InfoWnd::WriteRecord(ar, control->GetInfoWindow()->GetRecord());
+        // The windows' own records, each checked byte for byte by its window's tests.
+        CUIW_LegendWindow::WriteRecord(ar, control->Legend().GetRecord());
+        control->LegendStrip().GetRecord().Write(ar);
+        control->MenuStrip().GetRecord().Write(ar);
         // The camera: position, centre of interest, roll.
         for (double value : {4.5, 2.0, 3.0, 0.5, 0.5, 0.5})
             ar << value;
