@@ -54,20 +54,6 @@ vell::PixelBuffer DrawLegendStrip()
     return pixels;
 }
 
-// A legend row without a thumbnail of its own: a small surface from blue to red, 32 by 32.
-vell::PixelBuffer DrawLegendItem()
-{
-    vell::PixelBuffer pixels(32, 32, vell::ColorToPixel(RGB(255, 255, 255)));
-    for (int x = 2; x < 30; ++x) {
-        const int top = 28 - ((x - 2) * (29 - x)) / 8;
-        for (int y = top; y < 30; ++y) {
-            const int level = (30 - y) * 255 / 28;
-            pixels.At(x, y) = vell::ColorToPixel(RGB(level, 0, 255 - level));
-        }
-    }
-    return pixels;
-}
-
 std::vector<vell::MenuItemTemplate> ControlMenu()
 {
     return {MenuPopup("Control", {
@@ -151,7 +137,6 @@ struct Resources {
     explicit Resources(const vell::ResourceModule& module)
         : menuStrip(module, IDB_MENU_STRIP, &DrawMenuStrip),
           legendStrip(module, IDB_LEGEND_STRIP, &DrawLegendStrip),
-          legendItem(module, IDB_LEGEND_ITEM, &DrawLegendItem),
           controlMenu(module, IDR_CONTROL_MENU, ControlMenu()),
           legendMenu(module, IDR_LEGEND_MENU, LegendMenu()),
           accelerators(module, IDR_ACCELERATORS, {
@@ -173,7 +158,6 @@ struct Resources {
     }
     vell::BitmapResource menuStrip;
     vell::BitmapResource legendStrip;
-    vell::BitmapResource legendItem;
     vell::MenuResource controlMenu;
     vell::MenuResource legendMenu;
     vell::AcceleratorResource accelerators;

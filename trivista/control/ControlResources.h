@@ -1,5 +1,5 @@
 // The control's menus (204, the control menu; 232, the legend's row menu), its accelerator table
-// (228), the pictures of its strip buttons and legend rows, the status texts of its commands and its
+// (228), the pictures of its strip buttons, the status texts of its commands and its
 // about box, as resources of the control's module.
 #pragma once
 
@@ -9,7 +9,6 @@
 inline constexpr UINT IDR_CONTROL_MENU = 204;
 inline constexpr UINT IDR_ACCELERATORS = 228;
 inline constexpr UINT IDR_LEGEND_MENU = 232;
-inline constexpr UINT IDB_LEGEND_ITEM = 262;
 inline constexpr UINT IDB_MENU_STRIP = 298;
 inline constexpr UINT IDB_LEGEND_STRIP = 299;
 inline constexpr UINT IDD_ABOUTBOX = 1;
