@@ -214,6 +214,13 @@ BOOL CGD_Palette::SetColor(UINT index, COLORREF colour)
     return TRUE;
 }
 
+BOOL CGD_Palette::SetColors(std::span<const COLORREF> colours, int paletteId)
+{
+    m_colors.assign(colours.begin(), colours.end());
+    m_nPaletteId = paletteId;
+    return BuildBitmap();
+}
+
 BOOL CGD_Palette::AcquireWindowDC(CDC& windowDC)
 {
     const HDC dc = ::GetDC(m_hWnd);

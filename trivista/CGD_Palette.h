@@ -8,6 +8,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <span>
 #include <vector>
 
 class CArchive;
@@ -45,6 +46,9 @@ public:
     COLORREF GetColor(UINT index) const;
     // Appends when index is past the end.
     BOOL SetColor(UINT index, COLORREF colour);
+    // Exactly these colours and this palette type, as the Colors dialog answers them; rebuilds the
+    // strip.
+    BOOL SetColors(std::span<const COLORREF> colours, int paletteId);
     // The strip, 25 pixels wide and one row per colour, highest colour at the top.
     BOOL BuildBitmap();
     // The strip stretched to the rectangle's size (an odd height grows by one).

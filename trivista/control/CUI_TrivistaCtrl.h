@@ -126,7 +126,7 @@ public:
     void SetSecantPlane(double position) override;
     void EnableDataTools() override;
     void DisableDataTools() override;
-    void EditPalette() override {}
+    void EditPalette() override;
     void SetInfoDocked(BOOL docked) override;
     void SetInfoTransparent(BOOL on) override;
     void ShowInfoWindow(BOOL show) override;
@@ -425,8 +425,11 @@ protected:
     void OnUpdateViewNavigator(CCmdUI* pCmdUI);
     void OnUpdateViewMaximize(CCmdUI* pCmdUI);
     void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
+    // The Palette submenu: a .plt file into the palette or out of it, and the Colors dialog.
+    void OnLoadPalette();
+    void OnSavePalette();
+    void OnEditPalette() { EditPalette(); }
     // Commands whose handlers come later.
-    void OnPaletteCommand() {}
     void OnExternalResampling() {}
     void OnControlProperties() {}
     void OnAppAbout() { AboutBox(); }
@@ -473,6 +476,11 @@ private:
     static CString ErrorText(HRESULT hr);
     // The automation error of a failed data-object call: the code past the data object's range base.
     [[noreturn]] void ThrowDataObjectError(HRESULT hr, const CString& text);
+    // The end of every palette change: the 2D view's bar rebuilt, the engine given the palette's
+    // colours while there is one, the active set's surface rebuilt and the control redrawn. A changed
+    // property does the last two only with an engine and only invalidates; a command always redraws.
+    enum class PaletteChange { Property, Command };
+    void HandOverPalette(PaletteChange change);
 
     BOOL m_bCreating = TRUE;
     int m_nViewMode = 1;

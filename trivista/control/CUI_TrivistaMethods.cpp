@@ -640,17 +640,7 @@ void CUI_TrivistaCtrl::ApplyPalette(int standardId)
 {
     if (standardId != -1)
         m_Palette.SetStandardPalette(standardId);
-    const RECT& bar = m_2DView.colorBarRect;
-    m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
-    if (!m_pVellDraw)
-        return;
-    std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
-    for (std::size_t i = 0; i < colours.size(); ++i)
-        colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
-    m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
-    m_GraphObjects.SetActive(m_GraphObjects.GetActiveIndex());
-    SetRedrawNeeded();
-    InvalidateControl();
+    HandOverPalette(PaletteChange::Property);
 }
 
 void CUI_TrivistaCtrl::SetMetaFileName(LPCTSTR file)

@@ -18,6 +18,8 @@ inline constexpr const char* kFakeEngineMode = "VELL_FAKE_ENGINE";
 struct IFakeEngineLog : IUnknown {
     virtual std::vector<std::string> Calls() = 0;
     virtual void Clear() = 0;
+    // The colours of the last SetPalette, in its order.
+    virtual std::vector<ULONG> LastPalette() = 0;
 
 protected:
     ~IFakeEngineLog() = default;

@@ -204,7 +204,11 @@ public:
     HRESULT EnumDrivers(ULONG) override { return S_OK; }
     HRESULT SetActiveMode(ULONG) override { return S_OK; }
     HRESULT Initialize() override { return Note("Initialize"); }
-    HRESULT SetPalette(ULONG*, ULONG count) override { return Note("SetPalette " + std::to_string(count)); }
+    HRESULT SetPalette(ULONG* colours, ULONG count) override
+    {
+        m_palette.assign(colours, colours + count);
+        return Note("SetPalette " + std::to_string(count));
+    }
     HRESULT GetVellDraw2D(IVellDraw2D** side) override
     {
         *side = m_2d.get();
@@ -223,9 +227,11 @@ public:
 
     std::vector<std::string> Calls() override { return TheLog(); }
     void Clear() override { TheLog().clear(); }
+    std::vector<ULONG> LastPalette() override { return m_palette; }
 
 private:
     vell::ServerModule& m_module;
+    std::vector<ULONG> m_palette;
     vell::ComPtr<IVellDraw2D> m_2d;
     vell::ComPtr<IVellDraw3D> m_3d;
 };

@@ -1,0 +1,73 @@
+// The control's palette commands: a .plt file into the palette or out of it, and the Colors dialog;
+// and the hand-over that every palette change ends with.
+#include "trivista/control/CUI_TrivistaCtrl.h"
+
+#include "trivista/control/CUID_ColorsDlg.h"
+#include "platform/gdi/CommonDialogs.h"
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace {
+
+constexpr const char* kPaletteFileFilter = "Palette files(*.plt)|*.plt|All Files (*.*)|*.*||";
+constexpr const char* kPaletteFileExt = "plt";
+constexpr DWORD kPaletteFileDialogFlags = OFN_OVERWRITEPROMPT | OFN_SHAREAWARE | OFN_NOREADONLYRETURN | OFN_EXPLORER
+                                        | OFN_LONGNAMES | OFN_ENABLESIZING;
+
+} // namespace
+
+void CUI_TrivistaCtrl::HandOverPalette(PaletteChange change)
+{
+    const RECT& bar = m_2DView.colorBarRect;
+    m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
+    if (m_pVellDraw) {
+        std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
+        m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    } else if (change == PaletteChange::Property) {
+        return;
+    }
+    m_GraphObjects.SetActive(m_GraphObjects.GetActiveIndex());
+    SetRedrawNeeded();
+    if (change == PaletteChange::Property)
+        InvalidateControl();
+    else
+        Redraw(TRUE);
+}
+
+void CUI_TrivistaCtrl::OnLoadPalette()
+{
+    CFileDialog dialog(TRUE, kPaletteFileExt, nullptr, kPaletteFileDialogFlags, kPaletteFileFilter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // A file that cannot be read leaves the palette as it was; the palette keeps the error.
+    m_Palette.LoadPaletteFile(dialog.GetPathName());
+    HandOverPalette(PaletteChange::Command);
+}
+
+void CUI_TrivistaCtrl::OnSavePalette()
+{
+    CFileDialog dialog(FALSE, kPaletteFileExt, nullptr, kPaletteFileDialogFlags, kPaletteFileFilter, this);
+    if (dialog.DoModal() != IDOK)
+        return;
+    m_Palette.SavePaletteFile(dialog.GetPathName());
+}
+
+void CUI_TrivistaCtrl::EditPalette()
+{
+    CUID_ColorsDlg dialog;
+    std::vector<COLORREF> current(static_cast<std::size_t>(m_Palette.GetCount()));
+    for (std::size_t i = 0; i < current.size(); ++i)
+        current[i] = m_Palette.GetColor(static_cast<UINT>(i));
+    dialog.PrefillColors(current);
+    if (dialog.DoModal() != IDOK)
+        return;
+    // The palette becomes exactly the dialog's colours, so that it and the engine agree.
+    const int count = std::clamp(dialog.m_nColorCount, 0, CUID_ColorsDlg::kTableSize);
+    m_Palette.SetColors(std::span(dialog.m_ColorTable).first(static_cast<std::size_t>(count)),
+                        dialog.m_nPaletteType);
+    HandOverPalette(PaletteChange::Command);
+}
