@@ -1,0 +1,2 @@
+0,0,255
+not a colour
