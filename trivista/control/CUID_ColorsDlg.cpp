@@ -391,10 +391,12 @@ void CUID_ColorsDlg::OnRButtonDown(UINT nFlags, CPoint point)
         CDialog::OnRButtonDown(nFlags, point);
         return;
     }
-    const ControlResourceScope resources;
     CMenu menu;
-    if (!menu.LoadMenu(IDR_COLORS_MENU))
-        return;
+    {
+        const ControlResourceScope resources;
+        if (!menu.LoadMenu(IDR_COLORS_MENU))
+            return;
+    }
     CMenu* popup = nullptr;
     if (const int index = MarkerAt(point); index >= 0) {
         m_nChosenColor = index;

@@ -136,7 +136,13 @@ TEST_F(PaletteEditingTest, AFileThatDoesNotReadKeepsThePaletteAndCancelDoesNothi
 
 TEST_F(PaletteEditingTest, AfterEditingThePaletteIsExactlyTheDialogsColours)
 {
+    std::vector<ULONG> loaded;
+    for (int i = 0; i < 1024; ++i)
+        loaded.push_back(RGB(i % 256, i / 4, 7));
+    WriteText(m_folder / "1024.plt", PaletteLines(loaded));
     for (const int count : {2048, 512}) {
+        control->SetPaletteFile((m_folder / "1024.plt").string().c_str());
+        ASSERT_EQ(Log(control)->LastPalette(), loaded);
         std::vector<ULONG> shown;
         int type = -1;
         EditPalette([&](CUID_ColorsDlg& colors) {
@@ -152,7 +158,8 @@ TEST_F(PaletteEditingTest, AfterEditingThePaletteIsExactlyTheDialogsColours)
         EXPECT_EQ(type, CUID_ColorsDlg::kInverseRainbow);
         ASSERT_EQ(shown.size(), static_cast<std::size_t>(count));
         EXPECT_EQ(shown.front(), RGB(255, 0, 0)) << count;
-        // The engine and the palette both hold the dialog's colours, and no more.
+        // The engine and the palette both hold the dialog's colours, and no more: a smaller dialog
+        // leaves none of the loaded colours behind.
         EXPECT_EQ(Log(control)->LastPalette(), shown) << count;
         EXPECT_EQ(SavedPalette("edited.plt"), PaletteLines(shown)) << count;
     }
