@@ -205,6 +205,16 @@ TEST(ColorsDlgTableTest, PalettesPastTheEndAndLargeCountsStayInsideTheTable)
         EXPECT_EQ(dialog->m_BaseColors, bases) << row.name;
         EXPECT_EQ(dialog->m_ColorTable.back() != 0, row.fillsTable) << row.name;
     }
+    // A caller's palette larger than the table fills it and goes no further.
+    auto prefilled = std::make_unique<CUID_ColorsDlg>();
+    std::vector<COLORREF> large(5000);
+    for (std::size_t i = 0; i < large.size(); ++i)
+        large[i] = static_cast<COLORREF>(i + 1);
+    prefilled->PrefillColors(large);
+    EXPECT_EQ(prefilled->m_ColorTable.back(), static_cast<COLORREF>(CUID_ColorsDlg::kTableSize));
+    EXPECT_EQ(prefilled->m_nColorCount, CUID_ColorsDlg::kDefaultColorCount);
+    EXPECT_TRUE(prefilled->m_BaseColors.empty());
+
     // The grey scale runs from black to white over the usual count.
     CUID_ColorsDlg grey;
     grey.m_BaseColors = CUID_ColorsDlg::StandardBaseColors(CUID_ColorsDlg::kGrayScale);
