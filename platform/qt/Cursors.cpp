@@ -39,6 +39,8 @@ struct CursorTables {
     std::map<vell::DrawnCursor, HCURSOR> drawn;
     std::map<std::pair<const void*, UINT>, HCURSOR> resources;
     HCURSOR current = nullptr;
+    // The display counter: the cursor shows while it is 0 or more.
+    int displayCount = 0;
 };
 
 // Never destroyed: the handles it keeps are shared for the process's life.
@@ -311,6 +313,13 @@ QCursor ToQCursor(HCURSOR cursor)
     return QCursor(QPixmap::fromImage(image), static_cast<int>(icon->hotspotX), static_cast<int>(icon->hotspotY));
 }
 
+int CursorDisplayCount()
+{
+    CursorTables& tables = TheTables();
+    std::lock_guard lock(tables.mutex);
+    return tables.displayCount;
+}
+
 } // namespace vell
 
 HCURSOR LoadStandardCursor(UINT id)
@@ -355,14 +364,34 @@ HCURSOR LoadCursor(const void* module, LPCSTR name)
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = nullptr;
+    bool shown = true;
     {
         CursorTables& tables = TheTables();
         std::lock_guard lock(tables.mutex);
         previous = std::exchange(tables.current, cursor);
+        shown = tables.displayCount >= 0;
     }
     if (QWidget* widget = WidgetUnderMouse())
-        widget->setCursor(cursor ? vell::ToQCursor(cursor) : QCursor(Qt::BlankCursor));
+        widget->setCursor(cursor && shown ? vell::ToQCursor(cursor) : QCursor(Qt::BlankCursor));
     return previous;
+}
+
+int ShowCursor(BOOL show)
+{
+    int count = 0;
+    HCURSOR current = nullptr;
+    {
+        CursorTables& tables = TheTables();
+        std::lock_guard lock(tables.mutex);
+        count = show ? ++tables.displayCount : --tables.displayCount;
+        current = tables.current;
+    }
+    // Only the crossings of zero change what shows.
+    if ((show && count == 0) || (!show && count == -1)) {
+        if (QWidget* widget = WidgetUnderMouse())
+            widget->setCursor(count >= 0 && current ? vell::ToQCursor(current) : QCursor(Qt::BlankCursor));
+    }
+    return count;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint)
