@@ -386,11 +386,18 @@ int ShowCursor(BOOL show)
         count = show ? ++tables.displayCount : --tables.displayCount;
         current = tables.current;
     }
-    // Only the crossings of zero change what shows.
-    if ((show && count == 0) || (!show && count == -1)) {
-        if (QWidget* widget = WidgetUnderMouse())
-            widget->setCursor(count >= 0 && current ? vell::ToQCursor(current) : QCursor(Qt::BlankCursor));
-    }
+    // Only the crossings of zero change what shows; a control let go at exit finds no widgets left.
+    const bool crossed = (show && count == 0) || (!show && count == -1);
+    const bool widgetsLeft = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    QWidget* widget = crossed && widgetsLeft ? WidgetUnderMouse() : nullptr;
+    if (!widget)
+        return count;
+    if (count < 0)
+        widget->setCursor(QCursor(Qt::BlankCursor));
+    else if (current)
+        widget->setCursor(vell::ToQCursor(current));
+    else
+        widget->unsetCursor();
     return count;
 }
 

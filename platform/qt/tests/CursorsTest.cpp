@@ -115,4 +115,15 @@ TEST(CursorsTest, SetCursorAnswersThePreviousOne)
     EXPECT_EQ(vell::ToQCursor(made).shape(), Qt::ArrowCursor);
 }
 
+TEST(CursorsTest, ShowCursorMovesOneProcessWideCounter)
+{
+    const int start = vell::CursorDisplayCount();
+    EXPECT_EQ(ShowCursor(FALSE), start - 1);
+    EXPECT_EQ(ShowCursor(FALSE), start - 2);
+    EXPECT_EQ(vell::CursorDisplayCount(), start - 2);
+    EXPECT_EQ(ShowCursor(TRUE), start - 1);
+    EXPECT_EQ(ShowCursor(TRUE), start);
+    EXPECT_EQ(vell::CursorDisplayCount(), start);
+}
+
 } // namespace

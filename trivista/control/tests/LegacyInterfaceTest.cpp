@@ -101,18 +101,20 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
         const auto registry = [](const char* name) {
             return [name] { return std::to_string(StoredDWord("", name)); };
         };
+        // Major and minor count: the members, the registry values and the axis object.
         const auto ticks = [control](int axis) {
             return [control, axis] {
                 const short* members[3][2] = {{&control->m_XMajorTicks, &control->m_XMinorTicks},
                                               {&control->m_YMajorTicks, &control->m_YMinorTicks},
                                               {&control->m_ZMajorTicks, &control->m_ZMinorTicks}};
-                const char* letter[3] = {"X", "Y", "Z"};
+                const std::string letter[3] = {"X", "Y", "Z"};
+                const auto stored = [&](const char* what) {
+                    return std::to_string(StoredDWord("", (letter[axis] + "-Axis Number " + what + " Ticks").c_str()));
+                };
                 const CGD_Axis* object = AxisOf(control, axis);
                 return std::to_string(*members[axis][0]) + " " + std::to_string(*members[axis][1]) + " registry "
-                       + std::to_string(StoredDWord("", (std::string(letter[axis]) + "-Axis Number Major Ticks").c_str()))
-                       + " " + std::to_string(StoredDWord("", (std::string(letter[axis]) + "-Axis Number Minor Ticks").c_str()))
-                       + " axis " + (object ? std::to_string(object->m_nMajorCount) + " " + std::to_string(object->m_nMinorCount)
-                                            : "none");
+                       + stored("Major") + " " + stored("Minor") + " axis " + std::to_string(object->m_nMajorCount)
+                       + " " + std::to_string(object->m_nMinorCount);
             };
         };
         const auto axisColours = [control] {
@@ -234,7 +236,8 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
             {"X grid lines read back", 101, {}, "I4 14", false},
 
             // Colours pass as long; each axis whose number colour changes writes its setting.
-            {"SetAxisColor red", 81, {A::Long(0x0000FF)}, "EMPTY", false, axisColours, "255 255 255 registry 255 255 255"},
+            {"SetAxisColor red", 81, {A::Long(0x0000FF)}, "EMPTY", false, axisColours,
+             "255 255 255 registry 255 255 255"},
             {"GetAxisColor", 80, {}, "I4 255", false},
             {"SetAxisLabelColor", 77, {A::Long(0x00FF00)}, "EMPTY", false, axisColours,
              "65280 65280 65280 registry 65280 65280 65280"},
