@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -41,6 +43,10 @@ struct CursorTables {
     HCURSOR current = nullptr;
     // The display counter: the cursor shows while it is 0 or more.
     int displayCount = 0;
+    // While it is below 0: the widget made blank and the cursor it had set of its own, if any. UI
+    // thread only.
+    QPointer<QWidget> blanked;
+    std::optional<QCursor> blankedFrom;
 };
 
 // Never destroyed: the handles it keeps are shared for the process's life.
@@ -389,15 +395,30 @@ int ShowCursor(BOOL show)
     // Only the crossings of zero change what shows; a control let go at exit finds no widgets left.
     const bool crossed = (show && count == 0) || (!show && count == -1);
     const bool widgetsLeft = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
-    QWidget* widget = crossed && widgetsLeft ? WidgetUnderMouse() : nullptr;
-    if (!widget)
+    if (!crossed || !widgetsLeft)
         return count;
-    if (count < 0)
-        widget->setCursor(QCursor(Qt::BlankCursor));
-    else if (current)
+    // The widget that went blank gets back what it showed, unless a cursor was chosen meanwhile.
+    QPointer<QWidget>& blanked = TheTables().blanked;
+    std::optional<QCursor>& before = TheTables().blankedFrom;
+    if (count < 0) {
+        blanked = WidgetUnderMouse();
+        if (!blanked)
+            return count;
+        before.reset();
+        if (blanked->testAttribute(Qt::WA_SetCursor))
+            before = blanked->cursor();
+        blanked->setCursor(QCursor(Qt::BlankCursor));
+        return count;
+    }
+    QWidget* widget = current ? WidgetUnderMouse() : blanked.data();
+    if (current && widget)
         widget->setCursor(vell::ToQCursor(current));
-    else
+    else if (widget && before)
+        widget->setCursor(*before);
+    else if (widget)
         widget->unsetCursor();
+    blanked = nullptr;
+    before.reset();
     return count;
 }
 
