@@ -9,12 +9,14 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
+#include <QPointer>
 #include <QWidget>
 
 #include <algorithm>
 #include <iterator>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -39,6 +41,12 @@ struct CursorTables {
     std::map<vell::DrawnCursor, HCURSOR> drawn;
     std::map<std::pair<const void*, UINT>, HCURSOR> resources;
     HCURSOR current = nullptr;
+    // The display counter: the cursor shows while it is 0 or more.
+    int displayCount = 0;
+    // While it is below 0: the widget made blank and the cursor it had set of its own, if any. UI
+    // thread only.
+    QPointer<QWidget> blanked;
+    std::optional<QCursor> blankedFrom;
 };
 
 // Never destroyed: the handles it keeps are shared for the process's life.
@@ -311,6 +319,13 @@ QCursor ToQCursor(HCURSOR cursor)
     return QCursor(QPixmap::fromImage(image), static_cast<int>(icon->hotspotX), static_cast<int>(icon->hotspotY));
 }
 
+int CursorDisplayCount()
+{
+    CursorTables& tables = TheTables();
+    std::lock_guard lock(tables.mutex);
+    return tables.displayCount;
+}
+
 } // namespace vell
 
 HCURSOR LoadStandardCursor(UINT id)
@@ -355,14 +370,56 @@ HCURSOR LoadCursor(const void* module, LPCSTR name)
 HCURSOR SetCursor(HCURSOR cursor)
 {
     HCURSOR previous = nullptr;
+    bool shown = true;
     {
         CursorTables& tables = TheTables();
         std::lock_guard lock(tables.mutex);
         previous = std::exchange(tables.current, cursor);
+        shown = tables.displayCount >= 0;
     }
     if (QWidget* widget = WidgetUnderMouse())
-        widget->setCursor(cursor ? vell::ToQCursor(cursor) : QCursor(Qt::BlankCursor));
+        widget->setCursor(cursor && shown ? vell::ToQCursor(cursor) : QCursor(Qt::BlankCursor));
     return previous;
+}
+
+int ShowCursor(BOOL show)
+{
+    int count = 0;
+    HCURSOR current = nullptr;
+    {
+        CursorTables& tables = TheTables();
+        std::lock_guard lock(tables.mutex);
+        count = show ? ++tables.displayCount : --tables.displayCount;
+        current = tables.current;
+    }
+    // Only the crossings of zero change what shows; a control let go at exit finds no widgets left.
+    const bool crossed = (show && count == 0) || (!show && count == -1);
+    const bool widgetsLeft = qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
+    if (!crossed || !widgetsLeft)
+        return count;
+    // The widget that went blank gets back what it showed, unless a cursor was chosen meanwhile.
+    QPointer<QWidget>& blanked = TheTables().blanked;
+    std::optional<QCursor>& before = TheTables().blankedFrom;
+    if (count < 0) {
+        blanked = WidgetUnderMouse();
+        if (!blanked)
+            return count;
+        before.reset();
+        if (blanked->testAttribute(Qt::WA_SetCursor))
+            before = blanked->cursor();
+        blanked->setCursor(QCursor(Qt::BlankCursor));
+        return count;
+    }
+    QWidget* widget = current ? WidgetUnderMouse() : blanked.data();
+    if (current && widget)
+        widget->setCursor(vell::ToQCursor(current));
+    else if (widget && before)
+        widget->setCursor(*before);
+    else if (widget)
+        widget->unsetCursor();
+    blanked = nullptr;
+    before.reset();
+    return count;
 }
 
 BOOL GetCursorPos(LPPOINT lpPoint)

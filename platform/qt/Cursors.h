@@ -40,6 +40,9 @@ HCURSOR LoadCursor(const void* module, UINT id);
 // Returns the cursor shown before; a null cursor hides it.
 HCURSOR SetCursor(HCURSOR cursor);
 HCURSOR GetCursor();
+// Raises (show) or lowers the process's cursor display counter and returns its new value; the cursor
+// shows while the counter is 0 or more. The counter starts at 0.
+int ShowCursor(BOOL show);
 // The mouse position in screen coordinates.
 BOOL GetCursorPos(LPPOINT lpPoint);
 
@@ -79,6 +82,9 @@ void RegisterCursorResource(const void* module, UINT id, HCURSOR cursor);
 // The toolkit's cursor for a handle: the desktop's shape for a standard cursor, the picture for a
 // drawn one, the arrow for a stale handle.
 QCursor ToQCursor(HCURSOR cursor);
+
+// The display counter ShowCursor moves, read without moving it.
+int CursorDisplayCount();
 
 } // namespace vell
 

@@ -260,6 +260,101 @@ public:
     void CamStepChanged(int step);
     void OnQuality3DChanged();
 
+    // ---- the older dispatch interface: forwarders to the members above, and its own small members ----
+    double GetXScale() { return GetAxisScale("X"); }
+    void SetXScale(double factor) { SetAxisScale("X", factor); }
+    double GetYScale() { return GetAxisScale("Y"); }
+    void SetYScale(double factor) { SetAxisScale("Y", factor); }
+    double GetZScale() { return GetAxisScale("Z"); }
+    void SetZScale(double factor) { SetAxisScale("Z", factor); }
+    // The zoom of the axis "X", "Y" or "Z"; 0.0, and a put does nothing, when the scene has no such axis.
+    double GetAxisScale(const CString& axis);
+    void SetAxisScale(const CString& axis, double factor);
+    long GetGraphStyle() { return GetGraphMode(); }
+    void SetGraphStyle(long style) { SetGraphMode(style); }
+    float GetLineWidth() { return 1.0f; }
+    BOOL GetShowGrid() { return m_bGrid; }
+    void SetShowGrid(BOOL show) { m_bGrid = show; }
+    long GetColumnStart() { return FirstTick(true); }
+    long GetRowStart() { return FirstTick(false); }
+    long GetNumColumns() { return DataSize(0); }
+    long GetNumRows() { return DataSize(1); }
+    BOOL GetShowAxis() { return m_bShowAxis; }
+    void SetShowAxis(BOOL show);
+    long GetAxisColor() { return static_cast<long>(m_XAxisColor); }
+    // All three axes' number colours; each that changes writes its setting and refreshes its axis.
+    void SetAxisColor(long colour);
+    BSTR GetAxisFontName();
+    // The stock BackColor keeps the plain names; these serve the older interface's pair.
+    long GetBackgroundColorValue() { return static_cast<long>(m_BackgroundColor); }
+    void SetBackgroundColorValue(long colour);
+    // Tick counts of axis 0, 1 or 2; a put outside 1 to 10 is ignored.
+    template <int Axis, AxisSetting Setting>
+    short GetTickmarks() { return TickmarkCount(Axis, Setting); }
+    template <int Axis, AxisSetting Setting>
+    void SetTickmarks(short count) { SetTickmarkCount(Axis, Setting, count); }
+    template <int Axis>
+    long GetNumGridLines()
+    {
+        return TickmarkCount(Axis, AxisSetting::MajorTicks) + TickmarkCount(Axis, AxisSetting::MinorTicks);
+    }
+    template <int Axis>
+    void SetNumGridLines(long lines) { SetGridLineCount(Axis, lines); }
+    BSTR GetMetaFile() { return GetMetaFileName(); }
+    void SetMetaFile(LPCTSTR file) { SetMetaFileName(file); }
+    BOOL GetUseColorPalette();
+    void SetUseColorPalette(BOOL use);
+    double GetPaletteMinVal() { return ActiveZBound(false); }
+    double GetPaletteMaxVal() { return ActiveZBound(true); }
+    BOOL GetShowPalette() { return IsShowPalette(); }
+    void SetShowPalette(BOOL show) { ShowPalette(show); }
+    BOOL GetShowPaletteLabels();
+    void SetShowPaletteLabels(BOOL show);
+    BSTR GetPaletteFileName() { return GetPaletteFile(); }
+    void SetPaletteFileName(LPCTSTR file) { SetPaletteFile(file); }
+    BOOL GetShowCursor() { return m_bShowCursor; }
+    // Also moves the process's cursor display counter; the control takes its own moves back when it goes.
+    void SetShowCursor(BOOL show);
+    float GetCamXPos() { return static_cast<float>(GetCamXPosition()); }
+    void SetCamXPos(float v) { SetCamXPosition(v); }
+    float GetCamYPos() { return static_cast<float>(GetCamYPosition()); }
+    void SetCamYPos(float v) { SetCamYPosition(v); }
+    float GetCamZPos() { return static_cast<float>(GetCamZPosition()); }
+    void SetCamZPos(float v) { SetCamZPosition(v); }
+    float GetCamXCoi() { return static_cast<float>(GetCamXCenter()); }
+    void SetCamXCoi(float v) { SetCamXCenter(v); }
+    float GetCamYCoi() { return static_cast<float>(GetCamYCenter()); }
+    void SetCamYCoi(float v) { SetCamYCenter(v); }
+    float GetCamZCoi() { return static_cast<float>(GetCamZCenter()); }
+    void SetCamZCoi(float v) { SetCamZCenter(v); }
+    float GetCamDistance() { return GetCamDist(); }
+    void SetCamDistance(float v) { SetCamDist(v); }
+    float GetCamElevation() { return GetCamElev(); }
+    void SetCamElevation(float v) { SetCamElev(v); }
+    float GetCamAzimuth() { return GetCamAzim(); }
+    void SetCamAzimuth(float v) { SetCamAzim(v); }
+    long GetShading() { return GetShadingMode(); }
+    // The low 16 bits: 1 flat, 2 smooth.
+    void SetShading(long shading) { SetShadingMode(static_cast<short>(static_cast<unsigned short>(shading))); }
+    // 1 full, 2 low resolution; a put of anything but 1 means low.
+    long GetResolution() { return GetLowResolution() ? 2 : 1; }
+    void SetResolution(long resolution) { SetLowResolution(resolution != 1); }
+    BOOL GetShowDataTip() { return m_bShowToolTips; }
+    void SetShowDataTip(BOOL show);
+    BSTR GetFileName() { return nullptr; }
+    double GetZMinClamp() { return ActiveZBound(false); }
+    double GetZMaxClamp() { return ActiveZBound(true); }
+    long GetPaletteId() { return m_Palette.GetPaletteId(); }
+    void SetPaletteId(long id);
+    // 0 while the 3D view is current, 2 in the 2D view; a put of 0 shows the 3D view, anything else the 2D.
+    long GetCamViewType() { return m_nViewMode == 1 ? 0 : 2; }
+    void SetCamViewType(long type) { SwitchView(type == 0 ? 1 : 0); }
+    // The texts of external resampling.
+    static constexpr const char* kResampleNoRangeText =
+        "For external resampling you must create or select region or zoom visible range.";
+    static constexpr const char* kResampleIdenticalText =
+        "Data range and visible range is identical. Do you want external resampling?";
+
     // ---- events ----
     static constexpr DISPID kDispidDataSelect = 1;
     static constexpr DISPID kDispidResample = 2;
@@ -430,7 +525,7 @@ protected:
     void OnSavePalette();
     void OnEditPalette() { EditPalette(); }
     // Commands whose handlers come later.
-    void OnExternalResampling() {}
+    void OnExternalResampling();
     void OnControlProperties() {}
     void OnAppAbout() { AboutBox(); }
     DECLARE_MESSAGE_MAP()
@@ -451,6 +546,24 @@ private:
     float CameraFloat(HRESULT (IVellDraw3D::*get)(float*));
     void SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value);
     long PlaceholderFixed(long value);
+    // The older interface's helpers: the active set's first tick and matrix size (0 without a set), its
+    // smallest or largest value (0.0 without a set), and the tick counts by axis.
+    long FirstTick(bool alongX);
+    long DataSize(int dimension);
+    double ActiveZBound(bool largest);
+    short TickmarkCount(int axis, AxisSetting setting);
+    void SetTickmarkCount(int axis, AxisSetting setting, long count);
+    void SetGridLineCount(int axis, long lines);
+    // The cursor display changes SetShowCursor made, taken back when the control goes: the counter is
+    // the whole process's, and a container that drops the control must keep its cursor.
+    struct CursorDisplayChanges {
+        int net = 0;
+        CursorDisplayChanges() = default;
+        CursorDisplayChanges(const CursorDisplayChanges&) = delete;
+        CursorDisplayChanges& operator=(const CursorDisplayChanges&) = delete;
+        ~CursorDisplayChanges();
+    };
+    CursorDisplayChanges m_CursorDisplayChanges;
     // The axis along x (0), y (1) or z (2); null when the scene has none.
     CGD_Axis* FindAxis(int component);
     void MarkAndRedraw();

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCursor>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QWidget>
 
 namespace {
 
@@ -113,6 +115,39 @@ TEST(CursorsTest, SetCursorAnswersThePreviousOne)
     EXPECT_EQ(vell::ToQCursor(made).hotSpot(), QPoint(3, 4));
     EXPECT_TRUE(DestroyCursor(made));
     EXPECT_EQ(vell::ToQCursor(made).shape(), Qt::ArrowCursor);
+}
+
+TEST(CursorsTest, ShowCursorMovesOneProcessWideCounter)
+{
+    const int start = vell::CursorDisplayCount();
+    EXPECT_EQ(ShowCursor(FALSE), start - 1);
+    EXPECT_EQ(ShowCursor(FALSE), start - 2);
+    EXPECT_EQ(vell::CursorDisplayCount(), start - 2);
+    EXPECT_EQ(ShowCursor(TRUE), start - 1);
+    EXPECT_EQ(ShowCursor(TRUE), start);
+    EXPECT_EQ(vell::CursorDisplayCount(), start);
+}
+
+TEST(CursorsTest, TheCursorHidesBelowZeroAndComesBackAsItWas)
+{
+    QWidget widget;
+    widget.setGeometry(0, 0, 100, 100);
+    widget.show();
+    QCursor::setPos(widget.mapToGlobal(QPoint(50, 50)));
+    if (QApplication::widgetAt(QCursor::pos()) != &widget)
+        GTEST_SKIP() << "the platform places no widget under the mouse";
+    SetCursor(nullptr);
+    widget.setCursor(Qt::IBeamCursor);
+    ShowCursor(FALSE);
+    EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
+    ShowCursor(TRUE);
+    // No cursor chosen: the widget shows its own again.
+    EXPECT_EQ(widget.cursor().shape(), Qt::IBeamCursor);
+    SetCursor(LoadStandardCursor(IDC_CROSS));
+    ShowCursor(FALSE);
+    EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
+    ShowCursor(TRUE);
+    EXPECT_EQ(widget.cursor().shape(), Qt::CrossCursor);
 }
 
 } // namespace

@@ -174,7 +174,7 @@ TEST_F(EmbeddedControlTest, AnErrorEventShowsItsTextUnlessTheSinkCancelsAndTheCa
     // A placeholder reports itself the same way and still returns its fixed value.
     sink.events.clear();
     sink.cancelDisplay = true;
-    EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
+    EXPECT_TRUE(driver.InvokeHelper<bool>(148, DISPATCH_METHOD));
     ASSERT_EQ(sink.events.size(), 1u);
     EXPECT_EQ(sink.events[0], "-608 5 &'Sorry but this function is not yet implemented.' "
                                   + std::to_string(CUI_TrivistaCtrl::kNotImplemented) + " '" + source

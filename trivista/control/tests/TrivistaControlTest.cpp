@@ -612,9 +612,9 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     ASSERT_EQ(errors.scodes.size(), 2u);
     EXPECT_EQ(errors.scodes[1] & 0xFFFF, 5);
     EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
-    // The older interface's placeholders: the same event and their fixed results.
+    // The older interface's placeholders: the same event and their fixed results, a flag as VARIANT_BOOL.
     EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
-    EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
+    EXPECT_TRUE(driver.InvokeHelper<bool>(148, DISPATCH_METHOD));
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
     // The scene-object collections are the manager's; a put on them is refused.
     const vell::ComPtr<IDispatch> markers
