@@ -81,13 +81,18 @@ BOOL CUID_DataEditorDlg::OnInitDialog()
     return TRUE;
 }
 
+void CUID_DataEditorDlg::DoDataExchange(CDataExchange* pDX)
+{
+    CDialog::DoDataExchange(pDX);
+    DDX_Text(pDX, IDC_TITLE, m_strTitle);
+    DDX_Check(pDX, IDC_SHOW_TOOLTIPS, m_bShowToolTips);
+}
+
 void CUID_DataEditorDlg::SetStatusText(const CString& text)
 {
     m_strTitle = text;
-    if (!m_hWnd)
-        return;
-    SetDlgItemText(IDC_TITLE, m_strTitle);
-    CheckDlgButton(IDC_SHOW_TOOLTIPS, m_bShowToolTips ? BST_CHECKED : BST_UNCHECKED);
+    if (m_hWnd)
+        UpdateData(FALSE);
 }
 
 void CUID_DataEditorDlg::ShowCellToolTip(BOOL show)
@@ -98,7 +103,7 @@ void CUID_DataEditorDlg::ShowCellToolTip(BOOL show)
 
 void CUID_DataEditorDlg::OnShowToolTips()
 {
-    m_bShowToolTips = IsDlgButtonChecked(IDC_SHOW_TOOLTIPS) == BST_CHECKED ? TRUE : FALSE;
+    UpdateData(TRUE);
     m_ListCtrl.EnableCellToolTips(m_bShowToolTips);
 }
 

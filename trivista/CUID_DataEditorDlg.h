@@ -94,6 +94,7 @@ public:
 
 protected:
     BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
     // "Save Data": stores the pending edits; the editor stays open.
     void OnOK() override;
     // "Exit": offers to save pending edits and hides the window.

@@ -211,6 +211,12 @@ TEST_F(DataEditorTest, SelectingACellAsksTheHostForItsTipAndMarksItInTheSwatchCo
     EXPECT_TRUE(editor.m_ListCtrl.m_bContainerToolTips);
     set->EnableCellToolTip(FALSE);
     EXPECT_FALSE(editor.m_ListCtrl.m_bContainerToolTips);
+    // The "Show ToolTips" box switches the grid's tool tips.
+    editor.SendDlgItemMessage(CUID_DataEditorDlg::IDC_SHOW_TOOLTIPS, BM_CLICK);
+    EXPECT_FALSE(editor.m_bShowToolTips);
+    EXPECT_FALSE(editor.m_ListCtrl.m_bCellToolTips);
+    editor.SendDlgItemMessage(CUID_DataEditorDlg::IDC_SHOW_TOOLTIPS, BM_CLICK);
+    EXPECT_TRUE(editor.m_ListCtrl.m_bCellToolTips);
     data.Fill(5, 5);
     EXPECT_EQ(set->m_pDataEditor, nullptr);
 }
