@@ -10,6 +10,7 @@
 #include "platform/qt/NonClient.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QTimer>
 #include <QWidget>
 
@@ -24,6 +25,11 @@ constexpr auto kStepTime = std::chrono::milliseconds(20);
 constexpr DWORD kRegionalStyle = 0x200;
 // A cell text longer than this cannot be read.
 constexpr int kCellChars = 256;
+// The columns' widths in pixels, widened where the grid's font needs more: a centred text wider
+// than its cell loses both ends, a value its sign and exponent.
+constexpr int kTitleWidth = 60;
+constexpr int kValueWidth = 90;
+constexpr const char* kWidestValue = "-8.888888e-888";
 
 CString Printed(const char* format, double value)
 {
@@ -33,6 +39,16 @@ CString Printed(const char* format, double value)
 }
 
 } // namespace
+
+int CUID_DataEditorDlg::TextWidth(const CString& text) const
+{
+    const QWidget* grid = m_ListCtrl.GetGridWidget();
+    if (!grid)
+        return 0;
+    // The cell's own margins and frame.
+    constexpr int kPadding = 12;
+    return QFontMetrics(grid->font()).horizontalAdvance(QString::fromUtf8(text.GetString())) + kPadding;
+}
 
 CUID_DataEditorDlg::CUID_DataEditorDlg(CWnd* parent) : CDialog(IDD, parent) {}
 
@@ -160,10 +176,17 @@ BOOL CUID_DataEditorDlg::FillGrid()
     m_ListCtrl.SetRowCount(static_cast<ROWCOL>(m_nRows), GX_NOREDRAW);
     m_ListCtrl.SetStyleRange(CGXRange().SetCols(0, columns), CGXStyle().SetHorizontalAlignment(DT_CENTER));
     m_ListCtrl.SetValueRange(CGXRange(0, 0), "Y   \\   X", gxOverride, 0, GX_NOREDRAW);
-    m_ListCtrl.SetColWidth(0, 0, 60, GX_NOREDRAW);
-    m_ListCtrl.SetColWidth(1, columns, 90, GX_NOREDRAW);
-    for (ROWCOL c = 1; c <= columns; ++c)
-        m_ListCtrl.SetValueRange(CGXRange(0, c), Printed("%.10lg", m_pXTicks[c - 1]), gxOverride, 0, GX_NOREDRAW);
+    int titleWidth = kTitleWidth;
+    for (int r = 0; r < m_nRows; ++r)
+        titleWidth = std::max(titleWidth, TextWidth(Printed("%.10lg", m_pYTicks[r])));
+    int valueWidth = std::max(kValueWidth, TextWidth(kWidestValue));
+    for (ROWCOL c = 1; c <= columns; ++c) {
+        const CString title = Printed("%.10lg", m_pXTicks[c - 1]);
+        valueWidth = std::max(valueWidth, TextWidth(title));
+        m_ListCtrl.SetValueRange(CGXRange(0, c), title, gxOverride, 0, GX_NOREDRAW);
+    }
+    m_ListCtrl.SetColWidth(0, 0, titleWidth, GX_NOREDRAW);
+    m_ListCtrl.SetColWidth(1, columns, valueWidth, GX_NOREDRAW);
     m_ListCtrl.LockUpdate(FALSE);
     m_ListCtrl.Redraw();
 
@@ -376,8 +399,9 @@ void CUID_DataEditorDlg::OnSize(UINT nType, int cx, int cy)
     place(IDC_GRID, 5, 20, cx - 5, cy - 80);
     place(IDOK, 5, cy - 40, 80, 24);
     place(IDCANCEL, 92, cy - 40, 80, 24);
-    place(IDC_SHOW_TOOLTIPS, cx - 195, cy - 45, 85, 24);
-    place(IDC_COLOR_LABEL, cx - 85, cy - 40, 30, 24);
+    // The check box and the label reach up to the next control, so that their texts show whole.
+    place(IDC_SHOW_TOOLTIPS, cx - 195, cy - 45, 110, 24);
+    place(IDC_COLOR_LABEL, cx - 85, cy - 40, 45, 24);
     place(IDC_TITLE, 5, 1, cx, 15);
     place(IDC_COLOR, cx - 40, cy - 50, 32, 32);
 }

@@ -115,6 +115,8 @@ private:
     void EndFill();
     void KeepSize(bool fixed);
     void StopFillTimer();
+    // The width a grid column needs for the text, in pixels.
+    int TextWidth(const CString& text) const;
 
     int m_nFillRow = 0;
     int m_nFillColumn = 0;

@@ -114,8 +114,9 @@ TEST_F(DataEditorTest, TheLastYTickIsOnTopAndEachRowListsItsValuesAcrossTheXTick
         for (ROWCOL c = 0; c < 4; ++c)
             EXPECT_STREQ(grid.GetValueRowCol(r, c), expected[r][c]) << r << "," << c;
     }
-    EXPECT_EQ(grid.GetColWidth(0), 60);
-    EXPECT_EQ(grid.GetColWidth(1), 90);
+    EXPECT_GE(grid.GetColWidth(0), 60);
+    EXPECT_GE(grid.GetColWidth(1), 90);
+    EXPECT_EQ(grid.GetColWidth(3), grid.GetColWidth(1));
     EXPECT_EQ(grid.m_dMin, 0.0);
     EXPECT_EQ(grid.m_dMax, 5.0);
     EXPECT_TRUE(Enabled(editor, IDOK));
@@ -259,6 +260,9 @@ TEST_F(DataEditorTest, ExitDuringALargeFillHidesTheEditorAndTheFillCompletes)
     CUID_DataEditorDlg& editor = Open(set);
     QApplication::processEvents();
     ASSERT_TRUE(editor.IsFilling());
+    EXPECT_GT(editor.m_Progress.GetPos(), 0);
+    const QImage picture = vell::test::GrabWidget(*editor.GetWidget());
+    EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor_filling.png")));
     editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_FALSE(editor.IsWindowVisible());
     EXPECT_TRUE(editor.IsFilling());
@@ -321,7 +325,7 @@ TEST_F(DataEditorTest, TheLayoutFollowsTheSizeDownToItsMinimum)
     EXPECT_EQ(placed(IDOK), CRect(5, cy - 40, 85, cy - 16));
     EXPECT_EQ(placed(IDCANCEL), CRect(92, cy - 40, 172, cy - 16));
     EXPECT_EQ(placed(CUID_DataEditorDlg::IDC_COLOR), CRect(cx - 40, cy - 50, cx - 8, cy - 18));
-    EXPECT_EQ(placed(CUID_DataEditorDlg::IDC_SHOW_TOOLTIPS), CRect(cx - 195, cy - 45, cx - 110, cy - 21));
+    EXPECT_EQ(placed(CUID_DataEditorDlg::IDC_SHOW_TOOLTIPS), CRect(cx - 195, cy - 45, cx - 85, cy - 21));
     const QImage picture = vell::test::GrabWidget(*editor.GetWidget());
     EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor.png")));
 
