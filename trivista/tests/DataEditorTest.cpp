@@ -70,6 +70,15 @@ protected:
         return *set->m_pDataEditor;
     }
 
+    // Opens the editor on a grid large enough that a few passes of the event loop leave it filling.
+    CUID_DataEditorDlg* OpenMidFill(CGD_GraphObject* set)
+    {
+        CUID_DataEditorDlg& editor = Open(set);
+        QApplication::processEvents();
+        EXPECT_TRUE(editor.IsFilling());
+        return editor.IsFilling() ? &editor : nullptr;
+    }
+
     static CString Text(CWnd& window, int id)
     {
         CString text;
@@ -254,42 +263,38 @@ TEST_F(DataEditorTest, ExitWithPendingEditsAsksEachTimeAndNoKeepsThem)
 
 TEST_F(DataEditorTest, ExitDuringALargeFillHidesTheEditorAndTheFillCompletes)
 {
-    DataObject data(300, 200);
+    DataObject data(600, 400);
     CGD_GraphObject* set = list.Add(data.unknown());
     ASSERT_NE(set, nullptr);
     CUID_DataEditorDlg& editor = Open(set);
-    QApplication::processEvents();
     ASSERT_TRUE(editor.IsFilling());
-    EXPECT_GT(editor.m_Progress.GetPos(), 0);
-    const QImage picture = vell::test::GrabWidget(*editor.GetWidget());
-    EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor_filling.png")));
     editor.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
     EXPECT_FALSE(editor.IsWindowVisible());
     EXPECT_TRUE(editor.IsFilling());
     WaitForFill(editor);
     EXPECT_FALSE(set->EditData());
     EXPECT_TRUE(editor.IsWindowVisible());
-    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(200, 300), "2.990000e+05");
-    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(1, 1), "1.990000e+02");
+    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(400, 600), "5.990000e+05");
+    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(1, 1), "3.990000e+02");
     EXPECT_TRUE(Enabled(editor, IDOK));
 }
 
 TEST_F(DataEditorTest, CloseEditorDuringALargeFillStopsItAndTheEditorCanGoAtOnce)
 {
-    DataObject data(300, 200);
+    DataObject data(600, 400);
     CGD_GraphObject* set = list.Add(data.unknown());
     ASSERT_NE(set, nullptr);
-    CUID_DataEditorDlg& editor = Open(set);
-    QApplication::processEvents();
-    ASSERT_TRUE(editor.IsFilling());
-    editor.CloseEditor();
-    EXPECT_FALSE(editor.IsFilling());
-    EXPECT_FALSE(editor.HasWindow());
+    CUID_DataEditorDlg* editor = OpenMidFill(set);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_GT(editor->m_Progress.GetPos(), 0);
+    const QImage picture = vell::test::GrabWidget(*editor->GetWidget());
+    EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor_filling.png")));
+    editor->CloseEditor();
+    EXPECT_FALSE(editor->IsFilling());
+    EXPECT_FALSE(editor->HasWindow());
 
     // New Data during a fill: the set closes and deletes the editor; the loop then runs on.
-    CUID_DataEditorDlg& second = Open(set);
-    QApplication::processEvents();
-    ASSERT_TRUE(second.IsFilling());
+    ASSERT_TRUE(Open(set).IsFilling());
     data.Fill(4, 4);
     EXPECT_EQ(set->m_pDataEditor, nullptr);
     for (int i = 0; i < 20; ++i)
