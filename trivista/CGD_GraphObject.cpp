@@ -1168,40 +1168,40 @@ BOOL CGD_GraphObject::ShowProperties()
         CUID_GraphPropertiesDlg dialog;
         const ZRange z = ReadZRange(m_calc.get());
         const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
-        dialog.m_strMinValue = Printed("%f", z.min);
-        dialog.m_strMaxValue = Printed("%f", z.max);
-        dialog.m_strXFirst = Printed("%f", xFirst);
-        dialog.m_strXLast = Printed("%f", xLast);
-        dialog.m_strYFirst = Printed("%f", yFirst);
-        dialog.m_strYLast = Printed("%f", yLast);
+        dialog.m_strZMin = Printed("%f", z.min);
+        dialog.m_strZMax = Printed("%f", z.max);
+        dialog.m_strXMin = Printed("%f", xFirst);
+        dialog.m_strXMax = Printed("%f", xLast);
+        dialog.m_strYMin = Printed("%f", yFirst);
+        dialog.m_strYMax = Printed("%f", yLast);
         dialog.m_strXCount = Printed("%d", m_nX);
         dialog.m_strYCount = Printed("%d", m_nY);
         dialog.m_strXLabel = GetXLabel();
         dialog.m_strYLabel = GetYLabel();
         dialog.m_strZLabel = GetZLabel();
         dialog.m_strTitle = GetName();
-        dialog.m_crContourColour = m_crContourColour;
-        dialog.m_cr1DColour = m_cr1DColour;
-        dialog.m_bContoursOnly = m_bContoursOnly;
-        dialog.m_nContourLevels = m_nContourLevels;
+        dialog.m_crContourColor = m_crContourColour;
+        dialog.m_cr1DLineColor = m_cr1DColour;
+        dialog.m_bContourMode = m_bContoursOnly;
+        dialog.m_nContourLines = m_nContourLevels;
         dialog.m_nContourProjection = m_nContourProjection;
-        dialog.m_nGlobalRange = m_bGlobalPaletteRange ? 1 : 0;
+        dialog.m_nPaletteRange = m_bGlobalPaletteRange ? 1 : 0;
         dialog.m_bLowResolution = m_bLowResolution;
-        dialog.m_bLighting = m_bLighting;
+        dialog.m_bUseLight = m_bLighting;
         dialog.m_nShading = m_bSmoothShading ? 1 : 0;
-        dialog.m_nDrawMode = DrawModeIndex(m_nDrawMode);
-        dialog.m_bMeshLines = m_bMeshLines;
-        dialog.m_nMeshDensityX = m_nMeshDensityX;
-        dialog.m_nMeshDensityY = m_nMeshDensityY;
+        dialog.m_nDrawingStyle = DrawModeIndex(m_nDrawMode);
+        dialog.m_bDrawMesh = m_bMeshLines;
+        dialog.m_nMeshDensityX = static_cast<UINT>(m_nMeshDensityX);
+        dialog.m_nMeshDensityY = static_cast<UINT>(m_nMeshDensityY);
         dialog.m_n1DMode = m_n1DMode;
-        dialog.m_n1DPlotStyle = m_n1DPlotStyle;
-        dialog.m_n1DPointStyle = m_n1DPointStyle;
+        dialog.m_nPlotStyle = m_n1DPlotStyle;
+        dialog.m_nPointStyle = m_n1DPointStyle;
         if (dialog.DoModal() != IDOK)
             return FALSE;
 
         // Black would read as the level ramp's marker.
-        m_crContourColour = dialog.m_crContourColour == 0 ? 1 : dialog.m_crContourColour;
-        m_cr1DColour = dialog.m_cr1DColour;
+        m_crContourColour = dialog.m_crContourColor == 0 ? 1 : dialog.m_crContourColor;
+        m_cr1DColour = dialog.m_cr1DLineColor;
         Check(m_dataObject->put_XLabel(vell::Bstr(dialog.m_strXLabel).Get()));
         Check(m_dataObject->put_YLabel(vell::Bstr(dialog.m_strYLabel).Get()));
         Check(m_dataObject->put_ZLabel(vell::Bstr(dialog.m_strZLabel).Get()));
@@ -1211,9 +1211,9 @@ BOOL CGD_GraphObject::ShowProperties()
             m_host->SetZAxisLabel(dialog.m_strZLabel);
         }
         Check(m_dataObject->put_Name(vell::Bstr(dialog.m_strTitle).Get()));
-        m_nMeshDensityY = dialog.m_nMeshDensityY;
-        m_nMeshDensityX = dialog.m_nMeshDensityX;
-        m_bMeshLines = dialog.m_bMeshLines ? 1 : 0;
+        m_nMeshDensityY = static_cast<int>(dialog.m_nMeshDensityY);
+        m_nMeshDensityX = static_cast<int>(dialog.m_nMeshDensityX);
+        m_bMeshLines = dialog.m_bDrawMesh ? 1 : 0;
         const BYTE smooth = dialog.m_nShading != 0 ? 1 : 0;
         if (smooth != m_bSmoothShading) {
             m_bSmoothShading = smooth;
@@ -1222,12 +1222,12 @@ BOOL CGD_GraphObject::ShowProperties()
             BuildSurface();
         }
         m_bLowResolution = dialog.m_bLowResolution == 1 ? 1 : 0;
-        m_bGlobalPaletteRange = dialog.m_nGlobalRange != 0 ? 1 : 0;
-        m_nContourLevels = dialog.m_nContourLevels;
-        m_nDrawMode = DrawModeOfIndex(dialog.m_nDrawMode);
+        m_bGlobalPaletteRange = dialog.m_nPaletteRange != 0 ? 1 : 0;
+        m_nContourLevels = dialog.m_nContourLines;
+        m_nDrawMode = DrawModeOfIndex(dialog.m_nDrawingStyle);
         m_nContourProjection = dialog.m_nContourProjection;
-        m_bLighting = dialog.m_bLighting ? 1 : 0;
-        const BYTE contoursOnly = dialog.m_bContoursOnly ? 1 : 0;
+        m_bLighting = dialog.m_bUseLight ? 1 : 0;
+        const BYTE contoursOnly = dialog.m_bContourMode ? 1 : 0;
         if (contoursOnly != m_bContoursOnly) {
             if (m_draw2D) {
                 m_draw2D->ShowSurface(m_n1DMode == 0 && !contoursOnly ? 1 : 0);
@@ -1235,8 +1235,8 @@ BOOL CGD_GraphObject::ShowProperties()
             }
             m_bContoursOnly = contoursOnly;
         }
-        m_n1DPointStyle = dialog.m_n1DPointStyle;
-        m_n1DPlotStyle = dialog.m_n1DPlotStyle;
+        m_n1DPointStyle = dialog.m_nPointStyle;
+        m_n1DPlotStyle = dialog.m_nPlotStyle;
         if (dialog.m_n1DMode != m_n1DMode) {
             m_n1DMode = dialog.m_n1DMode;
             UpdateAxes();
@@ -1263,7 +1263,9 @@ BOOL CGD_GraphObject::EditData()
         const ZRange z = ReadZRange(m_calc.get());
         const CString name = GetName();
         auto editor = std::make_unique<CUID_DataEditorDlg>();
-        editor->CreateModeless(CUID_DataEditorDlg::IDD, this, m_host, nullptr);
+        // Without a window (no user interface) there is no editor.
+        if (!editor->CreateModeless(CUID_DataEditorDlg::IDD, this, m_host, nullptr))
+            return FALSE;
         m_pDataEditor = std::move(editor);
         m_pEditorMatrix = matrix.Values();
         m_nEditorCells = static_cast<std::size_t>(ElementCount(ticksX.Array())) * ElementCount(ticksY.Array());
@@ -1271,15 +1273,17 @@ BOOL CGD_GraphObject::EditData()
         m_pDataEditor->m_nColumns = m_nX;
         m_pDataEditor->m_dMin = z.min;
         m_pDataEditor->m_dMax = z.max;
-        m_pDataEditor->m_pMatrix = matrix.Values();
-        m_pDataEditor->m_pTicksX = ticksX.Values();
-        m_pDataEditor->m_pTicksY = ticksY.Values();
+        m_pDataEditor->m_pValues = matrix.Values();
+        m_pDataEditor->m_pXTicks = ticksX.Values();
+        m_pDataEditor->m_pYTicks = ticksY.Values();
         CString status;
         status.Format("%s -  %d x %d", static_cast<const char*>(name), m_nY, m_nX);
         m_pDataEditor->SetStatusText(status);
         m_pDataEditor->ShowWindow(kShowNormal);
         m_pDataEditor->ShowCellToolTip(m_bCellToolTip);
-        m_pDataEditor->EnableSave(TRUE);
+        m_pDataEditor->m_bEditable = TRUE;
+        if (CWnd* save = m_pDataEditor->GetDlgItem(IDOK))
+            save->EnableWindow(TRUE);
         m_pDataEditor->FillGrid();
         return TRUE;
     } catch (const ComError& error) {

@@ -1,91 +1,124 @@
-// The Data Editor dialog of a data set, as far as the set uses it until the dialog is here: it keeps
-// what the set hands it, writes down the calls it gets, and reads the set's arrays when it fills its
-// grid as the dialog does. The set owns the dialog object.
+// The "Data Editor" of one data set: a modeless window with a grid of all the set's values, the X
+// ticks as column titles and the Y ticks as row titles (the last Y tick on top). A value the user
+// types is previewed on the graph at once and kept as a pending edit; "Save Data" stores the pending
+// edits into the data object; "Exit" hides the window, offering to save first. Selecting a cell marks
+// it on the graph and asks the host for its tool tip.
+//
+// The data set makes the editor, creates its window (CreateModeless), hands it the geometry, the
+// value range and its data object's arrays (which must stay valid while the editor lives), sets the
+// status text, shows it and calls FillGrid. The grid fills in steps from the event loop, a share of
+// the cells per step, so the window stays responsive; FillGrid only starts the fill. IsFilling()
+// tells whether it still runs. CloseEditor stops a running fill at once: the object may be deleted
+// right after it (or at any time the event loop runs).
 #pragma once
 
-#include "platform/base/CString.h"
-#include "platform/base/WinTypes.h"
-#include "platform/gdi/GdiTypes.h"
+#include "trivista/CColorStatic.h"
+#include "trivista/CDataListCtrl.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/ProgressCtrl.h"
 
 #include <memory>
-#include <string>
 #include <vector>
 
-class CDataListCtrl;
+class QTimer;
 
 class CGD_GraphObject;
-class CWnd;
 struct IGraphHost;
 
-class CUID_DataEditorDlg {
+// A value typed into the grid and not saved yet: the cell's X and Y ticks and the new value.
+struct CEditedValue {
+    double x = 0.0;
+    double y = 0.0;
+    double value = 0.0;
+};
+
+class CUID_DataEditorDlg : public CDialog {
 public:
     static constexpr UINT IDD = 263;
 
-    // The grid's control id in the dialog.
-    static constexpr UINT kGridId = 291;
+    enum : UINT {
+        IDC_TITLE = 237,
+        IDC_PROGRESS = 285,
+        IDC_LOADING = 286,
+        IDC_GRID = 291,
+        IDC_SHOW_TOOLTIPS = 293,
+        IDC_COLOR = 294,
+        IDC_COLOR_LABEL = 295,
+    };
 
-    CUID_DataEditorDlg();
-    virtual ~CUID_DataEditorDlg();
-    CUID_DataEditorDlg(const CUID_DataEditorDlg&) = delete;
-    CUID_DataEditorDlg& operator=(const CUID_DataEditorDlg&) = delete;
+    // The window is never made smaller than this, in pixels.
+    static constexpr int kMinWidth = 400;
+    static constexpr int kMinHeight = 200;
 
-    // Stores the set and the host and makes the window.
-    virtual BOOL CreateModeless(UINT dialogId, CGD_GraphObject* set, IGraphHost* host, CWnd* parent);
-    // Whether the dialog's window still exists.
-    virtual BOOL HasWindow() const { return m_bWindow; }
-    virtual void ShowWindow(int command);
-    virtual void SetStatusText(const CString& text);
-    virtual void ShowCellToolTip(BOOL show);
-    // Lists the ticks and every value of the arrays it was handed.
-    virtual void FillGrid();
-    // Destroys the window and removes the cell marking.
+    explicit CUID_DataEditorDlg(CWnd* parent = nullptr);
+    ~CUID_DataEditorDlg() override;
+
+    // Keeps the data set and the host and makes the window from the template.
+    virtual BOOL CreateModeless(UINT templateId, CGD_GraphObject* set, IGraphHost* host, CWnd* parent);
+    // Whether the window exists (CloseEditor destroys it).
+    virtual BOOL HasWindow() const { return m_hWnd != nullptr; }
+    // Sets the caption line and puts the members into the controls.
+    void SetStatusText(const CString& text);
+    // Whether the grid's tool tips come from the host (the data set's cell tool-tip switch).
+    void ShowCellToolTip(BOOL show);
+    // Starts filling the grid from the arrays and answers TRUE at once.
+    BOOL FillGrid();
+    BOOL IsFilling() const { return m_bFilling; }
+    // Stops a running fill, destroys the window and removes the cell marking from the graph.
     virtual void CloseEditor();
-    // Switches the dialog's save state and its "Save Data" button.
-    virtual void EnableSave(BOOL enable);
-    // "Save Data": stores every pending change through the set; answers how many were not stored,
-    // which stay pending.
-    int SaveData();
-    // The grid's messages: a cell got a new value, the current cell moved, the mouse is over
-    // another value cell.
-    void OnCellChanged(int row, int column);
-    void OnCellSelected(int row, int column);
-    void OnCellHover(int row, int column);
-    // The grid, while the dialog's window exists (only where a user interface runs).
-    CDataListCtrl* GetGrid() const;
+    // The X tick, Y tick and value of a grid cell (row counted from 0 at the top, column 0 the row
+    // titles); FALSE for a cell outside the values or whose text cannot be read.
+    BOOL GetCell(int row, int column, double& x, double& y, double& value) const;
 
-    // What the set hands the dialog: the data object's own arrays, valid while the set keeps the
-    // dialog open.
+    CDataListCtrl m_ListCtrl;
+    CProgressCtrl m_Progress;
+    CColorStatic m_ColorStatic;
+    CString m_strTitle;
+    BOOL m_bShowToolTips = TRUE;
+
     int m_nRows = 0;
     int m_nColumns = 0;
     double m_dMin = 0.0;
     double m_dMax = 0.0;
-    const double* m_pMatrix = nullptr;
-    const double* m_pTicksX = nullptr;
-    const double* m_pTicksY = nullptr;
+    // The values column by column (X tick c and Y tick r at c x rows + r), the X and the Y ticks.
+    const double* m_pValues = nullptr;
+    const double* m_pXTicks = nullptr;
+    const double* m_pYTicks = nullptr;
 
-    CGD_GraphObject* m_pSet = nullptr;
     IGraphHost* m_pHost = nullptr;
-    CString m_strStatus;
-    BOOL m_bCellToolTip = FALSE;
-    BOOL m_bSave = FALSE;
-    // The values the grid lists, column by column, as FillGrid read them.
-    std::vector<double> m_values;
-    std::vector<double> m_xTicks;
-    std::vector<double> m_yTicks;
-    std::vector<std::string> m_calls;
-    // The colour of the "Color:" control that marks the selected cell.
-    COLORREF m_crMark = 0x000000FF;
-    // Typed values not stored yet: x and y ticks and the value.
-    struct PendingChange {
-        double x;
-        double y;
-        double value;
-    };
-    std::vector<PendingChange> m_pending;
+    CGD_GraphObject* m_pGraphObject = nullptr;
+    std::vector<CEditedValue> m_EditedValues;
+    BOOL m_bFilling = FALSE;
+    BOOL m_bClosing = FALSE;
+    BOOL m_bEditable = FALSE;
+
+protected:
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    // "Save Data": stores the pending edits; the editor stays open.
+    void OnOK() override;
+    // "Exit": offers to save pending edits and hides the window.
+    void OnCancel() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnSize(UINT nType, int cx, int cy) override;
+
+    void OnShowToolTips();
+    void OnCellChanged(int row, int column);
+    void OnCellSelected(int row, int column);
+    void OnCellHover(int row, int column);
 
 private:
-    class Window;
+    void SaveEdits();
+    void EnableControls(BOOL enable);
+    void FillStep();
+    void EndFill();
+    void KeepSize(bool fixed);
+    void StopFillTimer();
+    // The width a grid column needs for the text, in pixels.
+    int TextWidth(const CString& text) const;
 
-    BOOL m_bWindow = FALSE;
-    std::unique_ptr<Window> m_pWindow;
+    int m_nFillRow = 0;
+    int m_nFillColumn = 0;
+    std::unique_ptr<QTimer> m_pFillTimer;
 };

@@ -82,7 +82,7 @@ TEST_F(DataEditingTest, PropertiesOkAppliesTheDialogInOrderAndCancelChangesNothi
     // Cancel, whatever the user typed: not even the labels are written.
     CUID_GraphPropertiesDlg::s_script = [](CUID_GraphPropertiesDlg& dialog) {
         dialog.m_strXLabel = "changed";
-        dialog.m_nContourLevels = 9;
+        dialog.m_nContourLines = 9;
         return static_cast<INT_PTR>(IDCANCEL);
     };
     log.clear();
@@ -95,27 +95,27 @@ TEST_F(DataEditingTest, PropertiesOkAppliesTheDialogInOrderAndCancelChangesNothi
     CUID_GraphPropertiesDlg::s_script = [&](CUID_GraphPropertiesDlg& dialog) {
         seen.m_strTitle = dialog.m_strTitle;
         seen.m_strXLabel = dialog.m_strXLabel;
-        seen.m_strMaxValue = dialog.m_strMaxValue;
-        seen.m_strXLast = dialog.m_strXLast;
+        seen.m_strZMax = dialog.m_strZMax;
+        seen.m_strXMax = dialog.m_strXMax;
         seen.m_strXCount = dialog.m_strXCount;
         seen.m_strYCount = dialog.m_strYCount;
-        seen.m_nDrawMode = dialog.m_nDrawMode;
-        seen.m_nGlobalRange = dialog.m_nGlobalRange;
-        dialog.m_crContourColour = 0;
-        dialog.m_cr1DColour = RGB(1, 2, 3);
+        seen.m_nDrawingStyle = dialog.m_nDrawingStyle;
+        seen.m_nPaletteRange = dialog.m_nPaletteRange;
+        dialog.m_crContourColor = 0;
+        dialog.m_cr1DLineColor = RGB(1, 2, 3);
         dialog.m_strXLabel = "Time";
         dialog.m_strYLabel = "Frequency";
         dialog.m_strZLabel = "Power";
         dialog.m_strTitle = "Spectrum";
-        dialog.m_bMeshLines = TRUE;
+        dialog.m_bDrawMesh = TRUE;
         dialog.m_nMeshDensityX = 4;
         dialog.m_nMeshDensityY = 6;
         dialog.m_nShading = 0;
-        dialog.m_nDrawMode = 1;
-        dialog.m_nGlobalRange = 0;
-        dialog.m_bContoursOnly = TRUE;
-        dialog.m_n1DPointStyle = 3;
-        dialog.m_n1DPlotStyle = 1;
+        dialog.m_nDrawingStyle = 1;
+        dialog.m_nPaletteRange = 0;
+        dialog.m_bContourMode = TRUE;
+        dialog.m_nPointStyle = 3;
+        dialog.m_nPlotStyle = 1;
         dialog.m_n1DMode = 2;
         return static_cast<INT_PTR>(IDOK);
     };
@@ -124,12 +124,12 @@ TEST_F(DataEditingTest, PropertiesOkAppliesTheDialogInOrderAndCancelChangesNothi
 
     EXPECT_STREQ(seen.m_strTitle, "Field");
     EXPECT_STREQ(seen.m_strXLabel, "x");
-    EXPECT_STREQ(seen.m_strMaxValue, "14.500000");
-    EXPECT_STREQ(seen.m_strXLast, "11.000000");
+    EXPECT_STREQ(seen.m_strZMax, "14.500000");
+    EXPECT_STREQ(seen.m_strXMax, "11.000000");
     EXPECT_STREQ(seen.m_strXCount, "12");
     EXPECT_STREQ(seen.m_strYCount, "8");
-    EXPECT_EQ(seen.m_nDrawMode, 2);
-    EXPECT_EQ(seen.m_nGlobalRange, 1);
+    EXPECT_EQ(seen.m_nDrawingStyle, 2);
+    EXPECT_EQ(seen.m_nPaletteRange, 1);
 
     EXPECT_EQ(set->m_crContourColour, 1u);
     EXPECT_EQ(set->m_cr1DColour, RGB(1, 2, 3));
@@ -166,48 +166,13 @@ TEST_F(DataEditingTest, PropertiesOkAppliesTheDialogInOrderAndCancelChangesNothi
     EXPECT_TRUE(Logged(log, "host SetDataRange (0,0,0)-(11,14.5,7)"));
 }
 
-TEST_F(DataEditingTest, TheEditorOpensOnceAndClosesWhenTheMatrixIsReplaced)
+TEST_F(DataEditingTest, WithoutAUserInterfaceThereIsNoEditor)
 {
     DataObject data(5, 3);
-    ASSERT_EQ(data.p->put_Name(vell::Bstr("Grid").Get()), S_OK);
     CGD_GraphObject* set = list.Add(data.unknown());
     ASSERT_NE(set, nullptr);
-    set->EnableCellToolTip(TRUE);
-
-    EXPECT_TRUE(set->EditData());
-    CUID_DataEditorDlg* editor = set->m_pDataEditor.get();
-    ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(editor->m_calls, (std::vector<std::string>{"CreateModeless 263", "SetStatusText Grid -  3 x 5",
-                                                          "ShowWindow 1", "ShowCellToolTip 1", "EnableSave 1",
-                                                          "FillGrid"}));
-    EXPECT_EQ(editor->m_pSet, set);
-    EXPECT_EQ(editor->m_pHost, &host);
-    EXPECT_EQ(editor->m_nRows, 3);
-    EXPECT_EQ(editor->m_nColumns, 5);
-    EXPECT_EQ(editor->m_dMax, 4002.0);
-    ASSERT_EQ(editor->m_values.size(), 15u);
-    EXPECT_EQ(editor->m_values[3 * 4 + 2], 4002.0);
-    EXPECT_EQ(editor->m_xTicks, (std::vector<double>{0, 1, 2, 3, 4}));
-
-    // A second request brings the open editor to front.
     EXPECT_FALSE(set->EditData());
-    EXPECT_EQ(set->m_pDataEditor.get(), editor);
-    EXPECT_EQ(editor->m_calls.back(), "ShowWindow 1");
-    set->EnableCellToolTip(FALSE);
-    EXPECT_EQ(editor->m_calls.back(), "ShowCellToolTip 0");
-
-    // Saving a pending change puts one cell: the matrix stays, and so does the editor.
-    EXPECT_TRUE(set->StoreValueAt(2.0, 1.0, -7.0));
-    EXPECT_EQ(Cell(data.p, 2, 1), -7.0);
-    EXPECT_EQ(set->m_pDataEditor.get(), editor);
-    editor->FillGrid();
-    EXPECT_EQ(editor->m_values[2 * 3 + 1], -7.0);
-
-    // New Data replaces the arrays the editor reads: it is closed and deleted before anyone reads.
-    data.Fill(9, 9);
     EXPECT_EQ(set->m_pDataEditor, nullptr);
-    EXPECT_TRUE(set->EditData());
-    EXPECT_EQ(set->m_pDataEditor->m_values.size(), 81u);
 }
 
 TEST_F(DataEditingTest, StoringAValueOutsideTheTicksChangesNoCell)

@@ -50,7 +50,11 @@ public:
     {
         Note(Format("host FireDataSelect %g %g %g %g %g %g", a, b, c, d, e, f));
     }
-    void FireDataCellMouseOver(double, double, double, BOOL, CString&) override {}
+    void FireDataCellMouseOver(double x, double y, double z, BOOL select, CString& tip) override
+    {
+        Note(Format("host FireDataCellMouseOver %g %g %g %g", x, y, z, select));
+        tip = cellTip;
+    }
     int ScreenToData(int x, int y, tagVertex* out, BOOL, BOOL useZ) override
     {
         lastUseZ = useZ;
@@ -97,6 +101,8 @@ public:
     int view3D = 0;
     double valueAtPoint = 4294967295.0;
     BOOL fixedAspect = 0;
+    // The tool tip the data-cell event gives back.
+    CString cellTip;
     IVellDraw* draw;
     CGD_GraphObjectList* list;
     CGD_ToolManager* tools = nullptr;
