@@ -2,6 +2,7 @@
 // byte, the authoring file, the remembered answer in the control module's profile, the button sets
 // and the layout, under offscreen Qt.
 #include "trivista/control/CMessageBoxExt.h"
+#include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -26,6 +27,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,9 +115,10 @@ std::vector<UINT> ShownButtons(CDialog& dialog)
     return shown;
 }
 
-// Shows the hint resource and answers with `act` when a box shows; a box the steps leave open is
-// ended with kLeftOpen. `shown` tells whether one showed.
-int ShowHint(const std::function<void(CDialog&)>& act, bool& shown)
+// Shows the message resource `name` (the hint unless given) and answers with `act` when a box shows;
+// a box the steps leave open is ended with kLeftOpen. `shown` tells whether one showed.
+int ShowHint(const std::function<void(CDialog&)>& act, bool& shown,
+             LPCTSTR name = MAKEINTRESOURCE(IDR_FULL_VIEW_HINT))
 {
     shown = false;
     QObject scope;
@@ -133,7 +136,7 @@ int ShowHint(const std::function<void(CDialog&)>& act, bool& shown)
             act(*box);
         }
     });
-    return ShowMessageBoxResource(MAKEINTRESOURCE(IDR_FULL_VIEW_HINT), RT_RCDATA);
+    return ShowMessageBoxResource(name, RT_RCDATA);
 }
 
 class MessageBoxExtTest : public ::testing::Test {
@@ -226,6 +229,30 @@ TEST_F(MessageBoxExtTest, TickedAnswerIsRememberedUntilReset)
     EXPECT_TRUE(m_boxes.Requests().empty());
 }
 
+TEST_F(MessageBoxExtTest, AResourceThatHoldsNoMessageShowsNothing)
+{
+    const Bytes whole = HintArchive();
+    const struct {
+        const char* name;
+        Bytes bytes;
+        std::size_t errorBoxes;
+    } rows[] = {
+        {"cut inside the text", Bytes(whole.begin(), whole.begin() + 40), 1},
+        {"another class", {0xFF, 0xFF, 0x01, 0x00, 0x07, 0x00, 'C', 'O', 'b', 'j', 'e', 'c', 't'}, 1},
+        {"no object", {0x00, 0x00}, 0},
+    };
+    const vell::ResourceModule& module = CTrivistaCtrlApp::Instance().Resources();
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const vell::DataResource broken(module, RT_RCDATA, "BROKEN", row.bytes);
+        const std::size_t before = m_boxes.Requests().size();
+        bool shown = false;
+        EXPECT_EQ(ShowHint([](CDialog&) {}, shown, "broken"), -1);
+        EXPECT_FALSE(shown);
+        EXPECT_EQ(m_boxes.Requests().size() - before, row.errorBoxes);
+    }
+}
+
 TEST_F(MessageBoxExtTest, TheHintShowsItsLinesWithTheInformationIconAndOneOkCentredBelow)
 {
     bool shown = false;
@@ -281,18 +308,26 @@ TEST_F(MessageBoxExtTest, EachButtonSetShowsItsButtonsInOrderWithItsDefault)
     } rows[] = {
         {"OK", MB_OK, {IDOK}, IDOK, IDOK},
         {"OK, Cancel", MB_OKCANCEL | MB_ICONSTOP, {IDOK, IDCANCEL}, IDOK, IDCANCEL},
-        {"Yes, No, Cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDYES},
+        {"Yes, No, Cancel, third default", MB_YESNOCANCEL | MB_DEFBUTTON3 | MB_ICONEXCLAMATION, {IDYES, IDNO, IDCANCEL}, IDCANCEL, IDYES},
         {"Yes, No, second default", MB_YESNO | MB_DEFBUTTON2 | MB_ICONQUESTION, {IDYES, IDNO}, IDNO, IDNO},
     };
     const ControlResourceScope resources;
+    std::set<HICON> icons;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         CMessageBoxExt box;
         box.m_nStyle = row.style;
         box.m_strText = "Short";
         box.m_strCaption = row.name;
-        const INT_PTR answer = vell::test::RunModal(box, [&row](CDialog& shown) {
+        const INT_PTR answer = vell::test::RunModal(box, [&row, &icons](CDialog& shown) {
             EXPECT_EQ(ShownButtons(shown), row.buttons);
+            const bool hasIcon = (row.style & MB_ICONMASK) != 0;
+            EXPECT_EQ(IsShown(shown, CMessageBoxExt::IDC_MESSAGE_ICON), hasIcon);
+            if (hasIcon) {
+                const HICON icon = static_cast<CStatic*>(shown.GetDlgItem(CMessageBoxExt::IDC_MESSAGE_ICON))->GetIcon();
+                EXPECT_NE(icon, nullptr);
+                EXPECT_TRUE(icons.insert(icon).second) << "each icon its own picture";
+            }
             EXPECT_EQ(shown.GetDefID() & 0xFFFF, row.defaultButton);
             EXPECT_EQ(CWnd::GetFocus(), shown.GetDlgItem(static_cast<int>(row.defaultButton)));
             // One row, centred, the bottoms level.
@@ -303,6 +338,11 @@ TEST_F(MessageBoxExtTest, EachButtonSetShowsItsButtonsInOrderWithItsDefault)
             EXPECT_LE(std::abs(first.left + last.right - client.Width()), 1);
             EXPECT_EQ(first.bottom, last.bottom);
             EXPECT_EQ(first.bottom, ChildRect(shown, IDOK).bottom);
+            if (row.buttons.size() == 3) {
+                QDir().mkpath(vell::test::ScreenshotOutputDir());
+                vell::test::GrabWidget(*shown.GetWidget())
+                    .save(vell::test::ScreenshotOutputDir() + "/trivista_message_box_three_buttons.png");
+            }
             vell::test::Click(shown, row.pressed);
         });
         EXPECT_EQ(answer, static_cast<INT_PTR>(row.pressed));
