@@ -16,12 +16,13 @@
 #include "platform/qt/SystemIcons.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
 namespace {
 
-// The template's button widths and heights and the check box's size, in dialog units.
+// The template's buttons, in dialog units.
 constexpr int kButtonWidth = 50;
 constexpr int kButtonHeight = 14;
 
@@ -78,6 +79,13 @@ void OpenControlProfile(CWinAppProfile& profile)
     const CTrivistaCtrlApp& app = CTrivistaCtrlApp::Instance();
     profile.SetRegistryKey(app.RegistryKey());
     profile.SetProfileName(app.ProfileName());
+}
+
+// The margins: 7 dialog units across and down, of the desktop's dialog base units.
+CSize Margins()
+{
+    const LONG baseUnits = GetDialogBaseUnits();
+    return CSize(7 * LOWORD(baseUnits) / 4, 7 * HIWORD(baseUnits) / 8);
 }
 
 CRect ChildRect(const CWnd& dialog, const CWnd& child)
@@ -196,9 +204,8 @@ BOOL CMessageBoxExt::OnInitDialog()
 
 void CMessageBoxExt::LayoutControls()
 {
-    const LONG baseUnits = GetDialogBaseUnits();
-    const int mx = 7 * LOWORD(baseUnits) / 4;
-    const int my = 7 * HIWORD(baseUnits) / 8;
+    const int mx = Margins().cx;
+    const int my = Margins().cy;
     const bool hasIcon = IconOf(m_nStyle) != nullptr;
     const CSize iconSize = hasIcon ? CSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON)) : CSize(0, 0);
 
@@ -272,8 +279,7 @@ void CMessageBoxExt::LayoutControls()
 
 void CMessageBoxExt::ArrangeButtons(const std::vector<UINT>& ids, int bottom)
 {
-    const LONG baseUnits = GetDialogBaseUnits();
-    const int mx = 7 * LOWORD(baseUnits) / 4;
+    const int mx = Margins().cx;
     std::vector<CRect> rects;
     int total = 0;
     for (const UINT id : ids) {

@@ -9,6 +9,8 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/qt/Dialog.h"
 
+#include <vector>
+
 class CArchive;
 
 inline constexpr UINT IDD_MESSAGE_BOX_EXT = 32766;
