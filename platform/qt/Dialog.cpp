@@ -146,6 +146,8 @@ bool IsOwnKey(CWnd& dialog, const MSG& msg, CWnd*& target, UINT& code)
 } // namespace vell
 
 
+IMPLEMENT_DYNAMIC(CDialog, CWnd)
+
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)

@@ -36,6 +36,7 @@ constexpr int kCaption = 19;
 constexpr int kSmallCaption = 18;
 constexpr int kSmallButtonWidth = 15;
 constexpr int kSmallButtonHeight = 15;
+constexpr int kIconSize = 32;
 
 QColor ToQColor(COLORREF colour)
 {
@@ -177,6 +178,9 @@ int GetSystemMetrics(int nIndex)
         return kSmallButtonWidth;
     case SM_CYSMSIZE:
         return kSmallButtonHeight;
+    case SM_CXICON:
+    case SM_CYICON:
+        return kIconSize;
     default:
         return 0;
     }

@@ -5,6 +5,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/ToolResources.h"
+#include "trivista/control/CMessageBoxExt.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/TrivistaIds.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-// The full-view hint: the text and caption of the control's message resource 283.
-constexpr const char* kFullViewHintText = "You are now switching to Full-Coltrol View\n"
-                                          "You can still access menu by presing\n"
-                                          "Ctrl+F10 or \"Pop-up Menu\" Key on Keyboard";
-constexpr const char* kFullViewHintCaption = "Corvanta Trivista Control";
 constexpr const char* kReplaceActiveText = "Replace active graph object?";
 
 BOOL IsShown(const CWnd& window)
@@ -217,7 +213,7 @@ void CUI_TrivistaCtrl::OnViewMaximize()
         // What shows now is what the next maximize brings back; a record left from an earlier
         // window command, or none at all, would lose windows shown since.
         SaveWindowSet(nullptr);
-        ::MessageBox(GetSafeHwnd(), kFullViewHintText, kFullViewHintCaption, MB_OK | MB_ICONINFORMATION);
+        ShowMessageBoxResource(MAKEINTRESOURCE(IDR_FULL_VIEW_HINT), RT_RCDATA);
         const CUI_WindowSet none;
         RestoreWindowSet(&none);
     }

@@ -381,6 +381,18 @@ public:
     void OnLoadGraph();
     void OnSaveGraph();
     BOOL CanSaveGraph() const { return m_GraphObjects.GetActive() != nullptr; }
+    // ---- control state: the archive without the data sets, in a file or a registry value ----
+    static constexpr short kStateInRegistry = 1;
+    static constexpr short kStateInFile = 2;
+    static constexpr const char* kStateSizeValue = "ControlStateSize";
+    static constexpr const char* kStateValue = "ControlState";
+    // Any other source type, or an empty source, does nothing.
+    void SaveControlState(LPCTSTR Source, short sourceType);
+    void LoadControlState(LPCTSTR Source, short sourceType);
+    // The registry route below HKEY_CURRENT_USER\key; a load is refused (nothing changes) when the
+    // stored size and the stored archive's length disagree.
+    BOOL SaveStateToRegistry(const CString& key);
+    BOOL LoadStateFromRegistry(const CString& key);
     // ---- window set, control commands, keyboard and cursors ----
     // A snapshot of the shown windows into `out`, or into the control's own record when null.
     void SaveWindowSet(CUI_WindowSet* out);

@@ -1,6 +1,7 @@
 #include "trivista/control/ControlResources.h"
 
 #include "trivista/CGD_ToolManager.h"
+#include "trivista/control/CMessageBoxExt.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/CUID_ColorsDlg.h"
 #include "trivista/control/TrivistaIds.h"
@@ -171,6 +172,7 @@ void AddControlResources(vell::ResourceModule& module)
 {
     static const Resources resources(module);
     AddColorsDlgResources(module);
+    AddMessageBoxResources(module);
     // The status text of each command, then after the line break its tip.
     module.AddStrings({
         {ID_SERIALIZE_LOAD, "Load the graph from a file\nLoad Trivista"},

@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTimer>
 
 #include <map>
 #include <string>
@@ -60,6 +61,22 @@ protected:
         driver.InvokeHelper(543, DISPATCH_METHOD, mask, static_cast<long>(visible));
     }
     void Command(UINT id) const { control->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
+    // Maximizes, pressing OK in the full-view hint when it shows; the hint's caption, or empty.
+    CString MaximizeAnsweringHint() const
+    {
+        CString caption;
+        // Gone when no hint showed, which cancels the answer.
+        QObject scope;
+        QTimer::singleShot(0, &scope, [&caption] {
+            QApplication::processEvents();
+            if (CDialog* hint = vell::test::ShownDialog()) {
+                hint->GetWindowText(caption);
+                vell::test::Click(*hint, IDOK);
+            }
+        });
+        Command(ID_VIEW_MAXIMIZE);
+        return caption;
+    }
 
     // A data set of 6 by 6 values, handed over as an array.
     void CopyData() const
@@ -159,19 +176,16 @@ TEST_F(CommandsTest, MaximizeHidesEveryWindowAndASecondMaximizeBringsThemBack)
     // No window command before: the first maximize still knows what to bring back.
     SetWindowsVisible(kAll);
     ASSERT_EQ(control->OwnWindowSet(), nullptr);
-    Command(ID_VIEW_MAXIMIZE);
+    EXPECT_EQ(MaximizeAnsweringHint(), "Corvanta Trivista Control");
     EXPECT_EQ(ShownWindows(), 0);
-    ASSERT_EQ(m_boxes.Requests().size(), 1u);
-    EXPECT_EQ(m_boxes.Requests()[0].caption, "Corvanta Trivista Control");
-    EXPECT_EQ(m_boxes.Requests()[0].text.GetLength(), 121);
     EXPECT_EQ(MenuStates()[ID_VIEW_MAXIMIZE], static_cast<UINT>(MF_CHECKED));
 
-    Command(ID_VIEW_MAXIMIZE);
+    // Bringing the windows back shows no hint.
+    EXPECT_EQ(MaximizeAnsweringHint(), "");
     EXPECT_EQ(ShownWindows(), settable);
-    EXPECT_EQ(m_boxes.Requests().size(), 1u);
 
     // Twice more: the same again.
-    Command(ID_VIEW_MAXIMIZE);
+    MaximizeAnsweringHint();
     Command(ID_VIEW_MAXIMIZE);
     EXPECT_EQ(ShownWindows(), settable);
 }
@@ -184,7 +198,7 @@ TEST_F(CommandsTest, AWindowHiddenBeforeMaximizingStaysHiddenAfterwards)
     Command(ID_VIEW_STATUSBAR);
     ShowWindows(CUI_WindowSet::kLegend, FALSE);
 
-    Command(ID_VIEW_MAXIMIZE);
+    MaximizeAnsweringHint();
     EXPECT_EQ(ShownWindows(), 0);
     Command(ID_VIEW_MAXIMIZE);
     EXPECT_EQ(ShownWindows(), settable & ~CUI_WindowSet::kLegend);
