@@ -2,6 +2,7 @@
 
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/InfoAxisPageResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Accelerators.h"
@@ -169,6 +170,7 @@ struct Resources {
 void AddControlResources(vell::ResourceModule& module)
 {
     static const Resources resources(module);
+    AddInfoAxisPageResources(module);
     // The status text of each command, then after the line break its tip.
     module.AddStrings({
         {ID_SERIALIZE_LOAD, "Load the graph from a file\nLoad Trivista"},
