@@ -3,11 +3,13 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/WindowUtils.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/InfoAxisPageResources.h"
 #include "platform/gdi/CDC.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/SpinButtonCtrl.h"
 #include "platform/qt/Static.h"
@@ -23,7 +25,10 @@ BEGIN_MESSAGE_MAP(CUID_AxisPropPage, COlePropertyPage)
     ON_BN_CLICKED(IDC_MINOR_GRID, OnMinorGrid)
 END_MESSAGE_MAP()
 
-CUID_AxisPropPage::CUID_AxisPropPage(char axis, UINT nIDCaption) : COlePropertyPage(IDD, nIDCaption), m_axis(axis) {}
+CUID_AxisPropPage::CUID_AxisPropPage(char axis, UINT nIDCaption) : COlePropertyPage(IDD, nIDCaption), m_axis(axis)
+{
+    SetHelpInfo(kPageHelpDocString, kPageHelpFile);
+}
 
 vell::DialogTemplate CUID_AxisPropPage::Template()
 {
@@ -101,18 +106,30 @@ void CUID_AxisPropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_NUMBER_COLOR, m_NumberSwatch);
     DDX_Control(pDX, IDC_MAJOR_COLOR, m_MajorSwatch);
     DDX_Control(pDX, IDC_MINOR_COLOR, m_MinorSwatch);
+    DDP_Text(pDX, IDC_LABEL, m_strLabel, AxisName("#Label"));
     DDX_Text(pDX, IDC_LABEL, m_strLabel);
     DDV_MaxChars(pDX, m_strLabel, kMaxLabelLength);
+    DDP_CBIndex(pDX, IDC_DISPLAY_MODE, m_nDisplayMode, AxisName("#DisplayMode"));
     DDX_CBIndex(pDX, IDC_DISPLAY_MODE, m_nDisplayMode);
+    DDP_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat, AxisName("#ScaleFormat"));
     DDX_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat);
+    DDP_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount, AxisName("#DecimalCount"));
     DDX_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount);
     DDV_MinMaxInt(pDX, m_nDecimalCount, 1, 15);
+    DDP_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid, AxisName("Show#MajorGrid"));
     DDX_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid);
+    DDP_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks, AxisName("#MajorTicks"));
     DDX_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks);
     DDV_MinMaxUInt(pDX, m_nMajorTicks, 1, 10);
+    DDP_Text(pDX, IDC_MAJOR_COLOR, m_MajorGridColor, AxisName("#MajorGridColor"));
+    DDP_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid, AxisName("Show#MinorGrid"));
     DDX_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid);
+    DDP_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks, AxisName("#MinorTicks"));
     DDX_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks);
     DDV_MinMaxUInt(pDX, m_nMinorTicks, 1, 10);
+    DDP_Text(pDX, IDC_MINOR_COLOR, m_MinorGridColor, AxisName("#MinorGridColor"));
+    DDP_Text(pDX, IDC_NUMBER_COLOR, m_NumberColor, AxisName("#AxisColor"));
+    DDP_PostProcessing(pDX);
 }
 
 void CUID_AxisPropPage::ReadRegistryColors()
@@ -165,10 +182,21 @@ void CUID_AxisPropPage::OnMinorGrid()
 
 LRESULT CUID_AxisPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message != kColorStaticNotify)
-        return COlePropertyPage::WindowProc(message, wParam, lParam);
-    TakeSwatchColor(static_cast<UINT>(wParam));
-    return 0;
+    if (message == kColorStaticNotify) {
+        TakeSwatchColor(static_cast<UINT>(wParam));
+        return 0;
+    }
+    // The spin writes the decimal count into its edit as the program, which the edit does not report
+    // as the user's change: the step itself marks the count changed.
+    if (message == WM_VSCROLL && LOWORD(wParam) == SB_THUMBPOSITION && IsSpin(lParam))
+        MarkChanged(IDC_DECIMAL_COUNT);
+    return COlePropertyPage::WindowProc(message, wParam, lParam);
+}
+
+bool CUID_AxisPropPage::IsSpin(LPARAM lParam) const
+{
+    const CWnd* spin = GetDlgItem(IDC_DECIMAL_SPIN);
+    return spin && reinterpret_cast<HWND>(lParam) == spin->GetSafeHwnd();
 }
 
 void CUID_AxisPropPage::TakeSwatchColor(UINT id)
@@ -190,8 +218,9 @@ void CUID_AxisPropPage::TakeSwatchColor(UINT id)
     MarkChanged(id);
 }
 
-void CUID_AxisPropPage::MarkChanged(UINT)
+void CUID_AxisPropPage::MarkChanged(UINT id)
 {
+    SetControlStatus(id, TRUE);
     SetModified(TRUE);
 }
 

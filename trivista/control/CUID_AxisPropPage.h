@@ -73,6 +73,7 @@ private:
     void ReadRegistryColors();
     void AppendThreeDimensionalNote(UINT checkBoxId);
     void TakeSwatchColor(UINT id);
+    bool IsSpin(LPARAM lParam) const;
     void MarkChanged(UINT id);
 
     char m_axis;

@@ -2,10 +2,12 @@
 
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/InfoAxisPageResources.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
@@ -23,6 +25,7 @@ CUID_InfoPropPage::CUID_InfoPropPage()
     : COlePropertyPage(IDD, IDS_CAPTION), m_LogFont(CUI_TrivistaCtrl::DefaultInfoFont())
 {
     m_strInfoFont = FontText(m_LogFont, m_nPointSize);
+    SetHelpInfo(kPageHelpDocString, kPageHelpFile);
 }
 
 vell::DialogTemplate CUID_InfoPropPage::Template()
@@ -115,15 +118,29 @@ void CUID_InfoPropPage::DoDataExchange(CDataExchange* pDX)
     COlePropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TEXT_COLOR, m_TextSwatch);
     DDX_Control(pDX, IDC_BACK_COLOR, m_BackSwatch);
-    DDX_Check(pDX, IDC_SHOW_POSITION, m_ShowPositionInfo);
-    DDX_Check(pDX, IDC_SHOW_MARKERS, m_ShowMarkerInfo);
-    DDX_Check(pDX, IDC_SHOW_REGION, m_ShowRegionInfo);
-    DDX_Check(pDX, IDC_SHOW_TRACER, m_ShowTracerInfo);
-    DDX_Check(pDX, IDC_SHOW_DIFF_TRACER, m_ShowDiffTracerInfo);
-    DDX_Check(pDX, IDC_SHOW_ZOOM, m_ShowZoomInfo);
-    DDX_Check(pDX, IDC_TRANSPARENT, m_InfoTransparent);
-    DDX_Check(pDX, IDC_VISIBLE, m_InfoVisible);
+    DDP_Text(pDX, IDC_TEXT_COLOR, m_InfoTextColor, "InfoTextColor");
+    DDP_Text(pDX, IDC_BACK_COLOR, m_InfoBackColor, "InfoBackColor");
+    const struct {
+        UINT id;
+        int& member;
+        const char* property;
+    } checks[] = {
+        {IDC_SHOW_POSITION, m_ShowPositionInfo, "ShowPositionInfo"},
+        {IDC_SHOW_MARKERS, m_ShowMarkerInfo, "ShowMarkerInfo"},
+        {IDC_SHOW_REGION, m_ShowRegionInfo, "ShowRegionInfo"},
+        {IDC_SHOW_TRACER, m_ShowTracerInfo, "ShowTracerInfo"},
+        {IDC_SHOW_DIFF_TRACER, m_ShowDiffTracerInfo, "ShowDiffTracerInfo"},
+        {IDC_SHOW_ZOOM, m_ShowZoomInfo, "ShowZoomInfo"},
+        {IDC_TRANSPARENT, m_InfoTransparent, "InfoTransparent"},
+        {IDC_VISIBLE, m_InfoVisible, "InfoVisible"},
+    };
+    for (const auto& check : checks) {
+        DDP_Check(pDX, static_cast<int>(check.id), check.member, check.property);
+        DDX_Check(pDX, static_cast<int>(check.id), check.member);
+    }
+    DDP_Text(pDX, IDC_FONT_TEXT, m_strInfoFont, "InfoFont");
     DDX_Text(pDX, IDC_FONT_TEXT, m_strInfoFont);
+    DDP_PostProcessing(pDX);
 }
 
 void CUID_InfoPropPage::ReadStoredFont()
@@ -217,8 +234,9 @@ LRESULT CUID_InfoPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
     return 0;
 }
 
-void CUID_InfoPropPage::MarkChanged(UINT)
+void CUID_InfoPropPage::MarkChanged(UINT id)
 {
+    SetControlStatus(id, TRUE);
     SetModified(TRUE);
 }
 

@@ -6,19 +6,30 @@
 #include "trivista/control/CUID_InfoPropPage.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControl.h"
+#include "trivista/control/CTrivistaCtrlApp.h"
+#include "platform/base/TextEncoding.h"
+#include "platform/com/DispatchDriver.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/ControlWnd.h"
+#include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/SysColors.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QCoreApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -160,7 +171,8 @@ TEST_F(PagesTest, ChosenFontIsStoredAtOnceAndTakesTheDialogsColour)
     // A cancelled dialog changes nothing.
     dialogs.CancelFont();
     Click(page, CUID_InfoPropPage::IDC_CHANGE_FONT);
-    EXPECT_FALSE(page.IsModified());
+    EXPECT_EQ(page.m_strInfoFont, "Arial, 8, Normal");
+    EXPECT_FALSE(page.GetControlStatus(CUID_InfoPropPage::IDC_FONT_TEXT));
     CRegistryKey key;
     key.Open(CString());
     LOGFONT none{};
@@ -182,6 +194,8 @@ TEST_F(PagesTest, ChosenFontIsStoredAtOnceAndTakesTheDialogsColour)
     EXPECT_EQ(page.m_TextSwatch.GetColor(), RGB(200, 0, 0));
     EXPECT_EQ(page.m_InfoTextColor, RGB(200, 0, 0));
     EXPECT_TRUE(page.IsModified());
+    EXPECT_TRUE(page.GetControlStatus(CUID_InfoPropPage::IDC_FONT_TEXT));
+    EXPECT_TRUE(page.GetControlStatus(CUID_InfoPropPage::IDC_TEXT_COLOR));
     // Stored before anything is applied.
     EXPECT_TRUE(SameFont(StoredFont(), chosen));
 }
@@ -351,6 +365,226 @@ TEST_F(PagesTest, InfoPagePicture)
     page.m_InfoVisible = 1;
     Show(page);
     SaveScreenshot(*m_sheet, "trivista_info_page.png");
+}
+
+// The pages under class ids of this test's own, bound by the frame to an embedded control.
+constexpr CLSID kInfoPageId{0x6C1D2E90, 0x3A5B, 0x4F17, {0x9B, 0x0E, 0x51, 0x7A, 0x22, 0x84, 0xC3, 0x01}};
+constexpr CLSID kXAxisPageId{0x6C1D2E90, 0x3A5B, 0x4F17, {0x9B, 0x0E, 0x51, 0x7A, 0x22, 0x84, 0xC3, 0x02}};
+constexpr CLSID kYAxisPageId{0x6C1D2E90, 0x3A5B, 0x4F17, {0x9B, 0x0E, 0x51, 0x7A, 0x22, 0x84, 0xC3, 0x03}};
+constexpr CLSID kZAxisPageId{0x6C1D2E90, 0x3A5B, 0x4F17, {0x9B, 0x0E, 0x51, 0x7A, 0x22, 0x84, 0xC3, 0x04}};
+
+class BoundPagesTest : public EmbeddedControlTest {
+protected:
+    void SetUp() override
+    {
+        EmbeddedControlTest::SetUp();
+        const HINSTANCE resources = CTrivistaCtrlApp::Instance().Resources().Handle();
+        RegisterPropertyPage(kInfoPageId, &NewInfoPropPage, resources);
+        RegisterPropertyPage(kXAxisPageId, &NewXAxisPropPage, resources);
+        RegisterPropertyPage(kYAxisPageId, &NewYAxisPropPage, resources);
+        RegisterPropertyPage(kZAxisPageId, &NewZAxisPropPage, resources);
+        m_control = Embed();
+        ASSERT_NE(m_control, nullptr);
+        m_driver.AttachDispatch(Dispatch(m_control), false);
+    }
+
+    void TearDown() override
+    {
+        for (const CLSID& id : {kInfoPageId, kXAxisPageId, kYAxisPageId, kZAxisPageId})
+            UnregisterPropertyPage(id);
+        EmbeddedControlTest::TearDown();
+    }
+
+    DISPID IdOf(const char* name) const
+    {
+        std::u16string wide = vell::Utf16FromUtf8(name);
+        LPOLESTR names[] = {wide.data()};
+        DISPID dispid = DISPID_UNKNOWN;
+        EXPECT_EQ(Dispatch(m_control)->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_USER_DEFAULT, &dispid), S_OK) << name;
+        return dispid;
+    }
+    template <class T>
+    T Get(const char* name) const
+    {
+        return m_driver.GetProperty<T>(IdOf(name));
+    }
+    CString GetText(const char* name) const
+    {
+        BSTR text = m_driver.GetProperty<BSTR>(IdOf(name));
+        const CString result = vell::StringFromBstr(text);
+        SysFreeString(text);
+        return result;
+    }
+    template <class T>
+    void Set(const char* name, const T& value)
+    {
+        m_driver.SetProperty(IdOf(name), value);
+    }
+
+    // Opens a frame with the one page over the control; `act` runs on the page, then presses `button`.
+    template <class Page>
+    void WithPage(const CLSID& pageId, int button, const std::function<void(Page&, vell::PropertyFrame&)>& act)
+    {
+        vell::test::WhileShown(
+            [&] {
+                return vell::RunPropertyFrame(&m_frame, std::nullopt, "Trivista Properties",
+                                              {Dispatch(m_control)}, {pageId}, 0, 0);
+            },
+            [&](CDialog& shown) {
+                auto* frame = dynamic_cast<vell::PropertyFrame*>(shown.GetParent());
+                ASSERT_NE(frame, nullptr);
+                auto* page = dynamic_cast<Page*>(frame->GetPage(0));
+                ASSERT_NE(page, nullptr);
+                act(*page, *frame);
+                if (frame->GetSafeHwnd())
+                    frame->PressButton(button);
+                if (frame->GetSafeHwnd())
+                    frame->EndDialog(IDCANCEL);
+            });
+    }
+
+    CUI_TrivistaCtrl* m_control = nullptr;
+    vell::DispatchDriver m_driver;
+};
+
+// As the user types: the old text selected and replaced.
+void Type(CWnd& page, UINT id, const char* text)
+{
+    auto* control = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(static_cast<int>(id)));
+    ASSERT_NE(control, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(control->ControlWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    edit->insert(QString::fromUtf8(text));
+}
+
+TEST_F(BoundPagesTest, InfoPageShowsTheControlsValuesAndWritesTheChosenFont)
+{
+    Set("ShowZoomInfo", false);
+    Set("ShowTracerInfo", true);
+    Set("InfoBackColor", LONG{RGB(0, 64, 0)});
+    const LOGFONT chosen = Font("Times New Roman", -16, 700, true);
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerFont(chosen, RGB(255, 255, 0));
+    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_OK, [&](CUID_InfoPropPage& page, vell::PropertyFrame&) {
+        EXPECT_EQ(page.IsDlgButtonChecked(CUID_InfoPropPage::IDC_SHOW_ZOOM), static_cast<UINT>(BST_UNCHECKED));
+        EXPECT_EQ(page.IsDlgButtonChecked(CUID_InfoPropPage::IDC_SHOW_TRACER), static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(page.m_BackSwatch.GetColor(), RGB(0, 64, 0));
+        EXPECT_EQ(page.m_TextSwatch.m_nNotifyId, static_cast<UINT>(CUID_InfoPropPage::IDC_TEXT_COLOR));
+        EXPECT_EQ(page.m_psp.dwFlags & PSP_HASHELP, 0u);
+        EXPECT_EQ(page.HelpDocString(), "Names to appear in the control");
+        EXPECT_EQ(page.HelpFile(), "TRIVISTA CONTROL.HLP");
+        vell::test::Click(page, CUID_InfoPropPage::IDC_CHANGE_FONT);
+        vell::test::Click(page, CUID_InfoPropPage::IDC_SHOW_ZOOM);
+    });
+    EXPECT_EQ(GetText("InfoFont"), "Times New Roman, 12, Bold, Italic");
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("InfoTextColor")), RGB(255, 255, 0));
+    EXPECT_TRUE(Get<bool>("ShowZoomInfo"));
+    // Untouched: the background stays what the control had.
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("InfoBackColor")), RGB(0, 64, 0));
+    const LOGFONT shown = m_control->InfoWnd().GetLogFont();
+    EXPECT_STREQ(shown.lfFaceName, "Times New Roman");
+    EXPECT_EQ(shown.lfWeight, 700);
+}
+
+TEST_F(BoundPagesTest, UnnamedWeightWritesAnEmptyStyleName)
+{
+    // 10 points chosen in the dialog: no whole pixel height gives exactly that at 96 dpi.
+    const vell::FontDialogService previous = vell::SetFontDialogService([](const vell::FontDialogRequest& request) {
+        return vell::FontDialogAnswer{IDOK, Font("Arial", -13, 450), request.color, 100};
+    });
+    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_APPLYNOW, [&](CUID_InfoPropPage& page, vell::PropertyFrame&) {
+        vell::test::Click(page, CUID_InfoPropPage::IDC_CHANGE_FONT);
+    });
+    vell::SetFontDialogService(previous);
+    EXPECT_EQ(GetText("InfoFont"), "Arial, 10, ");
+}
+
+TEST_F(BoundPagesTest, ChosenFontStaysStoredWhenTheFrameIsCancelled)
+{
+    const CString before = GetText("InfoFont");
+    const LOGFONT chosen = Font("Courier New", -13, 400);
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerFont(chosen, RGB(0, 0, 0));
+    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_CANCEL, [&](CUID_InfoPropPage& page, vell::PropertyFrame&) {
+        vell::test::Click(page, CUID_InfoPropPage::IDC_CHANGE_FONT);
+    });
+    EXPECT_EQ(GetText("InfoFont"), before);
+    EXPECT_TRUE(SameFont(StoredFont(), chosen));
+}
+
+TEST_F(BoundPagesTest, DefaultAppliesBlackOnButtonFace)
+{
+    Set("InfoTextColor", LONG{RGB(255, 255, 255)});
+    Set("InfoBackColor", LONG{RGB(0, 0, 128)});
+    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_OK, [&](CUID_InfoPropPage& page, vell::PropertyFrame&) {
+        vell::test::Click(page, CUID_InfoPropPage::IDC_DEFAULT);
+    });
+    // The control keeps its text clear of the transparent window's key colour, pure black.
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("InfoTextColor")), RGB(1, 0, 0));
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("InfoBackColor")), GetSysColor(COLOR_BTNFACE));
+    EXPECT_EQ(GetText("InfoFont"), "Arial, 8, Normal");
+}
+
+TEST_F(BoundPagesTest, AxisPageShowsItsAxisAndRefusesCountsOutOfRange)
+{
+    Set("YLabel", CString("Volts"));
+    Set("XLabel", CString("Seconds"));
+    Set("YMajorTicks", short{4});
+    Set("YDecimalCount", short{3});
+    Set("YScaleFormat", short{2});
+    Set("ShowYMinorGrid", true);
+    WithPage<CUID_YAxisPropPage>(kYAxisPageId, PSBTN_OK, [&](CUID_YAxisPropPage& page, vell::PropertyFrame& frame) {
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_LABEL), "Volts");
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_MAJOR_TICKS), "4");
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT), "3");
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_SCALE_FORMAT), "Engineering");
+        EXPECT_TRUE(page.GetDlgItem(CUID_AxisPropPage::IDC_MINOR_TICKS)->IsWindowEnabled());
+
+        Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "11");
+        frame.PressButton(PSBTN_APPLYNOW);
+        EXPECT_EQ(m_boxes.Requests().size(), 1u);
+        EXPECT_EQ(Get<short>("YMajorTicks"), 4);
+        Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "6");
+        Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "0");
+        frame.PressButton(PSBTN_APPLYNOW);
+        EXPECT_EQ(m_boxes.Requests().size(), 2u);
+        EXPECT_EQ(Get<short>("YMajorTicks"), 4);
+        Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "7");
+        vell::test::Click(page, CUID_AxisPropPage::IDC_MINOR_GRID);
+        page.m_NumberSwatch.SetColor(RGB(0, 0, 255));
+        page.SendMessage(kColorStaticNotify, CUID_AxisPropPage::IDC_NUMBER_COLOR);
+    });
+    EXPECT_EQ(m_boxes.Requests().size(), 2u);
+    EXPECT_EQ(Get<short>("YMajorTicks"), 6);
+    EXPECT_EQ(Get<short>("YDecimalCount"), 7);
+    EXPECT_FALSE(Get<bool>("ShowYMinorGrid"));
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("YAxisColor")), RGB(0, 0, 255));
+    EXPECT_EQ(GetText("YLabel"), "Volts");
+    EXPECT_EQ(GetText("XLabel"), "Seconds");
+}
+
+TEST_F(BoundPagesTest, ZPageWritesTheZAxis)
+{
+    Set("ZLabel", CString("Height"));
+    Set("ZDecimalCount", short{2});
+    WithPage<CUID_ZAxisPropPage>(kZAxisPageId, PSBTN_OK, [&](CUID_ZAxisPropPage& page, vell::PropertyFrame&) {
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_LABEL), "Height");
+        Type(page, CUID_AxisPropPage::IDC_LABEL, "Depth");
+        // A step of the spin, by the arrow key in its edit, counts as the user's change.
+        auto* decimals = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(CUID_AxisPropPage::IDC_DECIMAL_COUNT));
+        ASSERT_NE(decimals, nullptr);
+        QKeyEvent up(QEvent::KeyPress, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(decimals->ControlWidget(), &up);
+        QKeyEvent released(QEvent::KeyRelease, Qt::Key_Up, Qt::NoModifier);
+        QCoreApplication::sendEvent(decimals->ControlWidget(), &released);
+        EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT), "3");
+        page.m_MajorSwatch.SetColor(RGB(0, 200, 0));
+        page.SendMessage(kColorStaticNotify, CUID_AxisPropPage::IDC_MAJOR_COLOR);
+    });
+    EXPECT_EQ(GetText("ZLabel"), "Depth");
+    EXPECT_EQ(Get<short>("ZDecimalCount"), 3);
+    EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("ZMajorGridColor")), RGB(0, 200, 0));
 }
 
 } // namespace
