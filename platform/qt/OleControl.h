@@ -193,6 +193,9 @@ public:
     virtual void* DispatchObject() = 0;
     virtual CLSID GetControlClassID() const = 0;
     virtual std::vector<CLSID> GetPropPageIDs() const { return {}; }
+    // The page of property `dispid` for a container that asks: TRUE with the page's class id (and
+    // whether the page is optional); the framework maps no property itself.
+    virtual BOOL OnMapPropertyToPage(DISPID dispid, CLSID* page, BOOL* optional) { return FALSE; }
     // A control adds the flags its drawing allows to the base's.
     virtual DWORD GetControlFlags() const { return kControlFlagClipPaintDC; }
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);

@@ -100,6 +100,18 @@ BOOL COlePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
     else
         edited = code == EN_CHANGE || code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
     if (edited) {
+        // A radio button's property is bound at the first button of its group.
+        const DWORD type = control->GetStyle() & BS_TYPEMASK;
+        if (code == BN_CLICKED && (type == BS_RADIOBUTTON || type == BS_AUTORADIOBUTTON)) {
+            CWnd* first = control;
+            while (!(first->GetStyle() & WS_GROUP)) {
+                CWnd* previous = first->GetWindow(GW_HWNDPREV);
+                if (!previous)
+                    break;
+                first = previous;
+            }
+            SetControlStatus(static_cast<UINT>(first->GetDlgCtrlID()), TRUE);
+        }
         SetControlStatus(id, TRUE);
         SetModified(TRUE);
     }

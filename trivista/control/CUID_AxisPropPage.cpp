@@ -3,7 +3,9 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/WindowUtils.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
-#include "trivista/control/InfoAxisPageResources.h"
+#include "trivista/control/ControlResources.h"
+#include "trivista/control/PropPageResources.h"
+#include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/CDC.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
@@ -27,7 +29,7 @@ END_MESSAGE_MAP()
 
 CUID_AxisPropPage::CUID_AxisPropPage(char axis, UINT nIDCaption) : COlePropertyPage(IDD, nIDCaption), m_axis(axis)
 {
-    SetHelpInfo(kPageHelpDocString, kPageHelpFile);
+    SetHelpInfo(kPropPageHelpDoc, kPropPageHelpFile, 0);
 }
 
 vell::DialogTemplate CUID_AxisPropPage::Template()
@@ -224,17 +226,31 @@ void CUID_AxisPropPage::MarkChanged(UINT id)
     SetModified(TRUE);
 }
 
+CUI_PropPageFactory CUID_XAxisPropPage::factory(CLSID_TrivistaXAxisPage, "Trivista Control.CUID_XAxisPropPage",
+                                                IDS_XAXIS_PPG, &NewXAxisPropPage);
+CUI_PropPageFactory CUID_YAxisPropPage::factory(CLSID_TrivistaYAxisPage, "Trivista Control.CUID_YAxisPropPage",
+                                                IDS_YAXIS_PPG, &NewYAxisPropPage);
+CUI_PropPageFactory CUID_ZAxisPropPage::factory(CLSID_TrivistaZAxisPage, "Trivista Control.CUID_ZAxisPropPage",
+                                                IDS_ZAXIS_PPG, &NewZAxisPropPage);
+
+CUID_XAxisPropPage::CUID_XAxisPropPage() : CUID_AxisPropPage('X', IDS_XAXIS_PPG_CAPTION) {}
+CUID_YAxisPropPage::CUID_YAxisPropPage() : CUID_AxisPropPage('Y', IDS_YAXIS_PPG_CAPTION) {}
+CUID_ZAxisPropPage::CUID_ZAxisPropPage() : CUID_AxisPropPage('Z', IDS_ZAXIS_PPG_CAPTION) {}
+
 COlePropertyPage* NewXAxisPropPage()
 {
+    const ControlResourceScope resources;
     return new CUID_XAxisPropPage;
 }
 
 COlePropertyPage* NewYAxisPropPage()
 {
+    const ControlResourceScope resources;
     return new CUID_YAxisPropPage;
 }
 
 COlePropertyPage* NewZAxisPropPage()
 {
+    const ControlResourceScope resources;
     return new CUID_ZAxisPropPage;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "trivista/CColorStatic.h"
+#include "trivista/control/CUI_PropPageFactory.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/OleControl.h"
 
@@ -25,9 +26,6 @@ public:
         IDC_MINOR_COLOR = 269,
         IDC_NUMBER_COLOR = 267,
     };
-    static constexpr UINT IDS_X_AXIS = 202;
-    static constexpr UINT IDS_Y_AXIS = 203;
-    static constexpr UINT IDS_Z_AXIS = 204;
     // " (Valid for 3D Mode Only)", appended to the Z page's grid check boxes.
     static constexpr UINT IDS_VALID_3D_ONLY = 56000;
     static constexpr int kMaxLabelLength = 255;
@@ -81,20 +79,24 @@ private:
 
 class CUID_XAxisPropPage final : public CUID_AxisPropPage {
 public:
-    CUID_XAxisPropPage() : CUID_AxisPropPage('X', IDS_X_AXIS) {}
+    static CUI_PropPageFactory factory;
+    CUID_XAxisPropPage();
 };
 
 class CUID_YAxisPropPage final : public CUID_AxisPropPage {
 public:
-    CUID_YAxisPropPage() : CUID_AxisPropPage('Y', IDS_Y_AXIS) {}
+    static CUI_PropPageFactory factory;
+    CUID_YAxisPropPage();
 };
 
 class CUID_ZAxisPropPage final : public CUID_AxisPropPage {
 public:
-    CUID_ZAxisPropPage() : CUID_AxisPropPage('Z', IDS_Z_AXIS) {}
+    static CUI_PropPageFactory factory;
+    CUID_ZAxisPropPage();
 };
 
-// The page makers the control's page registration uses; the caller owns the page.
+// The page makers the control's page registration uses; the caller owns the page. The page is made
+// with the control's resources current, so that its caption string is found whoever calls.
 COlePropertyPage* NewXAxisPropPage();
 COlePropertyPage* NewYAxisPropPage();
 COlePropertyPage* NewZAxisPropPage();

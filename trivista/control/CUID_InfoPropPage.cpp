@@ -2,7 +2,9 @@
 
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
-#include "trivista/control/InfoAxisPageResources.h"
+#include "trivista/control/ControlResources.h"
+#include "trivista/control/PropPageResources.h"
+#include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
@@ -16,16 +18,19 @@
 #include <cstdlib>
 #include <string_view>
 
+CUI_PropPageFactory CUID_InfoPropPage::factory(CLSID_TrivistaInfoPage, "Trivista Control.CUID_InfoPropPage", IDS_INFO_PPG,
+                                               &NewInfoPropPage);
+
 BEGIN_MESSAGE_MAP(CUID_InfoPropPage, COlePropertyPage)
     ON_BN_CLICKED(IDC_CHANGE_FONT, OnChangeFont)
     ON_BN_CLICKED(IDC_DEFAULT, OnDefault)
 END_MESSAGE_MAP()
 
 CUID_InfoPropPage::CUID_InfoPropPage()
-    : COlePropertyPage(IDD, IDS_CAPTION), m_LogFont(CUI_TrivistaCtrl::DefaultInfoFont())
+    : COlePropertyPage(IDD, IDS_INFO_PPG_CAPTION), m_LogFont(CUI_TrivistaCtrl::DefaultInfoFont())
 {
     m_strInfoFont = FontText(m_LogFont, m_nPointSize);
-    SetHelpInfo(kPageHelpDocString, kPageHelpFile);
+    SetHelpInfo(kPropPageHelpDoc, kPropPageHelpFile, 0);
 }
 
 vell::DialogTemplate CUID_InfoPropPage::Template()
@@ -242,5 +247,6 @@ void CUID_InfoPropPage::MarkChanged(UINT id)
 
 COlePropertyPage* NewInfoPropPage()
 {
+    const ControlResourceScope resources;
     return new CUID_InfoPropPage;
 }

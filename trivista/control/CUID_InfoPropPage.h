@@ -4,6 +4,7 @@
 #pragma once
 
 #include "trivista/CColorStatic.h"
+#include "trivista/control/CUI_PropPageFactory.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/OleControl.h"
@@ -26,7 +27,7 @@ public:
         IDC_CHANGE_FONT = 213,
         IDC_DEFAULT = 237,
     };
-    static constexpr UINT IDS_CAPTION = 205;
+    static CUI_PropPageFactory factory;
 
     CUID_InfoPropPage();
 
@@ -75,5 +76,6 @@ private:
     void MarkChanged(UINT id);
 };
 
-// The page maker the control's page registration uses; the caller owns the page.
+// The page maker the control's page registration uses; the caller owns the page. The page is made
+// with the control's resources current, so that its caption string is found whoever calls.
 COlePropertyPage* NewInfoPropPage();

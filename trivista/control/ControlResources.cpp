@@ -4,6 +4,7 @@
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/InfoAxisPageResources.h"
 #include "trivista/control/TrivistaIds.h"
+#include "trivista/control/PropPageResources.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Button.h"
@@ -171,6 +172,7 @@ void AddControlResources(vell::ResourceModule& module)
 {
     static const Resources resources(module);
     AddInfoAxisPageResources(module);
+    AddPropPageResources(module);
     // The status text of each command, then after the line break its tip.
     module.AddStrings({
         {ID_SERIALIZE_LOAD, "Load the graph from a file\nLoad Trivista"},

@@ -21,11 +21,5 @@ struct PageTemplates {
 void AddInfoAxisPageResources(vell::ResourceModule& module)
 {
     static const PageTemplates templates(module);
-    module.AddStrings({
-        {CUID_AxisPropPage::IDS_X_AXIS, "X-Axis"},
-        {CUID_AxisPropPage::IDS_Y_AXIS, "Y-Axis"},
-        {CUID_AxisPropPage::IDS_Z_AXIS, "Z-Axis"},
-        {CUID_InfoPropPage::IDS_CAPTION, "Info-Window"},
-        {CUID_AxisPropPage::IDS_VALID_3D_ONLY, " (Valid for 3D Mode Only)"},
-    });
+    module.AddStrings({{CUID_AxisPropPage::IDS_VALID_3D_ONLY, " (Valid for 3D Mode Only)"}});
 }

@@ -1,7 +1,8 @@
 // The Info-Window page and the three axis pages: the font text and the stored "Font" record, the
 // default colours, the Z page's note, the grid check boxes greying their controls, the checks on
-// apply and the colours the registry gives. Each page runs in a sheet of its own under the control's
-// resources; pictures of the Info-Window and Z-Axis pages are written as screenshots.
+// apply and the colours the registry gives, first in a sheet of their own under the control's
+// resources, then in a property frame over an embedded control, whose properties they show and
+// write. Pictures of the Info-Window and Z-Axis pages in the frame are written as screenshots.
 #include "trivista/control/CUID_AxisPropPage.h"
 #include "trivista/control/CUID_InfoPropPage.h"
 #include "trivista/control/ControlResources.h"
@@ -77,6 +78,14 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b)
     return std::memcmp(&a, &b, sizeof(LOGFONT)) == 0;
 }
 
+void SaveScreenshot(CWnd& window, const char* name)
+{
+    QDir().mkpath(vell::test::ScreenshotOutputDir());
+    const QImage picture = vell::test::GrabWidget(*window.GetWidget());
+    EXPECT_GT(picture.width(), 100);
+    picture.save(vell::test::ScreenshotOutputDir() + "/" + name);
+}
+
 void Click(CPropertyPage& page, UINT id)
 {
     page.SendDlgItemMessage(static_cast<int>(id), BM_CLICK);
@@ -99,14 +108,6 @@ protected:
         if (m_sheet && m_sheet->GetSafeHwnd())
             m_sheet->DestroyWindow();
         m_sheet.reset();
-    }
-
-    void SaveScreenshot(CWnd& window, const char* name)
-    {
-        QDir().mkpath(vell::test::ScreenshotOutputDir());
-        const QImage picture = vell::test::GrabWidget(*window.GetWidget());
-        EXPECT_GT(picture.width(), 100);
-        picture.save(vell::test::ScreenshotOutputDir() + "/" + name);
     }
 
     const vell::test::ScratchRegistry m_registry{"vell-trivista-pages-test"};
@@ -257,8 +258,6 @@ TEST_F(PagesTest, OnlyTheZPageSaysItsGridLinesShowIn3D)
         page->GetDlgItem(CUID_AxisPropPage::IDC_MAJOR_TICKS)->GetWindowRect(&label);
         // The widened box reaches past the count edit; the plain ones stop before it.
         EXPECT_EQ(check.right > label.right, page->Axis() == 'Z') << page->Axis();
-        if (page->Axis() == 'Z')
-            SaveScreenshot(*m_sheet, "trivista_z_axis_page.png");
         m_sheet->DestroyWindow();
     }
 }
@@ -353,18 +352,6 @@ TEST_F(PagesTest, AxisColoursComeFromTheRegistry)
     x.SendMessage(kColorStaticNotify, CUID_AxisPropPage::IDC_MINOR_COLOR);
     EXPECT_EQ(x.m_MinorGridColor, RGB(9, 8, 7));
     EXPECT_TRUE(x.IsModified());
-}
-
-TEST_F(PagesTest, InfoPagePicture)
-{
-    CUID_InfoPropPage page;
-    page.m_InfoTextColor = RGB(255, 255, 0);
-    page.m_InfoBackColor = RGB(0, 0, 128);
-    page.m_ShowPositionInfo = 1;
-    page.m_ShowTracerInfo = 1;
-    page.m_InfoVisible = 1;
-    Show(page);
-    SaveScreenshot(*m_sheet, "trivista_info_page.png");
 }
 
 // The pages under class ids of this test's own, bound by the frame to an embedded control.
@@ -466,7 +453,8 @@ TEST_F(BoundPagesTest, InfoPageShowsTheControlsValuesAndWritesTheChosenFont)
     const LOGFONT chosen = Font("Times New Roman", -16, 700, true);
     vell::ScriptedCommonDialogs dialogs;
     dialogs.AnswerFont(chosen, RGB(255, 255, 0));
-    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_OK, [&](CUID_InfoPropPage& page, vell::PropertyFrame&) {
+    WithPage<CUID_InfoPropPage>(kInfoPageId, PSBTN_OK, [&](CUID_InfoPropPage& page, vell::PropertyFrame& frame) {
+        SaveScreenshot(frame, "trivista_info_page.png");
         EXPECT_EQ(page.IsDlgButtonChecked(CUID_InfoPropPage::IDC_SHOW_ZOOM), static_cast<UINT>(BST_UNCHECKED));
         EXPECT_EQ(page.IsDlgButtonChecked(CUID_InfoPropPage::IDC_SHOW_TRACER), static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(page.m_BackSwatch.GetColor(), RGB(0, 64, 0));
@@ -568,7 +556,12 @@ TEST_F(BoundPagesTest, ZPageWritesTheZAxis)
 {
     Set("ZLabel", CString("Height"));
     Set("ZDecimalCount", short{2});
-    WithPage<CUID_ZAxisPropPage>(kZAxisPageId, PSBTN_OK, [&](CUID_ZAxisPropPage& page, vell::PropertyFrame&) {
+    Set("ShowZMajorGrid", true);
+    Set("ZMajorTicks", short{5});
+    Set("ZMajorGridColor", LONG{RGB(160, 160, 160)});
+    Set("ZScaleFormat", short{1});
+    WithPage<CUID_ZAxisPropPage>(kZAxisPageId, PSBTN_OK, [&](CUID_ZAxisPropPage& page, vell::PropertyFrame& frame) {
+        SaveScreenshot(frame, "trivista_z_axis_page.png");
         EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_LABEL), "Height");
         Type(page, CUID_AxisPropPage::IDC_LABEL, "Depth");
         // A step of the spin, by the arrow key in its edit, counts as the user's change.
