@@ -18,6 +18,9 @@
 #include <cstdlib>
 #include <string_view>
 
+// The "Font" value is the record in the ANSI layout other readers of the key expect.
+static_assert(sizeof(LOGFONT) == 60);
+
 CUI_PropPageFactory CUID_InfoPropPage::factory(CLSID_TrivistaInfoPage, "Trivista Control.CUID_InfoPropPage", IDS_INFO_PPG,
                                                &NewInfoPropPage);
 
