@@ -19,6 +19,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -362,6 +363,9 @@ TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
         ASSERT_NE(page, nullptr);
         EXPECT_EQ(vell::test::Text(*page, CUID_3DPropPage::IDC_XTRANSLATION), "0.2");
         EXPECT_EQ(page->IsDlgButtonChecked(CUID_3DPropPage::IDC_SOLID), BST_CHECKED);
+        QDir().mkpath(vell::test::ScreenshotOutputDir());
+        vell::test::GrabWidget(*frame.GetWidget())
+            .save(vell::test::ScreenshotOutputDir() + "/trivista_property_frame_3dview.png");
         for (const char* refused : {"1.5", "-1.01", "abc"}) {
             const size_t before = m_boxes.Requests().size();
             Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, refused);
@@ -378,4 +382,33 @@ TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
     EXPECT_TRUE(shown);
     EXPECT_DOUBLE_EQ(control->m_XCamTranslation, -0.75);
     EXPECT_EQ(control->m_Quality3D, 1);
+}
+
+// ---- the page servers ----------------------------------------------------------------------
+
+TEST_F(PropertyFrameTest, RegisteringTheModuleRegistersThePageServersAndUnregisteringRemovesThem)
+{
+    using namespace vell::test::paths;
+    const std::string module = std::filesystem::canonical(TrivistaControl()).string();
+    struct Page {
+        const CLSID* clsid;
+        const char* name;
+        const char* progId;
+    };
+    // The pages this file builds; the axis and info pages' rows belong to their own tests.
+    const Page pages[] = {
+        {&CLSID_TrivistaGeneralPage, "CtrlTrivista Property Page", "GRAPHCONTROL.TrivistaPropPage.1"},
+        {&CLSID_Trivista3DViewPage, "CtrlTrivista 3DView Property Page", "Trivista Control.CUID_3DPropPage"},
+    };
+    std::vector<vell::test::RegistryRow> rows;
+    for (const Page& page : pages) {
+        const std::string classKey = "CLSID\\" + vell::test::GuidText(*page.clsid);
+        rows.push_back({page.name, classKey, nullptr, page.name});
+        rows.push_back({page.name, classKey + "\\InprocServer32", nullptr, module});
+        rows.push_back({page.name, classKey + "\\ProgID", nullptr, page.progId});
+        rows.push_back({page.name, std::string(page.progId) + "\\CLSID", nullptr, vell::test::GuidText(*page.clsid)});
+    }
+    vell::test::ExpectRegistryRows(rows);
+    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivistaControl(), true), 0);
+    vell::test::ExpectRegistryRowsGone(rows);
 }
