@@ -82,15 +82,19 @@ BOOL CUID_AxisPropPage::OnInitDialog()
     COlePropertyPage::OnInitDialog();
 
     ReadRegistryColors();
-    const std::pair<CColorStatic*, std::pair<UINT, COLORREF>> swatches[] = {
-        {&m_NumberSwatch, {IDC_NUMBER_COLOR, m_NumberColor}},
-        {&m_MajorSwatch, {IDC_MAJOR_COLOR, m_MajorGridColor}},
-        {&m_MinorSwatch, {IDC_MINOR_COLOR, m_MinorGridColor}},
+    const struct {
+        CColorStatic& swatch;
+        UINT id;
+        COLORREF colour;
+    } swatches[] = {
+        {m_NumberSwatch, IDC_NUMBER_COLOR, m_NumberColor},
+        {m_MajorSwatch, IDC_MAJOR_COLOR, m_MajorGridColor},
+        {m_MinorSwatch, IDC_MINOR_COLOR, m_MinorGridColor},
     };
-    for (const auto& [swatch, setting] : swatches) {
-        swatch->SetColor(setting.second);
-        swatch->m_nNotifyId = setting.first;
-        swatch->Invalidate();
+    for (const auto& entry : swatches) {
+        entry.swatch.SetColor(entry.colour);
+        entry.swatch.m_nNotifyId = entry.id;
+        entry.swatch.Invalidate();
     }
     if (m_axis == 'Z') {
         AppendThreeDimensionalNote(IDC_MAJOR_GRID);
