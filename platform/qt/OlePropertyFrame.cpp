@@ -190,10 +190,13 @@ constexpr VARTYPE kVarType<double> = VT_R8;
 template <>
 constexpr VARTYPE kVarType<CString> = VT_BSTR;
 
-template <class T>
+// A member of type T travels as VT; a check box's state (0 or 1) as VT_BOOL.
+template <class T, VARTYPE VT>
 T FromVariant(const VARIANT& value)
 {
-    if constexpr (std::is_same_v<T, int>)
+    if constexpr (VT == VT_BOOL)
+        return value.boolVal != VARIANT_FALSE ? 1 : 0;
+    else if constexpr (std::is_same_v<T, int>)
         return value.lVal;
     else if constexpr (std::is_same_v<T, UINT>)
         return value.ulVal;
@@ -207,12 +210,14 @@ T FromVariant(const VARIANT& value)
         return vell::StringFromBstr(value.bstrVal);
 }
 
-template <class T>
+template <class T, VARTYPE VT>
 void ToVariant(const T& member, VARIANT* value)
 {
     VariantInit(value);
-    value->vt = kVarType<T>;
-    if constexpr (std::is_same_v<T, int>)
+    value->vt = VT;
+    if constexpr (VT == VT_BOOL)
+        value->boolVal = member != 0 ? VARIANT_TRUE : VARIANT_FALSE;
+    else if constexpr (std::is_same_v<T, int>)
         value->lVal = member;
     else if constexpr (std::is_same_v<T, UINT>)
         value->ulVal = member;
@@ -227,7 +232,7 @@ void ToVariant(const T& member, VARIANT* value)
 }
 
 // Opening: the property into the member. Applying: the member's later value queued for writing.
-template <class T>
+template <class T, VARTYPE VT = kVarType<T>>
 void Exchange(CDataExchange* pDX, int nIDC, T& member, LPCTSTR name)
 {
     COlePropertyPage* page = PageOf(pDX);
@@ -236,14 +241,14 @@ void Exchange(CDataExchange* pDX, int nIDC, T& member, LPCTSTR name)
     if (!pDX->m_bSaveAndValidate) {
         VARIANT value;
         VariantInit(&value);
-        if (ReadProperty(*page, name, kVarType<T>, &value))
-            member = FromVariant<T>(value);
+        if (ReadProperty(*page, name, VT, &value))
+            member = FromVariant<T, VT>(value);
         VariantClear(&value);
         return;
     }
     if (page->IsWritingProperties()) {
         page->PendingProperties().push_back(
-            {static_cast<UINT>(nIDC), CString(name), [&member](VARIANT* value) { ToVariant(member, value); }});
+            {static_cast<UINT>(nIDC), CString(name), [&member](VARIANT* value) { ToVariant<T, VT>(member, value); }});
     }
 }
 
@@ -281,24 +286,7 @@ void DDP_Text(CDataExchange* pDX, int nIDC, CString& member, LPCTSTR name)
 
 void DDP_Check(CDataExchange* pDX, int nIDC, int& member, LPCTSTR name)
 {
-    COlePropertyPage* page = PageOf(pDX);
-    if (!page || !name)
-        return;
-    if (!pDX->m_bSaveAndValidate) {
-        VARIANT value;
-        VariantInit(&value);
-        if (ReadProperty(*page, name, VT_BOOL, &value))
-            member = value.boolVal != VARIANT_FALSE ? 1 : 0;
-        VariantClear(&value);
-        return;
-    }
-    if (page->IsWritingProperties()) {
-        page->PendingProperties().push_back({static_cast<UINT>(nIDC), CString(name), [&member](VARIANT* value) {
-                                                 VariantInit(value);
-                                                 value->vt = VT_BOOL;
-                                                 value->boolVal = member != 0 ? VARIANT_TRUE : VARIANT_FALSE;
-                                             }});
-    }
+    Exchange<int, VT_BOOL>(pDX, nIDC, member, name);
 }
 
 void DDP_Radio(CDataExchange* pDX, int nIDC, int& member, LPCTSTR name)

@@ -52,7 +52,7 @@ void CUID_TrivistaPropPage::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_TrivistaPropPage::OnInitDialog()
 {
     // The animation list's entries are the template's: there before the properties are shown.
-    if (auto* animations = static_cast<CComboBox*>(GetDlgItem(IDC_ANIMATION))) {
+    if (CWnd* animations = GetDlgItem(IDC_ANIMATION)) {
         for (const char* text : kAnimations)
             animations->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text));
     }
@@ -66,24 +66,15 @@ BOOL CUID_TrivistaPropPage::OnInitDialog()
     }
     COlePropertyPage::OnInitDialog();
 
-    CComboBox* engines = static_cast<CComboBox*>(GetDlgItem(IDC_ENGINE));
-    CRegistryKey key;
-    if (key.Open(CString("Engine"))) {
-        for (DWORD index = 0;; ++index) {
-            char name[50] = {};
-            DWORD size = sizeof(name);
-            if (RegEnumValue(key.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            engines->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
-        }
-    }
-    key.Close();
+    CWnd* engines = GetDlgItem(IDC_ENGINE);
+    CUID_GeneralDlg::AddEngineNames(engines);
 
     m_Swatch.SetColor(m_BackgroundColor);
     m_Swatch.m_nNotifyId = IDC_BACKGROUND;
     EnableNextControls(GetDlgItem(IDC_DONT_ANIMATE), m_bFastHideLegend ? FALSE : TRUE, 2);
     UpdateData(FALSE);
 
+    CRegistryKey key;
     key.Open(CString());
     const CString engineName = key.GetString("EngineName");
     const int found = static_cast<int>(

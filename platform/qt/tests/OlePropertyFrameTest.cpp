@@ -9,7 +9,6 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/DispatchDriver.h"
-#include "platform/qt/ControlWnd.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
@@ -19,9 +18,6 @@
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
-
-#include <QLineEdit>
-#include <QTest>
 
 namespace {
 
@@ -144,17 +140,6 @@ protected:
     vell::DispatchDriver m_driver;
 };
 
-// As the user types: the old text selected and replaced key by key.
-void Type(CWnd& page, UINT id, const char* text)
-{
-    auto* control = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(static_cast<int>(id)));
-    ASSERT_NE(control, nullptr);
-    auto* edit = qobject_cast<QLineEdit*>(control->ControlWidget());
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    QTest::keyClicks(edit, QString::fromUtf8(text));
-}
-
 } // namespace
 
 TEST_F(OlePropertyFrameTest, PagesComeByClassIdInOrderWithTheGaugesValues)
@@ -203,7 +188,7 @@ TEST_F(OlePropertyFrameTest, ApplyWritesOnlyChangedControlsAfterTheyAreValid)
     vell::ScriptedMessageBoxes boxes;
     OpenFrame({kLevelPageId}, 0, [&](vell::PropertyFrame& frame) {
         CPropertyPage& page = *frame.GetPage(0);
-        Type(page, kLevelEdit, "150");
+        vell::test::Type(page, kLevelEdit, "150");
         EXPECT_TRUE(page.IsModified());
         frame.PressButton(PSBTN_APPLYNOW);
         ASSERT_EQ(boxes.Texts().size(), 1u);
@@ -212,7 +197,7 @@ TEST_F(OlePropertyFrameTest, ApplyWritesOnlyChangedControlsAfterTheyAreValid)
 
         // The label changes behind the page: the page, whose label field nobody touched, keeps it.
         m_driver.SetProperty(kGaugeLabel, "xyz");
-        Type(page, kLevelEdit, "42");
+        vell::test::Type(page, kLevelEdit, "42");
         frame.PressButton(PSBTN_OK);
     });
     EXPECT_EQ(boxes.Texts().size(), 1u);

@@ -9,15 +9,11 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
-#include "platform/qt/ControlWnd.h"
 #include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <QDir>
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLineEdit>
 
 #include <filesystem>
 #include <functional>
@@ -43,20 +39,6 @@ std::vector<CString> Captions(const CPropertySheet& sheet)
     for (int index = 0; index < sheet.GetPageCount(); ++index)
         captions.push_back(sheet.GetPage(index)->GetCaption());
     return captions;
-}
-
-// As the user types: the old text selected and replaced key by key.
-void Type(CWnd& page, UINT id, const char* text)
-{
-    auto* control = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(static_cast<int>(id)));
-    ASSERT_NE(control, nullptr);
-    auto* edit = qobject_cast<QLineEdit*>(control->ControlWidget());
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    for (const QChar character : QString::fromUtf8(text)) {
-        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
-        QApplication::sendEvent(edit, &press);
-    }
 }
 
 class PropertyFrameTest : public EmbeddedControlTest {
@@ -368,14 +350,14 @@ TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
             .save(vell::test::ScreenshotOutputDir() + "/trivista_property_frame_3dview.png");
         for (const char* refused : {"1.5", "-1.01", "abc"}) {
             const size_t before = m_boxes.Requests().size();
-            Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, refused);
+            vell::test::Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, refused);
             frame.PressButton(PSBTN_OK);
             ASSERT_EQ(m_boxes.Requests().size(), before + 1) << refused;
             EXPECT_TRUE(frame.IsWindowVisible()) << refused;
             EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2) << refused;
         }
         EXPECT_STREQ(m_boxes.Requests()[0].text, "Please enter a number between -1 and 1.");
-        Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, "-0.75");
+        vell::test::Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, "-0.75");
         vell::test::Click(*page, CUID_3DPropPage::IDC_WIREFRAME);
         frame.PressButton(PSBTN_OK);
     });
