@@ -2,6 +2,7 @@
 
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/InfoAxisPageResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "trivista/control/PropPageResources.h"
 #include "platform/gdi/BitmapResource.h"
@@ -170,6 +171,7 @@ struct Resources {
 void AddControlResources(vell::ResourceModule& module)
 {
     static const Resources resources(module);
+    AddInfoAxisPageResources(module);
     AddPropPageResources(module);
     // The status text of each command, then after the line break its tip.
     module.AddStrings({
