@@ -5,6 +5,8 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/Button.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/ListBox.h"
 #include "platform/qt/WinApp.h"
 
 #include <algorithm>
@@ -94,11 +96,15 @@ BOOL COlePropertyPage::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     CWnd* control = CWnd::FromHandle(reinterpret_cast<HWND>(lParam));
+    // The codes are told apart by the kind of control: a static's STN_CLICKED and STN_DBLCLK share
+    // their numbers with BN_CLICKED and CBN_SELCHANGE.
     bool edited = false;
     if (code == BN_CLICKED)
         edited = dynamic_cast<CButton*>(control) != nullptr;
+    else if (code == CBN_SELCHANGE || code == CBN_EDITCHANGE)
+        edited = dynamic_cast<CComboBox*>(control) != nullptr || dynamic_cast<CListBox*>(control) != nullptr;
     else
-        edited = code == EN_CHANGE || code == CBN_SELCHANGE || code == CBN_EDITCHANGE;
+        edited = code == EN_CHANGE;
     if (edited) {
         // A radio button's property is bound at the first button of its group.
         const DWORD type = control->GetStyle() & BS_TYPEMASK;

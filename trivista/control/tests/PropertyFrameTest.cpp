@@ -9,11 +9,15 @@
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/ComboBox.h"
+#include "platform/qt/ControlWnd.h"
 #include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 
+#include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 
 #include <filesystem>
 #include <functional>
@@ -341,6 +345,30 @@ TEST_F(GeneralPageTest, APickedBackgroundColourMarksThePageAndApplyWritesIt)
         frame.PressButton(PSBTN_APPLYNOW);
         EXPECT_EQ(static_cast<COLORREF>(Property<LONG>("BackgroundColor")), picked);
     });
+}
+
+TEST_F(GeneralPageTest, PickingAnAnimationWritesOnlyTheMoveDirection)
+{
+    control->m_bFastHideLegend = FALSE;
+    const LONG direction = Property<LONG>("MoveDirection");
+    ASSERT_LT(direction, 7);
+    const CString engine = EngineProperty();
+    OnGeneralPage([&](vell::PropertyFrame& frame, CUID_TrivistaPropPage& page) {
+        auto* list = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(CUID_TrivistaPropPage::IDC_ANIMATION));
+        ASSERT_NE(list, nullptr);
+        QWidget* widget = list->ControlWidget();
+        if (auto* combo = widget->findChild<QComboBox*>())
+            widget = combo;
+        // A key on the closed list picks the next entry, as the user does.
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(widget, &down);
+        EXPECT_TRUE(page.GetControlStatus(CUID_TrivistaPropPage::IDC_ANIMATION));
+        EXPECT_FALSE(page.GetControlStatus(CUID_TrivistaPropPage::IDC_ENGINE));
+        EXPECT_TRUE(page.IsModified());
+        frame.PressButton(PSBTN_OK);
+    });
+    EXPECT_EQ(Property<LONG>("MoveDirection"), direction + 1);
+    EXPECT_EQ(EngineProperty(), engine);
 }
 
 // ---- the 3DView page -----------------------------------------------------------------------
