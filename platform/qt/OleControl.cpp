@@ -584,6 +584,8 @@ COlePropertyPage* MakePropertyPage(REFCLSID clsid, HINSTANCE* resources)
         return nullptr;
     if (resources)
         *resources = found->second.resources;
+    // The page loads its caption as it is made, from its own library's strings.
+    const ResourceScope scope(found->second.resources);
     return found->second.maker();
 }
 

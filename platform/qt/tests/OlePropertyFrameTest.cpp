@@ -25,6 +25,7 @@ vell::ResourceModule g_frameResources("vell-frame-test");
 
 constexpr UINT kLevelPageDialog = 300;
 constexpr UINT kLabelPageDialog = 301;
+constexpr UINT kLabelCaption = 400;
 constexpr UINT kLevelEdit = 1101;
 constexpr UINT kLabelEdit = 1102;
 
@@ -72,7 +73,8 @@ protected:
 
 class LabelPage final : public COlePropertyPage {
 public:
-    LabelPage() : COlePropertyPage(kLabelPageDialog, 0) {}
+    // The caption is a string of the pages' library, not the template's.
+    LabelPage() : COlePropertyPage(kLabelPageDialog, kLabelCaption) {}
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override
@@ -92,6 +94,11 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
+        static const bool strings = [] {
+            g_frameResources.AddStrings({{kLabelCaption, "Gauge Label"}});
+            return true;
+        }();
+        ASSERT_TRUE(strings);
         RegisterPropertyPage(kLevelPageId, [] { return new LevelPage; }, g_frameResources.Handle());
         RegisterPropertyPage(kLabelPageId, [] { return new LabelPage; }, g_frameResources.Handle());
         m_gauge = vell::test::CreateByClassId(CLSID_TestGauge);
@@ -147,7 +154,7 @@ TEST_F(OlePropertyFrameTest, PagesComeByClassIdInOrderWithTheGaugesValues)
     const HRESULT hr = OpenFrame({kUnknownPageId, kLevelPageId, kLabelPageId}, 0, [&](vell::PropertyFrame& frame) {
         ASSERT_EQ(frame.GetPageCount(), 2);
         EXPECT_EQ(frame.GetPage(0)->GetCaption(), "Level");
-        EXPECT_EQ(frame.GetPage(1)->GetCaption(), "Label");
+        EXPECT_EQ(frame.GetPage(1)->GetCaption(), "Gauge Label");
         EXPECT_EQ(frame.GetActiveIndex(), 0);
         CString caption;
         frame.GetWindowText(caption);
