@@ -9,6 +9,7 @@
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/PropertySheet.h"
 
@@ -576,29 +577,28 @@ void UnregisterPropertyPage(REFCLSID clsid)
     PageClasses().erase(clsid);
 }
 
+COlePropertyPage* MakePropertyPage(REFCLSID clsid, HINSTANCE* resources)
+{
+    const auto found = PageClasses().find(clsid);
+    if (found == PageClasses().end())
+        return nullptr;
+    if (resources)
+        *resources = found->second.resources;
+    // The page loads its caption as it is made, from its own library's strings.
+    const ResourceScope scope(found->second.resources);
+    return found->second.maker();
+}
+
 INT_PTR ShowControlPropertySheet(IVellControl* control, CWnd* parent, const CString& caption)
 {
     if (!control)
         return -1;
-    std::vector<std::unique_ptr<COlePropertyPage>> pages;
-    HINSTANCE resources = nullptr;
-    for (const CLSID& id : control->GetPropertyPages()) {
-        const auto found = PageClasses().find(id);
-        if (found == PageClasses().end())
-            continue;
-        if (COlePropertyPage* page = found->second.maker()) {
-            pages.emplace_back(page);
-            if (!resources)
-                resources = found->second.resources;
-        }
-    }
-    if (pages.empty())
+    IDispatch* raw = nullptr;
+    if (FAILED(control->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&raw))))
         return -1;
-    const ResourceScope scope(resources);
-    CPropertySheet sheet(caption, parent);
-    for (const auto& page : pages)
-        sheet.AddPage(page.get());
-    return sheet.DoModal();
+    const auto dispatch = vell::ComPtr<IDispatch>::Adopt(raw);
+    const std::vector<CLSID> pages = control->GetPropertyPages();
+    return vell::RunPropertyFrame(parent, std::nullopt, caption, {dispatch.get()}, pages, 0, LOCALE_USER_DEFAULT);
 }
 
 // ---- container side -------------------------------------------------------------------------

@@ -193,6 +193,9 @@ public:
     virtual void* DispatchObject() = 0;
     virtual CLSID GetControlClassID() const = 0;
     virtual std::vector<CLSID> GetPropPageIDs() const { return {}; }
+    // The page of property `dispid` for a container that asks: TRUE with the page's class id (and
+    // whether the page is optional); the framework maps no property itself.
+    virtual BOOL OnMapPropertyToPage(DISPID dispid, CLSID* page, BOOL* optional) { return FALSE; }
     // A control adds the flags its drawing allows to the base's.
     virtual DWORD GetControlFlags() const { return kControlFlagClipPaintDC; }
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
@@ -277,10 +280,66 @@ private:
     HRESULT m_creationError = S_OK;
 };
 
-// A property page of a control: a CPropertyPage made by its class id.
+// A property page of a control: a CPropertyPage made by its class id and bound by its frame to the
+// objects it edits (the control's IDispatch; see OleCreatePropertyFrame in OlePropertyFrame.h).
+//
+// A page binds a dialog control to a named automation property in its DoDataExchange, one DDP_ call
+// before the DDX_ call of the same member (the DDP_ functions are in OlePropertyFrame.h):
+//     DDP_Text(pDX, IDC_LEVEL, m_level, "Level");  // opening: the property "Level" into m_level
+//     DDX_Text(pDX, IDC_LEVEL, m_level);           // the member into the control, and back on apply
+//     DDV_MinMaxInt(pDX, m_level, 0, 100);         // on apply: a value out of range keeps the page
+//     ...
+//     DDP_PostProcessing(pDX);                     // last: on apply, the changed controls' properties
+// On opening (OnInitDialog) every bound property is read and shown. A control the user changes
+// (an edit's text, a check box or radio button clicked, a list's selection) is marked changed and the
+// page modified; on Apply or OK the page validates and writes only the properties of the changed
+// controls, then forgets the marks. A control that tells of a change otherwise (a colour swatch)
+// is marked with SetControlStatus(id, TRUE) and SetModified().
 class COlePropertyPage : public CPropertyPage {
 public:
     COlePropertyPage(UINT nIDTemplate, UINT nIDCaption);
+
+    // The objects the page edits; the frame sets them (with its own references) before the page's
+    // window is made.
+    void SetObjects(std::vector<IDispatch*> objects) { m_objects = std::move(objects); }
+    LPDISPATCH* GetObjectArray(ULONG* count);
+    // Marks control `nID` changed (its property is written on apply) or unchanged.
+    BOOL SetControlStatus(UINT nID, BOOL bDirty);
+    BOOL GetControlStatus(UINT nID) const;
+    // The page's help: a document string, a help file and a context.
+    void SetHelpInfo(LPCTSTR docString, LPCTSTR helpFile = nullptr, DWORD helpContext = 0);
+    const CString& HelpDocString() const { return m_helpDocString; }
+    const CString& HelpFile() const { return m_helpFile; }
+    // The frame asks each page for the property it opens on; TRUE when this page edits `dispid`
+    // (it may put the focus on that property's control). The default edits none.
+    virtual BOOL OnEditProperty(DISPID dispid);
+
+    BOOL OnSetActive() override;
+    BOOL OnKillActive() override;
+    BOOL OnApply() override;
+
+    // Used by the DDP_ functions: whether the current exchange writes, and the writes it queued.
+    struct PendingProperty {
+        UINT control;
+        CString name;
+        std::function<void(VARIANT*)> value;
+    };
+    bool IsWritingProperties() const { return m_bWriting; }
+    std::vector<PendingProperty>& PendingProperties() { return m_pending; }
+
+protected:
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+private:
+    std::vector<IDispatch*> m_objects;
+    std::vector<UINT> m_changed;
+    std::vector<PendingProperty> m_pending;
+    CString m_helpDocString;
+    CString m_helpFile;
+    DWORD m_helpContext = 0;
+    bool m_bWriting = false;
+    bool m_bFilling = false;
 };
 
 using PropertyPageMaker = std::function<COlePropertyPage*()>;
@@ -288,8 +347,11 @@ using PropertyPageMaker = std::function<COlePropertyPage*()>;
 // template is found in `resources` (null: the program's).
 void RegisterPropertyPage(REFCLSID clsid, PropertyPageMaker maker, HINSTANCE resources = nullptr);
 void UnregisterPropertyPage(REFCLSID clsid);
-// Shows the control's pages in a modal sheet titled `caption`; the sheet's result, or -1 when the
-// control has no page known here.
+// A new page of class `clsid` that the caller owns, with the resources its template is in; null for
+// a class id that no library registered.
+COlePropertyPage* MakePropertyPage(REFCLSID clsid, HINSTANCE* resources);
+// Shows the control's pages in a modal sheet titled `caption`, bound to the control's IDispatch; the
+// sheet's result, or -1 when the control has no page known here.
 INT_PTR ShowControlPropertySheet(IVellControl* control, CWnd* parent, const CString& caption);
 
 namespace vell {

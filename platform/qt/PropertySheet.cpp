@@ -245,7 +245,10 @@ BOOL CPropertySheet::MakeWindow(CWnd* pParentWnd, bool modal)
         height += kButtonHeight + kMargin;
     widget->resize(width, height);
 
-    vell::CenterOnOwner(*widget, pParentWnd, CSize(width, height));
+    if (m_position)
+        widget->move(m_position->x, m_position->y);
+    else
+        vell::CenterOnOwner(*widget, pParentWnd, CSize(width, height));
 
     const int start = std::clamp(static_cast<int>(m_psh.nStartPage), 0, std::max(GetPageCount() - 1, 0));
     m_nActive = -1;

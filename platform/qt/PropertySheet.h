@@ -5,6 +5,7 @@
 
 #include "platform/qt/PropertyPage.h"
 
+#include <optional>
 #include <vector>
 
 class QEventLoop;
@@ -57,6 +58,8 @@ public:
     BOOL SetActivePage(int nPage);
     BOOL SetActivePage(CPropertyPage* pPage);
     void SetTitle(LPCTSTR lpszText, UINT nStyle = 0);
+    // The window's top left in screen coordinates, in place of centring it on its owner.
+    void SetPosition(CPoint topLeft) { m_position = topLeft; }
 
     virtual INT_PTR DoModal();
     virtual BOOL Create(CWnd* pParentWnd = nullptr, DWORD dwStyle = static_cast<DWORD>(-1), DWORD dwExStyle = 0);
@@ -99,6 +102,7 @@ private:
     QEventLoop* m_modalLoop = nullptr;
     QTabBar* m_tabs = nullptr;
     CRect m_pageArea;
+    std::optional<CPoint> m_position;
 };
 
 constexpr int PSBTN_BACK = 0;

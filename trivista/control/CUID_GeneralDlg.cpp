@@ -36,6 +36,20 @@ vell::DialogTemplate CUID_GeneralDlg::Template()
     }};
 }
 
+void CUID_GeneralDlg::AddEngineNames(CWnd* list)
+{
+    CRegistryKey key;
+    if (!list || !key.Open(CString("Engine")))
+        return;
+    for (DWORD index = 0;; ++index) {
+        char name[50] = {};
+        DWORD size = sizeof(name);
+        if (RegEnumValue(key.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        list->SendMessage(CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    }
+}
+
 void CUID_GeneralDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
@@ -48,16 +62,8 @@ void CUID_GeneralDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_GeneralDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    AddEngineNames(&m_EngineList);
     CRegistryKey key;
-    if (key.Open(CString("Engine"))) {
-        for (DWORD index = 0;; ++index) {
-            char name[50] = {};
-            DWORD size = sizeof(name);
-            if (RegEnumValue(key.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
-                break;
-            m_EngineList.AddString(name);
-        }
-    }
     key.Open(CString());
     const DWORD background = key.GetDWord("Background color");
     m_BackgroundColor = background == static_cast<DWORD>(-1) ? 0 : background;

@@ -27,6 +27,8 @@ public:
 
     // The shared template of this dialog and the General property page.
     static vell::DialogTemplate Template();
+    // Adds the value names of the registry subkey "Engine" to the list, in the registry's order.
+    static void AddEngineNames(CWnd* list);
     // Runs with the control module's resources, wherever it is called from.
     INT_PTR DoModal() override;
 

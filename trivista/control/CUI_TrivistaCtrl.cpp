@@ -548,13 +548,24 @@ CGD_Axis* CUI_TrivistaCtrl::FindAxis(int component)
 void CUI_TrivistaCtrl::RefreshAxis(CString name)
 {
     const int component = name == "X" ? 0 : name == "Y" ? 1 : name == "Z" ? 2 : -1;
-    CGD_Axis* axis = component < 0 ? nullptr : FindAxis(component);
-    if (!axis)
+    CGD_Object* const first = component < 0 ? nullptr : m_ObjectManager.FindObject("CGD_Axis");
+    if (!first)
         return;
-    axis->Update();
+    // The axes stand first, so the walk meets the one of that direction before any other object; it
+    // stops after one round, as a list where nothing stands off that plane would wrap for ever.
+    CGD_Object* object = first;
+    for (;;) {
+        const double coordinate = component == 0 ? object->GetX() : component == 1 ? object->GetY() : object->GetZ();
+        if (coordinate != 0.0)
+            break;
+        object = m_ObjectManager.GetNextObject(object);
+        if (!object || object == first)
+            return;
+    }
+    object->Update();
     SetRedrawNeeded();
     SetModifiedFlag(TRUE);
-    InvalidateControl();
+    InvalidateControl(nullptr, TRUE);
 }
 
 void CUI_TrivistaCtrl::SetXAxisLabel(LPCTSTR text)

@@ -65,6 +65,15 @@ public:
     void BeginModalState() override;
     void EndModalState() override;
 
+    // ---- property frame ----
+    // The control's pages in one frame over `control`'s IDispatch: all six for `initial` 0, else the
+    // one page of property `initial`. S_OK also when a frame is open already (nothing opens then).
+    HRESULT ShowPropertyFrame(CUI_TrivistaCtrl* control, DISPID initial);
+    // The pages a frame for `initial` shows, in order.
+    std::vector<CLSID> PropertyFramePages(DISPID initial);
+    BOOL OnMapPropertyToPage(DISPID dispid, CLSID* page, BOOL* optional) override;
+    BOOL m_bPropertyFrameOpen = FALSE;
+
     // ---- engine (start, stop, restart) ----
     void StartEngine();
     void StopEngine();
@@ -90,10 +99,10 @@ public:
     void ToggleLegend() override;
     void SetLegendOffset(RECT rect) override;
     void SetLegendRect(int left, int top, int right, int bottom) override;
-    void ShowInfoProperties() override {}
-    void ShowXAxisProperties() override {}
-    void ShowYAxisProperties() override {}
-    void ShowZAxisProperties() override {}
+    void ShowInfoProperties() override;
+    void ShowXAxisProperties() override;
+    void ShowYAxisProperties() override;
+    void ShowZAxisProperties() override;
     void SetSystemCursor(UINT cursorId) override;
     void SetResourceCursor(UINT resourceId) override;
     COLORREF GetBackgroundColor() override { return m_BackgroundColor; }
@@ -536,9 +545,8 @@ protected:
     void OnLoadPalette();
     void OnSavePalette();
     void OnEditPalette() { EditPalette(); }
-    // Commands whose handlers come later.
     void OnExternalResampling();
-    void OnControlProperties() {}
+    void OnControlProperties();
     void OnAppAbout() { AboutBox(); }
     DECLARE_MESSAGE_MAP()
 

@@ -4,7 +4,9 @@
 #include "trivista/control/CMessageBoxExt.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/CUID_ColorsDlg.h"
+#include "trivista/control/InfoAxisPageResources.h"
 #include "trivista/control/TrivistaIds.h"
+#include "trivista/control/PropPageResources.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Button.h"
@@ -173,6 +175,8 @@ void AddControlResources(vell::ResourceModule& module)
     static const Resources resources(module);
     AddColorsDlgResources(module);
     AddMessageBoxResources(module);
+    AddInfoAxisPageResources(module);
+    AddPropPageResources(module);
     // The status text of each command, then after the line break its tip.
     module.AddStrings({
         {ID_SERIALIZE_LOAD, "Load the graph from a file\nLoad Trivista"},

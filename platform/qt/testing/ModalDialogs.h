@@ -4,12 +4,15 @@
 #pragma once
 
 #include "platform/qt/Button.h"
+#include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +75,21 @@ inline INT_PTR RunModal(CDialog& dialog, const std::function<void(CDialog&)>& ac
 inline void Click(CDialog& dialog, UINT id)
 {
     dialog.SendDlgItemMessage(static_cast<int>(id), BM_CLICK);
+}
+
+// As the user types into the one-line edit `id`: its text selected and replaced key by key, so that
+// the edit tells its parent of the change.
+inline void Type(CWnd& dialog, UINT id, const char* text)
+{
+    auto* control = dynamic_cast<vell::ControlWnd*>(dialog.GetDlgItem(static_cast<int>(id)));
+    ASSERT_NE(control, nullptr);
+    auto* edit = qobject_cast<QLineEdit*>(control->ControlWidget());
+    ASSERT_NE(edit, nullptr);
+    edit->selectAll();
+    for (const QChar character : QString::fromUtf8(text)) {
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(character));
+        QApplication::sendEvent(edit, &press);
+    }
 }
 
 inline CString Text(CDialog& dialog, UINT id)

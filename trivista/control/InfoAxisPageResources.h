@@ -1,0 +1,8 @@
+// The templates and texts of the Info-Window page and the three axis pages.
+#pragma once
+
+#include "platform/base/ResourceModule.h"
+
+// Registers them in the control's module; once, from AddControlResources.
+void AddInfoAxisPageResources(vell::ResourceModule& module);
+
