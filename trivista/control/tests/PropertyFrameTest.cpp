@@ -201,7 +201,7 @@ TEST_F(PropertyFrameTest, OnePropertyOpensItsOnePageWithThatPropertySelected)
     }
 }
 
-TEST_F(PropertyFrameTest, RefreshAxisUpdatesTheAxisOfThatDirectionOnly)
+TEST_F(PropertyFrameTest, RefreshAxisTakesTheAxisOfANamedDirectionAndStopsAfterOneRound)
 {
     for (const char* name : {"X", "Y", "Z"}) {
         control->SetModifiedFlag(FALSE);
@@ -212,6 +212,15 @@ TEST_F(PropertyFrameTest, RefreshAxisUpdatesTheAxisOfThatDirectionOnly)
     control->SetModifiedFlag(FALSE);
     control->RefreshAxis("W");
     EXPECT_FALSE(control->IsModified());
+
+    // With nothing standing off the plane x = 0 the walk comes round to its start and gives up.
+    CGD_Axis* xAxis = AxisOf(control, 0);
+    ASSERT_NE(xAxis, nullptr);
+    xAxis->SetPosition(0.0, 0.0, 0.0);
+    control->RefreshAxis("X");
+    EXPECT_FALSE(control->IsModified());
+    control->RefreshAxis("Y");
+    EXPECT_TRUE(control->IsModified());
 }
 
 // ---- the General page ----------------------------------------------------------------------
