@@ -25,7 +25,6 @@
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 #include <cstring>
 #include <filesystem>
@@ -435,17 +434,6 @@ protected:
     vell::DispatchDriver m_driver;
 };
 
-// As the user types: the old text selected and replaced.
-void Type(CWnd& page, UINT id, const char* text)
-{
-    auto* control = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(static_cast<int>(id)));
-    ASSERT_NE(control, nullptr);
-    auto* edit = qobject_cast<QLineEdit*>(control->ControlWidget());
-    ASSERT_NE(edit, nullptr);
-    edit->selectAll();
-    edit->insert(QString::fromUtf8(text));
-}
-
 TEST_F(BoundPagesTest, InfoPageShowsTheControlsValuesAndWritesTheChosenFont)
 {
     Set("ShowZoomInfo", false);
@@ -530,16 +518,16 @@ TEST_F(BoundPagesTest, AxisPageShowsItsAxisAndRefusesCountsOutOfRange)
         EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_SCALE_FORMAT), "Engineering");
         EXPECT_TRUE(page.GetDlgItem(CUID_AxisPropPage::IDC_MINOR_TICKS)->IsWindowEnabled());
 
-        Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "11");
+        vell::test::Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "11");
         frame.PressButton(PSBTN_APPLYNOW);
         EXPECT_EQ(m_boxes.Requests().size(), 1u);
         EXPECT_EQ(Get<short>("YMajorTicks"), 4);
-        Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "6");
-        Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "0");
+        vell::test::Type(page, CUID_AxisPropPage::IDC_MAJOR_TICKS, "6");
+        vell::test::Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "0");
         frame.PressButton(PSBTN_APPLYNOW);
         EXPECT_EQ(m_boxes.Requests().size(), 2u);
         EXPECT_EQ(Get<short>("YMajorTicks"), 4);
-        Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "7");
+        vell::test::Type(page, CUID_AxisPropPage::IDC_DECIMAL_COUNT, "7");
         vell::test::Click(page, CUID_AxisPropPage::IDC_MINOR_GRID);
         page.m_NumberSwatch.SetColor(RGB(0, 0, 255));
         page.SendMessage(kColorStaticNotify, CUID_AxisPropPage::IDC_NUMBER_COLOR);
@@ -564,7 +552,7 @@ TEST_F(BoundPagesTest, ZPageWritesTheZAxis)
     WithPage<CUID_ZAxisPropPage>(kZAxisPageId, PSBTN_OK, [&](CUID_ZAxisPropPage& page, vell::PropertyFrame& frame) {
         SaveScreenshot(frame, "trivista_z_axis_page.png");
         EXPECT_EQ(vell::test::Text(page, CUID_AxisPropPage::IDC_LABEL), "Height");
-        Type(page, CUID_AxisPropPage::IDC_LABEL, "Depth");
+        vell::test::Type(page, CUID_AxisPropPage::IDC_LABEL, "Depth");
         // A step of the spin, by the arrow key in its edit, counts as the user's change.
         auto* decimals = dynamic_cast<vell::ControlWnd*>(page.GetDlgItem(CUID_AxisPropPage::IDC_DECIMAL_COUNT));
         ASSERT_NE(decimals, nullptr);
