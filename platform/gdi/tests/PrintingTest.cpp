@@ -10,10 +10,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <algorithm>
 #include <cstring>
@@ -23,34 +23,9 @@
 #include <limits>
 #include <memory>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-// A fresh folder of the test's own, removed with what it holds when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vell-printing-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 // A printer whose devices record what is drawn, with a page as wide as a 600-dpi letter page.
 class RecordingPrinter {
@@ -265,7 +240,7 @@ TEST(PrintingTest, DibSectionsAndReadsRefuseWhatTheyCannotHold)
 
 TEST(PrintingTest, MetafileCopiedToAFileWritesItsBytes)
 {
-    const ScratchFolder folder;
+    const vell::test::ScratchFolder folder;
     CMetaFileDC dc;
     ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, nullptr, "Picture"));
     dc.Rectangle(0, 0, 40, 30);

@@ -6,43 +6,18 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <system_error>
 #include <vector>
 
 namespace {
-
-// A fresh folder of the test's own, removed with what it holds when the object goes.
-class ScratchFolder {
-public:
-    ScratchFolder()
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vell-printing-XXXXXX").string();
-        if (mkdtemp(pattern.data()))
-            m_path = pattern;
-    }
-    ~ScratchFolder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::filesystem::path operator/(const std::filesystem::path& name) const { return m_path / name; }
-
-private:
-    std::filesystem::path m_path;
-};
 
 std::string Contents(const std::filesystem::path& path)
 {
@@ -69,7 +44,7 @@ void PrintSquares(HDC dc)
 
 TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 {
-    const ScratchFolder folder;
+    const vell::test::ScratchFolder folder;
     const CString previous = vell::SetPrinterSpoolFolder(folder.Path().string().c_str());
     const HDC dc = CreateDC(vell::kPdfPrinterDriver, "Squares printer", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -88,7 +63,7 @@ TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 
 TEST(PdfPrinterTest, PrintDialogsDCWritesTheChosenFile)
 {
-    const ScratchFolder folder;
+    const vell::test::ScratchFolder folder;
     vell::ScriptedCommonDialogs dialogs;
     const std::string path = (folder / "chosen.pdf").string();
     dialogs.AnswerPrint("Office", path.c_str());
