@@ -9,6 +9,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/CommandActions.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/WinApp.h"
 #include "platform/storage/IPersistFile.h"
@@ -25,13 +26,16 @@ constexpr DISPID kDispidGetYRange = 510;
 constexpr DISPID kDispidGetZRange = 511;
 constexpr DISPID kDispidMarkers = 607;
 constexpr DISPID kDispidLabels = 609;
-// Members of the Markers and Labels collections.
+// Members of the Markers and Labels collections and of their objects.
 constexpr DISPID kDispidCollectionAdd = 5;
+constexpr DISPID kDispidMarkerCaption = 2;
+constexpr DISPID kDispidLabelMoveText = 8;
 // GraphMode values: a solid 3D surface, a 2D colour map.
 constexpr long kSolidSurface = 1;
 constexpr long kColourMap = 4;
 
 constexpr const char* kTitle = "Trivista Viewer";
+constexpr UINT kViewerMenu = 30001;
 
 } // namespace
 
@@ -72,26 +76,18 @@ BOOL CViewerFrame::CreateViewer()
 
 void CViewerFrame::BuildMenu()
 {
-    CMenu file, engine, view, objects;
-    file.CreatePopupMenu();
-    file.AppendMenu(MF_STRING, ID_VIEWER_OPEN, "&Open...\tCtrl+O");
-    file.AppendMenu(MF_SEPARATOR);
-    file.AppendMenu(MF_STRING, ID_VIEWER_EXIT, "E&xit");
-    engine.CreatePopupMenu();
-    engine.AppendMenu(MF_STRING, ID_VIEWER_ENGINE_OPENGL, "&OpenGL");
-    engine.AppendMenu(MF_STRING, ID_VIEWER_ENGINE_DIRECTX, "&DirectX");
-    view.CreatePopupMenu();
-    view.AppendMenu(MF_STRING, ID_VIEWER_VIEW_2D, "&2D");
-    view.AppendMenu(MF_STRING, ID_VIEWER_VIEW_3D, "&3D");
-    objects.CreatePopupMenu();
-    objects.AppendMenu(MF_STRING, ID_VIEWER_ADD_MARKER, "Add &Marker");
-    objects.AppendMenu(MF_STRING, ID_VIEWER_ADD_LABEL, "Add &Label");
-    m_menu.CreateMenu();
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(file.Detach()), "&File");
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(engine.Detach()), "&Engine");
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(view.Detach()), "&View");
-    m_menu.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(objects.Detach()), "&Objects");
-    SetMenu(&m_menu);
+    // Menus loaded through the frame's actions deliver their commands to the frame.
+    static const vell::MenuResource menu(vell::ApplicationResources(), kViewerMenu, {
+        vell::MenuPopup("&File", {vell::MenuCommand("&Open...", ID_VIEWER_OPEN), vell::MenuSeparator(),
+                                  vell::MenuCommand("E&xit", ID_VIEWER_EXIT)}),
+        vell::MenuPopup("&Engine", {vell::MenuCommand("&OpenGL", ID_VIEWER_ENGINE_OPENGL),
+                                    vell::MenuCommand("&DirectX", ID_VIEWER_ENGINE_DIRECTX)}),
+        vell::MenuPopup("&View", {vell::MenuCommand("&2D", ID_VIEWER_VIEW_2D), vell::MenuCommand("&3D", ID_VIEWER_VIEW_3D)}),
+        vell::MenuPopup("&Objects", {vell::MenuCommand("Add &Marker", ID_VIEWER_ADD_MARKER),
+                                     vell::MenuCommand("Add &Label", ID_VIEWER_ADD_LABEL)}),
+    });
+    if (Actions().LoadMenu(m_menu, kViewerMenu))
+        SetMenu(&m_menu);
 }
 
 BOOL CViewerFrame::OpenDataFile(const CString& path)
@@ -186,42 +182,51 @@ void CViewerFrame::OnUpdateView(CCmdUI* pCmdUI)
     pCmdUI->SetRadio(mode >= 0 && in3D == (pCmdUI->m_nID == ID_VIEWER_VIEW_3D));
 }
 
-double CViewerFrame::Middle(DISPID rangeMember) const
+void CViewerFrame::Range(DISPID rangeMember, double& low, double& high) const
 {
-    double low = 0.0;
-    double high = 0.0;
+    low = high = 0.0;
     m_control.InvokeHelper<bool>(rangeMember, DISPATCH_METHOD, &low, &high);
-    return (low + high) / 2;
 }
 
+// Adding an object does not draw the scene again; the calls on the new object that follow do.
 void CViewerFrame::OnAddMarker()
 {
     CallControl([&] {
-        const double x = Middle(kDispidGetXRange), y = Middle(kDispidGetYRange), z = Middle(kDispidGetZRange);
+        double x[2], y[2], z[2];
+        Range(kDispidGetXRange, x[0], x[1]);
+        Range(kDispidGetYRange, y[0], y[1]);
+        Range(kDispidGetZRange, z[0], z[1]);
         vell::DispatchDriver markers(m_control.GetProperty<IDispatch*>(kDispidMarkers), true);
-        if (IDispatch* added = markers.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, x, y, z))
-            added->Release();
+        vell::DispatchDriver marker(markers.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD,
+                                                                     (x[0] + x[1]) / 2, (y[0] + y[1]) / 2,
+                                                                     (z[0] + z[1]) / 2),
+                                    true);
+        if (marker.GetDispatch())
+            marker.SetProperty(kDispidMarkerCaption, "Centre");
     });
 }
 
 void CViewerFrame::OnAddLabel()
 {
     CallControl([&] {
-        double xLow = 0, xHigh = 0, yLow = 0, yHigh = 0;
-        m_control.InvokeHelper<bool>(kDispidGetXRange, DISPATCH_METHOD, &xLow, &xHigh);
-        m_control.InvokeHelper<bool>(kDispidGetYRange, DISPATCH_METHOD, &yLow, &yHigh);
-        // Labels go round the middle, a quarter of the way out each time, so that they do not cover
-        // each other.
-        const int n = m_nextLabel;
-        const double x = xLow + (xHigh - xLow) * (n % 2 ? 0.25 : 0.75);
-        const double y = yLow + (yHigh - yLow) * ((n / 2) % 2 ? 0.75 : 0.25);
+        double x[2], y[2], z[2];
+        Range(kDispidGetXRange, x[0], x[1]);
+        Range(kDispidGetYRange, y[0], y[1]);
+        Range(kDispidGetZRange, z[0], z[1]);
+        // Each label goes to another quarter of the data, so that they do not cover each other; its
+        // text stands above its point, at the top of the value range.
+        const int n = m_nextLabel++;
+        const double ax = x[0] + (x[1] - x[0]) * (n % 2 ? 0.25 : 0.75);
+        const double ay = y[0] + (y[1] - y[0]) * ((n / 2) % 2 ? 0.75 : 0.25);
+        const double az = (z[0] + z[1]) / 2;
         CString caption;
         caption.Format("Label %d", n);
         vell::DispatchDriver labels(m_control.GetProperty<IDispatch*>(kDispidLabels), true);
-        if (IDispatch* added = labels.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, caption, x, y,
-                                                               Middle(kDispidGetZRange)))
-            added->Release();
-        ++m_nextLabel;
+        vell::DispatchDriver label(labels.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, caption, ax,
+                                                                   ay, az),
+                                   true);
+        if (label.GetDispatch())
+            label.InvokeHelper<bool>(kDispidLabelMoveText, DISPATCH_METHOD, ax, ay, z[1]);
     });
 }
 

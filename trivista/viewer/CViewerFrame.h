@@ -54,8 +54,8 @@ private:
     // Runs one call into the control; an automation error shows as a message box.
     template <class Call>
     void CallControl(Call call);
-    // The middle of the control's data along one axis (GetXRange, GetYRange, GetZRange).
-    double Middle(DISPID rangeMember) const;
+    // The control's range along one axis (GetXRange, GetYRange, GetZRange).
+    void Range(DISPID rangeMember, double& low, double& high) const;
 
     vell::DispatchDriver m_control;
     CMenu m_menu;
