@@ -1,4 +1,4 @@
-// What a container's user sees right after switching the control's engine.
+// What a container's user sees right after switching the control's engine or its view.
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -7,6 +7,8 @@
 
 #include <QImage>
 #include <QWidget>
+
+#include <utility>
 
 namespace trivista_control_test {
 namespace {
@@ -32,6 +34,24 @@ TEST_F(EmbeddedControlTest, TheViewShowsTheNewEnginesPictureAsSoonAsTheEngineIsS
     ASSERT_NE(redrawn, first) << "both engines draw alike: the check below proves nothing";
     EXPECT_EQ(switched, redrawn);
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(EmbeddedControlTest, TheTitleNamesTheViewShownAfterEverySwitch)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject("Field");
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    CWnd* title = CWnd::FromHandle(control->GetPositionTextHwnd());
+    ASSERT_NE(title, nullptr);
+    // SetGraphMode: 4 the 2D colour map, 1 the solid 3D surface.
+    for (const auto& [mode, expected] : {std::pair{4L, "Field - 2Dview"}, std::pair{1L, "Field - 3Dview"}}) {
+        driver.InvokeHelper(504, DISPATCH_METHOD, mode);
+        CString text;
+        title->GetWindowText(text);
+        EXPECT_EQ(text, CString(expected)) << "mode " << mode;
+    }
 }
 
 } // namespace
