@@ -308,6 +308,22 @@ void DrawBuffers(const Buffers& buffers)
     glFlush();
 }
 
+// The pixels of the current frame that differ from its corner, where the surface never is.
+long CoveredPixels()
+{
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    std::vector<GLubyte> pixels(static_cast<std::size_t>(viewport[2]) * static_cast<std::size_t>(viewport[3]) * 4);
+    glReadPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    long covered = 0;
+    for (std::size_t i = 0; i < pixels.size(); i += 4)
+        covered += std::equal(pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                              pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3, pixels.begin())
+                       ? 0
+                       : 1;
+    return covered;
+}
+
 // The yardstick step: the engine clears its frame (which makes its context current), one draw call
 // of the buffers, the engine shows the frame.
 void VertexBufferYardstick(benchmark::State& state)
@@ -328,8 +344,17 @@ void VertexBufferYardstick(benchmark::State& state)
         DrawBuffers(buffers);
         side->Redraw();
     }
+    // The triangles must land in the frame, or the yardstick times clipping alone.
+    side->ClearLayout(1);
+    DrawBuffers(buffers);
+    const long covered = CoveredPixels();
     side->ClearLayout(1);
     glDeleteBuffers(2, buffers.names);
+    if (covered < 10000) {
+        state.SkipWithError("the yardstick's triangles miss the frame");
+        return;
+    }
+    state.counters["pixels"] = static_cast<double>(covered);
     Report(state);
 }
 
