@@ -3,6 +3,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/ServiceSlot.h"
 #include "platform/gdi/CoordinateMapping.h"
+#include "platform/gdi/DisplayDC.h"
+#include "platform/gdi/Printer.h"
 
 #include <cmath>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <memory>
 #include <mutex>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 namespace vell {
@@ -386,6 +389,108 @@ INT_PTR CPrintDialog::DoModal()
     m_printerName = answer.printerName;
     m_outputPath = answer.outputPath;
     return IDOK;
+}
+
+namespace {
+
+// The three names of a DEVNAMES block; empty names for a null, stale or malformed block.
+struct DeviceNames {
+    CString driver;
+    CString device;
+    CString output;
+};
+
+CString NameAt(const BYTE* block, std::size_t size, WORD offset)
+{
+    if (offset < sizeof(DEVNAMES) || offset >= size)
+        return {};
+    const char* start = reinterpret_cast<const char*>(block + offset);
+    const std::size_t length = strnlen(start, size - offset);
+    // A name not ended inside the block is not taken.
+    if (length == size - offset)
+        return {};
+    return CString(std::string_view(start, length));
+}
+
+DeviceNames ReadDeviceNames(HGLOBAL block)
+{
+    DeviceNames names;
+    const std::size_t size = GlobalSize(block);
+    const auto* bytes = static_cast<const BYTE*>(GlobalLock(block));
+    if (!bytes)
+        return names;
+    if (size >= sizeof(DEVNAMES)) {
+        DEVNAMES record;
+        std::memcpy(&record, bytes, sizeof record);
+        names.driver = NameAt(bytes, size, record.wDriverOffset);
+        names.device = NameAt(bytes, size, record.wDeviceOffset);
+        names.output = NameAt(bytes, size, record.wOutputOffset);
+    }
+    GlobalUnlock(block);
+    return names;
+}
+
+HGLOBAL MakeDeviceNames(const DeviceNames& names)
+{
+    std::vector<BYTE> bytes(sizeof(DEVNAMES));
+    DEVNAMES record{};
+    const auto append = [&bytes](const CString& text) {
+        const auto offset = static_cast<WORD>(bytes.size());
+        bytes.insert(bytes.end(), text.GetString(), text.GetString() + text.GetLength());
+        bytes.push_back(0);
+        return offset;
+    };
+    record.wDriverOffset = append(names.driver);
+    record.wDeviceOffset = append(names.device);
+    record.wOutputOffset = append(names.output);
+    if (bytes.size() > 0xFFFF)
+        return nullptr;
+    std::memcpy(bytes.data(), &record, sizeof record);
+    const HGLOBAL block = GlobalAlloc(GHND, bytes.size());
+    if (void* target = GlobalLock(block)) {
+        std::memcpy(target, bytes.data(), bytes.size());
+        GlobalUnlock(block);
+    }
+    return block;
+}
+
+} // namespace
+
+BOOL PrintDlg(PRINTDLG* record)
+{
+    if (!record)
+        return FALSE;
+    const DeviceNames chosen = ReadDeviceNames(record->hDevNames);
+    vell::PrintDialogRequest request;
+    request.flags = record->Flags;
+    request.fromPage = record->nFromPage;
+    request.toPage = record->nToPage;
+    request.minPage = record->nMinPage;
+    request.maxPage = record->nMaxPage;
+    request.copies = record->nCopies;
+    request.printerName = chosen.device;
+    const vell::PrintDialogAnswer answer =
+        vell::Run(vell::TheDialogServices().print, request, &vell::HeadlessPrintDialog);
+    if (answer.result != IDOK)
+        return FALSE;
+    record->Flags = (record->Flags & ~PD_RANGE_MASK) | (answer.flags & PD_RANGE_MASK);
+    record->nFromPage = answer.fromPage;
+    record->nToPage = answer.toPage;
+    record->nCopies = answer.copies;
+    // A dialog that names no printer chose the platform's own.
+    const DeviceNames names{vell::kPdfPrinterDriver,
+                            answer.printerName.IsEmpty() ? CString(vell::kPdfPrinterDriver) : answer.printerName,
+                            answer.outputPath};
+    if (!names.output.IsEmpty())
+        vell::RememberPrinterOutput(names.device, names.output);
+    if (record->hDevNames)
+        GlobalFree(record->hDevNames);
+    record->hDevNames = MakeDeviceNames(names);
+    record->hDC = nullptr;
+    if (record->Flags & PD_RETURNDC)
+        record->hDC = CreateDC(names.driver, names.device, names.output.IsEmpty() ? nullptr : names.output.GetString(),
+                               nullptr);
+    return TRUE;
 }
 
 // Without a page range the whole document is printed: from the first page to the last.

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/base/GlobalMemory.h"
 #include "platform/base/Messages.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/GdiTypes.h"
@@ -343,7 +344,29 @@ struct PRINTDLG {
     WORD nMaxPage = 0;
     WORD nCopies = 1;
     HDC hDC = nullptr;
+    // The record as PrintDlg takes it: its size, its owner, and the printer choice it keeps between
+    // runs (a DEVNAMES block PrintDlg makes and replaces; the caller frees the last one). No device
+    // mode is kept on this platform: hDevMode stays as the caller set it.
+    DWORD lStructSize = 0;
+    HWND hwndOwner = nullptr;
+    HGLOBAL hDevMode = nullptr;
+    HGLOBAL hDevNames = nullptr;
 };
+
+// The printer a print dialog chose: offsets (in characters from the block's start) of the driver,
+// device and output names, NUL-terminated strings following the record.
+struct DEVNAMES {
+    WORD wDriverOffset;
+    WORD wDeviceOffset;
+    WORD wOutputOffset;
+    WORD wDefault;
+};
+
+// The print dialog over the record: the printer named by hDevNames is preselected; on confirmation
+// the record takes the range, copies and the chosen printer (a new hDevNames; the old block is
+// freed), and with PD_RETURNDC a DC of that printer writing into the chosen output (hDC, the
+// caller's to delete). FALSE when the user cancels or the record is null.
+BOOL PrintDlg(PRINTDLG* record);
 
 class CPrintDialog {
 public:

@@ -111,6 +111,26 @@ CSize DeviceContext::ScreenSize() const
     return kDefaultScreenSize;
 }
 
+int DeviceContext::StartDoc(const char*)
+{
+    return SP_ERROR;
+}
+
+int DeviceContext::StartPage()
+{
+    return SP_ERROR;
+}
+
+int DeviceContext::EndPage()
+{
+    return SP_ERROR;
+}
+
+int DeviceContext::EndDoc()
+{
+    return SP_ERROR;
+}
+
 int DeviceContext::SaveDC()
 {
     m_saved.push_back(m_state);

@@ -154,6 +154,14 @@ public:
     // Draws the mask with SRCAND and the colour bitmap with SRCINVERT through StretchDIBits.
     virtual BOOL DrawIconEx(int x, int y, HICON icon, int width, int height, UINT flags);
 
+    // ---- Printing ------------------------------------------------------------------------------
+    // The document and page bracket of a printing device; each answers a positive value on success,
+    // SP_ERROR otherwise. Devices that do not print refuse all four.
+    virtual int StartDoc(const char* documentName);
+    virtual int StartPage();
+    virtual int EndPage();
+    virtual int EndDoc();
+
     // A new memory device (OBJ_MEMDC) that draws like this one, with the default 1×1 monochrome
     // bitmap selected (CDC::CreateCompatibleDC).
     virtual std::shared_ptr<DeviceContext> CreateCompatible() const = 0;

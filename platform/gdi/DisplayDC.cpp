@@ -1,6 +1,7 @@
 #include "platform/gdi/DisplayDC.h"
 
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/Printer.h"
 
 #include <mutex>
 #include <set>
@@ -8,7 +9,8 @@
 
 namespace {
 
-// The handles CreateDC handed out, so DeleteDC ends no DC that another owner holds.
+// The handles CreateDC handed out (display and printer DCs), so DeleteDC ends no DC that another
+// owner holds.
 std::mutex& DisplayMutex()
 {
     static std::mutex mutex;
@@ -23,11 +25,16 @@ std::set<HDC>& DisplayDCs()
 
 } // namespace
 
-HDC CreateDC(LPCSTR driver, LPCSTR, LPCSTR, const void*)
+HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void*)
 {
-    if (!driver || strcasecmp(driver, "DISPLAY") != 0)
+    if (!driver)
         return nullptr;
-    const HDC dc = vell::DeviceContext::Register(vell::DeviceContext::CreateScreenCompatible());
+    const bool display = strcasecmp(driver, "DISPLAY") == 0;
+    std::shared_ptr<vell::DeviceContext> made =
+        display ? vell::DeviceContext::CreateScreenCompatible() : vell::CreatePrinterDevice(device, output);
+    if (!made)
+        return nullptr;
+    const HDC dc = vell::DeviceContext::Register(made);
     if (!dc)
         return nullptr;
     std::lock_guard lock(DisplayMutex());

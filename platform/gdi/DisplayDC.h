@@ -1,10 +1,13 @@
-// A DC for the display by handle, for code written against the drawing interface's functions rather
-// than CDC. It draws like the screen (DeviceContext::CreateScreenCompatible) and lives until DeleteDC.
+// A DC for the display or a printer (Printer.h) by handle, for code written against the drawing
+// interface's functions rather than CDC. A display DC draws like the screen
+// (DeviceContext::CreateScreenCompatible); either lives until DeleteDC.
 #pragma once
 
 #include "platform/gdi/GdiTypes.h"
 
-// Only the driver "DISPLAY" (any case) is known; the other arguments are not used. Null otherwise.
+// The driver "DISPLAY" (any case) makes a display DC and ignores the other arguments; any other
+// driver makes a DC of the printer `device` writing into `output` (Printer.h). initData is not used.
+// Null for an unknown printer.
 HDC CreateDC(LPCSTR driver, LPCSTR device, LPCSTR output, const void* initData);
-// Ends a DC made by CreateDC; FALSE for any other handle.
+// Ends a DC made by CreateDC (a printer's document is closed); FALSE for any other handle.
 BOOL DeleteDC(HDC dc);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
 
 namespace vell {
 
@@ -158,11 +159,16 @@ UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT bufferSize, ENHMETAHEADER*
 
 HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCTSTR fileName)
 {
-    if (fileName != nullptr)
-        return nullptr;
     const auto bytes = vell::EnhMetaFileBytes(metafile);
     if (!bytes)
         return nullptr;
+    if (fileName != nullptr) {
+        std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
+        out.close();
+        if (!out)
+            return nullptr;
+    }
     return vell::Register(*bytes);
 }
 

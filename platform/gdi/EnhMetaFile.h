@@ -28,7 +28,8 @@ UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT bufferSize, BYTE* buffer);
 // 0) and answers how many. 0 for an unknown handle.
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT bufferSize, ENHMETAHEADER* header);
 
-// Metafiles live in memory only here: a file name makes the copy fail.
+// A new handle to a copy of the metafile; with a file name the bytes are also written to that file
+// (an .emf file, created or replaced). Null for an unknown handle or a file that cannot be written.
 HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCTSTR fileName);
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);

@@ -403,6 +403,10 @@ constexpr int RC_BITBLT = 0x0001;
 constexpr int RC_STRETCHBLT = 0x0800;
 constexpr int RC_STRETCHDIB = 0x2000;
 constexpr int RC_DI_BITMAP = 0x0080;
+// A palette device: its colours are those of the realised palette.
+constexpr int RC_PALETTE = 0x0100;
 
 constexpr COLORREF CLR_INVALID = 0xFFFFFFFF;
 constexpr DWORD GDI_ERROR = 0xFFFFFFFF;
+// What the printing bracket (StartDoc, StartPage, EndPage, EndDoc) answers on failure.
+constexpr int SP_ERROR = -1;

@@ -203,6 +203,8 @@ HRESULT COleControl::QueryInterface(REFIID riid, void** object)
         *object = static_cast<IConnectionPointContainer*>(this);
     else if (riid == IID_IVellControl)
         *object = static_cast<IVellControl*>(this);
+    else if (void* extra = GetInterfaceHook(riid))
+        *object = extra;
     else {
         *object = nullptr;
         return E_NOINTERFACE;

@@ -253,6 +253,9 @@ public:
 protected:
     // The stock Caption changed.
     virtual void OnTextChanged() {}
+    // An interface the control offers besides the base's, or null. The interface counts its
+    // references through the control's: QueryInterface adds the answer's reference with AddRef.
+    virtual void* GetInterfaceHook(REFIID) { return nullptr; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;

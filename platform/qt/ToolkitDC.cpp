@@ -1363,7 +1363,7 @@ CSize ToolkitDevice::ScreenSize() const
     return DeviceContext::ScreenSize();
 }
 
-int ToolkitDevice::StartDoc()
+int ToolkitDevice::StartDoc(const char*)
 {
     if (!m_pages || (d->pagePainter && d->pagePainter->isActive()))
         return kSpError;

@@ -44,10 +44,10 @@ public:
     QImage* TargetImage() const { return Image(); }
 
     // The printing bracket; each answers a positive value on success, SP_ERROR (-1) otherwise.
-    int StartDoc();
-    int StartPage();
-    int EndPage();
-    int EndDoc();
+    int StartDoc(const char* documentName) override;
+    int StartPage() override;
+    int EndPage() override;
+    int EndDoc() override;
     int AbortDoc();
 
     int GetDeviceCaps(int index) const override;
@@ -135,7 +135,7 @@ public:
     ~ToolkitPrintDC() override;
 
     ToolkitDevice& Device() const { return *m_toolkit; }
-    int StartDoc() { return m_toolkit->StartDoc(); }
+    int StartDoc() { return m_toolkit->StartDoc(nullptr); }
     int StartPage() { return m_toolkit->StartPage(); }
     int EndPage() { return m_toolkit->EndPage(); }
     int EndDoc() { return m_toolkit->EndDoc(); }

@@ -17,6 +17,8 @@
 #include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
 #include "platform/base/CString.h"
+#include "platform/com/Print.h"
+#include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Menu.h"
@@ -121,7 +123,7 @@ public:
     void SetZoomRange(double xmin, double xmax, double ymin, double ymax) override;
     void GetDataRange(tagVertex* min, tagVertex* max) override;
     void SetDataRange(tagVertex min, tagVertex max) override;
-    HBITMAP CreateViewBitmap(int, int, BOOL) override { return nullptr; }
+    HBITMAP CreateViewBitmap(int cx, int cy, BOOL mode) override;
     void SetPaletteBarState(BOOL show) override;
     void SetSecantPlane(double position) override;
     void EnableDataTools() override;
@@ -259,6 +261,42 @@ public:
     void OnCamStepChanged() { CamStepChanged(Step); }
     void CamStepChanged(int step);
     void OnQuality3DChanged();
+
+    // ---- printing, clipboard and image export ----
+    static constexpr DWORD kPrintRecordSize = 66;
+    static constexpr const char* kPrintDocumentName = "Trivista";
+    static constexpr const char* kBmpFilter = "Bitmap file (*.BMP)|*.bmp|All files (*.*)|*.*||";
+    static constexpr const char* kEmfFilter = "Enhanced metafile (*.EMF)|*.emf|All files (*.*)|*.*||";
+    static constexpr const char* kNoImageText = "The view gave no image: no file was written.";
+    static constexpr const char* kImageNotWrittenText = "The image file could not be written.";
+    static constexpr COLORREF kDesignBackground = RGB(200, 200, 200);
+    static constexpr const char* kDesignText = "Trivista Control";
+    void Print();
+    void OnPrintSetup();
+    // Prints the view on the printer and deletes the printer DC, on every path.
+    void PrintOnDC(HDC printer);
+    HPALETTE CreateSystemPalette();
+    void OnCopyToClipboard();
+    void OnExportBMP();
+    void ExportMetafile(int cx, int cy);
+    void OnExportEMF() { ExportMetafile(0, 0); }
+    const PRINTDLG& PrintRecord() const { return m_PrintDlg; }
+    BOOL IsPrintSetupDone() const { return m_bPrintSetupDone; }
+    // The control's IPrint: counting and queries go to the control.
+    class XPrint final : public IPrint {
+    public:
+        explicit XPrint(CUI_TrivistaCtrl& control) : m_control(control) {}
+        HRESULT QueryInterface(REFIID riid, void** object) override { return m_control.QueryInterface(riid, object); }
+        ULONG AddRef() override { return m_control.AddRef(); }
+        ULONG Release() override { return m_control.Release(); }
+        HRESULT SetInitialPageNum(LONG firstPage) override;
+        HRESULT GetPageInfo(LONG* firstPage, LONG* pages) override;
+        HRESULT Print(DWORD flags, DVTARGETDEVICE** target, PAGESET** pages, STGMEDIUM* options,
+                      IContinueCallback* callback, LONG firstPage, LONG* pagesPrinted, LONG* lastPage) override;
+
+    private:
+        CUI_TrivistaCtrl& m_control;
+    };
 
     // ---- events ----
     static constexpr DISPID kDispidDataSelect = 1;
@@ -401,6 +439,9 @@ public:
     short m_Quality3D = 0;
 
 protected:
+    // Design mode: a grey picture with the control's name, nothing of the graph.
+    void OnDrawMetafile(CDC* pdc, const CRect& rcBounds) override;
+    void* GetInterfaceHook(REFIID riid) override;
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -527,4 +568,19 @@ private:
     LOGFONT m_InfoFont = DefaultInfoFont();
     // What the InfoFont property was last set to; the font itself is the stored "Font" record.
     CString m_strInfoFont;
+    // The view rendered by the engine at a fixed size between two layouts; null without an image.
+    HBITMAP ExportViewBitmap(int cx, int cy, LONG flag3D, int layoutCx3D);
+    // The window whose DC reads the exported pixels: the view in use, or the control before it has one.
+    CWnd* ViewInUse();
+    // The width the docked info window takes from an export's layout.
+    int InfoAllowance() const { return DockedInfoWidth() > 0 ? 150 : 0; }
+    void ResetPrintRecord(DWORD flags);
+    PRINTDLG m_PrintDlg;
+    BOOL m_bPrintSetupDone = FALSE;
+    // Frees the printer choice the record keeps when the control goes.
+    struct PrintRecordRelease {
+        PRINTDLG& record;
+        ~PrintRecordRelease();
+    } m_PrintRecordRelease{m_PrintDlg};
+    XPrint m_xPrint{*this};
 };

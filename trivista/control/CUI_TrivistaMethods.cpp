@@ -175,7 +175,7 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::EnableDataCellToolTip>("EnableCustomDataCellToolTip", 539, VT_EMPTY, {VT_I4}),
         vell::DispMethod<C, &C::NotImplemented>("LoadControlState", 540),
         vell::DispMethod<C, &C::NotImplemented>("SaveControlState", 541),
-        vell::DispMethod<C, &C::NotImplemented>("Print", 542),
+        vell::DispMethod<C, &C::Print>("Print", 542),
         vell::DispMethod<C, &C::ShowWindows>("ShowWindows", 543, VT_EMPTY, {VT_I4, VT_I4}),
         vell::DispMethod<C, &C::Enable1DView>("Enable1DView", 544, VT_EMPTY, {VT_I4, VT_I2}),
         vell::DispMethod<C, &C::SetSecantPlane1DView>("SetSecantPlane1DView", 545),
@@ -653,21 +653,9 @@ void CUI_TrivistaCtrl::ApplyPalette(int standardId)
     InvalidateControl();
 }
 
-void CUI_TrivistaCtrl::SetMetaFileName(LPCTSTR file)
-{
-    m_strMetaFileName = file;
-    NotImplemented();
-}
-
 BSTR CUI_TrivistaCtrl::GetMetaFileName()
 {
     return vell::AllocSysString(m_strMetaFileName);
-}
-
-long CUI_TrivistaCtrl::RetrieveBitmap()
-{
-    NotImplemented();
-    return 0;
 }
 
 void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL)

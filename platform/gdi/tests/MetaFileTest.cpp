@@ -244,7 +244,6 @@ TEST(MetaFileTest, BitsRoundTripThroughHandlesAndCopies)
     const HENHMETAFILE copy = CopyEnhMetaFile(metafile, nullptr);
     ASSERT_NE(copy, nullptr);
     EXPECT_NE(copy, metafile);
-    EXPECT_EQ(CopyEnhMetaFile(metafile, "copy.emf"), nullptr);
     EXPECT_TRUE(DeleteEnhMetaFile(metafile));
     EXPECT_EQ(Bits(copy), bytes);
 

@@ -12,7 +12,7 @@ inline constexpr CLSID CLSID_FakeEngine{0x3C1F0A61, 0x8E2B, 0x4D7A, {0x9B, 0x10,
 inline constexpr IID IID_IFakeEngineLog{0x3C1F0A62, 0x8E2B, 0x4D7A, {0x9B, 0x10, 0x5E, 0x21, 0x6A, 0x0C, 0x44, 0x91}};
 
 // The environment variable that shapes the next engine made: "" both sides work, "no2d" no 2D side,
-// "no3d" no 3D side, "fail3d" a 3D side whose Initialize fails.
+// "no3d" no 3D side, "fail3d" a 3D side whose Initialize fails, "noexport" exports that give no picture.
 inline constexpr const char* kFakeEngineMode = "VELL_FAKE_ENGINE";
 
 struct IFakeEngineLog : IUnknown {

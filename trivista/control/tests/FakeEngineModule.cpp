@@ -5,6 +5,9 @@
 #include "trivista/tests/RecordingEngine.h"
 #include "platform/base/Registry.h"
 #include "platform/com/ServerModule.h"
+#include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/Gdi.h"
+#include "platform/gdi/HandleValues.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -36,8 +39,59 @@ std::string Mode()
     return mode ? mode : "";
 }
 
+// Both sides export alike: a positive flag fixes the size, -1 hands out a picture of that size (a
+// grey bitmap, a metafile of one rectangle), unless the mode "noexport" says there is none.
+class FakeExport {
+public:
+    HRESULT Bitmap(const std::string& side, LONG* handle, LONG flag, ULONG height, ULONG width)
+    {
+        Note(side + " ExportBitmap " + std::to_string(flag) + " " + std::to_string(height) + " "
+             + std::to_string(width));
+        if (flag > 0) {
+            m_width = width;
+            m_height = height;
+            return S_OK;
+        }
+        if (flag < 0 && handle && Mode() != "noexport")
+            *handle = vell::handles::HandleToLong(vell::CreateBitmapFromPixels(
+                vell::PixelBuffer(Side(m_width), Side(m_height), 0xFF808080u)));
+        return S_OK;
+    }
+    HRESULT Metafile(const std::string& side, LONG* handle, LONG flag, ULONG height, ULONG width)
+    {
+        Note(side + " ExportEMF " + std::to_string(flag) + " " + std::to_string(height) + " " + std::to_string(width));
+        if (flag > 0) {
+            m_width = width;
+            m_height = height;
+            return S_OK;
+        }
+        if (flag < 0 && handle && Mode() != "noexport") {
+            CMetaFileDC metafile;
+            metafile.CreateEnhanced(nullptr, nullptr, nullptr, "Fake");
+            metafile.Rectangle(0, 0, Side(m_width), Side(m_height));
+            *handle = vell::handles::HandleToLong(metafile.CloseEnhanced());
+        }
+        return S_OK;
+    }
+
+private:
+    // A side of 0 leaves the size to the engine: one pixel here.
+    static int Side(ULONG side) { return static_cast<int>(std::clamp<ULONG>(side, 1, 10000)); }
+
+    ULONG m_width = 0;
+    ULONG m_height = 0;
+};
+
 class Fake2D final : public trivista_test::Silent2D {
 public:
+    HRESULT ExportBitmap(LONG* handle, LONG flag, ULONG height, ULONG width) override
+    {
+        return m_export.Bitmap("2D", handle, flag, height, width);
+    }
+    HRESULT ExportEMF(LONG* handle, LONG flag, ULONG height, ULONG width) override
+    {
+        return m_export.Metafile("2D", handle, flag, height, width);
+    }
     HRESULT Initialize(LONG hwnd) override { return Note("2D Initialize " + std::to_string(hwnd)); }
     HRESULT Redraw() override { return Note("2D Redraw"); }
     HRESULT Update(LONG) override { return Note("2D Update"); }
@@ -85,11 +139,22 @@ public:
     HRESULT DrawLine(tagVertex, tagVertex, LONG) override { return S_OK; }
     HRESULT PolyLine(tagVertex*, ULONG, ULONG, LONG) override { return S_OK; }
     HRESULT DrawCurve(tagVertex*, ULONG, ULONG, ULONG, ULONG, LONG) override { return S_OK; }
+
+private:
+    FakeExport m_export;
 };
 
 class Fake3D final : public trivista_test::Silent3D {
 public:
     explicit Fake3D(bool fails) : m_fails(fails) {}
+    HRESULT ExportBitmap(LONG* handle, LONG flag, ULONG height, ULONG width) override
+    {
+        return m_export.Bitmap("3D", handle, flag, height, width);
+    }
+    HRESULT ExportEMF(LONG* handle, LONG flag, ULONG height, ULONG width) override
+    {
+        return m_export.Metafile("3D", handle, flag, height, width);
+    }
     HRESULT Initialize(LONG) override
     {
         Note("3D Initialize");
@@ -169,6 +234,7 @@ public:
     }
 
 private:
+    FakeExport m_export;
     bool m_fails;
     float m_roll = 0.25f;
     tagVertex m_pos{1.0, 2.0, 3.0, 77};

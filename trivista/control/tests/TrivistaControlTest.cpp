@@ -603,17 +603,19 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(control->GetGraphObjectList()->GetActiveIndex(), 1);
     EXPECT_EQ(control->Legend().Rows().size(), 2u);
 
-    // Members of later parts: a member property keeps its value, a method not here fires Error 5.
+    // A member property keeps its value; Print runs the print dialog, which nobody answers here, so
+    // nothing prints and no error fires.
     driver.SetProperty(11, static_cast<short>(7));
     EXPECT_EQ(driver.GetProperty<short>(11), 7);
     driver.SetProperty(46, 0.5);
     EXPECT_EQ(driver.GetProperty<double>(46), 0.5);
     driver.InvokeHelper(542, DISPATCH_METHOD);
+    EXPECT_EQ(errors.scodes.size(), 1u);
+    // The older interface's placeholders fire Error 5 and give their fixed results.
+    EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
     ASSERT_EQ(errors.scodes.size(), 2u);
     EXPECT_EQ(errors.scodes[1] & 0xFFFF, 5);
     EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
-    // The older interface's placeholders: the same event and their fixed results.
-    EXPECT_EQ(driver.InvokeHelper<long>(186, DISPATCH_METHOD), -1);
     EXPECT_EQ(driver.InvokeHelper<long>(148, DISPATCH_METHOD), 1);
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
     // The scene-object collections are the manager's; a put on them is refused.
@@ -621,7 +623,7 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
         = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(607));
     EXPECT_NE(markers.get(), nullptr);
     EXPECT_THROW(driver.SetProperty(607, 1L), vell::DispatchException);
-    EXPECT_EQ(errors.scodes.size(), 5u);
+    EXPECT_EQ(errors.scodes.size(), 4u);
 
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
