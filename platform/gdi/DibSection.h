@@ -12,7 +12,8 @@
 // offset are not used. Null, with *bits null, for another format or a size whose rows cannot be held.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section, DWORD offset);
 
-// Brings every DIB section's rows up to date with what drawing did to it.
+// Brings every DIB section's rows up to date with what drawing did to it, and lets go of the rows
+// of sections deleted since (CreateDIBSection does that too).
 BOOL GdiFlush();
 
 // Copies `lines` rows of the bitmap, from row `start` counted from the bottom for a bottom-up

@@ -247,6 +247,8 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     DeleteDC(printer);
     DeleteObject(section);
     DeleteObject(bitmap);
+    // The section's rows are a page's worth of pixels: let them go now, not at the next section.
+    GdiFlush();
 }
 
 HPALETTE CUI_TrivistaCtrl::CreateSystemPalette()

@@ -10,12 +10,14 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -238,7 +240,7 @@ TEST(PrintingTest, DibSectionsAndReadsRefuseWhatTheyCannotHold)
 
 TEST(PrintingTest, MetafileCopiedToAFileWritesItsBytes)
 {
-    const vell::test::TemporaryDirectory folder("vell-printing-test");
+    const vell::test::ScratchFolder folder;
     CMetaFileDC dc;
     ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, nullptr, "Picture"));
     dc.Rectangle(0, 0, 40, 30);

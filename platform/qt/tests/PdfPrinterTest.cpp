@@ -6,9 +6,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
+
 
 #include <filesystem>
 #include <fstream>
@@ -43,7 +44,7 @@ void PrintSquares(HDC dc)
 
 TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 {
-    const vell::test::TemporaryDirectory folder("vell-pdf-printer");
+    const vell::test::ScratchFolder folder;
     const CString previous = vell::SetPrinterSpoolFolder(folder.Path().string().c_str());
     const HDC dc = CreateDC(vell::kPdfPrinterDriver, "Squares printer", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -62,7 +63,7 @@ TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 
 TEST(PdfPrinterTest, PrintDialogsDCWritesTheChosenFile)
 {
-    const vell::test::TemporaryDirectory folder("vell-pdf-printer");
+    const vell::test::ScratchFolder folder;
     vell::ScriptedCommonDialogs dialogs;
     const std::string path = (folder / "chosen.pdf").string();
     dialogs.AnswerPrint("Office", path.c_str());

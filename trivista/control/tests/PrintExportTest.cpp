@@ -7,7 +7,6 @@
 
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/Print.h"
-#include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/DisplayDC.h"
@@ -18,6 +17,7 @@
 #include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TemporaryDirectory.h"
 
@@ -427,18 +427,22 @@ TEST_F(PrintExportTest, DesignPictureIsAGreyFrameWithTheControlsName)
     const HENHMETAFILE picture = metafile.CloseEnhanced();
     ASSERT_NE(picture, nullptr);
 
-    vell::BitmapDC target(200, 100, RGB(255, 0, 255));
-    const CRect all(0, 0, 200, 100);
-    ASSERT_TRUE(PlayEnhMetaFile(&target, picture, &all));
-    DeleteEnhMetaFile(picture);
-    const vell::PixelBuffer& pixels = target.Pixels();
+    // Played as a container shows it, with the desktop's fonts.
     QImage image(200, 100, QImage::Format_RGB32);
-    for (int y = 0; y < 100; ++y)
-        std::memcpy(image.scanLine(y), pixels.Row(y), 200 * 4);
+    image.fill(Qt::magenta);
+    {
+        vell::ToolkitImageDC target(image);
+        const CRect all(0, 0, 200, 100);
+        ASSERT_TRUE(PlayEnhMetaFile(&target, picture, &all));
+    }
+    DeleteEnhMetaFile(picture);
     QDir().mkpath(vell::test::ScreenshotOutputDir());
     image.save(vell::test::ScreenshotOutputDir() + "/trivista_design_picture.png");
 
-    const auto colour = [&pixels](int x, int y) { return vell::PixelToColor(pixels.At(x, y)); };
+    const auto colour = [&image](int x, int y) {
+        const QRgb pixel = image.pixel(x, y);
+        return static_cast<COLORREF>(RGB(qRed(pixel), qGreen(pixel), qBlue(pixel)));
+    };
     EXPECT_EQ(colour(0, 0), RGB(200, 200, 200));
     EXPECT_EQ(colour(199, 99), RGB(200, 200, 200));
     // The frame 192 x 92 from (4, 4), in the default black pen around the default white brush.
@@ -453,7 +457,7 @@ TEST_F(PrintExportTest, DesignPictureIsAGreyFrameWithTheControlsName)
     int textPixels = 0;
     for (int y = 5; y < 30; ++y) {
         for (int x = 14; x < 150; ++x)
-            textPixels += colour(x, y) == RGB(0, 0, 0) ? 1 : 0;
+            textPixels += qGray(image.pixel(x, y)) < 100 ? 1 : 0;
     }
     EXPECT_GT(textPixels, 50);
     for (int x = 5; x < 195; ++x)
