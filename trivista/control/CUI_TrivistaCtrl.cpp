@@ -250,6 +250,9 @@ void CUI_TrivistaCtrl::SwitchView(int mode)
         SetViewMode(0, 0, 0);
         if (mode == 1 && m_pVellDraw3D)
             m_pVellDraw3D->Update(0);
+        // The title names the view ("... - 2Dview"), so it follows the switch.
+        if (CGD_GraphObject* active = m_GraphObjects.GetActive())
+            m_Legend.SetTitle(active->GetName());
     }
     m_bRedrawNeeded = TRUE;
     Redraw(TRUE);

@@ -246,6 +246,9 @@ BOOL CUI_TrivistaCtrl::RestartEngine()
     SetDataRange(dataMin, dataMax);
     SetVisibleRange(visibleMin, visibleMax);
     SetViewMode(0, 0, 0);
+    // The view shows the stopped engine's last picture until the new one draws a frame of its own.
+    SetRedrawNeeded();
+    Redraw(TRUE);
     SetModifiedFlag(TRUE);
     return TRUE;
 }
