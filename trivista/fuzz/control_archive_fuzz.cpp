@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the 3D control as a graph file: one control with its window, on the
 // recording engine and with the data object registered, loads every input. A load goes through whole
 // or is refused with the control exactly as it was; what loaded stores again, and that file loads.
+#include "trivista/control/tests/ControlArchiveBytes.h"
 #include "trivista/fuzz/ControlFuzzHarness.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
@@ -14,24 +15,8 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
-
-Bytes Stored(CUI_TrivistaCtrl* control)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        CPropExchange exchange(ar);
-        control->DoPropExchange(&exchange);
-        control->Serialize(ar);
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
-}
+using control_archive::Bytes;
+using control_archive::Stored;
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
 {

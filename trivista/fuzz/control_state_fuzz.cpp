@@ -2,6 +2,7 @@
 // a state file; odd, the registry value, its stored size agreeing with the value unless bit 1 is set.
 // One control with its window and one data set loads every input. The data sets never change, and a
 // state whose size disagrees changes nothing at all.
+#include "trivista/control/tests/ControlArchiveBytes.h"
 #include "trivista/fuzz/ControlFuzzHarness.h"
 #include "trivista/CGD_GraphObjectList.h"
 #include "Trivdata/ITrivistaDataObject.h"
@@ -22,37 +23,15 @@
 
 namespace {
 
-using Bytes = std::vector<BYTE>;
+using control_archive::Bytes;
+using control_archive::Stored;
+using control_archive::Written;
 
 constexpr const char* kStateKey = "Software\\Fuzz\\State";
-
-Bytes Written(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
-}
 
 Bytes DataSets(CUI_TrivistaCtrl* control)
 {
     return Written([control](CArchive& ar) { control->GetGraphObjectList()->Serialize(ar, nullptr); });
-}
-
-Bytes Stored(CUI_TrivistaCtrl* control)
-{
-    return Written([control](CArchive& ar) {
-        CPropExchange exchange(ar);
-        control->DoPropExchange(&exchange);
-        control->Serialize(ar);
-    });
 }
 
 // One data set of 6 x 6 values handed over as an array, once for the whole run.

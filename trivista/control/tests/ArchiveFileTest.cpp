@@ -12,6 +12,7 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
+#include "trivista/control/tests/ControlArchiveBytes.h"
 #include "trivista/control/tests/FakeEngineLog.h"
 #include "Trivdata/ITrivistaDataObject.h"
 #include "platform/base/CArchive.h"
@@ -48,28 +49,8 @@ using vell::test::paths::TrivdataServer;
 using vell::test::paths::TrivistaControl;
 using vell::test::paths::Vregsvr;
 
-using Bytes = std::vector<BYTE>;
-
-Bytes Detached(CMemFile& file)
-{
-    const auto length = static_cast<std::size_t>(file.GetLength());
-    BYTE* data = file.Detach();
-    Bytes bytes(data, data + length);
-    std::free(data);
-    return bytes;
-}
-
-// What `write` puts into a storing archive.
-Bytes Written(const std::function<void(CArchive&)>& write)
-{
-    CMemFile file;
-    {
-        CArchive ar(&file, CArchive::store);
-        write(ar);
-        ar.Close();
-    }
-    return Detached(file);
-}
+using control_archive::Bytes;
+using control_archive::Written;
 
 Bytes ReadFile(const std::string& path)
 {
@@ -199,16 +180,6 @@ protected:
     {
         vell::DispatchDriver driver(Dispatch(control), false);
         return driver.InvokeHelper<bool>(502, DISPATCH_METHOD, CString(path.c_str()));
-    }
-
-    // The control's whole state as its archive holds it.
-    static Bytes Stored(CUI_TrivistaCtrl* control)
-    {
-        return Written([control](CArchive& ar) {
-            CPropExchange exchange(ar);
-            control->DoPropExchange(&exchange);
-            control->Serialize(ar);
-        });
     }
 
     // A control with two data sets (the first active), changed properties, a hidden info bar, a
@@ -421,7 +392,7 @@ TEST_F(ArchiveFileTest, AGraphComesBackWholeInANewControl)
     log->Clear();
     ASSERT_TRUE(Load(copy, Path("graph.3do")));
     // Everything the archive holds: stored again, the copy writes the same bytes.
-    EXPECT_EQ(Stored(copy), Stored(original)) << FirstDifference(Stored(copy), Stored(original));
+    EXPECT_EQ(control_archive::Stored(copy), control_archive::Stored(original)) << FirstDifference(control_archive::Stored(copy), control_archive::Stored(original));
 
     CGD_GraphObjectList* sets = copy->GetGraphObjectList();
     ASSERT_EQ(sets->GetCount(), 2);
@@ -462,7 +433,7 @@ TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
     ASSERT_NE(reader, nullptr);
     const vell::ComPtr<ITrivistaDataObject> data = DataObject(5, "Kept");
     vell::DispatchDriver(Dispatch(reader), false).InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
-    const Bytes before = Stored(reader);
+    const Bytes before = control_archive::Stored(reader);
 
     // Two cuts end where a shorter archive ends: one written without windows, one without a 3D
     // engine. Those load; every other cut is refused.
@@ -482,7 +453,7 @@ TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
             continue;
         }
         ASSERT_FALSE(loaded);
-        ASSERT_EQ(Stored(reader), before);
+        ASSERT_EQ(control_archive::Stored(reader), before);
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
@@ -558,16 +529,16 @@ TEST_F(ArchiveFileTest, TheMenuCommandsSaveAGraphThatOpensUnchangedAndSayWhenAFi
     opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
     ASSERT_EQ(dialogs.requests.size(), 2u);
     EXPECT_TRUE(dialogs.requests[1].open);
-    EXPECT_EQ(Stored(opened), Stored(original));
+    EXPECT_EQ(control_archive::Stored(opened), control_archive::Stored(original));
     EXPECT_TRUE(m_boxes.Texts().empty());
 
     // A damaged file leaves the graph as it was and says so.
     Bytes damaged = ReadFile(path);
     damaged.resize(damaged.size() / 2);
     WriteFile(path, damaged, damaged.size());
-    const Bytes before = Stored(opened);
+    const Bytes before = control_archive::Stored(opened);
     opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
-    EXPECT_EQ(Stored(opened), before);
+    EXPECT_EQ(control_archive::Stored(opened), before);
     EXPECT_EQ(m_boxes.Texts(), (std::vector<CString>{CUI_TrivistaCtrl::kGraphNotReadText}));
 }
 

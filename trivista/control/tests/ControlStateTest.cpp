@@ -4,6 +4,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_Label.h"
 #include "trivista/CGD_Marker.h"
+#include "trivista/control/tests/ControlArchiveBytes.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
@@ -24,7 +25,7 @@
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
-using Bytes = std::vector<BYTE>;
+using control_archive::Bytes;
 
 constexpr DISPID kLoadControlState = 540;
 constexpr DISPID kSaveControlState = 541;
@@ -102,24 +103,6 @@ protected:
             .InvokeHelper(kLoadControlState, DISPATCH_METHOD, CString(source.c_str()), sourceType);
     }
 
-    // The control's whole archive, data sets included.
-    static Bytes Stored(CUI_TrivistaCtrl* control)
-    {
-        CMemFile file;
-        {
-            CArchive ar(&file, CArchive::store);
-            CPropExchange exchange(ar);
-            control->DoPropExchange(&exchange);
-            control->Serialize(ar);
-            ar.Close();
-        }
-        const auto length = static_cast<std::size_t>(file.GetLength());
-        BYTE* data = file.Detach();
-        Bytes bytes(data, data + length);
-        std::free(data);
-        return bytes;
-    }
-
     // The state the control saves to the registry under `key`.
     static Bytes StateOf(CUI_TrivistaCtrl* control, const char* key)
     {
@@ -192,14 +175,14 @@ TEST_F(ControlStateTest, WhatIsNotAStateSourceDoesNothing)
         {"empty registry key", "", 1},
         {"empty file name", "", 2},
     };
-    const Bytes before = Stored(control);
+    const Bytes before = control_archive::Stored(control);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
         SaveState(control, row.source, row.sourceType);
         LoadState(control, row.source, row.sourceType);
         EXPECT_FALSE(std::filesystem::exists(file));
         EXPECT_FALSE(KeyExists(kStateKey));
-        EXPECT_EQ(Stored(control), before);
+        EXPECT_EQ(control_archive::Stored(control), before);
     }
     // Nothing of either route leaves a file in the current folder.
     SaveState(control, kStateKey, CUI_TrivistaCtrl::kStateInRegistry);
@@ -259,7 +242,7 @@ TEST_F(ControlStateTest, AStateWhoseStoredSizeDisagreesIsRefused)
     ASSERT_FALSE(state.empty());
     CUI_TrivistaCtrl* reader = Reader();
     ASSERT_NE(reader, nullptr);
-    const Bytes before = Stored(reader);
+    const Bytes before = control_archive::Stored(reader);
 
     const auto length = static_cast<DWORD>(state.size());
     const struct {
@@ -290,7 +273,7 @@ TEST_F(ControlStateTest, AStateWhoseStoredSizeDisagreesIsRefused)
                           static_cast<DWORD>(row.state->size()));
         RegCloseKey(key);
         LoadState(reader, kStateKey, CUI_TrivistaCtrl::kStateInRegistry);
-        EXPECT_EQ(Stored(reader), before);
+        EXPECT_EQ(control_archive::Stored(reader), before);
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
@@ -304,7 +287,7 @@ TEST_F(ControlStateTest, TheFileStateIsAGraphFileWithoutTheDataSetsAndReadsBackW
     const Bytes file = ReadFile(path);
     ASSERT_FALSE(file.empty());
     EXPECT_FALSE(Contains(file, "CGD_GraphObject"));
-    ASSERT_TRUE(Contains(Stored(writer), "CGD_GraphObject"));
+    ASSERT_TRUE(Contains(control_archive::Stored(writer), "CGD_GraphObject"));
 
     // The framework's records, then the same archive the registry route keeps.
     CMemFile framework;
@@ -328,9 +311,9 @@ TEST_F(ControlStateTest, TheFileStateIsAGraphFileWithoutTheDataSetsAndReadsBackW
     EXPECT_EQ(OnlySetName(reader), "Kept");
 
     // The state is no graph file for a load that expects the data sets: refused, the reader unchanged.
-    const Bytes before = Stored(reader);
+    const Bytes before = control_archive::Stored(reader);
     EXPECT_FALSE(vell::DispatchDriver(Dispatch(reader), false).InvokeHelper<bool>(501, DISPATCH_METHOD, CString(path.c_str())));
-    EXPECT_EQ(Stored(reader), before);
+    EXPECT_EQ(control_archive::Stored(reader), before);
 }
 
 } // namespace

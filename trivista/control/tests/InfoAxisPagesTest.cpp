@@ -27,7 +27,6 @@
 #include <QKeyEvent>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -567,36 +566,6 @@ TEST_F(BoundPagesTest, ZPageWritesTheZAxis)
     EXPECT_EQ(GetText("ZLabel"), "Depth");
     EXPECT_EQ(Get<short>("ZDecimalCount"), 3);
     EXPECT_EQ(static_cast<COLORREF>(Get<LONG>("ZMajorGridColor")), RGB(0, 200, 0));
-}
-
-using InfoAxisPageServersTest = EmbeddedControlTest;
-
-TEST_F(InfoAxisPageServersTest, RegisteringTheModuleRegistersThemAndUnregisteringRemovesThem)
-{
-    using namespace vell::test::paths;
-    const std::string module = std::filesystem::canonical(TrivistaControl()).string();
-    struct Page {
-        const CLSID* clsid;
-        const char* name;
-        const char* progId;
-    };
-    const Page pages[] = {
-        {&CLSID_TrivistaInfoPage, "CtrlTrivista Info Window Property Page", "Trivista Control.CUID_InfoPropPage"},
-        {&CLSID_TrivistaXAxisPage, "CtrlTrivista X-Axis Property Page", "Trivista Control.CUID_XAxisPropPage"},
-        {&CLSID_TrivistaYAxisPage, "CtrlTrivista Y-Axis Property Page", "Trivista Control.CUID_YAxisPropPage"},
-        {&CLSID_TrivistaZAxisPage, "CtrlTrivista Z-Axis Property Page", "Trivista Control.CUID_ZAxisPropPage"},
-    };
-    std::vector<vell::test::RegistryRow> rows;
-    for (const Page& page : pages) {
-        const std::string classKey = "CLSID\\" + vell::test::GuidText(*page.clsid);
-        rows.push_back({page.name, classKey, nullptr, page.name});
-        rows.push_back({page.name, classKey + "\\InprocServer32", nullptr, module});
-        rows.push_back({page.name, classKey + "\\ProgID", nullptr, page.progId});
-        rows.push_back({page.name, std::string(page.progId) + "\\CLSID", nullptr, vell::test::GuidText(*page.clsid)});
-    }
-    vell::test::ExpectRegistryRows(rows);
-    ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivistaControl(), true), 0);
-    vell::test::ExpectRegistryRowsGone(rows);
 }
 
 } // namespace

@@ -414,10 +414,13 @@ TEST_F(PropertyFrameTest, RegisteringTheModuleRegistersThePageServersAndUnregist
         const char* name;
         const char* progId;
     };
-    // The pages this file builds; the axis and info pages' rows belong to their own tests.
     const Page pages[] = {
         {&CLSID_TrivistaGeneralPage, "CtrlTrivista Property Page", "GRAPHCONTROL.TrivistaPropPage.1"},
         {&CLSID_Trivista3DViewPage, "CtrlTrivista 3DView Property Page", "Trivista Control.CUID_3DPropPage"},
+        {&CLSID_TrivistaInfoPage, "CtrlTrivista Info Window Property Page", "Trivista Control.CUID_InfoPropPage"},
+        {&CLSID_TrivistaXAxisPage, "CtrlTrivista X-Axis Property Page", "Trivista Control.CUID_XAxisPropPage"},
+        {&CLSID_TrivistaYAxisPage, "CtrlTrivista Y-Axis Property Page", "Trivista Control.CUID_YAxisPropPage"},
+        {&CLSID_TrivistaZAxisPage, "CtrlTrivista Z-Axis Property Page", "Trivista Control.CUID_ZAxisPropPage"},
     };
     std::vector<vell::test::RegistryRow> rows;
     for (const Page& page : pages) {
