@@ -133,7 +133,9 @@ void CGD_Axis::Serialize(CArchive& ar)
     m_nMinorCount = values[11];
     m_bVisible = values[12];
     m_bShowName = values[13];
-    m_nDecimalCount = values[14];
+    // A file's count goes straight into the number format's precision, where a huge one makes the C
+    // library allocate gigabytes: outside 1-15 it reads as the property's own fallback, 10.
+    m_nDecimalCount = values[14] >= 1 && values[14] <= 15 ? values[14] : 10;
 }
 
 BOOL CGD_Axis::Properties()

@@ -178,6 +178,26 @@ TEST_F(AxisTest, TheRecordIs84BytesPlusTheNameWithTheReservedFieldZero)
     EXPECT_EQ(back.m_nReserved, 0);
 }
 
+TEST_F(AxisTest, AStoredDecimalCountOutsideOneToFifteenReadsAsTen)
+{
+    for (const LONG stored : {LONG{0}, LONG{-3}, LONG{16}, LONG{2000000000}, LONG{15}}) {
+        CGD_Axis axis;
+        axis.m_nDecimalCount = stored;
+        CMemFile file;
+        {
+            CArchive ar(&file, CArchive::store);
+            axis.Serialize(ar);
+        }
+        std::vector<BYTE> bytes = Bytes(file);
+        CMemFile in(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&in, CArchive::load);
+        CGD_Axis back;
+        back.Serialize(ar);
+        EXPECT_EQ(back.m_nDecimalCount, stored == 15 ? 15 : 10) << stored;
+        EXPECT_LE(back.FormatValue(1.0 / 3.0).GetLength(), 20) << stored;
+    }
+}
+
 TEST_F(AxisTest, ScaleZoomAndPanFollowTheVisibleRange)
 {
     host.visible[0].x = 2;
