@@ -32,8 +32,10 @@ QFont FontFromLogFont(const LOGFONT& logFont, int pixelHeight)
         // The cell height includes the internal leading: shrink the em until the cell fits.
         const QFontMetricsF cell(font);
         const qreal cellHeight = cell.ascent() + cell.descent();
+        // In floating point: a height read from a file can be large enough to overflow its square.
         if (cellHeight > 0)
-            font.setPixelSize(std::max(1, static_cast<int>(std::lround(height * height / cellHeight))));
+            font.setPixelSize(static_cast<int>(
+                std::lround(std::clamp(static_cast<qreal>(height) * height / cellHeight, qreal{1}, qreal(height)))));
     }
     const LONG weight = logFont.lfWeight == FW_DONTCARE ? FW_NORMAL : logFont.lfWeight;
     font.setWeight(static_cast<QFont::Weight>(std::clamp<LONG>(weight, 1, 1000)));

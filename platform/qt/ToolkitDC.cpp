@@ -922,7 +922,7 @@ QFont ToolkitDevice::MakeFont() const
     if (logFont.lfWidth > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
-            font.setStretch(std::clamp(static_cast<int>(std::lround(100 * deviceWidth / average)), 1, 4000));
+            font.setStretch(static_cast<int>(std::lround(std::clamp(100.0 * deviceWidth / average, 1.0, 4000.0))));
     }
     if (logFont.lfQuality == NONANTIALIASED_QUALITY || monochrome)
         font.setStyleStrategy(QFont::NoAntialias);

@@ -282,6 +282,19 @@ TEST(ToolkitDCTest, TextExtentGrowsWithTheFontHeight)
     }
 }
 
+TEST(ToolkitDCTest, AFontOfHugeHeightAndWidthFromAFileIsMadeWithoutOverflow)
+{
+    QImage image = WhiteImage(8, 8);
+    ToolkitImageDC dc(image);
+    CFont font;
+    LOGFONT description = FontOf(1735289165, 0);
+    description.lfWidth = 1919903272;
+    ASSERT_TRUE(font.CreateFontIndirect(&description));
+    CFont* old = dc.SelectObject(&font);
+    EXPECT_GT(dc.GetTextExtent(CString("A")).cy, 0);
+    dc.SelectObject(old);
+}
+
 TEST(ToolkitDCTest, EscapementOfNinetyDegreesDrawsUpwards)
 {
     QImage image = WhiteImage(80, 160);
