@@ -1,3 +1,4 @@
+#include "testsupport/Deadline.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TemporaryDirectory.h"
@@ -6,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -80,4 +83,41 @@ TEST(ScopedAppServicesTest, TheServicesBeforeComeBackInNestedOrder)
         EXPECT_EQ(status, CString("outer b"));
     }
     EXPECT_FALSE(vell::GetAppServices().setStatusText);
+}
+
+TEST(DeadlineTest, OneSettingScalesEveryDeadlineAndNonsenseLeavesThemAsTheyAre)
+{
+    struct Row {
+        const char* name;
+        const char* value; // nullptr: unset
+        int expectedMs;    // for a base of 1000 ms
+    };
+    const Row rows[] = {
+        {"unset", nullptr, 1000},
+        {"twice", "2", 2000},
+        {"a fraction", "0.5", 500},
+        {"one and a half", "1.5", 1500},
+        {"zero", "0", 1000},
+        {"negative", "-3", 1000},
+        {"not a number", "slow", 1000},
+        {"trailing text", "2x", 1000},
+        {"empty", "", 1000},
+        {"infinite", "inf", 1000},
+        // Qt's waits take an int: a huge scale means "for ever", not a wrapped negative wait.
+        {"huge", "1e12", std::numeric_limits<int>::max()},
+    };
+    const char* before = std::getenv("VELL_TEST_DEADLINE_SCALE");
+    const std::optional<std::string> original = before ? std::optional<std::string>(before) : std::nullopt;
+    for (const Row& row : rows) {
+        if (row.value)
+            ::setenv("VELL_TEST_DEADLINE_SCALE", row.value, 1);
+        else
+            ::unsetenv("VELL_TEST_DEADLINE_SCALE");
+        EXPECT_EQ(vell::test::DeadlineMs(1000), row.expectedMs) << row.name;
+        EXPECT_EQ(vell::test::Deadline(std::chrono::seconds(1)).count(), row.expectedMs) << row.name;
+    }
+    if (original)
+        ::setenv("VELL_TEST_DEADLINE_SCALE", original->c_str(), 1);
+    else
+        ::unsetenv("VELL_TEST_DEADLINE_SCALE");
 }
