@@ -1,4 +1,4 @@
-#include "testsupport/Deadline.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TemporaryDirectory.h"

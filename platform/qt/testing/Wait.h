@@ -1,8 +1,8 @@
 // Waits of the widget tests: the event loop runs until the condition holds, for at most the base
-// deadline times VELL_TEST_DEADLINE_SCALE (testsupport/Deadline.h). Nothing waits for a fixed time.
+// deadline times VELL_TEST_DEADLINE_SCALE (platform/base/tests/Deadline.h). Nothing waits for a fixed time.
 #pragma once
 
-#include "testsupport/Deadline.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <QtCore/qtestsupport_core.h>
 
