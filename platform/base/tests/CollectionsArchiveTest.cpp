@@ -5,6 +5,8 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/CTypedPtrList.h"
 
+#include "platform/base/tests/CollectionItems.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -110,14 +112,7 @@ void loadOne(const Bytes& bytes, Collection& collection)
     load(bytes, [&](CArchive& ar) { collection.Serialize(ar); });
 }
 
-template <class Array>
-auto items(const Array& array)
-{
-    std::vector<std::remove_cvref_t<decltype(array.GetAt(0))>> result;
-    for (INT_PTR i = 0; i < array.GetSize(); ++i)
-        result.push_back(array.GetAt(i));
-    return result;
-}
+using collections_test::items;
 
 template <class List>
 auto listItems(const List& list)

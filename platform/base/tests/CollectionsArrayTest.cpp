@@ -1,20 +1,15 @@
 #include "platform/base/CArray.h"
 #include "platform/base/CTypedPtrArray.h"
 
+#include "platform/base/tests/CollectionItems.h"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
 namespace {
 
-template <class Array>
-auto items(const Array& array)
-{
-    std::vector<std::remove_cvref_t<decltype(array.GetAt(0))>> result;
-    for (INT_PTR i = 0; i < array.GetSize(); ++i)
-        result.push_back(array[i]);
-    return result;
-}
+using collections_test::items;
 
 using Ints = std::vector<int>;
 

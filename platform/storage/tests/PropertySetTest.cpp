@@ -10,7 +10,6 @@ using namespace storage_test;
 
 namespace {
 
-constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kSetWrite = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kSetRead = STGM_READ | STGM_SHARE_EXCLUSIVE;
 constexpr CLSID kSetClass{0x11223344, 0x5566, 0x7788, {0x99, 0xAA, 0xBB, 0xCC, 0xDD, 0xEE, 0xFF, 0x00}};

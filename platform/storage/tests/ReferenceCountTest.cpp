@@ -12,7 +12,6 @@ using namespace storage_test;
 
 namespace {
 
-constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 constexpr DWORD kElementMode = STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
 
 // Every object the storage layer hands out carries exactly the one reference its receiver releases:

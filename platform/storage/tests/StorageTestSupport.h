@@ -15,6 +15,9 @@
 
 namespace storage_test {
 
+// A new file or element, replacing one of the same name, open for this test alone.
+constexpr DWORD kCreateMode = STGM_CREATE | STGM_READWRITE | STGM_SHARE_EXCLUSIVE;
+
 // Owns one reference, released when it goes.
 template <class T>
 class Ref {
