@@ -506,10 +506,16 @@ TEST_F(CalculationDlgTest, ScreenshotOfARunWithThreeWorkers)
     m_dialog->SendMessage(WM_TIMER, Dlg::kElapsedTimer, 0);
     m_dialog->RefreshRows();
     QApplication::processEvents();
-    const QImage picture = vell::test::GrabWidget(*m_dialog->GetWidget());
+    // How far each worker got and the running clock depend on the machine's speed: they are left out,
+    // the rows, their texts and the controls' states are compared.
+    QWidget& dialog = *m_dialog->GetWidget();
+    std::vector<QRect> varying{vell::test::RegionOf(dialog, *m_dialog->GetDlgItem(Dlg::IDC_ELAPSED)->GetWidget())};
+    for (int row = 0; row < m_dialog->GetRowCount(); ++row)
+        varying.push_back(vell::test::RegionOf(dialog, *m_dialog->GetRowProgress(row)->GetWidget()));
+    const QImage picture = vell::test::MaskRegions(vell::test::GrabWidget(dialog), varying);
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "calculation_dialog_running",
-                                                    {40, 3000});
+                                                    {40, 300});
     EXPECT_TRUE(result.matches) << result.message.toStdString();
     AwaitEnd();
 }

@@ -7,7 +7,6 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/testing/Screenshot.h"
 
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -76,9 +75,7 @@ TEST(AxisScreenshotTest, FourScalesAroundAPlot)
     EXPECT_EQ(pixels.At(plot.right, plot.top + 100), vell::ColorToPixel(RGB(200, 0, 0)));
     EXPECT_EQ(pixels.At(plot.right - 2, plot.top + 4), vell::ColorToPixel(RGB(200, 0, 0)));
 
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(ImageOfPixels(pixels).save(folder + "/graph2d-axes.png"));
+    vell::test::SavePicture(ImageOfPixels(pixels), "graph2d-axes.png");
 }
 
 } // namespace

@@ -7,7 +7,6 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/testing/Screenshot.h"
 
-#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -80,9 +79,7 @@ TEST(CurveScreenshotTest, StylesDrawnIntoABitmap)
     EXPECT_GT(green, 300);
     EXPECT_EQ(pixels.At((x0 + x1) / 2, y), vell::ColorToPixel(RGB(0, 160, 0)));
 
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(ImageOfPixels(pixels).save(folder + "/graph2d-curve-styles.png"));
+    vell::test::SavePicture(ImageOfPixels(pixels), "graph2d-curve-styles.png");
 }
 
 } // namespace

@@ -21,7 +21,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -62,13 +61,6 @@ void CaptionFont(CFont& font)
     logFont.lfWeight = FW_NORMAL;
     std::strcpy(logFont.lfFaceName, "Arial");
     font.CreateFontIndirect(&logFont);
-}
-
-void Save(const QImage& picture, const char* name)
-{
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/" + name));
 }
 
 // Answers the info window's settings dialog with the switches it was given flipped, or cancels.
@@ -735,7 +727,7 @@ TEST_F(PaletteTest, ActiveToolCellIsShadedAndNothingOpensInPreview)
     EXPECT_EQ(At(picture, 2 * 34 + 33, 33), RGB(200, 200, 210)) << "the pan cell";
     EXPECT_EQ(At(picture, 34 + 33, 33), RGB(255, 255, 255)) << "the zoom cell";
     EXPECT_EQ(At(picture, 2 * 34, 10), RGB(200, 200, 200)) << "cell frame";
-    Save(picture, "graph2d-tool-palette.png");
+    vell::test::SavePicture(picture, "graph2d-tool-palette.png");
     QTest::keyClick(paletteWidget(), Qt::Key_Escape);
 
     control->SetPreviewMode(TRUE);
@@ -757,7 +749,7 @@ TEST_F(FloatingWindowTest, ScreenshotOfDockedInfoWindowAndLegend)
     info().SetVisible(TRUE);
     legend().SetVisible(TRUE);
     const QImage picture = Paint();
-    Save(picture, "graph2d-docked-windows.png");
+    vell::test::SavePicture(picture, "graph2d-docked-windows.png");
     const CRect rect = info().GetWindowRect();
     EXPECT_EQ(At(picture, rect.left + 100, rect.top + 8), RGB(230, 230, 230)) << "caption bar";
     EXPECT_EQ(At(picture, rect.left + 100, rect.bottom - 1), RGB(0, 0, 0)) << "frame";
@@ -778,7 +770,7 @@ TEST_F(FloatingWindowTest, ScreenshotOfAFloatingLegendAfterADiagonalDrag)
     ASSERT_FALSE(legend().IsDocked());
     EXPECT_EQ(legend().GetWindowRect(), CRect(moved.left, moved.top, moved.right, moved.top + 153));
     const QImage picture = Paint();
-    Save(picture, "graph2d-floating-legend.png");
+    vell::test::SavePicture(picture, "graph2d-floating-legend.png");
     EXPECT_EQ(At(picture, moved.left + 15, moved.top + 30), RGB(0, 0, 255)) << "the first swatch";
 }
 
@@ -789,7 +781,7 @@ TEST_F(FloatingWindowTest, ScreenshotOfTheStatusWindowDuringALongDrawing)
     // What the curve drawing shows between its steps: drawn outside a paint, onto the view's picture.
     view->ShowProgress("Calculating 12 Curves...", 60);
     const QImage picture = view->BackBuffer().copy();
-    Save(picture, "graph2d-status-window.png");
+    vell::test::SavePicture(picture, "graph2d-status-window.png");
     const CRect rect = view->GetStatusBar()->GetWindowRect();
     EXPECT_EQ(At(picture, rect.left + 10, rect.bottom - 6), RGB(255, 0, 0)) << "progress bar";
     EXPECT_EQ(At(picture, rect.right - 10, rect.bottom - 6), RGB(255, 255, 255)) << "not yet done";

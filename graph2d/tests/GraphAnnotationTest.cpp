@@ -19,7 +19,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QPainter>
 #include <QTest>
 
@@ -662,9 +661,7 @@ TEST_F(GraphAnnotationTest, PaletteToolsHaveIconsAndTheRegionToolsFollowsItsMode
     painter.drawImage(16 * 13, 0, vell::IconToQImage(region.GetIcon()));
     EXPECT_EQ(LoadGraphToolIcon(9999), nullptr);
     painter.end();
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(sheet.scaled(sheet.size() * 4).save(folder + "/graph2d-tool-icons.png"));
+    vell::test::SavePicture(sheet.scaled(sheet.size() * 4), "graph2d-tool-icons.png");
 }
 
 TEST_F(GraphTracerTest, ScreenshotOfMarkersALabelARegionAndATracerCrossHair)
@@ -694,9 +691,7 @@ TEST_F(GraphTracerTest, ScreenshotOfMarkersALabelARegionAndATracerCrossHair)
     QTest::mouseClick(widget(), Qt::LeftButton, Qt::NoModifier, PixelOf(first, 7));
     MoveWith(PixelOf(first, 7) + QPoint(3, 20), Qt::NoModifier);
     const QImage picture = Picture();
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/graph2d-annotations-tracer.png"));
+    vell::test::SavePicture(picture, "graph2d-annotations-tracer.png");
 
     ASSERT_EQ(control->GetLabelMgr()->GetLabelCount(), 1);
     ASSERT_EQ(control->GetMarkerMgr()->GetMarkerCount(), 2);

@@ -23,7 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
@@ -492,9 +491,7 @@ TEST_F(GraphToolTest, ScreenshotOfMarkersAndARegion)
     view->SetRedrawFlag(TRUE);
     view->Invalidate(FALSE);
     const QImage picture = vell::test::GrabWidget(*widget());
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/graph2d-tools-markers-region.png"));
+    vell::test::SavePicture(picture, "graph2d-tools-markers-region.png");
 
     int red = 0;
     for (int y = 0; y < picture.height(); ++y)

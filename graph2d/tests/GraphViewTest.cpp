@@ -17,7 +17,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QMenu>
 #include <QTest>
@@ -344,13 +343,6 @@ TEST_F(GraphViewTest, TitleIsTheOnlyStateTheViewSaves)
     EXPECT_EQ(view->SwapTitleColour(0), RGB(1, 2, 3));
 }
 
-void Save(const QImage& picture, const char* name)
-{
-    const QString folder = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(folder);
-    EXPECT_TRUE(picture.save(folder + "/" + name));
-}
-
 TEST_F(GraphViewTest, ScreenshotOfTwoDisplaysWithALogarithmicAxis)
 {
     control->SetTitle("Two Displays");
@@ -367,7 +359,7 @@ TEST_F(GraphViewTest, ScreenshotOfTwoDisplaysWithALogarithmicAxis)
     right.SetScaleType(CGD_Axis::kScaleLogarithmic);
     view->SetRedrawFlag(TRUE);
     const QImage picture = Paint();
-    Save(picture, "graph2d-view-two-displays.png");
+    vell::test::SavePicture(picture, "graph2d-view-two-displays.png");
 
     int blue = 0;
     int red = 0;
@@ -388,7 +380,7 @@ TEST_F(GraphViewTest, ScreenshotOfTheRedrawPattern)
     control->SetTitle("Redrawing");
     view->SetRedrawFlag(TRUE);
     const QImage picture = Paint();
-    Save(picture, "graph2d-view-redraw-pattern.png");
+    vell::test::SavePicture(picture, "graph2d-view-redraw-pattern.png");
     // Without curves the pattern stays where the curves would be: its dots tile from the origin.
     const CRect plotRect = plot().GetPlotRect();
     int dots = 0;

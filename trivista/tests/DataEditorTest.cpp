@@ -287,8 +287,7 @@ TEST_F(DataEditorTest, CloseEditorDuringALargeFillStopsItAndTheEditorCanGoAtOnce
     CUID_DataEditorDlg* editor = OpenMidFill(set);
     ASSERT_NE(editor, nullptr);
     EXPECT_GT(editor->m_Progress.GetPos(), 0);
-    const QImage picture = vell::test::GrabWidget(*editor->GetWidget());
-    EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor_filling.png")));
+    vell::test::SavePicture(vell::test::GrabWidget(*editor->GetWidget()), "trivista_data_editor_filling.png");
     editor->CloseEditor();
     EXPECT_FALSE(editor->IsFilling());
     EXPECT_FALSE(editor->HasWindow());
@@ -331,8 +330,7 @@ TEST_F(DataEditorTest, TheLayoutFollowsTheSizeDownToItsMinimum)
     EXPECT_EQ(placed(IDCANCEL), CRect(92, cy - 40, 172, cy - 16));
     EXPECT_EQ(placed(CUID_DataEditorDlg::IDC_COLOR), CRect(cx - 40, cy - 50, cx - 8, cy - 18));
     EXPECT_EQ(placed(CUID_DataEditorDlg::IDC_SHOW_TOOLTIPS), CRect(cx - 195, cy - 45, cx - 85, cy - 21));
-    const QImage picture = vell::test::GrabWidget(*editor.GetWidget());
-    EXPECT_TRUE(picture.save(QStringLiteral("trivista_data_editor.png")));
+    vell::test::SavePicture(vell::test::GrabWidget(*editor.GetWidget()), "trivista_data_editor.png");
 
     editor.SetWindowPos(nullptr, 0, 0, 150, 90, SWP_NOZORDER | SWP_NOMOVE);
     QApplication::processEvents();

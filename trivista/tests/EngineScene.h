@@ -39,7 +39,7 @@ private:
 };
 
 QImage ToImage(const vell::PixelBuffer& frame);
-// Writes the frame as a PNG file; a failure is a test failure.
+// Leaves the frame as a PNG file for a person to look at; it checks nothing.
 void WritePicture(const vell::PixelBuffer& frame, const std::string& path);
 COLORREF ColourAt(const vell::PixelBuffer& frame, POINT p);
 // How many pixels differ from the background colour.

@@ -187,8 +187,7 @@ TEST_F(GraphPropertiesOfASetTest, TheSetsPropertiesShowInTheDialogAndComeBackOnO
             EXPECT_EQ(Text(d, Dlg::IDC_1D_MODE), "Y - Z Plane");
             EXPECT_EQ(Text(d, Dlg::IDC_MESH_X), "4");
             EXPECT_EQ(d.IsDlgButtonChecked(Dlg::IDC_SOLID), static_cast<UINT>(BST_CHECKED));
-            const QImage picture = vell::test::GrabWidget(*d.GetWidget());
-            EXPECT_TRUE(picture.save(QStringLiteral("trivista_graph_properties.png")));
+            vell::test::SavePicture(vell::test::GrabWidget(*d.GetWidget()), "trivista_graph_properties.png");
             d.SetDlgItemText(Dlg::IDC_Z_LABEL, "Level");
             Click(d, Dlg::IDC_WIREFRAME);
             Click(d, IDOK);

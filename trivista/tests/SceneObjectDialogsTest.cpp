@@ -25,8 +25,7 @@ namespace {
 
 void Screenshot(CDialog& dialog, const char* name)
 {
-    const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
-    EXPECT_TRUE(picture.save(QString::fromUtf8(name)));
+    vell::test::SavePicture(vell::test::GrabWidget(*dialog.GetWidget()), QString::fromUtf8(name));
 }
 
 void ClickSwatch(CColorStatic& swatch)

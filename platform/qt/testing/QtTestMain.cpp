@@ -9,6 +9,9 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // A blinking caret shows or not depending on how long a test took to get to its screenshot: a
+    // caret that does not blink stays shown while its edit has the focus.
+    QApplication::setCursorFlashTime(0);
     vell::KeepNumbersInCLocale();
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPainter>
 #include <QWidget>
 
 #include <algorithm>
@@ -123,6 +124,27 @@ ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceD
                               .arg(actualPath, result.differencePath, referencePath);
     }
     return result;
+}
+
+QImage MaskRegions(const QImage& picture, const std::vector<QRect>& regions)
+{
+    QImage masked = picture.convertToFormat(QImage::Format_ARGB32);
+    QPainter painter(&masked);
+    for (const QRect& region : regions)
+        painter.fillRect(region, QColor(255, 0, 255));
+    return masked;
+}
+
+QRect RegionOf(const QWidget& top, const QWidget& part)
+{
+    return QRect(part.mapTo(&top, QPoint(0, 0)), part.size());
+}
+
+void SavePicture(const QImage& picture, const QString& fileName)
+{
+    const QString folder = ScreenshotOutputDir();
+    QDir().mkpath(folder);
+    picture.save(QDir(folder).filePath(fileName));
 }
 
 QString ScreenshotOutputDir()

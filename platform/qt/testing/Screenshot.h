@@ -5,7 +5,10 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 #include <QString>
+
+#include <vector>
 
 class QWidget;
 
@@ -41,6 +44,17 @@ QImage DifferenceImage(const QImage& actual, const QImage& reference, int channe
 // is written from the actual picture and the check passes.
 ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceDir, const QString& outputDir,
                                  const QString& name, const ScreenshotTolerance& tolerance = {});
+
+// The picture with each region painted over in one flat colour, so that a part whose look depends on
+// the machine's speed (a progress bar's position, an elapsed time) drops out of a comparison while the
+// rest of the picture still counts. The reference is written from the masked picture.
+QImage MaskRegions(const QImage& picture, const std::vector<QRect>& regions);
+
+// Where `part` shows in the picture GrabWidget takes of `top`, an ancestor of it.
+QRect RegionOf(const QWidget& top, const QWidget& part);
+
+// Leaves the picture as ScreenshotOutputDir()/fileName for a person to look at; it checks nothing.
+void SavePicture(const QImage& picture, const QString& fileName);
 
 // Where tests leave their pictures: $VELL_SCREENSHOT_DIR, else "screenshots" in the current folder
 // (the build folder under ctest).

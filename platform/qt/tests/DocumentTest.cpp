@@ -20,7 +20,6 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QDir>
 #include <QDropEvent>
 #include <QImage>
 #include <QMenu>
@@ -229,9 +228,7 @@ TEST_F(DocumentTest, NewDocumentsAreNumberedAfterTheTemplatesNewFileNameAndShare
     EXPECT_EQ(FrameOf(documents[0])->GetSharedMenu(), m_template->GetSharedMenu());
     EXPECT_EQ(FrameOf(documents[1])->GetSharedMenu(), m_template->GetSharedMenu());
     EXPECT_EQ(m_frame->GetMenu(), m_template->GetSharedMenu());
-    const QImage picture = vell::test::GrabWidget(*m_frame->GetWidget());
-    QDir().mkpath(vell::test::ScreenshotOutputDir());
-    EXPECT_TRUE(picture.save(vell::test::ScreenshotOutputDir() + "/document-frames.png"));
+    vell::test::SavePicture(vell::test::GrabWidget(*m_frame->GetWidget()), "document-frames.png");
 }
 
 TEST_F(DocumentTest, OpenReadsTheFileAndTakesItsNameAsTitle)

@@ -91,6 +91,34 @@ TEST(ScreenshotTest, WidgetMatchesItsReferenceAndADifferentOneFails)
     EXPECT_NE(picture.pixel(5, 5), qRgb(255, 0, 0));
 }
 
+TEST(ScreenshotTest, MaskedPartsDropOutOfTheComparisonAndTheRestStillCounts)
+{
+    QWidget parent;
+    parent.setAttribute(Qt::WA_DontShowOnScreen);
+    parent.setFixedSize(200, 100);
+    auto* varying = new SampleWidget(Qt::blue); // goes with its parent
+    varying->setParent(&parent);
+    varying->move(70, 15);
+    const QImage before = vell::test::GrabWidget(parent);
+    const QRect region = vell::test::RegionOf(parent, *varying);
+    EXPECT_EQ(region, QRect(70, 15, 120, 80));
+
+    const auto masked = [&] { return vell::test::MaskRegions(vell::test::GrabWidget(parent), {region}); };
+    const QImage reference = masked();
+    EXPECT_EQ(reference.pixel(75, 20), reference.pixel(185, 90)) << "one flat colour";
+    EXPECT_NE(reference.pixel(75, 20), before.pixel(75, 20));
+    // What shows inside the region changes: a red bar over the blue one.
+    auto* changed = new SampleWidget(Qt::red);
+    changed->setParent(varying);
+    changed->show();
+    EXPECT_NE(vell::test::GrabWidget(parent).pixel(160, 50), before.pixel(160, 50));
+    EXPECT_EQ(vell::test::CompareImages(masked(), reference, {}).differingPixels, 0);
+
+    varying->move(60, 15);
+    EXPECT_EQ(vell::test::CompareImages(masked(), reference, {}).differingPixels, 10 * 80)
+        << "the strip it moved into, outside the mask";
+}
+
 TEST(ScreenshotTest, MissingReferenceFailsUnlessReferencesAreBeingWritten)
 {
     QTemporaryDir folder;

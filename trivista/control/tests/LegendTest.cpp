@@ -9,15 +9,16 @@
 #include "platform/qt/WindowAnimation.h"
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QWidget>
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,15 @@ protected:
         for (int item = 0; item < legend.List().GetItemCount(); ++item)
             texts.push_back(legend.List().GetItemText(item, 0));
         return texts;
+    }
+    static std::size_t DistinctColours(const QImage& picture)
+    {
+        std::set<QRgb> colours;
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x)
+                colours.insert(picture.pixel(x, y));
+        }
+        return colours.size();
     }
 };
 
@@ -180,10 +190,7 @@ TEST_F(LegendTest, TheAutoHideLegendOpensLeftOfAnAnchorNearTheRightEdgeAndHidesO
     // Animated, the legend slides in and stays visible until its animation has ended.
     legend.SetAnchor(100, 30);
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
-    QElapsedTimer clock;
-    clock.start();
-    while (vell::IsWindowAnimating(&legend) && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(&legend); }));
     EXPECT_TRUE(legend.IsWindowVisible());
     legend.GetWindowRect(&placed);
     control->ScreenToClient(&placed);
@@ -319,20 +326,26 @@ TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)
     legend.List().SetCheck(1, FALSE);
     legend.SelectItem(2);
     QCoreApplication::processEvents();
-    const QImage pinned = vell::test::GrabWidget(*control->GetWidget());
-    EXPECT_TRUE(pinned.save("trivista_legend_pinned.png"));
+    QWidget& shown = *control->GetWidget();
+    const QImage pinned = vell::test::GrabWidget(shown);
+    vell::test::SavePicture(pinned, "trivista_legend_pinned.png");
+    // The legend stands where it was put, with its rows' thumbnails and names: many colours there.
+    const QRect where = vell::test::RegionOf(shown, *legend.GetWidget());
+    EXPECT_EQ(where, QRect(20, 40, 170, 160));
+    EXPECT_GT(DistinctColours(pinned.copy(where)), 20);
 
     legend.SetAutoHide(TRUE, TRUE);
     legend.m_MoveDirection = 2;
     legend.SetAnchor(60, 30);
-    // About half way through the slide.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // How far the slide has got when the picture is taken depends on the machine's speed: the
+    // picture, about half way where the machine allows, is for a person to look at (where a slide
+    // ends is checked above).
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
-    const QImage sliding = vell::test::GrabWidget(*control->GetWidget());
-    EXPECT_TRUE(sliding.save("trivista_legend_sliding.png"));
+    QWidget& sliding = *legend.GetWidget();
+    EXPECT_TRUE(vell::test::WaitUntil([&] {
+        return !vell::IsWindowAnimating(&legend) || sliding.mask().boundingRect().width() >= sliding.width() / 2;
+    }));
+    vell::test::SavePicture(vell::test::GrabWidget(shown), "trivista_legend_sliding.png");
 }
 
 } // namespace

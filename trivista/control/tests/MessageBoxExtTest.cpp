@@ -16,7 +16,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QImage>
 #include <QObject>
 #include <QTimer>
@@ -280,8 +279,7 @@ TEST_F(MessageBoxExtTest, TheHintShowsItsLinesWithTheInformationIconAndOneOkCent
             EXPECT_GT(text.Height(), 3 * 10);
 
             const QImage picture = vell::test::GrabWidget(*box.GetWidget());
-            QDir().mkpath(vell::test::ScreenshotOutputDir());
-            EXPECT_TRUE(picture.save(vell::test::ScreenshotOutputDir() + "/trivista_message_box_hint.png"));
+            vell::test::SavePicture(picture, "trivista_message_box_hint.png");
             // The icon is drawn: more than one colour where it stands.
             const QRgb corner = picture.pixel(icon.left, icon.top);
             int painted = 0;
@@ -339,9 +337,8 @@ TEST_F(MessageBoxExtTest, EachButtonSetShowsItsButtonsInOrderWithItsDefault)
             EXPECT_EQ(first.bottom, last.bottom);
             EXPECT_EQ(first.bottom, ChildRect(shown, IDOK).bottom);
             if (row.buttons.size() == 3) {
-                QDir().mkpath(vell::test::ScreenshotOutputDir());
-                vell::test::GrabWidget(*shown.GetWidget())
-                    .save(vell::test::ScreenshotOutputDir() + "/trivista_message_box_three_buttons.png");
+                vell::test::SavePicture(vell::test::GrabWidget(*shown.GetWidget()),
+                                        "trivista_message_box_three_buttons.png");
             }
             vell::test::Click(shown, row.pressed);
         });

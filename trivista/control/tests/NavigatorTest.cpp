@@ -20,6 +20,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -449,15 +450,36 @@ TEST_F(NavigatorTest, ScreenshotsOfTheNavigatorOnTheLeftAndAtTheBottom)
         navigator.AddView();
     }
     navigator.Pad(CUIW_NavigatorWnd::IDC_MOVE_PAD).SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(42, 24));
+    QWidget& control = *m_control->GetWidget();
+    // The panel lists a thumbnail of each view taken: each view's colour shows inside the panel.
+    // (Whether the move pad still shows its hover when a picture is taken depends on the machine's
+    // speed: the pad is not checked.)
+    const auto close = [](QColor a, QColor b) {
+        return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 48;
+    };
+    const auto checkThumbnails = [&](const QImage& picture, const char* side) {
+        const QImage panel = picture.copy(vell::test::RegionOf(control, *navigator.GetWidget()));
+        for (COLORREF colour : colours) {
+            const QColor wanted(GetRValue(colour), GetGValue(colour), GetBValue(colour));
+            int shown = 0;
+            for (int y = 0; y < panel.height(); ++y) {
+                for (int x = 0; x < panel.width(); ++x)
+                    shown += close(panel.pixelColor(x, y), wanted) ? 1 : 0;
+            }
+            EXPECT_GT(shown, 20) << side << " " << wanted.name().toStdString();
+        }
+    };
     QCoreApplication::processEvents();
-    const QImage left = vell::test::GrabWidget(*m_control->GetWidget());
-    EXPECT_TRUE(left.save("trivista_navigator_left.png"));
+    const QImage left = vell::test::GrabWidget(control);
+    vell::test::SavePicture(left, "trivista_navigator_left.png");
+    checkThumbnails(left, "left");
 
     navigator.SetSide(CUIW_NavigatorWnd::kBottom);
     navigator.Layout();
     QCoreApplication::processEvents();
-    const QImage bottom = vell::test::GrabWidget(*m_control->GetWidget());
-    EXPECT_TRUE(bottom.save("trivista_navigator_bottom.png"));
+    const QImage bottom = vell::test::GrabWidget(control);
+    vell::test::SavePicture(bottom, "trivista_navigator_bottom.png");
+    checkThumbnails(bottom, "bottom");
     // The panel's face shows where the panel lies.
     const QColor face = bottom.pixelColor(150, bottom.height() - 60);
     EXPECT_NE(face, bottom.pixelColor(150, 150));
