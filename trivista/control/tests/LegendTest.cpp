@@ -9,14 +9,17 @@
 #include "platform/qt/WindowAnimation.h"
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
+#include "testsupport/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -178,12 +181,16 @@ TEST_F(LegendTest, TheAutoHideLegendOpensLeftOfAnAnchorNearTheRightEdgeAndHidesO
     EXPECT_FALSE(legend.IsWindowVisible());
 
     // Animated, the legend slides in and stays visible until its animation has ended.
+    vell::test::ManualClock clock;
     legend.SetAnchor(100, 30);
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
-    QElapsedTimer clock;
-    clock.start();
-    while (vell::IsWindowAnimating(&legend) && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // The last frame shows the whole legend; the animation ends only after it.
+    clock.Advance(std::chrono::milliseconds(CUIW_LegendWindow::kAnimationMs));
+    QWidget* window = legend.GetWidget();
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return window->mask() == QRegion(window->rect()); }));
+    EXPECT_TRUE(vell::IsWindowAnimating(&legend));
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(&legend); }));
     EXPECT_TRUE(legend.IsWindowVisible());
     legend.GetWindowRect(&placed);
     control->ScreenToClient(&placed);
@@ -322,14 +329,15 @@ TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)
     const QImage pinned = vell::test::GrabWidget(*control->GetWidget());
     EXPECT_TRUE(pinned.save("trivista_legend_pinned.png"));
 
+    vell::test::ManualClock clock;
     legend.SetAutoHide(TRUE, TRUE);
     legend.m_MoveDirection = 2;
     legend.SetAnchor(60, 30);
-    // About half way through the slide.
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 100)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    // Half way through the slide from the left, the legend's right half shows at its left.
+    clock.Advance(std::chrono::milliseconds(CUIW_LegendWindow::kAnimationMs / 2));
+    QWidget* window = legend.GetWidget();
+    const QRegion half(window->width() / 2, 0, window->width() - window->width() / 2, window->height());
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return window->mask() == half; }));
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
     const QImage sliding = vell::test::GrabWidget(*control->GetWidget());
     EXPECT_TRUE(sliding.save("trivista_legend_sliding.png"));
