@@ -3,6 +3,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/DataDialogResources_p.h"
 #include "trivista/IGraphHost.h"
+#include "platform/base/SteadyClock.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
@@ -209,7 +210,7 @@ void CUID_DataEditorDlg::FillStep()
 {
     if (!m_bFilling || m_bClosing)
         return;
-    const auto deadline = std::chrono::steady_clock::now() + kStepTime;
+    const auto deadline = vell::SteadyNow() + kStepTime;
     const int rows = m_nRows;
     m_ListCtrl.LockUpdate(TRUE);
     int cells = 0;
@@ -229,7 +230,7 @@ void CUID_DataEditorDlg::FillStep()
             ++m_nFillRow;
         }
         // The clock is read now and then only: it costs more than a cell.
-        if ((++cells & 63) == 0 && std::chrono::steady_clock::now() >= deadline)
+        if ((++cells & 63) == 0 && vell::SteadyNow() >= deadline)
             break;
     }
     m_ListCtrl.LockUpdate(FALSE);

@@ -13,6 +13,7 @@
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/SECPanView.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -161,7 +162,7 @@ TEST_F(OverviewTest, PercentButtonTracksTheZoomPercentMenuAndTheChoiceReachesThe
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
     QTimer::singleShot(0, [&offered] {
         auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
         if (!popup)

@@ -12,6 +12,7 @@
 #include "platform/qt/OleDragDrop.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -471,7 +472,7 @@ TEST_F(DesignLayoutViewTest, ScreenshotDuringARubberBandThatSelectsTheRectangle)
         timedOut = true;
         QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
 
     const CPoint from = ClientPoint(CPoint(185, 120));
     const CPoint to = ClientPoint(CPoint(340, 215));

@@ -21,6 +21,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -550,7 +551,7 @@ TEST_F(ContextMenuTest, OnAnEmptySpotTheMenuOffersWhatItsTableGives)
         while (QWidget* popup = QApplication::activePopupWidget())
             popup->close();
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
 
     CPoint screen = ClientPoint(CPoint(600, 400));
     View().ClientToScreen(&screen);

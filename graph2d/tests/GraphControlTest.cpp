@@ -19,6 +19,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -456,7 +457,7 @@ TEST_F(GraphControlTest, ThePropertyPageShowsInASheetByClassId)
         sheet->EndDialog(IDCANCEL);
     });
     // Whatever happens above, the sheet does not stay open.
-    QTimer::singleShot(10000, [] {
+    QTimer::singleShot(vell::test::DeadlineMs(10000), [] {
         if (QWidget* modal = QApplication::activeModalWidget())
             modal->close();
     });

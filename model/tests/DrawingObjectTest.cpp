@@ -9,6 +9,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -404,7 +405,7 @@ TEST_F(BitmapBoxTest, AStoredNameOfANamedPipeReadsAsAMissingPicture)
         return Adopt<CDS_BitmapBox>(loaded->Clone());
     });
     std::optional<PipeHeldOpen> release;
-    if (reading.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    if (reading.wait_for(vell::test::Deadline(std::chrono::seconds(30))) != std::future_status::ready) {
         ADD_FAILURE() << "reading the box waits for a writer to the named pipe";
         release.emplace(pipe);
     }

@@ -1,14 +1,15 @@
 #include "platform/qt/WindowAnimation.h"
 
+#include "platform/base/SteadyClock.h"
 #include "platform/qt/Wnd.h"
 
-#include <QElapsedTimer>
 #include <QPointer>
 #include <QRegion>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 
 namespace vell {
 
@@ -76,7 +77,7 @@ public:
         : QObject(widget), m_widget(widget), m_time(time), m_flags(flags), m_home(widget->pos()), m_placed(m_home)
     {
         setObjectName(QLatin1String(kAnimationName));
-        m_clock.start();
+        m_start = SteadyNow();
         QObject::connect(&m_timer, &QTimer::timeout, this, [this] { Step(); });
         m_timer.start(10);
         Step();
@@ -104,7 +105,7 @@ private:
     {
         if (!m_widget)
             return;
-        const qint64 elapsed = m_clock.elapsed();
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(SteadyNow() - m_start).count();
         if (elapsed > m_time) {
             Finish();
             return;
@@ -131,7 +132,7 @@ private:
     QPoint m_home;
     // Where the last frame put the window.
     QPoint m_placed;
-    QElapsedTimer m_clock;
+    SteadyTime m_start;
     QTimer m_timer;
 };
 

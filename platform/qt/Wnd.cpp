@@ -1,6 +1,7 @@
 #include "platform/qt/Wnd.h"
 
 #include "platform/base/KernelObjects.h"
+#include "platform/base/SteadyClock.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/Gdi.h"
@@ -341,9 +342,23 @@ void WndWidget::paintEvent(QPaintEvent* event)
 
 using namespace vell;
 
+// A timer runs on Qt's event loop or, while a test has put a clock of its own in place of the steady
+// clock, on that clock. Qt's timer ids are positive; a clock timer's id is kept negated.
 struct CWnd::TimerEntry {
-    int qtTimerId;
+    int timerId;
     TIMERPROC callback;
+
+    void Stop(QWidget* widget) const
+    {
+        if (timerId < 0) {
+            // A clock put in place since has no such timer: ids are never reused.
+            if (vell::ReplacementClock* clock = vell::ReplacedClock())
+                clock->StopTimer(static_cast<unsigned>(-timerId));
+            return;
+        }
+        if (widget)
+            widget->killTimer(timerId);
+    }
 };
 
 IMPLEMENT_DYNAMIC(CWnd, CCmdTarget)
@@ -509,7 +524,7 @@ void CWnd::ReleaseWidget()
         return;
     widget->m_owner = nullptr;
     for (const auto& [id, timer] : m_timers)
-        widget->killTimer(timer->qtTimerId);
+        timer->Stop(widget);
     m_timers.clear();
     if (s_eventDepth > 0) {
         widget->hide();
@@ -523,6 +538,8 @@ void CWnd::WidgetGone()
 {
     // Qt deletes the widget (its parent widget went): the window goes with it.
     m_widget = nullptr;
+    for (const auto& [id, timer] : m_timers)
+        timer->Stop(nullptr);
     m_timers.clear();
     if (m_hWnd)
         DestroyWindow();
@@ -1274,7 +1291,18 @@ UINT_PTR CWnd::SetTimer(UINT_PTR nIDEvent, UINT nElapse, TIMERPROC lpfnTimer)
     KillTimer(nIDEvent);
     // The desktop's shortest timer period.
     constexpr UINT kMinimumElapse = 10;
-    const int qtTimerId = m_widget->startTimer(static_cast<int>(std::max(nElapse, kMinimumElapse)));
+    const UINT elapse = std::max(nElapse, kMinimumElapse);
+    if (vell::ReplacementClock* clock = vell::ReplacedClock()) {
+        // The widget, not the window, is held: the window may be gone by the time the clock moves.
+        const QPointer<vell::WndWidget> widget(m_widget);
+        const unsigned clockTimerId = clock->StartTimer(std::chrono::milliseconds(elapse), [widget](unsigned id) {
+            if (widget && widget->m_owner)
+                widget->m_owner->TimerFired(-static_cast<int>(id));
+        });
+        m_timers[nIDEvent] = std::make_unique<TimerEntry>(TimerEntry{-static_cast<int>(clockTimerId), lpfnTimer});
+        return nIDEvent;
+    }
+    const int qtTimerId = m_widget->startTimer(static_cast<int>(elapse));
     if (qtTimerId == 0)
         return 0;
     m_timers[nIDEvent] = std::make_unique<TimerEntry>(TimerEntry{qtTimerId, lpfnTimer});
@@ -1286,16 +1314,15 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
     const auto it = m_timers.find(nIDEvent);
     if (it == m_timers.end())
         return FALSE;
-    if (m_widget)
-        m_widget->killTimer(it->second->qtTimerId);
+    it->second->Stop(m_widget);
     m_timers.erase(it);
     return TRUE;
 }
 
-void CWnd::TimerFired(int qtTimerId)
+void CWnd::TimerFired(int timerId)
 {
     for (const auto& [id, timer] : m_timers) {
-        if (timer->qtTimerId != qtTimerId)
+        if (timer->timerId != timerId)
             continue;
         const UINT_PTR nIDEvent = id;
         if (timer->callback) {

@@ -1,9 +1,11 @@
 #include "platform/base/tests/Deadline.h"
+#include "testsupport/ManualClock.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include "platform/base/Registry.h"
+#include "platform/base/SteadyClock.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -120,4 +123,54 @@ TEST(DeadlineTest, OneSettingScalesEveryDeadlineAndNonsenseLeavesThemAsTheyAre)
         ::setenv("VELL_TEST_DEADLINE_SCALE", original->c_str(), 1);
     else
         ::unsetenv("VELL_TEST_DEADLINE_SCALE");
+}
+
+TEST(ManualClockTest, TimeMovesOnlyWhenTheTestMovesItAndTheSteadyClockComesBackAfter)
+{
+    using std::chrono::milliseconds;
+    {
+        vell::test::ManualClock clock;
+        EXPECT_EQ(vell::ReplacedClock(), &clock);
+        const vell::SteadyTime start = vell::SteadyNow();
+        EXPECT_EQ(vell::SteadyNow(), start);
+        clock.Advance(milliseconds(25));
+        EXPECT_EQ(vell::SteadyNow() - start, milliseconds(25));
+        // Each read takes its step once asked to.
+        clock.AdvanceOnEachRead(milliseconds(2));
+        const vell::SteadyTime read = vell::SteadyNow();
+        EXPECT_EQ(vell::SteadyNow() - read, milliseconds(2));
+    }
+    EXPECT_EQ(vell::ReplacedClock(), nullptr);
+    const auto real = std::chrono::steady_clock::now();
+    EXPECT_GE(vell::SteadyNow(), real);
+}
+
+TEST(ManualClockTest, TimersFireAtTheirTimesInTheOrderTheyFallDueAndStopWhenStopped)
+{
+    using std::chrono::milliseconds;
+    vell::test::ManualClock clock;
+    const vell::SteadyTime start = clock.Now();
+    std::vector<std::pair<char, long long>> fired;
+    const auto at = [&] { return std::chrono::duration_cast<milliseconds>(clock.Now() - start).count(); };
+    unsigned slow = 0;
+    const unsigned fast = clock.StartTimer(milliseconds(10), [&](unsigned) { fired.emplace_back('f', at()); });
+    // The slow timer stops the fast one from its second call on.
+    slow = clock.StartTimer(milliseconds(25), [&](unsigned id) {
+        EXPECT_EQ(id, slow);
+        fired.emplace_back('s', at());
+        if (at() >= 50)
+            clock.StopTimer(fast);
+    });
+    EXPECT_NE(fast, slow);
+    clock.Advance(milliseconds(9));
+    EXPECT_TRUE(fired.empty());
+    clock.Advance(milliseconds(61));
+    const std::vector<std::pair<char, long long>> expected{{'f', 10}, {'f', 20}, {'s', 25}, {'f', 30},
+                                                           {'f', 40}, {'f', 50}, {'s', 50}};
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(at(), 70);
+    EXPECT_EQ(clock.TimerCount(), 1u);
+    clock.StopTimer(slow);
+    clock.StopTimer(12345); // unknown: nothing
+    EXPECT_EQ(clock.TimerCount(), 0u);
 }

@@ -11,13 +11,15 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
+#include "testsupport/ManualClock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
 
+#include <chrono>
 #include <cmath>
 
 using namespace trivista_test;
@@ -57,11 +59,7 @@ protected:
     // Runs the event loop until the editor's fill ended.
     static void WaitForFill(CUID_DataEditorDlg& editor)
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (editor.IsFilling() && timer.elapsed() < 60000)
-            QApplication::processEvents();
-        ASSERT_FALSE(editor.IsFilling());
+        ASSERT_TRUE(vell::test::WaitUntil([&] { return !editor.IsFilling(); }, 60000));
     }
 
     CUID_DataEditorDlg& Open(CGD_GraphObject* set)
@@ -70,7 +68,7 @@ protected:
         return *set->m_pDataEditor;
     }
 
-    // Opens the editor on a grid large enough that a few passes of the event loop leave it filling.
+    // Opens the editor and lets one step of its fill run.
     CUID_DataEditorDlg* OpenMidFill(CGD_GraphObject* set)
     {
         CUID_DataEditorDlg& editor = Open(set);
@@ -78,6 +76,10 @@ protected:
         EXPECT_TRUE(editor.IsFilling());
         return editor.IsFilling() ? &editor : nullptr;
     }
+
+    // Each read of the clock takes a millisecond, so every step of a fill ends after the same number
+    // of cells, whatever the machine's speed: a few thousand cells take several steps.
+    static void StepByCells(vell::test::ManualClock& clock) { clock.AdvanceOnEachRead(std::chrono::milliseconds(1)); }
 
     static CString Text(CWnd& window, int id)
     {
@@ -263,7 +265,9 @@ TEST_F(DataEditorTest, ExitWithPendingEditsAsksEachTimeAndNoKeepsThem)
 
 TEST_F(DataEditorTest, ExitDuringALargeFillHidesTheEditorAndTheFillCompletes)
 {
-    DataObject data(600, 400);
+    vell::test::ManualClock clock;
+    StepByCells(clock);
+    DataObject data(100, 40);
     CGD_GraphObject* set = list.Add(data.unknown());
     ASSERT_NE(set, nullptr);
     CUID_DataEditorDlg& editor = Open(set);
@@ -274,19 +278,26 @@ TEST_F(DataEditorTest, ExitDuringALargeFillHidesTheEditorAndTheFillCompletes)
     WaitForFill(editor);
     EXPECT_FALSE(set->EditData());
     EXPECT_TRUE(editor.IsWindowVisible());
-    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(400, 600), "5.990000e+05");
-    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(1, 1), "3.990000e+02");
+    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(40, 100), "9.900000e+04");
+    EXPECT_STREQ(editor.m_ListCtrl.GetValueRowCol(1, 1), "3.900000e+01");
     EXPECT_TRUE(Enabled(editor, IDOK));
 }
 
 TEST_F(DataEditorTest, CloseEditorDuringALargeFillStopsItAndTheEditorCanGoAtOnce)
 {
-    DataObject data(600, 400);
+    vell::test::ManualClock clock;
+    StepByCells(clock);
+    DataObject data(100, 40);
     CGD_GraphObject* set = list.Add(data.unknown());
     ASSERT_NE(set, nullptr);
     CUID_DataEditorDlg* editor = OpenMidFill(set);
     ASSERT_NE(editor, nullptr);
-    EXPECT_GT(editor->m_Progress.GetPos(), 0);
+    const int firstStep = editor->m_Progress.GetPos();
+    EXPECT_GT(firstStep, 0);
+    // A step ends when its time is up: the next fills as many cells again.
+    QApplication::processEvents();
+    EXPECT_EQ(editor->m_Progress.GetPos(), 2 * firstStep);
+    ASSERT_TRUE(editor->IsFilling());
     vell::test::SavePicture(vell::test::GrabWidget(*editor->GetWidget()), "trivista_data_editor_filling.png");
     editor->CloseEditor();
     EXPECT_FALSE(editor->IsFilling());

@@ -3,12 +3,15 @@
 
 #include "platform/qt/Static.h"
 #include "platform/qt/WindowAnimation.h"
+#include "platform/qt/testing/Wait.h"
+#include "testsupport/ManualClock.h"
 
 #include <gtest/gtest.h>
 
-#include <QTest>
+#include <QRegion>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -25,6 +28,14 @@ protected:
         m_children.clear();
         if (m_parent.GetSafeHwnd())
             m_parent.DestroyWindow();
+    }
+    // Where the window stands in its parent.
+    CRect Placed(CWnd* child)
+    {
+        CRect rect;
+        child->GetWindowRect(&rect);
+        m_parent.ScreenToClient(&rect);
+        return rect;
     }
     CWnd* AddChild(const CRect& rect)
     {
@@ -103,47 +114,60 @@ TEST(WindowAnimationFrameTest, FramesFollowTheDirectionAndSlideFlags)
 
 TEST_F(WindowUtilsTest, AnimationRunsFromTheEventLoopAndStopsWhenTheWindowGoes)
 {
+    using std::chrono::milliseconds;
+    vell::test::ManualClock clock;
     CWnd* child = AddChild(CRect(50, 50, 150, 90));
+    QWidget* widget = child->GetWidget();
     // The call returns at once; the window is still shown, masked, while frames come.
     EXPECT_TRUE(AnimateWindowCompat(child, 200, AW_HOR_NEGATIVE | AW_SLIDE | AW_HIDE));
     EXPECT_TRUE(vell::IsWindowAnimating(child));
     EXPECT_TRUE(child->IsWindowVisible());
-    QTest::qWait(100);
+    EXPECT_EQ(widget->mask(), QRegion(0, 0, 100, 40));
+
+    // Half way the right half shows, slid to the left by half the width.
+    clock.Advance(milliseconds(100));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return widget->mask() == QRegion(50, 0, 50, 40); }));
     EXPECT_TRUE(vell::IsWindowAnimating(child));
-    EXPECT_FALSE(child->GetWidget()->mask().isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !vell::IsWindowAnimating(child); }, 2000));
+    EXPECT_EQ(Placed(child), CRect(0, 50, 100, 90));
+    clock.Advance(milliseconds(99));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return widget->mask() == QRegion(99, 0, 1, 40); }));
+    EXPECT_TRUE(vell::IsWindowAnimating(child));
+
+    clock.Advance(milliseconds(2));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(child); }));
     EXPECT_FALSE(child->IsWindowVisible());
-    CRect rect;
-    child->GetWindowRect(&rect);
-    m_parent.ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(50, 50, 150, 90)); // back in place for the next show
-    EXPECT_TRUE(child->GetWidget()->mask().isEmpty());
+    EXPECT_EQ(Placed(child), CRect(50, 50, 150, 90)); // back in place for the next show
+    EXPECT_TRUE(widget->mask().isEmpty());
 
     // A show ends visible and unmasked.
     AnimateWindowCompat(child, 50, AW_CENTER);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !vell::IsWindowAnimating(child); }, 2000));
+    EXPECT_TRUE(vell::IsWindowAnimating(child));
+    clock.Advance(milliseconds(51));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(child); }));
     EXPECT_TRUE(child->IsWindowVisible());
+    EXPECT_TRUE(widget->mask().isEmpty());
 
     // A window destroyed in the middle takes its animation with it.
     AnimateWindowCompat(child, 500, AW_VER_POSITIVE | AW_HIDE);
     child->DestroyWindow();
-    QTest::qWait(50);
     EXPECT_FALSE(vell::IsWindowAnimating(child));
 }
 
 TEST_F(WindowUtilsTest, AWindowMovedWhileItSlidesEndsWhereTheProgramPutIt)
 {
+    using std::chrono::milliseconds;
+    vell::test::ManualClock clock;
     CWnd* child = AddChild(CRect(50, 50, 150, 90));
     AnimateWindowCompat(child, 300, AW_HOR_POSITIVE | AW_SLIDE | AW_ACTIVATE);
-    QTest::qWait(30);
+    // A tenth of the way in, a tenth of the window shows at its home.
+    clock.Advance(milliseconds(30));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return Placed(child) == CRect(-40, 50, 60, 90); }));
     // Moved and slid in again before the first slide is over, as an auto-hide window is.
     child->SetWindowPos(nullptr, 120, 20, 100, 40, SWP_NOZORDER);
     AnimateWindowCompat(child, 100, AW_HOR_POSITIVE | AW_SLIDE | AW_ACTIVATE);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !vell::IsWindowAnimating(child); }, 2000));
-    CRect rect;
-    child->GetWindowRect(&rect);
-    m_parent.ScreenToClient(&rect);
-    EXPECT_EQ(rect, CRect(120, 20, 220, 60));
+    clock.Advance(milliseconds(101));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(child); }));
+    EXPECT_EQ(Placed(child), CRect(120, 20, 220, 60));
 }
 
 } // namespace

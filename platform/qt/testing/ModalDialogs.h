@@ -7,6 +7,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ inline INT_PTR WhileShown(const std::function<INT_PTR()>& run, const std::functi
         if (shown != nullptr)
             shown->EndDialog(static_cast<int>(kLeftOpen));
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
     QTimer::singleShot(0, [&shown, act] {
         QApplication::processEvents();
         shown = ShownDialog();
@@ -64,7 +65,7 @@ inline INT_PTR RunModal(CDialog& dialog, const std::function<void(CDialog&)>& ac
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&dialog] { dialog.EndDialog(static_cast<int>(kLeftOpen)); });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
     QTimer::singleShot(0, [&dialog, act] {
         QApplication::processEvents();
         act(dialog);

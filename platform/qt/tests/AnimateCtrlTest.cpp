@@ -3,6 +3,7 @@
 #include "ControlParent.h"
 
 #include "platform/gdi/BitmapResource.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +126,7 @@ TEST_F(AnimateCtrlTest, PlayStepsThroughTheRangeAsOftenAsAskedAndStopsAtItsEnd)
         loop.quit();
     });
     ASSERT_TRUE(animation.Play(1, 2, 2));
-    guard.start(20000);
+    guard.start(vell::test::DeadlineMs(20000));
     loop.exec();
     ASSERT_FALSE(timedOut);
     EXPECT_FALSE(animation.IsPlaying());

@@ -5,6 +5,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +50,7 @@ INT_PTR RunModal(CDialog& dialog, const std::function<void(CDialog&)>& act)
         timedOut = true;
         dialog.EndDialog(-99);
     });
-    guard.start(20000);
+    guard.start(vell::test::DeadlineMs(20000));
     QTimer step;
     step.setSingleShot(true);
     QObject::connect(&step, &QTimer::timeout, [&] { act(dialog); });

@@ -4,6 +4,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/QtText.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -240,7 +241,7 @@ public:
             while (QWidget* popup = QApplication::activePopupWidget())
                 popup->close();
         });
-        m_guard.start(10000);
+        m_guard.start(vell::test::DeadlineMs(10000));
     }
 
 private:

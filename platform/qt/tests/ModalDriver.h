@@ -3,6 +3,8 @@
 // dialog that is never answered fails the test instead of hanging it.
 #pragma once
 
+#include "platform/base/tests/Deadline.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QTimer>
@@ -22,7 +24,7 @@ public:
             if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
                 dialog->reject();
         });
-        m_guard.start(20000);
+        m_guard.start(vell::test::DeadlineMs(20000));
     }
 
     bool Acted() const { return m_acted && !m_timedOut; }

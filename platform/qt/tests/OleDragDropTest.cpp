@@ -6,6 +6,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/View.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -180,7 +181,7 @@ public:
             QCoreApplication::postEvent(m_first.GetWidget(),
                                         new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         });
-        m_guard.start(10000);
+        m_guard.start(vell::test::DeadlineMs(10000));
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/Wnd.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -301,7 +302,7 @@ public:
             m_timedOut = true;
             PostEscape();
         });
-        m_guard.start(10000);
+        m_guard.start(vell::test::DeadlineMs(10000));
     }
     void TearDown() override
     {

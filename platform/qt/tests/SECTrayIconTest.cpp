@@ -2,12 +2,11 @@
 
 #include "platform/qt/SECTrayIcon_p.h"
 #include "platform/qt/Wnd.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
-#include <QEventLoop>
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -19,24 +18,10 @@ namespace {
 
 using vell::TrayActivation;
 
-// Runs the Qt loop until `done`, failing the test if a generous guard runs out first.
+// Runs the Qt loop until `done`, failing the test if its deadline passes first.
 void RunLoopUntil(const std::function<bool()>& done)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    bool guardFired = false;
-    QTimer::singleShot(10000, &loop, [&] {
-        guardFired = true;
-        loop.quit();
-    });
-    if (!done())
-        loop.exec();
-    EXPECT_FALSE(guardFired) << "the awaited event never came";
+    EXPECT_TRUE(vell::test::WaitUntil(done)) << "the awaited event never came";
 }
 
 // What a stand-in notification area was told, kept beyond the host's life.

@@ -12,6 +12,7 @@
 #include "platform/qt/WinApp.h"
 #include "platform/qt/Workbook.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -423,7 +424,7 @@ TEST_F(ToolBarTest, CustomizeSheetDragsButtonsOnAndOffBarsAndResets)
     QTimer guard;
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [&] { sheet.EndDialog(-99); });
-    guard.start(20000);
+    guard.start(vell::test::DeadlineMs(20000));
     QTimer::singleShot(0, [&] {
         acted = true;
         EXPECT_TRUE(m_frame->Manager().InConfigMode());

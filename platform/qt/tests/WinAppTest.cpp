@@ -2,6 +2,7 @@
 
 #include "platform/base/Registry.h"
 #include "platform/qt/Wnd.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ int RunGuarded(CWinApp& app)
         guardFired = true;
         QCoreApplication::exit(-1);
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
     const int result = app.Run();
     EXPECT_FALSE(guardFired) << "the loop never ended";
     return result;
@@ -97,14 +98,20 @@ TEST(WinAppTest, AClickThatOnlyQtSeesStartsTheIdleWorkAgain)
     // A tool button or menu of Qt's own takes the click; our queue never hears of it.
     QWidget plain;
     bool clicked = false;
+    bool pressed = false;
     app.whenIdle = [&](LONG lCount) {
+        // The idle work starting over after the click is what the test waits for.
+        if (lCount == 0 && pressed) {
+            QCoreApplication::exit(0);
+            return;
+        }
         if (lCount != 2 || std::exchange(clicked, true))
             return;
-        QTimer::singleShot(0, [&plain] {
+        QTimer::singleShot(0, [&plain, &pressed] {
             QMouseEvent press(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
                               Qt::NoModifier);
             QCoreApplication::sendEvent(&plain, &press);
-            QTimer::singleShot(50, [] { QCoreApplication::exit(0); });
+            pressed = true;
         });
     };
     RunGuarded(app);

@@ -3,18 +3,17 @@
 #include "platform/qt/WinApp.h"
 
 #include "platform/base/KernelObjects.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QEventLoop>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
-#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
@@ -93,24 +92,10 @@ public:
     std::vector<std::string> Take() { return std::exchange(calls, {}); }
 };
 
-// Runs the Qt loop until `done`, failing the test if a generous guard runs out first.
+// Runs the Qt loop until `done`, failing the test if its deadline passes first.
 void RunLoopUntil(const std::function<bool()>& done)
 {
-    QEventLoop loop;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done())
-            loop.quit();
-    });
-    poll.start(1);
-    bool guardFired = false;
-    QTimer::singleShot(10000, &loop, [&] {
-        guardFired = true;
-        loop.quit();
-    });
-    if (!done())
-        loop.exec();
-    EXPECT_FALSE(guardFired) << "the awaited event never came";
+    EXPECT_TRUE(vell::test::WaitUntil(done)) << "the awaited event never came";
 }
 
 class WndTest : public ::testing::Test {

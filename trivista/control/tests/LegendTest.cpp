@@ -10,13 +10,16 @@
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
+#include "testsupport/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -188,9 +191,16 @@ TEST_F(LegendTest, TheAutoHideLegendOpensLeftOfAnAnchorNearTheRightEdgeAndHidesO
     EXPECT_FALSE(legend.IsWindowVisible());
 
     // Animated, the legend slides in and stays visible until its animation has ended.
+    vell::test::ManualClock clock;
     legend.SetAnchor(100, 30);
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
-    ASSERT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(&legend); }));
+    // The last frame shows the whole legend; the animation ends only after it.
+    clock.Advance(std::chrono::milliseconds(CUIW_LegendWindow::kAnimationMs));
+    QWidget* window = legend.GetWidget();
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return window->mask() == QRegion(window->rect()); }));
+    EXPECT_TRUE(vell::IsWindowAnimating(&legend));
+    clock.Advance(std::chrono::milliseconds(1));
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return !vell::IsWindowAnimating(&legend); }));
     EXPECT_TRUE(legend.IsWindowVisible());
     legend.GetWindowRect(&placed);
     control->ScreenToClient(&placed);
@@ -334,17 +344,16 @@ TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)
     EXPECT_EQ(where, QRect(20, 40, 170, 160));
     EXPECT_GT(DistinctColours(pinned.copy(where)), 20);
 
+    vell::test::ManualClock clock;
     legend.SetAutoHide(TRUE, TRUE);
     legend.m_MoveDirection = 2;
     legend.SetAnchor(60, 30);
-    // How far the slide has got when the picture is taken depends on the machine's speed: the
-    // picture, about half way where the machine allows, is for a person to look at (where a slide
-    // ends is checked above).
+    // Half way through the slide from the left, the legend's right half shows at its left.
+    clock.Advance(std::chrono::milliseconds(CUIW_LegendWindow::kAnimationMs / 2));
+    QWidget* window = legend.GetWidget();
+    const QRegion half(window->width() / 2, 0, window->width() - window->width() / 2, window->height());
+    EXPECT_TRUE(vell::test::WaitUntil([&] { return window->mask() == half; }));
     EXPECT_TRUE(vell::IsWindowAnimating(&legend));
-    QWidget& sliding = *legend.GetWidget();
-    EXPECT_TRUE(vell::test::WaitUntil([&] {
-        return !vell::IsWindowAnimating(&legend) || sliding.mask().boundingRect().width() >= sliding.width() / 2;
-    }));
     vell::test::SavePicture(vell::test::GrabWidget(shown), "trivista_legend_sliding.png");
 }
 

@@ -11,6 +11,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +128,7 @@ int ShowHint(const std::function<void(CDialog&)>& act, bool& shown,
         if (CDialog* open = vell::test::ShownDialog())
             open->EndDialog(static_cast<int>(vell::test::kLeftOpen));
     });
-    guard.start(10000);
+    guard.start(vell::test::DeadlineMs(10000));
     QTimer::singleShot(0, &scope, [&act, &shown] {
         QApplication::processEvents();
         if (CDialog* box = vell::test::ShownDialog()) {

@@ -10,16 +10,18 @@
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/base/tests/Deadline.h"
+#include "testsupport/ManualClock.h"
 
 #include <QCoreApplication>
 #include <QCursor>
-#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -121,13 +123,6 @@ protected:
 
     CUIW_NavigatorWnd& Navigator() { return m_control->View3D().Navigator(); }
     std::vector<std::string>& Log() { return m_camera->log; }
-    static void RunEventsFor(int milliseconds)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
     static void PointAt(CWnd& window, CPoint point)
     {
         window.ClientToScreen(&point);
@@ -225,6 +220,9 @@ TEST_F(NavigatorTest, PresetViewsPlaceTheCameraAroundTheDataAndLookAtItsCentre)
 
 TEST_F(NavigatorTest, AHeldArrowRepeatsAtAFixedPaceUntilReleasedOrLeft)
 {
+    using std::chrono::milliseconds;
+    // The pad's timers run on this clock: each tick comes when the test moves time on.
+    vell::test::ManualClock clock;
     CUIW_NavigatorWnd& navigator = Navigator();
     m_control->View3D().ShowNavigator(TRUE);
     navigator.Layout();
@@ -240,24 +238,25 @@ TEST_F(NavigatorTest, AHeldArrowRepeatsAtAFixedPaceUntilReleasedOrLeft)
     pad.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(42, 24));
     EXPECT_EQ(pad.State(), CImageStatic::kStateRight);
     EXPECT_EQ(pad.ShownPicture(), 252u);
-    RunEventsFor(150);
-    const auto moves = std::count(Log().begin(), Log().end(), Format("Move %g %g %g", navigator.m_steps[0], 0, 0));
-    EXPECT_EQ(moves, static_cast<long>(Log().size()));
-    // About ten periods of 15 ms, fewer when a redraw takes longer: never one step per millisecond.
-    EXPECT_GE(moves, 1);
-    EXPECT_LE(moves, 12);
+    // One step each 15 ms while held, none sooner.
+    const std::string move = Format("Move %g %g %g", navigator.m_steps[0], 0, 0);
+    clock.Advance(milliseconds(14));
+    EXPECT_TRUE(Log().empty());
+    clock.Advance(milliseconds(1));
+    EXPECT_EQ(Log(), std::vector<std::string>{move});
+    clock.Advance(milliseconds(135));
+    EXPECT_EQ(Log(), std::vector<std::string>(10, move));
     pad.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(42, 24));
     EXPECT_EQ(pad.State(), CImageStatic::kStateNone);
     EXPECT_EQ(pad.ShownPicture(), 246u);
-    const std::size_t afterRelease = Log().size();
-    RunEventsFor(60);
-    EXPECT_EQ(Log().size(), afterRelease);
+    clock.Advance(milliseconds(60));
+    EXPECT_EQ(Log().size(), 10u);
 
-    // Leaving the pad stops the repeat too.
+    // Leaving the pad stops the repeat too: the next tick finds the cursor away.
     pad.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(42, 24));
     PointAt(pad, CPoint(300, 300));
-    RunEventsFor(60);
-    EXPECT_LE(Log().size(), afterRelease + 1);
+    clock.Advance(milliseconds(60));
+    EXPECT_EQ(Log().size(), 10u);
     EXPECT_EQ(pad.ShownPicture(), 243u);
     pad.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(42, 24));
 
@@ -269,10 +268,9 @@ TEST_F(NavigatorTest, AHeldArrowRepeatsAtAFixedPaceUntilReleasedOrLeft)
     Log().clear();
     pad.SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(24, 24));
     EXPECT_EQ(pad.State(), CImageStatic::kStateRightButtonCentre);
-    RunEventsFor(60);
+    clock.Advance(milliseconds(15));
     pad.SendMessage(WM_RBUTTONUP, 0, MAKELPARAM(24, 24));
-    ASSERT_FALSE(Log().empty());
-    EXPECT_EQ(Log().front(), Format("Move 0 %g 0", navigator.m_steps[2]));
+    EXPECT_EQ(Log(), std::vector<std::string>{Format("Move 0 %g 0", navigator.m_steps[2])});
 }
 
 TEST_F(NavigatorTest, SavedViewsComeBackWithTheirSetAndGoWithIt)
@@ -410,7 +408,7 @@ TEST_F(NavigatorTest, APressThatTheSystemTakesForADragStartsTheDragAndAClickDoes
     QObject::connect(&guard, &QTimer::timeout, [widget] {
         QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     });
-    guard.start(5000);
+    guard.start(vell::test::DeadlineMs(5000));
     const auto post = [widget](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
         QCoreApplication::postEvent(widget, new QMouseEvent(type, at, widget->mapToGlobal(at), Qt::LeftButton, buttons,
                                                             Qt::NoModifier));
