@@ -6,6 +6,7 @@
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IParameter.h"
@@ -21,6 +22,7 @@
 #include "testsupport/TestPaths.h"
 
 #include <QApplication>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -420,6 +422,42 @@ TEST_F(GraphBuilderTest, PictureAfterAPreview)
         EXPECT_TRUE(result.matches) << result.message.toStdString();
     });
     EXPECT_TRUE(boxes.Requests().empty());
+}
+
+TEST_F(GraphBuilderAddTest, TheUserPicksWithClicksPreviewsAddsAndSwitchesASourceByItsList)
+{
+    RecordingBuilder builder(&m_document);
+    ScriptedMessageBoxes boxes;
+    Run(builder, [&](CUID_GraphBuilder& dialog) {
+        auto* parameters = dynamic_cast<CUI_ParametersPrPage*>(dialog.GetXPage());
+        auto* results = dynamic_cast<CUI_ResultsPrPage*>(dialog.GetYPage());
+        ASSERT_NE(parameters, nullptr);
+        ASSERT_NE(results, nullptr);
+        ClickItem(*parameters, parameters->FindItem(IdOf(m_power), nullptr));
+        ClickItem(*results, results->FindItem(m_result->GetID()));
+        EXPECT_EQ(CUID_GraphBuilder::GetPickedID(parameters), IdOf(m_power));
+        EXPECT_EQ(CUID_GraphBuilder::GetPickedID(results), m_result->GetID());
+
+        builder.preview.calls.clear();
+        ClickControl(dialog, CUID_GraphBuilder::IDC_PREVIEW_BUTTON);
+        EXPECT_EQ(builder.preview.xs, (std::vector<double>{1, 2, 3}));
+        EXPECT_EQ(builder.preview.ys, (std::vector<double>{10, 20, 30}));
+        ClickControl(dialog, CUID_GraphBuilder::IDC_ADD_BUTTON);
+        EXPECT_EQ(ExternalGraphCount(Current()), 1);
+
+        // The X source's list, dropped with a click, and the next entry taken with the keys.
+        auto* combo = dialog.GetXCombo().ControlWidget()->findChild<QComboBox*>();
+        ASSERT_NE(combo, nullptr);
+        QTest::mouseClick(combo, Qt::LeftButton, Qt::NoModifier, combo->rect().center());
+        ASSERT_TRUE(WaitUntil([combo] { return combo->view()->isVisible(); }));
+        QTest::keyClick(combo->view(), Qt::Key_Down);
+        QTest::keyClick(combo->view(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return dynamic_cast<CUI_ResultsPrPage*>(dialog.GetXPage()) != nullptr; }));
+        EXPECT_EQ(dialog.GetXSourceIndex(), static_cast<int>(CUID_GraphBuilder::SourceResult));
+        EXPECT_NE(dynamic_cast<CUI_ResultsPrPage*>(dialog.GetXPage()), nullptr);
+    });
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{CUID_GraphBuilder::kAddedText});
+    EXPECT_EQ(m_browser.added.size(), 1u);
 }
 
 } // namespace

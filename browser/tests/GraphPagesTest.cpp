@@ -5,6 +5,7 @@
 #include "browser/CVELL2dGraphControl.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
@@ -421,6 +422,31 @@ TEST_F(SplitterInFrameTest, PanesComeBackOnceWhenTheReopenedProjectFirstShowsIts
     SelectOuter(CChildFrame::ViewsPage);
     EXPECT_EQ(Page().GetPaneView(2), nullptr);
     EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 0);
+}
+
+TEST_F(SplitterInFrameTest, TheUsersClickOnTheViewsTabBringsTheRecordedPanesBack)
+{
+    SetIterations(2);
+    CDS_View* eye = AddView(m_document, "Eye", GraphId());
+    const DWORD eyeId = static_cast<IExtObject*>(eye)->GetID();
+    {
+        CUIF_SplitterGraphView recorder;
+        recorder.SetPaneView(2, eye);
+    }
+    const std::string path = TempPath("clicked.vkd");
+    ASSERT_TRUE(m_document.OnSaveDocument(path.c_str()));
+    m_reopened = std::make_unique<CVellich_DesignDoc>();
+    ASSERT_TRUE(m_reopened->OnOpenDocument(path.c_str()));
+    GiveCurves(m_reopened->GetSystemManager()->GetObjectFromID(GraphId()));
+    OpenWindow(*m_reopened);
+    ASSERT_EQ(CurveCount(*Page().GetPaneControl(2)), 0);
+
+    Activate(m_workbook->GetWidget());
+    ClickTab(m_frame->GetOuterTabWnd(), CChildFrame::ViewsPage);
+    EXPECT_TRUE(m_frame->IsViewsTabActive());
+    ASSERT_NE(Page().GetPaneView(2), nullptr);
+    EXPECT_EQ(static_cast<IExtObject*>(Page().GetPaneView(2))->GetID(), eyeId);
+    EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 2);
 }
 
 // The form's 2 x 2 splitter: the four panes in their cells, bars the user drags (the two rows' bars

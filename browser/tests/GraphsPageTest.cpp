@@ -6,6 +6,7 @@
 #include "browser/CUID_TrivistaDisplay.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/CExtObjectMgr.h"
 #include "framework/IComponent.h"
@@ -349,6 +350,50 @@ TEST_F(GraphsPageDialogTest, QuickViewOpensTheGraphsOrTheMatrixDisplayAlone)
     Select({m_g1->GetID(), m_g2->GetID()});
     m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_QUICK_VIEW, 0);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Not all graphs can be groupped to one view"});
+}
+
+TEST_F(GraphsPageDialogTest, QuickViewFromTheMenuOfClickedGraphsShowsTheirDialogWhichEscapeCloses)
+{
+    IExtObject* holder = Place(Current(), "Gain Map", 260);
+    IExtObject* matrix = dynamic_cast<IComponent*>(holder)->GetGraphs()->GetHead();
+    TwoGraphs();
+    m_page.Refill(&m_document);
+    Activate(m_page.ControlWidget());
+    struct Row {
+        const char* name;
+        std::vector<DWORD> clicked; // the first plainly, the others with Ctrl; the last right-clicked
+        std::vector<UINT> offered;
+        bool matrixDisplay;
+    };
+    const UINT quick = CUI_GraphsPrPage::ID_QUICK_VIEW;
+    const Row rows[] = {
+        {"two graphs", {m_g1->GetID(), m_g2->GetID()}, {quick, CUI_GraphsPrPage::ID_ADD_TO_VIEW}, false},
+        {"a matrix graph, which goes into no view", {matrix->GetID()}, {quick}, true},
+    };
+    for (const Row& row : rows) {
+        for (size_t i = 0; i < row.clicked.size(); ++i)
+            ClickItem(m_page, m_page.FindItem(row.clicked[i]), i == 0 ? Qt::NoModifier : Qt::ControlModifier);
+        std::vector<DWORD> shown;
+        bool display = false;
+        DialogDriver driver([&](CDialog& dialog) {
+            display = dynamic_cast<CUID_TrivistaDisplay*>(&dialog) != nullptr;
+            if (auto* graphs = dynamic_cast<CUID_QuickGraphsView*>(&dialog)) {
+                for (POSITION position = graphs->GetStartPosition(); position != nullptr;)
+                    shown.push_back(graphs->GetNextGraphID(position));
+            }
+            PressKey(Qt::Key_Escape);
+        });
+        const std::vector<UINT> offered = ChooseFromItemMenu(m_page, m_page.FindItem(row.clicked.back()), quick);
+        EXPECT_EQ(offered, row.offered) << row.name;
+        EXPECT_TRUE(driver.Acted()) << row.name << ": Escape closes the dialog";
+        EXPECT_EQ(display, row.matrixDisplay) << row.name;
+        if (!row.matrixDisplay) {
+            std::vector<DWORD> expected = row.clicked;
+            std::sort(expected.begin(), expected.end());
+            std::sort(shown.begin(), shown.end());
+            EXPECT_EQ(shown, expected) << row.name;
+        }
+    }
 }
 
 } // namespace

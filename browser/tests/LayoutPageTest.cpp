@@ -4,6 +4,7 @@
 
 #include "app/resource.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/ObjectID.h"
 #include "model/CDS_DesignVersionMgr.h"
@@ -373,6 +374,23 @@ TEST_F(LayoutPageTest, ContextMenusEnableByTheSelection)
 
     Select({0});
     EXPECT_EQ(m_page.ContextPopupIndex(), -1) << "the root has no menu";
+}
+
+TEST_F(LayoutPageTest, AComponentsRightClickMenuSelectsItAndHandsTheCommandToTheLayoutView)
+{
+    Place(Current(), "Receiver", 140);
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    m_page.Refill(&m_document);
+    Activate(m_page.ControlWidget());
+    m_shell.calls.clear();
+    const std::vector<UINT> offered =
+        ChooseFromItemMenu(m_page, m_page.FindItem(attenuator->GetID()), CUI_TreePrPage::ID_TO_FRONT);
+    EXPECT_EQ(offered, (std::vector<UINT>{CUI_TreePrPage::ID_COMPONENT_PROPERTIES, CUI_TreePrPage::ID_DV_PROPERTIES,
+                                          CUI_TreePrPage::ID_BACK_ONE, CUI_TreePrPage::ID_FORWARD_ONE,
+                                          CUI_TreePrPage::ID_TO_BACK, CUI_TreePrPage::ID_TO_FRONT}));
+    EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{attenuator}) << "the right click selects the component";
+    ASSERT_FALSE(m_shell.calls.empty());
+    EXPECT_EQ(m_shell.calls.back(), "Command " + std::to_string(CUI_TreePrPage::ID_TO_FRONT));
 }
 
 } // namespace

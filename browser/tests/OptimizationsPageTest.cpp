@@ -4,6 +4,7 @@
 
 #include "app/resource.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/ObjectID.h"
@@ -228,6 +229,21 @@ TEST_F(OptimizationsPageTest, MenusGrayByTheFlagAndTheNumberOfDesignVersions)
     m_page.SelectItem(ItemOf(Id(a)));
     m_page.SelectItem(ItemOf(version));
     EXPECT_EQ(m_page.ContextPopupIndex(), -1) << "no design-version menu for two items";
+}
+
+TEST_F(OptimizationsPageTest, TheRightClickMenuEnablesTheClickedOptimization)
+{
+    Add(Current(), "A");
+    CDS_UserOptimization& b = Add(Current(), "B", FALSE);
+    m_page.Refill(&m_document);
+    Activate(m_page.ControlWidget());
+    const std::vector<UINT> offered = ChooseFromItemMenu(m_page, ItemOf(Id(b)), CUI_OptimizationsPrPage::ID_ENABLE);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), CUI_OptimizationsPrPage::ID_ENABLE), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), CUI_OptimizationsPrPage::ID_DISABLE), offered.end());
+    EXPECT_TRUE(b.IsEnabled());
+    EXPECT_EQ(m_page.GetItemData(m_page.GetFocusedItem()), Id(b));
+    m_page.OnObjectRenamed(Id(b), nullptr);
+    EXPECT_EQ(Image(Id(b)), On());
 }
 
 } // namespace

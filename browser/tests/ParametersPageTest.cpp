@@ -1,6 +1,7 @@
 // The Parameters page: its items, icons by mode, the picker's selection and the synchronisation.
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IParameter.h"
 #include "framework/PARAMETER.h"
@@ -166,6 +167,28 @@ TEST_F(ParametersPageTest, SeveralSelectedItemsGrowTheComponentsAndLeaveParamete
     EXPECT_EQ(m_shell.calls, (std::vector<std::string>{"ShowMainLayout", "Clear", "Views"}));
     EXPECT_TRUE(m_shell.selection.empty()) << "several parameters leave the layout selection empty";
     EXPECT_EQ(m_page.GetItemText(m_page.FindItem(second, nullptr)), "Label =  ") << "an empty string and no unit";
+}
+
+TEST_F(ParametersPageTest, TheUsersClicksCarryComponentsAndAnotherDesignVersionsParameterOver)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    CDS_DesignVersion& second = AddDesignVersion("Version 2");
+    IExtObject* elsewhere = Place(second, "Attenuator");
+    SystemManager().ActivateDesignVersionPtr(&Current());
+    m_page.Refill(nullptr);
+    Activate(m_page.ControlWidget());
+
+    ClickItem(m_page, m_page.FindItem(attenuator->GetID(), nullptr));
+    ClickItem(m_page, m_page.FindItem(receiver->GetID(), nullptr), Qt::ControlModifier);
+    EXPECT_EQ(m_shell.selection, (std::vector<IExtObject*>{attenuator, receiver}));
+    EXPECT_EQ(m_page.GetSelectedCount(), 2u);
+
+    ClickItem(m_page, m_page.FindItem(ParameterObject(elsewhere, "Attenuation")->GetID(), nullptr));
+    EXPECT_EQ(m_page.GetSelectedCount(), 1u);
+    EXPECT_EQ(m_page.GetCurrentKind(), 5);
+    EXPECT_EQ(SystemManager().GetCurrentDesignVersionID(), static_cast<IExtObject&>(second).GetID());
+    EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{elsewhere}) << "a parameter selects its component";
 }
 
 } // namespace

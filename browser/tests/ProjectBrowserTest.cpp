@@ -3,8 +3,10 @@
 #include "app/tests/MainFrameFixture.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
+#include "framework/IResult.h"
 #include "model/CDS_OptimizationMgr.h"
 #include "model/CDS_UserOptimization.h"
 #include "model/CDS_View.h"
@@ -227,6 +229,31 @@ TEST_F(ProjectBrowserTest, DockedBarShowsEachPageOfTheDemoProject)
                                                         vell::test::ScreenshotOutputDir(), tab.name, {40, 2500});
         EXPECT_TRUE(result.matches) << tab.name << ": " << result.message.toStdString();
     }
+    Bar().ClearPages();
+}
+
+TEST_F(ProjectBrowserTest, TheUserOpensTheResultsTabAndListsAResultThroughItsMenu)
+{
+    IExtObject* receiver = Place(*m_document.GetCurrentDesignVersion(), "Receiver", 260);
+    OpenProject();
+    Bar().RefillPages(static_cast<CDocument*>(&m_document));
+    Activate(Bar().GetWidget());
+    ClickTab(Bar().GetTabWnd(), 1);
+    int active = -1;
+    ASSERT_TRUE(Bar().GetTabWnd().GetActiveTab(active));
+    EXPECT_EQ(active, 1);
+    CUI_ResultsPrPage& page = Bar().GetResultsPage();
+    EXPECT_TRUE(page.IsWindowVisible());
+
+    IExtObject* result = dynamic_cast<IComponent*>(receiver)->GetResults()->GetHead();
+    const std::vector<UINT> offered =
+        ChooseFromItemMenu(page, page.FindItem(result->GetID()), CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE);
+    EXPECT_EQ(offered, std::vector<UINT>{CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE});
+    EXPECT_TRUE(dynamic_cast<IResult*>(result)->IsListed());
+    int image = -1;
+    int selected = -1;
+    page.GetItemImage(page.FindItem(result->GetID()), image, selected);
+    EXPECT_EQ(image, page.GetIconSlot(CUI_TreePrPage::SlotShownResult));
     Bar().ClearPages();
 }
 

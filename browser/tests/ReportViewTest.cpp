@@ -3,16 +3,19 @@
 #include "app/resource.h"
 #include "browser/CVellich_DesignStatisticView.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "platform/qt/CmdUI.h"
 
 #include <QApplication>
+#include <QClipboard>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vell::test::browser {
@@ -190,6 +193,40 @@ TEST_F(ReportViewTest, ColumnsTakeTwoFifthsOfTheWidthFromTheSecondResizeOn)
     QApplication::processEvents();
     EXPECT_EQ(Grid().GetColWidth(1), 200);
     EXPECT_EQ(Grid().GetColWidth(2), 200);
+    m_view->DestroyWindow();
+}
+
+TEST_F(ReportViewTest, TheUsersKeysCopyTheReportButChangeNoCell)
+{
+    m_owned.reset();
+    m_view = new CVellich_DesignStatisticView;
+    ASSERT_TRUE(m_view->Create(nullptr, "Report", WS_CHILD | WS_VISIBLE, CRect(0, 0, 510, 300), &m_parent, 1));
+    PlaceWithCost(Current(), "A1", 10, 20);
+    m_view->OnInitialUpdate();
+    m_view->UpdateReport();
+    Activate(m_parent.GetWidget());
+    const std::vector<std::string> before = Rows();
+    ASSERT_EQ(Cell(7, 2), "10.00");
+
+    ClickCell(Grid(), 7, 2);
+    EXPECT_TRUE(Grid().IsCurrentCell(7, 2));
+    QApplication::clipboard()->clear();
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), QString("10.00"));
+
+    ClickCell(Grid(), 7, 1);
+    // Paste, cut, undo, Delete and F2, then typing: the report stays as it was.
+    const std::pair<Qt::Key, Qt::KeyboardModifier> keys[] = {{Qt::Key_V, Qt::ControlModifier},
+                                                             {Qt::Key_X, Qt::ControlModifier},
+                                                             {Qt::Key_Z, Qt::ControlModifier},
+                                                             {Qt::Key_Delete, Qt::NoModifier},
+                                                             {Qt::Key_F2, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys)
+        PressKey(key, modifiers);
+    TypeText("7");
+    PressKey(Qt::Key_Return);
+    EXPECT_FALSE(Grid().IsActiveCurrentCell());
+    EXPECT_EQ(Rows(), before);
     m_view->DestroyWindow();
 }
 

@@ -1,10 +1,13 @@
 // The "Results" tab: which results get columns, in which order, and what the cells show.
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IResult.h"
 #include "model/CDS_Subsystem.h"
+
+#include <QClipboard>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +162,62 @@ TEST_F(ResultGridTest, OtherDesignVersionsAndRemovals)
     EXPECT_EQ(m_view.CountShownResults(static_cast<IExtObject&>(other).GetID()), 0);
     m_view.RemoveResultIDs(here->GetID());
     EXPECT_EQ(m_view.CountShownResults(static_cast<IExtObject&>(Current()).GetID()), 0);
+}
+
+// The view in a window, as the project window's tab shows it.
+class ResultGridWindowTest : public ResultGridTest {
+protected:
+    void SetUp() override
+    {
+        ResultGridTest::SetUp();
+        m_shown = new CVellich_DesignResultGridView;
+        ASSERT_TRUE(m_shown->Create(nullptr, "Results", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 200), &m_parent, 1));
+        m_shown->OnInitialUpdate();
+        Activate(m_parent.GetWidget());
+    }
+    void TearDown() override
+    {
+        m_shown->DestroyWindow();
+        ResultGridTest::TearDown();
+    }
+    CGXGridCore& Shown() { return m_shown->Grid(); }
+
+    CVellich_DesignResultGridView* m_shown = nullptr;
+};
+
+TEST_F(ResultGridWindowTest, TheUserSelectsAndCopiesValuesButNoKeyChangesThem)
+{
+    IExtObject* receiver = Place(Current(), "Receiver", 20);
+    Flag(receiver, "Average power", 5, 10);
+    Flag(receiver, "Peak power", 5, 20);
+    m_shown->Refill();
+    ASSERT_EQ(Shown().GetColCount(), 2u);
+    const auto values = [&] {
+        std::vector<std::string> cells;
+        for (ROWCOL row = 1; row <= Shown().GetRowCount(); ++row)
+            for (ROWCOL column = 1; column <= Shown().GetColCount(); ++column)
+                cells.emplace_back(static_cast<LPCTSTR>(Shown().GetValueRowCol(row, column)));
+        return cells;
+    };
+    const std::vector<std::string> before = values();
+
+    ClickCell(Shown(), 2, 1);
+    EXPECT_TRUE(Shown().IsCurrentCell(2, 1));
+    PressKey(Qt::Key_Down);
+    EXPECT_TRUE(Shown().IsCurrentCell(3, 1)) << "the arrows move through the iterations";
+    QApplication::clipboard()->clear();
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().trimmed(), Shown().GetValueRowCol(3, 1).GetString());
+
+    // Typing, Delete and pasting reach the table but leave the results' values alone.
+    TypeText("99");
+    PressKey(Qt::Key_Return);
+    PressKey(Qt::Key_Delete);
+    ClickCell(Shown(), 4, 2);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    PressKey(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_FALSE(Shown().IsActiveCurrentCell());
+    EXPECT_EQ(values(), before);
 }
 
 } // namespace

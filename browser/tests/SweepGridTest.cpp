@@ -2,6 +2,7 @@
 // pasted and spread values reach the parameters.
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/ScriptedCommonDialogs.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintPreviewDialog>
@@ -353,6 +355,11 @@ protected:
         m_view->DestroyWindow();
         SweepGridTest::TearDown();
     }
+    // The parameter's iteration as the parameter itself reads it.
+    static std::string Stored(IParameter* parameter, int iteration)
+    {
+        return static_cast<LPCTSTR>(parameter->GetValueText(iteration));
+    }
 };
 
 TEST_F(SweepGridWindowTest, ARefusedTextWarnsAndKeepsTheCellInEditingWithTheOldValue)
@@ -427,8 +434,117 @@ TEST_F(SweepGridWindowTest, RightClickingTheTableOpensNoMenu)
     m_view->SetParent(&parent);
     m_view->SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_view->GetSafeHwnd()), MAKELPARAM(10, 10));
     EXPECT_EQ(parent.menus, 0);
+    // The user's right click on a cell asks the same way.
+    IExtObject* laser = Place(Current(), "Single Signal Laser", 20);
+    Sweep(laser, "Power");
+    Fill();
+    parent.ShowWindow(SW_SHOW);
+    ClickCell(Grid(), 2, 1, Qt::RightButton);
+    EXPECT_EQ(parent.menus, 0);
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     m_view->SetParent(&m_parent);
     parent.DestroyWindow();
+}
+
+TEST_F(SweepGridWindowTest, TypedCellsEndedByTheirKeysWriteTheParameters)
+{
+    IExtObject* laser = Place(Current(), "Single Signal Laser", 20);
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    IParameter* power = Sweep(laser, "Power");
+    IParameter* samples = Sweep(laser, "Samples");
+    IParameter* label = Sweep(receiver, "Label");
+    power->SetIterationValue(1, 2.5);
+    Fill();
+    Activate(m_parent.GetWidget());
+    struct Row {
+        const char* name;
+        IParameter* parameter;
+        ROWCOL row;
+        const char* typed;
+        Qt::Key end;
+        std::string stored;
+    };
+    const Row rows[] = {
+        {"a number ended with Return", power, 2, "4", Qt::Key_Return, "4"},
+        {"Escape drops the typed text", power, 3, "7", Qt::Key_Escape, "2.5"},
+        {"an integer into its spin cell", samples, 4, "12", Qt::Key_Return, "12"},
+        {"a text", label, 2, "first", Qt::Key_Return, "first"},
+        {"a number ended with the Enter of the keypad", power, 4, "-3", Qt::Key_Enter, "-3"},
+    };
+    for (const Row& row : rows) {
+        const ROWCOL column = ColumnOf(row.parameter);
+        ClickCell(Grid(), row.row, column);
+        ASSERT_TRUE(Grid().IsCurrentCell(row.row, column)) << row.name;
+        TypeText(row.typed);
+        EXPECT_TRUE(Grid().IsActiveCurrentCell()) << row.name << ": typing opens the editor";
+        PressKey(row.end);
+        // The editor hands its text over once the key is through.
+        EXPECT_TRUE(WaitUntil([&] { return !Grid().IsActiveCurrentCell(); })) << row.name;
+        EXPECT_EQ(Stored(row.parameter, static_cast<int>(row.row) - 2), row.stored) << row.name;
+        EXPECT_EQ(Cell(row.row, column), row.stored) << row.name;
+    }
+    EXPECT_TRUE(m_document.IsModified());
+
+    // A refused text warns and keeps the editor open until Escape.
+    ScriptedMessageBoxes boxes;
+    ClickCell(Grid(), 2, ColumnOf(power));
+    TypeText("1.e5");
+    PressKey(Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !boxes.Texts().empty(); }));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter a double"});
+    EXPECT_TRUE(Grid().IsActiveCurrentCell());
+    PressKey(Qt::Key_Escape);
+    EXPECT_FALSE(Grid().IsActiveCurrentCell());
+    EXPECT_EQ(Stored(power, 0), "4");
+    EXPECT_EQ(Cell(2, ColumnOf(power)), "4");
+}
+
+TEST_F(SweepGridWindowTest, AChoiceDroppedFromItsCellsButtonIsStoredAsItsIndex)
+{
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    IParameter* report = Sweep(receiver, "Report in dBm");
+    Fill();
+    Activate(m_parent.GetWidget());
+    ASSERT_EQ(Stored(report, 1), "NO");
+    ClickCell(Grid(), 3, 1);
+    const QRect cell = CellRect(Grid(), 3, 1);
+    QTest::mouseClick(GridTable(Grid())->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(cell.right() - 4, cell.center().y()));
+    QComboBox* combo = GridTable(Grid())->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    ASSERT_TRUE(WaitUntil([combo] { return combo->view()->isVisible(); }));
+    QTest::keyClick(combo->view(), Qt::Key_Down);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !Grid().IsActiveCurrentCell(); }));
+    EXPECT_EQ(Stored(report, 1), "YES");
+    EXPECT_EQ(Cell(3, 1), "1");
+    EXPECT_EQ(Stored(report, 0), "NO");
+}
+
+TEST_F(SweepGridWindowTest, CopyAndPasteKeysAndAColumnPickedByItsHeaderReachTheParameter)
+{
+    IExtObject* laser = Place(Current(), "Single Signal Laser", 20);
+    IParameter* power = Sweep(laser, "Power");
+    Iterations(4);
+    for (int i = 0; i < 4; ++i)
+        power->SetIterationValue(i, i + 1);
+    Fill();
+    Activate(m_parent.GetWidget());
+
+    ClickCell(Grid(), 2, 1);
+    PressKey(Qt::Key_C, Qt::ControlModifier);
+    ClickCell(Grid(), 4, 1);
+    PressKey(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(Floats(power), (std::vector<double>{1, 2, 1, 4}));
+
+    // The column's header selects the whole column for the spread.
+    ClickColumnTitle(Grid(), 1);
+    CRowColArray columns;
+    Grid().GetSelectedCols(columns, FALSE, FALSE);
+    EXPECT_EQ(columns, CRowColArray{1});
+    m_view->SendMessage(WM_COMMAND, CVellich_DesignIterGridView::ID_SPREAD_LINEAR);
+    EXPECT_EQ(Floats(power), (std::vector<double>{1, 2, 3, 4}));
+    EXPECT_EQ(Cell(4, 1), "3");
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The page base: image list, icon cache, searches, design-version commands and renaming.
 #include "browser/CUI_LayoutPrPage.h"
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
 #include "framework/IComponent.h"
 #include "framework/ObjectID.h"
@@ -164,6 +165,39 @@ TEST_F(TreePageTest, TotalIterationsTakesOneHundredAndTheDialogRefusesOneHundred
                });
     EXPECT_EQ(static_cast<IExtObject&>(Current()).GetIterationCount(), 100);
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Please enter an integer between 1 and 100."});
+}
+
+TEST_F(TreePageTest, TheDesignVersionsMenuRenamesInPlaceAndSetsTheIterationsThroughItsDialog)
+{
+    CUI_LayoutPrPage page;
+    Create(page);
+    page.Refill(&m_document);
+    Activate(page.ControlWidget());
+    const DWORD id = static_cast<IExtObject&>(Current()).GetID();
+    const auto name = [&] { return std::string(static_cast<LPCTSTR>(static_cast<IExtObject&>(Current()).GetName())); };
+
+    // Rename opens the item's editor with the focus; Return takes the typed name, Escape drops it.
+    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_DV_RENAME);
+    ASSERT_NE(page.GetEditControl(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), page.GetEditControl());
+    TypeText("Baseline");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(name(), "Baseline");
+    EXPECT_EQ(page.GetItemText(page.FindItem(id)), "Baseline");
+    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_DV_RENAME);
+    TypeText("Other");
+    PressKey(Qt::Key_Escape);
+    EXPECT_EQ(name(), "Baseline");
+    EXPECT_EQ(page.GetItemText(page.FindItem(id)), "Baseline");
+
+    // Total Iterations: the count typed into the dialog and its OK button clicked.
+    DialogDriver driver([](CDialog& dialog) {
+        Type(dialog, CUID_TotalIterationsSetUp::IDC_TOTAL_ITERATIONS, "42");
+        ClickControl(dialog, IDOK);
+    });
+    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_SET_TOTAL_ITERATIONS);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(static_cast<IExtObject&>(Current()).GetIterationCount(), 42);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "browser/CUI_ViewPrPage.h"
 
 #include "browser/tests/BrowserFixture.h"
+#include "browser/tests/UserInput.h"
 #include "framework/CExtObjectMgr.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
@@ -189,6 +190,37 @@ TEST_F(ViewsPageTest, AClickAnnouncesItsViewAndNeverKeepsSeveralSelected)
     EXPECT_EQ(m_page.GetSelectedCount(), 1u) << "a second view with Ctrl stays alone";
     EXPECT_EQ(m_page.GetItemData(m_page.GetFirstSelectedItem()), Id(second));
     EXPECT_FALSE(Logged("child show view " + Hex(Id(second)))) << "no view is announced then";
+}
+
+TEST_F(ViewsPageTest, TheUsersClickBringsTheViewForwardAndItsMenuDeletesIt)
+{
+    CDS_View& first = AddView("First", {m_graph->GetID()});
+    CDS_View& second = AddView("Second", {m_matrix->GetID()});
+    m_page.Refill(&m_document);
+    Activate(m_page.ControlWidget());
+
+    ClickItem(m_page, ItemOf(m_graph->GetID(), ItemOf(Id(first))));
+    EXPECT_TRUE(Logged("child show view " + Hex(Id(first)))) << "a graph brings its view forward";
+    EXPECT_EQ(m_page.GetCurrentKind(), OBJECT_KIND_GRAPH);
+    ClickItem(m_page, ItemOf(Id(first)));
+    ClickItem(m_page, ItemOf(Id(second)), Qt::ControlModifier);
+    EXPECT_EQ(m_page.GetSelectedCount(), 1u) << "a second view with Ctrl stays alone";
+    EXPECT_EQ(m_page.GetItemData(m_page.GetFirstSelectedItem()), Id(second));
+
+    // Rename opens the item's editor: the typed name and Return name the view.
+    m_log.Clear();
+    ChooseFromItemMenu(m_page, ItemOf(Id(first)), CUI_ViewPrPage::ID_RENAME_VIEW);
+    ASSERT_NE(m_page.GetEditControl(), nullptr);
+    TypeText("Main");
+    PressKey(Qt::Key_Return);
+    EXPECT_EQ(static_cast<IExtObject&>(first).GetName(), "Main");
+    EXPECT_TRUE(Logged("child title " + Hex(Id(first))));
+
+    m_log.Clear();
+    const DWORD secondId = Id(second);
+    ChooseFromItemMenu(m_page, ItemOf(secondId), CUI_ViewPrPage::ID_DELETE_VIEW);
+    EXPECT_TRUE(Logged("child close view " + Hex(secondId)));
+    EXPECT_EQ(m_document.GetViewMgr()->GetCount(), 1);
 }
 
 } // namespace

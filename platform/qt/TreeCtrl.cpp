@@ -1039,6 +1039,12 @@ void CTreeCtrl::FinishLabelEdit(bool cancelled)
     editor->hide();
     editor->deleteLater();
     CString typed = vell::FromQString(editor->text());
+    // A cancelled edit leaves the item as it was also for the end handler, which may read the label
+    // from the item rather than from the notice.
+    if (cancelled) {
+        QuietScope quiet(*this);
+        item->setText(0, m_state->editOriginal);
+    }
     NMTVDISPINFO info{};
     info.item = Describe(item);
     info.item.mask |= TVIF_TEXT;
@@ -1167,10 +1173,17 @@ LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             UserExpanding(item, !item->isExpanded());
         return 0;
     }
-    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDOWN: {
         m_state->router.RunDefault(message);
         tree->setFocus();
+        // A tree that selects several items selects the unselected item it is right-clicked on, alone,
+        // so that the context menu that follows acts on it; a selected one keeps the selection.
+        UINT flags = 0;
+        HitTest(client, &flags);
+        if (MultiSelect() && item && (flags & TVHT_ONITEM) && !item->isSelected())
+            ClickSelect(item, 0);
         return 0;
+    }
     case WM_RBUTTONUP: {
         m_state->router.RunDefault(message);
         NMHDR header{};

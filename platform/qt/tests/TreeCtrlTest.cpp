@@ -238,12 +238,18 @@ TEST_F(TreeFixture, LabelEditEndsWithTheNewTextOrNullWhenCancelled)
         LRESULT answer;
         bool cancel;
         const char* expectedText; // in the notice; null for none
+        const char* itemDuringNotice; // the item's label as the end handler reads it
         const char* kept;
     };
     const Case cases[] = {
-        {"accepted", TRUE, false, "new", "new"},
-        {"refused", FALSE, false, "new", "old"},
-        {"cancelled", TRUE, true, nullptr, "old"},
+        {"accepted", TRUE, false, "new", "new", "new"},
+        {"refused", FALSE, false, "new", "new", "old"},
+        {"cancelled", TRUE, true, nullptr, "old", "old"},
+    };
+    CString itemDuringNotice;
+    parent.onNotify = [&](LPARAM lParam) {
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == TVN_ENDLABELEDIT)
+            itemDuringNotice = tree.GetItemText(item);
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -260,10 +266,12 @@ TEST_F(TreeFixture, LabelEditEndsWithTheNewTextOrNullWhenCancelled)
         ASSERT_EQ((std::vector<UINT>{TVN_BEGINLABELEDIT, TVN_ENDLABELEDIT}), parent.codes);
         EXPECT_EQ(parent.endEditText, c.expectedText ? std::optional<CString>(c.expectedText) : std::nullopt);
         EXPECT_EQ(parent.endEditItem, item);
+        EXPECT_EQ(itemDuringNotice, CString(c.itemDuringNotice));
         EXPECT_EQ(tree.GetItemText(item), CString(c.kept));
         EXPECT_EQ(tree.GetEditControl(), nullptr);
     }
 
+    parent.onNotify = nullptr;
     parent.Clear();
     parent.answers[TVN_BEGINLABELEDIT] = TRUE;
     EXPECT_EQ(tree.EditLabel(item), nullptr);
@@ -435,6 +443,29 @@ TEST_F(MultiTreeFixture, TheProgramSelectsOneItemAtATimeAndDeselectsItemByItem)
     tree.SelectItem(items[2]);
     tree.SelectItem(items[0]);
     Click(items[3], Qt::ControlModifier);
+    EXPECT_EQ(Selected(), (std::vector<CString>{"d"}));
+}
+
+TEST_F(MultiTreeFixture, ARightPressSelectsAnUnselectedItemAloneAndLeavesASelectionItFallsOn)
+{
+    const auto rightClick = [this](int index) {
+        const CPoint at = LabelCentre(items[static_cast<size_t>(index)]);
+        vell::test::SendMouse(tree.ControlWidget(), Viewport(), QEvent::MouseButtonPress, at, Qt::RightButton,
+                              Qt::RightButton);
+        vell::test::SendMouse(tree.ControlWidget(), Viewport(), QEvent::MouseButtonRelease, at, Qt::RightButton,
+                              Qt::NoButton);
+    };
+    Click(items[0], Qt::NoModifier);
+    Click(items[2], Qt::ControlModifier);
+    rightClick(2);
+    EXPECT_EQ(Selected(), (std::vector<CString>{"a", "c"})) << "the menu that follows is for both";
+    rightClick(3);
+    EXPECT_EQ(Selected(), (std::vector<CString>{"d"}));
+    EXPECT_EQ(tree.GetFocusedItem(), items[3]);
+
+    // A tree of one selection keeps it, as the desktop's does.
+    tree.ModifyTreeExStyle(TVXS_MULTISEL, 0);
+    rightClick(1);
     EXPECT_EQ(Selected(), (std::vector<CString>{"d"}));
 }
 
