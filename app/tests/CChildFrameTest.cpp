@@ -6,6 +6,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
+#include "app/tests/UserInput.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"
@@ -25,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <QMdiSubWindow>
+#include <QTabBar>
 
 #include <QCoreApplication>
 
@@ -256,6 +258,23 @@ TEST_F(ChildFrameTest, SelectingALayoutPageEntersItsSubsystemAndTheMainLayoutLea
 
     SelectByUser(LayoutTabs(), 0);
     EXPECT_FALSE(second->IsEntered());
+    EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), nullptr);
+}
+
+TEST_F(ChildFrameTest, AClickedLayoutTabEntersItsSubsystem)
+{
+    m_workbook->ShowWindow(SW_SHOW);
+    CDS_Subsystem* subsystem = PlaceSubsystem(DesignVersion());
+    m_frame->OpenSubsystemLayout(subsystem);
+    SelectByUser(LayoutTabs(), 0);
+    auto* strip = LayoutTabs().GetWidget()->findChild<QTabBar*>();
+    ASSERT_NE(strip, nullptr);
+    ASSERT_TRUE(vell::test::WaitUntil([strip] { return strip->isVisible(); }));
+
+    vell::test::user::Click(*strip, strip->tabRect(1).center());
+    EXPECT_EQ(ActiveTab(LayoutTabs()), 1);
+    EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), subsystem);
+    vell::test::user::Click(*strip, strip->tabRect(0).center());
     EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), nullptr);
 }
 

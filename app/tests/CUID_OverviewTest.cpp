@@ -4,6 +4,7 @@
 #include "app/ILayoutViewZoom.h"
 #include "app/tests/PrintGeometry.h"
 #include "app/tests/StandInLayoutView.h"
+#include "app/tests/UserInput.h"
 #include "platform/base/Messages.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -233,6 +234,28 @@ TEST_F(OverviewTest, DraggingTheOverviewInTheBarScrollsTheView)
     // A quarter of the overview is a quarter of the sheet.
     EXPECT_NEAR(m_view->GetScrollPosition().x, 300, 8);
     EXPECT_NEAR(m_view->GetScrollPosition().y, 225, 8);
+}
+
+TEST_F(OverviewTest, TheUsersDragOfTheOutlineAndClickOnZoomInReachTheView)
+{
+    m_view->ZoomPercent(200);
+    m_view->ScrollToPosition(CPoint(0, 0));
+    m_bar.SetPanView(m_view);
+    SECPanWnd* panWnd = m_bar.GetPanWnd();
+    ASSERT_NE(panWnd, nullptr);
+    QApplication::processEvents();
+    const CRect area = panWnd->GetOverviewRect();
+    const CPoint grab = panWnd->GetVisibleOutline().CenterPoint();
+    const CPoint drop = grab + CSize(area.Width() / 4, area.Height() / 4);
+    vell::test::user::Drag(*panWnd->GetWidget(), QPoint(grab.x, grab.y),
+                           {QPoint(grab.x + 5, grab.y + 5), QPoint(drop.x, drop.y)});
+    EXPECT_NEAR(m_view->GetScrollPosition().x, 300, 8);
+    EXPECT_NEAR(m_view->GetScrollPosition().y, 225, 8);
+
+    const float before = m_view->GetZoomLevel();
+    QWidget* zoomIn = m_bar.GetDlgItem(IDC_OVERVIEW_ZOOMIN)->GetWidget();
+    vell::test::user::Click(*zoomIn, zoomIn->rect().center());
+    EXPECT_GT(m_view->GetZoomLevel(), before);
 }
 
 TEST_F(OverviewTest, ZoomedViewWithItsOverviewInTheBarLooksRight)

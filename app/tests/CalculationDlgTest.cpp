@@ -7,6 +7,7 @@
 #include "MainFrameDouble.h"
 
 #include "app/tests/ProjectFixtures.h"
+#include "app/tests/UserInput.h"
 #include "platform/base/Messages.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/WinApp.h"
@@ -521,3 +522,24 @@ TEST_F(CalculationDlgTest, ScreenshotOfARunWithThreeWorkers)
 }
 
 } // namespace
+
+TEST_F(CalculationDlgTest, TheUsersScopeThreadsAndStartClickReachTheRun)
+{
+    PlaceTimedBlocks(3, 2);
+    m_document->OnCalculate();
+    ASSERT_TRUE(vell::test::WaitUntil([this] { return m_dialog->IsWindowVisible() != FALSE; }));
+    const auto control = [this](UINT id) -> QWidget& { return *m_dialog->GetDlgItem(static_cast<int>(id))->GetWidget(); };
+    namespace user = vell::test::user;
+    user::Click(control(Dlg::IDC_CURRENT_ITERATION), control(Dlg::IDC_CURRENT_ITERATION).rect().center());
+    QWidget& threads = control(Dlg::IDC_THREADS);
+    user::Click(threads, threads.rect().center());
+    user::Perform({user::KeyStep(threads, Qt::Key_A, Qt::ControlModifier), user::KeyStep(threads, Qt::Key_2)});
+    EXPECT_EQ(m_dialog->GetRowCount(), 2) << "a row for each thread typed";
+    user::Click(control(Dlg::IDC_START), control(Dlg::IDC_START).rect().center());
+    AwaitEnd();
+    EXPECT_EQ(std::count_if(m_output.lines.begin(), m_output.lines.end(),
+                            [](const std::string& line) { return line.rfind("Calculating Project:", 0) == 0; }),
+              1)
+        << "the current iteration alone";
+    EXPECT_EQ(m_output.lines.back(), CDS_CalculationScheduler::TextDone);
+}

@@ -9,7 +9,7 @@
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Wait.h"
-#include "testsupport/Deadline.h"
+#include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,158 @@
+// The real main frame with a project window, worked as a user works it: tools chosen with their
+// tool-bar buttons, gestures given through the top-level window at the pixels where the
+// layout shows its objects, with the view zoomed and scrolled, and the effect read from the project.
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/tests/MainFrameFixture.h"
+#include "app/tests/UserInput.h"
+#include "framework/ILayoutObject.h"
+#include "framework/IOutputPort.h"
+#include "framework/IPort.h"
+#include "model/CDS_DesignVersion.h"
+#include "model/CDS_Rectangle.h"
+#include "platform/qt/CommandActions.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QToolButton>
+
+#include <vector>
+
+namespace {
+
+namespace subsystem = vell::test::subsystem;
+namespace user = vell::test::user;
+using vell::test::WaitUntil;
+
+class UserGesturesTest : public vell::test::mainframe::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        CDS_DesignVersion& sheet = DesignVersion();
+        // Two free pairs of ports: the laser's output and the attenuator's input stay unlinked.
+        m_laser = Place(sheet, "Single Signal Laser", 20);
+        m_attenuator = Place(sheet, "Attenuator", 140);
+        m_receiver = Place(sheet, "Receiver", 260);
+        subsystem::PortNamed(m_attenuator, "Out")->Connect(subsystem::PortNamed(m_receiver, "In"), TRUE);
+        OpenProject();
+        m_view = m_child->GetActiveDesignLayoutView();
+        ASSERT_NE(m_view, nullptr);
+        // Off the plain 1:1 mapping, so a pixel mistaken for a layout unit shows.
+        m_view->SetZoomLevel(1.5f);
+        m_view->ScrollToPosition(CPoint(10, 20));
+        QApplication::processEvents();
+        ASSERT_NE(m_view->GetDeviceScrollPosition(), CPoint(0, 0));
+        m_document.SetModifiedFlag(FALSE);
+    }
+
+    CDS_DesignVersion& DesignVersion() { return *m_document.GetCurrentDesignVersion(); }
+    QWidget& ViewWidget() { return *m_view->GetWidget(); }
+    static CRect RectOf(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object)->GetRect(); }
+    // The widget pixel where a layout point shows at the view's zoom and scroll position.
+    QPoint At(CPoint layout)
+    {
+        const CPoint device = m_view->LogicalToDevicePoint(layout);
+        return {device.x, device.y};
+    }
+    QPoint AtPort(IExtObject* owner, const char* name)
+    {
+        RECT rect{};
+        return At(CRect(*subsystem::PortNamed(owner, name)->CalcRect(&rect)).CenterPoint());
+    }
+    int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
+
+    // The command's button on the frame's tool bars, once the idle update has enabled it.
+    QToolButton* ToolBarButton(UINT id)
+    {
+        QAction* action = m_frame->Actions().Find(id);
+        if (action == nullptr)
+            return nullptr;
+        for (auto* button : m_frame->GetWidget()->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action && button->isVisible())
+                return WaitUntil([button] { return button->isEnabled(); }) ? button : nullptr;
+        }
+        return nullptr;
+    }
+    void ChooseTool(UINT id)
+    {
+        QToolButton* button = ToolBarButton(id);
+        ASSERT_NE(button, nullptr) << "no enabled button for command " << id;
+        user::Click(*button, button->rect().center());
+    }
+
+    CVellich_DesignLayoutView* m_view = nullptr;
+    IExtObject* m_laser = nullptr;
+    IExtObject* m_attenuator = nullptr;
+    IExtObject* m_receiver = nullptr;
+};
+
+TEST_F(UserGesturesTest, ARubberBandSelectsTheComponentsWhollyInsideIt)
+{
+    user::Drag(ViewWidget(), At(CPoint(12, 30)), {At(CPoint(100, 80)), At(CPoint(216, 112))});
+    EXPECT_EQ(m_view->GetSelectionCount(), 2) << "the laser and the attenuator, not the receiver";
+    EXPECT_EQ(DesignVersion().GetUndoRedoMgr().GetCount(), 0);
+}
+
+TEST_F(UserGesturesTest, DraggingFromAFreeOutputToAFreeInputLinksThem)
+{
+    user::Drag(ViewWidget(), AtPort(m_laser, "Out"), {At(CPoint(120, 20)), AtPort(m_attenuator, "In")});
+    EXPECT_EQ(subsystem::PortNamed(m_laser, "Out")->GetConnectedPort(), subsystem::PortNamed(m_attenuator, "In"));
+    EXPECT_TRUE(m_document.IsModified());
+}
+
+TEST_F(UserGesturesTest, TheRectangleToolFromItsButtonDrawsWhereTheMouseWent)
+{
+    ChooseTool(CVellich_DesignDoc::ID_DRAW_RECTANGLE);
+    ASSERT_EQ(Tool(), ToolRect);
+    const CRect dragged(60, 200, 180, 260);
+    user::Drag(ViewWidget(), At(dragged.TopLeft()), {At(CPoint(90, 220)), At(dragged.BottomRight())});
+    std::vector<IExtObject*> rectangles;
+    for (POSITION position = DesignVersion().GetActiveHeadPosition(); position != nullptr;) {
+        IExtObject* object = DesignVersion().GetActiveNext(position);
+        if (dynamic_cast<CDS_Rectangle*>(object) != nullptr)
+            rectangles.push_back(object);
+    }
+    ASSERT_EQ(rectangles.size(), 1u);
+    EXPECT_EQ(RectOf(rectangles.front()), dragged);
+}
+
+TEST_F(UserGesturesTest, TheMonitorToolFromItsButtonSwitchesTheClickedOutputsMonitor)
+{
+    ChooseTool(CVellich_DesignDoc::ID_MONITOR_TOOL);
+    ASSERT_EQ(Tool(), ToolMonitor);
+    auto* output = dynamic_cast<IOutputPort*>(subsystem::PortNamed(m_laser, "Out"));
+    ASSERT_NE(output, nullptr);
+    user::Click(ViewWidget(), AtPort(m_laser, "Out"));
+    EXPECT_EQ(output->GetFanoutMode(), 1);
+    user::Click(ViewWidget(), AtPort(m_laser, "Out"));
+    EXPECT_EQ(output->GetFanoutMode(), 0);
+}
+
+TEST_F(UserGesturesTest, TheZoomToolFromItsButtonZoomsInOnAClickAndOutOnARightClick)
+{
+    ChooseTool(CVellich_DesignDoc::ID_ZOOM_TOOL);
+    ASSERT_EQ(Tool(), ToolZoom);
+    const float before = m_view->GetZoomLevel();
+    user::Click(ViewWidget(), At(CPoint(300, 200)));
+    EXPECT_GT(m_view->GetZoomLevel(), before);
+    user::Click(ViewWidget(), At(CPoint(300, 200)), Qt::NoModifier, Qt::RightButton);
+    EXPECT_NEAR(m_view->GetZoomLevel(), before, 1e-4);
+}
+
+TEST_F(UserGesturesTest, CtrlShiftDraggingResizesTheSheetByTheLayoutDistance)
+{
+    const CSize before = m_document.GetLayoutSize();
+    const Qt::KeyboardModifiers resize = Qt::ControlModifier | Qt::ShiftModifier;
+    const CPoint from(300, 200);
+    user::Drag(ViewWidget(), At(from), {At(from + CPoint(20, 10)), At(from + CPoint(60, 40))}, resize);
+    EXPECT_EQ(m_document.GetLayoutSize(), before + CSize(60, 40));
+    EXPECT_TRUE(m_document.IsModified());
+}
+
+} // namespace
