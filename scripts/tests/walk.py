@@ -1,0 +1,408 @@
+"""What the walks share: screenshots read as pixels, windows found with xdotool, real input events, and
+waits that poll for what they need until a deadline.
+
+Every wait stops as soon as its condition holds. Its deadline is a base sized for two loaded cores
+times VELL_TEST_DEADLINE_SCALE (a positive number; unset or anything else counts as 1), the one
+setting that gives a slow machine more time."""
+
+import math
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# Where the screenshots go; each walk sets its own folder.
+SHOTS = "."
+
+# Base deadlines, in seconds: a window at start-up, a dialog or a picture, a calculation.
+START = 120
+PICTURE = 30
+CALCULATION = 180
+
+# How many pixels a text caret takes: its blinking does not count as a change of the screen.
+CARET = 40
+
+# How often a wait looks again: not a wait in itself, only the pace of the polling.
+POLL = 0.1
+
+
+class StepFailed(Exception):
+    pass
+
+
+def fail(why):
+    raise StepFailed(why)
+
+
+def deadline_scale():
+    try:
+        scale = float(os.environ.get("VELL_TEST_DEADLINE_SCALE", "1"))
+    except ValueError:
+        return 1.0
+    return scale if math.isfinite(scale) and scale > 0 else 1.0
+
+
+def wait_for(condition, what, base=PICTURE):
+    """condition()'s value once it is true; fails saying `what` did not happen by the deadline."""
+    limit = base * deadline_scale()
+    deadline = time.monotonic() + limit
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            fail(f"{what} within {limit:.0f} s")
+        time.sleep(POLL)
+
+
+def run(*cmd, check=True):
+    r = subprocess.run(cmd, capture_output=True, text=True)
+    if check and r.returncode != 0:
+        fail(f"{' '.join(cmd)} exited {r.returncode}: {r.stderr.strip()}")
+    return r.stdout
+
+
+def run_bytes(*cmd, stdin=None):
+    r = subprocess.run(cmd, capture_output=True, input=stdin)
+    if r.returncode != 0:
+        fail(f"{' '.join(cmd)} exited {r.returncode}: {r.stderr.decode(errors='replace').strip()}")
+    return r.stdout
+
+
+def xdo(*args, check=True):
+    return run("xdotool", *map(str, args), check=check)
+
+
+# ---------------------------------------------------------------- pictures
+
+class Picture:
+    """RGB rows of 8-bit pixels."""
+
+    def __init__(self, width, height, pixels):
+        self.width, self.height, self.pixels = width, height, pixels
+
+    @classmethod
+    def from_ppm(cls, data):
+        # The binary PPM header: "P6", width, height, maximum, each after white space.
+        fields, pos = [], 2
+        while len(fields) < 3:
+            while data[pos:pos + 1].isspace():
+                pos += 1
+            end = pos
+            while not data[end:end + 1].isspace():
+                end += 1
+            fields.append(int(data[pos:end]))
+            pos = end
+        width, height, _ = fields
+        return cls(width, height, data[pos + 1:pos + 1 + width * height * 3])
+
+    @classmethod
+    def read(cls, path):
+        return cls.from_ppm(run_bytes("convert", path, "-depth", "8", "ppm:-"))
+
+    def save(self, path):
+        run_bytes("convert", "-size", f"{self.width}x{self.height}", "-depth", "8", "rgb:-", path,
+                  stdin=self.pixels)
+
+    def at(self, x, y):
+        i = (y * self.width + x) * 3
+        return tuple(self.pixels[i:i + 3])
+
+    def rows(self, box):
+        """The box's rows as bytes, each clipped to the picture."""
+        x0, y0, x1, y1 = clip(box, self)
+        return [self.pixels[(y * self.width + x0) * 3:(y * self.width + x1) * 3] for y in range(y0, y1)]
+
+    def count(self, box, test):
+        n = 0
+        for row in self.rows(box):
+            n += sum(1 for p in zip(row[0::3], row[1::3], row[2::3]) if test(p))
+        return n
+
+    def differing(self, other, box):
+        """How many pixels of the box differ between this picture and another."""
+        n = 0
+        for a, b in zip(self.rows(box), other.rows(box)):
+            if a != b:
+                n += sum(1 for i in range(0, len(a), 3) if a[i:i + 3] != b[i:i + 3])
+        return n
+
+
+def clip(box, pic):
+    x0, y0, x1, y1 = box
+    return max(x0, 0), max(y0, 0), min(x1, pic.width), min(y1, pic.height)
+
+
+def grab():
+    """The screen now. xwd reads Qt's dialogs as black under Xvfb; ImageMagick's import reads what is
+    shown. A window that closes while the screen is read fails the read: it is read again."""
+    last = []
+
+    def read():
+        shot = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"], capture_output=True)
+        last[:] = [shot.stderr.decode(errors="replace").strip()]
+        return Picture.from_ppm(shot.stdout) if shot.returncode == 0 else None
+
+    return wait_for(read, lambda: f"import could not read the screen ({last[0]})")
+
+
+def keep(name, pic):
+    pic.save(os.path.join(SHOTS, f"{name}.png"))
+    return pic
+
+
+def shoot(name):
+    return keep(name, grab())
+
+
+def shoot_until(name, ok, base=PICTURE):
+    """The screenshot once ok(picture) holds, or the last one at the deadline, for the step's own check
+    to name what is missing: a busy machine draws late."""
+    deadline = time.monotonic() + base * deadline_scale()
+    while True:
+        pic = grab()
+        if ok(pic) or time.monotonic() > deadline:
+            return keep(name, pic)
+        time.sleep(POLL)
+
+
+def settled(box=None, since=None, base=PICTURE):
+    """The screen once the box (the whole screen if None) stopped changing: two screenshots in a row
+    alike there, but for a blinking text caret. With `since`, a picture from before the input, the box
+    must first differ from it, so that an input the program has not handled yet does not pass for a
+    calm screen."""
+    previous = [since]
+
+    def alike(a, b, area):
+        return a.differing(b, area) <= CARET
+
+    def calm():
+        pic = grab()
+        area = box or (0, 0, pic.width, pic.height)
+        before, previous[0] = previous[0], pic
+        if before is None or not alike(pic, before, area):
+            return None
+        if since is not None and alike(pic, since, area):
+            # Alike, but alike to what the input should have changed.
+            previous[0] = since
+            return None
+        return pic
+
+    what = "the screen did not stop changing" if since is None else "the screen did not change and settle"
+    return wait_for(calm, what, base)
+
+
+# ---------------------------------------------------------------- windows
+
+def window_ids(name=""):
+    return xdo("search", "--onlyvisible", "--name", name, check=False).split()
+
+
+def wait_window(name, base=PICTURE, gone=False):
+    """The id of the first visible window whose title matches name (a regular expression), or its going."""
+    if gone:
+        wait_for(lambda: not window_ids(name), f"window {name!r} still there", base)
+        return None
+    return wait_for(lambda: (window_ids(name) or [None])[0], f"window {name!r} never showed", base)
+
+
+def popup(action, base=PICTURE):
+    """The window an action opens, such as a menu or a list: a visible window that was not there."""
+    before = set(window_ids())
+    action()
+    return wait_for(lambda: next((w for w in window_ids() if w not in before), None), "no popup opened", base)
+
+
+def geometry(window):
+    out = xdo("getwindowgeometry", "--shell", window)
+    g = dict(line.split("=", 1) for line in out.split())
+    return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
+
+
+# ---------------------------------------------------------------- input
+
+def pointer():
+    out = xdo("getmouselocation", "--shell")
+    g = dict(line.split("=", 1) for line in out.split())
+    return int(g["X"]), int(g["Y"])
+
+
+def move(x, y):
+    # xdotool's --sync waits for the pointer to leave where it was, which it never does when it is
+    # already there: the walk waits for it to be at the place instead.
+    xdo("mousemove", x, y)
+    wait_for(lambda: pointer() == (x, y), f"the pointer did not reach {x}, {y}")
+
+
+def focus(window):
+    # No window manager: the keyboard follows the pointer, so the pointer goes there too.
+    x, y, w, h = geometry(window)
+    move(x + w // 2, y + h // 2)
+    xdo("windowfocus", "--sync", window, check=False)
+
+
+def click(x, y, button=1, double=False):
+    move(x, y)
+    xdo("click", *(["--repeat", 2, "--delay", 80] if double else []), button)
+
+
+def drag(x0, y0, x1, y1):
+    move(x0, y0)
+    xdo("mousedown", 1)
+    for i in range(1, 11):
+        move(x0 + (x1 - x0) * i // 10, y0 + (y1 - y0) * i // 10)
+    xdo("mouseup", 1)
+
+
+def keys(*names):
+    xdo("key", "--delay", 60, *names)
+
+
+def type_text(text, delay=20):
+    xdo("type", "--delay", delay, text)
+
+
+def not_grey(p):
+    return max(p) - min(p) > 40
+
+
+def answer_file_dialog(dialog, path):
+    """Types the path into the dialog's "File name" field and presses Return, as a user does; typed
+    again when the keys went astray (the completion list opening under the field may take some)."""
+    x, y, w, h = geometry(dialog)
+    title = "^" + xdo("getwindowname", dialog).strip() + "$"
+    for _ in range(3):
+        # The pointer over the dialog's list, so that the keys go to the dialog and the completion
+        # list that opens under the field cannot take them; Alt+N goes to "File name".
+        move(x + w // 2, y + h // 3)
+        keys("alt+n", "ctrl+a", "BackSpace")
+        type_text(path, delay=60)
+        # The completion list, if any, is open and the field shows the path before Return.
+        settled()
+        keys("Return")
+        try:
+            wait_window(title, gone=True)
+            return
+        except StepFailed:
+            pass
+    fail(f"the file dialog did not take {path}")
+
+
+def changed_by(action, box=None, base=PICTURE):
+    """The screen once an action changed the box (the whole screen if None) and it stopped changing."""
+    before = grab()
+    action()
+    return settled(box, since=before, base=base)
+
+
+def open_menu(action):
+    """The popup menu an action opens, once it is drawn."""
+    before = grab()
+    menu = popup(action)
+    x, y, w, h = geometry(menu)
+    settled((x, y, x + w, y + h), since=before)
+    return menu
+
+
+def menu_pick(action, *keys_after):
+    """The popup menu an action opens, then the given keys typed into it, then its closing."""
+    menu = open_menu(action)
+    keys(*keys_after)
+    wait_for(lambda: menu not in window_ids(), "the menu stayed open")
+
+
+def written(path, base=PICTURE, older=None):
+    """Waits for a file to be written (newer than the stat `older` if given) and then to stay as it is
+    while it is looked at a few times in a row: a program writing it has finished."""
+    seen = []
+
+    def done():
+        try:
+            stat = os.stat(path)
+        except FileNotFoundError:
+            return False
+        now = (stat.st_size, stat.st_mtime_ns)
+        fresh = older is None or now != (older.st_size, older.st_mtime_ns)
+        seen[:] = (seen + [now])[-3:] if fresh and stat.st_size > 0 else []
+        return len(seen) == 3 and len(set(seen)) == 1
+
+    wait_for(done, f"{os.path.basename(path)} was not written", base)
+
+
+def finished(proc, what, base=60):
+    """The exit code of a process once it ended; fails saying what did not end."""
+    try:
+        return proc.wait(timeout=base * deadline_scale())
+    except subprocess.TimeoutExpired:
+        fail(f"{what} is still running {base * deadline_scale():.0f} s later")
+
+
+def environment(home, source, build):
+    """The environment the walked program starts in: its own per-user registry and settings under
+    temporary XDG folders, the build's libraries, Qt on the X server."""
+    env = dict(os.environ,
+               HOME=home,
+               XDG_CONFIG_HOME=os.path.join(home, "config"),
+               XDG_DATA_HOME=os.path.join(home, "data"),
+               VELL_RUN_BUILD_DIR=build,
+               VELL_RUN_SKIP_BUILD="1",
+               QT_QPA_PLATFORM="xcb",
+               LSAN_OPTIONS="suppressions=" + os.path.join(source, "scripts", "tests",
+                                                           "new-user-walk.lsan.supp")
+               + ":print_suppressions=0")
+    env.pop("VELLICHORD_REGISTRY", None)
+    return env
+
+
+def start_script(state, source, build, script, log_name):
+    """One of the project's start scripts in its own process with the walk's environment; its output
+    goes to a log beside the screenshots."""
+    state["env"] = environment(state["home"], source, build)
+    log = state["log"] = open(os.path.join(SHOTS, log_name), "w")
+    state["proc"] = subprocess.Popen(["bash", os.path.join(source, "scripts", script)], env=state["env"],
+                                     stdout=log, stderr=subprocess.STDOUT, cwd=state["home"])
+
+
+def check_ended_cleanly(code, log_path, who):
+    with open(log_path, errors="replace") as f:
+        log = f.read()
+    for sign in ("ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"):
+        if sign in log:
+            fail(f"the sanitizers reported a fault ({sign}); see {os.path.basename(log_path)}")
+    if code != 0:
+        fail(f"{who} exited with {code}; see {os.path.basename(log_path)}")
+
+
+def main(label, steps, start):
+    """Runs the steps in order on a state that start(state) fills with the started program ("proc");
+    each step's name and time are printed, a failing step's screenshot is kept."""
+    shutil.rmtree(SHOTS, ignore_errors=True)
+    os.makedirs(SHOTS)
+    home = tempfile.mkdtemp(prefix="vell-walk-")
+    state = {"home": home}
+    current = "1-start"
+    try:
+        start(state)
+        began = time.monotonic()
+        for n, fn in enumerate(steps, 1):
+            current = f"{n}-{fn.__name__}"
+            started = time.monotonic()
+            fn(state)
+            print(f"{label}: step {current} passed ({time.monotonic() - started:.0f} s)", flush=True)
+        print(f"{label}: {len(steps)} passed, 0 failed ({time.monotonic() - began:.0f} s)")
+        return 0
+    except StepFailed as e:
+        try:
+            shoot(f"{current}-FAILED")
+        except Exception as shot_error:  # the failure to report is the step's, not the picture's
+            print(f"{label}: no screenshot: {shot_error}", file=sys.stderr)
+        print(f"{label}: step {current} failed: {e}\n  screenshots in {SHOTS}", file=sys.stderr)
+        return 1
+    finally:
+        proc = state.get("proc")
+        if proc and proc.poll() is None:
+            proc.kill()
+            proc.wait()
+        shutil.rmtree(home, ignore_errors=True)
