@@ -180,6 +180,8 @@ function(_vell_unity_sources name out_var)
       list(APPEND kept ${source})
     endif()
   endforeach()
+  # A source listed twice compiled once before batching, and must still.
+  list(REMOVE_DUPLICATES batched)
   list(LENGTH batched count)
   set(index 0)
   set(batch 0)
