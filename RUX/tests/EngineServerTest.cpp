@@ -7,6 +7,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -75,8 +76,9 @@ protected:
         ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
         vell::SetRegistryDirectory(CString(m_directory.c_str()));
         CoInitialize(nullptr);
-        ASSERT_EQ(RunRegsvr(Quoted(vell::test::paths::RuxGLServer())), 0);
-        ASSERT_EQ(RunRegsvr(Quoted(vell::test::paths::DrawletServer())), 0);
+        ASSERT_EQ(vell::test::RegisterServers(VREGSVR_PATH, {vell::test::paths::RuxGLServer(),
+                                                             vell::test::paths::DrawletServer()}),
+                  "");
     }
 
     void TearDown() override

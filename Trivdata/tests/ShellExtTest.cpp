@@ -6,6 +6,7 @@
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/storage/IPersistFile.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedRegistry.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -61,9 +62,7 @@ class TvxPropertiesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string command = std::string("'") + vell::test::paths::Vregsvr() + "' '"
-                                    + vell::test::paths::TrivdataServer() + "' >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0);
+        ASSERT_EQ(vell::test::RegisterServers(vell::test::paths::Vregsvr(), {vell::test::paths::TrivdataServer()}), "");
         file = folder.Path() / "wave.tvx";
         fs::copy_file(Sample(), file);
         // Every string present, so that an unedited page has nothing to write.

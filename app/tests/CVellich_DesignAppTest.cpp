@@ -28,6 +28,7 @@
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -64,21 +65,13 @@ constexpr CLSID CLSID_Subsystem{0xC83C8C01, 0x53FD, 0x11D4, {0x94, 0x07, 0x00, 0
 // {5E1F0C77-2A3B-4C5D-8E9F-A0B1C2D3E4F5}
 constexpr CLSID CLSID_MissingLibrary{0x5E1F0C77, 0x2A3B, 0x4C5D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}};
 
-int RunRegsvr(const std::string& library)
-{
-    const std::string command = std::string("'") + VREGSVR_PATH + "' '" + library + "' >/dev/null 2>&1";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // The program's exit order: the main frame goes, then the application object.
 class StartUpTest : public TemporaryRegistryTest {
 protected:
     void SetUp() override
     {
         TemporaryRegistryTest::SetUp();
-        ASSERT_EQ(RunRegsvr(VELL_SAMPLE_SIGNALS_PATH), 0);
-        ASSERT_EQ(RunRegsvr(VELL_SAMPLE_COMPONENTS_PATH), 0);
+        ASSERT_EQ(vell::test::RegisterServers(VREGSVR_PATH, {VELL_SAMPLE_SIGNALS_PATH, VELL_SAMPLE_COMPONENTS_PATH}), "");
         m_dataHome.emplace("vell-data");
         const char* previous = std::getenv("XDG_DATA_HOME");
         m_previousDataHome = previous != nullptr ? std::optional<std::string>(previous) : std::nullopt;

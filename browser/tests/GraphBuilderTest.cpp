@@ -407,7 +407,7 @@ TEST_F(GraphBuilderAddTest, AGraphTheDesignVersionCannotTakeIsNotAnnouncedAsAdde
 // The builder with the real graph control, as the user sees it after a preview.
 TEST_F(GraphBuilderTest, PictureAfterAPreview)
 {
-    ASSERT_EQ(RunRegsvr(std::string("'") + paths::Graph2dControl() + "'"), 0);
+    ASSERT_EQ(vell::test::RegisterServers(paths::Vregsvr(), {paths::Graph2dControl()}), "");
     CUID_GraphBuilder builder(&m_document);
     ScriptedMessageBoxes boxes;
     Run(builder, [&](CUID_GraphBuilder& dialog) {

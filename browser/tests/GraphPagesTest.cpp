@@ -184,7 +184,7 @@ protected:
     void SetUp() override
     {
         GraphPagesTest::SetUp();
-        ASSERT_EQ(RunRegsvr(std::string("'") + paths::Graph2dControl() + "'"), 0);
+        ASSERT_EQ(vell::test::RegisterServers(paths::Vregsvr(), {paths::Graph2dControl()}), "");
         double x[5] = {0, 1, 2, 3, 4};
         double y[5] = {1, 3, 2, 5, 4};
         auto* graph = dynamic_cast<CDS_ComponentGraph*>(m_graph);

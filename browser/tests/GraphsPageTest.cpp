@@ -310,8 +310,8 @@ protected:
     void SetUp() override
     {
         GraphsPageTest::SetUp();
-        ASSERT_EQ(RunRegsvr(std::string("'") + paths::Graph2dControl() + "'"), 0);
-        ASSERT_EQ(RunRegsvr(std::string("'") + paths::MatrixViewControl() + "'"), 0);
+        ASSERT_EQ(vell::test::RegisterServers(paths::Vregsvr(), {paths::Graph2dControl(), paths::MatrixViewControl()}),
+                  "");
     }
 };
 

@@ -151,7 +151,7 @@ protected:
     void SetUp() override
     {
         BrowserTest::SetUp();
-        ASSERT_EQ(RunRegsvr(std::string("'") + vell::test::paths::MatrixViewControl() + "'"), 0);
+        ASSERT_EQ(vell::test::RegisterServers(vell::test::paths::Vregsvr(), {vell::test::paths::MatrixViewControl()}), "");
     }
     // The control made to fill the open dialog, then the dialog's picture against its reference.
     static void FitAndCheck(CDialog& dialog, const char* name)

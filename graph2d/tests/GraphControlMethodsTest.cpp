@@ -20,6 +20,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -184,7 +185,7 @@ class GraphMethodsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::Graph2dControl()), 0);
+        ASSERT_EQ(vell::test::RegisterServers(vell::test::paths::Vregsvr(), {vell::test::paths::Graph2dControl()}), "");
     }
 
     void TearDown() override

@@ -20,6 +20,7 @@
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/base/tests/Deadline.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -85,7 +86,7 @@ class GraphControlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::Graph2dControl()), 0);
+        ASSERT_EQ(vell::test::RegisterServers(vell::test::paths::Vregsvr(), {vell::test::paths::Graph2dControl()}), "");
     }
 
     void TearDown() override

@@ -14,31 +14,21 @@
 #include "model/CDS_Subsystem.h"
 #include "model/tests/LibraryFixtures.h"
 #include "samples/SampleIds.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TestPaths.h"
 
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
-#include <sys/wait.h>
 
 inline constexpr const char* SAMPLE_COMPONENT_LIBRARY_NAME = "Vellichord Sample Components";
 
 class SampleLibrariesTest : public TemporaryRegistryTest {
 protected:
-    static int RunRegsvr(const std::string& arguments)
-    {
-        const std::string command = std::string("'") + VREGSVR_PATH + "' " + arguments + " >/dev/null 2>&1";
-        const int status = std::system(command.c_str());
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-
     void SetUp() override
     {
         TemporaryRegistryTest::SetUp();
-        ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_SIGNALS_PATH + "'"), 0);
-        ASSERT_EQ(RunRegsvr(std::string("'") + VELL_SAMPLE_COMPONENTS_PATH + "'"), 0);
+        ASSERT_EQ(vell::test::RegisterServers(VREGSVR_PATH, {VELL_SAMPLE_SIGNALS_PATH, VELL_SAMPLE_COMPONENTS_PATH}), "");
 
         m_signals = std::make_unique<CDS_SignalLibraryMgr>();
         m_components = std::make_unique<CDS_ComponentLibraryMgr>();

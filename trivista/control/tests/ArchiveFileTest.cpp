@@ -25,6 +25,7 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "testsupport/TemporaryDirectory.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -124,9 +125,9 @@ protected:
     void SetUp() override
     {
         ::unsetenv(kFakeEngineMode);
-        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
-                                    FakeEngineServer()})
-            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        ASSERT_EQ(vell::test::RegisterServers(Vregsvr(), {TrivistaControl(), TrivdataServer(), RuxGLServer(),
+                                                          DrawletServer(), FakeEngineServer()}),
+                  "");
         CRegistryKey key;
         key.Open(CString());
         key.SetString("Engine", vell::test::GuidText(CLSID_FakeEngine).c_str());

@@ -15,6 +15,7 @@
 #include "platform/com/Com.h"
 #include "platform/com/SafeArray.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,9 @@ protected:
     {
         using namespace vell::test::paths;
         ::unsetenv(kFakeEngineMode);
-        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
-                                    FakeEngineServer()})
-            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        ASSERT_EQ(vell::test::RegisterServers(Vregsvr(), {TrivistaControl(), TrivdataServer(), RuxGLServer(),
+                                                          DrawletServer(), FakeEngineServer()}),
+                  "");
         UseFakeEngine();
     }
 

@@ -13,6 +13,7 @@
 #include "platform/com/SafeArray.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -73,9 +74,9 @@ class InfoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
-                                    FakeEngineServer()})
-            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        ASSERT_EQ(vell::test::RegisterServers(Vregsvr(), {TrivistaControl(), TrivdataServer(), RuxGLServer(),
+                                                          DrawletServer(), FakeEngineServer()}),
+                  "");
         // The software engine, so that the pictures need no graphics driver.
         CRegistryKey engines;
         engines.Open(CString("Engine"));

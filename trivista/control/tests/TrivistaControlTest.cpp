@@ -21,6 +21,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -139,9 +140,9 @@ protected:
     void SetUp() override
     {
         ::unsetenv(kFakeEngineMode);
-        for (const char* library : {TrivistaControl(), TrivdataServer(), RuxGLServer(), DrawletServer(),
-                                    FakeEngineServer()})
-            ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), library), 0) << library;
+        ASSERT_EQ(vell::test::RegisterServers(Vregsvr(), {TrivistaControl(), TrivdataServer(), RuxGLServer(),
+                                                          DrawletServer(), FakeEngineServer()}),
+                  "");
     }
 
     void TearDown() override
