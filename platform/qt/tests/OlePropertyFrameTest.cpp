@@ -15,7 +15,6 @@
 #include "platform/qt/tests/TestControl.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
-#include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -94,7 +93,7 @@ class OlePropertyFrameTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(vell::test::RegisterServers(vell::test::paths::Vregsvr(), {vell::test::paths::QtTestControl()}), "");
+        ASSERT_EQ(vell::test::RunRegsvr(vell::test::paths::Vregsvr(), vell::test::paths::QtTestControl()), 0);
         static const bool strings = [] {
             g_frameResources.AddStrings({{kLabelCaption, "Gauge Label"}});
             return true;
