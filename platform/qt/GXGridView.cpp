@@ -992,6 +992,12 @@ void GridTableView::mouseMoveEvent(QMouseEvent* event)
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
+    // A click on the current cell opens its editor only once the double-click time has passed, and
+    // until then the table turns typed keys away. A key supersedes that click: the first character
+    // opens the editor as on any other cell, and an arrow leaves no editor to open on the cell it
+    // moves to. The edit for a trigger the table does not take ends the wait and opens nothing.
+    if (state() != EditingState)
+        QTableView::edit(currentIndex(), CurrentChanged, nullptr);
     m_state.router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
 }
 

@@ -1,0 +1,96 @@
+// The user's input in this folder's widget tests: real mouse and key events on the widget the user
+// touches (a grid's cell in its viewport, a dialog's button or edit), with the keys going wherever the
+// focus is, so that a control that swallows the input or a wrong mapping of cells shows.
+#pragma once
+
+#include "platform/qt/ControlWnd.h"
+#include "platform/qt/GXGrid.h"
+#include "platform/qt/Wnd.h"
+#include "platform/qt/testing/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+namespace vell::test {
+
+inline QTableView* TableOf(const CGXGridCore& grid)
+{
+    return static_cast<QTableView*>(grid.GetGridWidget());
+}
+
+// The data cell as the table shows it now (scrolled as it stands), in its viewport's coordinates.
+inline QRect CellRect(const CGXGridCore& grid, ROWCOL row, ROWCOL col)
+{
+    QTableView* table = TableOf(grid);
+    return table->visualRect(table->model()->index(static_cast<int>(row) - 1, static_cast<int>(col) - 1));
+}
+
+inline void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
+                    Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::mouseClick(widget, button, modifiers, at);
+    QApplication::processEvents();
+}
+
+inline void ClickCell(const CGXGridCore& grid, ROWCOL row, ROWCOL col, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    const QRect cell = CellRect(grid, row, col);
+    ASSERT_TRUE(TableOf(grid)->viewport()->rect().contains(cell.center())) << "cell " << row << "," << col;
+    ClickAt(TableOf(grid)->viewport(), cell.center(), button, modifiers);
+}
+
+// Where the user's keys go: the focus, or the grid's table when nothing has it.
+inline QWidget* KeyTarget(QWidget* fallback)
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : fallback;
+}
+
+inline void PressKey(QWidget* fallback, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(KeyTarget(fallback), key, modifiers);
+    QApplication::processEvents();
+}
+
+// Each character to the focus, as the user types it: in a grid, the first opens the cell's editor.
+inline void TypeKeys(QWidget* fallback, const char* text)
+{
+    for (const QChar character : QString::fromUtf8(text)) {
+        QTest::keyClick(KeyTarget(fallback), character.toLatin1());
+        QApplication::processEvents();
+    }
+}
+
+inline QWidget* ControlWidgetOf(CWnd& dialog, UINT id)
+{
+    auto* control = dynamic_cast<vell::ControlWnd*>(dialog.GetDlgItem(static_cast<int>(id)));
+    return control != nullptr ? control->ControlWidget() : nullptr;
+}
+
+// A click in the middle of the dialog's control (a button, a check box, an edit).
+inline void ClickControl(CWnd& dialog, UINT id)
+{
+    QWidget* widget = ControlWidgetOf(dialog, id);
+    ASSERT_NE(widget, nullptr) << "control " << id;
+    ASSERT_TRUE(widget->isVisible()) << "control " << id;
+    ClickAt(widget, widget->rect().center());
+}
+
+// As the user replaces an edit's text: a click into it, everything selected with the keyboard, then
+// the new text typed key by key.
+inline void TypeIntoEdit(CWnd& dialog, UINT id, const char* text)
+{
+    ClickControl(dialog, id);
+    QWidget* edit = ControlWidgetOf(dialog, id);
+    ASSERT_EQ(QApplication::focusWidget(), edit) << "the click leaves the focus elsewhere";
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    TypeKeys(edit, text);
+}
+
+} // namespace vell::test
