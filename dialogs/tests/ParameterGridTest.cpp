@@ -20,10 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
 #include <QLineEdit>
 #include <QTabBar>
 #include <QWidget>
@@ -201,20 +199,6 @@ protected:
         return grid;
     }
     static QWidget* Table(CGXGridCore& grid) { return vell::test::TableOf(grid); }
-    // A click on the current drop-down cell's button drops its list; the arrow and Return choose the
-    // entry below the shown one.
-    static void ChooseNextEntry(CUIC_ComponentGrid& grid, ROWCOL row, ROWCOL col)
-    {
-        vell::test::ClickCell(grid, row, col);
-        const QRect cell = vell::test::CellRect(grid, row, col);
-        vell::test::ClickAt(vell::test::TableOf(grid)->viewport(), QPoint(cell.right() - 5, cell.center().y()));
-        auto* combo = vell::test::TableOf(grid)->viewport()->findChild<QComboBox*>();
-        ASSERT_NE(combo, nullptr) << "no list drops";
-        ASSERT_TRUE(vell::test::WaitUntil([combo] { return combo->view()->isVisible(); }, 2000));
-        QTest::keyClick(combo->view(), Qt::Key_Down);
-        QTest::keyClick(combo->view(), Qt::Key_Return);
-        QApplication::processEvents();
-    }
 
     static ROWCOL RowOf(CUIC_ComponentGrid& grid, const char* name)
     {
@@ -685,11 +669,11 @@ TEST_F(ParameterGridTest, ClicksAndListChoicesReachTheComponent)
     vell::test::ClickCell(*grid, RowOf(*grid, "Enabled"), CUIC_ComponentGrid::ColValue);
     EXPECT_EQ(component.enabled, 0) << "a click on the check box clears it";
 
-    ChooseNextEntry(*grid, RowOf(*grid, "Format"), CUIC_ComponentGrid::ColValue);
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Format"), CUIC_ComponentGrid::ColValue, Qt::Key_Down);
     EXPECT_EQ(component.format, 2);
-    ChooseNextEntry(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColUnits);
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColUnits, Qt::Key_Down);
     EXPECT_EQ(component.gain->GetUnit(), "dBm");
-    ChooseNextEntry(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColMode);
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColMode, Qt::Key_Down);
     EXPECT_EQ(component.gain->GetMode(), PARAMETER_MODE_SWEEP);
     EXPECT_EQ(grid->GetValueRowCol(RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColMode), "Sweep");
 }

@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -65,6 +67,21 @@ inline void TypeKeys(QWidget* fallback, const char* text)
         QTest::keyClick(KeyTarget(fallback), character.toLatin1());
         QApplication::processEvents();
     }
+}
+
+// A click makes the drop-down cell current, a click on its button drops the list, and `key` (an arrow,
+// Home or End) then Return choose the entry.
+inline void ChooseFromList(const CGXGridCore& grid, ROWCOL row, ROWCOL col, Qt::Key key)
+{
+    ClickCell(grid, row, col);
+    const QRect cell = CellRect(grid, row, col);
+    ClickAt(TableOf(grid)->viewport(), QPoint(cell.right() - 5, cell.center().y()));
+    auto* combo = TableOf(grid)->viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << "no list drops";
+    ASSERT_TRUE(WaitUntil([combo] { return combo->view()->isVisible(); }, 2000));
+    QTest::keyClick(combo->view(), key);
+    QTest::keyClick(combo->view(), Qt::Key_Return);
+    QApplication::processEvents();
 }
 
 inline QWidget* ControlWidgetOf(CWnd& dialog, UINT id)

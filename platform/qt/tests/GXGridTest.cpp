@@ -367,6 +367,16 @@ TEST_F(GridWindowTest, TypingIntoAnEditCellRunsTheEditHooksInOrder)
     EXPECT_EQ(grid.log, (Log{"start 2,3", "validate 2,3 7", "end 2,3 7", "move 4,1"}));
 }
 
+TEST_F(GridWindowTest, AKeyTypedRightAfterAClickOnTheCurrentCellOpensItsEditor)
+{
+    Click(2, 3);
+    // A click on the current cell would open its editor only after the double-click time.
+    Click(2, 3);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 3), "5");
+}
+
 TEST_F(GridWindowTest, AnEndOfEditHookMayChangeTheTable)
 {
     grid.growOnEnd = true;
