@@ -776,39 +776,25 @@ TEST_F(ParameterDialogsTest, ARightClickOverAScriptParameterOffersTheNamesToAppe
     record.m_strScript = "2*";
     dynamic_cast<IParameter*>(ParameterNamed("Loss"))->SetFromRecord(record);
 
-    // The menu's first entry clicked once the menu shows.
-    struct MenuClicker : QObject {
-        bool shown = false;
-        bool eventFilter(QObject* watched, QEvent* event) override
-        {
-            auto* menu = qobject_cast<QMenu*>(watched);
-            if (menu == nullptr || event->type() != QEvent::Show || menu->actions().isEmpty())
-                return false;
-            shown = true;
-            QTimer::singleShot(0, menu, [menu] {
-                QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier,
-                                  menu->actionGeometry(menu->actions().front()).center());
-            });
-            return false;
-        }
-    } clicker;
-    QApplication::instance()->installEventFilter(&clicker);
+    CString first;
+    vell::test::WhenShown clicker(vell::test::WhenShown::IsMenu,
+                                  [&first](QWidget& menu) { vell::test::ClickMenuItem(menu, first.GetString()); });
     RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
         ASSERT_GT(dialog.GetScriptNames().GetSize(), 0);
+        first = dialog.GetScriptNames()[0];
         CUIC_ComponentGrid& grid = *dialog.GridOfTab(0);
         vell::test::ClickCell(grid, RowNamed(grid, "Gain"), CUIC_ComponentGrid::ColValue, Qt::RightButton);
-        EXPECT_FALSE(clicker.shown) << "no menu over a parameter in another mode";
+        EXPECT_FALSE(clicker.Happened()) << "no menu over a parameter in another mode";
 
         const ROWCOL loss = RowNamed(grid, "Loss");
         vell::test::ClickCell(grid, loss, CUIC_ComponentGrid::ColValue);
         vell::test::ClickCell(grid, loss, CUIC_ComponentGrid::ColValue, Qt::RightButton);
-        EXPECT_TRUE(clicker.shown);
-        const CString appended = "2*" + dialog.GetScriptNames()[0];
+        EXPECT_TRUE(clicker.Happened());
+        const CString appended = "2*" + first;
         EXPECT_EQ(dynamic_cast<IParameter*>(ParameterNamed("Loss"))->GetScript(), appended);
         EXPECT_EQ(grid.GetValueRowCol(loss, CUIC_ComponentGrid::ColValue), appended);
         dialog.EndDialog(IDOK);
     });
-    QApplication::instance()->removeEventFilter(&clicker);
 }
 
 // --- Design version ------------------------------------------------------------------------------

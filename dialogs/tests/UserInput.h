@@ -15,8 +15,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPointer>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <utility>
 
 namespace vell::test {
 
@@ -108,6 +114,62 @@ inline void TypeIntoEdit(CWnd& dialog, UINT id, const char* text)
     ASSERT_EQ(QApplication::focusWidget(), edit) << "the click leaves the focus elsewhere";
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     TypeKeys(edit, text);
+}
+
+// Acts once on the first window matching `matches` that shows (a popup menu, a modal dialog), from the
+// event loop that shows it, so that a test reaches windows that block while they show.
+class WhenShown : public QObject {
+public:
+    WhenShown(std::function<bool(QWidget&)> matches, std::function<void(QWidget&)> act)
+        : m_matches(std::move(matches)), m_act(std::move(act))
+    {
+        QApplication::instance()->installEventFilter(this);
+    }
+    ~WhenShown() override { QApplication::instance()->removeEventFilter(this); }
+    bool Happened() const { return m_happened; }
+
+    static bool IsMenu(QWidget& widget) { return qobject_cast<QMenu*>(&widget) != nullptr; }
+    static bool IsDialog(QWidget& widget)
+    {
+        return widget.isWindow() && !IsMenu(widget) && widget.windowType() != Qt::ToolTip;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (m_happened || event->type() != QEvent::Show || !watched->isWidgetType())
+            return false;
+        auto* widget = static_cast<QWidget*>(watched);
+        if (!m_matches(*widget))
+            return false;
+        m_happened = true;
+        QTimer::singleShot(0, widget, [this, shown = QPointer<QWidget>(widget)] {
+            QApplication::processEvents();
+            if (shown)
+                m_act(*shown);
+        });
+        return false;
+    }
+
+private:
+    std::function<bool(QWidget&)> m_matches;
+    std::function<void(QWidget&)> m_act;
+    bool m_happened = false;
+};
+
+// A click on the menu's item of that text (with its mnemonic marks).
+inline void ClickMenuItem(QWidget& shown, const char* text)
+{
+    auto* menu = qobject_cast<QMenu*>(&shown);
+    ASSERT_NE(menu, nullptr);
+    for (QAction* action : menu->actions()) {
+        if (action->text() == QString::fromUtf8(text)) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no menu item " << text;
+    menu->close();
 }
 
 } // namespace vell::test
