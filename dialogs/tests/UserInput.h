@@ -38,9 +38,14 @@ inline QRect CellRect(const CGXGridCore& grid, ROWCOL row, ROWCOL col)
     return table->visualRect(table->model()->index(static_cast<int>(row) - 1, static_cast<int>(col) - 1));
 }
 
+// The click lands on the innermost widget under the pointer, as the window system delivers it.
 inline void ClickAt(QWidget* widget, QPoint at, Qt::MouseButton button = Qt::LeftButton,
                     Qt::KeyboardModifiers modifiers = Qt::NoModifier)
 {
+    if (QWidget* child = widget->childAt(at)) {
+        at = child->mapFrom(widget, at);
+        widget = child;
+    }
     QTest::mouseClick(widget, button, modifiers, at);
     QApplication::processEvents();
 }
