@@ -20,8 +20,10 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <functional>
+#include <initializer_list>
 #include <utility>
 
 namespace vell::test {
@@ -119,6 +121,29 @@ inline void TypeIntoEdit(CWnd& dialog, UINT id, const char* text)
     ASSERT_EQ(QApplication::focusWidget(), edit) << "the click leaves the focus elsewhere";
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
     TypeKeys(edit, text);
+}
+
+// Walks down the tree as the user does: each closed item on the way is clicked and opened with the
+// right arrow, and the target is clicked. `path` holds child positions from the top level.
+inline QTreeWidgetItem* ClickTreeItem(QTreeWidget& tree, std::initializer_list<int> path)
+{
+    QTreeWidgetItem* item = nullptr;
+    std::size_t depth = 0;
+    for (const int position : path) {
+        item = item == nullptr ? tree.topLevelItem(position) : item->child(position);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item at position " << position;
+            return nullptr;
+        }
+        const bool target = ++depth == path.size();
+        if (!target && item->isExpanded())
+            continue;
+        tree.scrollToItem(item);
+        ClickAt(tree.viewport(), tree.visualItemRect(item).center());
+        if (!target)
+            PressKey(&tree, Qt::Key_Right);
+    }
+    return item;
 }
 
 // Acts once on the first window matching `matches` that shows (a popup menu, a modal dialog), from the
