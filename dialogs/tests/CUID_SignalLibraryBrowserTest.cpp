@@ -9,6 +9,8 @@
 #include "platform/qt/QtIcons.h"
 #include "testsupport/TestPaths.h"
 
+#include "dialogs/tests/UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -203,6 +205,29 @@ TEST_F(SignalLibraryBrowserTest, ShowsTheTypesIconsAndCloses)
                                            shown.SendDlgItemMessage(IDOK, BM_CLICK);
                                        }),
               IDOK);
+}
+
+TEST_F(SignalLibraryBrowserTest, ALibraryClickedOpensWithTheArrowAndReturnOrEscapeCloses)
+{
+    MadeSignalLibraries manager;
+    manager.Add("Optical", {"Carrier", "Pump"});
+    manager.Add("Electrical", {"Current"});
+    for (const auto& [closing, answer] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
+        SCOPED_TRACE(answer);
+        Dlg browser;
+        browser.SetLibraryManager(&manager);
+        const INT_PTR result = vell::test::RunModal(browser, [&browser, closing](CDialog&) {
+            auto* tree = qobject_cast<QTreeWidget*>(browser.m_ctlTree.ControlWidget());
+            ASSERT_NE(tree, nullptr);
+            QTreeWidgetItem* optical = vell::test::ClickTreeItem(*tree, {0});
+            ASSERT_NE(optical, nullptr);
+            vell::test::PressKey(tree, Qt::Key_Right);
+            EXPECT_TRUE(optical->isExpanded());
+            EXPECT_EQ(browser.m_ctlTree.GetItemText(browser.m_ctlTree.GetSelectedItem()), "Optical");
+            vell::test::PressKey(tree, closing);
+        });
+        EXPECT_EQ(result, answer);
+    }
 }
 
 } // namespace
