@@ -103,6 +103,24 @@ inline QWidget* ControlWidgetOf(CWnd& dialog, UINT id)
     return control != nullptr ? control->ControlWidget() : nullptr;
 }
 
+// As the user picks an entry of a drop-down list with the keyboard: a click drops the list and Escape
+// closes it, then Home and the arrow walk the entries until the wanted one shows.
+inline void ChooseInCombo(CWnd& dialog, UINT id, const char* entry)
+{
+    QWidget* control = ControlWidgetOf(dialog, id);
+    ASSERT_NE(control, nullptr) << "control " << id;
+    auto* combo = qobject_cast<QComboBox*>(control);
+    if (combo == nullptr)
+        combo = control->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr) << "control " << id;
+    ClickAt(combo, combo->rect().center());
+    PressKey(combo, Qt::Key_Escape);
+    PressKey(combo, Qt::Key_Home);
+    for (int step = 0; step < combo->count() && combo->currentText() != QString::fromUtf8(entry); ++step)
+        PressKey(combo, Qt::Key_Down);
+    ASSERT_EQ(combo->currentText(), QString::fromUtf8(entry));
+}
+
 // A click in the middle of the dialog's control (a button, a check box, an edit).
 inline void ClickControl(CWnd& dialog, UINT id)
 {
