@@ -664,42 +664,6 @@ TEST_F(ParameterDialogsTest, VerifyScriptsEmptiesTheOutputAppliesTheIdentifierAn
     EXPECT_EQ(Component(subsystem)->GetLabelFlag(), 0);
 }
 
-TEST_F(ParameterDialogsTest, ScriptMenuOpensOnlyOverAScriptParameterAndAppendsTheName)
-{
-    PARAMETER record;
-    record.ReadFrom(dynamic_cast<IParameter*>(ParameterNamed("Loss")));
-    record.m_nMode = PARAMETER_MODE_SCRIPT;
-    record.m_strScript = "2*";
-    dynamic_cast<IParameter*>(ParameterNamed("Loss"))->SetFromRecord(record);
-    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
-        ASSERT_GT(dialog.GetScriptNames().GetSize(), 0);
-        const CString first = dialog.GetScriptNames()[0];
-        bool menuShown = false;
-        const auto pickFirst = [&] {
-            QTimer::singleShot(0, [&] {
-                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                    menuShown = true;
-                    menu->actions().front()->trigger();
-                    menu->close();
-                }
-            });
-        };
-        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
-        pickFirst();
-        dialog.ShowScriptMenu(10, 10);
-        QApplication::processEvents();
-        EXPECT_FALSE(menuShown) << "no menu over a parameter in another mode";
-
-        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Loss"));
-        pickFirst();
-        dialog.ShowScriptMenu(10, 10);
-        QApplication::processEvents();
-        EXPECT_TRUE(menuShown);
-        EXPECT_EQ(dynamic_cast<IParameter*>(ParameterNamed("Loss"))->GetScript(), "2*" + first);
-        dialog.EndDialog(IDOK);
-    });
-}
-
 // --- Through the user's mouse and keys -----------------------------------------------------------
 
 ROWCOL RowNamed(CUIC_ComponentGrid& grid, const char* name)
@@ -768,7 +732,7 @@ TEST_F(ParameterDialogsTest, TheParameterClickedIntoIsTheOneRemoveRemoves)
     EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Use Image", "Filename", "Gain", "Delay"}));
 }
 
-TEST_F(ParameterDialogsTest, ARightClickOverAScriptParameterOffersTheNamesToAppend)
+TEST_F(ParameterDialogsTest, ScriptMenuOpensOnlyOverAScriptParameterAndAppendsTheName)
 {
     PARAMETER record;
     record.ReadFrom(dynamic_cast<IParameter*>(ParameterNamed("Loss")));
