@@ -207,7 +207,7 @@ TEST_F(SignalLibraryBrowserTest, ShowsTheTypesIconsAndCloses)
               IDOK);
 }
 
-TEST_F(SignalLibraryBrowserTest, ALibraryClickedOpensWithTheArrowAndReturnOrEscapeCloses)
+TEST_F(SignalLibraryBrowserTest, ALibraryOpenedAndATypeClickedShowSelectedUntilReturnOrEscapeCloses)
 {
     MadeSignalLibraries manager;
     manager.Add("Optical", {"Carrier", "Pump"});
@@ -217,14 +217,12 @@ TEST_F(SignalLibraryBrowserTest, ALibraryClickedOpensWithTheArrowAndReturnOrEsca
         Dlg browser;
         browser.SetLibraryManager(&manager);
         const INT_PTR result = vell::test::RunModal(browser, [&browser, closing](CDialog&) {
-            auto* tree = qobject_cast<QTreeWidget*>(browser.m_ctlTree.ControlWidget());
-            ASSERT_NE(tree, nullptr);
-            QTreeWidgetItem* optical = vell::test::ClickTreeItem(*tree, {0});
-            ASSERT_NE(optical, nullptr);
-            vell::test::PressKey(tree, Qt::Key_Right);
-            EXPECT_TRUE(optical->isExpanded());
-            EXPECT_EQ(browser.m_ctlTree.GetItemText(browser.m_ctlTree.GetSelectedItem()), "Optical");
-            vell::test::PressKey(tree, closing);
+            CTreeCtrl& tree = browser.m_ctlTree;
+            HTREEITEM pump = vell::test::ClickTreeItem(tree, {0, 1});
+            ASSERT_NE(pump, nullptr);
+            EXPECT_NE(tree.GetItemState(tree.GetParentItem(pump), TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+            EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Pump");
+            vell::test::PressKey(tree.ControlWidget(), closing);
         });
         EXPECT_EQ(result, answer);
     }

@@ -5,6 +5,7 @@
 
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/GXGrid.h"
+#include "platform/qt/TreeCtrl.h"
 #include "platform/qt/Wnd.h"
 #include "platform/qt/testing/Wait.h"
 
@@ -20,7 +21,6 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 
 #include <functional>
 #include <initializer_list>
@@ -141,25 +141,31 @@ inline void TypeIntoEdit(CWnd& dialog, UINT id, const char* text)
     TypeKeys(edit, text);
 }
 
-// Walks down the tree as the user does: each closed item on the way is clicked and opened with the
-// right arrow, and the target is clicked. `path` holds child positions from the top level.
-inline QTreeWidgetItem* ClickTreeItem(QTreeWidget& tree, std::initializer_list<int> path)
+// Walks down the tree control as the user does: each closed item on the way is clicked on its label
+// and opened with the right arrow, and the target's label is clicked. `path` holds child positions
+// from the top level.
+inline HTREEITEM ClickTreeItem(CTreeCtrl& tree, std::initializer_list<int> path)
 {
-    QTreeWidgetItem* item = nullptr;
+    HTREEITEM item = TVI_ROOT;
     std::size_t depth = 0;
     for (const int position : path) {
-        item = item == nullptr ? tree.topLevelItem(position) : item->child(position);
+        item = tree.GetChildItem(item);
+        for (int sibling = 0; sibling < position && item != nullptr; ++sibling)
+            item = tree.GetNextSiblingItem(item);
         if (item == nullptr) {
             ADD_FAILURE() << "no item at position " << position;
             return nullptr;
         }
         const bool target = ++depth == path.size();
-        if (!target && item->isExpanded())
+        if (!target && (tree.GetItemState(item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0)
             continue;
-        tree.scrollToItem(item);
-        ClickAt(tree.viewport(), tree.visualItemRect(item).center());
+        tree.EnsureVisible(item);
+        CRect label;
+        EXPECT_TRUE(tree.GetItemRect(item, &label, TRUE));
+        const CPoint centre = label.CenterPoint();
+        ClickAt(tree.ControlWidget(), QPoint(centre.x, centre.y));
         if (!target)
-            PressKey(&tree, Qt::Key_Right);
+            PressKey(tree.ControlWidget(), Qt::Key_Right);
     }
     return item;
 }

@@ -8,8 +8,6 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "dialogs/tests/UserInput.h"
 
-#include <QTreeWidget>
-
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -231,24 +229,14 @@ TEST_F(UserOptimizationDialogTest, CancelChangesNothing)
     EXPECT_FALSE(m_document.IsModified());
 }
 
-TEST_F(UserOptimizationDialogTest, AParameterPickedInTheTreeAndTypedFieldsReachTheOptimization)
+TEST_F(UserOptimizationDialogTest, ItemsPickedInTheTreesAndTypedFieldsReachTheOptimization)
 {
     const BOOL edited = Edit([this](Dlg& d) {
-        const auto tree = [&d](const char* title) -> QTreeWidget& {
-            for (QTreeWidget* candidate : d.GetWidget()->findChildren<QTreeWidget*>()) {
-                if (candidate->topLevelItemCount() > 0 && candidate->topLevelItem(0)->text(0).contains(title))
-                    return *candidate;
-            }
-            ADD_FAILURE() << "no tree " << title;
-            return *d.GetWidget()->findChild<QTreeWidget*>();
-        };
-        // Version 1, the second laser, its Power.
-        QTreeWidgetItem* power = ClickTreeItem(tree("Parameter list"), {0, 0, 1, 0});
-        ASSERT_NE(power, nullptr);
-        EXPECT_TRUE(power->text(0).startsWith("Power"));
+        // Version 1, the second laser, its Power; Version 1, the receiver, its Gain.
+        ASSERT_NE(ClickTreeItem(d.m_ParametersPage, {0, 0, 1, 0}), nullptr);
         EXPECT_EQ(d.GetSelectedParameterID(), Power(m_otherLaser));
-        // The result is chosen through its page.
-        d.m_ResultsPage.SelectObject(Gain());
+        ASSERT_NE(ClickTreeItem(d.m_ResultsPage, {0, 0, 2, 0}), nullptr);
+        EXPECT_EQ(d.GetSelectedResultID(), Gain());
 
         ClickControl(d, Dlg::IDC_GENERATE);
         EXPECT_EQ(Text(d, Dlg::IDC_NAME), "Optimize Power w.r.t. Gain");
