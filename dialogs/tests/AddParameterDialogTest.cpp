@@ -14,6 +14,8 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/ComboBox.h"
 
+#include "dialogs/tests/UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -340,6 +342,28 @@ TEST_F(AddParameterDialogTest, EachTypeIsCreatedBoundToTheRecordTheSubsystemKeep
     EXPECT_EQ(CategoryNames(SubsystemParameters()), (std::vector<CString>{"Main"}));
     EXPECT_EQ(SubsystemParameters()->FindByName("Note")->GetCategory(),
               SubsystemParameters()->FindByName(CDS_Subsystem::UseImageParameter)->GetCategory());
+}
+
+TEST_F(AddParameterDialogTest, AParameterTypedAndPickedWithKeysIsAddedByAClickOnOk)
+{
+    IParameter* added = nullptr;
+    CUID_Parameter dialog(nullptr, Dlg::kModeAdd, Subsystem(), &added, 1);
+    EXPECT_EQ(Run(dialog,
+                  [](Dlg& d) {
+                      vell::test::TypeIntoEdit(d, Dlg::IDC_NAME, "Gain");
+                      vell::test::ChooseInCombo(d, Dlg::IDC_TYPE, Dlg::kTypeFloat);
+                      vell::test::TypeIntoEdit(d, Dlg::IDC_MINIMUM, "-3");
+                      vell::test::TypeIntoEdit(d, Dlg::IDC_MAXIMUM, "10");
+                      vell::test::TypeIntoEdit(d, Dlg::IDC_CURRENT_VALUE, "2.5");
+                      vell::test::TypeIntoEdit(d, Dlg::IDC_UNITS, "dB");
+                      vell::test::ClickControl(d, IDOK);
+                  }),
+              IDOK);
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(ObjectOf(added)->GetName(), "Gain");
+    EXPECT_EQ(added->GetType(), PARAMETER_TYPE_FLOAT);
+    EXPECT_EQ(added->GetValueText(0), "2.5");
+    EXPECT_EQ(added->GetUnit(), "dB");
 }
 
 TEST_F(AddParameterDialogTest, TheDesignVersionOffersItsNewParameterToScriptsInNormalAndSweepOnly)

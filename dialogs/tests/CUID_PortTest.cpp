@@ -11,6 +11,7 @@
 #include "platform/qt/SliderCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
+#include "dialogs/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -158,6 +159,39 @@ TEST_F(PortDialogTest, ARelayPortIsEditedAndWrittenOnOk)
     EXPECT_EQ(port->GetPosition(), 0.25);
     EXPECT_EQ(NameOf(port), "feed");
     EXPECT_EQ(project.viewUpdates, 1);
+    EXPECT_TRUE(project.modified);
+    EXPECT_TRUE(boxes.Texts().empty());
+}
+
+TEST_F(PortDialogTest, ARelayPortIsEditedWithTheMouseAndTheKeys)
+{
+    IPort* port = owner.AddPort<CDS_RelayInputPort>(PORT_SIDE_LEFT, 0.5);
+    Dlg& d = Open(port);
+    d.ShowWindow(SW_SHOW);
+    d.GetWidget()->activateWindow();
+    QApplication::processEvents();
+
+    vell::test::TypeIntoEdit(d, Dlg::IDC_PORT_LABEL, "feed");
+    vell::test::ClickControl(d, Dlg::IDC_SIDE_BOTTOM);
+    EXPECT_EQ(d.IsDlgButtonChecked(Dlg::IDC_SIDE_BOTTOM), BST_CHECKED);
+    EXPECT_EQ(d.IsDlgButtonChecked(Dlg::IDC_SIDE_LEFT), BST_UNCHECKED);
+
+    // The slider's keys move the thumb and the position follows.
+    vell::test::ClickControl(d, Dlg::IDC_POSITION_SLIDER);
+    QWidget* slider = vell::test::ControlWidgetOf(d, Dlg::IDC_POSITION_SLIDER);
+    vell::test::PressKey(slider, Qt::Key_Home);
+    vell::test::PressKey(slider, Qt::Key_Right);
+    vell::test::PressKey(slider, Qt::Key_Right);
+    EXPECT_EQ(SliderPosition(), 2);
+    EXPECT_EQ(Text(Dlg::IDC_PORT_POSITION), "0.2");
+
+    vell::test::TypeIntoEdit(d, Dlg::IDC_PORT_POSITION, "0.75");
+    EXPECT_EQ(SliderPosition(), 8);
+    vell::test::ClickControl(d, IDOK);
+
+    EXPECT_EQ(port->GetSide(), PORT_SIDE_BOTTOM);
+    EXPECT_EQ(port->GetPosition(), 0.75);
+    EXPECT_EQ(NameOf(port), "feed");
     EXPECT_TRUE(project.modified);
     EXPECT_TRUE(boxes.Texts().empty());
 }

@@ -9,6 +9,8 @@
 #include "platform/qt/QtIcons.h"
 #include "testsupport/TestPaths.h"
 
+#include "dialogs/tests/UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -203,6 +205,27 @@ TEST_F(SignalLibraryBrowserTest, ShowsTheTypesIconsAndCloses)
                                            shown.SendDlgItemMessage(IDOK, BM_CLICK);
                                        }),
               IDOK);
+}
+
+TEST_F(SignalLibraryBrowserTest, ALibraryOpenedAndATypeClickedShowSelectedUntilReturnOrEscapeCloses)
+{
+    MadeSignalLibraries manager;
+    manager.Add("Optical", {"Carrier", "Pump"});
+    manager.Add("Electrical", {"Current"});
+    for (const auto& [closing, answer] : {std::pair{Qt::Key_Return, IDOK}, std::pair{Qt::Key_Escape, IDCANCEL}}) {
+        SCOPED_TRACE(answer);
+        Dlg browser;
+        browser.SetLibraryManager(&manager);
+        const INT_PTR result = vell::test::RunModal(browser, [&browser, closing](CDialog&) {
+            CTreeCtrl& tree = browser.m_ctlTree;
+            HTREEITEM pump = vell::test::ClickTreeItem(tree, {0, 1});
+            ASSERT_NE(pump, nullptr);
+            EXPECT_NE(tree.GetItemState(tree.GetParentItem(pump), TVIS_EXPANDED) & TVIS_EXPANDED, 0u);
+            EXPECT_EQ(tree.GetItemText(tree.GetSelectedItem()), "Pump");
+            vell::test::PressKey(tree.ControlWidget(), closing);
+        });
+        EXPECT_EQ(result, answer);
+    }
 }
 
 } // namespace

@@ -24,6 +24,7 @@
 
 // After the model: Qt takes the word "signals".
 #include "dialogs/tests/ModalDialogs.h"
+#include "dialogs/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -663,6 +664,74 @@ TEST_F(ParameterDialogsTest, VerifyScriptsEmptiesTheOutputAppliesTheIdentifierAn
     EXPECT_EQ(Component(subsystem)->GetLabelFlag(), 0);
 }
 
+// --- Through the user's mouse and keys -----------------------------------------------------------
+
+ROWCOL RowNamed(CUIC_ComponentGrid& grid, const char* name)
+{
+    for (ROWCOL row = 1; row <= grid.GetRowCount(); ++row) {
+        if (grid.GetValueRowCol(row, CUIC_ComponentGrid::ColName) == name)
+            return row;
+    }
+    ADD_FAILURE() << "no row " << name;
+    return 0;
+}
+
+// A click makes the cell current, a second click into it opens its editor as the grid's own does.
+void ClickInto(CUIC_ComponentGrid& grid, const char* name)
+{
+    const ROWCOL row = RowNamed(grid, name);
+    vell::test::ClickCell(grid, row, CUIC_ComponentGrid::ColValue);
+    vell::test::ClickCell(grid, row, CUIC_ComponentGrid::ColValue);
+    EXPECT_TRUE(vell::test::WaitUntil([&grid] { return grid.IsActiveCurrentCell() != FALSE; }));
+}
+
+void TypeValue(CUIC_ComponentGrid& grid, const char* name, const char* text, Qt::Key end = Qt::Key_Return)
+{
+    vell::test::ClickCell(grid, RowNamed(grid, name), CUIC_ComponentGrid::ColValue);
+    QWidget* table = vell::test::TableOf(grid);
+    vell::test::TypeKeys(table, text);
+    vell::test::PressKey(table, end);
+}
+
+TEST_F(ParameterDialogsTest, ValuesTypedIntoTheGridsOfTwoTabsReachTheParametersOnOk)
+{
+    EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  CUIC_ComponentGrid& main = *dialog.GridOfTab(0);
+                  const CString before = main.GetValueRowCol(RowNamed(main, "Gain"), CUIC_ComponentGrid::ColValue);
+                  // Escape and Return end the cell's edit; the dialog stays open.
+                  TypeValue(main, "Gain", "9", Qt::Key_Escape);
+                  EXPECT_EQ(main.GetValueRowCol(RowNamed(main, "Gain"), CUIC_ComponentGrid::ColValue), before);
+                  TypeValue(main, "Gain", "7");
+                  TypeValue(main, "Loss", "8");
+
+                  auto* strip = dialog.GetTabWnd()->GetWidget()->findChild<QTabBar*>();
+                  ASSERT_NE(strip, nullptr);
+                  vell::test::ClickAt(strip, strip->tabRect(1).center());
+                  ASSERT_EQ(dialog.ActiveTabIndex(), 1);
+                  TypeValue(*dialog.GridOfTab(1), "Delay", "4");
+                  vell::test::ClickControl(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(FloatValue("Gain"), 7.0);
+    EXPECT_EQ(FloatValue("Loss"), 8.0);
+    EXPECT_EQ(FloatValue("Delay"), 4.0);
+}
+
+TEST_F(ParameterDialogsTest, TheParameterClickedIntoIsTheOneRemoveRemoves)
+{
+    ScriptedBoxes boxes;
+    boxes.answers = {IDYES};
+    EXPECT_EQ(RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+                  ClickInto(*dialog.GridOfTab(0), "Loss");
+                  vell::test::ClickControl(dialog, CUID_Component::IDC_REMOVE_PARAM);
+                  EXPECT_EQ(dialog.GetMessageText(), "Parameter 'Loss' was removed.");
+                  vell::test::ClickControl(dialog, IDOK);
+              }),
+              IDOK);
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Remove parameter 'Loss'?"}));
+    EXPECT_EQ(ParameterNames(Parameters()), (std::vector<std::string>{"Use Image", "Filename", "Gain", "Delay"}));
+}
+
 TEST_F(ParameterDialogsTest, ScriptMenuOpensOnlyOverAScriptParameterAndAppendsTheName)
 {
     PARAMETER record;
@@ -670,31 +739,24 @@ TEST_F(ParameterDialogsTest, ScriptMenuOpensOnlyOverAScriptParameterAndAppendsTh
     record.m_nMode = PARAMETER_MODE_SCRIPT;
     record.m_strScript = "2*";
     dynamic_cast<IParameter*>(ParameterNamed("Loss"))->SetFromRecord(record);
+
+    CString first;
+    vell::test::WhenShown clicker(vell::test::WhenShown::IsMenu,
+                                  [&first](QWidget& menu) { vell::test::ClickMenuItem(menu, first.GetString()); });
     RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
         ASSERT_GT(dialog.GetScriptNames().GetSize(), 0);
-        const CString first = dialog.GetScriptNames()[0];
-        bool menuShown = false;
-        const auto pickFirst = [&] {
-            QTimer::singleShot(0, [&] {
-                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                    menuShown = true;
-                    menu->actions().front()->trigger();
-                    menu->close();
-                }
-            });
-        };
-        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Gain"));
-        pickFirst();
-        dialog.ShowScriptMenu(10, 10);
-        QApplication::processEvents();
-        EXPECT_FALSE(menuShown) << "no menu over a parameter in another mode";
+        first = dialog.GetScriptNames()[0];
+        CUIC_ComponentGrid& grid = *dialog.GridOfTab(0);
+        vell::test::ClickCell(grid, RowNamed(grid, "Gain"), CUIC_ComponentGrid::ColValue, Qt::RightButton);
+        EXPECT_FALSE(clicker.Happened()) << "no menu over a parameter in another mode";
 
-        SelectInGrid(dialog, dialog.GridOfTab(0), ParameterNamed("Loss"));
-        pickFirst();
-        dialog.ShowScriptMenu(10, 10);
-        QApplication::processEvents();
-        EXPECT_TRUE(menuShown);
-        EXPECT_EQ(dynamic_cast<IParameter*>(ParameterNamed("Loss"))->GetScript(), "2*" + first);
+        const ROWCOL loss = RowNamed(grid, "Loss");
+        vell::test::ClickCell(grid, loss, CUIC_ComponentGrid::ColValue);
+        vell::test::ClickCell(grid, loss, CUIC_ComponentGrid::ColValue, Qt::RightButton);
+        EXPECT_TRUE(clicker.Happened());
+        const CString appended = "2*" + first;
+        EXPECT_EQ(dynamic_cast<IParameter*>(ParameterNamed("Loss"))->GetScript(), appended);
+        EXPECT_EQ(grid.GetValueRowCol(loss, CUIC_ComponentGrid::ColValue), appended);
         dialog.EndDialog(IDOK);
     });
 }

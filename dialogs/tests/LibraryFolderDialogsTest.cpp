@@ -6,6 +6,8 @@
 #include "app/CUI_CustomShortcutBar.h"
 #include "dialogs/CUID_NewFolder.h"
 
+#include "dialogs/tests/UserInput.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -157,11 +159,13 @@ TEST(NewFolderTest, OkAnswersWithTheTypedName)
             QWidget* modal = QApplication::activeModalWidget();
             ASSERT_NE(modal, nullptr);
             EXPECT_EQ(modal->windowTitle(), QString("New Folder"));
-            modal->findChild<QLineEdit*>()->setText(typed);
-            for (QAbstractButton* button : modal->findChildren<QAbstractButton*>()) {
-                if (button->text() == "OK")
-                    button->click();
-            }
+            // Typed into the name field, and Return for the default button.
+            auto* edit = modal->findChild<QLineEdit*>();
+            ASSERT_NE(edit, nullptr);
+            vell::test::ClickAt(edit, edit->rect().center());
+            QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+            vell::test::TypeKeys(edit, typed);
+            vell::test::PressKey(edit, Qt::Key_Return);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK) << typed;
         EXPECT_EQ(dialog.m_strFolderName, typed);

@@ -5,6 +5,7 @@
 #include "framework/IComponent.h"
 #include "framework/IParameter.h"
 #include "model/tests/SampleLibrariesFixture.h"
+#include "dialogs/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,10 @@ protected:
         grid->SetCategory(category);
         grid->Rebuild();
         tabs->AddTab(grid, "Settings");
+        window.ShowWindow(SW_SHOW);
+        window.GetWidget()->activateWindow();
+        grid->SetFocus();
+        QApplication::processEvents();
     }
     void TearDown() override
     {
@@ -43,6 +48,15 @@ protected:
         if (laser)
             laser->Release();
         SampleLibrariesTest::TearDown();
+    }
+
+    // The value typed into the cell as the user does, ended with Return.
+    void Type(const char* name, const char* text)
+    {
+        vell::test::ClickCell(*grid, RowOf(name), CUIC_ComponentGrid::ColValue);
+        QWidget* table = vell::test::TableOf(*grid);
+        vell::test::TypeKeys(table, text);
+        vell::test::PressKey(table, Qt::Key_Return);
     }
 
     ROWCOL RowOf(const char* name) const
@@ -66,8 +80,7 @@ TEST_F(ParameterGridSampleTest, EditsValidatesAndWritesBackTheLibrarysParameters
     ASSERT_NE(RowOf("Wavelength"), 0u);
     EXPECT_EQ(grid->GetValueRowCol(RowOf("Pump power"), CUIC_ComponentGrid::ColUnits), "mW");
 
-    grid->SetValueRange(CGXRange(RowOf("Pump power"), 3), "250");
-    grid->OnEndEditing(RowOf("Pump power"), 3);
+    Type("Pump power", "250");
     EXPECT_EQ(FloatValue(laser, "Pump power"), 250.0);
 
     IParameter* wavelength = Parameter(laser, "Wavelength");
@@ -78,11 +91,10 @@ TEST_F(ParameterGridSampleTest, EditsValidatesAndWritesBackTheLibrarysParameters
     }();
     const std::vector<CString> choices = style.GetChoices();
     ASSERT_GE(choices.size(), 2u);
-    grid->SetValueRange(CGXRange(RowOf("Wavelength"), 3), choices.back());
-    grid->OnEndEditing(RowOf("Wavelength"), 3);
+    vell::test::ChooseFromList(*grid, RowOf("Wavelength"), CUIC_ComponentGrid::ColValue, Qt::Key_End);
     EXPECT_EQ(wavelength->GetValueText(0), choices.back());
 
-    grid->SetValueRange(CGXRange(RowOf("Pump power"), 3), "5000");
+    Type("Pump power", "5000");
     CString message;
     EXPECT_FALSE(grid->ValidateAll(TRUE, message));
     EXPECT_EQ(message, "Pump power not valid.\nPlease enter a numeric value between 0 and 2000.");

@@ -15,6 +15,7 @@
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TestPaths.h"
 // Qt last: its keyword macros would clash with the model's names.
+#include "dialogs/tests/UserInput.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,17 @@ protected:
         return AddGrid(component.GetParameters(), static_cast<IExtObject*>(&component),
                        component.SettingsCategory(), "Settings");
     }
+    // The grid on the shown dialog, with the focus, as the user meets it.
+    template <typename Grid>
+    Grid* Shown(Grid* grid, CWnd& host)
+    {
+        host.ShowWindow(SW_SHOW);
+        host.GetWidget()->activateWindow();
+        grid->SetFocus();
+        QApplication::processEvents();
+        return grid;
+    }
+    static QWidget* Table(CGXGridCore& grid) { return vell::test::TableOf(grid); }
 
     static ROWCOL RowOf(CUIC_ComponentGrid& grid, const char* name)
     {
@@ -599,19 +611,91 @@ TEST_F(ParameterGridTest, PastesReachOnlyPlainEditCellsOfTheValueColumn)
 
 TEST_F(ParameterGridTest, DeleteKeyIsSwallowedInUnitsAndMode)
 {
-    CUIC_ComponentGrid* grid = ComponentGrid();
+    CUIC_ComponentGrid* grid = Shown(ComponentGrid(), dialog);
+    const ROWCOL taps = RowOf(*grid, "Taps");
+    vell::test::ClickCell(*grid, taps, 3);
+    vell::test::PressKey(Table(*grid), Qt::Key_Delete);
+    EXPECT_EQ(grid->GetValueRowCol(taps, 3), "") << "the value column's cell empties";
+
     const ROWCOL gain = RowOf(*grid, "Gain");
     for (ROWCOL col : {4u, 5u}) {
-        ASSERT_TRUE(grid->SetCurrentCell(gain, col));
+        vell::test::ClickCell(*grid, gain, col);
+        ASSERT_TRUE(grid->IsCurrentCell(gain, col));
         const CString before = grid->GetValueRowCol(gain, col);
-        EXPECT_TRUE(grid->ProcessKeys(grid, WM_KEYDOWN, VK_DELETE)) << col;
+        vell::test::PressKey(Table(*grid), Qt::Key_Delete);
         EXPECT_EQ(grid->GetValueRowCol(gain, col), before) << col;
     }
 
-    ASSERT_TRUE(grid->SetCurrentCell(gain, 3));
-    grid->SelectRange(CGXRange(gain, 3, gain, 4));
-    EXPECT_TRUE(grid->ProcessKeys(grid, WM_KEYDOWN, VK_DELETE));
+    vell::test::ClickCell(*grid, gain, 3);
+    vell::test::ClickCell(*grid, gain, 4, Qt::LeftButton, Qt::ShiftModifier);
+    vell::test::PressKey(Table(*grid), Qt::Key_Delete);
     EXPECT_EQ(grid->GetValueRowCol(gain, 3), "12.5") << "a selection reaching the units keeps the value too";
+}
+
+TEST_F(ParameterGridTest, TypedValuesReachTheComponentOnReturnAndEscapeKeepsThem)
+{
+    CUIC_ComponentGrid* grid = Shown(ComponentGrid(), dialog);
+    struct Case {
+        const char* parameter;
+        const char* typed;
+        Qt::Key end;
+        const char* cell;
+        size_t applied;
+    };
+    const Case cases[] = {
+        {"Gain", "30", Qt::Key_Escape, "12.5", 0},
+        {"Gain", "17.5", Qt::Key_Return, "17.5", 1},
+        {"Taps", "9", Qt::Key_Return, "9", 2},
+        {"Label", "side", Qt::Key_Return, "side", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.parameter) + " " + c.typed);
+        const ROWCOL row = RowOf(*grid, c.parameter);
+        vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
+        vell::test::TypeKeys(Table(*grid), c.typed);
+        vell::test::PressKey(Table(*grid), c.end);
+        EXPECT_FALSE(grid->IsActiveCurrentCell());
+        EXPECT_EQ(grid->GetValueRowCol(row, CUIC_ComponentGrid::ColValue), c.cell);
+        EXPECT_EQ(component.applied.size(), c.applied);
+    }
+    EXPECT_EQ(component.gainValue, 17.5);
+    EXPECT_EQ(component.taps, 9);
+    EXPECT_EQ(component.label, "side");
+}
+
+TEST_F(ParameterGridTest, ClicksAndListChoicesReachTheComponent)
+{
+    CUIC_ComponentGrid* grid = Shown(ComponentGrid(), dialog);
+    vell::test::ClickCell(*grid, RowOf(*grid, "Enabled"), CUIC_ComponentGrid::ColValue);
+    EXPECT_EQ(component.enabled, 0) << "a click on the check box clears it";
+
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Format"), CUIC_ComponentGrid::ColValue, Qt::Key_Down);
+    EXPECT_EQ(component.format, 2);
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColUnits, Qt::Key_Down);
+    EXPECT_EQ(component.gain->GetUnit(), "dBm");
+    vell::test::ChooseFromList(*grid, RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColMode, Qt::Key_Down);
+    EXPECT_EQ(component.gain->GetMode(), PARAMETER_MODE_SWEEP);
+    EXPECT_EQ(grid->GetValueRowCol(RowOf(*grid, "Gain"), CUIC_ComponentGrid::ColMode), "Sweep");
+}
+
+TEST_F(ParameterGridTest, TheBrowseButtonOfAFileCellPutsTheChosenPathIntoTheCell)
+{
+    CUIC_ComponentGrid* grid = Shown(ComponentGrid(), dialog);
+    const ROWCOL row = RowOf(*grid, "Data file");
+    std::vector<CString> offered;
+    vell::FileDialogService previous = vell::SetFileDialogService([&](const vell::FileDialogRequest& request) {
+        offered.push_back(request.fileName);
+        vell::FileDialogAnswer answer;
+        answer.result = IDOK;
+        answer.paths = {"/data/chosen.dat"};
+        return answer;
+    });
+    vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
+    const QRect cell = vell::test::CellRect(*grid, row, CUIC_ComponentGrid::ColValue);
+    vell::test::ClickAt(vell::test::TableOf(*grid)->viewport(), QPoint(cell.right() - 5, cell.center().y()));
+    vell::SetFileDialogService(previous);
+    EXPECT_EQ(offered, (std::vector<CString>{"in.dat"}));
+    EXPECT_EQ(grid->GetValueRowCol(row, CUIC_ComponentGrid::ColValue), "/data/chosen.dat");
 }
 
 TEST_F(ParameterGridTest, AnEditThroughTheKitReachesTheComponent)
@@ -652,13 +736,15 @@ TEST_F(ParameterGridTest, DeleteAndPasteInTheValueColumnGoToTheKit)
 
 TEST_F(ParameterGridTest, RightClickOpensTheComponentDialogsMenu)
 {
-    CUIC_ComponentGrid* grid = ComponentGrid();
+    CUIC_ComponentGrid* grid = Shown(ComponentGrid(), dialog);
     dialog.log.clear();
-    grid->OnRButtonDown(0, CPoint(5, 7));
-    CPoint screen(5, 7);
-    grid->ClientToScreen(&screen);
-    EXPECT_EQ(dialog.Posted(), (std::vector<std::string>{"menu " + std::to_string(screen.x) + "," +
-                                                         std::to_string(screen.y)}));
+    const ROWCOL row = RowOf(*grid, "Taps");
+    vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColName, Qt::RightButton);
+    // The menu opens where the pointer is, past the grid's row and column titles.
+    const QPoint screen = vell::test::TableOf(*grid)->viewport()->mapToGlobal(
+        vell::test::CellRect(*grid, row, CUIC_ComponentGrid::ColName).center());
+    EXPECT_EQ(dialog.Posted(), (std::vector<std::string>{"menu " + std::to_string(screen.x()) + "," +
+                                                         std::to_string(screen.y())}));
 }
 
 TEST_F(ParameterGridTest, TabWindowDeletesItsGridsAndShowsTheSelectedOne)
@@ -678,8 +764,7 @@ TEST_F(ParameterGridTest, TabWindowDeletesItsGridsAndShowsTheSelectedOne)
 
     auto* strip = tabs->GetWidget()->findChild<QTabBar*>();
     ASSERT_NE(strip, nullptr);
-    strip->setCurrentIndex(1);
-    QApplication::processEvents();
+    vell::test::ClickAt(strip, strip->tabRect(1).center());
     EXPECT_FALSE(grids[0]->IsWindowVisible());
     EXPECT_TRUE(grids[1]->IsWindowVisible());
     EXPECT_FALSE(grids[2]->IsWindowVisible());
@@ -741,6 +826,15 @@ TEST_F(DesignVersionGridTest, AcceptedEditsReachTheGlobalParameters)
     Edit(*grid, GLOBAL_SEQUENCE_LENGTH, 3, "256");
     DeliverPosted();
     EXPECT_EQ(designVersionDialog.log, (std::vector<std::string>{"message '' 17"}));
+    EXPECT_EQ(designVersion->GetGlobalParameters().m_nSequenceLength, 256);
+}
+
+TEST_F(DesignVersionGridTest, ATypedValueReachesTheGlobalParameters)
+{
+    CUIC_DesignVersionGrid* grid = Shown(Grid(designVersionDialog), designVersionDialog);
+    vell::test::ClickCell(*grid, RowOf(*grid, GLOBAL_SEQUENCE_LENGTH), CUIC_ComponentGrid::ColValue);
+    vell::test::TypeKeys(Table(*grid), "256");
+    vell::test::PressKey(Table(*grid), Qt::Key_Return);
     EXPECT_EQ(designVersion->GetGlobalParameters().m_nSequenceLength, 256);
 }
 

@@ -20,6 +20,7 @@
 #include "testsupport/TemporaryDirectory.h"
 // After the model's headers: Qt's keyword macros would rename a member of the application services.
 #include "dialogs/tests/ModalDialogs.h"
+#include "dialogs/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +453,64 @@ TEST_F(ParameterGroupBarTest, DeleteInTheModeColumnDoesNothing)
     EXPECT_TRUE(GridOf().ProcessKeys(&GridOf(), WM_KEYDOWN, VK_DELETE));
     EXPECT_EQ(GridOf().GetValueRowCol(1, Grid::ColMode), "Normal");
     EXPECT_EQ(m_a->Power()->GetMode(), PARAMETER_MODE_NORMAL);
+}
+
+TEST_F(ParameterGroupBarTest, ATypedValueAndAChosenModeReachTheParameterAndDeleteLeavesTheMode)
+{
+    PlaceLasers();
+    Show();
+    m_project.log.Clear();
+    QWidget* table = vell::test::TableOf(GridOf());
+    vell::test::ClickCell(GridOf(), 1, Grid::ColValue);
+    vell::test::TypeKeys(table, "55");
+    vell::test::PressKey(table, Qt::Key_Return);
+    EXPECT_EQ(m_a->PowerValue(), 55.0);
+    EXPECT_TRUE(Logged("doc modified"));
+
+    vell::test::ClickCell(GridOf(), 1, Grid::ColMode);
+    vell::test::PressKey(table, Qt::Key_Delete);
+    EXPECT_EQ(GridOf().GetValueRowCol(1, Grid::ColMode), "Normal");
+
+    vell::test::ChooseFromList(GridOf(), 1, Grid::ColMode, Qt::Key_Down);
+    EXPECT_EQ(m_a->Power()->GetMode(), PARAMETER_MODE_SWEEP);
+    EXPECT_TRUE(Logged("sweep add " + vell::test::Hex(m_a->PowerID())));
+}
+
+TEST_F(ParameterGroupBarTest, TheRightClickMenuAssignsATypedValueToTheSelectedRows)
+{
+    PlaceLasers();
+    Show();
+    vell::test::ClickCell(GridOf(), 1, Grid::ColValue);
+    vell::test::ClickCell(GridOf(), 2, Grid::ColValue, Qt::LeftButton, Qt::ShiftModifier);
+    vell::test::WhenShown menu(vell::test::WhenShown::IsMenu,
+                               [](QWidget& shown) { vell::test::ClickMenuItem(shown, "&Assign multiple..."); });
+    vell::test::WhenShown dialog(vell::test::WhenShown::IsDialog, [](QWidget&) {
+        CDialog* shown = vell::test::ShownDialog();
+        ASSERT_NE(shown, nullptr);
+        vell::test::TypeIntoEdit(*shown, CUID_ParAssignMultiple::IDC_VALUE, "42");
+        vell::test::ClickControl(*shown, IDOK);
+    });
+    vell::test::ClickCell(GridOf(), 2, Grid::ColValue, Qt::RightButton);
+    EXPECT_TRUE(dialog.Happened());
+    EXPECT_EQ(m_a->PowerValue(), 42.0);
+    EXPECT_EQ(m_b->Power()->GetUnit(), "mW");
+    EXPECT_NEAR(m_b->PowerValue(), 42.0, 1e-9);
+    EXPECT_EQ(m_c->PowerValue(), 30.0) << "the row outside the selection";
+}
+
+TEST_F(ParameterGroupBarTest, AUnitChosenWithTheKeyboardConvertsTheGroup)
+{
+    PlaceLasers();
+    Show();
+    CComboBox& units = *m_bar.GetUnitsCombo();
+    ASSERT_EQ(Selected(units), "mW");
+    // The click drops the list and Escape closes it again; the arrow then steps to the next unit.
+    vell::test::ClickControl(m_bar, units.GetDlgCtrlID());
+    vell::test::PressKey(vell::test::ControlWidgetOf(m_bar, units.GetDlgCtrlID()), Qt::Key_Escape);
+    vell::test::PressKey(vell::test::ControlWidgetOf(m_bar, units.GetDlgCtrlID()), Qt::Key_Down);
+    EXPECT_EQ(Selected(units), "dBm");
+    EXPECT_NEAR(m_c->PowerValue(), 10.0 * std::log10(30.0), 1e-9);
+    EXPECT_EQ(Column(Grid::ColParameter), (std::vector<CString>(3, "Power (dBm)")));
 }
 
 TEST_F(ParameterGroupBarTest, LoadFromFilePairsValuesWithSelectedRows)

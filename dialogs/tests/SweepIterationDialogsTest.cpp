@@ -4,12 +4,14 @@
 
 #include "app/tests/ProjectFixtures.h"
 #include "dialogs/tests/ModalDialogs.h"
+#include "dialogs/tests/UserInput.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/DateTimeCtrl.h"
 
 #include <gtest/gtest.h>
 
 #include <QDateTimeEdit>
+#include <QToolButton>
 
 #include <string>
 #include <vector>
@@ -125,10 +127,37 @@ TEST_F(SweepIterationDialogTest, TheTotalReachesTheDesignVersion)
                    EXPECT_EQ(CWnd::GetFocus(), d.GetDlgItem(Total::IDC_TOTAL_ITERATIONS));
                    EXPECT_EQ(Text(d, Total::IDC_CURRENT_ITERATION), "2");
                    EXPECT_EQ(Text(d, Total::IDC_TOTAL_ITERATIONS), "5");
-                   d.SetDlgItemText(Total::IDC_TOTAL_ITERATIONS, "12");
-                   Click(d, IDOK);
+                   // Typed over the shown total, which the focus selects; Return is OK.
+                   TypeKeys(d.GetWidget(), "12");
+                   PressKey(d.GetWidget(), Qt::Key_Return);
                });
     EXPECT_EQ(DesignVersion().GetIterationCount(), 12);
+}
+
+TEST_F(SweepIterationDialogTest, TheSpinsArrowsStepTheCurrentIterationAndTheKeysEndTheDialog)
+{
+    struct Row {
+        const char* name;
+        int arrow; // 0 up, 1 down
+        Qt::Key end;
+        int expected; // zero-based
+    };
+    const std::vector<Row> rows{{"up, Return", 0, Qt::Key_Return, 2}, {"down, Return", 1, Qt::Key_Return, 0},
+                                {"up, Escape", 0, Qt::Key_Escape, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_document.GetSystemManager()->SetCurrentIteration(1, nullptr);
+        WhileShown([this] { m_document.OnSetCurrentSweepIteration(); return INT_PTR{0}; }, [&row](CDialog& d) {
+            QWidget* spin = ControlWidgetOf(d, Current::IDC_CURRENT_ITERATION_SPIN);
+            ASSERT_NE(spin, nullptr);
+            const auto arrows = spin->findChildren<QToolButton*>();
+            ASSERT_EQ(arrows.size(), 2);
+            ClickAt(arrows.at(row.arrow), arrows.at(row.arrow)->rect().center());
+            EXPECT_EQ(Text(d, Current::IDC_CURRENT_ITERATION), std::to_string(row.arrow == 0 ? 3 : 1).c_str());
+            PressKey(d.GetWidget(), row.end);
+        });
+        EXPECT_EQ(DesignVersion().GetCurrentIteration(), row.expected);
+    }
 }
 
 class DesignVersionPropertiesTest : public project::ProjectTest {
@@ -219,6 +248,36 @@ TEST_F(DesignVersionPropertiesTest, OkHandsBackAllFourAndAnEmptyNameIsAccepted)
     EXPECT_EQ(after.description, "Two lines\r\nof text");
     EXPECT_EQ(after.date.GetStatus(), COleDateTime::valid);
     EXPECT_EQ(after.date.Format("%Y-%m-%d"), "2027-05-17");
+}
+
+TEST_F(DesignVersionPropertiesTest, TypedFieldsAndAStepOfTheDateComeBackOnReturn)
+{
+    QDate shownDate;
+    const BOOL edited = Edit([&shownDate](CDialog& d) {
+        TypeIntoEdit(d, Properties::IDC_NAME, "Version 2");
+        // Tab moves on to the author with its text selected, so typing replaces it.
+        PressKey(d.GetWidget(), Qt::Key_Tab);
+        TypeKeys(d.GetWidget(), "Grace");
+        // The description keeps Return as a line break.
+        TypeIntoEdit(d, Properties::IDC_DESCRIPTION, "Two");
+        PressKey(d.GetWidget(), Qt::Key_Return);
+        TypeKeys(d.GetWidget(), "lines");
+        QDateTimeEdit* date = DateEdit(d);
+        ASSERT_NE(date, nullptr);
+        ClickAt(date, QPoint(8, date->height() / 2));
+        PressKey(date, Qt::Key_Up);
+        shownDate = date->date();
+        EXPECT_NE(shownDate, QDate(2026, 3, 2));
+        // Return anywhere else is the default button's.
+        ClickControl(d, Properties::IDC_AUTHOR);
+        PressKey(d.GetWidget(), Qt::Key_Return);
+    });
+    EXPECT_TRUE(edited);
+    const Values after = Held();
+    EXPECT_EQ(after.name, "Version 2");
+    EXPECT_EQ(after.author, "Grace");
+    EXPECT_EQ(after.description, "Two\r\nlines");
+    EXPECT_EQ(after.date.Format("%Y-%m-%d"), shownDate.toString("yyyy-MM-dd").toUtf8().constData());
 }
 
 TEST_F(DesignVersionPropertiesTest, ADateWithoutValueComesBackWithItsStatus)

@@ -6,6 +6,7 @@
 #include "model/CDS_OptimizationMgr.h"
 #include "model/CDS_UserOptimization.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "dialogs/tests/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -228,6 +229,35 @@ TEST_F(UserOptimizationDialogTest, CancelChangesNothing)
     EXPECT_FALSE(m_document.IsModified());
 }
 
+TEST_F(UserOptimizationDialogTest, ItemsPickedInTheTreesAndTypedFieldsReachTheOptimization)
+{
+    const BOOL edited = Edit([this](Dlg& d) {
+        // Version 1, the second laser, its Power; Version 1, the receiver, its Gain.
+        ASSERT_NE(ClickTreeItem(d.m_ParametersPage, {0, 0, 1, 0}), nullptr);
+        EXPECT_EQ(d.GetSelectedParameterID(), Power(m_otherLaser));
+        ASSERT_NE(ClickTreeItem(d.m_ResultsPage, {0, 0, 2, 0}), nullptr);
+        EXPECT_EQ(d.GetSelectedResultID(), Gain());
+
+        ClickControl(d, Dlg::IDC_GENERATE);
+        EXPECT_EQ(Text(d, Dlg::IDC_NAME), "Optimize Power w.r.t. Gain");
+        ClickControl(d, Dlg::IDC_GET_LIMITS);
+        TypeIntoEdit(d, Dlg::IDC_MAXIMUM, "9");
+        TypeIntoEdit(d, Dlg::IDC_MAX_PASSES, "7");
+        ClickControl(d, Dlg::IDC_MODE_MINIMIZE);
+        EXPECT_FALSE(Enabled(d, Dlg::IDC_TARGET));
+        ClickControl(d, IDOK);
+    });
+    EXPECT_TRUE(edited);
+    EXPECT_EQ(m_optimization->GetParameterID(), Power(m_otherLaser));
+    EXPECT_EQ(m_optimization->GetResultID(), Gain());
+    EXPECT_EQ(m_optimization->GetName(), "Optimize Power w.r.t. Gain");
+    EXPECT_EQ(m_optimization->GetMinimumValue(), 0.0);
+    EXPECT_EQ(m_optimization->GetMaximumValue(), 9.0);
+    EXPECT_EQ(m_optimization->GetMaxPasses(), 7);
+    EXPECT_EQ(m_optimization->GetMode(), CDS_UserOptimization::ModeMinimize);
+    EXPECT_EQ(Parameter(m_otherLaser, "Power")->GetMode(), PARAMETER_MODE_OPTIMIZE);
+}
+
 TEST_F(UserOptimizationDialogTest, Picture)
 {
     m_optimization->SetParameterID(Power(m_laser));
@@ -240,3 +270,4 @@ TEST_F(UserOptimizationDialogTest, Picture)
 }
 
 } // namespace
+

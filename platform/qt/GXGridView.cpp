@@ -992,11 +992,23 @@ void GridTableView::mouseMoveEvent(QMouseEvent* event)
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
+    SupersedeClickEdit();
     m_state.router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
+}
+
+void GridTableView::SupersedeClickEdit()
+{
+    // A click on the current cell opens its editor only once the double-click time has passed, and
+    // until then the table turns every other edit away: a typed character was lost, a press on the
+    // cell's button dropped no list. A later key or press supersedes that click. The edit for a
+    // trigger the table does not take ends the wait and opens nothing.
+    if (state() != EditingState)
+        QTableView::edit(currentIndex(), CurrentChanged, nullptr);
 }
 
 void GridTableView::DefaultPress(QMouseEvent* event)
 {
+    SupersedeClickEdit();
     const QModelIndex pressed = indexAt(event->position().toPoint());
     // A cell's button shows only once the cell is current: the press that makes it current is no
     // press of the button.

@@ -299,6 +299,8 @@ protected:
 private:
     // The view's own handling of a press: the kit's check boxes and buttons, then the table's.
     void DefaultPress(QMouseEvent* event);
+    // Ends the wait of a click on the current cell for its editor.
+    void SupersedeClickEdit();
 
     GridViewState& m_state;
     int m_autoCurrent = 0;

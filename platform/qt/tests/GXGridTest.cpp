@@ -367,6 +367,30 @@ TEST_F(GridWindowTest, TypingIntoAnEditCellRunsTheEditHooksInOrder)
     EXPECT_EQ(grid.log, (Log{"start 2,3", "validate 2,3 7", "end 2,3 7", "move 4,1"}));
 }
 
+TEST_F(GridWindowTest, KeysAndPressesRightAfterAClickOnTheCurrentCellStillAct)
+{
+    Click(2, 3);
+    // A click on the current cell would open its editor only after the double-click time.
+    Click(2, 3);
+    Type("5");
+    Key(Qt::Key_Return);
+    EXPECT_EQ(Value(2, 3), "5");
+
+    // Nor does that wait keep a press on a drop-down cell's button from dropping its list.
+    grid.SetStyleRange(CGXRange(1, 2), CGXStyle()
+                                           .SetControl(GX_IDS_CTRL_CBS_DROPDOWNLIST)
+                                           .SetChoiceList("Normal\nSweep\n")
+                                           .SetValue("Normal"));
+    Click(1, 2);
+    Click(1, 2);
+    const QRect cell = Table()->visualRect(Table()->model()->index(0, 1));
+    QTest::mouseClick(Viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 5, cell.center().y()));
+    auto* combo = Viewport()->findChild<QComboBox*>();
+    ASSERT_NE(combo, nullptr);
+    EXPECT_TRUE(combo->view()->isVisible());
+    combo->hidePopup();
+}
+
 TEST_F(GridWindowTest, AnEndOfEditHookMayChangeTheTable)
 {
     grid.growOnEnd = true;
