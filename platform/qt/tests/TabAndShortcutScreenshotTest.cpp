@@ -32,7 +32,7 @@ private:
 };
 
 // A 16×16 square of the colour with a transparent notch at the top right.
-HICON MakeIcon(COLORREF colour)
+HICON MakeTabIcon(COLORREF colour)
 {
     std::vector<DWORD> colourBits(16 * 16, vell::ColorToPixel(colour));
     std::vector<DWORD> maskBits(16 * 16, 0);
@@ -71,7 +71,7 @@ TEST(TabAndShortcutScreenshotTest, ATabWindowWithIconsBesideAShortcutBarWithThre
         pages.push_back(std::make_unique<ColourPage>(pageColours[i]));
         ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &tabs, 10 + i));
         tabs.AddTab(pages.back().get(), tabLabels[i]);
-        HICON icon = MakeIcon(iconColours[i]);
+        HICON icon = MakeTabIcon(iconColours[i]);
         tabs.SetTabIcon(i, icon);
         DestroyIcon(icon);
     }
@@ -143,7 +143,7 @@ TEST(TabAndShortcutScreenshotTest, VerticalTabsOnTheLeftWithTurnedLabelsAndSmall
         pages.push_back(std::make_unique<ColourPage>(RGB(255, 255, 230)));
         ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &tabs, 102 + i));
         tabs.AddTab(pages.back().get(), labels[i]);
-        HICON icon = MakeIcon(iconColours[i]);
+        HICON icon = MakeTabIcon(iconColours[i]);
         tabs.SetTabIcon(i, icon);
         DestroyIcon(icon);
     }
