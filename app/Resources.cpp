@@ -6,7 +6,9 @@
 #include "app/CGM_DrawObjectTools.h"
 #include "app/CGM_MonitorTool.h"
 #include "app/CGM_ZoomTool.h"
+#include "app/CUID_Overview.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
 
 #include "app/resource.h"
 #include "model/CDS_Subsystem.h"
@@ -89,6 +91,69 @@ struct Strings {
             {CVellich_DesignDoc::ID_DRAW_LINE, "Draw Line on the Layout.\nDraw - Line Tool"},
             {CVellich_DesignDoc::ID_DRAW_TEXT_LABEL, "Draw Text Label on the Layout.\nDraw - Text Label Tool"},
             {CVellich_DesignDoc::ID_DRAW_BITMAP, "Draw Bitmap on the Layout.\nDraw - Bitmap Tool"},
+            // The layout view's commands.
+            {ID_LAYOUT_FLIP, "Flip the selection horizontally.\nFlip"},
+            {ID_LAYOUT_SIZE, "Change layout size\nLayout size"},
+            {CVellich_DesignLayoutView::ID_LOAD_COMPONENT, "Load a component from a file."},
+            {CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS, "Save a component to a file."},
+            {CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW, "Overview Window."},
+            {CVellich_DesignLayoutView::ID_PAN_DELAY, "Pan Delay."},
+            {CVellich_DesignLayoutView::ID_PAN_INSTANT, "Pan Instant."},
+            {ID_LAYOUT_DELETE, "Delete the selection\nDelete"},
+            {CVellich_DesignLayoutView::ID_EDIT_DUPLICATE, "Duplicate the selection\nDuplicate"},
+            {CVellich_DesignDoc::ID_BACK_ONE, "Move the selected object one place toward the back\nBack One"},
+            {CVellich_DesignDoc::ID_FORWARD_ONE, "Move the selected object one place toward the front\nForward One"},
+            {CVellich_DesignDoc::ID_TO_BACK, "Move the selected object behind all others\nTo Back"},
+            {CVellich_DesignDoc::ID_TO_FRONT, "Move the selected object in front of all others\nTo Front"},
+            {CVellich_DesignDoc::ID_CREATE_SUBSYSTEM, "Add an empty subsystem to the layout\nCreate subsystem"},
+            {CVellich_DesignDoc::ID_LOOK_INSIDE, "Show the layout inside the selected subsystem\nLook inside"},
+            {CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM,
+             "Close the subsystem shown and return to its outer layout\nClose subsystem"},
+            {CVellich_DesignDoc::ID_COMPONENT_PROPERTIES,
+             "Change the properties of the selected object\nComponent Properties"},
+            {ID_DESIGN_VERSION_PARAMETERS, "Change the parameters of the current design version\nParameters"},
+            {CVellich_DesignDoc::ID_ZOOM_IN, "Zoom in on the layout\nZoom In"},
+            {CVellich_DesignDoc::ID_ZOOM_OUT, "Zoom out of the layout\nZoom Out"},
+            {CVellich_DesignDoc::ID_ZOOM_TO_WINDOW, "Fit the whole layout into the window\nZoom to Window"},
+            {CVellich_DesignLayoutView::ID_ZOOM_ONE_TO_ONE, "Show the layout at its actual size\nZoom 1:1"},
+            {CVellich_DesignDoc::ID_ZOOM_PERCENT, "Choose the zoom percentage of the layout\nZoom Percent"},
+            {ID_ZOOM_10, "Show the layout at 10 percent\n10%"},
+            {ID_ZOOM_50, "Show the layout at 50 percent\n50%"},
+            {ID_ZOOM_75, "Show the layout at 75 percent\n75%"},
+            {ID_ZOOM_100, "Show the layout at 100 percent\n100%"},
+            {ID_ZOOM_150, "Show the layout at 150 percent\n150%"},
+            {ID_ZOOM_200, "Show the layout at 200 percent\n200%"},
+            {ID_ZOOM_400, "Show the layout at 400 percent\n400%"},
+            {ID_ZOOM_800, "Show the layout at 800 percent\n800%"},
+            // The project's commands.
+            {CVellich_DesignDoc::ID_REFRESH_LAYOUT, "Redraw every view of the project\nRefresh Layout"},
+            {CVellich_DesignDoc::ID_ADD_DESIGN_VERSION, "Add a new design version to the project\nAdd Design Version"},
+            {CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION,
+             "Copy the current design version into a new one\nDuplicate Design Version"},
+            {CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION, "Delete the current design version\nDelete Design Version"},
+            {CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS,
+             "Set the number of sweep iterations of the current design version\nSet Total Sweep Iterations"},
+            {CVellich_DesignDoc::ID_SET_CURRENT_SWEEP_ITERATION, "Choose the current sweep iteration\nSweep Iteration"},
+            {CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION,
+             "Go to the previous sweep iteration\nPrevious Sweep Iteration"},
+            {CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION, "Go to the next sweep iteration\nNext Sweep Iteration"},
+            {CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES,
+             "Change the properties of the current design version\nDesign Version Properties"},
+            {ID_DESIGN_VERSION_NEW_OPTIMIZATION, "Create a new optimization\nNew Optimization"},
+            {CVellich_DesignDoc::ID_GRAPH_BUILDER,
+             "Make a graph of one quantity of the project against another\nGraph Builder"},
+            {CVellich_DesignDoc::ID_SPREAD_LINEAR, "Linear parameter value spread\nLinear"},
+            {CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG, "1 - log Parameter Value spread\n1-log"},
+            {CVellich_DesignDoc::ID_SPREAD_LOG, "log Parameter Value Spread\nlog"},
+            // The main frame's own commands.
+            {ID_VIEW_STANDARD_BAR, "Show or hide the Standard tool bar\nStandard"},
+            {ID_VIEW_LAYOUT_TOOLS_BAR, "Show or hide the Layout Tools tool bar\nLayout Tools"},
+            {ID_VIEW_DESIGN_VERSION_BAR, "Show or hide the Design Version tool bar\nDesign Version"},
+            {ID_VIEW_DOCKERS_BAR, "Show or hide the Dockers tool bar\nDockers"},
+            {ID_VIEW_TOOLS_BAR, "Show or hide the Tools tool bar\nTools"},
+            {ID_VIEW_CUSTOMIZE, "Customize the tool bars and their buttons\nCustomize"},
+            {ID_VIEW_OPTIONS, "Change the program's options\nOptions"},
+            {ID_HELP_INDEX, "List the help topics\nHelp Topics"},
         });
     }
 } const kStrings;
@@ -140,19 +205,19 @@ vell::MenuItemTemplate ViewMenu(bool projectOpen)
     if (projectOpen) {
         items.push_back(MenuSeparator());
         items.push_back(MenuPopup("&Zoom Percent", {
-            MenuCommand("10%", 32782),
-            MenuCommand("50%", 32784),
-            MenuCommand("75%", 32808),
-            MenuCommand("100%", 32810),
-            MenuCommand("150%", 32812),
-            MenuCommand("200%", 32814),
-            MenuCommand("400%", 32816),
-            MenuCommand("800%", 32820),
+            MenuCommand("10%", ID_ZOOM_10),
+            MenuCommand("50%", ID_ZOOM_50),
+            MenuCommand("75%", ID_ZOOM_75),
+            MenuCommand("100%", ID_ZOOM_100),
+            MenuCommand("150%", ID_ZOOM_150),
+            MenuCommand("200%", ID_ZOOM_200),
+            MenuCommand("400%", ID_ZOOM_400),
+            MenuCommand("800%", ID_ZOOM_800),
         }));
         items.push_back(MenuCommand("Zoom &In", CVellich_DesignDoc::ID_ZOOM_IN));
-        items.push_back(MenuCommand("Zoom O&ut", CVellich_DesignDoc::ID_ZOOM_OUT));
+        items.push_back(MenuCommand("Zoom Ou&t", CVellich_DesignDoc::ID_ZOOM_OUT));
         items.push_back(MenuCommand("Zoom to &Window", CVellich_DesignDoc::ID_ZOOM_TO_WINDOW));
-        items.push_back(MenuCommand("Zoom &1:1", 32841));
+        items.push_back(MenuCommand("Zoom &1:1", CVellich_DesignLayoutView::ID_ZOOM_ONE_TO_ONE));
         items.push_back(MenuSeparator());
         items.push_back(MenuCommand("&Refresh Layout\tCtrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT));
     }
@@ -164,10 +229,10 @@ vell::MenuItemTemplate ToolsMenu(bool projectOpen)
     std::vector<vell::MenuItemTemplate> items;
     if (projectOpen) {
         items.push_back(MenuCommand("&Graph Builder...", CVellich_DesignDoc::ID_GRAPH_BUILDER));
-        items.push_back(MenuPopup("&Spread", {
-            MenuCommand("&Linear", CVellich_DesignDoc::ID_SPREAD_LINEAR),
-            MenuCommand("&1-log", CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG),
-            MenuCommand("L&og", CVellich_DesignDoc::ID_SPREAD_LOG),
+        items.push_back(MenuPopup("Sweep Iteration &Spread", {
+            MenuCommand("Linear", CVellich_DesignDoc::ID_SPREAD_LINEAR),
+            MenuCommand("1 - log", CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG),
+            MenuCommand("log", CVellich_DesignDoc::ID_SPREAD_LOG),
         }));
         items.push_back(MenuSeparator());
     }
@@ -204,15 +269,15 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("Cu&t\tCtrl+X", ID_EDIT_CUT),
         MenuCommand("&Copy\tCtrl+C", ID_EDIT_COPY),
         MenuCommand("&Paste\tCtrl+V", ID_EDIT_PASTE),
-        MenuCommand("D&uplicate", 32838),
-        MenuCommand("&Delete", ID_LAYOUT_DELETE),
+        MenuCommand("Du&plicate\tCtrl+D", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE),
+        MenuCommand("&Delete\tDel", ID_LAYOUT_DELETE),
         MenuSeparator(),
         MenuPopup("&Layout Tools", {
-            MenuCommand("&Layout Tool", CVellich_DesignDoc::ID_LAYOUT_TOOL),
-            MenuCommand("&Monitor Tool", CVellich_DesignDoc::ID_MONITOR_TOOL),
+            MenuCommand("&Layout", CVellich_DesignDoc::ID_LAYOUT_TOOL),
+            MenuCommand("Monitor", CVellich_DesignDoc::ID_MONITOR_TOOL),
             MenuCommand("Draw &Input Port", CVellich_DesignDoc::ID_DRAW_INPUT_PORT),
             MenuCommand("Draw &Output Port", CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT),
-            MenuCommand("&Zoom Tool", CVellich_DesignDoc::ID_ZOOM_TOOL),
+            MenuCommand("&Zoom", CVellich_DesignDoc::ID_ZOOM_TOOL),
             MenuSeparator(),
             MenuCommand("Draw &Rectangle", CVellich_DesignDoc::ID_DRAW_RECTANGLE),
             MenuCommand("Draw &Circle", CVellich_DesignDoc::ID_DRAW_CIRCLE),
@@ -222,18 +287,18 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         }),
         MenuPopup("C&omponent", {
             MenuCommand("&Create Subsystem", CVellich_DesignDoc::ID_CREATE_SUBSYSTEM),
-            MenuCommand("&Look Inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
-            MenuCommand("Cl&ose Subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
+            MenuCommand("Look &inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
+            MenuCommand("&Close subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
             MenuSeparator(),
-            MenuCommand("Send &Backward", CVellich_DesignDoc::ID_BACK_ONE),
-            MenuCommand("Bring &Forward", CVellich_DesignDoc::ID_FORWARD_ONE),
-            MenuCommand("Send to Bac&k", CVellich_DesignDoc::ID_TO_BACK),
-            MenuCommand("Bring to F&ront", CVellich_DesignDoc::ID_TO_FRONT),
+            MenuCommand("B&ack One", CVellich_DesignDoc::ID_BACK_ONE),
+            MenuCommand("F&orward One", CVellich_DesignDoc::ID_FORWARD_ONE),
+            MenuCommand("To &Back", CVellich_DesignDoc::ID_TO_BACK),
+            MenuCommand("To &Front", CVellich_DesignDoc::ID_TO_FRONT),
             MenuSeparator(),
-            MenuCommand("Component &Properties...", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
+            MenuCommand("Component &Properties", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
         }),
-        MenuCommand("&Flip", 32860),
-        MenuCommand("Layout &Size...", 32984),
+        MenuCommand("&Flip\tCtrl+F", ID_LAYOUT_FLIP),
+        MenuCommand("Layout Size...", ID_LAYOUT_SIZE),
     }),
     ViewMenu(true),
     MenuPopup("&DesignVersion", {
@@ -241,14 +306,14 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
         MenuCommand("Du&plicate Current Design Version", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION),
         MenuCommand("&Delete Current Design Version", CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION),
         MenuSeparator(),
-        MenuCommand("Set &Total Sweep Iterations...", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS),
+        MenuCommand("Set &Total Sweep Iterations...\tCtrl + Home", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS),
         MenuCommand("Set &Current Sweep Iteration...", CVellich_DesignDoc::ID_SET_CURRENT_SWEEP_ITERATION),
         MenuCommand("P&revious Sweep Iteration\tCtrl + Page Up", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION),
         MenuCommand("&Next Sweep Iteration\tCtrl + Page Down", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION),
         MenuSeparator(),
-        MenuCommand("Design Version P&roperties...", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
-        MenuCommand("P&arameters...", 32985),
-        MenuCommand("New &Optimization....", 32988, MF_STRING | MF_GRAYED),
+        MenuCommand("Propertie&s...", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
+        MenuCommand("Para&meters...", ID_DESIGN_VERSION_PARAMETERS),
+        MenuCommand("New Optimization....", ID_DESIGN_VERSION_NEW_OPTIMIZATION, MF_STRING | MF_GRAYED),
     }),
     ToolsMenu(true),
     MenuPopup("&Window", {

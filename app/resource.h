@@ -18,6 +18,12 @@ inline constexpr UINT ID_LAYOUT_PASTE = 32905;
 inline constexpr UINT ID_LAYOUT_DELETE = 32906;
 inline constexpr UINT ID_LAYOUT_DUPLICATE = 32907;
 inline constexpr UINT ID_PORT_PROPERTIES = 32948;
+// Commands of the project window's menu that no class names: the layout view flips, resizes the
+// sheet and shows the design version's parameters; New Optimization has no handler and shows grayed.
+inline constexpr UINT ID_LAYOUT_FLIP = 32860;
+inline constexpr UINT ID_LAYOUT_SIZE = 32984;
+inline constexpr UINT ID_DESIGN_VERSION_PARAMETERS = 32985;
+inline constexpr UINT ID_DESIGN_VERSION_NEW_OPTIMIZATION = 32988;
 
 // Images of the tool bars' buttons.
 inline constexpr UINT IDR_STANDARD_BAR_IMAGES = 128;

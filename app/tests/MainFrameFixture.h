@@ -75,8 +75,9 @@ protected:
         ProjectTest::TearDown();
     }
 
-    // A project window on the fixture's document, active in the frame.
-    void OpenProject()
+    // A project window on the fixture's document, active in the frame; with a resource id it is
+    // loaded as the document template loads it, with that menu and those keys.
+    void OpenProject(UINT resource = 0)
     {
         m_document.m_bAutoDelete = FALSE;
         m_document.GetSystemManager()->SetMainFrame(m_frame);
@@ -84,8 +85,11 @@ protected:
         context.m_pNewViewClass = RUNTIME_CLASS(CVellich_DesignLayoutView);
         context.m_pCurrentDoc = &m_document;
         m_child = new CChildFrame;
-        ASSERT_TRUE(m_child->Create(nullptr, "demo.vkd", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                    CFrameWnd::rectDefault, m_frame, &context));
+        constexpr DWORD style = WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW;
+        if (resource != 0)
+            ASSERT_TRUE(m_child->LoadFrame(resource, style, m_frame, &context));
+        else
+            ASSERT_TRUE(m_child->Create(nullptr, "demo.vkd", style, CFrameWnd::rectDefault, m_frame, &context));
         m_child->InitialUpdateFrame(&m_document, TRUE);
         m_child->MDIMaximize();
         vell::AppServices services = vell::GetAppServices();

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
@@ -39,6 +40,32 @@ CFrameWnd* FrameOfHandle(HWND hwnd)
 {
     return dynamic_cast<CFrameWnd*>(CWnd::FromHandle(hwnd));
 }
+
+// Qt neither highlights a grayed item nor reports it hovered, yet the status bar tells what a grayed
+// command would do as well: the mouse resting on one shows its prompt.
+class GrayedItemPrompts : public QObject {
+public:
+    GrayedItemPrompts(QMenu* menu, HWND frame) : QObject(menu), m_menu(menu), m_frame(frame)
+    {
+        menu->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::MouseMove)
+            return false;
+        const QAction* action = m_menu->actionAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (!action || action->isEnabled() || action->isSeparator() || action->menu())
+            return false;
+        if (CFrameWnd* window = FrameOfHandle(m_frame))
+            window->SetMessageText(action->data().toUInt());
+        return false;
+    }
+
+private:
+    QMenu* m_menu;
+    HWND m_frame;
+};
 
 void CollectMenus(QMenu* menu, std::vector<QMenu*>& menus)
 {
@@ -402,6 +429,7 @@ void CFrameWnd::WatchMenuPrompts(CMenu* pMenu)
             if (CFrameWnd* window = FrameOfHandle(frame))
                 window->SetMessageText(AFX_IDS_IDLEMESSAGE);
         });
+        new GrayedItemPrompts(menu, frame); // the menu owns it
     }
 }
 
