@@ -17,11 +17,13 @@
 #include "model/CDS_Subsystem.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_View.h"
+#include "platform/qt/Help.h"
 
 IMPLEMENT_DYNCREATE(CChildFrame, SECWorksheet)
 
 BEGIN_MESSAGE_MAP(CChildFrame, SECWorksheet)
     ON_MESSAGE(WM_TABWND_TABSELECTED, OnTabSelected)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 namespace {
@@ -338,6 +340,22 @@ LRESULT CChildFrame::OnTabSelected(WPARAM, LPARAM)
     if (systemManager && systemManager->GetActiveLayout())
         systemManager->UpdateParameterGroupsForAction(ActiveLayoutID(*systemManager), UPDATE_ACTION_SHOWN, 0);
     return 1;
+}
+
+LRESULT CChildFrame::OnCommandHelp(WPARAM, LPARAM lParam)
+{
+    int outer = -1;
+    if (!m_wndTab.GetActiveTab(outer))
+        return 0;
+    CWnd* page = OuterPageWindow(outer);
+    // The Layout and Views pages are tab windows themselves: their shown page is the one meant.
+    if (auto* tabs = dynamic_cast<SECTabWndBase*>(page)) {
+        CWnd* inner = nullptr;
+        if (tabs->GetActiveTab(inner))
+            page = inner;
+    }
+    *reinterpret_cast<CWnd**>(lParam) = page;
+    return page != nullptr ? 1 : 0;
 }
 
 void CChildFrame::OnChildActivate()

@@ -89,6 +89,8 @@ public:
 protected:
     // The tab-selected notice of the three tab windows.
     LRESULT OnTabSelected(WPARAM wParam, LPARAM lParam);
+    // The help explains the project window by the page its tabs show.
+    LRESULT OnCommandHelp(WPARAM wParam, LPARAM lParam);
     void OnChildActivate() override;
     void OnDestroy() override;
 

@@ -19,6 +19,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/SECToolBarCustomize.h"
 #include "platform/qt/WinApp.h"
 
@@ -132,6 +133,9 @@ BEGIN_MESSAGE_MAP(CMainFrame, SECWorkbook)
     ON_MESSAGE(WM_USER + 6, OnRelayoutBars)
     ON_MESSAGE(WM_MAINFRAME_REFRESH_PAGES, OnRefreshPages)
     ON_COMMAND(ID_VIEW_OPTIONS, OnOptions)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpTopics)
+    ON_COMMAND(ID_HELP, OnHelpTopics)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelpTopics)
 END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
@@ -289,6 +293,11 @@ void CMainFrame::SaveDefaultWorkspace()
 {
     if (m_pWorkspaceMgr)
         m_pWorkspaceMgr->SaveWorkspace(CUI_WorkspaceMgr::DefaultWorkspace);
+}
+
+void CMainFrame::OnHelpTopics()
+{
+    vell::ShowFrameHelp(*this);
 }
 
 void CMainFrame::OnOptions()

@@ -144,6 +144,8 @@ public:
     void OnSelectSweepIteration();
     void OnSelectDesignVersion();
     void OnUpdateProjectCombo(CCmdUI* pCmdUI);
+    // Help Topics and the other help commands: the page of the window the user works in.
+    void OnHelpTopics();
 
 protected:
     LRESULT OnToolBarWndNotify(WPARAM wParam, LPARAM lParam);

@@ -4,6 +4,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog_p.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
@@ -151,6 +152,8 @@ IMPLEMENT_DYNAMIC(CDialog, CWnd)
 BEGIN_MESSAGE_MAP(CDialog, CWnd)
     ON_COMMAND(IDOK, OnOK)
     ON_COMMAND(IDCANCEL, OnCancel)
+    ON_COMMAND(ID_HELP, OnHelp)
+    ON_COMMAND(ID_DEFAULT_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CDialog::CDialog() = default;
@@ -277,6 +280,11 @@ void CDialog::OnOK()
 void CDialog::OnCancel()
 {
     EndDialog(IDCANCEL);
+}
+
+void CDialog::OnHelp()
+{
+    vell::ShowHelpTopic(vell::HelpTopicOf(*this));
 }
 
 DWORD CDialog::GetDefID() const

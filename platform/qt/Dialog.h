@@ -58,6 +58,8 @@ public:
     // UpdateData(TRUE), then EndDialog(IDOK) only when that succeeded.
     virtual void OnOK();
     virtual void OnCancel();
+    // The Help button (ID_HELP): the dialog's page of the program's help.
+    void OnHelp();
 
     DWORD GetDefID() const;
     void SetDefID(UINT nID);

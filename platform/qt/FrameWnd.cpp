@@ -6,6 +6,7 @@
 #include "platform/qt/ControlBar.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/DropFiles.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
@@ -930,6 +931,9 @@ void CFrameWnd::OnDestroy()
     }
     m_bars.clear();
     m_pViewActive = nullptr;
+    // The help window belongs to the program, which goes with its main window.
+    if (AfxGetMainWnd() == this)
+        vell::CloseHelp();
     CWnd::OnDestroy();
 }
 

@@ -1,0 +1,139 @@
+#include "platform/qt/Help.h"
+
+#include "platform/qt/ControlBar.h"
+#include "platform/qt/Dialog.h"
+#include "platform/qt/HelpWindow.h"
+#include "platform/qt/MDIChildWnd.h"
+#include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/QtText.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+#include <QTextStream>
+
+#include <map>
+
+namespace vell {
+namespace {
+
+QString& Folder()
+{
+    static QString folder = QStringLiteral(":/help");
+    return folder;
+}
+
+using TopicTable = std::map<QString, QString>;
+
+// The table of the current folder, read again whenever the folder changes.
+const TopicTable& Topics()
+{
+    static TopicTable table;
+    static QString readFrom;
+    if (readFrom == Folder() && !table.empty())
+        return table;
+    table.clear();
+    readFrom = Folder();
+    QFile file(Folder() + QStringLiteral("/topics.map"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return table;
+    QTextStream lines(&file);
+    while (!lines.atEnd()) {
+        const QStringList words = lines.readLine().simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 3 && !words[0].startsWith(QLatin1Char('#')))
+            table[words[0] + QLatin1Char(' ') + words[1]] = words[2];
+    }
+    return table;
+}
+
+QString Lookup(const QString& key)
+{
+    const TopicTable& table = Topics();
+    const auto entry = table.find(key);
+    return entry == table.end() ? QString() : entry->second;
+}
+
+// What identifies the window, most particular first: a dialog's template, a bar's id, then its
+// class and the classes it derives from.
+QStringList KeysOf(CWnd& window)
+{
+    QStringList keys;
+    if (auto* dialog = dynamic_cast<CDialog*>(&window)) {
+        const UINT id = dialog->m_nIDHelp != 0 ? dialog->m_nIDHelp : dialog->m_nIDTemplate;
+        if (id != 0)
+            keys << QStringLiteral("dialog %1").arg(id);
+    }
+    if (dynamic_cast<CControlBar*>(&window) != nullptr && window.GetDlgCtrlID() != 0)
+        keys << QStringLiteral("bar %1").arg(window.GetDlgCtrlID());
+    for (const CRuntimeClass* type = window.GetRuntimeClass(); type != nullptr; type = type->m_pBaseClass)
+        keys << QStringLiteral("class %1").arg(QString::fromLatin1(type->m_lpszClassName));
+    return keys;
+}
+
+QString OwnTopicOf(CWnd& window)
+{
+    for (const QString& key : KeysOf(window)) {
+        const QString topic = Lookup(key);
+        if (!topic.isEmpty())
+            return topic;
+    }
+    return {};
+}
+
+} // namespace
+
+void SetHelpFolder(const QString& folder)
+{
+    Folder() = folder;
+}
+
+QString HelpFolder()
+{
+    return Folder();
+}
+
+CString HelpTopicOf(CWnd& window)
+{
+    CWnd* standsFor = nullptr;
+    if (window.SendMessage(WM_COMMANDHELP, 0, reinterpret_cast<LPARAM>(&standsFor)) != 0 && standsFor != nullptr &&
+        standsFor != &window) {
+        const CString topic = HelpTopicOf(*standsFor);
+        if (!topic.IsEmpty())
+            return topic;
+    }
+    return FromQString(OwnTopicOf(window));
+}
+
+CString HelpTopicAbove(CWnd* window, const CWnd* stop)
+{
+    for (; window != nullptr && window != stop; window = window->GetParent()) {
+        const CString topic = HelpTopicOf(*window);
+        if (!topic.IsEmpty())
+            return topic;
+    }
+    return {};
+}
+
+void ShowHelpTopic(const CString& topic)
+{
+    HelpWindow::Instance()->ShowTopic(Folder(), ToQString(topic));
+}
+
+void ShowFrameHelp(CWnd& frame)
+{
+    CString topic = HelpTopicAbove(CWnd::GetFocus(), &frame);
+    if (auto* mdiFrame = dynamic_cast<CMDIFrameWnd*>(&frame); topic.IsEmpty() && mdiFrame != nullptr) {
+        if (CMDIChildWnd* child = mdiFrame->MDIGetActive())
+            topic = HelpTopicOf(*child);
+    }
+    if (topic.IsEmpty())
+        topic = HelpTopicOf(frame);
+    ShowHelpTopic(topic);
+}
+
+void CloseHelp()
+{
+    delete HelpWindow::Instance(false);
+}
+
+} // namespace vell

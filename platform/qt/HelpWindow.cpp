@@ -1,0 +1,172 @@
+#include "platform/qt/HelpWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QTextBrowser>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vell {
+namespace {
+
+constexpr const char* kContentsTopic = "contents";
+
+QString PagePath(const QString& folder, const QString& topic)
+{
+    return folder + QLatin1Char('/') + topic + QStringLiteral(".html");
+}
+
+QUrl PageUrl(const QString& path)
+{
+    // A resource path (":/help/x.html") is read by the browser through the qrc scheme, so that the
+    // pages' relative links resolve inside the same folder.
+    if (path.startsWith(QLatin1Char(':')))
+        return QUrl(QStringLiteral("qrc") + path);
+    return QUrl::fromLocalFile(path);
+}
+
+QString PathOfUrl(const QUrl& url)
+{
+    if (url.scheme() == QLatin1String("qrc"))
+        return QLatin1Char(':') + url.path();
+    return url.toLocalFile();
+}
+
+// Follows links like any browser, except that a link to a page that does not exist opens the
+// contents.
+class PageBrowser : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    QString m_folder;
+
+protected:
+    void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override
+    {
+        const QUrl page = (source().isValid() ? source().resolved(name) : name).adjusted(QUrl::RemoveFragment);
+        const bool isPage = type == QTextDocument::HtmlResource || type == QTextDocument::UnknownResource;
+        if (isPage && !m_folder.isEmpty() && !QFile::exists(PathOfUrl(page))) {
+            QTextBrowser::doSetSource(PageUrl(PagePath(m_folder, QString::fromLatin1(kContentsTopic))), type);
+            return;
+        }
+        QTextBrowser::doSetSource(name, type);
+    }
+};
+
+QToolButton* MakeButton(QWidget* parent, const QString& text, const QKeySequence& keys)
+{
+    auto* button = new QToolButton(parent);
+    auto* action = new QAction(text, button);
+    action->setShortcut(keys);
+    button->setDefaultAction(action);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+QPointer<HelpWindow>& TheWindow()
+{
+    static QPointer<HelpWindow> window;
+    return window;
+}
+
+} // namespace
+
+HelpWindow* HelpWindow::Instance(bool make)
+{
+    QPointer<HelpWindow>& window = TheWindow();
+    if (!window && make)
+        window = new HelpWindow; // deletes itself when closed
+    return window;
+}
+
+HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setObjectName(QStringLiteral("HelpWindow"));
+    resize(640, 560);
+
+    auto* browser = new PageBrowser(this);
+    browser->setOpenExternalLinks(true);
+    m_browser = browser;
+
+    m_contents = MakeButton(this, tr("&Contents"), QKeySequence(Qt::ALT | Qt::Key_Home));
+    QToolButton* back = MakeButton(this, tr("&Back"), QKeySequence::Back);
+    QToolButton* forward = MakeButton(this, tr("&Forward"), QKeySequence::Forward);
+    back->setEnabled(false);
+    forward->setEnabled(false);
+    connect(m_contents->defaultAction(), &QAction::triggered, this,
+            [this] { ShowTopic(m_folder, QString::fromLatin1(kContentsTopic)); });
+    connect(back->defaultAction(), &QAction::triggered, m_browser, &QTextBrowser::backward);
+    connect(forward->defaultAction(), &QAction::triggered, m_browser, &QTextBrowser::forward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::forwardAvailable, forward, &QWidget::setEnabled);
+    connect(m_browser, &QTextBrowser::sourceChanged, this,
+            [this] { setWindowTitle(tr("%1 - Help").arg(PageTitle())); });
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_contents);
+    buttons->addWidget(back);
+    buttons->addWidget(forward);
+    buttons->addStretch();
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(buttons);
+    layout->addWidget(m_browser);
+}
+
+void HelpWindow::ShowTopic(const QString& folder, const QString& topic)
+{
+    m_folder = folder;
+    static_cast<PageBrowser*>(m_browser)->m_folder = folder;
+    const QString path = PagePath(folder, topic);
+    const QString shown = QFile::exists(path) ? path : PagePath(folder, QString::fromLatin1(kContentsTopic));
+    m_browser->setSource(PageUrl(shown));
+    FollowModalWindow();
+    show();
+    raise();
+    activateWindow();
+}
+
+QString HelpWindow::CurrentTopic() const
+{
+    const QString file = m_browser->source().fileName();
+    return file.endsWith(QStringLiteral(".html")) ? file.chopped(5) : file;
+}
+
+QString HelpWindow::PageTitle() const
+{
+    return m_browser->documentTitle();
+}
+
+void HelpWindow::FollowModalWindow()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal != nullptr && modal != m_owner)
+        SetOwner(modal);
+}
+
+void HelpWindow::SetOwner(QWidget* owner)
+{
+    if (m_owner)
+        m_owner->removeEventFilter(this);
+    const QRect frame = geometry();
+    const bool shown = isVisible();
+    setParent(owner, Qt::Window);
+    setGeometry(frame);
+    m_owner = owner;
+    if (owner)
+        owner->installEventFilter(this);
+    if (shown)
+        show();
+}
+
+bool HelpWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_owner && event->type() == QEvent::Hide)
+        SetOwner(nullptr);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace vell
