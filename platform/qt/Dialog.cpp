@@ -15,6 +15,7 @@
 #include <QFont>
 #include <QPainter>
 #include <QPalette>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
 
@@ -100,6 +101,11 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
                  QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled)
 {
+    // Where the activation goes back to when the dialog ends: the owner, or without one the window
+    // that was active before, as the system would pick it; and the focus to where it was, before
+    // disabling the owner took it away.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
+    const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();
     const HWND ownerHandle = owner ? owner->GetSafeHwnd() : nullptr;
     const bool disableOwner = owner && owner->IsWindowEnabled() && !leaveOwnerEnabled;
@@ -107,6 +113,7 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
         owner->EnableWindow(FALSE);
 
     INT_PTR result = -1;
+    bool endedActive = false;
     if (make(owner)) {
         QWidget* widget = dialog.GetWidget();
         // The owner's widget is the dialog's Qt parent, so disabling the owner disabled it too.
@@ -121,11 +128,22 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
             modalLoop = nullptr;
         }
         result = modalResult;
-        if (dialog.GetWidget())
+        if (dialog.GetWidget()) {
+            endedActive = dialog.GetWidget()->isActiveWindow();
             dialog.GetWidget()->hide();
+        }
     }
-    if (disableOwner && CWnd::FromHandle(ownerHandle) == owner)
+    const bool ownerLives = owner && CWnd::FromHandle(ownerHandle) == owner;
+    if (disableOwner && ownerLives)
         owner->EnableWindow(TRUE);
+    // The keys the user types next go where they went before the dialog.
+    QWidget* reactivated = ownerLives ? owner->GetWidget() : activeBefore.data();
+    if (endedActive && reactivated && reactivated->isVisible()) {
+        reactivated->window()->activateWindow();
+        if (focusBefore && focusBefore->window() == reactivated->window() && focusBefore->isVisible()
+            && focusBefore->isEnabled())
+            focusBefore->setFocus(Qt::ActiveWindowFocusReason);
+    }
     if (dialog.GetSafeHwnd())
         dialog.DestroyWindow();
     return result;

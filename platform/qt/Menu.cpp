@@ -7,7 +7,9 @@
 #include "platform/qt/QtText.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QMenu>
+#include <QPointer>
 
 #include <utility>
 
@@ -552,7 +554,14 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
             menu->hide();
         }));
     }
+    // A platform that makes the popup the active window (the offscreen one) leaves none active once
+    // it closes; the window it came from gets the activation back, so that the keys typed next go
+    // where they went before the menu.
+    const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     QAction* answered = menu->exec(at);
+    const QWidget* activeAfter = QApplication::activeWindow();
+    if (activeBefore && activeBefore->isVisible() && (!activeAfter || !activeAfter->isVisible()))
+        activeBefore->activateWindow();
     for (const QMetaObject::Connection& connection : connections)
         QObject::disconnect(connection);
     if (!chosen)

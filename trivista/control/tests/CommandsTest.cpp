@@ -5,21 +5,30 @@
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControlFixture.h"
 #include "platform/com/DispatchDriver.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
+#include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QImage>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -61,8 +70,12 @@ protected:
         driver.InvokeHelper(543, DISPATCH_METHOD, mask, static_cast<long>(visible));
     }
     void Command(UINT id) const { control->SendMessage(WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), 0), 0); }
-    // Maximizes, pressing OK in the full-view hint when it shows; the hint's caption, or empty.
     CString MaximizeAnsweringHint() const
+    {
+        return AnsweringHint([this] { Command(ID_VIEW_MAXIMIZE); });
+    }
+    // Runs `maximize`, pressing OK in the full-view hint when it shows; the hint's caption, or empty.
+    static CString AnsweringHint(const std::function<void()>& maximize)
     {
         CString caption;
         // Gone when no hint showed, which cancels the answer.
@@ -74,7 +87,7 @@ protected:
                 vell::test::Click(*hint, IDOK);
             }
         });
-        Command(ID_VIEW_MAXIMIZE);
+        maximize();
         return caption;
     }
 
@@ -465,6 +478,176 @@ TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
     EXPECT_EQ(first, second);
     first->Release();
     second->Release();
+}
+
+TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)
+{
+    SetWindowsVisible(kAll);
+    CopyData();
+    const vell::test::TemporaryDirectory files("vell-trivista-keys");
+    const std::filesystem::path graphFile = files / "keys.3do";
+    const std::filesystem::path dataFile = files / "keys.tvx";
+    vell::ScriptedCommonDialogs dialogs;
+    CGD_GraphObjectList& sets = *control->GetGraphObjectList();
+
+    // The user clicks the graph and types: the keys go where that click leaves the focus.
+    QWidget* view = control->View3D().GetWidget();
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(vell::test::WaitUntil([view] { return QApplication::activeWindow() == view->window(); }));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    ASSERT_TRUE(control->GetWidget()->isAncestorOf(focus) || focus == control->GetWidget());
+
+    auto focusIsBack = [focus] {
+        return vell::test::WaitUntil([focus] { return QApplication::focusWidget() == focus; });
+    };
+
+    // What a key that no handler takes must leave as it was.
+    auto state = [&] {
+        return std::vector<long>{control->ViewMode(),
+                                 ShownWindows(),
+                                 sets.GetCount(),
+                                 static_cast<long>(dialogs.FileRequests().size()),
+                                 static_cast<long>(dialogs.PrintRequests().size()),
+                                 static_cast<long>(m_boxes.Requests().size())};
+    };
+    auto leavesAllAsItWas = [&](const std::function<void()>& press) {
+        const std::vector<long> before = state();
+        press();
+        trivista_test::DeliverPosted();
+        EXPECT_EQ(state(), before);
+        EXPECT_EQ(QApplication::focusWidget(), focus);
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    };
+
+    struct Row {
+        const char* name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        UINT command;
+        std::function<void(const std::function<void()>& press)> pressAndCheck;
+    };
+    // In an order where each row's check can build on the rows before it.
+    const std::vector<Row> rows = {
+        {"Alt+2", Qt::Key_2, Qt::AltModifier, ID_VIEW_2D,
+         [&](const auto& press) {
+             press();
+             EXPECT_EQ(control->ViewMode(), 0);
+         }},
+        {"Alt+3", Qt::Key_3, Qt::AltModifier, ID_VIEW_3D,
+         [&](const auto& press) {
+             press();
+             EXPECT_EQ(control->ViewMode(), 1);
+         }},
+        {"Ctrl+F11", Qt::Key_F11, Qt::ControlModifier, ID_VIEW_MAXIMIZE,
+         [&](const auto& press) {
+             AnsweringHint(press);
+             EXPECT_EQ(ShownWindows(), 0);
+             ASSERT_TRUE(focusIsBack());
+             AnsweringHint(press);
+             EXPECT_EQ(ShownWindows(), settable);
+         }},
+        {"Ctrl+Alt+S", Qt::Key_S, Qt::ControlModifier | Qt::AltModifier, ID_SERIALIZE_SAVE,
+         [&](const auto& press) {
+             dialogs.AnswerFile(graphFile.c_str());
+             press();
+             EXPECT_GT(std::filesystem::file_size(graphFile), 0u);
+         }},
+        {"Ctrl+S", Qt::Key_S, Qt::ControlModifier, ID_SAVE_DATA,
+         [&](const auto& press) {
+             dialogs.AnswerFile(dataFile.c_str());
+             press();
+             EXPECT_GT(std::filesystem::file_size(dataFile), 0u);
+         }},
+        {"Ctrl+O", Qt::Key_O, Qt::ControlModifier, ID_LOAD_DATA,
+         [&](const auto& press) {
+             // Not into the active set: the file comes in as a second one.
+             m_boxes.Answer(IDNO);
+             dialogs.AnswerFile(dataFile.c_str());
+             press();
+             ASSERT_EQ(sets.GetCount(), 2);
+             int saved[2] = {};
+             int loaded[2] = {};
+             sets.GetAt(0)->GetDataSize(saved);
+             sets.GetAt(1)->GetDataSize(loaded);
+             EXPECT_EQ(std::vector<int>(loaded, loaded + 2), std::vector<int>(saved, saved + 2));
+         }},
+        {"Ctrl+Alt+O", Qt::Key_O, Qt::ControlModifier | Qt::AltModifier, ID_SERIALIZE_LOAD,
+         [&](const auto& press) {
+             // The graph saved above held one set.
+             dialogs.AnswerFile(graphFile.c_str());
+             press();
+             EXPECT_EQ(sets.GetCount(), 1);
+         }},
+        {"Ctrl+P", Qt::Key_P, Qt::ControlModifier, ID_PRINT,
+         [&](const auto& press) {
+             dialogs.CancelPrint();
+             press();
+             EXPECT_EQ(dialogs.PrintRequests().size(), 1u);
+         }},
+        {"Alt+Enter", Qt::Key_Return, Qt::AltModifier, ID_CONTROL_PROPERTIES,
+         [&](const auto& press) {
+             CString caption;
+             vell::test::WhileShown(
+                 [&] {
+                     press();
+                     return INT_PTR{0};
+                 },
+                 [&caption](CDialog& page) {
+                     auto* frame = dynamic_cast<vell::PropertyFrame*>(page.GetParent());
+                     ASSERT_NE(frame, nullptr);
+                     frame->GetWindowText(caption);
+                     frame->EndDialog(IDCANCEL);
+                 });
+             EXPECT_EQ(caption, "Trivista Control Properties");
+             EXPECT_FALSE(control->m_bPropertyFrameOpen);
+         }},
+        {"Ctrl+F10", Qt::Key_F10, Qt::ControlModifier, kMenuStripId,
+         [&](const auto& press) {
+             std::string first;
+             AnswerPopup([&first](QMenu* popup) {
+                 first = popup->actions().front()->text().toStdString();
+                 popup->close();
+             });
+             press();
+             EXPECT_EQ(first, "&View");
+         }},
+        {"Enter", Qt::Key_Return, Qt::NoModifier, ID_ENTER_KEY, leavesAllAsItWas},
+        {"Tab", Qt::Key_Tab, Qt::NoModifier, ID_TAB_KEY, leavesAllAsItWas},
+    };
+
+    std::vector<ACCEL> pressed;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        // The focus is back in the control after the dialogs and menus before; waiting for it comes
+        // before a row arms its answers, which the wait's event loop would otherwise spend.
+        ASSERT_TRUE(focusIsBack());
+        row.pressAndCheck([&] { QTest::keyClick(QApplication::focusWidget(), row.key, row.modifiers); });
+        BYTE modifiers = FVIRTKEY;
+        if (row.modifiers & Qt::ControlModifier)
+            modifiers |= FCONTROL;
+        if (row.modifiers & Qt::AltModifier)
+            modifiers |= FALT;
+        pressed.push_back(
+            {modifiers, static_cast<WORD>(vell::VirtualKeyFromQtKey(row.key)), static_cast<WORD>(row.command)});
+    }
+    EXPECT_EQ(dialogs.UnusedAnswers(), 0);
+
+    // A key added to the table later needs its row here; the control runs that table.
+    const vell::AcceleratorResource* table = vell::ResourceRegistry<vell::AcceleratorResource>::Instance().FindIn(
+        CTrivistaCtrlApp::Instance().Resources().Handle(), IDR_ACCELERATORS);
+    ASSERT_NE(table, nullptr);
+    std::vector<ACCEL> entries = table->Entries();
+    for (const ACCEL& entry : entries)
+        EXPECT_EQ(vell::AcceleratorCommand(control->Accelerators(), entry.key, entry.fVirt), entry.cmd) << entry.key;
+    auto byKey = [](const ACCEL& a, const ACCEL& b) {
+        return std::tie(a.key, a.fVirt, a.cmd) < std::tie(b.key, b.fVirt, b.cmd);
+    };
+    std::sort(entries.begin(), entries.end(), byKey);
+    std::sort(pressed.begin(), pressed.end(), byKey);
+    EXPECT_EQ(pressed, entries);
 }
 
 } // namespace
