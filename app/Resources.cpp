@@ -7,6 +7,7 @@
 #include "app/CGM_MonitorTool.h"
 #include "app/CGM_ZoomTool.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
 
 #include "app/resource.h"
 #include "model/CDS_Subsystem.h"
@@ -355,6 +356,16 @@ const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_V
     {"Ctrl+N", ID_FILE_NEW},
     {"Ctrl+O", ID_FILE_OPEN},
     {"Ctrl+S", ID_FILE_SAVE},
+    {"Ctrl+F4", ID_FILE_CLOSE},
+    {"Ctrl+Z", ID_EDIT_UNDO},
+    {"Ctrl+Y", ID_EDIT_REDO},
+    {"Ctrl+X", ID_EDIT_CUT},
+    {"Ctrl+C", ID_EDIT_COPY},
+    {"Ctrl+V", ID_EDIT_PASTE},
+    {"Del", ID_LAYOUT_DELETE},
+    {"Ctrl+D", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE},
+    {"Ctrl+F", CVellich_DesignLayoutView::ID_EDIT_FLIP},
+    {"Ctrl+Home", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS},
     {"Ctrl+PageUp", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION},
     {"Ctrl+PageDown", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION},
     {"Ctrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT},

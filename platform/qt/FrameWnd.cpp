@@ -802,6 +802,10 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (!m_hAccelTable || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
+    // A text being edited keeps the keys it edits with: Delete there must not delete what the
+    // table's Delete would.
+    if (vell::FocusedTextTakesKey(*pMsg))
+        return FALSE;
     // Every frame's keys become commands of the top-level frame, which routes them on.
     CFrameWnd* top = GetTopLevelFrame();
     return TranslateAccelerator(top ? top->m_hWnd : m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
