@@ -806,8 +806,11 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     // table's Delete would.
     if (vell::FocusedTextTakesKey(*pMsg))
         return FALSE;
-    // Every frame's keys become commands of the top-level frame, which routes them on.
+    // Every frame's keys become commands of the top-level frame, which routes them on; while a
+    // modal dialog has disabled it, the keys pressed in the dialog are the dialog's.
     CFrameWnd* top = GetTopLevelFrame();
+    if (top && !top->IsWindowEnabled())
+        return FALSE;
     return TranslateAccelerator(top ? top->m_hWnd : m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
 }
 
