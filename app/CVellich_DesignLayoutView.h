@@ -117,6 +117,7 @@ public:
     void OnEditRedo();
     // ---- Clipboard: copy, paste and duplicate in the layout clipboard format.
     static constexpr UINT ID_EDIT_DUPLICATE = 32838;
+    static constexpr UINT ID_EDIT_FLIP = 32860;
     // The archive of the objects (the manager's own record) in a fresh moveable, shareable block the
     // caller owns; null when it cannot be written.
     static HGLOBAL StoreSelectionArchive(CDS_ComponentMgr& objects);
@@ -138,9 +139,10 @@ public:
     void OnEditCopy();
     void OnEditPaste();
     void OnEditDuplicate();
-    // Copy and Duplicate: enabled with a selection. Paste: enabled while the clipboard offers the
-    // layout format.
+    // Copy, Duplicate and Flip: enabled with a selection. Cut: also enabled without a current design
+    // version. Paste: enabled while the clipboard offers the layout format.
     void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    void OnUpdateEditCut(CCmdUI* pCmdUI);
     void OnUpdateEditPaste(CCmdUI* pCmdUI);
     // ---- View commands: zoom, pan, overview and subsystem navigation.
     static constexpr UINT ID_PAN_DELAY = 32809;
@@ -200,6 +202,12 @@ public:
     void DeleteSelection();
     BOOL DeleteLinkAtLastPoint();
     BOOL DeleteRelayPortAtLastPoint();
+    // Enabled without a system manager or a current design version; otherwise when there is
+    // something to delete: a selection, a selected link or a subsystem border port at the last
+    // clicked point.
+    void OnUpdateDelete(CCmdUI* pCmdUI);
+    // The subsystem border port the current design version finds at the last clicked point.
+    IPort* RelayPortAtLastPoint();
     BOOL DeleteSelectedObjects();
     // Mirrors every selected object inside the selection's bounding rectangle.
     void FlipSelection();

@@ -283,6 +283,13 @@ void CVellich_DesignLayoutView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_Selection.GetCount() != 0);
 }
 
+void CVellich_DesignLayoutView::OnUpdateEditCut(CCmdUI* pCmdUI)
+{
+    CVellich_DesignDoc* document = GetDocument();
+    const bool noDesignVersion = document == nullptr || document->GetCurrentDesignVersion() == nullptr;
+    pCmdUI->Enable(m_Selection.GetCount() != 0 || noDesignVersion);
+}
+
 void CVellich_DesignLayoutView::OnUpdateEditPaste(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(IsClipboardFormatAvailable(g_nCopySelectionFormat));

@@ -25,6 +25,7 @@
 #include "model/ISubsystem.h"
 #include "platform/com/ComPtr.h"
 #include "platform/base/UiServices.h"
+#include "platform/qt/CmdUI.h"
 #include "platform/qt/WinApp.h"
 
 namespace {
@@ -146,14 +147,21 @@ BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
     return TRUE;
 }
 
+IPort* CVellich_DesignLayoutView::RelayPortAtLastPoint()
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    IPort* port = designVersion != nullptr ? designVersion->HitTestPort(m_ptLast) : nullptr;
+    return port != nullptr && vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort) != nullptr ? port : nullptr;
+}
+
 BOOL CVellich_DesignLayoutView::DeleteRelayPortAtLastPoint()
 {
     CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
     CDS_Subsystem* subsystem = designVersion != nullptr ? designVersion->GetActiveSheet()->GetOwnerSubsystem() : nullptr;
     if (subsystem == nullptr)
         return FALSE;
-    IPort* port = designVersion->HitTestPort(m_ptLast);
-    if (port == nullptr || vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort) == nullptr)
+    IPort* port = RelayPortAtLastPoint();
+    if (port == nullptr)
         return FALSE;
     // The port's rectangles inside and on the block, before they go.
     RECT bounds{};
@@ -223,6 +231,16 @@ void CVellich_DesignLayoutView::DeleteSelection()
     if (DeleteRelayPortAtLastPoint() || DeleteLinkAtLastPoint())
         return;
     DeleteSelectedObjects();
+}
+
+void CVellich_DesignLayoutView::OnUpdateDelete(CCmdUI* pCmdUI)
+{
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    if (GetSystemManager() == nullptr || designVersion == nullptr) {
+        pCmdUI->Enable(TRUE);
+        return;
+    }
+    pCmdUI->Enable(m_Selection.GetCount() != 0 || designVersion->HasSelectedLink() || RelayPortAtLastPoint() != nullptr);
 }
 
 void CVellich_DesignLayoutView::FlipSelection()

@@ -1,7 +1,12 @@
 #include "platform/qt/Accelerators.h"
 
-#include <QGuiApplication>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 
 #include <cassert>
 #include <cctype>
@@ -101,6 +106,42 @@ BYTE ModifiersOf(Qt::KeyboardModifiers modifiers)
     return bits;
 }
 
+// The modifiers of a key message: Alt is the message's context bit (lParam bit 29); Ctrl and Shift
+// are read from the keyboard state Qt keeps.
+BYTE MessageModifiers(const MSG& msg)
+{
+    BYTE modifiers = ModifiersOf(QGuiApplication::keyboardModifiers()) & (FCONTROL | FSHIFT);
+    if (msg.lParam & kContextCode)
+        modifiers |= FALT;
+    return modifiers;
+}
+
+Qt::KeyboardModifiers QtModifiersOf(BYTE modifiers)
+{
+    Qt::KeyboardModifiers qt;
+    if (modifiers & FCONTROL)
+        qt |= Qt::ControlModifier;
+    if (modifiers & FSHIFT)
+        qt |= Qt::ShiftModifier;
+    if (modifiers & FALT)
+        qt |= Qt::AltModifier;
+    return qt;
+}
+
+bool IsEditableText(const QWidget* widget)
+{
+    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
+        return !line->isReadOnly();
+    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
+        return !spin->isReadOnly();
+    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
+        return !text->isReadOnly();
+    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
+        return !plain->isReadOnly();
+    const auto* combo = qobject_cast<const QComboBox*>(widget);
+    return combo && combo->isEditable();
+}
+
 BOOL SendCommand(HWND hWnd, WORD command)
 {
     SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(command, kFromAccelerator), 0);
@@ -184,6 +225,34 @@ UINT VirtualKeyFromQtKey(int qtKey)
     return 0;
 }
 
+int QtKeyFromVirtualKey(UINT virtualKey)
+{
+    if ((virtualKey >= 'A' && virtualKey <= 'Z') || (virtualKey >= '0' && virtualKey <= '9'))
+        return static_cast<int>(virtualKey);
+    if (virtualKey >= 0x70 && virtualKey < 0x70 + 24)
+        return Qt::Key_F1 + static_cast<int>(virtualKey - 0x70);
+    for (const QtKey& key : kQtKeys) {
+        if (key.virtualKey == virtualKey)
+            return key.qtKey;
+    }
+    return 0;
+}
+
+bool FocusedTextTakesKey(const MSG& msg)
+{
+    if (msg.message != kKeyDown && msg.message != kSysKeyDown)
+        return false;
+    QWidget* focus = QApplication::focusWidget();
+    const int key = QtKeyFromVirtualKey(static_cast<UINT>(msg.wParam));
+    if (!IsEditableText(focus) || key == 0)
+        return false;
+    // The text answers as it answers Qt before a shortcut: it accepts the keys it edits with.
+    QKeyEvent probe(QEvent::ShortcutOverride, key, QtModifiersOf(MessageModifiers(msg)));
+    probe.ignore();
+    QCoreApplication::sendEvent(focus, &probe);
+    return probe.isAccepted();
+}
+
 BOOL TranslateAcceleratorKey(HWND hWnd, HACCEL table, const QKeyEvent& event)
 {
     if (event.type() != QEvent::KeyPress)
@@ -209,9 +278,6 @@ int TranslateAccelerator(HWND hWnd, HACCEL table, LPMSG msg)
 {
     if (!msg || (msg->message != vell::kKeyDown && msg->message != vell::kSysKeyDown))
         return 0;
-    BYTE modifiers = vell::ModifiersOf(QGuiApplication::keyboardModifiers()) & (FCONTROL | FSHIFT);
-    if (msg->lParam & vell::kContextCode)
-        modifiers |= FALT;
-    const WORD command = vell::AcceleratorCommand(table, static_cast<UINT>(msg->wParam), modifiers);
+    const WORD command = vell::AcceleratorCommand(table, static_cast<UINT>(msg->wParam), vell::MessageModifiers(*msg));
     return command ? vell::SendCommand(hWnd, command) : 0;
 }

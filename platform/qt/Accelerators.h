@@ -70,6 +70,14 @@ WORD AcceleratorCommand(HACCEL table, UINT virtualKey, BYTE modifiers);
 // The Windows virtual-key code of a Qt key, 0 for keys that have none.
 UINT VirtualKeyFromQtKey(int qtKey);
 
+// The Qt key of a Windows virtual-key code, 0 for codes that have none.
+int QtKeyFromVirtualKey(UINT virtualKey);
+
+// True when the focus is in an editable text (line edit, spin box, editable combo, text edit) that
+// uses the key of WM_KEYDOWN (Delete, Home, Ctrl+C, ...) itself: the tables leave such a key to the
+// text, as Qt leaves it a key that one of its shortcuts would take.
+bool FocusedTextTakesKey(const MSG& msg);
+
 // The Qt form of TranslateAccelerator for a key press of Qt: sends the command to the window and
 // answers TRUE when the table has the key.
 BOOL TranslateAcceleratorKey(HWND hWnd, HACCEL table, const QKeyEvent& event);

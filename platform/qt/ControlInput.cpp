@@ -1,6 +1,7 @@
 #include "platform/qt/ControlInput_p.h"
 
 #include "platform/qt/MouseInput_p.h"
+#include "platform/qt/WinApp.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -61,6 +62,16 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     if (message == 0) {
         widgetDefault();
         return;
+    }
+    // As the desktop's message loop does for every key, the windows' filters (the frames' key
+    // tables) see it before the control.
+    if (message == WM_KEYDOWN) {
+        const vell::WidgetEventScope scope;
+        MSG msg{m_window.GetSafeHwnd(), message, wParam, lParam, 0, POINT{0, 0}};
+        if (FilterInputMessage(msg)) {
+            event->accept();
+            return;
+        }
     }
     QEvent* outerEvent = std::exchange(m_event, event);
     const UINT outerMessage = std::exchange(m_message, message);

@@ -100,9 +100,11 @@ public:
     BOOL m_bClosing = FALSE;
 
 protected:
-    // Save and Save As of the File menu.
+    // Save, Save As and Close of the File menu. Close asks as closing the document's window does
+    // (SaveModified) and then closes the document with its windows.
     void OnFileSave();
     void OnFileSaveAs();
+    void OnFileClose();
     void OnUpdateFileSave(CCmdUI* pCmdUI);
 
     CPtrList m_viewList;

@@ -831,8 +831,15 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (!m_hAccelTable || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
-    // Every frame's keys become commands of the top-level frame, which routes them on.
+    // A text being edited keeps the keys it edits with: Delete there must not delete what the
+    // table's Delete would.
+    if (vell::FocusedTextTakesKey(*pMsg))
+        return FALSE;
+    // Every frame's keys become commands of the top-level frame, which routes them on; while a
+    // modal dialog has disabled it, the keys pressed in the dialog are the dialog's.
     CFrameWnd* top = GetTopLevelFrame();
+    if (top && !top->IsWindowEnabled())
+        return FALSE;
     return TranslateAccelerator(top ? top->m_hWnd : m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
 }
 

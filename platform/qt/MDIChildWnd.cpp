@@ -8,7 +8,9 @@
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
 
+#include <QAction>
 #include <QEvent>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -79,6 +81,12 @@ int CMDIChildWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_link = std::make_unique<SubWindowLink>(m_hWnd);
     m_link->sub = area->addSubWindow(GetWidget());
     m_link->sub->installEventFilter(m_link.get());
+    // The sub-window's own keys (Ctrl+W and Ctrl+F4 close it) would take keys from the program's
+    // tables, which alone turn keys into commands.
+    if (QMenu* systemMenu = m_link->sub->systemMenu()) {
+        for (QAction* action : systemMenu->actions())
+            action->setShortcuts({});
+    }
     m_link->sub->setWindowTitle(vell::ToQString(m_strTitle));
     if (lpCreateStruct->x != CW_USEDEFAULT && !size.isEmpty())
         m_link->sub->resize(size + (m_link->sub->size() - m_link->sub->widget()->size()));

@@ -173,6 +173,14 @@ void CMDIFrameWnd::OnUpdateMDIWindowCmd(CCmdUI* pCmdUI)
     pCmdUI->Enable(m_children.empty() ? FALSE : TRUE);
 }
 
+BOOL CMDIFrameWnd::PreTranslateMessage(MSG* pMsg)
+{
+    CMDIChildWnd* active = MDIGetActive();
+    if (active && active->PreTranslateMessage(pMsg))
+        return TRUE;
+    return CFrameWnd::PreTranslateMessage(pMsg);
+}
+
 void CMDIFrameWnd::OnClose()
 {
     // The documents of the application's templates are asked once each by SaveAllModified (in

@@ -53,6 +53,9 @@ public:
     void OnUpdateFrameTitle(BOOL bAddToTitle) override;
     // The active child frame first, then this frame and the application.
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+    // Keys pressed anywhere in the frame (a docking bar's tree, a grid) meet the active child's
+    // table first, then the frame's own.
+    BOOL PreTranslateMessage(MSG* pMsg) override;
 
     // The Qt MDI area of the client, for the workbook.
     QMdiArea* MdiArea() const;

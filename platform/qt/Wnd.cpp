@@ -301,14 +301,21 @@ BackBufferDCFactory SetBackBufferDCFactory(BackBufferDCFactory factory)
     return std::exchange(s_dcFactory, factory);
 }
 
+WidgetEventScope::WidgetEventScope()
+{
+    ++s_eventDepth;
+}
+
+WidgetEventScope::~WidgetEventScope()
+{
+    --s_eventDepth;
+}
+
 bool WndWidget::event(QEvent* event)
 {
     if (!m_owner)
         return QWidget::event(event);
-    ++s_eventDepth;
-    struct Leave {
-        ~Leave() { --s_eventDepth; }
-    } leave;
+    const WidgetEventScope scope;
     QPointer<WndWidget> self(this);
     if (m_owner->HandleWidgetEvent(event))
         return true;

@@ -1,0 +1,433 @@
+// The program's key tables pressed as a user presses them: the project window made by the document
+// template as the program makes it, the focus where the user has it (the layout, a tree or a grid of
+// a docking bar, a text being edited), and the command's effect read from the window and the project.
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
+#include "app/CUID_CalculationDlg.h"
+#include "app/CUID_ComponentList.h"
+#include "app/CUID_Output.h"
+#include "app/CUID_Overview.h"
+#include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/resource.h"
+#include "app/tests/MainFrameFixture.h"
+#include "app/tests/UserInput.h"
+#include "browser/CUI_ProjectBrowser.h"
+#include "dialogs/CUID_ParameterGroup.h"
+#include "framework/ILayoutObject.h"
+#include "model/CDS_CalculationScheduler.h"
+#include "model/CDS_DesignVersion.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/Clipboard.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTest>
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace user = vell::test::user;
+using vell::test::WaitUntil;
+
+constexpr int kChosenTotal = 7;
+
+// The first shown item view (tree, list, grid) inside a bar.
+QAbstractItemView* ShownItemView(CWnd& bar)
+{
+    for (auto* view : bar.GetWidget()->findChildren<QAbstractItemView*>()) {
+        if (view->isVisible())
+            return view;
+    }
+    return nullptr;
+}
+
+class KeyTablesTest : public vell::test::mainframe::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        vell::AppServices services = vell::GetAppServices();
+        services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
+        // The active project window's, as the program answers it.
+        services.activeSystemManager = [this]() -> CDS_SystemManager* {
+            CMDIChildWnd* active = m_frame->MDIGetActive();
+            auto* project = active != nullptr ? dynamic_cast<CVellich_DesignDoc*>(active->GetActiveDocument()) : nullptr;
+            return project != nullptr ? project->GetSystemManager() : nullptr;
+        };
+        vell::SetAppServices(services);
+        m_hooks = CVellich_DesignDoc::SetDialogHooks({nullptr,
+                                                      [this](int, int, int& total) {
+                                                          ++m_totalAsked;
+                                                          total = kChosenTotal;
+                                                          return TRUE;
+                                                      },
+                                                      nullptr});
+        m_template = new CMultiDocTemplate(IDR_VELLICTYPE, RUNTIME_CLASS(CVellich_DesignDoc), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CVellich_DesignLayoutView));
+        m_app->AddDocTemplate(m_template); // the application owns it
+        RegisterLayoutClipboardFormats();
+        m_frame->GetWidget()->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame->GetWidget()));
+    }
+    void TearDown() override
+    {
+        CVellich_DesignDoc::SetDialogHooks(m_hooks);
+        MainFrameTest::TearDown();
+    }
+
+    // A new project as File > New makes it, with a laser and an attenuator, the laser selected by a
+    // click and the focus in the layout.
+    void OpenProject()
+    {
+        m_project = dynamic_cast<CVellich_DesignDoc*>(m_template->OpenDocumentFile(nullptr));
+        ASSERT_NE(m_project, nullptr);
+        m_project->GetSystemManager()->SetMainFrame(m_frame);
+        m_laser = Place(Sheet(), "Single Signal Laser", 20);
+        m_attenuator = Place(Sheet(), "Attenuator", 140);
+        static_cast<IExtObject&>(Sheet()).SetIterationCount(3);
+        m_view = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive())->GetActiveDesignLayoutView();
+        ASSERT_NE(m_view, nullptr);
+        m_view->Invalidate();
+        user::Click(ViewWidget(), At(CPoint(50, 70)));
+        ASSERT_EQ(m_view->GetSelectionCount(), 1);
+        m_project->SetModifiedFlag(FALSE);
+    }
+
+    CDS_DesignVersion& Sheet() { return *m_project->GetCurrentDesignVersion(); }
+    QWidget& ViewWidget() { return *m_view->GetWidget(); }
+    QPoint At(CPoint layout)
+    {
+        const CPoint device = m_view->LogicalToDevicePoint(layout);
+        return {device.x, device.y};
+    }
+    bool Listed(IExtObject* object) { return Sheet().Find(object) != nullptr; }
+    bool ProjectOpen() { return m_frame->MDIGetActive() != nullptr; }
+    bool LaserFlipped() { return dynamic_cast<ILayoutObject*>(m_laser)->GetRect().left > 20; }
+    int Iteration() { return static_cast<IExtObject&>(Sheet()).GetCurrentIteration(); }
+
+    // The key pressed where the keyboard's input goes, once `focus` has the focus.
+    static void Press(QWidget& focus, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        // A window a key showed before (the calculation dialog) may hold the activation.
+        if (QApplication::activeWindow() != focus.window()) {
+            focus.window()->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(focus.window()));
+        }
+        focus.setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(WaitUntil([&focus] { return focus.hasFocus(); })) << "the focus did not go to the widget";
+        user::Perform({user::KeyStep(focus, key, modifiers)});
+    }
+    void PressInLayout(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        Press(ViewWidget(), key, modifiers);
+    }
+
+    QAbstractItemView& BrowserTree()
+    {
+        QAbstractItemView* tree = ShownItemView(*m_frame->GetProjectBrowserBar());
+        EXPECT_NE(tree, nullptr);
+        return *tree;
+    }
+    QAbstractItemView& ParameterGroupGrid()
+    {
+        QAbstractItemView* grid = ShownItemView(*m_frame->GetParameterGroupWindow());
+        EXPECT_NE(grid, nullptr);
+        return *grid;
+    }
+
+    CMultiDocTemplate* m_template = nullptr;
+    CVellich_DesignDoc::DialogHooks m_hooks;
+    int m_totalAsked = 0;
+    CVellich_DesignDoc* m_project = nullptr;
+    CVellich_DesignLayoutView* m_view = nullptr;
+    IExtObject* m_laser = nullptr;
+    IExtObject* m_attenuator = nullptr;
+    std::optional<vell::ScriptedCommonDialogs> m_dialogs{std::in_place};
+};
+
+// ---- The main frame's table, no project open.
+
+TEST_F(KeyTablesTest, TheMainFramesKeysWorkWithNoProjectOpen)
+{
+    struct Bar {
+        const char* name;
+        Qt::Key key;
+        CControlBar* bar;
+    };
+    // Pressed in the project browser's tree, twice each: hidden, then shown again. Ctrl+2 hides that
+    // very tree, so it shows the browser again from the parameter groups' grid.
+    const std::vector<Bar> bars{
+        {"Ctrl+1 Component Library", Qt::Key_1, m_frame->GetComponentListBar()},
+        {"Ctrl+3 Output Window", Qt::Key_3, m_frame->GetOutputWindow()},
+        {"Ctrl+4 Project Overview", Qt::Key_4, m_frame->GetOverviewBar()},
+        {"Ctrl+5 Parameter Groups", Qt::Key_5, m_frame->GetParameterGroupWindow()},
+        {"Ctrl+2 Project Browser", Qt::Key_2, m_frame->GetProjectBrowserBar()},
+    };
+    for (const Bar& row : bars) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(row.bar->IsVisible());
+        Press(BrowserTree(), row.key, Qt::ControlModifier);
+        EXPECT_FALSE(row.bar->IsVisible());
+        Press(row.key == Qt::Key_2 ? ParameterGroupGrid() : BrowserTree(), row.key, Qt::ControlModifier);
+        EXPECT_TRUE(row.bar->IsVisible());
+    }
+
+    Press(BrowserTree(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(m_dialogs->FileRequests().size(), 1u) << "Ctrl+O asks for a project file";
+    EXPECT_FALSE(ProjectOpen());
+    Press(BrowserTree(), Qt::Key_N, Qt::ControlModifier);
+    EXPECT_TRUE(ProjectOpen()) << "Ctrl+N opens a new project";
+}
+
+// ---- The project window's table.
+
+struct ProjectKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    // Keys pressed in the layout before the one under test.
+    std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> before;
+};
+
+TEST_F(KeyTablesTest, TheProjectWindowsEditKeysWorkInTheLayout)
+{
+    using Check = std::function<void()>;
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const std::vector<std::pair<ProjectKey, Check>> rows{
+        {{"Del deletes the selection", Qt::Key_Delete, {}, {}},
+         [this] { EXPECT_FALSE(Listed(m_laser)); }},
+        {{"Ctrl+Z brings the deleted component back", Qt::Key_Z, ctrl, {{Qt::Key_Delete, {}}}},
+         [this] { EXPECT_TRUE(Listed(m_laser)); }},
+        {{"Ctrl+Y deletes it again", Qt::Key_Y, ctrl, {{Qt::Key_Delete, {}}, {Qt::Key_Z, ctrl}}},
+         [this] { EXPECT_FALSE(Listed(m_laser)); }},
+        {{"Ctrl+X takes the selection to the clipboard", Qt::Key_X, ctrl, {}},
+         [this] {
+             EXPECT_FALSE(Listed(m_laser));
+             EXPECT_TRUE(IsClipboardFormatAvailable(g_nCopySelectionFormat));
+         }},
+        {{"Ctrl+C copies the selection", Qt::Key_C, ctrl, {}},
+         [this] {
+             EXPECT_TRUE(Listed(m_laser));
+             EXPECT_TRUE(IsClipboardFormatAvailable(g_nCopySelectionFormat));
+         }},
+        {{"Ctrl+V pastes what Ctrl+C copied", Qt::Key_V, ctrl, {{Qt::Key_C, ctrl}}},
+         [this] { EXPECT_EQ(Sheet().GetCount(), 3); }},
+        {{"Ctrl+D duplicates the selection", Qt::Key_D, ctrl, {}},
+         [this] { EXPECT_EQ(Sheet().GetCount(), 3); }},
+        {{"Ctrl+F flips the selection", Qt::Key_F, ctrl, {}},
+         [this] { EXPECT_TRUE(LaserFlipped()); }},
+        {{"Ctrl+Home sets the total sweep iterations", Qt::Key_Home, ctrl, {}},
+         [this] {
+             EXPECT_EQ(m_totalAsked, 1);
+             EXPECT_EQ(static_cast<IExtObject&>(Sheet()).GetIterationCount(), kChosenTotal);
+         }},
+        {{"Ctrl+PageDown goes to the next sweep iteration", Qt::Key_PageDown, ctrl, {}},
+         [this] { EXPECT_EQ(Iteration(), 1); }},
+        {{"Ctrl+PageUp goes back", Qt::Key_PageUp, ctrl, {{Qt::Key_PageDown, ctrl}}},
+         [this] { EXPECT_EQ(Iteration(), 0); }},
+        {{"Ctrl+F5 shows the calculation dialog", Qt::Key_F5, ctrl, {}},
+         [this] {
+             CWnd* dialog = CWnd::FromHandle(m_project->GetCalculationScheduler()->GetDialogHwnd());
+             ASSERT_NE(dialog, nullptr);
+             EXPECT_TRUE(dialog->IsWindowVisible());
+             m_project->GetCalculationScheduler()->HideDialog();
+         }},
+        {{"Ctrl+P asks for a printer", Qt::Key_P, ctrl, {}},
+         [this] { EXPECT_EQ(m_dialogs->PrintRequests().size(), 1u); }},
+        {{"Ctrl+S asks where to save the new project", Qt::Key_S, ctrl, {}},
+         [this] { EXPECT_EQ(m_dialogs->FileRequests().size(), 1u); }},
+        {{"Ctrl+O asks for a project file", Qt::Key_O, ctrl, {}},
+         [this] { EXPECT_EQ(m_dialogs->FileRequests().size(), 1u); }},
+        {{"Ctrl+N opens a second project", Qt::Key_N, ctrl, {}},
+         [this] {
+             int projects = 0;
+             for (POSITION position = m_template->GetFirstDocPosition(); position != nullptr; ++projects)
+                 m_template->GetNextDoc(position);
+             EXPECT_EQ(projects, 2);
+         }},
+        {{"Ctrl+F4 closes the project", Qt::Key_F4, ctrl, {}},
+         [this] { EXPECT_FALSE(ProjectOpen()); }},
+    };
+    for (const auto& [row, check] : rows) {
+        SCOPED_TRACE(row.name);
+        OpenProject();
+        for (const auto& [key, modifiers] : row.before)
+            PressInLayout(key, modifiers);
+        PressInLayout(row.key, row.modifiers);
+        check();
+        if (ProjectOpen())
+            m_project->OnCloseDocument();
+        while (m_frame->MDIGetActive() != nullptr)
+            dynamic_cast<CDocument*>(m_frame->MDIGetActive()->GetActiveDocument())->OnCloseDocument();
+        m_dialogs.emplace();
+        m_totalAsked = 0;
+    }
+}
+
+TEST_F(KeyTablesTest, CtrlWRefreshesTheLayoutAndTheWindowStaysOpen)
+{
+    OpenProject();
+    vell::test::GrabWidget(ViewWidget());
+    // Moved behind the view's back: only a refresh shows it.
+    dynamic_cast<ILayoutObject*>(m_laser)->SetRect(CRect(20, 200, 84, 264), FALSE);
+    const QImage stale = vell::test::GrabWidget(ViewWidget());
+    PressInLayout(Qt::Key_W, Qt::ControlModifier);
+    ASSERT_TRUE(ProjectOpen());
+    const QImage refreshed = vell::test::GrabWidget(ViewWidget());
+    m_view->Invalidate();
+    const QImage full = vell::test::GrabWidget(ViewWidget());
+    EXPECT_NE(stale, full) << "the move must not show before the refresh";
+    EXPECT_EQ(refreshed, full);
+}
+
+TEST_F(KeyTablesTest, TheDockingBarKeysWorkFromABarsTreeAndGridWithAProjectOpen)
+{
+    OpenProject();
+    ASSERT_TRUE(m_frame->GetOutputWindow()->IsVisible());
+    Press(BrowserTree(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_FALSE(m_frame->GetOutputWindow()->IsVisible());
+    Press(ParameterGroupGrid(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_TRUE(m_frame->GetOutputWindow()->IsVisible());
+    // The project window's own keys reach it from a bar too.
+    Press(BrowserTree(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Iteration(), 1);
+}
+
+TEST_F(KeyTablesTest, ATextBeingEditedKeepsItsKeysAndTheLayoutLosesNothing)
+{
+    OpenProject();
+    PressInLayout(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 3) << "an undoable edit the text's Ctrl+Z must leave alone";
+    // The design version's name edited in place in the project browser.
+    CUI_TreePrPage& page = m_frame->GetProjectBrowserBar()->GetLayoutPage();
+    page.ModifyStyle(0, TVS_EDITLABELS);
+    QLineEdit* editor = page.EditLabel(page.GetRootItem());
+    ASSERT_NE(editor, nullptr);
+    const QString name = editor->text();
+    ASSERT_FALSE(name.isEmpty());
+    editor->deselect();
+    editor->end(false);
+
+    Press(*editor, Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(m_totalAsked, 0) << "Ctrl+Home is the text's, not the sweep iterations'";
+    Press(*editor, Qt::Key_Home);
+    EXPECT_EQ(editor->cursorPosition(), 0);
+    Press(*editor, Qt::Key_Delete);
+    EXPECT_EQ(editor->text(), name.mid(1));
+    editor->selectAll();
+    Press(*editor, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QString());
+    Press(*editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), name.mid(1));
+    Press(*editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), QString());
+
+    EXPECT_EQ(Sheet().GetCount(), 3);
+    EXPECT_TRUE(Listed(m_laser));
+    EXPECT_EQ(m_view->GetSelectionCount(), 1);
+    EXPECT_FALSE(LaserFlipped());
+}
+
+// ---- File > Close and Ctrl+F4 on a modified project.
+
+TEST_F(KeyTablesTest, FileCloseAndCtrlF4AskToSaveAModifiedProject)
+{
+    struct Row {
+        const char* name;
+        int answer;
+        bool closes;
+        bool saves;
+    };
+    const std::vector<Row> answers{
+        {"Yes saves and closes", IDYES, true, true},
+        {"No closes without saving", IDNO, true, false},
+        {"Cancel keeps the project open", IDCANCEL, false, false},
+    };
+    const auto chooseFileClose = [this] {
+        QMenu* file = nullptr;
+        for (QAction* item : m_frame->MenuBar()->actions()) {
+            if (item->menu() != nullptr && item->text() == "&File")
+                file = item->menu();
+        }
+        ASSERT_NE(file, nullptr);
+        // Opening the menu brings its items' states up to date, as a click on "File" does.
+        Q_EMIT file->aboutToShow();
+        QAction* close = nullptr;
+        for (QAction* item : file->actions()) {
+            if (item->data().toUInt() == ID_FILE_CLOSE)
+                close = item;
+        }
+        ASSERT_NE(close, nullptr);
+        ASSERT_TRUE(close->isEnabled());
+        close->trigger();
+    };
+    const auto pressCtrlF4 = [this] { PressInLayout(Qt::Key_F4, Qt::ControlModifier); };
+    const std::vector<std::pair<const char*, std::function<void()>>> doors{
+        {"File > Close", chooseFileClose}, {"Ctrl+F4", pressCtrlF4}};
+    int saved = 0;
+    for (const auto& [door, close] : doors) {
+        for (const Row& row : answers) {
+            SCOPED_TRACE(std::string(door) + ": " + row.name);
+            OpenProject();
+            m_project->SetModifiedFlag(TRUE);
+            const CString title = m_project->GetTitle();
+            const std::string path = TempPath(("closed" + std::to_string(++saved) + ".vkd").c_str());
+            m_dialogs.emplace();
+            m_dialogs->AnswerFile(path.c_str());
+            vell::ScriptedMessageBoxes boxes{row.answer};
+            close();
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            EXPECT_EQ(boxes.Texts().front(), "Save changes to " + title + "?");
+            EXPECT_EQ(ProjectOpen(), !row.closes);
+            EXPECT_EQ(std::filesystem::exists(path), row.saves);
+            if (ProjectOpen())
+                m_project->OnCloseDocument();
+        }
+    }
+}
+
+TEST_F(KeyTablesTest, TheSelectionsCommandsAreDisabledWithNothingSelected)
+{
+    const std::vector<std::pair<const char*, UINT>> commands{
+        {"Delete", ID_LAYOUT_DELETE},
+        {"Flip", CVellich_DesignLayoutView::ID_EDIT_FLIP},
+        {"Duplicate", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE},
+        {"Cut", ID_EDIT_CUT},
+        {"Copy", ID_EDIT_COPY},
+    };
+    OpenProject();
+    for (const auto& [name, id] : commands)
+        EXPECT_TRUE(Update(id).enabled) << name << " with the laser selected";
+    user::Click(ViewWidget(), At(CPoint(400, 300)));
+    ASSERT_EQ(m_view->GetSelectionCount(), 0);
+    for (const auto& [name, id] : commands)
+        EXPECT_FALSE(Update(id).enabled) << name << " with nothing selected";
+    // Del on an empty selection leaves the sheet as it is.
+    PressInLayout(Qt::Key_Delete);
+    EXPECT_EQ(Sheet().GetCount(), 2);
+}
+
+TEST_F(KeyTablesTest, FileCloseIsEnabledWhileAProjectIsOpen)
+{
+    EXPECT_FALSE(Update(ID_FILE_CLOSE).enabled);
+    OpenProject();
+    EXPECT_TRUE(Update(ID_FILE_CLOSE).enabled);
+}
+
+} // namespace
