@@ -213,10 +213,13 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     // The framework opens the file, reads it through Serialize and reports what failed; a document
     // it answers FALSE for is discarded with its window.
-    if (!CDocument::OnOpenDocument(lpszPathName))
+    if (!CDocument::OnOpenDocument(lpszPathName)) {
+        m_bOpenRefused = TRUE;
         return FALSE;
+    }
     if (!m_bSignatureRecognised) {
         AfxMessageBox("The Project file can not be open", MB_OK);
+        m_bOpenRefused = TRUE;
         return FALSE;
     }
     SetProjectOpened();
@@ -227,7 +230,10 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
 void CVellich_DesignDoc::OnCloseDocument()
 {
-    m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
+    // A refused project never reached the shared bars, which still show the project open before it
+    // (and its calculation scheduler stays the active one): there is nothing of it to take away.
+    if (!m_bOpenRefused)
+        m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
     CDocument::OnCloseDocument();
 }
 

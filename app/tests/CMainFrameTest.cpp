@@ -20,13 +20,19 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/WinApp.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <cstdlib>
 
@@ -158,6 +164,173 @@ TEST_F(MainFrameTest, ToggleCommandsShowAndHideBarsAndTheirCheckMarksFollow)
         m_frame->SendMessage(WM_COMMAND, command);
         EXPECT_TRUE(bar->IsVisible());
         EXPECT_EQ(Update(command).checked, 1);
+    }
+}
+
+QAction* ItemTitled(const QList<QAction*>& actions, const QString& text)
+{
+    const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == text; });
+    return found == actions.end() ? nullptr : *found;
+}
+
+QAction* ItemOfCommand(const QMenu& menu, UINT id)
+{
+    const QList<QAction*> actions = menu.actions();
+    const auto found =
+        std::find_if(actions.begin(), actions.end(), [id](QAction* a) { return a->data().toUInt() == id; });
+    return found == actions.end() ? nullptr : *found;
+}
+
+// The View menu as the user opens it: a click on its title in the menu bar and, for a tool bar, on
+// "Toolbars", so that the update handlers have run. Answers the item of `command` in the menu that
+// shows, or null.
+QAction* OpenViewMenuAt(QMenuBar& menuBar, UINT command)
+{
+    QAction* viewTitle = ItemTitled(menuBar.actions(), "&View");
+    if (viewTitle == nullptr || viewTitle->menu() == nullptr)
+        return nullptr;
+    QMenu* view = viewTitle->menu();
+    QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(viewTitle).center());
+    if (!vell::test::WaitUntil([view] { return view->isVisible(); }, 5000))
+        return nullptr;
+    if (QAction* item = ItemOfCommand(*view, command))
+        return item;
+    QAction* toolbarsTitle = ItemTitled(view->actions(), "&Toolbars");
+    if (toolbarsTitle == nullptr || toolbarsTitle->menu() == nullptr)
+        return nullptr;
+    QMenu* toolbars = toolbarsTitle->menu();
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(toolbarsTitle).center());
+    if (!vell::test::WaitUntil([toolbars] { return toolbars->isVisible(); }, 5000))
+        return nullptr;
+    return ItemOfCommand(*toolbars, command);
+}
+
+QMenu* ShownMenuOf(const QAction& item)
+{
+    for (QObject* owner : item.associatedObjects()) {
+        auto* menu = qobject_cast<QMenu*>(owner);
+        if (menu != nullptr && menu->isVisible())
+            return menu;
+    }
+    return nullptr;
+}
+
+// What the shown menu draws left of an item's text: the pixels that stand out from the item's
+// background, cut to their bounding box (a check mark, an image, or nothing), black on white.
+QImage MarkOf(QAction& item)
+{
+    QMenu* menu = ShownMenuOf(item);
+    if (menu == nullptr)
+        return {};
+    const QRect row = menu->actionGeometry(&item);
+    const QImage strip = menu->grab(QRect(row.left(), row.top(), row.height(), row.height())).toImage();
+    const QRgb background = strip.pixel(1, 1);
+    const auto standsOut = [background](QRgb pixel) {
+        return std::abs(qGray(pixel) - qGray(background)) > 60 || std::abs(qRed(pixel) - qRed(background)) > 60 ||
+               std::abs(qBlue(pixel) - qBlue(background)) > 60;
+    };
+    // The item's edges may touch the menu's frame; the mark stands clear of them.
+    constexpr int kEdge = 2;
+    QRect box;
+    for (int y = kEdge; y < strip.height() - kEdge; ++y) {
+        for (int x = kEdge; x < strip.width(); ++x) {
+            if (standsOut(strip.pixel(x, y)))
+                box |= QRect(x, y, 1, 1);
+        }
+    }
+    QImage mark(box.size().expandedTo(QSize(1, 1)), QImage::Format_Grayscale8);
+    mark.fill(Qt::white);
+    for (int y = 0; y < box.height(); ++y) {
+        for (int x = 0; x < box.width(); ++x) {
+            if (standsOut(strip.pixel(box.left() + x, box.top() + y)))
+                mark.setPixel(x, y, qRgb(0, 0, 0));
+        }
+    }
+    return mark;
+}
+
+void ChooseItem(QAction& item)
+{
+    QMenu* menu = ShownMenuOf(item);
+    ASSERT_NE(menu, nullptr) << "the item's menu does not show";
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(&item).center());
+}
+
+void CloseMenus()
+{
+    // Escape closes the menus one level at a time.
+    while (QWidget* menu = QApplication::activePopupWidget())
+        QTest::keyClick(menu, Qt::Key_Escape);
+}
+
+TEST_F(MainFrameTest, TheViewMenusCheckMarksFollowTheBarsAsTheMenuShows)
+{
+    struct Row {
+        const char* name;
+        UINT command;
+        UINT bar;
+        bool hasCloseBox;
+    };
+    const Row rows[] = {
+        {"Component Library", ID_VIEW_COMPONENT_LIBRARY, 32911, true},
+        {"Project Browser", ID_VIEW_PROJECT_BROWSER, 101, true},
+        {"Output Window", ID_VIEW_OUTPUT_WINDOW, 118, true},
+        {"Project Overview", ID_VIEW_PROJECT_OVERVIEW, 32920, true},
+        {"Parameter Groups", ID_VIEW_PARAMETER_GROUPS, 0xF007, true},
+        {"Standard", ID_VIEW_STANDARD_BAR, 0xE800, false},
+        {"Layout Tools", ID_VIEW_LAYOUT_TOOLS_BAR, 0xE804, false},
+        {"Design Version", ID_VIEW_DESIGN_VERSION_BAR, 0xE808, false},
+        {"Dockers", ID_VIEW_DOCKERS_BAR, 0xE807, false},
+        {"Tools", ID_VIEW_TOOLS_BAR, 0xE806, false},
+    };
+    QMenuBar& menuBar = *m_frame->MenuBar();
+    // The status bar's item has no image: its mark is the check mark as the menus draw it.
+    ASSERT_TRUE(m_frame->GetControlBar(AFX_IDW_STATUS_BAR)->IsVisible());
+    QAction* statusBarItem = OpenViewMenuAt(menuBar, ID_VIEW_STATUS_BAR);
+    ASSERT_NE(statusBarItem, nullptr);
+    const QImage checkMark = MarkOf(*statusBarItem);
+    CloseMenus();
+    ASSERT_GT(checkMark.width(), 4);
+
+    // Opens the menu at the row's item and compares its check, as flag and as picture, with the bar.
+    const auto openAndCompare = [&](const Row& row, const CControlBar& bar) -> QAction* {
+        QAction* item = OpenViewMenuAt(menuBar, row.command);
+        if (item == nullptr) {
+            ADD_FAILURE() << "no item in the View menu";
+            return nullptr;
+        }
+        const bool shown = bar.IsVisible() != FALSE;
+        EXPECT_EQ(item->isChecked(), shown);
+        EXPECT_EQ(MarkOf(*item) == checkMark, shown) << (shown ? "no check mark shows" : "a check mark shows");
+        return item;
+    };
+    for (const bool withProject : {false, true}) {
+        if (withProject)
+            OpenProject(IDR_VELLICTYPE);
+        for (const Row& row : rows) {
+            SCOPED_TRACE(std::string(row.name) + (withProject ? " with a project" : " without a project"));
+            CControlBar* bar = m_frame->GetControlBar(row.bar);
+            ASSERT_NE(bar, nullptr);
+            const bool shown = bar->IsVisible() != FALSE;
+            for (const bool expected : {!shown, shown}) {
+                QAction* item = openAndCompare(row, *bar);
+                ASSERT_NE(item, nullptr);
+                ChooseItem(*item);
+                EXPECT_EQ(bar->IsVisible() != FALSE, expected);
+            }
+            if (!row.hasCloseBox)
+                continue;
+            auto* closeBox = bar->GetWidget()->findChild<QToolButton*>(QString(), Qt::FindDirectChildrenOnly);
+            ASSERT_NE(closeBox, nullptr);
+            QTest::mouseClick(closeBox, Qt::LeftButton);
+            ASSERT_FALSE(bar->IsVisible());
+            QAction* item = openAndCompare(row, *bar);
+            ASSERT_NE(item, nullptr);
+            ChooseItem(*item);
+            EXPECT_TRUE(bar->IsVisible());
+            ASSERT_NE(openAndCompare(row, *bar), nullptr);
+            CloseMenus();
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/resource.h"
+#include "dialogs/CUIC_ParameterGrid.h"
+#include "dialogs/CUID_ParameterGroup.h"
 #include "framework/IComponent.h"
 #include "model/AppServices.h"
 #include "model/CDS_BitmapBox.h"
@@ -21,12 +23,16 @@
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/ComboBox.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedAppServices.h"
@@ -36,8 +42,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QWidget>
 #include <QApplication>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QShortcutEvent>
@@ -47,7 +53,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -678,6 +686,114 @@ TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint
     QApplication::sendEvent(&action, &shortcut);
     EXPECT_EQ(shortcuts, 1);
     vell::DeleteCalculationInputFilter(filter);
+}
+
+// What the shared bars show of the active project, one line an item: the browser's layout tree, the
+// design-version and sweep-iteration combos (the selected entry marked) and the parameter group grid.
+std::vector<std::string> BarsShown(CMainFrame& frame)
+{
+    std::vector<std::string> lines;
+    CTreeCtrl& tree = frame.GetProjectBrowserBar()->GetLayoutPage();
+    const std::function<void(HTREEITEM, const std::string&)> walk = [&](HTREEITEM item, const std::string& indent) {
+        for (; item != nullptr; item = tree.GetNextSiblingItem(item)) {
+            lines.push_back("tree " + indent + tree.GetItemText(item).GetString());
+            walk(tree.GetChildItem(item), indent + "  ");
+        }
+    };
+    walk(tree.GetRootItem(), "");
+    for (const auto& [name, combo] : {std::pair{"design version ", frame.GetDesignVersionCombo()},
+                                      std::pair{"iteration ", frame.GetSweepIterationCombo()}}) {
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            lines.push_back(name + std::string(text.GetString()) + (i == combo->GetCurSel() ? " (selected)" : ""));
+        }
+    }
+    CUID_ParameterGroup& groups = *frame.GetParameterGroupWindow();
+    lines.push_back(std::string("group ") + groups.GetSelectedGroup().GetString());
+    const CUIC_ParameterGrid& grid = *groups.GetGrid();
+    for (ROWCOL row = 1; row <= grid.GetRowCount(); ++row) {
+        std::string line = "grid";
+        for (ROWCOL col = 1; col <= grid.GetColCount(); ++col)
+            line += std::string(" | ") + grid.GetValueRowCol(row, col).GetString();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The File menu's Open item of the menu the frame shows, chosen.
+void ChooseFileOpen(CMainFrame& frame)
+{
+    QAction* open = nullptr;
+    for (QAction* title : frame.MenuBar()->actions()) {
+        if (title->menu() == nullptr || title->text() != "&File")
+            continue;
+        for (QAction* item : title->menu()->actions()) {
+            if (item->data().toUInt() == ID_FILE_OPEN)
+                open = item;
+        }
+    }
+    ASSERT_NE(open, nullptr);
+    open->trigger();
+    QApplication::processEvents();
+}
+
+TEST_F(StartUpTest, ARefusedOpenLeavesTheBarsShowingTheOpenProject)
+{
+    CVellich_DesignApp& app = Start();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    vell::ScriptedMessageBoxes boxes;
+    vell::ScriptedCommonDialogs dialogs;
+    const auto linesOf = [](const std::vector<std::string>& lines, const std::string& kind) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&kind](const std::string& line) { return line.starts_with(kind); });
+    };
+
+    dialogs.AnswerFile(vell::test::paths::DemoProject());
+    ChooseFileOpen(*frame);
+    ASSERT_EQ(boxes.Texts(), std::vector<CString>{});
+    // The demo's components with their ports, its design version, five sweep iterations, two lasers.
+    const std::vector<std::string> shown = BarsShown(*frame);
+    ASSERT_GT(linesOf(shown, "tree "), 5);
+    ASSERT_EQ(linesOf(shown, "design version "), 1);
+    ASSERT_EQ(linesOf(shown, "iteration "), 5);
+    ASSERT_EQ(linesOf(shown, "grid "), 2);
+
+    const vell::test::TemporaryDirectory folder("vell-damaged");
+    const std::filesystem::path cutShort = folder.Path() / "cut-short.vkd";
+    std::filesystem::copy_file(vell::test::paths::DemoProject(), cutShort);
+    std::filesystem::resize_file(cutShort, std::filesystem::file_size(cutShort) / 2);
+    const std::filesystem::path foreign = folder.Path() / "foreign.vkd";
+    std::ofstream(foreign, std::ios::binary)
+        << std::string("\x12$SIG #Other_Design\x08$VER 1.0") + std::string(8, '\0');
+    const struct {
+        const char* name;
+        std::filesystem::path path;
+        std::string message;
+    } refused[] = {
+        // It starts as a project and breaks off in its components.
+        {"cut short", cutShort, "Unexpected end of the archive in '" + cutShort.string() + "'."},
+        {"another program's file", foreign, "The Project file can not be open"},
+    };
+    for (const auto& file : refused) {
+        SCOPED_TRACE(file.name);
+        const size_t told = boxes.Texts().size();
+        boxes.Answer(IDOK);
+        dialogs.AnswerFile(file.path.c_str());
+        ChooseFileOpen(*frame);
+
+        const std::vector<CString> texts = boxes.Texts();
+        ASSERT_EQ(texts.size(), told + 1) << "the refusal is told once";
+        EXPECT_EQ(texts.back(), CString(file.message.c_str()));
+        EXPECT_EQ(boxes.UnusedAnswers(), 0);
+        EXPECT_EQ(dialogs.UnusedAnswers(), 0);
+        int projects = 0;
+        for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr; ++projects)
+            app.GetDocTemplate()->GetNextDoc(position);
+        EXPECT_EQ(projects, 1);
+        EXPECT_EQ(BarsShown(*frame), shown);
+    }
 }
 
 } // namespace

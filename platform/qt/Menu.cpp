@@ -116,8 +116,20 @@ void SetDisabledBits(QAction* action, UINT flags)
     action->setProperty(kDisabledBits, bits);
 }
 
+namespace {
+
+// A marked item shows its mark in place of the tool-bar image it shares with its button: with the
+// image the styles only sink the picture a little, which reads as no mark at all.
+void ShowMarkOrImage(QAction* action, bool marked)
+{
+    action->setIconVisibleInMenu(!marked);
+}
+
+} // namespace
+
 void SetRadio(QAction* action, bool on)
 {
+    ShowMarkOrImage(action, on);
     if (!on) {
         action->setChecked(false);
         action->setActionGroup(nullptr);
@@ -141,6 +153,7 @@ void SetChecked(QAction* action, bool checked)
         SetRadio(action, checked);
         return;
     }
+    ShowMarkOrImage(action, checked);
     action->setCheckable(checked);
     action->setChecked(checked);
 }
