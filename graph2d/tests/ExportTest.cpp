@@ -25,6 +25,7 @@
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/tests/PrintDialogChoice.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 
@@ -32,16 +33,11 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QComboBox>
-#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QLineEdit>
 #include <QPrintDialog>
 #include <QProcess>
-#include <QPushButton>
-#include <QTest>
 
 #include <fstream>
 #include <iterator>
@@ -467,20 +463,8 @@ TEST_F(ExportTest, MenuPrintWritesThePdfFileChosenInTheDesktopsPrintDialog)
     const DesktopDialogs desktop;
     vell::ScriptedMessageBoxes boxes;
     ModalDriver<QPrintDialog> driver([&](QPrintDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        auto* fileName = dialog.findChild<QLineEdit*>("filename");
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
-        if (!printers || !fileName || !buttons) {
-            ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
-            dialog.reject();
-            return;
-        }
-        // The file entry comes last, after the desktop's printers.
-        printers->setFocus();
-        QTest::keyClick(printers, Qt::Key_End);
-        fileName->selectAll();
-        QTest::keyClicks(fileName, pdf);
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        if (vell::test::ChoosePdfFile(dialog, pdf))
+            vell::test::ClickPrint(dialog);
     });
     view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT);
     EXPECT_TRUE(driver.Acted());

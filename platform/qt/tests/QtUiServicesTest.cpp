@@ -10,11 +10,11 @@
 #include "platform/qt/Static.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/tests/PrintDialogChoice.h"
 
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QComboBox>
 #include <QColorDialog>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -24,12 +24,10 @@
 #include <QFontDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTest>
 
 #include <cstring>
 #include <memory>
@@ -296,44 +294,20 @@ TEST_F(QtUiServicesTest, PrintDialogShowsAndCancels)
     EXPECT_TRUE(driver.Acted());
 }
 
-// The entry of the desktop's print dialog that writes a PDF file; -1 when it lists none.
-int PdfEntry(const QComboBox& printers)
-{
-    for (int i = 0; i < printers.count(); ++i) {
-        if (printers.itemText(i).contains("PDF"))
-            return i;
-    }
-    return -1;
-}
-
 TEST_F(QtUiServicesTest, PrintDialogOffersThePdfFileEvenWhenTheCallerHidesPrintToFile)
 {
     QTemporaryDir folder;
     const QString path = folder.filePath("printout.pdf");
-    int pdfEntry = -1;
     ModalDriver<QPrintDialog> driver([&](QPrintDialog& dialog) {
-        auto* printers = dialog.findChild<QComboBox*>("printers");
-        auto* fileName = dialog.findChild<QLineEdit*>("filename");
-        auto* buttons = dialog.findChild<QDialogButtonBox*>();
-        if (!printers || !fileName || !buttons) {
-            ADD_FAILURE() << "the print dialog has no printer list, file name or buttons";
-            dialog.reject();
+        if (!vell::test::ChoosePdfFile(dialog, path))
             return;
-        }
-        pdfEntry = PdfEntry(*printers);
-        // The file entry comes last, after the desktop's printers: the user takes it with End.
-        printers->setFocus();
-        QTest::keyClick(printers, Qt::Key_End);
-        fileName->selectAll();
-        QTest::keyClicks(fileName, path);
         vell::test::SavePicture(vell::test::GrabWidget(dialog), "print-dialog-pdf-file.png");
-        QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        vell::test::ClickPrint(dialog);
     });
     // The flags of the 2D graph control's Print.
     CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
     ASSERT_EQ(dialog.DoModal(), IDOK);
     EXPECT_TRUE(driver.Acted());
-    EXPECT_GE(pdfEntry, 0);
     EXPECT_EQ(dialog.GetOutputPath(), vell::FromQString(path));
     EXPECT_EQ(dialog.GetDeviceName(), CString(vell::kPdfPrinterDriver));
 }
