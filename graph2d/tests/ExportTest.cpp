@@ -20,7 +20,6 @@
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/ListCtrl.h"
-#include "platform/qt/QtUiServices.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -398,23 +397,6 @@ TEST_F(ExportTest, ClipboardGetsTheGraphAsAnImage)
     EXPECT_EQ(image.size(), QSize(600, 400));
 }
 
-// The desktop's dialogs while it lives; the headless defaults come back after it.
-struct DesktopDialogs {
-    DesktopDialogs() { vell::InstallQtUiServices(); }
-    ~DesktopDialogs()
-    {
-        vell::SetMessageBoxService({});
-        vell::SetFileDialogService({});
-        vell::SetColorDialogService({});
-        vell::SetFontDialogService({});
-        vell::SetPrintDialogService({});
-        vell::SetWaitCursorService({});
-        vell::SetShellOpenService({});
-    }
-    DesktopDialogs(const DesktopDialogs&) = delete;
-    DesktopDialogs& operator=(const DesktopDialogs&) = delete;
-};
-
 // The printout: one page, rendered back to a picture left beside the screenshots, with the plot's
 // background in the middle of the page's upper part and the paper white at the bottom.
 void ExpectOneGraphPage(const QString& pdf, const QString& pictureName)
@@ -460,7 +442,7 @@ TEST_F(ExportTest, MenuPrintWritesThePdfFileChosenInTheDesktopsPrintDialog)
 {
     AddCurve("wave", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 0.5, 1.5, 1.0});
     const QString pdf = File("desktop-dialog.pdf");
-    const DesktopDialogs desktop;
+    const vell::test::DesktopDialogs desktop;
     vell::ScriptedMessageBoxes boxes;
     ModalDriver<QPrintDialog> driver([&](QPrintDialog& dialog) {
         if (vell::test::ChoosePdfFile(dialog, pdf))

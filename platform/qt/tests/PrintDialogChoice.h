@@ -1,7 +1,11 @@
-// Printing to a PDF file in the desktop's print dialog as the user does: the file entry, which comes
-// last in the printer list after the desktop's printers, taken with End, the path typed over the
-// file name, then Print clicked.
+// The desktop's dialogs in widget tests, and printing to a PDF file in the desktop's print dialog as
+// the user does: the file entry, which comes last in the printer list after the desktop's printers,
+// taken with End, the path typed over the file name, then Print clicked.
 #pragma once
+
+#include "platform/base/UiServices.h"
+#include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/QtUiServices.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +18,23 @@
 #include <QTest>
 
 namespace vell::test {
+
+// The desktop's dialogs and boxes while it lives; the headless defaults come back after it.
+struct DesktopDialogs {
+    DesktopDialogs() { InstallQtUiServices(); }
+    ~DesktopDialogs()
+    {
+        SetMessageBoxService({});
+        SetFileDialogService({});
+        SetColorDialogService({});
+        SetFontDialogService({});
+        SetPrintDialogService({});
+        SetWaitCursorService({});
+        SetShellOpenService({});
+    }
+    DesktopDialogs(const DesktopDialogs&) = delete;
+    DesktopDialogs& operator=(const DesktopDialogs&) = delete;
+};
 
 // Chooses the PDF file at path. False (a test failure) when the dialog has no printer list, file
 // name or PDF entry; the dialog is then rejected.

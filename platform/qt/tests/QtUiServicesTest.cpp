@@ -92,16 +92,7 @@ TEST(FileDialogCheckBoxTest, TemplatesAutomaticCheckBoxesTravelWithTheRequestAnd
 // The Qt forms for the test's length; the headless defaults come back after it.
 class QtUiServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { vell::InstallQtUiServices(); }
-    void TearDown() override
-    {
-        vell::SetMessageBoxService({});
-        vell::SetFileDialogService({});
-        vell::SetColorDialogService({});
-        vell::SetFontDialogService({});
-        vell::SetPrintDialogService({});
-        vell::SetWaitCursorService({});
-    }
+    vell::test::DesktopDialogs m_desktop;
 };
 
 QString ButtonTexts(const QMessageBox& box)
