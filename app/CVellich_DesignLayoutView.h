@@ -26,6 +26,9 @@ struct IExtObjectMgr;
 struct IPort;
 struct ILayoutObject;
 class QPagedPaintDevice;
+namespace vell {
+struct PrintDestination;
+}
 struct IUnknown;
 
 // The three formats registered at start-up (RegisterLayoutClipboardFormats): the layout clipboard and
@@ -172,13 +175,14 @@ public:
     BOOL CreateSubsystem();
     void OnCreateSubsystem();
     // Printing: the sheet with its grid, objects and border, without the tracker, on the printer the
-    // print dialog chose (a PDF file). FALSE (reported) when the printout cannot be written.
+    // print dialog chose (a PDF file or a desktop printer). FALSE (reported) when the printout cannot
+    // be written.
     static constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    BOOL PrintToFile(const CString& path, CPrintInfo& info);
+    BOOL PrintTo(const vell::PrintDestination& destination, CPrintInfo& info);
     // The print run's page loop on any paged device: FALSE when no page was printed.
     BOOL PrintPages(QPagedPaintDevice& pages, CPrintInfo& info);
     void OnFilePrint(UINT nID);

@@ -1,5 +1,4 @@
-// Printing the layout sheet. The only printer of the platform writes PDF files, so the print run
-// goes to the file the print dialog names.
+// Printing the layout sheet, to the PDF file or the desktop printer the print dialog chose.
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "platform/gdi/CPrintInfo.h"
@@ -8,7 +7,9 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
 
-#include <QPdfWriter>
+#include <QPagedPaintDevice>
+
+#include <memory>
 
 namespace {
 
@@ -40,11 +41,10 @@ void CVellich_DesignLayoutView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
     pInfo->m_lpUserData = nullptr;
 }
 
-BOOL CVellich_DesignLayoutView::PrintToFile(const CString& path, CPrintInfo& info)
+BOOL CVellich_DesignLayoutView::PrintTo(const vell::PrintDestination& destination, CPrintInfo& info)
 {
-    QPdfWriter writer(QString::fromUtf8(static_cast<const char*>(path)));
-    writer.setResolution(300);
-    return PrintPages(writer, info);
+    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination);
+    return pages ? PrintPages(*pages, info) : FALSE;
 }
 
 BOOL CVellich_DesignLayoutView::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
@@ -78,8 +78,7 @@ void CVellich_DesignLayoutView::OnFilePrint(UINT nID)
     info.m_bDirect = nID == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
     if (!OnPreparePrinting(&info))
         return;
-    const CString path = info.m_pPD->GetOutputPath();
-    if (path.IsEmpty() || !PrintToFile(path, info))
+    if (!PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, info))
         AfxMessageBox(CannotWritePrintout, MB_OK | MB_ICONSTOP);
 }
 

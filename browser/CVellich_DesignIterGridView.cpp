@@ -18,6 +18,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CPrintInfo.h"
 #include "platform/gdi/CommonDialogs.h"
+#include "platform/qt/PdfPrinting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -531,8 +532,7 @@ void CVellich_DesignIterGridView::OnFilePrint()
     CPrintInfo info;
     if (!vell::PreparePrinting(&info))
         return;
-    const CString path = info.m_pPD->GetOutputPath();
-    if (path.IsEmpty() || !m_wndGrid.PrintToPdf(path))
+    if (!m_wndGrid.PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}))
         AfxMessageBox("The printout cannot be written.", MB_OK | MB_ICONSTOP);
 }
 

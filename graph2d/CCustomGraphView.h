@@ -24,6 +24,9 @@
 class CArchive;
 class CMenu;
 class CVELL2dGraphControlCtrl;
+namespace vell {
+struct PrintDestination;
+}
 
 class CCustomGraphView : public CView, public CurveViewLink {
 public:
@@ -164,7 +167,7 @@ private:
     void KeepCurveImage(CDC* dc, const CRect& plot);
     // The graph as drawn on the screen, in a new bitmap of the client size.
     BOOL RenderInto(CBitmap& bitmap);
-    BOOL PrintOn(const CString& outputPath);
+    BOOL PrintOn(const vell::PrintDestination& destination);
     // The commands of menu 208 that leave the screen or open dialogs; FALSE for another command.
     BOOL RunGraphCommand(UINT id);
 

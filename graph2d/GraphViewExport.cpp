@@ -17,14 +17,15 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/PaintDC.h"
+#include "platform/qt/PdfPrinting.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
 
-#include <QPdfWriter>
-#include <QString>
+#include <QPagedPaintDevice>
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -101,22 +102,23 @@ BOOL CCustomGraphView::Print()
     SetRedrawFlag(TRUE);
     CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION,
                         this);
-    if (dialog.DoModal() == IDOK && !PrintOn(dialog.GetOutputPath()))
+    if (dialog.DoModal() == IDOK && !PrintOn({dialog.GetDeviceName(), dialog.GetOutputPath()}))
         return FALSE;
     SetRedrawFlag(TRUE);
     Invalidate(TRUE);
     return TRUE;
 }
 
-BOOL CCustomGraphView::PrintOn(const CString& outputPath)
+BOOL CCustomGraphView::PrintOn(const vell::PrintDestination& destination)
 {
-    // The only printer of the platform writes PDF files: the print dialog names the file.
-    QPdfWriter writer(QString::fromUtf8(static_cast<const char*>(outputPath)));
-    writer.setResolution(300);
-    writer.setTitle(QString::fromUtf8(static_cast<const char*>(m_strTitle)));
-    vell::ToolkitPrintDC dc(writer);
+    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination);
+    std::optional<vell::ToolkitPrintDC> dc;
+    if (pages) {
+        vell::NamePrintDocument(*pages, m_strTitle);
+        dc.emplace(*pages);
+    }
     std::optional<DisabledMainWindow> disabled(std::in_place);
-    if (outputPath.IsEmpty() || dc.StartDoc() <= 0 || dc.StartPage() <= 0) {
+    if (!dc || dc->StartDoc() <= 0 || dc->StartPage() <= 0) {
         disabled.reset();
         AfxMessageBox(CVELL2dGraphControlApp::Instance().LoadString(AFX_IDP_FAILED_TO_START_PRINT), MB_OK | MB_ICONSTOP);
         return FALSE;
@@ -124,12 +126,12 @@ BOOL CCustomGraphView::PrintOn(const CString& outputPath)
     CWaitCursor wait;
     // A printer's isotropic start: its page in tenths of a millimetre onto its printable pixels, so
     // that the graph's 2000 x 1500 units fill the page.
-    dc.SetMapMode(MM_ISOTROPIC);
-    dc.SetWindowExt(dc.GetDeviceCaps(HORZSIZE) * 10, dc.GetDeviceCaps(VERTSIZE) * 10);
-    dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), -dc.GetDeviceCaps(VERTRES));
-    DrawGraph(&dc, TRUE);
-    dc.EndPage();
-    dc.EndDoc();
+    dc->SetMapMode(MM_ISOTROPIC);
+    dc->SetWindowExt(dc->GetDeviceCaps(HORZSIZE) * 10, dc->GetDeviceCaps(VERTSIZE) * 10);
+    dc->SetViewportExt(dc->GetDeviceCaps(HORZRES), -dc->GetDeviceCaps(VERTRES));
+    DrawGraph(&*dc, TRUE);
+    dc->EndPage();
+    dc->EndDoc();
     return TRUE;
 }
 

@@ -456,6 +456,26 @@ TEST_F(ProjectDocumentTest, SaveAsWritesTheChosenFileAndMakesItTheDocumentsPath)
     EXPECT_TRUE(std::filesystem::exists(path));
 }
 
+TEST_F(ProjectDocumentTest, SaveIntoAMissingFolderNamesTheFolder)
+{
+    const std::string folder = TempPath("missing");
+    const std::string path = folder + "/x.vkd";
+    const auto previous = vell::SetFileDialogService([&](const vell::FileDialogRequest&) {
+        vell::FileDialogAnswer answer;
+        answer.result = IDOK;
+        answer.paths = {CString(path.c_str())};
+        return answer;
+    });
+    vell::ScriptedMessageBoxes boxes;
+    Doc document;
+    document.SetTitle("Project1");
+    EXPECT_FALSE(document.DoSave(nullptr, TRUE));
+    vell::SetFileDialogService(previous);
+    const std::string expected = "The folder '" + folder + "' does not exist, so '" + path + "' cannot be reached.";
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{CString(expected.c_str())});
+    EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
 TEST_F(ProjectDocumentTest, FailedSaveAsRemovesOnlyAFileItMade)
 {
     const std::string made = TempPath("new.vkd");

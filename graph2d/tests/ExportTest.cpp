@@ -23,6 +23,8 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/tests/PrintDialogChoice.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 
@@ -31,7 +33,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QPrintDialog>
 #include <QProcess>
 
 #include <fstream>
@@ -393,6 +397,30 @@ TEST_F(ExportTest, ClipboardGetsTheGraphAsAnImage)
     EXPECT_EQ(image.size(), QSize(600, 400));
 }
 
+// The printout: one page, rendered back to a picture left beside the screenshots, with the plot's
+// background in the middle of the page's upper part and the paper white at the bottom.
+void ExpectOneGraphPage(const QString& pdf, const QString& pictureName)
+{
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << pdf.toStdString();
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page/")
+                  + bytes.count("/Type /Page "),
+              1);
+    const QString outputDir = vell::test::ScreenshotOutputDir();
+    QDir().mkpath(outputDir);
+    const QString png = QDir(outputDir).filePath(pictureName);
+    const int status = QProcess::execute("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, png});
+    if (status < 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(status, 0);
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    EXPECT_LT(qGray(page.pixel(page.width() / 2, page.height() / 5)), 255);
+    EXPECT_EQ(page.pixel(page.width() / 2, page.height() - 2) & 0xFFFFFF, 0xFFFFFFu);
+}
+
 TEST_F(ExportTest, PrintoutFillsAPdfPage)
 {
     AddCurve("wave", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 0.5, 1.5, 1.0});
@@ -404,20 +432,26 @@ TEST_F(ExportTest, PrintoutFillsAPdfPage)
         control->Print();
         EXPECT_EQ(dialogs.PrintRequests().size(), 1u);
     }
-    ASSERT_TRUE(QFile::exists(pdf));
     EXPECT_TRUE(view->GetRedrawFlag());
-    const QString outputDir = vell::test::ScreenshotOutputDir();
-    QDir().mkpath(outputDir);
-    const QString png = QDir(outputDir).filePath("graph2d_printout");
-    const int status = QProcess::execute("pdftoppm", {"-png", "-r", "40", "-singlefile", pdf, png});
-    if (status < 0)
-        GTEST_SKIP() << "pdftoppm is not installed";
-    ASSERT_EQ(status, 0);
-    const QImage page(png + ".png");
-    ASSERT_FALSE(page.isNull());
-    // The plot's background in the middle of the page's upper part, the paper white at the bottom.
-    EXPECT_LT(qGray(page.pixel(page.width() / 2, page.height() / 5)), 255);
-    EXPECT_EQ(page.pixel(page.width() / 2, page.height() - 2) & 0xFFFFFF, 0xFFFFFFu);
+    ExpectOneGraphPage(pdf, "graph2d_printout");
+}
+
+// The menu's Print... on the desktop's print dialog: the control hides printing to a file, yet the
+// PDF file is what the dialog offers to print to on any machine.
+TEST_F(ExportTest, MenuPrintWritesThePdfFileChosenInTheDesktopsPrintDialog)
+{
+    AddCurve("wave", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 0.5, 1.5, 1.0});
+    const QString pdf = File("desktop-dialog.pdf");
+    const vell::test::DesktopDialogs desktop;
+    vell::ScriptedMessageBoxes boxes;
+    ModalDriver<QPrintDialog> driver([&](QPrintDialog& dialog) {
+        if (vell::test::ChoosePdfFile(dialog, pdf))
+            vell::test::ClickPrint(dialog);
+    });
+    view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_TRUE(boxes.Texts().empty());
+    ExpectOneGraphPage(pdf, "graph2d_printout_desktop_dialog");
 }
 
 TEST_F(ExportTest, PrintCancelledOrUnableToStart)

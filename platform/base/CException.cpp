@@ -155,8 +155,27 @@ void CFileException::ThrowOsError(LONG osError, LPCTSTR fileName)
     throw new CFileException(OsErrorToException(osError), osError, fileName);
 }
 
+namespace {
+
+// The folder part of a path: up to its last separator, or empty for a bare name.
+CString FolderOf(const CString& path)
+{
+    const int separator = path.ReverseFind('/');
+    if (separator < 0)
+        return {};
+    return separator == 0 ? CString("/") : path.Left(separator);
+}
+
+} // namespace
+
 CString CFileException::MessageText() const
 {
+    // A file in a folder that is not there, to be read or written: the folder is what to fix.
+    if (m_cause == badPath && m_lOsError == ENOENT) {
+        const CString folder = FolderOf(m_strFileName);
+        if (!folder.IsEmpty())
+            return "The folder '" + folder + "' does not exist, so '" + m_strFileName + "' cannot be reached.";
+    }
     CString text = WithFileName(FileCauseText(m_cause), m_strFileName);
     if (m_lOsError > 0)
         text.AppendFormat(" (%s)", std::strerror(m_lOsError));

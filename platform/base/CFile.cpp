@@ -33,19 +33,22 @@ int OpenFlagsToPosix(UINT openFlags)
     return flags;
 }
 
-// A missing directory on the way to the file is a bad path, not a missing file.
-int CauseOfOpenError(int osError, const std::filesystem::path& path)
+} // namespace
+
+namespace vell {
+
+int CauseOfOpenError(LONG osError, const CString& fileName)
 {
     if (osError != ENOENT)
         return CFileException::OsErrorToException(osError);
     std::error_code ignored;
-    const auto parent = path.parent_path();
+    const auto parent = std::filesystem::path(fileName.str()).parent_path();
     if (!parent.empty() && !std::filesystem::is_directory(parent, ignored))
         return CFileException::badPath;
     return CFileException::fileNotFound;
 }
 
-} // namespace
+} // namespace vell
 
 CFile::CFile(int hFile) : m_hFile(hFile) {}
 
@@ -84,8 +87,10 @@ BOOL CFile::Open(LPCTSTR fileName, UINT openFlags, CFileException* error)
     do {
         fd = ::open(path.c_str(), OpenFlagsToPosix(openFlags), 0666);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0)
-        return fail(CauseOfOpenError(errno, path), errno);
+    if (fd < 0) {
+        const int osError = errno;
+        return fail(vell::CauseOfOpenError(osError, CString(path.string())), osError);
+    }
 
     struct stat status {};
     if (::fstat(fd, &status) == 0 && S_ISDIR(status.st_mode)) {

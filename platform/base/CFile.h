@@ -85,3 +85,11 @@ protected:
     BOOL m_bCloseOnDelete = FALSE;
     CString m_strFileName;
 };
+
+namespace vell {
+
+// The cause for a failed open of fileName with errno osError: a missing folder on the way to the
+// file is a bad path, not a missing file.
+int CauseOfOpenError(LONG osError, const CString& fileName);
+
+} // namespace vell

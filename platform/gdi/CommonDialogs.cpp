@@ -388,6 +388,9 @@ INT_PTR CPrintDialog::DoModal()
     m_pd.nCopies = answer.copies;
     m_printerName = answer.printerName;
     m_outputPath = answer.outputPath;
+    // The next dialog offers the same file for this printer.
+    if (!m_outputPath.IsEmpty())
+        vell::RememberPrinterOutput(m_printerName, m_outputPath);
     return IDOK;
 }
 

@@ -84,12 +84,14 @@ std::shared_ptr<DeviceContext> CreatePrinterDevice(LPCSTR device, LPCSTR output)
 {
     if (!device || !*device)
         return nullptr;
-    PrinterRequest request{CString(device), output && *output ? CString(output) : PrinterOutputPath(CString(device))};
+    PrinterRequest request{CString(device), output && *output ? CString(output) : PrinterOutputPath(CString(device)),
+                           output && *output};
     PrinterDeviceFactory factory;
     {
         Printers& printers = ThePrinters();
         std::lock_guard lock(printers.mutex);
         factory = printers.factory;
+        request.outputNamed = request.outputNamed || printers.chosenOutputs.contains(request.device);
     }
     return factory ? factory(request) : nullptr;
 }

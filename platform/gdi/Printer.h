@@ -1,6 +1,7 @@
-// Printers by name. The platform's one kind of printer writes each document into a PDF file; the
-// drawing layer keeps the names and where their files go, and the toolkit layer, which can write
-// PDF, makes the devices (SetPrinterDeviceFactory) when it loads. CreateDC (DisplayDC.h) makes a
+// Printers by name. A printer is the desktop's printer of that name, or one that writes each
+// document into a PDF file; the drawing layer keeps the names and where their files go, and the
+// toolkit layer, which knows the desktop's printers and can write PDF, makes the devices
+// (SetPrinterDeviceFactory) when it loads. CreateDC (DisplayDC.h) makes a
 // printer DC for any driver but "DISPLAY"; DeleteDC ends it and closes its file.
 #pragma once
 
@@ -35,14 +36,18 @@ struct PrinterRequest {
     CString device;
     // The file the document goes into.
     CString outputPath;
+    // Whether the caller or a print dialog named that file; otherwise the file is the spool
+    // folder's, for a printer the desktop does not have.
+    bool outputNamed = false;
 };
 using PrinterDeviceFactory = std::function<std::shared_ptr<DeviceContext>(const PrinterRequest&)>;
 // Installs the maker of printer devices and answers the one it replaces; an empty one leaves
 // printers without devices.
 PrinterDeviceFactory SetPrinterDeviceFactory(PrinterDeviceFactory factory);
 
-// The device of printer `device` writing into `output`, or, when that is null or empty, into
-// PrinterOutputPath(device). Null for an empty device name or without a factory.
+// The device of printer `device` writing into `output`, or, when that is null or empty, printing on
+// the desktop's printer of that name, or else writing into PrinterOutputPath(device). Null for an
+// empty device name or without a factory.
 std::shared_ptr<DeviceContext> CreatePrinterDevice(LPCSTR device, LPCSTR output);
 
 // Where a printer's documents go when no output is named: the file last chosen for that printer in

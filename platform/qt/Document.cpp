@@ -53,7 +53,7 @@ CString FullPath(LPCTSTR path)
 // The file system's refusal of `path` as the target of a save, as the exception that reports it.
 CFileException* SaveTargetRefusal(LPCTSTR path, int osError)
 {
-    return new CFileException(CFileException::OsErrorToException(osError), osError, path);
+    return new CFileException(vell::CauseOfOpenError(osError, path), osError, path);
 }
 
 } // namespace

@@ -29,6 +29,7 @@ class CGXGridCore;
 class QWidget;
 
 namespace vell {
+struct PrintDestination;
 struct GridViewState;
 struct GridCellStore;
 struct StyleAttributes;
@@ -486,9 +487,10 @@ public:
     // The text Copy would put on the clipboard for the range.
     CString CopyTextFromRange(const CGXRange& range) const;
 
-    // Prints the table into a PDF file: as many rows per page as fit, the title row on every page.
-    BOOL PrintToPdf(const CString& path);
-    // Shows the pages PrintToPdf would write in a modal print preview.
+    // Prints the table to a PDF file or a desktop printer: as many rows per page as fit, the title
+    // row on every page.
+    BOOL PrintTo(const vell::PrintDestination& destination);
+    // Shows the pages PrintTo would print in a modal print preview.
     void PrintPreview(const CString& title);
 
     // Hooks.

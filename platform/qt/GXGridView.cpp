@@ -1279,7 +1279,7 @@ CRect CGXGridCore::CalcRectFromRowCol(ROWCOL nRow, ROWCOL nCol) const
     return CRect(topLeft.x(), topLeft.y(), topLeft.x() + inViewport.width(), topLeft.y() + inViewport.height());
 }
 
-BOOL CGXGridCore::PrintToPdf(const CString& path)
+BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination)
 {
     TransferCurrentCell();
     const vell::GridCellStore& cells = *m_cells;
@@ -1302,7 +1302,7 @@ BOOL CGXGridCore::PrintToPdf(const CString& path)
         vell::PaintPage(painter, cells, pageStarts[index], last);
         painter.restore();
     };
-    return vell::PrintToPdf(path, info, prepare, print);
+    return vell::PrintPages(destination, info, prepare, print);
 }
 
 void CGXGridCore::PrintPreview(const CString& title)

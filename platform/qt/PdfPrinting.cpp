@@ -9,19 +9,51 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 namespace vell {
 
-BOOL PrintToPdf(const CString& path, CPrintInfo& info, const PreparePageFunction& preparePage,
+bool IsDesktopPrinter(const CString& name)
+{
+    return !name.IsEmpty() && !QPrinterInfo::printerInfo(ToQString(name)).isNull();
+}
+
+std::unique_ptr<QPagedPaintDevice> OpenPrintPages(const PrintDestination& destination, int dotsPerInch)
+{
+    if (!destination.outputPath.IsEmpty()) {
+        auto writer = std::make_unique<QPdfWriter>(ToQString(destination.outputPath));
+        writer->setResolution(dotsPerInch);
+        return writer;
+    }
+    if (!IsDesktopPrinter(destination.printerName))
+        return nullptr;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setPrinterName(ToQString(destination.printerName));
+    printer->setResolution(dotsPerInch);
+    return printer;
+}
+
+void NamePrintDocument(QPagedPaintDevice& pages, const CString& title)
+{
+    if (auto* writer = dynamic_cast<QPdfWriter*>(&pages))
+        writer->setTitle(ToQString(title));
+    else if (auto* printer = dynamic_cast<QPrinter*>(&pages))
+        printer->setDocName(ToQString(title));
+}
+
+BOOL PrintPages(const PrintDestination& destination, CPrintInfo& info, const PreparePageFunction& preparePage,
                 const PrintPageFunction& printPage, const PdfPageSetup& setup)
 {
-    QPdfWriter writer(ToQString(path));
-    writer.setResolution(setup.dotsPerInch);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-    writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    const std::unique_ptr<QPagedPaintDevice> pages = OpenPrintPages(destination, setup.dotsPerInch);
+    if (!pages)
+        return FALSE;
+    if (!destination.outputPath.IsEmpty()) {
+        pages->setPageSize(QPageSize(QPageSize::A4));
+        pages->setPageMargins(QMarginsF(0, 0, 0, 0));
+    }
+    pages->setPageOrientation(setup.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     QPainter painter;
-    if (!painter.begin(&writer))
+    if (!painter.begin(pages.get()))
         return FALSE;
     const UINT first = info.GetFromPage();
     const UINT last = info.GetToPage();
@@ -29,10 +61,10 @@ BOOL PrintToPdf(const CString& path, CPrintInfo& info, const PreparePageFunction
     info.m_bContinuePrinting = TRUE;
     for (UINT page = first; page <= last; ++page) {
         info.m_nCurPage = page;
-        info.m_rectDraw = CRect(0, 0, writer.width(), writer.height());
+        info.m_rectDraw = CRect(0, 0, pages->width(), pages->height());
         if (preparePage)
             preparePage(info);
-        if (!info.m_bContinuePrinting || (printed > 0 && !writer.newPage()))
+        if (!info.m_bContinuePrinting || (printed > 0 && !pages->newPage()))
             break;
         painter.save();
         printPage(painter, info);

@@ -2,6 +2,8 @@
 
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
+#include "platform/gdi/Printer.h"
+#include "platform/qt/PdfPrinting.h"
 #include "platform/qt/QtText.h"
 
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QPushButton>
 #include <QUrl>
 
@@ -369,18 +372,33 @@ FontDialogAnswer QtFontDialog(const FontDialogRequest& request)
     return answer;
 }
 
+// The dialog starts on the printer chosen last time when the desktop still has it; else, and
+// whenever the desktop has no printer, on the PDF file, named as last time for that printer.
+void PreselectPrinter(QPrinter& printer, const CString& lastPrinter)
+{
+    if (IsDesktopPrinter(lastPrinter)) {
+        printer.setPrinterName(ToQString(lastPrinter));
+        return;
+    }
+    if (!lastPrinter.IsEmpty() || QPrinterInfo::availablePrinterNames().isEmpty()) {
+        const CString device = lastPrinter.IsEmpty() ? CString(kPdfPrinterDriver) : lastPrinter;
+        printer.setOutputFileName(QFileInfo(ToQString(PrinterOutputPath(device))).absoluteFilePath());
+    }
+}
+
+// Printing to a PDF file is offered whatever the caller's flags: a machine without printers has no
+// other way to print, so PD_HIDEPRINTTOFILE cannot take it away.
 PrintDialogAnswer QtPrintDialog(const PrintDialogRequest& request)
 {
     QPrinter printer;
-    if (!request.printerName.IsEmpty())
-        printer.setPrinterName(ToQString(request.printerName));
+    PreselectPrinter(printer, request.printerName);
     printer.setCopyCount(std::max<int>(request.copies, 1));
     QPrintDialog dialog(&printer, DialogParent());
     if (request.maxPage != 0 && !(request.flags & PD_NOPAGENUMS)) {
         dialog.setMinMax(request.minPage, request.maxPage);
         dialog.setOption(QAbstractPrintDialog::PrintPageRange);
     }
-    dialog.setOption(QAbstractPrintDialog::PrintToFile, !(request.flags & PD_HIDEPRINTTOFILE));
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & PD_NOSELECTION));
     PrintDialogAnswer answer = HeadlessPrintDialog(request);
     if (dialog.exec() != QDialog::Accepted)
@@ -395,8 +413,9 @@ PrintDialogAnswer QtPrintDialog(const PrintDialogRequest& request)
     if (printer.printRange() == QPrinter::Selection)
         answer.flags |= PD_SELECTION;
     answer.copies = static_cast<WORD>(printer.copyCount());
-    answer.printerName = FromQString(printer.printerName());
-    answer.outputPath = FromQString(printer.outputFileName());
+    const bool toFile = printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty();
+    answer.outputPath = toFile ? FromQString(printer.outputFileName()) : CString();
+    answer.printerName = toFile ? CString(kPdfPrinterDriver) : FromQString(printer.printerName());
     return answer;
 }
 

@@ -16,6 +16,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPrinter>
 
 #include <algorithm>
 #include <cassert>
@@ -1407,8 +1408,15 @@ int ToolkitDevice::EndDoc()
 
 int ToolkitDevice::AbortDoc()
 {
-    // A writer cannot take back pages already given to it; the document ends where it stands.
-    return EndDoc();
+    // A printer's job is taken back; a PDF writer cannot take back pages already given to it, so
+    // its document ends where it stands.
+    auto* printer = dynamic_cast<QPrinter*>(m_pages);
+    if (!printer || !d->pagePainter || !d->pagePainter->isActive())
+        return EndDoc();
+    printer->abort();
+    d->pageOpen = false;
+    d->pagePainter->end();
+    return 1;
 }
 
 ToolkitImageDC::ToolkitImageDC(QImage& image)

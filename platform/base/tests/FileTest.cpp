@@ -102,6 +102,31 @@ TEST_F(FileTest, OpeningConstructorRaisesFileExceptionForMissingFiles)
     EXPECT_EQ(fileName, CString(path));
 }
 
+TEST_F(FileTest, OpenErrorMessagesNameTheMissingFileOrItsMissingFolder)
+{
+    const std::string missingFile = PathOf("missing.vkd");
+    const std::string folder = PathOf("nodir");
+    struct Row {
+        const char* name;
+        std::string path;
+        UINT flags;
+        std::string message;
+    };
+    const Row rows[] = {
+        {"read of a missing file", missingFile, CFile::modeRead,
+         "The file was not found in '" + missingFile + "'. (No such file or directory)"},
+        {"write into a missing folder", folder + "/x.vkd", CFile::modeCreate | CFile::modeWrite,
+         "The folder '" + folder + "' does not exist, so '" + folder + "/x.vkd' cannot be reached."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CFile file;
+        CFileException error;
+        ASSERT_FALSE(file.Open(row.path.c_str(), row.flags, &error));
+        EXPECT_EQ(error.GetErrorMessage().str(), row.message);
+    }
+}
+
 TEST_F(FileTest, ReadWriteSeekAndLengthOnADiskFile)
 {
     CFile file(PathOf("data.bin").c_str(), CFile::modeCreate | CFile::modeReadWrite);

@@ -85,17 +85,20 @@ TEST(PrintingTest, PrinterDCsByNameWriteWhereTheyAreToldAndKeepNamesInsideTheSpo
         const char* device;
         const char* output;
         const char* expectedPath;
+        // Only a named file keeps a printer of the desktop from printing.
+        bool expectedNamed;
     };
     const Row rows[] = {
-        {"Office", "/tmp/out.pdf", "/tmp/out.pdf"},
-        {"Office", nullptr, "/spool/Office.pdf"},
-        {"../../etc/passwd", nullptr, "/spool/_._.._etc_passwd.pdf"},
-        {"Laser\\Room 2", "", "/spool/Laser_Room 2.pdf"},
+        {"Office", "/tmp/out.pdf", "/tmp/out.pdf", true},
+        {"Office", nullptr, "/spool/Office.pdf", false},
+        {"../../etc/passwd", nullptr, "/spool/_._.._etc_passwd.pdf", false},
+        {"Laser\\Room 2", "", "/spool/Laser_Room 2.pdf", false},
     };
     for (const Row& row : rows) {
         const HDC dc = CreateDC("PDF", row.device, row.output, nullptr);
         ASSERT_NE(dc, nullptr) << row.device;
         EXPECT_EQ(printer.requests.back().outputPath, CString(row.expectedPath)) << row.device;
+        EXPECT_EQ(printer.requests.back().outputNamed, row.expectedNamed) << row.device;
         EXPECT_EQ(GetDeviceCaps(dc, HORZRES), 4800);
         EXPECT_TRUE(DeleteDC(dc));
         EXPECT_FALSE(DeleteDC(dc)) << "a deleted printer DC is refused";
@@ -155,6 +158,9 @@ TEST(PrintingTest, PrintDialogKeepsThePrinterChoiceAndReturnsItsDC)
     EXPECT_TRUE(DeleteDC(record.hDC));
     // A printer opened by name alone goes to the file last chosen for it.
     EXPECT_EQ(vell::PrinterOutputPath("Office"), CString("/tmp/office-2.pdf"));
+    const HDC byName = CreateDC("PDF", "Office", nullptr, nullptr);
+    EXPECT_TRUE(printer.requests.back().outputNamed);
+    EXPECT_TRUE(DeleteDC(byName));
 
     // Cancelling leaves the record as it was.
     const HGLOBAL kept = record.hDevNames;

@@ -4,6 +4,7 @@
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/PdfPrinting.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -819,7 +820,7 @@ TEST_F(GridWindowTest, PrintsEveryRowIntoAPdf)
         grid.SetValueRange(CGXRange(r, 1), static_cast<long>(r), gxOverride, 0, GX_NOREDRAW);
     QTemporaryDir folder;
     const QString path = folder.filePath("grid.pdf");
-    ASSERT_TRUE(grid.PrintToPdf(vell::FromQString(path)));
+    ASSERT_TRUE(grid.PrintTo({"PDF", vell::FromQString(path)}));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();

@@ -1,5 +1,5 @@
-// The platform's printer: DCs made by name, or by the print dialog, write their document into PDF
-// files.
+// The platform's printers: DCs made by name, or by the print dialog, print on the desktop's printer
+// of that name or write their document into PDF files.
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/DisplayDC.h"
@@ -7,9 +7,11 @@
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/gdi/tests/ScratchFolder.h"
+#include "platform/qt/ToolkitDC.h"
 
 #include <gtest/gtest.h>
 
+#include <QPrinterInfo>
 
 #include <filesystem>
 #include <fstream>
@@ -75,6 +77,32 @@ TEST(PdfPrinterTest, PrintDialogsDCWritesTheChosenFile)
     EXPECT_TRUE(DeleteDC(record.hDC));
     GlobalFree(record.hDevNames);
     EXPECT_EQ(Contents(path).substr(0, 5), "%PDF-");
+}
+
+TEST(PdfPrinterTest, DesktopPrinterByNamePrintsThereNotIntoAFile)
+{
+    const QStringList printers = QPrinterInfo::availablePrinterNames();
+    if (printers.isEmpty())
+        GTEST_SKIP() << "the desktop lists no printer (QPrinterInfo::availablePrinterNames() is empty)";
+    const vell::test::ScratchFolder folder;
+    const CString previous = vell::SetPrinterSpoolFolder(folder.Path().string().c_str());
+    const QByteArray name = printers.first().toUtf8();
+    const HDC dc = CreateDC(vell::kPdfPrinterDriver, name.constData(), nullptr, nullptr);
+    ASSERT_NE(dc, nullptr) << name.constData();
+    EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
+    DOCINFO document;
+    document.lpszDocName = "Printer check";
+    ASSERT_GT(StartDoc(dc, &document), 0) << name.constData();
+    EXPECT_GT(StartPage(dc), 0);
+    EXPECT_TRUE(CDC::FromHandle(dc)->Rectangle(100, 100, 400, 300));
+    EXPECT_GT(EndPage(dc), 0);
+    // Taken back from the printer's queue, so that the check costs no paper.
+    const auto device = std::dynamic_pointer_cast<vell::ToolkitDevice>(vell::DeviceContext::FromHandle(dc));
+    ASSERT_NE(device, nullptr);
+    EXPECT_GT(device->AbortDoc(), 0);
+    EXPECT_TRUE(DeleteDC(dc));
+    vell::SetPrinterSpoolFolder(previous);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
 } // namespace

@@ -25,6 +25,11 @@ int PageCount(const QString& path)
                             + bytes.count("/Type /Page "));
 }
 
+vell::PrintDestination PdfFile(const QString& path)
+{
+    return {"PDF", path.toUtf8().constData()};
+}
+
 void DrawFrame(QPainter& painter, CPrintInfo& info)
 {
     const CRect& r = info.m_rectDraw;
@@ -40,7 +45,7 @@ TEST(PdfPrintingTest, OnePageDocumentWritesOnePage)
     info.SetMaxPage(1);
     std::vector<UINT> pages;
     CRect drawn;
-    ASSERT_TRUE(vell::PrintToPdf(path.toUtf8().constData(), info, {}, [&](QPainter& painter, CPrintInfo& page) {
+    ASSERT_TRUE(vell::PrintPages(PdfFile(path), info, {}, [&](QPainter& painter, CPrintInfo& page) {
         pages.push_back(page.m_nCurPage);
         drawn = page.m_rectDraw;
         DrawFrame(painter, page);
@@ -63,7 +68,7 @@ TEST(PdfPrintingTest, PrintsTheChosenRangeOrUntilTheViewStops)
         info.m_pPD->m_pd.nToPage = 3;
         std::vector<UINT> pages;
         const QString path = folder.filePath("range.pdf");
-        ASSERT_TRUE(vell::PrintToPdf(path.toUtf8().constData(), info, {},
+        ASSERT_TRUE(vell::PrintPages(PdfFile(path), info, {},
                                      [&](QPainter& painter, CPrintInfo& page) {
                                          pages.push_back(page.m_nCurPage);
                                          DrawFrame(painter, page);
@@ -76,8 +81,8 @@ TEST(PdfPrintingTest, PrintsTheChosenRangeOrUntilTheViewStops)
         CPrintInfo info;
         std::vector<UINT> pages;
         const QString path = folder.filePath("open.pdf");
-        ASSERT_TRUE(vell::PrintToPdf(
-            path.toUtf8().constData(), info, [](CPrintInfo& page) { page.m_bContinuePrinting = page.m_nCurPage <= 3; },
+        ASSERT_TRUE(vell::PrintPages(
+            PdfFile(path), info, [](CPrintInfo& page) { page.m_bContinuePrinting = page.m_nCurPage <= 3; },
             [&](QPainter& painter, CPrintInfo& page) {
                 pages.push_back(page.m_nCurPage);
                 DrawFrame(painter, page);
@@ -87,11 +92,24 @@ TEST(PdfPrintingTest, PrintsTheChosenRangeOrUntilTheViewStops)
     }
 }
 
-TEST(PdfPrintingTest, UnwritableFileFails)
+TEST(PdfPrintingTest, UnwritableFileOrUnknownPrinterFails)
 {
-    CPrintInfo info;
-    info.SetMaxPage(1);
-    EXPECT_FALSE(vell::PrintToPdf("/nonexistent-folder/x.pdf", info, {}, [](QPainter&, CPrintInfo&) {}));
+    struct Row {
+        const char* name;
+        vell::PrintDestination destination;
+    };
+    const Row rows[] = {
+        {"file in a missing folder", {"PDF", "/nonexistent-folder/x.pdf"}},
+        {"printer the desktop does not have, no file", {"No such printer here", {}}},
+        {"neither printer nor file", {}},
+    };
+    for (const Row& row : rows) {
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        int printed = 0;
+        EXPECT_FALSE(vell::PrintPages(row.destination, info, {}, [&](QPainter&, CPrintInfo&) { ++printed; })) << row.name;
+        EXPECT_EQ(printed, 0) << row.name;
+    }
 }
 
 } // namespace

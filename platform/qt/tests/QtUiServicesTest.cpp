@@ -2,12 +2,15 @@
 
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
+#include "platform/gdi/Printer.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
+#include "platform/qt/tests/PrintDialogChoice.h"
 
 #include <gtest/gtest.h>
 
@@ -89,16 +92,7 @@ TEST(FileDialogCheckBoxTest, TemplatesAutomaticCheckBoxesTravelWithTheRequestAnd
 // The Qt forms for the test's length; the headless defaults come back after it.
 class QtUiServicesTest : public ::testing::Test {
 protected:
-    void SetUp() override { vell::InstallQtUiServices(); }
-    void TearDown() override
-    {
-        vell::SetMessageBoxService({});
-        vell::SetFileDialogService({});
-        vell::SetColorDialogService({});
-        vell::SetFontDialogService({});
-        vell::SetPrintDialogService({});
-        vell::SetWaitCursorService({});
-    }
+    vell::test::DesktopDialogs m_desktop;
 };
 
 QString ButtonTexts(const QMessageBox& box)
@@ -289,6 +283,24 @@ TEST_F(QtUiServicesTest, PrintDialogShowsAndCancels)
     CPrintDialog dialog(FALSE);
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     EXPECT_TRUE(driver.Acted());
+}
+
+TEST_F(QtUiServicesTest, PrintDialogOffersThePdfFileEvenWhenTheCallerHidesPrintToFile)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("printout.pdf");
+    ModalDriver<QPrintDialog> driver([&](QPrintDialog& dialog) {
+        if (!vell::test::ChoosePdfFile(dialog, path))
+            return;
+        vell::test::SavePicture(vell::test::GrabWidget(dialog), "print-dialog-pdf-file.png");
+        vell::test::ClickPrint(dialog);
+    });
+    // The flags of the 2D graph control's Print.
+    CPrintDialog dialog(FALSE, PD_ALLPAGES | PD_USEDEVMODECOPIES | PD_NOPAGENUMS | PD_HIDEPRINTTOFILE | PD_NOSELECTION);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(dialog.GetOutputPath(), vell::FromQString(path));
+    EXPECT_EQ(dialog.GetDeviceName(), CString(vell::kPdfPrinterDriver));
 }
 
 TEST_F(QtUiServicesTest, WaitCursorShowsWhileAnyWaitIsOpen)
