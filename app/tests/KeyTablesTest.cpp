@@ -29,6 +29,7 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -342,6 +343,28 @@ TEST_F(KeyTablesTest, ATextBeingEditedKeepsItsKeysAndTheLayoutLosesNothing)
     EXPECT_TRUE(Listed(m_laser));
     EXPECT_EQ(m_view->GetSelectionCount(), 1);
     EXPECT_FALSE(LaserFlipped());
+}
+
+TEST_F(KeyTablesTest, AGridKeepsTheKeysItActsOnAndTheLayoutLosesNothing)
+{
+    OpenProject();
+    PressInLayout(Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 2);
+    // The parameter groups' grid with the focus, the laser still selected in the layout.
+    QAbstractItemView& grid = ParameterGroupGrid();
+    for (const auto& [key, modifiers] : std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_Delete, Qt::NoModifier},
+             {Qt::Key_V, Qt::ControlModifier},
+             {Qt::Key_X, Qt::ControlModifier},
+             {Qt::Key_Z, Qt::ControlModifier}}) {
+        Press(grid, key, modifiers);
+        EXPECT_EQ(Sheet().GetCount(), 2) << QKeySequence(key | modifiers).toString().toStdString();
+        EXPECT_TRUE(Listed(m_laser)) << QKeySequence(key | modifiers).toString().toStdString();
+    }
+    EXPECT_EQ(m_view->GetSelectionCount(), 1);
+    // Keys the grid leaves alone still reach the tables.
+    Press(grid, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Iteration(), 1);
 }
 
 // ---- File > Close and Ctrl+F4 on a modified project.

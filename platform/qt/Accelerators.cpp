@@ -1,12 +1,8 @@
 #include "platform/qt/Accelerators.h"
 
-#include <QAbstractSpinBox>
 #include <QApplication>
-#include <QComboBox>
 #include <QKeyEvent>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QTextEdit>
+#include <QWidget>
 
 #include <cassert>
 #include <cctype>
@@ -128,20 +124,6 @@ Qt::KeyboardModifiers QtModifiersOf(BYTE modifiers)
     return qt;
 }
 
-bool IsEditableText(const QWidget* widget)
-{
-    if (const auto* line = qobject_cast<const QLineEdit*>(widget))
-        return !line->isReadOnly();
-    if (const auto* spin = qobject_cast<const QAbstractSpinBox*>(widget))
-        return !spin->isReadOnly();
-    if (const auto* text = qobject_cast<const QTextEdit*>(widget))
-        return !text->isReadOnly();
-    if (const auto* plain = qobject_cast<const QPlainTextEdit*>(widget))
-        return !plain->isReadOnly();
-    const auto* combo = qobject_cast<const QComboBox*>(widget);
-    return combo && combo->isEditable();
-}
-
 BOOL SendCommand(HWND hWnd, WORD command)
 {
     SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(command, kFromAccelerator), 0);
@@ -238,15 +220,16 @@ int QtKeyFromVirtualKey(UINT virtualKey)
     return 0;
 }
 
-bool FocusedTextTakesKey(const MSG& msg)
+bool FocusedWidgetTakesKey(const MSG& msg)
 {
     if (msg.message != kKeyDown && msg.message != kSysKeyDown)
         return false;
     QWidget* focus = QApplication::focusWidget();
     const int key = QtKeyFromVirtualKey(static_cast<UINT>(msg.wParam));
-    if (!IsEditableText(focus) || key == 0)
+    if (!focus || key == 0)
         return false;
-    // The text answers as it answers Qt before a shortcut: it accepts the keys it edits with.
+    // The widget answers as it answers Qt before a shortcut: a text accepts the keys it edits with,
+    // a grid the keys it acts on itself.
     QKeyEvent probe(QEvent::ShortcutOverride, key, QtModifiersOf(MessageModifiers(msg)));
     probe.ignore();
     QCoreApplication::sendEvent(focus, &probe);

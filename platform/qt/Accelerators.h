@@ -73,10 +73,10 @@ UINT VirtualKeyFromQtKey(int qtKey);
 // The Qt key of a Windows virtual-key code, 0 for codes that have none.
 int QtKeyFromVirtualKey(UINT virtualKey);
 
-// True when the focus is in an editable text (line edit, spin box, editable combo, text edit) that
-// uses the key of WM_KEYDOWN (Delete, Home, Ctrl+C, ...) itself: the tables leave such a key to the
-// text, as Qt leaves it a key that one of its shortcuts would take.
-bool FocusedTextTakesKey(const MSG& msg);
+// True when the widget with the focus uses the key of WM_KEYDOWN itself (an editable text its Delete,
+// Home, Ctrl+C, ...; a grid the keys it acts on): it accepts the key as Qt asks before a shortcut
+// (QEvent::ShortcutOverride), and the tables leave the key to it.
+bool FocusedWidgetTakesKey(const MSG& msg);
 
 // The Qt form of TranslateAccelerator for a key press of Qt: sends the command to the window and
 // answers TRUE when the table has the key.

@@ -831,9 +831,9 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     if (!m_hAccelTable || pMsg->message < WM_KEYFIRST || pMsg->message > WM_KEYLAST)
         return FALSE;
-    // A text being edited keeps the keys it edits with: Delete there must not delete what the
-    // table's Delete would.
-    if (vell::FocusedTextTakesKey(*pMsg))
+    // A text being edited, or a grid, keeps the keys it uses itself: Delete there must not delete
+    // what the table's Delete would.
+    if (vell::FocusedWidgetTakesKey(*pMsg))
         return FALSE;
     // Every frame's keys become commands of the top-level frame, which routes them on; while a
     // modal dialog has disabled it, the keys pressed in the dialog are the dialog's.

@@ -996,6 +996,35 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
     m_state.router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
 }
 
+// The keys the grid's own key handling (CGXGridCore::ProcessKeys) acts on are the grid's: a frame's
+// key table asks, as Qt asks before a shortcut, and leaves them to the grid, so that Delete or Ctrl+V
+// in a grid never reach the layout behind it.
+bool GridTableView::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
+        switch (key->key()) {
+        case Qt::Key_C:
+        case Qt::Key_V:
+        case Qt::Key_X:
+        case Qt::Key_Z:
+        case Qt::Key_Y:
+            if (control) {
+                event->accept();
+                return true;
+            }
+            break;
+        case Qt::Key_Delete:
+            event->accept();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QTableView::event(event);
+}
+
 void GridTableView::SupersedeClickEdit()
 {
     // A click on the current cell opens its editor only once the double-click time has passed, and

@@ -287,6 +287,7 @@ public:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
 
 protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
