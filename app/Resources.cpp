@@ -32,6 +32,8 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -444,80 +446,559 @@ const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_V
 
 constexpr COLORREF kInk = RGB(0x2B, 0x57, 0x9A);
 constexpr COLORREF kAccent = RGB(0xE8, 0x8A, 0x1A);
+constexpr COLORREF kWhite = RGB(0xFF, 0xFF, 0xFF);
+
+// A place on the pictures' 16-unit grid.
+struct GridPoint {
+    double x;
+    double y;
+};
+
+// One tool-bar picture being drawn: the 16-unit grid scaled to the image, pens and brushes in the
+// pictures' colours. Outlines stay one pixel wide at every size; strokes grow with the image. The
+// DC gets its pen and brush back when the picture is done.
+class Pictogram {
+public:
+    enum class Paint { None, White, Ink, Accent };
+
+    Pictogram(CDC& dc, const CRect& rect)
+        : m_dc(dc), m_rect(rect), m_scale(rect.Width() / 16.0), m_previousPen(dc.GetCurrentPen()),
+          m_previousBrush(dc.GetCurrentBrush())
+    {
+        Outline(kInk);
+        Fill(Paint::White);
+    }
+    ~Pictogram()
+    {
+        m_dc.SelectObject(m_previousBrush);
+        m_dc.SelectObject(m_previousPen);
+    }
+    Pictogram(const Pictogram&) = delete;
+    Pictogram& operator=(const Pictogram&) = delete;
+
+    // What is drawn from here on is mirrored left to right: a command and its opposite.
+    void MirrorLeftRight() { m_mirrored = true; }
+
+    void Outline(COLORREF colour) { UsePen(colour, 1); }
+    // `weight` in grid units.
+    void Stroke(COLORREF colour, double weight = 2)
+    {
+        UsePen(colour, std::max(1, static_cast<int>(weight * m_scale + 0.5)));
+    }
+    void Fill(Paint paint)
+    {
+        switch (paint) {
+        case Paint::None:
+            m_dc.SelectStockObject(NULL_BRUSH);
+            return;
+        case Paint::White:
+            UseBrush(kWhite);
+            return;
+        case Paint::Ink:
+            UseBrush(kInk);
+            return;
+        case Paint::Accent:
+            UseBrush(kAccent);
+            return;
+        }
+    }
+
+    void Rect(double left, double top, double right, double bottom)
+    {
+        m_dc.Rectangle(Box(left, top, right, bottom));
+    }
+    void Ellipse(double left, double top, double right, double bottom)
+    {
+        m_dc.Ellipse(Box(left, top, right, bottom));
+    }
+    void Line(GridPoint from, GridPoint to) { Polyline({from, to}); }
+    void Polyline(std::initializer_list<GridPoint> points) { Polyline(std::vector<GridPoint>(points)); }
+    void Polyline(const std::vector<GridPoint>& points)
+    {
+        const std::vector<POINT> device = Device(points);
+        m_dc.Polyline(device.data(), static_cast<int>(device.size()));
+    }
+    void Polygon(std::initializer_list<GridPoint> points)
+    {
+        const std::vector<POINT> device = Device(std::vector<GridPoint>(points));
+        m_dc.Polygon(device.data(), static_cast<int>(device.size()));
+    }
+
+private:
+    CPoint At(GridPoint point) const
+    {
+        const double x = m_mirrored ? 16 - point.x : point.x;
+        return CPoint(m_rect.left + static_cast<int>(x * m_scale + 0.5),
+                      m_rect.top + static_cast<int>(point.y * m_scale + 0.5));
+    }
+    CRect Box(double left, double top, double right, double bottom) const
+    {
+        const CPoint a = At({left, top});
+        const CPoint b = At({right, bottom});
+        return CRect(std::min(a.x, b.x), a.y, std::max(a.x, b.x), b.y);
+    }
+    std::vector<POINT> Device(const std::vector<GridPoint>& points) const
+    {
+        std::vector<POINT> device;
+        for (const GridPoint point : points)
+            device.push_back(At(point));
+        return device;
+    }
+    // The DC keeps using a pen or brush until the picture is done, so each one made is kept.
+    void UsePen(COLORREF colour, int width)
+    {
+        m_dc.SelectObject(m_pens.emplace_back(std::make_unique<CPen>(PS_SOLID, width, colour)).get());
+    }
+    void UseBrush(COLORREF colour)
+    {
+        m_dc.SelectObject(m_brushes.emplace_back(std::make_unique<CBrush>(colour)).get());
+    }
+
+    CDC& m_dc;
+    CRect m_rect;
+    double m_scale;
+    bool m_mirrored = false;
+    CPen* m_previousPen;
+    CBrush* m_previousBrush;
+    std::vector<std::unique_ptr<CPen>> m_pens;
+    std::vector<std::unique_ptr<CBrush>> m_brushes;
+};
+
+using Paint = Pictogram::Paint;
+
+// The standard commands' own pictures, shown where the desktop theme has none.
+
+void DrawNewPage(Pictogram& p)
+{
+    p.Polygon({{3, 1}, {10, 1}, {13, 4}, {13, 15}, {3, 15}});
+    p.Polyline({{10, 1}, {10, 4}, {13, 4}});
+}
+
+void DrawOpenFolder(Pictogram& p)
+{
+    p.Fill(Paint::Accent);
+    p.Polygon({{1, 4}, {6, 4}, {7, 6}, {14, 6}, {14, 14}, {1, 14}});
+}
+
+void DrawDisk(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Rect(2, 2, 14, 14);
+    p.Fill(Paint::White);
+    p.Rect(4, 2, 12, 7);
+    p.Rect(5, 9, 11, 14);
+}
+
+void DrawPrinter(Pictogram& p)
+{
+    p.Rect(4, 1, 12, 6);
+    p.Fill(Paint::Ink);
+    p.Rect(1, 5, 15, 12);
+    p.Fill(Paint::White);
+    p.Rect(4, 9, 12, 15);
+    p.Outline(kAccent);
+    p.Fill(Paint::Accent);
+    p.Rect(12, 6.5, 14, 8);
+}
+
+void DrawScissors(Pictogram& p)
+{
+    p.Stroke(kInk);
+    p.Line({5, 1}, {10.5, 10});
+    p.Line({11, 1}, {5.5, 10});
+    p.Outline(kInk);
+    p.Fill(Paint::Accent);
+    p.Ellipse(1, 9, 7.5, 15.5);
+    p.Ellipse(8.5, 9, 15, 15.5);
+    p.Fill(Paint::White);
+    p.Ellipse(3, 11, 5.5, 13.5);
+    p.Ellipse(10.5, 11, 13, 13.5);
+}
+
+void DrawTwoPages(Pictogram& p)
+{
+    p.Rect(1, 1, 10, 11);
+    p.Rect(6, 5, 15, 15);
+    p.Outline(kAccent);
+    for (const double y : {8.0, 10.0, 12.0})
+        p.Line({8, y}, {13, y});
+}
+
+void DrawClipboard(Pictogram& p)
+{
+    p.Fill(Paint::Accent);
+    p.Rect(2, 2, 13, 15);
+    p.Fill(Paint::Ink);
+    p.Rect(5, 1, 10, 4);
+    p.Fill(Paint::White);
+    p.Rect(7, 6, 15, 15);
+    for (const double y : {9.0, 11.0})
+        p.Line({9, y}, {13, y});
+}
+
+// A bent arrow pointing back; mirrored, redo.
+void DrawUndoArrow(Pictogram& p)
+{
+    p.Stroke(kInk);
+    p.Polyline({{13, 14}, {13, 10}, {11.5, 7.5}, {9, 6.5}, {5, 6.5}});
+    p.Fill(Paint::Accent);
+    p.Polygon({{1, 6.5}, {6, 2}, {6, 11}});
+}
+
+void DrawQuestionMark(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Ellipse(1, 1, 15, 15);
+    p.Stroke(kWhite);
+    p.Polyline({{6, 6}, {7, 4}, {10, 4}, {10, 7}, {8, 8}, {8, 10}});
+    p.Rect(7.5, 11.5, 8.5, 12.5);
+}
+
+// The layout tools.
+
+void DrawSelectArrow(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Polygon({{4, 1}, {4, 14}, {7, 11}, {9.5, 15.5}, {11.5, 14.5}, {9, 10}, {13, 10}});
+}
+
+void DrawMonitorScreen(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Rect(1, 1, 15, 12);
+    p.Rect(6, 12, 10, 14);
+    p.Rect(3, 14, 13, 15.5);
+    p.Fill(Paint::White);
+    p.Rect(2.5, 2.5, 13.5, 10.5);
+    p.Stroke(kAccent, 1);
+    p.Polyline({{3.5, 6.5}, {5, 4.5}, {6.5, 4.5}, {8, 6.5}, {9.5, 8.5}, {11, 8.5}, {12.5, 6.5}});
+}
+
+// A block's side with a port on it: a signal arrow entering it (input) or leaving it (output),
+// the port marked as the port tools' cursors mark it, a filled dot for an input, a ring for an
+// output.
+void DrawInputPort(Pictogram& p)
+{
+    p.Rect(11, 1, 16, 15);
+    p.Stroke(kInk);
+    p.Line({1, 8}, {7, 8});
+    p.Outline(kInk);
+    p.Fill(Paint::Ink);
+    p.Polygon({{4.5, 5}, {8, 8}, {4.5, 11}});
+    p.Fill(Paint::Accent);
+    p.Ellipse(8.5, 5.5, 13.5, 10.5);
+}
+
+void DrawOutputPort(Pictogram& p)
+{
+    p.Rect(0, 1, 5, 15);
+    p.Stroke(kInk);
+    p.Line({7, 8}, {13, 8});
+    p.Outline(kInk);
+    p.Fill(Paint::Ink);
+    p.Polygon({{12, 5}, {15.5, 8}, {12, 11}});
+    p.Fill(Paint::White);
+    p.Stroke(kInk, 1.5);
+    p.Ellipse(2.5, 5.5, 7.5, 10.5);
+}
+
+void DrawMagnifier(Pictogram& p)
+{
+    p.Stroke(kInk, 3);
+    p.Line({10, 10}, {14.5, 14.5});
+    p.Stroke(kInk, 1.5);
+    p.Ellipse(1, 1, 12, 12);
+    p.Outline(kAccent);
+    p.Fill(Paint::None);
+    p.Rect(4, 4.5, 9, 8.5);
+}
+
+void DrawRectangleShape(Pictogram& p)
+{
+    p.Fill(Paint::Accent);
+    p.Rect(1, 3, 15, 13);
+}
+
+void DrawCircleShape(Pictogram& p)
+{
+    p.Fill(Paint::Accent);
+    p.Ellipse(1, 1, 15, 15);
+}
+
+void DrawLineShape(Pictogram& p)
+{
+    p.Stroke(kInk);
+    p.Line({3, 13}, {13, 3});
+    p.Outline(kInk);
+    p.Fill(Paint::Accent);
+    p.Rect(1, 11, 5, 15);
+    p.Rect(11, 1, 15, 5);
+}
+
+// A capital A drawn in strokes and a text caret: a text label.
+void DrawTextShape(Pictogram& p)
+{
+    p.Stroke(kInk);
+    p.Polyline({{1.5, 14}, {6, 2}, {10.5, 14}});
+    p.Line({3.5, 10}, {8.5, 10});
+    p.Stroke(kAccent, 1.5);
+    p.Line({13.5, 1.5}, {13.5, 15});
+}
+
+void DrawPicture(Pictogram& p)
+{
+    p.Rect(1, 2, 15, 14);
+    p.Outline(kAccent);
+    p.Fill(Paint::Accent);
+    p.Polygon({{2, 13}, {6, 7}, {9, 10}, {11, 8}, {14, 13}});
+    p.Outline(kInk);
+    p.Fill(Paint::Ink);
+    p.Ellipse(10, 4, 13, 7);
+}
+
+// The design versions: a layout sheet with two linked blocks.
+
+void DrawLayoutSheet(Pictogram& p, double left, double top)
+{
+    p.Outline(kInk);
+    p.Fill(Paint::White);
+    p.Rect(left, top, left + 10, top + 11);
+    p.Fill(Paint::Ink);
+    p.Rect(left + 1.5, top + 3, left + 4, top + 5.5);
+    p.Rect(left + 6, top + 5.5, left + 8.5, top + 8);
+    p.Outline(kAccent);
+    p.Polyline({{left + 4, top + 4}, {left + 7, top + 4}, {left + 7, top + 5.5}});
+}
+
+void DrawAddDesignVersion(Pictogram& p)
+{
+    DrawLayoutSheet(p, 1, 1);
+    p.Stroke(kAccent, 2.5);
+    p.Line({12, 8.5}, {12, 15.5});
+    p.Line({8.5, 12}, {15.5, 12});
+}
+
+void DrawDuplicateDesignVersion(Pictogram& p)
+{
+    DrawLayoutSheet(p, 1, 1);
+    DrawLayoutSheet(p, 5, 4.5);
+}
+
+void DrawDeleteDesignVersion(Pictogram& p)
+{
+    DrawLayoutSheet(p, 1, 1);
+    p.Stroke(kAccent, 2.5);
+    p.Line({9, 9}, {15, 15});
+    p.Line({15, 9}, {9, 15});
+}
+
+// Bars of a sweep's values under a bracket that spans them all.
+void DrawTotalSweepIterations(Pictogram& p)
+{
+    p.Fill(Paint::Accent);
+    p.Rect(1.5, 10, 5, 15);
+    p.Rect(6.5, 7.5, 10, 15);
+    p.Rect(11.5, 5, 15, 15);
+    p.Stroke(kInk, 1.5);
+    p.Polyline({{1, 4}, {1, 1.5}, {15.5, 1.5}, {15.5, 4}});
+}
+
+// A step back to the edge; mirrored, the next iteration.
+void DrawPreviousIteration(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Rect(1.5, 3, 4.5, 13);
+    p.Fill(Paint::Accent);
+    p.Polygon({{14, 2}, {6, 8}, {14, 14}});
+}
+
+// The docking windows.
+
+void DrawBooks(Pictogram& p)
+{
+    p.Fill(Paint::Ink);
+    p.Rect(1, 3, 4.5, 14);
+    p.Rect(11.5, 2, 15, 14);
+    p.Fill(Paint::Accent);
+    p.Rect(4.5, 1, 8, 14);
+    p.Fill(Paint::White);
+    p.Rect(8, 4, 11.5, 14);
+    p.Stroke(kInk, 1.5);
+    p.Line({0, 15}, {16, 15});
+}
+
+void DrawTree(Pictogram& p)
+{
+    p.Outline(kInk);
+    p.Polyline({{3.5, 4}, {3.5, 12.5}, {7, 12.5}});
+    p.Line({3.5, 7.5}, {7, 7.5});
+    p.Fill(Paint::Accent);
+    p.Rect(1, 1, 7, 4.5);
+    p.Fill(Paint::White);
+    p.Rect(7, 5.5, 15, 9.5);
+    p.Rect(7, 10.5, 15, 14.5);
+}
+
+// A window with a title bar.
+void DrawWindowFrame(Pictogram& p)
+{
+    p.Rect(1, 2, 15, 14);
+    p.Fill(Paint::Ink);
+    p.Rect(1, 2, 15, 5);
+}
+
+void DrawOutputLines(Pictogram& p)
+{
+    DrawWindowFrame(p);
+    p.Outline(kInk);
+    p.Line({3, 7.5}, {12, 7.5});
+    p.Line({3, 9.5}, {9, 9.5});
+    p.Outline(kAccent);
+    p.Line({3, 11.5}, {11, 11.5});
+}
+
+void DrawOverview(Pictogram& p)
+{
+    DrawWindowFrame(p);
+    p.Fill(Paint::Ink);
+    p.Rect(3, 7, 5, 9);
+    p.Rect(7.5, 9.5, 9.5, 11.5);
+    p.Rect(11, 7, 13, 9);
+    p.Stroke(kAccent, 1.2);
+    p.Fill(Paint::None);
+    p.Rect(6, 6, 14, 12.5);
+}
+
+void DrawParameterTable(Pictogram& p)
+{
+    DrawWindowFrame(p);
+    p.Fill(Paint::Accent);
+    p.Outline(kAccent);
+    p.Rect(7, 8.5, 14.5, 10.5);
+    p.Outline(kInk);
+    p.Line({6.5, 5}, {6.5, 14});
+    p.Line({1, 8.5}, {15, 8.5});
+    p.Line({1, 11}, {15, 11});
+}
+
+// Graphs and spreads.
+
+void DrawGraphBuilder(Pictogram& p)
+{
+    p.Outline(kInk);
+    p.Polyline({{1.5, 1}, {1.5, 14.5}, {15, 14.5}});
+    p.Stroke(kAccent, 1.5);
+    p.Polyline({{3, 12}, {4.5, 6}, {6.5, 3.5}, {8.5, 6}, {10.5, 11}, {12.5, 12}, {15, 5}});
+}
+
+// The sweep values as ticks along the range, the first at the left, and the curve of value against
+// iteration that they follow.
+void DrawSpread(Pictogram& p, std::initializer_list<double> ticks)
+{
+    p.Outline(kInk);
+    p.Line({1, 15}, {15.5, 15});
+    for (const double x : ticks)
+        p.Line({x, 12}, {x, 15});
+    std::vector<GridPoint> curve;
+    double y = 10;
+    for (const double x : ticks) {
+        curve.push_back({x, y});
+        y -= 2.25;
+    }
+    p.Stroke(kAccent, 1.5);
+    p.Polyline(curve);
+}
+
+void DrawLinearSpread(Pictogram& p)
+{
+    DrawSpread(p, {2, 5, 8, 11, 14});
+}
+
+// Values dense at the top of their range.
+void DrawOneMinusLogSpread(Pictogram& p)
+{
+    DrawSpread(p, {2, 8, 11, 13, 14});
+}
+
+// Values dense at the bottom of their range.
+void DrawLogSpread(Pictogram& p)
+{
+    DrawSpread(p, {2, 3, 5, 8, 14});
+}
+
+const std::map<UINT, void (*)(Pictogram&)>& Pictures()
+{
+    static const std::map<UINT, void (*)(Pictogram&)> pictures = {
+        {ID_FILE_NEW, &DrawNewPage},
+        {ID_FILE_OPEN, &DrawOpenFolder},
+        {ID_FILE_SAVE, &DrawDisk},
+        {ID_FILE_PRINT, &DrawPrinter},
+        {ID_EDIT_CUT, &DrawScissors},
+        {ID_EDIT_COPY, &DrawTwoPages},
+        {ID_EDIT_PASTE, &DrawClipboard},
+        {ID_EDIT_UNDO, &DrawUndoArrow},
+        {ID_EDIT_REDO, [](Pictogram& p) { p.MirrorLeftRight(); DrawUndoArrow(p); }},
+        {ID_APP_ABOUT, &DrawQuestionMark},
+        {32828, &DrawSelectArrow},           // layout (select) tool
+        {32912, &DrawMonitorScreen},         // monitor tool
+        {32946, &DrawInputPort},             // draw input port
+        {32947, &DrawOutputPort},            // draw output port
+        {32831, &DrawMagnifier},             // zoom tool
+        {32949, &DrawRectangleShape},        // draw rectangle
+        {32950, &DrawCircleShape},           // draw circle
+        {32952, &DrawLineShape},             // draw line
+        {32953, &DrawTextShape},             // draw text label
+        {32954, &DrawPicture},               // draw bitmap
+        {32924, &DrawAddDesignVersion},      // add design version
+        {32926, &DrawDuplicateDesignVersion}, // duplicate design version
+        {32925, &DrawDeleteDesignVersion},   // delete design version
+        {32869, &DrawTotalSweepIterations},  // set total sweep iterations
+        {32937, &DrawPreviousIteration},     // previous sweep iteration
+        {32938, [](Pictogram& p) { p.MirrorLeftRight(); DrawPreviousIteration(p); }}, // next sweep iteration
+        {ID_VIEW_COMPONENT_LIBRARY, &DrawBooks},
+        {ID_VIEW_PROJECT_BROWSER, &DrawTree},
+        {ID_VIEW_OUTPUT_WINDOW, &DrawOutputLines},
+        {ID_VIEW_PROJECT_OVERVIEW, &DrawOverview},
+        {ID_VIEW_PARAMETER_GROUPS, &DrawParameterTable},
+        {114, &DrawGraphBuilder},            // graph builder
+        {32870, &DrawLinearSpread},
+        {32871, &DrawOneMinusLogSpread},
+        {32872, &DrawLogSpread},
+    };
+    return pictures;
+}
 
 // Tool-bar images, drawn on a 16-unit grid scaled to the size the bar asks for.
 void DrawButton(UINT id, CDC& dc, const CRect& rect)
 {
-    const double scale = rect.Width() / 16.0;
-    const auto at = [&](double x, double y) {
-        return CPoint(rect.left + static_cast<int>(x * scale + 0.5), rect.top + static_cast<int>(y * scale + 0.5));
-    };
-    const auto box = [&](double left, double top, double right, double bottom) {
-        const CPoint a = at(left, top);
-        const CPoint b = at(right, bottom);
-        return CRect(a.x, a.y, b.x, b.y);
-    };
-    CPen ink(PS_SOLID, 1, kInk);
-    CPen* previousPen = dc.SelectObject(&ink);
-    CBrush white(RGB(255, 255, 255));
-    CBrush accent(kAccent);
-    CBrush inkBrush(kInk);
-    CBrush* previousBrush = dc.SelectObject(&white);
-    switch (id) {
-    case ID_FILE_NEW: {
-        const POINT page[] = {at(3, 1), at(10, 1), at(13, 4), at(13, 15), at(3, 15)};
-        dc.Polygon(page, 5);
-        dc.MoveTo(at(10, 1));
-        dc.LineTo(at(10, 4));
-        dc.LineTo(at(13, 4));
-        break;
-    }
-    case ID_FILE_OPEN: {
-        dc.SelectObject(&accent);
-        const POINT folder[] = {at(1, 4), at(6, 4), at(7, 6), at(14, 6), at(14, 14), at(1, 14)};
-        dc.Polygon(folder, 6);
-        break;
-    }
-    case ID_FILE_SAVE:
-        dc.SelectObject(&inkBrush);
-        dc.Rectangle(box(2, 2, 14, 14));
-        dc.SelectObject(&white);
-        dc.Rectangle(box(4, 2, 12, 7));
-        dc.Rectangle(box(5, 9, 11, 14));
-        break;
-    case ID_APP_ABOUT: {
-        dc.SelectObject(&inkBrush);
-        dc.Ellipse(box(1, 1, 15, 15));
-        CPen mark(PS_SOLID, std::max(1, static_cast<int>(2 * scale)), RGB(255, 255, 255));
-        dc.SelectObject(&mark);
-        dc.MoveTo(at(6, 6));
-        dc.LineTo(at(7, 4));
-        dc.LineTo(at(10, 4));
-        dc.LineTo(at(10, 7));
-        dc.LineTo(at(8, 8));
-        dc.LineTo(at(8, 10));
-        dc.Rectangle(box(7.5, 11.5, 8.5, 12.5));
-        dc.SelectObject(&ink);
-        break;
-    }
-    default:
-        break;
-    }
-    dc.SelectObject(previousBrush);
-    dc.SelectObject(previousPen);
+    const auto found = Pictures().find(id);
+    if (found == Pictures().end())
+        return;
+    Pictogram pictogram(dc, rect);
+    found->second(pictogram);
 }
 
+// The standard commands take the desktop theme's pictures where it has them.
+const vell::ToolBarThemeNames kThemeNames = {
+    {ID_FILE_NEW, "document-new"},    {ID_FILE_OPEN, "document-open"}, {ID_FILE_SAVE, "document-save"},
+    {ID_FILE_PRINT, "document-print"}, {ID_EDIT_CUT, "edit-cut"},       {ID_EDIT_COPY, "edit-copy"},
+    {ID_EDIT_PASTE, "edit-paste"},    {ID_EDIT_UNDO, "edit-undo"},     {ID_EDIT_REDO, "edit-redo"},
+    {ID_APP_ABOUT, "help-about"},
+};
+
 const vell::ToolBarResource kStandardImages(vell::ApplicationResources(), IDR_STANDARD_BAR_IMAGES,
-                                            {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT}, &DrawButton);
-// The layout tools' images and the project's (design versions, sweeps, docking windows, graphs):
-// tiles marked with each command's first letter until drawn images exist.
+                                            {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_APP_ABOUT}, &DrawButton,
+                                            kThemeNames);
+// The layout tools' images and the project's (design versions, sweeps, docking windows, graphs).
 const vell::ToolBarResource kLayoutImages(vell::ApplicationResources(), IDR_LAYOUT_BAR_IMAGES,
-                                          {32828, 32912, 32947, 32946, 32831, 32949, 32950, 32952, 32953, 32954});
+                                          {32828, 32912, 32947, 32946, 32831, 32949, 32950, 32952, 32953, 32954},
+                                          &DrawButton);
 const vell::ToolBarResource kProjectImages(vell::ApplicationResources(), IDR_PROJECT_BAR_IMAGES,
                                            {ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_UNDO,
                                             ID_EDIT_REDO, 32924, 32926, 32925, 32869, 32937, 32938, ID_VIEW_COMPONENT_LIBRARY,
                                             ID_VIEW_PROJECT_BROWSER, ID_VIEW_OUTPUT_WINDOW, ID_VIEW_PROJECT_OVERVIEW,
-                                            ID_VIEW_PARAMETER_GROUPS, 114, 32870, 32871, 32872});
+                                            ID_VIEW_PARAMETER_GROUPS, 114, 32870, 32871, 32872},
+                                           &DrawButton, kThemeNames);
 
 QColor ToQColor(COLORREF colour)
 {

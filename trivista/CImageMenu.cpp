@@ -54,7 +54,7 @@ BOOL CImageMenu::CreateFromToolBar(UINT toolBarId, HWND, UINT itemsPerColumn)
             flags |= MF_MENUBREAK;
         AppendMenu(flags, id, reinterpret_cast<LPCTSTR>(index));
         const QImage picture =
-            vell::ToolBarButtonIcon(id, toolBar->Painter(), kImageSize).pixmap(kImageSize, kImageSize).toImage();
+            vell::ToolBarButtonIcon(id, *toolBar, kImageSize).pixmap(kImageSize, kImageSize).toImage();
         const HICON icon = vell::IconFromQImage(picture);
         m_ImageList.Add(icon);
         DestroyIcon(icon);

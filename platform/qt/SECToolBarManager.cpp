@@ -89,8 +89,9 @@ QMimeData* MakeToolBarDragData(UINT id, UINT fromBar, int fromIndex)
 }
 
 ToolBarResource::ToolBarResource(const ResourceModule& module, UINT id, std::vector<UINT> buttons,
-                                 ToolBarImagePainter painter)
-    : m_module(module.Handle()), m_id(id), m_buttons(std::move(buttons)), m_painter(std::move(painter))
+                                 ToolBarImagePainter painter, ToolBarThemeNames themeNames)
+    : m_module(module.Handle()), m_id(id), m_buttons(std::move(buttons)), m_painter(std::move(painter)),
+      m_themeNames(std::move(themeNames))
 {
     vell::ResourceRegistry<ToolBarResource>::Instance().Add(m_module, m_id, this);
 }
@@ -110,31 +111,57 @@ const ToolBarResource* ToolBarResource::FindIn(HINSTANCE module, UINT id)
     return vell::ResourceRegistry<ToolBarResource>::Instance().FindIn(module, id);
 }
 
-QIcon ToolBarButtonIcon(UINT id, const ToolBarImagePainter& painter, int edge)
+std::string ToolBarResource::ThemeName(UINT id) const
+{
+    const auto found = m_themeNames.find(id);
+    return found == m_themeNames.end() ? std::string() : found->second;
+}
+
+namespace {
+
+QImage ButtonImage(UINT id, const ToolBarImagePainter& painter, int edge)
 {
     QImage image(edge, edge, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     if (painter) {
         vell::ToolkitImageDC dc(image);
         painter(id, dc, CRect(0, 0, edge, edge));
-    } else {
-        // A tile in a colour of its own per command, marked with the tip's first letter.
-        const QColor tile = QColor::fromHsv(static_cast<int>((id * 47U) % 360U), 120, 200);
-        QPainter paint(&image);
-        paint.setPen(tile.darker(160));
-        paint.setBrush(tile);
-        paint.drawRect(1, 1, edge - 3, edge - 3);
-        const CString tip = CommandTip(id);
-        if (!tip.IsEmpty()) {
-            QFont font = paint.font();
-            font.setPixelSize(edge - 5);
-            font.setBold(true);
-            paint.setFont(font);
-            paint.setPen(Qt::black);
-            paint.drawText(QRect(0, 0, edge - 1, edge - 1), Qt::AlignCenter, ToQString(tip.Left(1)));
-        }
+        return image;
     }
-    return QIcon(QPixmap::fromImage(image));
+    // A tile in a colour of its own per command, marked with the tip's first letter.
+    const QColor tile = QColor::fromHsv(static_cast<int>((id * 47U) % 360U), 120, 200);
+    QPainter paint(&image);
+    paint.setPen(tile.darker(160));
+    paint.setBrush(tile);
+    paint.drawRect(1, 1, edge - 3, edge - 3);
+    const CString tip = CommandTip(id);
+    if (!tip.IsEmpty()) {
+        QFont font = paint.font();
+        font.setPixelSize(edge - 5);
+        font.setBold(true);
+        paint.setFont(font);
+        paint.setPen(Qt::black);
+        paint.drawText(QRect(0, 0, edge - 1, edge - 1), Qt::AlignCenter, ToQString(tip.Left(1)));
+    }
+    return image;
+}
+
+} // namespace
+
+QIcon ToolBarButtonIcon(UINT id, const ToolBarImagePainter& painter, int edge)
+{
+    QIcon icon;
+    for (const int size : {edge, edge * 3 / 2})
+        icon.addPixmap(QPixmap::fromImage(ButtonImage(id, painter, size)));
+    return icon;
+}
+
+QIcon ToolBarButtonIcon(UINT id, const ToolBarResource& resource, int edge)
+{
+    const QString themeName = QString::fromStdString(resource.ThemeName(id));
+    if (!themeName.isEmpty() && QIcon::hasThemeIcon(themeName))
+        return QIcon::fromTheme(themeName);
+    return ToolBarButtonIcon(id, resource.Painter(), edge);
 }
 
 // The bar's contents: buttons, separators and combo boxes in a box layout. In configuration mode
@@ -896,7 +923,7 @@ QIcon SECToolBarManager::ButtonIcon(UINT nID) const
     for (const UINT resource : m_resources) {
         const ToolBarResource* table = ToolBarResource::Find(resource);
         if (table && std::find(table->Buttons().begin(), table->Buttons().end(), nID) != table->Buttons().end())
-            return ToolBarButtonIcon(nID, table->Painter(), kImageEdge);
+            return ToolBarButtonIcon(nID, *table, kImageEdge);
     }
     return ToolBarButtonIcon(nID, {}, kImageEdge);
 }
@@ -912,7 +939,7 @@ void SECToolBarManager::ApplyImagesToActions()
             continue;
         for (const UINT id : table->Buttons()) {
             if (id != 0)
-                frame->Actions().Action(id)->setIcon(ToolBarButtonIcon(id, table->Painter(), kImageEdge));
+                frame->Actions().Action(id)->setIcon(ToolBarButtonIcon(id, *table, kImageEdge));
         }
     }
 }

@@ -8,8 +8,9 @@
 // turns particular commands into check buttons, text buttons or combo boxes.
 //
 // Button images come from tool-bar resources (ToolBarResource below): the command ids in the order
-// of their images, drawn by the owner's painter or, without one, as a tile marked with the
-// command's tip.
+// of their images, taken from the desktop's icon theme where the resource names a theme icon the
+// theme has, else drawn by the owner's painter or, without one, as a tile marked with the command's
+// tip.
 #pragma once
 
 #include "platform/base/CString.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 class CComboBox;
@@ -91,14 +93,19 @@ namespace vell {
 
 // Draws the image of command `id` into `rect` (the image's whole square).
 using ToolBarImagePainter = std::function<void(UINT id, CDC& dc, const CRect& rect)>;
+// The desktop icon theme's names (freedesktop icon naming, "document-open") of the commands whose
+// image the theme gives when it has one.
+using ToolBarThemeNames = std::map<UINT, std::string>;
 
 // A tool-bar resource of a module: the commands whose images it holds, found by id while it lives.
 //
 //     const vell::ToolBarResource kMainButtons(vell::ApplicationResources(), 128,
-//                                              {57600, 57601, 57603}, DrawMainButton);
+//                                              {57600, 57601, 57603}, DrawMainButton,
+//                                              {{57600, "document-new"}, {57601, "document-open"}});
 class ToolBarResource {
 public:
-    ToolBarResource(const ResourceModule& module, UINT id, std::vector<UINT> buttons, ToolBarImagePainter painter = {});
+    ToolBarResource(const ResourceModule& module, UINT id, std::vector<UINT> buttons, ToolBarImagePainter painter = {},
+                    ToolBarThemeNames themeNames = {});
     ~ToolBarResource();
     ToolBarResource(const ToolBarResource&) = delete;
     ToolBarResource& operator=(const ToolBarResource&) = delete;
@@ -110,17 +117,24 @@ public:
 
     const std::vector<UINT>& Buttons() const { return m_buttons; }
     const ToolBarImagePainter& Painter() const { return m_painter; }
+    // The theme name of the command's image, empty when the resource names none.
+    std::string ThemeName(UINT id) const;
 
 private:
     HINSTANCE m_module;
     UINT m_id;
     std::vector<UINT> m_buttons;
     ToolBarImagePainter m_painter;
+    ToolBarThemeNames m_themeNames;
 };
 
-// The image of a command at the given edge length, drawn by `painter` or, without one, as a tile
-// in a colour of the command marked with the first letter of its tip.
+// The image of a command at the given edge length and at half as large again (for larger buttons
+// and screens scaled by 1.5), drawn by `painter` or, without one, as a tile in a colour of the
+// command marked with the first letter of its tip.
 QIcon ToolBarButtonIcon(UINT id, const ToolBarImagePainter& painter, int edge);
+// The image of a command of the resource: the desktop theme's icon when the resource names one and
+// the theme has it, else drawn as above.
+QIcon ToolBarButtonIcon(UINT id, const ToolBarResource& resource, int edge);
 
 } // namespace vell
 
