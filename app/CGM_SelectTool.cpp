@@ -49,21 +49,6 @@ BOOL HasKeys(UINT nFlags, UINT keys)
     return (nFlags & keys) == keys;
 }
 
-// What the objects draw, their ports and links included, in layout units.
-CRect DrawnRect(CDS_ComponentMgr& objects)
-{
-    CRect drawn;
-    drawn.SetRectEmpty();
-    for (POSITION position = objects.GetHeadPosition(); position != nullptr;) {
-        if (auto* object = dynamic_cast<ILayoutObject*>(objects.GetNext(position))) {
-            CRect bounds = object->GetBoundingRect();
-            bounds.NormalizeRect();
-            AddToArea(drawn, bounds);
-        }
-    }
-    return drawn;
-}
-
 // The handles follow the single selected object's own tracker style; several objects have none. The
 // view sets the same when it draws, but a press may come before the drawing of a new selection.
 void SetHandleModeForSelection(CVellich_DesignLayoutView* view)
@@ -238,7 +223,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
         return;
     }
     // The links to objects left in place move at one end: both their routes are repainted.
-    AddToArea(repaint, DrawnRect(view->m_Selection));
+    AddToArea(repaint, view->GetSelectionDrawnRect());
     auto* record = new CDS_UndoRedoMove;
     record->SetOldPositions(&view->m_Selection);
     if (view->GetSelectionCount() == 1) {
@@ -249,7 +234,7 @@ void CGM_SelectTool::MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* 
         view->OffsetSelection(to.left - from.left, to.top - from.top);
     }
     AddToArea(repaint, view->GetSelectionRect());
-    AddToArea(repaint, DrawnRect(view->m_Selection));
+    AddToArea(repaint, view->GetSelectionDrawnRect());
     RepaintArea(view->GetDocument(), repaint, RepaintMargin);
     record->SetNewPositions(&view->m_Selection);
     // The layout's history owns the record from here.

@@ -276,6 +276,28 @@ CRect CVellich_DesignLayoutView::GetSelectionRect()
     return rect;
 }
 
+CRect CVellich_DesignLayoutView::GetSelectionDrawnRect()
+{
+    CRect drawn = GetSelectionRect();
+    ForEachSelected(m_Selection, [&drawn](IExtObject* object) {
+        if (ILayoutObject* layoutObject = LayoutObjectOf(object)) {
+            CRect bounds = layoutObject->GetBoundingRect();
+            bounds.NormalizeRect();
+            drawn.UnionRect(&drawn, &bounds);
+        }
+    });
+    if (m_Selection.GetCount() == 0)
+        return drawn;
+    // The handles keep their size in pixels at any zoom; a pixel more covers the rounding to units.
+    CRect handles;
+    m_Tracker.GetTrueRect(&handles);
+    handles.InflateRect(1, 1);
+    CRect handlesArea = DeviceToLogical(handles);
+    handlesArea.NormalizeRect();
+    drawn.UnionRect(&drawn, &handlesArea);
+    return drawn;
+}
+
 // ---- Conversions
 
 namespace {

@@ -64,6 +64,9 @@ public:
     CRect GetSelectionBoundingRect();
     // The bounding rectangle extended by the border ports linked to selected components.
     CRect GetSelectionRect();
+    // Everything the selection shows, layout units: GetSelectionRect, what each object draws beyond
+    // its rectangle (labels, ports) and the tracker's handles.
+    CRect GetSelectionDrawnRect();
 
     // Conversions with the current zoom and scroll position.
     CRect LogicalToDevice(const CRect& rect);

@@ -194,8 +194,7 @@ BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
     CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
     if (designVersion == nullptr || m_Selection.GetCount() == 0)
         return FALSE;
-    CRect repaint = GetSelectionRect();
-    repaint.NormalizeRect();
+    CRect repaint = GetSelectionDrawnRect();
     for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;)
         repaint.UnionRect(repaint, LinksArea(m_Selection.GetNext(position)));
     CDS_SystemManager* systemManager = GetSystemManager();
@@ -214,6 +213,13 @@ BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
     ClearSelection();
+    // The removals took the parameters out of the group bar's list; its grid and the pages show them
+    // until they are filled again.
+    if (systemManager != nullptr) {
+        systemManager->RefillResultsTab();
+        systemManager->UpdateSweepPage();
+        systemManager->UpdateParameterGroups();
+    }
     CRect area = repaint;
     area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
     RepaintLayoutArea(*this, area);

@@ -41,6 +41,8 @@ const char* ClipboardCorpus();
 const char* DemoProject();
 const char* RuxGLServer();
 const char* DrawletServer();
+// The program that writes the viewer's sample data file.
+const char* ViewerSample();
 const char* GlScreenshots();
 const char* Drawlet3DGolden();
 const char* TrivistaControl();

@@ -101,6 +101,11 @@ protected:
         m_project->GetSystemManager()->SetMainFrame(m_frame);
         m_laser = Place(Sheet(), "Single Signal Laser", 20);
         m_attenuator = Place(Sheet(), "Attenuator", 140);
+        // Announced as the draw tool announces what it places.
+        CDS_SystemManager& manager = *m_project->GetSystemManager();
+        for (IExtObject* placed : {m_laser, m_attenuator})
+            manager.UpdateComponent(placed->GetID(), UPDATE_ACTION_ADDED, 0);
+        manager.UpdateParameterGroups();
         static_cast<IExtObject&>(Sheet()).SetIterationCount(3);
         m_view = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive())->GetActiveDesignLayoutView();
         ASSERT_NE(m_view, nullptr);
@@ -150,6 +155,26 @@ protected:
         QAbstractItemView* grid = ShownItemView(*m_frame->GetParameterGroupWindow());
         EXPECT_NE(grid, nullptr);
         return *grid;
+    }
+
+    // A menu bar item picked as a click does it: the menu brought up to date first.
+    void ChooseMenuItem(const QString& title, UINT id)
+    {
+        QMenu* menu = nullptr;
+        for (QAction* item : m_frame->MenuBar()->actions()) {
+            if (item->menu() != nullptr && item->text() == title)
+                menu = item->menu();
+        }
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        Q_EMIT menu->aboutToShow();
+        QAction* command = nullptr;
+        for (QAction* item : menu->actions()) {
+            if (item->data().toUInt() == id)
+                command = item;
+        }
+        ASSERT_NE(command, nullptr);
+        ASSERT_TRUE(command->isEnabled());
+        command->trigger();
     }
 
     CMultiDocTemplate* m_template = nullptr;
@@ -281,6 +306,58 @@ TEST_F(KeyTablesTest, TheProjectWindowsEditKeysWorkInTheLayout)
     }
 }
 
+// Every text the grid shows in its cells, row after row.
+QStringList CellTexts(const QAbstractItemView& grid)
+{
+    QStringList texts;
+    const QAbstractItemModel& model = *grid.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        for (int column = 0; column < model.columnCount(); ++column)
+            texts << model.index(row, column).data().toString();
+    }
+    return texts;
+}
+
+TEST_F(KeyTablesTest, DeletingAComponentLeavesNoTraceInTheGroupBarOrOnTheSheet)
+{
+    struct Row {
+        const char* name;
+        std::function<void()> remove;
+        UINT zoom;
+    };
+    const auto pressDel = [this] { PressInLayout(Qt::Key_Delete); };
+    // At 10 % the handles reach farther past the laser than its label's margin does.
+    const std::vector<Row> rows{
+        {"Del at 100 %", pressDel, ID_ZOOM_100},
+        {"Edit > Delete at 100 %", [this] { ChooseMenuItem("&Edit", ID_LAYOUT_DELETE); }, ID_ZOOM_100},
+        {"Del at 10 %", pressDel, ID_ZOOM_10},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        OpenProject();
+        // Away from the sheet's corner, where the view's edge would cut its handles at 10 %.
+        dynamic_cast<ILayoutObject*>(m_laser)->SetRect(CRect(300, 200, 364, 264), FALSE);
+        m_frame->SendMessage(WM_COMMAND, row.zoom);
+        const QString laser = QString::fromUtf8(m_laser->GetName().GetString());
+        ASSERT_TRUE(CellTexts(ParameterGroupGrid()).contains(laser)) << "the laser's power is grouped";
+        // Selected, with its handles and its name drawn around it.
+        const QImage selected = vell::test::GrabWidget(ViewWidget());
+        row.remove();
+        ASSERT_FALSE(Listed(m_laser));
+        EXPECT_FALSE(CellTexts(ParameterGroupGrid()).contains(laser));
+
+        const QImage afterDelete = vell::test::GrabWidget(ViewWidget());
+        m_view->Invalidate();
+        const QImage withoutLaser = vell::test::GrabWidget(ViewWidget());
+        ASSERT_NE(selected, withoutLaser);
+        const auto result = vell::test::CompareImages(afterDelete, withoutLaser, {});
+        EXPECT_TRUE(result.matches) << result.differingPixels << " pixels of the laser are left on the sheet";
+        vell::test::SavePicture(selected, QString("delete_%1_before.png").arg(row.zoom));
+        vell::test::SavePicture(afterDelete, QString("delete_%1_after.png").arg(row.zoom));
+        m_project->OnCloseDocument();
+    }
+}
+
 TEST_F(KeyTablesTest, CtrlWRefreshesTheLayoutAndTheWindowStaysOpen)
 {
     OpenProject();
@@ -382,24 +459,7 @@ TEST_F(KeyTablesTest, FileCloseAndCtrlF4AskToSaveAModifiedProject)
         {"No closes without saving", IDNO, true, false},
         {"Cancel keeps the project open", IDCANCEL, false, false},
     };
-    const auto chooseFileClose = [this] {
-        QMenu* file = nullptr;
-        for (QAction* item : m_frame->MenuBar()->actions()) {
-            if (item->menu() != nullptr && item->text() == "&File")
-                file = item->menu();
-        }
-        ASSERT_NE(file, nullptr);
-        // Opening the menu brings its items' states up to date, as a click on "File" does.
-        Q_EMIT file->aboutToShow();
-        QAction* close = nullptr;
-        for (QAction* item : file->actions()) {
-            if (item->data().toUInt() == ID_FILE_CLOSE)
-                close = item;
-        }
-        ASSERT_NE(close, nullptr);
-        ASSERT_TRUE(close->isEnabled());
-        close->trigger();
-    };
+    const auto chooseFileClose = [this] { ChooseMenuItem("&File", ID_FILE_CLOSE); };
     const auto pressCtrlF4 = [this] { PressInLayout(Qt::Key_F4, Qt::ControlModifier); };
     const std::vector<std::pair<const char*, std::function<void()>>> doors{
         {"File > Close", chooseFileClose}, {"Ctrl+F4", pressCtrlF4}};

@@ -35,6 +35,10 @@ constexpr long kSolidSurface = 1;
 constexpr long kColourMap = 4;
 
 constexpr const char* kTitle = "Trivista Viewer";
+// Wide enough for the control's longest hint line, tall enough for the 3D scene's lower axis labels
+// above it.
+constexpr int kDefaultWidth = 1040;
+constexpr int kDefaultHeight = 760;
 constexpr UINT kViewerMenu = 30001;
 
 } // namespace
@@ -52,7 +56,7 @@ END_MESSAGE_MAP()
 
 BOOL CViewerFrame::CreateViewer()
 {
-    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, 900, 700)))
+    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, kDefaultHeight)))
         return FALSE;
     BuildMenu();
     IDispatch* dispatch = nullptr;
