@@ -18,7 +18,12 @@ namespace {
 // Beside the target, hidden, so that the rename stays within one file system.
 std::filesystem::path AsidePath(const std::filesystem::path& target)
 {
-    return target.parent_path() / ("." + target.filename().string() + ".saving");
+    // Appended rather than concatenated: GCC 12 optimising reports a false overlap (-Wrestrict) in
+    // "." + std::string.
+    std::string name(".");
+    name += target.filename().string();
+    name += ".saving";
+    return target.parent_path() / name;
 }
 
 HRESULT RenameError(int error)

@@ -6,8 +6,10 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace {
@@ -93,12 +95,12 @@ void CExtBitmap::Serialize(CArchive& ar)
         return;
     }
 
-    std::vector<BYTE> file(vell::BmpFileHeaderSize);
-    ar.EnsureAvailable(file.size());
-    ar.Read(file.data(), static_cast<UINT>(file.size()));
-    if (file[0] != 'B' || file[1] != 'M')
+    BYTE header[vell::BmpFileHeaderSize];
+    ar.EnsureAvailable(sizeof header);
+    ar.Read(header, static_cast<UINT>(sizeof header));
+    if (header[0] != 'B' || header[1] != 'M')
         ThrowCorruptArchive(ar, "bitmap: no BMP signature");
-    const DWORD length = LittleEndianDword(file.data() + kSizeFieldOffset);
+    const DWORD length = LittleEndianDword(header + kSizeFieldOffset);
     if (length < vell::BmpFileHeaderSize) {
         CString what;
         what.Format("bitmap: length %u is shorter than its header", static_cast<unsigned>(length));
@@ -106,7 +108,10 @@ void CExtBitmap::Serialize(CArchive& ar)
     }
     const ULONGLONG rest = length - vell::BmpFileHeaderSize;
     ar.EnsureAvailable(rest);
-    file.resize(length);
+    // The whole file in one allocation: growing a vector of the header's size made GCC 12 optimising
+    // report bounds it cannot prove (-Warray-bounds, -Wstringop-overflow).
+    std::vector<BYTE> file(length);
+    std::copy(std::begin(header), std::end(header), file.begin());
     ar.Read(file.data() + vell::BmpFileHeaderSize, static_cast<UINT>(rest));
 
     vell::PixelBuffer image;

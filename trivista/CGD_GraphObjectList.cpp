@@ -197,8 +197,8 @@ void CGD_GraphObjectList::RecomputeRange()
     m_min = tagVertex{0.0, 0.0, 0.0, 0};
     m_max = tagVertex{1.0, 1.0, 1.0, 1};
     bool first = true;
-    double low[3];
-    double high[3];
+    double low[3] = {};
+    double high[3] = {};
     for (const auto& set : m_sets) {
         // A set restored without its data object has no range to add.
         if (!set->Calculator())
@@ -230,8 +230,8 @@ void CGD_GraphObjectList::GetRange(tagVertex* min, tagVertex* max)
         *max = m_max;
         return;
     }
-    double low[3];
-    double high[3];
+    double low[3] = {};
+    double high[3] = {};
     GetSetRange(active, low, high);
     // The profile's plane: mode 1 shows Y across and values up, mode 2 X across and values up.
     const int order[2][3] = {{1, 2, 0}, {0, 2, 1}};

@@ -26,6 +26,12 @@ bool isSpace(char c)
 
 } // namespace
 
+CString& CString::operator=(const char* text)
+{
+    m_data = text ? text : "";
+    return *this;
+}
+
 CString::CString(const char* text, int length)
 {
     if (text && length > 0)

@@ -19,7 +19,9 @@ public:
     explicit CString(std::string text) : m_data(std::move(text)) {}
     explicit CString(std::string_view text) : m_data(text) {}
 
-    CString& operator=(const char* text) { m_data = text ? text : ""; return *this; }
+    // Out of line: inlined with a literal, GCC 12 optimising reports a false overlap (-Wrestrict) in
+    // std::string's assignment.
+    CString& operator=(const char* text);
     CString& operator=(char c) { m_data.assign(1, c); return *this; }
 
     // Access

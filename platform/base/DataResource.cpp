@@ -23,8 +23,13 @@ Table& TheTable()
 // "#10" for a number, the text in capitals otherwise.
 std::string KeyPart(LPCTSTR part)
 {
-    if (IS_INTRESOURCE(part))
-        return "#" + std::to_string(reinterpret_cast<UINT_PTR>(part));
+    if (IS_INTRESOURCE(part)) {
+        // Appended rather than concatenated: GCC 12 optimising reports a false overlap (-Wrestrict) in
+        // "#" + std::string.
+        std::string key("#");
+        key += std::to_string(reinterpret_cast<UINT_PTR>(part));
+        return key;
+    }
     std::string text(part);
     for (char& c : text)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
