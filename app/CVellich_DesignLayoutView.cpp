@@ -288,13 +288,16 @@ CRect CVellich_DesignLayoutView::GetSelectionDrawnRect()
     });
     if (m_Selection.GetCount() == 0)
         return drawn;
-    // The handles keep their size in pixels at any zoom; a pixel more covers the rounding to units.
+    // The handles keep their size in pixels at any zoom.
     CRect handles;
     m_Tracker.GetTrueRect(&handles);
-    handles.InflateRect(1, 1);
-    CRect handlesArea = DeviceToLogical(handles);
-    handlesArea.NormalizeRect();
-    drawn.UnionRect(&drawn, &handlesArea);
+    CRect inPixels = LogicalToDevice(drawn);
+    inPixels.NormalizeRect();
+    inPixels.UnionRect(&inPixels, &handles);
+    // Two pixels more cover the rounding of text and lines to pixels at small zooms.
+    inPixels.InflateRect(2, 2);
+    drawn = DeviceToLogical(inPixels);
+    drawn.NormalizeRect();
     return drawn;
 }
 
