@@ -9,6 +9,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/MainFrameFixture.h"
+#include "app/tests/UserInput.h"
 #include "app/tests/ProjectFixtures.h"
 #include "framework/IComponentWindow.h"
 #include "model/AppServices.h"
@@ -167,42 +168,28 @@ TEST_F(MainFrameTest, ToggleCommandsShowAndHideBarsAndTheirCheckMarksFollow)
     }
 }
 
-QAction* ItemTitled(const QList<QAction*>& actions, const QString& text)
-{
-    const auto found = std::find_if(actions.begin(), actions.end(), [&](QAction* a) { return a->text() == text; });
-    return found == actions.end() ? nullptr : *found;
-}
-
-QAction* ItemOfCommand(const QMenu& menu, UINT id)
-{
-    const QList<QAction*> actions = menu.actions();
-    const auto found =
-        std::find_if(actions.begin(), actions.end(), [id](QAction* a) { return a->data().toUInt() == id; });
-    return found == actions.end() ? nullptr : *found;
-}
-
 // The View menu as the user opens it: a click on its title in the menu bar and, for a tool bar, on
 // "Toolbars", so that the update handlers have run. Answers the item of `command` in the menu that
 // shows, or null.
 QAction* OpenViewMenuAt(QMenuBar& menuBar, UINT command)
 {
-    QAction* viewTitle = ItemTitled(menuBar.actions(), "&View");
+    QAction* viewTitle = vell::test::user::MenuItemTitled(menuBar.actions(), "&View");
     if (viewTitle == nullptr || viewTitle->menu() == nullptr)
         return nullptr;
     QMenu* view = viewTitle->menu();
     QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(viewTitle).center());
     if (!vell::test::WaitUntil([view] { return view->isVisible(); }, 5000))
         return nullptr;
-    if (QAction* item = ItemOfCommand(*view, command))
+    if (QAction* item = vell::test::user::MenuItemOfCommand(*view, command))
         return item;
-    QAction* toolbarsTitle = ItemTitled(view->actions(), "&Toolbars");
+    QAction* toolbarsTitle = vell::test::user::MenuItemTitled(view->actions(), "&Toolbars");
     if (toolbarsTitle == nullptr || toolbarsTitle->menu() == nullptr)
         return nullptr;
     QMenu* toolbars = toolbarsTitle->menu();
     QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(toolbarsTitle).center());
     if (!vell::test::WaitUntil([toolbars] { return toolbars->isVisible(); }, 5000))
         return nullptr;
-    return ItemOfCommand(*toolbars, command);
+    return vell::test::user::MenuItemOfCommand(*toolbars, command);
 }
 
 QMenu* ShownMenuOf(const QAction& item)

@@ -160,18 +160,11 @@ protected:
     // A menu bar item picked as a click does it: the menu brought up to date first.
     void ChooseMenuItem(const QString& title, UINT id)
     {
-        QMenu* menu = nullptr;
-        for (QAction* item : m_frame->MenuBar()->actions()) {
-            if (item->menu() != nullptr && item->text() == title)
-                menu = item->menu();
-        }
+        QAction* titleItem = user::MenuItemTitled(m_frame->MenuBar()->actions(), title);
+        QMenu* menu = titleItem ? titleItem->menu() : nullptr;
         ASSERT_NE(menu, nullptr) << title.toStdString();
         Q_EMIT menu->aboutToShow();
-        QAction* command = nullptr;
-        for (QAction* item : menu->actions()) {
-            if (item->data().toUInt() == id)
-                command = item;
-        }
+        QAction* command = user::MenuItemOfCommand(*menu, id);
         ASSERT_NE(command, nullptr);
         ASSERT_TRUE(command->isEnabled());
         command->trigger();

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QMenu>
 #include <QMetaObject>
 #include <QTest>
 #include <QWidget>
@@ -18,6 +20,26 @@
 #include <vector>
 
 namespace vell::test::user {
+
+// A menu's item by its text as the menu shows it ("&Edit", "&Flip\tCtrl+F"); null when none.
+inline QAction* MenuItemTitled(const QList<QAction*>& items, const QString& text)
+{
+    for (QAction* item : items) {
+        if (item->text() == text)
+            return item;
+    }
+    return nullptr;
+}
+
+// A menu's item by the command it sends; null when none.
+inline QAction* MenuItemOfCommand(const QMenu& menu, unsigned int id)
+{
+    for (QAction* item : menu.actions()) {
+        if (item->data().toUInt() == id)
+            return item;
+    }
+    return nullptr;
+}
 
 inline QWindow* TopLevel(QWidget& widget)
 {
