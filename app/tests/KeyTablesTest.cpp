@@ -498,6 +498,25 @@ TEST_F(KeyTablesTest, TheSelectionsCommandsAreDisabledWithNothingSelected)
     EXPECT_EQ(Sheet().GetCount(), 2);
 }
 
+TEST_F(KeyTablesTest, AKeyDoesNotRunACommandItsMenuItemShowsDisabled)
+{
+    OpenProject();
+    PressInLayout(Qt::Key_Delete);
+    ASSERT_FALSE(Listed(m_laser));
+    // Undo belongs to the layout: away from its tab the Edit menu greys it, and Ctrl+Z there
+    // must not take back the layout's delete behind the user's back.
+    auto* child = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive());
+    ASSERT_NE(child, nullptr);
+    child->GetOuterTabWnd().ActivateTab(CChildFrame::ParameterSweepsPage);
+    ASSERT_FALSE(Update(ID_EDIT_UNDO).enabled);
+    Press(BrowserTree(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(Listed(m_laser)) << "Ctrl+Z undid the delete with Undo disabled";
+    child->ShowLayoutTab();
+    ASSERT_TRUE(Update(ID_EDIT_UNDO).enabled);
+    PressInLayout(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(Listed(m_laser)) << "Ctrl+Z did not undo the delete on the layout's tab";
+}
+
 TEST_F(KeyTablesTest, FileCloseIsEnabledWhileAProjectIsOpen)
 {
     EXPECT_FALSE(Update(ID_FILE_CLOSE).enabled);

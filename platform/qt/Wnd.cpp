@@ -1,5 +1,7 @@
 #include "platform/qt/Wnd.h"
 
+#include "platform/qt/CmdUI.h"
+
 #include "platform/base/KernelObjects.h"
 #include "platform/base/SteadyClock.h"
 #include "platform/gdi/CDC.h"
@@ -1804,11 +1806,39 @@ void CWnd::OnSysKeyUp(UINT, UINT, UINT)
     Default();
 }
 
+namespace {
+
+// Only records whether an update handler disabled the command; a probe has no menu item to change.
+class CommandStateProbe : public CCmdUI {
+public:
+    void Enable(BOOL bOn) override
+    {
+        m_bEnabled = bOn;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCTSTR) override {}
+
+    BOOL m_bEnabled = TRUE;
+};
+
+} // namespace
+
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT nID = LOWORD(wParam);
     // Menus and accelerators carry no control; a control's notification code goes along.
     const int nCode = lParam == 0 ? CN_COMMAND : static_cast<int>(HIWORD(wParam));
+    if (lParam == 0) {
+        // A key reaches a command whatever its menu item shows; a command its update handler
+        // disables at this moment must not run from a key either (a menu could not have chosen it).
+        CommandStateProbe state;
+        state.m_nID = nID;
+        OnCmdMsg(nID, CN_UPDATE_COMMAND_UI, &state, nullptr);
+        if (!state.m_bEnabled)
+            return TRUE;
+    }
     return OnCmdMsg(nID, nCode, nullptr, nullptr);
 }
 
