@@ -8,6 +8,9 @@
 #include "platform/base/UiServices.h"
 #include "platform/qt/WinApp.h"
 
+#include <QFontMetrics>
+#include <QWidget>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +30,12 @@ DWORD ListStyle(int mode)
         return LVS_ICON | LVS_AUTOARRANGE;
     }
 }
+
+// A large icon, the name under it and the spacing between rows, for lists that hold no item yet.
+constexpr int kLargeIconSize = 32;
+constexpr int kIconRowSpacing = 6;
+// How many rows of items the bar keeps room for.
+constexpr int kRowsShown = 2;
 
 CString ProfileKey(int index)
 {
@@ -189,6 +198,20 @@ void CUID_ComponentList::SaveState()
         app->WriteProfileString(kProfileSection, ProfileKey(i), bar != nullptr ? bar->GetFolderPath() : CString());
     }
     app->WriteProfileInt(kProfileSection, "Active bar", m_wndShortcutBar.GetActiveIndex());
+}
+
+int CUID_ComponentList::MinimumLength(BOOL bHorz) const
+{
+    const CUI_CustomListControl* list = GetActiveList();
+    if (bHorz || list == nullptr || list->GetWidget() == nullptr)
+        return 0;
+    CRect item;
+    int row = kLargeIconSize + QFontMetrics(list->GetWidget()->font()).lineSpacing() + kIconRowSpacing;
+    if (list->GetItemCount() > 0 && list->GetItemRect(0, &item, LVIR_BOUNDS))
+        row = std::max(row, static_cast<int>(item.Height()));
+    // The list's frame is as wide as the bar's border: InsideOrigin's left.
+    const CPoint inside = InsideOrigin();
+    return inside.y + 3 * inside.x + m_wndShortcutBar.GetHeadersHeight() + kRowsShown * row;
 }
 
 void CUID_ComponentList::OnSize(UINT nType, int cx, int cy)

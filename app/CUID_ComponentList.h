@@ -61,6 +61,9 @@ public:
     void OnDeleteComponent();
     void OnDeleteCurrentFolder();
 
+    // Docked at the left or right, the bar keeps room for its headers and two rows of items.
+    int MinimumLength(BOOL bHorz) const override;
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnSize(UINT nType, int cx, int cy) override;

@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QFontMetrics>
 #include <QApplication>
 #include <QLineEdit>
 #include <QImage>
@@ -34,6 +35,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -518,13 +520,52 @@ TEST_F(ComponentLibraryBarTest, TheActiveBarsHeaderOpensThePanelWhoseChoiceLoads
     EXPECT_EQ(Bar().GetCurrentFolderPath(), kSampleFolder);
     EXPECT_EQ(Texts(ActiveList()), SampleTypeNames());
 
-    // Resizing the bar takes the panel away.
+    // Resizing the bar takes the panel away. It keeps its least height in a smaller frame: a taller
+    // one resizes it.
     Bar().ToggleFolderPanel();
     ASSERT_TRUE(Panel().IsWindowVisible());
-    m_frame->MoveWindow(0, 0, 980, 690);
+    CRect before;
+    Bar().GetWindowRect(&before);
+    m_frame->MoveWindow(0, 0, 980, 1000);
     m_frame->RecalcLayout();
     QApplication::processEvents();
+    CRect after;
+    Bar().GetWindowRect(&after);
+    ASSERT_NE(after.Height(), before.Height());
     EXPECT_FALSE(Panel().IsWindowVisible());
+}
+
+TEST_F(ComponentLibraryBarTest, AtTheDefaultWindowSizeTheStripShowsTwoRowsOfWholeNames)
+{
+    m_frame->MoveWindow(0, 0, 1280, 800);
+    m_frame->RecalcLayout();
+    Shortcuts().LoadFolder(kSampleFolder);
+    QApplication::processEvents();
+    const QImage picture = vell::test::GrabWidget(*m_frame->GetWidget());
+    vell::test::SavePicture(picture, "main_frame_1280x800_library.png");
+
+    // The items wholly inside the list, by row, and the names the list had to cut.
+    List& list = ActiveList();
+    CRect client;
+    list.GetClientRect(&client);
+    const QFontMetrics metrics(list.GetWidget()->font());
+    std::map<LONG, std::vector<CString>> rows;
+    std::vector<CString> cut;
+    for (int i = 0; i < list.GetItemCount(); ++i) {
+        CRect bounds;
+        CRect label;
+        ASSERT_TRUE(list.GetItemRect(i, &bounds, LVIR_BOUNDS));
+        ASSERT_TRUE(list.GetItemRect(i, &label, LVIR_LABEL));
+        CRect inside;
+        if (!inside.IntersectRect(&bounds, &client) || inside != bounds)
+            continue;
+        const CString name = list.GetItemText(i, 0);
+        rows[bounds.top].push_back(name);
+        if (metrics.horizontalAdvance(QString::fromUtf8(name.GetString())) > label.Width())
+            cut.push_back(name);
+    }
+    EXPECT_GE(rows.size(), 2u) << "rows wholly shown in a list of " << client.Height() << " pixels";
+    EXPECT_EQ(cut, std::vector<CString>{});
 }
 
 TEST_F(ComponentLibraryBarTest, LibraryBarWithItsFolderPanelOpenLooksRight)

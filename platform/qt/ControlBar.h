@@ -92,6 +92,13 @@ public:
         (void)bHorz;
         return 0;
     }
+    // The least length a bar that takes its share of the row is given while the row is long enough
+    // (a bar whose content is no use any smaller); 0 when any share will do.
+    virtual int MinimumLength(BOOL bHorz) const
+    {
+        (void)bHorz;
+        return 0;
+    }
 
     // Commands and notifications of the bar's controls go to the bar's own tables first, then to
     // the frame that owns the bar.

@@ -121,6 +121,55 @@ struct RowEntry {
     int order;
 };
 
+// The lengths of the bars that share a row's flexible length, by their shares; a bar whose share
+// falls short of its minimum gets the minimum, as long as that leaves the others at least as much,
+// and the others share the rest. In a small frame every bar keeps its share.
+std::vector<int> SharedLengths(const std::vector<CControlBar*>& bars, BOOL horizontal, int flexible)
+{
+    std::vector<int> lengths(bars.size(), 0);
+    std::vector<bool> pinned(bars.size(), false);
+    for (;;) {
+        int free = flexible;
+        double shares = 0;
+        size_t sharing = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (pinned[i]) {
+                free -= lengths[i];
+                continue;
+            }
+            shares += std::max(bars[i]->DockPlacement().share, 0.0);
+            ++sharing;
+        }
+        if (sharing == 0) {
+            // Every bar stands at its minimum: the last takes what is left over.
+            if (!lengths.empty())
+                lengths.back() += std::max(free, 0);
+            return lengths;
+        }
+        int used = 0;
+        size_t seen = 0;
+        for (size_t i = 0; i < bars.size(); ++i) {
+            if (pinned[i])
+                continue;
+            const double share = shares > 0 ? std::max(bars[i]->DockPlacement().share, 0.0) / shares
+                                            : 1.0 / static_cast<double>(sharing);
+            lengths[i] = ++seen == sharing ? free - used : static_cast<int>(share * free + 0.5);
+            used += lengths[i];
+        }
+        bool pinnedMore = false;
+        for (size_t i = 0; i < bars.size() && !pinnedMore; ++i) {
+            const int minimum = bars[i]->MinimumLength(horizontal);
+            if (pinned[i] || lengths[i] >= minimum || 2 * minimum > free)
+                continue;
+            lengths[i] = minimum;
+            pinned[i] = true;
+            pinnedMore = true;
+        }
+        if (!pinnedMore)
+            return lengths;
+    }
+}
+
 std::map<int, std::vector<RowEntry>> RowsOfSide(const std::vector<CControlBar*>& bars, UINT side, bool visibleOnly)
 {
     std::map<int, std::vector<RowEntry>> rows;
@@ -502,38 +551,27 @@ void CFrameWnd::LayoutDockedBars(CRect& area)
         const bool horizontal = IsHorizontalSide(side);
         for (auto& [row, entries] : RowsOfSide(m_bars, side, true)) {
             int thickness = 0;
-            double shares = 0;
             int fixedTotal = 0;
-            size_t sharing = 0;
+            std::vector<CControlBar*> sharingBars;
             for (const RowEntry& entry : entries) {
                 thickness = std::max(thickness, entry.bar->DockPlacement().size);
                 const int fixed = entry.bar->FixedLength(horizontal ? TRUE : FALSE);
                 fixedTotal += std::max(fixed, 0);
-                if (fixed <= 0) {
-                    shares += std::max(entry.bar->DockPlacement().share, 0.0);
-                    ++sharing;
-                }
+                if (fixed <= 0)
+                    sharingBars.push_back(entry.bar);
             }
             const int available = horizontal ? area.Height() : area.Width();
             thickness = std::clamp(thickness, 0, std::max(available, 0));
             const int length = horizontal ? area.Width() : area.Height();
             // Bars with a length of their own (tool bars) keep it; the others share what is left.
             const int flexible = std::max(length - fixedTotal, 0);
+            const std::vector<int> shared = SharedLengths(sharingBars, horizontal ? TRUE : FALSE, flexible);
             int offset = 0;
-            int flexibleUsed = 0;
             size_t sharingSeen = 0;
             for (size_t index = 0; index < entries.size(); ++index) {
                 const int fixed = entries[index].bar->FixedLength(horizontal ? TRUE : FALSE);
-                int extent = 0;
-                if (fixed > 0) {
-                    extent = std::clamp(fixed, 0, std::max(length - offset, 0));
-                } else {
-                    const double share = shares > 0 ? std::max(entries[index].bar->DockPlacement().share, 0.0) / shares
-                                                     : 1.0 / static_cast<double>(sharing);
-                    const bool last = ++sharingSeen == sharing;
-                    extent = last ? flexible - flexibleUsed : static_cast<int>(share * flexible + 0.5);
-                    flexibleUsed += extent;
-                }
+                const int extent =
+                    fixed > 0 ? std::clamp(fixed, 0, std::max(length - offset, 0)) : shared[sharingSeen++];
                 CRect place;
                 switch (SideIndex(side)) {
                 case 0:

@@ -56,6 +56,8 @@ public:
 
     // Places the headers and the active bar's window again (after labels changed, for instance).
     void RecalcLayout();
+    // The room the headers take together; the active bar's window has the rest.
+    int GetHeadersHeight() const { return GetBarCount() * HeaderHeight(); }
 
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnDestroy() override;
