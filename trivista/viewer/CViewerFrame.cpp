@@ -35,10 +35,11 @@ constexpr long kSolidSurface = 1;
 constexpr long kColourMap = 4;
 
 constexpr const char* kTitle = "Trivista Viewer";
-// Wide enough for the control's longest hint line, tall enough for the 3D scene's lower axis labels
-// above it.
+// Wide enough for the control's longest hint line. The DirectX engine, a new registry's, scales the
+// scene with the 3D view's wider side, so a view much wider than tall pushes the highest and lowest
+// axis labels out; at this height both engines show the whole scene with a band of space around it.
 constexpr int kDefaultWidth = 1040;
-constexpr int kDefaultHeight = 760;
+constexpr int kDefaultHeight = 900;
 constexpr UINT kViewerMenu = 30001;
 
 } // namespace

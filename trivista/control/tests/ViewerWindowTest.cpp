@@ -2,7 +2,6 @@
 // a data file shown in 3D.
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "trivista/viewer/CViewerFrame.h"
-#include "platform/com/DispatchDriver.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TemporaryDirectory.h"
 
@@ -11,44 +10,83 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRect>
 #include <QWidget>
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace trivista_control_test {
 namespace {
 
-// The rows at the bottom of a picture that carry something other than the background (labels, the
-// surface, the box): none when the scene stands clear of the edge.
-int DrawnPixelsAlongTheBottom(const QImage& picture, int rows)
+// The box around everything in a picture that is not the background: the scene with its labels.
+QRect DrawnBox(const QImage& picture, QRgb background)
 {
-    const QRgb background = picture.pixel(0, picture.height() - 1);
-    int drawn = 0;
-    for (int y = picture.height() - rows; y < picture.height(); ++y) {
-        for (int x = 0; x < picture.width(); ++x)
-            drawn += picture.pixel(x, y) != background ? 1 : 0;
+    QRect box;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            if ((picture.pixel(x, y) & RGB_MASK) != (background & RGB_MASK))
+                box |= QRect(x, y, 1, 1);
+        }
     }
-    return drawn;
+    return box;
 }
 
-TEST_F(EmbeddedControlTest, TheViewersDefaultWindowShowsTheWholeSceneAndTheHintLine)
+// Where the axes anchor their texts (CGD_Axis::DrawAxis3D): the three names and both ends of each
+// row of values. The texts between lie on the lines joining these, so these are the outermost.
+std::vector<tagVertex> LabelAnchors(const tagVertex& lo, const tagVertex& hi)
 {
-    UseEngine("OpenGL");
-    auto* frame = new CViewerFrame; // goes with its window
-    ASSERT_TRUE(frame->CreateViewer());
-    frame->ShowWindow(SW_SHOW);
-    // The sample file scripts/run-viewer opens, written by the same program.
-    const vell::test::TemporaryDirectory folder("vell-viewer");
-    const std::string file = (folder / "Hills.tvx").string();
-    ASSERT_EQ(std::system(("\"" + std::string(vell::test::paths::ViewerSample()) + "\" \"" + file + "\"").c_str()), 0);
-    ASSERT_TRUE(frame->OpenDataFile(file.c_str()));
-    auto* control = dynamic_cast<CUI_TrivistaCtrl*>(frame->Control());
-    ASSERT_NE(control, nullptr);
-    control->Redraw(TRUE);
-    vell::test::SavePicture(vell::test::GrabWidget(*frame->GetWidget()), "viewer_default_window.png");
+    const double dx = hi.x - lo.x;
+    const double dy = hi.y - lo.y;
+    const double dz = hi.z - lo.z;
+    return {
+        {lo.x + dx / 2, hi.y + 0.1 * dy, lo.z, 0}, {hi.x + 0.1 * dx, lo.y + dy / 2, lo.z, 0},
+        {lo.x, lo.y, hi.z + 0.1 * dz, 0},          {lo.x, hi.y, lo.z, 0},
+        {hi.x, hi.y, lo.z, 0},                     {hi.x, lo.y, lo.z, 0},
+        {hi.x, lo.y, hi.z, 0},
+    };
+}
 
-    // The hint line: inside the window and wide enough for its whole text.
+// The viewer made as the program makes it, on the sample file scripts/run-viewer opens, written by
+// the same program.
+class ViewerWindowTest : public EmbeddedControlTest {
+protected:
+    CUI_TrivistaCtrl* OpenViewer(const char* engine)
+    {
+        UseEngine(engine);
+        m_viewer = new CViewerFrame; // goes with its window
+        if (!m_viewer->CreateViewer())
+            return nullptr;
+        m_viewer->ShowWindow(SW_SHOW);
+        const std::string file = (m_folder / "Hills.tvx").string();
+        const std::string write = "\"" + std::string(vell::test::paths::ViewerSample()) + "\" \"" + file + "\"";
+        if (std::system(write.c_str()) != 0 || !m_viewer->OpenDataFile(file.c_str()))
+            return nullptr;
+        auto* control = dynamic_cast<CUI_TrivistaCtrl*>(m_viewer->Control());
+        if (control)
+            control->Redraw(TRUE);
+        return control;
+    }
+
+    void TearDown() override
+    {
+        if (m_viewer && m_viewer->GetSafeHwnd())
+            m_viewer->DestroyWindow();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EmbeddedControlTest::TearDown();
+    }
+
+    CViewerFrame* m_viewer = nullptr;
+    const vell::test::TemporaryDirectory m_folder{"vell-viewer"};
+};
+
+TEST_F(ViewerWindowTest, TheDefaultWindowShowsTheWholeHintLine)
+{
+    CUI_TrivistaCtrl* control = OpenViewer("OpenGL");
+    ASSERT_NE(control, nullptr);
+    vell::test::SavePicture(vell::test::GrabWidget(*m_viewer->GetWidget()), "viewer_default_window.png");
+
     CWnd& hint = *CWnd::FromHandle(control->GetHintTextHwnd());
     CString text;
     hint.GetWindowText(text);
@@ -56,20 +94,54 @@ TEST_F(EmbeddedControlTest, TheViewersDefaultWindowShowsTheWholeSceneAndTheHintL
     CRect line;
     hint.GetWindowRect(&line);
     CRect client;
-    frame->GetClientRect(&client);
-    frame->ClientToScreen(&client);
+    m_viewer->GetClientRect(&client);
+    m_viewer->ClientToScreen(&client);
     CRect inside;
     inside.IntersectRect(&line, &client);
     EXPECT_EQ(inside, line) << "the hint line reaches past the window";
     const int textWidth = QFontMetrics(hint.GetWidget()->font()).horizontalAdvance(QString::fromUtf8(text.GetString()));
     EXPECT_LE(textWidth, line.Width()) << text.GetString();
-
-    // The scene with its bottom axis labels stands clear of the 3D view's lower edge.
-    const QImage view = vell::test::GrabWidget(*CWnd::FromHandle(control->Get3DViewHwnd())->GetWidget());
-    EXPECT_EQ(DrawnPixelsAlongTheBottom(view, 4), 0);
-    frame->DestroyWindow();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+
+// Each engine frames the scene its own way: the OpenGL one by the view's height, the DirectX one (a
+// new registry's engine) by its wider side, so a wide view pushes the lowest and highest labels out.
+class ViewerSceneTest : public ViewerWindowTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ViewerSceneTest, TheDefaultWindowShowsTheWholeSceneWithItsLabels)
+{
+    CUI_TrivistaCtrl* control = OpenViewer(GetParam());
+    ASSERT_NE(control, nullptr);
+    const QImage view = vell::test::GrabWidget(*CWnd::FromHandle(control->Get3DViewHwnd())->GetWidget());
+    vell::test::SavePicture(view, QString("viewer_default_scene_%1.png").arg(GetParam()));
+
+    // Every text's anchor lies in the view: no label is left out whole.
+    IVellDraw3D* draw3D = nullptr;
+    ASSERT_EQ(control->GetVellDraw()->GetVellDraw3D(&draw3D), S_OK);
+    ASSERT_NE(draw3D, nullptr);
+    tagVertex lo{};
+    tagVertex hi{};
+    control->GetVisibleRange(&lo, &hi);
+    for (const tagVertex& anchor : LabelAnchors(lo, hi)) {
+        tagPOINT at{};
+        int inRange = 0;
+        draw3D->DataToScreen(&at, anchor, &inRange, 0);
+        EXPECT_TRUE(QRect(QPoint(0, 0), view.size()).contains(at.x, at.y))
+            << "(" << anchor.x << ", " << anchor.y << ", " << anchor.z << ") at " << at.x << ", " << at.y;
+    }
+    draw3D->Release();
+
+    // None reaches an edge: a band of background lies around the scene on every side.
+    const COLORREF background = control->GetBackgroundColor();
+    const QRect drawn = DrawnBox(view, qRgb(GetRValue(background), GetGValue(background), GetBValue(background)));
+    ASSERT_GT(drawn.height(), view.height() / 2) << "the view shows no scene";
+    constexpr int kBand = 8;
+    EXPECT_GE(drawn.top(), kBand);
+    EXPECT_GE(view.height() - 1 - drawn.bottom(), kBand);
+    EXPECT_GE(drawn.left(), kBand);
+    EXPECT_GE(view.width() - 1 - drawn.right(), kBand);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, ViewerSceneTest, ::testing::Values("DirectX", "OpenGL"));
 
 } // namespace
 } // namespace trivista_control_test
