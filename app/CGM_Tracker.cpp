@@ -33,6 +33,10 @@ void CGM_Tracker::DrawSelection(CDC* pDC)
     // The user may have chosen another style in the options since the last drawing.
     m_nStyle = UserTrackerStyle();
     m_rect = m_pView->LogicalToDevice(m_pView->GetSelectionBoundingRect());
+    // An empty selection's rectangle sits at the sheet's origin: a frame there would be a stray mark
+    // that only a full repaint draws.
+    if (m_pView->GetSelectionCount() == 0)
+        return;
     Draw(pDC);
 }
 

@@ -323,6 +323,7 @@ TEST_F(KeyTablesTest, DeletingAComponentLeavesNoTraceInTheGroupBarOrOnTheSheet)
     const std::vector<Row> rows{
         {"Del at 100 %", pressDel, ID_ZOOM_100},
         {"Edit > Delete at 100 %", [this] { ChooseMenuItem("&Edit", ID_LAYOUT_DELETE); }, ID_ZOOM_100},
+        {"Del at 10 %", pressDel, ID_ZOOM_10},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
