@@ -19,8 +19,6 @@ constexpr UINT kSysKeyDown = 0x0104;
 // lParam of a key message: set when Alt is down.
 constexpr LPARAM kContextCode = LPARAM{1} << 29;
 constexpr BYTE kModifierBits = FSHIFT | FCONTROL | FALT;
-// The high word of WM_COMMAND's wParam for a command that came from an accelerator.
-constexpr WORD kFromAccelerator = 1;
 
 struct NamedKey {
     std::string_view name;
@@ -126,7 +124,7 @@ Qt::KeyboardModifiers QtModifiersOf(BYTE modifiers)
 
 BOOL SendCommand(HWND hWnd, WORD command)
 {
-    SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(command, kFromAccelerator), 0);
+    SendMessage(hWnd, WM_COMMAND, MAKEWPARAM(command, kAcceleratorCommandCode), 0);
     return TRUE;
 }
 

@@ -59,6 +59,9 @@ private:
     std::vector<ACCEL> m_entries;
 };
 
+// The high word of WM_COMMAND's wParam for a command that came from an accelerator.
+inline constexpr WORD kAcceleratorCommandCode = 1;
+
 // "Ctrl+Shift+F5", "Alt-2", "Enter": modifiers (Ctrl, Shift, Alt in any case, joined by + or -) and
 // one key (a letter, a digit, F1 to F24, or a named key). False when the text is not that.
 bool ParseAcceleratorKeys(const char* keys, ACCEL& accel);

@@ -400,7 +400,8 @@ PrintDialogAnswer QtPrintDialog(const PrintDialogRequest& request)
     }
     dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & PD_NOSELECTION));
-    PrintDialogAnswer answer = HeadlessPrintDialog(request);
+    PrintDialogAnswer answer{IDCANCEL, request.flags, request.fromPage, request.toPage, request.copies,
+                             request.printerName, {}};
     if (dialog.exec() != QDialog::Accepted)
         return answer;
     answer.result = IDOK;

@@ -1,5 +1,6 @@
 #include "platform/qt/Wnd.h"
 
+#include "platform/qt/Accelerators.h"
 #include "platform/qt/CmdUI.h"
 
 #include "platform/base/KernelObjects.h"
@@ -1830,7 +1831,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     const UINT nID = LOWORD(wParam);
     // Menus and accelerators carry no control; a control's notification code goes along.
     const int nCode = lParam == 0 ? CN_COMMAND : static_cast<int>(HIWORD(wParam));
-    if (lParam == 0) {
+    if (lParam == 0 && HIWORD(wParam) == kAcceleratorCommandCode) {
         // A key reaches a command whatever its menu item shows; a command its update handler
         // disables at this moment must not run from a key either (a menu could not have chosen it).
         CommandStateProbe state;

@@ -14,6 +14,8 @@
 #include "platform/qt/WinApp.h"
 #include "platform/storage/IPersistFile.h"
 
+#include <algorithm>
+
 namespace {
 
 // The control's members the viewer calls.
@@ -57,7 +59,11 @@ END_MESSAGE_MAP()
 
 BOOL CViewerFrame::CreateViewer()
 {
-    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, kDefaultHeight)))
+    // A screen lower than that gets a window it can hold; the scene is then framed as tightly as
+    // the engine frames it.
+    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
+    const int height = screenHeight > 0 ? std::min(kDefaultHeight, screenHeight) : kDefaultHeight;
+    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, height)))
         return FALSE;
     BuildMenu();
     IDispatch* dispatch = nullptr;
