@@ -1,5 +1,6 @@
 #include "browser/CVellich_DesignResultGridView.h"
 
+#include "app/CVellich_DesignDoc.h"
 #include "browser/CUI_TreePrPage.h"
 #include "browser/GridPageWindow.h"
 #include "framework/IComponent.h"
@@ -40,6 +41,15 @@ Interface* Query(IExtObject* object, REFIID iid)
 
 } // namespace
 
+CDS_SystemManager* CVellich_DesignResultGridView::ProjectSystemManager()
+{
+    // A project window's table shows its own project: while a project is being opened its page is
+    // made and filled before its window becomes the active one.
+    if (auto* project = dynamic_cast<CVellich_DesignDoc*>(GetDocument()))
+        return project->GetSystemManager();
+    return GetActiveSystemManager();
+}
+
 CVellich_DesignResultGridView::CVellich_DesignResultGridView() = default;
 
 CVellich_DesignResultGridView::~CVellich_DesignResultGridView() = default;
@@ -54,7 +64,7 @@ void CVellich_DesignResultGridView::RemoveResultIDs(DWORD id)
         m_ShownResults.RemoveMatching(id, OBJECT_ID_DESIGN_VERSION_MASK);
         return;
     case OBJECT_KIND_COMPONENT: {
-        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        CDS_SystemManager* systemManager = ProjectSystemManager();
         IExtObject* component = systemManager != nullptr ? systemManager->GetComponentFromID(id) : nullptr;
         if (component)
             m_ShownResults.RemoveMatching(component->GetID(), OBJECT_ID_COMPONENT_MASK);
@@ -116,7 +126,7 @@ void CVellich_DesignResultGridView::CollectLayout(CDS_Layout& layout)
 void CVellich_DesignResultGridView::CollectShownResults()
 {
     m_ShownResults.RemoveAll();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = ProjectSystemManager();
     ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
     CDS_DesignVersionMgr* designVersions = document != nullptr ? document->GetDesignVersionMgr() : nullptr;
     if (!designVersions)
@@ -141,7 +151,7 @@ void CVellich_DesignResultGridView::CollectShownResults()
 void CVellich_DesignResultGridView::Refill()
 {
     CollectShownResults();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = ProjectSystemManager();
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (!designVersion)
         return;

@@ -45,6 +45,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The window's own project; the active one for a table without a document.
+    CDS_SystemManager* ProjectSystemManager();
     void CollectComponentResults(IExtObject* object);
     void CollectSubsystemResults(IExtObject* object);
     void CollectLayout(CDS_Layout& layout);

@@ -16,6 +16,22 @@ namespace {
 constexpr LONG kDefaultHeight = 14;
 constexpr const char* kDefaultFace = "Arial";
 
+// The text's extent in the label's own logical units: measured in a colour DC that draws like the
+// screen, one unit a pixel (a monochrome one would measure the font unsmoothed, as the layout never
+// draws it). The DC that draws the label may scale the font (the overview, a zoomed view, a printer)
+// and round its glyphs to its own pixels; a rectangle taken from it would change the file with
+// whichever view drew last.
+CSize LogicalTextExtent(CFont& font, const CString& text)
+{
+    CBitmap colour;
+    CDC measure; // goes before the bitmap it holds
+    if (!colour.CreateBitmap(1, 1, 1, 32, nullptr) || !measure.CreateCompatibleDC(nullptr))
+        return CSize(0, 0);
+    measure.SelectObject(&colour);
+    measure.SelectObject(&font);
+    return measure.GetTextExtent(text);
+}
+
 } // namespace
 
 LOGFONT CDS_TextLabel::DefaultLogFont()
@@ -106,7 +122,7 @@ void CDS_TextLabel::Draw(CDC* dc)
     CFont* previousFont = dc->SelectObject(&m_font);
     dc->SetTextAlign(TA_LEFT | TA_TOP);
     dc->TextOut(m_rect.left, m_rect.top, m_strText);
-    const CSize extent = dc->GetTextExtent(m_strText);
+    const CSize extent = LogicalTextExtent(m_font, m_strText);
     SetRect(CRect(m_rect.left, m_rect.top, m_rect.left + extent.cx, m_rect.top + extent.cy), TRUE);
     dc->SetTextColor(previousColor);
     dc->SelectObject(previousFont);

@@ -1,5 +1,6 @@
 // A text label on a layout sheet: one line of text in a font and colour of its own. Its rectangle
-// follows the text: every Draw sets it to the text's extent at the top-left corner.
+// follows the text: every Draw sets it to the text's extent at the top-left corner, measured as the
+// screen shows it at one logical unit a pixel, whatever DC draws it.
 #pragma once
 
 #include "framework/CDS_LayoutObject.h"
@@ -43,7 +44,7 @@ public:
     BOOL EditProperties() override;
 
     // ILayoutObject: the text at the top-left corner of the normalized rectangle, which then takes
-    // the text's extent.
+    // the text's extent in logical units (not the drawing DC's, which may scale the font).
     void Draw(CDC* dc) override;
 
 private:

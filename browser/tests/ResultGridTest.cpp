@@ -80,6 +80,26 @@ TEST_F(ResultGridTest, FlaggedResultsMakeColumnsOfIterationValues)
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Average power", "Average power"}));
 }
 
+TEST_F(ResultGridTest, AProjectWindowsTableShowsItsOwnProjectWhileAnotherIsActive)
+{
+    // A project being opened fills its table before its window is the active one.
+    CVellich_DesignDoc opened;
+    opened.m_bAutoDelete = FALSE;
+    CDS_DesignVersion& sheet = *opened.GetCurrentDesignVersion();
+    static_cast<IExtObject&>(sheet).SetIterationCount(3);
+    Flag(Place(sheet, "Receiver", 20), "Peak power", 3, 7);
+    Place(Current(), "Receiver", 20);
+    opened.AddView(&m_view);
+    m_view.Refill();
+    opened.RemoveView(&m_view);
+    EXPECT_EQ(m_view.Grid().GetRowCount(), 3u);
+    EXPECT_EQ(Row(0), (std::vector<std::string>{"Peak power"}));
+    std::vector<std::string> column;
+    for (ROWCOL row = 1; row <= 3; ++row)
+        column.emplace_back(static_cast<LPCTSTR>(m_view.Grid().GetValueRowCol(row, 1)));
+    EXPECT_EQ(column, (std::vector<std::string>{"7", "8", "9"}));
+}
+
 TEST_F(ResultGridTest, ValuesShowWithThirteenSignificantDigits)
 {
     static_cast<IExtObject&>(Current()).SetIterationCount(4);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 using vell::DrawCall;
@@ -269,6 +271,54 @@ TEST(DrawingObjectDrawTest, LabelSetLogFontReplacesTheFontItDrawsWith)
     label->Draw(&dc);
     EXPECT_EQ(dc.CallsNamed("SelectObject").front(), Call("SelectObject", {OBJ_FONT, 20, 0, FW_BOLD, 0}, {"Arial"}));
     EXPECT_EQ(label->GetRect(), CRect(0, 0, 20, 20));
+}
+
+namespace {
+
+// Measures text as a screen font does: in whole pixels of the device, so a DC that scales the font
+// answers other logical extents than one that does not.
+class PixelTextDevice : public vell::RecordingDevice {
+public:
+    CSize GetTextExtent(std::string_view text) const override
+    {
+        const vell::CoordinateMapping& mapping = State().Mapping();
+        return mapping.ToLogical(mapping.ToDevice(RecordingDevice::GetTextExtent(text)));
+    }
+};
+
+class PixelTextDC : public CDC {
+public:
+    PixelTextDC() { AttachNewDevice(std::make_shared<PixelTextDevice>()); }
+};
+
+} // namespace
+
+TEST(DrawingObjectDrawTest, LabelKeepsItsRectangleWhicheverScaleDrewItLast)
+{
+    struct Scale {
+        const char* name;
+        CSize window;
+        CSize viewport;
+    };
+    const Scale scales[] = {
+        {"one to one", {1, 1}, {1, 1}},
+        {"overview", {1000, 1000}, {73, 73}},
+        {"zoomed in", {4, 4}, {13, 13}},
+        {"printer", {96, 96}, {600, 600}},
+    };
+    auto label = MakeDrawing<CDS_TextLabel>();
+    label->SetText("Hello");
+    label->SetRect(CRect(10, 20, 11, 21), FALSE);
+    // The recording DC's characters are half as wide as the font is high.
+    const CRect measured(10, 20, 10 + 5 * 7, 20 + 14);
+    for (const Scale& scale : scales) {
+        PixelTextDC dc;
+        dc.SetMapMode(MM_ANISOTROPIC);
+        dc.SetWindowExt(scale.window);
+        dc.SetViewportExt(scale.viewport);
+        label->Draw(&dc);
+        EXPECT_EQ(label->GetRect(), measured) << scale.name;
+    }
 }
 
 namespace {
