@@ -10,6 +10,7 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
+#include "platform/qt/NonClient.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/WinApp.h"
 #include "platform/storage/IPersistFile.h"
