@@ -24,6 +24,7 @@
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/Clipboard.h"
@@ -34,7 +35,9 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -254,6 +257,33 @@ TEST_F(StartUpTest, ADamagedUserLibraryIsReportedAndStartUpGoesOnWithoutUserComp
     EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
 }
 
+TEST_F(StartUpTest, SpecialFilesAsTheUserLibraryAreRefusedAndTheFrameStillShows)
+{
+    const std::filesystem::path library = UserLibraryPath();
+    const std::filesystem::path made = m_dataHome->Path() / "specials";
+    std::filesystem::create_directories(made);
+    std::filesystem::create_directories(library.parent_path());
+    for (const vell::test::SpecialFile& special :
+         vell::test::MakeSpecialFiles(made, CDS_ComponentRegistration::MaxUserLibraryBytes)) {
+        SCOPED_TRACE(special.kind);
+        std::filesystem::remove_all(library);
+        std::filesystem::rename(special.path, library);
+        // In a child: a start-up blocked in an open, or reading without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [this](int report) {
+                CVellich_DesignApp& app = Start();
+                for (const std::string& entry : m_trace)
+                    vell::test::WriteReport(report, entry + "\n");
+                return app.m_pMainWnd != nullptr && app.m_pMainWnd->IsWindowVisible() ? 0 : 1;
+            },
+            vell::test::Deadline(std::chrono::seconds(60)));
+        ASSERT_TRUE(outcome.finished) << "start-up hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "no frame shown";
+        EXPECT_NE(outcome.output.find("detail '" + library.string() + "' " + special.cause), std::string::npos)
+            << outcome.output;
+    }
+}
+
 TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)
 {
     CVellich_DesignApp& app = Start();
@@ -385,15 +415,15 @@ TEST_F(StartUpTest, ACommandLinePathIsNotOpenedButTheDesktopsOpenRequestIsOnceTh
     EXPECT_EQ(app.opened, std::vector<std::string>{"/tmp/asked.vkd"});
 }
 
-TEST_F(StartUpTest, StartedForAutomationTheFrameExistsButDoesNotShow)
+TEST(CommandLineTest, StartsForAutomationClientsEndAtOnceSayingTheyAreNotServed)
 {
-    for (const char* argument : {"--embedding", "--automation"}) {
+    for (const char* argument : {"--embedding", "--automation", "-Automation"}) {
         SCOPED_TRACE(argument);
-        CVellich_DesignApp& app = Start({argument});
-        ASSERT_NE(app.m_pMainWnd, nullptr);
-        EXPECT_FALSE(app.m_pMainWnd->IsWindowVisible());
-        app.m_pMainWnd->DestroyWindow();
-        m_app.reset();
+        const vell::test::ChildOutcome outcome =
+            vell::test::RunProgram(vell::test::paths::Vellichord(), {argument}, vell::test::Deadline(std::chrono::seconds(30)));
+        ASSERT_TRUE(outcome.finished) << "the program kept running";
+        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_NE(outcome.output.find("serves no clients in other processes"), std::string::npos) << outcome.output;
     }
 }
 

@@ -1,5 +1,8 @@
 #include "model/CDS_LoadFileData2.h"
 
+#include "platform/base/tests/Deadline.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -174,5 +177,27 @@ TEST_F(LoadFileDataTest, CountRowsCountsAfterSkippedLinesAndRestoresThePosition)
         EXPECT_EQ(count, c.count) << c.name;
         EXPECT_EQ(std::ftell(file), position) << c.name;
         std::fclose(file);
+    }
+}
+
+TEST_F(LoadFileDataTest, SpecialFilesAreRefusedAtOnceNamingTheCause)
+{
+    constexpr std::uintmax_t kLimit = 64ULL << 20;
+    for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(m_directory.Path(), kLimit)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&special](int report) {
+                CDS_LoadFileData2 reader;
+                CArray<double, double> values;
+                const BOOL loaded = reader.Load(special.path.c_str(), values);
+                vell::test::WriteReport(report, reader.GetMessage().str());
+                return loaded ? 1 : 0;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read";
+        EXPECT_EQ(outcome.output.rfind("Error loading file '" + special.path + "' - ", 0), 0u) << outcome.output;
+        EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
     }
 }
