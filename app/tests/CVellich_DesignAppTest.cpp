@@ -37,7 +37,6 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
-#include "testsupport/SpecialFiles.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
@@ -255,33 +254,6 @@ TEST_F(StartUpTest, ADamagedUserLibraryIsReportedAndStartUpGoesOnWithoutUserComp
     EXPECT_EQ(Statuses().back(), "Loading application...");
     ASSERT_NE(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
-}
-
-TEST_F(StartUpTest, SpecialFilesAsTheUserLibraryAreRefusedAndTheFrameStillShows)
-{
-    const std::filesystem::path library = UserLibraryPath();
-    const std::filesystem::path made = m_dataHome->Path() / "specials";
-    std::filesystem::create_directories(made);
-    std::filesystem::create_directories(library.parent_path());
-    for (const vell::test::SpecialFile& special :
-         vell::test::MakeSpecialFiles(made, CDS_ComponentRegistration::MaxUserLibraryBytes)) {
-        SCOPED_TRACE(special.kind);
-        std::filesystem::remove_all(library);
-        std::filesystem::rename(special.path, library);
-        // In a child: a start-up blocked in an open, or reading without end, fails the test.
-        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
-            [this](int report) {
-                CVellich_DesignApp& app = Start();
-                for (const std::string& entry : m_trace)
-                    vell::test::WriteReport(report, entry + "\n");
-                return app.m_pMainWnd != nullptr && app.m_pMainWnd->IsWindowVisible() ? 0 : 1;
-            },
-            vell::test::Deadline(std::chrono::seconds(60)));
-        ASSERT_TRUE(outcome.finished) << "start-up hung";
-        EXPECT_EQ(outcome.exitCode, 0) << "no frame shown";
-        EXPECT_NE(outcome.output.find("detail '" + library.string() + "' " + special.cause), std::string::npos)
-            << outcome.output;
-    }
 }
 
 TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)

@@ -569,7 +569,8 @@ TEST_F(ParameterGroupBarTest, LoadFromFileOfAnEndlessDeviceSaysWhyAndChangesNoth
     PlaceLasers();
     Show();
     vell::test::ClickCell(GridOf(), 1, Grid::ColValue);
-    // In a child: a grid that reads without end fails the test instead of holding it.
+    // In a child: a grid that reads without end fails the test instead of holding it. The child runs
+    // no event loop (it would share the parent's wake-ups), so the menu's command is sent straight.
     const vell::test::ChildOutcome outcome = vell::test::RunInChild(
         [&](int report) {
             vell::SetFileDialogService([&](const vell::FileDialogRequest&) {
@@ -579,16 +580,14 @@ TEST_F(ParameterGroupBarTest, LoadFromFileOfAnEndlessDeviceSaysWhyAndChangesNoth
                 return answer;
             });
             vell::ScriptedMessageBoxes boxes;
-            vell::test::WhenShown menu(vell::test::WhenShown::IsMenu,
-                                       [](QWidget& shown) { vell::test::ClickMenuItem(shown, "&Load from file..."); });
-            vell::test::ClickCell(GridOf(), 1, Grid::ColValue, Qt::RightButton);
+            GridOf().SendMessage(WM_COMMAND, Grid::ID_LOAD_FROM_FILE);
             for (const CString& text : boxes.Texts())
                 vell::test::WriteReport(report, text.str());
-            return menu.Happened() && m_a->PowerValue() == 10.0 ? 0 : 1;
+            return m_a->PowerValue() == 10.0 ? 0 : 1;
         },
         vell::test::Deadline(std::chrono::milliseconds(30000)));
     ASSERT_TRUE(outcome.finished) << "the grid did not come back";
-    EXPECT_EQ(outcome.exitCode, 0) << "no menu, or the value changed";
+    EXPECT_EQ(outcome.exitCode, 0) << "the value changed";
     EXPECT_EQ(outcome.output, "Error loading file '" + zero.string() + "' - '" + zero.string() + "' is not a regular file.");
 }
 

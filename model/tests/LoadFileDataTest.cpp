@@ -116,16 +116,16 @@ TEST_F(LoadFileDataTest, RefusesLinesOfSeveralNumbersNamingTheDataLine)
     }
 }
 
-TEST_F(LoadFileDataTest, MissingOrUnreadableFileIsReported)
+TEST_F(LoadFileDataTest, MissingFileIsReported)
 {
-    for (const std::filesystem::path& path : {m_directory / "missing.txt", m_directory.Path()}) {
-        CArray<double, double> values;
-        CDS_LoadFileData2 reader;
-        EXPECT_FALSE(reader.Load(path.c_str(), values)) << path;
-        EXPECT_EQ(std::string(reader.GetMessage()), "Error loading file '" + path.string() + "' - file does not exist");
-        EXPECT_TRUE(reader.GetError());
-        EXPECT_EQ(values.GetSize(), 0);
-    }
+    const std::filesystem::path path = m_directory / "missing.txt";
+    CArray<double, double> values;
+    CDS_LoadFileData2 reader;
+    EXPECT_FALSE(reader.Load(path.c_str(), values));
+    EXPECT_EQ(std::string(reader.GetMessage()), "Error loading file '" + path.string() + "' - file does not exist");
+    EXPECT_TRUE(reader.GetError());
+    EXPECT_FALSE(reader.IsRefusedFile()) << "a missing file is no reason for a word";
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 TEST_F(LoadFileDataTest, SuccessClearsTheLastFailure)
@@ -192,11 +192,11 @@ TEST_F(LoadFileDataTest, SpecialFilesAreRefusedAtOnceNamingTheCause)
                 CArray<double, double> values;
                 const BOOL loaded = reader.Load(special.path.c_str(), values);
                 vell::test::WriteReport(report, reader.GetMessage().str());
-                return loaded ? 1 : 0;
+                return loaded || !reader.IsRefusedFile() ? 1 : 0;
             },
             vell::test::Deadline(std::chrono::milliseconds(20000)));
         ASSERT_TRUE(outcome.finished) << "hung";
-        EXPECT_EQ(outcome.exitCode, 0) << "read";
+        EXPECT_EQ(outcome.exitCode, 0) << "read, or not told as a refused file";
         EXPECT_EQ(outcome.output.rfind("Error loading file '" + special.path + "' - ", 0), 0u) << outcome.output;
         EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
     }

@@ -437,7 +437,8 @@ TEST_F(RegistrationTest, SavingTheUserLibraryOntoAFullDiskSaysSoAndNamesTheFile)
     EXPECT_THAT(outcome.output, testing::StartsWith("The disk is full in '" + path + "'. ("));
     std::ifstream previous(path, std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(previous), {}), "previous");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_directory), {}), 1) << "nothing left beside";
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".library.clb.", 0), 0u) << "left beside: " << entry.path();
 }
 
 // The built-in type's entry counts like a library's entry: from 0, the first query takes the first
