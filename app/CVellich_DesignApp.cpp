@@ -32,6 +32,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/com/Com.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DocTemplate.h"
@@ -205,8 +206,6 @@ BOOL CVellich_DesignApp::InitInstance()
 
     CCommandLineInfo commandLine;
     ParseCommandLine(commandLine);
-    if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated)
-        return TRUE;
 
     // A project named on the command line is not opened at start; the desktop's open request is
     // (ProcessShellCommand queues it), once the frame shows.
@@ -274,23 +273,24 @@ void CVellich_DesignApp::LoadUserComponentLibrary(CUID_LoadingProgress& progress
     progress.SetRange(0, 1);
     progress.SetPosition(0);
     progress.SetStatus(kLoadingUserLibrary);
-    CFile file;
-    if (!file.Open(CDS_ComponentRegistration::GetUserLibraryPath(), CFile::modeRead | CFile::shareDenyWrite)) {
-        progress.SetDetail(kUserLibraryMissing);
+    vell::OutsideFileError refusal;
+    const std::unique_ptr<CFile> file = vell::OpenOutsideFile(CDS_ComponentRegistration::GetUserLibraryPath(),
+                                                              CDS_ComponentRegistration::MaxUserLibraryBytes, &refusal);
+    if (!file) {
+        progress.SetDetail(refusal.IsMissing() ? CString(kUserLibraryMissing) : refusal.GetErrorMessage());
         CUID_LoadingProgress::Wait(kUserLibraryMissingWait);
         return;
     }
     // The file is outside input: a damaged one must not stop the program from starting. The
     // registrations are read whole before the catalogue changes, so none of the file's are left.
     try {
-        CArchive ar(&file, CArchive::load, 4096);
+        CArchive ar(file.get(), CArchive::load, 4096);
         CDS_ComponentRegistration::SerializeUserLibrary(ar);
         ar.Close();
     } catch (CException* e) {
         e->Delete();
         progress.SetDetail(kUserLibraryDamaged);
     }
-    file.Close();
 }
 
 bool CVellich_DesignApp::IsHeldByCalculation(const MSG& msg) const

@@ -15,12 +15,12 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/WinApp.h"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -83,11 +83,11 @@ void RestoreChildIdentities(IComponent* component, const Identities& identities)
 
 bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
 {
-    std::ifstream in(static_cast<const char*>(path), std::ios::binary);
-    if (!in)
+    std::string text;
+    if (!vell::ReadOutsideFile(path, CDS_ComponentRegistration::MaxComponentFileBytes, text))
         return false;
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    bytes.assign(text.begin(), text.end());
+    return true;
 }
 
 // Reads the object's record from the bytes; FALSE when the record is damaged or incomplete.

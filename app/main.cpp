@@ -8,15 +8,34 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
+namespace {
+
+// Exit code of a start the program cannot serve.
+constexpr int kNotServed = 2;
+
+} // namespace
+
 int main(int argc, char** argv)
 {
     CDS_Properties settings;
     CGD_ResourceManager resources;
     CVellich_DesignApp application;
+    application.SetCommandLine(argc, argv);
+    CCommandLineInfo commandLine;
+    application.ParseCommandLine(commandLine);
+    // Nothing in another process can reach the program's objects: started for such a client, it
+    // would wait without a window for one that never comes.
+    if (commandLine.m_bRunEmbedded || commandLine.m_bRunAutomated) {
+        std::fputs("vellichord: started for an automation client (--embedding or --automation), but this "
+                   "program serves no clients in other processes; ending.\n",
+                   stderr);
+        return kNotServed;
+    }
     QApplication toolkit(argc, argv);
     vell::KeepNumbersInCLocale();
     vell::InstallQtUiServices();
-    application.SetCommandLine(argc, argv);
     if (!application.InitInstance())
         return application.ExitInstance();
     return application.Run();

@@ -696,9 +696,13 @@ void CUIC_ParameterGrid::OnLoadFromFile()
         return;
     CDS_LoadFileData2 reader;
     CArray<double, double> values;
-    // A file that cannot be read changes nothing, silently.
-    if (!reader.Load(dialog.GetPathName().GetString(), values))
+    // A file that cannot be read changes nothing, silently; only a choice that is no file at all (a
+    // device, a pipe, a folder, a huge file) is worth a word, as the user may not see why.
+    if (!reader.Load(dialog.GetPathName().GetString(), values)) {
+        if (reader.IsRefusedFile())
+            AfxMessageBox(reader.GetMessage(), MB_OK | MB_ICONEXCLAMATION);
         return;
+    }
     LoadValues(values);
 }
 

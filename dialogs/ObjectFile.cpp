@@ -2,13 +2,18 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/gdi/CommonDialogs.h"
+
+#include <memory>
 
 namespace vell {
 
 namespace {
 
 constexpr int kArchiveBufferSize = 4096;
+// A component, or a design version with all its components.
+constexpr ULONGLONG kMaxObjectFileBytes = 256ULL << 20;
 
 } // namespace
 
@@ -26,10 +31,12 @@ BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& pat
 
 BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize)
 {
-    CFile file;
-    const UINT mode = storing ? CFile::modeCreate | CFile::modeWrite : CFile::modeRead;
-    if (!file.Open(path, mode))
+    CFile writing;
+    std::unique_ptr<CFile> reading;
+    if (storing ? !writing.Open(path, CFile::modeCreate | CFile::modeWrite)
+                : !(reading = OpenOutsideFile(path, kMaxObjectFileBytes)))
         return FALSE;
+    CFile& file = storing ? writing : *reading;
     CArchive archive(&file, storing ? CArchive::store : CArchive::load, kArchiveBufferSize);
     serialize(archive);
     archive.Close();

@@ -1,13 +1,12 @@
 #include "graph2d/CurveTextFormat.h"
 
 #include "graph2d/CDS_CurveObject.h"
+#include "platform/base/OutsideFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace vell::graph2d {
@@ -90,11 +89,10 @@ BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs)
 
 BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs)
 {
-    std::ifstream file(static_cast<const char*>(path), std::ios::binary);
-    if (!file)
-        return FALSE;
-    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad())
+    // Two numbers a line: millions of points, more than a curve is drawn with.
+    constexpr ULONGLONG kMaxCurveFileBytes = 256ULL << 20;
+    std::string text;
+    if (!ReadOutsideFile(path, kMaxCurveFileBytes, text))
         return FALSE;
     return ReadCurvePairs(text.data(), text.size(), pairs);
 }

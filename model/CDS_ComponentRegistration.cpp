@@ -6,11 +6,12 @@
 #include "model/AppServices.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "model/CDS_SignalLibraryMgr.h"
-#include "platform/base/AsideFile.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/Log.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/base/UiServices.h"
 
 #include <cstdio>
@@ -405,11 +406,15 @@ CString CDS_ComponentRegistration::GetUserLibraryPath()
 
 BOOL CDS_ComponentRegistration::LoadUserLibraryFile(const CString& path)
 {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite))
+    vell::OutsideFileError refusal;
+    const std::unique_ptr<CFile> file = vell::OpenOutsideFile(path, MaxUserLibraryBytes, &refusal);
+    if (!file) {
+        if (!refusal.IsMissing())
+            vell::Log(vell::LogLevel::Warning, refusal.GetErrorMessage());
         return FALSE;
+    }
     try {
-        CArchive ar(&file, CArchive::load, 4096);
+        CArchive ar(file.get(), CArchive::load, 4096);
         SerializeUserLibrary(ar);
         ar.Close();
     } catch (CException* e) {
@@ -429,27 +434,13 @@ BOOL CDS_ComponentRegistration::SaveUserLibraryFile(const CString& path)
     const std::filesystem::path target(static_cast<const char*>(path));
     std::error_code error;
     std::filesystem::create_directories(target.parent_path(), error);
-    // Written beside the library and renamed over it, so a failed save leaves the previous one.
-    vell::AsideFile aside;
-    if (!aside.Reserve(target.string())) {
-        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
-    try {
-        CFile file(aside.Descriptor());
-        CArchive ar(&file, CArchive::store, 4096);
-        SerializeUserLibrary(ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        aside.Abandon();
-        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
-    if (!aside.Commit(vell::AsideFile::Permissions::AsCreated)) {
-        aside.Abandon();
-        AfxMessageBox(CannotOpenTheFile, MB_OK | MB_ICONERROR);
-        return FALSE;
-    }
-    return TRUE;
+    const vell::OwnedException<> failure =
+        vell::SaveThroughAsideFile(target.string(), vell::AsideFile::Permissions::AsCreated, &SerializeUserLibrary);
+    if (!failure)
+        return TRUE;
+    // A full disk is no fault of the file: the message says so, naming the file, as a project save does.
+    const auto* fileError = dynamic_cast<const CFileException*>(failure.get());
+    const bool diskFull = fileError != nullptr && fileError->m_cause == CFileException::diskFull;
+    AfxMessageBox(diskFull ? failure->GetErrorMessage() : CString(CannotOpenTheFile), MB_OK | MB_ICONERROR);
+    return FALSE;
 }

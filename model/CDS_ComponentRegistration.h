@@ -90,8 +90,13 @@ public:
     static CString GetUserLibraryPath();
     // Reads the file at start-up; FALSE when it cannot be opened or read to its end.
     static BOOL LoadUserLibraryFile(const CString& path);
+    // The largest user library read: far beyond what thousands of user components take.
+    static constexpr ULONGLONG MaxUserLibraryBytes = 256ULL << 20;
+    // The largest component file read: one component's record, with room for large tables.
+    static constexpr ULONGLONG MaxComponentFileBytes = 64ULL << 20;
     // Writes the file aside and moves it into place, so a failed save keeps the previous file; shows
-    // "Cannot open the file" and answers FALSE when it cannot be written.
+    // "Cannot open the file", or on a full disk the disk-full message naming the file, and answers
+    // FALSE when it cannot be written.
     static BOOL SaveUserLibraryFile(const CString& path);
 
     // The registration record: library name, class identifier, the prototype's own record, number,

@@ -1,6 +1,9 @@
 #include "model/CDS_LoadFileData2.h"
 
+#include "platform/base/OutsideFile.h"
+
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include <locale.h>
@@ -74,12 +77,23 @@ bool ReadLine(std::FILE* file, char (&buffer)[CDS_LoadFileData2::MaxLineLength +
 
 BOOL CDS_LoadFileData2::Load(const char* fileName, CArray<double, double>& values)
 {
-    std::FILE* file = std::fopen(fileName, "r");
-    if (file == nullptr) {
+    // A column of numbers, one a line: far more than a parameter grid holds.
+    constexpr ULONGLONG kMaxFileBytes = 64ULL << 20;
+    std::string bytes;
+    vell::OutsideFileError refusal;
+    m_refusedFile = false;
+    if (!vell::ReadOutsideFile(fileName, kMaxFileBytes, bytes, &refusal)) {
         CString message;
-        message.Format("Error loading file '%s' - file does not exist", fileName);
+        if (refusal.IsMissing())
+            message.Format("Error loading file '%s' - file does not exist", fileName);
+        else
+            message.Format("Error loading file '%s' - %s", fileName, refusal.GetErrorMessage().GetString());
+        m_refusedFile = !refusal.m_strReason.IsEmpty();
         return fail(message);
     }
+    std::FILE* file = fmemopen(bytes.data(), bytes.size(), "r");
+    if (file == nullptr)
+        return fail("Out of memory.");
     const BOOL loaded = Load(file, fileName, values);
     std::fclose(file);
     return loaded;

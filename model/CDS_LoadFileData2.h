@@ -33,10 +33,14 @@ public:
     // Empty after a successful Load; the text of the last failure otherwise.
     const CString& GetMessage() const { return m_message; }
     BOOL GetError() const { return m_error ? TRUE : FALSE; }
+    // TRUE when the last Load refused the path as no data file at all: a folder, a pipe or device,
+    // or a file larger than any column of numbers.
+    BOOL IsRefusedFile() const { return m_refusedFile ? TRUE : FALSE; }
 
 private:
     BOOL fail(const CString& message);
 
     CString m_message;
     bool m_error = false;
+    bool m_refusedFile = false;
 };

@@ -37,6 +37,8 @@ const char* Graph2dScreenshots();
 const char* Graph2dStateCorpus();
 const char* AppScreenshots();
 const char* ProjectFileCorpus();
+// The program itself, for what only a whole run shows.
+const char* Vellichord();
 const char* ClipboardCorpus();
 const char* DemoProject();
 const char* RuxGLServer();

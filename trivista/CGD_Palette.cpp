@@ -5,6 +5,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CStdioFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/gdi/VirtualWindow.h"
 
 #include <algorithm>
@@ -133,39 +134,28 @@ BOOL CGD_Palette::LoadPaletteFile(CString path)
         return FALSE;
     }
     m_strFileName = path;
-    CFile file;
-    if (!file.Open(path, CFile::modeRead)) {
+    // A colour a line: far more lines than any palette has colours.
+    constexpr ULONGLONG kMaxPaletteFileBytes = 4ULL << 20;
+    // Read the whole file first, so that a damaged one leaves the colours as they were. Lines may
+    // end in CR LF or in a lone line feed.
+    std::string text;
+    if (!vell::ReadOutsideFile(path, kMaxPaletteFileBytes, text)) {
         m_nError = kErrorFileOpen;
         return FALSE;
     }
-    // Read the whole file first, so that a damaged one leaves the colours as they were. Lines may
-    // end in CR LF or in a lone line feed.
     std::vector<COLORREF> colors;
-    try {
-        const ULONGLONG length = file.GetLength();
-        std::string text(static_cast<std::size_t>(length), '\0');
-        if (length && file.Read(text.data(), static_cast<UINT>(length)) != length) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::optional<COLORREF> colour = ParseColorLine(text.substr(start, end - start));
+        if (!colour) {
             m_nError = kErrorBadFile;
             return FALSE;
         }
-        file.Close();
-        std::size_t start = 0;
-        while (start < text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::optional<COLORREF> colour = ParseColorLine(text.substr(start, end - start));
-            if (!colour) {
-                m_nError = kErrorBadFile;
-                return FALSE;
-            }
-            colors.push_back(*colour);
-            start = end + 1;
-        }
-    } catch (CException* e) {
-        e->Delete();
-        m_nError = kErrorBadFile;
-        return FALSE;
+        colors.push_back(*colour);
+        start = end + 1;
     }
     m_colors = std::move(colors);
     BuildBitmap();

@@ -24,6 +24,7 @@
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/Clipboard.h"
@@ -34,6 +35,7 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TemporaryDirectory.h"
@@ -385,15 +387,15 @@ TEST_F(StartUpTest, ACommandLinePathIsNotOpenedButTheDesktopsOpenRequestIsOnceTh
     EXPECT_EQ(app.opened, std::vector<std::string>{"/tmp/asked.vkd"});
 }
 
-TEST_F(StartUpTest, StartedForAutomationTheFrameExistsButDoesNotShow)
+TEST(CommandLineTest, StartsForAutomationClientsEndAtOnceSayingTheyAreNotServed)
 {
-    for (const char* argument : {"--embedding", "--automation"}) {
+    for (const char* argument : {"--embedding", "--automation", "-Automation"}) {
         SCOPED_TRACE(argument);
-        CVellich_DesignApp& app = Start({argument});
-        ASSERT_NE(app.m_pMainWnd, nullptr);
-        EXPECT_FALSE(app.m_pMainWnd->IsWindowVisible());
-        app.m_pMainWnd->DestroyWindow();
-        m_app.reset();
+        const vell::test::ChildOutcome outcome =
+            vell::test::RunProgram(vell::test::paths::Vellichord(), {argument}, vell::test::Deadline(std::chrono::seconds(30)));
+        ASSERT_TRUE(outcome.finished) << "the program kept running";
+        EXPECT_NE(outcome.exitCode, 0);
+        EXPECT_NE(outcome.output.find("serves no clients in other processes"), std::string::npos) << outcome.output;
     }
 }
 

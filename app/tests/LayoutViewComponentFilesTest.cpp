@@ -4,8 +4,12 @@
 
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
+#include "model/CDS_ComponentRegistration.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -114,6 +118,29 @@ TEST_F(LayoutViewComponentFilesTest, ATruncatedOrMissingFileLeavesTheComponentAn
         EXPECT_EQ(boxes.Texts()[0], CString("The component file cannot be read.")) << name;
         EXPECT_EQ(m_laser->GetName(), CString("Unchanged")) << name;
         EXPECT_EQ(ChildIds(m_laser), childIds) << name;
+    }
+}
+
+TEST_F(LayoutViewComponentFilesTest, SpecialFilesAreRefusedAtOnceAndLeaveTheComponent)
+{
+    m_laser->SetName("Unchanged");
+    const std::filesystem::path folder = m_files.path().toStdString();
+    for (const vell::test::SpecialFile& special :
+         vell::test::MakeSpecialFiles(folder, CDS_ComponentRegistration::MaxComponentFileBytes)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&](int report) {
+                vell::ScriptedMessageBoxes boxes;
+                const BOOL loaded = CVellich_DesignLayoutView::LoadObjectFromFile(m_laser, special.path.c_str());
+                for (const CString& text : boxes.Texts())
+                    vell::test::WriteReport(report, text.str());
+                return !loaded && m_laser->GetName() == CString("Unchanged") ? 0 : 1;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read, or the component changed";
+        EXPECT_EQ(outcome.output, "The component file cannot be read.");
     }
 }
 

@@ -12,8 +12,11 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/UiServices.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -405,6 +408,28 @@ TEST_F(ProjectDocumentTest, OpenOfADamagedFileIsReportedAndAnswersFalse)
     Doc document;
     EXPECT_FALSE(document.OnOpenDocument(path.c_str()));
     EXPECT_EQ(boxes.Requests().size(), 1u);
+}
+
+TEST_F(ProjectDocumentTest, SpecialFilesAreRefusedAtOnceNamingTheRealReason)
+{
+    for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(m_directory.Path(), 1ULL << 30)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&special](int report) {
+                vell::ScriptedMessageBoxes boxes;
+                Doc document;
+                const BOOL opened = document.OnOpenDocument(special.path.c_str());
+                for (const CString& text : boxes.Texts())
+                    vell::test::WriteReport(report, text.str());
+                return opened ? 1 : 0;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "opened";
+        // The whole message: one box, the file and the cause, not a denied access.
+        EXPECT_EQ(outcome.output.rfind("'" + special.path + "' " + special.cause, 0), 0u) << outcome.output;
+    }
 }
 
 TEST_F(ProjectDocumentTest, SaveAsProposesTheTitleCutBeforeTheFirstSpecialCharacter)

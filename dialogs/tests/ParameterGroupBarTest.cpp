@@ -10,13 +10,16 @@
 #include "framework/ILayoutObject.h"
 #include "framework/PARAMETER.h"
 #include "model/tests/SystemManagerFixtures.h"
+#include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/UiServices.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/TemporaryDirectory.h"
 // After the model's headers: Qt's keyword macros would rename a member of the application services.
 #include "dialogs/tests/ModalDialogs.h"
@@ -28,6 +31,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -555,6 +559,36 @@ TEST_F(ParameterGroupBarTest, LoadFromFilePairsValuesWithSelectedRows)
     GridOf().OnLoadFromFile();
     EXPECT_EQ(m_a->PowerValue(), 11.0);
     vell::SetFileDialogService(previous);
+}
+
+TEST_F(ParameterGroupBarTest, LoadFromFileOfAnEndlessDeviceSaysWhyAndChangesNothing)
+{
+    vell::test::TemporaryDirectory directory;
+    const std::filesystem::path zero = directory / "values.txt";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    PlaceLasers();
+    Show();
+    vell::test::ClickCell(GridOf(), 1, Grid::ColValue);
+    // In a child: a grid that reads without end fails the test instead of holding it. The child runs
+    // no event loop (it would share the parent's wake-ups), so the menu's command is sent straight.
+    const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+        [&](int report) {
+            vell::SetFileDialogService([&](const vell::FileDialogRequest&) {
+                vell::FileDialogAnswer answer;
+                answer.result = IDOK;
+                answer.paths = {CString(zero.c_str())};
+                return answer;
+            });
+            vell::ScriptedMessageBoxes boxes;
+            GridOf().SendMessage(WM_COMMAND, Grid::ID_LOAD_FROM_FILE);
+            for (const CString& text : boxes.Texts())
+                vell::test::WriteReport(report, text.str());
+            return m_a->PowerValue() == 10.0 ? 0 : 1;
+        },
+        vell::test::Deadline(std::chrono::milliseconds(30000)));
+    ASSERT_TRUE(outcome.finished) << "the grid did not come back";
+    EXPECT_EQ(outcome.exitCode, 0) << "the value changed";
+    EXPECT_EQ(outcome.output, "Error loading file '" + zero.string() + "' - '" + zero.string() + "' is not a regular file.");
 }
 
 TEST_F(ParameterGroupBarTest, SortsOrderTheRowsByLayoutValueNameAndPosition)

@@ -11,6 +11,7 @@
 #include "graph2d/CurveTextFormat.h"
 
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/CDC.h"
@@ -25,6 +26,8 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
 #include "platform/qt/tests/PrintDialogChoice.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 
@@ -198,6 +201,29 @@ TEST_F(ExportTest, ImportRefusesFilesThatAreNotPairs)
     ASSERT_TRUE(vell::graph2d::ReadCurvePairs(blankBetween.data(), blankBetween.size(), pairs));
     EXPECT_EQ(pairs.x, (std::vector<double>{1.0, 3.5}));
     EXPECT_EQ(pairs.y, (std::vector<double>{2.0, 0.25}));
+}
+
+TEST_F(ExportTest, ImportRefusesSpecialFilesAtOnce)
+{
+    for (const vell::test::SpecialFile& special :
+         vell::test::MakeSpecialFiles(folder.path().toStdString(), 256ULL << 20)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&](int report) {
+                vell::ScriptedCommonDialogs dialogs;
+                vell::ScriptedMessageBoxes boxes;
+                dialogs.AnswerFile(special.path.c_str());
+                view->SendMessage(WM_COMMAND, CCustomGraphView::ID_IMPORT_CURVE);
+                for (const CString& text : boxes.Texts())
+                    vell::test::WriteReport(report, text.str());
+                return control->GetCurveMgr()->GetCount() == 0 ? 0 : 1;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "a curve was added";
+        EXPECT_EQ(outcome.output, "Invalid File");
+    }
 }
 
 TEST_F(ExportTest, DataExportListsDisplaysCurvesAndPoints)

@@ -1,5 +1,8 @@
 #include "model/CDS_LoadFileData2.h"
 
+#include "platform/base/tests/Deadline.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -113,16 +116,16 @@ TEST_F(LoadFileDataTest, RefusesLinesOfSeveralNumbersNamingTheDataLine)
     }
 }
 
-TEST_F(LoadFileDataTest, MissingOrUnreadableFileIsReported)
+TEST_F(LoadFileDataTest, MissingFileIsReported)
 {
-    for (const std::filesystem::path& path : {m_directory / "missing.txt", m_directory.Path()}) {
-        CArray<double, double> values;
-        CDS_LoadFileData2 reader;
-        EXPECT_FALSE(reader.Load(path.c_str(), values)) << path;
-        EXPECT_EQ(std::string(reader.GetMessage()), "Error loading file '" + path.string() + "' - file does not exist");
-        EXPECT_TRUE(reader.GetError());
-        EXPECT_EQ(values.GetSize(), 0);
-    }
+    const std::filesystem::path path = m_directory / "missing.txt";
+    CArray<double, double> values;
+    CDS_LoadFileData2 reader;
+    EXPECT_FALSE(reader.Load(path.c_str(), values));
+    EXPECT_EQ(std::string(reader.GetMessage()), "Error loading file '" + path.string() + "' - file does not exist");
+    EXPECT_TRUE(reader.GetError());
+    EXPECT_FALSE(reader.IsRefusedFile()) << "a missing file is no reason for a word";
+    EXPECT_EQ(values.GetSize(), 0);
 }
 
 TEST_F(LoadFileDataTest, SuccessClearsTheLastFailure)
@@ -174,5 +177,27 @@ TEST_F(LoadFileDataTest, CountRowsCountsAfterSkippedLinesAndRestoresThePosition)
         EXPECT_EQ(count, c.count) << c.name;
         EXPECT_EQ(std::ftell(file), position) << c.name;
         std::fclose(file);
+    }
+}
+
+TEST_F(LoadFileDataTest, SpecialFilesAreRefusedAtOnceNamingTheCause)
+{
+    constexpr std::uintmax_t kLimit = 64ULL << 20;
+    for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(m_directory.Path(), kLimit)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&special](int report) {
+                CDS_LoadFileData2 reader;
+                CArray<double, double> values;
+                const BOOL loaded = reader.Load(special.path.c_str(), values);
+                vell::test::WriteReport(report, reader.GetMessage().str());
+                return loaded || !reader.IsRefusedFile() ? 1 : 0;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read, or not told as a refused file";
+        EXPECT_EQ(outcome.output.rfind("Error loading file '" + special.path + "' - ", 0), 0u) << outcome.output;
+        EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
     }
 }

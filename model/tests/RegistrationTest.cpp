@@ -8,10 +8,16 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Log.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -378,6 +384,61 @@ TEST_F(RegistrationTest, UserLibraryFileIsSavedAsideAndReadBack)
     EXPECT_FALSE(CDS_ComponentRegistration::SaveUserLibraryFile(blocked.c_str()));
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Cannot open the file"});
     EXPECT_TRUE(std::filesystem::is_directory(blocked));
+}
+
+TEST_F(RegistrationTest, SpecialFilesAsTheUserLibraryAreRefusedAtOnceNamingTheCause)
+{
+    for (const vell::test::SpecialFile& special :
+         vell::test::MakeSpecialFiles(m_directory, CDS_ComponentRegistration::MaxUserLibraryBytes)) {
+        SCOPED_TRACE(special.kind);
+        const auto before = registrationPointers();
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&special](int report) {
+                vell::LogCapture log;
+                const BOOL loaded = CDS_ComponentRegistration::LoadUserLibraryFile(special.path.c_str());
+                for (const CString& text : log.Texts())
+                    vell::test::WriteReport(report, text.str());
+                return loaded ? 1 : 0;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read";
+        EXPECT_THAT(outcome.output, testing::HasSubstr(special.cause));
+        EXPECT_THAT(outcome.output, testing::HasSubstr(special.path));
+        EXPECT_EQ(registrationPointers(), before);
+    }
+}
+
+TEST_F(RegistrationTest, SavingTheUserLibraryOntoAFullDiskSaysSoAndNamesTheFile)
+{
+    AddUserLaser("Laser A", 1.0, "Mine");
+    const std::string path = (m_directory / "library.clb").string();
+    std::ofstream(path, std::ios::binary) << "previous";
+    // In a child whose files may not grow: every write fails as on a full disk, and nothing else of
+    // the test runs under that limit.
+    const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+        [&path](int report) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 0;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                return 2;
+            vell::ScriptedMessageBoxes boxes;
+            const BOOL saved = CDS_ComponentRegistration::SaveUserLibraryFile(path.c_str());
+            for (const CString& text : boxes.Texts())
+                vell::test::WriteReport(report, text.str());
+            return saved ? 1 : 0;
+        },
+        vell::test::Deadline(std::chrono::milliseconds(20000)));
+    ASSERT_TRUE(outcome.finished);
+    ASSERT_EQ(outcome.exitCode, 0) << "saved";
+    EXPECT_THAT(outcome.output, testing::StartsWith("The disk is full in '" + path + "'. ("));
+    std::ifstream previous(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(previous), {}), "previous");
+    for (const auto& entry : std::filesystem::directory_iterator(m_directory))
+        EXPECT_NE(entry.path().filename().string().rfind(".library.clb.", 0), 0u) << "left beside: " << entry.path();
 }
 
 // The built-in type's entry counts like a library's entry: from 0, the first query takes the first

@@ -1,11 +1,15 @@
 #include "platform/base/AsideFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <random>
 
 namespace vell {
@@ -13,6 +17,14 @@ namespace vell {
 namespace {
 
 constexpr int kReserveAttempts = 100;
+constexpr std::size_t kSuffixLength = 6;
+
+// Aside files older than this were left by a writer that ended before this program started.
+const timespec kProgramStart = [] {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now;
+}();
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -35,6 +47,58 @@ void SyncDirectory(const std::string& directory)
         return;
     fsync(fd);
     close(fd);
+}
+
+// Locks the whole of an open file for as long as it stays open, so that other writers see it is in
+// use. Locks of the open file, not the process: one process's own writers see each other's too.
+bool LockWhole(int fd, short type)
+{
+    struct flock whole {};
+    whole.l_type = type;
+    whole.l_whence = SEEK_SET;
+    return fcntl(fd, F_OFD_SETLK, &whole) == 0;
+}
+
+bool IsAsideName(const char* name, const std::string& prefix)
+{
+    if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0 || std::strlen(name) != prefix.size() + kSuffixLength)
+        return false;
+    for (const char* digit = name + prefix.size(); *digit; ++digit) {
+        if (!std::isxdigit(static_cast<unsigned char>(*digit)))
+            return false;
+    }
+    return true;
+}
+
+bool IsOlderThanProgram(const struct stat& status)
+{
+    return status.st_mtim.tv_sec < kProgramStart.tv_sec
+        || (status.st_mtim.tv_sec == kProgramStart.tv_sec && status.st_mtim.tv_nsec < kProgramStart.tv_nsec);
+}
+
+// Removes aside files of `target` that a save killed midway left behind: older than this program and
+// not locked by a writer still at work. A writer takes its lock right after making its file, so an
+// old file without a lock has no writer left.
+void RemoveStaleAsideFiles(const std::string& target)
+{
+    const std::string directory = DirectoryOf(target);
+    DIR* listing = opendir(directory.c_str());
+    if (!listing)
+        return;
+    const std::string prefix = "." + FileNameOf(target) + ".";
+    while (const dirent* entry = readdir(listing)) {
+        if (!IsAsideName(entry->d_name, prefix))
+            continue;
+        const int fd = openat(dirfd(listing), entry->d_name, O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {};
+        // A read lock is refused while any writer holds its write lock.
+        if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && IsOlderThanProgram(status) && LockWhole(fd, F_RDLCK))
+            unlinkat(dirfd(listing), entry->d_name, 0);
+        close(fd);
+    }
+    closedir(listing);
 }
 
 } // namespace
@@ -65,6 +129,8 @@ bool AsideFile::MayReplace(const std::string& target)
 bool AsideFile::Reserve(const std::string& target, mode_t mode)
 {
     Abandon();
+    // Saves killed midway leave their files for ever unless the next save of the target removes them.
+    RemoveStaleAsideFiles(target);
     static thread_local std::mt19937 random{std::random_device{}()};
     const std::string prefix = DirectoryOf(target) + "/." + FileNameOf(target) + ".";
     for (int attempt = 0; attempt < kReserveAttempts; ++attempt) {
@@ -73,6 +139,8 @@ bool AsideFile::Reserve(const std::string& target, mode_t mode)
         const std::string candidate = prefix + suffix;
         const int fd = open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
         if (fd >= 0) {
+            // A file system without locks still takes the file; only its age then keeps it.
+            LockWhole(fd, F_WRLCK);
             m_fd = fd;
             m_path = candidate;
             m_target = target;

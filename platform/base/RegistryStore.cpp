@@ -3,6 +3,7 @@
 #include "platform/base/AsideFile.h"
 #include "platform/base/CString.h"
 #include "platform/base/Log.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/base/WinError.h"
 
 #include <fcntl.h>
@@ -230,21 +231,9 @@ private:
     int m_fd;
 };
 
-bool readAll(int fd, std::string& text)
-{
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof buffer);
-        if (count == 0)
-            return true;
-        if (count < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        text.append(buffer, static_cast<std::size_t>(count));
-    }
-}
+// Hives and journals hold settings and server registrations: a few hundred kilobytes in years of
+// use. Anything beyond this is not a hive, or one that no reader should take in.
+constexpr ULONGLONG kMaxHiveBytes = 64ULL << 20;
 
 // A modification time later than the previous version's even when the clock is coarse or was set
 // back, so readers in other processes always notice the new version.
@@ -373,12 +362,15 @@ LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity, Ope
     cache.journalEnd = 0;
     cache.text.clear();
     if (identity.exists) {
-        held.Reset(open(cache.path.c_str(), O_RDONLY | O_CLOEXEC));
+        OutsideFileError refusal;
+        held.Reset(OpenOutsideDescriptor(cache.path.c_str(), kMaxHiveBytes, &refusal));
         const int fd = held.Descriptor();
-        if (fd < 0)
+        if (fd < 0) {
+            session.Report("registry hive " + refusal.GetErrorMessage());
             return ERROR_CANTREAD;
+        }
         struct stat status {};
-        const bool read = fstat(fd, &status) == 0 && readAll(fd, cache.text);
+        const bool read = fstat(fd, &status) == 0 && ReadToEnd(fd, kMaxHiveBytes, cache.text);
         if (!read)
             return ERROR_CANTREAD;
         identity = identityOf(status);
@@ -427,7 +419,7 @@ JournalRead followJournal(HiveCache& cache)
         if (cache.journal == JournalState::Spent || identity.size < cache.journalEnd)
             return JournalRead::Foreign;
     }
-    const int fd = open(cache.journalPath.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = OpenOutsideDescriptor(cache.journalPath.c_str(), kMaxHiveBytes);
     if (fd < 0)
         return errno == ENOENT ? JournalRead::Foreign : JournalRead::Failed;
     const off_t from = cache.journal == JournalState::Current ? cache.journalEnd : 0;
@@ -444,7 +436,7 @@ JournalRead followJournal(HiveCache& cache)
         sameJournal = read && ReadJournalHeader(cache.bytes, base, id) && base == cache.base && id == cache.journalId;
         cache.bytes.clear();
     }
-    read = read && lseek(fd, from, SEEK_SET) == from && readAll(fd, cache.bytes);
+    read = read && lseek(fd, from, SEEK_SET) == from && ReadToEnd(fd, kMaxHiveBytes, cache.bytes);
     close(fd);
     if (!read)
         return JournalRead::Failed;

@@ -1,9 +1,10 @@
 #include "platform/qt/Document.h"
 
-#include "platform/base/AsideFile.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/base/ResourceModule.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
@@ -13,13 +14,14 @@
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <string>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+// The largest document read: beyond it a file is not one of ours.
+constexpr ULONGLONG kMaxDocumentBytes = 1ULL << 30;
 
 // The framework's own texts; a program that registers the same ids later replaces them.
 [[maybe_unused]] const bool kFrameworkStrings = [] {
@@ -48,12 +50,6 @@ CString FullPath(LPCTSTR path)
     std::error_code error;
     const std::filesystem::path absolute = std::filesystem::absolute(path, error);
     return error ? CString(path) : CString(absolute.lexically_normal().string());
-}
-
-// The file system's refusal of `path` as the target of a save, as the exception that reports it.
-CFileException* SaveTargetRefusal(LPCTSTR path, int osError)
-{
-    return new CFileException(vell::CauseOfOpenError(osError, path), osError, path);
 }
 
 } // namespace
@@ -161,17 +157,9 @@ BOOL CDocument::OnNewDocument()
 
 BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 {
-    CFile file;
-    CFileException error;
-    struct stat status {};
-    // Opening a named pipe for reading would wait for a writer.
-    if (::stat(lpszPathName, &status) == 0 && !S_ISREG(status.st_mode) && !S_ISDIR(status.st_mode)) {
-        error.m_cause = CFileException::accessDenied;
-        error.m_strFileName = FullPath(lpszPathName);
-        ReportSaveLoadException(lpszPathName, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
-        return FALSE;
-    }
-    if (!file.Open(lpszPathName, CFile::modeRead | CFile::shareDenyWrite, &error)) {
+    vell::OutsideFileError error;
+    const std::unique_ptr<CFile> file = vell::OpenOutsideFile(lpszPathName, kMaxDocumentBytes, &error);
+    if (!file) {
         ReportSaveLoadException(lpszPathName, &error, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
     }
@@ -180,15 +168,15 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
     SetModifiedFlag(TRUE);
     try {
         CWaitCursor wait;
-        CArchive ar(&file, CArchive::load, 4096);
+        CArchive ar(file.get(), CArchive::load, 4096);
         ar.m_pDocument = this;
-        if (file.GetLength() != 0)
+        if (file->GetLength() != 0)
             Serialize(ar);
         ar.Close();
-        file.Close();
+        file->Close();
     } catch (CException* e) {
         vell::OwnedException<> owned(e);
-        file.Abort();
+        file->Abort();
         DeleteContents();
         ReportSaveLoadException(lpszPathName, e, FALSE, AFX_IDP_FAILED_TO_OPEN_DOC);
         return FALSE;
@@ -200,38 +188,14 @@ BOOL CDocument::OnOpenDocument(LPCTSTR lpszPathName)
 BOOL CDocument::OnSaveDocument(LPCTSTR lpszPathName)
 {
     const std::string target = FullPath(lpszPathName).str();
-    const vell::AsideFile::Target standing = vell::AsideFile::CheckTarget(target);
-    if (standing == vell::AsideFile::Target::Refused || standing == vell::AsideFile::Target::Unreachable) {
-        const int osError = standing == vell::AsideFile::Target::Refused ? EACCES : errno;
-        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), osError));
-        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    // Written beside the target and moved over it whole, so a failed save leaves the previous file.
-    vell::AsideFile aside;
-    if (!aside.Reserve(target)) {
-        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), errno));
-        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    try {
-        CWaitCursor wait;
-        CFile file(aside.Descriptor());
-        file.SetFilePath(target.c_str());
-        CArchive ar(&file, CArchive::store, 4096);
-        ar.m_pDocument = this;
-        Serialize(ar);
-        ar.Close();
-    } catch (CException* e) {
-        vell::OwnedException<> owned(e);
-        aside.Abandon();
-        ReportSaveLoadException(lpszPathName, e, TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
-        return FALSE;
-    }
-    if (!aside.Commit(vell::AsideFile::Permissions::KeepTarget)) {
-        vell::OwnedException<> refusal(SaveTargetRefusal(target.c_str(), errno));
-        aside.Abandon();
-        ReportSaveLoadException(lpszPathName, refusal.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
+    const vell::OwnedException<> failure =
+        vell::SaveThroughAsideFile(target, vell::AsideFile::Permissions::KeepTarget, [this](CArchive& ar) {
+            CWaitCursor wait;
+            ar.m_pDocument = this;
+            Serialize(ar);
+        });
+    if (failure) {
+        ReportSaveLoadException(lpszPathName, failure.get(), TRUE, AFX_IDP_FAILED_TO_SAVE_DOC);
         return FALSE;
     }
     SetModifiedFlag(FALSE);

@@ -1,5 +1,6 @@
 #include "platform/storage/CompoundFile_p.h"
 
+#include "platform/base/OutsideFile.h"
 #include "platform/com/Com.h"
 #include "platform/storage/ByteStream_p.h"
 #include "platform/storage/IStorage.h"
@@ -81,12 +82,24 @@ bool DirectoryExists(const std::string& path)
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
-// A missing file and a missing directory on the way to it are told apart, as callers report them
-// differently.
-HRESULT OpenError(int error, const std::string& path)
+// Data objects of many millions of points fit many times over.
+constexpr ULONGLONG kMaxCompoundFileBytes = 4ULL << 30;
+
+// The error for a file OpenOutsideDescriptor refused with `error`. A missing file and a missing
+// directory on the way to it are told apart, as callers report them differently.
+HRESULT RefusalError(int error, const std::string& path)
 {
-    if (error == ENOENT && !DirectoryExists(DirectoryOf(path)))
-        return STG_E_PATHNOTFOUND;
+    switch (error) {
+    case EISDIR:
+    case ENODEV:
+        return STG_E_ACCESSDENIED;
+    case EFBIG:
+        return STG_E_DOCFILETOOLARGE;
+    case ENOENT:
+        if (!DirectoryExists(DirectoryOf(path)))
+            return STG_E_PATHNOTFOUND;
+        break;
+    }
     return ErrorFromErrno(error, STG_E_READFAULT);
 }
 
@@ -461,18 +474,10 @@ HRESULT CompoundDocument::Create(const std::string& path, DWORD mode, std::share
 HRESULT CompoundDocument::OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document)
 {
     EnsureGsf();
-    // Opened without waiting and checked before anything else: a named pipe would hold a blocking
-    // open until some writer came along.
-    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenOutsideDescriptor(path.c_str(), kMaxCompoundFileBytes);
     if (fd < 0)
-        return OpenError(errno, path);
-    struct stat status {};
-    if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        close(fd);
-        return STG_E_ACCESSDENIED;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    FILE* file = flags >= 0 && fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? fdopen(fd, "rb") : nullptr;
+        return RefusalError(errno, path);
+    FILE* file = fdopen(fd, "rb");
     if (!file) {
         close(fd);
         return STG_E_READFAULT;

@@ -9,6 +9,7 @@
 #include "platform/base/AsideFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/gdi/CommonDialogs.h"
 
 #include <algorithm>
@@ -265,15 +266,17 @@ void CUI_TrivistaCtrl::ApplyRecord(CUI_ControlRecord& record)
 
 CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::LoadGraphFile(const CString& path, CString& error)
 {
-    CFile file;
-    CFileException opening;
-    if (!file.Open(path, CFile::modeRead | CFile::shareDenyWrite, &opening)) {
+    // Data sets of millions of points fit many times over.
+    constexpr ULONGLONG kMaxGraphFileBytes = 1ULL << 30;
+    vell::OutsideFileError opening;
+    const std::unique_ptr<CFile> file = vell::OpenOutsideFile(path, kMaxGraphFileBytes, &opening);
+    if (!file) {
         error = opening.GetErrorMessage();
         return GraphFileResult::NotOpened;
     }
     const StockState stock{GetInitialSize(), GetBackColor(), GetForeColor(), GetEnabled(), GetText()};
     try {
-        CArchive ar(&file, CArchive::load, 4096);
+        CArchive ar(file.get(), CArchive::load, 4096);
         ar.m_strFileName = path;
         CPropExchange exchange(ar);
         DoPropExchange(&exchange);

@@ -5,7 +5,10 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/VirtualWindow.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +181,26 @@ TEST_F(PaletteTest, AFileRoundTripsAndADamagedOneKeepsTheColours)
     EXPECT_FALSE(empty.LoadPaletteFile((directory.Path() / "missing.plt").string().c_str()));
     EXPECT_EQ(empty.GetError(), CGD_Palette::kErrorFileOpen);
     EXPECT_EQ(palette.SavePaletteFile((directory.Path() / "no" / "dir.plt").string().c_str()), -2);
+}
+
+TEST_F(PaletteTest, SpecialFilesAreRefusedAtOnceAndKeepTheColours)
+{
+    for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(directory.Path(), 4ULL << 20)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&special](int) {
+                CGD_Palette loaded;
+                loaded.SetColor(0, RGB(7, 7, 7));
+                const bool refused = !loaded.LoadPaletteFile(special.path.c_str())
+                                  && loaded.GetError() == CGD_Palette::kErrorFileOpen && loaded.GetCount() == 1
+                                  && loaded.GetColor(0) == RGB(7, 7, 7);
+                return refused ? 0 : 1;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read, or the colours changed";
+    }
 }
 
 std::vector<BYTE> Store(CGD_Palette& palette)

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -190,4 +192,37 @@ TEST_F(AsideFileTest, DirectoriesAndReadOnlyFilesAreRefusedAsTargets)
     errno = 0;
     EXPECT_EQ(AsideFile::CheckTarget(m_target + "/inner.dat"), AsideFile::Target::Unreachable);
     EXPECT_EQ(errno, ENOTDIR);
+}
+
+TEST_F(AsideFileTest, SavingRemovesOnlyAsideFilesThatKilledSavesLeft)
+{
+    // Before this program started.
+    const timespec anHourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+    // Written as by a save killed midway.
+    const auto plantOld = [&](const std::string& name) {
+        const std::string path = (m_dir / name).string();
+        std::ofstream(path, std::ios::binary) << "half written";
+        EXPECT_EQ(utimensat(AT_FDCWD, path.c_str(), anHourAgo, 0), 0);
+    };
+    plantOld(".picture.dat.0a1b2c");
+    // Old but still being written: the live writer holds its lock.
+    AsideFile live;
+    ASSERT_TRUE(live.Reserve(m_target));
+    ASSERT_EQ(futimens(live.Descriptor(), anHourAgo), 0);
+    const std::string liveName = std::filesystem::path(live.Path()).filename().string();
+    // Fresh and unlocked: a writer that has only just made it.
+    std::ofstream(m_dir / ".picture.dat.ffffff", std::ios::binary) << "just made";
+    // Not aside files of this target.
+    plantOld(".other.dat.0a1b2c");
+    plantOld(".picture.dat.0a1b2c3");
+    plantOld(".picture.dat.nothex");
+
+    AsideFile saving;
+    ASSERT_TRUE(saving.Reserve(m_target));
+    ASSERT_TRUE(saving.Commit(AsideFile::Permissions::AsCreated));
+
+    std::vector<std::string> expected{".other.dat.0a1b2c", ".picture.dat.0a1b2c3", ".picture.dat.ffffff",
+                                      ".picture.dat.nothex", liveName, "picture.dat"};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(FileNames(), expected);
 }

@@ -3,7 +3,10 @@
 
 #include "platform/base/Log.h"
 #include "platform/base/RegistryStore_p.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/base/tests/RegistryTestSupport.h"
+#include "testsupport/ChildProcess.h"
+#include "testsupport/SpecialFiles.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -572,4 +575,45 @@ TEST_F(RegistryFileTest, AHiveFoldedTwiceWhileItIsReadIsReadAgain)
     EXPECT_TRUE(folded);
     EXPECT_EQ(count, 3u);
     RegCloseKey(key);
+}
+
+TEST_F(RegistryFileTest, SpecialFilesAsHiveOrJournalAreRefusedWithoutWaiting)
+{
+    constexpr std::uintmax_t kHiveLimit = 64ULL << 20;
+    // A refused hive is reported; a journal that cannot be followed leaves its good hive unread.
+    struct Place {
+        const char* name;
+        const char* file;
+        bool isHive;
+    };
+    for (const Place& place : {Place{"hive", "HKEY_CURRENT_USER.hive", true},
+                               Place{"journal", "HKEY_CURRENT_USER.journal", false}}) {
+        const std::filesystem::path made = Directory() / (std::string(place.name) + "-specials");
+        std::filesystem::create_directories(made);
+        for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(made, kHiveLimit)) {
+            SCOPED_TRACE(std::string(special.kind) + " as the " + place.name);
+            const std::filesystem::path registry = made / (std::string(special.kind) + " registry");
+            std::filesystem::create_directories(registry);
+            if (!place.isHive)
+                writeFile(registry / "HKEY_CURRENT_USER.hive", "VellichordRegistry 1\n[Software]\n");
+            std::filesystem::rename(special.path, registry / place.file);
+            UseDirectory(registry);
+            // In a child: an open that waits for a writer, or a read without end, fails the test.
+            const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+                [](int report) {
+                    vell::SetRegistryDiagnosticHook([report](const CString& text) {
+                        vell::test::WriteReport(report, text.str() + "\n");
+                    });
+                    HKEY key = nullptr;
+                    const LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
+                    return result == ERROR_SUCCESS ? 1 : 0;
+                },
+                vell::test::Deadline(std::chrono::milliseconds(20000)));
+            ASSERT_TRUE(outcome.finished) << "hung";
+            EXPECT_EQ(outcome.exitCode, 0) << "read";
+            if (place.isHive) {
+                EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
+            }
+        }
+    }
 }

@@ -259,7 +259,7 @@ TEST_F(DocumentTest, OpenFailuresAreReportedWithTheirReasonAndLeaveNothingBehind
         std::vector<std::string> shown;
     } rows[] = {
         {"missing file", "missing.tdoc", {std::strerror(ENOENT), "missing.tdoc"}},
-        {"folder", "folder.tdoc", {std::strerror(EISDIR), "folder.tdoc"}},
+        {"folder", "folder.tdoc", {"folder.tdoc' is a folder."}},
         {"damaged contents", "damaged.tdoc", {"Unexpected end of the archive", "damaged.tdoc"}},
     };
     for (const auto& row : rows) {

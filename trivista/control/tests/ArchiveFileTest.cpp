@@ -18,14 +18,17 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/SafeArray.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/testing/ControlTesting.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
+#include "testsupport/SpecialFiles.h"
+#include "testsupport/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -457,6 +460,31 @@ TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
         ASSERT_EQ(control_archive::Stored(reader), before);
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(ArchiveFileTest, SpecialFilesAreRefusedAtOnceNamingTheCause)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    for (const vell::test::SpecialFile& special : vell::test::MakeSpecialFiles(m_directory.Path(), 1ULL << 30)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&](int report) {
+                try {
+                    Load(control, special.path);
+                    return 1;
+                } catch (const vell::DispatchException& refused) {
+                    vell::test::WriteReport(report, refused.description.str());
+                    return 0;
+                }
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read";
+        EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
+        EXPECT_NE(outcome.output.find(special.path), std::string::npos) << outcome.output;
+    }
 }
 
 TEST_F(ArchiveFileTest, ArchivesWithAndWithoutA3DEngineReadEitherWay)
