@@ -283,3 +283,27 @@ TEST(RegistryHiveTest, JournalRecordsReadBackWholeOrNotAtAll)
         EXPECT_EQ(vell::registry::ReadJournalRecord(damaged, read), 0u) << at;
     }
 }
+
+// Whole records the hive text could not hold are not applied: folded into the hive, they would
+// make it unreadable.
+TEST(RegistryHiveTest, JournalRecordsOfPathsNoHiveHoldsAreRefused)
+{
+    using vell::registry::Change;
+    const struct {
+        const char* name;
+        std::vector<std::string> path;
+        bool read;
+    } rows[] = {
+        {"as deep as a key may be", std::vector<std::string>(512, "k"), true},
+        {"deeper", std::vector<std::string>(513, "k"), false},
+        {"empty name", {"Software", ""}, false},
+        {"control character", {"Software", "a\nb"}, false},
+        {"backslash", {"Software\\Vendor"}, false},
+    };
+    for (const auto& row : rows) {
+        std::string record;
+        vell::registry::AppendJournalRecord(record, {{Change::Kind::CreateKey, row.path, {}, 0, {}}});
+        std::vector<Change> read;
+        EXPECT_EQ(vell::registry::ReadJournalRecord(record, read) == record.size(), row.read) << row.name;
+    }
+}
