@@ -2,15 +2,13 @@
 #include "app/CRectObject.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
-#include "framework/CDS_LayoutObject.h"
 #include "framework/IComponent.h"
-#include "framework/IComponentProperties.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IParameterMgr.h"
-#include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_SystemManager.h"
+#include "model/ObjectRecord.h"
 #include "platform/base/AsideFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -90,43 +88,6 @@ bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
     return true;
 }
 
-// Reads the object's record from the bytes; FALSE when the record is damaged or incomplete.
-BOOL ReadRecord(IExtObject* object, std::vector<BYTE>& bytes)
-{
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    try {
-        CArchive ar(&file, CArchive::load, 4096);
-        object->Serialize(&ar);
-        ar.Close();
-    } catch (CException* e) {
-        e->Delete();
-        file.Detach();
-        return FALSE;
-    }
-    file.Detach();
-    return TRUE;
-}
-
-// A new object of the object's type holding one reference, or null.
-IExtObject* FreshObjectLike(IExtObject* object)
-{
-    if (IComponent* component = ComponentOf(object)) {
-        CLSID clsid = GUID_NULL;
-        if (IComponentProperties* properties = component->GetComponentProperties())
-            properties->GetCLSID(&clsid);
-        IExtObject* fresh = CDS_ComponentRegistration::CreateComponent(clsid, component->GetLibraryName());
-        if (fresh != nullptr)
-            fresh->AddRef();
-        return fresh;
-    }
-    if (ILayoutObject* layoutObject = LayoutObjectOf(object)) {
-        if (IExtObject* fresh = CDS_LayoutObject::CreateByKind(IID_ILayoutObject, layoutObject->GetTypeName()))
-            return fresh;
-        return CDS_LayoutObject::CreateByKind(IID_ILayoutObject, layoutObject->GetLibraryName());
-    }
-    return nullptr;
-}
-
 // The dialog's extension and filter: the component's own, else none and every file.
 std::pair<CString, CString> FileTypesOf(IExtObject* object)
 {
@@ -150,16 +111,7 @@ BOOL CVellich_DesignLayoutView::LoadObjectFromFile(IExtObject* object, const CSt
         AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
-    // A trial read into a fresh object of the same type first, so that a damaged or short file
-    // leaves the component untouched; only a record that reads whole is read into the component.
-    IExtObject* fresh = FreshObjectLike(object);
-    if (fresh == nullptr) {
-        AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
-        return FALSE;
-    }
-    const BOOL whole = ReadRecord(fresh, bytes);
-    fresh->Release();
-    if (!whole || !ReadRecord(object, bytes)) {
+    if (!vell::ReadObjectRecord(object, bytes)) {
         AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
         return FALSE;
     }

@@ -3,6 +3,7 @@
 #include "dialogs/ObjectFile_p.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
+#include "model/ObjectRecord.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 
@@ -12,6 +13,7 @@ constexpr const char* kAllFilesFilter = "All Files (*.*)|*.*||";
 // Component files live below the current folder.
 constexpr const char* kComponentFolder = "./Components";
 constexpr const char* kConfirmLoad = "This operation cannot be undone.\nDo you wish to load this component?";
+constexpr const char* kCannotReadComponentFile = "The component file cannot be read.";
 
 // The component's own filter and extension when the object is a component, else all files.
 vell::ObjectFileDialog FileDialogFor(IExtObject* object, BOOL open)
@@ -52,8 +54,13 @@ BOOL CComponentDlg::LoadFromFile()
         return FALSE;
     if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
-    if (!vell::SerializeThroughFile(path, FALSE, [object](CArchive& ar) { object->Serialize(&ar); }))
+    std::vector<BYTE> bytes;
+    if (!vell::ReadObjectFile(path, bytes))
         return FALSE;
+    if (!vell::ReadObjectRecord(object, bytes)) {
+        AfxMessageBox(kCannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        return FALSE;
+    }
     RefreshFromObject();
     return TRUE;
 }

@@ -2,6 +2,7 @@
 
 #include "dialogs/ObjectFile_p.h"
 #include "model/CDS_DesignVersion.h"
+#include "model/ObjectRecord.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/UiServices.h"
 
@@ -36,8 +37,12 @@ BOOL CDesignVersionDlg::LoadFromFile()
         return FALSE;
     if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
-    if (!vell::SerializeThroughFile(path, FALSE, [object](CArchive& ar) { object->Serialize(ar); }))
+    std::vector<BYTE> bytes;
+    if (!vell::ReadObjectFile(path, bytes))
         return FALSE;
+    // The archive exception of a damaged file leaves with the design version as it was, for the
+    // command's handling to report.
+    vell::ReadDesignVersionRecord(*object, bytes);
     RefreshFromObject();
     return TRUE;
 }

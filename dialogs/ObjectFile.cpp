@@ -44,4 +44,16 @@ BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function
     return TRUE;
 }
 
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes)
+{
+    CFile file;
+    if (!file.Open(path, CFile::modeRead))
+        return FALSE;
+    bytes.clear();
+    BYTE chunk[kArchiveBufferSize];
+    while (const UINT read = file.Read(chunk, sizeof chunk))
+        bytes.insert(bytes.end(), chunk, chunk + read);
+    return TRUE;
+}
+
 } // namespace vell

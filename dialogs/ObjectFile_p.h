@@ -6,6 +6,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <vector>
 
 class CArchive;
 class CWnd;
@@ -26,5 +27,9 @@ BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& pat
 // closes both. FALSE, with nothing read or written, when the file cannot be created or opened.
 // Archive exceptions leave it, with the archive and the file released.
 BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize);
+
+// The whole file, for a trial read before the object is touched. FALSE when it cannot be opened; the
+// file exception of a failing read leaves it.
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes);
 
 } // namespace vell

@@ -23,6 +23,11 @@ constexpr int kTextLeft = 5;
 constexpr int kMinTrackWidth = 100;
 constexpr int kMinTrackHeight = 200;
 constexpr DWORD kMissing = 0xFFFFFFFF;
+// A stored font can ask for rows far taller or wider than any screen; the bitmap keeps within these
+// sides and this area (64 MB) and cuts the rest, as a window of that size would.
+constexpr long long kMaxBitmapWidth = 4096;
+constexpr long long kMaxBitmapHeight = 16384;
+constexpr long long kMaxBitmapPixels = 1LL << 24;
 
 CString BlanksForTabs(CString text)
 {
@@ -320,7 +325,10 @@ void CUIW_InfoWnd::Relayout()
         return;
     m_MemDC.DeleteDC();
     CClientDC windowDC(this);
-    m_MemDC.CreateCompatibleDC(&windowDC);
+    if (!m_MemDC.CreateCompatibleDC(&windowDC)) {
+        DropBitmap();
+        return;
+    }
     CFont* font = m_pFont.get();
     if (m_pFont && m_bTransparent) {
         LOGFONT sharp = GetLogFont();
@@ -335,7 +343,8 @@ void CUIW_InfoWnd::Relayout()
     }
     TEXTMETRIC metrics{};
     m_MemDC.GetTextMetrics(&metrics);
-    m_nRowHeight = std::max(1, static_cast<int>(metrics.tmHeight + metrics.tmExternalLeading));
+    const long long rowHeight = static_cast<long long>(metrics.tmHeight) + metrics.tmExternalLeading;
+    m_nRowHeight = static_cast<int>(std::clamp(rowHeight, 1LL, kMaxBitmapHeight));
 
     CRect client;
     GetClientRect(&client);
@@ -347,10 +356,14 @@ void CUIW_InfoWnd::Relayout()
         int longest = 0;
         for (POSITION pos = m_entries.GetHeadPosition(); pos;)
             longest = std::max(longest, m_entries.GetNext(pos).text.GetLength());
-        const int contentWidth = static_cast<int>(metrics.tmMaxCharWidth) * (longest + 5);
-        m_nContentHeight = m_nRowHeight * (static_cast<int>(m_entries.GetCount()) + 1);
-        m_nBitmapWidth = std::max(contentWidth, client.Width());
+        const long long contentWidth = std::max(0LL, static_cast<long long>(metrics.tmMaxCharWidth)) * (longest + 5);
+        const long long contentHeight = static_cast<long long>(m_nRowHeight) * (m_entries.GetCount() + 1);
+        m_nContentHeight = static_cast<int>(std::min(contentHeight, kMaxBitmapHeight));
+        m_nBitmapWidth = static_cast<int>(std::max<long long>(std::min(contentWidth, kMaxBitmapWidth), client.Width()));
         m_nBitmapHeight = std::max(m_nContentHeight, client.Height());
+        const long long tallest = std::max(1LL, kMaxBitmapPixels / std::max(m_nBitmapWidth, 1));
+        m_nBitmapHeight = static_cast<int>(std::min<long long>(m_nBitmapHeight, tallest));
+        m_nContentHeight = std::min(m_nContentHeight, m_nBitmapHeight);
     }
     // A client without height has no pages to scroll through.
     m_nScrollMax = 0;
@@ -363,12 +376,24 @@ void CUIW_InfoWnd::Relayout()
     m_nBitmapHeight = std::max(m_nBitmapHeight, client.Height());
 
     auto bitmap = std::make_unique<CBitmap>();
-    bitmap->CreateCompatibleBitmap(&windowDC, std::max(m_nBitmapWidth, 1), std::max(m_nBitmapHeight, 1));
+    if (!bitmap->CreateCompatibleBitmap(&windowDC, std::max(m_nBitmapWidth, 1), std::max(m_nBitmapHeight, 1))) {
+        DropBitmap();
+        return;
+    }
     m_MemDC.SelectObject(bitmap.get());
     m_pBitmap = std::move(bitmap);
     DrawEntries();
     if (m_bTransparent)
         UpdateWindowRegion();
+    Invalidate();
+}
+
+// Without a bitmap the window shows nothing of its rows, and every path that draws or reads the
+// bitmap checks for it.
+void CUIW_InfoWnd::DropBitmap()
+{
+    m_MemDC.DeleteDC();
+    m_pBitmap.reset();
     Invalidate();
 }
 

@@ -172,6 +172,7 @@ private:
     // Rows shown above the section's title.
     int VisibleRowsBefore(POSITION section) const;
     void CreateDefaultFont();
+    void DropBitmap();
     void DrawEntries();
     void RedrawRow(int row, const CString& text);
     void ApplyDockedStyle();

@@ -2,9 +2,11 @@
 #include "dialogs/CDesignVersionDlg.h"
 
 #include "framework/CDS_Component.h"
+#include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Rectangle.h"
 #include "model/tests/DesignVersionFixtures.h"
+#include "model/tests/SampleLibrariesFixture.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/ArchiveTestSupport.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
@@ -27,17 +29,19 @@ constexpr UINT kTemplate = 30001;
 constexpr UINT kQuestion = MB_YESNO | MB_ICONQUESTION;
 constexpr DWORD kFileFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR;
 
-// Holds one reference of itself, as a sheet would.
+// Holds one reference of itself, as a sheet would, unless it is a fresh clone.
 class Component : public CDS_Component {
 public:
-    Component(const char* name, double cost)
+    Component(const char* name, double cost, bool held = true)
     {
-        CDS_Component::AddRef();
+        if (held)
+            CDS_Component::AddRef();
         SetName(name);
         SetCost(cost);
         SetLibraryName("Filters");
         SetComponentName("Low pass");
     }
+    IExtObject* Clone() override { return new Component("Low pass", 0, false); }
 };
 
 template <typename Base>
@@ -66,8 +70,14 @@ protected:
         vell::AppServices services;
         services.activeSystemManager = [this] { return &systemManager; };
         appServices.emplace(services);
+        // The test components' type, so that a load can read a file into a fresh one first.
+        ASSERT_TRUE(CDS_ComponentRegistration::Register(GUID_NULL, "Filters", new Component("Low pass", 0), ""));
     }
-    void TearDown() override { appServices.reset(); }
+    void TearDown() override
+    {
+        CDS_ComponentRegistration::RemoveAll();
+        appServices.reset();
+    }
 
     std::string PathOf(const char* name) const { return (directory / name).string(); }
 
@@ -182,17 +192,106 @@ TEST_F(ObjectDialogTest, ComponentLoadAndSaveStopWithoutTouchingTheObject)
     EXPECT_EQ(boxes.Requests().size(), 2u);
 }
 
-TEST_F(ObjectDialogTest, DamagedComponentFileRaisesTheArchiveExceptionWithoutRefresh)
+TEST_F(ObjectDialogTest, DamagedComponentFileIsReportedAndChangesNothing)
 {
-    const std::string path = PathOf("damaged.cmp");
-    WriteFile(path, std::string("\x08\x00\x00\x00$VER", 8));
-    Component component("Filter", 12.5);
+    const Bytes whole = vell::test::Store([](CArchive& ar) {
+        Component source("Source", 99);
+        static_cast<IExtObject&>(source).Serialize(&ar);
+    });
+    const struct {
+        const char* name;
+        std::string bytes;
+    } files[] = {
+        {"foreign", std::string("\x08\x00\x00\x00$VER", 8)},
+        {"cut in half", std::string(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2))},
+        {"empty", ""},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const std::string path = PathOf("damaged.cmp");
+        WriteFile(path, file.bytes);
+        Component component("Filter", 12.5);
+        const Bytes before = vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); });
+        CountingDlg<CComponentDlg> dialog;
+        dialog.SetObject(&component);
+        fileDialogs.AnswerFile(path.c_str());
+        boxes.Answer(IDYES);
+        const std::size_t shown = boxes.Requests().size();
+        EXPECT_FALSE(dialog.LoadFromFile());
+        EXPECT_EQ(dialog.refreshed, 0);
+        ASSERT_EQ(boxes.Requests().size(), shown + 2);
+        EXPECT_EQ(boxes.Requests().back().text, CString("The component file cannot be read."));
+        EXPECT_EQ(boxes.Requests().back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
+        EXPECT_EQ(vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); }), before);
+    }
+}
+
+// A damaged file and one cut at half its length: the design version keeps all it had, and the
+// archive exception leaves for the command's handling to report.
+TEST_F(ObjectDialogTest, DamagedDesignVersionFileLeavesTheDesignVersionAsItWas)
+{
+    CDS_DesignVersion source;
+    static_cast<IExtObject&>(source).SetName("Version 2");
+    source.SetAuthor("Grace");
+    vell::test::AddUserFloat(source, "Gain", 7);
+    vell::test::AddUserFloat(source, "Loss", 2);
+    const Bytes whole = vell::test::Store([&](CArchive& ar) { source.Serialize(ar); });
+    Bytes damaged = whole;
+    damaged.back() = 0xFF;
+    for (const Bytes& bytes : {Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),
+                               Bytes(whole.begin(), whole.end() - 1)}) {
+        const std::string path = PathOf("version");
+        WriteFile(path, std::string(bytes.begin(), bytes.end()));
+        CDS_DesignVersion live;
+        static_cast<IExtObject&>(live).SetName("Version 1");
+        live.SetAuthor("Ada");
+        vell::test::AddUserFloat(live, "Gain", 3.5);
+        const Bytes before = vell::test::Store([&](CArchive& ar) { live.Serialize(ar); });
+        CountingDlg<CDesignVersionDlg> dialog;
+        dialog.SetObject(&live);
+        fileDialogs.AnswerFile(path.c_str());
+        boxes.Answer(IDYES);
+        EXPECT_NE(vell::test::ArchiveCause([&] { dialog.LoadFromFile(); }), -1) << bytes.size();
+        EXPECT_EQ(dialog.refreshed, 0);
+        EXPECT_EQ(vell::test::Store([&](CArchive& ar) { live.Serialize(ar); }), before) << bytes.size();
+    }
+}
+
+// The sample laser's own record with four bytes FF at offset 409, as a damaged disk left one: the
+// laser the dialog edits keeps all it had.
+class SampleComponentDialogTest : public SampleLibrariesTest {
+protected:
+    vell::test::TemporaryDirectory directory{"vell_objectdlg"};
+    vell::ScriptedCommonDialogs fileDialogs;
+    vell::ScriptedMessageBoxes boxes;
+};
+
+TEST_F(SampleComponentDialogTest, LaserFileDamagedInTheMiddleLeavesTheLaserAsItWas)
+{
+    IExtObject* source = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
+    IExtObject* live = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
+    ASSERT_NE(source, nullptr);
+    ASSERT_NE(live, nullptr);
+    source->AddRef();
+    live->AddRef();
+    Bytes damaged = vell::test::Store([&](CArchive& ar) { source->Serialize(&ar); });
+    ASSERT_GT(damaged.size(), 413u);
+    std::fill_n(damaged.begin() + 409, 4, BYTE{0xFF});
+    const std::string path = (directory / "laser.cmp").string();
+    WriteFile(path, std::string(damaged.begin(), damaged.end()));
+    live->SetName("Live laser");
+    const Bytes before = vell::test::Store([&](CArchive& ar) { live->Serialize(&ar); });
+
     CountingDlg<CComponentDlg> dialog;
-    dialog.SetObject(&component);
+    dialog.SetObject(live);
     fileDialogs.AnswerFile(path.c_str());
     boxes.Answer(IDYES);
-    EXPECT_NE(vell::test::ArchiveCause([&] { dialog.LoadFromFile(); }), -1);
-    EXPECT_EQ(dialog.refreshed, 0);
+    EXPECT_FALSE(dialog.LoadFromFile());
+    EXPECT_EQ(boxes.Texts().back(), CString("The component file cannot be read."));
+    EXPECT_EQ(vell::test::Store([&](CArchive& ar) { live->Serialize(&ar); }), before);
+    EXPECT_EQ(live->GetName(), CString("Live laser"));
+    live->Release();
+    source->Release();
 }
 
 TEST_F(ObjectDialogTest, DesignVersionIsSavedAsItsOwnRecordAndLoadedBack)

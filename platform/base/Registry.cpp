@@ -233,6 +233,9 @@ LONG createHandle(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD 
     std::vector<std::string> path;
     if (const LONG error = splitPath(subKey, path))
         return error;
+    // A hive holding it could not be read again.
+    if (parent.path.size() + path.size() > vell::registry::kMaxKeyDepth)
+        return ERROR_BAD_PATHNAME;
     // Most calls open a key that is already there; they need no write and no lock.
     bool exists = false;
     LONG error = readKey(parent, [&](const Key& start) {

@@ -98,15 +98,19 @@ void appendValueLine(std::string& out, const Value& value)
     out += '\n';
 }
 
-void appendKey(std::string& out, const Key& key, const std::string& path)
+// A key line names the key's depth and its own name only, so that the text grows with the number
+// of keys and not with the length of their paths.
+void appendKey(std::string& out, const Key& key, int depth)
 {
     out += '[';
-    out += path;
+    out += std::to_string(depth);
+    out += ':';
+    out += key.Name();
     out += "]\n";
     for (const Value& value : key.Values())
         appendValueLine(out, value);
     for (const auto& child : key.Children())
-        appendKey(out, *child, path + '\\' + child->Name());
+        appendKey(out, *child, depth + 1);
 }
 
 // Reads a line of the hive text item by item; every reader returns false on malformed input and
@@ -264,17 +268,28 @@ bool isValidKeyName(std::string_view name)
         && std::none_of(name.begin(), name.end(), [](char c) { return static_cast<BYTE>(c) < 0x20; });
 }
 
-// Finds or creates the key a key line names. Parents may be implied, but no key may be listed twice.
-Key* readKeyLine(std::string_view line, Key& root, std::unordered_set<const Key*>& listed, std::string& error)
+std::string tooDeep(std::size_t depth)
+{
+    return "a key " + std::to_string(depth) + " levels deep (at most " + std::to_string(kMaxKeyDepth)
+        + " are allowed)";
+}
+
+// Finds or creates the key a key line of the first format names: its whole path. Parents may be
+// implied, but no key may be listed twice.
+Key* readKeyPathLine(std::string_view line, Key& root, std::unordered_set<const Key*>& listed, std::string& error)
 {
     const std::string_view path = line.substr(1, line.size() - 2);
     Key* key = &root;
     std::size_t start = 0;
-    while (start <= path.size()) {
+    for (std::size_t depth = 1; start <= path.size(); ++depth) {
         const std::size_t end = std::min(path.find('\\', start), path.size());
         const std::string_view name = path.substr(start, end - start);
         if (!isValidKeyName(name)) {
             error = "invalid key path '" + std::string(path) + "'";
+            return nullptr;
+        }
+        if (depth > kMaxKeyDepth) {
+            error = tooDeep(depth);
             return nullptr;
         }
         Key* child = key->FindChild(name);
@@ -288,16 +303,59 @@ Key* readKeyLine(std::string_view line, Key& root, std::unordered_set<const Key*
     return key;
 }
 
-bool readHeader(std::string_view line, std::string& error)
+// Key lines of the second format name the key's depth, 1 below the root, and its name: "[2:Name]" is
+// a child of the last key line of depth 1. Every parent is listed before its children.
+class KeyDepthReader {
+public:
+    Key* Read(std::string_view line, Key& root, std::string& error)
+    {
+        const std::string_view inside = line.substr(1, line.size() - 2);
+        const std::size_t colon = inside.find(':');
+        std::size_t depth = 0;
+        const auto [end, ec] = std::from_chars(inside.data(), inside.data() + std::min(colon, inside.size()), depth);
+        if (colon == std::string_view::npos || colon == 0 || ec != std::errc() || end != inside.data() + colon
+            || depth == 0) {
+            error = "expected a key line '[depth:name]'";
+            return nullptr;
+        }
+        if (depth > kMaxKeyDepth) {
+            error = tooDeep(depth);
+            return nullptr;
+        }
+        if (depth > m_chain.size() + 1) {
+            error = "a key " + std::to_string(depth) + " levels deep without its parent";
+            return nullptr;
+        }
+        const std::string_view name = inside.substr(colon + 1);
+        if (!isValidKeyName(name) || name.find('\\') != std::string_view::npos) {
+            error = "invalid key name '" + std::string(name) + "'";
+            return nullptr;
+        }
+        m_chain.resize(depth - 1);
+        Key& parent = m_chain.empty() ? root : *m_chain.back();
+        if (parent.FindChild(name)) {
+            error = "key '" + std::string(name) + "' is listed twice";
+            return nullptr;
+        }
+        m_chain.push_back(&parent.AddChild(std::string(name)));
+        return m_chain.back();
+    }
+
+private:
+    std::vector<Key*> m_chain;
+};
+
+constexpr DWORD kFirstHiveFormatVersion = 1;
+
+bool readHeader(std::string_view line, DWORD& version, std::string& error)
 {
     LineReader reader(line, error);
-    DWORD version = 0;
     if (!reader.Skip(kHiveHeader) || !reader.Skip(" "))
         return reader.Fail("not a registry hive (the first line must be '" + std::string(kHiveHeader) + " "
                            + std::to_string(kHiveFormatVersion) + "')");
     if (!reader.Number(version, 10, {}))
         return false;
-    if (version != kHiveFormatVersion)
+    if (version != kFirstHiveFormatVersion && version != kHiveFormatVersion)
         return reader.Fail("unsupported format version " + std::to_string(version));
     return true;
 }
@@ -386,8 +444,11 @@ bool readChange(RecordReader& reader, Change& change)
         return false;
     change.kind = static_cast<Change::Kind>(kind);
     change.path.clear();
+    // A path the hive text could not hold would damage the hive the journal is folded into.
+    if (count > kMaxKeyDepth)
+        return false;
     for (std::uint32_t i = 0; i < count; ++i) {
-        if (!reader.Bytes(bytes))
+        if (!reader.Bytes(bytes) || !isValidKeyName(bytes) || bytes.find('\\') != std::string_view::npos)
             return false;
         change.path.emplace_back(bytes);
     }
@@ -507,7 +568,7 @@ void WriteHiveText(const Key& root, std::string& out)
     for (const Value& value : root.Values())
         appendValueLine(out, value);
     for (const auto& child : root.Children())
-        appendKey(out, *child, child->Name());
+        appendKey(out, *child, 1);
 }
 
 std::string WriteHiveText(const Key& root)
@@ -520,6 +581,8 @@ std::string WriteHiveText(const Key& root)
 bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error)
 {
     std::unordered_set<const Key*> listed;
+    KeyDepthReader byDepth;
+    DWORD version = 0;
     Key* current = &root;
     std::size_t start = 0;
     for (int number = 1; start < text.size(); ++number) {
@@ -528,14 +591,15 @@ bool ReadHiveText(std::string_view text, Key& root, HiveTextError& error)
         start = end + 1;
         error.line = number;
         if (number == 1) {
-            if (!readHeader(line, error.message))
+            if (!readHeader(line, version, error.message))
                 return false;
             continue;
         }
         if (line.empty())
             continue;
         if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
-            current = readKeyLine(line, root, listed, error.message);
+            current = version == kFirstHiveFormatVersion ? readKeyPathLine(line, root, listed, error.message)
+                                                         : byDepth.Read(line, root, error.message);
             if (!current)
                 return false;
             continue;

@@ -83,7 +83,10 @@ private:
 };
 
 inline constexpr std::string_view kHiveHeader = "VellichordRegistry";
-inline constexpr int kHiveFormatVersion = 1;
+// Version 1 listed every key by its whole path; it is still read.
+inline constexpr int kHiveFormatVersion = 2;
+// Deeper keys are damage: no program makes them, and their paths would be as long as the hive.
+inline constexpr std::size_t kMaxKeyDepth = 512;
 
 std::string WriteHiveText(const Key& root);
 // The same into `out`, whose memory a writer of large hives may keep from one write to the next.

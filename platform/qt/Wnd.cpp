@@ -1,14 +1,16 @@
 #include "platform/qt/Wnd.h"
 
-#include "platform/qt/Accelerators.h"
-#include "platform/qt/CmdUI.h"
-
+#include "platform/base/CException.h"
 #include "platform/base/KernelObjects.h"
 #include "platform/base/SteadyClock.h"
+#include "platform/base/UiServices.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
+#include "platform/qt/Accelerators.h"
+#include "platform/qt/CmdUI.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/NonClient.h"
@@ -65,6 +67,17 @@ protected:
 };
 
 namespace {
+
+// An exception that leaves a handler is reported and dropped, as the class library does around every
+// message, and the program goes on with the next message. A window whose creation threw is not made.
+LRESULT ReportEscapedException(CException* e, UINT message)
+{
+    // The user was told already.
+    if (dynamic_cast<CUserException*>(e) == nullptr)
+        AfxMessageBox(e->GetErrorMessage(), MB_OK | MB_ICONSTOP);
+    e->Delete();
+    return message == WM_CREATE ? -1 : 0;
+}
 
 // How many of our widgets' events are being handled: a widget released meanwhile may be on the call
 // stack, so it is deleted later rather than at once.
@@ -564,8 +577,12 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         ~Restore() { t_currentMessage = outer; }
     } restore{outer};
     LRESULT result = 0;
-    if (!OnWndMsgTable(message, wParam, lParam, &result) && !OnWndMsg(message, wParam, lParam, &result))
-        result = DefWindowProc(message, wParam, lParam);
+    try {
+        if (!OnWndMsgTable(message, wParam, lParam, &result) && !OnWndMsg(message, wParam, lParam, &result))
+            result = DefWindowProc(message, wParam, lParam);
+    } catch (CException* e) {
+        result = ReportEscapedException(e, message);
+    }
     return result;
 }
 

@@ -313,6 +313,32 @@ TEST_F(InfoWndTest, TheBitmapCoversContentAndClientAndScrollsByPages)
     }
 }
 
+// A saved record can ask for a font whose rows no bitmap could hold: the bitmap keeps within its
+// limits, holds the top of the rows, and the transparent window still finds its region in it.
+TEST_F(InfoWndTest, AFontFarTooLargeKeepsTheBitmapWithinItsLimits)
+{
+    CreateChild();
+    POSITION section = nullptr;
+    info.AddSection(1, "Pos:", &section, 0);
+    for (int i = 0; i < 3; ++i)
+        info.AddLine(section, "a rather long line of the section", 0);
+    LOGFONT font = info.GetLogFont();
+    for (const LONG height : {-200000, 200000}) {
+        SCOPED_TRACE(height);
+        font.lfHeight = height;
+        font.lfWidth = 100000;
+        info.SetFont(&font);
+        info.SetTransparent(TRUE);
+        info.SetTransparent(FALSE);
+        const CSize size = info.GetBitmapSize();
+        EXPECT_GT(size.cx, 0);
+        EXPECT_GT(size.cy, 0);
+        EXPECT_LE(static_cast<long long>(size.cx) * size.cy, 1LL << 24);
+        EXPECT_LE(info.GetContentHeight(), size.cy);
+        EXPECT_NE(info.GetMemoryDC().GetPixel(0, 0), CLR_INVALID) << "the bitmap is there";
+    }
+}
+
 TEST_F(InfoWndTest, AClientWithoutHeightHasNoPagesToScroll)
 {
     CreateChild(CRect(100, 0, 300, 120));

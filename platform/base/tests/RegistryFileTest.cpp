@@ -215,6 +215,48 @@ TEST_F(RegistryFileTest, DamagedHiveIsReportedOnceAndLeftUntouched)
     RegCloseKey(key);
 }
 
+// A hive with a key 10 000 levels deep, as a hostile or broken writer could leave it: read whole, the
+// next write would have rewritten it a hundred times larger.
+TEST_F(RegistryFileTest, HiveWithAKeyTooDeepIsDamageAndIsNotRewritten)
+{
+    RegCloseKey(CreateKey(HKEY_CURRENT_USER, "Software"));
+    std::string deep = "VellichordRegistry 1\n[Software";
+    for (int i = 0; i < 10000; ++i)
+        deep += "\\k";
+    deep += "]\n\"v\"=sz:\"x\"\n";
+    writeFile(HivePath(), deep);
+    std::vector<std::string> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message.str()); });
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_ALL_ACCESS, &key), ERROR_BADDB);
+    EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, "Software\\Other", &key), ERROR_BADDB);
+    RegFlushKey(HKEY_CURRENT_USER);
+    EXPECT_EQ(std::filesystem::file_size(HivePath()), deep.size());
+    ASSERT_EQ(diagnostics.size(), 1u);
+    EXPECT_NE(diagnostics[0].find("levels deep"), std::string::npos) << diagnostics[0];
+}
+
+TEST_F(RegistryFileTest, KeysDeeperThanAHiveMayHoldAreNotCreated)
+{
+    std::string path = "Software";
+    for (int depth = 2; depth <= 512; ++depth)
+        path += "\\k";
+    HKEY key = CreateKey(HKEY_CURRENT_USER, path.c_str());
+    ASSERT_NE(key, nullptr);
+    HKEY deeper = nullptr;
+    EXPECT_EQ(RegCreateKey(key, "k", &deeper), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(RegCreateKey(HKEY_CURRENT_USER, (path + "\\k").c_str(), &deeper), ERROR_BAD_PATHNAME);
+    EXPECT_EQ(SetDword(key, "v", 7), ERROR_SUCCESS);
+    RegCloseKey(key);
+
+    ReopenFromCopy();
+    key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(QueryValue(key, "v"), MakeDword(7));
+    RegCloseKey(key);
+}
+
 // A program that installs no hook still hears of the damage: settings silently falling back to
 // their defaults would leave the user guessing.
 TEST_F(RegistryFileTest, DamagedHiveIsLoggedUnlessAHookListens)

@@ -29,17 +29,17 @@ TEST(RegistryHiveTest, TextFormListsKeysParentsFirstWithTypedValues)
     root.AddChild("Empty");
 
     const std::string text = WriteHiveText(root);
-    EXPECT_EQ(text, "VellichordRegistry 1\n"
+    EXPECT_EQ(text, "VellichordRegistry 2\n"
                     "\"at root\"=sz:\"x\"\n"
-                    "[Software]\n"
-                    "[Software\\Trivista]\n"
+                    "[1:Software]\n"
+                    "[2:Trivista]\n"
                     "\"\"=sz:\"a\\\"\\\\\\n\\x01\xC3\xA9\"\n"
                     "\"Visible\"=dword:8000002a\n"
                     "\"Font\"=hex:0aff\n"
                     "\"Unterminated\"=hex(1):6162\n"
                     "\"List\"=hex(7):610000\n"
-                    "[Software\\Trivista\\Engine]\n"
-                    "[Empty]\n");
+                    "[3:Engine]\n"
+                    "[1:Empty]\n");
 
     Key reread;
     HiveTextError error;
@@ -53,7 +53,69 @@ TEST(RegistryHiveTest, LenientWhereHandEditsAreHarmless)
     HiveTextError error;
     ASSERT_TRUE(ReadHiveText("VellichordRegistry 1\n\n[A\\B]\n\"n\"=dword:0000000F\n[a]\n\"v\"=hex:", root, error))
         << error.line << ": " << error.message;
-    EXPECT_EQ(WriteHiveText(root), "VellichordRegistry 1\n[A]\n\"v\"=hex:\n[A\\B]\n\"n\"=dword:0000000f\n");
+    EXPECT_EQ(WriteHiveText(root), "VellichordRegistry 2\n[1:A]\n\"v\"=hex:\n[2:B]\n\"n\"=dword:0000000f\n");
+}
+
+namespace {
+
+// "[k\k\...]": one key line of the first format, naming a key `depth` levels deep.
+std::string deepPath(int depth)
+{
+    std::string line = "[k";
+    for (int i = 1; i < depth; ++i)
+        line += "\\k";
+    return line + "]";
+}
+
+// A chain of keys `depth` levels deep in the second format.
+std::string depthLines(int depth)
+{
+    std::string text;
+    for (int i = 1; i <= depth; ++i)
+        text += "[" + std::to_string(i) + ":k]\n";
+    return text;
+}
+
+} // namespace
+
+TEST(RegistryHiveTest, KeysDownToTheDepthLimitAreReadInEitherFormat)
+{
+    for (const std::string& text : {"VellichordRegistry 1\n" + deepPath(512) + "\n\"v\"=hex:01\n",
+                                    "VellichordRegistry 2\n" + depthLines(512) + "\"v\"=hex:01\n"}) {
+        Key root;
+        HiveTextError error;
+        ASSERT_TRUE(ReadHiveText(text, root, error)) << error.line << ": " << error.message;
+        const Key* key = root.Find(std::vector<std::string>(512, "K"));
+        ASSERT_NE(key, nullptr);
+        EXPECT_NE(key->FindValue("v"), nullptr);
+    }
+}
+
+// The text grows with the number of keys, not with the length of their paths: a chain as deep as a
+// key may be, with a few siblings on every level, costs a bounded number of bytes a key.
+TEST(RegistryHiveTest, TextOfAWideAndDeepTreeIsLinearInItsKeysAndReadsBack)
+{
+    Key root;
+    Key* chain = &root;
+    std::size_t keys = 0;
+    for (std::size_t depth = 1; depth <= vell::registry::kMaxKeyDepth; ++depth) {
+        for (int sibling = 0; sibling < 3; ++sibling, ++keys)
+            chain->AddChild("leaf" + std::to_string(sibling)).SetValue("v", REG_DWORD, {1, 0, 0, 0});
+        chain = &chain->AddChild("level");
+        ++keys;
+    }
+    const std::string text = WriteHiveText(root);
+    // "[512:leaf0]\n" and "\"v\"=dword:00000001\n" are the longest lines a key has here.
+    constexpr std::size_t kBytesPerKeyAtMost = 12 + 19;
+    EXPECT_LE(text.size(), keys * kBytesPerKeyAtMost);
+
+    Key reread;
+    HiveTextError error;
+    ASSERT_TRUE(ReadHiveText(text, reread, error)) << error.line << ": " << error.message;
+    EXPECT_EQ(WriteHiveText(reread), text);
+    std::vector<std::string> deepest(vell::registry::kMaxKeyDepth - 1, "level");
+    deepest.push_back("leaf2");
+    EXPECT_NE(reread.Find(deepest), nullptr);
 }
 
 TEST(RegistryHiveTest, MalformedTextIsRefusedWithItsLine)
@@ -65,7 +127,7 @@ TEST(RegistryHiveTest, MalformedTextIsRefusedWithItsLine)
     } rows[] = {
         {"empty file", "", 1},
         {"no header", "[Software]\n", 1},
-        {"newer format", "VellichordRegistry 2\n", 1},
+        {"newer format", "VellichordRegistry 3\n", 1},
         {"unknown line", "VellichordRegistry 1\n[A]\nname=sz:\"x\"\n", 3},
         {"unknown type", "VellichordRegistry 1\n\"n\"=text:\"x\"\n", 2},
         {"unknown escape", "VellichordRegistry 1\n\"n\"=sz:\"\\q\"\n", 2},
@@ -80,6 +142,15 @@ TEST(RegistryHiveTest, MalformedTextIsRefusedWithItsLine)
         {"empty segment", "VellichordRegistry 1\n[A\\\\B]\n", 2},
         {"key listed twice", "VellichordRegistry 1\n[A]\n[B]\n[a]\n", 4},
         {"value listed twice", "VellichordRegistry 1\n[A]\n\"v\"=hex:\n\"V\"=hex:\n", 4},
+        {"path 513 keys deep", "VellichordRegistry 1\n" + deepPath(513) + "\n", 2},
+        {"path 10000 keys deep", "VellichordRegistry 1\n" + deepPath(10000) + "\n", 2},
+        {"depth 513", "VellichordRegistry 2\n" + depthLines(513), 514},
+        {"depth without its parent", "VellichordRegistry 2\n[1:A]\n[3:B]\n", 3},
+        {"depth 0", "VellichordRegistry 2\n[0:A]\n", 2},
+        {"depth not a number", "VellichordRegistry 2\n[x:A]\n", 2},
+        {"path line in the second format", "VellichordRegistry 2\n[A]\n", 2},
+        {"backslash in a name", "VellichordRegistry 2\n[1:A\\B]\n", 2},
+        {"sibling listed twice", "VellichordRegistry 2\n[1:A]\n[2:B]\n[1:C]\n[1:a]\n", 5},
     };
     for (const Row& row : rows) {
         Key root;
@@ -210,5 +281,29 @@ TEST(RegistryHiveTest, JournalRecordsReadBackWholeOrNotAtAll)
         std::string damaged = record;
         damaged[at] = static_cast<char>(damaged[at] ^ 0x10);
         EXPECT_EQ(vell::registry::ReadJournalRecord(damaged, read), 0u) << at;
+    }
+}
+
+// Whole records the hive text could not hold are not applied: folded into the hive, they would
+// make it unreadable.
+TEST(RegistryHiveTest, JournalRecordsOfPathsNoHiveHoldsAreRefused)
+{
+    using vell::registry::Change;
+    const struct {
+        const char* name;
+        std::vector<std::string> path;
+        bool read;
+    } rows[] = {
+        {"as deep as a key may be", std::vector<std::string>(512, "k"), true},
+        {"deeper", std::vector<std::string>(513, "k"), false},
+        {"empty name", {"Software", ""}, false},
+        {"control character", {"Software", "a\nb"}, false},
+        {"backslash", {"Software\\Vendor"}, false},
+    };
+    for (const auto& row : rows) {
+        std::string record;
+        vell::registry::AppendJournalRecord(record, {{Change::Kind::CreateKey, row.path, {}, 0, {}}});
+        std::vector<Change> read;
+        EXPECT_EQ(vell::registry::ReadJournalRecord(record, read) == record.size(), row.read) << row.name;
     }
 }

@@ -2,11 +2,15 @@
 #include "platform/qt/Wnd.h"
 #include "platform/qt/WinApp.h"
 
+#include "platform/base/CException.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/qt/CommandActions.h"
 #include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
@@ -528,6 +532,45 @@ TEST(PaintDCTest, PaintDrawsWhatWasInvalidatedAndClientDrawingStays)
     EXPECT_EQ(shown.pixelColor(15, 15), QColor(Qt::red)) << "the paint must keep to what was invalidated";
     EXPECT_EQ(shown.pixelColor(150, 15), QColor(Qt::blue));
     EXPECT_EQ(shown.pixelColor(50, 100), QColor(Qt::blue));
+    window.DestroyWindow();
+}
+
+// A command whose handler reads a damaged file, and one that goes on working.
+class ThrowingCommandWnd : public CWnd {
+public:
+    static constexpr UINT kLoad = 32990;
+    static constexpr UINT kCount = 32991;
+    int counted = 0;
+
+protected:
+    void OnLoad() { AfxThrowArchiveException(CArchiveException::badIndex, "damaged.cmp"); }
+    void OnCount() { ++counted; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ThrowingCommandWnd, CWnd)
+    ON_COMMAND(ThrowingCommandWnd::kLoad, OnLoad)
+    ON_COMMAND(ThrowingCommandWnd::kCount, OnCount)
+END_MESSAGE_MAP()
+
+TEST(WndExceptionTest, AnExceptionLeavingACommandHandlerIsShownAndTheProgramGoesOn)
+{
+    vell::ScriptedMessageBoxes boxes;
+    ThrowingCommandWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Commands", WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
+    QWidget frame;
+    vell::CommandActions actions(&frame, window.GetSafeHwnd());
+
+    actions.Action(ThrowingCommandWnd::kLoad)->trigger();
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{
+                                 "The archive refers to an object or class it does not hold in 'damaged.cmp'."});
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+
+    actions.Action(ThrowingCommandWnd::kCount)->trigger();
+    actions.Action(ThrowingCommandWnd::kLoad)->trigger();
+    EXPECT_EQ(window.counted, 1);
+    EXPECT_EQ(boxes.Texts().size(), 2u);
     window.DestroyWindow();
 }
 
