@@ -6,6 +6,7 @@
 #include "framework/IExtObjectMgr.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IParameterMgr.h"
+#include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ObjectRecord.h"

@@ -55,9 +55,11 @@ BOOL CComponentDlg::LoadFromFile()
     if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     std::vector<BYTE> bytes;
-    if (!vell::ReadObjectFile(path, bytes))
-        return FALSE;
-    if (!vell::ReadObjectRecord(object, bytes)) {
+    bool missing = false;
+    const BOOL read = vell::ReadObjectFile(path, bytes, &missing);
+    if (!read && missing)
+        return FALSE; // the dialog's message line says the component was not loaded
+    if (!read || !vell::ReadObjectRecord(object, bytes)) {
         AfxMessageBox(kCannotReadComponentFile, MB_OK | MB_ICONSTOP);
         return FALSE;
     }

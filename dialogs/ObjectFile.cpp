@@ -12,8 +12,6 @@ namespace vell {
 namespace {
 
 constexpr int kArchiveBufferSize = 4096;
-// A component, or a design version with all its components.
-constexpr ULONGLONG kMaxObjectFileBytes = 256ULL << 20;
 
 } // namespace
 
@@ -44,15 +42,16 @@ BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function
     return TRUE;
 }
 
-BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes)
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, bool* missing)
 {
-    CFile file;
-    if (!file.Open(path, CFile::modeRead))
+    std::string text;
+    OutsideFileError refusal;
+    if (!ReadOutsideFile(path, kMaxObjectFileBytes, text, &refusal)) {
+        if (missing)
+            *missing = refusal.IsMissing();
         return FALSE;
-    bytes.clear();
-    BYTE chunk[kArchiveBufferSize];
-    while (const UINT read = file.Read(chunk, sizeof chunk))
-        bytes.insert(bytes.end(), chunk, chunk + read);
+    }
+    bytes.assign(text.begin(), text.end());
     return TRUE;
 }
 

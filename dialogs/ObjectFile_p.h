@@ -28,8 +28,11 @@ BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& pat
 // Archive exceptions leave it, with the archive and the file released.
 BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize);
 
-// The whole file, for a trial read before the object is touched. FALSE when it cannot be opened; the
-// file exception of a failing read leaves it.
-BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes);
+// The most an object file may hold: a design version with all its components.
+inline constexpr ULONGLONG kMaxObjectFileBytes = 256ULL << 20;
+
+// The whole file, for a trial read before the object is touched. FALSE when it is no regular file of
+// at most kMaxObjectFileBytes or cannot be read; `missing` then says whether nothing stands there.
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, bool* missing = nullptr);
 
 } // namespace vell

@@ -1,5 +1,6 @@
 #include "dialogs/CComponentDlg.h"
 #include "dialogs/CDesignVersionDlg.h"
+#include "dialogs/ObjectFile_p.h"
 
 #include "framework/CDS_Component.h"
 #include "model/CDS_ComponentRegistration.h"
@@ -10,7 +11,10 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/ArchiveTestSupport.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/base/tests/Deadline.h"
+#include "testsupport/ChildProcess.h"
 #include "testsupport/ScopedAppServices.h"
+#include "testsupport/SpecialFiles.h"
 #include "testsupport/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +227,36 @@ TEST_F(ObjectDialogTest, DamagedComponentFileIsReportedAndChangesNothing)
         EXPECT_EQ(boxes.Requests().back().text, CString("The component file cannot be read."));
         EXPECT_EQ(boxes.Requests().back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
         EXPECT_EQ(vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); }), before);
+    }
+}
+
+TEST_F(ObjectDialogTest, SpecialFilesAreRefusedAtOnceAndLeaveTheComponent)
+{
+    for (const vell::test::SpecialFile& special :
+         vell::test::MakeSpecialFiles(directory.Path(), vell::kMaxObjectFileBytes)) {
+        SCOPED_TRACE(special.kind);
+        // In a child: an open that waits for a writer, or a read without end, fails the test.
+        const vell::test::ChildOutcome outcome = vell::test::RunInChild(
+            [&](int report) {
+                Component component("Filter", 12.5);
+                const Bytes before =
+                    vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); });
+                CountingDlg<CComponentDlg> dialog;
+                dialog.SetObject(&component);
+                fileDialogs.AnswerFile(special.path.c_str());
+                boxes.Answer(IDYES);
+                const std::size_t shown = boxes.Requests().size();
+                const BOOL loaded = dialog.LoadFromFile();
+                for (std::size_t i = shown + 1; i < boxes.Requests().size(); ++i)
+                    vell::test::WriteReport(report, boxes.Requests()[i].text.str());
+                const Bytes after =
+                    vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); });
+                return !loaded && after == before ? 0 : 1;
+            },
+            vell::test::Deadline(std::chrono::milliseconds(20000)));
+        ASSERT_TRUE(outcome.finished) << "hung";
+        EXPECT_EQ(outcome.exitCode, 0) << "read, or the component changed";
+        EXPECT_EQ(outcome.output, "The component file cannot be read.");
     }
 }
 
