@@ -2,7 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

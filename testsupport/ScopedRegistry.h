@@ -3,7 +3,7 @@
 // the object's lifetime. Afterwards the override is gone and the variable is as it was before.
 #pragma once
 
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <filesystem>
 #include <optional>

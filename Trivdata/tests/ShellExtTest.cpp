@@ -8,7 +8,7 @@
 #include "platform/storage/IPersistFile.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedRegistry.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -35,10 +35,10 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/ChildProcess.h"
+#include "platform/base/testing/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/ScopedAppServices.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -8,8 +8,8 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -15,8 +15,8 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/ScopedRegistry.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

@@ -12,10 +12,10 @@
 #include "platform/base/tests/ArchiveTestSupport.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/base/tests/Deadline.h"
-#include "testsupport/ChildProcess.h"
+#include "platform/base/testing/ChildProcess.h"
 #include "testsupport/ScopedAppServices.h"
-#include "testsupport/SpecialFiles.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -19,8 +19,8 @@
 #include "platform/qt/ListBox.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 // After the model's headers: Qt's keyword macros would rename a member of the application services.
 #include "dialogs/tests/ModalDialogs.h"
 #include "dialogs/tests/UserInput.h"

@@ -26,8 +26,8 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/tests/ModalDriver.h"
 #include "platform/qt/tests/PrintDialogChoice.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 

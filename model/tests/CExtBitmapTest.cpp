@@ -4,7 +4,7 @@
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 
 #include "framework/CDS_LayoutObject.h"
 #include "model/AppServices.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "model/CDS_LoadFileData2.h"
 
 #include "platform/base/tests/Deadline.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -9,8 +9,8 @@
 #include "platform/base/Log.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -21,7 +21,7 @@
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/RecordingDC.h"
 #include "testsupport/ScopedAppServices.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

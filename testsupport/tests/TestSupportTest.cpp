@@ -2,7 +2,7 @@
 #include "testsupport/ManualClock.h"
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/ScopedRegistry.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include "platform/base/Registry.h"
 #include "platform/base/SteadyClock.h"

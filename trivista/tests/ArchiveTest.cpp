@@ -6,7 +6,7 @@
 #include "platform/base/Registry.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/storage/MemoryStream.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <cstdlib>

@@ -7,9 +7,9 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/VirtualWindow.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

@@ -10,12 +10,9 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
-#include "platform/qt/NonClient.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/WinApp.h"
 #include "platform/storage/IPersistFile.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -60,11 +57,7 @@ END_MESSAGE_MAP()
 
 BOOL CViewerFrame::CreateViewer()
 {
-    // A screen lower than that gets a window it can hold; the scene is then framed as tightly as
-    // the engine frames it.
-    const int screenHeight = GetSystemMetrics(SM_CYSCREEN);
-    const int height = screenHeight > 0 ? std::min(kDefaultHeight, screenHeight) : kDefaultHeight;
-    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, height)))
+    if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, kDefaultHeight)))
         return FALSE;
     BuildMenu();
     IDispatch* dispatch = nullptr;

@@ -5,8 +5,8 @@
 #include "platform/base/RegistryStore_p.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/base/tests/RegistryTestSupport.h"
-#include "testsupport/ChildProcess.h"
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/ChildProcess.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

@@ -25,10 +25,10 @@
 #include "platform/com/SafeArray.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/testing/ControlTesting.h"
-#include "testsupport/ChildProcess.h"
+#include "platform/base/testing/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
-#include "testsupport/SpecialFiles.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>

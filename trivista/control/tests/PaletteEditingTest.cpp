@@ -5,7 +5,7 @@
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/testing/ModalDialogs.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

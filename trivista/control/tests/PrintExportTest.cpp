@@ -19,7 +19,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <QClipboard>
 #include <QDir>

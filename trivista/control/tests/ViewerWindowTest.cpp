@@ -3,7 +3,7 @@
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "trivista/viewer/CViewerFrame.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>
 

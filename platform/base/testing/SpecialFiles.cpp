@@ -1,4 +1,4 @@
-#include "testsupport/SpecialFiles.h"
+#include "platform/base/testing/SpecialFiles.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "testsupport/TemporaryDirectory.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <cstdlib>
 #include <stdexcept>

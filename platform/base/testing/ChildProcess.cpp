@@ -1,4 +1,4 @@
-#include "testsupport/ChildProcess.h"
+#include "platform/base/testing/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
