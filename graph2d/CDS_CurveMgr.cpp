@@ -63,6 +63,8 @@ BOOL CDS_CurveMgr::AddCurve(CDS_CurveObject* curve)
     curve->SetPlot(m_plot);
     curve->SetView(m_view);
     curve->SetCurveId(m_nextCurveId++);
+    // Shown in its axes' scales from the start, whatever they were set to before it came.
+    curve->ApplyAxisScales();
     m_curves.AddTail(curve);
     ++m_count;
     AutoRange();
@@ -261,6 +263,13 @@ int CDS_CurveMgr::SetStyleBySignature(const CString& signature, short lineStyle,
         });
     SetRedrawFlag();
     return changed;
+}
+
+int CDS_CurveMgr::SetDWORDBySignatureFrom(const CString& signature, int firstId, DWORD tag)
+{
+    return ForEachWhere(
+        [&](const CDS_CurveObject& curve) { return curve.GetCurveId() >= firstId && curve.GetSignature() == signature; },
+        [tag](CDS_CurveObject& curve) { curve.SetDWORD(tag); });
 }
 
 int CDS_CurveMgr::SetGroupBySignature(const CString& signature, int group)
