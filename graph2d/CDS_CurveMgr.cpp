@@ -359,6 +359,9 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
             existing->RefreshDisplayedPoints();
         }
     }
+    // The plot loaded before the curves may have brought other scale types: curves without a
+    // record are shown in them too.
+    ReapplyAxisScales();
     AutoRange();
 }
 
