@@ -16,6 +16,7 @@
 #include "model/CDS_View.h"
 #include "model/CDS_ViewMgr.h"
 #include "model/UserInterfaceSinks.h"
+#include "platform/qt/SECPanWnd.h"
 #include "platform/qt/Workbook.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -193,6 +194,13 @@ protected:
     {
         return control.InvokeHelper<LONG>(13, DISPATCH_METHOD);
     }
+    // The control's left Y axis of its first display set to "DB", as the Properties sheet sets it.
+    static bool SetYAxisToDecibels(CVELL2dGraphControl& control)
+    {
+        constexpr DISPID kSetAxisScaleType = 79;
+        constexpr LONG kDecibel = 2;
+        return control.InvokeHelper<bool>(kSetAxisScaleType, DISPATCH_METHOD, LONG{0}, AsBool{FALSE}, kDecibel);
+    }
     // The same five points in every iteration of the graph (curves are not saved with a project).
     static void GiveCurves(IExtObject* graph)
     {
@@ -248,9 +256,7 @@ TEST_F(RealControlTest, AGraphViewPageFillsRefreshesAndRemovesWholeGraphs)
 // calculation brings the graph's new values in decibels too.
 TEST_F(RealControlTest, AGraphViewPageSetToDecibelsShowsTheNextCalculationInDecibels)
 {
-    constexpr DISPID kSetAxisScaleType = 79;
     constexpr DISPID kGetAxisRange = 80;
-    constexpr LONG kDecibel = 2;
     SetIterations(1);
     CDS_View view;
     view.SetName("Power");
@@ -262,7 +268,7 @@ TEST_F(RealControlTest, AGraphViewPageSetToDecibelsShowsTheNextCalculationInDeci
     page.ShowWindow(SW_SHOW);
     page.FillGraphs();
     CVELL2dGraphControl& control = page.GetControl();
-    ASSERT_TRUE(control.InvokeHelper<bool>(kSetAxisScaleType, DISPATCH_METHOD, LONG{0}, AsBool{FALSE}, kDecibel));
+    ASSERT_TRUE(SetYAxisToDecibels(control));
 
     double x[5] = {0, 1, 2, 3, 4};
     double y[5] = {1, 10, 100, 1000, 10000};
@@ -512,6 +518,40 @@ TEST_F(SplitterInFrameTest, TheUsersClickOnTheViewsTabBringsTheRecordedPanesBack
     ASSERT_NE(Page().GetPaneView(2), nullptr);
     EXPECT_EQ(static_cast<IExtObject*>(Page().GetPaneView(2))->GetID(), eyeId);
     EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 2);
+}
+
+// What a user does between two saves of an unchanged project: a graph view page set to decibels,
+// a calculation refreshing every view, the Views tab filling the panes, the layout drawn on screen
+// and in its overview at another scale. None of it is the project's: the second save writes the
+// same bytes as the first.
+TEST_F(SplitterInFrameTest, AnUnchangedProjectSavesTheSameBytesWhateverItsViewsShowedOrDrew)
+{
+    SetIterations(2);
+    GiveCurves(m_graph);
+    PlaceTextLabel(Current());
+    CDS_View* view = AddView(m_document, "Power", GraphId());
+    OpenWindow(m_document);
+    m_frame->SetSplitterPaneView(1, view);
+    auto* page = new CUIF_GraphView(&m_frame->GetViewsTabWnd()); // the frame's page list owns it
+    page->SetView(view);
+    ASSERT_TRUE(page->Create(IDD_GRAPH_VIEW, &m_frame->GetViewsTabWnd()));
+    m_frame->AddViewPage(page);
+    page->FillGraphs();
+    ASSERT_TRUE(SetYAxisToDecibels(page->GetControl()));
+    m_frame->RefreshAllViews(); // as a calculation ends
+    SelectOuter(CChildFrame::LayoutPage);
+    vell::test::GrabWidget(*m_workbook->GetWidget());
+    const auto first = project::StoreDocument(m_document);
+
+    SelectOuter(CChildFrame::ViewsPage);
+    vell::test::GrabWidget(*m_workbook->GetWidget());
+    SelectOuter(CChildFrame::LayoutPage);
+    CVellich_DesignLayoutView* layout = m_frame->GetActiveDesignLayoutView();
+    ASSERT_NE(layout, nullptr);
+    layout->ShowOverviewWnd(CRect(0, 0, 160, 120));
+    ASSERT_NE(layout->GetOverviewWnd(), nullptr);
+    vell::test::GrabWidget(*layout->GetOverviewWnd()->GetWidget());
+    EXPECT_EQ(project::StoreDocument(m_document), first);
 }
 
 // The form's 2 x 2 splitter: the four panes in their cells, bars the user drags (the two rows' bars
