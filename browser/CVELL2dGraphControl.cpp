@@ -166,14 +166,12 @@ private:
 
 void AddCurve(CVELL2dGraphControl& control, IGraph& graph, const CString& legend, DWORD tag, CurveColours& colours)
 {
-    const int pieces = graph.GetSizeArrayCount();
     control.AddMultiCurveData(legend, graph.GetXData(), graph.GetYData(), graph.GetPointCount(), FALSE, TRUE, TRUE, 0,
                               static_cast<long>(colours.Current()), graph.GetSizeArray(),
-                              pieces, colours.Group());
-    // The control makes one curve per piece of a split graph and each call tags the next untagged
-    // one, so every piece leaves with its graph when curves are removed by tag.
-    for (int piece = 0; piece < (pieces > 1 ? pieces : 1); ++piece)
-        control.SetCurveDWORD(legend, static_cast<long>(tag));
+                              graph.GetSizeArrayCount(), colours.Group());
+    // The control tags every piece just added, so a split graph leaves whole when curves are
+    // removed by tag, and a graph of the same legend keeps its own curves.
+    control.SetCurveDWORD(legend, static_cast<long>(tag));
     colours.Advance();
 }
 

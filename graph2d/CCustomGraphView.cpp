@@ -309,9 +309,13 @@ void CCustomGraphView::DrawGraph(CDC* dc, BOOL printing)
 {
     CRect area;
     if (printing) {
+        // The page takes the graph in the view's own units where it has a size, so that texts,
+        // margins and docked windows keep their size next to the plot as on screen.
+        GetClientRect(&area);
+        if (area.IsRectEmpty())
+            area = CRect(0, 0, kPrintWidth, kPrintHeight);
         dc->SetMapMode(MM_ISOTROPIC);
-        dc->SetWindowExt(kPrintWidth, -kPrintHeight);
-        area = CRect(0, 0, kPrintWidth, kPrintHeight);
+        dc->SetWindowExt(area.Width(), -area.Height());
         m_bMappedPens = TRUE;
     } else {
         dc->SetMapMode(MM_TEXT);

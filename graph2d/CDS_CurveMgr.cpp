@@ -63,6 +63,8 @@ BOOL CDS_CurveMgr::AddCurve(CDS_CurveObject* curve)
     curve->SetPlot(m_plot);
     curve->SetView(m_view);
     curve->SetCurveId(m_nextCurveId++);
+    // Shown in its axes' scales from the start, whatever they were set to before it came.
+    curve->ApplyAxisScales();
     m_curves.AddTail(curve);
     ++m_count;
     AutoRange();
@@ -263,6 +265,13 @@ int CDS_CurveMgr::SetStyleBySignature(const CString& signature, short lineStyle,
     return changed;
 }
 
+int CDS_CurveMgr::SetDWORDBySignatureFrom(const CString& signature, int firstId, DWORD tag)
+{
+    return ForEachWhere(
+        [&](const CDS_CurveObject& curve) { return curve.GetCurveId() >= firstId && curve.GetSignature() == signature; },
+        [tag](CDS_CurveObject& curve) { curve.SetDWORD(tag); });
+}
+
 int CDS_CurveMgr::SetGroupBySignature(const CString& signature, int group)
 {
     return ForEachWhere([&signature](const CDS_CurveObject& curve) { return curve.GetSignature() == signature; },
@@ -350,6 +359,9 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
             existing->RefreshDisplayedPoints();
         }
     }
+    // The plot loaded before the curves may have brought other scale types: curves without a
+    // record are shown in them too.
+    ReapplyAxisScales();
     AutoRange();
 }
 

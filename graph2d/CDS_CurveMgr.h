@@ -30,12 +30,16 @@ public:
     CDS_CurveObject* FindByDWORD(DWORD tag) const;
     CDS_CurveObject* GetAt(int position) const;
     int GetCount() const { return m_count; }
+    // The id the next added curve gets.
+    int GetNextCurveId() const { return m_nextCurveId; }
 
     BOOL SetDataBySignature(const CString& signature, const double* x, const double* y, BOOL hidden,
                             int displayId, short lineStyle, COLORREF colour);
     BOOL GetPropertyById(int id, BOOL* hidden, short* lineStyle, COLORREF* colour) const;
     BOOL GetPropertyBySignature(const CString& signature, BOOL* hidden, short* lineStyle, COLORREF* colour) const;
     BOOL SetDWORDBySignature(const CString& signature, DWORD tag);
+    // Tags every curve of the signature whose id is `firstId` or later; the number tagged.
+    int SetDWORDBySignatureFrom(const CString& signature, int firstId, DWORD tag);
     BOOL SetPropertyById(int id, BOOL hidden, short lineStyle, COLORREF colour);
     BOOL SetPropertyBySignature(const CString& signature, BOOL hidden, short lineStyle, COLORREF colour);
 

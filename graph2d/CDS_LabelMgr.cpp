@@ -19,7 +19,8 @@ namespace {
 constexpr char kEscapeLead = '\\';
 constexpr LONG kFontHeight = 14;
 constexpr LONG kSmallFontHeight = 10;
-constexpr BYTE kLoadedPitchAndFamily = 32;
+// A new label's font and a loaded one's start alike, so that both store the same bytes.
+constexpr BYTE kPitchAndFamily = 32;
 // How far a subscript run is lowered, as a fraction of the whole text's height.
 constexpr double kSubscriptDrop = 10.0 / 17.0;
 constexpr COLORREF kHighlightColour = RGB(0, 0, 255);
@@ -67,7 +68,8 @@ CString CDS_Label::ComposeText(const CString& text, BOOL appendCoordinates, doub
 
 CDS_Label::CDS_Label()
 {
-    const LOGFONT normal = MakeLabelLogFont(kFontHeight, ANSI_CHARSET, "Arial");
+    LOGFONT normal = MakeLabelLogFont(kFontHeight, ANSI_CHARSET, "Arial");
+    normal.lfPitchAndFamily = kPitchAndFamily;
     const LOGFONT small = MakeLabelLogFont(kSmallFontHeight, ANSI_CHARSET, "Arial");
     const LOGFONT symbol = MakeLabelLogFont(kFontHeight, SYMBOL_CHARSET, "Symbol");
     m_normalFont.CreateFontIndirect(&normal);
@@ -269,7 +271,7 @@ void CDS_Label::Serialize(CArchive& ar)
     LONG display = -1;
     CString face;
     LOGFONT font = MakeLabelLogFont(kFontHeight, 0, "Arial");
-    font.lfPitchAndFamily = kLoadedPitchAndFamily;
+    font.lfPitchAndFamily = kPitchAndFamily;
     ar >> m_x >> m_y >> m_text >> colour >> display;
     ar >> face >> font.lfPitchAndFamily >> font.lfHeight >> font.lfWidth >> font.lfEscapement >> font.lfUnderline
        >> font.lfItalic >> font.lfCharSet >> font.lfWeight;

@@ -51,6 +51,8 @@ constexpr ToolEntry kTools[CDS_UserToolMgr::kToolCount] = {
 
 } // namespace
 
+CGM_UserTool::CGM_UserTool(CDS_UserToolMgr& manager, int index) : CGM_UserTool(manager, index, "User Tool", FALSE) {}
+
 CGM_UserTool::CGM_UserTool(CDS_UserToolMgr& manager, int index, const char* hint, BOOL modeTool)
     : m_manager(manager), m_index(index), m_hint(hint), m_modeTool(modeTool)
 {

@@ -22,6 +22,8 @@ class CWnd;
 
 class CGM_UserTool : public CObject {
 public:
+    // A one-shot tool with the hint "User Tool", for a derived tool to replace.
+    CGM_UserTool(CDS_UserToolMgr& manager, int index);
     CGM_UserTool(CDS_UserToolMgr& manager, int index, const char* hint, BOOL modeTool);
     ~CGM_UserTool() override = default;
 

@@ -262,6 +262,12 @@ void CGD_2DGraph::AutoRange()
     }
 }
 
+void CGD_2DGraph::ReapplyCurveScales()
+{
+    if (CDS_CurveMgr* curves = CurveMgr())
+        curves->ReapplyAxisScales();
+}
+
 void CGD_2DGraph::SetGridFlags(BOOL xMajor, BOOL xMinor, BOOL yMajor, BOOL yMinor)
 {
     for (int i = 0; i < GetDisplayCount(); ++i) {

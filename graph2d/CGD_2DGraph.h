@@ -68,6 +68,8 @@ public:
     void Pan(int x1, int y1, int x2, int y2);
     void ResetScale();
     void AutoRange();
+    // Derives every curve's shown points again for the present scale types of its display's axes.
+    void ReapplyCurveScales();
 
     void SetGridFlags(BOOL xMajor, BOOL xMinor, BOOL yMajor, BOOL yMinor);
     BOOL ShowGrid(BOOL show);

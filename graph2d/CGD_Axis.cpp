@@ -127,8 +127,11 @@ void CGD_Axis::SetResetMinimum(double minimum)
 void CGD_Axis::SetScaleType(int type)
 {
     m_scaleType = type;
-    if (m_graph)
-        m_graph->AutoRange();
+    if (!m_graph)
+        return;
+    // The curves' shown points follow the new scale before the range is taken from them.
+    m_graph->ReapplyCurveScales();
+    m_graph->AutoRange();
 }
 
 int CGD_Axis::ValueToPixel(double value) const

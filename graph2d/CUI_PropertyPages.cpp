@@ -222,7 +222,8 @@ void CUI_CurveTAB::ShowSelected()
     FillSwatch(IDC_COLOUR, m_clrShown);
     m_bVisible = m_pSelected->IsHidden() ? FALSE : TRUE;
     CheckDlgButton(IDC_VISIBLE, m_bVisible ? BST_CHECKED : BST_UNCHECKED);
-    Combo(*this, IDC_THICKNESS).SetCurSel(m_pSelected->GetThickness());
+    // Thickness 0 and 1 both draw one pixel wide: the list shows the width drawn.
+    Combo(*this, IDC_THICKNESS).SetCurSel(std::max(m_pSelected->GetThickness(), 1) - 1);
     Combo(*this, IDC_PLOT_STYLE).SetCurSel(m_pSelected->GetPlotStyle());
     Combo(*this, IDC_POINT_STYLE).SetCurSel(m_pSelected->GetPointStyle());
     Combo(*this, IDC_LINE_STYLE).SetCurSel(m_pSelected->GetLineStyle());

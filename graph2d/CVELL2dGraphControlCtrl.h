@@ -360,6 +360,11 @@ private:
     static int DefaultDisplayIndex(BOOL axisYLeft, BOOL axisXBottom);
     CGD_Axis* FindAxis(LONG displayId, BOOL axisXorY);
     void RepaintView(BOOL erase);
+    // Starts the curves of an add call that adds: the ones SetCurveDWORD tags next.
+    void MarkNewCurves();
+    // AddCurveData without starting a new call's curves, for each piece of a split curve.
+    BOOL AppendCurveData(const CString& signature, double* x, double* y, LONG size, BOOL hide, BOOL axisYLeft,
+                         BOOL axisXBottom, short lineStyle, LONG colour);
     // New points and style for the first curve of the signature, on the default display's entry.
     BOOL ReplaceCurveData(const CString& signature, const double* x, const double* y, BOOL hide, BOOL axisYLeft,
                           BOOL axisXBottom, short lineStyle, LONG colour, BOOL erase);
@@ -392,6 +397,8 @@ private:
     COLORREF m_clrBackgroundColor = 0;
     COLORREF m_clrAxisColor = 0;
     LONG m_nDefaultDisplays[4] = {0, -1, -1, -1};
+    // The id of the first curve the latest add call made, for SetCurveDWORD.
+    int m_nFirstNewCurveId = 0;
     BOOL m_bPreviewMode = FALSE;
     BOOL m_bAdvancedUserMode = FALSE;
     BOOL m_bStateBufferMode = FALSE;

@@ -110,15 +110,30 @@ void CVELL2dGraphControlCtrl::RepaintView(BOOL erase)
 
 // ---- adding curves --------------------------------------------------------------------------
 
+void CVELL2dGraphControlCtrl::MarkNewCurves()
+{
+    m_nFirstNewCurveId = m_pCurveMgr->GetNextCurveId();
+}
+
 BOOL CVELL2dGraphControlCtrl::AddCurveData(CString strCurveSignature, double* pDataX, double* pDataY,
                                            LONG nCurveSize, BOOL bHide, BOOL bWithAxisYLeft, BOOL bWithAxisXBottom,
                                            short nLineStyle, LONG nLineColor)
 {
     if (nCurveSize < 1 || !HasData(pDataX, pDataY))
         return FALSE;
-    const LONG displayId = EnsureDefaultDisplay(DefaultDisplayIndex(bWithAxisYLeft, bWithAxisXBottom));
-    m_pCurveMgr->AddCurve(new CDS_CurveObject(strCurveSignature, pDataX, pDataY, nCurveSize, bHide != FALSE,
-                                              displayId, nLineStyle, static_cast<COLORREF>(nLineColor)));
+    MarkNewCurves();
+    return AppendCurveData(strCurveSignature, pDataX, pDataY, nCurveSize, bHide, bWithAxisYLeft, bWithAxisXBottom,
+                           nLineStyle, nLineColor);
+}
+
+BOOL CVELL2dGraphControlCtrl::AppendCurveData(const CString& signature, double* x, double* y, LONG size, BOOL hide,
+                                              BOOL axisYLeft, BOOL axisXBottom, short lineStyle, LONG colour)
+{
+    if (size < 1 || !HasData(x, y))
+        return FALSE;
+    const LONG displayId = EnsureDefaultDisplay(DefaultDisplayIndex(axisYLeft, axisXBottom));
+    m_pCurveMgr->AddCurve(new CDS_CurveObject(signature, x, y, size, hide != FALSE, displayId, lineStyle,
+                                              static_cast<COLORREF>(colour)));
     if (GetSafeHwnd())
         InvalidateControl();
     RepaintView(TRUE);
@@ -131,6 +146,7 @@ BOOL CVELL2dGraphControlCtrl::AddCurveToDisplay(LONG nDisplayID, CString strCurv
 {
     if (nCurveSize < 1 || !HasData(pDataX, pDataY) || !m_Plot.FindDisplayById(nDisplayID))
         return FALSE;
+    MarkNewCurves();
     m_pCurveMgr->AddCurve(new CDS_CurveObject(strCurveSignature, pDataX, pDataY, nCurveSize, bHide != FALSE,
                                               nDisplayID, nLineStyle, static_cast<COLORREF>(nLineColor)));
     RepaintView(FALSE);
@@ -144,6 +160,7 @@ BOOL CVELL2dGraphControlCtrl::AddMultiCurveData(CString strCurveSignature, doubl
 {
     if (nCurveSize < 1 || !HasData(pDataX, pDataY) || !AreSegmentSizesValid(pSizeArray, nSizeArraySize, nCurveSize))
         return FALSE;
+    MarkNewCurves();
     if (nSizeArraySize == 0)
         return AddCurveData(strCurveSignature, pDataX, pDataY, nCurveSize, bHide, bWithAxisYLeft, bWithAxisXBottom,
                             nLineStyle, nLineColor);
@@ -152,8 +169,8 @@ BOOL CVELL2dGraphControlCtrl::AddMultiCurveData(CString strCurveSignature, doubl
         const LONG size = pSizeArray[i];
         std::vector<double> x(pDataX + offset, pDataX + offset + size);
         std::vector<double> y(pDataY + offset, pDataY + offset + size);
-        AddCurveData(strCurveSignature, x.data(), y.data(), size, bHide, bWithAxisYLeft, bWithAxisXBottom,
-                     nLineStyle, nLineColor);
+        AppendCurveData(strCurveSignature, x.data(), y.data(), size, bHide, bWithAxisYLeft, bWithAxisXBottom,
+                        nLineStyle, nLineColor);
         offset += size;
     }
     m_pCurveMgr->SetGroupBySignature(strCurveSignature, nGroupNumber);
@@ -168,6 +185,7 @@ BOOL CVELL2dGraphControlCtrl::AddMultiCurveDataToDisplay(LONG nDisplayID, CStrin
     if (nCurveSize < 1 || !HasData(pDataX, pDataY) || !m_Plot.FindDisplayById(nDisplayID)
         || !AreSegmentSizesValid(pSizeArray, nSizeArraySize, nCurveSize))
         return FALSE;
+    MarkNewCurves();
     if (nSizeArraySize == 0)
         return AddCurveToDisplay(nDisplayID, strCurveSignature, pDataX, pDataY, nCurveSize, bHide, nLineStyle,
                                  nLineColor);
@@ -299,17 +317,13 @@ void CVELL2dGraphControlCtrl::SetCurveTitleByID(LONG, CString) {}
 
 BOOL CVELL2dGraphControlCtrl::SetCurveDWORD(CString strCurveSignature, LONG nCurveDWORD)
 {
-    // The first curve of the signature not tagged so yet: one call tags the oldest, and repeated
-    // calls tag every piece of a split curve.
+    // The curves of the signature that the latest add call made, every piece of a split curve
+    // among them: two graphs may give curves of one name, and each curve keeps its own graph's
+    // tag. A signature the latest call did not add tags its first curve.
     const DWORD tag = static_cast<DWORD>(nCurveDWORD);
-    for (int position = 0; position < m_pCurveMgr->GetCount(); ++position) {
-        CDS_CurveObject* curve = m_pCurveMgr->GetAt(position);
-        if (curve->GetSignature() != strCurveSignature || curve->GetDWORD() == tag)
-            continue;
-        curve->SetDWORD(tag);
+    if (m_pCurveMgr->SetDWORDBySignatureFrom(strCurveSignature, m_nFirstNewCurveId, tag) > 0)
         return TRUE;
-    }
-    return FALSE;
+    return m_pCurveMgr->SetDWORDBySignature(strCurveSignature, tag);
 }
 
 BOOL CVELL2dGraphControlCtrl::SetCurvePolygons(CString strCurveSignature, double dPolygon)

@@ -63,5 +63,7 @@ COLORREF CDS_ColorGen::hueWheelColor(int n) const
     case 4:
         return ChannelColor(f * FullChannel, 0.0, FullChannel);
     }
-    return RGB(0, 0, 0);
+    // Beyond the wheel, a grey of the sector number's low byte.
+    const BYTE grey = static_cast<BYTE>(sector & 0xFF);
+    return RGB(grey, grey, grey);
 }

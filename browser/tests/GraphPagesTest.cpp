@@ -16,6 +16,7 @@
 #include "model/CDS_View.h"
 #include "model/CDS_ViewMgr.h"
 #include "model/UserInterfaceSinks.h"
+#include "platform/qt/SECPanWnd.h"
 #include "platform/qt/Workbook.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -140,7 +141,7 @@ TEST_F(GraphPagesTest, TheEighthCurveIsRedAndTheNinthOrange)
     EXPECT_EQ(control.curves[8].second, RGB(255, 182, 0));
 }
 
-TEST_F(GraphPagesTest, SplitGraphsAreTaggedPieceByPieceAndUnknownIdentifiersArePassedOver)
+TEST_F(GraphPagesTest, SplitGraphsAreTaggedOnceAndUnknownIdentifiersArePassedOver)
 {
     SetIterations(1);
     const LONG sizes[3] = {2, 2, 1};
@@ -156,8 +157,6 @@ TEST_F(GraphPagesTest, SplitGraphsAreTaggedPieceByPieceAndUnknownIdentifiersAreP
                                  "Group 1",
                                  "Remove " + tag,
                                  "Add " + signature + "points 0 colour 000000 pieces 3 group 0",
-                                 "Tag " + signature + tag,
-                                 "Tag " + signature + tag,
                                  "Tag " + signature + tag,
                                  "X Sample index",
                                  "Y Power (mW)",
@@ -195,6 +194,27 @@ protected:
     {
         return control.InvokeHelper<LONG>(13, DISPATCH_METHOD);
     }
+    // The control's left Y axis of its first display set to "DB", as the Properties sheet sets it.
+    static bool SetYAxisToDecibels(CVELL2dGraphControl& control)
+    {
+        constexpr DISPID kSetAxisScaleType = 79;
+        constexpr LONG kDecibel = 2;
+        return control.InvokeHelper<bool>(kSetAxisScaleType, DISPATCH_METHOD, LONG{0}, AsBool{FALSE}, kDecibel);
+    }
+    // The same five points in every iteration of the graph (curves are not saved with a project).
+    static void GiveCurves(IExtObject* graph)
+    {
+        double x[5] = {0, 1, 2, 3, 4};
+        double y[5] = {2, 1, 4, 3, 5};
+        auto* curves = dynamic_cast<CDS_ComponentGraph*>(graph);
+        const int current = graph->GetCurrentIteration();
+        for (int i = 0; i < graph->GetIterationCount(); ++i) {
+            graph->SetCurrentIteration(i);
+            curves->SetXData(x, 5);
+            curves->SetYData(y, 5);
+        }
+        graph->SetCurrentIteration(current);
+    }
 };
 
 TEST_F(RealControlTest, AGraphViewPageFillsRefreshesAndRemovesWholeGraphs)
@@ -230,6 +250,71 @@ TEST_F(RealControlTest, AGraphViewPageFillsRefreshesAndRemovesWholeGraphs)
     EXPECT_EQ(CurveCount(empty.GetControl()), 0);
     page.DestroyWindow();
     empty.DestroyWindow();
+}
+
+// The Y axis of a graph view page set to decibels through the control: the refresh that ends a
+// calculation brings the graph's new values in decibels too.
+TEST_F(RealControlTest, AGraphViewPageSetToDecibelsShowsTheNextCalculationInDecibels)
+{
+    constexpr DISPID kGetAxisRange = 80;
+    SetIterations(1);
+    CDS_View view;
+    view.SetName("Power");
+    view.AddId(GraphId());
+    CUIF_GraphView page(&m_parent);
+    page.SetView(&view);
+    ASSERT_TRUE(page.Create(IDD_GRAPH_VIEW, &m_parent));
+    page.MoveWindow(0, 0, 420, 380);
+    page.ShowWindow(SW_SHOW);
+    page.FillGraphs();
+    CVELL2dGraphControl& control = page.GetControl();
+    ASSERT_TRUE(SetYAxisToDecibels(control));
+
+    double x[5] = {0, 1, 2, 3, 4};
+    double y[5] = {1, 10, 100, 1000, 10000};
+    auto* graph = dynamic_cast<CDS_ComponentGraph*>(m_graph);
+    graph->SetXData(x, 5);
+    graph->SetYData(y, 5);
+    page.RefreshGraphs();
+    double low = 0.0;
+    double high = 0.0;
+    ASSERT_TRUE(control.InvokeHelper<bool>(kGetAxisRange, DISPATCH_METHOD, LONG{0}, AsBool{FALSE}, &low, &high));
+    // 0 to 40 dB, with the automatic margin round it; 1 to 10000 in linear units.
+    EXPECT_NEAR(low, 0.0, 6.0);
+    EXPECT_NEAR(high, 40.0, 6.0);
+    QApplication::processEvents();
+    SavePicture(GrabWidget(*page.GetWidget()), "graph_view_page_decibels.png");
+    page.DestroyWindow();
+}
+
+// Two components of one name showing their graph of one name in one view: the curves share their
+// legends, yet each graph's curves leave with that graph alone.
+TEST_F(RealControlTest, TwoGraphsOfOneLegendInOneViewLeaveEachWithItsOwnCurves)
+{
+    SetIterations(2);
+    GiveCurves(m_graph);
+    IExtObject* twin = Place(Current(), "Receiver", 140);
+    twin->SetName("C");
+    IExtObject* twinGraph = dynamic_cast<IComponent*>(twin)->GetGraphs()->GetHead();
+    twinGraph->SetName("G");
+    twinGraph->SetIterationCount(2);
+    GiveCurves(twinGraph);
+    CDS_View view;
+    view.SetName("Twins");
+    view.AddId(GraphId());
+    view.AddId(twinGraph->GetID());
+    CUIF_GraphView page(&m_parent);
+    page.SetView(&view);
+    ASSERT_TRUE(page.Create(IDD_GRAPH_VIEW, &m_parent));
+    for (const auto& [first, second] : {std::pair{GraphId(), twinGraph->GetID()}, std::pair{twinGraph->GetID(), GraphId()}}) {
+        page.RefreshGraphs();
+        ASSERT_EQ(CurveCount(page.GetControl()), 4);
+        page.RemoveGraph(first);
+        EXPECT_EQ(CurveCount(page.GetControl()), 2) << "the other graph's curves stay";
+        page.RemoveGraph(second);
+        EXPECT_EQ(CurveCount(page.GetControl()), 0);
+    }
+    page.DestroyWindow();
 }
 
 TEST_F(RealControlTest, SplitterPanesClearSetAndFillAndIgnoreOtherPaneNumbers)
@@ -322,20 +407,6 @@ protected:
         m_frame->GetOuterTabWnd().SendMessage(WM_TABWND_TABSELECTED, 0, 0);
     }
     CUIF_SplitterGraphView& Page() { return *m_frame->GetSplitterPage(); }
-    // The same five points in every iteration of the graph (curves are not saved with a project).
-    static void GiveCurves(IExtObject* graph)
-    {
-        double x[5] = {0, 1, 2, 3, 4};
-        double y[5] = {2, 1, 4, 3, 5};
-        auto* curves = dynamic_cast<CDS_ComponentGraph*>(graph);
-        const int current = graph->GetCurrentIteration();
-        for (int i = 0; i < graph->GetIterationCount(); ++i) {
-            graph->SetCurrentIteration(i);
-            curves->SetXData(x, 5);
-            curves->SetYData(y, 5);
-        }
-        graph->SetCurrentIteration(current);
-    }
 
     MainFrameSink m_mainSink;
     std::unique_ptr<CVellich_DesignDoc> m_reopened;
@@ -447,6 +518,40 @@ TEST_F(SplitterInFrameTest, TheUsersClickOnTheViewsTabBringsTheRecordedPanesBack
     ASSERT_NE(Page().GetPaneView(2), nullptr);
     EXPECT_EQ(static_cast<IExtObject*>(Page().GetPaneView(2))->GetID(), eyeId);
     EXPECT_EQ(CurveCount(*Page().GetPaneControl(2)), 2);
+}
+
+// What a user does between two saves of an unchanged project: a graph view page set to decibels,
+// a calculation refreshing every view, the Views tab filling the panes, the layout drawn on screen
+// and in its overview at another scale. None of it is the project's: the second save writes the
+// same bytes as the first.
+TEST_F(SplitterInFrameTest, AnUnchangedProjectSavesTheSameBytesWhateverItsViewsShowedOrDrew)
+{
+    SetIterations(2);
+    GiveCurves(m_graph);
+    PlaceTextLabel(Current());
+    CDS_View* view = AddView(m_document, "Power", GraphId());
+    OpenWindow(m_document);
+    m_frame->SetSplitterPaneView(1, view);
+    auto* page = new CUIF_GraphView(&m_frame->GetViewsTabWnd()); // the frame's page list owns it
+    page->SetView(view);
+    ASSERT_TRUE(page->Create(IDD_GRAPH_VIEW, &m_frame->GetViewsTabWnd()));
+    m_frame->AddViewPage(page);
+    page->FillGraphs();
+    ASSERT_TRUE(SetYAxisToDecibels(page->GetControl()));
+    m_frame->RefreshAllViews(); // as a calculation ends
+    SelectOuter(CChildFrame::LayoutPage);
+    vell::test::GrabWidget(*m_workbook->GetWidget());
+    const auto first = project::StoreDocument(m_document);
+
+    SelectOuter(CChildFrame::ViewsPage);
+    vell::test::GrabWidget(*m_workbook->GetWidget());
+    SelectOuter(CChildFrame::LayoutPage);
+    CVellich_DesignLayoutView* layout = m_frame->GetActiveDesignLayoutView();
+    ASSERT_NE(layout, nullptr);
+    layout->ShowOverviewWnd(CRect(0, 0, 160, 120));
+    ASSERT_NE(layout->GetOverviewWnd(), nullptr);
+    vell::test::GrabWidget(*layout->GetOverviewWnd()->GetWidget());
+    EXPECT_EQ(project::StoreDocument(m_document), first);
 }
 
 // The form's 2 x 2 splitter: the four panes in their cells, bars the user drags (the two rows' bars

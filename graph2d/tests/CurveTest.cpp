@@ -317,6 +317,30 @@ void storeAndLoad(CDS_CurveMgr& source, CDS_CurveMgr& target)
     target.Serialize(load);
 }
 
+// A state loads the plot, then the curve records: a curve without a record is shown in the scale
+// types the plot brought.
+TEST_F(CurveTest, LoadingAStateShowsCurvesWithoutARecordInTheLoadedScales)
+{
+    CDS_CurveObject* curve = Add("wave", {1, 2, 3}, {1, 10, 100});
+    CGD_2DGraph saved;
+    saved.AddNewDisplay();
+    saved.SetActiveDisplay(0);
+    saved.GetDisplayAt(0)->GetYAxis()->SetScaleType(CGD_Axis::kScaleDecibel);
+    CDS_CurveMgr noRecords;
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        saved.Serialize(store);
+        noRecords.Serialize(store);
+    }
+    file.SeekToBegin();
+    CArchive load(&file, CArchive::load);
+    plot.Serialize(load);
+    manager.Serialize(load);
+    ASSERT_EQ(plot.FindDisplayById(curve->GetDisplayId())->GetYAxis()->GetScaleType(), CGD_Axis::kScaleDecibel);
+    EXPECT_DOUBLE_EQ(curve->PointY(2), 20.0);
+}
+
 TEST_F(CurveTest, LoadingRestylesCurvesBySignatureOnly)
 {
     CGD_2DGraph otherPlot;

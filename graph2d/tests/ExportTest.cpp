@@ -5,6 +5,8 @@
 
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CGD_2DGraph.h"
+#include "graph2d/CGD_Axis.h"
+#include "graph2d/CGD_Label.h"
 #include "graph2d/CUID_DataTableDialog.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/ControlResourceScope.h"
@@ -460,6 +462,92 @@ TEST_F(ExportTest, PrintoutFillsAPdfPage)
     }
     EXPECT_TRUE(view->GetRedrawFlag());
     ExpectOneGraphPage(pdf, "graph2d_printout");
+}
+
+// The plot's height and the height of the lowest text under it, the bottom axis's title, in a
+// picture of the graph, both across the picture's middle third: the rows of the plot's background,
+// and the last band of dark rows below them.
+struct TitleAndPlot {
+    int plotHeight = 0;
+    int titleHeight = 0;
+};
+
+TitleAndPlot MeasureTitleAndPlot(const QImage& picture)
+{
+    const int left = picture.width() / 3;
+    const int right = 2 * picture.width() / 3;
+    // Most of a plot row is its light grey background, between its grid lines.
+    const auto plotRow = [&](int y) {
+        int background = 0;
+        for (int x = left; x < right; ++x)
+            background += qGray(picture.pixel(x, y)) >= 244 && qGray(picture.pixel(x, y)) <= 252 ? 1 : 0;
+        return 2 * background > right - left;
+    };
+    int plotTop = -1;
+    int plotBottom = -1;
+    for (int y = 0; y < picture.height(); ++y) {
+        if (!plotRow(y))
+            continue;
+        plotTop = plotTop < 0 ? y : plotTop;
+        plotBottom = y;
+    }
+    const auto darkRow = [&](int y) {
+        for (int x = left; x < right; ++x)
+            if (qGray(picture.pixel(x, y)) < 128)
+                return true;
+        return false;
+    };
+    int titleBottom = -1;
+    int titleTop = -1;
+    for (int y = picture.height() - 1; y > plotBottom + 1; --y) {
+        if (darkRow(y)) {
+            titleBottom = titleBottom < 0 ? y : titleBottom;
+            titleTop = y;
+        } else if (titleBottom >= 0) {
+            break;
+        }
+    }
+    return {plotBottom - plotTop + 1, titleBottom < 0 ? 0 : titleBottom - titleTop + 1};
+}
+
+// Printed, the texts keep the size they have on screen next to the plot.
+TEST_F(ExportTest, PrintedTextsKeepTheirScreenSizeNextToThePlot)
+{
+    AddCurve("wave", {0.0, 1.0, 2.0, 3.0, 4.0}, {0.0, 1.0, 0.5, 1.5, 1.0});
+    control->SetAxisXBottomTitle("TIME");
+    // A large title font, so that a pixel of rounding is small beside its height.
+    LOGFONT previous{};
+    CGD_Axis::GetTitleLabel()->GetFont(&previous);
+    LOGFONT large = previous;
+    large.lfHeight = -30;
+    CGD_Axis::SetTitleFont(&large);
+    view->Invalidate(FALSE);
+    const TitleAndPlot screen = MeasureTitleAndPlot(vell::test::GrabWidget(*view->GetWidget()));
+
+    const QString pdf = File("texts.pdf");
+    {
+        vell::ScriptedCommonDialogs dialogs;
+        dialogs.AnswerPrint("PDF", Path(pdf));
+        control->Print();
+    }
+    CGD_Axis::SetTitleFont(&previous);
+    const QString png = QDir(vell::test::ScreenshotOutputDir()).filePath("graph2d_printed_texts");
+    QDir().mkpath(vell::test::ScreenshotOutputDir());
+    const int status = QProcess::execute("pdftoppm", {"-png", "-r", "150", "-singlefile", pdf, png});
+    if (status < 0)
+        GTEST_SKIP() << "pdftoppm is not installed";
+    ASSERT_EQ(status, 0);
+    const QImage page(png + ".png");
+    ASSERT_FALSE(page.isNull());
+    const TitleAndPlot printed = MeasureTitleAndPlot(page);
+
+    ASSERT_GT(screen.titleHeight, 10);
+    ASSERT_GT(printed.titleHeight, 0);
+    const double onScreen = static_cast<double>(screen.titleHeight) / screen.plotHeight;
+    const double onPaper = static_cast<double>(printed.titleHeight) / printed.plotHeight;
+    EXPECT_NEAR(onPaper / onScreen, 1.0, 0.1) << "title " << printed.titleHeight << " of plot " << printed.plotHeight
+                                              << " printed, " << screen.titleHeight << " of " << screen.plotHeight
+                                              << " on screen";
 }
 
 // The menu's Print... on the desktop's print dialog: the control hides printing to a file, yet the

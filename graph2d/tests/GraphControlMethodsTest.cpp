@@ -383,6 +383,8 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
              EXPECT_EQ(curve(0)->GetDWORD(), 7u);
              EXPECT_EQ(curve(1)->GetDWORD(), 0u);
          }, none},
+        {"tag the older A again", dispidSetCurveDWORD, [] { return std::vector{Str("A"), I4(7)}; }, true, none, none},
+        {"tag C with the 0 it has", dispidSetCurveDWORD, [] { return std::vector{Str("C"), I4(0)}; }, true, none, none},
         {"tag a missing curve", dispidSetCurveDWORD, [] { return std::vector{Str("none"), I4(7)}; }, false, none, none},
         {"signature by tag", dispidGetCurveSignFromDWORD, [] { return std::vector{I4(7)}; }, std::string("A"), none, none},
         {"signature by missing tag", dispidGetCurveSignFromDWORD, [] { return std::vector{I4(8)}; }, std::string(), none, none},
@@ -485,13 +487,13 @@ TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
         {"negative split count", dispidAddMultiCurveData,
          [&] { return std::vector{Str("N"), RefR8(x), RefR8(y), I4(5), Bool(false), Bool(true), Bool(true), I2(0), I4(0), RefI4(split), I4(-1), I4(4)}; },
          false, [&] { EXPECT_EQ(curves->GetCount(), 3); }, none},
-        {"tag M tags the oldest only", dispidSetCurveDWORD, [] { return std::vector{Str("M"), I4(11)}; }, true,
+        {"tag M tags the pieces just added, not the older M", dispidSetCurveDWORD,
+         [] { return std::vector{Str("M"), I4(11)}; }, true,
          [&] {
-             EXPECT_EQ(curves->GetAt(0)->GetDWORD(), 11u);
-             EXPECT_EQ(curves->GetAt(1)->GetDWORD(), 0u);
+             EXPECT_EQ(curves->GetAt(0)->GetDWORD(), 0u);
+             EXPECT_EQ(curves->GetAt(1)->GetDWORD(), 11u);
+             EXPECT_EQ(curves->GetAt(2)->GetDWORD(), 11u);
          }, none},
-        {"tag M again tags the next piece", dispidSetCurveDWORD, [] { return std::vector{Str("M"), I4(11)}; }, true,
-         [&] { EXPECT_EQ(curves->GetAt(1)->GetDWORD(), 11u); }, none},
         {"remove the tagged pieces", dispidRemoveCurveFromDWORD, [] { return std::vector{I4(11)}; }, true,
          [&] { EXPECT_EQ(sizes(), (std::vector<int>{2})); }, none},
         {"remove the group", dispidRemoveCurvesByGroup, [] { return std::vector{I4(4)}; }, LONG{1}, none, none},

@@ -100,6 +100,9 @@ TEST(ToolManagerTest, HintsKindsAndKeyAnswersByIndex)
         EXPECT_EQ(tool.IsToolbarTool() != FALSE, index != 12);
         EXPECT_EQ(tool.OnKeyDown('A', 1, 0) != FALSE, e.keys);
     }
+    const CGM_UserTool base(tools, 0);
+    EXPECT_EQ(std::string(base.GetHint().GetString()), "User Tool");
+    EXPECT_FALSE(base.IsModeTool());
 }
 
 TEST_F(GraphToolTest, ZoomClickInsideTheBoxZoomsByFortyPixelsPerSide)

@@ -1,5 +1,9 @@
 #include "graph2d/CGD_Label.h"
 
+#include "graph2d/CDS_LabelMgr.h"
+#include "platform/base/CArchive.h"
+#include "platform/base/CMemFile.h"
+
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
 
@@ -184,6 +188,40 @@ TEST(LabelTest, DrawRestoresTheDeviceContext)
     EXPECT_EQ(dc.GetBkMode(), TRANSPARENT);
     EXPECT_EQ(dc.CallsNamed("SetTextColor").at(1).ints, (std::vector<long long>{RGB(200, 0, 0)}));
     EXPECT_EQ(dc.CallsNamed("SetTextAlign").at(1).ints, (std::vector<long long>{TA_CENTER | TA_TOP}));
+}
+
+// The bytes of a label's record.
+std::vector<BYTE> RecordOf(CDS_Label& label)
+{
+    CMemFile file;
+    {
+        CArchive store(&file, CArchive::store);
+        label.Serialize(store);
+    }
+    std::vector<BYTE> bytes(static_cast<size_t>(file.GetLength()));
+    file.SeekToBegin();
+    file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+    return bytes;
+}
+
+// A new label's font is the one a loaded label's font starts from; its record reads back whole.
+TEST(LabelTest, ANewLabelHasTheFontLoadingStartsFromAndItsRecordReadsBack)
+{
+    CDS_Label label;
+    const LOGFONT font = label.GetLogFont();
+    EXPECT_STREQ(font.lfFaceName, "Arial");
+    EXPECT_EQ(std::vector<long>({font.lfHeight, font.lfWeight, font.lfPitchAndFamily, font.lfCharSet}),
+              std::vector<long>({14, 400, 32, 0}));
+    const std::vector<BYTE> stored = RecordOf(label);
+    CMemFile file;
+    file.Write(stored.data(), static_cast<UINT>(stored.size()));
+    file.SeekToBegin();
+    CDS_Label loaded;
+    {
+        CArchive load(&file, CArchive::load);
+        loaded.Serialize(load);
+    }
+    EXPECT_EQ(RecordOf(loaded), stored);
 }
 
 } // namespace

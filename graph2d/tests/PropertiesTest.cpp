@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QImage>
 
@@ -190,6 +191,7 @@ TEST_F(PropertiesTest, CurveListsStoreTheirIndexes)
     RunSheet([](CUID_PropertiesDlg& sheet) {
         CUI_CurveTAB& page = sheet.m_curvePage;
         auto& thickness = *static_cast<CComboBox*>(page.GetDlgItem(CUI_CurveTAB::IDC_THICKNESS));
+        EXPECT_EQ(thickness.GetCurSel(), 0) << "a new curve, thickness 1, is drawn one pixel wide";
         thickness.SetCurSel(7);
         page.SendMessage(WM_COMMAND, MAKEWPARAM(CUI_CurveTAB::IDC_THICKNESS, CBN_SELCHANGE),
                          reinterpret_cast<LPARAM>(thickness.GetSafeHwnd()));
@@ -298,5 +300,118 @@ TEST_F(PropertiesTest, PicturesOfEveryTab)
         sheet.EndDialog(IDCANCEL);
     });
 }
+
+
+// The Y axis's scale type set through the sheet's OK or either method, with the curve added before
+// or after the change: the curve is always drawn in the axis's scale, and a logarithmic axis leaves
+// out the curve's zero point instead of ranging to it.
+enum class ScalePath { Sheet, SetAxisScaleType, ModifyAxisProperties };
+
+struct ScaleCase {
+    const char* name;
+    int type;
+    bool curveFirst;
+    ScalePath path;
+    // The range the curve's shown values span, and the shown value of the point at x = 3.
+    double shownMin;
+    double shownMax;
+    double shownAtThree;
+    friend void PrintTo(const ScaleCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class ScaleTableTest : public PropertiesTest, public ::testing::WithParamInterface<ScaleCase> {
+protected:
+    static constexpr COLORREF kCurveColour = RGB(0, 0, 255);
+
+    // Drawn once, as a shown control is, so that the plot has its place before the curve comes.
+    void SetUp() override
+    {
+        PropertiesTest::SetUp();
+        vell::test::GrabWidget(*view->GetWidget());
+    }
+    void AddRisingCurve()
+    {
+        double x[4] = {1, 2, 3, 4};
+        double y[4] = {0, 10, 100, 1000};
+        ASSERT_TRUE(control->AddCurveToDisplay(0, "rise", x, y, 4, FALSE, 0, kCurveColour));
+    }
+    void SetScale(ScalePath path, int type)
+    {
+        switch (path) {
+        case ScalePath::Sheet:
+            RunSheet([type](CUID_PropertiesDlg& sheet) {
+                static_cast<CComboBox*>(sheet.m_yAxisPage.GetDlgItem(CUI_AxisTAB::IDC_SCALE_TYPE))->SetCurSel(type);
+                Click(sheet, IDOK);
+            });
+            return;
+        case ScalePath::SetAxisScaleType:
+            ASSERT_TRUE(control->SetAxisScaleType(0, FALSE, type));
+            return;
+        case ScalePath::ModifyAxisProperties:
+            ASSERT_TRUE(control->ModifyAxisProperties(0, FALSE, type, 0, "", ""));
+            return;
+        }
+    }
+    // Whether the curve's colour is drawn within a pixel of `at`.
+    static bool CurveDrawnNear(const QImage& picture, QPoint at)
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (picture.valid(at + QPoint(dx, dy)) && QColor(picture.pixel(at + QPoint(dx, dy))) == QColor(0, 0, 255))
+                    return true;
+        return false;
+    }
+};
+
+TEST_P(ScaleTableTest, TheCurveIsDrawnInTheAxisScale)
+{
+    const ScaleCase& c = GetParam();
+    if (c.curveFirst)
+        AddRisingCurve();
+    SetScale(c.path, c.type);
+    if (!c.curveFirst)
+        AddRisingCurve();
+    ASSERT_EQ(yAxis().GetScaleType(), c.type);
+
+    EXPECT_DOUBLE_EQ(yAxis().GetResetMinimum(), c.shownMin);
+    EXPECT_DOUBLE_EQ(yAxis().GetResetMaximum(), c.shownMax);
+    // The drawn range holds the shown values with the automatic margin round them.
+    EXPECT_LT(yAxis().GetMinimum(), c.shownMin);
+    EXPECT_GT(yAxis().GetMaximum(), c.shownMax);
+    if (c.type == CGD_Axis::kScaleLogarithmic) {
+        EXPECT_GT(yAxis().GetMinimum(), 0.0);
+    }
+
+    view->Invalidate(FALSE);
+    const QImage picture = vell::test::GrabWidget(*view->GetWidget());
+    const QPoint point(xAxis().ValueToPixel(3.0), yAxis().ValueToPixel(c.shownAtThree));
+    EXPECT_TRUE(CurveDrawnNear(picture, point)) << "no curve at (" << point.x() << ", " << point.y() << ")";
+    if (c.path == ScalePath::Sheet && !c.curveFirst)
+        vell::test::SavePicture(picture, QString("graph2d_scale_%1.png").arg(c.name));
+}
+
+const ScaleCase kScaleCases[] = {
+    {"linear_before_sheet", 0, true, ScalePath::Sheet, 0, 1000, 100},
+    {"linear_before_method", 0, true, ScalePath::SetAxisScaleType, 0, 1000, 100},
+    {"linear_before_modify", 0, true, ScalePath::ModifyAxisProperties, 0, 1000, 100},
+    {"linear", 0, false, ScalePath::Sheet, 0, 1000, 100},
+    {"linear_after_method", 0, false, ScalePath::SetAxisScaleType, 0, 1000, 100},
+    {"linear_after_modify", 0, false, ScalePath::ModifyAxisProperties, 0, 1000, 100},
+    {"log_before_sheet", 1, true, ScalePath::Sheet, 10, 1000, 100},
+    {"log_before_method", 1, true, ScalePath::SetAxisScaleType, 10, 1000, 100},
+    {"log_before_modify", 1, true, ScalePath::ModifyAxisProperties, 10, 1000, 100},
+    {"log", 1, false, ScalePath::Sheet, 10, 1000, 100},
+    {"log_after_method", 1, false, ScalePath::SetAxisScaleType, 10, 1000, 100},
+    {"log_after_modify", 1, false, ScalePath::ModifyAxisProperties, 10, 1000, 100},
+    {"db_before_sheet", 2, true, ScalePath::Sheet, 10, 30, 20},
+    {"db_before_method", 2, true, ScalePath::SetAxisScaleType, 10, 30, 20},
+    {"db_before_modify", 2, true, ScalePath::ModifyAxisProperties, 10, 30, 20},
+    {"db", 2, false, ScalePath::Sheet, 10, 30, 20},
+    {"db_after_method", 2, false, ScalePath::SetAxisScaleType, 10, 30, 20},
+    {"db_after_modify", 2, false, ScalePath::ModifyAxisProperties, 10, 30, 20},
+};
+
+INSTANTIATE_TEST_SUITE_P(ScaleTypes, ScaleTableTest, ::testing::ValuesIn(kScaleCases),
+                         [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace

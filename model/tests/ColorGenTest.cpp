@@ -42,6 +42,8 @@ TEST(ColorGenTest, HueWheelStartsEachSectorAtItsCornerIgnoringStartAndEnd)
     const std::vector<COLORREF> expected{RGB(255, 0, 0),   RGB(255, 255, 0), RGB(0, 255, 0),
                                          RGB(0, 255, 255), RGB(0, 0, 255),   RGB(255, 0, 255)};
     EXPECT_EQ(Colors(generator, 0, 5), expected);
+    // Beyond the five sectors, the grey of the sector number's low byte.
+    EXPECT_EQ(Colors(generator, 6, 7), (std::vector<COLORREF>{RGB(6, 6, 6), RGB(7, 7, 7)}));
 }
 
 TEST(ColorGenTest, RampRunsFromStartToEndTruncatingEachChannel)
@@ -80,11 +82,11 @@ TEST(ColorGenTest, ZeroCountGivesFirstColourInsteadOfDividingByZero)
 
 TEST(ColorGenTest, FarOutsideTheSequenceStaysDefined)
 {
-    // Extrapolated channels keep their low byte; the wheel has no sector there.
+    // Extrapolated channels keep their low byte; beyond the wheel, the sector number's low byte.
     const CDS_ColorGen ramp = Generator(CDS_ColorGen::ModeRamp, 1);
     EXPECT_EQ(ramp.GetColor(2), RGB(400 & 0xFF, 400 & 0xFF, 400 & 0xFF));
     ramp.GetColor(std::numeric_limits<int>::max());
     ramp.GetColor(std::numeric_limits<int>::min());
-    EXPECT_EQ(Generator(CDS_ColorGen::ModeHueWheel, 1).GetColor(std::numeric_limits<int>::max()), RGB(0, 0, 0));
-    EXPECT_EQ(Generator(CDS_ColorGen::ModeHueWheel, 7).GetColor(-20), RGB(0, 0, 0));
+    EXPECT_EQ(Generator(CDS_ColorGen::ModeHueWheel, 1).GetColor(std::numeric_limits<int>::max()), RGB(0xFB, 0xFB, 0xFB));
+    EXPECT_EQ(Generator(CDS_ColorGen::ModeHueWheel, 7).GetColor(-20), RGB(0xF2, 0xF2, 0xF2));
 }

@@ -4,6 +4,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/Wnd.h"
 #include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -269,6 +270,23 @@ TEST(MenuTest, TrackPopupMenuReturnsTheChosenCommand)
 
     PopupChooser dismiss([](QMenu* popup) { popup->close(); });
     EXPECT_EQ(components->TrackPopupMenu(TPM_RETURNCMD, 200, 200, HWND{}), 0);
+}
+
+// A press that opens a menu leaves its window holding the capture; the menu takes the mouse, so
+// that the window a chosen command opens gets the clicks.
+TEST(MenuTest, TrackPopupMenuTakesTheCaptureFromTheWindowThatHeldIt)
+{
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    window.SetCapture();
+    ASSERT_EQ(QWidget::mouseGrabber(), window.GetWidget());
+    CMenu menu;
+    ASSERT_TRUE(menu.LoadMenu(kMenuId));
+    PopupChooser dismiss([](QMenu* popup) { popup->close(); });
+    menu.GetSubMenu(0)->TrackPopupMenu(TPM_RETURNCMD, 10, 10, window.GetSafeHwnd());
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    EXPECT_NE(QWidget::mouseGrabber(), window.GetWidget());
+    window.DestroyWindow();
 }
 
 // The owner of a context menu: records the messages it gets.
