@@ -1108,8 +1108,12 @@ void CGD_GraphObject::Load(CArchive& ar)
     } catch (const ComError&) {
         m_nX = m_nY = 0;
     }
+    // The copy's counts stand as the record holds them, within the grid, unless resampling below
+    // recomputes them; without a copy no step applies.
+    m_nXd = std::clamp(m_nXd, 0, m_nX);
+    m_nYd = std::clamp(m_nYd, 0, m_nY);
+    m_nColumnStep = m_nRowStep = 0;
     ClampToGrid();
-    m_nXd = m_nYd = m_nColumnStep = m_nRowStep = 0;
     AutoResample();
     ReadMarker(ar, kEndMarker);
 }

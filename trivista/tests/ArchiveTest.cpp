@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace trivista_test;
@@ -164,6 +165,46 @@ TEST_F(ArchiveTest, AListRoundTripsThroughAnArchiveFileAndFollowsItsObjectsAfter
     SafeArrayDestroy(ticks);
     EXPECT_NE(std::find(log.begin(), log.end(), "2D DestroySurface"), log.end());
     restored.RemoveAll();
+}
+
+TEST_F(ArchiveTest, ASetThatIsNotResampledKeepsItsStoredCopyCountsWithinItsGrid)
+{
+    DataObject data(12, 8);
+    list.Add(data.unknown());
+    const Bytes good = StoreList(list);
+    const std::size_t record = good.size() - 4 - StoreSet(*list.GetAt(0)).size();
+    struct Case {
+        const char* name;
+        LONG storedYd, storedXd;
+        LONG yd, xd;
+    };
+    const Case cases[] = {
+        {"within the grid", 5, 7, 5, 7},
+        {"the whole grid", 8, 12, 8, 12},
+        {"beyond the grid", 9, 40, 8, 12},
+        {"negative", -3, std::numeric_limits<LONG>::min(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        PutLong(bytes, record + ValueOffset(12), c.storedYd);
+        PutLong(bytes, record + ValueOffset(13), c.storedXd);
+        CGD_GraphObjectList restored;
+        ASSERT_EQ(LoadList(restored, bytes, nullptr), -1);
+        CGD_GraphObject* set = restored.GetAt(0);
+        ASSERT_EQ(set->m_nX, 12);
+        ASSERT_EQ(set->m_nY, 8);
+        EXPECT_EQ(set->m_nYd, c.yd);
+        EXPECT_EQ(set->m_nXd, c.xd);
+        EXPECT_TRUE(set->ResampledCopy().empty());
+        // Stored again, the counts are those it kept.
+        const Bytes again = StoreSet(*set);
+        LONG yd = 0, xd = 0;
+        std::memcpy(&yd, again.data() + ValueOffset(12), sizeof yd);
+        std::memcpy(&xd, again.data() + ValueOffset(13), sizeof xd);
+        EXPECT_EQ(yd, c.yd);
+        EXPECT_EQ(xd, c.xd);
+    }
 }
 
 TEST_F(ArchiveTest, DamagedAndForeignRecordsAreRefused)
