@@ -88,6 +88,20 @@ void PutLong(Bytes& bytes, std::size_t offset, LONG value)
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+LONG GetLong(const Bytes& bytes, std::size_t offset)
+{
+    LONG value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// Where the record of `last`, the list's last set, starts in the list's bytes: the list ends with it
+// and the four bytes of the active index.
+std::size_t LastRecordAt(const Bytes& list, CGD_GraphObject& last)
+{
+    return list.size() - 4 - StoreSet(last).size();
+}
+
 // The record's fixed part: the begin marker's length byte and 16 characters, then sixteen values.
 constexpr std::size_t kValues = 17;
 constexpr std::size_t kClassId = kValues + 16 * 4;
@@ -136,7 +150,7 @@ TEST_F(ArchiveTest, AListRoundTripsThroughAnArchiveFileAndFollowsItsObjectsAfter
     list.SetActive(1);
     Bytes bytes = StoreList(list);
     // A record whose counts disagree with its object: the object's own size wins.
-    const std::size_t secondRecord = bytes.size() - 4 - (StoreSet(*second).size());
+    const std::size_t secondRecord = LastRecordAt(bytes, *second);
     PutLong(bytes, secondRecord + ValueOffset(7), 1000);
     PutLong(bytes, secondRecord + ValueOffset(13), 3);
 
@@ -172,7 +186,7 @@ TEST_F(ArchiveTest, ASetThatIsNotResampledKeepsItsStoredCopyCountsWithinItsGrid)
     DataObject data(12, 8);
     list.Add(data.unknown());
     const Bytes good = StoreList(list);
-    const std::size_t record = good.size() - 4 - StoreSet(*list.GetAt(0)).size();
+    const std::size_t record = LastRecordAt(good, *list.GetAt(0));
     struct Case {
         const char* name;
         LONG storedYd, storedXd;
@@ -199,11 +213,8 @@ TEST_F(ArchiveTest, ASetThatIsNotResampledKeepsItsStoredCopyCountsWithinItsGrid)
         EXPECT_TRUE(set->ResampledCopy().empty());
         // Stored again, the counts are those it kept.
         const Bytes again = StoreSet(*set);
-        LONG yd = 0, xd = 0;
-        std::memcpy(&yd, again.data() + ValueOffset(12), sizeof yd);
-        std::memcpy(&xd, again.data() + ValueOffset(13), sizeof xd);
-        EXPECT_EQ(yd, c.yd);
-        EXPECT_EQ(xd, c.xd);
+        EXPECT_EQ(GetLong(again, ValueOffset(12)), c.yd);
+        EXPECT_EQ(GetLong(again, ValueOffset(13)), c.xd);
     }
 }
 
@@ -212,7 +223,7 @@ TEST_F(ArchiveTest, DamagedAndForeignRecordsAreRefused)
     DataObject data(5, 4);
     list.Add(data.unknown());
     const Bytes good = StoreList(list);
-    const std::size_t record = good.size() - 4 - StoreSet(*list.GetAt(0)).size();
+    const std::size_t record = LastRecordAt(good, *list.GetAt(0));
     struct Case {
         const char* name;
         std::function<void(Bytes&)> damage;
