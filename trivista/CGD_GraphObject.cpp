@@ -62,13 +62,13 @@ private:
 
 namespace {
 
-// Runs `body`. What the data object, the engine or the memory can raise there ends it and is written
-// to the log with `what`, and the caller carries on without it (the next redraw tries again); anything
-// else is a fault of the program and passes on. FALSE when it was ended.
 struct TaskMemoryFree {
     void operator()(double* memory) const { CoTaskMemFree(memory); }
 };
 
+// Runs `body`. What the data object, the engine or the memory can raise there ends it and is written
+// to the log with `what`, and the caller carries on without it (the next redraw tries again); anything
+// else is a fault of the program and passes on. FALSE when it was ended.
 bool RunReported(const char* what, const std::function<void()>& body)
 {
     CString cause;

@@ -44,7 +44,6 @@ std::optional<long> ReadInteger(const char*& text)
     return value;
 }
 
-// "red,green,blue" with components clamped to 0..255; nothing for any other line.
 std::string WithoutLineEnd(std::string line)
 {
     if (!line.empty() && line.back() == '\r')
@@ -58,6 +57,7 @@ bool IsEmptyLine(const std::string& line)
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
+// "red,green,blue" with components clamped to 0..255; nothing for any other line.
 std::optional<COLORREF> ParseColorLine(const std::string& line)
 {
     // An embedded zero would end the text early and hide what follows it.

@@ -1,7 +1,8 @@
 // The control's own record in its archive (a .3do graph file, the container's saved state): the
 // properties field by field, then the records of the palette, the data sets, the scene objects, the
-// labels' settings when the scene has labels, the optional windows, then the camera. A load reads all of it into a CUI_ControlRecord before any
-// of it reaches the control, so an archive that ends early or holds nonsense changes nothing.
+// labels' settings when the scene has labels, the optional windows, then the camera. A load reads
+// all of it into a CUI_ControlRecord before any of it reaches the control, so an archive that ends
+// early or holds nonsense changes nothing.
 #pragma once
 
 #include "RUX/IVellDraw.h"

@@ -481,7 +481,8 @@ TEST_F(ArchiveFileTest, LabelsComeBackWithWhatTheUserSetOnThem)
         EXPECT_EQ(label.GetProperty<bool>(CoLabel::kDispidAppendCoordinates), row.appendCoordinates);
         EXPECT_EQ(label.GetProperty<short>(CoLabel::kDispidStyle), row.style);
         double anchor[3] = {};
-        EXPECT_TRUE(label.InvokeHelper<bool>(CoLabel::kDispidPosition, DISPATCH_METHOD, &anchor[0], &anchor[1], &anchor[2]));
+        EXPECT_TRUE(
+            label.InvokeHelper<bool>(CoLabel::kDispidPosition, DISPATCH_METHOD, &anchor[0], &anchor[1], &anchor[2]));
         EXPECT_EQ(std::vector<double>(anchor, anchor + 3), std::vector<double>(row.anchor, row.anchor + 3));
     }
     auto* copied = SecondLabel(copy);
