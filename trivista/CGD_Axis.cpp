@@ -9,6 +9,7 @@
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_SERIAL(CGD_Axis, CObject, 1)
 
@@ -28,6 +29,25 @@ void ReadIfPresent(const CRegistryKey& key, const CString& name, T& field)
     const DWORD value = key.GetDWord(name);
     if (value != kMissing)
         field = static_cast<T>(value);
+}
+
+// A visible span of nothing has no zoom to speak of: 0, never a division by zero.
+double ZoomPercent(double dataSpan, double visibleSpan)
+{
+    const double percent = dataSpan / visibleSpan * 100.0;
+    return visibleSpan == 0.0 || !std::isfinite(percent) ? 0.0 : percent;
+}
+
+// The older interface's zoom makes the visible maximum a multiple of the minimum. From a minimum of
+// 0, or with a factor that does not carry it above the minimum, there is no range to show: FALSE,
+// and the view stays as it was.
+bool ScaleMaximum(double minimum, double factor, double& maximum)
+{
+    const double scaled = minimum * factor;
+    if (!(scaled > minimum) || !std::isfinite(scaled))
+        return false;
+    maximum = scaled;
+    return true;
 }
 
 // Moves the visible span by d, then back inside the data: the right limit first, then the left one,
@@ -306,9 +326,9 @@ double CGD_Axis::GetScale()
     if (!m_pHost->Is3DView())
         m_pHost->GetVisibleRange(&vmin, &vmax);
     if (IsXAxis())
-        return (dmax.x - dmin.x) / (vmax.x - vmin.x) * 100.0;
+        return ZoomPercent(dmax.x - dmin.x, vmax.x - vmin.x);
     if (IsYAxis())
-        return (dmax.y - dmin.y) / (vmax.y - vmin.y) * 100.0;
+        return ZoomPercent(dmax.y - dmin.y, vmax.y - vmin.y);
     return 1.0;
 }
 
@@ -324,10 +344,10 @@ void CGD_Axis::SetScale(double factor)
     const bool view3D = m_pHost->Is3DView() != 0;
     if (!view3D)
         m_pHost->GetVisibleRange(&vmin, &vmax);
-    if (IsXAxis())
-        vmax.x = vmin.x * factor;
-    else if (IsYAxis())
-        vmax.y = vmin.y * factor;
+    if (IsXAxis() && !ScaleMaximum(vmin.x, factor, vmax.x))
+        return;
+    if (IsYAxis() && !ScaleMaximum(vmin.y, factor, vmax.y))
+        return;
     if (!view3D)
         m_pHost->SetVisibleRange(vmin, vmax);
 }

@@ -11,6 +11,7 @@
 #include "trivista/IGraphHost.h"
 #include "Trivdata/ITrivistaDataObjectEvents.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/Log.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
@@ -27,6 +28,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <new>
 
 using trivista::Check;
 using trivista::ComError;
@@ -59,6 +61,35 @@ private:
 };
 
 namespace {
+
+struct TaskMemoryFree {
+    void operator()(double* memory) const { CoTaskMemFree(memory); }
+};
+
+// Runs `body`. What the data object, the engine or the memory can raise there ends it and is written
+// to the log with `what`, and the caller carries on without it (the next redraw tries again); anything
+// else is a fault of the program and passes on. FALSE when it was ended.
+bool RunReported(const char* what, const std::function<void()>& body)
+{
+    CString cause;
+    try {
+        body();
+        return true;
+    } catch (const ComError& error) {
+        cause.Format("error 0x%08X", static_cast<unsigned>(error.Error()));
+        if (!error.Description().IsEmpty())
+            cause += " " + error.Description();
+    } catch (CException* e) {
+        cause = e->GetErrorMessage();
+        e->Delete();
+    } catch (const std::bad_alloc&) {
+        cause = "out of memory";
+    }
+    CString text;
+    text.Format("Data set: %s stopped: %s", what, cause.GetString());
+    vell::Log(vell::LogLevel::Warning, text);
+    return false;
+}
 
 LONG ElementCount(SAFEARRAY* array)
 {
@@ -445,18 +476,15 @@ void CGD_GraphObject::Render(BOOL active)
 {
     if (!m_bVisible)
         return;
-    try {
+    // One set that cannot be drawn must not keep the others from the screen.
+    RunReported("drawing", [&] {
         NeedCalculator();
         ReadZRange(m_calc.get());
         if (m_host && m_host->Is3DView() == 0)
             Render2D(active);
         else
             Render3D(active);
-    } catch (const ComError&) {
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    });
 }
 
 void CGD_GraphObject::Render2D(BOOL active)
@@ -755,11 +783,14 @@ struct MultiContoursRelease {
 void CGD_GraphObject::DrawContours(COLORREF colour)
 {
     CWaitCursor wait;
-    double* levels = nullptr;
-    try {
+    RunReported("contour lines", [&] {
         NeedCalculator();
         vell::ComPtr<IMultiContours> result;
-        Check(m_calc->FindMultiContourLines(m_nContourLevels, &levels, result.ReleaseAndGetAddressOf()));
+        double* levels = nullptr;
+        const HRESULT found = m_calc->FindMultiContourLines(m_nContourLevels, &levels, result.ReleaseAndGetAddressOf());
+        // The data object's allocation, ours to free however the drawing ends.
+        const std::unique_ptr<double, TaskMemoryFree> ownedLevels(levels);
+        Check(found);
         if (!result)
             throw ComError(E_POINTER);
         LONG count = 0;
@@ -796,17 +827,12 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
                     Check(m_draw2D->PolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1));
             }
         }
-    } catch (const ComError&) {
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    CoTaskMemFree(levels);
+    });
 }
 
 void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
 {
-    try {
+    RunReported("the tracer's contour line", [&] {
         NeedCalculator();
         const ZRange range = ReadZRange(m_calc.get());
         if (!(range.min < z && z < range.max))
@@ -847,11 +873,7 @@ void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
             else if (!view3D && m_draw2D)
                 Check(m_draw2D->PolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1));
         }
-    } catch (const ComError&) {
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
+    });
 }
 
 void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
@@ -1108,8 +1130,12 @@ void CGD_GraphObject::Load(CArchive& ar)
     } catch (const ComError&) {
         m_nX = m_nY = 0;
     }
+    // The copy's counts stand as the record holds them, within the grid, unless resampling below
+    // recomputes them; without a copy no step applies.
+    m_nXd = std::clamp(m_nXd, 0, m_nX);
+    m_nYd = std::clamp(m_nYd, 0, m_nY);
+    m_nColumnStep = m_nRowStep = 0;
     ClampToGrid();
-    m_nXd = m_nYd = m_nColumnStep = m_nRowStep = 0;
     AutoResample();
     ReadMarker(ar, kEndMarker);
 }
@@ -1388,24 +1414,21 @@ void CGD_GraphObject::SetValueAt(double x, double y, double value, BOOL store)
 
 BOOL CGD_GraphObject::StoreValueAt(double x, double y, double value)
 {
-    try {
+    BOOL stored = FALSE;
+    RunReported("storing a cell", [&] {
         NeedObject();
         NeedCalculator();
         const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         // The tick lookup clamps to the edge: a position outside would overwrite an edge cell.
         const auto inside = [](double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); };
         if (!inside(x, xFirst, xLast) || !inside(y, yFirst, yLast))
-            return FALSE;
+            return;
         LONG ix = 0;
         LONG iy = 0;
         Check(m_calc->GetTickIndex(x, y, &ix, &iy));
-        return SUCCEEDED(m_dataObject->put_DataCell(iy, ix, value)) ? TRUE : FALSE;
-    } catch (const ComError&) {
-    } catch (CException* e) {
-        e->Delete();
-    } catch (...) {
-    }
-    return FALSE;
+        stored = SUCCEEDED(m_dataObject->put_DataCell(iy, ix, value)) ? TRUE : FALSE;
+    });
+    return stored;
 }
 
 void CGD_GraphObject::EnableCellToolTip(BOOL show)

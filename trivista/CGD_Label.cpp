@@ -51,6 +51,31 @@ LONG CGD_Label::FontValue() const
     return vell::handles::HandleToLong(static_cast<HFONT>(m_pFont->GetSafeHandle()));
 }
 
+void CGD_Label::WriteRecord(CArchive& ar) const
+{
+    LOGFONT logFont{};
+    if (m_pFont && m_pFont->GetSafeHandle())
+        m_pFont->GetLogFont(&logFont);
+    ar << m_strName << m_x << m_y << m_z << m_TextX << m_TextY << m_TextZ;
+    ar << LONG{m_bAppendCoords} << DWORD{m_Color} << LONG{m_bDrawLine} << LONG{m_nStyle} << LONG{m_bPlaced};
+    ar.Write(&logFont, sizeof logFont);
+}
+
+void CGD_Label::ReadRecord(CArchive& ar)
+{
+    DWORD colour = 0;
+    LONG style = 0;
+    ar >> m_strName >> m_x >> m_y >> m_z >> m_TextX >> m_TextY >> m_TextZ;
+    ar >> m_bAppendCoords >> colour >> m_bDrawLine >> style >> m_bPlaced;
+    LOGFONT logFont{};
+    if (ar.Read(&logFont, sizeof logFont) != sizeof logFont)
+        AfxThrowArchiveException(CArchiveException::endOfFile);
+    logFont.lfFaceName[sizeof logFont.lfFaceName - 1] = '\0';
+    m_Color = colour;
+    m_nStyle = style;
+    SetFont(logFont);
+}
+
 void CGD_Label::SetFont(LOGFONT logFont)
 {
     delete m_pFont;

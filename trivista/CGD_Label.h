@@ -7,6 +7,7 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+class CArchive;
 class CFont;
 class CUI_FontCache;
 
@@ -36,6 +37,11 @@ public:
     void CreateLabelFont(CString face, int height, int weight, BYTE italic, BYTE underline);
     // The font as the engine takes it; 0 without a handle.
     LONG FontValue() const;
+    // What the user set on the label: text, anchor, text position, flags, colour, style, placement
+    // and font. The scene list keeps only class names, so these travel in a record of their own
+    // behind it (CGD_ObjectManager::WriteLabelRecord).
+    void WriteRecord(CArchive& ar) const;
+    void ReadRecord(CArchive& ar);
 
     double m_TextX = 0.0;
     double m_TextY = 0.0;

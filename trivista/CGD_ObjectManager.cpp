@@ -23,6 +23,17 @@ bool IsClass(CGD_Object* object, const CString& className)
     return std::strcmp(object->GetRuntimeClass()->m_lpszClassName, className) == 0;
 }
 
+template <typename Objects>
+std::vector<CGD_Label*> LabelsIn(const Objects& objects)
+{
+    std::vector<CGD_Label*> labels;
+    for (const auto& object : objects) {
+        if (auto* label = dynamic_cast<CGD_Label*>(&*object))
+            labels.push_back(label);
+    }
+    return labels;
+}
+
 } // namespace
 
 CGD_ObjectManager::CGD_ObjectManager()
@@ -285,6 +296,39 @@ std::vector<std::unique_ptr<CGD_Object>> CGD_ObjectManager::ReadObjects(CArchive
     return objects;
 }
 
+void CGD_ObjectManager::WriteLabelRecord(CArchive& ar) const
+{
+    std::vector<CGD_Object*> objects;
+    for (POSITION pos = m_ObjectList.GetHeadPosition(); pos;)
+        objects.push_back(m_ObjectList.GetNext(pos));
+    const std::vector<CGD_Label*> labels = LabelsIn(objects);
+    // A scene without labels writes the record every reader knows.
+    if (labels.empty())
+        return;
+    ar << CString(kLabelRecordTag) << kLabelRecordVersion << static_cast<DWORD>(labels.size());
+    for (const CGD_Label* label : labels)
+        label->WriteRecord(ar);
+}
+
+void CGD_ObjectManager::ReadLabelRecordBody(CArchive& ar, const std::vector<std::unique_ptr<CGD_Object>>& objects)
+{
+    LONG version = 0;
+    DWORD count = 0;
+    ar >> version >> count;
+    CString what;
+    if (version != kLabelRecordVersion) {
+        what.Format("label record: version %d", static_cast<int>(version));
+        ThrowCorruptArchive(ar, what);
+    }
+    const std::vector<CGD_Label*> labels = LabelsIn(objects);
+    if (count != labels.size()) {
+        what.Format("label record: %u records for %zu labels", static_cast<unsigned>(count), labels.size());
+        ThrowCorruptArchive(ar, what);
+    }
+    for (CGD_Label* label : labels)
+        label->ReadRecord(ar);
+}
+
 void CGD_ObjectManager::ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> objects)
 {
     RemoveAll();
@@ -314,5 +358,8 @@ void CGD_ObjectManager::ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> 
                 object->SetInfoWindow(info);
         }
         AddObject(object, FALSE);
+        // A label stored once it stood in its place is dragged by its parts and drawn as rich text again.
+        if (auto* label = dynamic_cast<CGD_Label*>(object); label && label->m_bPlaced)
+            label->FinishPlacement();
     }
 }

@@ -50,6 +50,15 @@ public:
     void Serialize(CArchive& ar);
     // The objects of a scene record, not yet bound to anything; raises what Serialize raises.
     static std::vector<std::unique_ptr<CGD_Object>> ReadObjects(CArchive& ar);
+    // The labels' own record, which follows the scene record when the scene holds a label: the tag,
+    // the record's version, the number of labels, then each label's record in list order. A file
+    // without it (every file written before labels kept their settings) gives default labels.
+    static constexpr const char* kLabelRecordTag = "Labels";
+    static constexpr LONG kLabelRecordVersion = 1;
+    void WriteLabelRecord(CArchive& ar) const;
+    // Reads what follows the tag into the labels among `objects`; a version this reader does not
+    // know or a count that is not the labels' is a damaged record.
+    static void ReadLabelRecordBody(CArchive& ar, const std::vector<std::unique_ptr<CGD_Object>>& objects);
     // Deletes the objects held and takes `objects` in their order, bound to the host's info window,
     // data sets and palette as a load binds them.
     void ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> objects);

@@ -44,11 +44,22 @@ std::optional<long> ReadInteger(const char*& text)
     return value;
 }
 
-// "red,green,blue" with components clamped to 0..255; nothing for any other line.
-std::optional<COLORREF> ParseColorLine(std::string line)
+std::string WithoutLineEnd(std::string line)
 {
     if (!line.empty() && line.back() == '\r')
         line.pop_back();
+    return line;
+}
+
+// Editors leave empty lines, often a last one, and blanks that show nothing.
+bool IsEmptyLine(const std::string& line)
+{
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+// "red,green,blue" with components clamped to 0..255; nothing for any other line.
+std::optional<COLORREF> ParseColorLine(const std::string& line)
+{
     // An embedded zero would end the text early and hide what follows it.
     if (line.find('\0') != std::string::npos)
         return std::nullopt;
@@ -149,13 +160,16 @@ BOOL CGD_Palette::LoadPaletteFile(CString path)
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::optional<COLORREF> colour = ParseColorLine(text.substr(start, end - start));
+        const std::string line = WithoutLineEnd(text.substr(start, end - start));
+        start = end + 1;
+        if (IsEmptyLine(line))
+            continue;
+        const std::optional<COLORREF> colour = ParseColorLine(line);
         if (!colour) {
             m_nError = kErrorBadFile;
             return FALSE;
         }
         colors.push_back(*colour);
-        start = end + 1;
     }
     m_colors = std::move(colors);
     BuildBitmap();

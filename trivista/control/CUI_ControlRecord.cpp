@@ -158,6 +158,11 @@ void ReadRecords(CArchive& ar, std::vector<BYTE>& bytes, BOOL withData, CUI_Cont
         record.sets->Serialize(ar, nullptr);
     }
     record.objects = CGD_ObjectManager::ReadObjects(ar);
+    if (NextRecordIs(ar, bytes, CGD_ObjectManager::kLabelRecordTag)) {
+        CString tag;
+        ar >> tag;
+        CGD_ObjectManager::ReadLabelRecordBody(ar, record.objects);
+    }
 
     if (NextRecordIs(ar, bytes, CUIW_InfoWnd::kRecordTag)) {
         CString tag;

@@ -1,7 +1,8 @@
 // The control's own record in its archive (a .3do graph file, the container's saved state): the
-// properties field by field, then the records of the palette, the data sets, the scene objects and
-// the optional windows, then the camera. A load reads all of it into a CUI_ControlRecord before any
-// of it reaches the control, so an archive that ends early or holds nonsense changes nothing.
+// properties field by field, then the records of the palette, the data sets, the scene objects, the
+// labels' settings when the scene has labels, the optional windows, then the camera. A load reads
+// all of it into a CUI_ControlRecord before any of it reaches the control, so an archive that ends
+// early or holds nonsense changes nothing.
 #pragma once
 
 #include "RUX/IVellDraw.h"
@@ -91,6 +92,7 @@ struct CUI_ControlRecord {
     CGD_Palette palette;
     // Null when the archive was read without its data sets.
     std::unique_ptr<CGD_GraphObjectList> sets;
+    // With their labels' settings already in them when the archive had the label record.
     std::vector<std::unique_ptr<CGD_Object>> objects;
     // The window records and the camera are there only when the writer had the windows and a 3D
     // engine: each is known by its tag or, for the camera, by the bytes left.

@@ -174,6 +174,7 @@ void CUI_TrivistaCtrl::Serialize(CArchive& ar)
         if (m_bSerializeData)
             m_GraphObjects.Serialize(ar, nullptr);
         m_ObjectManager.Serialize(ar);
+        m_ObjectManager.WriteLabelRecord(ar);
         m_InfoWnd.Serialize(ar);
         m_Legend.Serialize(ar);
         m_LegendStrip.Serialize(ar);

@@ -102,6 +102,17 @@ const char* NameInRecord(const DVTARGETDEVICE& record, WORD offset, bool& valid)
     return name;
 }
 
+// A width x height picture at the largest size of its proportions on the page: across the page's
+// width, or down its height where the width would carry it past the bottom. `rounding` 0 truncates
+// the other side, 0.5 rounds it.
+CSize FitOnPage(int width, int height, int pageWidth, int pageHeight, double rounding)
+{
+    const bool tall = pageHeight > 0 && LONGLONG{height} * pageWidth > LONGLONG{pageHeight} * width;
+    if (tall)
+        return CSize(static_cast<int>(static_cast<double>(width) / height * pageHeight + rounding), pageHeight);
+    return CSize(pageWidth, static_cast<int>(static_cast<double>(height) / width * pageWidth + rounding));
+}
+
 } // namespace
 
 // ---- rendering the view -------------------------------------------------------------------------
@@ -192,14 +203,15 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     CRect client;
     GetClientRect(&client);
     const int pageWidth = GetDeviceCaps(printer, HORZRES);
+    const int pageHeight = GetDeviceCaps(printer, VERTRES);
     // A control without width has no picture to scale to the page.
     if (client.right <= 0 || pageWidth <= 0) {
         DeleteDC(printer);
         return;
     }
-    const int height = static_cast<int>(static_cast<double>(client.bottom) / client.right * pageWidth);
+    const CSize rendered = FitOnPage(client.right, client.bottom, pageWidth, pageHeight, 0.0);
     const HBITMAP bitmap =
-        ExportViewBitmap(pageWidth, height, 1, m_nTextHeight + InfoAllowance() + pageWidth);
+        ExportViewBitmap(rendered.cx, rendered.cy, 1, m_nTextHeight + InfoAllowance() + rendered.cx);
     const BITMAP description = DescriptionOf(bitmap);
     if (!bitmap || description.bmWidth <= 0 || description.bmHeight <= 0) {
         if (bitmap)
@@ -235,10 +247,10 @@ void CUI_TrivistaCtrl::PrintOnDC(HDC printer)
     document.lpszDocName = kPrintDocumentName;
     if (StartDoc(printer, &document) > 0) {
         if (StartPage(printer) > 0) {
-            // The page keeps the picture's proportions: its height follows from its width.
-            const int printedHeight = static_cast<int>(
-                static_cast<double>(description.bmHeight) / description.bmWidth * pageWidth + 0.5);
-            StretchDIBits(printer, 0, 0, pageWidth, printedHeight, 0, 0, description.bmWidth, description.bmHeight,
+            // The page keeps the picture's proportions.
+            const CSize printed =
+                FitOnPage(description.bmWidth, description.bmHeight, pageWidth, pageHeight, 0.5);
+            StretchDIBits(printer, 0, 0, printed.cx, printed.cy, 0, 0, description.bmWidth, description.bmHeight,
                           bits, &info, DIB_RGB_COLORS, SRCCOPY);
             EndPage(printer);
         }

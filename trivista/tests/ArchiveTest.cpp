@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 using namespace trivista_test;
@@ -87,6 +88,20 @@ void PutLong(Bytes& bytes, std::size_t offset, LONG value)
     std::memcpy(bytes.data() + offset, &value, sizeof value);
 }
 
+LONG GetLong(const Bytes& bytes, std::size_t offset)
+{
+    LONG value = 0;
+    std::memcpy(&value, bytes.data() + offset, sizeof value);
+    return value;
+}
+
+// Where the record of `last`, the list's last set, starts in the list's bytes: the list ends with it
+// and the four bytes of the active index.
+std::size_t LastRecordAt(const Bytes& list, CGD_GraphObject& last)
+{
+    return list.size() - 4 - StoreSet(last).size();
+}
+
 // The record's fixed part: the begin marker's length byte and 16 characters, then sixteen values.
 constexpr std::size_t kValues = 17;
 constexpr std::size_t kClassId = kValues + 16 * 4;
@@ -135,7 +150,7 @@ TEST_F(ArchiveTest, AListRoundTripsThroughAnArchiveFileAndFollowsItsObjectsAfter
     list.SetActive(1);
     Bytes bytes = StoreList(list);
     // A record whose counts disagree with its object: the object's own size wins.
-    const std::size_t secondRecord = bytes.size() - 4 - (StoreSet(*second).size());
+    const std::size_t secondRecord = LastRecordAt(bytes, *second);
     PutLong(bytes, secondRecord + ValueOffset(7), 1000);
     PutLong(bytes, secondRecord + ValueOffset(13), 3);
 
@@ -166,12 +181,49 @@ TEST_F(ArchiveTest, AListRoundTripsThroughAnArchiveFileAndFollowsItsObjectsAfter
     restored.RemoveAll();
 }
 
+TEST_F(ArchiveTest, ASetThatIsNotResampledKeepsItsStoredCopyCountsWithinItsGrid)
+{
+    DataObject data(12, 8);
+    list.Add(data.unknown());
+    const Bytes good = StoreList(list);
+    const std::size_t record = LastRecordAt(good, *list.GetAt(0));
+    struct Case {
+        const char* name;
+        LONG storedYd, storedXd;
+        LONG yd, xd;
+    };
+    const Case cases[] = {
+        {"within the grid", 5, 7, 5, 7},
+        {"the whole grid", 8, 12, 8, 12},
+        {"beyond the grid", 9, 40, 8, 12},
+        {"negative", -3, std::numeric_limits<LONG>::min(), 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes bytes = good;
+        PutLong(bytes, record + ValueOffset(12), c.storedYd);
+        PutLong(bytes, record + ValueOffset(13), c.storedXd);
+        CGD_GraphObjectList restored;
+        ASSERT_EQ(LoadList(restored, bytes, nullptr), -1);
+        CGD_GraphObject* set = restored.GetAt(0);
+        ASSERT_EQ(set->m_nX, 12);
+        ASSERT_EQ(set->m_nY, 8);
+        EXPECT_EQ(set->m_nYd, c.yd);
+        EXPECT_EQ(set->m_nXd, c.xd);
+        EXPECT_TRUE(set->ResampledCopy().empty());
+        // Stored again, the counts are those it kept.
+        const Bytes again = StoreSet(*set);
+        EXPECT_EQ(GetLong(again, ValueOffset(12)), c.yd);
+        EXPECT_EQ(GetLong(again, ValueOffset(13)), c.xd);
+    }
+}
+
 TEST_F(ArchiveTest, DamagedAndForeignRecordsAreRefused)
 {
     DataObject data(5, 4);
     list.Add(data.unknown());
     const Bytes good = StoreList(list);
-    const std::size_t record = good.size() - 4 - StoreSet(*list.GetAt(0)).size();
+    const std::size_t record = LastRecordAt(good, *list.GetAt(0));
     struct Case {
         const char* name;
         std::function<void(Bytes&)> damage;

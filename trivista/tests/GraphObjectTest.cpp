@@ -5,10 +5,14 @@
 #include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/ComError.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/base/Log.h"
 #include "platform/base/Messages.h"
 #include "platform/base/UiServices.h"
 
 #include <algorithm>
+#include <functional>
+#include <new>
+#include <stdexcept>
 
 using namespace trivista_test;
 
@@ -350,6 +354,45 @@ TEST_F(GraphObjectTest, TheTracerContourGivesUpWhileAMouseMessageWaits)
     MSG message{};
     while (PeekMessage(&message, nullptr, 0, 0, PM_REMOVE)) {
     }
+}
+
+TEST_F(GraphObjectTest, AFailedDrawingIsReportedAndAProgramFaultPassesOn)
+{
+    host.view3D = 1;
+    DataObject data(12, 12, [](int ix, int) { return ix; });
+    CGD_GraphObject* set = list.Add(data.unknown());
+    ASSERT_NE(set, nullptr);
+    host.visible[0] = tagVertex{0, 0, 0, 0};
+    host.visible[1] = tagVertex{11, 11, 11, 0};
+    struct Case {
+        const char* name;
+        std::function<void()> draw;
+    };
+    const Case cases[] = {
+        {"the surface", [&] { set->Render(TRUE); }},
+        {"contour lines", [&] { set->DrawContours(0); }},
+        {"the tracer's contour", [&] { set->DrawContourAt(5.5, TRUE, 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            vell::LogCapture captured;
+            engine->side3D->failure = [] { return E_FAIL; };
+            c.draw();
+            const std::vector<CString> texts = captured.Texts();
+            ASSERT_EQ(texts.size(), 1u);
+            EXPECT_NE(texts[0].Find("80004005"), -1) << texts[0];
+        }
+        {
+            vell::LogCapture captured;
+            engine->side3D->failure = []() -> HRESULT { throw std::bad_alloc(); };
+            c.draw();
+            EXPECT_EQ(captured.Texts().size(), 1u);
+        }
+        engine->side3D->failure = []() -> HRESULT { throw std::logic_error("a fault of the program"); };
+        EXPECT_THROW(c.draw(), std::logic_error);
+    }
+    engine->side3D->failure = nullptr;
 }
 
 } // namespace

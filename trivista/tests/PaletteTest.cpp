@@ -157,7 +157,11 @@ TEST_F(PaletteTest, AFileRoundTripsAndADamagedOneKeepsTheColours)
         {"two numbers", "1,2,3\r\n4,5\r\n7,8,9\r\n", false, {}},
         {"text", "red,green,blue\r\n", false, {}},
         {"trailing junk", "1,2,3x\r\n", false, {}},
-        {"blank line", "1,2,3\r\n\r\n4,5,6\r\n", false, {}},
+        {"empty line", "1,2,3\r\n\r\n4,5,6\r\n", true, {RGB(1, 2, 3), RGB(4, 5, 6)}},
+        {"trailing empty line", "1,2,3\n4,5,6\n\n", true, {RGB(1, 2, 3), RGB(4, 5, 6)}},
+        {"lines of blanks only", " \t\r\n1,2,3\r\n \r\n", true, {RGB(1, 2, 3)}},
+        {"only empty lines", "\r\n\n", true, {}},
+        {"last line without a line end", "1,2,3\n4,5,6", true, {RGB(1, 2, 3), RGB(4, 5, 6)}},
         {"four numbers", "1,2,3,4\r\n", false, {}},
         {"binary", std::string("\0\xff\x01,", 4), false, {}},
     };

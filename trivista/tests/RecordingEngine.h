@@ -287,6 +287,8 @@ public:
     HRESULT DrawObject(double** columns, LONG width, LONG height, double minX, double maxX, double minY, double maxY,
                        int flags, int meshX, int meshY) override
     {
+        if (failure)
+            return failure();
         firstColumn = columns[0];
         return Note(Format("3D DrawObject w %g h %g x %g..%g y %g..%g", width, height, minX, maxX, minY, maxY)
                     + FlagsText(flags, meshX, meshY));
@@ -309,6 +311,8 @@ public:
     }
     HRESULT DrawPolyLine(tagVertex*, ULONG count, ULONG colour, int clip, int save) override
     {
+        if (failure)
+            return failure();
         return Note(Format("3D DrawPolyLine n %g colour %.0f clip %g save %g", count, colour, clip, save));
     }
     HRESULT RotateWorld(double horizontal, double vertical) override
@@ -346,6 +350,8 @@ public:
     // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.
     std::function<tagPOINT(const tagVertex&)> toScreen;
     std::function<tagVertex(tagPOINT, tagVertex, tagVertex)> nearest;
+    // When set, DrawObject and DrawPolyLine answer it, or raise what it raises, instead of drawing.
+    std::function<HRESULT()> failure;
 
 private:
     static std::string FlagsText(int flags, int meshX, int meshY)

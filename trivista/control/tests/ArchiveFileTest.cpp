@@ -9,6 +9,7 @@
 #include "trivista/CGD_Palette.h"
 #include "trivista/CGD_Region.h"
 #include "trivista/CGD_Tracer.h"
+#include "trivista/CoLabel.h"
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
@@ -254,6 +255,13 @@ std::vector<CString> Kinds(CUI_TrivistaCtrl* control)
     return kinds;
 }
 
+// The label after the one FilledControl adds.
+CGD_Label* SecondLabel(CUI_TrivistaCtrl* control)
+{
+    CGD_ObjectManager* objects = control->GetObjectManager();
+    return dynamic_cast<CGD_Label*>(objects->FindNextObject("CGD_Label", objects->FindObject("CGD_Label")));
+}
+
 // Where two byte strings first differ, for a failure message.
 std::string FirstDifference(const Bytes& a, const Bytes& b)
 {
@@ -411,19 +419,114 @@ TEST_F(ArchiveFileTest, AGraphComesBackWholeInANewControl)
     EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
     EXPECT_DOUBLE_EQ(copy->GetCamZCenter(), -2.0);
 
-    // The objects in their layer order, one of every kind besides the three axes; a label keeps no
-    // record and comes back with its defaults.
+    // The objects in their layer order, one of every kind besides the three axes.
     std::vector<CString> kinds = Kinds(copy);
     EXPECT_EQ(kinds, Kinds(original));
     std::sort(kinds.begin(), kinds.end());
     EXPECT_EQ(kinds, (std::vector<CString>{"CGD_Axis", "CGD_Axis", "CGD_Axis", "CGD_DiffTracer", "CGD_Label",
                                            "CGD_Marker", "CGD_Region", "CGD_Tracer"}));
-    CGD_Label defaults;
     CGD_Object* label = copy->GetObjectManager()->FindObject("CGD_Label");
     ASSERT_NE(label, nullptr);
-    EXPECT_EQ(label->GetX(), defaults.GetX());
-    EXPECT_EQ(label->GetY(), defaults.GetY());
-    EXPECT_EQ(label->GetZ(), defaults.GetZ());
+    EXPECT_EQ(label->GetX(), 0.3);
+    EXPECT_EQ(label->GetZ(), 0.5);
+}
+
+TEST_F(ArchiveFileTest, LabelsComeBackWithWhatTheUserSetOnThem)
+{
+    CUI_TrivistaCtrl* original = FilledControl();
+    ASSERT_NE(original, nullptr);
+    constexpr DISPID kDispidLabels = 609;
+    vell::DispatchDriver labels(vell::DispatchDriver(Dispatch(original), false).GetProperty<IDispatch*>(kDispidLabels));
+    vell::DispatchDriver peak(
+        labels.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, CString("Peak \\SUPx"), 4.0, 5.0, 6.0));
+    peak.SetProperty(CoLabel::kDispidColor, LONG{0x123456});
+    peak.SetProperty(CoLabel::kDispidDrawLine, vell::AsBool{false});
+    peak.SetProperty(CoLabel::kDispidAppendCoordinates, vell::AsBool{false});
+    peak.SetProperty(CoLabel::kDispidStyle, short{2});
+    peak.InvokeHelper(CoLabel::kDispidMoveText, DISPATCH_METHOD, 7.0, 8.0, 9.0);
+    vell::DispatchDriver(labels.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, CString("Dip"), 1.0,
+                                                         2.0, 3.0));
+    auto* peakLabel = SecondLabel(original);
+    ASSERT_NE(peakLabel, nullptr);
+    peakLabel->CreateLabelFont("Courier New", 22, 700, 1, 0);
+    ASSERT_TRUE(Save(original, Path("labels.3do")));
+
+    CUI_TrivistaCtrl* copy = Embed();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(Load(copy, Path("labels.3do")));
+    EXPECT_EQ(control_archive::Stored(copy), control_archive::Stored(original));
+
+    // Read back through the copy's own collection, in the order the scene holds them.
+    vell::DispatchDriver copies(vell::DispatchDriver(Dispatch(copy), false).GetProperty<IDispatch*>(kDispidLabels));
+    ASSERT_EQ(copies.GetProperty<short>(kDispidCollectionCount), 3);
+    struct Expected {
+        const char* caption;
+        LONG colour;
+        bool drawLine, appendCoordinates;
+        short style;
+        double anchor[3];
+    };
+    const Expected rows[] = {
+        {"Label Text Here", 0xFFFFFF, true, true, 0, {0.3, 0.4, 0.5}},
+        {"Peak \\SUPx", 0x123456, false, false, 2, {4.0, 5.0, 6.0}},
+        {"Dip", 0xFFFFFF, true, true, 0, {1.0, 2.0, 3.0}},
+    };
+    for (short i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        vell::DispatchDriver label(copies.InvokeHelper<IDispatch*>(kDispidCollectionItem, DISPATCH_PROPERTYGET, i));
+        const Expected& row = rows[i];
+        EXPECT_EQ(label.GetProperty<CString>(CoLabel::kDispidCaption), CString(row.caption));
+        EXPECT_EQ(label.GetProperty<LONG>(CoLabel::kDispidColor), row.colour);
+        EXPECT_EQ(label.GetProperty<bool>(CoLabel::kDispidDrawLine), row.drawLine);
+        EXPECT_EQ(label.GetProperty<bool>(CoLabel::kDispidAppendCoordinates), row.appendCoordinates);
+        EXPECT_EQ(label.GetProperty<short>(CoLabel::kDispidStyle), row.style);
+        double anchor[3] = {};
+        EXPECT_TRUE(
+            label.InvokeHelper<bool>(CoLabel::kDispidPosition, DISPATCH_METHOD, &anchor[0], &anchor[1], &anchor[2]));
+        EXPECT_EQ(std::vector<double>(anchor, anchor + 3), std::vector<double>(row.anchor, row.anchor + 3));
+    }
+    auto* copied = SecondLabel(copy);
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ((std::vector<double>{copied->m_TextX, copied->m_TextY, copied->m_TextZ}),
+              (std::vector<double>{7.0, 8.0, 9.0}));
+    LOGFONT font{};
+    ASSERT_NE(copied->m_pFont->GetLogFont(&font), 0);
+    EXPECT_STREQ(font.lfFaceName, "Courier New");
+    EXPECT_EQ(font.lfHeight, 22);
+    EXPECT_EQ(font.lfWeight, 700);
+    EXPECT_EQ(font.lfItalic, 1);
+    // Placed labels drag by their parts and draw rich text, as before they were saved.
+    EXPECT_TRUE(copied->m_bPlaced);
+    EXPECT_NE(copied->m_pFontCache, nullptr);
+}
+
+TEST_F(ArchiveFileTest, AFileWrittenBeforeLabelsKeptTheirSettingsGivesDefaultLabels)
+{
+    CUI_TrivistaCtrl* original = FilledControl();
+    ASSERT_NE(original, nullptr);
+    ASSERT_TRUE(Save(original, Path("new.3do")));
+    // The older layout: the scene record straight followed by the info window's.
+    Bytes older = ReadFile(Path("new.3do"));
+    const std::size_t labelRecord = Find(older, "\x06Labels");
+    const std::size_t infoWindow = Find(older, "\x07InfoWnd");
+    ASSERT_LT(labelRecord, infoWindow);
+    ASSERT_LT(infoWindow, older.size());
+    older.erase(older.begin() + static_cast<std::ptrdiff_t>(labelRecord),
+                older.begin() + static_cast<std::ptrdiff_t>(infoWindow));
+    WriteFile(Path("older.3do"), older, older.size());
+
+    CUI_TrivistaCtrl* copy = Embed();
+    ASSERT_NE(copy, nullptr);
+    ASSERT_TRUE(Load(copy, Path("older.3do")));
+    EXPECT_EQ(Kinds(copy), Kinds(original));
+    auto* label = dynamic_cast<CGD_Label*>(copy->GetObjectManager()->FindObject("CGD_Label"));
+    ASSERT_NE(label, nullptr);
+    const CGD_Label defaults;
+    EXPECT_EQ(label->GetName(), defaults.m_strName);
+    EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY(), label->GetZ()}), (std::vector<double>{0.0, 0.0, 0.0}));
+    EXPECT_FALSE(label->m_bPlaced);
+    EXPECT_EQ(copy->m_BackgroundColor, RGB(10, 20, 30));
+    EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
 }
 
 TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
@@ -439,17 +542,20 @@ TEST_F(ArchiveFileTest, EveryCutFileIsRefusedAndLeavesTheControlAsItWas)
     vell::DispatchDriver(Dispatch(reader), false).InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
     const Bytes before = control_archive::Stored(reader);
 
-    // Two cuts end where a shorter archive ends: one written without windows, one without a 3D
-    // engine. Those load; every other cut is refused.
+    // Three cuts end where a shorter archive ends: one written before labels kept their settings
+    // and without windows, one without windows, one without a 3D engine. Those load; every other
+    // cut is refused.
+    const std::size_t withoutLabels = Find(whole, "\x06Labels");
     const std::size_t withoutWindows = std::min(Find(whole, "\x07InfoWnd"), Find(whole, "\x09LegendWnd"));
     const std::size_t without3D = whole.size() - 52;
+    ASSERT_LT(withoutLabels, withoutWindows);
     ASSERT_LT(withoutWindows, without3D);
     const std::string cut = Path("cut.3do");
     for (std::size_t length = 0; length < whole.size(); ++length) {
         SCOPED_TRACE(length);
         WriteFile(cut, whole, length);
         const bool loaded = Load(reader, cut);
-        if (length == withoutWindows || length == without3D) {
+        if (length == withoutLabels || length == withoutWindows || length == without3D) {
             EXPECT_TRUE(loaded);
             // Back to the state the other cuts are compared with.
             WriteFile(cut, before, before.size());

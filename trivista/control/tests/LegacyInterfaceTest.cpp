@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -347,4 +348,43 @@ TEST_F(EmbeddedControlTest, TheAxisScaleIsTheZoomOfItsAxis)
     EXPECT_EQ(Invoke(Dispatch(control), 54, {}), "R8 225");
     EXPECT_TRUE(control->IsRedrawNeeded());
     EXPECT_TRUE(control->IsModified());
+}
+
+TEST_F(EmbeddedControlTest, TheAxisScaleNeverCollapsesAVisibleRangeNorAnswersANonNumber)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    // A single value has no span to zoom, in either view.
+    const vell::ComPtr<ITrivistaDataObject> point = DataObject(1);
+    ASSERT_EQ(Invoke(Dispatch(control), 500, {Arg::Unknown(point.get())}), "EMPTY");
+    for (int view : {0, 1}) {
+        SCOPED_TRACE(view);
+        control->SwitchView(view);
+        EXPECT_EQ(Invoke(Dispatch(control), 54, {}), "R8 0");
+        EXPECT_EQ(Invoke(Dispatch(control), 56, {}), "R8 0");
+    }
+
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(10);
+    ASSERT_EQ(Invoke(Dispatch(control), 500, {Arg::Unknown(data.get())}), "EMPTY");
+    control->SwitchView(0);
+    // X visible 2 to 8, Y visible from 0: a factor that gives no range leaves the axis as it was.
+    struct Case {
+        const char* name;
+        DISPID set, get;
+        double factor;
+        const char* scale;
+    };
+    const Case cases[] = {
+        {"range from zero", 57, 56, 3.0, "R8 100"},
+        {"maximum below the minimum", 55, 54, 0.5, "R8 150"},
+        {"maximum at the minimum", 55, 54, 1.0, "R8 150"},
+        {"not a number", 55, 54, std::numeric_limits<double>::quiet_NaN(), "R8 150"},
+        {"a range", 55, 54, 3.0, "R8 225"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->SetZoomRange(2.0, 8.0, 0.0, 9.0);
+        EXPECT_EQ(Invoke(Dispatch(control), c.set, {Arg::Double(c.factor)}), "EMPTY");
+        EXPECT_EQ(Invoke(Dispatch(control), c.get, {}), c.scale);
+    }
 }

@@ -92,7 +92,8 @@ protected:
 TEST_F(PaletteEditingTest, ALoadedFileReachesTheEngineInOrderAndSavesBackAsItWas)
 {
     const std::string lines = "0,0,255\n0,255,0\n255,0,0\n";
-    WriteText(m_folder / "three.plt", lines);
+    // Empty lines, one of them the last, are passed over.
+    WriteText(m_folder / "three.plt", "0,0,255\n\n0,255,0\r\n255,0,0\n\n");
     m_dialogs.AnswerFile((m_folder / "three.plt").string().c_str());
     Command(ID_PALETTE_LOAD);
 

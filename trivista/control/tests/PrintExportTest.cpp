@@ -241,6 +241,9 @@ TEST_F(PrintExportTest, PrintedPageKeepsTheViewsProportions)
     const std::vector<Row> rows = {
         {"landscape 400x300", CRect(0, 0, 400, 300), "3D ExportBitmap 1 3600 4800", {0, 0, 4800, 3600}},
         {"portrait 300x400", CRect(0, 0, 300, 400), "3D ExportBitmap 1 6400 4800", {0, 0, 4800, 6400}},
+        // The page is 4800 x 6400: a taller control is scaled to the page's height, not past it.
+        {"tall 200x400", CRect(0, 0, 200, 400), "3D ExportBitmap 1 6400 3200", {0, 0, 3200, 6400}},
+        {"tall 301x500", CRect(0, 0, 301, 500), "3D ExportBitmap 1 6400 3852", {0, 0, 3852, 6400}},
     };
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const Row& row = rows[index];
