@@ -734,9 +734,12 @@ BSTR CUI_TrivistaCtrl::GetMetaFileName()
     return vell::AllocSysString(m_strMetaFileName);
 }
 
-void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL)
+void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL show)
 {
-    // The data-cell tooltip belongs to the data editor, which is not here yet.
+    // With the switch on, the active set's Data Editor asks the container (DataCellMouseOver) for the
+    // text of the cell under the mouse.
+    if (CGD_GraphObject* active = m_GraphObjects.GetActive())
+        active->EnableCellToolTip(show);
 }
 
 // ---- the 1D view --------------------------------------------------------------------------
