@@ -759,8 +759,15 @@ void CUI_TrivistaCtrl::Enable1DView(BOOL enable, short mode)
 
 void CUI_TrivistaCtrl::SetSecantPlane1DView(double pos)
 {
-    if (ActiveIn1DView() && pos >= 0.0 && pos <= 100.0)
-        SetSecantPlane(pos);
+    if (!ActiveIn1DView() || !(pos >= 0.0 && pos <= 100.0))
+        return;
+    // The mark on the palette bar follows the plane, as it does when the user drags it there.
+    if (CGD_Axis* zAxis = FindAxis(2)) {
+        zAxis->UpdatePaletteBarPos(pos);
+        zAxis->Update();
+        SetRedrawNeeded();
+    }
+    SetSecantPlane(pos);
 }
 
 CGD_GraphObject* CUI_TrivistaCtrl::ActiveIn1DView()
