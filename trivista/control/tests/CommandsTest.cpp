@@ -1,6 +1,9 @@
 // The control's window set, its menu and accelerator commands, the keyboard and the cursor over the
 // views, on a control of the registered server running the recording engine.
 #include "trivista/CGD_GraphObject.h"
+#include "trivista/CoLabel.h"
+#include "trivista/CoMarker.h"
+#include "trivista/CoRegion.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControlFixture.h"
@@ -478,6 +481,48 @@ TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
     EXPECT_EQ(first, second);
     first->Release();
     second->Release();
+}
+
+TEST_F(CommandsTest, TheSceneCollectionsAndTheirObjectsAnswerTheirOwnInterfacesAndNoOther)
+{
+    CopyData();
+    vell::DispatchDriver driver(Dispatch(), false);
+    const auto adopt = [](IDispatch* object) { return vell::ComPtr<IDispatch>::Adopt(object); };
+    const vell::ComPtr<IDispatch> markers = adopt(driver.GetProperty<IDispatch*>(607));
+    const vell::ComPtr<IDispatch> regions = adopt(driver.GetProperty<IDispatch*>(608));
+    const vell::ComPtr<IDispatch> labels = adopt(driver.GetProperty<IDispatch*>(609));
+    ASSERT_TRUE(markers && regions && labels);
+    vell::DispatchDriver markersDriver(markers.get(), false);
+    vell::DispatchDriver regionsDriver(regions.get(), false);
+    vell::DispatchDriver labelsDriver(labels.get(), false);
+    const vell::ComPtr<IDispatch> marker
+        = adopt(markersDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 2.0, 3.0));
+    const vell::ComPtr<IDispatch> region = adopt(
+        regionsDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 1.0, 0.0, 3.0, 3.0, 6.0));
+    const vell::ComPtr<IDispatch> label = adopt(
+        labelsDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, CString("peak"), 2.0, 2.0, 5.0));
+    ASSERT_TRUE(marker && region && label);
+
+    const IID* const interfaces[] = {&DIID_IMarkers, &DIID_IRegions, &DIID_ILabels,
+                                     &DIID_IMarker,  &DIID_IRegion,  &DIID_ILabel};
+    // One digit per interface above: 1 when the object answers it with its own dispatch pointer.
+    const auto answered = [&](IDispatch* object) {
+        std::string digits;
+        for (const IID* iid : interfaces) {
+            void* asked = nullptr;
+            const HRESULT hr = object->QueryInterface(*iid, &asked);
+            digits += hr == S_OK && asked == object ? '1' : '0';
+            if (asked)
+                static_cast<IUnknown*>(asked)->Release();
+        }
+        return digits;
+    };
+    EXPECT_EQ(answered(markers.get()), "100000");
+    EXPECT_EQ(answered(regions.get()), "010000");
+    EXPECT_EQ(answered(labels.get()), "001000");
+    EXPECT_EQ(answered(marker.get()), "000100");
+    EXPECT_EQ(answered(region.get()), "000010");
+    EXPECT_EQ(answered(label.get()), "000001");
 }
 
 TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)
