@@ -2,6 +2,7 @@
 // user's setting and reaches the part of the control that uses it; the engine property switches the
 // running engine, or refuses a name no engine registered.
 #include "trivista/CGD_GraphObject.h"
+#include "trivista/control/tests/ControlEventLog.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/testing/ControlTesting.h"
@@ -19,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+using trivista_control_test::ControlEventLog;
 using trivista_control_test::EmbeddedControlTest;
 
 namespace {
@@ -246,7 +248,14 @@ TEST_F(EmbeddedControlTest, AnEngineSetBeforeTheWindowIsOnlyWrittenAndStartsWith
     EXPECT_EQ(Stored("", "Engine"), Stored("Engine", "OpenGL"));
     EXPECT_EQ(Stored("", "EngineName"), "OpenGL");
     EXPECT_EQ(control->GetVellDraw(), nullptr);
-    EXPECT_THROW(driver.SetProperty(4, CString("Nothing")), vell::DispatchException);
+    // A name no engine registered is reported through the Error event and changes nothing.
+    {
+        ControlEventLog log(DIID__DTrivistaEvents);
+        vell::test::EventConnection connection(dispatch.get(), &log, DIID__DTrivistaEvents);
+        EXPECT_NO_THROW(driver.SetProperty(4, CString("Nothing")));
+        EXPECT_EQ(log.events, std::vector<std::string>{"error 380 800A017C 'Sorry, property value isn't valid.'"});
+    }
+    EXPECT_EQ(driver.GetProperty<CString>(4), "OpenGL");
     EXPECT_EQ(Stored("", "EngineName"), "OpenGL");
 
     ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));
