@@ -521,10 +521,10 @@ void CUI_TrivistaCtrl::ToggleGrid()
     m_bGrid = !m_bGrid;
     m_ShowXMajorGrid = m_ShowYMajorGrid = m_ShowZMajorGrid = m_bGrid;
     m_ShowXMinorGrid = m_ShowYMinorGrid = m_ShowZMinorGrid = m_bGrid;
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3; ++axis)
         AxisPropertyChanged(axis, AxisSetting::MajorGrid);
+    for (int axis = 0; axis < 3; ++axis)
         AxisPropertyChanged(axis, AxisSetting::MinorGrid);
-    }
     if (m_pVellDraw3D)
         m_pVellDraw3D->ToggleGrid(m_bGrid);
     Redraw(TRUE);

@@ -4,6 +4,7 @@
 #include "trivista/CoLabel.h"
 #include "trivista/CoMarker.h"
 #include "trivista/CoRegion.h"
+#include "trivista/CRegistryKey.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControlFixture.h"
@@ -294,7 +295,24 @@ TEST_F(CommandsTest, KeysGoToTheToolManager)
 
 TEST_F(CommandsTest, ToolCommandsGoToTheToolManager)
 {
+    // The grid settings written anew take their places in the key in the order the handlers ran.
+    const char* const grids[] = {"X-Axis Major Grid", "Y-Axis Major Grid", "Z-Axis Major Grid",
+                                 "X-Axis Minor Grid", "Y-Axis Minor Grid", "Z-Axis Minor Grid"};
+    CRegistryKey root;
+    ASSERT_NE(root.Open(CString()), 0);
+    for (const char* name : grids)
+        RegDeleteValue(root.GetKey(), name);
     Command(ID_TOOL_GRID);
+    std::vector<std::string> written;
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD size = sizeof(name);
+        if (RegEnumValue(root.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (std::find(std::begin(grids), std::end(grids), std::string(name)) != std::end(grids))
+            written.emplace_back(name);
+    }
+    EXPECT_EQ(written, std::vector<std::string>(std::begin(grids), std::end(grids)));
     EXPECT_FALSE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
     Command(ID_TOOL_GRID);
     EXPECT_TRUE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
