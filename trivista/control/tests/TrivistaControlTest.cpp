@@ -1157,6 +1157,12 @@ TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWin
     CWnd* menu = Child(control, kMenuStripId);
     CWnd* legendButton = Child(control, kLegendStripId);
     ASSERT_TRUE(title && hint && menu && legendButton);
+    // The title and the info bar write in the desktop's GUI font.
+    const HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
+    for (CWnd* text : {title, hint}) {
+        ASSERT_NE(text->GetFont(), nullptr);
+        EXPECT_EQ(text->GetFont()->GetSafeHandle(), guiFont);
+    }
 
     // The control's info window, a child of the control ("Child info window" defaults to 1).
     CUIW_InfoWnd& info = control->InfoWnd();
