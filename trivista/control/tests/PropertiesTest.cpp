@@ -161,21 +161,17 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
             put.applied(log->Calls());
     }
 
-    // A name without an "Engine" entry is refused: nothing written, the engine left running.
+    // A name without an "Engine" entry is refused through the Error event, whose text no sink
+    // cancels here: nothing written, the engine left running.
     log->Clear();
     const CString engine = Stored("", "Engine");
-    try {
-        driver.SetProperty(4, CString("Fake"));
-        ADD_FAILURE() << "an engine name nobody registered was taken";
-    } catch (const vell::DispatchException& error) {
-        EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_INVALIDPROPERTYVALUE);
-    }
+    EXPECT_NO_THROW(driver.SetProperty(4, CString("Fake")));
     EXPECT_EQ(Stored("", "Engine"), engine);
     EXPECT_EQ(Stored("", "EngineName"), "Fake");
     EXPECT_EQ(driver.GetProperty<CString>(4), "");
     EXPECT_FALSE(Called(log->Calls(), "Shutdown"));
     EXPECT_EQ(Log(control).get(), log.get());
-    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Sorry, property value isn't valid."});
 
     // A setting that cannot be written: the key's error box, and the value still taken and applied.
     m_registry.Block();
@@ -183,8 +179,8 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
     driver.SetProperty(32, short{1});
     EXPECT_EQ(driver.GetProperty<short>(32), 1);
     EXPECT_TRUE(Called(log->Calls(), "3D LogZScale 1"));
-    // One box for the handler's write, one for the Z axis reading its settings back.
-    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    // After the Error's box: one for the handler's write, one for the Z axis reading its settings back.
+    EXPECT_EQ(m_boxes.Texts().size(), 3u);
 }
 
 TEST_F(EmbeddedControlTest, EveryPropertyPutIsWhatTheNextControlStartsWith)
