@@ -22,8 +22,9 @@ constexpr DISPID kDispidCollectionGetIndex = 4;
 constexpr DISPID kDispidCollectionAdd = 5;
 constexpr DISPID kDispidCollectionItem = 6;
 
-// IUnknown and IDispatch of an automation object served from T's dispatch table. The object is
-// deleted by the Release that takes its last reference; it is born holding its creator's.
+// IUnknown, IDispatch and T's own dispatch interface (T::kInterfaceId) of an automation object served
+// from T's dispatch table. The object is deleted by the Release that takes its last reference; it is
+// born holding its creator's.
 template <class T>
 class CoDispatchObject : public CObject, public vell::DispatchImpl<T> {
 public:
@@ -31,7 +32,7 @@ public:
     {
         if (!ppvObject)
             return E_POINTER;
-        if (riid == IID_IUnknown || riid == IID_IDispatch) {
+        if (riid == IID_IUnknown || riid == IID_IDispatch || riid == T::kInterfaceId) {
             *ppvObject = static_cast<IDispatch*>(this);
             AddRef();
             return S_OK;

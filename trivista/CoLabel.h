@@ -4,9 +4,14 @@
 #include "trivista/CGD_Label.h"
 #include "trivista/CoCollection.h"
 
+// The dispatch interfaces containers ask the objects for.
+inline constexpr IID DIID_ILabel{0x97292C1C, 0xE0C2, 0x4028, {0x9A, 0xF2, 0x51, 0xA2, 0x97, 0x2A, 0x33, 0x37}};
+inline constexpr IID DIID_ILabels{0xC790D087, 0x0A56, 0x44C0, {0xB2, 0xA9, 0xB1, 0xE9, 0x7B, 0xF1, 0x4F, 0x24}};
+
 class CoLabel : public CoWrapper<CoLabel, CGD_Label> {
     DECLARE_DYNCREATE(CoLabel)
 public:
+    static constexpr const IID& kInterfaceId = DIID_ILabel;
     static constexpr DISPID kDispidColor = 1;
     static constexpr DISPID kDispidSelected = 2;
     static constexpr DISPID kDispidDrawLine = 3;
@@ -41,6 +46,7 @@ public:
 class CoLabels : public CoCollection<CoLabels, CoLabel, CGD_Label> {
     DECLARE_DYNCREATE(CoLabels)
 public:
+    static constexpr const IID& kInterfaceId = DIID_ILabels;
     IDispatch* Add(CString caption, double x, double y, double z);
 
     static const vell::DispatchTable& GetDispatchTable();

@@ -4,9 +4,14 @@
 #include "trivista/CGD_Marker.h"
 #include "trivista/CoCollection.h"
 
+// The dispatch interfaces containers ask the objects for.
+inline constexpr IID DIID_IMarker{0xE181A8C4, 0x0473, 0x454B, {0xA3, 0x5B, 0xAB, 0x3E, 0x7D, 0x38, 0xA6, 0x83}};
+inline constexpr IID DIID_IMarkers{0xF4BF36C6, 0x0309, 0x4767, {0x9C, 0x8D, 0x24, 0x77, 0xD7, 0xF6, 0x22, 0xFC}};
+
 class CoMarker : public CoWrapper<CoMarker, CGD_Marker> {
     DECLARE_DYNCREATE(CoMarker)
 public:
+    static constexpr const IID& kInterfaceId = DIID_IMarker;
     static constexpr DISPID kDispidColor = 1;
     static constexpr DISPID kDispidCaption = 2;
     static constexpr DISPID kDispidDrawLines = 3;
@@ -34,6 +39,7 @@ public:
 class CoMarkers : public CoCollection<CoMarkers, CoMarker, CGD_Marker> {
     DECLARE_DYNCREATE(CoMarkers)
 public:
+    static constexpr const IID& kInterfaceId = DIID_IMarkers;
     IDispatch* Add(double x, double y, double z);
 
     static const vell::DispatchTable& GetDispatchTable();

@@ -4,9 +4,14 @@
 #include "trivista/CGD_Region.h"
 #include "trivista/CoCollection.h"
 
+// The dispatch interfaces containers ask the objects for.
+inline constexpr IID DIID_IRegion{0x6128CDF2, 0xD563, 0x4E81, {0x8E, 0xC7, 0x70, 0x03, 0xED, 0x49, 0x04, 0x15}};
+inline constexpr IID DIID_IRegions{0x732B40C1, 0x18DE, 0x4551, {0xA1, 0x38, 0x80, 0x19, 0x35, 0x9A, 0xA4, 0x94}};
+
 class CoRegion : public CoWrapper<CoRegion, CGD_Region> {
     DECLARE_DYNCREATE(CoRegion)
 public:
+    static constexpr const IID& kInterfaceId = DIID_IRegion;
     static constexpr DISPID kDispidColor = 1;
     static constexpr DISPID kDispidStyle = 2;
     static constexpr DISPID kDispidSpacing = 3;
@@ -37,6 +42,7 @@ public:
 class CoRegions : public CoCollection<CoRegions, CoRegion, CGD_Region> {
     DECLARE_DYNCREATE(CoRegions)
 public:
+    static constexpr const IID& kInterfaceId = DIID_IRegions;
     IDispatch* Add(double x1, double y1, double z1, double x2, double y2, double z2);
 
     static const vell::DispatchTable& GetDispatchTable();

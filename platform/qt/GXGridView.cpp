@@ -9,6 +9,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/SysColors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -911,6 +912,60 @@ GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidge
     setHighlightSections(false);
 }
 
+namespace {
+
+// The title cell of column `col`, then the frozen rows' cells of that column below it.
+void PaintColumnTitles(QPainter& painter, const QRect& rect, GridViewState& state, ROWCOL col)
+{
+    const GridCellStore& cells = state.Cells();
+    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
+    if (part.height() > 0)
+        PaintCell(painter, part, cells.Look(0, col), false, false, state.core.OnGetCellFrame(0, col));
+    const QPen line(QApplication::palette().color(QPalette::Mid));
+    for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
+        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
+        if (part.height() == 0)
+            continue;
+        PaintCell(painter, part, cells.Look(r, col), false, false, state.core.OnGetCellFrame(r, col));
+        PaintFloatedText(painter, part, cells, r, col);
+        painter.save();
+        painter.setPen(line);
+        painter.drawRect(part.adjusted(0, 0, -1, -1));
+        painter.restore();
+    }
+}
+
+// The table's corner, where the row titles meet the column titles, is a button that shows no text:
+// a grid whose corner cell (0, 0) holds a text draws its title column there instead.
+class GridCorner final : public QObject {
+public:
+    GridCorner(GridViewState& state, QWidget* corner) : QObject(corner), m_state(&state)
+    {
+        corner->installEventFilter(this);
+        // The state goes with the table before the table's children do.
+        connect(state.view, &QObject::destroyed, this, [this] { m_state = nullptr; });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || !m_state)
+            return false;
+        const GridCellStore& cells = m_state->Cells();
+        if (!cells.Contains(0, 0) || cells.Look(0, 0).DisplayText().IsEmpty())
+            return false;
+        auto* corner = static_cast<QWidget*>(watched);
+        QPainter painter(corner);
+        PaintColumnTitles(painter, corner->rect(), *m_state, 0);
+        return true;
+    }
+
+private:
+    GridViewState* m_state;
+};
+
+} // namespace
+
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
     const ROWCOL row = orientation() == Qt::Horizontal ? 0 : static_cast<ROWCOL>(logicalIndex + 1);
@@ -922,22 +977,7 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
         PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
         return;
     }
-    // The title cell, then the frozen rows' cells of this column below it.
-    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
-    if (part.height() > 0)
-        PaintCell(*painter, part, cells.Look(0, col), false, false, m_state.core.OnGetCellFrame(0, col));
-    const QPen line(QApplication::palette().color(QPalette::Mid));
-    for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
-        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
-        if (part.height() == 0)
-            continue;
-        PaintCell(*painter, part, cells.Look(r, col), false, false, m_state.core.OnGetCellFrame(r, col));
-        PaintFloatedText(*painter, part, cells, r, col);
-        painter->save();
-        painter->setPen(line);
-        painter->drawRect(part.adjusted(0, 0, -1, -1));
-        painter->restore();
-    }
+    PaintColumnTitles(*painter, rect, m_state, col);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1195,6 +1235,8 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
     state.view->setContextMenuPolicy(Qt::PreventContextMenu);
     state.view->setWordWrap(true);
     state.view->setCornerButtonEnabled(false);
+    if (auto* corner = state.view->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        new vell::GridCorner(state, corner);
     state.view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     state.view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     state.view->setGridStyle(Qt::SolidLine);

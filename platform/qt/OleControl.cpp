@@ -250,14 +250,38 @@ HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DI
     return GetStockDispatchTable().GetIDsOfNames(names, count, ids);
 }
 
+namespace {
+
+bool IsPutOnReadOnlyProperty(const vell::DispEntry* entry, WORD flags)
+{
+    const bool put = (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) != 0;
+    return put && entry && entry->kind == vell::DispKind::Property && !entry->writable;
+}
+
+} // namespace
+
 HRESULT COleControl::Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                             EXCEPINFO* exception, UINT* argErr)
 {
     // Hold the object across the call: a member may make the container release it.
     const vell::ComPtr<IDispatch> alive(static_cast<IDispatch*>(this));
-    if (GetDispatchMap().Find(dispid))
+    const vell::DispEntry* own = GetDispatchMap().Find(dispid);
+    if (IsPutOnReadOnlyProperty(own ? own : GetStockDispatchTable().Find(dispid), flags))
+        return RefusePut(exception);
+    if (own)
         return GetDispatchMap().Invoke(DispatchObject(), dispid, flags, params, result, exception, argErr);
     return GetStockDispatchTable().Invoke(this, dispid, flags, params, result, exception, argErr);
+}
+
+HRESULT COleControl::RefusePut(EXCEPINFO* exception)
+{
+    if (!exception)
+        return DISP_E_EXCEPTION;
+    *exception = EXCEPINFO{};
+    exception->scode = CTL_E_SETNOTSUPPORTED;
+    exception->bstrDescription = vell::AllocSysString(CString("This property cannot be set."));
+    exception->bstrSource = vell::AllocSysString(m_factory.Module().AppName());
+    return DISP_E_EXCEPTION;
 }
 
 const vell::DispatchTable& COleControl::GetStockDispatchTable()

@@ -161,6 +161,9 @@ BOOL PX_Color(CPropExchange* pPX, const char* name, COLORREF& value, COLORREF de
 
 class COleControl : public CWnd, public IDispatch, public IConnectionPointContainer, public IVellControl {
 public:
+    // Error 383: a put on a property that has no setter.
+    static constexpr SCODE CTL_E_SETNOTSUPPORTED = static_cast<SCODE>(0x800A017F);
+
     explicit COleControl(COleObjectFactory& factory);
     ~COleControl() override;
 
@@ -169,7 +172,8 @@ public:
     ULONG AddRef() override;
     ULONG Release() override;
 
-    // IDispatch over the control's table, then the stock members.
+    // IDispatch over the control's table, then the stock members. A put on a property without a
+    // setter ends in an exception with CTL_E_SETNOTSUPPORTED.
     HRESULT GetTypeInfoCount(UINT* count) override;
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
@@ -267,6 +271,8 @@ protected:
 private:
     // The exchanged properties, then Serialize; E_FAIL when the archive fails.
     HRESULT ExchangeState(CArchive& ar);
+    // DISP_E_EXCEPTION carrying CTL_E_SETNOTSUPPORTED.
+    HRESULT RefusePut(EXCEPINFO* exception);
 
     COleObjectFactory& m_factory;
     ULONG m_refs = 0;

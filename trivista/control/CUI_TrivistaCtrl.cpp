@@ -149,8 +149,10 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
         m_MenuStrip.SetCaption("M");
     }
     m_hAccel = LoadAccelerators(CTrivistaCtrlApp::Instance().Resources().Handle(), IDR_ACCELERATORS);
+    CFont* guiFont = CFont::FromHandle(static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT)));
     m_TitleText.Create("TITLE", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | SS_CENTERIMAGE | SS_CENTER,
                        CRect(0, 0, 10, 10), this, kTitleTextId);
+    m_TitleText.SetFont(guiFont, TRUE);
     // The buttons stand on the title strip, above it.
     for (CToolsCtrl* strip : {&m_LegendStrip, &m_MenuStrip}) {
         if (strip->GetSafeHwnd())
@@ -158,6 +160,7 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     }
     m_HintText.Create("Info bar", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
                       this, kHintTextId);
+    m_HintText.SetFont(guiFont, TRUE);
     m_2DView.Create(nullptr, nullptr, WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10), this,
                     k2DViewId);
     m_3DView.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, CRect(0, 0, 10, 10),
@@ -521,10 +524,10 @@ void CUI_TrivistaCtrl::ToggleGrid()
     m_bGrid = !m_bGrid;
     m_ShowXMajorGrid = m_ShowYMajorGrid = m_ShowZMajorGrid = m_bGrid;
     m_ShowXMinorGrid = m_ShowYMinorGrid = m_ShowZMinorGrid = m_bGrid;
-    for (int axis = 0; axis < 3; ++axis) {
+    for (int axis = 0; axis < 3; ++axis)
         AxisPropertyChanged(axis, AxisSetting::MajorGrid);
+    for (int axis = 0; axis < 3; ++axis)
         AxisPropertyChanged(axis, AxisSetting::MinorGrid);
-    }
     if (m_pVellDraw3D)
         m_pVellDraw3D->ToggleGrid(m_bGrid);
     Redraw(TRUE);

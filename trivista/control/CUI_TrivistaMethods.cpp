@@ -734,9 +734,12 @@ BSTR CUI_TrivistaCtrl::GetMetaFileName()
     return vell::AllocSysString(m_strMetaFileName);
 }
 
-void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL)
+void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL show)
 {
-    // The data-cell tooltip belongs to the data editor, which is not here yet.
+    // With the switch on, the active set's Data Editor asks the container (DataCellMouseOver) for the
+    // text of the cell under the mouse.
+    if (CGD_GraphObject* active = m_GraphObjects.GetActive())
+        active->EnableCellToolTip(show);
 }
 
 // ---- the 1D view --------------------------------------------------------------------------
@@ -756,8 +759,15 @@ void CUI_TrivistaCtrl::Enable1DView(BOOL enable, short mode)
 
 void CUI_TrivistaCtrl::SetSecantPlane1DView(double pos)
 {
-    if (ActiveIn1DView() && pos >= 0.0 && pos <= 100.0)
-        SetSecantPlane(pos);
+    if (!ActiveIn1DView() || !(pos >= 0.0 && pos <= 100.0))
+        return;
+    // The mark on the palette bar follows the plane, as it does when the user drags it there.
+    if (CGD_Axis* zAxis = FindAxis(2)) {
+        zAxis->UpdatePaletteBarPos(pos);
+        zAxis->Update();
+        SetRedrawNeeded();
+    }
+    SetSecantPlane(pos);
 }
 
 CGD_GraphObject* CUI_TrivistaCtrl::ActiveIn1DView()

@@ -201,8 +201,10 @@ void CUI_TrivistaCtrl::SetGraphEngine(LPCTSTR name)
     }
     // Taking a name no engine registered would leave "EngineName" naming another engine than the one
     // that runs, and the drawing choices made by that name would go wrong.
-    if (identifier.IsEmpty())
-        ThrowError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
+    if (identifier.IsEmpty()) {
+        FireError(CTL_E_INVALIDPROPERTYVALUE, kInvalidValueText);
+        return;
+    }
     m_strGraphEngine = engine;
     {
         CRegistryKey root;

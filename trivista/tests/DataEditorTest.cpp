@@ -14,6 +14,7 @@
 #include "platform/qt/testing/Wait.h"
 #include "testsupport/ManualClock.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTableView>
@@ -125,6 +126,16 @@ TEST_F(DataEditorTest, TheLastYTickIsOnTopAndEachRowListsItsValuesAcrossTheXTick
         for (ROWCOL c = 0; c < 4; ++c)
             EXPECT_STREQ(grid.GetValueRowCol(r, c), expected[r][c]) << r << "," << c;
     }
+    // The corner title is drawn where the tick titles meet: its letters are the dark pixels there.
+    auto* corner = Table(grid)->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_NE(corner, nullptr);
+    const QImage cornerPicture = corner->grab().toImage();
+    int letterPixels = 0;
+    for (int y = 0; y < cornerPicture.height(); ++y) {
+        for (int x = 0; x < cornerPicture.width(); ++x)
+            letterPixels += qGray(cornerPicture.pixel(x, y)) < 100 ? 1 : 0;
+    }
+    EXPECT_GE(letterPixels, 20) << "the corner is " << cornerPicture.width() << " x " << cornerPicture.height();
     EXPECT_GE(grid.GetColWidth(0), 60);
     EXPECT_GE(grid.GetColWidth(1), 90);
     EXPECT_EQ(grid.GetColWidth(3), grid.GetColWidth(1));

@@ -1,6 +1,10 @@
 // The control's window set, its menu and accelerator commands, the keyboard and the cursor over the
 // views, on a control of the registered server running the recording engine.
 #include "trivista/CGD_GraphObject.h"
+#include "trivista/CoLabel.h"
+#include "trivista/CoMarker.h"
+#include "trivista/CoRegion.h"
+#include "trivista/CRegistryKey.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/tests/EmbeddedControlFixture.h"
@@ -291,7 +295,24 @@ TEST_F(CommandsTest, KeysGoToTheToolManager)
 
 TEST_F(CommandsTest, ToolCommandsGoToTheToolManager)
 {
+    // The grid settings written anew take their places in the key in the order the handlers ran.
+    const char* const grids[] = {"X-Axis Major Grid", "Y-Axis Major Grid", "Z-Axis Major Grid",
+                                 "X-Axis Minor Grid", "Y-Axis Minor Grid", "Z-Axis Minor Grid"};
+    CRegistryKey root;
+    ASSERT_NE(root.Open(CString()), 0);
+    for (const char* name : grids)
+        RegDeleteValue(root.GetKey(), name);
     Command(ID_TOOL_GRID);
+    std::vector<std::string> written;
+    char name[256];
+    for (DWORD index = 0;; ++index) {
+        DWORD size = sizeof(name);
+        if (RegEnumValue(root.GetKey(), index, name, &size, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+            break;
+        if (std::find(std::begin(grids), std::end(grids), std::string(name)) != std::end(grids))
+            written.emplace_back(name);
+    }
+    EXPECT_EQ(written, std::vector<std::string>(std::begin(grids), std::end(grids)));
     EXPECT_FALSE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
     Command(ID_TOOL_GRID);
     EXPECT_TRUE(MenuStates()[ID_TOOL_GRID] & MF_CHECKED);
@@ -478,6 +499,48 @@ TEST_F(CommandsTest, MarkersAnswersTheSameCollectionWithAReferenceForEachCall)
     EXPECT_EQ(first, second);
     first->Release();
     second->Release();
+}
+
+TEST_F(CommandsTest, TheSceneCollectionsAndTheirObjectsAnswerTheirOwnInterfacesAndNoOther)
+{
+    CopyData();
+    vell::DispatchDriver driver(Dispatch(), false);
+    const auto adopt = [](IDispatch* object) { return vell::ComPtr<IDispatch>::Adopt(object); };
+    const vell::ComPtr<IDispatch> markers = adopt(driver.GetProperty<IDispatch*>(607));
+    const vell::ComPtr<IDispatch> regions = adopt(driver.GetProperty<IDispatch*>(608));
+    const vell::ComPtr<IDispatch> labels = adopt(driver.GetProperty<IDispatch*>(609));
+    ASSERT_TRUE(markers && regions && labels);
+    vell::DispatchDriver markersDriver(markers.get(), false);
+    vell::DispatchDriver regionsDriver(regions.get(), false);
+    vell::DispatchDriver labelsDriver(labels.get(), false);
+    const vell::ComPtr<IDispatch> marker
+        = adopt(markersDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 2.0, 3.0));
+    const vell::ComPtr<IDispatch> region = adopt(
+        regionsDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 1.0, 0.0, 3.0, 3.0, 6.0));
+    const vell::ComPtr<IDispatch> label = adopt(
+        labelsDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, CString("peak"), 2.0, 2.0, 5.0));
+    ASSERT_TRUE(marker && region && label);
+
+    const IID* const interfaces[] = {&DIID_IMarkers, &DIID_IRegions, &DIID_ILabels,
+                                     &DIID_IMarker,  &DIID_IRegion,  &DIID_ILabel};
+    // One digit per interface above: 1 when the object answers it with its own dispatch pointer.
+    const auto answered = [&](IDispatch* object) {
+        std::string digits;
+        for (const IID* iid : interfaces) {
+            void* asked = nullptr;
+            const HRESULT hr = object->QueryInterface(*iid, &asked);
+            digits += hr == S_OK && asked == object ? '1' : '0';
+            if (asked)
+                static_cast<IUnknown*>(asked)->Release();
+        }
+        return digits;
+    };
+    EXPECT_EQ(answered(markers.get()), "100000");
+    EXPECT_EQ(answered(regions.get()), "010000");
+    EXPECT_EQ(answered(labels.get()), "001000");
+    EXPECT_EQ(answered(marker.get()), "000100");
+    EXPECT_EQ(answered(region.get()), "000010");
+    EXPECT_EQ(answered(label.get()), "000001");
 }
 
 TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)

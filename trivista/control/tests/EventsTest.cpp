@@ -1,13 +1,21 @@
 // The control's events at a sink a container connected to its one connection point: what each event
 // carries, the DataSelect gate, the answer a sink gives to DataCellMouseOver and the message an Error
 // event leads to unless the sink cancels it.
+#include "trivista/CDataListCtrl.h"
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CUID_DataEditorDlg.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
+
+#include <QTableView>
+#include <QTest>
+#include <QToolTip>
 
 #include <cstddef>
 #include <cstdio>
@@ -134,6 +142,41 @@ TEST_F(EmbeddedControlTest, DataCellMouseOverTakesTheSinksTooltipOrKeepsTheCalle
         EXPECT_EQ(tip, c.tip);
         EXPECT_EQ(sink.events, std::vector<std::string>({"3 1.5 2 -3 true &null"}));
     }
+}
+
+TEST_F(EmbeddedControlTest, WithDataCellToolTipsOnTheEditorShowsTheContainersAnswerForTheCellUnderTheMouse)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    RecordingSink sink(DIID__DTrivistaEvents);
+    sink.tip = "abc";
+    vell::test::EventConnection connection(Dispatch(control), &sink, DIID__DTrivistaEvents);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject(4);
+    driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    driver.InvokeHelper(539, DISPATCH_METHOD, 1L);
+
+    CGD_GraphObject* set = control->GetGraphObjectList()->GetActive();
+    ASSERT_TRUE(set->EditData());
+    CUID_DataEditorDlg& editor = *set->m_pDataEditor;
+    ASSERT_TRUE(vell::test::WaitUntil([&] { return !editor.IsFilling(); }, 60000));
+    // Below the container's frame, so that the pointer over a cell is over the editor alone.
+    editor.SetWindowPos(nullptr, 0, 490, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    CDataListCtrl& grid = editor.m_ListCtrl;
+    auto* table = static_cast<QTableView*>(grid.GetGridWidget());
+    ASSERT_NE(table, nullptr);
+    const auto cellCentre = [table](int row, int column) {
+        return table->visualRect(table->model()->index(row, column)).center();
+    };
+
+    // The pointer rests on one value cell until the grid asks for its tip, then moves on to the next.
+    QTest::mouseMove(table->viewport(), cellCentre(0, 0));
+    ASSERT_TRUE(vell::test::WaitUntil([&] { return grid.m_nToolTipRow != -1; }));
+    sink.events.clear();
+    QTest::mouseMove(table->viewport(), cellCentre(1, 2));
+    EXPECT_TRUE(vell::test::WaitUntil([] { return QToolTip::isVisible() && QToolTip::text() == "abc"; }))
+        << QToolTip::text().toStdString();
+    EXPECT_EQ(sink.events, std::vector<std::string>({"3 2 2 4 false &null"}));
 }
 
 TEST_F(EmbeddedControlTest, AnErrorEventShowsItsTextUnlessTheSinkCancelsAndTheCallReturnsNormally)

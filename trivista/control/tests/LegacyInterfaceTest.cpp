@@ -1,7 +1,8 @@
 // The control's older dispatch interface as a container calls it, through IDispatch::Invoke: every
 // member that was never given a body reports itself through the Error event and returns its fixed
 // value in the type the interface declares; the members of its own keep their rules on counts, flags,
-// colours, palettes, views and the process's cursor display.
+// colours, palettes, views, the 1D view and the process's cursor display.
+#include "trivista/CGD_GraphObject.h"
 #include "trivista/control/tests/ControlEventLog.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/qt/Cursors.h"
@@ -133,6 +134,16 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
         };
         const auto cursor = [cursorBaseline] { return std::to_string(vell::CursorDisplayCount() - cursorBaseline); };
         const auto view = [control] { return std::to_string(control->ViewMode()); };
+        // The active set's secant and 1D styles, and the row of the palette bar's secant mark.
+        const auto oneD = [control] {
+            const CGD_GraphObject* set = control->GetGraphObjectList()->GetActive();
+            const CGD_Axis* zAxis = AxisOf(control, 2);
+            char text[128] = {};
+            std::snprintf(text, sizeof(text), "secant %g plot %d point %d colour %06X mark %d", set->m_dSecantPosition,
+                          set->m_n1DPlotStyle, set->m_n1DPointStyle, static_cast<unsigned>(set->m_cr1DColour),
+                          zAxis->m_nMarkerPos);
+            return std::string(text);
+        };
 
         struct Row {
             const char* name;
@@ -311,6 +322,32 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
             {"GetCamDistance", 142, {}, "R4 4", false},
             {"SetCamDistance", 145, {A::Float(8.0f)}, "EMPTY", false},
             {"GetCamDistance after", 142, {}, "R4 8", false},
+
+            // The 1D view's members act only while the active set is in a 1D mode.
+            {"SetSecantPlane1DView outside 1D", 545, {A::Double(100.0)}, "EMPTY", false, oneD,
+             "secant 0 plot 2 point 0 colour 00FFFF mark 0"},
+            {"SetPlotStyle1DView outside 1D", 546, {A::Short(3)}, "EMPTY", false, oneD,
+             "secant 0 plot 2 point 0 colour 00FFFF mark 0"},
+            {"Enable1DView along X", 544, {A::Long(1), A::Short(1)}, "EMPTY", false, oneD,
+             "secant 3 plot 2 point 0 colour 00FFFF mark 0"},
+            {"SetSecantPlane1DView 100 is taken", 545, {A::Double(100.0)}, "EMPTY", false, oneD,
+             "secant 5 plot 2 point 0 colour 00FFFF mark 15"},
+            {"SetSecantPlane1DView 100.5 is ignored", 545, {A::Double(100.5)}, "EMPTY", false, oneD,
+             "secant 5 plot 2 point 0 colour 00FFFF mark 15"},
+            {"SetSecantPlane1DView 0 is taken", 545, {A::Double(0.0)}, "EMPTY", false, oneD,
+             "secant 0 plot 2 point 0 colour 00FFFF mark 345"},
+            {"SetSecantPlane1DView -0.5 is ignored", 545, {A::Double(-0.5)}, "EMPTY", false, oneD,
+             "secant 0 plot 2 point 0 colour 00FFFF mark 345"},
+            {"SetPlotStyle1DView 3 is taken", 546, {A::Short(3)}, "EMPTY", false, oneD,
+             "secant 0 plot 3 point 0 colour 00FFFF mark 345"},
+            {"SetPlotStyle1DView 4 is ignored", 546, {A::Short(4)}, "EMPTY", false, oneD,
+             "secant 0 plot 3 point 0 colour 00FFFF mark 345"},
+            {"SetPointStyle1DView 6 is taken", 547, {A::Short(6)}, "EMPTY", false, oneD,
+             "secant 0 plot 3 point 6 colour 00FFFF mark 345"},
+            {"SetPointStyle1DView -1 is ignored", 547, {A::Short(-1)}, "EMPTY", false, oneD,
+             "secant 0 plot 3 point 6 colour 00FFFF mark 345"},
+            {"SetCurveColor1DView", 548, {A::Long(0x123456)}, "EMPTY", false, oneD,
+             "secant 0 plot 3 point 6 colour 123456 mark 345"},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);

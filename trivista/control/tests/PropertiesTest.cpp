@@ -2,6 +2,7 @@
 // user's setting and reaches the part of the control that uses it; the engine property switches the
 // running engine, or refuses a name no engine registered.
 #include "trivista/CGD_GraphObject.h"
+#include "trivista/control/tests/ControlEventLog.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/qt/testing/ControlTesting.h"
@@ -19,6 +20,7 @@
 #include <variant>
 #include <vector>
 
+using trivista_control_test::ControlEventLog;
 using trivista_control_test::EmbeddedControlTest;
 
 namespace {
@@ -159,21 +161,17 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
             put.applied(log->Calls());
     }
 
-    // A name without an "Engine" entry is refused: nothing written, the engine left running.
+    // A name without an "Engine" entry is refused through the Error event, whose text no sink
+    // cancels here: nothing written, the engine left running.
     log->Clear();
     const CString engine = Stored("", "Engine");
-    try {
-        driver.SetProperty(4, CString("Fake"));
-        ADD_FAILURE() << "an engine name nobody registered was taken";
-    } catch (const vell::DispatchException& error) {
-        EXPECT_EQ(error.scode, CUI_TrivistaCtrl::CTL_E_INVALIDPROPERTYVALUE);
-    }
+    EXPECT_NO_THROW(driver.SetProperty(4, CString("Fake")));
     EXPECT_EQ(Stored("", "Engine"), engine);
     EXPECT_EQ(Stored("", "EngineName"), "Fake");
     EXPECT_EQ(driver.GetProperty<CString>(4), "");
     EXPECT_FALSE(Called(log->Calls(), "Shutdown"));
     EXPECT_EQ(Log(control).get(), log.get());
-    EXPECT_TRUE(m_boxes.Texts().empty());
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{"Sorry, property value isn't valid."});
 
     // A setting that cannot be written: the key's error box, and the value still taken and applied.
     m_registry.Block();
@@ -181,8 +179,8 @@ TEST_F(EmbeddedControlTest, PropertyPutsStoreCorrectWriteTheSettingAndApplyIt)
     driver.SetProperty(32, short{1});
     EXPECT_EQ(driver.GetProperty<short>(32), 1);
     EXPECT_TRUE(Called(log->Calls(), "3D LogZScale 1"));
-    // One box for the handler's write, one for the Z axis reading its settings back.
-    EXPECT_EQ(m_boxes.Texts().size(), 2u);
+    // After the Error's box: one for the handler's write, one for the Z axis reading its settings back.
+    EXPECT_EQ(m_boxes.Texts().size(), 3u);
 }
 
 TEST_F(EmbeddedControlTest, EveryPropertyPutIsWhatTheNextControlStartsWith)
@@ -246,7 +244,14 @@ TEST_F(EmbeddedControlTest, AnEngineSetBeforeTheWindowIsOnlyWrittenAndStartsWith
     EXPECT_EQ(Stored("", "Engine"), Stored("Engine", "OpenGL"));
     EXPECT_EQ(Stored("", "EngineName"), "OpenGL");
     EXPECT_EQ(control->GetVellDraw(), nullptr);
-    EXPECT_THROW(driver.SetProperty(4, CString("Nothing")), vell::DispatchException);
+    // A name no engine registered is reported through the Error event and changes nothing.
+    {
+        ControlEventLog log(DIID__DTrivistaEvents);
+        vell::test::EventConnection connection(dispatch.get(), &log, DIID__DTrivistaEvents);
+        EXPECT_NO_THROW(driver.SetProperty(4, CString("Nothing")));
+        EXPECT_EQ(log.events, std::vector<std::string>{"error 380 800A017C 'Sorry, property value isn't valid.'"});
+    }
+    EXPECT_EQ(driver.GetProperty<CString>(4), "OpenGL");
     EXPECT_EQ(Stored("", "EngineName"), "OpenGL");
 
     ASSERT_TRUE(m_frame.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 640, 480), nullptr, 0));

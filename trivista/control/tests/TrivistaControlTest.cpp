@@ -619,11 +619,22 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(errors.texts[1], "Sorry but this function is not yet implemented.");
     EXPECT_TRUE(driver.InvokeHelper<bool>(148, DISPATCH_METHOD));
     driver.InvokeHelper(175, DISPATCH_METHOD, 3.5);
-    // The scene-object collections are the manager's; a put on them is refused.
+    // The scene-object collections are the manager's; a put on them is refused with error 383 and
+    // no Error event.
     const vell::ComPtr<IDispatch> markers
         = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(607));
     EXPECT_NE(markers.get(), nullptr);
-    EXPECT_THROW(driver.SetProperty(607, 1L), vell::DispatchException);
+    for (const DISPID collection : {607, 608, 609}) {
+        SCOPED_TRACE(collection);
+        VARIANT value;
+        value.vt = VT_DISPATCH;
+        value.pdispVal = markers.get();
+        vell::DispatchException refusal;
+        EXPECT_EQ(driver.InvokeVariants(collection, DISPATCH_PROPERTYPUT, &value, 1, nullptr, &refusal),
+                  DISP_E_EXCEPTION);
+        EXPECT_EQ(refusal.scode, CUI_TrivistaCtrl::CTL_E_SETNOTSUPPORTED);
+        EXPECT_EQ(refusal.scode & 0xFFFF, 383);
+    }
     EXPECT_EQ(errors.scodes.size(), 4u);
 
     // Something that is no data object: a message box, nothing added.
@@ -1146,6 +1157,12 @@ TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWin
     CWnd* menu = Child(control, kMenuStripId);
     CWnd* legendButton = Child(control, kLegendStripId);
     ASSERT_TRUE(title && hint && menu && legendButton);
+    // The title and the info bar write in the desktop's GUI font.
+    const HGDIOBJ guiFont = GetStockObject(DEFAULT_GUI_FONT);
+    for (CWnd* text : {title, hint}) {
+        ASSERT_NE(text->GetFont(), nullptr);
+        EXPECT_EQ(text->GetFont()->GetSafeHandle(), guiFont);
+    }
 
     // The control's info window, a child of the control ("Child info window" defaults to 1).
     CUIW_InfoWnd& info = control->InfoWnd();
