@@ -57,9 +57,9 @@ std::vector<Member> MembersOf(const DispInterfaceLayout& layout)
         for (const DispEntry& entry : table->Entries()) {
             if (!Declares(layout, entry.dispid) || known(entry.dispid))
                 continue;
+            std::vector<VARTYPE> params(entry.params.begin(), entry.params.begin() + entry.paramCount);
             members.push_back(Member{LibraryName(layout, entry), entry.dispid, entry.kind, entry.writable,
-                                     entry.result,
-                                     std::vector<VARTYPE>(entry.params.begin(), entry.params.begin() + entry.paramCount)});
+                                     entry.result, std::move(params)});
         }
     }
     return members;
@@ -283,7 +283,8 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc)
     made->invkind = function.invoke;
     made->callconv = CC_STDCALL;
     made->cParams = static_cast<SHORT>(count);
-    made->elemdescFunc = ElemDesc(m_types, function.invoke == INVOKE_PROPERTYPUT ? VARTYPE{VT_EMPTY} : member.result, false);
+    const VARTYPE result = function.invoke == INVOKE_PROPERTYPUT ? VARTYPE{VT_EMPTY} : member.result;
+    made->elemdescFunc = ElemDesc(m_types, result, false);
     *desc = made.release();
     return S_OK;
 }
@@ -427,8 +428,10 @@ TypeLib::TypeLib(const TypeLibLayout& layout)
         m_types.push_back(std::move(info));
     }
     for (const CoClassLayout& coclass : layout.classes) {
-        assert(std::all_of(coclass.interfaces.begin(), coclass.interfaces.end(),
-                           [&layout](const ImplementedInterface& i) { return i.interfaceIndex < layout.interfaces.size(); })
+        const auto inLibrary = [&layout](const ImplementedInterface& i) {
+            return i.interfaceIndex < layout.interfaces.size();
+        };
+        assert(std::all_of(coclass.interfaces.begin(), coclass.interfaces.end(), inLibrary)
                && "a class implements interfaces of its own library");
         auto info = std::make_unique<TypeInfo>(*this, static_cast<UINT>(m_types.size()), coclass.clsid, TKIND_COCLASS,
                                                coclass.name);
