@@ -9,6 +9,7 @@
 //     Server().
 //   - a `COleControl` subclass that overrides
 //       GetDispatchMap()      its dispatch table (the stock properties are served by the base);
+//       GetEventMap()         its events, described for its type library (optional);
 //       DispatchObject()      `this` as the class its table was built for;
 //       GetControlClassID()   its class id;  GetPropPageIDs()  its property pages;
 //       OnDraw(CDC*, rcBounds, rcInvalid)  drawing on screen, metafile and printer;
