@@ -277,4 +277,20 @@ DispEntry DispMember(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
     return entry;
 }
 
+// An event an object fires: only its description (name, dispatch id, parameter types), for the type
+// information of an event interface. The table it sits in is never invoked.
+inline DispEntry DispEvent(const char* name, DISPID dispid, std::initializer_list<VARTYPE> params = {})
+{
+    assert(params.size() <= kMaxDispParams && "too many parameters for a dispatch entry");
+    DispEntry entry;
+    entry.name = name;
+    entry.dispid = dispid;
+    entry.kind = DispKind::Method;
+    entry.paramCount = static_cast<UINT>(params.size());
+    UINT index = 0;
+    for (const VARTYPE vt : params)
+        entry.params[index++] = vt;
+    return entry;
+}
+
 } // namespace vell

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace vell {
 
@@ -37,6 +38,25 @@ bool setString(HKEY root, const CString& keyPath, const char* name, const char* 
     }
     RegCloseKey(key);
     return written;
+}
+
+// The string value `name` (null: the default) of a key; false when the key or value is missing.
+bool getString(HKEY root, const CString& keyPath, const char* name, CString& value)
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyEx(root, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    DWORD type = 0;
+    DWORD size = 0;
+    bool found = RegQueryValueEx(key, name, nullptr, &type, nullptr, &size) == ERROR_SUCCESS && type == REG_SZ;
+    if (found) {
+        std::string text(size, '\0');
+        found = RegQueryValueEx(key, name, nullptr, &type, reinterpret_cast<LPBYTE>(text.data()), &size)
+                == ERROR_SUCCESS;
+        value = CString(text.c_str());
+    }
+    RegCloseKey(key);
+    return found;
 }
 
 // Deletes a key with everything below it; a missing key counts as deleted.
@@ -189,6 +209,35 @@ HRESULT UnregisterTypeLibrary(REFGUID libid, const char* version)
             RegDeleteKey(HKEY_CLASSES_ROOT, libKey);
     }
     return S_OK;
+}
+
+bool FindRegisteredTypeLibrary(REFGUID libid, const char* version, CString* helpString)
+{
+    CString text;
+    HKEY key = nullptr;
+    const CString keyPath = "TypeLib\\" + GuidToString(libid) + "\\" + version;
+    if (RegOpenKeyEx(HKEY_CLASSES_ROOT, keyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
+        return false;
+    RegCloseKey(key);
+    if (helpString)
+        *helpString = getString(HKEY_CLASSES_ROOT, keyPath, nullptr, text) ? text : CString();
+    return true;
+}
+
+bool FindClassTypeLibrary(REFCLSID clsid, GUID* libid, CString* version)
+{
+    const CString classKey = "CLSID\\" + GuidToString(clsid);
+    CString libText;
+    GUID found{};
+    if (!getString(HKEY_CLASSES_ROOT, classKey + "\\TypeLib", nullptr, libText) || !GuidFromString(libText, found))
+        return false;
+    if (libid)
+        *libid = found;
+    if (version) {
+        CString text;
+        *version = getString(HKEY_CLASSES_ROOT, classKey + "\\Version", nullptr, text) ? text : CString("1.0");
+    }
+    return true;
 }
 
 } // namespace vell

@@ -110,5 +110,9 @@ HRESULT UnregisterClassObject(const ClassRegistration& registration);
 // with its help string and the library path, so tools and containers can list them.
 HRESULT RegisterTypeLibrary(REFGUID libid, const char* version, const char* helpString, const char* modulePath);
 HRESULT UnregisterTypeLibrary(REFGUID libid, const char* version);
+// Whether library `libid` is registered at `version` ("1.0"), with its help string.
+bool FindRegisteredTypeLibrary(REFGUID libid, const char* version, CString* helpString);
+// The library a registered class names, and the version its registration gives (1.0 when none).
+bool FindClassTypeLibrary(REFCLSID clsid, GUID* libid, CString* version);
 
 } // namespace vell

@@ -14,7 +14,10 @@
 #include "platform/qt/PropertySheet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 #include <map>
 #include <memory>
 
@@ -231,23 +234,171 @@ HRESULT COleControl::GetTypeInfoCount(UINT* count)
 {
     if (!count)
         return E_POINTER;
-    *count = 0;
+    *count = 1;
     return S_OK;
 }
 
-HRESULT COleControl::GetTypeInfo(UINT, LCID, ITypeInfo** info)
+HRESULT COleControl::GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info)
 {
-    if (info)
-        *info = nullptr;
-    return E_NOTIMPL;
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    if (index != 0)
+        return DISP_E_BADINDEX;
+    return GetTypeInfoOfGuid(lcid, m_dispatchIID, info);
 }
 
-HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids)
+HRESULT COleControl::GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info)
 {
-    const HRESULT hr = GetDispatchMap().GetIDsOfNames(names, count, ids);
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    vell::ComPtr<ITypeLib> library;
+    vell::TypeLibCache* cache = GetTypeLibCache();
+    if (!cache || FAILED(cache->Lookup(lcid, library.ReleaseAndGetAddressOf()))) {
+        const HRESULT hr = GetTypeLib(lcid, library.ReleaseAndGetAddressOf());
+        if (FAILED(hr))
+            return hr;
+        if (cache)
+            cache->Cache(lcid, library.get());
+    }
+    return library->GetTypeInfoOfGuid(guid, info);
+}
+
+namespace {
+
+// "Library.ClassCtrl.1" -> "Class"; the library's part when the ProgID has no other.
+std::string ClassBaseName(const std::string& progId)
+{
+    const size_t first = progId.find('.');
+    if (first == std::string::npos)
+        return progId;
+    const size_t second = progId.find('.', first + 1);
+    std::string base = progId.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
+    constexpr std::string_view suffix = "Ctrl";
+    if (base.size() > suffix.size() && base.ends_with(suffix))
+        base.resize(base.size() - suffix.size());
+    return base;
+}
+
+// "1.0" -> 1 and 0.
+bool ParseVersion(const CString& text, WORD& major, WORD& minor)
+{
+    unsigned first = 0;
+    unsigned second = 0;
+    if (std::sscanf(text, "%u.%u", &first, &second) != 2)
+        return false;
+    major = static_cast<WORD>(first);
+    minor = static_cast<WORD>(second);
+    return true;
+}
+
+} // namespace
+
+HRESULT COleControl::GetTypeLib(LCID lcid, ITypeLib** library)
+{
+    if (!library)
+        return E_POINTER;
+    *library = nullptr;
+    GUID libid{};
+    CString version;
+    WORD major = 0;
+    WORD minor = 0;
+    if (!vell::FindClassTypeLibrary(GetControlClassID(), &libid, &version) || !ParseVersion(version, major, minor))
+        return TYPE_E_LIBNOTREGISTERED;
+    return LoadRegTypeLib(libid, major, minor, lcid, library);
+}
+
+vell::TypeLibCache* COleControl::GetTypeLibCache()
+{
+    GUID libid{};
+    if (!vell::FindClassTypeLibrary(GetControlClassID(), &libid, nullptr))
+        return nullptr;
+    return &vell::GetTypeLibCache(libid);
+}
+
+HRESULT COleControl::LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** library)
+{
+    if (!library)
+        return E_POINTER;
+    *library = nullptr;
+    CString version;
+    version.Format("%u.%u", major, minor);
+    CString helpString;
+    if (!vell::FindRegisteredTypeLibrary(libid, version, &helpString))
+        return TYPE_E_LIBNOTREGISTERED;
+    vell::TypeLibCache& cache = vell::GetTypeLibCache(libid);
+    if (SUCCEEDED(cache.Lookup(lcid, library)))
+        return S_OK;
+    vell::TypeLibLayout layout = GetTypeLibLayout();
+    layout.libid = libid;
+    layout.majorVersion = major;
+    layout.minorVersion = minor;
+    if (layout.helpString.empty())
+        layout.helpString = static_cast<const char*>(helpString);
+    const HRESULT hr = vell::CreateTypeLib(layout, library);
+    if (SUCCEEDED(hr))
+        cache.Cache(lcid, *library);
+    return hr;
+}
+
+vell::TypeLibLayout COleControl::GetTypeLibLayout() const
+{
+    const std::string progId = m_factory.GetProgID() ? m_factory.GetProgID() : "";
+    const std::string base = ClassBaseName(progId);
+    vell::TypeLibLayout layout;
+    layout.name = progId.substr(0, progId.find('.')) + "Lib";
+    layout.interfaces.push_back({"_D" + base, m_dispatchIID, {&GetDispatchMap(), &GetStockDispatchTable()}, {}, {}});
+    vell::DispInterfaceLayout events{"_D" + base + "Events", m_eventsIID, {}, {}, {}};
+    if (const vell::DispatchTable* own = GetEventMap())
+        events.tables.push_back(own);
+    events.tables.push_back(&GetStockEventTable());
+    layout.interfaces.push_back(std::move(events));
+    layout.classes.push_back({base,
+                              GetControlClassID(),
+                              TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL,
+                              {{0, IMPLTYPEFLAG_FDEFAULT}, {1, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}}});
+    return layout;
+}
+
+HRESULT COleControl::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID lcid, DISPID* ids)
+{
+    HRESULT hr = GetDispatchMap().GetIDsOfNames(names, count, ids);
     if (hr != DISP_E_UNKNOWNNAME)
         return hr;
-    return GetStockDispatchTable().GetIDsOfNames(names, count, ids);
+    hr = GetStockDispatchTable().GetIDsOfNames(names, count, ids);
+    if (hr != DISP_E_UNKNOWNNAME || ids[0] != DISPID_UNKNOWN)
+        return hr;
+    // A name the library gives differently from the table.
+    return SUCCEEDED(GetIDsOfNamesFromTypeLib(names, count, lcid, ids)) ? S_OK : hr;
+}
+
+HRESULT COleControl::GetIDsOfNamesFromTypeLib(LPOLESTR* names, UINT count, LCID lcid, DISPID* ids)
+{
+    vell::ComPtr<ITypeInfo> primary;
+    if (FAILED(GetTypeInfo(0, lcid, primary.ReleaseAndGetAddressOf())))
+        return DISP_E_UNKNOWNNAME;
+    std::vector<vell::ComPtr<ITypeInfo>> incoming;
+    vell::ComPtr<ITypeLib> library;
+    vell::ComPtr<ITypeInfo> coclass;
+    if (SUCCEEDED(primary->GetContainingTypeLib(library.ReleaseAndGetAddressOf(), nullptr))
+        && SUCCEEDED(library->GetTypeInfoOfGuid(GetControlClassID(), coclass.ReleaseAndGetAddressOf()))) {
+        INT flags = 0;
+        HREFTYPE ref = 0;
+        for (UINT i = 0; SUCCEEDED(coclass->GetImplTypeFlags(i, &flags)); ++i) {
+            vell::ComPtr<ITypeInfo> implemented;
+            if (!(flags & IMPLTYPEFLAG_FSOURCE) && SUCCEEDED(coclass->GetRefTypeOfImplType(i, &ref))
+                && SUCCEEDED(coclass->GetRefTypeInfo(ref, implemented.ReleaseAndGetAddressOf())))
+                incoming.push_back(std::move(implemented));
+        }
+    }
+    if (incoming.empty())
+        incoming.push_back(std::move(primary));
+    for (const auto& info : incoming) {
+        if (SUCCEEDED(info->GetIDsOfNames(names, count, ids)))
+            return S_OK;
+    }
+    return DISP_E_UNKNOWNNAME;
 }
 
 namespace {
@@ -299,6 +450,15 @@ const vell::DispatchTable& COleControl::GetStockDispatchTable()
     return table;
 }
 
+const vell::DispatchTable& COleControl::GetStockEventTable()
+{
+    static const vell::DispatchTable table{
+        vell::DispEvent("Error", DISPID_ERROREVENT,
+                        {VT_I2, VT_BSTR | VT_BYREF, VT_I4, VT_BSTR, VT_BSTR, VT_I4, VT_BOOL | VT_BYREF}),
+    };
+    return table;
+}
+
 HRESULT COleControl::EnumConnectionPoints(IEnumConnectionPoints** points)
 {
     if (points)
@@ -316,8 +476,10 @@ void COleControl::InitializeIIDs(const IID* dispatchIID, const IID* eventsIID)
 {
     if (dispatchIID)
         m_dispatchIID = *dispatchIID;
-    if (eventsIID)
+    if (eventsIID) {
+        m_eventsIID = *eventsIID;
         m_events.SetInterface(*eventsIID);
+    }
 }
 
 void COleControl::SetInitialSize(int cx, int cy)

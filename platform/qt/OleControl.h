@@ -9,6 +9,7 @@
 //     Server().
 //   - a `COleControl` subclass that overrides
 //       GetDispatchMap()      its dispatch table (the stock properties are served by the base);
+//       GetEventMap()         its events, described for its type library (optional);
 //       DispatchObject()      `this` as the class its table was built for;
 //       GetControlClassID()   its class id;  GetPropPageIDs()  its property pages;
 //       OnDraw(CDC*, rcBounds, rcInvalid)  drawing on screen, metafile and printer;
@@ -30,6 +31,7 @@
 #include "platform/com/Dispatch.h"
 #include "platform/com/DispatchTable.h"
 #include "platform/com/ServerModule.h"
+#include "platform/com/TypeLibrary.h"
 #include "platform/qt/PropertyPage.h"
 #include "platform/qt/Wnd.h"
 
@@ -173,9 +175,11 @@ public:
     ULONG Release() override;
 
     // IDispatch over the control's table, then the stock members. A put on a property without a
-    // setter ends in an exception with CTL_E_SETNOTSUPPORTED.
+    // setter ends in an exception with CTL_E_SETNOTSUPPORTED. The type information is that of the
+    // primary dispatch interface in the control's library; names the tables lack are looked up in
+    // the interfaces the control's class implements there.
     HRESULT GetTypeInfoCount(UINT* count) override;
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override;
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
     HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                    EXCEPINFO* exception, UINT* argErr) override;
@@ -200,6 +204,18 @@ public:
     // The page of property `dispid` for a container that asks: TRUE with the page's class id (and
     // whether the page is optional); the framework maps no property itself.
     virtual BOOL OnMapPropertyToPage(DISPID dispid, CLSID* page, BOOL* optional) { return FALSE; }
+    // The events the control fires, described for its event interface (the table is never invoked);
+    // the stock Error event is the base's.
+    virtual const vell::DispatchTable* GetEventMap() const { return nullptr; }
+    // The control's type library; the default loads the one its class registration names.
+    virtual HRESULT GetTypeLib(LCID lcid, ITypeLib** library);
+    // Where the control's library is kept once loaded; null when its class names no library.
+    virtual vell::TypeLibCache* GetTypeLibCache();
+    // What the control's library holds, built when it is first loaded. The default: the primary
+    // dispatch interface "_D<class>" with the control's and the stock members, the event interface
+    // "_D<class>Events" and the class "<class>", <class> being the middle of the ProgID without "Ctrl".
+    virtual vell::TypeLibLayout GetTypeLibLayout() const;
+    HRESULT GetTypeInfoOfGuid(LCID lcid, REFGUID guid, ITypeInfo** info);
     // A control adds the flags its drawing allows to the base's.
     virtual DWORD GetControlFlags() const { return kControlFlagClipPaintDC; }
     virtual void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid);
@@ -256,10 +272,14 @@ public:
     void AboutBox();
 
     static const vell::DispatchTable& GetStockDispatchTable();
+    static const vell::DispatchTable& GetStockEventTable();
 
 protected:
     // The stock Caption changed.
     virtual void OnTextChanged() {}
+    // The library `libid` at version major.minor, when it is registered (else TYPE_E_LIBNOTREGISTERED):
+    // from the cache, or built from GetTypeLibLayout, as libraries have no binary form here.
+    HRESULT LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** library);
     // An interface the control offers besides the base's, or null. The interface counts its
     // references through the control's: QueryInterface adds the answer's reference with AddRef.
     virtual void* GetInterfaceHook(REFIID) { return nullptr; }
@@ -273,10 +293,13 @@ private:
     HRESULT ExchangeState(CArchive& ar);
     // DISP_E_EXCEPTION carrying CTL_E_SETNOTSUPPORTED.
     HRESULT RefusePut(EXCEPINFO* exception);
+    // The name's dispatch id in the interfaces the control's class implements in its library.
+    HRESULT GetIDsOfNamesFromTypeLib(LPOLESTR* names, UINT count, LCID lcid, DISPID* ids);
 
     COleObjectFactory& m_factory;
     ULONG m_refs = 0;
     IID m_dispatchIID = IID_IDispatch;
+    IID m_eventsIID = IID_IDispatch;
     vell::ConnectionPoint m_events;
     CSize m_initialSize{100, 50};
     BOOL m_bModified = FALSE;

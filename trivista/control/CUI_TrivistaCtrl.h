@@ -59,6 +59,11 @@ public:
     // ---- what the framework asks ----
     const vell::DispatchTable& GetDispatchMap() const override;
     void* DispatchObject() override { return this; }
+    // The library holds both dispatch interfaces over the one table, with their event interfaces.
+    const vell::DispatchTable* GetEventMap() const override;
+    HRESULT GetTypeLib(LCID lcid, ITypeLib** library) override;
+    vell::TypeLibCache* GetTypeLibCache() override;
+    vell::TypeLibLayout GetTypeLibLayout() const override;
     CLSID GetControlClassID() const override;
     std::vector<CLSID> GetPropPageIDs() const override;
     DWORD GetControlFlags() const override;

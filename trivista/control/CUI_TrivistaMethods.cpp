@@ -28,6 +28,7 @@ enum TrivistaDispid : DISPID {
     dispidZLabel = 35,
     dispidFixedAspectRatio = 602,
     dispidSetData = 500,
+    dispidEnableDataCellToolTip = 539,
     dispidCopyArrayData = 1000,
 };
 
@@ -172,7 +173,8 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::SetMetaFileName>("SetMetaFileName", 536),
         vell::DispMethod<C, &C::GetMetaFileName>("GetMetaFileName", 537),
         vell::DispMethod<C, &C::RetrieveBitmap>("RetrieveBitmap", 538),
-        vell::DispMethod<C, &C::EnableDataCellToolTip>("EnableCustomDataCellToolTip", 539, VT_EMPTY, {VT_I4}),
+        vell::DispMethod<C, &C::EnableDataCellToolTip>("EnableCustomDataCellToolTip", dispidEnableDataCellToolTip,
+                                                       VT_EMPTY, {VT_I4}),
         vell::DispMethod<C, &C::LoadControlState>("LoadControlState", 540, VT_EMPTY, {VT_BSTR, VT_I2}),
         vell::DispMethod<C, &C::SaveControlState>("SaveControlState", 541, VT_EMPTY, {VT_BSTR, VT_I2}),
         vell::DispMethod<C, &C::Print>("Print", 542),
@@ -350,6 +352,71 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::SetCamViewType>("SetCamViewType", 197, VT_EMPTY, {VT_I4}),
     };
     return table;
+}
+
+const vell::DispatchTable* CUI_TrivistaCtrl::GetEventMap() const
+{
+    // As the library declares them: the tip a DataCellMouseOver sink may answer travels beyond them.
+    static const vell::DispatchTable events{
+        vell::DispEvent("DataSelect", kDispidDataSelect, {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8}),
+        vell::DispEvent("Resample", kDispidResample, {VT_R8, VT_R8, VT_R8, VT_R8}),
+        vell::DispEvent("DataCellMouseOver", kDispidDataCellMouseOver, {VT_R8, VT_R8, VT_R8, VT_I4}),
+    };
+    return &events;
+}
+
+HRESULT CUI_TrivistaCtrl::GetTypeLib(LCID lcid, ITypeLib** library)
+{
+    return LoadRegTypeLib(LIBID_MYTRIVISTACONTROLLib, 1, 0, lcid, library);
+}
+
+vell::TypeLibCache* CUI_TrivistaCtrl::GetTypeLibCache()
+{
+    return &vell::GetTypeLibCache(LIBID_MYTRIVISTACONTROLLib);
+}
+
+vell::TypeLibLayout CUI_TrivistaCtrl::GetTypeLibLayout() const
+{
+    const vell::DispatchTable& members = GetDispatchMap();
+    const vell::DispatchTable& stock = GetStockDispatchTable();
+    const vell::DispatchTable& events = *GetEventMap();
+    const vell::DispatchTable& stockEvents = GetStockEventTable();
+    const std::vector<std::pair<DISPID, std::string>> libraryNames{
+        {dispidGraphEngine, "GraphEngine"},
+        {dispidEnableDataCellToolTip, "EnableDataCellToolTip"},
+        {dispidXLabel, "xLabel"},
+        {dispidYLabel, "yLabel"},
+        {dispidZLabel, "zLabel"},
+    };
+    enum : size_t { trivistaEx, trivistaExEvents, trivista, trivistaEvents };
+    vell::TypeLibLayout layout;
+    layout.name = "MYTRIVISTACONTROLLib";
+    layout.interfaces = {
+        {"_DTrivistaEx",
+         DIID__DTrivistaEx,
+         {&members, &stock},
+         {{1, 53}, {500, 549}, {600, 609}, {DISPID_CAPTION, DISPID_CAPTION}, {DISPID_ABOUTBOX, DISPID_ABOUTBOX}},
+         libraryNames},
+        {"_DTrivistaExEvents", DIID__DTrivistaExEvents, {&events, &stockEvents}, {}, {}},
+        {"_DTrivista",
+         DIID__DTrivista,
+         {&members, &stock},
+         {{54, 215}, {1000, 1004}, {DISPID_ABOUTBOX, DISPID_ABOUTBOX}},
+         {}},
+        {"_DTrivistaEvents",
+         DIID__DTrivistaEvents,
+         {&events, &stockEvents},
+         {{kDispidDataSelect, kDispidDataSelect}, {DISPID_ERROREVENT, DISPID_ERROREVENT}},
+         {}},
+    };
+    layout.classes.push_back({"CTrivista",
+                              CLSID_Trivista,
+                              TYPEFLAG_FCANCREATE | TYPEFLAG_FCONTROL,
+                              {{trivistaEx, IMPLTYPEFLAG_FDEFAULT},
+                               {trivista, 0},
+                               {trivistaExEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+                               {trivistaEvents, IMPLTYPEFLAG_FSOURCE}}});
+    return layout;
 }
 
 void CUI_TrivistaCtrl::NotImplemented()

@@ -23,6 +23,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
+#include "testsupport/TypeLibraryWalk.h"
 
 #include <gtest/gtest.h>
 
@@ -166,6 +167,54 @@ TEST_F(OleControlTest, PropertiesMethodsAndEventsThroughInvoke)
         EXPECT_EQ(log.levels, std::vector<LONG>{40}) << "an unadvised sink hears no more";
     }
     EXPECT_EQ(log.RefCount(), 0u);
+}
+
+TEST_F(OleControlTest, AControlThatDescribesNothingGetsALibraryOfItsTablesFromItsRegistration)
+{
+    const auto gauge = createGauge();
+    ASSERT_TRUE(gauge);
+    const vell::test::ReadLibrary library = vell::test::WalkTypeLibrary(gauge.get());
+    EXPECT_EQ(library.name, "VellTestLib");
+    EXPECT_EQ(library.helpString, "TestGauge ActiveX Control module");
+    EXPECT_EQ(library.libid, LIBID_TestGauge);
+    EXPECT_EQ(library.primary, "_DGauge");
+    ASSERT_EQ(library.types.size(), 3u);
+
+    // The control's members with the stock ones, the stock Error event, and the class over both.
+    const vell::test::ReadType& members = *library.Find("_DGauge");
+    EXPECT_EQ(members.guid, DIID_DTestGauge);
+    const auto member = [&](DISPID dispid, int invoke) {
+        for (const auto& m : members.members) {
+            if (m.dispid == dispid && m.invoke == invoke)
+                return m;
+        }
+        return vell::test::ReadMember{};
+    };
+    using vell::test::ReadMember;
+    EXPECT_EQ(member(kGaugeLevel, 0), (ReadMember{"Level", kGaugeLevel, 0, VT_I4, {}, false}));
+    EXPECT_EQ(member(kGaugeDrawCount, 0), (ReadMember{"DrawCount", kGaugeDrawCount, 0, VT_I4, {}, true}));
+    EXPECT_EQ(member(kGaugeResize, INVOKE_FUNC),
+              (ReadMember{"Resize", kGaugeResize, INVOKE_FUNC, VT_BOOL, {VT_I4, VT_I4}, false}));
+    EXPECT_EQ(member(DISPID_BACKCOLOR, 0), (ReadMember{"BackColor", DISPID_BACKCOLOR, 0, VT_I4, {}, false}));
+    EXPECT_EQ(member(DISPID_ABOUTBOX, INVOKE_FUNC),
+              (ReadMember{"AboutBox", DISPID_ABOUTBOX, INVOKE_FUNC, VT_EMPTY, {}, false}));
+    EXPECT_EQ(members.members.size(), 16u);
+    const vell::test::ReadType& events = *library.Find("_DGaugeEvents");
+    EXPECT_EQ(events.guid, DIID_DTestGaugeEvents);
+    ASSERT_EQ(events.members.size(), 1u);
+    EXPECT_EQ(events.members[0].name, "Error");
+    const vell::test::ReadType& coclass = *library.Find("Gauge");
+    EXPECT_EQ(coclass.guid, CLSID_TestGauge);
+    EXPECT_EQ(coclass.implemented, (std::vector<std::pair<std::string, int>>{
+                                       {"_DGauge", IMPLTYPEFLAG_FDEFAULT},
+                                       {"_DGaugeEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE}}));
+
+    // A late-bound call by a name read there.
+    vell::Bstr name(member(kGaugeAdd, INVOKE_FUNC).name.c_str());
+    LPOLESTR names[] = {name.Get()};
+    DISPID add = DISPID_UNKNOWN;
+    ASSERT_EQ(gauge->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &add), S_OK);
+    EXPECT_EQ(vell::DispatchDriver(gauge.get(), false).InvokeHelper<LONG>(add, DISPATCH_METHOD, 40, 2), 42);
 }
 
 TEST_F(OleControlTest, DrawsOnAMetafileAndOnAPrinter)

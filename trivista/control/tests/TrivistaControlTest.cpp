@@ -21,6 +21,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TypeLibraryWalk.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
@@ -1391,4 +1392,135 @@ TEST_F(TrivistaControlTest, TheGeneralDialogListsTheEnginesAndWritesItsSixValues
     EXPECT_EQ(vell::test::RunModal(dialog, [](CDialog& shown) { shown.SendMessage(WM_COMMAND, IDOK); }), IDOK);
     EXPECT_EQ(RootValue("EngineName"), "");
     EXPECT_EQ(RootValue("Engine"), "");
+}
+
+// ---- type information ------------------------------------------------------------------------
+
+namespace {
+
+// What the control's table promises a client: each entry under the library's name, a property as a
+// variable (read-only without a setter), a method as a function.
+std::vector<vell::test::ReadMember> MembersOfTable(const vell::DispatchTable& table)
+{
+    const std::vector<std::pair<DISPID, std::string>> libraryNames{
+        {4, "GraphEngine"}, {539, "EnableDataCellToolTip"}, {33, "xLabel"}, {34, "yLabel"}, {35, "zLabel"}};
+    std::vector<vell::test::ReadMember> members;
+    for (const vell::DispEntry& entry : table.Entries()) {
+        vell::test::ReadMember member{entry.name, entry.dispid, 0, entry.result, {}, !entry.writable};
+        for (const auto& [dispid, name] : libraryNames) {
+            if (dispid == entry.dispid)
+                member.name = name;
+        }
+        if (entry.kind == vell::DispKind::Method) {
+            member.invoke = INVOKE_FUNC;
+            member.params.assign(entry.params.begin(), entry.params.begin() + entry.paramCount);
+            member.readOnly = false;
+        }
+        members.push_back(std::move(member));
+    }
+    return members;
+}
+
+void SortByDispid(std::vector<vell::test::ReadMember>& members)
+{
+    std::sort(members.begin(), members.end(), [](const auto& a, const auto& b) { return a.dispid < b.dispid; });
+}
+
+} // namespace
+
+TEST_F(TrivistaControlTest, ALibraryWalkFindsEveryMemberWithItsTypesAndCallsThemByTheNamesItRead)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    const vell::test::ReadLibrary library = vell::test::WalkTypeLibrary(Dispatch(control));
+
+    EXPECT_EQ(library.name, "MYTRIVISTACONTROLLib");
+    EXPECT_EQ(library.helpString, "Trivista ActiveX Control module");
+    EXPECT_EQ(library.libid, LIBID_MYTRIVISTACONTROLLib);
+    EXPECT_EQ(std::make_pair(library.major, library.minor), std::make_pair(WORD{1}, WORD{0}));
+    EXPECT_EQ(library.primary, "_DTrivista");
+    std::vector<std::pair<std::string, TYPEKIND>> types;
+    for (const auto& type : library.types)
+        types.emplace_back(type.name, type.kind);
+    const std::vector<std::pair<std::string, TYPEKIND>> expectedTypes{
+        {"_DTrivistaEx", TKIND_DISPATCH}, {"_DTrivistaExEvents", TKIND_DISPATCH}, {"_DTrivista", TKIND_DISPATCH},
+        {"_DTrivistaEvents", TKIND_DISPATCH}, {"CTrivista", TKIND_COCLASS}};
+    ASSERT_EQ(types, expectedTypes);
+
+    // The two dispatch interfaces share the table: together they hold each entry once, AboutBox in both.
+    const vell::test::ReadType& current = *library.Find("_DTrivistaEx");
+    const vell::test::ReadType& older = *library.Find("_DTrivista");
+    EXPECT_EQ(current.guid, DIID__DTrivistaEx);
+    EXPECT_EQ(older.guid, DIID__DTrivista);
+    const vell::test::ReadMember aboutBox{"AboutBox", DISPID_ABOUTBOX, INVOKE_FUNC, VT_EMPTY, {}, false};
+    std::vector<vell::test::ReadMember> read = current.members;
+    for (const auto& member : older.members) {
+        if (member.dispid == DISPID_ABOUTBOX)
+            EXPECT_EQ(member, aboutBox);
+        else
+            read.push_back(member);
+    }
+    std::vector<vell::test::ReadMember> expected = MembersOfTable(control->GetDispatchMap());
+    expected.push_back(aboutBox);
+    SortByDispid(read);
+    SortByDispid(expected);
+    EXPECT_EQ(read.size(), 273u);
+    EXPECT_EQ(read, expected);
+    const auto declares = [](const vell::test::ReadType& type, DISPID dispid) {
+        return std::any_of(type.members.begin(), type.members.end(), [&](const auto& m) { return m.dispid == dispid; });
+    };
+    EXPECT_TRUE(declares(current, 509) && declares(current, 607) && declares(current, DISPID_CAPTION));
+    EXPECT_TRUE(declares(older, 55) && declares(older, 1000) && !declares(older, 509));
+
+    // A few rows as a client sees them: out parameters, a read-only collection, the renamed members.
+    const auto member = [&](DISPID dispid) {
+        const auto found = std::find_if(read.begin(), read.end(), [&](const auto& m) { return m.dispid == dispid; });
+        return found == read.end() ? vell::test::ReadMember{} : *found;
+    };
+    EXPECT_EQ(member(509), (vell::test::ReadMember{"GetXRange", 509, INVOKE_FUNC, VT_BOOL,
+                                                   {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF}, false}));
+    EXPECT_EQ(member(607), (vell::test::ReadMember{"Markers", 607, 0, VT_DISPATCH, {}, true}));
+    EXPECT_EQ(member(4), (vell::test::ReadMember{"GraphEngine", 4, 0, VT_BSTR, {}, false}));
+
+    // The events of both event interfaces, and the class that ties the four together.
+    const std::vector<VARTYPE> errorParams{VT_I2, VT_BSTR | VT_BYREF, VT_I4, VT_BSTR,
+                                           VT_BSTR, VT_I4, VT_BOOL | VT_BYREF};
+    const vell::test::ReadMember dataSelect{"DataSelect", 1, INVOKE_FUNC, VT_EMPTY, std::vector<VARTYPE>(6, VT_R8),
+                                            false};
+    const vell::test::ReadMember error{"Error", DISPID_ERROREVENT, INVOKE_FUNC, VT_EMPTY, errorParams, false};
+    const std::vector<vell::test::ReadMember> currentEvents{
+        dataSelect,
+        {"Resample", 2, INVOKE_FUNC, VT_EMPTY, std::vector<VARTYPE>(4, VT_R8), false},
+        {"DataCellMouseOver", 3, INVOKE_FUNC, VT_EMPTY, {VT_R8, VT_R8, VT_R8, VT_I4}, false},
+        error};
+    const std::vector<vell::test::ReadMember> olderEvents{dataSelect, error};
+    EXPECT_EQ(library.Find("_DTrivistaExEvents")->members, currentEvents);
+    EXPECT_EQ(library.Find("_DTrivistaEvents")->members, olderEvents);
+    const vell::test::ReadType& coclass = *library.Find("CTrivista");
+    EXPECT_EQ(coclass.guid, CLSID_Trivista);
+    const std::vector<std::pair<std::string, int>> implemented{
+        {"_DTrivistaEx", IMPLTYPEFLAG_FDEFAULT},
+        {"_DTrivista", 0},
+        {"_DTrivistaExEvents", IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
+        {"_DTrivistaEvents", IMPLTYPEFLAG_FSOURCE}};
+    EXPECT_EQ(coclass.implemented, implemented);
+
+    // Late binding by the names read: each resolves to its member, and calls reach the control.
+    const auto idOf = [&](const std::string& name) {
+        vell::Bstr text(name.c_str());
+        LPOLESTR names[] = {text.Get()};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(Dispatch(control)->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id), S_OK) << name;
+        return id;
+    };
+    for (const auto& m : read)
+        EXPECT_EQ(idOf(m.name), m.dispid) << m.name;
+    vell::DispatchDriver driver(Dispatch(control), false);
+    driver.SetProperty(idOf("xLabel"), CString("Time"));
+    EXPECT_EQ(driver.InvokeHelper<CString>(idOf("GetXAxisLabel"), DISPATCH_METHOD), "Time");
+    EXPECT_EQ(driver.GetProperty<CString>(idOf("GraphEngine")), driver.GetProperty<CString>(4));
+    driver.InvokeHelper(idOf("EnableDataCellToolTip"), DISPATCH_METHOD, 1L);
+    const auto markers = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(idOf("Markers")));
+    EXPECT_TRUE(markers);
 }
