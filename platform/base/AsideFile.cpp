@@ -85,7 +85,11 @@ void RemoveStaleAsideFiles(const std::string& target)
     DIR* listing = opendir(directory.c_str());
     if (!listing)
         return;
-    const std::string prefix = "." + FileNameOf(target) + ".";
+    // Appended, not concatenated: GCC 12's -Wrestrict misreads "." + name at -O3 (a known false
+    // positive of its string concatenation).
+    std::string prefix(1, '.');
+    prefix += FileNameOf(target);
+    prefix += '.';
     while (const dirent* entry = readdir(listing)) {
         if (!IsAsideName(entry->d_name, prefix))
             continue;

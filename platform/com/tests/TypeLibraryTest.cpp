@@ -2,7 +2,7 @@
 #include "platform/com/TypeLibrary.h"
 
 #include "platform/com/ComPtr.h"
-#include "testsupport/TypeLibraryWalk.h"
+#include "platform/com/testing/TypeLibraryWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -23,7 +23,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "testsupport/TestPaths.h"
-#include "testsupport/TypeLibraryWalk.h"
+#include "platform/com/testing/TypeLibraryWalk.h"
 
 #include <gtest/gtest.h>
 

@@ -21,7 +21,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
-#include "testsupport/TypeLibraryWalk.h"
+#include "platform/com/testing/TypeLibraryWalk.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
