@@ -502,7 +502,8 @@ BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
                 return TRUE;
             }
         }
-        if (CRect(CaptionCloseRect(m_dwStyle, SIZE{window.width(), window.height()})).PtInRect(CPoint(at.x(), at.y()))) {
+        const CRect close(CaptionCloseRect(m_dwStyle, SIZE{window.width(), window.height()}));
+        if (close.PtInRect(CPoint(at.x(), at.y()))) {
             *pResult = HTCLOSE;
             return TRUE;
         }
@@ -536,7 +537,8 @@ BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
                 font.setBold(true);
                 painter.setFont(font);
                 painter.setPen(ToQColor(::GetSysColor(COLOR_HIGHLIGHTTEXT)));
-                painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQString(m_strWindowText));
+                painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                 ToQString(m_strWindowText));
             }
         }
         // The close button goes over the caption once its painter is done with the picture.

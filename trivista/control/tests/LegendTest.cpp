@@ -361,10 +361,13 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
     EXPECT_TRUE(listFillsTheClientArea());
 
     // Dragged by its caption, away from the close button.
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QTest::mouseMove(widget, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    };
     const QPoint caption(30, frame.top / 2 + 2);
-    QTest::mousePress(widget, Qt::LeftButton, {}, caption);
-    QTest::mouseMove(widget, caption + QPoint(30, 25));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, caption + QPoint(30, 25));
+    drag(caption, caption + QPoint(30, 25));
     EXPECT_EQ(placed(), CRect(50, 65, 220, 225));
     EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top"), stored("Width"), stored("Height")}),
               (std::vector<int>{50, 65, 170, 160}));
@@ -372,9 +375,7 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
 
     // Sized by its bottom-right corner: the place stays, the rows follow.
     const QPoint corner(widget->width() - 2, widget->height() - 2);
-    QTest::mousePress(widget, Qt::LeftButton, {}, corner);
-    QTest::mouseMove(widget, corner + QPoint(40, 30));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, corner + QPoint(40, 30));
+    drag(corner, corner + QPoint(40, 30));
     EXPECT_EQ(placed(), CRect(50, 65, 260, 255));
     EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top"), stored("Width"), stored("Height")}),
               (std::vector<int>{50, 65, 210, 190}));
@@ -386,9 +387,7 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
     ASSERT_FALSE(close.IsRectEmpty());
     const QPoint onClose(close.CenterPoint().x, close.CenterPoint().y);
     // Pressed and released away from it, nothing happens.
-    QTest::mousePress(widget, Qt::LeftButton, {}, onClose);
-    QTest::mouseMove(widget, QPoint(30, 80));
-    QTest::mouseRelease(widget, Qt::LeftButton, {}, QPoint(30, 80));
+    drag(onClose, QPoint(30, 80));
     EXPECT_TRUE(legend.IsWindowVisible());
     EXPECT_EQ(placed(), CRect(50, 65, 260, 255));
     QTest::mouseClick(widget, Qt::LeftButton, {}, onClose);
