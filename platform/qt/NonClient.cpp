@@ -7,6 +7,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/CommonControls_p.h"
 #include "platform/qt/NonClient_p.h"
+#include "platform/qt/PaintDC.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/SysColors.h"
@@ -220,6 +221,17 @@ RECT FrameInsets(DWORD style)
     return insets;
 }
 
+RECT CaptionCloseRect(DWORD style, SIZE window)
+{
+    if ((style & WS_CAPTION) != WS_CAPTION || !(style & WS_SYSMENU))
+        return RECT{0, 0, 0, 0};
+    const RECT insets = FrameInsets(style);
+    const int top = (style & WS_THICKFRAME) ? kFrame : 0;
+    const int right = window.cx - insets.right - 2;
+    const int bottom = insets.top - 2;
+    return RECT{right - kSmallButtonWidth, top + 2, right, bottom};
+}
+
 } // namespace vell
 
 // ---- the frame on CWnd ----------------------------------------------------------------------
@@ -414,6 +426,10 @@ bool CWnd::HandleNonClientMouse(QMouseEvent* mouse, UINT message)
 {
     const QPoint global = mouse->globalPosition().toPoint();
     const CPoint screen(global.x(), global.y());
+    if (m_nc->closePressed) {
+        TrackCloseButton(screen, message);
+        return true;
+    }
     if (m_nc->tracking) {
         if (message == WM_MOUSEMOVE)
             TrackSizeMove(screen);
@@ -486,37 +502,47 @@ BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
                 return TRUE;
             }
         }
+        const CRect close(CaptionCloseRect(m_dwStyle, SIZE{window.width(), window.height()}));
+        if (close.PtInRect(CPoint(at.x(), at.y()))) {
+            *pResult = HTCLOSE;
+            return TRUE;
+        }
         *pResult = at.y() < m_nc->insets.top ? HTCAPTION : HTBORDER;
         return TRUE;
     }
     case WM_NCPAINT: {
         if (!GetWidget())
             return TRUE;
-        QImage& image = m_nc->window;
-        EndToolkitPainting(image);
-        QPainter painter(&image);
-        const QRect all(QPoint(0, 0), image.size());
-        painter.fillRect(all, ToQColor(::GetSysColor(COLOR_BTNFACE)));
-        if (m_dwStyle & (WS_THICKFRAME | WS_BORDER)) {
-            painter.setPen(ToQColor(::GetSysColor(COLOR_BTNHIGHLIGHT)));
-            painter.drawLine(0, 0, all.width() - 1, 0);
-            painter.drawLine(0, 0, 0, all.height() - 1);
-            painter.setPen(ToQColor(::GetSysColor(COLOR_BTNSHADOW)));
-            painter.drawLine(all.width() - 1, 0, all.width() - 1, all.height() - 1);
-            painter.drawLine(0, all.height() - 1, all.width() - 1, all.height() - 1);
+        {
+            QImage& image = m_nc->window;
+            EndToolkitPainting(image);
+            QPainter painter(&image);
+            const QRect all(QPoint(0, 0), image.size());
+            painter.fillRect(all, ToQColor(::GetSysColor(COLOR_BTNFACE)));
+            if (m_dwStyle & (WS_THICKFRAME | WS_BORDER)) {
+                painter.setPen(ToQColor(::GetSysColor(COLOR_BTNHIGHLIGHT)));
+                painter.drawLine(0, 0, all.width() - 1, 0);
+                painter.drawLine(0, 0, 0, all.height() - 1);
+                painter.setPen(ToQColor(::GetSysColor(COLOR_BTNSHADOW)));
+                painter.drawLine(all.width() - 1, 0, all.width() - 1, all.height() - 1);
+                painter.drawLine(0, all.height() - 1, all.width() - 1, all.height() - 1);
+            }
+            if ((m_dwStyle & WS_CAPTION) == WS_CAPTION) {
+                const RECT& insets = m_nc->insets;
+                const int top = (m_dwStyle & WS_THICKFRAME) ? kFrame : 0;
+                const QRect band(insets.left, top, all.width() - insets.left - insets.right, insets.top - top);
+                painter.fillRect(band, ToQColor(::GetSysColor(COLOR_HIGHLIGHT)));
+                QFont font = painter.font();
+                font.setPixelSize(std::max(band.height() - 6, 8));
+                font.setBold(true);
+                painter.setFont(font);
+                painter.setPen(ToQColor(::GetSysColor(COLOR_HIGHLIGHTTEXT)));
+                painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                                 ToQString(m_strWindowText));
+            }
         }
-        if ((m_dwStyle & WS_CAPTION) == WS_CAPTION) {
-            const RECT& insets = m_nc->insets;
-            const int top = (m_dwStyle & WS_THICKFRAME) ? kFrame : 0;
-            const QRect band(insets.left, top, all.width() - insets.left - insets.right, insets.top - top);
-            painter.fillRect(band, ToQColor(::GetSysColor(COLOR_HIGHLIGHT)));
-            QFont font = painter.font();
-            font.setPixelSize(std::max(band.height() - 6, 8));
-            font.setBold(true);
-            painter.setFont(font);
-            painter.setPen(ToQColor(::GetSysColor(COLOR_HIGHLIGHTTEXT)));
-            painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQString(m_strWindowText));
-        }
+        // The close button goes over the caption once its painter is done with the picture.
+        DrawCloseButton();
         return TRUE;
     }
     case WM_NCACTIVATE:
@@ -525,14 +551,25 @@ BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pRe
         return TRUE;
     case WM_NCLBUTTONDOWN: {
         const int hit = static_cast<int>(wParam);
-        if (hit == HTCAPTION)
+        if (hit == HTCLOSE) {
+            m_nc->closePressed = true;
+            m_nc->closePushed = true;
+            if (GetWidget()->isVisible())
+                GetWidget()->grabMouse();
+            RedrawFrame();
+        } else if (hit == HTCAPTION) {
             SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
-        else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (m_dwStyle & WS_THICKFRAME))
+        } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (m_dwStyle & WS_THICKFRAME)) {
             SendMessage(WM_SYSCOMMAND, SC_SIZE | EdgeOfHit(hit), lParam);
+        }
         return TRUE;
     }
     case WM_SYSCOMMAND: {
         const UINT command = static_cast<UINT>(wParam) & 0xFFF0;
+        if (command == SC_CLOSE) {
+            SendMessage(WM_CLOSE, 0, 0);
+            return TRUE;
+        }
         if (command != SC_MOVE && command != SC_SIZE)
             return FALSE;
         BeginSizeMove(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
@@ -609,6 +646,36 @@ void CWnd::EndSizeMove()
     if (GetWidget() && QWidget::mouseGrabber() == GetWidget())
         GetWidget()->releaseMouse();
     SendMessage(WM_EXITSIZEMOVE, 0, 0);
+}
+
+void CWnd::TrackCloseButton(CPoint screen, UINT message)
+{
+    const bool over = SendMessage(WM_NCHITTEST, 0, ScreenParam(screen)) == HTCLOSE;
+    if (message == WM_MOUSEMOVE) {
+        if (over == m_nc->closePushed)
+            return;
+        m_nc->closePushed = over;
+        RedrawFrame();
+        return;
+    }
+    if (message != WM_LBUTTONUP)
+        return;
+    m_nc->closePressed = false;
+    m_nc->closePushed = false;
+    if (GetWidget() && QWidget::mouseGrabber() == GetWidget())
+        GetWidget()->releaseMouse();
+    RedrawFrame();
+    if (over)
+        SendMessage(WM_SYSCOMMAND, SC_CLOSE, ScreenParam(screen));
+}
+
+void CWnd::DrawCloseButton()
+{
+    CRect button(CaptionCloseRect(m_dwStyle, SIZE{GetWidget()->width(), GetWidget()->height()}));
+    if (button.IsRectEmpty())
+        return;
+    CWindowDC dc(this);
+    DrawFrameControl(&dc, &button, DFC_CAPTION, DFCS_CAPTIONCLOSE | (m_nc->closePushed ? DFCS_PUSHED : 0));
 }
 
 void vell::PrintWindowInto(CWnd& window, HDC hdc, UINT flags)

@@ -8,6 +8,9 @@
 // CWindowDC in window coordinates) and hears of presses on them (WM_NCLBUTTONDOWN ...); a press on
 // the caption or on the sizing frame moves or sizes the window through WM_SYSCOMMAND, from the
 // event loop as the mouse moves, with WM_ENTERSIZEMOVE, WM_MOVING or WM_SIZING, WM_EXITSIZEMOVE.
+// With the system menu (WS_SYSMENU) the caption carries a close button at its right (HTCLOSE); a
+// press on it shows it pushed while the mouse stays over it, and a release over it sends SC_CLOSE,
+// which closes the window through WM_CLOSE.
 #pragma once
 
 #include "platform/base/Geometry.h"
@@ -54,10 +57,12 @@ constexpr int HTBOTTOM = 15;
 constexpr int HTBOTTOMLEFT = 16;
 constexpr int HTBOTTOMRIGHT = 17;
 constexpr int HTBORDER = 18;
+constexpr int HTCLOSE = 20;
 
 // System commands (wParam of WM_SYSCOMMAND; the low four bits carry the hit-test detail).
 constexpr UINT SC_SIZE = 0xF000;
 constexpr UINT SC_MOVE = 0xF010;
+constexpr UINT SC_CLOSE = 0xF060;
 
 // The edge being dragged (wParam of WM_SIZING).
 constexpr UINT WMSZ_LEFT = 1;
@@ -117,6 +122,10 @@ namespace vell {
 // The strips a drawn frame leaves around the client area for a window of this style: the sizing
 // frame on every side and the small caption (WS_CAPTION) above the client area.
 RECT FrameInsets(DWORD style);
+
+// The close button of a drawn frame's caption in window coordinates, for a window of this style and
+// size; empty without a caption or a system menu.
+RECT CaptionCloseRect(DWORD style, SIZE window);
 
 // WM_PRINT's answer: the window as it shows (with its children for PRF_CHILDREN) drawn into the DC.
 void PrintWindowInto(CWnd& window, HDC hdc, UINT flags);

@@ -34,6 +34,10 @@ struct NonClientState {
     UINT edge = 0;
     CPoint start;
     CRect startRect;
+
+    // The caption's close button was pressed and the mouse is held; pushed while it is over it.
+    bool closePressed = false;
+    bool closePushed = false;
 };
 
 } // namespace vell

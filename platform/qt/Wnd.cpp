@@ -793,6 +793,8 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_strWindowText = reinterpret_cast<LPCTSTR>(lParam) ? reinterpret_cast<LPCTSTR>(lParam) : "";
         if (m_widget && m_widget->isWindow())
             m_widget->setWindowTitle(ToQString(m_strWindowText));
+        // A drawn caption shows the text.
+        RedrawFrame();
         return TRUE;
     case WM_GETTEXT:
         return vell::AnswerGetText(m_strWindowText, wParam, lParam);

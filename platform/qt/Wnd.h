@@ -528,6 +528,9 @@ private:
     void BeginSizeMove(UINT command, CPoint screen);
     void TrackSizeMove(CPoint screen);
     void EndSizeMove();
+    // The caption's close button held down: its pushed look follows the mouse; a release over it closes.
+    void TrackCloseButton(CPoint screen, UINT message);
+    void DrawCloseButton();
     // Client coordinates of the widget's point, and the widget's of a client point.
     QRect WidgetRectOfClient(const CRect& client) const;
 

@@ -113,6 +113,9 @@ BOOL CUIW_LegendWindow::OnInitDialog()
     none.Attach(trivista::LoadControlPicture(trivista::IDB_NO_THUMBNAIL));
     m_Images.Add(&none, GetSysColor(COLOR_WINDOW));
     m_List.SetImageList(&m_Images, LVSIL_SMALL);
+    // A child has no frame of the window system's: the legend draws its caption, close button and
+    // sizing frame itself, so that the user can move, size and close it inside the control.
+    UseDrawnFrame();
     ModifyStyle(DS_MODALFRAME, WS_CAPTION | WS_SYSMENU | WS_THICKFRAME, SWP_FRAMECHANGED);
     return TRUE;
 }

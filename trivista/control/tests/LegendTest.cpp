@@ -1,11 +1,13 @@
 // The control's legend: its rows follow the data sets, choosing and checking rows steer the graph,
-// deleting rows deletes sets, the auto-hide legend slides out by its anchor, and its archive record.
+// deleting rows deletes sets, the auto-hide legend slides out by its anchor, the pinned one is moved,
+// sized and closed by its own frame, and its archive record.
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/qt/NonClient.h"
 #include "platform/qt/WindowAnimation.h"
 #include "platform/qt/WindowHooks.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -16,6 +18,7 @@
 #include <QCursor>
 #include <QImage>
 #include <QRegion>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -323,6 +326,75 @@ TEST_F(LegendTest, ARecordsRectangleIsKeptOnTheScreen)
     EXPECT_LE(placed.Width(), vell::DesktopDeviceCaps(HORZRES));
     EXPECT_EQ(placed.Height(), 90);
     EXPECT_GE(placed.top, 0);
+}
+
+TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersWhereItWas)
+{
+    CUI_TrivistaCtrl* control = ControlWithSets({"Field", "Sea"});
+    ASSERT_NE(control, nullptr);
+    CUIW_LegendWindow& legend = control->Legend();
+    control->m_bAutoHideLegend = FALSE;
+    legend.SetAutoHide(FALSE, FALSE);
+    legend.MoveWindow(20, 40, 170, 160, TRUE);
+    legend.SetVisible(TRUE);
+    QWidget* widget = legend.GetWidget();
+    ASSERT_NE(widget, nullptr);
+    const auto placed = [&] {
+        CRect rect;
+        legend.GetWindowRect(&rect);
+        control->ScreenToClient(&rect);
+        return rect;
+    };
+    const auto stored = [](const char* name) { return static_cast<int>(StoredDWord("Legend", name)); };
+    // The rows fill what the caption and the sizing frame leave.
+    const auto listFillsTheClientArea = [&] {
+        CRect client;
+        legend.GetClientRect(&client);
+        legend.ClientToScreen(&client);
+        CRect list;
+        legend.List().GetWindowRect(&list);
+        return list == client;
+    };
+    const RECT frame = vell::FrameInsets(legend.GetStyle());
+    EXPECT_GT(frame.top, frame.bottom) << "a caption above the rows";
+    EXPECT_EQ(legend.ClientOrigin(), CPoint(frame.left, frame.top));
+    EXPECT_TRUE(listFillsTheClientArea());
+
+    // Dragged by its caption, away from the close button.
+    const auto drag = [&](QPoint from, QPoint to) {
+        QTest::mousePress(widget, Qt::LeftButton, {}, from);
+        QTest::mouseMove(widget, to);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, to);
+    };
+    const QPoint caption(30, frame.top / 2 + 2);
+    drag(caption, caption + QPoint(30, 25));
+    EXPECT_EQ(placed(), CRect(50, 65, 220, 225));
+    EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top"), stored("Width"), stored("Height")}),
+              (std::vector<int>{50, 65, 170, 160}));
+    EXPECT_EQ(CRect(control->LegendRect()), CRect(50, 65, 220, 225));
+
+    // Sized by its bottom-right corner: the place stays, the rows follow.
+    const QPoint corner(widget->width() - 2, widget->height() - 2);
+    drag(corner, corner + QPoint(40, 30));
+    EXPECT_EQ(placed(), CRect(50, 65, 260, 255));
+    EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top"), stored("Width"), stored("Height")}),
+              (std::vector<int>{50, 65, 210, 190}));
+    EXPECT_TRUE(listFillsTheClientArea());
+    vell::test::SavePicture(vell::test::GrabWidget(*control->GetWidget()), "trivista_legend_framed.png");
+
+    // The close button at the right of the caption hides it, remembered as hidden; the place stays.
+    const CRect close(vell::CaptionCloseRect(legend.GetStyle(), SIZE{widget->width(), widget->height()}));
+    ASSERT_FALSE(close.IsRectEmpty());
+    const QPoint onClose(close.CenterPoint().x, close.CenterPoint().y);
+    // Pressed and released away from it, nothing happens.
+    drag(onClose, QPoint(30, 80));
+    EXPECT_TRUE(legend.IsWindowVisible());
+    EXPECT_EQ(placed(), CRect(50, 65, 260, 255));
+    QTest::mouseClick(widget, Qt::LeftButton, {}, onClose);
+    EXPECT_FALSE(legend.IsWindowVisible());
+    EXPECT_FALSE(legend.IsLegendVisible());
+    EXPECT_EQ(stored("Visible"), 0);
+    EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top")}), (std::vector<int>{50, 65}));
 }
 
 TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)
