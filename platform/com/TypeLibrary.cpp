@@ -428,7 +428,7 @@ TypeLib::TypeLib(const TypeLibLayout& layout)
         m_types.push_back(std::move(info));
     }
     for (const CoClassLayout& coclass : layout.classes) {
-        const auto inLibrary = [&layout](const ImplementedInterface& i) {
+        [[maybe_unused]] const auto inLibrary = [&layout](const ImplementedInterface& i) {
             return i.interfaceIndex < layout.interfaces.size();
         };
         assert(std::all_of(coclass.interfaces.begin(), coclass.interfaces.end(), inLibrary)
