@@ -9,7 +9,7 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

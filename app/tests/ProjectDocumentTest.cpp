@@ -16,7 +16,7 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
 

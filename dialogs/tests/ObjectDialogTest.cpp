@@ -14,7 +14,7 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "testsupport/ScopedAppServices.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 #include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

@@ -29,7 +29,7 @@
 #include "platform/qt/tests/ModalDriver.h"
 #include "platform/qt/tests/PrintDialogChoice.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 

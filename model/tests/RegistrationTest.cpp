@@ -10,7 +10,7 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

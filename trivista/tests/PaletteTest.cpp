@@ -8,7 +8,7 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 #include "platform/base/testing/TemporaryDirectory.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/base/tests/RegistryTestSupport.h"
 #include "platform/base/testing/ChildProcess.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>

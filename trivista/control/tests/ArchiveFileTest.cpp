@@ -28,7 +28,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 #include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 

@@ -1,4 +1,4 @@
-#include "platform/base/testing/SpecialFiles.h"
+#include "platform/base/testing/NonRegularFiles.h"
 
 #include <sys/stat.h>
 
