@@ -7,6 +7,7 @@
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/tests/PngFrames.h"
 
+#include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleValues.h"
 #include "platform/gdi/VirtualWindow.h"
@@ -15,11 +16,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <limits>
 #include <optional>
 #include <string>
 #include <vector>
+
+namespace vell::test::paths {
+const char* GoldenDir();
+}
 
 namespace {
 
@@ -271,6 +277,35 @@ TEST_P(Shared3DTest, CameraNeverHoldsANonFiniteNumber)
     EXPECT_NEAR(home.x, 2, 1e-4);
     EXPECT_NEAR(home.y, 2, 1e-4);
     EXPECT_NEAR(home.z, 2, 1e-4);
+}
+
+// One frame of each engine against its golden image: a lit value grid under the data box's grid,
+// with a line, a point, a text and markers drawn over it in their own colours.
+TEST_P(Shared3DTest, LitSurfaceWithOverlaysMatchesGolden)
+{
+    View view(*GetParam());
+    ASSERT_EQ(view.initialized, S_OK);
+    Hill hill(24);
+    view.side->ClearLayout(1);
+    view.side->DrawObject(hill.columns.data(), 24, 24, 0, 1, 0, 1, 0x02 | 0x10, 4, 4);
+    view.side->DrawLine(V(0, 0, 1, 0x0000FF), V(1, 1, 1, 0x0000FF), 0);
+    view.side->DrawVertex(V(0.63, 0.37, 0.97, kPoint), 0);
+    view.side->DrawString(vell::Bstr("peak"), V(0.5, 0.5, 0.9, 0x00FFFF), 0, 0);
+    view.side->DrawCircle(V(0.2, 0.8, 0.5, 0), 12);
+    const vell::PixelBuffer frame = view.Frame();
+
+    const std::string file = std::string("shared3d_") + GetParam()->name + "_lit_overlays.png";
+    WritePng(frame, file);
+    if (const char* update = std::getenv("VELL_UPDATE_GOLDEN"); update && *update == '1')
+        WritePng(frame, std::string(vell::test::paths::GoldenDir()) + "/" + file);
+    const vell::PixelBuffer golden = ReadPng(std::string(vell::test::paths::GoldenDir()) + "/" + file);
+    ASSERT_EQ(golden.Width(), frame.Width()) << "golden image " << file;
+    ASSERT_EQ(golden.Height(), frame.Height());
+    // Rasterisers round edges differently: at most 0.5 % of the pixels may differ by a few levels.
+    EXPECT_LE(PixelsOffGolden(frame, golden, 24), kWidth * kHeight / 200);
+    // The overlays keep their colours over the lit grid.
+    EXPECT_TRUE(Centre(frame, 0x0000FF)) << "red line";
+    EXPECT_TRUE(Centre(frame, kPoint)) << "point";
 }
 
 INSTANTIATE_TEST_SUITE_P(BothEngines, Shared3DTest, ::testing::Values(&kRuxGL, &kDrawlet),
