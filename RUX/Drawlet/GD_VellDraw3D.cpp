@@ -1133,7 +1133,7 @@ bool Finite(const Mat4& m) { return rux::AllFinite<float>(m); }
 HRESULT GD_VellDraw3D::ChangeView(const std::function<HRESULT()>& change)
 {
     auto view = std::tie(m_dataMin, m_dataMax, m_visibleMin, m_visibleMax, m_coi, m_camera, m_boxScale[0],
-                               m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
+                         m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
     const auto before = std::apply([](const auto&... part) { return std::make_tuple(part...); }, view);
     const HRESULT result = change();
     if (std::apply([](const auto&... part) { return (Finite(part) && ...); }, view))
@@ -1242,27 +1242,23 @@ POINT GD_VellDraw3D::WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool
 
 HRESULT GD_VellDraw3D::Reset()
 {
-    return ChangeView([&]() -> HRESULT {
-        m_dataMin = m_visibleMin = {0, 0, 0, 0xFFFFFF};
-        m_dataMax = m_visibleMax = {1, 1, 1, 0xFFFFFF};
-        m_boxScale[0] = m_boxScale[1] = m_boxScale[2] = 10;
-        m_coi = {0.5, 0.5, 0.5, 0};
-        m_camera = {2, 2, 2, 0};
-        m_cameraDistance = 1.732;
-        return Guarded([&] {
-            CameraReset();
-            return S_OK;
-        });
+    m_dataMin = m_visibleMin = {0, 0, 0, 0xFFFFFF};
+    m_dataMax = m_visibleMax = {1, 1, 1, 0xFFFFFF};
+    m_boxScale[0] = m_boxScale[1] = m_boxScale[2] = 10;
+    m_coi = {0.5, 0.5, 0.5, 0};
+    m_camera = {2, 2, 2, 0};
+    m_cameraDistance = 1.732;
+    return Guarded([&] {
+        CameraReset();
+        return S_OK;
     });
 }
 
 HRESULT GD_VellDraw3D::Home()
 {
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            CameraReset();
-            return S_OK;
-        });
+    return Guarded([&] {
+        CameraReset();
+        return S_OK;
     });
 }
 

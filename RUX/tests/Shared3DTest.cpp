@@ -6,6 +6,7 @@
 #include "RUX/RuxGL/GD_VellDraw3D.h"
 #include "RUX/RuxGL/RuxGLServer.h"
 #include "RUX/tests/PngFrames.h"
+#include "RUX/tests/SideOnWindow.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/Gdi.h"
@@ -36,11 +37,7 @@ constexpr ULONG kPoint = 0x00FF00FF;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-struct BackEnd {
-    const char* name;
-    std::function<IVellDraw3D*(vell::ServerModule&)> makeSide;
-    std::function<IVellDrawPalette*(vell::ServerModule&)> makePalette;
-};
+using BackEnd = BackEndOf<IVellDraw3D>;
 
 const BackEnd kRuxGL{"RuxGL", [](vell::ServerModule& m) -> IVellDraw3D* { return new ruxgl::GD_VellDraw3D(m); },
                      [](vell::ServerModule& m) -> IVellDrawPalette* { return new ruxgl::GD_OpenGLPalette(m); }};
@@ -60,32 +57,15 @@ std::vector<ULONG> Blues()
 }
 
 // A 3D side of the back end on a virtual window of its own, with a palette of blues.
-class View {
+class View : public SideOnWindow<IVellDraw3D> {
 public:
-    explicit View(const BackEnd& backEnd)
+    explicit View(const BackEnd& backEnd) : SideOnWindow(backEnd, kWidth, kHeight)
     {
-        window = vell::CreateVirtualWindow(kWidth, kHeight);
-        side = vell::ComPtr<IVellDraw3D>(backEnd.makeSide(module));
-        palette = vell::ComPtr<IVellDrawPalette>(backEnd.makePalette(module));
         std::vector<ULONG> colours = Blues();
         palette->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
         initialized = side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
         side->Update(0);
-    }
-    ~View()
-    {
-        side->Shutdown();
-        side.Reset();
-        DestroyWindow(window);
-    }
-    View(const View&) = delete;
-    View& operator=(const View&) = delete;
-
-    vell::PixelBuffer Frame() const
-    {
-        side->Redraw();
-        return vell::VirtualWindowImage(window);
     }
     POINT Screen(const tagVertex& point) const
     {
@@ -101,10 +81,6 @@ public:
         return position;
     }
 
-    vell::ServerModule module;
-    HWND window = nullptr;
-    vell::ComPtr<IVellDraw3D> side;
-    vell::ComPtr<IVellDrawPalette> palette;
     HRESULT initialized = E_FAIL;
 };
 
