@@ -268,6 +268,35 @@ void BM_GetObjectFromID(benchmark::State& state)
 }
 BENCHMARK(BM_GetObjectFromID)->Apply(EditingSizes)->Unit(benchmark::kMicrosecond);
 
+// Every object of the sheet, as select-all selects them.
+void SelectAll(CDS_Layout& layout, CDS_ComponentMgr& selection)
+{
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;)
+        selection.AddTail(layout.GetNext(position));
+}
+
+// The selection moved by (dx, dy), recorded as a drag records it.
+CDS_UndoRedoMove* MoveRecorded(CDS_ComponentMgr& selection, int dx, int dy)
+{
+    auto* record = new CDS_UndoRedoMove;
+    record->SetOldPositions(&selection);
+    for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
+        auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
+        CRect rect = object->GetRect();
+        rect.OffsetRect(dx, dy);
+        object->SetRect(rect, TRUE);
+    }
+    record->SetNewPositions(&selection);
+    return record;
+}
+
+// `records` moves of the selection one unit to the right, each added to the history.
+void AddOneStepMoves(CDS_Layout& layout, CDS_ComponentMgr& selection, int records)
+{
+    for (int i = 0; i < records; ++i)
+        layout.AddUndoRecord(MoveRecorded(selection, 1, 0));
+}
+
 // Every object of the sheet moved at once, as a select-all drag records it; each iteration undoes
 // and redoes the move.
 void BM_UndoSelectAllMove(benchmark::State& state)
@@ -277,17 +306,8 @@ void BM_UndoSelectAllMove(benchmark::State& state)
     CDS_DesignVersion& designVersion = project.Current();
     Fill(designVersion, count);
     CDS_ComponentMgr selection;
-    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
-        selection.AddTail(designVersion.GetNext(position));
-    auto* record = new CDS_UndoRedoMove;
-    record->SetOldPositions(&selection);
-    for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
-        auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
-        CRect rect = object->GetRect();
-        rect.OffsetRect(0, 100);
-        object->SetRect(rect, TRUE);
-    }
-    record->SetNewPositions(&selection);
+    SelectAll(designVersion, selection);
+    CDS_UndoRedoMove* record = MoveRecorded(selection, 0, 100);
     selection.RemoveAll();
     designVersion.AddUndoRecord(record);
     for (auto _ : state) {
@@ -308,16 +328,7 @@ void BM_UndoRedoLongHistory(benchmark::State& state)
     IExtObject* object = Place(designVersion, NewComponent(0));
     CDS_ComponentMgr selection;
     selection.AddTail(object);
-    for (int i = 0; i < records; ++i) {
-        auto* record = new CDS_UndoRedoMove;
-        record->SetOldPositions(&selection);
-        auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
-        CRect rect = layoutObject->GetRect();
-        rect.OffsetRect(1, 0);
-        layoutObject->SetRect(rect, TRUE);
-        record->SetNewPositions(&selection);
-        designVersion.AddUndoRecord(record);
-    }
+    AddOneStepMoves(designVersion, selection, records);
     selection.RemoveAll();
     for (auto _ : state) {
         for (int i = 0; i < records; ++i)
@@ -339,21 +350,11 @@ void BM_SelectAllMove(benchmark::State& state)
     CDS_DesignVersion& designVersion = project.Current();
     Fill(designVersion, count);
     CDS_ComponentMgr selection;
-    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
-        selection.AddTail(designVersion.GetNext(position));
+    SelectAll(designVersion, selection);
     int step = 1;
     for (auto _ : state) {
-        auto* record = new CDS_UndoRedoMove;
-        record->SetOldPositions(&selection);
-        for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
-            auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
-            CRect rect = object->GetRect();
-            rect.OffsetRect(0, step);
-            object->SetRect(rect, TRUE);
-        }
+        designVersion.AddUndoRecord(MoveRecorded(selection, 0, step));
         step = -step;
-        record->SetNewPositions(&selection);
-        designVersion.AddUndoRecord(record);
     }
     selection.RemoveAll();
     ReportPerElement(state, count);
@@ -372,12 +373,7 @@ void BM_CloseLongHistory(benchmark::State& state)
     selection.AddTail(object);
     for (auto _ : state) {
         state.PauseTiming();
-        for (int i = 0; i < records; ++i) {
-            auto* record = new CDS_UndoRedoMove;
-            record->SetOldPositions(&selection);
-            record->SetNewPositions(&selection);
-            designVersion.AddUndoRecord(record);
-        }
+        AddOneStepMoves(designVersion, selection, records);
         state.ResumeTiming();
         designVersion.GetUndoRedoMgr().DeleteAll();
     }
