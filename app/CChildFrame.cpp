@@ -5,7 +5,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/Resources.h"
 #include "app/resource.h"
-#include "app/TabPageIcons.h"
+#include "browser/TabPageIcons.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"

@@ -1,6 +1,6 @@
 #include "browser/CVellich_DesignIterGridView.h"
 
-#include "app/resource.h"
+#include "browser/resource.h"
 #include "browser/CUI_TreePrPage.h"
 #include "browser/GridPageWindow.h"
 #include "framework/CDS_StringList.h"

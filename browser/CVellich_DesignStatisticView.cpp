@@ -1,6 +1,6 @@
 #include "browser/CVellich_DesignStatisticView.h"
 
-#include "app/resource.h"
+#include "browser/resource.h"
 #include "browser/GridPageWindow.h"
 #include "framework/IExtObject.h"
 #include "model/AppServices.h"

@@ -1,8 +1,8 @@
 #include "browser/GraphPages.h"
 
-#include "app/CChildFrame.h"
-#include "app/CUI_WndFlexResize.h"
-#include "app/CVellich_DesignDoc.h"
+#include "browser/IProjectDocument.h"
+#include "browser/ISplitterPaneFrame.h"
+#include "dialogs/CUI_WndFlexResize.h"
 #include "framework/IExtObject.h"
 #include "model/CDS_SplitterView.h"
 #include "model/CDS_SystemManager.h"
@@ -235,7 +235,7 @@ namespace {
 CDS_SplitterView* ActiveSplitterRecord()
 {
     CDS_SystemManager* systemManager = GetActiveDocSystemManager();
-    auto* document = systemManager != nullptr ? dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument()) : nullptr;
+    auto* document = systemManager != nullptr ? dynamic_cast<IProjectDocument*>(systemManager->GetDocument()) : nullptr;
     return document != nullptr ? document->GetSplitterView() : nullptr;
 }
 
@@ -317,7 +317,7 @@ void CUIF_SplitterGraphView::RestorePanes()
         if (!view)
             continue;
         SetPaneView(pane, view);
-        if (auto* frame = dynamic_cast<CChildFrame*>(systemManager->GetActiveChildFrame()))
+        if (auto* frame = dynamic_cast<ISplitterPaneFrame*>(systemManager->GetActiveChildFrame()))
             frame->SetSplitterPaneView(pane, view);
     }
 }
