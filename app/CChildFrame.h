@@ -99,6 +99,8 @@ private:
     void ClosePage(int index);
     void SelectLayoutPage(CDS_SystemManager* systemManager, int index);
     CDocument* FrameDocument();
+    // The system manager of a project's document; null for any other document and for none.
+    static CDS_SystemManager* SystemManagerOf(CDocument* document);
 
     SEC3DTabWnd m_wndTab;
     SECTabWnd m_wndViewsTab;

@@ -1,6 +1,6 @@
 #include "browser/CVellich_DesignResultGridView.h"
 
-#include "browser/IProjectDocument.h"
+#include "browser/PageProject.h"
 #include "browser/CUI_TreePrPage.h"
 #include "browser/GridPageWindow.h"
 #include "framework/IComponent.h"
@@ -15,7 +15,6 @@
 #include "framework/CDS_ResultMgr.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
-#include "platform/qt/Document.h"
 
 IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, CView)
 
@@ -44,11 +43,7 @@ Interface* Query(IExtObject* object, REFIID iid)
 
 CDS_SystemManager* CVellich_DesignResultGridView::ProjectSystemManager()
 {
-    // A project window's table shows its own project: while a project is being opened its page is
-    // made and filled before its window becomes the active one.
-    if (auto* project = dynamic_cast<IProjectDocument*>(GetDocument()))
-        return project->GetSystemManager();
-    return GetActiveSystemManager();
+    return PageSystemManager(*this);
 }
 
 CVellich_DesignResultGridView::CVellich_DesignResultGridView() = default;
