@@ -73,10 +73,11 @@ std::array<double, 4> Transform(const Matrix& m, double x, double y, double z)
 
 Color ColorOf(D3DCOLOR color)
 {
-    return Color{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0};
+    return Color{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                 (color >> 24) / 255.0};
 }
 
-Color ColorOf(const D3DCOLORVALUE& value) { return Color{value.r, value.g, value.b}; }
+Color ColorOf(const D3DCOLORVALUE& value) { return Color{value.r, value.g, value.b, value.a}; }
 
 using Vector3 = std::array<double, 3>;
 
@@ -398,7 +399,8 @@ public:
     {
         if (!viewport || viewport->dwSize != sizeof(D3DVIEWPORT))
             return DDERR_INVALIDPARAMS;
-        for (double value : {viewport->dvScaleX, viewport->dvScaleY, viewport->dvMaxX, viewport->dvMaxY}) {
+        for (double value : {viewport->dvScaleX, viewport->dvScaleY, viewport->dvMaxX, viewport->dvMaxY,
+                             viewport->dvMinZ, viewport->dvMaxZ}) {
             if (!std::isfinite(value))
                 return DDERR_INVALIDPARAMS;
         }
@@ -499,7 +501,8 @@ public:
         return ViewportMapping{static_cast<double>(m_viewport.dwX),     static_cast<double>(m_viewport.dwY),
                                static_cast<double>(m_viewport.dwWidth), static_cast<double>(m_viewport.dwHeight),
                                m_viewport.dvScaleX,                     m_viewport.dvScaleY,
-                               m_viewport.dvMaxX,                       m_viewport.dvMaxY};
+                               m_viewport.dvMaxX,                       m_viewport.dvMaxY,
+                               m_viewport.dvMinZ,                       m_viewport.dvMaxZ};
     }
     const std::vector<ComPtr<Light>>& Lights() const { return m_lights; }
     Device* Owner() const { return m_device; }
@@ -596,7 +599,10 @@ void Device::Run(const ExecuteProgram& program, const Viewport& viewport)
             case D3DRENDERSTATE_ZWRITEENABLE: m_state.zWrite = op.stateValue != 0; break;
             case D3DRENDERSTATE_CULLMODE: m_state.cullMode = op.stateValue; break;
             case D3DRENDERSTATE_SPECULARENABLE: m_state.specular = op.stateValue != 0; break;
-            default: break; // accepted and not drawn differently: anti-aliasing, dithering, blending
+            case D3DRENDERSTATE_BLENDENABLE: m_state.blend = op.stateValue != 0; break;
+            case D3DRENDERSTATE_SRCBLEND: m_state.sourceBlend = op.stateValue; break;
+            case D3DRENDERSTATE_DESTBLEND: m_state.destinationBlend = op.stateValue; break;
+            default: break; // accepted and not drawn differently: anti-aliasing, dithering
             }
             break;
         case D3DOP_PROCESSVERTICES: Process(op, program, viewport); break;
@@ -651,7 +657,7 @@ void Device::Process(const ExecuteOp& op, const ExecuteProgram& program, const V
         const Color ambient = ColorOf(m_ambient);
         Color diffuse{surface.emissive.r + ambient.r * surface.ambient.r,
                       surface.emissive.g + ambient.g * surface.ambient.g,
-                      surface.emissive.b + ambient.b * surface.ambient.b};
+                      surface.emissive.b + ambient.b * surface.ambient.b, surface.diffuse.a};
         Color specular;
         for (const ComPtr<Light>& held : viewport.Lights()) {
             if (!held->IsSet())
