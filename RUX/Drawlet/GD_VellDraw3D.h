@@ -3,6 +3,7 @@
 // blitted to the window. The camera, the ranges and picking work on the renderer's own matrices.
 #pragma once
 
+#include "RUX/Drawlet/CGD_HResultCheck.h"
 #include "RUX/Drawlet/ExecuteWriter.h"
 #include "RUX/Drawlet/MatrixMath.h"
 #include "RUX/common/ServerObject.h"
@@ -14,33 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 class CMetaFileDC;
 
 namespace drawlet {
-
-// A failed step of the set-up or of drawing; the interface methods answer its HRESULT.
-struct ComError : std::runtime_error {
-    explicit ComError(HRESULT result) : std::runtime_error("failed step"), hr(result) {}
-    HRESULT hr;
-};
-
-// Each set-up and drawing routine keeps one: every result goes through Check, which raises the
-// failure's ComError. The count and line are kept for diagnosis.
-struct CGD_HResultCheck {
-    HRESULT last = S_OK;
-    int checks = 0;
-    int line = 0;
-    void Check(HRESULT result, int atLine = 0)
-    {
-        last = result;
-        ++checks;
-        line = atLine;
-        if (FAILED(result))
-            throw ComError(result);
-    }
-};
 
 class GD_VellDraw3D final : public rux::ServerObject<IVellDraw3D> {
 public:
