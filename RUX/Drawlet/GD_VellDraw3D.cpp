@@ -9,6 +9,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/DisplayDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -26,6 +27,9 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 2048;
 constexpr int kMinSurfaceSide = 10;
+// An 8-bit palette, whose first and last ten entries are the system's static colours.
+constexpr int kPaletteEntries = 256;
+constexpr int kStaticColours = 10;
 
 // Runs body and answers its result; a failed step ends it with that step's HRESULT.
 template <class Body>
@@ -220,6 +224,7 @@ void GD_VellDraw3D::CreateScene()
     CGD_HResultCheck check;
     if (!m_primary)
         check.Check(E_FAIL, __LINE__);
+    CreatePaletteOnIndexedDisplay();
     const bool hardware = !IsZero(m_hardwareDevice);
     const bool inVideo = hardware && CreateSurfaces(true);
     if (!inVideo && !CreateSurfaces(false))
@@ -270,6 +275,29 @@ void GD_VellDraw3D::CreateScene()
     check.Check(ExecuteImage(TransformStateBuffer(m_handles)), __LINE__);
 }
 
+void GD_VellDraw3D::CreatePaletteOnIndexedDisplay()
+{
+    CGD_HResultCheck check;
+    DDSURFACEDESC primary{};
+    primary.dwSize = sizeof primary;
+    check.Check(m_primary->GetSurfaceDesc(&primary), __LINE__);
+    const DDPIXELFORMAT& format = primary.ddpfPixelFormat;
+    if (!(format.dwFlags & DDPF_PALETTEINDEXED8) || format.dwRGBBitCount != 8)
+        return;
+    // The system's static colours stay where they are for Direct3D to use; the rest are its own.
+    PALETTEENTRY entries[kPaletteEntries]{};
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    GetSystemPaletteEntries(screen, 0, kPaletteEntries, entries);
+    DeleteDC(screen);
+    for (int i = 0; i < kPaletteEntries; ++i) {
+        const bool systemColour = i < kStaticColours || i >= kPaletteEntries - kStaticColours;
+        entries[i].peFlags = systemColour ? D3DPAL_READONLY : PC_RESERVED;
+    }
+    check.Check(m_directDraw->CreatePalette(DDPCAPS_8BIT, entries, m_palette.ReleaseAndGetAddressOf(), nullptr),
+                __LINE__);
+    check.Check(m_primary->SetPalette(m_palette.get()), __LINE__);
+}
+
 bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)
 {
     const DWORD memory = videoMemory ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
@@ -277,6 +305,9 @@ bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)
     DDSURFACEDESC desc = Described(DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN | memory, m_surfaceWidth, m_surfaceHeight);
     bool made = m_directDraw->CreateSurface(&desc, m_renderSurface.ReleaseAndGetAddressOf(), nullptr) == DD_OK
                 && m_directDraw->CreateSurface(&desc, m_savedFrame.ReleaseAndGetAddressOf(), nullptr) == DD_OK;
+    if (made && m_palette)
+        made = m_renderSurface->SetPalette(m_palette.get()) == DD_OK
+               && m_savedFrame->SetPalette(m_palette.get()) == DD_OK;
     if (made && depth) {
         DDSURFACEDESC z = Described(DDSCAPS_ZBUFFER | memory, m_surfaceWidth, m_surfaceHeight);
         z.dwFlags |= DDSD_ZBUFFERBITDEPTH;
@@ -309,6 +340,7 @@ void GD_VellDraw3D::ReleaseScene()
     m_savedFrame.Reset();
     m_renderSurface.Reset();
     m_zbuffer.Reset();
+    m_palette.Reset();
     m_surfaceMaterialHandle = 0;
 }
 
@@ -547,6 +579,9 @@ void GD_VellDraw3D::BuildRampTexture()
     DDSURFACEDESC desc = Described(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 4, height);
     vell::ComPtr<IDirectDrawSurface> system;
     check.Check(m_directDraw->CreateSurface(&desc, system.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    // On a palettised display the ramp shares the frame's palette before its colours go in.
+    if (m_palette)
+        check.Check(system->SetPalette(m_palette.get()), __LINE__);
     HDC dc = nullptr;
     check.Check(system->GetDC(&dc), __LINE__);
     CDC* texels = CDC::FromHandle(dc);

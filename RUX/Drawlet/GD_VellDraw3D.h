@@ -27,8 +27,10 @@ public:
 
     // The palette last handed over, for the tests of the entry object.
     IVellDrawPalette* HeldPalette() const { return m_paletteObject.get(); }
-    // For tests: the render surface and the device description in use.
+    // For tests: the surfaces, palette and device description in use.
     IDirectDrawSurface* RenderSurface() const { return m_renderSurface.get(); }
+    IDirect3DTexture* RampTexture() const { return m_rampTexture.get(); }
+    IDirectDrawPalette* DisplayPalette() const { return m_palette.get(); }
     const D3DDEVICEDESC& DeviceDescription() const { return m_deviceDesc; }
     SIZE SurfaceSize() const { return {m_surfaceWidth, m_surfaceHeight}; }
     const math::Mat4& ViewMatrix() const { return m_view; }
@@ -93,6 +95,7 @@ private:
     bool Running() const { return m_device != nullptr; }
     void SetUp();
     void CreateScene();
+    void CreatePaletteOnIndexedDisplay();
     bool CreateSurfaces(bool videoMemory);
     void ReleaseScene();
     void ReleaseAll();
@@ -150,6 +153,8 @@ private:
     vell::ComPtr<IDirectDrawSurface> m_renderSurface;
     vell::ComPtr<IDirectDrawSurface> m_zbuffer;
     vell::ComPtr<IDirectDrawSurface> m_savedFrame;
+    // Only on an 8-bit palettised display: shared by the primary, render, saved-frame and ramp surfaces.
+    vell::ComPtr<IDirectDrawPalette> m_palette;
     vell::ComPtr<IDirect3DDevice> m_device;
     vell::ComPtr<IDirect3DViewport> m_viewport;
     vell::ComPtr<IDirect3DExecuteBuffer> m_gridBuffer;

@@ -409,6 +409,12 @@ struct D3DDEVICEDESC {
 };
 static_assert(sizeof(D3DDEVICEDESC) == 252);
 
+// Flags of palette entries for Direct3D (PALETTEENTRY::peFlags): entries it may use but not change,
+// and entries kept from it.
+constexpr BYTE D3DPAL_FREE = 0x00;
+constexpr BYTE D3DPAL_READONLY = 0x40;
+constexpr BYTE D3DPAL_RESERVED = 0x80;
+
 // ---- Interfaces ----------------------------------------------------------------------------------
 struct IDirect3D;
 struct IDirect3DDevice;

@@ -464,6 +464,8 @@ public:
             };
             background |= (byte(diffuse.r) << 16) | (byte(diffuse.g) << 8) | byte(diffuse.b);
         }
+        if (const PaletteColors* colors = target.Colors())
+            background = colors->Snap(background);
         for (DWORD i = 0; i < count; ++i) {
             const RECT area{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
             if (area.right < area.left || area.bottom < area.top)
@@ -560,6 +562,7 @@ HRESULT Device::Execute(LPDIRECT3DEXECUTEBUFFER buffer, LPDIRECT3DVIEWPORT viewp
 RasterState Device::CurrentRasterState() const
 {
     RasterState state = m_state;
+    state.palette = m_target->Colors();
     state.texture = nullptr;
     if (const auto found = m_textures.find(m_textureHandle); found != m_textures.end())
         state.texture = &found->second->Texels();
@@ -725,7 +728,7 @@ void FillDeviceDescription(D3DDEVICEDESC& desc, bool software)
     desc.dpcLineCaps.dwSize = sizeof(D3DPRIMCAPS);
     desc.dpcTriCaps.dwSize = sizeof(D3DPRIMCAPS);
     desc.dpcTriCaps.dwMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
-    desc.dwDeviceRenderBitDepth = DDBD_32;
+    desc.dwDeviceRenderBitDepth = DDBD_8 | DDBD_32;
     desc.dwDeviceZBufferBitDepth = DDBD_32;
     desc.dwMaxTextureHeight = MaxTextureHeight();
 }

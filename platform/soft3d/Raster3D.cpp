@@ -540,6 +540,8 @@ void Rasterizer::Store(int x, int y, double depth, Pixel color)
     }
     Pixel& target = m_target.At(x, y);
     target = m_state.blend ? Blend(color, target) : color | kOpaqueAlpha;
+    if (m_state.palette)
+        target = m_state.palette->Snap(target);
 }
 
 } // namespace vell::soft3d

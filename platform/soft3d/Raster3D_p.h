@@ -5,6 +5,7 @@
 
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/soft3d/D3D.h"
+#include "platform/soft3d/Palette_p.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +44,8 @@ struct RasterState {
     DWORD sourceBlend = D3DBLEND_ONE;
     DWORD destinationBlend = D3DBLEND_ZERO;
     const PixelBuffer* texture = nullptr;
+    // A palette-indexed target keeps only these colours.
+    const PaletteColors* palette = nullptr;
 };
 
 // Where clip space lands on the target, from a D3DVIEWPORT.

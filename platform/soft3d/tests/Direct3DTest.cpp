@@ -705,7 +705,7 @@ TEST(Direct3DTest, ExecuteNeedsASceneAndAnUnlockedBufferAndTheDeviceDescribesIts
     EXPECT_EQ(found.guid, IID_IDirect3DRGBDevice);
     EXPECT_EQ(found.hardware.dcmColorModel, 0u);
     EXPECT_EQ(found.software.dcmColorModel, D3DCOLOR_RGB);
-    EXPECT_EQ(found.software.dwDeviceRenderBitDepth, DDBD_32);
+    EXPECT_EQ(found.software.dwDeviceRenderBitDepth, DDBD_8 | DDBD_32);
     EXPECT_EQ(found.software.dwDeviceZBufferBitDepth, DDBD_32);
     EXPECT_TRUE(found.software.dwFlags & D3DDD_TRICAPS);
     EXPECT_FALSE(found.software.dwFlags & D3DDD_MAXVERTEXCOUNT);
