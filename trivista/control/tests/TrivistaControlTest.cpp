@@ -15,6 +15,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
+#include "platform/com/VersionResource.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
@@ -35,6 +36,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,20 @@ protected:
 } // namespace
 
 // ---- module and registration ---------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, TheLibraryFileCarriesItsVersionsAndSaysItRegistersItself)
+{
+    const std::optional<vell::VersionInfo> info = vell::ReadVersionInfo(TrivistaControl());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ((std::vector<DWORD>{info->fileVersionMS, info->fileVersionLS}), (std::vector<DWORD>{0x10000, 20}))
+        << "1.0.0.20";
+    EXPECT_EQ((std::vector<DWORD>{info->productVersionMS, info->productVersionLS}), (std::vector<DWORD>{0x10000, 18}))
+        << "1.0.0.18";
+    EXPECT_EQ(info->Find("OLESelfRegister"), CString());
+    EXPECT_EQ(info->Find("FileDescription"), std::nullopt);
+    EXPECT_EQ(vell::ReadVersionInfo(FakeEngineServer()), std::nullopt) << "a library that declares no record";
+    EXPECT_EQ(vell::ReadVersionInfo("/nonexistent/Trivista.so"), std::nullopt);
+}
 
 TEST_F(TrivistaControlTest, RegistrationWritesTheControlKeysTwiceAndUnregisterRemovesThem)
 {
