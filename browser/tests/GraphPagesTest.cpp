@@ -18,6 +18,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/SECPanWnd.h"
 #include "platform/qt/Workbook.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -578,6 +579,42 @@ protected:
         send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
     }
 };
+
+TEST_F(SplitterBarsTest, AClickInAPaneMakesItsGraphTheActiveOneOfTheWindow)
+{
+    m_parent.MoveWindow(0, 0, 700, 700);
+    m_parent.ShowWindow(SW_SHOW);
+    CUIF_SplitterGraphView page(&m_parent);
+    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+    page.MoveWindow(0, 0, 640, 480);
+    page.ShowWindow(SW_SHOW);
+    const auto active = [&page] {
+        std::vector<bool> seen;
+        for (int pane = 1; pane <= 4; ++pane)
+            seen.push_back(vell::test::ControlOf(page.GetPaneControl(pane)->GetControlDispatch())->IsUIActive() != FALSE);
+        return seen;
+    };
+    // A press and a release on whatever the pane shows at its middle: the graph's view.
+    const auto click = [&page](int pane) {
+        QWidget* control = page.GetPaneControl(pane)->GetControlWnd()->GetWidget();
+        const QPoint middle = control->rect().center();
+        QWidget* target = control->childAt(middle) ? control->childAt(middle) : control;
+        const QPoint at = target->mapFrom(control, middle);
+        for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                         std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        }
+    };
+
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false, false}));
+    click(1);
+    EXPECT_EQ(active(), (std::vector<bool>{true, false, false, false}));
+    click(4);
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false, true})) << "the pane before is deactivated";
+    page.DestroyWindow();
+}
 
 TEST_F(SplitterBarsTest, PanesSitInTheirCellsFollowTheBarsAndTheFormsSize)
 {
