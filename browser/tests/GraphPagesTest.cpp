@@ -578,16 +578,21 @@ protected:
         send(QEvent::MouseMove, start + by, Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
     }
+    // The page made at 640 x 480 on the screen, where Qt lays the splitter out as the user drags.
+    void ShowOnScreen(CUIF_SplitterGraphView& page)
+    {
+        m_parent.MoveWindow(0, 0, 700, 700);
+        m_parent.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+        page.MoveWindow(0, 0, 640, 480);
+        page.ShowWindow(SW_SHOW);
+    }
 };
 
 TEST_F(SplitterBarsTest, AClickInAPaneMakesItsGraphTheActiveOneOfTheWindow)
 {
-    m_parent.MoveWindow(0, 0, 700, 700);
-    m_parent.ShowWindow(SW_SHOW);
     CUIF_SplitterGraphView page(&m_parent);
-    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
-    page.MoveWindow(0, 0, 640, 480);
-    page.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
     const auto active = [&page] {
         std::vector<bool> seen;
         for (int pane = 1; pane <= 4; ++pane)
@@ -618,13 +623,8 @@ TEST_F(SplitterBarsTest, AClickInAPaneMakesItsGraphTheActiveOneOfTheWindow)
 
 TEST_F(SplitterBarsTest, PanesSitInTheirCellsFollowTheBarsAndTheFormsSize)
 {
-    // On the screen, where Qt lays the splitter out as the user drags.
-    m_parent.MoveWindow(0, 0, 700, 700);
-    m_parent.ShowWindow(SW_SHOW);
     CUIF_SplitterGraphView page(&m_parent);
-    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
-    page.MoveWindow(0, 0, 640, 480);
-    page.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
 
     const auto outers = page.GetWidget()->findChildren<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(outers.size(), 1);
