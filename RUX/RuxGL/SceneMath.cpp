@@ -1,5 +1,6 @@
 #include "RUX/RuxGL/SceneMath.h"
 
+#include "RUX/common/ColorScale.h"
 #include "RUX/common/DataBox.h"
 
 #include <algorithm>
@@ -129,12 +130,7 @@ unsigned long ColourScale::Index(double value) const
 {
     if (count == 0)
         return 0;
-    const double t = k * value - (k * base + 0.5);
-    if (!(t > 0))
-        return 0;
-    if (t >= static_cast<double>(count - 1))
-        return count - 1;
-    return static_cast<unsigned long>(t);
+    return rux::EntryAt(k * value - (k * base + 0.5), static_cast<ULONG>(count));
 }
 
 double ColourScale::TextureCoordinate(double value) const
