@@ -21,9 +21,6 @@ constexpr rux::EngineClass kClasses[] = {
     {CLSID_GD_VellDraw3D, "GD_VellDraw3D Class", "Drawlet.GD_VellDraw3D.1", "Drawlet.GD_VellDraw3D", "both", false},
 };
 
-constexpr rux::EngineServer kServer{LIBID_DRAWLETLib, "Drawlet 1.0 Type Library", "DirectX", CLSID_GD_VellDraw,
-                                    kClasses};
-
 constexpr rux::CreatableClass kCreatable[] = {
     rux::Creatable<GD_VellDraw>(CLSID_GD_VellDraw),
     rux::Creatable<GD_VellDraw2D>(CLSID_GD_VellDraw2D),
@@ -31,6 +28,9 @@ constexpr rux::CreatableClass kCreatable[] = {
     rux::Creatable<GD_DirectDrawPalette>(CLSID_GD_DirectDrawPalette),
     rux::Creatable<GD_DirectDrawViewport>(CLSID_GD_DirectDrawViewport),
 };
+
+constexpr rux::EngineServer kServer{LIBID_DRAWLETLib, "Drawlet 1.0 Type Library", "DirectX",
+                                    CLSID_GD_VellDraw, kClasses, g_module, kCreatable};
 
 } // namespace
 
@@ -51,7 +51,7 @@ GD_VellDraw::GD_VellDraw(vell::ServerModule& module)
 
 HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object)
 {
-    return rux::GetEngineClassObject(g_module, kCreatable, clsid, riid, object);
+    return rux::GetEngineClassObject(kServer, clsid, riid, object);
 }
 
 } // namespace drawlet

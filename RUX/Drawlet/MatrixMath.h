@@ -1,62 +1,58 @@
-// The 3D view's matrix and vector arithmetic as plain functions, so that the camera, picking and the
-// world rotation can be checked with exact numbers without a device. Matrices are 4 x 4 floats,
-// row-major, used with row vectors (p' = p * M, translation in the last row), the layout D3DMATRIX has.
+// The 3D view's camera model over the shared 3D arithmetic: float matrices as D3DMATRIX keeps them
+// (row-major, row vectors, translation in the last row), the view from the cube's camera, the
+// projection of its field of view and the picking ray through its viewport. Plain functions, so that
+// the camera, picking and the world rotation can be checked with exact numbers without a device.
 #pragma once
 
-#include <array>
+#include "RUX/common/SpaceMath.h"
+
 #include <optional>
 
 namespace drawlet::math {
 
-using Mat4 = std::array<float, 16>;
+using Mat4 = rux::space::Matrix<float>;
+using rux::space::Vec3;
+using rux::space::Ray;
 
-struct Vec3 {
-    double x = 0, y = 0, z = 0;
-    friend bool operator==(const Vec3&, const Vec3&) = default;
-};
+using rux::space::Add;
+using rux::space::At;
+using rux::space::Cross;
+using rux::space::Dot;
+using rux::space::Normalised;
+using rux::space::Scale;
+using rux::space::Subtract;
+using rux::space::TransformPoint;
+using rux::space::Inverse;
+using rux::space::Multiply;
+using rux::space::Transposed;
 
-inline float At(const Mat4& m, int row, int column) { return m[row * 4 + column]; }
-inline float& At(Mat4& m, int row, int column) { return m[row * 4 + column]; }
-
-Mat4 Identity();
-Mat4 Translation(double x, double y, double z);
-// Rows of a by columns of b, accumulated in double and stored as float.
-Mat4 Multiply(const Mat4& a, const Mat4& b);
-Mat4 Transposed(const Mat4& m);
-// The inverse by cofactors; nothing when 1/determinant is not finite.
-std::optional<Mat4> Inverse(const Mat4& m);
-// p * M with the translation row added.
-Vec3 TransformPoint(const Vec3& p, const Mat4& m);
-
-Mat4 RotationX(double angle);
-Mat4 RotationY(double angle);
-Mat4 RotationZ(double angle);
-// Rotation by angle about axis (normalised first).
-Mat4 RotationAxis(Vec3 axis, double angle);
-
-Vec3 Add(const Vec3& a, const Vec3& b);
-Vec3 Subtract(const Vec3& a, const Vec3& b);
-Vec3 Scale(const Vec3& a, double k);
-Vec3 Cross(const Vec3& a, const Vec3& b);
-double Dot(const Vec3& a, const Vec3& b);
-Vec3 Normalised(const Vec3& a);
+inline Mat4 Identity() { return rux::space::Identity<float>(); }
+inline Mat4 Translation(double x, double y, double z) { return rux::space::Translation<float>(x, y, z); }
+inline Mat4 RotationX(double angle) { return rux::space::RotationX<float>(angle); }
+inline Mat4 RotationY(double angle) { return rux::space::RotationY<float>(angle); }
+inline Mat4 RotationZ(double angle) { return rux::space::RotationZ<float>(angle); }
+// Rotation by angle about axis (normalised first), turning the other way from the elementary
+// rotations: the graph angles and the world rotation are measured so.
+inline Mat4 RotationAxis(Vec3 axis, double angle) { return rux::space::RotationAxis<float>(axis, -angle); }
 
 // The view from eye towards at (cube coordinates), preceded by the translation by minus
-// worldTranslation so that it works in cube coordinates whatever the world matrix shifts by.
+// worldTranslation so that it works in cube coordinates whatever the world matrix shifts by. The
+// world's y is up, or its z when looking straight along y.
 Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation);
-// The perspective projection for a field of view (radians) between near and far.
+// The perspective projection for a field of view (radians) between near and far; the viewport's
+// square scale stands for the aspect.
 Mat4 Projection(double nearPlane, double farPlane, double fieldOfView);
 
 // The near and far view-space points (z 1 and 10) under window point (sx, sy) of a w x h viewport
 // whose scale is max(w, h) / 2, as the viewport maps them; tanHalfField = tan(field of view / 2).
-struct Ray {
-    Vec3 nearPoint, farPoint;
-};
 Ray PickingRayInView(double sx, double sy, double width, double height, double tanHalfField);
 
 // The point of line start-end closest to line p1-p2; nothing when either line is degenerate or the
 // two are parallel (tolerance 0.00001).
-std::optional<Vec3> ClosestPointOnSecondLine(const Vec3& p1, const Vec3& p2, const Vec3& start, const Vec3& end);
+inline std::optional<Vec3> ClosestPointOnSecondLine(const Vec3& p1, const Vec3& p2, const Vec3& start, const Vec3& end)
+{
+    return rux::space::ClosestPointOnLine(p1, p2, start, end);
+}
 
 // The world matrix of the graph angles and the angles read back from one.
 Mat4 GraphAnglesWorld(double xangle, double yangle, double zangle);

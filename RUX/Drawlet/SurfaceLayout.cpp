@@ -1,5 +1,7 @@
 #include "RUX/Drawlet/SurfaceLayout.h"
 
+#include "RUX/common/ColorScale.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,12 +59,9 @@ int ColorIndex(double value, double minimum, double maximum, int count)
 {
     if (count <= 1 || !(maximum != minimum))
         return 0;
+    // Rounded to the nearest entry.
     const double scaled = (value - minimum) * (count - 1) / (maximum - minimum) + 0.5;
-    if (!(scaled > 0))
-        return 0;
-    if (scaled >= count)
-        return count - 1;
-    return std::min(static_cast<int>(scaled), count - 1);
+    return static_cast<int>(rux::EntryAt(scaled, static_cast<ULONG>(count)));
 }
 
 std::vector<int> RampRows(int count, int maxTextureHeight)

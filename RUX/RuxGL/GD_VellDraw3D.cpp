@@ -62,18 +62,22 @@ Vec3 DataUnits(const Vec3& scene, const Scales& visible)
     return {scene.x / visible.x, scene.z / visible.y, scene.y / visible.z};
 }
 
+// The matrices and the viewport of the scene view as the context holds them.
 struct Viewing {
-    GLdouble modelView[16];
-    GLdouble projection[16];
-    GLint viewport[4];
+    Matrix4 modelView{};
+    Matrix4 projection{};
+    rux::space::ViewportMap viewport;
 };
 
 Viewing ReadViewing()
 {
     Viewing viewing{};
-    glGetDoublev(GL_MODELVIEW_MATRIX, viewing.modelView);
-    glGetDoublev(GL_PROJECTION_MATRIX, viewing.projection);
-    glGetIntegerv(GL_VIEWPORT, viewing.viewport);
+    glGetDoublev(GL_MODELVIEW_MATRIX, viewing.modelView.data());
+    glGetDoublev(GL_PROJECTION_MATRIX, viewing.projection.data());
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    viewing.viewport =
+        rux::space::ViewportMap::Stretched(viewport[2], viewport[3], rux::space::ClipDepth::MinusOneToOne);
     return viewing;
 }
 
@@ -226,8 +230,7 @@ HRESULT GD_VellDraw3D::Update(LONG)
     m_aspect = static_cast<double>(m_width) / m_height;
     glViewport(0, 0, m_width, m_height);
     glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPerspective(40.0, m_aspect, 0.1, 100.0);
+    glLoadMatrixd(rux::space::Perspective<double>(CameraFrustum(m_aspect)).data());
     glMatrixMode(GL_MODELVIEW);
     glFinish();
     SweepErrors();
@@ -996,14 +999,11 @@ HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inC
     const Viewing viewing = ReadViewing();
     glPopMatrix();
     const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
-    GLdouble wx = 0;
-    GLdouble wy = 0;
-    GLdouble wz = 0;
-    gluProject(scene.x, scene.y, scene.z, viewing.modelView, viewing.projection, viewing.viewport, &wx, &wy, &wz);
-    const GLint* v = viewing.viewport;
-    screen->x = static_cast<LONG>(wx);
-    screen->y = static_cast<LONG>(v[3] - wy);
-    *inClippingRange = (v[0] < wx && wx < v[2] && v[1] < wy && wy < v[3]) ? 1 : 0;
+    const auto window = rux::space::Project(scene, viewing.modelView, viewing.projection, viewing.viewport);
+    const Vec3 at = window.value_or(Vec3{});
+    screen->x = static_cast<LONG>(at.x);
+    screen->y = static_cast<LONG>(at.y);
+    *inClippingRange = window && viewing.viewport.Inside(at.x, at.y) ? 1 : 0;
     SweepErrors();
     return S_OK;
 }
@@ -1012,17 +1012,12 @@ std::array<Vec3, 2> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, doubl
 {
     PushSceneView();
     const Viewing viewing = ReadViewing();
-    const double wy = m_client.bottom - screen.y;
-    std::array<Vec3, 2> ray{};
-    const double depths[2] = {nearDepth, farDepth};
-    for (std::size_t k = 0; k < 2; ++k) {
-        Vec3 scene;
-        gluUnProject(screen.x, wy, depths[k], viewing.modelView, viewing.projection, viewing.viewport, &scene.x,
-                     &scene.y, &scene.z);
-        ray[k] = DataUnits(scene, VisibleScales());
-    }
     glPopMatrix();
-    return ray;
+    const auto ray = rux::space::PickRay(screen.x, screen.y, nearDepth, farDepth, viewing.modelView,
+                                         viewing.projection, viewing.viewport);
+    if (!ray)
+        return {};
+    return {DataUnits(ray->nearPoint, VisibleScales()), DataUnits(ray->farPoint, VisibleScales())};
 }
 
 HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange)
@@ -1032,14 +1027,14 @@ HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUse
     if (bUseZValue) {
         PushSceneView();
         const Viewing viewing = ReadViewing();
-        const double wy = m_client.bottom - screen.y;
-        GLfloat depth = 1.0f;
-        glReadPixels(screen.x, static_cast<GLint>(wy), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
-        Vec3 scene;
-        gluUnProject(screen.x, wy, depth, viewing.modelView, viewing.projection, viewing.viewport, &scene.x, &scene.y,
-                     &scene.z);
         glPopMatrix();
-        const Vec3 data = DataUnits(scene, VisibleScales());
+        GLfloat depth = 1.0f;
+        glReadPixels(screen.x, static_cast<GLint>(m_client.bottom - screen.y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     &depth);
+        const auto inverse = rux::space::InverseOf(rux::space::Multiply(viewing.modelView, viewing.projection));
+        const auto scene =
+            inverse ? rux::space::Unproject(screen.x, screen.y, depth, *inverse, viewing.viewport) : std::nullopt;
+        const Vec3 data = DataUnits(scene.value_or(Vec3{}), VisibleScales());
         vertex->x = data.x;
         vertex->y = data.y;
         vertex->z = data.z;

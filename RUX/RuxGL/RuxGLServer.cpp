@@ -20,8 +20,6 @@ constexpr rux::EngineClass kClasses[] = {
      true},
 };
 
-constexpr rux::EngineServer kServer{LIBID_RUXGLLib, "RuxGL 1.0 Type Library", "OpenGL", CLSID_GD_VellDraw, kClasses};
-
 constexpr rux::CreatableClass kCreatable[] = {
     rux::Creatable<GD_VellDraw>(CLSID_GD_VellDraw),
     rux::Creatable<GD_VellDraw2D>(CLSID_GD_VellDraw2D),
@@ -29,6 +27,9 @@ constexpr rux::CreatableClass kCreatable[] = {
     rux::Creatable<GD_OpenGLPalette>(CLSID_GD_OpenGLPalette),
     rux::Creatable<GD_OpenGLViewport>(CLSID_GD_OpenGLViewport),
 };
+
+constexpr rux::EngineServer kServer{LIBID_RUXGLLib, "RuxGL 1.0 Type Library", "OpenGL",
+                                    CLSID_GD_VellDraw, kClasses, g_module, kCreatable};
 
 } // namespace
 
@@ -49,7 +50,7 @@ GD_VellDraw::GD_VellDraw(vell::ServerModule& module)
 
 HRESULT GetClassObject(REFCLSID clsid, REFIID riid, void** object)
 {
-    return rux::GetEngineClassObject(g_module, kCreatable, clsid, riid, object);
+    return rux::GetEngineClassObject(kServer, clsid, riid, object);
 }
 
 } // namespace ruxgl

@@ -1,5 +1,6 @@
 #include "RUX/RuxGL/SceneMath.h"
 
+#include "RUX/common/ColorScale.h"
 #include "RUX/common/DataBox.h"
 
 #include <algorithm>
@@ -9,43 +10,8 @@ namespace ruxgl {
 
 namespace {
 
-double& At(Matrix4& m, int row, int column)
-{
-    return m[static_cast<std::size_t>(column * 4 + row)];
-}
-
-double At(const Matrix4& m, int row, int column)
-{
-    return m[static_cast<std::size_t>(column * 4 + row)];
-}
-
-Vec3 Cross(const Vec3& a, const Vec3& b)
-{
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-double Dot(const Vec3& a, const Vec3& b)
-{
-    return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-
-Vec3 Minus(const Vec3& a, const Vec3& b)
-{
-    return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-Vec3 Normalised(const Vec3& v)
-{
-    const double length = std::sqrt(Dot(v, v));
-    if (length == 0.0)
-        return v;
-    return {v.x / length, v.y / length, v.z / length};
-}
-
-bool AllBelow(const Vec3& v, double tolerance)
-{
-    return std::fabs(v.x) < tolerance && std::fabs(v.y) < tolerance && std::fabs(v.z) < tolerance;
-}
+using rux::space::Cross;
+using rux::space::Dot;
 
 double& Coordinate(tagVertex& v, int axis)
 {
@@ -83,64 +49,10 @@ bool Inside(const tagVertex& v, const tagVertex& boxMin, const tagVertex& boxMax
 
 } // namespace
 
-Matrix4 IdentityMatrix()
+rux::space::Frustum CameraFrustum(double aspect)
 {
-    return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-}
-
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b)
-{
-    Matrix4 product{};
-    for (int row = 0; row < 4; ++row)
-        for (int column = 0; column < 4; ++column) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k)
-                sum += At(a, row, k) * At(b, k, column);
-            At(product, row, column) = sum;
-        }
-    return product;
-}
-
-Matrix4 Translation(double x, double y, double z)
-{
-    Matrix4 m = IdentityMatrix();
-    m[12] = x;
-    m[13] = y;
-    m[14] = z;
-    return m;
-}
-
-Matrix4 AxisAngleRotation(double angle, double axisX, double axisY, double axisZ)
-{
-    const Vec3 axis = Normalised({axisX, axisY, axisZ});
-    const double a = axis.x;
-    const double b = axis.y;
-    const double c = axis.z;
-    const double cs = std::cos(angle);
-    const double sn = std::sin(angle);
-    const double t = 1.0 - cs;
-    return {cs + t * a * a,     t * a * b + sn * c, t * a * c - sn * b, 0,
-            t * a * b - sn * c, cs + t * b * b,     t * b * c + sn * a, 0,
-            t * a * c + sn * b, t * b * c - sn * a, cs + t * c * c,     0,
-            0,                  0,                  0,                  1};
-}
-
-Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up)
-{
-    const Vec3 forward = Normalised(Minus(centre, eye));
-    const Vec3 side = Normalised(Cross(forward, up));
-    const Vec3 upward = Cross(side, forward);
-    Matrix4 m = IdentityMatrix();
-    At(m, 0, 0) = side.x;
-    At(m, 0, 1) = side.y;
-    At(m, 0, 2) = side.z;
-    At(m, 1, 0) = upward.x;
-    At(m, 1, 1) = upward.y;
-    At(m, 1, 2) = upward.z;
-    At(m, 2, 0) = -forward.x;
-    At(m, 2, 1) = -forward.y;
-    At(m, 2, 2) = -forward.z;
-    return Multiply(m, Translation(-eye.x, -eye.y, -eye.z));
+    constexpr double kPi = 3.14159265358979323846;
+    return {40.0 * kPi / 180, aspect, 0.1, 100.0, rux::space::ClipDepth::MinusOneToOne};
 }
 
 Vec3 EyeInScene(const Matrix4& m)
@@ -203,27 +115,6 @@ Matrix4 CarriedCamera(const Matrix4& m, const Vec3& eye, const tagVertex& oldMin
     return LookAt(place(u), place(w), {m[1], m[5], m[9]});
 }
 
-std::optional<Vec3> ClosestPointOnLine(const Vec3& a, const Vec3& b, const Vec3& start, const Vec3& end)
-{
-    constexpr double kTolerance = 0.00001;
-    const Vec3 p13 = Minus(a, start);
-    const Vec3 p43 = Minus(end, start);
-    const Vec3 p21 = Minus(b, a);
-    if (AllBelow(p43, kTolerance) || AllBelow(p21, kTolerance))
-        return std::nullopt;
-    const double d1343 = Dot(p13, p43);
-    const double d4321 = Dot(p43, p21);
-    const double d1321 = Dot(p13, p21);
-    const double d4343 = Dot(p43, p43);
-    const double d2121 = Dot(p21, p21);
-    const double denominator = d2121 * d4343 - d4321 * d4321;
-    if (std::fabs(denominator) < kTolerance)
-        return std::nullopt;
-    const double mua = (d1343 * d4321 - d1321 * d4343) / denominator;
-    const double mub = (d1343 + d4321 * mua) / d4343;
-    return Vec3{start.x + mub * p43.x, start.y + mub * p43.y, start.z + mub * p43.z};
-}
-
 ObjectFlags DecodeObjectFlags(int flags)
 {
     ObjectFlags decoded;
@@ -239,12 +130,7 @@ unsigned long ColourScale::Index(double value) const
 {
     if (count == 0)
         return 0;
-    const double t = k * value - (k * base + 0.5);
-    if (!(t > 0))
-        return 0;
-    if (t >= static_cast<double>(count - 1))
-        return count - 1;
-    return static_cast<unsigned long>(t);
+    return rux::EntryAt(k * value - (k * base + 0.5), static_cast<ULONG>(count));
 }
 
 double ColourScale::TextureCoordinate(double value) const

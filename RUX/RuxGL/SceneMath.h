@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "RUX/common/SpaceMath.h"
 
 #include <array>
 #include <cstddef>
@@ -13,14 +14,10 @@
 
 namespace ruxgl {
 
-// A 4 × 4 matrix in OpenGL's column order: m[12], m[13], m[14] are the translation.
-using Matrix4 = std::array<double, 16>;
-
-struct Vec3 {
-    double x = 0;
-    double y = 0;
-    double z = 0;
-};
+// A 4 × 4 matrix in OpenGL's column order: m[12], m[13], m[14] are the translation. The shared
+// arithmetic keeps the same 16 numbers for row vectors, so its products read the other way round.
+using Matrix4 = rux::space::Matrix<double>;
+using rux::space::Vec3;
 
 // Scene units per data unit on each axis; y is negative (data y runs into the screen).
 struct Scales {
@@ -29,15 +26,24 @@ struct Scales {
     double z = 10;
 };
 
-Matrix4 IdentityMatrix();
+inline Matrix4 IdentityMatrix() { return rux::space::Identity<double>(); }
 // a · b, both in column order (what glMultMatrixd makes of a current a).
-Matrix4 Multiply(const Matrix4& a, const Matrix4& b);
-Matrix4 Translation(double x, double y, double z);
+inline Matrix4 Multiply(const Matrix4& a, const Matrix4& b) { return rux::space::Multiply(b, a); }
+inline Matrix4 Translation(double x, double y, double z) { return rux::space::Translation<double>(x, y, z); }
 // The rotation by angle radians about the axis (normalised here), as glRotated builds it for the
 // same angle in degrees.
-Matrix4 AxisAngleRotation(double angle, double axisX, double axisY, double axisZ);
+inline Matrix4 AxisAngleRotation(double angle, double axisX, double axisY, double axisZ)
+{
+    return rux::space::AxisRotation({axisX, axisY, axisZ}, angle);
+}
 // The view transformation gluLookAt multiplies onto the current matrix.
-Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up);
+inline Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up)
+{
+    return rux::space::LookAtView(eye, centre, up, rux::space::Handedness::Right);
+}
+
+// The camera's perspective: 40 degrees of field vertically between 0.1 and 100 scene units.
+rux::space::Frustum CameraFrustum(double aspect);
 
 // The eye's scene position: −Rᵀ·t.
 Vec3 EyeInScene(const Matrix4& m);
@@ -61,7 +67,7 @@ Matrix4 CarriedCamera(const Matrix4& m, const Vec3& eye, const tagVertex& oldMin
 
 // The point of the line start-end closest to the line a-b; empty when either line is degenerate or
 // the two are parallel.
-std::optional<Vec3> ClosestPointOnLine(const Vec3& a, const Vec3& b, const Vec3& start, const Vec3& end);
+using rux::space::ClosestPointOnLine;
 
 // What DrawObject's flags ask for.
 enum class Geometry { WireMesh, Points, Surface };

@@ -8,7 +8,11 @@ ULONG PaletteIndex(double value, double minimum, double maximum, ULONG count)
 {
     if (maximum == minimum)
         return 0;
-    const double position = (value - minimum) / (maximum - minimum) * (count - 1);
+    return EntryAt((value - minimum) / (maximum - minimum) * (count - 1), count);
+}
+
+ULONG EntryAt(double position, ULONG count)
+{
     // NaN fails both comparisons below as well as this one.
     if (!(position > 0.0))
         return 0;

@@ -47,12 +47,11 @@ void DeleteEngineValue(const EngineServer& server)
 
 } // namespace
 
-HRESULT GetEngineClassObject(vell::ServerModule& module, std::span<const CreatableClass> classes, REFCLSID clsid,
-                             REFIID riid, void** object)
+HRESULT GetEngineClassObject(const EngineServer& server, REFCLSID clsid, REFIID riid, void** object)
 {
-    for (const CreatableClass& creatable : classes) {
+    for (const CreatableClass& creatable : server.creatable) {
         if (creatable.clsid == clsid)
-            return creatable.getFactory(module, clsid, creatable.clsid, riid, object);
+            return creatable.getFactory(server.module, clsid, creatable.clsid, riid, object);
     }
     if (object)
         *object = nullptr;

@@ -23,14 +23,6 @@ struct EngineClass {
     bool withTypeLibAndCurVer;
 };
 
-struct EngineServer {
-    const GUID& typeLib;
-    const char* typeLibHelp;
-    const char* engineValueName; // the server's value in the engine key
-    const CLSID& entryClass; // its data
-    std::span<const EngineClass> classes;
-};
-
 // A class whose objects a server's class objects create.
 struct CreatableClass {
     const CLSID& clsid;
@@ -43,10 +35,19 @@ constexpr CreatableClass Creatable(const CLSID& clsid)
     return {clsid, &vell::GetClassFactory<T>};
 }
 
+struct EngineServer {
+    const GUID& typeLib;
+    const char* typeLibHelp;
+    const char* engineValueName; // the server's value in the engine key
+    const CLSID& entryClass; // its data
+    std::span<const EngineClass> classes; // in the order of the object map
+    vell::ServerModule& module; // whose lock count DllCanUnloadNow answers
+    std::span<const CreatableClass> creatable;
+};
+
 // DllGetClassObject of a server: the class object of the creatable class named, else
 // CLASS_E_CLASSNOTAVAILABLE and a null object.
-HRESULT GetEngineClassObject(vell::ServerModule& module, std::span<const CreatableClass> classes, REFCLSID clsid,
-                             REFIID riid, void** object);
+HRESULT GetEngineClassObject(const EngineServer& server, REFCLSID clsid, REFIID riid, void** object);
 
 // Sets the server's engine value (a failure there is not reported), then registers every class and
 // the type library and answers that.
@@ -56,3 +57,30 @@ HRESULT RegisterEngineServer(const EngineServer& server, const char* modulePath)
 HRESULT UnregisterEngineServer(const EngineServer& server, const char* modulePath);
 
 } // namespace rux
+
+// The four entry points of an engine server library, answered by the EngineServer that server
+// (an expression) names. The library's path is found through a function of internal linkage, which
+// no other loaded library can stand in for.
+#define VELL_ENGINE_SERVER_EXPORTS(server)                                                      \
+    namespace {                                                                                 \
+    CString EngineLibraryPath()                                                                 \
+    {                                                                                           \
+        return vell::ModulePath(reinterpret_cast<const void*>(&EngineLibraryPath));             \
+    }                                                                                           \
+    }                                                                                           \
+    VELL_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)    \
+    {                                                                                           \
+        return rux::GetEngineClassObject(server, clsid, riid, object);                          \
+    }                                                                                           \
+    VELL_SERVER_EXPORT HRESULT DllCanUnloadNow()                                                \
+    {                                                                                           \
+        return (server).module.CanUnloadNow();                                                  \
+    }                                                                                           \
+    VELL_SERVER_EXPORT HRESULT DllRegisterServer()                                              \
+    {                                                                                           \
+        return rux::RegisterEngineServer(server, EngineLibraryPath());                          \
+    }                                                                                           \
+    VELL_SERVER_EXPORT HRESULT DllUnregisterServer()                                            \
+    {                                                                                           \
+        return rux::UnregisterEngineServer(server, EngineLibraryPath());                        \
+    }

@@ -10,6 +10,7 @@
 #include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
+#include "RUX/tests/SideOnWindow.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CDC.h"
@@ -43,37 +44,25 @@ ULONG Ramp(ULONG index)
     return rux::VellDrawPalette::DefaultRampColor(index);
 }
 
+const BackEndOf<IVellDraw2D> kDrawlet{
+    "Drawlet", [](vell::ServerModule& module) -> IVellDraw2D* { return new drawlet::GD_VellDraw2D(module); },
+    [](vell::ServerModule& module) -> IVellDrawPalette* { return new drawlet::GD_DirectDrawPalette(module); }};
+
 // A Drawlet 2D side initialised on a virtual window of its own, with the default palette.
-class DrawletView {
+class DrawletView : public SideOnWindow<IVellDraw2D> {
 public:
-    DrawletView(int width, int height)
+    DrawletView(int width, int height) : SideOnWindow(kDrawlet, width, height)
     {
-        window = vell::CreateVirtualWindow(width, height);
-        side = vell::ComPtr<IVellDraw2D>(new drawlet::GD_VellDraw2D(module));
-        palette = vell::ComPtr<IVellDrawPalette>(new drawlet::GD_DirectDrawPalette(module));
         palette->CreatePalette();
         side->SetPalette(palette.get());
         initialized = side->Initialize(vell::handles::HandleToLong(window));
     }
-    ~DrawletView()
-    {
-        side->Shutdown();
-        side.Reset();
-        DestroyWindow(window);
-    }
-    DrawletView(const DrawletView&) = delete;
-    DrawletView& operator=(const DrawletView&) = delete;
 
     drawlet::GD_VellDraw2D& Impl() const { return *static_cast<drawlet::GD_VellDraw2D*>(side.get()); }
     drawlet::CGD_DirectDraw& Engine() const { return *static_cast<drawlet::CGD_DirectDraw*>(Impl().Engine()); }
     drawlet::GD_DirectDrawCanvas& Canvas() const
     {
         return *static_cast<drawlet::GD_DirectDrawCanvas*>(Impl().Canvas());
-    }
-    vell::PixelBuffer Frame() const
-    {
-        side->Redraw();
-        return vell::VirtualWindowImage(window);
     }
     // Data x, y is window pixel x, height - y, with the given margins around the plot area.
     void MapPixels(int width, int height, RECT margins = {0, 0, 0, 0})
@@ -86,10 +75,6 @@ public:
         side->ClearLayout();
     }
 
-    vell::ServerModule module;
-    HWND window = nullptr;
-    vell::ComPtr<IVellDraw2D> side;
-    vell::ComPtr<IVellDrawPalette> palette;
     HRESULT initialized = E_FAIL;
 };
 

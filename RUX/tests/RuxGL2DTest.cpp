@@ -8,6 +8,7 @@
 #include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
+#include "RUX/tests/SideOnWindow.h"
 #include "RUX/tests/StubEngine.h"
 
 #include "platform/com/Com.h"
@@ -52,34 +53,22 @@ tagVertex At(double x, double y, ULONG color = kWhite)
     return {x, y, 0.0, color};
 }
 
+const BackEndOf<IVellDraw2D> kRuxGL{
+    "RuxGL", [](vell::ServerModule& module) -> IVellDraw2D* { return new ruxgl::GD_VellDraw2D(module); },
+    [](vell::ServerModule& module) -> IVellDrawPalette* { return new ruxgl::GD_OpenGLPalette(module); }};
+
 // A 2D side initialised on a virtual window of its own, with the default palette.
-class Side2D {
+class Side2D : public SideOnWindow<IVellDraw2D> {
 public:
-    Side2D(int width, int height)
+    Side2D(int width, int height) : SideOnWindow(kRuxGL, width, height)
     {
-        window = vell::CreateVirtualWindow(width, height);
-        side = vell::ComPtr<IVellDraw2D>(new ruxgl::GD_VellDraw2D(module));
-        palette = vell::ComPtr<IVellDrawPalette>(new ruxgl::GD_OpenGLPalette(module));
         palette->CreatePalette();
         initialized = side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
     }
-    ~Side2D()
-    {
-        side->Shutdown();
-        side.Reset();
-        DestroyWindow(window);
-    }
-    Side2D(const Side2D&) = delete;
-    Side2D& operator=(const Side2D&) = delete;
 
     ruxgl::GD_VellDraw2D& Impl() const { return *static_cast<ruxgl::GD_VellDraw2D*>(side.get()); }
     ruxgl::GD_OpenGLEngine& Engine() const { return *static_cast<ruxgl::GD_OpenGLEngine*>(Impl().Engine()); }
-    vell::PixelBuffer Frame() const
-    {
-        side->Redraw();
-        return vell::VirtualWindowImage(window);
-    }
     // Whole window as data (0, 0)-(width, height), no margins: data x, y is window pixel x, y up.
     // Clearing without a surface shows the data range, so that is set too.
     void MapPixels(int width, int height)
@@ -90,10 +79,6 @@ public:
         side->SetViewRect(At(0, height), At(width, 0));
     }
 
-    vell::ServerModule module;
-    HWND window = nullptr;
-    vell::ComPtr<IVellDraw2D> side;
-    vell::ComPtr<IVellDrawPalette> palette;
     HRESULT initialized = E_FAIL;
 };
 
