@@ -17,6 +17,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QStaticText>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cassert>
@@ -1004,6 +1006,82 @@ TextWidths& SharedTextWidths()
 
 namespace {
 
+// Texts shaped once and drawn from their glyphs after that: a layout draws the same labels in a few
+// fonts on every repaint, and shaping is most of what drawing a short text costs. Kept per thread,
+// since images are painted off the GUI thread too and drawing a static text moves its glyphs.
+class ShapedTexts {
+public:
+    struct Shaped {
+        QStaticText text;
+        // From the text's top, where a static text is placed, down to its baseline.
+        qreal baseline = 0;
+    };
+
+    const Shaped& Get(const QFont& font, const QString& fontName, const QString& text)
+    {
+        const QString key = fontName + QChar(0) + text;
+        if (const auto found = m_texts.constFind(key); found != m_texts.cend())
+            return *found;
+        if (m_texts.size() >= kMaxEntries)
+            m_texts.clear();
+        Shaped shaped;
+        shaped.text.setText(text);
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.prepare(QTransform(), font);
+        // The static text sets its line as this one is set: the baseline lies below the top by the
+        // line's ascent and leading, which a fallback font for some of the characters may raise.
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(kUnboundedWidth);
+        layout.endLayout();
+        shaped.baseline = line.ascent() + std::max<qreal>(line.leading(), 0);
+        return *m_texts.insert(key, shaped);
+    }
+
+private:
+    static constexpr qsizetype kMaxEntries = 8192;
+    static constexpr qreal kUnboundedWidth = 1e7;
+    QHash<QString, Shaped> m_texts;
+};
+
+ShapedTexts& ThreadShapedTexts()
+{
+    static thread_local ShapedTexts texts;
+    return texts;
+}
+
+// Texts that a static text lays out exactly as QPainter::drawText does: one line, left to right,
+// nothing that a line layout treats otherwise (tabs, breaks, controls, right-to-left scripts).
+bool IsPlainLeftToRight(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code >= 0x20 && (code < 0x7F || code > 0x9F) && code < 0x0590;
+    });
+}
+
+// Draws text with its baseline's left end at origin, as painter.drawText(origin, text) does, from
+// glyphs shaped once where the drawing allows it.
+void DrawTextAt(QPainter& painter, const QFont& font, const QString& fontName, QPointF origin, const QString& text)
+{
+    const bool decorated = font.underline() || font.strikeOut() || font.overline();
+    if (decorated || painter.worldTransform().type() > QTransform::TxTranslate || !IsPlainLeftToRight(text)) {
+        painter.drawText(origin, text);
+        return;
+    }
+    const ShapedTexts::Shaped& shaped = ThreadShapedTexts().Get(font, fontName, text);
+    // drawText starts its glyphs at the origin's x rounded to 1/64 of a pixel; the static text
+    // starts them at the place given, so it is given that rounding.
+    const qreal x = std::round(origin.x() * 64) / 64;
+    painter.drawStaticText(QPointF(x, origin.y() - shaped.baseline), shaped.text);
+}
+
+} // namespace
+
+namespace {
+
 // What the codes of the symbol character set stand for: Greek letters in place of the Latin ones
 // and mathematical signs elsewhere; codes without a sign of their own are drawn as they are.
 char16_t SymbolCodeToUnicode(unsigned char code)
@@ -1148,7 +1226,7 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         painter.setFont(font);
         painter.setPen(session.Color(ink));
         for (const auto& [piece, at] : pieces)
-            painter.drawText(QPointF(left + at, baseline), piece);
+            DrawTextAt(painter, font, d->fontName, QPointF(left + at, baseline), piece);
     });
     return TRUE;
 }
