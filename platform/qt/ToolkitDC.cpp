@@ -788,10 +788,10 @@ BOOL ToolkitDevice::Polygon(const POINT* points, int count)
     const LOGBRUSH brush = State().Brush();
     const Qt::FillRule rule = State().PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
-        QPainterPath path;
-        path.addPolygon(area);
-        path.setFillRule(rule);
-        painter.fillPath(path, session.Brush(brush));
+        // Filled as a polygon, which covers the pixels its path covers without building the path.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(session.Brush(brush));
+        painter.drawPolygon(area, rule);
     });
     Stroke(device, true);
     return TRUE;
