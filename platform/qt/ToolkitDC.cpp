@@ -9,6 +9,7 @@
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -19,6 +20,7 @@
 #include <QPrinter>
 #include <QStaticText>
 #include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cassert>
@@ -147,6 +149,18 @@ void ClipSpansOfRow(const Region* clip, int y, int left, int right, std::vector<
 
 } // namespace
 
+namespace {
+
+// What a toolkit font is made from.
+struct FontKey {
+    LOGFONT logFont{};
+    int deviceHeight = 0;
+    LONG deviceWidth = 0;
+    bool monochrome = false;
+};
+
+} // namespace
+
 struct ToolkitDevice::Private {
     // The selected bitmap's pixels seen as an image, remade for each drawing.
     QImage bitmapView;
@@ -157,12 +171,6 @@ struct ToolkitDevice::Private {
     int pagesStarted = 0;
     // The font made last and what it was made from: drawing a layout selects a few fonts for
     // thousands of texts, and making one asks the font database.
-    struct FontKey {
-        LOGFONT logFont{};
-        int deviceHeight = 0;
-        LONG deviceWidth = 0;
-        bool monochrome = false;
-    };
     std::optional<FontKey> fontKey;
     QFont font;
     // The font's description, which names it in the shared table of text widths.
@@ -221,6 +229,52 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b)
     return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
         && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfQuality == b.lfQuality
         && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+bool SameFontKey(const FontKey& a, const FontKey& b)
+{
+    return SameFont(a.logFont, b.logFont) && a.deviceHeight == b.deviceHeight && a.deviceWidth == b.deviceWidth
+        && a.monochrome == b.monochrome;
+}
+
+// Fonts made lately on this thread, shared by its DCs: a window's DC, the progress drawn over a
+// graph and the memory DCs of icons are made afresh for every drawing, and each used to make its
+// fonts again. Few fonts are in use at a time; the oldest goes first.
+class MadeFonts {
+public:
+    struct Made {
+        FontKey key;
+        QFont font;
+        QString name;
+    };
+
+    const Made* Find(const FontKey& key) const
+    {
+        const auto found = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const Made& made) { return SameFontKey(made.key, key); });
+        return found == m_fonts.end() ? nullptr : &*found;
+    }
+    const Made& Add(Made made)
+    {
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.erase(m_fonts.begin());
+        m_fonts.push_back(std::move(made));
+        return m_fonts.back();
+    }
+
+    void Clear() { m_fonts.clear(); }
+
+private:
+    static constexpr std::size_t kMaxFonts = 32;
+    std::vector<Made> m_fonts;
+};
+
+void ReleaseThreadCachesWithTheApplication();
+
+MadeFonts& ThreadMadeFonts()
+{
+    static thread_local MadeFonts fonts;
+    ReleaseThreadCachesWithTheApplication();
+    return fonts;
 }
 
 } // namespace
@@ -911,28 +965,47 @@ BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
     return TRUE;
 }
 
-QFont ToolkitDevice::MakeFont() const
+namespace {
+
+// The desktop font a key stands for.
+QFont FontFor(const FontKey& key)
 {
-    const LOGFONT& logFont = State().Font();
+    const LOGFONT& logFont = key.logFont;
     const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
-    const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
-    const LONG deviceWidth = logFont.lfWidth > 0 ? std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx) : 0;
-    const bool monochrome = IsMonochrome();
-    if (d->fontKey && SameFont(d->fontKey->logFont, logFont) && d->fontKey->deviceHeight == deviceHeight
-        && d->fontKey->deviceWidth == deviceWidth && d->fontKey->monochrome == monochrome)
-        return d->font;
+    const int deviceHeight = key.deviceHeight;
+    const LONG deviceWidth = key.deviceWidth;
     QFont font = vell::FontFromLogFont(logFont, logicalHeight > 0 ? deviceHeight : -deviceHeight);
     if (logFont.lfWidth > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
             font.setStretch(static_cast<int>(std::lround(std::clamp(100.0 * deviceWidth / average, 1.0, 4000.0))));
     }
-    if (logFont.lfQuality == NONANTIALIASED_QUALITY || monochrome)
+    if (logFont.lfQuality == NONANTIALIASED_QUALITY || key.monochrome)
         font.setStyleStrategy(QFont::NoAntialias);
-    d->fontKey = Private::FontKey{logFont, deviceHeight, deviceWidth, monochrome};
-    d->font = font;
-    d->fontName = font.key();
     return font;
+}
+
+} // namespace
+
+QFont ToolkitDevice::MakeFont() const
+{
+    const LOGFONT& logFont = State().Font();
+    const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
+    const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
+    const LONG deviceWidth = logFont.lfWidth > 0 ? std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx) : 0;
+    const FontKey key{logFont, deviceHeight, deviceWidth, IsMonochrome()};
+    if (d->fontKey && SameFontKey(*d->fontKey, key))
+        return d->font;
+    const MadeFonts::Made* made = ThreadMadeFonts().Find(key);
+    if (!made) {
+        QFont font = FontFor(key);
+        QString name = font.key();
+        made = &ThreadMadeFonts().Add({key, std::move(font), std::move(name)});
+    }
+    d->fontKey = key;
+    d->font = made->font;
+    d->fontName = made->name;
+    return d->font;
 }
 
 BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
@@ -1040,6 +1113,8 @@ public:
         return *m_texts.insert(key, shaped);
     }
 
+    void Clear() { m_texts.clear(); }
+
 private:
     static constexpr qsizetype kMaxEntries = 8192;
     static constexpr qreal kUnboundedWidth = 1e7;
@@ -1049,7 +1124,24 @@ private:
 ShapedTexts& ThreadShapedTexts()
 {
     static thread_local ShapedTexts texts;
+    ReleaseThreadCachesWithTheApplication();
     return texts;
+}
+
+// Fonts and shaped texts hold font engines, which the application frees as it goes: the GUI
+// thread's are let go before that, since its caches outlive the application object.
+void ReleaseThreadCachesWithTheApplication()
+{
+    static bool registered = false;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread() || registered)
+        return;
+    registered = true;
+    qAddPostRoutine([] {
+        ThreadShapedTexts().Clear();
+        ThreadMadeFonts().Clear();
+        registered = false;
+    });
 }
 
 // Texts that a static text lays out exactly as QPainter::drawText does: one line, left to right,
