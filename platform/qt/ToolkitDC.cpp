@@ -1155,11 +1155,14 @@ bool IsPlainLeftToRight(const QString& text)
 }
 
 // Draws text with its baseline's left end at origin, as painter.drawText(origin, text) does, from
-// glyphs shaped once where the drawing allows it.
+// glyphs shaped once where the drawing allows it: on images, which are repainted; paper keeps
+// drawText's own output.
 void DrawTextAt(QPainter& painter, const QFont& font, const QString& fontName, QPointF origin, const QString& text)
 {
     const bool decorated = font.underline() || font.strikeOut() || font.overline();
-    if (decorated || painter.worldTransform().type() > QTransform::TxTranslate || !IsPlainLeftToRight(text)) {
+    const bool onImage = painter.device() && painter.device()->devType() == QInternal::Image;
+    if (!onImage || decorated || painter.worldTransform().type() > QTransform::TxTranslate
+        || !IsPlainLeftToRight(text)) {
         painter.drawText(origin, text);
         return;
     }
