@@ -85,6 +85,9 @@ CRect StrokingDevice::ToDevice(int left, int top, int right, int bottom) const
 
 std::vector<POINT> StrokingDevice::ToDevice(const POINT* points, int count) const
 {
+    // Long curves are drawn in device units: their points are taken as they are.
+    if (State().Mapping().IsIdentity())
+        return std::vector<POINT>(points, points + std::max(count, 0));
     std::vector<POINT> device;
     device.reserve(static_cast<std::size_t>(std::max(count, 0)));
     for (int i = 0; i < count; ++i)

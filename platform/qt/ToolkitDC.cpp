@@ -9,6 +9,7 @@
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
@@ -17,6 +18,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrinter>
+#include <QStaticText>
+#include <QTextLayout>
+#include <QThread>
 
 #include <algorithm>
 #include <cassert>
@@ -145,6 +149,18 @@ void ClipSpansOfRow(const Region* clip, int y, int left, int right, std::vector<
 
 } // namespace
 
+namespace {
+
+// What a toolkit font is made from.
+struct FontKey {
+    LOGFONT logFont{};
+    int deviceHeight = 0;
+    LONG deviceWidth = 0;
+    bool monochrome = false;
+};
+
+} // namespace
+
 struct ToolkitDevice::Private {
     // The selected bitmap's pixels seen as an image, remade for each drawing.
     QImage bitmapView;
@@ -155,12 +171,6 @@ struct ToolkitDevice::Private {
     int pagesStarted = 0;
     // The font made last and what it was made from: drawing a layout selects a few fonts for
     // thousands of texts, and making one asks the font database.
-    struct FontKey {
-        LOGFONT logFont{};
-        int deviceHeight = 0;
-        LONG deviceWidth = 0;
-        bool monochrome = false;
-    };
     std::optional<FontKey> fontKey;
     QFont font;
     // The font's description, which names it in the shared table of text widths.
@@ -219,6 +229,52 @@ bool SameFont(const LOGFONT& a, const LOGFONT& b)
     return a.lfHeight == b.lfHeight && a.lfWidth == b.lfWidth && a.lfWeight == b.lfWeight && a.lfItalic == b.lfItalic
         && a.lfUnderline == b.lfUnderline && a.lfStrikeOut == b.lfStrikeOut && a.lfQuality == b.lfQuality
         && std::strncmp(a.lfFaceName, b.lfFaceName, LF_FACESIZE) == 0;
+}
+
+bool SameFontKey(const FontKey& a, const FontKey& b)
+{
+    return SameFont(a.logFont, b.logFont) && a.deviceHeight == b.deviceHeight && a.deviceWidth == b.deviceWidth
+        && a.monochrome == b.monochrome;
+}
+
+// Fonts made lately on this thread, shared by its DCs: a window's DC, the progress drawn over a
+// graph and the memory DCs of icons are made afresh for every drawing, and each used to make its
+// fonts again. Few fonts are in use at a time; the oldest goes first.
+class MadeFonts {
+public:
+    struct Made {
+        FontKey key;
+        QFont font;
+        QString name;
+    };
+
+    const Made* Find(const FontKey& key) const
+    {
+        const auto found = std::find_if(m_fonts.begin(), m_fonts.end(), [&](const Made& made) { return SameFontKey(made.key, key); });
+        return found == m_fonts.end() ? nullptr : &*found;
+    }
+    const Made& Add(Made made)
+    {
+        if (m_fonts.size() >= kMaxFonts)
+            m_fonts.erase(m_fonts.begin());
+        m_fonts.push_back(std::move(made));
+        return m_fonts.back();
+    }
+
+    void Clear() { m_fonts.clear(); }
+
+private:
+    static constexpr std::size_t kMaxFonts = 32;
+    std::vector<Made> m_fonts;
+};
+
+void ReleaseThreadCachesWithTheApplication();
+
+MadeFonts& ThreadMadeFonts()
+{
+    static thread_local MadeFonts fonts;
+    ReleaseThreadCachesWithTheApplication();
+    return fonts;
 }
 
 } // namespace
@@ -786,10 +842,10 @@ BOOL ToolkitDevice::Polygon(const POINT* points, int count)
     const LOGBRUSH brush = State().Brush();
     const Qt::FillRule rule = State().PolyFillMode() == WINDING ? Qt::WindingFill : Qt::OddEvenFill;
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
-        QPainterPath path;
-        path.addPolygon(area);
-        path.setFillRule(rule);
-        painter.fillPath(path, session.Brush(brush));
+        // Filled as a polygon, which covers the pixels its path covers without building the path.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(session.Brush(brush));
+        painter.drawPolygon(area, rule);
     });
     Stroke(device, true);
     return TRUE;
@@ -909,28 +965,47 @@ BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
     return TRUE;
 }
 
-QFont ToolkitDevice::MakeFont() const
+namespace {
+
+// The desktop font a key stands for.
+QFont FontFor(const FontKey& key)
 {
-    const LOGFONT& logFont = State().Font();
+    const LOGFONT& logFont = key.logFont;
     const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
-    const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
-    const LONG deviceWidth = logFont.lfWidth > 0 ? std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx) : 0;
-    const bool monochrome = IsMonochrome();
-    if (d->fontKey && SameFont(d->fontKey->logFont, logFont) && d->fontKey->deviceHeight == deviceHeight
-        && d->fontKey->deviceWidth == deviceWidth && d->fontKey->monochrome == monochrome)
-        return d->font;
+    const int deviceHeight = key.deviceHeight;
+    const LONG deviceWidth = key.deviceWidth;
     QFont font = vell::FontFromLogFont(logFont, logicalHeight > 0 ? deviceHeight : -deviceHeight);
     if (logFont.lfWidth > 0) {
         const qreal average = QFontMetricsF(font).averageCharWidth();
         if (average > 0)
             font.setStretch(static_cast<int>(std::lround(std::clamp(100.0 * deviceWidth / average, 1.0, 4000.0))));
     }
-    if (logFont.lfQuality == NONANTIALIASED_QUALITY || monochrome)
+    if (logFont.lfQuality == NONANTIALIASED_QUALITY || key.monochrome)
         font.setStyleStrategy(QFont::NoAntialias);
-    d->fontKey = Private::FontKey{logFont, deviceHeight, deviceWidth, monochrome};
-    d->font = font;
-    d->fontName = font.key();
     return font;
+}
+
+} // namespace
+
+QFont ToolkitDevice::MakeFont() const
+{
+    const LOGFONT& logFont = State().Font();
+    const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
+    const int deviceHeight = std::max<int>(std::abs(State().Mapping().ToDevice(CSize(0, logicalHeight)).cy), 1);
+    const LONG deviceWidth = logFont.lfWidth > 0 ? std::abs(State().Mapping().ToDevice(CSize(logFont.lfWidth, 0)).cx) : 0;
+    const FontKey key{logFont, deviceHeight, deviceWidth, IsMonochrome()};
+    if (d->fontKey && SameFontKey(*d->fontKey, key))
+        return d->font;
+    const MadeFonts::Made* made = ThreadMadeFonts().Find(key);
+    if (!made) {
+        QFont font = FontFor(key);
+        QString name = font.key();
+        made = &ThreadMadeFonts().Add({key, std::move(font), std::move(name)});
+    }
+    d->fontKey = key;
+    d->font = made->font;
+    d->fontName = made->name;
+    return d->font;
 }
 
 BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
@@ -998,6 +1073,104 @@ TextWidths& SharedTextWidths()
 {
     static TextWidths widths;
     return widths;
+}
+
+} // namespace
+
+namespace {
+
+// Texts shaped once and drawn from their glyphs after that: a layout draws the same labels in a few
+// fonts on every repaint, and shaping is most of what drawing a short text costs. Kept per thread,
+// since images are painted off the GUI thread too and drawing a static text moves its glyphs.
+class ShapedTexts {
+public:
+    struct Shaped {
+        QStaticText text;
+        // From the text's top, where a static text is placed, down to its baseline.
+        qreal baseline = 0;
+    };
+
+    const Shaped& Get(const QFont& font, const QString& fontName, const QString& text)
+    {
+        const QString key = fontName + QChar(0) + text;
+        if (const auto found = m_texts.constFind(key); found != m_texts.cend())
+            return *found;
+        if (m_texts.size() >= kMaxEntries)
+            m_texts.clear();
+        Shaped shaped;
+        shaped.text.setText(text);
+        shaped.text.setTextFormat(Qt::PlainText);
+        shaped.text.prepare(QTransform(), font);
+        // The static text sets its line as this one is set: the baseline lies below the top by the
+        // line's ascent and leading, which a fallback font for some of the characters may raise.
+        QTextLayout layout(text, font);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        line.setLeadingIncluded(true);
+        line.setLineWidth(kUnboundedWidth);
+        layout.endLayout();
+        shaped.baseline = line.ascent() + std::max<qreal>(line.leading(), 0);
+        return *m_texts.insert(key, shaped);
+    }
+
+    void Clear() { m_texts.clear(); }
+
+private:
+    static constexpr qsizetype kMaxEntries = 8192;
+    static constexpr qreal kUnboundedWidth = 1e7;
+    QHash<QString, Shaped> m_texts;
+};
+
+ShapedTexts& ThreadShapedTexts()
+{
+    static thread_local ShapedTexts texts;
+    ReleaseThreadCachesWithTheApplication();
+    return texts;
+}
+
+// Fonts and shaped texts hold font engines, which the application frees as it goes: the GUI
+// thread's are let go before that, since its caches outlive the application object.
+void ReleaseThreadCachesWithTheApplication()
+{
+    static bool registered = false;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread() || registered)
+        return;
+    registered = true;
+    qAddPostRoutine([] {
+        ThreadShapedTexts().Clear();
+        ThreadMadeFonts().Clear();
+        registered = false;
+    });
+}
+
+// Texts that a static text lays out exactly as QPainter::drawText does: one line, left to right,
+// nothing that a line layout treats otherwise (tabs, breaks, controls, right-to-left scripts).
+bool IsPlainLeftToRight(const QString& text)
+{
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t code = c.unicode();
+        return code >= 0x20 && (code < 0x7F || code > 0x9F) && code < 0x0590;
+    });
+}
+
+// Draws text with its baseline's left end at origin, as painter.drawText(origin, text) does, from
+// glyphs shaped once where the drawing allows it: on images, which are repainted; paper keeps
+// drawText's own output.
+void DrawTextAt(QPainter& painter, const QFont& font, const QString& fontName, QPointF origin, const QString& text)
+{
+    const bool decorated = font.underline() || font.strikeOut() || font.overline();
+    const bool onImage = painter.device() && painter.device()->devType() == QInternal::Image;
+    if (!onImage || decorated || painter.worldTransform().type() > QTransform::TxTranslate
+        || !IsPlainLeftToRight(text)) {
+        painter.drawText(origin, text);
+        return;
+    }
+    const ShapedTexts::Shaped& shaped = ThreadShapedTexts().Get(font, fontName, text);
+    // drawText starts its glyphs at the origin's x rounded to 1/64 of a pixel; the static text
+    // starts them at the place given, so it is given that rounding.
+    const qreal x = std::round(origin.x() * 64) / 64;
+    painter.drawStaticText(QPointF(x, origin.y() - shaped.baseline), shaped.text);
 }
 
 } // namespace
@@ -1148,7 +1321,7 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         painter.setFont(font);
         painter.setPen(session.Color(ink));
         for (const auto& [piece, at] : pieces)
-            painter.drawText(QPointF(left + at, baseline), piece);
+            DrawTextAt(painter, font, d->fontName, QPointF(left + at, baseline), piece);
     });
     return TRUE;
 }

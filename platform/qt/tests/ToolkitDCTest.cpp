@@ -3,6 +3,7 @@
 // writes its picture next to the test program (toolkitdc-*.png) for a person to look at.
 #include "platform/qt/ToolkitDC.h"
 
+#include "platform/qt/QtFonts.h"
 #include "platform/qt/WindowDC.h"
 
 #include "platform/gdi/BitmapDC.h"
@@ -12,6 +13,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -315,6 +317,55 @@ TEST(ToolkitDCTest, EscapementOfNinetyDegreesDrawsUpwards)
     EXPECT_LE(ink.bottom(), 140);
     // The glyphs stand left of the baseline, which now runs up through x = 40.
     EXPECT_LE(ink.right(), 41);
+}
+
+// Texts are drawn from glyphs shaped once; every drawing, the first and the ones after it, puts
+// its glyphs where QPainter::drawText puts them, also half-way between pixels when centred.
+TEST(ToolkitDCTest, TextsDrawnAgainKeepDrawTextsPixels)
+{
+    struct Case {
+        const char* name;
+        LONG height;
+        UINT align;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"left top", -12, TA_LEFT | TA_TOP, "Erbium Doped Fiber"},
+        {"centred, odd width", -17, TA_CENTER | TA_TOP, "Gain 3.5 dB"},
+        {"right on the baseline", -13, TA_RIGHT | TA_BASELINE, "Wavelength ij"},
+        {"centred Greek", -15, TA_CENTER | TA_BASELINE, "\xce\xbb = 1550 nm"},
+    };
+    constexpr int kRuns = 3;
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.name);
+        const LOGFONT description = FontOf(row.height, 0);
+        const QFont font = FontFromLogFont(description, row.height);
+        const QFontMetricsF measure(font);
+        const QString text = QString::fromUtf8(row.text);
+        const qreal width = measure.horizontalAdvance(text);
+        const qreal left = (row.align & TA_CENTER) == TA_CENTER ? -width / 2 : (row.align & TA_RIGHT) ? -width : 0;
+        const qreal baseline = (row.align & TA_BASELINE) == TA_BASELINE ? 0 : std::ceil(measure.ascent());
+        QImage drawn = WhiteImage(200, 40 * kRuns);
+        QImage expected = drawn;
+        {
+            ToolkitImageDC dc(drawn);
+            CFont selected;
+            ASSERT_TRUE(selected.CreateFontIndirect(&description));
+            dc.SelectObject(&selected);
+            dc.SetTextAlign(row.align);
+            dc.SetBkMode(TRANSPARENT);
+            for (int run = 0; run < kRuns; ++run)
+                dc.TextOut(100 + run, 10 + 40 * run, CString(row.text));
+        }
+        QPainter painter(&expected);
+        painter.setFont(font);
+        for (int run = 0; run < kRuns; ++run)
+            painter.drawText(QPointF(100 + run + left, 10 + 40 * run + baseline), text);
+        painter.end();
+        Save(drawn, "texts-again");
+        EXPECT_FALSE(InkBox(drawn).isEmpty());
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 TEST(ToolkitDCTest, MappingModesPlacePointsWhereExpected)
