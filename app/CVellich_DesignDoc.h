@@ -161,9 +161,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Step 1 of Add and Duplicate: FALSE (after the maximum message) when the list is full.
+    // Adding and duplicating a design version both start here: FALSE, after telling the user the
+    // maximum, when the project already holds as many design versions as it may.
     BOOL CanAddDesignVersion();
-    // Step 4 of Add and Duplicate: the new design version announced and shown.
+    // Adding and duplicating both end here: the new design version is announced to every page, made
+    // the one shown, and the layout's selection cleared.
     void AnnounceNewDesignVersion(DWORD id);
     void ClearActiveSelection();
     // Makes the iteration of the current design version current when it is one of its iterations.
