@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // The flags of both graph file dialogs.
@@ -388,3 +390,5 @@ BOOL CUI_TrivistaCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
         return COleControl::OnCommand(wParam, lParam);
     }
 }
+
+} // namespace trivista

@@ -16,6 +16,8 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/SysColors.h"
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kReplaceActiveText = "Replace active graph object?";
@@ -459,3 +461,5 @@ void CUI_TrivistaCtrl::OnResetState()
 {
     COleControl::OnResetState();
 }
+
+} // namespace trivista

@@ -18,6 +18,8 @@
 
 // ---- the factory ----------------------------------------------------------------------------
 
+namespace trivista {
+
 CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory CUI_TrivistaCtrl::factory;
 
 CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::CUI_TrivistaCtrlFactory()
@@ -807,3 +809,5 @@ void CUI_TrivistaCtrl::SetCaption(LPCTSTR text)
     if (FAILED(hr))
         ThrowDataObjectError(hr, CString());
 }
+
+} // namespace trivista

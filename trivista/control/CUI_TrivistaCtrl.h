@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace trivista {
+
 class CGD_Axis;
 class CRegistryKey;
 class CUI_WindowSet;
@@ -729,3 +731,5 @@ private:
     } m_PrintRecordRelease{m_PrintDlg};
     XPrint m_xPrint{*this};
 };
+
+} // namespace trivista

@@ -15,6 +15,8 @@
 #include <mutex>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // The controls that hear display changes, in creation order, and the one hook for them. The lock
@@ -266,3 +268,5 @@ void CUI_TrivistaCtrl::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
     if (!RestartEngine())
         FireError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
 }
+
+} // namespace trivista

@@ -18,6 +18,8 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
+namespace trivista {
+
 namespace {
 
 // Dispatch ids of the members served here.
@@ -868,3 +870,5 @@ void CUI_TrivistaCtrl::SetCurveColor1DView(long colour)
         MarkAndRedraw();
     }
 }
+
+} // namespace trivista

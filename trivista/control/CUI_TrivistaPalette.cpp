@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kPaletteFileFilter = "Palette files(*.plt)|*.plt|All Files (*.*)|*.*||";
@@ -71,3 +73,5 @@ void CUI_TrivistaCtrl::EditPalette()
                         dialog.m_nPaletteType);
     HandOverPalette(PaletteChange::Command);
 }
+
+} // namespace trivista

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 constexpr std::size_t kBmpHeadersSize = 14 + 40;
@@ -437,3 +439,5 @@ HRESULT CUI_TrivistaCtrl::XPrint::Print(DWORD, DVTARGETDEVICE** target, PAGESET*
     m_control.PrintOnDC(printer);
     return S_OK;
 }
+
+} // namespace trivista

@@ -7,6 +7,8 @@
 #include "trivista/CRegistryKey.h"
 #include "platform/com/Bstr.h"
 
+namespace trivista {
+
 namespace {
 
 using C = CUI_TrivistaCtrl;
@@ -400,3 +402,5 @@ void CUI_TrivistaCtrl::SetDataSelectEnable(BOOL enable)
 {
     m_bDataSelectEnabled = enable;
 }
+
+} // namespace trivista

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace trivista {
+
 namespace {
 
 // The engines hand the ranges back through their own arithmetic (the 2D side derives its visible
@@ -76,3 +78,5 @@ void CUI_TrivistaCtrl::OnExternalResampling()
     }
     FireResample(visibleMin.x, visibleMax.x, visibleMin.y, visibleMax.y);
 }
+
+} // namespace trivista

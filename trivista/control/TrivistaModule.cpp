@@ -3,6 +3,8 @@
 #include "trivista/control/TrivistaIds.h"
 #include "platform/com/ServerModule.h"
 
+namespace trivista {
+
 namespace {
 
 COleControlModule& Module()
@@ -32,3 +34,5 @@ VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
     return COleObjectFactory::UnregisterServer(Module(), LIBID_MYTRIVISTACONTROLLib, kTrivistaTypeLibVersion);
 }
+
+} // namespace trivista

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_control_test {
 namespace {
 
@@ -145,3 +147,5 @@ INSTANTIATE_TEST_SUITE_P(Engines, ViewerSceneTest, ::testing::Values("DirectX", 
 
 } // namespace
 } // namespace trivista_control_test
+
+} // namespace trivista
