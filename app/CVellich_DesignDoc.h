@@ -10,6 +10,7 @@
 #include "model/CDS_ViewMgr.h"
 #include "platform/base/CArray.h"
 #include "platform/base/Geometry.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/Document.h"
 
 #include <functional>
@@ -119,7 +120,9 @@ public:
 
     // ISystemManagerDocument and ICalculationDocument
     void SetModifiedFlag(BOOL bModified = TRUE) override { CDocument::SetModifiedFlag(bModified); }
-    void UpdateAllViews() override { CDocument::UpdateAllViews(nullptr); }
+    // The model asks once per changed object: the views are updated once on the next turn of the
+    // event loop, however many ask before then.
+    void UpdateAllViews() override { m_viewsUpdate.Request(); }
     CString GetTitle() override { return CDocument::GetTitle(); }
     using CDocument::UpdateAllViews;
 
@@ -183,4 +186,5 @@ private:
     BOOL m_bSaveMonitorData = FALSE;
     // Set when OnOpenDocument refused the file; the document is then discarded with its window.
     BOOL m_bOpenRefused = FALSE;
+    vell::CoalescedCall m_viewsUpdate{[this] { CDocument::UpdateAllViews(nullptr); }};
 };

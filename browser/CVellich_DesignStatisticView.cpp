@@ -115,6 +115,11 @@ ROWCOL CVellich_DesignStatisticView::SetDesignVersionBlock(ROWCOL first, CDS_Des
 
 void CVellich_DesignStatisticView::UpdateReport()
 {
+    m_report.Request();
+}
+
+void CVellich_DesignStatisticView::UpdateReportNow()
+{
     CDS_DesignVersionMgr* designVersions = DesignVersions();
     ROWCOL rows = 2;
     if (designVersions) {
@@ -149,7 +154,7 @@ void CVellich_DesignStatisticView::OnInitialUpdate()
     CView::OnInitialUpdate();
     m_wndGrid.StandardStyle().SetControl(GX_IDS_CTRL_STATIC);
     m_wndGrid.SetFloatCellsMode(1, TRUE);
-    UpdateReport();
+    UpdateReportNow();
 }
 
 int CVellich_DesignStatisticView::OnCreate(LPCREATESTRUCT lpCreateStruct)
