@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <limits>
 #include <new>
-#include <numeric>
 
 namespace {
 
@@ -41,22 +39,6 @@ private:
 inline std::uint8_t Crosses(double a, double b, double level)
 {
     return static_cast<std::uint8_t>(((a < level) & (b >= level)) | ((a >= level) & (b < level)));
-}
-
-// The index of the first set byte of row[from, end), or end.
-std::size_t NextMark(const std::uint8_t* row, std::size_t from, std::size_t end)
-{
-    constexpr std::size_t kWord = sizeof(std::uint64_t);
-    while (from + kWord <= end) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, row + from, kWord);
-        if (word != 0)
-            break;
-        from += kWord;
-    }
-    while (from < end && row[from] == 0)
-        ++from;
-    return from;
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -163,8 +145,8 @@ struct Window {
 
 } // namespace
 
-// One search: marks the crossed edges of the window, follows them into lines and leaves every
-// mark clear again.
+// One search: follows the crossed edges of the window into lines, marking each edge it follows, and
+// leaves every mark clear again. An edge is open to a line while it is crossed and unmarked.
 class CachedMatrix::ContourTracer {
 public:
     ContourTracer(CachedMatrix& grid, const double* values, const Window& window, double level)
@@ -172,26 +154,13 @@ public:
           m_nY(grid.m_nY), m_window(window), m_level(level)
     {
     }
-
-    void MarkCrossedEdges()
+    ~ContourTracer()
     {
-        // Plain copies rather than a structured binding, which not every compiler lets a lambda capture.
-        const std::size_t x1 = m_window.x1;
-        const std::size_t y0 = m_window.y0;
-        const std::size_t y1 = m_window.y1;
-        for (std::size_t ix = m_window.x0; ix <= x1; ++ix) {
-            const std::size_t row = ix * m_nY;
-            ForEachBlockThatMayCross(ix, y0, y1, [&](std::size_t from, std::size_t to) {
-                // The Y edge from the block's last node belongs to it, unless that node ends the window.
-                const std::size_t lastY = std::min(to + 1, y1);
-                if (ix < x1)
-                    m_pending += MarkBand(m_values + row, m_values + row + m_nY, m_xMarks + row, m_yMarks + row,
-                                          from, to, lastY);
-                else
-                    m_pending += MarkSlice(m_values + row, m_yMarks + row, from, lastY);
-            });
-        }
+        for (std::uint8_t* mark : m_followed)
+            *mark = 0;
     }
+    ContourTracer(const ContourTracer&) = delete;
+    ContourTracer& operator=(const ContourTracer&) = delete;
 
     // May throw std::bad_alloc; the lines found so far are then in `lines`.
     void TraceLines(ContourLineArray& lines)
@@ -207,96 +176,66 @@ public:
         for (std::size_t iy = y1; iy-- > y0;)
             StartAt({x0, iy, Heading::RisingX}, lines);
 
-        // Whatever is still marked belongs to closed lines, each of which crosses an X edge of an
-        // inner node.
+        // What is still open belongs to closed lines, each of which crosses an X edge of an inner
+        // node; they are found slice by slice, in the tiles the level may cross.
         if (y1 - y0 < 2)
             return;
-        for (std::size_t ix = x0 + 1; ix < x1 && m_pending != 0; ++ix) {
-            const std::uint8_t* row = m_xMarks + ix * m_nY;
-            ForEachBlockThatMayCross(ix, y0 + 1, y1 - 1, [&](std::size_t from, std::size_t to) {
-                for (std::size_t iy = NextMark(row, from, to + 1); iy <= to; iy = NextMark(row, iy + 1, to + 1))
-                    StartAt({ix, iy, Heading::FallingY}, lines);
-            });
+        std::vector<std::size_t> columns;
+        std::size_t tileRow = std::numeric_limits<std::size_t>::max();
+        for (std::size_t ix = x0 + 1; ix < x1; ++ix) {
+            if (ix / kTileLength != tileRow) {
+                tileRow = ix / kTileLength;
+                columns.clear();
+                for (std::size_t column = (y0 + 1) / kTileLength; column <= (y1 - 1) / kTileLength; ++column) {
+                    if (m_grid.TileMayCross(tileRow, column, m_level))
+                        columns.push_back(column);
+                }
+            }
+            const double* slice = m_values + ix * m_nY;
+            const double* next = slice + m_nY;
+            const std::uint8_t* marks = m_xMarks + ix * m_nY;
+            for (const std::size_t column : columns) {
+                const std::size_t to = std::min(y1 - 1, column * kTileLength + kTileLength - 1);
+                for (std::size_t iy = std::max(y0 + 1, column * kTileLength); iy <= to; ++iy) {
+                    if (Crosses(slice[iy], next[iy], m_level) && marks[iy] == 0)
+                        StartAt({ix, iy, Heading::FallingY}, lines);
+                }
+            }
         }
-    }
-
-    // Lines that stop at a value that is not a number, or a search cut short, leave marks behind.
-    void ClearLeftoverMarks()
-    {
-        if (m_pending == 0)
-            return;
-        const auto [x0, y0, x1, y1] = m_window;
-        for (std::size_t ix = x0; ix <= x1; ++ix) {
-            const std::size_t row = ix * m_nY;
-            ForEachBlockThatMayCross(ix, y0, y1, [&](std::size_t from, std::size_t to) {
-                std::memset(m_xMarks + row + from, 0, to - from + 1);
-                std::memset(m_yMarks + row + from, 0, to - from + 1);
-            });
-        }
-        m_pending = 0;
     }
 
 private:
-    // Calls f(from, to) for the part from..to (inclusive) of each block of band ix within
-    // first..last whose values may cross the level: edges anywhere else cannot be crossed, so
-    // their marks stay clear and need no look.
-    template <class F>
-    void ForEachBlockThatMayCross(std::size_t ix, std::size_t first, std::size_t last, F f) const
-    {
-        const auto band = static_cast<ULONG>(ix);
-        if (!m_grid.BandMayCross(band, m_level))
-            return;
-        for (std::size_t block = first / kBlockLength; block <= last / kBlockLength; ++block) {
-            if (!m_grid.BlockMayCross(band, static_cast<ULONG>(block), m_level))
-                continue;
-            const std::size_t start = block * kBlockLength;
-            f(std::max(first, start), std::min(last, start + kBlockLength - 1));
-        }
-    }
-
-    // X edges from..to and Y edges from..lastY - 1; returns how many are crossed.
-    std::size_t MarkBand(const double* __restrict slice, const double* __restrict next, std::uint8_t* __restrict xMarks,
-                         std::uint8_t* __restrict yMarks, std::size_t from, std::size_t to, std::size_t lastY) const
-    {
-        const double level = m_level;
-        std::size_t count = 0;
-        for (std::size_t iy = from; iy <= to; ++iy) {
-            const std::uint8_t alongX = Crosses(slice[iy], next[iy], level);
-            xMarks[iy] = alongX;
-            count += alongX;
-        }
-        return count + MarkSlice(slice, yMarks, from, lastY);
-    }
-
-    // Y edges from..lastY - 1.
-    std::size_t MarkSlice(const double* __restrict slice, std::uint8_t* __restrict yMarks, std::size_t from,
-                          std::size_t lastY) const
-    {
-        const double level = m_level;
-        std::size_t count = 0;
-        for (std::size_t iy = from; iy < lastY; ++iy) {
-            const std::uint8_t alongY = Crosses(slice[iy], slice[iy + 1], level);
-            yMarks[iy] = alongY;
-            count += alongY;
-        }
-        return count;
-    }
-
     std::uint8_t& MarkOf(const Step& s) const
     {
         const std::size_t at = s.ix * m_nY + s.iy;
         return OnXEdge(s.heading) ? m_xMarks[at] : m_yMarks[at];
     }
 
+    // The node at the far end of the edge from node (ix, iy).
+    std::size_t FarEnd(const Step& s) const { return s.ix * m_nY + s.iy + (OnXEdge(s.heading) ? m_nY : 1); }
+
+    bool IsOpen(const Step& s) const
+    {
+        return Crosses(m_values[s.ix * m_nY + s.iy], m_values[FarEnd(s)], m_level) && MarkOf(s) == 0;
+    }
+
+    // Noted before it is set, so that the mark is cleared even when noting it fails.
+    void Mark(const Step& s)
+    {
+        std::uint8_t& mark = MarkOf(s);
+        m_followed.push_back(&mark);
+        mark = 1;
+    }
+
     tagDCOORD PointOn(const Step& s) const
     {
-        const std::size_t at = s.ix * m_nY + s.iy;
-        const double a = m_values[at];
+        const double a = m_values[s.ix * m_nY + s.iy];
+        const double offset = (m_level - a) / (m_values[FarEnd(s)] - a);
         const double x = static_cast<double>(s.ix) + 1.0;
         const double y = static_cast<double>(s.iy) + 1.0;
         if (OnXEdge(s.heading))
-            return {x + (m_level - a) / (m_values[at + m_nY] - a), y};
-        return {x, y + (m_level - a) / (m_values[at + 1] - a)};
+            return {x + offset, y};
+        return {x, y + offset};
     }
 
     bool LeavesWindow(const Step& s) const
@@ -316,25 +255,24 @@ private:
 
     void StartAt(const Step& start, ContourLineArray& lines)
     {
-        if (MarkOf(start) == 0)
+        if (!IsOpen(start))
             return;
         Follow(start);
         lines.emplace_back(m_line.begin(), m_line.end());
     }
 
+    // Every edge ahead of an edge that does not leave the window lies inside it.
     void Follow(const Step& start)
     {
         m_line.clear();
         m_line.push_back(PointOn(start));
         Step current = start;
         for (;;) {
-            MarkOf(current) = 0;
-            --m_pending;
+            Mark(current);
             if (LeavesWindow(current))
                 return;
             const std::array<Step, 3> ahead = EdgesAhead(current);
-            const auto next =
-                std::find_if(ahead.begin(), ahead.end(), [this](const Step& s) { return MarkOf(s) != 0; });
+            const auto next = std::find_if(ahead.begin(), ahead.end(), [this](const Step& s) { return IsOpen(s); });
             if (next == ahead.end()) {
                 // Back beside the start edge the line is closed. Elsewhere only a value that is not
                 // a number can stop it, and the line ends where it is rather than jump back.
@@ -354,8 +292,8 @@ private:
     std::size_t m_nY;
     Window m_window;
     double m_level;
-    // Marks set and not yet cleared by a line.
-    std::size_t m_pending = 0;
+    // Every mark set, to be cleared when the search ends.
+    std::vector<std::uint8_t*> m_followed;
     ContourLine m_line;
 };
 
@@ -399,8 +337,9 @@ void CachedMatrix::DiscardRanges()
 {
     m_ranges.clear();
     m_ranges.shrink_to_fit();
-    m_blockRanges.clear();
-    m_blockRanges.shrink_to_fit();
+    m_tileRanges.clear();
+    m_tileRanges.shrink_to_fit();
+    m_tileColumns = 0;
     m_xMarks.reset();
     m_yMarks.reset();
     ++m_generation;
@@ -455,24 +394,35 @@ HRESULT CachedMatrix::Rescan()
         return DISP_E_BADVARTYPE;
 
     if (nX > 0 && nY > 0) {
-        const std::size_t blocks = (std::size_t{nY} + kBlockLength - 1) / kBlockLength;
+        const std::size_t tileRows = TilesAlong(nX);
+        const std::size_t tileColumns = TilesAlong(nY);
         try {
             m_ranges.resize(nX);
-            m_blockRanges.resize(nX * blocks);
+            m_tileRanges.assign(tileRows * tileColumns, ValueRange{kNaN, kNaN});
         } catch (const std::bad_alloc&) {
             DiscardRanges();
             return E_OUTOFMEMORY;
         }
+        m_tileColumns = tileColumns;
         for (std::size_t ix = 0; ix < nX; ++ix) {
             const double* slice = m_lockedData + ix * nY;
-            ValueRange* blockRange = &m_blockRanges[ix * blocks];
-            for (std::size_t block = 0; block < blocks; ++block) {
-                const std::size_t first = block * kBlockLength;
-                const std::size_t last = std::min(first + kBlockLength, std::size_t{nY} - 1);
-                blockRange[block] = RangeOfValues<ValueRange>(slice + first, slice + last + 1);
+            // A slice on a tile boundary belongs to the tiles on both sides.
+            ValueRange* ownRow = ix / kTileLength < tileRows ? &m_tileRanges[ix / kTileLength * tileColumns] : nullptr;
+            ValueRange* rowBefore =
+                ix % kTileLength == 0 && ix > 0 ? &m_tileRanges[(ix / kTileLength - 1) * tileColumns] : nullptr;
+            ValueRange sliceRange{kNaN, kNaN};
+            for (std::size_t column = 0; column < tileColumns; ++column) {
+                const std::size_t first = column * kTileLength;
+                const std::size_t last = std::min(first + kTileLength, std::size_t{nY} - 1);
+                const ValueRange range = RangeOfValues<ValueRange>(slice + first, slice + last + 1);
+                // Folded in memory order, so the slice's range is the one a single pass would find.
+                sliceRange = WidenRange(sliceRange, range);
+                if (ownRow)
+                    ownRow[column] = WidenRange(ownRow[column], range);
+                if (rowBefore)
+                    rowBefore[column] = WidenRange(rowBefore[column], range);
             }
-            // Folded in memory order, so the slice's range is the one a single pass would find.
-            m_ranges[ix] = std::accumulate(blockRange + 1, blockRange + blocks, blockRange[0], WidenRange<ValueRange>);
+            m_ranges[ix] = sliceRange;
         }
     }
     m_nX = nX;
@@ -506,24 +456,16 @@ HRESULT CachedMatrix::GetMax(double& value) const
     return S_OK;
 }
 
-// Whether an edge between two ranges, or inside the first alone, can be crossed by the level: one
-// end below it and the other at or above it.
-bool CachedMatrix::PairMayCross(const ValueRange& range, const ValueRange* next, double level)
+std::size_t CachedMatrix::TilesAlong(std::size_t count)
 {
-    if (!next)
-        return range.min < level && level <= range.max;
-    return (range.min < level || next->min < level) && (level <= range.max || level <= next->max);
+    return std::max<std::size_t>(1, (count + kTileLength - 2) / kTileLength);
 }
 
-bool CachedMatrix::BlockMayCross(ULONG ix, ULONG block, double level) const
+// One end of a crossed edge lies below the level and the other at or above it.
+bool CachedMatrix::TileMayCross(std::size_t row, std::size_t column, double level) const
 {
-    const std::size_t at = ix * BlocksPerSlice() + block;
-    return PairMayCross(m_blockRanges[at], ix + 1 < m_nX ? &m_blockRanges[at + BlocksPerSlice()] : nullptr, level);
-}
-
-bool CachedMatrix::BandMayCross(ULONG ix, double level) const
-{
-    return PairMayCross(m_ranges[ix], ix + 1 < m_nX ? &m_ranges[ix + 1] : nullptr, level);
+    const ValueRange& range = m_tileRanges[row * m_tileColumns + column];
+    return range.min < level && level <= range.max;
 }
 
 bool CachedMatrix::EdgeMarksClear() const
@@ -556,15 +498,12 @@ HRESULT CachedMatrix::TraceContours(ULONG x0, ULONG y0, ULONG x1, ULONG y1, doub
         }
     }
 
-    ContourTracer tracer(*this, access.Values(), Window{x0, y0, x1, y1}, level);
-    tracer.MarkCrossedEdges();
-    HRESULT hr = S_OK;
     try {
+        ContourTracer tracer(*this, access.Values(), Window{x0, y0, x1, y1}, level);
         tracer.TraceLines(lines);
     } catch (const std::bad_alloc&) {
         lines.clear();
-        hr = E_OUTOFMEMORY;
+        return E_OUTOFMEMORY;
     }
-    tracer.ClearLeftoverMarks();
-    return hr;
+    return S_OK;
 }

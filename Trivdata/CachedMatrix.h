@@ -71,19 +71,18 @@ private:
     };
     class ContourTracer;
 
-    // Slices are also ranged in blocks of this many nodes, so that a search marks and scans only
-    // the few blocks a level passes through rather than whole bands.
-    static constexpr ULONG kBlockLength = 64;
+    // The grid is also ranged in square tiles of this many cells a side, so that a search looks
+    // only at the few tiles a level passes through. Small tiles keep the cells looked at close to
+    // the cells a line actually crosses.
+    static constexpr std::size_t kTileLength = 8;
 
     HRESULT DestroyArray();
     void DiscardRanges();
     void ResetCounts();
-    std::size_t BlocksPerSlice() const { return (std::size_t{m_nY} + kBlockLength - 1) / kBlockLength; }
-    // Whether the band between slices ix and ix + 1 (slice ix alone at the grid's end) can hold a
-    // crossing of `level`, over the whole slices or over one block of them.
-    bool BandMayCross(ULONG ix, double level) const;
-    bool BlockMayCross(ULONG ix, ULONG block, double level) const;
-    static bool PairMayCross(const ValueRange& range, const ValueRange* next, double level);
+    // Tiles along nodes of one dimension with `count` nodes (one tile where there are no cells).
+    static std::size_t TilesAlong(std::size_t count);
+    // Whether an edge inside tile (row, column) can be crossed by `level`.
+    bool TileMayCross(std::size_t row, std::size_t column, double level) const;
 
     SAFEARRAY* m_array = nullptr;
     ULONG m_nX = 0;
@@ -92,12 +91,14 @@ private:
     bool m_locked = false;
     double* m_lockedData = nullptr;
     std::vector<ValueRange> m_ranges;
-    // Block b of slice ix covers nodes b * kBlockLength to (b + 1) * kBlockLength, the first node
-    // of the next block included, so that every edge inside the slice lies in one block.
-    std::vector<ValueRange> m_blockRanges;
+    // Tile (row, column) is element row * m_tileColumns + column and covers nodes row * kTileLength
+    // to (row + 1) * kTileLength along X and the same along Y, the first nodes of the next tiles
+    // included, so that every edge of its cells lies in it.
+    std::vector<ValueRange> m_tileRanges;
+    std::size_t m_tileColumns = 0;
     // One byte per node for the edge towards the next X slice and one for the edge towards the next
-    // Y node, both at the node's memory position; created by the first search and all clear
-    // between searches.
+    // Y node, both at the node's memory position, set for the edges a search has followed; created
+    // by the first search and all clear between searches.
     std::unique_ptr<std::uint8_t[]> m_xMarks;
     std::unique_ptr<std::uint8_t[]> m_yMarks;
     ULONGLONG m_generation = 0;

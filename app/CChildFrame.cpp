@@ -5,7 +5,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/Resources.h"
 #include "app/resource.h"
-#include "app/TabPageIcons.h"
+#include "browser/TabPageIcons.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"
@@ -87,6 +87,7 @@ BOOL CChildFrame::OnCreateClient(LPCREATESTRUCT, CCreateContext* pContext)
 
     m_wndViewsTab.Create(&m_wndTab);
     m_pSplitterPage = new CUIF_SplitterGraphView(&m_wndViewsTab);
+    m_pSplitterPage->SetSystemManager(SystemManagerOf(pContext != nullptr ? pContext->m_pCurrentDoc : nullptr));
     m_pSplitterPage->Create(IDD_SPLITTER_GRAPH_VIEW, &m_wndViewsTab);
     m_wndViewsTab.AddTab(m_pSplitterPage, "Splitter View");
     m_wndViewsTab.ActivateTab(0);
@@ -169,6 +170,12 @@ void CChildFrame::ShowMainLayout()
 {
     m_wndTab.ActivateTab(LayoutPage);
     m_wndLayoutTab.ActivateTab(0);
+}
+
+CDS_SystemManager* CChildFrame::SystemManagerOf(CDocument* document)
+{
+    auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
+    return project != nullptr ? project->GetSystemManager() : nullptr;
 }
 
 CDocument* CChildFrame::FrameDocument()
@@ -268,7 +275,7 @@ void CChildFrame::RenameSubsystemLayout(ISubsystem* subsystem)
 
 void CChildFrame::CloseStaleSubsystemLayouts()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = SystemManagerOf(FrameDocument());
     if (!systemManager)
         return;
     for (int index = m_wndLayoutTab.GetTabCount() - 1; index >= 1; --index) {
@@ -323,7 +330,7 @@ void CChildFrame::SelectLayoutPage(CDS_SystemManager* systemManager, int index)
 
 LRESULT CChildFrame::OnTabSelected(WPARAM, LPARAM)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = SystemManagerOf(FrameDocument());
     int outer = -1;
     m_wndTab.GetActiveTab(outer);
     int layoutPage = -1;
@@ -364,7 +371,7 @@ void CChildFrame::OnChildActivate()
     auto* document = dynamic_cast<CVellich_DesignDoc*>(FrameDocument());
     if (auto* app = dynamic_cast<CVellich_DesignApp*>(AfxGetApp()))
         app->HideAllCalculationDialogs();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = SystemManagerOf(FrameDocument());
     if (systemManager && document)
         systemManager->UpdateLayout(document, UPDATE_ACTION_SHOWN, 0);
     if (CVellich_DesignLayoutView* view = GetActiveDesignLayoutView())
@@ -383,6 +390,7 @@ void CChildFrame::OpenView(CDS_View* view)
     if (!view)
         return;
     auto* page = new CUIF_GraphView(&m_wndViewsTab);
+    page->SetSystemManager(SystemManagerOf(FrameDocument()));
     page->SetView(view);
     if (!page->Create(IDD_GRAPH_VIEW, &m_wndViewsTab)) {
         delete page;

@@ -5,6 +5,8 @@
 // in step with the selected layout page.
 #pragma once
 
+#include "browser/ISplitterPaneFrame.h"
+#include "browser/TabPageIcons.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CMap.h"
 #include "platform/base/CTypedPtrList.h"
@@ -19,14 +21,7 @@ class CUIF_GraphView;
 class CUIF_SplitterGraphView;
 class CVellich_DesignLayoutView;
 
-// Icons of the outer tabs.
-inline constexpr UINT IDI_TAB_LAYOUT = 157;
-inline constexpr UINT IDI_TAB_PARAMETER_SWEEPS = 167;
-inline constexpr UINT IDI_TAB_VIEWS = 160;
-inline constexpr UINT IDI_TAB_RESULTS = 179;
-inline constexpr UINT IDI_TAB_REPORT = 168;
-
-class CChildFrame : public SECWorksheet, public IChildFrameSink {
+class CChildFrame : public SECWorksheet, public IChildFrameSink, public ISplitterPaneFrame {
     DECLARE_DYNCREATE(CChildFrame)
 public:
     // The outer pages.
@@ -76,7 +71,7 @@ public:
     void CloseStaleSubsystemLayouts();
 
     // Pane 1 to 4 of the splitter page shows the view (null: nothing); other numbers do nothing.
-    void SetSplitterPaneView(int pane, CDS_View* view);
+    void SetSplitterPaneView(int pane, CDS_View* view) override;
     CDS_View* GetSplitterPaneView(int pane);
 
     // Puts a page at the head of the graph page list, which owns it.
@@ -108,6 +103,8 @@ private:
     void ClosePage(int index);
     void SelectLayoutPage(CDS_SystemManager* systemManager, int index);
     CDocument* FrameDocument();
+    // The system manager of a project's document; null for any other document and for none.
+    static CDS_SystemManager* SystemManagerOf(CDocument* document);
 
     SEC3DTabWnd m_wndTab;
     SECTabWnd m_wndViewsTab;

@@ -1,5 +1,6 @@
 #include "app/CMainFrame.h"
 
+#include "app/ApplicationBrowserShell.h"
 #include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CPropertiesSheet.h"
@@ -140,6 +141,8 @@ END_MESSAGE_MAP()
 
 CMainFrame::CMainFrame()
 {
+    // The browser's pages reach the project windows of this frame through the application's shell.
+    SetApplicationBrowserShell(&ApplicationBrowserShell());
     m_pControlBarManager = new SECToolBarManager(this);
     // The combos take the desktop's dialog font rather than the bar's.
     HGDIOBJ stock = GetStockObject(DEFAULT_GUI_FONT);

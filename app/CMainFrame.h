@@ -12,6 +12,7 @@
 #include "browser/CUI_ProjectBrowser.h"
 #include "dialogs/CUID_LibraryFolderSelection.h"
 #include "dialogs/CUID_ParameterGroup.h"
+#include "dialogs/IScriptErrorRecord.h"
 #include "model/IScriptFrame.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CString.h"
@@ -39,7 +40,7 @@ struct DockerView {
     IComponentWindow* m_pComponentWnd = nullptr;
 };
 
-class CMainFrame : public SECWorkbook, public IMainFrameSink, public IScriptFrame {
+class CMainFrame : public SECWorkbook, public IMainFrameSink, public IScriptFrame, public IScriptErrorRecord {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     // Bar ids of the tool bars and docking windows.
@@ -92,10 +93,10 @@ public:
     CVellich_DesignLayoutView* ActiveLayoutView();
 
     // The last script error record.
-    CString GetScriptErrorText() const { return m_strScriptErrorText; }
+    CString GetScriptErrorText() const override { return m_strScriptErrorText; }
     CString GetScriptComponentName() const { return m_strScriptComponentName; }
-    CString GetScriptParameterName() const { return m_strScriptParameterName; }
-    DWORD GetScriptComponentID() const { return m_dwScriptComponentID; }
+    CString GetScriptParameterName() const override { return m_strScriptParameterName; }
+    DWORD GetScriptComponentID() const override { return m_dwScriptComponentID; }
 
     // Docker views.
     void AddDockerView(DockerView* pView);

@@ -1,6 +1,6 @@
 #include "app/CUID_PropertiesLabel.h"
 
-#include "app/ActiveProjectDocument.h"
+#include "dialogs/ActiveProjectDocument.h"
 #include "model/CDS_TextLabel.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"

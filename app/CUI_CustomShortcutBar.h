@@ -3,6 +3,7 @@
 // lays the library folder panel over its list, any other click takes the panel away.
 #pragma once
 
+#include "dialogs/ILibraryFolderTarget.h"
 #include "platform/base/CString.h"
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/SECBar.h"
@@ -27,7 +28,7 @@ public:
     CImageList m_SmallImageList;
 };
 
-class CUI_CustomShortcutBar : public SECShortcutBar {
+class CUI_CustomShortcutBar : public SECShortcutBar, public ILibraryFolderTarget {
 public:
     // What an empty bar's header asks the user to do: a header text, never a folder path.
     static constexpr const char* kBrowseHint = "Click here to browse library";
@@ -43,7 +44,7 @@ public:
     // Fills the active bar with the component types of the folder: the installed libraries' types
     // under "Default/", the user components under "Custom/", nothing under any other root. The
     // header shows the path, which becomes the bar's folder path; the hint shows with an empty one.
-    void LoadFolder(const CString& path);
+    void LoadFolder(const CString& path) override;
     CString GetActiveFolderPath() const;
     CUI_CustomBar* GetActiveCustomBar() const;
 

@@ -19,7 +19,7 @@
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_DesignVersionProperties.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
-#include "dialogs/CUID_UserOptimization.h"
+#include "browser/CUID_UserOptimization.h"
 #include "model/AppServices.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_ComponentLibraryMgr.h"

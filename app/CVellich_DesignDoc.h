@@ -3,6 +3,7 @@
 // and answers the project window's commands that act on the project as a whole.
 #pragma once
 
+#include "browser/IProjectDocument.h"
 #include "model/CDS_CalculationScheduler.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_SplitterView.h"
@@ -18,7 +19,10 @@
 class CDS_DesignVersion;
 class CVellich_DesignLayoutView;
 
-class CVellich_DesignDoc : public CDocument, public ISystemManagerDocument, public ICalculationDocument {
+class CVellich_DesignDoc : public CDocument,
+                           public ISystemManagerDocument,
+                           public ICalculationDocument,
+                           public IProjectDocument {
     DECLARE_DYNCREATE(CVellich_DesignDoc)
 public:
     // Commands of the project window that the document handles or whose state it decides.
@@ -97,13 +101,14 @@ public:
     virtual BOOL DoPromptFileName(CString& fileName, UINT nIDSTitle, DWORD lFlags, BOOL bOpenFileDialog,
                                   CDocTemplate* pTemplate);
 
-    // Also the scheduler's way to the system manager (ICalculationDocument).
+    // Also the scheduler's (ICalculationDocument) and the browser's (IProjectDocument) way to the
+    // system manager.
     CDS_SystemManager* GetSystemManager() override { return &m_SystemManager; }
     CDS_DesignVersionMgr* GetDesignVersionMgr() override { return &m_DesignVersionMgr; }
     CDS_ViewMgr* GetViewMgr() override { return &m_ViewMgr; }
-    CDS_SplitterView* GetSplitterView() { return &m_SplitterView; }
+    CDS_SplitterView* GetSplitterView() override { return &m_SplitterView; }
     CDS_CalculationScheduler* GetCalculationScheduler() override { return &m_CalculationScheduler; }
-    CDS_DesignVersion* GetCurrentDesignVersion();
+    CDS_DesignVersion* GetCurrentDesignVersion() override;
     // The sheet shown for the current design version: its own, or the innermost entered subsystem's.
     CSize GetLayoutSize();
     void SetLayoutSize(int width, int height);

@@ -1037,31 +1037,6 @@ HICON MakeSubsystemIcon()
     });
 }
 
-// A plain folder: a library.
-void PaintFolder(QPainter& painter)
-{
-    painter.setPen(QPen(ToQColor(kInk), 1.5));
-    painter.setBrush(QColor(0xF4, 0xC8, 0x5A));
-    QPainterPath folder;
-    folder.moveTo(3, 8);
-    folder.lineTo(12, 8);
-    folder.lineTo(15, 11);
-    folder.lineTo(29, 11);
-    folder.lineTo(29, 26);
-    folder.lineTo(3, 26);
-    folder.closeSubpath();
-    painter.drawPath(folder);
-}
-
-// The folder crossed out: a library that could not be loaded.
-void PaintFailedLibrary(QPainter& painter)
-{
-    PaintFolder(painter);
-    painter.setPen(QPen(QColor(0xC8, 0x1E, 0x1E), 3.5, Qt::SolidLine, Qt::RoundCap));
-    painter.drawLine(QPointF(9, 12), QPointF(23, 26));
-    painter.drawLine(QPointF(23, 12), QPointF(9, 26));
-}
-
 // The program: a signal over a circle.
 HICON MakeApplicationIcon()
 {
@@ -1165,10 +1140,8 @@ HICON LoadProgramIcon(UINT id)
         icon = MakeSubsystemIcon();
     else if (id == IDR_MAINFRAME)
         icon = MakeApplicationIcon();
-    else if (id == IDI_LIBRARY)
-        icon = MakeIcon(32, &PaintFolder);
-    else if (id == IDI_LIBRARY_NOT_LOADED)
-        icon = MakeIcon(32, &PaintFailedLibrary);
+    else
+        icon = LoadLibraryIcon(id);
     if (icon != nullptr)
         icons[id] = icon;
     return icon;

@@ -5,15 +5,44 @@
 #include "model/CDS_Properties.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/Wnd.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 
 namespace {
 
 // Exit code of a start the program cannot serve.
 constexpr int kNotServed = 2;
+
+// For runs that time start-up (bench/StartupBench.cpp sets VELL_STARTUP_PROBE): once the event
+// loop first runs out of work, the main window is painted with the projects the start asked for,
+// and a line with its title says so on standard output.
+void ReportWhenStartedUp(CWinApp& application)
+{
+    if (std::getenv("VELL_STARTUP_PROBE") == nullptr)
+        return;
+    // Queued behind the open requests that InitInstance left for the loop.
+    QMetaObject::invokeMethod(
+        qApp,
+        [&application] {
+            auto connection = std::make_shared<QMetaObject::Connection>();
+            *connection = QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock,
+                                           qApp, [connection, &application] {
+                                               QObject::disconnect(*connection);
+                                               CString title;
+                                               if (application.m_pMainWnd != nullptr)
+                                                   application.m_pMainWnd->GetWindowText(title);
+                                               std::printf("started up: %s\n", title.GetString());
+                                               std::fflush(stdout);
+                                           });
+        },
+        Qt::QueuedConnection);
+}
 
 } // namespace
 
@@ -38,5 +67,6 @@ int main(int argc, char** argv)
     vell::InstallQtUiServices();
     if (!application.InitInstance())
         return application.ExitInstance();
+    ReportWhenStartedUp(application);
     return application.Run();
 }

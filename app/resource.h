@@ -1,15 +1,16 @@
 // Resource and command ids of the program's own module, shared by the application object, its frames
-// and dialogs. Ids that belong to one class alone live in that class's header.
+// and dialogs; those the browser and the dialogs use as well come from their folders' headers. Ids
+// that belong to one class alone live in that class's header.
 #pragma once
 
+#include "browser/resource.h"
+#include "dialogs/LibraryIcons.h"
 #include "platform/base/WinTypes.h"
 
 // The main frame's menu, accelerators, icon and title (no project open), and the project window's
 // menu and document template string.
 inline constexpr UINT IDR_MAINFRAME = 128;
 inline constexpr UINT IDR_VELLICTYPE = 130;
-// The context menus of the layout and the project browser's pages, one popup each.
-inline constexpr UINT IDR_CONTEXT_MENUS = 250;
 // Commands of the layout's context menu that the project window's menu bar does not offer, and its
 // Delete, which the Edit menu shares.
 inline constexpr UINT ID_LAYOUT_CUT = 32903;
@@ -32,18 +33,8 @@ inline constexpr UINT IDR_PROJECT_BAR_IMAGES = 211;
 inline constexpr UINT IDW_STANDARD_BAR = 0xE800;
 
 // Commands of the menus that are not the class library's own.
-inline constexpr UINT ID_FILE_PRINT = 57607;
-inline constexpr UINT ID_FILE_PRINT_PREVIEW = 57609;
-inline constexpr UINT ID_EDIT_COPY = 57634;
-inline constexpr UINT ID_EDIT_CUT = 57635;
-inline constexpr UINT ID_EDIT_PASTE = 57637;
-inline constexpr UINT ID_EDIT_UNDO = 57643;
-inline constexpr UINT ID_EDIT_REDO = 57644;
 inline constexpr UINT ID_SIGNAL_LIBRARY_BROWSER = 32888;
 inline constexpr UINT ID_COMPONENT_LIBRARY_BROWSER = 32889;
-// The library browsers' icons: a library (a plain folder) and a library that could not be loaded.
-inline constexpr UINT IDI_LIBRARY = 253;
-inline constexpr UINT IDI_LIBRARY_NOT_LOADED = 325;
 inline constexpr UINT ID_CALCULATE = 32821;
 inline constexpr UINT ID_VIEW_STANDARD_BAR = 32859;
 inline constexpr UINT ID_VIEW_TOOLS_BAR = 32865;

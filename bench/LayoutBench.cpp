@@ -268,6 +268,35 @@ void BM_GetObjectFromID(benchmark::State& state)
 }
 BENCHMARK(BM_GetObjectFromID)->Apply(EditingSizes)->Unit(benchmark::kMicrosecond);
 
+// Every object of the sheet, as select-all selects them.
+void SelectAll(CDS_Layout& layout, CDS_ComponentMgr& selection)
+{
+    for (POSITION position = layout.GetHeadPosition(); position != nullptr;)
+        selection.AddTail(layout.GetNext(position));
+}
+
+// The selection moved by (dx, dy), recorded as a drag records it.
+CDS_UndoRedoMove* MoveRecorded(CDS_ComponentMgr& selection, int dx, int dy)
+{
+    auto* record = new CDS_UndoRedoMove;
+    record->SetOldPositions(&selection);
+    for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
+        auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
+        CRect rect = object->GetRect();
+        rect.OffsetRect(dx, dy);
+        object->SetRect(rect, TRUE);
+    }
+    record->SetNewPositions(&selection);
+    return record;
+}
+
+// `records` moves of the selection one unit to the right, each added to the history.
+void AddOneStepMoves(CDS_Layout& layout, CDS_ComponentMgr& selection, int records)
+{
+    for (int i = 0; i < records; ++i)
+        layout.AddUndoRecord(MoveRecorded(selection, 1, 0));
+}
+
 // Every object of the sheet moved at once, as a select-all drag records it; each iteration undoes
 // and redoes the move.
 void BM_UndoSelectAllMove(benchmark::State& state)
@@ -277,17 +306,8 @@ void BM_UndoSelectAllMove(benchmark::State& state)
     CDS_DesignVersion& designVersion = project.Current();
     Fill(designVersion, count);
     CDS_ComponentMgr selection;
-    for (POSITION position = designVersion.GetHeadPosition(); position != nullptr;)
-        selection.AddTail(designVersion.GetNext(position));
-    auto* record = new CDS_UndoRedoMove;
-    record->SetOldPositions(&selection);
-    for (POSITION position = selection.GetHeadPosition(); position != nullptr;) {
-        auto* object = dynamic_cast<ILayoutObject*>(selection.GetNext(position));
-        CRect rect = object->GetRect();
-        rect.OffsetRect(0, 100);
-        object->SetRect(rect, TRUE);
-    }
-    record->SetNewPositions(&selection);
+    SelectAll(designVersion, selection);
+    CDS_UndoRedoMove* record = MoveRecorded(selection, 0, 100);
     selection.RemoveAll();
     designVersion.AddUndoRecord(record);
     for (auto _ : state) {
@@ -308,16 +328,7 @@ void BM_UndoRedoLongHistory(benchmark::State& state)
     IExtObject* object = Place(designVersion, NewComponent(0));
     CDS_ComponentMgr selection;
     selection.AddTail(object);
-    for (int i = 0; i < records; ++i) {
-        auto* record = new CDS_UndoRedoMove;
-        record->SetOldPositions(&selection);
-        auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
-        CRect rect = layoutObject->GetRect();
-        rect.OffsetRect(1, 0);
-        layoutObject->SetRect(rect, TRUE);
-        record->SetNewPositions(&selection);
-        designVersion.AddUndoRecord(record);
-    }
+    AddOneStepMoves(designVersion, selection, records);
     selection.RemoveAll();
     for (auto _ : state) {
         for (int i = 0; i < records; ++i)
@@ -328,6 +339,117 @@ void BM_UndoRedoLongHistory(benchmark::State& state)
     ReportPerElement(state, 2 * static_cast<int64_t>(records));
 }
 BENCHMARK(BM_UndoRedoLongHistory)->Apply(EditingSizes);
+
+// Every object of the sheet moved at once as a select-all drag does it: the old places recorded, each
+// object offset, the new places recorded and the record added to the history, which grows by one
+// record an iteration as it does while the user keeps dragging.
+void BM_SelectAllMove(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& designVersion = project.Current();
+    Fill(designVersion, count);
+    CDS_ComponentMgr selection;
+    SelectAll(designVersion, selection);
+    int step = 1;
+    for (auto _ : state) {
+        designVersion.AddUndoRecord(MoveRecorded(selection, 0, step));
+        step = -step;
+    }
+    selection.RemoveAll();
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_SelectAllMove)->Apply(EditingSizes);
+
+// Closing a sheet whose history holds as many one-object moves as the size: the records are
+// dropped one by one, last first.
+void BM_CloseLongHistory(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    Project project;
+    CDS_DesignVersion& designVersion = project.Current();
+    IExtObject* object = Place(designVersion, NewComponent(0));
+    CDS_ComponentMgr selection;
+    selection.AddTail(object);
+    for (auto _ : state) {
+        state.PauseTiming();
+        AddOneStepMoves(designVersion, selection, records);
+        state.ResumeTiming();
+        designVersion.GetUndoRedoMgr().DeleteAll();
+    }
+    selection.RemoveAll();
+    ReportPerElement(state, records);
+}
+BENCHMARK(BM_CloseLongHistory)->Apply(EditingSizes);
+
+// The sizes of the placing and loading of the sample library's components, up to a large design.
+void LargeSizes(benchmark::internal::Benchmark* benchmark)
+{
+    for (int size : {2500, 10000, 40000})
+        benchmark->Arg(size);
+    benchmark->Unit(benchmark::kMillisecond);
+}
+
+// `count` fibers of the sample library, each with its parameters, results and ports, made and placed
+// as the placement tool does.
+std::unique_ptr<CDS_DesignVersion> PlaceFibers(int count)
+{
+    auto designVersion = std::make_unique<CDS_DesignVersion>();
+    for (int i = 0; i < count; ++i) {
+        IExtObject* fiber =
+            CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
+        fiber->AddRef();
+        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
+        Place(*designVersion, fiber);
+    }
+    return designVersion;
+}
+
+// The design version is closed untimed. One untimed round first: memory the process touches for the
+// first time costs a page fault per page (tens of microseconds under a loaded virtual machine), which
+// would be paid only by the sizes that run one iteration, and is the machine's cost, not the placing's.
+void BM_PlaceSampleComponents(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Libraries();
+    Project project;
+    PlaceFibers(count).reset();
+    for (auto _ : state) {
+        auto designVersion = PlaceFibers(count);
+        benchmark::DoNotOptimize(designVersion->GetCount());
+        state.PauseTiming();
+        designVersion.reset();
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_PlaceSampleComponents)->Apply(LargeSizes);
+
+// A design version of a chain of fibers read from memory, as opening a project reads each one.
+void BM_LoadDesignVersion(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Libraries();
+    std::vector<BYTE> bytes;
+    {
+        CDS_DesignVersion source;
+        vell::bench::PlaceFiberChain(source, count);
+        bytes = vell::bench::StoreBytes([&](CArchive& ar) { source.Serialize(ar); });
+    }
+    for (auto _ : state) {
+        auto designVersion = std::make_unique<CDS_DesignVersion>();
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        designVersion->Serialize(ar);
+        benchmark::DoNotOptimize(designVersion->GetCount());
+        state.PauseTiming();
+        ar.Close();
+        designVersion.reset();
+        state.ResumeTiming();
+    }
+    ReportPerElement(state, count);
+}
+BENCHMARK(BM_LoadDesignVersion)->Apply(LargeSizes);
 
 } // namespace
 

@@ -16,8 +16,12 @@
 
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -45,6 +49,24 @@ void BM_SaveProject(benchmark::State& state)
     vell::bench::RunSave(state, *document, kComponents);
 }
 BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
+
+// The same project saved as File > Save does it: to a file beside the project's, synced and renamed
+// over it. The yardstick is BM_SaveProject.
+void BM_SaveProjectFile(benchmark::State& state)
+{
+    const auto document = MakeProject();
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("vell-project-bench-save-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    document->SetPathName((folder / "Large.vdp").c_str(), FALSE);
+    for (auto _ : state) {
+        if (!document->DoFileSave())
+            state.SkipWithError("the project was not saved");
+    }
+    state.counters["file MB"] = static_cast<double>(std::filesystem::file_size(folder / "Large.vdp")) / 1e6;
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond);
 
 void BM_LoadProject(benchmark::State& state)
 {

@@ -1,6 +1,6 @@
 #include "browser/BrowserPictures.h"
 
-#include "app/TabPageIcons.h"
+#include "browser/TabPageIcons.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/QtIcons.h"
 

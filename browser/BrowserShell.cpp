@@ -1,185 +1,52 @@
 #include "browser/BrowserShell.h"
 
-#include "app/CChildFrame.h"
-#include "app/CRectObject.h"
-#include "app/CVellich_DesignDoc.h"
-#include "app/CVellich_DesignLayoutView.h"
-#include "app/resource.h"
-#include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
-#include "platform/qt/Clipboard.h"
-
 namespace {
 
-// Command identifiers of the page menus that the layout view carries out.
-constexpr UINT kComponentProperties = 32918;
-constexpr UINT kBackOne = 32976;
-constexpr UINT kForwardOne = 32977;
-constexpr UINT kToBack = 32957;
-constexpr UINT kToFront = 32958;
-constexpr UINT kLookInside = 32942;
-
-CChildFrame* ActiveChildFrame()
-{
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    return systemManager != nullptr ? dynamic_cast<CChildFrame*>(systemManager->GetActiveChildFrame()) : nullptr;
-}
-
-CDocument* ActiveDocument()
-{
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    return systemManager != nullptr ? dynamic_cast<CDocument*>(systemManager->GetDocument()) : nullptr;
-}
-
-class ApplicationShell final : public IBrowserShell {
+// Without an application there is no project window, layout view or document to ask.
+class NoShell final : public IBrowserShell {
 public:
-    // No tool of the layout view holds a selection open across other windows' clicks: its drags
-    // run to their end inside the view's own mouse loop.
     BOOL IsLayoutSelectionComplete() override { return TRUE; }
-
-    BOOL HasActiveChildFrame() override { return ActiveChildFrame() != nullptr; }
-    BOOL IsLayoutTabActive() override
-    {
-        CChildFrame* frame = ActiveChildFrame();
-        return frame != nullptr && frame->IsLayoutTabActive();
-    }
-    void ShowMainLayout() override
-    {
-        if (CChildFrame* frame = ActiveChildFrame())
-            frame->ShowMainLayout();
-    }
-    void OpenSubsystemLayout(ISubsystem* subsystem) override
-    {
-        if (CChildFrame* frame = ActiveChildFrame(); frame != nullptr && subsystem != nullptr)
-            frame->OpenSubsystemLayout(subsystem);
-    }
-    void ShowViewInSplitterPane(int pane, CDS_View* view) override
-    {
-        if (CChildFrame* frame = ActiveChildFrame(); frame != nullptr && view != nullptr)
-            frame->SetSplitterPaneView(pane, view);
-    }
-
-    BOOL HasLayoutView() override { return LayoutView() != nullptr; }
-    void ClearSelection() override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView())
-            view->ClearSelection();
-    }
-    void AddToSelection(IExtObject* object) override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView(); view != nullptr && object != nullptr)
-            view->m_Selection.AddTail(object);
-    }
-    void RemoveFromSelection(IExtObject* object) override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView(); view != nullptr && object != nullptr)
-            view->m_Selection.Remove(object);
-    }
-    BOOL IsSelected(IExtObject* object) override
-    {
-        CVellich_DesignLayoutView* view = LayoutView();
-        return view != nullptr && object != nullptr && view->m_Selection.Find(object) != nullptr;
-    }
-    int GetSelectionCount() override
-    {
-        CVellich_DesignLayoutView* view = LayoutView();
-        return view != nullptr ? view->GetSelectionCount() : 0;
-    }
-    CRect GetSelectionRect() override
-    {
-        CVellich_DesignLayoutView* view = LayoutView();
-        return view != nullptr ? view->GetSelectionRect() : CRect();
-    }
-    void InvalidateLogicalRect(const CRect& logical) override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView())
-            view->InvalidateRect(view->LogicalToDevice(logical), TRUE);
-    }
-    void UpdateLayoutView() override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView())
-            view->OnUpdate(view, 0, nullptr);
-    }
-    void UpdateOverview() override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView())
-            view->UpdateOverviewWnd(view);
-    }
-    void LayoutViewCommand(UINT nID) override
-    {
-        CVellich_DesignLayoutView* view = LayoutView();
-        if (view == nullptr)
-            return;
-        switch (nID) {
-        case kComponentProperties:
-            view->ShowSelectionProperties();
-            return;
-        case kBackOne:
-            view->MoveSelectionBackOne();
-            return;
-        case kForwardOne:
-            view->MoveSelectionForwardOne();
-            return;
-        case kToBack:
-            view->MoveSelectionToBack();
-            return;
-        case kToFront:
-            view->MoveSelectionToFront();
-            return;
-        case kLookInside:
-            view->LookInsideSelection();
-            return;
-        default:
-            return;
-        }
-    }
-    void PasteFromClipboard() override
-    {
-        if (CVellich_DesignLayoutView* view = LayoutView())
-            view->PasteFromClipboard(FALSE, 5, 5);
-    }
-    BOOL ClipboardHasLayoutObjects() override
-    {
-        return g_nCopySelectionFormat != 0 && IsClipboardFormatAvailable(g_nCopySelectionFormat);
-    }
-
-    void UpdateAllViews() override
-    {
-        if (CDocument* document = ActiveDocument())
-            document->UpdateAllViews(nullptr);
-    }
-    void UpdateAllViewsRect(const CRect& logical) override
-    {
-        CDocument* document = ActiveDocument();
-        if (document == nullptr)
-            return;
-        CRectObject hint(logical);
-        document->UpdateAllViews(nullptr, HINT_RECT, &hint);
-    }
-
-private:
-    static CVellich_DesignLayoutView* LayoutView()
-    {
-        CChildFrame* frame = ActiveChildFrame();
-        if (frame == nullptr)
-            return nullptr;
-        if (!frame->IsLayoutTabActive())
-            frame->ShowMainLayout();
-        return frame->GetActiveDesignLayoutView();
-    }
+    BOOL HasActiveChildFrame() override { return FALSE; }
+    BOOL IsLayoutTabActive() override { return FALSE; }
+    void ShowMainLayout() override {}
+    void OpenSubsystemLayout(ISubsystem*) override {}
+    void ShowViewInSplitterPane(int, CDS_View*) override {}
+    BOOL HasLayoutView() override { return FALSE; }
+    void ClearSelection() override {}
+    void AddToSelection(IExtObject*) override {}
+    void RemoveFromSelection(IExtObject*) override {}
+    BOOL IsSelected(IExtObject*) override { return FALSE; }
+    int GetSelectionCount() override { return 0; }
+    CRect GetSelectionRect() override { return CRect(); }
+    void InvalidateLogicalRect(const CRect&) override {}
+    void UpdateLayoutView() override {}
+    void UpdateOverview() override {}
+    void LayoutViewCommand(UINT) override {}
+    void PasteFromClipboard() override {}
+    BOOL ClipboardHasLayoutObjects() override { return FALSE; }
+    void UpdateAllViews() override {}
+    void UpdateAllViewsRect(const CRect&) override {}
 };
 
 IBrowserShell* g_shell = nullptr;
+IBrowserShell* g_application = nullptr;
 
 } // namespace
 
 IBrowserShell& GetBrowserShell()
 {
-    static ApplicationShell application;
-    return g_shell != nullptr ? *g_shell : application;
+    static NoShell none;
+    if (g_shell != nullptr)
+        return *g_shell;
+    return g_application != nullptr ? *g_application : none;
 }
 
 void SetBrowserShell(IBrowserShell* shell)
 {
     g_shell = shell;
+}
+
+void SetApplicationBrowserShell(IBrowserShell* shell)
+{
+    g_application = shell;
 }

@@ -4,7 +4,8 @@
 // any of these: every call asks for the active ones again, and each answers nothing (or FALSE) when
 // there is no active project window or layout view.
 //
-// The application's own shell serves by default; tests put one of theirs in place to see each call.
+// The application's own shell serves by default, once the application has made its main frame;
+// tests put one of theirs in place to see each call.
 #pragma once
 
 #include "platform/base/WinTypes.h"
@@ -58,6 +59,9 @@ public:
     virtual void UpdateAllViewsRect(const CRect& logical) = 0;
 };
 
-// The shell the pages use; SetBrowserShell(null) goes back to the application's.
+// The shell the pages use; SetBrowserShell(null) goes back to the application's. Before the
+// application registers its own, a shell that answers nothing serves.
 IBrowserShell& GetBrowserShell();
 void SetBrowserShell(IBrowserShell* shell);
+// The application's shell, not owned; registered when the main frame is made.
+void SetApplicationBrowserShell(IBrowserShell* shell);

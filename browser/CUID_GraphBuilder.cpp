@@ -1,6 +1,6 @@
 #include "browser/CUID_GraphBuilder.h"
 
-#include "app/CVellich_DesignDoc.h"
+#include "browser/IProjectDocument.h"
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "framework/ISystemManager.h"
@@ -11,6 +11,7 @@
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/Document.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/TreeCtrl.h"
 
@@ -56,7 +57,7 @@ BEGIN_MESSAGE_MAP(CUID_GraphBuilder, CDialog)
     ON_BN_CLICKED(IDC_ADD_BUTTON, OnAdd)
 END_MESSAGE_MAP()
 
-CUID_GraphBuilder::CUID_GraphBuilder(CVellich_DesignDoc* pDocument, CWnd* pParent)
+CUID_GraphBuilder::CUID_GraphBuilder(IProjectDocument* pDocument, CWnd* pParent)
     : CDialog(IDD, pParent), m_pDocument(pDocument)
 {
 }
@@ -141,7 +142,7 @@ std::unique_ptr<CUI_TreePrPage> CUID_GraphBuilder::CreateSourcePage(int kind, UI
     // The window's own bits (visible, border, tab stop) stay; the tree's bits become the picker's.
     page->ModifyStyle(0xFFFF, CUI_TreePrPage::kPickerStyle, SWP_FRAMECHANGED);
     page->ModifyTreeExStyle(page->GetTreeExStyle(), kPickerTreeExStyle);
-    page->Refill(m_pDocument);
+    page->Refill(dynamic_cast<CDocument*>(m_pDocument));
     return page;
 }
 
@@ -262,7 +263,7 @@ void CUID_GraphBuilder::OnAdd()
     AfxMessageBox(kUnableText, MB_ICONEXCLAMATION);
 }
 
-void vell::RunGraphBuilder(CVellich_DesignDoc& document)
+void vell::RunGraphBuilder(IProjectDocument& document)
 {
     CUID_GraphBuilder builder(&document, nullptr);
     builder.DoModal();

@@ -13,7 +13,7 @@
 class CDS_DesignVersion;
 class CDS_ExternalGraph;
 class CDS_SystemManager;
-class CVellich_DesignDoc;
+class IProjectDocument;
 
 class CUID_GraphBuilder : public CDialog {
 public:
@@ -41,7 +41,7 @@ public:
     static constexpr const char* kAddedText = "Graph added. See project browser's graphs tab.";
 
     // The document is not owned.
-    CUID_GraphBuilder(CVellich_DesignDoc* pDocument, CWnd* pParent = nullptr);
+    CUID_GraphBuilder(IProjectDocument* pDocument, CWnd* pParent = nullptr);
     ~CUID_GraphBuilder() override;
 
     BOOL OnInitDialog() override;
@@ -70,7 +70,7 @@ public:
     // identifier, or 0 (the graph deleted) when the list takes no more.
     DWORD AddExternalGraph(std::unique_ptr<CDS_ExternalGraph> graph, CDS_DesignVersion& designVersion);
 
-    CVellich_DesignDoc* GetDocument() const { return m_pDocument; }
+    IProjectDocument* GetDocument() const { return m_pDocument; }
     CDS_SystemManager* GetSystemManager() const;
     CDS_DesignVersion* GetCurrentDesignVersion() const;
 
@@ -98,7 +98,7 @@ private:
     CVELL2dGraphControl m_Preview;
     int m_nXSource = -1;
     int m_nYSource = -1;
-    CVellich_DesignDoc* m_pDocument = nullptr;
+    IProjectDocument* m_pDocument = nullptr;
     std::unique_ptr<CUI_TreePrPage> m_pXPage;
     std::unique_ptr<CUI_TreePrPage> m_pYPage;
 };
@@ -106,6 +106,6 @@ private:
 namespace vell {
 
 // The document's "Graph Builder" command: the builder on the document, shown modally.
-void RunGraphBuilder(CVellich_DesignDoc& document);
+void RunGraphBuilder(IProjectDocument& document);
 
 } // namespace vell

@@ -1,6 +1,6 @@
 #include "browser/CUI_GraphsPrPage.h"
 
-#include "app/resource.h"
+#include "browser/resource.h"
 #include "browser/BrowserShell.h"
 #include "browser/CUID_TrivistaDisplay.h"
 #include "browser/GraphPages.h"

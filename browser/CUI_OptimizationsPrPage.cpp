@@ -1,6 +1,6 @@
 #include "browser/CUI_OptimizationsPrPage.h"
 
-#include "app/resource.h"
+#include "browser/resource.h"
 #include "browser/BrowserShell.h"
 #include "browser/SelectionSteps_p.h"
 #include "framework/IExtObject.h"

@@ -1,6 +1,6 @@
 #include "browser/CUI_ProjectBrowser.h"
 
-#include "app/CVellich_DesignDoc.h"
+#include "browser/IProjectDocument.h"
 #include "browser/BrowserPictures.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/qt/Document.h"
@@ -148,13 +148,13 @@ void CUI_ProjectBrowser::ClearPages()
 // The model names the document the object belongs to; the pages want its system manager.
 void CUI_ProjectBrowser::OnObjectAdded(DWORD id, ISystemManagerDocument* document)
 {
-    auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
+    auto* project = dynamic_cast<IProjectDocument*>(document);
     OnObjectAdded(id, project != nullptr ? project->GetSystemManager() : nullptr);
 }
 
 void CUI_ProjectBrowser::OnObjectRenamed(DWORD id, ISystemManagerDocument* document)
 {
-    auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
+    auto* project = dynamic_cast<IProjectDocument*>(document);
     OnObjectRenamed(id, project != nullptr ? project->GetSystemManager() : nullptr);
 }
 

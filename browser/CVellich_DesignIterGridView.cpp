@@ -1,6 +1,7 @@
 #include "browser/CVellich_DesignIterGridView.h"
 
-#include "app/resource.h"
+#include "browser/PageProject.h"
+#include "browser/resource.h"
 #include "browser/CUI_TreePrPage.h"
 #include "browser/GridPageWindow.h"
 #include "framework/CDS_StringList.h"
@@ -231,7 +232,7 @@ void CVellich_DesignIterGridView::CollectLayout(CDS_Layout& layout)
 
 void CVellich_DesignIterGridView::CollectSweptParameters()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
     CDS_DesignVersionMgr* designVersions = document != nullptr ? document->GetDesignVersionMgr() : nullptr;
     if (!designVersions)
@@ -245,7 +246,7 @@ void CVellich_DesignIterGridView::CollectSweptParameters()
 
 void CVellich_DesignIterGridView::MarkModified()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     if (ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr)
         document->SetModifiedFlag(TRUE);
 }
@@ -305,7 +306,7 @@ void CVellich_DesignIterGridView::Refill()
 
 void CVellich_DesignIterGridView::RefillNow()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (!designVersion)
         return;
@@ -358,7 +359,7 @@ BOOL CVellich_DesignIterGridView::ValidateEditedCell(ROWCOL row, ROWCOL column)
 
 DWORD CVellich_DesignIterGridView::CommitPastedCellText(ROWCOL row, ROWCOL column, const CString& text)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     const DWORD id = GetColumnParameterID(column);
     ParameterRef parameter(systemManager != nullptr && id != 0 ? systemManager->GetObjectFromID(id) : nullptr);
     if (!parameter || row < kFirstDataRow)
@@ -403,7 +404,7 @@ BOOL CVellich_DesignIterGridView::CommitCellText(ROWCOL row, ROWCOL column, cons
     if (id == 0)
         return FALSE;
     MarkModified();
-    if (CDS_SystemManager* systemManager = GetActiveSystemManager())
+    if (CDS_SystemManager* systemManager = PageSystemManager(*this))
         systemManager->UpdateParameter(id, kActionChanged, kEditTargets);
     return TRUE;
 }
@@ -411,7 +412,7 @@ BOOL CVellich_DesignIterGridView::CommitCellText(ROWCOL row, ROWCOL column, cons
 BOOL CVellich_DesignIterGridView::PasteCells(const CGXRange& pasted)
 {
     m_wndGrid.SetCurrentCell(0, 0);
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     const ROWCOL lastRow = m_wndGrid.GetRowCount();
     const ROWCOL lastColumn = m_wndGrid.GetColCount();
     bool committed = false;
@@ -502,7 +503,7 @@ void CVellich_DesignIterGridView::SpreadSelectedColumns(Spread spread)
 
 void CVellich_DesignIterGridView::SpreadColumn(ROWCOL column, Spread spread)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(*this);
     const DWORD id = GetColumnParameterID(column);
     ParameterRef parameter(systemManager != nullptr && id != 0 ? systemManager->GetObjectFromID(id) : nullptr);
     if (!parameter || parameter->GetType() != PARAMETER_TYPE_FLOAT)

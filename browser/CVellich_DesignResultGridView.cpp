@@ -1,6 +1,6 @@
 #include "browser/CVellich_DesignResultGridView.h"
 
-#include "app/CVellich_DesignDoc.h"
+#include "browser/PageProject.h"
 #include "browser/CUI_TreePrPage.h"
 #include "browser/GridPageWindow.h"
 #include "framework/IComponent.h"
@@ -43,11 +43,7 @@ Interface* Query(IExtObject* object, REFIID iid)
 
 CDS_SystemManager* CVellich_DesignResultGridView::ProjectSystemManager()
 {
-    // A project window's table shows its own project: while a project is being opened its page is
-    // made and filled before its window becomes the active one.
-    if (auto* project = dynamic_cast<CVellich_DesignDoc*>(GetDocument()))
-        return project->GetSystemManager();
-    return GetActiveSystemManager();
+    return PageSystemManager(*this);
 }
 
 CVellich_DesignResultGridView::CVellich_DesignResultGridView() = default;

@@ -1,6 +1,7 @@
 #include "browser/CVellich_DesignStatisticView.h"
 
-#include "app/resource.h"
+#include "browser/PageProject.h"
+#include "browser/resource.h"
 #include "browser/GridPageWindow.h"
 #include "framework/IExtObject.h"
 #include "model/AppServices.h"
@@ -53,9 +54,9 @@ CString Money(double value)
     return text;
 }
 
-CDS_DesignVersionMgr* DesignVersions()
+CDS_DesignVersionMgr* DesignVersions(CView& page)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = PageSystemManager(page);
     ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
     return document != nullptr ? document->GetDesignVersionMgr() : nullptr;
 }
@@ -120,7 +121,7 @@ void CVellich_DesignStatisticView::UpdateReport()
 
 void CVellich_DesignStatisticView::UpdateReportNow()
 {
-    CDS_DesignVersionMgr* designVersions = DesignVersions();
+    CDS_DesignVersionMgr* designVersions = DesignVersions(*this);
     ROWCOL rows = 2;
     if (designVersions) {
         for (POSITION position = designVersions->GetHeadPosition(); position != nullptr;)

@@ -1,8 +1,8 @@
 #include "browser/GraphPages.h"
 
-#include "app/CChildFrame.h"
-#include "app/CUI_WndFlexResize.h"
-#include "app/CVellich_DesignDoc.h"
+#include "browser/IProjectDocument.h"
+#include "browser/ISplitterPaneFrame.h"
+#include "dialogs/CUI_WndFlexResize.h"
 #include "framework/IExtObject.h"
 #include "model/CDS_SplitterView.h"
 #include "model/CDS_SystemManager.h"
@@ -52,6 +52,16 @@ bool KeepsLayout(UINT nType)
 
 // --- graph view page -----------------------------------------------------------------------------
 
+namespace {
+
+// The project a page was handed, else (a page made on its own) the active one.
+CDS_SystemManager* Served(CDS_SystemManager* handed)
+{
+    return handed != nullptr ? handed : GetActiveDocSystemManager();
+}
+
+} // namespace
+
 BEGIN_MESSAGE_MAP(CUIF_GraphView, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -94,7 +104,7 @@ void CUIF_GraphView::FillGraphs()
         return;
     CDWordArray ids;
     vell::graphs::ViewIds(*m_pView, ids);
-    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_pView->GetName(), {});
+    vell::graphs::FillGraphControl(m_wndGraph, Served(m_pSystemManager), ids, m_pView->GetName(), {});
 }
 
 void CUIF_GraphView::RefreshGraphs()
@@ -105,7 +115,7 @@ void CUIF_GraphView::RefreshGraphs()
     }
     CDWordArray ids;
     vell::graphs::ViewIds(*m_pView, ids);
-    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_pView->GetName(),
+    vell::graphs::FillGraphControl(m_wndGraph, Served(m_pSystemManager), ids, m_pView->GetName(),
                                    {.removeAllFirst = true, .updateExternal = true});
 }
 
@@ -231,11 +241,10 @@ void CUIF_SplitterGraphView::ClearPane(int pane)
 
 namespace {
 
-// The record of the panes in the active project's document; null without one.
-CDS_SplitterView* ActiveSplitterRecord()
+// The record of the panes in the project's document; null without one.
+CDS_SplitterView* SplitterRecordOf(CDS_SystemManager* systemManager)
 {
-    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
-    auto* document = systemManager != nullptr ? dynamic_cast<CVellich_DesignDoc*>(systemManager->GetDocument()) : nullptr;
+    auto* document = systemManager != nullptr ? dynamic_cast<IProjectDocument*>(systemManager->GetDocument()) : nullptr;
     return document != nullptr ? document->GetSplitterView() : nullptr;
 }
 
@@ -245,19 +254,19 @@ void CUIF_SplitterGraphView::SetPaneView(int pane, CDS_View* view)
 {
     if (!IsPane(pane))
         return;
-    if (CDS_SplitterView* record = ActiveSplitterRecord())
+    if (CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager)))
         record->SetGraph(pane, view);
 }
 
 CDS_View* CUIF_SplitterGraphView::GetPaneView(int pane) const
 {
-    CDS_SplitterView* record = ActiveSplitterRecord();
+    CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager));
     return record != nullptr ? record->GetGraph(pane) : nullptr;
 }
 
 DWORD CUIF_SplitterGraphView::GetPaneViewID(int pane) const
 {
-    CDS_SplitterView* record = ActiveSplitterRecord();
+    CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager));
     return record != nullptr ? record->GetGraphId(pane) : 0;
 }
 
@@ -268,7 +277,7 @@ void CUIF_SplitterGraphView::Fill(int pane, bool refresh)
         return;
     CDWordArray ids;
     vell::graphs::ViewIds(*view, ids);
-    vell::graphs::FillGraphControl(m_wndPane[pane - 1], GetActiveDocSystemManager(), ids, view->GetName(),
+    vell::graphs::FillGraphControl(m_wndPane[pane - 1], Served(m_pSystemManager), ids, view->GetName(),
                                    {.removeByTagFirst = true, .updateExternal = refresh});
 }
 
@@ -306,7 +315,7 @@ void CUIF_SplitterGraphView::SetPaneTitle(int pane, LPCTSTR title)
 
 void CUIF_SplitterGraphView::RestorePanes()
 {
-    CDS_SystemManager* systemManager = GetActiveDocSystemManager();
+    CDS_SystemManager* systemManager = Served(m_pSystemManager);
     if (!systemManager)
         return;
     for (int pane = 1; pane <= PaneCount; ++pane) {
@@ -317,7 +326,7 @@ void CUIF_SplitterGraphView::RestorePanes()
         if (!view)
             continue;
         SetPaneView(pane, view);
-        if (auto* frame = dynamic_cast<CChildFrame*>(systemManager->GetActiveChildFrame()))
+        if (auto* frame = dynamic_cast<ISplitterPaneFrame*>(systemManager->GetActiveChildFrame()))
             frame->SetSplitterPaneView(pane, view);
     }
 }

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CDS_SystemManager;
 class CDS_View;
 class CUI_WndFlexResize;
 
@@ -23,6 +24,9 @@ public:
     explicit CUIF_GraphView(CWnd* pParent = nullptr);
     ~CUIF_GraphView() override;
 
+    // The project whose graphs the page shows, handed by the project window that makes the page;
+    // a page made on its own shows the active project's.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
     void SetView(CDS_View* pView) { m_pView = pView; }
     CDS_View* GetView() const { return m_pView; }
     // Requires a view.
@@ -46,6 +50,7 @@ private:
     std::unique_ptr<CUI_WndFlexResize> m_pResize;
     CVellich_DesignGraphView m_wndGraph;
     CDS_View* m_pView = nullptr;
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };
 
 // The "Splitter View" page: four panes in a 2 x 2 splitter whose bars the user drags, each pane
@@ -56,6 +61,10 @@ public:
 
     explicit CUIF_SplitterGraphView(CWnd* pParent = nullptr);
     ~CUIF_SplitterGraphView() override;
+
+    // The project whose graphs the page shows, handed by the project window that makes the page;
+    // a page made on its own shows the active project's.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
 
     BOOL OnInitDialog() override;
     void OnSize(UINT nType, int cx, int cy) override;
@@ -90,6 +99,7 @@ private:
     CVellich_DesignGraphView m_wndPane[PaneCount];
     // Null until the layout is built.
     std::unique_ptr<Splitter> m_pSplitter;
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };
 
 // The modal quick view of a few graphs picked in the browser.

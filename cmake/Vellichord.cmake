@@ -89,6 +89,32 @@ function(_vell_pch_ccache_options target)
   endif()
 endfunction()
 
+# vell_check_layering_at_build(): the target vell_layering runs scripts/check-layering over the
+# source tree, again whenever a source, a header or a CMakeLists.txt changes; every library waits for
+# it, so an include or a link line that a folder's row does not allow fails the build before anything
+# compiles. Call it once, before the folders are added.
+function(vell_check_layering_at_build)
+  file(GLOB children LIST_DIRECTORIES true "${PROJECT_SOURCE_DIR}/*")
+  set(inputs "")
+  foreach(child IN LISTS children)
+    get_filename_component(name "${child}" NAME)
+    if(NOT IS_DIRECTORY "${child}" OR name MATCHES "^(build|\\.)")
+      continue()
+    endif()
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS "${child}/*.h" "${child}/*.hpp" "${child}/*.cpp" "${child}/*.cc"
+         "${child}/*.c" "${child}/*.inl" "${child}/CMakeLists.txt")
+    list(APPEND inputs ${found})
+  endforeach()
+  set(stamp "${PROJECT_BINARY_DIR}/layering.checked")
+  add_custom_command(OUTPUT "${stamp}"
+    COMMAND "${PROJECT_SOURCE_DIR}/scripts/check-layering" "${PROJECT_SOURCE_DIR}"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${stamp}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/scripts/check-layering" ${inputs}
+    COMMENT "Checking which folders include and link which"
+    VERBATIM)
+  add_custom_target(vell_layering DEPENDS "${stamp}")
+endfunction()
+
 # vell_add_library(name [STATIC|SHARED] SOURCES ... [LIBS ...])
 # Headers are included from the repository root ("platform/base/CString.h").
 function(vell_add_library name)
@@ -98,6 +124,7 @@ function(vell_add_library name)
     set(kind SHARED)
   endif()
   add_library(${name} ${kind} ${ARG_SOURCES})
+  add_dependencies(${name} vell_layering)
   target_include_directories(${name} PUBLIC
     $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>
     $<INSTALL_INTERFACE:include/vellichord>)

@@ -3,7 +3,7 @@
 // component's own serialisation (no header of its own in the file).
 #pragma once
 
-#include "app/CExtDialog.h"
+#include "dialogs/CExtDialog.h"
 
 struct IExtObject;
 

@@ -3,7 +3,7 @@
 // through its own serialisation (no header of its own in the file).
 #pragma once
 
-#include "app/CExtDialog.h"
+#include "dialogs/CExtDialog.h"
 
 class CDS_DesignVersion;
 

@@ -1,6 +1,6 @@
 #include "dialogs/CUIC_ParameterGrid.h"
 
-#include "app/resource.h"
+#include "dialogs/resource.h"
 #include "dialogs/CUID_ParAssignMultiple.h"
 #include "dialogs/CUID_ParFilter.h"
 #include "dialogs/CUID_ParSpread.h"

@@ -1,6 +1,5 @@
 #include "dialogs/CUID_LibraryFolderSelection.h"
 
-#include "app/CUI_CustomShortcutBar.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/QtIcons.h"

@@ -4,13 +4,12 @@
 // under the roots "Default/" (installed libraries) and "Custom/" (user components).
 #pragma once
 
+#include "dialogs/ILibraryFolderTarget.h"
 #include "platform/base/CArray.h"
 #include "platform/base/CString.h"
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/TreeCtrl.h"
-
-class CUI_CustomShortcutBar;
 
 class CUID_LibraryFolderSelection : public CDialog {
 public:
@@ -37,8 +36,8 @@ public:
     void FillTree();
 
     // The bar that takes the chosen folder; not owned.
-    void SetShortcutBar(CUI_CustomShortcutBar* pBar) { m_pShortcutBar = pBar; }
-    CUI_CustomShortcutBar* GetShortcutBar() const { return m_pShortcutBar; }
+    void SetShortcutBar(ILibraryFolderTarget* pBar) { m_pShortcutBar = pBar; }
+    ILibraryFolderTarget* GetShortcutBar() const { return m_pShortcutBar; }
     CString GetSelectedFolder() const { return m_strSelectedFolder; }
     void SetSelectedFolder(const CString& path) { m_strSelectedFolder = path; }
     const CStringArray& GetFolderList() const { return m_FolderList; }
@@ -74,7 +73,7 @@ private:
     CTreeCtrl m_ctlTree;
     CStringArray m_FolderList;
     CImageList m_ImageList;
-    CUI_CustomShortcutBar* m_pShortcutBar = nullptr;
+    ILibraryFolderTarget* m_pShortcutBar = nullptr;
     // Set while the panel marks a folder itself.
     bool m_bMarking = false;
 };

@@ -1,10 +1,10 @@
 #include "dialogs/CUID_ParameterDialogT.h"
 
-#include "app/CMainFrame.h"
 #include "dialogs/CComponentDlg.h"
 #include "dialogs/CDesignVersionDlg.h"
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
+#include "dialogs/IScriptErrorRecord.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/CExtObject.h"
 #include "framework/IExtObject.h"
@@ -710,7 +710,7 @@ void CUID_ParameterDialogT<DialogBase>::GiveScriptEngineBack()
 template <class DialogBase>
 BOOL CUID_ParameterDialogT<DialogBase>::ReadScriptError(CString& parameterName, CString& text, int& result)
 {
-    auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
+    auto* mainFrame = dynamic_cast<IScriptErrorRecord*>(AfxGetMainWnd());
     result = -1;
     if (mainFrame == nullptr)
         return FALSE;

@@ -1,6 +1,6 @@
 #include "dialogs/CUID_Port.h"
 
-#include "app/ActiveProjectDocument.h"
+#include "dialogs/ActiveProjectDocument.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IInputPort.h"

@@ -1,7 +1,6 @@
 #include "dialogs/CUID_SignalLibraryBrowser.h"
 
-#include "app/Resources.h"
-#include "app/resource.h"
+#include "dialogs/LibraryIcons.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
@@ -42,7 +41,7 @@ BOOL CUID_SignalLibraryBrowser::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_ImageList.Create(32, 32, ILC_COLOR32 | ILC_MASK, 2000, 2000);
-    m_ImageList.Add(LoadProgramIcon(IDI_LIBRARY));
+    m_ImageList.Add(LoadLibraryIcon(IDI_LIBRARY));
     m_ctlTree.SetImageList(&m_ImageList, TVSIL_NORMAL);
     FillTree();
     return TRUE;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <emmintrin.h>
 #include <limits>
 
 namespace graph2d {
@@ -44,10 +45,12 @@ int visitStep(int count, BOOL fast)
 // Columns are found from the x values where they can be: columnEnd(column) is an x value below
 // which every x not below the run's first lies in that column (NaN where there is none), so that
 // sorted data needs no column computed for most points. xValue(i), pixelX(i), pixelY(i) and key(i)
-// are point i's.
-template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey>
+// are point i's; xPair(i) and keyPair(i) are the x values and keys of points i and i + 1 in one
+// vector register.
+template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey,
+          typename XPair, typename KeyPair>
 std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixelX, ColumnEnd columnEnd, PixelY pixelY,
-                                 Key key, RowOfKey rowOfKey)
+                                 Key key, RowOfKey rowOfKey, XPair xPair, KeyPair keyPair)
 {
     std::vector<POINT> reduced;
     reduced.reserve(std::min<size_t>(static_cast<size_t>(count / step) + 1, 8192));
@@ -63,6 +66,43 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         double lowestKey = highestKey;
         int last = start;
         int next = start + step;
+        if (step == 1 && !std::isnan(before)) {
+            // Consecutive points a block at a time while the whole block lies plainly in the column,
+            // two to a vector register and with the extremes of each lane kept apart: no branch
+            // per point and no chain of comparisons through every point.
+            constexpr int kBlock = 8;
+            constexpr int kLanes = kBlock / 2;
+            __m128d highest[kLanes];
+            __m128d lowest[kLanes];
+            std::fill(std::begin(highest), std::end(highest), _mm_set1_pd(highestKey));
+            std::fill(std::begin(lowest), std::end(lowest), _mm_set1_pd(lowestKey));
+            const __m128d lower = _mm_set1_pd(from);
+            const __m128d upper = _mm_set1_pd(before);
+            constexpr int kBothInside = 3;
+            for (; next + kBlock <= count; next += kBlock) {
+                // All ones unless the run's first x is not a number, which nothing lies plainly beside.
+                __m128d inside = _mm_cmpeq_pd(lower, lower);
+                for (int k = 0; k < kBlock; k += 2) {
+                    const __m128d x = xPair(next + k);
+                    inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(x, lower), _mm_cmplt_pd(x, upper)));
+                }
+                if (_mm_movemask_pd(inside) != kBothInside)
+                    break;
+                for (int k = 0; k < kLanes; ++k) {
+                    const __m128d keys = keyPair(next + 2 * k);
+                    highest[k] = _mm_max_pd(highest[k], keys);
+                    lowest[k] = _mm_min_pd(lowest[k], keys);
+                }
+                last = next + kBlock - 1;
+            }
+            for (int k = 0; k < kLanes; ++k) {
+                alignas(16) double lanes[2];
+                _mm_store_pd(lanes, highest[k]);
+                highestKey = std::max({highestKey, lanes[0], lanes[1]});
+                _mm_store_pd(lanes, lowest[k]);
+                lowestKey = std::min({lowestKey, lanes[0], lanes[1]});
+            }
+        }
         // Two points at a time while both lie plainly in the column, with an extreme of each half,
         // so that the two chains of comparisons run side by side; the single steps below finish.
         double highestOther = highestKey;
@@ -372,12 +412,14 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
         const auto pixelX = [&](int i) { return toX(m_x[static_cast<size_t>(i)]); };
         const auto columnEnd = [&](int column) { return toX.ColumnEnd(column); };
         const auto pixelY = [&](int i) { return toY(m_y[static_cast<size_t>(i)]); };
+        const auto xPair = [=](int i) { return _mm_loadu_pd(xs + i); };
         const int direction = display->GetYAxis()->IsHorizontal() ? 0 : toY.Direction();
         if (direction == 0) {
             // Rows not plainly ordered by value: the key is the row itself, upwards.
+            const auto key = [&](int i) { return -double(pixelY(i)); };
             points = ReduceColumns(
-                GetCount(), step, xValue, pixelX, columnEnd, pixelY, [&](int i) { return -double(pixelY(i)); },
-                [](double k) { return static_cast<int>(-k); });
+                GetCount(), step, xValue, pixelX, columnEnd, pixelY, key, [](double k) { return static_cast<int>(-k); },
+                xPair, [&](int i) { return _mm_set_pd(key(i + 1), key(i)); });
         } else {
             // The key is the value, turned as the axis runs. A value that is not a number has its
             // row above every other on a linear axis and with the non-positive ones on a
@@ -386,13 +428,20 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
             const double notANumber = toY.IsLogarithmic() ? -turn * std::numeric_limits<double>::infinity()
                                                           : std::numeric_limits<double>::infinity();
             const double* const ys = m_y.data();
+            const __m128d turns = _mm_set1_pd(turn);
+            const __m128d notANumbers = _mm_set1_pd(notANumber);
             points = ReduceColumns(
                 GetCount(), step, xValue, pixelX, columnEnd, pixelY,
                 [=](int i) {
                     const double value = ys[i];
                     return std::isnan(value) ? notANumber : turn * value;
                 },
-                [&](double k) { return toY(turn * k); });
+                [&](double k) { return toY(turn * k); }, xPair,
+                [=](int i) {
+                    const __m128d values = _mm_loadu_pd(ys + i);
+                    const __m128d missing = _mm_cmpunord_pd(values, values);
+                    return _mm_or_pd(_mm_and_pd(missing, notANumbers), _mm_andnot_pd(missing, _mm_mul_pd(turns, values)));
+                });
         }
     } else {
         points.reserve(expected);

@@ -240,6 +240,18 @@ void ScanCandidates::TakeTargeted()
 
 } // namespace vell::detail
 
+struct CDS_CalculationScheduler::Scan {
+    explicit Scan(std::vector<ICIDF*> list)
+        : components(std::move(list)), candidates(vell::detail::FindComponentLinks(components)),
+          queuedOnce(components.size(), false)
+    {
+    }
+
+    const std::vector<ICIDF*> components;
+    vell::detail::ScanCandidates candidates;
+    std::vector<bool> queuedOnce;
+};
+
 struct CDS_CalculationScheduler::RunThread {
     CDS_CalculationScheduler* scheduler = nullptr;
     // Not auto-deleting: the scheduler waits for the thread's handle, then deletes the object,
@@ -828,8 +840,13 @@ void CDS_CalculationScheduler::Dispatch()
         components = m_Components;
     }
     // Read after the parameter scripts ran; links do not change while components calculate.
-    vell::detail::ScanCandidates candidates(vell::detail::FindComponentLinks(components));
-    std::vector<bool> queuedOnce(components.size(), false);
+    auto scan = std::make_unique<Scan>(std::move(components));
+    Scan& shared = *scan;
+    {
+        std::lock_guard lock(m_mutex);
+        m_pScan = std::move(scan);
+        m_bIdleCheckDue = false;
+    }
     bool stopped = false;
     bool wait = false;
     std::uint64_t scanned = 0;
@@ -837,6 +854,8 @@ void CDS_CalculationScheduler::Dispatch()
         if (wait) {
             SpinBriefly([this, scanned] { return m_bStopRequested || m_nFinishes.load() != scanned; });
         }
+        // Woken only because a worker's scan found the iteration idle: that scan was this one's.
+        bool checkOnly = false;
         {
             std::unique_lock lock(m_mutex);
             if (wait)
@@ -845,51 +864,74 @@ void CDS_CalculationScheduler::Dispatch()
                 stopped = true;
                 break;
             }
-            m_nScannedGeneration = m_nGeneration;
-            scanned = m_nGeneration;
-            for (const std::size_t position : m_Finished)
-                candidates.Finished(position);
-            m_Finished.clear();
+            checkOnly = m_bIdleCheckDue && IsIdle();
+            m_bIdleCheckDue = false;
+            if (!checkOnly) {
+                m_bScanning = true;
+                BeginScanLocked();
+                scanned = m_nScannedGeneration;
+            }
         }
-        const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(components, candidates.Take());
-        const bool pushed = PushReady(components, ready, queuedOnce);
-        for (const std::size_t position : ready) {
-            if (queuedOnce[position])
-                candidates.Queued(position);
-        }
+        const bool pushed = !checkOnly && ScanAndPush(false);
         std::lock_guard lock(m_mutex);
+        if (!checkOnly)
+            m_bScanning = false;
         if (m_bStopRequested) {
             stopped = true;
             break;
         }
-        // Nothing queued, calculating or reporting, and nothing finished since the scan began.
-        const bool idle = !pushed && m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration;
+        const bool idle = !pushed && IsIdle();
         wait = !idle;
         if (!idle)
             continue;
-        if (candidates.TookRest())
+        if (shared.candidates.TookRest())
             break;
         // Something may have become ready other than through a link: the rest of the list decides,
         // at once.
-        candidates.AskRest();
+        shared.candidates.AskRest();
     }
-    if (stopped) {
-        // The components taken before the stop have their reports sent before the iteration ends.
-        {
-            std::unique_lock lock(m_mutex);
-            m_dispatcherWake.wait(lock, [this] { return AreTakenComponentsReported(); });
-        }
-        RestoreIdleAfterStop(components);
-    } else {
-        RecordNeverReady(components, queuedOnce);
+    {
+        // A worker's scan still under way uses the scan state and may queue components.
+        std::unique_lock lock(m_mutex);
+        m_dispatcherWake.wait(lock, [this, stopped] {
+            return !m_bScanning && (!stopped || AreTakenComponentsReported());
+        });
     }
+    // The components taken before the stop have had their reports sent before the iteration ends.
+    if (stopped)
+        RestoreIdleAfterStop(shared.components);
+    else
+        RecordNeverReady(shared.components, shared.queuedOnce);
     std::lock_guard lock(m_mutex);
     m_bDispatching = false;
     m_Options.running = FALSE;
+    m_pScan.reset();
+}
+
+void CDS_CalculationScheduler::BeginScanLocked()
+{
+    m_nScannedGeneration = m_nGeneration;
+    for (const std::size_t position : m_Finished)
+        m_pScan->candidates.Finished(position);
+    m_Finished.clear();
+}
+
+bool CDS_CalculationScheduler::ScanAndPush(bool selfTakes)
+{
+    Scan& scan = *m_pScan;
+    const std::vector<std::size_t>& take = scan.candidates.Take();
+    const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(scan.components, take);
+    const bool pushed = PushReady(scan.components, ready, scan.queuedOnce, selfTakes);
+    for (const std::size_t position : ready) {
+        if (scan.queuedOnce[position])
+            scan.candidates.Queued(position);
+    }
+    return pushed;
 }
 
 bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
-                                         const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce)
+                                         const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce,
+                                         bool selfTakes)
 {
     std::vector<QueuedComponent> batch;
     {
@@ -919,8 +961,9 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
             return false;
         m_Ready.insert(m_Ready.end(), batch.begin(), batch.end());
         m_nQueued = m_Ready.size();
-        // A worker still looking for work takes a component without being woken.
-        const auto looking = static_cast<std::size_t>(m_nLookingWorkers.load());
+        // A worker still looking for work takes a component without being woken, and so does the
+        // worker that scans.
+        const auto looking = static_cast<std::size_t>(m_nLookingWorkers.load()) + (selfTakes ? 1 : 0);
         toWake = std::min(batch.size(), m_Ready.size() > looking ? m_Ready.size() - looking : 0);
     }
     if (toWake == 1)
@@ -1152,6 +1195,7 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
 void CDS_CalculationScheduler::FinishComponent(RunThread& self)
 {
     bool wake = false;
+    bool scan = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_bDispatching)
@@ -1160,7 +1204,32 @@ void CDS_CalculationScheduler::FinishComponent(RunThread& self)
         --m_nInFlight;
         ++m_nGeneration;
         m_nFinishes = m_nGeneration;
-        wake = IsDispatcherDue();
+        // Nobody scans: this worker looks for what its component made ready itself.
+        scan = m_pScan != nullptr && !m_bScanning && !m_bStopRequested && HasRoom();
+        if (scan) {
+            m_bScanning = true;
+            BeginScanLocked();
+        } else {
+            wake = IsDispatcherDue();
+        }
+    }
+    if (scan)
+        ScanAfterFinish();
+    else if (wake)
+        m_dispatcherWake.notify_one();
+}
+
+void CDS_CalculationScheduler::ScanAfterFinish()
+{
+    const bool pushed = ScanAndPush(true);
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        m_bScanning = false;
+        if (!pushed && IsIdle())
+            m_bIdleCheckDue = true;
+        // Finishes during the scan, an iteration that may be over, or a stop waiting for the scan.
+        wake = m_bIdleCheckDue || IsDispatcherDue() || m_bStopRequested;
     }
     if (wake)
         m_dispatcherWake.notify_one();
@@ -1185,7 +1254,14 @@ bool CDS_CalculationScheduler::HasRoom() const
 
 bool CDS_CalculationScheduler::DispatcherMayScan() const
 {
-    return m_bStopRequested || (m_nGeneration != m_nScannedGeneration && HasRoom());
+    return m_bStopRequested
+        || (!m_bScanning && ((m_nGeneration != m_nScannedGeneration && HasRoom()) || m_bIdleCheckDue));
+}
+
+// Nothing queued, calculating or reporting, and nothing finished since the last scan began.
+bool CDS_CalculationScheduler::IsIdle() const
+{
+    return m_Ready.empty() && m_nInFlight == 0 && m_nGeneration == m_nScannedGeneration;
 }
 
 bool CDS_CalculationScheduler::AreTakenComponentsReported() const

@@ -260,8 +260,14 @@ private:
     void RunControl();
     void RunIterationSteps();
     void Dispatch();
+    // The scan state of an iteration; see m_pScan.
+    struct Scan;
+    // Under m_mutex, by the thread that has just set m_bScanning: takes in the finished components.
+    void BeginScanLocked();
+    // Asks the candidates and queues the ready ones; without m_mutex, by the thread that scans.
+    bool ScanAndPush(bool selfTakes);
     bool PushReady(const std::vector<ICIDF*>& components, const std::vector<std::size_t>& ready,
-                   std::vector<bool>& queuedOnce);
+                   std::vector<bool>& queuedOnce, bool selfTakes);
     void RestoreIdleAfterStop(const std::vector<ICIDF*>& components);
     void RecordNeverReady(const std::vector<ICIDF*>& components, const std::vector<bool>& queuedOnce);
     void RecordProblem(bool optimization, const CString& name);
@@ -279,6 +285,7 @@ private:
     ICIDF* PopReady(RunThread& self);
     void Calculate(RunThread& self, ICIDF* component, CString& text);
     void FinishComponent(RunThread& self);
+    void ScanAfterFinish();
     void AnnounceExit(RunThread& self);
 
     // Any of the scheduler's threads.
@@ -302,6 +309,7 @@ private:
     bool DispatcherMayScan() const;
     bool AreTakenComponentsReported() const;
     bool IsDispatcherDue() const;
+    bool IsIdle() const;
 
     // What went wrong in a run without stopping it, told before its closing line: per design
     // version, the components that never became ready in an iteration, or the optimizations that
@@ -353,8 +361,17 @@ private:
     bool m_bDispatching = false;
     // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;
-    // The positions of the components finished since the dispatcher last looked, in finishing order.
+    // The positions of the components finished since the last scan, in finishing order.
     std::vector<std::size_t> m_Finished;
+    // What the scans of the iteration being dispatched share. One thread scans at a time, the one
+    // that set m_bScanning: the dispatcher, or a worker that has just finished a component and
+    // found nobody scanning, which then takes a component it made ready itself instead of waking the
+    // dispatcher for it and being woken by it in turn.
+    std::unique_ptr<Scan> m_pScan;
+    bool m_bScanning = false;
+    // A worker's scan left nothing queued or calculating: whether the iteration is over is the
+    // dispatcher's to decide.
+    bool m_bIdleCheckDue = false;
     // The thread that joins, woken by every thread that ends; 0 while nobody joins.
     DWORD m_dwJoiner = 0;
     // Control thread only, set up before it starts: the project's design versions at Start.

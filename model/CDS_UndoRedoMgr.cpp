@@ -32,7 +32,8 @@ void CDS_UndoRedoMgr::DropLast(bool giveBackObjects)
         record->DeleteObjects();
     else
         record->ClearObjects();
-    RemoveAndRelease(record);
+    // By position: a search for the record from the head would make closing a long history quadratic.
+    RemoveTail()->Release();
 }
 
 void CDS_UndoRedoMgr::Add(CDS_UndoRedo* record)

@@ -43,6 +43,13 @@ void ExecuteWriter::AddTransformState(const MatrixHandles& handles, bool withPro
     }
 }
 
+void ExecuteWriter::AddOverlayStates()
+{
+    AddRenderState(D3DRENDERSTATE_TEXTUREHANDLE, 0);
+    AddRenderState(D3DRENDERSTATE_SPECULARENABLE, 0);
+    AddRenderState(D3DRENDERSTATE_BLENDENABLE, 0);
+}
+
 void ExecuteWriter::AddProcessVertices(DWORD flags, DWORD count)
 {
     AddHeader(D3DOP_PROCESSVERTICES, sizeof(D3DPROCESSVERTICES), 1);
@@ -101,6 +108,7 @@ BufferImage PointBuffer(const MatrixHandles& handles, const D3DVECTOR& at, D3DCO
     ExecuteWriter writer(bytes);
     writer.AddVertex(LitVertex(at, color));
     writer.AddTransformState(handles, true);
+    writer.AddOverlayStates();
     writer.AddRenderState(D3DRENDERSTATE_ZENABLE, 1);
     writer.AddRenderState(D3DRENDERSTATE_ZWRITEENABLE, 1);
     writer.AddProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 1);
@@ -117,6 +125,7 @@ BufferImage LineBuffer(const MatrixHandles& handles, const D3DVECTOR& from, D3DC
     writer.AddVertex(LitVertex(from, fromColor));
     writer.AddVertex(LitVertex(to, toColor));
     writer.AddTransformState(handles, true);
+    writer.AddOverlayStates();
     // Lines are depth-tested but leave the depth buffer alone, so later overlays stay visible.
     writer.AddRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
     writer.AddProcessVertices(D3DPROCESSVERTICES_TRANSFORM, 2);
@@ -129,10 +138,11 @@ BufferImage LineBuffer(const MatrixHandles& handles, const D3DVECTOR& from, D3DC
 BufferImage PolylineChunkBuffer(const MatrixHandles& handles, std::span<const D3DVECTOR> points, D3DCOLOR color)
 {
     const std::size_t n = points.size();
-    std::vector<BYTE> bytes(36 * n + 64);
+    std::vector<BYTE> bytes(36 * n + 100);
     ExecuteWriter writer(bytes);
     for (const D3DVECTOR& point : points)
         writer.AddVertex(LitVertex(point, color));
+    writer.AddOverlayStates();
     writer.AddRenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
     writer.AddTransformState(handles, true);
     writer.AddProcessVertices(D3DPROCESSVERTICES_TRANSFORM, static_cast<DWORD>(n));

@@ -36,6 +36,9 @@ public:
     void AddRenderState(DWORD type, DWORD value) { AddState(D3DOP_STATERENDER, type, value); }
     void AddLightState(DWORD type, DWORD value) { AddState(D3DOP_STATELIGHT, type, value); }
     void AddTransformState(const MatrixHandles& handles, bool withProjection);
+    // The states an unlit overlay (point, line, polyline, mesh line) draws with, whatever a value
+    // grid left set on the device before it: no texture, no highlight, no blending.
+    void AddOverlayStates();
     void AddProcessVertices(DWORD flags, DWORD count);
     void AddPoints(WORD first, WORD count);
     void AddLines(std::span<const D3DLINE> lines);
@@ -65,7 +68,7 @@ struct BufferImage {
     DWORD instructionLength = 0;
 };
 
-inline constexpr std::size_t kPointBufferBytes = 150;
+inline constexpr std::size_t kPointBufferBytes = 160;
 inline constexpr std::size_t kLineBufferBytes = 200;
 inline constexpr std::size_t kGridBufferBytes = 3300;
 inline constexpr std::size_t kGridVertexCount = 90;

@@ -146,22 +146,6 @@ GD_DirectDrawCanvas::~GD_DirectDrawCanvas()
         DeleteObject(m_defaultFont);
 }
 
-tagDoubleRect GD_DirectDrawCanvas::Front()
-{
-    tagDoubleRect r{1.0, 0.0, 0.0, 1.0};
-    if (m_worldViewport)
-        m_status += m_worldViewport->GetFrontRect(&r);
-    return r;
-}
-
-tagDoubleRect GD_DirectDrawCanvas::Back()
-{
-    tagDoubleRect r{1.0, 0.0, 0.0, 1.0};
-    if (m_worldViewport)
-        m_status += m_worldViewport->GetBackRect(&r);
-    return r;
-}
-
 POINT GD_DirectDrawCanvas::ToPixel(double x, double y)
 {
     return rux::DataToPixel(x, y, Front(), Width(), Height());
@@ -334,14 +318,6 @@ HRESULT GD_DirectDrawCanvas::ClearCanvas()
 HRESULT GD_DirectDrawCanvas::SetWorldViewport(IVellDrawViewport* pViewport)
 {
     m_worldViewport = vell::ComPtr<IVellDrawViewport>(pViewport);
-    return S_OK;
-}
-
-HRESULT GD_DirectDrawCanvas::GetWorldViewport(IVellDrawViewport** pretViewport)
-{
-    if (!pretViewport)
-        return E_POINTER;
-    *pretViewport = m_worldViewport.get();
     return S_OK;
 }
 

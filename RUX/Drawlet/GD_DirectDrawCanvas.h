@@ -5,7 +5,7 @@
 // the plot area and clips the primitives that ask for it.
 #pragma once
 
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/CanvasBase.h"
 
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/GdiTypes.h"
@@ -29,9 +29,9 @@ struct TextBox {
 };
 TextBox TextBoxOf(LONG escapement, LONG cx, LONG cy);
 
-class GD_DirectDrawCanvas : public rux::ServerObject<IVellDrawCanvas> {
+class GD_DirectDrawCanvas : public rux::CanvasBase {
 public:
-    explicit GD_DirectDrawCanvas(vell::ServerModule& module) : ServerObject(module) { }
+    explicit GD_DirectDrawCanvas(vell::ServerModule& module) : CanvasBase(module) {}
 
     static constexpr LONG kMaxSurfaceSide = 2048;
     static constexpr int kTileWidth = 47;
@@ -44,8 +44,6 @@ public:
     HRESULT DestroyCanvas() override;
     HRESULT ClearCanvas() override;
     HRESULT SetWorldViewport(IVellDrawViewport* pViewport) override;
-    // No reference is added.
-    HRESULT GetWorldViewport(IVellDrawViewport** pretViewport) override;
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange) override;
     // Primitives draw into the metafile while one is recorded; otherwise on the drawing surface,
@@ -83,10 +81,6 @@ protected:
     ~GD_DirectDrawCanvas() override;
 
 private:
-    LONG Width() const { return m_canvasRect.right - m_canvasRect.left; }
-    LONG Height() const { return m_canvasRect.bottom - m_canvasRect.top; }
-    tagDoubleRect Front();
-    tagDoubleRect Back();
     tagDoubleRect Clip(LONG clipping) { return clipping ? Back() : Front(); }
     POINT ToPixel(double x, double y);
     tagVertex ToData(LONG px, LONG py);
@@ -110,12 +104,8 @@ private:
     DDBLTFX m_patternEffect{};
     vell::ComPtr<IDirectDrawSurface> m_patternTile;
     std::unique_ptr<CMetaFileDC> m_recording;
-    RECT m_canvasRect{};
     ULONG m_background = 0;
     HFONT m_defaultFont = nullptr;
-    HRESULT m_status = S_OK;
-    vell::ComPtr<IVellDrawViewport> m_worldViewport;
-    vell::ComPtr<IVellDrawEngine> m_engine;
 };
 
 } // namespace drawlet

@@ -1,6 +1,7 @@
 #include "RUX/Drawlet/GD_VellDraw3D.h"
 
 #include "RUX/Drawlet/SurfaceLayout.h"
+#include "RUX/common/DataBox.h"
 #include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Bstr.h"
@@ -14,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <tuple>
 
 namespace drawlet {
 
@@ -1120,6 +1122,30 @@ void GD_VellDraw3D::CameraReset()
     LoadAll();
 }
 
+namespace {
+
+bool Finite(double value) { return std::isfinite(value); }
+bool Finite(const tagVertex& vertex) { return rux::IsFinite(vertex); }
+bool Finite(const Mat4& m) { return rux::AllFinite<float>(m); }
+
+} // namespace
+
+HRESULT GD_VellDraw3D::ChangeView(const std::function<HRESULT()>& change)
+{
+    auto view = std::tie(m_dataMin, m_dataMax, m_visibleMin, m_visibleMax, m_coi, m_camera, m_boxScale[0],
+                         m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
+    const auto before = std::apply([](const auto&... part) { return std::make_tuple(part...); }, view);
+    const HRESULT result = change();
+    if (std::apply([](const auto&... part) { return (Finite(part) && ...); }, view))
+        return result;
+    view = before;
+    Guarded([&] {
+        LoadAll();
+        return S_OK;
+    });
+    return E_INVALIDARG;
+}
+
 Vec3 GD_VellDraw3D::Cube(const tagVertex& p) const
 {
     return {(p.x - m_dataMin.x) * m_boxScale[0], (p.z - m_dataMin.z) * m_boxScale[2],
@@ -1308,22 +1334,24 @@ HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
 
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
 {
-    const Vec3 camera = Cube(m_camera), coi = Cube(m_coi);
-    m_dataMin = minvertex;
-    m_dataMax = maxvertex;
-    const double spans[3] = {maxvertex.x - minvertex.x, maxvertex.y - minvertex.y, maxvertex.z - minvertex.z};
-    for (int i = 0; i < 3; ++i)
-        m_boxScale[i] = spans[i] != 0 ? 10 / spans[i] : 10;
-    m_visibleMin = m_dataMin;
-    m_visibleMax = m_dataMax;
-    auto back = [&](const Vec3& c, tagVertex& p) {
-        p.x = c.x / m_boxScale[0] + m_dataMin.x;
-        p.y = c.z / m_boxScale[1] + m_dataMin.y;
-        p.z = c.y / m_boxScale[2] + m_dataMin.z;
-    };
-    back(camera, m_camera);
-    back(coi, m_coi);
-    return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        const Vec3 camera = Cube(m_camera), coi = Cube(m_coi);
+        m_dataMin = minvertex;
+        m_dataMax = maxvertex;
+        m_boxScale[0] = 10 / rux::AxisExtent(minvertex.x, maxvertex.x);
+        m_boxScale[1] = 10 / rux::AxisExtent(minvertex.y, maxvertex.y);
+        m_boxScale[2] = 10 / rux::AxisExtent(minvertex.z, maxvertex.z);
+        m_visibleMin = m_dataMin;
+        m_visibleMax = m_dataMax;
+        auto back = [&](const Vec3& c, tagVertex& p) {
+            p.x = c.x / m_boxScale[0] + m_dataMin.x;
+            p.y = c.z / m_boxScale[1] + m_dataMin.y;
+            p.z = c.y / m_boxScale[2] + m_dataMin.z;
+        };
+        back(camera, m_camera);
+        back(coi, m_coi);
+        return S_OK;
+    });
 }
 
 HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
@@ -1339,79 +1367,91 @@ HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxverte
 
 HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
 {
-    m_visibleMin.x = minvertex.x;
-    m_visibleMin.y = minvertex.y;
-    m_visibleMax.x = maxvertex.x;
-    m_visibleMax.y = maxvertex.y;
-    m_zoomX = maxvertex.x != minvertex.x ? (m_dataMax.x - m_dataMin.x) / (maxvertex.x - minvertex.x) : 1;
-    m_zoomY = maxvertex.y != minvertex.y ? (m_dataMax.y - m_dataMin.y) / (maxvertex.y - minvertex.y) : 1;
-    return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        m_visibleMin.x = minvertex.x;
+        m_visibleMin.y = minvertex.y;
+        m_visibleMax.x = maxvertex.x;
+        m_visibleMax.y = maxvertex.y;
+        m_zoomX = maxvertex.x != minvertex.x ? (m_dataMax.x - m_dataMin.x) / (maxvertex.x - minvertex.x) : 1;
+        m_zoomY = maxvertex.y != minvertex.y ? (m_dataMax.y - m_dataMin.y) / (maxvertex.y - minvertex.y) : 1;
+        return S_OK;
+    });
 }
 
 HRESULT GD_VellDraw3D::Roll(double fAngle)
 {
-    return Guarded([&] {
-        m_view = Multiply(m_view, RotationZ(fAngle));
-        LoadMatrix(m_handles.view, m_view);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        return Guarded([&] {
+            m_view = Multiply(m_view, RotationZ(fAngle));
+            LoadMatrix(m_handles.view, m_view);
+            return S_OK;
+        });
     });
 }
 
 HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
 {
-    return Guarded([&] {
-        if (fHorizontal != 0)
-            m_view = Multiply(m_view, RotationY(fHorizontal));
-        if (fVertical != 0)
-            m_view = Multiply(m_view, RotationX(fVertical));
-        if (fHorizontal != 0 || fVertical != 0)
-            LoadMatrix(m_handles.view, m_view);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        return Guarded([&] {
+            if (fHorizontal != 0)
+                m_view = Multiply(m_view, RotationY(fHorizontal));
+            if (fVertical != 0)
+                m_view = Multiply(m_view, RotationX(fVertical));
+            if (fHorizontal != 0 || fVertical != 0)
+                LoadMatrix(m_handles.view, m_view);
+            return S_OK;
+        });
     });
 }
 
 HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
 {
-    return Guarded([&] {
-        At(m_view, 3, 0) += static_cast<float>(fX);
-        At(m_view, 3, 1) += static_cast<float>(fZ);
-        At(m_view, 3, 2) += static_cast<float>(fY);
-        LoadMatrix(m_handles.view, m_view);
-        Mat4 rotation = m_view;
-        At(rotation, 3, 0) = At(rotation, 3, 1) = At(rotation, 3, 2) = 0;
-        const Mat4 eyeMatrix = Multiply(m_view, Transposed(rotation));
-        const Vec3 eye{-At(eyeMatrix, 3, 0), -At(eyeMatrix, 3, 1), -At(eyeMatrix, 3, 2)};
-        const tagVertex moved{m_dataMin.x + (eye.x + 5) / m_boxScale[0], m_dataMin.y + (eye.z + 5) / m_boxScale[1],
-                              m_dataMin.z + (eye.y + 5) / m_boxScale[2], m_camera.color};
-        m_coi.x += moved.x - m_camera.x;
-        m_coi.y += moved.y - m_camera.y;
-        m_coi.z += moved.z - m_camera.z;
-        m_camera = moved;
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        return Guarded([&] {
+            At(m_view, 3, 0) += static_cast<float>(fX);
+            At(m_view, 3, 1) += static_cast<float>(fZ);
+            At(m_view, 3, 2) += static_cast<float>(fY);
+            LoadMatrix(m_handles.view, m_view);
+            Mat4 rotation = m_view;
+            At(rotation, 3, 0) = At(rotation, 3, 1) = At(rotation, 3, 2) = 0;
+            const Mat4 eyeMatrix = Multiply(m_view, Transposed(rotation));
+            const Vec3 eye{-At(eyeMatrix, 3, 0), -At(eyeMatrix, 3, 1), -At(eyeMatrix, 3, 2)};
+            const tagVertex moved{m_dataMin.x + (eye.x + 5) / m_boxScale[0], m_dataMin.y + (eye.z + 5) / m_boxScale[1],
+                                  m_dataMin.z + (eye.y + 5) / m_boxScale[2], m_camera.color};
+            m_coi.x += moved.x - m_camera.x;
+            m_coi.y += moved.y - m_camera.y;
+            m_coi.z += moved.z - m_camera.z;
+            m_camera = moved;
+            return S_OK;
+        });
     });
 }
 
 HRESULT GD_VellDraw3D::RotateWorld(double fHorizontal, double fVertical)
 {
-    if (fHorizontal == 0 && fVertical == 0)
-        return S_OK;
-    return Guarded([&] {
-        const Vec3 h{At(m_world, 1, 0), At(m_world, 1, 1), At(m_world, 1, 2)};
-        const Vec3 v{At(m_view, 0, 0), At(m_view, 1, 0), At(m_view, 2, 0)};
-        m_world = Multiply(Multiply(m_world, RotationAxis(h, fHorizontal)), RotationAxis(v, fVertical));
-        LoadMatrix(m_handles.world, m_world);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        if (fHorizontal == 0 && fVertical == 0)
+            return S_OK;
+        return Guarded([&] {
+            const Vec3 h{At(m_world, 1, 0), At(m_world, 1, 1), At(m_world, 1, 2)};
+            const Vec3 v{At(m_view, 0, 0), At(m_view, 1, 0), At(m_view, 2, 0)};
+            m_world = Multiply(Multiply(m_world, RotationAxis(h, fHorizontal)), RotationAxis(v, fVertical));
+            LoadMatrix(m_handles.world, m_world);
+            return S_OK;
+        });
     });
 }
 
 HRESULT GD_VellDraw3D::MoveWorld(double fX, double fY, double fZ)
 {
-    return Guarded([&] {
-        At(m_world, 3, 0) += static_cast<float>(fX);
-        At(m_world, 3, 1) += static_cast<float>(fY);
-        At(m_world, 3, 2) += static_cast<float>(fZ);
-        LoadMatrix(m_handles.world, m_world);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        return Guarded([&] {
+            At(m_world, 3, 0) += static_cast<float>(fX);
+            At(m_world, 3, 1) += static_cast<float>(fY);
+            At(m_world, 3, 2) += static_cast<float>(fZ);
+            LoadMatrix(m_handles.world, m_world);
+            return S_OK;
+        });
     });
 }
 
@@ -1428,10 +1468,12 @@ HRESULT GD_VellDraw3D::GetGraphAngles(double* xangle, double* yangle, double* za
 
 HRESULT GD_VellDraw3D::SetGraphAngles(double xangle, double yangle, double zangle)
 {
-    return Guarded([&] {
-        m_world = GraphAnglesWorld(xangle, yangle, zangle);
-        LoadMatrix(m_handles.world, m_world);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        return Guarded([&] {
+            m_world = GraphAnglesWorld(xangle, yangle, zangle);
+            LoadMatrix(m_handles.world, m_world);
+            return S_OK;
+        });
     });
 }
 
@@ -1445,10 +1487,12 @@ HRESULT GD_VellDraw3D::GetCamPos(tagVertex* pos)
 
 HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
 {
-    m_camera = pos;
-    return Guarded([&] {
-        LookFromCamera();
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        m_camera = pos;
+        return Guarded([&] {
+            LookFromCamera();
+            return S_OK;
+        });
     });
 }
 
@@ -1462,10 +1506,12 @@ HRESULT GD_VellDraw3D::GetCamCoi(tagVertex* pos)
 
 HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
 {
-    m_coi = pos;
-    return Guarded([&] {
-        LookFromCamera();
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        m_coi = pos;
+        return Guarded([&] {
+            LookFromCamera();
+            return S_OK;
+        });
     });
 }
 
@@ -1479,12 +1525,14 @@ HRESULT GD_VellDraw3D::GetCamAzimuth(float* azimuth)
 
 HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
 {
-    const double current = std::asin(At(m_view, 2, 2));
-    return Guarded([&] {
-        // Turning by the difference keeps the camera's place and the rest of its turn.
-        m_view = Multiply(m_view, RotationY(current - azimuth));
-        LoadMatrix(m_handles.view, m_view);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        const double current = std::asin(At(m_view, 2, 2));
+        return Guarded([&] {
+            // Turning by the difference keeps the camera's place and the rest of its turn.
+            m_view = Multiply(m_view, RotationY(current - azimuth));
+            LoadMatrix(m_handles.view, m_view);
+            return S_OK;
+        });
     });
 }
 
@@ -1498,11 +1546,13 @@ HRESULT GD_VellDraw3D::GetCamElevation(float* elevation)
 
 HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
 {
-    const double current = std::asin(At(m_view, 0, 2));
-    return Guarded([&] {
-        m_view = Multiply(m_view, RotationX(current - elevation));
-        LoadMatrix(m_handles.view, m_view);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        const double current = std::asin(At(m_view, 0, 2));
+        return Guarded([&] {
+            m_view = Multiply(m_view, RotationX(current - elevation));
+            LoadMatrix(m_handles.view, m_view);
+            return S_OK;
+        });
     });
 }
 
@@ -1535,12 +1585,14 @@ HRESULT GD_VellDraw3D::GetCamDistance(float* distance)
 
 HRESULT GD_VellDraw3D::SetCamDistance(float distance)
 {
-    m_cameraDistance = distance;
-    HRESULT result = Move(0, 0, distance);
-    if (FAILED(result))
-        return result;
-    m_coi = m_camera;
-    return Move(0, 0, -distance);
+    return ChangeView([&]() -> HRESULT {
+        m_cameraDistance = distance;
+        HRESULT result = Move(0, 0, distance);
+        if (FAILED(result))
+            return result;
+        m_coi = m_camera;
+        return Move(0, 0, -distance);
+    });
 }
 
 HRESULT GD_VellDraw3D::GetArray(float* array)
@@ -1553,12 +1605,14 @@ HRESULT GD_VellDraw3D::GetArray(float* array)
 
 HRESULT GD_VellDraw3D::SetArray(float* array)
 {
-    if (!array)
-        return E_POINTER;
-    std::memcpy(m_world.data(), array, sizeof m_world);
-    return Guarded([&] {
-        LoadMatrix(m_handles.world, m_world);
-        return S_OK;
+    return ChangeView([&]() -> HRESULT {
+        if (!array)
+            return E_POINTER;
+        std::memcpy(m_world.data(), array, sizeof m_world);
+        return Guarded([&] {
+            LoadMatrix(m_handles.world, m_world);
+            return S_OK;
+        });
     });
 }
 

@@ -11,6 +11,7 @@
 #include "platform/soft3d/D3D.h"
 #include "platform/soft3d/DDraw.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -127,6 +128,9 @@ private:
     void LoadMatrix(D3DMATRIXHANDLE handle, const math::Mat4& matrix);
     void LoadAll();
     void CameraReset();
+    // Runs a change of the ranges or the camera; one that leaves a non-finite number in them is
+    // refused (E_INVALIDARG) and what was before is put back.
+    HRESULT ChangeView(const std::function<HRESULT()>& change);
     void LookFromCamera();
     math::Vec3 Cube(const tagVertex& p) const;
     D3DVECTOR ScenePoint(const tagVertex& p) const;

@@ -120,6 +120,7 @@ void AddTileInstructions(ExecuteWriter& writer, const TileStates& states, int ro
 void AddMeshLineInstructions(ExecuteWriter& writer, const MatrixHandles& handles, int points)
 {
     writer.AddRenderState(D3DRENDERSTATE_FILLMODE, D3DFILL_SOLID);
+    writer.AddOverlayStates();
     writer.AddTransformState(handles, true);
     writer.AddProcessVertices(D3DPROCESSVERTICES_TRANSFORM, static_cast<DWORD>(points));
     std::vector<D3DLINE> lines;

@@ -55,22 +55,6 @@ void GD_OpenGLCanvas::ScissorPlotArea(LONG extra) const
               std::max<LONG>(area.cy + extra, 0));
 }
 
-tagDoubleRect GD_OpenGLCanvas::Front()
-{
-    tagDoubleRect front{1.0, 0.0, 0.0, 1.0};
-    if (m_worldViewport)
-        m_status += m_worldViewport->GetFrontRect(&front);
-    return front;
-}
-
-tagDoubleRect GD_OpenGLCanvas::Back()
-{
-    tagDoubleRect back{1.0, 0.0, 0.0, 1.0};
-    if (m_worldViewport)
-        m_status += m_worldViewport->GetBackRect(&back);
-    return back;
-}
-
 HRESULT GD_OpenGLCanvas::CreateCanvas(tagRECT rct, IVellDrawEngine* engine)
 {
     m_canvasRect = rct;
@@ -126,14 +110,6 @@ HRESULT GD_OpenGLCanvas::SetWorldViewport(IVellDrawViewport* pViewport)
     glLoadIdentity();
     glOrtho(front.left, front.right, front.bottom, front.top, 1.0, -1.0);
     glMatrixMode(static_cast<GLenum>(mode));
-    return S_OK;
-}
-
-HRESULT GD_OpenGLCanvas::GetWorldViewport(IVellDrawViewport** pretViewport)
-{
-    if (!pretViewport)
-        return E_POINTER;
-    *pretViewport = m_worldViewport.get();
     return S_OK;
 }
 

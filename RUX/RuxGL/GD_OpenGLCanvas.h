@@ -3,7 +3,7 @@
 // window pixels and data, and captures the picture as a bitmap or a metafile.
 #pragma once
 
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/CanvasBase.h"
 
 #include "platform/gdi/GdiTypes.h"
 
@@ -13,9 +13,9 @@ struct GLUquadric;
 
 namespace ruxgl {
 
-class GD_OpenGLCanvas : public rux::ServerObject<IVellDrawCanvas> {
+class GD_OpenGLCanvas : public rux::CanvasBase {
 public:
-    explicit GD_OpenGLCanvas(vell::ServerModule& module) : ServerObject(module) { }
+    explicit GD_OpenGLCanvas(vell::ServerModule& module) : CanvasBase(module) {}
 
     HRESULT CreateCanvas(tagRECT rct, IVellDrawEngine* engine) override;
     HRESULT UpdateCanvas(tagRECT rct) override;
@@ -24,8 +24,6 @@ public:
     HRESULT ClearCanvas() override;
     // Takes the mapping: the front rectangle fills the window.
     HRESULT SetWorldViewport(IVellDrawViewport* pViewport) override;
-    // No reference is added.
-    HRESULT GetWorldViewport(IVellDrawViewport** pretViewport) override;
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange) override;
     HRESULT DrawVertex(tagVertex vertex, LONG clipping) override;
@@ -57,22 +55,14 @@ protected:
     ~GD_OpenGLCanvas() override;
 
 private:
-    LONG Width() const { return m_canvasRect.right - m_canvasRect.left; }
-    LONG Height() const { return m_canvasRect.bottom - m_canvasRect.top; }
     SIZE PlotArea() const;
     void ScissorPlotArea(LONG extra) const;
-    tagDoubleRect Front();
-    tagDoubleRect Back();
     HRESULT DrawPixels(const tagVertex& topleft, const tagVertex& botright, double rasterY, HBITMAP bitmap,
                        LONG clipping);
     // One row-padded bottom-up 24-bit copy of the frame and its header.
     std::vector<unsigned char> ReadFrame(BITMAPINFO& info) const;
 
-    RECT m_canvasRect{};
     RECT m_screenOffsets{};
-    vell::ComPtr<IVellDrawViewport> m_worldViewport;
-    vell::ComPtr<IVellDrawEngine> m_engine;
-    HRESULT m_status = S_OK;
     // One quadric serves every circle of the canvas.
     GLUquadric* m_quadric = nullptr;
 };

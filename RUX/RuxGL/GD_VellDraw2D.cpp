@@ -4,8 +4,6 @@
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
 #include "RUX/RuxGL/GD_OpenGLSurface.h"
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "RUX/common/ColorScale.h"
-#include "RUX/common/EngineBase.h"
 #include "platform/gdi/HandleValues.h"
 
 #include "platform/gdi/CDC.h"
@@ -26,24 +24,13 @@ BYTE DesktopColorBits()
     return static_cast<BYTE>(screen.GetDeviceCaps(BITSPIXEL));
 }
 
-template <class T, class Interface>
-HRESULT CreateHeld(vell::ServerModule& module, vell::ComPtr<Interface>& held)
-{
-    Interface* object = nullptr;
-    const HRESULT created = rux::CreateServerObject<T>(module, &object);
-    if (SUCCEEDED(created))
-        held = vell::ComPtr<Interface>(object);
-    return created;
-}
-
 } // namespace
 
 GD_VellDraw2D::~GD_VellDraw2D()
 {
+    // The canvas and the surface's viewport go before the surface and the engine the front releases.
     m_canvas.Reset();
     m_surfaceViewport.Reset();
-    m_surface.Reset();
-    m_engine.Reset();
 }
 
 bool GD_VellDraw2D::SetUpPixelFormat() const
@@ -90,7 +77,7 @@ HRESULT GD_VellDraw2D::Initialize(LONG hwnd)
 HRESULT GD_VellDraw2D::CreateBackEnd(LONG hwnd)
 {
     m_status = S_OK;
-    const HRESULT created = CreateHeld<GD_OpenGLEngine>(Module(), m_engine);
+    const HRESULT created = rux::CreateHeld<GD_OpenGLEngine>(Module(), m_engine);
     if (FAILED(created))
         return created;
     m_clippingRect = {};
@@ -101,9 +88,9 @@ HRESULT GD_VellDraw2D::CreateBackEnd(LONG hwnd)
         canvas->QueryInterface(IID_IVellDrawCanvas, m_canvas.ReleaseAndGetVoidAddressOf());
         canvas->Release();
     }
-    HRESULT result = CreateHeld<GD_OpenGLViewport>(Module(), m_surfaceViewport);
+    HRESULT result = rux::CreateHeld<GD_OpenGLViewport>(Module(), m_surfaceViewport);
     if (SUCCEEDED(result))
-        result = CreateHeld<GD_OpenGLSurface>(Module(), m_surface);
+        result = rux::CreateHeld<GD_OpenGLSurface>(Module(), m_surface);
     if (FAILED(result))
         return result;
     m_minimum = 0.0;
@@ -147,77 +134,6 @@ HRESULT GD_VellDraw2D::Shutdown()
     return S_OK;
 }
 
-HRESULT GD_VellDraw2D::ClearLayout()
-{
-    MakeCurrent();
-    return m_engine ? m_engine->ClearLayout() : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::DrawVertex(tagVertex vertex, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawVertex(vertex, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawLine(tagVertex linestart, tagVertex lineend, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawLine(linestart, lineend, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawFilledRect(tagVertex topleft, tagVertex botright, ULONG mode, ULONG transparency,
-                                      LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawFilledRect(topleft, botright, mode, transparency, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawBitmap(tagVertex topleft, tagVertex botright, ULONG mode, LONG hbitmap, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawBitmap(topleft, botright, mode, hbitmap, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawBitmap2(tagVertex topleft, ULONG mode, LONG hbitmap, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawBitmap2(topleft, mode, hbitmap, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawString(BSTR text, tagVertex topleft, tagVertex botright, LONG hfnt, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawString(text, topleft, botright, hfnt, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawString2(BSTR text, tagVertex topleft, LONG hfnt, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->DrawString2(text, topleft, hfnt, clipping);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::SetBackgroundColor(ULONG bgcolor)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->SetBackgroundColor(bgcolor);
-    return S_OK;
-}
-
 HRESULT GD_VellDraw2D::CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum,
                                      ULONG height, ULONG width, ULONG*, LONG interpolation)
 {
@@ -238,43 +154,12 @@ HRESULT GD_VellDraw2D::CreateSurface(double* matrix, tagDoubleRect rectDataRange
     return m_status;
 }
 
-HRESULT GD_VellDraw2D::DestroySurface()
-{
-    MakeCurrent();
-    if (m_engine)
-        m_engine->DestroySurface();
-    m_minimum = 0.0;
-    m_maximum = 1.0;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
-{
-    MakeCurrent();
-    return m_engine ? m_engine->SetViewRect(beginvertex, endVertex) : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::GetViewRect(tagVertex* beginvertex, tagVertex* endVertex)
-{
-    return m_engine ? m_engine->GetViewRect(beginvertex, endVertex) : E_UNEXPECTED;
-}
-
 HRESULT GD_VellDraw2D::SetClippingRect(tagRECT screen)
 {
     m_clippingRect = screen;
     if (m_engine)
         m_engine->SetScreenOffset(screen);
     return S_OK;
-}
-
-HRESULT GD_VellDraw2D::ScreenToData(tagPOINT screen, tagVertex* vertex, int* inClippingRange)
-{
-    return m_canvas ? m_canvas->ScreenToData(screen, vertex, inClippingRange) : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange)
-{
-    return m_canvas ? m_canvas->DataToScreen(screen, vertex, inClippingRange) : E_UNEXPECTED;
 }
 
 HRESULT GD_VellDraw2D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
@@ -287,99 +172,15 @@ HRESULT GD_VellDraw2D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
     return result;
 }
 
-HRESULT GD_VellDraw2D::GetScaledZValueForColor(ULONG color, double* retColor)
-{
-    *retColor = rux::ScaledZValueForColor(m_palette.get(), color, m_minimum, m_maximum);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::PolyLine(tagVertex* pVertices, ULONG numVertices, ULONG color, LONG clipping)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->PolyLine(pVertices, numVertices, color, clipping);
-    return S_OK;
-}
-
 HRESULT GD_VellDraw2D::HardCoreSetSurfacePixel(double, double, ULONG, ULONG*)
 {
     MakeCurrent();
     return S_OK;
 }
 
-
-HRESULT GD_VellDraw2D::GetScreenRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    return rux::ViewportRange(m_canvas.get(), true, minvertex, maxvertex);
-}
-
-HRESULT GD_VellDraw2D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    return rux::ViewportRange(m_canvas.get(), false, minvertex, maxvertex);
-}
-
-HRESULT GD_VellDraw2D::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize)
-{
-    MakeCurrent();
-    if (m_canvas)
-        m_canvas->GetTextExtent(bstrText, hFont, retSize);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::GetSurfacePixelDimensions(ULONG* xdim, ULONG* ydim)
-{
-    *xdim = m_surfaceWidth;
-    *ydim = m_surfaceHeight;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw2D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width)
-{
-    MakeCurrent();
-    return m_engine ? m_engine->ExportBitmap(hbitmap, opflags, height, width) : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width)
-{
-    MakeCurrent();
-    return m_engine ? m_engine->ExportEMF(hEMF, opflags, height, width) : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::SetPalette(IUnknown* pPalette)
-{
-    if (!pPalette) {
-        m_palette.Reset();
-        return S_OK;
-    }
-    return pPalette->QueryInterface(IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
-}
-
-HRESULT GD_VellDraw2D::ShowSurface(ULONG flag)
-{
-    return m_engine ? m_engine->ShowSurface(flag) : E_UNEXPECTED;
-}
-
-HRESULT GD_VellDraw2D::HardCoreSetSurfacePixel2(tagVertex* newVal, ULONG drawtosurface)
-{
-    return m_surface ? m_surface->HardCoreSetSurfacePixel2(newVal, drawtosurface) : S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawCurve(tagVertex* pVertices, ULONG numVertices, ULONG color, ULONG plotstyle,
-                                 ULONG pointstyle, LONG clipping)
-{
-    MakeCurrent();
-    return m_canvas ? m_canvas->DrawCurve(pVertices, numVertices, color, plotstyle, pointstyle, clipping) : S_OK;
-}
-
 HRESULT GD_VellDraw2D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
 {
     return m_engine ? m_engine->SetDataRange(minvertex, maxvertex) : S_OK;
-}
-
-HRESULT GD_VellDraw2D::DrawCircle(tagVertex vertex, double dRadius)
-{
-    MakeCurrent();
-    return m_canvas ? m_canvas->DrawCircle(vertex, dRadius) : E_UNEXPECTED;
 }
 
 } // namespace ruxgl

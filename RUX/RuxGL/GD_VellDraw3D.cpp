@@ -1,6 +1,7 @@
 #include "RUX/RuxGL/GD_VellDraw3D.h"
 
 #include "platform/gdi/HandleValues.h"
+#include "RUX/common/DataBox.h"
 
 #include "platform/base/KernelObjects.h"
 #include "platform/com/Bstr.h"
@@ -142,16 +143,18 @@ Matrix4 GD_VellDraw3D::ModelView() const
     return m;
 }
 
-void GD_VellDraw3D::LoadModelView(const Matrix4& m) const
+HRESULT GD_VellDraw3D::LoadModelView(const Matrix4& m) const
 {
+    if (!rux::AllFinite<double>(m))
+        return E_INVALIDARG;
     glMatrixMode(GL_MODELVIEW);
     glLoadMatrixd(m.data());
+    return S_OK;
 }
 
-void GD_VellDraw3D::MultiplyModelView(const Matrix4& m) const
+HRESULT GD_VellDraw3D::MultiplyModelView(const Matrix4& m) const
 {
-    glMatrixMode(GL_MODELVIEW);
-    glMultMatrixd(m.data());
+    return LoadModelView(Multiply(ModelView(), m));
 }
 
 Vec3 GD_VellDraw3D::CameraPositionNow() const
@@ -159,8 +162,12 @@ Vec3 GD_VellDraw3D::CameraPositionNow() const
     return CameraPosition(ModelView(), DataScales());
 }
 
-void GD_VellDraw3D::ApplyZoomOffset() const
+void GD_VellDraw3D::PushSceneView() const
 {
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (!m_zoomed)
+        return;
     glTranslated((m_dataMax.x + m_dataMin.x) * m_dataScale[0] / 2, 0, (m_dataMax.y + m_dataMin.y) * m_dataScale[1] / 2);
     glTranslated(-(m_visibleMax.x + m_visibleMin.x) * m_visibleScale[0] / 2, 0,
                  -(m_visibleMax.y + m_visibleMin.y) * m_visibleScale[1] / 2);
@@ -557,11 +564,13 @@ HRESULT GD_VellDraw3D::DrawVertex(tagVertex vertex, int)
         return S_OK;
     }
     MakeCurrent();
+    PushSceneView();
     const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
     Colour(vertex.color);
     glBegin(GL_POINTS);
     glVertex3d(scene.x, scene.y, scene.z);
     glEnd();
+    glPopMatrix();
     glFlush();
     SweepErrors();
     return S_OK;
@@ -596,10 +605,7 @@ HRESULT GD_VellDraw3D::DrawLine(tagVertex linestart, tagVertex lineend, int clip
         return S_OK;
     }
     MakeCurrent();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (m_zoomed)
-        ApplyZoomOffset();
+    PushSceneView();
     const Vec3 a = ToScene(linestart.x, linestart.y, linestart.z, VisibleScales());
     const Vec3 b = ToScene(lineend.x, lineend.y, lineend.z, VisibleScales());
     Colour(linestart.color);
@@ -630,10 +636,7 @@ HRESULT GD_VellDraw3D::DrawPolyLine(tagVertex* pVertices, ULONG numVertices, ULO
         return S_OK;
     }
     MakeCurrent();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (m_zoomed)
-        ApplyZoomOffset();
+    PushSceneView();
     glEnable(GL_LINE_SMOOTH);
     Colour(color);
     for (const StripRun& run : PolylineRuns(pVertices, numVertices, bClip != 0, m_visibleMin, m_visibleMax)) {
@@ -671,10 +674,7 @@ HRESULT GD_VellDraw3D::DrawString(BSTR text, tagVertex topleft, ULONG font, int)
         return S_OK;
     }
     MakeCurrent();
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (m_zoomed)
-        ApplyZoomOffset();
+    PushSceneView();
     glDisable(GL_DEPTH_TEST);
     Colour(topleft.color);
     const Vec3 scene = ToScene(topleft.x, topleft.y, topleft.z, VisibleScales());
@@ -704,10 +704,7 @@ HRESULT GD_VellDraw3D::DrawCircle(tagVertex vertex, double dRadius)
     }
     MakeCurrent();
     glDisable(GL_DEPTH_TEST);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (m_zoomed)
-        ApplyZoomOffset();
+    PushSceneView();
     const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
     glTranslated(scene.x, scene.y, scene.z);
     // The marker always faces the viewer: only the translation of the view is kept.
@@ -755,6 +752,8 @@ HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
 
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
 {
+    if (!rux::IsFinite(minvertex) || !rux::IsFinite(maxvertex))
+        return E_INVALIDARG;
     return InContext([&] {
         const Vec3 eye = CameraPositionNow();
         const Matrix4 m = ModelView();
@@ -763,11 +762,12 @@ HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
         m_dataMin = m_visibleMin = minvertex;
         m_dataMax = m_visibleMax = maxvertex;
         m_zoomed = 0;
-        m_dataScale[0] = m_visibleScale[0] = 10.0 / (maxvertex.x - minvertex.x);
-        m_dataScale[1] = m_visibleScale[1] = -10.0 / (maxvertex.y - minvertex.y);
-        m_dataScale[2] = m_visibleScale[2] = 10.0 / (maxvertex.z - minvertex.z);
+        const Scales scales = DataBoxScales(minvertex, maxvertex);
+        m_dataScale[0] = m_visibleScale[0] = scales.x;
+        m_dataScale[1] = m_visibleScale[1] = scales.y;
+        m_dataScale[2] = m_visibleScale[2] = scales.z;
         CompileGrid();
-        LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
+        return LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
     });
 }
 
@@ -782,10 +782,13 @@ HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxverte
 
 HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
 {
+    if (!rux::IsFinite(minvertex) || !rux::IsFinite(maxvertex))
+        return E_INVALIDARG;
     m_visibleMin = minvertex;
     m_visibleMax = maxvertex;
-    m_visibleScale[0] = 10.0 / (maxvertex.x - minvertex.x);
-    m_visibleScale[1] = -10.0 / (maxvertex.y - minvertex.y);
+    const Scales scales = DataBoxScales(minvertex, maxvertex);
+    m_visibleScale[0] = scales.x;
+    m_visibleScale[1] = scales.y;
     m_zoomed = (m_visibleScale[0] / m_dataScale[0] > kZoomFactor || m_visibleScale[1] / m_dataScale[1] > kZoomFactor)
                    ? 1
                    : 0;
@@ -797,7 +800,7 @@ HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
 HRESULT GD_VellDraw3D::Roll(double fAngle)
 {
     return InContext([&] {
-        LoadModelView(Multiply(AxisAngleRotation(fAngle, 0, 0, 1), ModelView()));
+        return LoadModelView(Multiply(AxisAngleRotation(fAngle, 0, 0, 1), ModelView()));
     });
 }
 
@@ -805,7 +808,7 @@ HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
 {
     return InContext([&] {
         const Matrix4 turn = Multiply(AxisAngleRotation(-fHorizontal, 0, 1, 0), AxisAngleRotation(-fVertical, 1, 0, 0));
-        LoadModelView(Multiply(turn, ModelView()));
+        return LoadModelView(Multiply(turn, ModelView()));
     });
 }
 
@@ -816,7 +819,7 @@ HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
         m[12] += fX;
         m[13] += fZ;
         m[14] -= fY;
-        LoadModelView(m);
+        return LoadModelView(m);
     });
 }
 
@@ -836,14 +839,19 @@ HRESULT GD_VellDraw3D::RotateWorld(double fHorizontal, double fVertical)
         return Multiply(Multiply(Translation(centre.x, centre.y, centre.z), AxisAngleRotation(angle, x, y, z)),
                         Translation(-centre.x, -centre.y, -centre.z));
     };
+    const Matrix4 before = ModelView();
+    HRESULT result = S_OK;
     if (fHorizontal != 0)
-        MultiplyModelView(about(fHorizontal, 0, 1, 0));
-    if (fVertical != 0) {
+        result = MultiplyModelView(about(fHorizontal, 0, 1, 0));
+    if (fVertical != 0 && SUCCEEDED(result)) {
         const Matrix4 m = ModelView();
-        MultiplyModelView(about(fVertical, m[0], m[4], m[8]));
+        result = MultiplyModelView(about(fVertical, m[0], m[4], m[8]));
     }
+    // A turn refused halfway is refused whole.
+    if (FAILED(result))
+        LoadModelView(before);
     SweepErrors();
-    return S_OK;
+    return result;
 }
 
 HRESULT GD_VellDraw3D::Home()
@@ -867,8 +875,8 @@ HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
 {
     return InContext([&] {
         const Vec3 c = CameraPositionNow();
-        MultiplyModelView(Translation((c.x - pos.x) * m_dataScale[0], (c.z - pos.z) * m_dataScale[2],
-                                      (c.y - pos.y) * m_dataScale[1]));
+        return MultiplyModelView(Translation((c.x - pos.x) * m_dataScale[0], (c.z - pos.z) * m_dataScale[2],
+                                             (c.y - pos.y) * m_dataScale[1]));
     });
 }
 
@@ -895,7 +903,8 @@ HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
         const bool beside = std::fabs((c.x - pos.x) * m_dataScale[0]) >= 0.01
                             || std::fabs((c.y - pos.y) * m_dataScale[1]) >= 0.01;
         const Vec3 up = beside ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
-        LoadModelView(LookAt(ToScene(c.x, c.y, c.z, DataScales()), ToScene(pos.x, pos.y, pos.z, DataScales()), up));
+        return LoadModelView(
+            LookAt(ToScene(c.x, c.y, c.z, DataScales()), ToScene(pos.x, pos.y, pos.z, DataScales()), up));
     });
 }
 
@@ -910,7 +919,7 @@ HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
 {
     return InContext([&] {
         const float current = CameraAzimuth(ModelView());
-        MultiplyModelView(AxisAngleRotation(static_cast<double>(azimuth - current), 0, 1, 0));
+        return MultiplyModelView(AxisAngleRotation(static_cast<double>(azimuth - current), 0, 1, 0));
     });
 }
 
@@ -925,7 +934,7 @@ HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
 {
     return InContext([&] {
         const float current = CameraElevation(ModelView());
-        MultiplyModelView(AxisAngleRotation(static_cast<double>(elevation - current), 1, 0, 0));
+        return MultiplyModelView(AxisAngleRotation(static_cast<double>(elevation - current), 1, 0, 0));
     });
 }
 
@@ -968,9 +977,12 @@ HRESULT GD_VellDraw3D::GetArray(float* array)
 
 HRESULT GD_VellDraw3D::SetArray(float* array)
 {
+    if (!array)
+        return E_POINTER;
+    Matrix4 m{};
+    std::copy(array, array + 16, m.begin());
     return InContext([&] {
-        glMatrixMode(GL_MODELVIEW);
-        glLoadMatrixf(array);
+        return LoadModelView(m);
     });
 }
 
@@ -979,7 +991,9 @@ HRESULT GD_VellDraw3D::SetArray(float* array)
 HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int)
 {
     MakeCurrent();
+    PushSceneView();
     const Viewing viewing = ReadViewing();
+    glPopMatrix();
     const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
     GLdouble wx = 0;
     GLdouble wy = 0;
@@ -995,10 +1009,7 @@ HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inC
 
 std::array<Vec3, 2> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, double farDepth) const
 {
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    if (m_zoomed)
-        ApplyZoomOffset();
+    PushSceneView();
     const Viewing viewing = ReadViewing();
     const double wy = m_client.bottom - screen.y;
     std::array<Vec3, 2> ray{};
@@ -1018,10 +1029,7 @@ HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUse
     MakeCurrent();
     vertex->color = 0;
     if (bUseZValue) {
-        glMatrixMode(GL_MODELVIEW);
-        glPushMatrix();
-        if (m_zoomed)
-            ApplyZoomOffset();
+        PushSceneView();
         const Viewing viewing = ReadViewing();
         const double wy = m_client.bottom - screen.y;
         GLfloat depth = 1.0f;

@@ -11,6 +11,7 @@
 #include "platform/gl/Wgl.h"
 
 #include <memory>
+#include <type_traits>
 
 class CMetaFileDC;
 
@@ -82,20 +83,29 @@ private:
 
     void MakeCurrent() const;
     static void SweepErrors();
-    // Runs draw with the renderer's context current and sweeps the errors after it.
+    // Runs draw with the renderer's context current and sweeps the errors after it; answers what
+    // draw answers, S_OK when it answers nothing.
     template <class Draw>
     HRESULT InContext(Draw&& draw)
     {
         MakeCurrent();
-        draw();
+        HRESULT result = S_OK;
+        if constexpr (std::is_same_v<std::invoke_result_t<Draw>, HRESULT>)
+            result = draw();
+        else
+            draw();
         SweepErrors();
-        return S_OK;
+        return result;
     }
     Matrix4 ModelView() const;
-    void LoadModelView(const Matrix4& m) const;
-    void MultiplyModelView(const Matrix4& m) const;
+    // Loads m as the camera; a matrix with a non-finite number is refused (E_INVALIDARG) and the
+    // camera kept.
+    HRESULT LoadModelView(const Matrix4& m) const;
+    HRESULT MultiplyModelView(const Matrix4& m) const;
     Vec3 CameraPositionNow() const;
-    void ApplyZoomOffset() const;
+    // Pushes the model-view matrix and moves it by the zoom offset while zoomed: the one mapping of
+    // data points to the window that drawing, picking and DataToScreen share. Pop it after use.
+    void PushSceneView() const;
     void CompileGrid() const;
     void SetUpLightingAndTexture() const;
     void ClearFrame() const;

@@ -1,5 +1,7 @@
 #include "RUX/RuxGL/SceneMath.h"
 
+#include "RUX/common/DataBox.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -177,17 +179,26 @@ Vec3 ToScene(double x, double y, double z, const Scales& scales)
     return {x * scales.x, z * scales.z, y * scales.y};
 }
 
+Scales DataBoxScales(const tagVertex& minimum, const tagVertex& maximum)
+{
+    return {10.0 / rux::AxisExtent(minimum.x, maximum.x), -10.0 / rux::AxisExtent(minimum.y, maximum.y),
+            10.0 / rux::AxisExtent(minimum.z, maximum.z)};
+}
+
 Matrix4 CarriedCamera(const Matrix4& m, const Vec3& eye, const tagVertex& oldMin, const tagVertex& oldMax,
                       const tagVertex& newMin, const tagVertex& newMax)
 {
-    const Vec3 u{(eye.x - oldMin.x) / (oldMax.x - oldMin.x), (eye.y - oldMin.y) / (oldMax.y - oldMin.y),
-                 (eye.z - oldMin.z) / (oldMax.z - oldMin.z)};
+    const Vec3 oldExtent{rux::AxisExtent(oldMin.x, oldMax.x), rux::AxisExtent(oldMin.y, oldMax.y),
+                         rux::AxisExtent(oldMin.z, oldMax.z)};
+    const Vec3 newExtent{rux::AxisExtent(newMin.x, newMax.x), rux::AxisExtent(newMin.y, newMax.y),
+                         rux::AxisExtent(newMin.z, newMax.z)};
+    const Vec3 u{(eye.x - oldMin.x) / oldExtent.x, (eye.y - oldMin.y) / oldExtent.y, (eye.z - oldMin.z) / oldExtent.z};
     const double length = std::sqrt(Dot(u, u));
     const Vec3 w{u.x - length * m[2], u.y + length * m[10], u.z - length * m[6]};
-    const Scales scales{10.0 / (newMax.x - newMin.x), -10.0 / (newMax.y - newMin.y), 10.0 / (newMax.z - newMin.z)};
+    const Scales scales = DataBoxScales(newMin, newMax);
     const auto place = [&](const Vec3& relative) {
-        return ToScene(newMin.x + (newMax.x - newMin.x) * relative.x, newMin.y + (newMax.y - newMin.y) * relative.y,
-                       newMin.z + (newMax.z - newMin.z) * relative.z, scales);
+        return ToScene(newMin.x + newExtent.x * relative.x, newMin.y + newExtent.y * relative.y,
+                       newMin.z + newExtent.z * relative.z, scales);
     };
     return LookAt(place(u), place(w), {m[1], m[5], m[9]});
 }

@@ -50,6 +50,10 @@ float CameraRoll(const Matrix4& m);
 // A data point's scene position: data z runs up, data y into the screen.
 Vec3 ToScene(double x, double y, double z, const Scales& scales);
 
+// The scales that make the data box a cube of 10 scene units per side; an axis without width spans
+// one data unit.
+Scales DataBoxScales(const tagVertex& minimum, const tagVertex& maximum);
+
 // The model-view matrix after SetDataRange: the eye keeps its place relative to the data box, the
 // point it looks at the same relative distance ahead, the up axis the old camera's.
 Matrix4 CarriedCamera(const Matrix4& m, const Vec3& eye, const tagVertex& oldMin, const tagVertex& oldMax,

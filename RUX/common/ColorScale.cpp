@@ -6,6 +6,8 @@ namespace rux {
 
 ULONG PaletteIndex(double value, double minimum, double maximum, ULONG count)
 {
+    if (maximum == minimum)
+        return 0;
     const double position = (value - minimum) / (maximum - minimum) * (count - 1);
     // NaN fails both comparisons below as well as this one.
     if (!(position > 0.0))

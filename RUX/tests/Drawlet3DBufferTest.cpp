@@ -66,6 +66,16 @@ using StateList = std::vector<std::pair<DWORD, DWORD>>;
 const StateList kTransformWithProjection{{D3DTRANSFORMSTATE_WORLD, 1}, {D3DTRANSFORMSTATE_VIEW, 2},
                                          {D3DTRANSFORMSTATE_PROJECTION, 3}};
 
+// What an overlay buffer resets before it draws, one instruction each, whatever a lit value grid
+// left set: no texture, no highlight, no blending.
+void ExpectOverlayStates(const std::vector<Instruction>& ops, std::size_t first)
+{
+    ASSERT_GE(ops.size(), first + 3);
+    EXPECT_EQ(States(ops[first]), (StateList{{D3DRENDERSTATE_TEXTUREHANDLE, 0}}));
+    EXPECT_EQ(States(ops[first + 1]), (StateList{{D3DRENDERSTATE_SPECULARENABLE, 0}}));
+    EXPECT_EQ(States(ops[first + 2]), (StateList{{D3DRENDERSTATE_BLENDENABLE, 0}}));
+}
+
 } // namespace
 
 TEST(DrawletExecuteBuffers, HeaderThenRecordsExactBytes)
@@ -94,35 +104,37 @@ TEST(DrawletExecuteBuffers, ColourConversionPutsGreenInTheTopByte)
 TEST(DrawletExecuteBuffers, PointAndLineBuffers)
 {
     const BufferImage point = PointBuffer(kHandles, {1, 2, 3}, 0x11223344);
-    EXPECT_EQ(point.bytes.size(), 150u);
+    EXPECT_EQ(point.bytes.size(), 160u);
     EXPECT_EQ(point.vertexCount, 1u);
     const D3DLVERTEX vertex = VertexAt(point, 0);
     EXPECT_EQ((std::vector<float>{vertex.x, vertex.y, vertex.z}), (std::vector<float>{1, 2, 3}));
     EXPECT_EQ(vertex.color, 0x11223344u);
     EXPECT_EQ(vertex.specular, 0x11223344u);
     auto ops = Instructions(point);
-    ASSERT_EQ(ops.size(), 6u);
+    ASSERT_EQ(ops.size(), 9u);
     EXPECT_EQ(States(ops[0]), kTransformWithProjection);
-    EXPECT_EQ(States(ops[1]), (StateList{{D3DRENDERSTATE_ZENABLE, 1}}));
-    EXPECT_EQ(States(ops[2]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 1}}));
-    EXPECT_EQ(ops[3].opcode, D3DOP_PROCESSVERTICES);
-    EXPECT_EQ(RecordAt<D3DPROCESSVERTICES>(ops[3], 0).dwCount, 1u);
-    EXPECT_EQ(ops[4].opcode, D3DOP_POINT);
-    EXPECT_EQ(RecordAt<D3DPOINT>(ops[4], 0).wCount, 1);
-    EXPECT_EQ(ops[5].opcode, D3DOP_EXIT);
-    EXPECT_EQ(point.instructionLength, 84u);
+    ExpectOverlayStates(ops, 1);
+    EXPECT_EQ(States(ops[4]), (StateList{{D3DRENDERSTATE_ZENABLE, 1}}));
+    EXPECT_EQ(States(ops[5]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 1}}));
+    EXPECT_EQ(ops[6].opcode, D3DOP_PROCESSVERTICES);
+    EXPECT_EQ(RecordAt<D3DPROCESSVERTICES>(ops[6], 0).dwCount, 1u);
+    EXPECT_EQ(ops[7].opcode, D3DOP_POINT);
+    EXPECT_EQ(RecordAt<D3DPOINT>(ops[7], 0).wCount, 1);
+    EXPECT_EQ(ops[8].opcode, D3DOP_EXIT);
+    EXPECT_EQ(point.instructionLength, 120u);
 
     const BufferImage line = LineBuffer(kHandles, {0, 0, 0}, 0xFF, {10, 0, 0}, 0xFF00);
     EXPECT_EQ(line.bytes.size(), 200u);
     EXPECT_EQ(VertexAt(line, 0).color, 0xFFu);
     EXPECT_EQ(VertexAt(line, 1).color, 0xFF00u);
     ops = Instructions(line);
-    ASSERT_EQ(ops.size(), 5u);
-    EXPECT_EQ(States(ops[1]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 0}}));
-    EXPECT_EQ(ops[3].opcode, D3DOP_LINE);
-    EXPECT_EQ(ops[3].count, 1);
-    EXPECT_EQ(RecordAt<D3DLINE>(ops[3], 0).v2, 1);
-    EXPECT_EQ(line.instructionLength, 72u);
+    ASSERT_EQ(ops.size(), 8u);
+    ExpectOverlayStates(ops, 1);
+    EXPECT_EQ(States(ops[4]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 0}}));
+    EXPECT_EQ(ops[6].opcode, D3DOP_LINE);
+    EXPECT_EQ(ops[6].count, 1);
+    EXPECT_EQ(RecordAt<D3DLINE>(ops[6], 0).v2, 1);
+    EXPECT_EQ(line.instructionLength, 108u);
 }
 
 TEST(DrawletExecuteBuffers, GridBufferHoldsNinetyVerticesAndSixtyLines)
@@ -173,14 +185,15 @@ TEST(DrawletExecuteBuffers, PolylineChunksAreJoined)
 
     const D3DVECTOR points[3] = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
     const BufferImage chunk = PolylineChunkBuffer(kHandles, points, 0xABCDEF);
-    EXPECT_EQ(chunk.bytes.size(), 36u * 3 + 64);
-    // The instruction stream fills the buffer exactly: 36 n + 64 bytes.
+    EXPECT_EQ(chunk.bytes.size(), 36u * 3 + 100);
+    // The instruction stream fills the buffer exactly: 36 n + 100 bytes.
     EXPECT_EQ(chunk.vertexCount * kVertexBytes + chunk.instructionLength, chunk.bytes.size());
     const auto ops = Instructions(chunk);
-    ASSERT_EQ(ops.size(), 5u);
-    EXPECT_EQ(States(ops[0]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 0}}));
-    EXPECT_EQ(States(ops[1]), kTransformWithProjection);
-    ASSERT_EQ(ops[3].count, 2);
-    EXPECT_EQ(RecordAt<D3DLINE>(ops[3], 1).v1, 1);
-    EXPECT_EQ(RecordAt<D3DLINE>(ops[3], 1).v2, 2);
+    ASSERT_EQ(ops.size(), 8u);
+    ExpectOverlayStates(ops, 0);
+    EXPECT_EQ(States(ops[3]), (StateList{{D3DRENDERSTATE_ZWRITEENABLE, 0}}));
+    EXPECT_EQ(States(ops[4]), kTransformWithProjection);
+    ASSERT_EQ(ops[6].count, 2);
+    EXPECT_EQ(RecordAt<D3DLINE>(ops[6], 1).v1, 1);
+    EXPECT_EQ(RecordAt<D3DLINE>(ops[6], 1).v2, 2);
 }

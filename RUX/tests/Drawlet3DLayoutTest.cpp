@@ -138,5 +138,5 @@ TEST(DrawletSurfaceLayout, TileInstructionOrder)
     std::vector<BYTE> line(4 * 10 + 200);
     ExecuteWriter lineWriter(line);
     AddMeshLineInstructions(lineWriter, states.handles, 10);
-    EXPECT_EQ(lineWriter.Cursor(), 4u * 10 + 64);
+    EXPECT_EQ(lineWriter.Cursor(), 4u * 10 + 100);
 }

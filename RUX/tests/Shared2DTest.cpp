@@ -8,6 +8,7 @@
 #include "platform/gdi/HandleValues.h"
 #include "RUX/common/VellDrawPalette.h"
 #include "RUX/tests/PngFrames.h"
+#include "RUX/tests/SideOnWindow.h"
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/EnhMetaFile.h"
@@ -38,48 +39,29 @@ tagVertex At(double x, double y, ULONG color = kWhite)
     return {x, y, 0.0, color};
 }
 
-struct BackEnd {
-    const char* name;
-    std::function<IVellDraw2D*(vell::ServerModule&)> makeSide;
-    std::function<IVellDrawPalette*(vell::ServerModule&)> makePalette;
+struct BackEnd : BackEndOf<IVellDraw2D> {
     std::function<IVellDrawEngine*(IVellDraw2D&)> engineOf;
 };
 
 const BackEnd kRuxGL{
-    "RuxGL", [](vell::ServerModule& m) -> IVellDraw2D* { return new ruxgl::GD_VellDraw2D(m); },
-    [](vell::ServerModule& m) -> IVellDrawPalette* { return new ruxgl::GD_OpenGLPalette(m); },
+    {"RuxGL", [](vell::ServerModule& m) -> IVellDraw2D* { return new ruxgl::GD_VellDraw2D(m); },
+    [](vell::ServerModule& m) -> IVellDrawPalette* { return new ruxgl::GD_OpenGLPalette(m); }},
     [](IVellDraw2D& side) { return static_cast<ruxgl::GD_VellDraw2D&>(side).Engine(); }};
 const BackEnd kDrawlet{
-    "Drawlet", [](vell::ServerModule& m) -> IVellDraw2D* { return new drawlet::GD_VellDraw2D(m); },
-    [](vell::ServerModule& m) -> IVellDrawPalette* { return new drawlet::GD_DirectDrawPalette(m); },
+    {"Drawlet", [](vell::ServerModule& m) -> IVellDraw2D* { return new drawlet::GD_VellDraw2D(m); },
+    [](vell::ServerModule& m) -> IVellDrawPalette* { return new drawlet::GD_DirectDrawPalette(m); }},
     [](IVellDraw2D& side) { return static_cast<drawlet::GD_VellDraw2D&>(side).Engine(); }};
 
 // A 2D side of the back end initialised on a virtual window of its own, with the default palette.
-class View {
+class View : public SideOnWindow<IVellDraw2D> {
 public:
-    View(const BackEnd& backEnd, int width, int height) : m_width(width), m_height(height)
+    View(const BackEnd& backEnd, int width, int height)
+        : SideOnWindow(backEnd, width, height), m_width(width), m_height(height)
     {
-        window = vell::CreateVirtualWindow(width, height);
-        side = vell::ComPtr<IVellDraw2D>(backEnd.makeSide(module));
-        palette = vell::ComPtr<IVellDrawPalette>(backEnd.makePalette(module));
         palette->CreatePalette();
         initialized = side->Initialize(vell::handles::HandleToLong(window));
         side->SetPalette(palette.get());
         engine = backEnd.engineOf(*side);
-    }
-    ~View()
-    {
-        side->Shutdown();
-        side.Reset();
-        DestroyWindow(window);
-    }
-    View(const View&) = delete;
-    View& operator=(const View&) = delete;
-
-    vell::PixelBuffer Frame() const
-    {
-        side->Redraw();
-        return vell::VirtualWindowImage(window);
     }
     // Data x, y is window pixel x, height - y; no margins; cleared in black.
     void MapPixels()
@@ -92,10 +74,6 @@ public:
         side->ClearLayout();
     }
 
-    vell::ServerModule module;
-    HWND window = nullptr;
-    vell::ComPtr<IVellDraw2D> side;
-    vell::ComPtr<IVellDrawPalette> palette;
     IVellDrawEngine* engine = nullptr;
     HRESULT initialized = E_FAIL;
 

@@ -133,6 +133,8 @@ TEST(ColorScaleTest, ValuesTakeTheNearestPaletteEntry)
         {"far below", -1e300, 0.0, 1.0, 0},
         {"infinite", inf, 0.0, 1.0, 1023},
         {"range without width", 5.0, 5.0, 5.0, 0},
+        {"above a range without width", 7.0, 5.0, 5.0, 0},
+        {"below a range without width", 3.0, 5.0, 5.0, 0},
         {"NaN", nan, 0.0, 1.0, 0},
         {"reversed range", 0.25, 1.0, 0.0, 767},
     };

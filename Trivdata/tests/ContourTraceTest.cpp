@@ -240,7 +240,7 @@ TEST(ContourTraceTest, RandomGridsGiveLinesThroughEveryCrossingOnce)
     for (int round = 0; round < 400; ++round) {
         SCOPED_TRACE(testing::Message() << "round " << round);
         const ULONG nX = size(random);
-        // Now and then slices long enough to be ranged in several blocks.
+        // Now and then slices long enough to span several tiles.
         const ULONG nY = round % 10 == 0 ? size(random) * 15 : size(random);
         std::vector<double> values(std::size_t{nX} * nY);
         for (double& v : values)

@@ -4,7 +4,7 @@
 
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
-#include "app/TabPageIcons.h"
+#include "browser/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
 #include "app/tests/UserInput.h"
 #include "browser/CVellich_DesignIterGridView.h"

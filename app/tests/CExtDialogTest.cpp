@@ -1,4 +1,4 @@
-#include "app/CExtDialog.h"
+#include "dialogs/CExtDialog.h"
 
 #include "app/tests/PrintGeometry.h"
 

@@ -1,4 +1,4 @@
-#include "app/CUI_WndFlexResize.h"
+#include "dialogs/CUI_WndFlexResize.h"
 
 #include "app/tests/PrintGeometry.h"
 

@@ -10,6 +10,8 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/resource.h"
+#include "browser/CVellich_DesignIterGridView.h"
+#include "browser/CVellich_DesignStatisticView.h"
 #include "dialogs/CUIC_ParameterGrid.h"
 #include "dialogs/CUID_ParameterGroup.h"
 #include "framework/IComponent.h"
@@ -559,6 +561,78 @@ TEST_F(StartUpTest, ProjectWindowsHideEveryCalculationDialogAndTheActiveOneGives
     auto* active = dynamic_cast<CVellich_DesignDoc*>(mainFrame->GetActiveFrame()->GetActiveDocument());
     ASSERT_NE(active, nullptr);
     EXPECT_EQ(GetActiveSystemManager(), active->GetSystemManager());
+}
+
+// Every cell of a page's grid, row by row.
+std::vector<std::vector<std::string>> GridCells(CGXGridCore& grid)
+{
+    std::vector<std::vector<std::string>> cells;
+    for (ROWCOL row = 0; row <= grid.GetRowCount(); ++row) {
+        std::vector<std::string>& line = cells.emplace_back();
+        for (ROWCOL column = 0; column <= grid.GetColCount(); ++column)
+            line.emplace_back(static_cast<LPCTSTR>(grid.GetValueRowCol(row, column)));
+    }
+    return cells;
+}
+
+// A project's window with the two pages that list the whole project: its sweeps and its report.
+struct ProjectPages {
+    CVellich_DesignDoc* document = nullptr;
+    CChildFrame* frame = nullptr;
+
+    CGXGridCore& Sweeps() { return dynamic_cast<CVellich_DesignIterGridView&>(*frame->GetParameterSweepsView()).Grid(); }
+    CGXGridCore& Report() { return dynamic_cast<CVellich_DesignStatisticView&>(*frame->GetReportView()).Grid(); }
+};
+
+ProjectPages PagesOf(CVellich_DesignDoc& document)
+{
+    POSITION position = document.GetFirstViewPosition();
+    CView* view = position != nullptr ? document.GetNextView(position) : nullptr;
+    return {&document, view != nullptr ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr};
+}
+
+TEST_F(StartUpTest, AnEditInOneProjectLeavesTheOtherProjectsPagesAsTheyWere)
+{
+    CVellich_DesignApp& app = Start();
+    auto* mainFrame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(mainFrame, nullptr);
+    // The demo sweeps its attenuation; a new project, opened after it, sweeps nothing.
+    auto* demo = dynamic_cast<CVellich_DesignDoc*>(app.OpenDocumentFile(vell::test::paths::DemoProject()));
+    ASSERT_NE(demo, nullptr);
+    mainFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    CVellich_DesignDoc* fresh = nullptr;
+    for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr;) {
+        auto* document = dynamic_cast<CVellich_DesignDoc*>(app.GetDocTemplate()->GetNextDoc(position));
+        if (document != demo)
+            fresh = document;
+    }
+    ASSERT_NE(fresh, nullptr);
+    ProjectPages demoWindow = PagesOf(*demo);
+    ProjectPages freshWindow = PagesOf(*fresh);
+    ASSERT_NE(demoWindow.frame, nullptr);
+    ASSERT_NE(freshWindow.frame, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(demoWindow.Sweeps().GetColCount(), 1u);
+    EXPECT_EQ(freshWindow.Sweeps().GetColCount(), 0u);
+    const auto freshSweeps = GridCells(freshWindow.Sweeps());
+    const auto freshReport = GridCells(freshWindow.Report());
+    EXPECT_NE(freshReport, GridCells(demoWindow.Report()));
+
+    // A second design version in the demo, from its window's menu.
+    mainFrame->MDIActivate(demoWindow.frame);
+    QApplication::processEvents();
+    mainFrame->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_ADD_DESIGN_VERSION);
+    QApplication::processEvents();
+    ASSERT_EQ(demo->GetDesignVersionMgr()->GetCount(), 2);
+    EXPECT_EQ(fresh->GetDesignVersionMgr()->GetCount(), 1);
+    EXPECT_EQ(GridCells(freshWindow.Sweeps()), freshSweeps);
+    EXPECT_EQ(GridCells(freshWindow.Report()), freshReport);
+
+    // Back in the new project's window, its pages still show its own project.
+    mainFrame->MDIActivate(freshWindow.frame);
+    QApplication::processEvents();
+    EXPECT_EQ(GridCells(freshWindow.Sweeps()), freshSweeps);
+    EXPECT_EQ(GridCells(freshWindow.Report()), freshReport);
 }
 
 class CalculationFilterTest : public ::testing::Test {

@@ -290,7 +290,7 @@ TEST_F(GraphBuilderTest, TheDocumentsCommandShowsTheBuilderModallyOnTheDocument)
     hooks.graphBuilder = &vell::RunGraphBuilder;
     const CVellich_DesignDoc::DialogHooks previous = CVellich_DesignDoc::SetDialogHooks(hooks);
     CString caption;
-    CVellich_DesignDoc* document = nullptr;
+    IProjectDocument* document = nullptr;
     WhileShown(
         [&] {
             m_document.OnCmdMsg(CVellich_DesignDoc::ID_GRAPH_BUILDER, CN_COMMAND, nullptr, nullptr);

@@ -207,15 +207,15 @@ bool makeDirectories(const std::string& directory)
 // The exclusive lock every writer of the directory's hives holds, in this process and in others.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const std::string& directory)
-        : m_fd(open((directory + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+    enum class Create { No, Directories };
+
+    // With Create::Directories the directory and its parents are made when the lock file cannot be
+    // opened: trying to make them on every write would cost a writer more than the write.
+    explicit DirectoryLock(const std::string& directory, Create create = Create::No)
     {
-        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
-            if (errno == EINTR)
-                continue;
-            close(m_fd);
-            m_fd = -1;
-        }
+        take(directory);
+        if (m_fd < 0 && create == Create::Directories && makeDirectories(directory))
+            take(directory);
     }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -228,7 +228,18 @@ public:
     bool Held() const { return m_fd >= 0; }
 
 private:
-    int m_fd;
+    void take(const std::string& directory)
+    {
+        m_fd = open((directory + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
+            if (errno == EINTR)
+                continue;
+            close(m_fd);
+            m_fd = -1;
+        }
+    }
+
+    int m_fd = -1;
 };
 
 // Hives and journals hold settings and server registrations: a few hundred kilobytes in years of
@@ -721,9 +732,7 @@ LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<
         if (directory.empty())
             return ERROR_CANTOPEN;
         usePath(session, cache, hivePath(directory, hive));
-        if (!makeDirectories(directory))
-            return ERROR_CANTWRITE;
-        const DirectoryLock lock(directory);
+        const DirectoryLock lock(directory, DirectoryLock::Create::Directories);
         if (!lock.Held())
             return ERROR_CANTWRITE;
         if (const LONG result = load(session, cache))

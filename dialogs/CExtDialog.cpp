@@ -1,4 +1,4 @@
-#include "app/CExtDialog.h"
+#include "dialogs/CExtDialog.h"
 
 CExtDialog::CExtDialog(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 

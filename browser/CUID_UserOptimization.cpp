@@ -1,4 +1,4 @@
-#include "dialogs/CUID_UserOptimization.h"
+#include "browser/CUID_UserOptimization.h"
 
 #include "framework/IExtObject.h"
 #include "framework/IParameter.h"

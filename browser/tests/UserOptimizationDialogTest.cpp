@@ -1,4 +1,4 @@
-#include "dialogs/CUID_UserOptimization.h"
+#include "browser/CUID_UserOptimization.h"
 
 #include "app/tests/ProjectFixtures.h"
 #include "dialogs/tests/ModalDialogs.h"

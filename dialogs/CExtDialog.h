@@ -3,7 +3,7 @@
 // derived dialogs append the records before OnInitDialog runs.
 #pragma once
 
-#include "app/CUI_WndFlexResize.h"
+#include "dialogs/CUI_WndFlexResize.h"
 #include "platform/base/CTypedPtrList.h"
 #include "platform/qt/Dialog.h"
 

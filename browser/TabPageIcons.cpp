@@ -1,6 +1,5 @@
-#include "app/TabPageIcons.h"
+#include "browser/TabPageIcons.h"
 
-#include "app/CChildFrame.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/QtIcons.h"
 

@@ -1,0 +1,29 @@
+// The data box both 3D views scale into a cube: the extent each axis is scaled by and the check that
+// keeps non-finite numbers out of a camera.
+#pragma once
+
+#include "RUX/IVellDraw.h"
+
+#include <cmath>
+#include <span>
+
+namespace rux {
+
+// The width an axis of the data box is scaled by: maximum - minimum, or one data unit for an axis
+// without width (a one-column grid, a grid of equal values) or without a finite width, so the box
+// keeps a finite scale on every axis.
+double AxisExtent(double minimum, double maximum);
+
+// Whether x, y and z are all finite (the colour is not a number).
+bool IsFinite(const tagVertex& vertex);
+
+template <class Number>
+bool AllFinite(std::span<const Number> values)
+{
+    for (const Number value : values)
+        if (!std::isfinite(value))
+            return false;
+    return true;
+}
+
+} // namespace rux

@@ -1,0 +1,13 @@
+#include "browser/PageProject.h"
+
+#include "browser/IProjectDocument.h"
+#include "model/AppServices.h"
+#include "platform/qt/Document.h"
+#include "platform/qt/View.h"
+
+CDS_SystemManager* PageSystemManager(CView& page)
+{
+    if (auto* project = dynamic_cast<IProjectDocument*>(page.GetDocument()))
+        return project->GetSystemManager();
+    return GetActiveSystemManager();
+}
