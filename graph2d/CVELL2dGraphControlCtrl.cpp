@@ -247,6 +247,19 @@ const vell::DispatchTable& CVELL2dGraphControlCtrl::GetDispatchMap() const
     return table;
 }
 
+const vell::DispatchTable* CVELL2dGraphControlCtrl::GetEventMap() const
+{
+    // GetFilteredData is declared for containers that sink it but never fired.
+    static const vell::DispatchTable events{
+        vell::DispEvent("GetFilteredData", eventidGetFilteredData, {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF, VT_BSTR}),
+        vell::DispEvent("RegionSelected", eventidRegionSelected, {VT_R8, VT_R8, VT_R8, VT_R8, VT_I4}),
+        vell::DispEvent("MarkerPlaced", eventidMarkerPlaced, {VT_R8, VT_R8, VT_I4}),
+        vell::DispEvent("ControlRedrawn", eventidControlRedrawn),
+        vell::DispEvent("ScaleReset", eventidScaleReset),
+    };
+    return &events;
+}
+
 CLSID CVELL2dGraphControlCtrl::GetControlClassID() const
 {
     return CLSID_VELL2dGraphControl;

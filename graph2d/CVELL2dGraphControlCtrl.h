@@ -165,6 +165,7 @@ public:
 
     // COleControl
     const vell::DispatchTable& GetDispatchMap() const override;
+    const vell::DispatchTable* GetEventMap() const override;
     void* DispatchObject() override { return this; }
     CLSID GetControlClassID() const override;
     std::vector<CLSID> GetPropPageIDs() const override;

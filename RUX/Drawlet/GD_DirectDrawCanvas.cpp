@@ -8,6 +8,8 @@
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CRgn.h"
+#include "platform/gdi/DibSection.h"
+#include "platform/gdi/DisplayDC.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -489,30 +492,52 @@ HRESULT GD_DirectDrawCanvas::DrawBitmapInto(HBITMAP bitmap, const RECT& r)
     BITMAP info{};
     if (!bitmap || !GetObject(bitmap, sizeof(BITMAP), &info) || info.bmWidth <= 0 || info.bmHeight <= 0)
         return m_status;
-    CDC memory;
-    memory.CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), bitmap);
-    if (m_recording) {
-        m_recording->SetStretchBltMode(COLORONCOLOR);
-        m_recording->StretchBlt(r.left, r.top, r.right - r.left, r.bottom - r.top, &memory, 0, 0, info.bmWidth,
-                                info.bmHeight, SRCCOPY);
-    } else if (!m_drawing || !m_directDraw) {
-        ::SelectObject(memory.GetSafeHdc(), previous);
+    if (!m_recording && (!m_drawing || !m_directDraw))
         return E_FAIL;
-    } else {
-        vell::ComPtr<IDirectDrawSurface> copy;
+    const HDC display = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    // The bitmap as a DIB: its header first, then room for a colour table or the three masks.
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    GetDIBits(display, bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr, reinterpret_cast<BITMAPINFO*>(&header),
+              DIB_RGB_COLORS);
+    const std::size_t tableEntries = header.biBitCount <= 8 ? 256 : 3;
+    std::vector<BYTE> infoBytes;
+    std::vector<BYTE> bits;
+    try {
+        infoBytes.assign(sizeof(BITMAPINFOHEADER) + tableEntries * sizeof(RGBQUAD), 0);
+        auto* dib = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
+        dib->bmiHeader = header;
+        GetDIBits(display, bitmap, 0, static_cast<UINT>(info.bmHeight), nullptr, dib, DIB_RGB_COLORS);
+        bits.assign(std::size_t{dib->bmiHeader.biSizeImage} + 4, 0);
+    } catch (const std::bad_alloc&) {
+        DeleteDC(display);
+        return S_OK;
+    }
+    auto* dib = reinterpret_cast<BITMAPINFO*>(infoBytes.data());
+    vell::ComPtr<IDirectDrawSurface> copy;
+    if (!m_recording) {
         DDSURFACEDESC desc = PlainSurfaceDesc(info.bmWidth, info.bmHeight, DDSCAPS_OFFSCREENPLAIN);
         m_status += m_directDraw->CreateSurface(&desc, copy.ReleaseAndGetAddressOf(), nullptr);
-        HDC dc = nullptr;
-        if (copy && SUCCEEDED(copy->GetDC(&dc))) {
-            CDC::FromHandle(dc)->BitBlt(0, 0, info.bmWidth, info.bmHeight, &memory, 0, 0, SRCCOPY);
-            copy->ReleaseDC(dc);
-            RECT destination = r;
-            if (!IsEmptyRect(r))
-                m_drawing->Blt(&destination, copy.get(), nullptr, DDBLT_ASYNC, nullptr);
-        }
     }
-    ::SelectObject(memory.GetSafeHdc(), previous);
+    GetDIBits(display, bitmap, 0, static_cast<UINT>(info.bmHeight), bits.data(), dib, DIB_RGB_COLORS);
+    DeleteDC(display);
+    if (m_recording) {
+        // The whole bitmap squeezed into R: a rectangle cut by the clip scales it, never crops it.
+        m_recording->SetStretchBltMode(COLORONCOLOR);
+        StretchDIBits(m_recording->GetSafeHdc(), r.left, r.top, r.right - r.left, r.bottom - r.top, 0, 0,
+                      info.bmWidth, info.bmHeight, bits.data(), dib, DIB_RGB_COLORS, SRCCOPY);
+        return m_status;
+    }
+    HDC dc = nullptr;
+    if (copy && SUCCEEDED(copy->GetDC(&dc))) {
+        CDC::FromHandle(dc)->SetStretchBltMode(COLORONCOLOR);
+        StretchDIBits(dc, 0, 0, info.bmWidth, info.bmHeight, 0, 0, info.bmWidth, info.bmHeight, bits.data(), dib,
+                      DIB_RGB_COLORS, SRCCOPY);
+        copy->ReleaseDC(dc);
+        RECT destination = r;
+        if (!IsEmptyRect(r))
+            m_drawing->Blt(&destination, copy.get(), nullptr, DDBLT_ASYNC, nullptr);
+    }
     return m_status;
 }
 

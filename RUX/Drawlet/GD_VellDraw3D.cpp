@@ -1,5 +1,6 @@
 #include "RUX/Drawlet/GD_VellDraw3D.h"
 
+#include "RUX/Drawlet/CGD_SurfaceMesh.h"
 #include "RUX/Drawlet/SurfaceLayout.h"
 #include "RUX/common/DataBox.h"
 #include "platform/gdi/HandleValues.h"
@@ -8,6 +9,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/DisplayDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -25,6 +27,9 @@ namespace {
 
 constexpr int kMaxSurfaceSide = 2048;
 constexpr int kMinSurfaceSide = 10;
+// An 8-bit palette, whose first and last ten entries are the system's static colours.
+constexpr int kPaletteEntries = 256;
+constexpr int kStaticColours = 10;
 
 // Runs body and answers its result; a failed step ends it with that step's HRESULT.
 template <class Body>
@@ -126,225 +131,6 @@ vell::ComPtr<IDirect3DExecuteBuffer> FilledBuffer(IDirect3DDevice* device, const
 
 double SafeSpan(double span) { return span != 0 ? span : 1; }
 
-// One value grid in execute buffers: a mesh lives for one DrawObject call.
-class CGD_SurfaceMesh {
-public:
-    struct Settings {
-        const D3DDEVICEDESC* description = nullptr;
-        MatrixHandles handles;
-        bool square = false;
-        bool meshLines = false;
-        int meshXDensity = 0, meshYDensity = 0;
-        D3DMATERIALHANDLE material = 0;
-        D3DTEXTUREHANDLE texture = 0;
-        double textureScale = 1;
-        DWORD fillMode = D3DFILL_SOLID, shadeMode = D3DSHADE_GOURAUD;
-        std::vector<D3DCOLOR> colors;
-        bool ownRange = true;
-        double colorMin = 0, colorMax = 1;
-    };
-
-    CGD_SurfaceMesh(IDirect3DDevice* device, double** rows, int width, int height, Settings settings)
-        : m_device(device), m_rows(rows), m_width(width), m_height(height), m_settings(std::move(settings))
-    {
-        m_min = m_max = rows[0][0];
-        for (int i = 0; i < width; ++i) {
-            for (int j = 0; j < height; ++j) {
-                const double v = rows[i][j];
-                if (v < m_min)
-                    m_min = v;
-                else if (v > m_max)
-                    m_max = v;
-            }
-        }
-        m_scaleX = m_settings.square ? std::max(width, height) : width;
-        m_scaleY = m_settings.square ? std::max(width, height) : height;
-        m_span = SafeSpan(3 * (m_max - m_min));
-        if (m_settings.ownRange) {
-            m_settings.colorMin = m_min;
-            m_settings.colorMax = m_max;
-        }
-        const D3DDEVICEDESC& desc = *m_settings.description;
-        m_tileSide = (desc.dwFlags & D3DDD_MAXVERTEXCOUNT) && desc.dwMaxVertexCount
-                         ? static_cast<int>(std::sqrt(static_cast<double>(desc.dwMaxVertexCount)))
-                         : 30;
-        m_tileSide = std::clamp(m_tileSide, 2, 255);
-        m_cullNone = (desc.dwFlags & D3DDD_TRICAPS) && (desc.dpcTriCaps.dwMiscCaps & D3DPMISCCAPS_CULLNONE);
-    }
-
-    double Minimum() const { return m_min; }
-    double HeightSpan() const { return m_span; }
-
-    void Render(IDirect3DViewport* viewport, CGD_HResultCheck& check)
-    {
-        m_normals.assign(std::size_t(m_width) * m_height, D3DVECTOR{0, 1, 0});
-        ComputeNormals();
-        for (const Tile& tile : TilesOf(m_width, m_height, m_tileSide))
-            RenderTile(tile, viewport, check);
-        if (m_settings.meshLines)
-            RenderMeshLines(viewport, check);
-    }
-
-private:
-    D3DVECTOR Local(int i, int j) const
-    {
-        return {static_cast<float>(i / m_scaleX), static_cast<float>((m_rows[i][j] - m_min) / m_span),
-                static_cast<float>(j / m_scaleY)};
-    }
-    bool Lit() const { return m_settings.texture || m_settings.material; }
-
-    // Normals from the differences to the previous vertex in each direction (the following one on
-    // the grid's first row and column), the same at tile borders, so shading has no seams.
-    void ComputeNormals()
-    {
-        for (int i = 0; i < m_width; ++i) {
-            for (int j = 0; j < m_height; ++j) {
-                const float y = Local(i, j).y;
-                const double dy1 = j > 0 ? y - Local(i, j - 1).y
-                                         : (j + 1 < m_height ? std::fabs(Local(i, j + 1).y - y) : 0.0);
-                const double dy0 = i > 0 ? y - Local(i - 1, j).y
-                                         : (i + 1 < m_width ? std::fabs(Local(i + 1, j).y - y) : 0.0);
-                const Vec3 a{0, dy1, 1 / m_scaleY};
-                const Vec3 b{1 / m_scaleX, dy0, 0};
-                const Vec3 n = Normalised(Cross(a, b));
-                m_normals[std::size_t(i) * m_height + j] = {static_cast<float>(n.x), static_cast<float>(n.y),
-                                                            static_cast<float>(n.z)};
-            }
-        }
-    }
-
-    void PrepareBuffer(std::size_t vertices, std::size_t instructionBytes, CGD_HResultCheck& check)
-    {
-        const std::size_t bytes = vertices * kVertexBytes + instructionBytes;
-        if (!m_buffer || bytes > m_bufferBytes) {
-            m_buffer.Reset();
-            D3DEXECUTEBUFFERDESC desc{sizeof desc, D3DDEB_BUFSIZE, D3DDEBCAPS_MEM, static_cast<DWORD>(bytes), nullptr};
-            check.Check(m_device->CreateExecuteBuffer(&desc, m_buffer.ReleaseAndGetAddressOf(), nullptr), __LINE__);
-            m_bufferBytes = bytes;
-        }
-    }
-
-    template <class Fill>
-    void RunBuffer(std::size_t vertices, std::size_t instructionBytes, IDirect3DViewport* viewport,
-                   CGD_HResultCheck& check, Fill&& fill)
-    {
-        PrepareBuffer(vertices, instructionBytes, check);
-        D3DEXECUTEBUFFERDESC desc{sizeof desc, 0, 0, 0, nullptr};
-        check.Check(m_buffer->Lock(&desc), __LINE__);
-        const std::size_t bytes = vertices * kVertexBytes + instructionBytes;
-        std::memset(desc.lpData, 0, bytes);
-        ExecuteWriter writer({static_cast<BYTE*>(desc.lpData), bytes});
-        fill(writer);
-        check.Check(m_buffer->Unlock(), __LINE__);
-        D3DEXECUTEDATA data{};
-        data.dwSize = sizeof data;
-        data.dwVertexCount = static_cast<DWORD>(vertices);
-        data.dwInstructionOffset = static_cast<DWORD>(vertices * kVertexBytes);
-        data.dwInstructionLength = static_cast<DWORD>(writer.Cursor() - vertices * kVertexBytes);
-        check.Check(m_buffer->SetExecuteData(&data), __LINE__);
-        check.Check(m_device->Execute(m_buffer.get(), viewport, D3DEXECUTE_CLIPPED), __LINE__);
-    }
-
-    void RenderTile(const Tile& tile, IDirect3DViewport* viewport, CGD_HResultCheck& check)
-    {
-        const int rows = tile.Rows(), columns = tile.Columns();
-        const int perQuad = m_cullNone ? 2 : 4;
-        const std::size_t vertices = std::size_t(rows) * columns;
-        const std::size_t instructionBytes = std::size_t(perQuad) * (rows - 1) * (columns - 1) * 8 + 1000;
-        RunBuffer(vertices, instructionBytes, viewport, check, [&](ExecuteWriter& writer) {
-            for (int i = tile.first0; i <= tile.last0; ++i)
-                for (int j = tile.first1; j <= tile.last1; ++j)
-                    AddGridVertex(writer, i, j);
-            TileStates states;
-            states.handles = m_settings.handles;
-            states.cullNone = m_cullNone;
-            states.material = m_settings.material;
-            states.texture = m_settings.texture;
-            states.shadeMode = m_settings.shadeMode;
-            states.fillMode = m_settings.fillMode;
-            AddTileInstructions(writer, states, rows, columns);
-        });
-    }
-
-    void AddGridVertex(ExecuteWriter& writer, int i, int j) const
-    {
-        const D3DVECTOR at = Local(i, j);
-        const double colorSpan = SafeSpan(m_settings.colorMax - m_settings.colorMin);
-        if (Lit()) {
-            D3DVERTEX vertex{};
-            vertex.x = at.x;
-            vertex.y = at.y;
-            vertex.z = at.z;
-            const D3DVECTOR& n = m_normals[std::size_t(i) * m_height + j];
-            vertex.nx = n.x;
-            vertex.ny = n.y;
-            vertex.nz = n.z;
-            if (m_settings.texture) {
-                vertex.tu = static_cast<float>(at.x * m_settings.textureScale);
-                // The ramp is addressed by the value over the colour range, as the vertex colours are.
-                vertex.tv = static_cast<float>((m_rows[i][j] - m_settings.colorMin) / colorSpan * m_settings.textureScale);
-            }
-            writer.AddVertex(vertex);
-            return;
-        }
-        D3DLVERTEX vertex{};
-        vertex.x = at.x;
-        vertex.y = at.y;
-        vertex.z = at.z;
-        if (!m_settings.colors.empty()) {
-            const int index = ColorIndex(m_rows[i][j], m_settings.colorMin, m_settings.colorMax,
-                                         static_cast<int>(m_settings.colors.size()));
-            vertex.color = vertex.specular = m_settings.colors[std::size_t(index)];
-        }
-        writer.AddVertex(vertex);
-    }
-
-    void RenderMeshLine(const std::vector<D3DVECTOR>& points, IDirect3DViewport* viewport, CGD_HResultCheck& check)
-    {
-        if (points.size() < 2)
-            return;
-        const std::size_t n = points.size();
-        RunBuffer(n, 4 * n + 200, viewport, check, [&](ExecuteWriter& writer) {
-            for (const D3DVECTOR& point : points) {
-                D3DLVERTEX vertex{};
-                vertex.x = point.x;
-                vertex.y = point.y;
-                vertex.z = point.z;
-                writer.AddVertex(vertex);
-            }
-            AddMeshLineInstructions(writer, m_settings.handles, static_cast<int>(n));
-        });
-    }
-
-    void RenderMeshLines(IDirect3DViewport* viewport, CGD_HResultCheck& check)
-    {
-        for (const int i : MeshLineIndices(m_width, m_settings.meshXDensity)) {
-            std::vector<D3DVECTOR> points;
-            for (int j = 0; j < m_height; ++j)
-                points.push_back(Local(i, j));
-            RenderMeshLine(points, viewport, check);
-        }
-        for (const int j : MeshLineIndices(m_height, m_settings.meshYDensity)) {
-            std::vector<D3DVECTOR> points;
-            for (int i = 0; i < m_width; ++i)
-                points.push_back(Local(i, j));
-            RenderMeshLine(points, viewport, check);
-        }
-    }
-
-    IDirect3DDevice* m_device;
-    double** m_rows;
-    int m_width, m_height;
-    Settings m_settings;
-    double m_min = 0, m_max = 0, m_span = 1;
-    double m_scaleX = 1, m_scaleY = 1;
-    int m_tileSide = 30;
-    bool m_cullNone = false;
-    std::vector<D3DVECTOR> m_normals;
-    vell::ComPtr<IDirect3DExecuteBuffer> m_buffer;
-    std::size_t m_bufferBytes = 0;
-};
-
 } // namespace
 
 HRESULT EnumerateDevice(GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3DDEVICEDESC software, LPVOID context)
@@ -438,6 +224,7 @@ void GD_VellDraw3D::CreateScene()
     CGD_HResultCheck check;
     if (!m_primary)
         check.Check(E_FAIL, __LINE__);
+    CreatePaletteOnIndexedDisplay();
     const bool hardware = !IsZero(m_hardwareDevice);
     const bool inVideo = hardware && CreateSurfaces(true);
     if (!inVideo && !CreateSurfaces(false))
@@ -488,6 +275,29 @@ void GD_VellDraw3D::CreateScene()
     check.Check(ExecuteImage(TransformStateBuffer(m_handles)), __LINE__);
 }
 
+void GD_VellDraw3D::CreatePaletteOnIndexedDisplay()
+{
+    CGD_HResultCheck check;
+    DDSURFACEDESC primary{};
+    primary.dwSize = sizeof primary;
+    check.Check(m_primary->GetSurfaceDesc(&primary), __LINE__);
+    const DDPIXELFORMAT& format = primary.ddpfPixelFormat;
+    if (!(format.dwFlags & DDPF_PALETTEINDEXED8) || format.dwRGBBitCount != 8)
+        return;
+    // The system's static colours stay where they are for Direct3D to use; the rest are its own.
+    PALETTEENTRY entries[kPaletteEntries]{};
+    const HDC screen = CreateDC("DISPLAY", nullptr, nullptr, nullptr);
+    GetSystemPaletteEntries(screen, 0, kPaletteEntries, entries);
+    DeleteDC(screen);
+    for (int i = 0; i < kPaletteEntries; ++i) {
+        const bool systemColour = i < kStaticColours || i >= kPaletteEntries - kStaticColours;
+        entries[i].peFlags = systemColour ? D3DPAL_READONLY : PC_RESERVED;
+    }
+    check.Check(m_directDraw->CreatePalette(DDPCAPS_8BIT, entries, m_palette.ReleaseAndGetAddressOf(), nullptr),
+                __LINE__);
+    check.Check(m_primary->SetPalette(m_palette.get()), __LINE__);
+}
+
 bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)
 {
     const DWORD memory = videoMemory ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY;
@@ -495,6 +305,9 @@ bool GD_VellDraw3D::CreateSurfaces(bool videoMemory)
     DDSURFACEDESC desc = Described(DDSCAPS_3DDEVICE | DDSCAPS_OFFSCREENPLAIN | memory, m_surfaceWidth, m_surfaceHeight);
     bool made = m_directDraw->CreateSurface(&desc, m_renderSurface.ReleaseAndGetAddressOf(), nullptr) == DD_OK
                 && m_directDraw->CreateSurface(&desc, m_savedFrame.ReleaseAndGetAddressOf(), nullptr) == DD_OK;
+    if (made && m_palette)
+        made = m_renderSurface->SetPalette(m_palette.get()) == DD_OK
+               && m_savedFrame->SetPalette(m_palette.get()) == DD_OK;
     if (made && depth) {
         DDSURFACEDESC z = Described(DDSCAPS_ZBUFFER | memory, m_surfaceWidth, m_surfaceHeight);
         z.dwFlags |= DDSD_ZBUFFERBITDEPTH;
@@ -527,6 +340,7 @@ void GD_VellDraw3D::ReleaseScene()
     m_savedFrame.Reset();
     m_renderSurface.Reset();
     m_zbuffer.Reset();
+    m_palette.Reset();
     m_surfaceMaterialHandle = 0;
 }
 
@@ -765,6 +579,9 @@ void GD_VellDraw3D::BuildRampTexture()
     DDSURFACEDESC desc = Described(DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, 4, height);
     vell::ComPtr<IDirectDrawSurface> system;
     check.Check(m_directDraw->CreateSurface(&desc, system.ReleaseAndGetAddressOf(), nullptr), __LINE__);
+    // On a palettised display the ramp shares the frame's palette before its colours go in.
+    if (m_palette)
+        check.Check(system->SetPalette(m_palette.get()), __LINE__);
     HDC dc = nullptr;
     check.Check(system->GetDC(&dc), __LINE__);
     CDC* texels = CDC::FromHandle(dc);
@@ -1041,31 +858,17 @@ HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, do
         return DrawPolyLine(points.data(), static_cast<ULONG>(count), ~m_background & 0x00FFFFFF, 0, 1);
     }
     return Guarded([&] {
-        CGD_SurfaceMesh::Settings settings;
-        settings.description = &m_deviceDesc;
-        settings.handles = m_handles;
-        settings.square = m_squareGrids;
-        settings.meshLines = (nFlags & 0x08) != 0;
-        settings.meshXDensity = nXMeshDensity;
-        settings.meshYDensity = nYMeshDensity;
+        CGD_SurfaceMesh mesh;
+        mesh.Create(m_device.get(), &m_deviceDesc, matrix, nWidth, nHeight);
+        mesh.SetSquare(m_squareGrids);
+        mesh.SetMeshLines((nFlags & 0x08) != 0, nXMeshDensity, nYMeshDensity, 0);
         if ((nFlags & 0x10) && m_rampTexture) {
-            settings.material = m_surfaceMaterialHandle;
+            mesh.SetMaterialHandle(m_surfaceMaterialHandle);
+            D3DTEXTUREHANDLE texture = 0;
             CGD_HResultCheck check;
-            check.Check(m_rampTexture->GetHandle(m_device.get(), &settings.texture), __LINE__);
+            check.Check(m_rampTexture->GetHandle(m_device.get(), &texture), __LINE__);
+            mesh.SetTexture(texture, 1);
         }
-        for (ULONG i = 0; i < m_colorCount; ++i)
-            settings.colors.push_back(ToDeviceColor(m_colors[i]));
-        if (nFlags & 0x80) {
-            settings.ownRange = false;
-            settings.colorMin = m_dataMin.z;
-            settings.colorMax = m_dataMax.z;
-        }
-        settings.fillMode = (nFlags & 0x01)   ? D3DFILL_WIREFRAME
-                            : (nFlags & 0x02) ? D3DFILL_SOLID
-                            : (nFlags & 0x04) ? D3DFILL_POINT
-                                              : D3DFILL_SOLID;
-        settings.shadeMode = (nFlags & 0x20) ? D3DSHADE_FLAT : D3DSHADE_GOURAUD;
-        CGD_SurfaceMesh mesh(m_device.get(), matrix, nWidth, nHeight, std::move(settings));
 
         // The local box stretched onto the scene mapping.
         const double a = 11.0 / nWidth + 10 * (dMaxX - dMinX) / SafeSpan(m_visibleMax.x - m_visibleMin.x);
@@ -1076,15 +879,25 @@ HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, do
         At(s, 1, 1) = static_cast<float>(b);
         At(s, 2, 2) = static_cast<float>(c);
         At(s, 3, 0) = static_cast<float>((dMinX - m_visibleMin.x) * m_zoomX * m_boxScale[0]);
-        At(s, 3, 1) = static_cast<float>((mesh.Minimum() - m_visibleMin.z) * m_boxScale[2]);
+        At(s, 3, 1) = static_cast<float>((mesh.Grid().Minimum() - m_visibleMin.z) * m_boxScale[2]);
         At(s, 3, 2) = static_cast<float>((dMinY - m_visibleMin.y) * m_zoomY * m_boxScale[1]);
         At(s, 3, 3) = 1;
         LoadMatrix(m_handles.world, Multiply(s, m_world));
+        mesh.SetMatrices(m_handles);
+        if (nFlags & 0x80)
+            mesh.SetColorTableRange(m_colors, m_colorCount, m_dataMin.z, m_dataMax.z);
+        else
+            mesh.SetColorTable(m_colors, m_colorCount);
+        const DWORD fill = (nFlags & 0x01)   ? D3DFILL_WIREFRAME
+                         : (nFlags & 0x02) ? D3DFILL_SOLID
+                         : (nFlags & 0x04) ? D3DFILL_POINT
+                                           : D3DFILL_SOLID;
+        mesh.SetRenderModes(fill, (nFlags & 0x20) ? D3DSHADE_FLAT : D3DSHADE_GOURAUD);
 
         CGD_HResultCheck check;
         check.Check(m_device->BeginScene(), __LINE__);
         try {
-            mesh.Render(m_viewport.get(), check);
+            mesh.Render(m_viewport.get());
         } catch (const ComError&) {
             // A failed tile leaves what was drawn; the frame is finished below all the same.
         }

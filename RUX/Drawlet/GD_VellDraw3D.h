@@ -3,6 +3,7 @@
 // blitted to the window. The camera, the ranges and picking work on the renderer's own matrices.
 #pragma once
 
+#include "RUX/Drawlet/CGD_HResultCheck.h"
 #include "RUX/Drawlet/ExecuteWriter.h"
 #include "RUX/Drawlet/MatrixMath.h"
 #include "RUX/common/ServerObject.h"
@@ -14,33 +15,10 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 
 class CMetaFileDC;
 
 namespace drawlet {
-
-// A failed step of the set-up or of drawing; the interface methods answer its HRESULT.
-struct ComError : std::runtime_error {
-    explicit ComError(HRESULT result) : std::runtime_error("failed step"), hr(result) {}
-    HRESULT hr;
-};
-
-// Each set-up and drawing routine keeps one: every result goes through Check, which raises the
-// failure's ComError. The count and line are kept for diagnosis.
-struct CGD_HResultCheck {
-    HRESULT last = S_OK;
-    int checks = 0;
-    int line = 0;
-    void Check(HRESULT result, int atLine = 0)
-    {
-        last = result;
-        ++checks;
-        line = atLine;
-        if (FAILED(result))
-            throw ComError(result);
-    }
-};
 
 class GD_VellDraw3D final : public rux::ServerObject<IVellDraw3D> {
 public:
@@ -49,8 +27,10 @@ public:
 
     // The palette last handed over, for the tests of the entry object.
     IVellDrawPalette* HeldPalette() const { return m_paletteObject.get(); }
-    // For tests: the render surface and the device description in use.
+    // For tests: the surfaces, palette and device description in use.
     IDirectDrawSurface* RenderSurface() const { return m_renderSurface.get(); }
+    IDirect3DTexture* RampTexture() const { return m_rampTexture.get(); }
+    IDirectDrawPalette* DisplayPalette() const { return m_palette.get(); }
     const D3DDEVICEDESC& DeviceDescription() const { return m_deviceDesc; }
     SIZE SurfaceSize() const { return {m_surfaceWidth, m_surfaceHeight}; }
     const math::Mat4& ViewMatrix() const { return m_view; }
@@ -115,6 +95,7 @@ private:
     bool Running() const { return m_device != nullptr; }
     void SetUp();
     void CreateScene();
+    void CreatePaletteOnIndexedDisplay();
     bool CreateSurfaces(bool videoMemory);
     void ReleaseScene();
     void ReleaseAll();
@@ -172,6 +153,8 @@ private:
     vell::ComPtr<IDirectDrawSurface> m_renderSurface;
     vell::ComPtr<IDirectDrawSurface> m_zbuffer;
     vell::ComPtr<IDirectDrawSurface> m_savedFrame;
+    // Only on an 8-bit palettised display: shared by the primary, render, saved-frame and ramp surfaces.
+    vell::ComPtr<IDirectDrawPalette> m_palette;
     vell::ComPtr<IDirect3DDevice> m_device;
     vell::ComPtr<IDirect3DViewport> m_viewport;
     vell::ComPtr<IDirect3DExecuteBuffer> m_gridBuffer;

@@ -114,7 +114,6 @@ void AddTileInstructions(ExecuteWriter& writer, const TileStates& states, int ro
     writer.AddProcessVertices(unlit ? D3DPROCESSVERTICES_TRANSFORM : D3DPROCESSVERTICES_TRANSFORMLIGHT,
                               static_cast<DWORD>(rows * columns));
     writer.AddTriangles(TileTriangles(rows, columns, states.cullNone ? 2 : 4));
-    writer.AddExit();
 }
 
 void AddMeshLineInstructions(ExecuteWriter& writer, const MatrixHandles& handles, int points)
@@ -127,7 +126,6 @@ void AddMeshLineInstructions(ExecuteWriter& writer, const MatrixHandles& handles
     for (int i = 0; i + 1 < points; ++i)
         lines.push_back({static_cast<WORD>(i), static_cast<WORD>(i + 1)});
     writer.AddLines(lines);
-    writer.AddExit();
 }
 
 } // namespace drawlet

@@ -38,7 +38,8 @@ std::vector<int> RampRows(int count, int maxTextureHeight);
 // Position of the i-th of n samples spread from minimum to maximum; a single sample sits at minimum.
 double SamplePosition(int i, int n, double minimum, double maximum);
 
-// The fixed part of a tile's instruction stream, in the order the device needs it.
+// The fixed part of a tile's instruction stream, in the order the device needs it; the buffer's
+// exit instruction follows when it is closed.
 struct TileStates {
     MatrixHandles handles;
     bool cullNone = false;
@@ -54,7 +55,8 @@ struct TileStates {
 };
 void AddTileInstructions(ExecuteWriter& writer, const TileStates& states, int rows, int columns);
 
-// A mesh line through points (black, unlit), as one buffer of 4n + 200 instruction bytes.
+// A mesh line through points (black, unlit), in a buffer of 4n + 200 instruction bytes; the exit
+// instruction follows when the buffer is closed.
 void AddMeshLineInstructions(ExecuteWriter& writer, const MatrixHandles& handles, int points);
 
 } // namespace drawlet

@@ -7,6 +7,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CMetaFileDC.h"
+#include "platform/gdi/DibSection.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -1078,7 +1079,12 @@ void GD_VellDraw3D::StartExportContext(ULONG width, ULONG height)
     ExportSlots& slots = m_metafileOn ? g_metafileExport : g_bitmapExport;
     slots.memory = std::make_unique<CDC>();
     slots.memory->CreateCompatibleDC(nullptr);
-    slots.bitmap = CreateBitmap(static_cast<int>(width), static_cast<int>(height), 1, 24, nullptr);
+    // A bottom-up 24-bit DIB section: the caller can read its rows as well as select and blit it.
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), static_cast<LONG>(width), static_cast<LONG>(height), 1, 24, BI_RGB,
+                      0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    slots.bitmap = CreateDIBSection(slots.memory->GetSafeHdc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     slots.replacedBitmap = slots.memory->SelectObject(static_cast<HGDIOBJ>(slots.bitmap));
     m_dc = slots.memory->GetSafeHdc();
     SetUpPixelFormat(m_dc, FormatDescriptor(PFD_DRAW_TO_BITMAP | PFD_SUPPORT_OPENGL));

@@ -13,12 +13,14 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/EmfFormat.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -386,6 +388,108 @@ TEST(Drawlet2DTest, GridPatternCircleAndMarkerPixels)
     EXPECT_EQ(ColorAt(frame, 250, 155), kBlack);
 }
 
+// A 4 x 2 bitmap of eight colours, top row first.
+constexpr ULONG kBitmapColours[8] = {kRed, kGreen, kBlue, kWhite, 0x00FFFF00, 0x0000FFFF, 0x00FF00FF, 0x00808080};
+
+HBITMAP EightColourBitmap()
+{
+    vell::PixelBuffer pixels(4, 2);
+    for (int i = 0; i < 8; ++i)
+        pixels.At(i % 4, i / 4) = vell::ColorToPixel(kBitmapColours[i]);
+    return vell::CreateBitmapFromPixels(pixels, 24);
+}
+
+int CountRecords(HENHMETAFILE metafile, DWORD type)
+{
+    const auto bytes = vell::EnhMetaFileBytes(metafile);
+    int count = 0;
+    for (std::size_t offset = 0; offset + 8 <= bytes->size();) {
+        DWORD recordType = 0;
+        DWORD size = 0;
+        std::memcpy(&recordType, bytes->data() + offset, 4);
+        std::memcpy(&size, bytes->data() + offset + 4, 4);
+        count += recordType == type;
+        if (size < 8)
+            break;
+        offset += size;
+    }
+    return count;
+}
+
+struct Played {
+    vell::PixelBuffer pixels;
+    RECT bounds;
+};
+
+// The metafile played onto a black width x height picture over its own bounds (inclusive in the
+// header), so that nothing is rescaled.
+Played PlayOverItsBounds(HENHMETAFILE metafile, int width, int height)
+{
+    const HBITMAP target = vell::CreateBitmapFromPixels(vell::PixelBuffer(width, height));
+    CDC memory;
+    memory.CreateCompatibleDC(nullptr);
+    const HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), target);
+    ENHMETAHEADER header{};
+    EXPECT_GT(GetEnhMetaFileHeader(metafile, sizeof(header), &header), 0u);
+    Played played{{}, RECT{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
+                           header.rclBounds.bottom + 1}};
+    EXPECT_TRUE(PlayEnhMetaFile(memory.GetSafeHdc(), metafile, &played.bounds));
+    ::SelectObject(memory.GetSafeHdc(), previous);
+    played.pixels = vell::BitmapOf(target)->pixels;
+    DeleteObject(target);
+    return played;
+}
+
+TEST(Drawlet2DTest, BitmapsAreStretchedIntoTheirRectangleAndSqueezedIntoTheClip)
+{
+    constexpr int W = 200;
+    constexpr int H = 100;
+    DrawletView view(W, H);
+    ASSERT_EQ(view.initialized, S_OK);
+    IVellDraw2D& side = *view.side;
+    view.MapPixels(W, H, {10, 10, 10, 10});
+    const HBITMAP bitmap = EightColourBitmap();
+    const LONG handle = vell::handles::HandleToLong(bitmap);
+
+    // Pixels (20, 20)-(60, 60): each bitmap pixel becomes a 10 x 20 block.
+    EXPECT_EQ(side.DrawBitmap(At(20, H - 20), At(60, H - 60), 0, handle, 0), S_OK);
+    // Pixels (150, 20)-(230, 60) reach past the plot area's right edge (190): clipped, the whole
+    // bitmap is squeezed into the 40 visible columns instead of being cut.
+    EXPECT_EQ(side.DrawBitmap(At(150, H - 20), At(230, H - 60), 0, handle, 1), S_OK);
+    // At its own size with its top-left corner at (100, 70).
+    EXPECT_EQ(side.DrawBitmap2(At(100, H - 70), 0, handle, 1), S_OK);
+    const vell::PixelBuffer frame = view.Frame();
+    WritePng(frame, "drawlet2d_bitmaps.png");
+    for (int i = 0; i < 8; ++i) {
+        SCOPED_TRACE(i);
+        const int column = i % 4;
+        const int row = i / 4;
+        EXPECT_EQ(ColorAt(frame, 25 + 10 * column, 30 + 20 * row), kBitmapColours[i]);
+        EXPECT_EQ(ColorAt(frame, 155 + 10 * column, 30 + 20 * row), kBitmapColours[i]);
+        EXPECT_EQ(ColorAt(frame, 100 + column, 70 + row), kBitmapColours[i]);
+    }
+    EXPECT_EQ(ColorAt(frame, 19, 30), kBlack);
+    EXPECT_EQ(ColorAt(frame, 60, 30), kBlack);
+    EXPECT_EQ(ColorAt(frame, 195, 30), kBlack);
+    EXPECT_EQ(ColorAt(frame, 104, 70), kBlack);
+
+    // Recorded, the bitmap goes into the metafile as DIB bits, stretched to the same rectangle.
+    LONG emf = 0;
+    ASSERT_EQ(side.ExportEMF(&emf, 1, H, W), S_OK);
+    EXPECT_EQ(side.DrawBitmap(At(20, H - 20), At(60, H - 60), 0, handle, 0), S_OK);
+    ASSERT_EQ(side.ExportEMF(&emf, -1, 0, 0), S_OK);
+    const HENHMETAFILE metafile = vell::handles::MetafileFromLong(emf);
+    ASSERT_NE(metafile, nullptr);
+    EXPECT_EQ(CountRecords(metafile, EMR_STRETCHDIBITS), 1);
+    EXPECT_EQ(CountRecords(metafile, EMR_STRETCHBLT), 0);
+    const Played played = PlayOverItsBounds(metafile, W, H);
+    WritePng(played.pixels, "drawlet2d_bitmap_metafile.png");
+    EXPECT_EQ(ColorAt(played.pixels, 25 - played.bounds.left, 30 - played.bounds.top), kRed);
+    EXPECT_EQ(ColorAt(played.pixels, 55 - played.bounds.left, 50 - played.bounds.top), kBitmapColours[7]);
+    DeleteEnhMetaFile(metafile);
+    DeleteObject(bitmap);
+}
+
 TEST(Drawlet2DTest, TextInAnyColourClippedLabelsAndTheDefaultFont)
 {
     constexpr int W = 300;
@@ -552,23 +656,11 @@ TEST(Drawlet2DTest, RecordedMetafilePlaysBackTheSamePicture)
     const HENHMETAFILE metafile = vell::handles::MetafileFromLong(emf);
     ASSERT_NE(metafile, nullptr);
 
-    const HBITMAP target = vell::CreateBitmapFromPixels(vell::PixelBuffer(W, H));
-    CDC memory;
-    memory.CreateCompatibleDC(nullptr);
-    const HGDIOBJ previous = ::SelectObject(memory.GetSafeHdc(), target);
-    // Played over its own bounds (inclusive in the header), so that nothing is rescaled.
-    ENHMETAHEADER header{};
-    ASSERT_GT(GetEnhMetaFileHeader(metafile, sizeof(header), &header), 0u);
-    const RECT bounds{header.rclBounds.left, header.rclBounds.top, header.rclBounds.right + 1,
-                      header.rclBounds.bottom + 1};
-    EXPECT_EQ(std::make_tuple(bounds.left, bounds.top), std::make_tuple(0, 0));
-    ASSERT_TRUE(PlayEnhMetaFile(memory.GetSafeHdc(), metafile, &bounds));
-    ::SelectObject(memory.GetSafeHdc(), previous);
-    const vell::PixelBuffer played = vell::BitmapOf(target)->pixels;
-    WritePng(played, "drawlet2d_metafile_played.png");
+    const Played played = PlayOverItsBounds(metafile, W, H);
+    EXPECT_EQ(std::make_tuple(played.bounds.left, played.bounds.top), std::make_tuple(0, 0));
+    WritePng(played.pixels, "drawlet2d_metafile_played.png");
     // Text may land a pixel apart when replayed; everything else is the same picture.
-    EXPECT_LE(PixelsOffGolden(played, drawn, 0), 40);
-    DeleteObject(target);
+    EXPECT_LE(PixelsOffGolden(played.pixels, drawn, 0), 40);
     DeleteEnhMetaFile(metafile);
 }
 

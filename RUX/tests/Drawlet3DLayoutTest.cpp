@@ -130,7 +130,6 @@ TEST(DrawletSurfaceLayout, TileInstructionOrder)
         {D3DOP_STATERENDER, D3DRENDERSTATE_ANTIALIAS},
         {D3DOP_PROCESSVERTICES, D3DPROCESSVERTICES_TRANSFORMLIGHT},
         {D3DOP_TRIANGLE, 0},
-        {D3DOP_EXIT, 0},
     };
     EXPECT_EQ(seen, expected);
 
@@ -138,5 +137,5 @@ TEST(DrawletSurfaceLayout, TileInstructionOrder)
     std::vector<BYTE> line(4 * 10 + 200);
     ExecuteWriter lineWriter(line);
     AddMeshLineInstructions(lineWriter, states.handles, 10);
-    EXPECT_EQ(lineWriter.Cursor(), 4u * 10 + 100);
+    EXPECT_EQ(lineWriter.Cursor(), 4u * 10 + 96);
 }

@@ -3,6 +3,8 @@
 
 #include "platform/com/Bstr.h"
 #include "platform/gdi/EnhMetaFile.h"
+#include "platform/gdi/CDC.h"
+#include "platform/gdi/DisplayDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/soft3d/tests/Soft3dTestSupport.h"
@@ -15,7 +17,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <tuple>
 
 #include <cmath>
 #include <vector>
@@ -358,6 +362,133 @@ INSTANTIATE_TEST_SUITE_P(Scenes, DrawletViewScenes,
                                          Picture{"drawlet3d_coloured", 0x02 | 0x08, false},
                                          Picture{"drawlet3d_overlays", -1, true}),
                          [](const testing::TestParamInfo<Picture>& info) { return std::string(info.param.name); });
+
+// The display's depth for one test; the default comes back at its end.
+class DisplayBitsScope {
+public:
+    explicit DisplayBitsScope(DWORD bits) { vell::soft3d::SetDisplayBits(bits); }
+    ~DisplayBitsScope() { vell::soft3d::SetDisplayBits(32); }
+    DisplayBitsScope(const DisplayBitsScope&) = delete;
+    DisplayBitsScope& operator=(const DisplayBitsScope&) = delete;
+};
+
+vell::ComPtr<IDirectDrawPalette> PaletteOf(IUnknown* surfaceOrTexture)
+{
+    vell::ComPtr<IDirectDrawSurface> surface;
+    EXPECT_EQ(surfaceOrTexture->QueryInterface(IID_IDirectDrawSurface, surface.ReleaseAndGetVoidAddressOf()), S_OK);
+    vell::ComPtr<IDirectDrawPalette> palette;
+    if (surface) {
+        EXPECT_EQ(surface->GetPalette(palette.ReleaseAndGetAddressOf()), DD_OK);
+    }
+    return palette;
+}
+
+// A colour-mapped hill with its grid, drawn on a display of the given depth.
+struct HillFrame {
+    vell::PixelBuffer pixels;
+    std::vector<BYTE> indices; // the locked render surface, on an 8-bit display
+    std::vector<PALETTEENTRY> entries;
+    bool shared = false; // render surface and ramp texture hold the renderer's palette
+};
+
+HillFrame DrawHill(DWORD displayBits)
+{
+    const DisplayBitsScope depth(displayBits);
+    View view(120, 90);
+    Renderer& r = view.renderer;
+    auto colours = Ramp();
+    IVellDrawPalette* palette = nullptr;
+    EXPECT_EQ((rux::CreateServerObject<drawlet::GD_DirectDrawPalette, IVellDrawPalette>(drawlet::Module(), &palette)),
+              S_OK);
+    vell::ComPtr<IVellDrawPalette> held(palette);
+    held->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    r->SetPalette(held.get());
+    auto hill = Hill(16);
+    auto rows = Rows(hill);
+    r->ClearLayout(1);
+    EXPECT_EQ(r->DrawObject(rows.data(), 16, 16, 0, 1, 0, 1, 0x02, 0, 0), S_OK);
+    if (!r->DisplayPalette())
+        return HillFrame{view.Frame(), {}, {}, false};
+    // The surface's DC shows the colours of its indices.
+    HillFrame frame{vell::PixelBuffer(120, 90), {}, {}, false};
+    HDC dc = nullptr;
+    EXPECT_EQ(r->RenderSurface()->GetDC(&dc), DD_OK);
+    for (int y = 0; y < 90; ++y)
+        for (int x = 0; x < 120; ++x)
+            frame.pixels.At(x, y) = vell::ColorToPixel(CDC::FromHandle(dc)->GetPixel(x, y));
+    r->RenderSurface()->ReleaseDC(dc);
+    frame.entries.resize(256);
+    EXPECT_EQ(r->DisplayPalette()->GetEntries(0, 0, 256, frame.entries.data()), DD_OK);
+    frame.shared = PaletteOf(r->RenderSurface()).get() == r->DisplayPalette()
+                && PaletteOf(r->RampTexture()).get() == r->DisplayPalette();
+    DDSURFACEDESC desc{};
+    desc.dwSize = sizeof desc;
+    EXPECT_EQ(r->RenderSurface()->Lock(nullptr, &desc, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8, DDPF_PALETTEINDEXED8);
+    EXPECT_EQ(desc.lPitch, 120);
+    const auto* bytes = static_cast<const BYTE*>(desc.lpSurface);
+    frame.indices.assign(bytes, bytes + 120 * 90);
+    r->RenderSurface()->Unlock(nullptr);
+    return frame;
+}
+
+TEST(DrawletViewFrames, OnAnIndexedDisplayTheFrameKeepsToTheSharedPalette)
+{
+    const HillFrame truecolour = DrawHill(32);
+    EXPECT_TRUE(truecolour.entries.empty()) << "no palette on a 32-bit display";
+    const HillFrame indexed = DrawHill(8);
+    ASSERT_EQ(indexed.entries.size(), 256u);
+    EXPECT_TRUE(indexed.shared);
+
+    // The first and last ten entries are the system's colours, kept for Direct3D to use; the rest
+    // are reserved for it.
+    std::vector<PALETTEENTRY> system(256);
+    ASSERT_EQ(GetSystemPaletteEntries(nullptr, 0, 256, system.data()), 256u);
+    for (int i = 0; i < 256; ++i) {
+        SCOPED_TRACE(i);
+        const PALETTEENTRY& e = indexed.entries[std::size_t(i)];
+        const PALETTEENTRY& s = system[std::size_t(i)];
+        EXPECT_EQ(std::make_tuple(e.peRed, e.peGreen, e.peBlue), std::make_tuple(s.peRed, s.peGreen, s.peBlue));
+        EXPECT_EQ(e.peFlags, i < 10 || i >= 246 ? D3DPAL_READONLY : PC_RESERVED);
+    }
+
+    // Every pixel is the palette entry nearest to what the 32-bit display shows there.
+    ASSERT_EQ(indexed.indices.size(), std::size_t(120) * 90);
+    const auto colourOf = [&](BYTE index) {
+        const PALETTEENTRY& e = indexed.entries[index];
+        return (DWORD{e.peRed} << 16) | (DWORD{e.peGreen} << 8) | e.peBlue;
+    };
+    const auto nearest = [&](DWORD rgb) {
+        int best = 0;
+        int bestDistance = 1 << 30;
+        for (int i = 0; i < 256; ++i) {
+            const int dr = int((rgb >> 16) & 0xFF) - indexed.entries[std::size_t(i)].peRed;
+            const int dg = int((rgb >> 8) & 0xFF) - indexed.entries[std::size_t(i)].peGreen;
+            const int db = int(rgb & 0xFF) - indexed.entries[std::size_t(i)].peBlue;
+            if (dr * dr + dg * dg + db * db < bestDistance) {
+                best = i;
+                bestDistance = dr * dr + dg * dg + db * db;
+            }
+        }
+        return best;
+    };
+    int differing = 0;
+    std::set<BYTE> used;
+    vell::PixelBuffer shown(120, 90);
+    for (int y = 0; y < 90; ++y) {
+        for (int x = 0; x < 120; ++x) {
+            const BYTE index = indexed.indices[std::size_t(y) * 120 + x];
+            used.insert(index);
+            differing += index != nearest(vell::soft3d::test::Rgb(truecolour.pixels.At(x, y)));
+            EXPECT_EQ(vell::soft3d::test::Rgb(indexed.pixels.At(x, y)), colourOf(index));
+            shown.At(x, y) = 0xFF000000u | colourOf(index);
+        }
+    }
+    vell::soft3d::test::SavePicture(truecolour.pixels, "drawlet3d_hill_truecolour");
+    vell::soft3d::test::SavePicture(shown, "drawlet3d_hill_indexed");
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(used.size(), 6u) << "bands of the hill, its grid and the background";
+}
 
 TEST(DrawletViewFrames, DrawingNeedsARunningDevice)
 {

@@ -9,6 +9,7 @@
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
 #include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/DibSection.h"
 #include "platform/gdi/EmfFormat.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/Gdi.h"
@@ -562,6 +563,19 @@ TEST_F(RuxGL3DTest, BitmapExportWithOpflags2HoldsNeitherGridNorTexts)
         ASSERT_EQ(data->pixels.Width(), kWidth);
         ASSERT_EQ(data->pixels.Height(), kHeight);
         WritePng(data->pixels, "ruxgl3d_export_" + std::to_string(opflags) + ".png");
+        // A DIB section: its bottom-up 24-bit rows show the picture once flushed.
+        BITMAP description{};
+        ASSERT_EQ(GetObject(bitmap, sizeof description, &description), static_cast<int>(sizeof description));
+        ASSERT_NE(description.bmBits, nullptr);
+        EXPECT_EQ(description.bmBitsPixel, 24);
+        GdiFlush();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            const auto* row = static_cast<const BYTE*>(description.bmBits) + (kHeight - 1 - y) * description.bmWidthBytes;
+            for (int x = 0; x < kWidth; ++x)
+                differing += RGB(row[3 * x + 2], row[3 * x + 1], row[3 * x]) != vell::PixelToColor(data->pixels.At(x, y));
+        }
+        EXPECT_EQ(differing, 0);
         litPixels[opflags] = kWidth * kHeight - CountColour(data->pixels, RGB(0, 0, 0));
         DeleteObject(bitmap);
     }

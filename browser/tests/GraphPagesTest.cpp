@@ -18,6 +18,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/SECPanWnd.h"
 #include "platform/qt/Workbook.h"
+#include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
@@ -579,17 +580,53 @@ protected:
         send(QEvent::MouseMove, start + by, Qt::NoButton, Qt::LeftButton);
         send(QEvent::MouseButtonRelease, start + by, Qt::LeftButton, Qt::NoButton);
     }
+    // The page made at 640 x 480 on the screen, where Qt lays the splitter out as the user drags.
+    void ShowOnScreen(CUIF_SplitterGraphView& page)
+    {
+        m_parent.MoveWindow(0, 0, 700, 700);
+        m_parent.ShowWindow(SW_SHOW);
+        ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
+        page.MoveWindow(0, 0, 640, 480);
+        page.ShowWindow(SW_SHOW);
+    }
 };
+
+TEST_F(SplitterBarsTest, AClickInAPaneMakesItsGraphTheActiveOneOfTheWindow)
+{
+    CUIF_SplitterGraphView page(&m_parent);
+    ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
+    const auto active = [&page] {
+        std::vector<bool> seen;
+        for (int pane = 1; pane <= 4; ++pane)
+            seen.push_back(vell::test::ControlOf(page.GetPaneControl(pane)->GetControlDispatch())->IsUIActive() != FALSE);
+        return seen;
+    };
+    // A press and a release on whatever the pane shows at its middle: the graph's view.
+    const auto click = [&page](int pane) {
+        QWidget* control = page.GetPaneControl(pane)->GetControlWnd()->GetWidget();
+        const QPoint middle = control->rect().center();
+        QWidget* target = control->childAt(middle) ? control->childAt(middle) : control;
+        const QPoint at = target->mapFrom(control, middle);
+        for (const auto& [type, held] : {std::pair{QEvent::MouseButtonPress, Qt::MouseButtons(Qt::LeftButton)},
+                                         std::pair{QEvent::MouseButtonRelease, Qt::MouseButtons(Qt::NoButton)}}) {
+            QMouseEvent event(type, QPointF(at), QPointF(target->mapToGlobal(at)), Qt::LeftButton, held,
+                              Qt::NoModifier);
+            QCoreApplication::sendEvent(target, &event);
+        }
+    };
+
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false, false}));
+    click(1);
+    EXPECT_EQ(active(), (std::vector<bool>{true, false, false, false}));
+    click(4);
+    EXPECT_EQ(active(), (std::vector<bool>{false, false, false, true})) << "the pane before is deactivated";
+    page.DestroyWindow();
+}
 
 TEST_F(SplitterBarsTest, PanesSitInTheirCellsFollowTheBarsAndTheFormsSize)
 {
-    // On the screen, where Qt lays the splitter out as the user drags.
-    m_parent.MoveWindow(0, 0, 700, 700);
-    m_parent.ShowWindow(SW_SHOW);
     CUIF_SplitterGraphView page(&m_parent);
-    ASSERT_TRUE(page.Create(IDD_SPLITTER_GRAPH_VIEW, &m_parent));
-    page.MoveWindow(0, 0, 640, 480);
-    page.ShowWindow(SW_SHOW);
+    ASSERT_NO_FATAL_FAILURE(ShowOnScreen(page));
 
     const auto outers = page.GetWidget()->findChildren<QSplitter*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(outers.size(), 1);

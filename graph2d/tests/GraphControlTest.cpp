@@ -13,6 +13,7 @@
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/EventSink.h"
+#include "platform/com/testing/TypeLibraryWalk.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/PropertySheet.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -303,6 +305,46 @@ TEST_F(GraphControlTest, OnDrawFiresControlRedrawn)
         EXPECT_NE(bitmap.GetPixel(30, 20), RGB(1, 2, 3)) << "the framework's drawing comes first";
     }
     EXPECT_EQ(events.RefCount(), 0u);
+}
+
+TEST_F(GraphControlTest, TheLibraryListsTheEventsAndASinkHearsOneByTheNameItReadThere)
+{
+    CWnd wrapper;
+    CVELL2dGraphControlCtrl* control = embed(wrapper);
+    ASSERT_NE(control, nullptr);
+    const vell::test::ReadLibrary library = vell::test::WalkTypeLibrary(wrapper.GetControlDispatch());
+    const vell::test::ReadType* events = library.Find("_DVELL2dGraphControlEvents");
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->guid, DIID__DVELL2dGraphControlEvents);
+    using vell::test::ReadMember;
+    constexpr VARTYPE kNone = VT_EMPTY;
+    const std::vector<ReadMember> expected{
+        {"GetFilteredData", 1, INVOKE_FUNC, kNone, {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF, VT_BSTR}, false},
+        {"RegionSelected", 2, INVOKE_FUNC, kNone, {VT_R8, VT_R8, VT_R8, VT_R8, VT_I4}, false},
+        {"MarkerPlaced", 3, INVOKE_FUNC, kNone, {VT_R8, VT_R8, VT_I4}, false},
+        {"ControlRedrawn", 4, INVOKE_FUNC, kNone, {}, false},
+        {"ScaleReset", 5, INVOKE_FUNC, kNone, {}, false},
+    };
+    ASSERT_EQ(events->members.size(), expected.size() + 1) << "with the stock Error event";
+    EXPECT_EQ(std::vector<ReadMember>(events->members.begin(), events->members.begin() + 5), expected);
+    EXPECT_EQ(events->members.back().name, "Error");
+
+    // The user zooms in and double-clicks the plot: the scales go back and the sink hears the
+    // event it knows by its library name only.
+    DISPID scaleReset = DISPID_UNKNOWN;
+    for (const ReadMember& event : events->members) {
+        if (event.name == "ScaleReset")
+            scaleReset = event.dispid;
+    }
+    GraphEvents sink;
+    const Connection connection(wrapper.GetControlDispatch(), &sink);
+    wrapper.InvokeHelper<void>(dispidZoomIn, DISPATCH_METHOD);
+    QWidget* view = control->GetView()->GetWidget();
+    vell::test::GrabWidget(*view); // a paint lays the plot out
+    const CRect plot = control->GetPlot()->GetPlotRect();
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, QPoint(plot.CenterPoint().x, plot.CenterPoint().y));
+    std::erase(sink.heard, eventidControlRedrawn);
+    EXPECT_EQ(sink.heard, std::vector<DISPID>{scaleReset});
 }
 
 TEST_F(GraphControlTest, TheObjectOutlivesItsWindowAndKeepsItsManagers)

@@ -90,6 +90,16 @@ std::size_t DibRowSize(LONG width, WORD bitCount)
     return size > std::numeric_limits<std::size_t>::max() ? 0 : static_cast<std::size_t>(size);
 }
 
+void* DibSectionBits(HBITMAP bitmap)
+{
+    Sections& sections = TheSections();
+    std::lock_guard lock(sections.mutex);
+    const auto found = sections.byHandle.find(bitmap);
+    if (found == sections.byHandle.end() || found->second.data.lock() != BitmapOf(bitmap))
+        return nullptr;
+    return found->second.bits.data();
+}
+
 } // namespace vell
 
 HBITMAP CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** bits, HANDLE, DWORD)
@@ -135,9 +145,19 @@ BOOL GdiFlush()
 int GetDIBits(HDC, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage)
 {
     const std::shared_ptr<vell::BitmapData> data = vell::BitmapOf(bitmap);
-    if (!data || !info || usage != DIB_RGB_COLORS || !IsPackedFormat(info->bmiHeader))
+    if (!data || !info || usage != DIB_RGB_COLORS)
         return 0;
     BITMAPINFOHEADER& header = info->bmiHeader;
+    if (!bits && header.biBitCount == 0) {
+        // The bitmap describes itself, bottom-up, in a format whose rows this layer delivers.
+        header.biWidth = data->pixels.Width();
+        header.biHeight = data->pixels.Height();
+        header.biPlanes = 1;
+        header.biBitCount = data->bitsPerPixel == 24 ? 24 : 32;
+        header.biCompression = BI_RGB;
+    }
+    if (!IsPackedFormat(header))
+        return 0;
     const vell::PixelBuffer& pixels = data->pixels;
     const long long height = std::llabs(static_cast<long long>(header.biHeight));
     if (header.biWidth != pixels.Width() || height != pixels.Height())

@@ -20,7 +20,9 @@ BOOL GdiFlush();
 // header (from the top for a top-down one), into `bits` as 24- or 32-bit packed rows. The header
 // must give the bitmap's width and height (either sign) with BI_RGB; a null `bits` only fills in the
 // header's image size. Answers the number of rows copied (the header's height for a null `bits`), 0
-// on failure. The DC is not used.
+// on failure. The DC is not used. A null `bits` with a header whose biBitCount is 0 first has the
+// header describe the bitmap: its size bottom-up, 1 plane, BI_RGB, 24 bits for a 24-bit bitmap and
+// 32 for any other (the packed formats its rows can be read in).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 namespace vell {
@@ -28,5 +30,9 @@ namespace vell {
 // The packed row length of a DIB `width` pixels wide at `bitCount` bits per pixel; 0 when it does
 // not fit.
 std::size_t DibRowSize(LONG width, WORD bitCount);
+
+// The rows CreateDIBSection handed out for the bitmap, or null when it is not a live DIB section
+// (GetObject reports them as bmBits).
+void* DibSectionBits(HBITMAP bitmap);
 
 } // namespace vell

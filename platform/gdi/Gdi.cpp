@@ -2,6 +2,7 @@
 
 #include "platform/base/TextEncoding.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DibSection.h"
 #include "platform/gdi/Gdi_p.h"
 
 #include <algorithm>
@@ -451,9 +452,13 @@ int GetObject(HGDIOBJ object, int byteCount, LPVOID buffer)
         return copy(*font);
     if (const auto* bitmap = std::get_if<std::shared_ptr<vell::BitmapData>>(&found->data)) {
         const vell::BitmapData& data = **bitmap;
-        const BITMAP description{0, data.pixels.Width(), data.pixels.Height(),
-                                 vell::detail::RowBytes(data.pixels.Width(), data.bitsPerPixel), 1, data.bitsPerPixel,
-                                 nullptr};
+        const BITMAP description{0,
+                                 data.pixels.Width(),
+                                 data.pixels.Height(),
+                                 vell::detail::RowBytes(data.pixels.Width(), data.bitsPerPixel),
+                                 1,
+                                 data.bitsPerPixel,
+                                 vell::DibSectionBits(static_cast<HBITMAP>(object))};
         return copy(description);
     }
     return 0;

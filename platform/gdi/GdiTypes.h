@@ -228,6 +228,19 @@ struct BITMAPINFOHEADER {
 };
 static_assert(sizeof(BITMAPINFOHEADER) == 40);
 
+// Palette entries; peFlags takes the PC_ values.
+struct PALETTEENTRY {
+    BYTE peRed;
+    BYTE peGreen;
+    BYTE peBlue;
+    BYTE peFlags;
+};
+using LPPALETTEENTRY = PALETTEENTRY*;
+
+constexpr BYTE PC_RESERVED = 0x01; // the entry's colour may change while the palette is in use
+constexpr BYTE PC_EXPLICIT = 0x02;
+constexpr BYTE PC_NOCOLLAPSE = 0x04;
+
 struct RGBQUAD {
     BYTE rgbBlue;
     BYTE rgbGreen;

@@ -509,6 +509,9 @@ HRESULT COleControl::CreateControlWindow(HWND parent, const RECT& rect, UINT id,
 
 LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A control that goes away is no longer the active one of its window.
+    if (message == WM_DESTROY)
+        UIDeactivate();
     if (message != WM_CREATE)
         return CWnd::WindowProc(message, wParam, lParam);
     // An error thrown while the control builds its window fails the creation; Create then destroys
@@ -520,6 +523,88 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_creationError = error.scode;
         return -1;
     }
+}
+
+namespace {
+
+// The UI-active control of each top-level window.
+std::map<HWND, COleControl*>& UIActiveControls()
+{
+    static std::map<HWND, COleControl*> controls;
+    return controls;
+}
+
+HWND TopLevelOf(CWnd* window)
+{
+    while ((window->GetStyle() & WS_CHILD) && window->GetParent())
+        window = window->GetParent();
+    return window->GetSafeHwnd();
+}
+
+} // namespace
+
+HRESULT COleControl::OnActivateInPlace(BOOL bUIActivate, LPMSG)
+{
+    if (!GetSafeHwnd())
+        return E_UNEXPECTED;
+    if (!bUIActivate || m_bUIActive)
+        return S_OK;
+    const HWND topLevel = TopLevelOf(this);
+    // The control before may tell a sink, which may reach this control again.
+    if (const auto found = UIActiveControls().find(topLevel); found != UIActiveControls().end())
+        found->second->UIDeactivate();
+    if (m_bUIActive || !GetSafeHwnd())
+        return S_OK;
+    UIActiveControls()[topLevel] = this;
+    m_hWndUIActiveIn = topLevel;
+    m_bUIActive = TRUE;
+    OnShowToolBars();
+    if (!(GetControlFlags() & kControlFlagNoFlickerActivate))
+        InvalidateControl();
+    return S_OK;
+}
+
+void COleControl::UIDeactivate()
+{
+    if (!m_bUIActive)
+        return;
+    m_bUIActive = FALSE;
+    if (const auto found = UIActiveControls().find(m_hWndUIActiveIn);
+        found != UIActiveControls().end() && found->second == this)
+        UIActiveControls().erase(found);
+    m_hWndUIActiveIn = nullptr;
+    OnHideToolBars();
+    if (!(GetControlFlags() & kControlFlagNoFlickerActivate))
+        InvalidateControl();
+}
+
+int COleControl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    const int answer = CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    if (answer == MA_ACTIVATE || answer == MA_ACTIVATEANDEAT)
+        OnActivateInPlace(TRUE, nullptr);
+    return answer;
+}
+
+HRESULT COleControl::DoVerb(LONG verb, HWND parent)
+{
+    switch (verb) {
+    case OLEIVERB_UIACTIVATE:
+        return OnActivateInPlace(TRUE, nullptr);
+    case OLEIVERB_PROPERTIES:
+        return OnProperties(nullptr, parent, nullptr) ? S_OK : E_FAIL;
+    default:
+        return E_NOTIMPL;
+    }
+}
+
+BOOL COleControl::OnProperties(LPMSG, HWND hWndParent, LPCRECT)
+{
+    // Hold the object while its frame is open: the container may let go of it meanwhile.
+    const vell::ComPtr<IDispatch> alive(static_cast<IDispatch*>(this));
+    CWnd* parent = CWnd::FromHandle(hWndParent ? hWndParent : GetSafeHwnd());
+    const std::string caption = ClassBaseName(m_factory.GetProgID() ? m_factory.GetProgID() : "") + " Control Properties";
+    return ShowControlPropertySheet(this, parent, caption.c_str()) >= 0;
 }
 
 void COleControl::PostNcDestroy()

@@ -58,12 +58,21 @@ constexpr DWORD OLEMISC_INSIDEOUT = 0x80;
 constexpr DWORD OLEMISC_ACTIVATEWHENVISIBLE = 0x100;
 constexpr DWORD OLEMISC_SETCLIENTSITEFIRST = 0x20000;
 
-// Control flags: how the framework may paint the control.
+// Control flags: how the framework may paint and activate the control. With noFlickerActivate the
+// control looks the same active and inactive, and activation does not repaint it.
 constexpr DWORD kControlFlagClipPaintDC = 0x1;
+constexpr DWORD kControlFlagNoFlickerActivate = 0x8;
 constexpr DWORD kControlFlagCanOptimizeDraw = 0x20;
 
-// The interface through which a container gets a control's window, draws it elsewhere and moves
-// its state; ours, as the platform has no in-place activation protocol.
+// Verbs a container asks a control to carry out.
+constexpr LONG OLEIVERB_UIACTIVATE = -4;
+constexpr LONG OLEIVERB_PROPERTIES = -7;
+
+// The interface through which a container gets a control's window, draws it elsewhere, moves its
+// state and carries out its verbs. Activation is the small part of the desktop's protocol that
+// containers here need: within one top-level window at most one control is UI-active; a click in a
+// control makes it so (WM_MOUSEACTIVATE, unless the container answers MA_NOACTIVATE) and deactivates
+// the one before; the control shows its tool bars on activation and hides them on deactivation.
 inline constexpr IID IID_IVellControl{0x7C1A5E20, 0x4B6D, 0x4F0E, {0x9A, 0x31, 0x52, 0x6B, 0x0C, 0x1D, 0x7E, 0x01}};
 struct IVellControl : IUnknown {
     // Creates the control's window as a child of `parent`; fails when it exists already.
@@ -77,6 +86,11 @@ struct IVellControl : IUnknown {
     virtual HRESULT LoadState(CArchive& ar) = 0;
     virtual HRESULT GetClassID(CLSID* clsid) = 0;
     virtual std::vector<CLSID> GetPropertyPages() = 0;
+    // OLEIVERB_UIACTIVATE activates the control; OLEIVERB_PROPERTIES opens its property frame over
+    // `parent` (the control's window when null) and returns when the frame has closed. E_NOTIMPL for
+    // other verbs, E_UNEXPECTED for activating a control without a window.
+    virtual HRESULT DoVerb(LONG verb, HWND parent) = 0;
+    virtual BOOL IsUIActive() = 0;
 
 protected:
     ~IVellControl() = default;
@@ -195,6 +209,19 @@ public:
     HRESULT LoadState(CArchive& ar) override;
     HRESULT GetClassID(CLSID* clsid) override;
     std::vector<CLSID> GetPropertyPages() override { return GetPropPageIDs(); }
+    HRESULT DoVerb(LONG verb, HWND parent) override;
+    BOOL IsUIActive() override { return m_bUIActive; }
+
+    // Activation. With bUIActivate the control becomes the UI-active one of its top-level window,
+    // after the one active there is deactivated; without, nothing beyond the window it has.
+    // E_UNEXPECTED without a window.
+    HRESULT OnActivateInPlace(BOOL bUIActivate, LPMSG pMsg);
+    void UIDeactivate();
+    // The control's own tool bars around activation; the base has none.
+    virtual void OnShowToolBars() {}
+    virtual void OnHideToolBars() {}
+    // The Properties verb: the control's pages in the framework's property frame.
+    virtual BOOL OnProperties(LPMSG pMsg, HWND hWndParent, LPCRECT lpRect);
 
     // What a control provides.
     virtual const vell::DispatchTable& GetDispatchMap() const = 0;
@@ -287,6 +314,8 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnPaint() override;
     void PostNcDestroy() override;
+    // The container's answer; a click it lets activate makes the control UI-active.
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
 
 private:
     // The exchanged properties, then Serialize; E_FAIL when the archive fails.
@@ -308,6 +337,9 @@ private:
     BOOL m_bEnabled = TRUE;
     CString m_strText;
     bool m_windowHoldsReference = false;
+    BOOL m_bUIActive = FALSE;
+    // The top-level window the control is UI-active in.
+    HWND m_hWndUIActiveIn = nullptr;
     // What a ThrowError during window creation reported.
     HRESULT m_creationError = S_OK;
 };

@@ -199,6 +199,21 @@ bool IsExtendedKey(int qtKey, bool keypad)
 // The message being handled on this thread, for Default.
 thread_local const MSG* t_currentMessage = nullptr;
 
+bool IsButtonPress(UINT message)
+{
+    switch (message) {
+    case WM_LBUTTONDOWN:
+    case WM_LBUTTONDBLCLK:
+    case WM_RBUTTONDOWN:
+    case WM_RBUTTONDBLCLK:
+    case WM_MBUTTONDOWN:
+    case WM_MBUTTONDBLCLK:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
@@ -650,6 +665,10 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
                                HIWORD(static_cast<DWORD_PTR>(lParam)));
         return TRUE;
+    case WM_MOUSEACTIVATE:
+        *pResult = OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
+                                   HIWORD(static_cast<DWORD_PTR>(lParam)));
+        return TRUE;
     case WM_CONTEXTMENU:
         OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
         return TRUE;
@@ -789,6 +808,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_SETCURSOR:
         // Unhandled, these go to the parent window, as the desktop's windows pass them on.
         return parent ? parent->SendMessage(message, wParam, lParam) : 0;
+    case WM_MOUSEACTIVATE:
+        // The parent decides for its children; a window without one activates.
+        if (const LRESULT answer = parent ? parent->SendMessage(message, wParam, lParam) : 0)
+            return answer;
+        return MA_ACTIVATE;
     case WM_SETTEXT:
         m_strWindowText = reinterpret_cast<LPCTSTR>(lParam) ? reinterpret_cast<LPCTSTR>(lParam) : "";
         if (m_widget && m_widget->isWindow())
@@ -1437,6 +1461,22 @@ void CWnd::DragAcceptFiles(BOOL bAccept)
         m_widget->setAcceptDrops(bAccept != FALSE);
 }
 
+bool CWnd::MouseActivate(QMouseEvent* mouse, UINT message)
+{
+    CWnd* topLevel = this;
+    while ((topLevel->m_dwStyle & WS_CHILD) && topLevel->GetParent())
+        topLevel = topLevel->GetParent();
+    UINT hit = HTCLIENT;
+    if (m_nc) {
+        const QPoint screen = mouse->globalPosition().toPoint();
+        hit = static_cast<UINT>(SendMessage(WM_NCHITTEST, 0, PointParam(screen)));
+    }
+    const HWND self = m_hWnd;
+    const LRESULT answer = SendMessage(WM_MOUSEACTIVATE, reinterpret_cast<WPARAM>(topLevel->m_hWnd),
+                                       MAKELPARAM(static_cast<WORD>(hit), static_cast<WORD>(message)));
+    return FromHandle(self) == this && answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
+}
+
 bool CWnd::HandleWidgetEvent(QEvent* event)
 {
     switch (event->type()) {
@@ -1467,6 +1507,10 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
             event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
         if (message == 0)
             return false;
+        if (IsButtonPress(message) && !GetCapture() && !MouseActivate(mouse, message)) {
+            event->accept();
+            return true;
+        }
         if (m_nc && HandleNonClientMouse(mouse, message)) {
             event->accept();
             return true;
@@ -1719,6 +1763,11 @@ void CWnd::OnKillFocus(CWnd*)
 BOOL CWnd::OnSetCursor(CWnd*, UINT, UINT)
 {
     return static_cast<BOOL>(Default());
+}
+
+int CWnd::OnMouseActivate(CWnd*, UINT, UINT)
+{
+    return static_cast<int>(Default());
 }
 
 void CWnd::OnContextMenu(CWnd*, CPoint)

@@ -456,6 +456,9 @@ public:
     virtual void OnSetFocus(CWnd* pOldWnd);
     virtual void OnKillFocus(CWnd* pNewWnd);
     virtual BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
+    // A button pressed over this window or, unanswered, over a child: an MA_ answer. The default
+    // lets the parent answer first and activates otherwise.
+    virtual int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message);
     virtual void OnContextMenu(CWnd* pWnd, CPoint pos);
     virtual void OnCaptureChanged(CWnd* pWnd);
     // What the window wants of the keys a dialog would take (DLGC_ flags of Dialog.h).
@@ -511,6 +514,9 @@ private:
     void ReleaseWidget();
     // Called by the widget's Qt events.
     bool HandleWidgetEvent(QEvent* event);
+    // Asks the window under a pressed button whether the press activates and reaches it
+    // (WM_MOUSEACTIVATE); false when the press is eaten or the window went away.
+    bool MouseActivate(QMouseEvent* mouse, UINT message);
     void PaintFromWidget();
     void WidgetGone();
     void TimerFired(int qtTimerId);

@@ -4,7 +4,8 @@
 //
 // Pipeline: row vectors times world, view and projection; clipping in homogeneous space against the
 // near plane (z = 0), the far plane (z = w) and the viewport's x and y limits; perspective divide;
-// screen x = dwX + dwWidth/2 + dvScaleX·x/w, screen y = dwY + dwHeight/2 − dvScaleY·y/w, depth z/w.
+// screen x = dwX + dwWidth/2 + dvScaleX·x/w, screen y = dwY + dwHeight/2 − dvScaleY·y/w, depth z/w
+// mapped onto dvMinZ..dvMaxZ.
 // Triangles cover the pixels whose centres they contain (top-left rule), lines run from pixel to
 // pixel (Bresenham, both ends drawn), points set the pixel their position falls in. Everything is
 // deterministic: the same buffer draws the same pixels.
@@ -181,12 +182,30 @@ constexpr DWORD D3DRENDERSTATE_ZENABLE = 7;
 constexpr DWORD D3DRENDERSTATE_FILLMODE = 8;
 constexpr DWORD D3DRENDERSTATE_SHADEMODE = 9;
 constexpr DWORD D3DRENDERSTATE_ZWRITEENABLE = 14;
-constexpr DWORD D3DRENDERSTATE_SRCBLEND = 19; // accepted, not used: blending is not built
-constexpr DWORD D3DRENDERSTATE_DESTBLEND = 20; // accepted, not used
+constexpr DWORD D3DRENDERSTATE_SRCBLEND = 19; // a D3DBLEND factor
+constexpr DWORD D3DRENDERSTATE_DESTBLEND = 20; // a D3DBLEND factor
 constexpr DWORD D3DRENDERSTATE_CULLMODE = 22;
 constexpr DWORD D3DRENDERSTATE_DITHERENABLE = 26; // ignored
-constexpr DWORD D3DRENDERSTATE_BLENDENABLE = 27; // accepted, not used
+// With blending on, a pixel becomes source·SRCBLEND + destination·DESTBLEND per channel. The
+// source's alpha is the top byte of a D3DLVERTEX colour or the material's diffuse alpha; the
+// destination is always opaque (alpha 1).
+constexpr DWORD D3DRENDERSTATE_BLENDENABLE = 27;
 constexpr DWORD D3DRENDERSTATE_SPECULARENABLE = 29;
+
+constexpr DWORD D3DBLEND_ZERO = 1;
+constexpr DWORD D3DBLEND_ONE = 2;
+constexpr DWORD D3DBLEND_SRCCOLOR = 3;
+constexpr DWORD D3DBLEND_INVSRCCOLOR = 4;
+constexpr DWORD D3DBLEND_SRCALPHA = 5;
+constexpr DWORD D3DBLEND_INVSRCALPHA = 6;
+constexpr DWORD D3DBLEND_DESTALPHA = 7;
+constexpr DWORD D3DBLEND_INVDESTALPHA = 8;
+constexpr DWORD D3DBLEND_DESTCOLOR = 9;
+constexpr DWORD D3DBLEND_INVDESTCOLOR = 10;
+constexpr DWORD D3DBLEND_SRCALPHASAT = 11;
+// As a source factor these two set the destination's as well (1 - alpha, alpha).
+constexpr DWORD D3DBLEND_BOTHSRCALPHA = 12;
+constexpr DWORD D3DBLEND_BOTHINVSRCALPHA = 13;
 
 constexpr DWORD D3DANTIALIAS_NONE = 0;
 constexpr DWORD D3DANTIALIAS_SORTDEPENDENT = 1;
@@ -250,7 +269,9 @@ struct D3DVIEWPORT {
     D3DVALUE dvScaleY;
     D3DVALUE dvMaxX; // clip limits of x/w and y/w
     D3DVALUE dvMaxY;
-    D3DVALUE dvMinZ; // not used: depth is z/w
+    // The depth range z/w is mapped onto for the z-buffer; both equal (a record left zeroed) means
+    // the whole range 0..1.
+    D3DVALUE dvMinZ;
     D3DVALUE dvMaxZ;
 };
 
@@ -387,6 +408,12 @@ struct D3DDEVICEDESC {
     DWORD dwReserved[12];
 };
 static_assert(sizeof(D3DDEVICEDESC) == 252);
+
+// Flags of palette entries for Direct3D (PALETTEENTRY::peFlags): entries it may use but not change,
+// and entries kept from it.
+constexpr BYTE D3DPAL_FREE = 0x00;
+constexpr BYTE D3DPAL_READONLY = 0x40;
+constexpr BYTE D3DPAL_RESERVED = 0x80;
 
 // ---- Interfaces ----------------------------------------------------------------------------------
 struct IDirect3D;

@@ -1,7 +1,14 @@
 // The DirectDraw subset of the software renderer: one display of 32-bit pixels, surfaces held in
 // memory (system and "video" memory are the same here), blits with nearest-pixel stretching, colour
 // fills and source colour keys, device contexts over surfaces, and clippers that keep blits onto the
-// primary surface inside a window. Surfaces are never lost and 8-bit palettes do not exist.
+// primary surface inside a window. Surfaces are never lost.
+//
+// The display can be switched to 8 bits per pixel with palettes (SetDisplayBits): colour surfaces
+// then are palette-indexed. Their pixels are kept as the colours of the palette attached to them
+// (the system palette while none is), and everything written to them (drawing, blits, GDI through
+// GetDC, Lock and Unlock) ends as such a colour: the nearest entry, the first on a tie. Lock hands
+// out the entries' indices, one byte a pixel. Changing a palette's entries afterwards does not
+// recolour what was drawn with it.
 //
 // Records keep their fields and flag values. Records that carry a pointer (DDSURFACEDESC) are wider
 // than on a 32-bit system; their dwSize is sizeof of the record as declared here.
@@ -34,6 +41,7 @@ constexpr HRESULT DDERR_CANTCREATEDC = MAKE_DDHRESULT(581);
 constexpr HRESULT DDERR_NOTLOCKED = MAKE_DDHRESULT(584);
 constexpr HRESULT DDERR_DCALREADYCREATED = MAKE_DDHRESULT(620);
 constexpr HRESULT DDERR_NODC = MAKE_DDHRESULT(586);
+constexpr HRESULT DDERR_NOPALETTEATTACHED = MAKE_DDHRESULT(572);
 
 // ---- Flags ---------------------------------------------------------------------------------------
 // Surface description fields that are valid (DDSURFACEDESC::dwFlags).
@@ -73,6 +81,10 @@ constexpr DWORD DDBLT_ASYNC = 0x00000200;
 constexpr DWORD DDBLT_COLORFILL = 0x00000400;
 constexpr DWORD DDBLT_KEYSRCOVERRIDE = 0x00010000;
 constexpr DWORD DDBLT_WAIT = 0x01000000;
+
+// Palettes (IDirectDrawPalette::GetCaps, CreatePalette): 256 entries of 8-bit colours.
+constexpr DWORD DDPCAPS_8BIT = 0x00000004;
+constexpr DWORD DDPCAPS_ALLOW256 = 0x00000040;
 
 constexpr DWORD DDSCL_NORMAL = 0x00000008;
 constexpr DWORD DDLOCK_SURFACEMEMORYPTR = 0x00000000;
@@ -181,7 +193,9 @@ static_assert(sizeof(DDCAPS) == 380);
 struct IDirectDraw;
 struct IDirectDrawSurface;
 struct IDirectDrawClipper;
+struct IDirectDrawPalette;
 using LPDIRECTDRAW = IDirectDraw*;
+using LPDIRECTDRAWPALETTE = IDirectDrawPalette*;
 using LPDIRECTDRAWSURFACE = IDirectDrawSurface*;
 using LPDIRECTDRAWCLIPPER = IDirectDrawClipper*;
 using LPDDSURFACEDESC = DDSURFACEDESC*;
@@ -190,6 +204,7 @@ using LPDDCAPS = DDCAPS*;
 
 inline constexpr IID IID_IDirectDraw{0x6C14DB80, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr IID IID_IDirectDrawSurface{0x6C14DB81, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
+inline constexpr IID IID_IDirectDrawPalette{0x6C14DB84, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 inline constexpr IID IID_IDirectDrawClipper{0x6C14DB85, 0xA733, 0x11CE, {0xA5, 0x21, 0x00, 0x20, 0xAF, 0x0B, 0xE5, 0x60}};
 
 // Answers IUnknown, IDirectDraw and IDirect3D (D3D.h).
@@ -197,15 +212,19 @@ struct IDirectDraw : IUnknown {
     // flags 0; outer must be null.
     virtual HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER* clipper, IUnknown* outer) = 0;
     // Needs DDSD_CAPS. The primary surface has the display's size; every other kind needs
-    // DDSD_WIDTH and DDSD_HEIGHT, and a z-buffer DDSD_ZBUFFERBITDEPTH of 32. DDERR_OUTOFMEMORY for
-    // surfaces larger than this renderer keeps.
+    // DDSD_WIDTH and DDSD_HEIGHT, and a z-buffer DDSD_ZBUFFERBITDEPTH of 32. Colour surfaces have the
+    // display's format unless DDSD_PIXELFORMAT asks for 32-bit RGB or 8-bit palette indices.
+    // DDERR_OUTOFMEMORY for surfaces larger than this renderer keeps.
     virtual HRESULT CreateSurface(LPDDSURFACEDESC desc, LPDIRECTDRAWSURFACE* surface, IUnknown* outer) = 0;
     // Either record may be null; a given one needs dwSize 380. Both describe the same software driver.
     virtual HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) = 0;
-    // The display: its size, 32 bits per pixel, RGB.
+    // The display: its size, 32 bits per pixel RGB or 8 palette-indexed.
     virtual HRESULT GetDisplayMode(LPDDSURFACEDESC desc) = 0;
     // DDSCL_NORMAL only.
     virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    // flags need DDPCAPS_8BIT; entries gives all 256 colours and their flags. outer must be null.
+    virtual HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette,
+                                  IUnknown* outer) = 0;
 
 protected:
     ~IDirectDraw() = default;
@@ -234,9 +253,24 @@ struct IDirectDrawSurface : IUnknown {
     virtual HRESULT Restore() = 0;
     virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) = 0;
     virtual HRESULT Unlock(LPVOID pointer) = 0;
+    // DDERR_NOPALETTEATTACHED when none is.
+    virtual HRESULT GetPalette(LPDIRECTDRAWPALETTE* palette) = 0;
+    // Palette-indexed surfaces only (DDERR_INVALIDPIXELFORMAT otherwise); null detaches. The pixels
+    // take the new palette's nearest colours.
+    virtual HRESULT SetPalette(LPDIRECTDRAWPALETTE palette) = 0;
 
 protected:
     ~IDirectDrawSurface() = default;
+};
+
+struct IDirectDrawPalette : IUnknown {
+    virtual HRESULT GetCaps(LPDWORD caps) = 0;
+    // Entries from base on, with their flags; flags 0.
+    virtual HRESULT GetEntries(DWORD flags, DWORD base, DWORD count, LPPALETTEENTRY entries) = 0;
+    virtual HRESULT SetEntries(DWORD flags, DWORD start, DWORD count, LPPALETTEENTRY entries) = 0;
+
+protected:
+    ~IDirectDrawPalette() = default;
 };
 
 struct IDirectDrawClipper : IUnknown {
@@ -258,5 +292,10 @@ namespace vell::soft3d {
 // to see how callers choose between video and system memory. Nothing is counted against it.
 void SetVideoMemoryFree(DWORD bytes);
 DWORD VideoMemoryFree();
+
+// The display's bits per pixel, 32 (the default) or 8 (palette-indexed), for DirectDraw objects
+// and surfaces created from now on; tests set it to see the palettised path.
+void SetDisplayBits(DWORD bits);
+DWORD DisplayBits();
 
 } // namespace vell::soft3d

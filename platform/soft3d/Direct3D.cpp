@@ -73,10 +73,11 @@ std::array<double, 4> Transform(const Matrix& m, double x, double y, double z)
 
 Color ColorOf(D3DCOLOR color)
 {
-    return Color{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0};
+    return Color{((color >> 16) & 0xFF) / 255.0, ((color >> 8) & 0xFF) / 255.0, (color & 0xFF) / 255.0,
+                 (color >> 24) / 255.0};
 }
 
-Color ColorOf(const D3DCOLORVALUE& value) { return Color{value.r, value.g, value.b}; }
+Color ColorOf(const D3DCOLORVALUE& value) { return Color{value.r, value.g, value.b, value.a}; }
 
 using Vector3 = std::array<double, 3>;
 
@@ -398,7 +399,8 @@ public:
     {
         if (!viewport || viewport->dwSize != sizeof(D3DVIEWPORT))
             return DDERR_INVALIDPARAMS;
-        for (double value : {viewport->dvScaleX, viewport->dvScaleY, viewport->dvMaxX, viewport->dvMaxY}) {
+        for (double value : {viewport->dvScaleX, viewport->dvScaleY, viewport->dvMaxX, viewport->dvMaxY,
+                             viewport->dvMinZ, viewport->dvMaxZ}) {
             if (!std::isfinite(value))
                 return DDERR_INVALIDPARAMS;
         }
@@ -462,6 +464,8 @@ public:
             };
             background |= (byte(diffuse.r) << 16) | (byte(diffuse.g) << 8) | byte(diffuse.b);
         }
+        if (const PaletteColors* colors = target.Colors())
+            background = colors->Snap(background);
         for (DWORD i = 0; i < count; ++i) {
             const RECT area{rects[i].x1, rects[i].y1, rects[i].x2, rects[i].y2};
             if (area.right < area.left || area.bottom < area.top)
@@ -499,7 +503,8 @@ public:
         return ViewportMapping{static_cast<double>(m_viewport.dwX),     static_cast<double>(m_viewport.dwY),
                                static_cast<double>(m_viewport.dwWidth), static_cast<double>(m_viewport.dwHeight),
                                m_viewport.dvScaleX,                     m_viewport.dvScaleY,
-                               m_viewport.dvMaxX,                       m_viewport.dvMaxY};
+                               m_viewport.dvMaxX,                       m_viewport.dvMaxY,
+                               m_viewport.dvMinZ,                       m_viewport.dvMaxZ};
     }
     const std::vector<ComPtr<Light>>& Lights() const { return m_lights; }
     Device* Owner() const { return m_device; }
@@ -557,6 +562,7 @@ HRESULT Device::Execute(LPDIRECT3DEXECUTEBUFFER buffer, LPDIRECT3DVIEWPORT viewp
 RasterState Device::CurrentRasterState() const
 {
     RasterState state = m_state;
+    state.palette = m_target->Colors();
     state.texture = nullptr;
     if (const auto found = m_textures.find(m_textureHandle); found != m_textures.end())
         state.texture = &found->second->Texels();
@@ -596,7 +602,10 @@ void Device::Run(const ExecuteProgram& program, const Viewport& viewport)
             case D3DRENDERSTATE_ZWRITEENABLE: m_state.zWrite = op.stateValue != 0; break;
             case D3DRENDERSTATE_CULLMODE: m_state.cullMode = op.stateValue; break;
             case D3DRENDERSTATE_SPECULARENABLE: m_state.specular = op.stateValue != 0; break;
-            default: break; // accepted and not drawn differently: anti-aliasing, dithering, blending
+            case D3DRENDERSTATE_BLENDENABLE: m_state.blend = op.stateValue != 0; break;
+            case D3DRENDERSTATE_SRCBLEND: m_state.sourceBlend = op.stateValue; break;
+            case D3DRENDERSTATE_DESTBLEND: m_state.destinationBlend = op.stateValue; break;
+            default: break; // accepted and not drawn differently: anti-aliasing, dithering
             }
             break;
         case D3DOP_PROCESSVERTICES: Process(op, program, viewport); break;
@@ -651,7 +660,7 @@ void Device::Process(const ExecuteOp& op, const ExecuteProgram& program, const V
         const Color ambient = ColorOf(m_ambient);
         Color diffuse{surface.emissive.r + ambient.r * surface.ambient.r,
                       surface.emissive.g + ambient.g * surface.ambient.g,
-                      surface.emissive.b + ambient.b * surface.ambient.b};
+                      surface.emissive.b + ambient.b * surface.ambient.b, surface.diffuse.a};
         Color specular;
         for (const ComPtr<Light>& held : viewport.Lights()) {
             if (!held->IsSet())
@@ -719,7 +728,7 @@ void FillDeviceDescription(D3DDEVICEDESC& desc, bool software)
     desc.dpcLineCaps.dwSize = sizeof(D3DPRIMCAPS);
     desc.dpcTriCaps.dwSize = sizeof(D3DPRIMCAPS);
     desc.dpcTriCaps.dwMiscCaps = D3DPMISCCAPS_CULLNONE | D3DPMISCCAPS_CULLCW | D3DPMISCCAPS_CULLCCW;
-    desc.dwDeviceRenderBitDepth = DDBD_32;
+    desc.dwDeviceRenderBitDepth = DDBD_8 | DDBD_32;
     desc.dwDeviceZBufferBitDepth = DDBD_32;
     desc.dwMaxTextureHeight = MaxTextureHeight();
 }

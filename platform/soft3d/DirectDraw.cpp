@@ -21,6 +21,7 @@ constexpr DWORD kDefaultVideoMemory = 64u * 1024 * 1024;
 constexpr DWORD kColorBits = 0x00FFFFFF;
 
 std::atomic<DWORD> g_videoMemoryFree{kDefaultVideoMemory};
+std::atomic<DWORD> g_displayBits{kDisplayBits};
 
 template <typename Interface>
 HRESULT Answer(Interface* object, void** result)
@@ -30,13 +31,18 @@ HRESULT Answer(Interface* object, void** result)
     return S_OK;
 }
 
-void DescribeFormat(DDPIXELFORMAT& format, bool zbuffer)
+void DescribeFormat(DDPIXELFORMAT& format, bool zbuffer, DWORD bits = kDisplayBits)
 {
     format = DDPIXELFORMAT{};
     format.dwSize = sizeof(DDPIXELFORMAT);
     if (zbuffer) {
         format.dwFlags = DDPF_ZBUFFER;
         format.dwZBufferBitDepth = 32;
+        return;
+    }
+    if (bits == kPaletteBits) {
+        format.dwFlags = DDPF_PALETTEINDEXED8 | DDPF_RGB;
+        format.dwRGBBitCount = kPaletteBits;
         return;
     }
     format.dwFlags = DDPF_RGB;
@@ -47,6 +53,14 @@ void DescribeFormat(DDPIXELFORMAT& format, bool zbuffer)
 }
 
 bool IsValidRect(const RECT& rect) { return rect.right >= rect.left && rect.bottom >= rect.top; }
+
+// The bits per pixel of a new colour surface: the display's unless the description asks.
+DWORD ColorBitsOf(const DDSURFACEDESC& desc)
+{
+    if (!(desc.dwFlags & DDSD_PIXELFORMAT))
+        return DisplayBits();
+    return (desc.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8) ? kPaletteBits : kDisplayBits;
+}
 
 class DirectDraw final : public ComObject<IDirectDraw> {
 public:
@@ -72,8 +86,9 @@ public:
             return DDERR_INVALIDPARAMS;
         const DWORD caps = desc->ddsCaps.dwCaps;
         if (caps & DDSCAPS_PRIMARYSURFACE)
-            return Answer(static_cast<IDirectDrawSurface*>(new Surface(caps, kDisplayWidth, kDisplayHeight)),
-                          reinterpret_cast<void**>(surface));
+            return Answer(
+                static_cast<IDirectDrawSurface*>(new Surface(caps, kDisplayWidth, kDisplayHeight, DisplayBits())),
+                reinterpret_cast<void**>(surface));
         if ((desc->dwFlags & (DDSD_WIDTH | DDSD_HEIGHT)) != (DDSD_WIDTH | DDSD_HEIGHT) || desc->dwWidth == 0
             || desc->dwHeight == 0)
             return DDERR_INVALIDPARAMS;
@@ -82,8 +97,9 @@ public:
             return DDERR_INVALIDPIXELFORMAT;
         if (static_cast<long long>(desc->dwWidth) * desc->dwHeight > kMaxSurfacePixels)
             return DDERR_OUTOFMEMORY;
+        const DWORD bits = (caps & DDSCAPS_ZBUFFER) ? kDisplayBits : ColorBitsOf(*desc);
         return Answer(static_cast<IDirectDrawSurface*>(
-                          new Surface(caps, static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight))),
+                          new Surface(caps, static_cast<int>(desc->dwWidth), static_cast<int>(desc->dwHeight), bits)),
                       reinterpret_cast<void**>(surface));
     }
 
@@ -116,9 +132,19 @@ public:
         desc->dwFlags = DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
         desc->dwWidth = kDisplayWidth;
         desc->dwHeight = kDisplayHeight;
-        desc->lPitch = kDisplayWidth * 4;
-        DescribeFormat(desc->ddpfPixelFormat, false);
+        desc->lPitch = kDisplayWidth * static_cast<LONG>(DisplayBits() / 8);
+        DescribeFormat(desc->ddpfPixelFormat, false, DisplayBits());
         return DD_OK;
+    }
+
+    HRESULT CreatePalette(DWORD flags, LPPALETTEENTRY entries, LPDIRECTDRAWPALETTE* palette, IUnknown* outer) override
+    {
+        if (!palette)
+            return DDERR_INVALIDPARAMS;
+        *palette = nullptr;
+        if (!(flags & DDPCAPS_8BIT) || !entries || outer)
+            return DDERR_INVALIDPARAMS;
+        return Answer(static_cast<IDirectDrawPalette*>(new Palette(flags, entries)), reinterpret_cast<void**>(palette));
     }
 
     HRESULT SetCooperativeLevel(HWND, DWORD flags) override
@@ -128,6 +154,9 @@ public:
 };
 
 } // namespace
+
+void SetDisplayBits(DWORD bits) { g_displayBits = bits == kPaletteBits ? kPaletteBits : kDisplayBits; }
+DWORD DisplayBits() { return g_displayBits; }
 
 void SetVideoMemoryFree(DWORD bytes) { g_videoMemoryFree = bytes; }
 DWORD VideoMemoryFree() { return g_videoMemoryFree; }
@@ -155,7 +184,8 @@ HRESULT Clipper::GetHWnd(HWND* window)
 }
 
 // ---- Surface -------------------------------------------------------------------------------------
-Surface::Surface(DWORD caps, int width, int height) : m_caps(caps), m_width(width), m_height(height)
+Surface::Surface(DWORD caps, int width, int height, DWORD bits)
+    : m_caps(caps), m_width(width), m_height(height), m_bits(bits)
 {
     const bool hasPixels = !IsPrimary();
     m_bitmap = CreateBitmapFromPixels(PixelBuffer(hasPixels ? width : 0, hasPixels ? height : 0,
@@ -217,8 +247,18 @@ HRESULT Surface::Blt(LPRECT destination, LPDIRECTDRAWSURFACE source, LPRECT sour
     }
     if (IsPrimary())
         return BltToPrimary(destinationArea, from, sourceArea, flags, fx);
+    const PaletteColors* colors = Colors();
+    DDBLTFX indexed{};
+    if (colors && (flags & DDBLT_COLORFILL)) {
+        // The fill colour of a palette-indexed surface is an index.
+        indexed = *fx;
+        indexed.dwFillColor = colors->ColorAt(static_cast<BYTE>(fx->dwFillColor));
+        fx = &indexed;
+    }
     BlitPixels(Pixels(), destinationArea, RECT{0, 0, m_width, m_height}, !IsZBuffer(), from ? &from->Pixels() : nullptr,
                sourceArea, flags, fx);
+    if (colors && from && from->Colors() != colors)
+        SnapToColors(destinationArea);
     return DD_OK;
 }
 
@@ -247,6 +287,7 @@ HRESULT Surface::ReleaseDC(HDC dc)
         return DDERR_NODC;
     DeviceContext::Unregister(m_dc);
     m_dc = nullptr;
+    SnapToColors(RECT{0, 0, m_width, m_height});
     return DD_OK;
 }
 
@@ -259,9 +300,9 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC desc)
     desc->dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PITCH | DDSD_PIXELFORMAT;
     desc->dwWidth = static_cast<DWORD>(m_width);
     desc->dwHeight = static_cast<DWORD>(m_height);
-    desc->lPitch = m_width * 4;
+    desc->lPitch = m_width * static_cast<LONG>(m_bits / 8);
     desc->ddsCaps.dwCaps = m_caps;
-    DescribeFormat(desc->ddpfPixelFormat, IsZBuffer());
+    DescribeFormat(desc->ddpfPixelFormat, IsZBuffer(), m_bits);
     if (IsZBuffer()) {
         desc->dwFlags |= DDSD_ZBUFFERBITDEPTH;
         desc->dwZBufferBitDepth = kDisplayBits;
@@ -282,8 +323,17 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC desc, DWORD, HANDLE)
         return DDERR_INVALIDPARAMS;
     GetSurfaceDesc(desc);
     desc->dwFlags |= DDSD_LPSURFACE;
-    desc->lpSurface = Pixels().Row(area.top) + area.left;
     m_locked = true;
+    const PaletteColors* colors = Colors();
+    if (!colors) {
+        desc->lpSurface = Pixels().Row(area.top) + area.left;
+        return DD_OK;
+    }
+    m_indices.resize(static_cast<std::size_t>(m_width) * m_height);
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            m_indices[static_cast<std::size_t>(y) * m_width + x] = colors->IndexOf(Pixels().At(x, y));
+    desc->lpSurface = m_indices.data() + static_cast<std::size_t>(area.top) * m_width + area.left;
     return DD_OK;
 }
 
@@ -292,6 +342,60 @@ HRESULT Surface::Unlock(LPVOID)
     if (!m_locked)
         return DDERR_NOTLOCKED;
     m_locked = false;
+    const PaletteColors* colors = Colors();
+    if (!colors)
+        return DD_OK;
+    // What the caller wrote into the indices becomes the pixels.
+    for (int y = 0; y < m_height; ++y)
+        for (int x = 0; x < m_width; ++x)
+            Pixels().At(x, y) = colors->ColorAt(m_indices[static_cast<std::size_t>(y) * m_width + x]);
+    return DD_OK;
+}
+
+const PaletteColors* Surface::Colors() const
+{
+    if (m_bits != kPaletteBits || IsZBuffer() || IsPrimary())
+        return nullptr;
+    return m_palette ? &m_palette->Colors() : &PaletteColors::System();
+}
+
+void Surface::SnapToColors(const RECT& area)
+{
+    const PaletteColors* colors = Colors();
+    if (!colors)
+        return;
+    const LONG left = std::max(area.left, LONG{0});
+    const LONG top = std::max(area.top, LONG{0});
+    const LONG right = std::min(area.right, static_cast<LONG>(m_width));
+    const LONG bottom = std::min(area.bottom, static_cast<LONG>(m_height));
+    for (LONG y = top; y < bottom; ++y)
+        for (LONG x = left; x < right; ++x)
+            Pixels().At(x, y) = colors->Snap(Pixels().At(x, y));
+}
+
+HRESULT Surface::GetPalette(LPDIRECTDRAWPALETTE* palette)
+{
+    if (!palette)
+        return DDERR_INVALIDPARAMS;
+    *palette = nullptr;
+    if (!m_palette)
+        return DDERR_NOPALETTEATTACHED;
+    return Answer(static_cast<IDirectDrawPalette*>(m_palette.get()), reinterpret_cast<void**>(palette));
+}
+
+HRESULT Surface::SetPalette(LPDIRECTDRAWPALETTE palette)
+{
+    if (m_bits != kPaletteBits || IsZBuffer())
+        return DDERR_INVALIDPIXELFORMAT;
+    if (!palette) {
+        m_palette = nullptr;
+        return DD_OK;
+    }
+    auto* ours = dynamic_cast<Palette*>(palette);
+    if (!ours)
+        return DDERR_INVALIDPARAMS;
+    m_palette = ComPtr<Palette>(ours);
+    SnapToColors(RECT{0, 0, m_width, m_height});
     return DD_OK;
 }
 

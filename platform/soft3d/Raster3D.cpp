@@ -32,7 +32,36 @@ double Distance(const ClipVertex& v, int plane, const ViewportMapping& viewport)
 
 Color Mix(const Color& a, const Color& b, double t)
 {
-    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+    return Color{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
+}
+
+// z/w in 0..1 onto the viewport's depth range.
+double MapDepth(const ViewportMapping& viewport, double depth)
+{
+    if (viewport.minZ == viewport.maxZ)
+        return depth;
+    return viewport.minZ + (viewport.maxZ - viewport.minZ) * depth;
+}
+
+// One channel's blend factor; the destination is always opaque (its alpha 1).
+double BlendFactor(DWORD factor, double source, double sourceAlpha, double destination)
+{
+    switch (factor) {
+    case D3DBLEND_ZERO: return 0;
+    case D3DBLEND_ONE: return 1;
+    case D3DBLEND_SRCCOLOR: return source;
+    case D3DBLEND_INVSRCCOLOR: return 1 - source;
+    case D3DBLEND_SRCALPHA: return sourceAlpha;
+    case D3DBLEND_INVSRCALPHA: return 1 - sourceAlpha;
+    case D3DBLEND_DESTALPHA: return 1;
+    case D3DBLEND_INVDESTALPHA: return 0;
+    case D3DBLEND_DESTCOLOR: return destination;
+    case D3DBLEND_INVDESTCOLOR: return 1 - destination;
+    case D3DBLEND_SRCALPHASAT: return 0; // min(source alpha, 1 - destination alpha)
+    case D3DBLEND_BOTHSRCALPHA: return sourceAlpha;
+    case D3DBLEND_BOTHINVSRCALPHA: return 1 - sourceAlpha;
+    default: return 1;
+    }
 }
 
 ClipVertex Mix(const ClipVertex& a, const ClipVertex& b, double t)
@@ -171,7 +200,7 @@ Rasterizer::Projected Rasterizer::Project(const ViewportMapping& viewport, doubl
     result.rhw = w != 0 ? 1 / w : 0;
     result.x = viewport.x + viewport.width / 2 + viewport.scaleX * x * result.rhw;
     result.y = viewport.y + viewport.height / 2 - viewport.scaleY * y * result.rhw;
-    result.z = z * result.rhw;
+    result.z = MapDepth(viewport, z * result.rhw);
     return result;
 }
 
@@ -200,7 +229,7 @@ Rasterizer::ScreenVertex Rasterizer::ToScreen(const ClipVertex& vertex) const
     const auto held = [](double value) {
         return std::isfinite(value) ? std::clamp(value, -kScreenLimit, kScreenLimit) : 0.0;
     };
-    return ScreenVertex{held(x), held(y), vertex.z * rhw, rhw};
+    return ScreenVertex{held(x), held(y), MapDepth(m_viewport, vertex.z * rhw), rhw};
 }
 
 void Rasterizer::Triangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, WORD flags)
@@ -360,7 +389,7 @@ void Rasterizer::FillTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
             }
             const auto blend = [&](const Color& c0, const Color& c1, const Color& c2) {
                 return Color{w0 * c0.r + w1 * c1.r + w2 * c2.r, w0 * c0.g + w1 * c1.g + w2 * c2.g,
-                             w0 * c0.b + w1 * c1.b + w2 * c2.b};
+                             w0 * c0.b + w1 * c1.b + w2 * c2.b, w0 * c0.a + w1 * c1.a + w2 * c2.a};
             };
             const Color diffuse = flat ? *flat : blend(v[0]->diffuse, v[1]->diffuse, v[2]->diffuse);
             const Color specular = !m_state.specular ? Color{}
@@ -475,7 +504,28 @@ void Rasterizer::Plot(long long x, long long y, double depth, Color diffuse, con
 
 Pixel Rasterizer::PixelOf(const Color& color)
 {
-    return kOpaqueAlpha | (ColorByte(color.r) << 16) | (ColorByte(color.g) << 8) | ColorByte(color.b);
+    return (ColorByte(color.a) << 24) | (ColorByte(color.r) << 16) | (ColorByte(color.g) << 8) | ColorByte(color.b);
+}
+
+Pixel Rasterizer::Blend(Pixel source, Pixel destination) const
+{
+    const double sourceAlpha = (source >> 24) / 255.0;
+    DWORD sourceFactor = m_state.sourceBlend;
+    DWORD destinationFactor = m_state.destinationBlend;
+    // The two "both" factors set the destination's factor too.
+    if (sourceFactor == D3DBLEND_BOTHSRCALPHA)
+        destinationFactor = D3DBLEND_INVSRCALPHA;
+    else if (sourceFactor == D3DBLEND_BOTHINVSRCALPHA)
+        destinationFactor = D3DBLEND_SRCALPHA;
+    Pixel result = kOpaqueAlpha;
+    for (const int shift : {16, 8, 0}) {
+        const double s = ((source >> shift) & 0xFF) / 255.0;
+        const double d = ((destination >> shift) & 0xFF) / 255.0;
+        const double value = s * BlendFactor(sourceFactor, s, sourceAlpha, d)
+                           + d * BlendFactor(destinationFactor, s, sourceAlpha, d);
+        result |= ColorByte(value) << shift;
+    }
+    return result;
 }
 
 void Rasterizer::Store(int x, int y, double depth, Pixel color)
@@ -488,7 +538,10 @@ void Rasterizer::Store(int x, int y, double depth, Pixel color)
         if (m_state.zWrite)
             stored = word;
     }
-    m_target.At(x, y) = color;
+    Pixel& target = m_target.At(x, y);
+    target = m_state.blend ? Blend(color, target) : color | kOpaqueAlpha;
+    if (m_state.palette)
+        target = m_state.palette->Snap(target);
 }
 
 } // namespace vell::soft3d

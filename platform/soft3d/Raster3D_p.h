@@ -5,16 +5,19 @@
 
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/soft3d/D3D.h"
+#include "platform/soft3d/Palette_p.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace vell::soft3d {
 
+// a is the opacity that blending reads; without blending every pixel is stored opaque.
 struct Color {
     double r = 0;
     double g = 0;
     double b = 0;
+    double a = 1;
 };
 
 // A processed vertex: clip-space position, its lit or given colours (0..1) and texture coordinates.
@@ -37,7 +40,12 @@ struct RasterState {
     bool zEnable = false;
     bool zWrite = true;
     bool specular = false;
+    bool blend = false;
+    DWORD sourceBlend = D3DBLEND_ONE;
+    DWORD destinationBlend = D3DBLEND_ZERO;
     const PixelBuffer* texture = nullptr;
+    // A palette-indexed target keeps only these colours.
+    const PaletteColors* palette = nullptr;
 };
 
 // Where clip space lands on the target, from a D3DVIEWPORT.
@@ -50,6 +58,10 @@ struct ViewportMapping {
     double scaleY = 1;
     double maxX = 1;
     double maxY = 1;
+    // The depth range z/w is mapped onto; an empty range (both limits equal, as a record left
+    // zeroed has them) means the whole range 0..1.
+    double minZ = 0;
+    double maxZ = 1;
 };
 
 // The depth word of a screen depth z/w in [0, 1]: the whole 32-bit range, nearest first.
@@ -86,8 +98,11 @@ private:
                       const ScreenVertex& sb, const ScreenVertex& sc, const Color* flat);
     void DrawSegment(const ClipVertex& a, const ClipVertex& b, const Color* flat);
     inline void Plot(long long x, long long y, double depth, Color diffuse, const Color& specular, double u, double v);
-    // Depth test and write of one pixel inside the viewport.
+    // Depth test, blend and write of one pixel inside the viewport; color carries the source's
+    // opacity in its top byte.
     inline void Store(int x, int y, double depth, Pixel color);
+    inline Pixel Blend(Pixel source, Pixel destination) const;
+    inline double ScreenDepth(double z, double rhw) const;
     static inline Pixel PixelOf(const Color& color);
 
     PixelBuffer& m_target;

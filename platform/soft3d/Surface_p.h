@@ -6,8 +6,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/soft3d/DDraw.h"
+#include "platform/soft3d/Palette_p.h"
 
 #include <memory>
+#include <vector>
 
 namespace vell::soft3d {
 
@@ -15,6 +17,7 @@ namespace vell::soft3d {
 constexpr int kDisplayWidth = 1920;
 constexpr int kDisplayHeight = 1080;
 constexpr DWORD kDisplayBits = 32;
+constexpr DWORD kPaletteBits = 8;
 
 class Clipper final : public ComObject<IDirectDrawClipper> {
 public:
@@ -33,7 +36,8 @@ private:
 class Surface final : public ComObject<IDirectDrawSurface> {
 public:
     // The primary surface has no pixels of its own: blits onto it go to the clipper's window.
-    Surface(DWORD caps, int width, int height);
+    // bits: 32, or 8 for a palette-indexed colour surface.
+    Surface(DWORD caps, int width, int height, DWORD bits = kDisplayBits);
     ~Surface() override;
 
     // The object behind an interface pointer of this library, or null.
@@ -49,8 +53,15 @@ public:
     HRESULT Restore() override;
     HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) override;
     HRESULT Unlock(LPVOID pointer) override;
+    HRESULT GetPalette(LPDIRECTDRAWPALETTE* palette) override;
+    HRESULT SetPalette(LPDIRECTDRAWPALETTE palette) override;
 
     DWORD Caps() const { return m_caps; }
+    // The colours a palette-indexed surface is kept in (its palette's, else the system's); null for
+    // the others.
+    const PaletteColors* Colors() const;
+    // Brings the pixels of area back to the surface's colours after something wrote them.
+    void SnapToColors(const RECT& area);
     bool IsPrimary() const { return (m_caps & DDSCAPS_PRIMARYSURFACE) != 0; }
     bool IsZBuffer() const { return (m_caps & DDSCAPS_ZBUFFER) != 0; }
     int Width() const { return m_width; }
@@ -65,6 +76,10 @@ private:
     DWORD m_caps;
     int m_width;
     int m_height;
+    DWORD m_bits;
+    ComPtr<Palette> m_palette;
+    // The indices a locked palette-indexed surface hands out.
+    std::vector<BYTE> m_indices;
     HBITMAP m_bitmap = nullptr;
     std::shared_ptr<BitmapData> m_data;
     ComPtr<Surface> m_zbuffer;

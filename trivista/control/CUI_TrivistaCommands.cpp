@@ -462,4 +462,21 @@ void CUI_TrivistaCtrl::OnResetState()
     COleControl::OnResetState();
 }
 
+int CUI_TrivistaCtrl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
+{
+    OnActivateInPlace(TRUE, nullptr);
+    return COleControl::OnMouseActivate(pDesktopWnd, nHitTest, message);
+}
+
+// The strips belong to the control's window, not to the container's frame: activation leaves them.
+void CUI_TrivistaCtrl::OnShowToolBars()
+{
+    COleControl::OnShowToolBars();
+}
+
+void CUI_TrivistaCtrl::OnHideToolBars()
+{
+    COleControl::OnHideToolBars();
+}
+
 } // namespace trivista

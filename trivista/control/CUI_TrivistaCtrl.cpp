@@ -79,7 +79,8 @@ std::vector<CLSID> CUI_TrivistaCtrl::GetPropPageIDs() const
 
 DWORD CUI_TrivistaCtrl::GetControlFlags() const
 {
-    return COleControl::GetControlFlags();
+    // An activating click must not make the engine draw the scene again.
+    return COleControl::GetControlFlags() | kControlFlagNoFlickerActivate;
 }
 
 void CUI_TrivistaCtrl::DoPropExchange(CPropExchange* pPX)

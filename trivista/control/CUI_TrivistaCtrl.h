@@ -577,6 +577,9 @@ protected:
     void OnKeyUp(UINT nChar, UINT nRepCnt, UINT nFlags) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
     void OnResetState() override;
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override;
+    void OnShowToolBars() override;
+    void OnHideToolBars() override;
 
     // Command update handlers.
     void OnUpdateNeedsData(CCmdUI* pCmdUI);

@@ -2,6 +2,9 @@
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/com/ServerModule.h"
+#include "platform/com/VersionResource.h"
+
+#include <iterator>
 
 namespace trivista {
 
@@ -12,7 +15,14 @@ COleControlModule& Module()
     return CTrivistaCtrlApp::Instance();
 }
 
+constexpr vell::VersionEntry kVersionEntries[] = {
+    {"OLESelfRegister", ""},
+};
+
 } // namespace
+
+// The library registers itself (OLESelfRegister) through the entry points below.
+VELL_VERSION_RESOURCE = {{1, 0, 0, 20}, {1, 0, 0, 18}, kVersionEntries, std::size(kVersionEntries)};
 
 VELL_SERVER_EXPORT HRESULT DllGetClassObject(REFCLSID clsid, REFIID riid, void** object)
 {

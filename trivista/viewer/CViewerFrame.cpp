@@ -55,6 +55,7 @@ BEGIN_MESSAGE_MAP(CViewerFrame, CFrameWnd)
     ON_UPDATE_COMMAND_UI_RANGE(ID_VIEWER_VIEW_2D, ID_VIEWER_VIEW_3D, OnUpdateView)
     ON_COMMAND(ID_VIEWER_ADD_MARKER, OnAddMarker)
     ON_COMMAND(ID_VIEWER_ADD_LABEL, OnAddLabel)
+    ON_COMMAND(ID_VIEWER_CONTROL_PROPERTIES, OnControlProperties)
 END_MESSAGE_MAP()
 
 BOOL CViewerFrame::CreateViewer()
@@ -91,7 +92,8 @@ void CViewerFrame::BuildMenu()
                                     vell::MenuCommand("&DirectX", ID_VIEWER_ENGINE_DIRECTX)}),
         vell::MenuPopup("&View", {vell::MenuCommand("&2D", ID_VIEWER_VIEW_2D), vell::MenuCommand("&3D", ID_VIEWER_VIEW_3D)}),
         vell::MenuPopup("&Objects", {vell::MenuCommand("Add &Marker", ID_VIEWER_ADD_MARKER),
-                                     vell::MenuCommand("Add &Label", ID_VIEWER_ADD_LABEL)}),
+                                     vell::MenuCommand("Add &Label", ID_VIEWER_ADD_LABEL), vell::MenuSeparator(),
+                                     vell::MenuCommand("Control &Properties...", ID_VIEWER_CONTROL_PROPERTIES)}),
     });
     if (Actions().LoadMenu(m_menu, kViewerMenu))
         SetMenu(&m_menu);
@@ -235,6 +237,15 @@ void CViewerFrame::OnAddLabel()
         if (label.GetDispatch())
             label.InvokeHelper<bool>(kDispidLabelMoveText, DISPATCH_METHOD, ax, ay, z[1]);
     });
+}
+
+void CViewerFrame::OnControlProperties()
+{
+    vell::ComPtr<IVellControl> control;
+    if (!m_control.GetDispatch()
+        || FAILED(m_control.GetDispatch()->QueryInterface(IID_IVellControl, control.ReleaseAndGetVoidAddressOf())))
+        return;
+    control->DoVerb(OLEIVERB_PROPERTIES, GetSafeHwnd());
 }
 
 void CViewerFrame::PostNcDestroy()

@@ -22,6 +22,7 @@ enum : UINT {
     ID_VIEWER_VIEW_3D,
     ID_VIEWER_ADD_MARKER,
     ID_VIEWER_ADD_LABEL,
+    ID_VIEWER_CONTROL_PROPERTIES,
 };
 
 class CViewerFrame : public CFrameWnd {
@@ -48,6 +49,8 @@ protected:
     void OnUpdateView(CCmdUI* pCmdUI);
     void OnAddMarker();
     void OnAddLabel();
+    // The control's Properties verb: its property frame over the viewer.
+    void OnControlProperties();
 
     DECLARE_MESSAGE_MAP()
 

@@ -186,6 +186,7 @@ TEST(PrintingTest, DibSectionRowsShowWhatWasDrawnAfterTheFlush)
     EXPECT_EQ(description.bmWidth, 3);
     EXPECT_EQ(description.bmHeight, 2);
     EXPECT_EQ(description.bmBitsPixel, 24);
+    EXPECT_EQ(description.bmBits, bits);
 
     // The top row red, the bottom row blue: bottom-up rows of 9 bytes padded to 12.
     std::vector<vell::Pixel>& pixels = vell::BitmapOf(section)->pixels.Pixels();
@@ -205,9 +206,22 @@ TEST(PrintingTest, DibSectionRowsShowWhatWasDrawnAfterTheFlush)
     std::vector<BYTE> read(24, 0xEE);
     EXPECT_EQ(GetDIBits(nullptr, section, 1, 5, read.data(), &query, DIB_RGB_COLORS), 1);
     EXPECT_EQ(std::vector<BYTE>(read.begin(), read.begin() + 12), row1);
+    // A header with no bit count is filled in from the bitmap.
+    BITMAPINFO described{};
+    described.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    EXPECT_EQ(GetDIBits(nullptr, section, 0, 2, nullptr, &described, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(described.bmiHeader.biWidth, 3);
+    EXPECT_EQ(described.bmiHeader.biHeight, 2);
+    EXPECT_EQ(described.bmiHeader.biBitCount, 24);
+    EXPECT_EQ(described.bmiHeader.biSizeImage, 24u);
     EXPECT_TRUE(DeleteObject(section));
     EXPECT_TRUE(GdiFlush());
     EXPECT_EQ(GetDIBits(nullptr, section, 0, 2, read.data(), &query, DIB_RGB_COLORS), 0);
+    // An ordinary bitmap has no rows of the caller's.
+    const HBITMAP plain = CreateBitmap(3, 2, 1, 24, nullptr);
+    ASSERT_EQ(GetObject(plain, sizeof description, &description), static_cast<int>(sizeof description));
+    EXPECT_EQ(description.bmBits, nullptr);
+    DeleteObject(plain);
 }
 
 TEST(PrintingTest, DibSectionsAndReadsRefuseWhatTheyCannotHold)

@@ -22,6 +22,7 @@
 #include "platform/qt/tests/TestControl.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
+#include "platform/qt/testing/Wait.h"
 #include "testsupport/TestPaths.h"
 #include "platform/com/testing/TypeLibraryWalk.h"
 
@@ -29,6 +30,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 
 
 #include <cstdlib>
@@ -198,7 +200,7 @@ TEST_F(OleControlTest, AControlThatDescribesNothingGetsALibraryOfItsTablesFromIt
     EXPECT_EQ(member(DISPID_BACKCOLOR, 0), (ReadMember{"BackColor", DISPID_BACKCOLOR, 0, VT_I4, {}, false}));
     EXPECT_EQ(member(DISPID_ABOUTBOX, INVOKE_FUNC),
               (ReadMember{"AboutBox", DISPID_ABOUTBOX, INVOKE_FUNC, VT_EMPTY, {}, false}));
-    EXPECT_EQ(members.members.size(), 16u);
+    EXPECT_EQ(members.members.size(), 17u);
     const vell::test::ReadType& events = *library.Find("_DGaugeEvents");
     EXPECT_EQ(events.guid, DIID_DTestGaugeEvents);
     ASSERT_EQ(events.members.size(), 1u);
@@ -430,6 +432,146 @@ TEST_F(OleControlTest, PropertyPagesShowInASheetByClassId)
             sheet->EndDialog(IDCANCEL);
         });
     EXPECT_EQ(result, IDCANCEL);
+}
+
+namespace {
+
+// A top-level container window that may refuse to let a click activate what it holds.
+class Container : public CWnd {
+public:
+    explicit Container(bool refuse = false) : m_refuse(refuse) {}
+    int OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message) override
+    {
+        return m_refuse ? MA_NOACTIVATE : CWnd::OnMouseActivate(pDesktopWnd, nHitTest, message);
+    }
+
+private:
+    bool m_refuse;
+};
+
+// A gauge made by class id in `container`, with its window and its door.
+struct EmbeddedGauge {
+    CWnd* window = nullptr;
+    vell::ComPtr<IDispatch> dispatch;
+    vell::ComPtr<IVellControl> control;
+};
+
+EmbeddedGauge EmbedGauge(CWnd& container, const CRect& rect, UINT id)
+{
+    EmbeddedGauge gauge;
+    IDispatch* dispatch = nullptr;
+    gauge.window = vell::CreateControlWindowIn(CLSID_TestGauge, "Gauge", WS_CHILD | WS_VISIBLE, rect, &container, id,
+                                               &dispatch);
+    gauge.dispatch = vell::ComPtr<IDispatch>::Adopt(dispatch);
+    if (dispatch)
+        gauge.control = vell::test::ControlOf(dispatch);
+    return gauge;
+}
+
+bool ToolBarShown(const EmbeddedGauge& gauge)
+{
+    const CWnd* toolBar = gauge.window->GetDlgItem(kGaugeToolBarId);
+    return toolBar && (toolBar->GetStyle() & WS_VISIBLE);
+}
+
+void ClickAt(const EmbeddedGauge& gauge, QPoint at)
+{
+    QTest::mouseClick(gauge.window->GetWidget(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+} // namespace
+
+TEST_F(OleControlTest, AClickMakesTheControlTheActiveOneOfItsWindowAndShowsOnlyItsToolBar)
+{
+    Container first;
+    Container second;
+    Container refusing(true);
+    int x = 0;
+    for (Container* container : {&first, &second, &refusing}) {
+        ASSERT_TRUE(container->CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(x, 0, x + 400, 100),
+                                        nullptr, 0));
+        x += 420;
+    }
+    const EmbeddedGauge left = EmbedGauge(first, CRect(10, 10, 190, 90), 1);
+    const EmbeddedGauge right = EmbedGauge(first, CRect(210, 10, 390, 90), 2);
+    const EmbeddedGauge other = EmbedGauge(second, CRect(10, 10, 190, 90), 1);
+    const EmbeddedGauge refused = EmbedGauge(refusing, CRect(10, 10, 190, 90), 1);
+    for (const EmbeddedGauge* gauge : {&left, &right, &other, &refused}) {
+        ASSERT_NE(gauge->window, nullptr);
+        ASSERT_TRUE(gauge->control);
+    }
+    const auto state = [&] {
+        std::vector<bool> seen;
+        for (const EmbeddedGauge* gauge : {&left, &right, &other, &refused})
+            seen.insert(seen.end(), {gauge->control->IsUIActive() != FALSE, ToolBarShown(*gauge)});
+        return seen;
+    };
+    EXPECT_EQ(state(), std::vector<bool>(8, false)) << "nothing is active before a click";
+
+    ClickAt(left, QPoint(90, 60));
+    EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false, false, false, false, false}));
+    // A click on the active control's own tool bar keeps it as it is.
+    ClickAt(left, QPoint(90, 4));
+    EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false, false, false, false, false}));
+    ClickAt(right, QPoint(90, 60));
+    EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true, false, false, false, false}))
+        << "the control before is deactivated and its tool bar hidden";
+    ClickAt(other, QPoint(90, 60));
+    EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true, true, true, false, false}))
+        << "another window has an active control of its own";
+    ClickAt(refused, QPoint(90, 60));
+    EXPECT_EQ(state(), (std::vector<bool>{false, false, true, true, true, true, false, false}))
+        << "a container that answers MA_NOACTIVATE keeps its control inactive";
+
+    // The verb activates as a click does; a control that goes away leaves its window without one.
+    EXPECT_EQ(left.control->DoVerb(OLEIVERB_UIACTIVATE, nullptr), S_OK);
+    EXPECT_EQ(state(), (std::vector<bool>{true, true, false, false, true, true, false, false}));
+    left.window->DestroyWindow();
+    EXPECT_FALSE(left.control->IsUIActive());
+    EXPECT_EQ(left.control->DoVerb(OLEIVERB_UIACTIVATE, nullptr), E_UNEXPECTED);
+    ClickAt(right, QPoint(90, 60));
+    EXPECT_TRUE(right.control->IsUIActive());
+    EXPECT_EQ(right.control->DoVerb(42, nullptr), E_NOTIMPL);
+    for (Container* container : {&first, &second, &refusing})
+        container->DestroyWindow();
+}
+
+TEST_F(OleControlTest, ActivationRepaintsTheControlUnlessItAsksForNoFlicker)
+{
+    CWnd container;
+    ASSERT_TRUE(container.CreateEx(0, nullptr, "Container", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 100), nullptr, 0));
+    for (const LONG noFlicker : {0, 1}) {
+        SCOPED_TRACE(noFlicker);
+        const EmbeddedGauge gauge = EmbedGauge(container, CRect(10 + 200 * noFlicker, 10, 190 + 200 * noFlicker, 90),
+                                               static_cast<UINT>(1 + noFlicker));
+        ASSERT_NE(gauge.window, nullptr);
+        vell::DispatchDriver(gauge.dispatch.get(), false).SetProperty(kGaugeNoFlickerActivate, noFlicker);
+        ASSERT_TRUE(vell::test::WaitUntil([&] { return !gauge.window->GetUpdateRect(nullptr); }))
+            << "the first picture is painted";
+        EXPECT_EQ(gauge.control->DoVerb(OLEIVERB_UIACTIVATE, nullptr), S_OK);
+        EXPECT_EQ(gauge.window->GetUpdateRect(nullptr) != FALSE, noFlicker == 0);
+    }
+    container.DestroyWindow();
+}
+
+TEST_F(OleControlTest, ThePropertiesVerbOpensTheControlsPropertyFrame)
+{
+    const auto gauge = createGauge();
+    const auto control = vell::test::ControlOf(gauge.get());
+    CString caption;
+    int pages = 0;
+    const INT_PTR shown = vell::test::WhileShown(
+        [&] { return control->DoVerb(OLEIVERB_PROPERTIES, nullptr) == S_OK ? 1 : 0; },
+        [&](CDialog& page) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(page.GetParent());
+            ASSERT_NE(sheet, nullptr);
+            sheet->GetWindowText(caption);
+            pages = sheet->GetPageCount();
+            sheet->EndDialog(IDCANCEL);
+        });
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(caption, "Gauge Control Properties");
+    EXPECT_EQ(pages, 1) << "the control's pages";
 }
 
 namespace {

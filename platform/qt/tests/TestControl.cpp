@@ -106,12 +106,20 @@ public:
             vell::DispMethod<TestGaugeCtrl, &TestGaugeCtrl::Fail>("Fail", kGaugeFail),
             vell::DispMethod<TestGaugeCtrl, &TestGaugeCtrl::ReportError>("ReportError", kGaugeReportError),
             vell::DispMember<TestGaugeCtrl, &TestGaugeCtrl::m_failCreation>("FailCreation", kGaugeFailCreation),
+            vell::DispMember<TestGaugeCtrl, &TestGaugeCtrl::m_noFlickerActivate>("NoFlickerActivate",
+                                                                                  kGaugeNoFlickerActivate),
         };
         return table;
     }
     void* DispatchObject() override { return this; }
     CLSID GetControlClassID() const override { return CLSID_TestGauge; }
     std::vector<CLSID> GetPropPageIDs() const override { return {CLSID_TestGaugePage}; }
+    DWORD GetControlFlags() const override
+    {
+        return COleControl::GetControlFlags() | (m_noFlickerActivate ? kControlFlagNoFlickerActivate : 0);
+    }
+    void OnShowToolBars() override { m_toolBar.ShowWindow(SW_SHOW); }
+    void OnHideToolBars() override { m_toolBar.ShowWindow(SW_HIDE); }
 
     void OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid) override
     {
@@ -158,6 +166,7 @@ protected:
             return -1;
         if (m_failCreation != 0)
             ThrowError(static_cast<SCODE>(m_failCreation), kGaugeErrorText);
+        m_toolBar.Create(nullptr, "Tools", WS_CHILD, CRect(0, 0, lpCreateStruct->cx, 8), this, kGaugeToolBarId);
         return 0;
     }
 
@@ -198,6 +207,8 @@ private:
     CString m_label;
     LONG m_drawCount = 0;
     LONG m_aboutShown = 0;
+    LONG m_noFlickerActivate = 0;
+    CWnd m_toolBar;
     LONG m_failCreation = 0;
 };
 

@@ -30,7 +30,11 @@ enum TestGaugeDispid : DISPID {
     kGaugeFail = 9,       // Fail(long scode): ThrowError with kGaugeErrorText
     kGaugeReportError = 10, // ReportError(long scode): FireError with kGaugeErrorText, help id 7
     kGaugeFailCreation = 11, // long FailCreation, read/write: an scode the next window creation throws
+    kGaugeNoFlickerActivate = 12, // long NoFlickerActivate, read/write: nonzero adds the control flag
 };
+
+// The child id of the gauge's tool bar: a strip along its top, shown while the gauge is UI-active.
+inline constexpr UINT kGaugeToolBarId = 100;
 
 inline constexpr const char* kGaugeErrorText = "The gauge is stuck.";
 

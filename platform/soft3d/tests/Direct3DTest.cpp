@@ -93,6 +93,112 @@ TEST(Direct3DTest, OverlappingTrianglesGiveOnePictureInEitherOrderThroughTheDept
     EXPECT_EQ(Rgb(nearFirst.At(20, 20)), 0x0000FFu);
 }
 
+// A full-target quad at depth z in colour, drawn over a scene cleared to 0x0000FF (blue).
+void AddQuad(BufferWriter& writer, float z, D3DCOLOR color)
+{
+    const WORD first = static_cast<WORD>(writer.Data().dwVertexCount);
+    writer.LVertex(-1, 1, z, color);
+    writer.LVertex(1, 1, z, color);
+    writer.LVertex(-1, -1, z, color);
+    writer.LVertex(1, -1, z, color);
+    writer.Process(D3DPROCESSVERTICES_TRANSFORM, first, first, 4);
+    writer.Triangles({{first, WORD(first + 1), WORD(first + 2), kAllEdges},
+                      {WORD(first + 1), WORD(first + 3), WORD(first + 2), kAllEdges}});
+}
+
+TEST(Direct3DTest, BlendingMixesSourceAndTargetByTheFactorsGiven)
+{
+    struct Case {
+        const char* name;
+        DWORD source, destination;
+        D3DCOLOR color; // alpha in the top byte
+        DWORD expected; // over a blue target
+    };
+    const Case cases[] = {
+        {"half alpha", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, 0x80FF0000, 0x80007F},
+        {"both source alpha", D3DBLEND_BOTHSRCALPHA, D3DBLEND_ZERO, 0x40FF0000, 0x4000BF},
+        {"additive", D3DBLEND_ONE, D3DBLEND_ONE, 0x00FF0000, 0xFF00FF},
+        {"modulate by target", D3DBLEND_DESTCOLOR, D3DBLEND_ZERO, 0xFFFFFF80, 0x000080},
+        {"keep target", D3DBLEND_ZERO, D3DBLEND_ONE, 0xFFFF0000, 0x0000FF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Scene scene(8, 8);
+        scene.Clear(0x0000FF);
+        BufferWriter writer;
+        Begin(writer, scene);
+        writer.RenderState(D3DRENDERSTATE_BLENDENABLE, 1);
+        writer.RenderState(D3DRENDERSTATE_SRCBLEND, c.source);
+        writer.RenderState(D3DRENDERSTATE_DESTBLEND, c.destination);
+        writer.RenderState(D3DRENDERSTATE_ZWRITEENABLE, 0);
+        AddQuad(writer, 0.5f, c.color);
+        writer.Exit();
+        ASSERT_EQ(scene.Run(writer), D3D_OK);
+        EXPECT_EQ(Rgb(scene.Pixels().At(4, 4)), c.expected);
+    }
+    // Blending off again stores the source as it is, whatever its alpha.
+    Scene scene(8, 8);
+    scene.Clear(0x0000FF);
+    BufferWriter writer;
+    Begin(writer, scene);
+    writer.RenderState(D3DRENDERSTATE_BLENDENABLE, 1);
+    writer.RenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+    writer.RenderState(D3DRENDERSTATE_BLENDENABLE, 0);
+    AddQuad(writer, 0.5f, 0x00FF0000);
+    writer.Exit();
+    ASSERT_EQ(scene.Run(writer), D3D_OK);
+    EXPECT_EQ(scene.Pixels().At(4, 4), 0xFFFF0000u);
+    // A factor outside the list is refused with the buffer.
+    BufferWriter bad;
+    Begin(bad, scene);
+    bad.RenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_BOTHINVSRCALPHA + 1);
+    bad.Exit();
+    EXPECT_EQ(scene.Run(bad), D3DERR_EXECUTE_FAILED);
+}
+
+// The depth range of the viewport decides which of two quads is in front: the one at the larger
+// z/w wins when it is mapped nearer than the other.
+TEST(Direct3DTest, ViewportDepthRangeMapsDepthIntoTheZBuffer)
+{
+    Scene scene(8, 8);
+    D3DVIEWPORT setting{};
+    ASSERT_EQ(scene.viewport->GetViewport(&setting), D3D_OK);
+    const auto draw = [&](float minZ, float maxZ, float z, D3DCOLOR color) {
+        setting.dvMinZ = minZ;
+        setting.dvMaxZ = maxZ;
+        ASSERT_EQ(scene.viewport->SetViewport(&setting), D3D_OK);
+        BufferWriter writer;
+        Begin(writer, scene);
+        AddQuad(writer, z, color);
+        writer.Exit();
+        ASSERT_EQ(scene.Run(writer), D3D_OK);
+    };
+    scene.Clear(0);
+    draw(0.5f, 1.0f, 0.2f, kRed); // depth 0.6
+    draw(0.0f, 0.5f, 0.8f, kGreen); // depth 0.4: in front although its z/w is larger
+    EXPECT_EQ(Rgb(scene.Pixels().At(4, 4)), 0x00FF00u);
+    EXPECT_NEAR(scene.Depths().At(4, 4) / 4294967295.0, 0.4, 1e-6);
+    draw(0.0f, 0.0f, 0.3f, kBlue); // a zero range is the whole range: depth 0.3
+    EXPECT_EQ(Rgb(scene.Pixels().At(4, 4)), 0x0000FFu);
+
+    // TransformVertices reports the mapped depth.
+    setting.dvMinZ = 0.25f;
+    setting.dvMaxZ = 0.75f;
+    ASSERT_EQ(scene.viewport->SetViewport(&setting), D3D_OK);
+    const float in[3] = {0, 0, 0.5f};
+    D3DTLVERTEX out{};
+    D3DTRANSFORMDATA data{};
+    data.dwSize = sizeof data;
+    data.lpIn = const_cast<float*>(in);
+    data.dwInSize = sizeof in;
+    data.lpOut = &out;
+    data.dwOutSize = sizeof out;
+    ASSERT_EQ(scene.viewport->TransformVertices(1, &data, D3DTRANSFORM_UNCLIPPED, nullptr), D3D_OK);
+    EXPECT_FLOAT_EQ(out.sz, 0.5f);
+    setting.dvMaxZ = std::nanf("");
+    EXPECT_EQ(scene.viewport->SetViewport(&setting), DDERR_INVALIDPARAMS);
+}
+
 TEST(Direct3DTest, WireFrameQuadShowsItsEnabledEdgesAndNoDiagonal)
 {
     Scene scene(16, 16);
@@ -599,7 +705,7 @@ TEST(Direct3DTest, ExecuteNeedsASceneAndAnUnlockedBufferAndTheDeviceDescribesIts
     EXPECT_EQ(found.guid, IID_IDirect3DRGBDevice);
     EXPECT_EQ(found.hardware.dcmColorModel, 0u);
     EXPECT_EQ(found.software.dcmColorModel, D3DCOLOR_RGB);
-    EXPECT_EQ(found.software.dwDeviceRenderBitDepth, DDBD_32);
+    EXPECT_EQ(found.software.dwDeviceRenderBitDepth, DDBD_8 | DDBD_32);
     EXPECT_EQ(found.software.dwDeviceZBufferBitDepth, DDBD_32);
     EXPECT_TRUE(found.software.dwFlags & D3DDD_TRICAPS);
     EXPECT_FALSE(found.software.dwFlags & D3DDD_MAXVERTEXCOUNT);

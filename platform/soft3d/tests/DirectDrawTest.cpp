@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gdi/CDC.h"
+
 #include <optional>
+#include <tuple>
 #include <string_view>
 #include <vector>
 
@@ -217,6 +220,79 @@ TEST(PatternTileTest, IsFortySevenByFortyFiveWithoutBlack)
     EXPECT_EQ(tile.Height(), 45);
     for (Pixel pixel : tile.Pixels())
         EXPECT_NE(Rgb(pixel), 0u);
+}
+
+TEST(DirectDrawPaletteTest, IndexedSurfacesKeepToTheirPaletteColours)
+{
+    SetDisplayBits(8);
+    struct Restore {
+        ~Restore() { SetDisplayBits(32); }
+    } restore;
+    ComPtr<IDirectDraw> directDraw;
+    ASSERT_EQ(DirectDrawCreate(nullptr, directDraw.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+    DDSURFACEDESC mode{};
+    mode.dwSize = sizeof mode;
+    ASSERT_EQ(directDraw->GetDisplayMode(&mode), DD_OK);
+    EXPECT_EQ(mode.ddpfPixelFormat.dwRGBBitCount, 8u);
+    EXPECT_EQ(mode.ddpfPixelFormat.dwFlags & DDPF_PALETTEINDEXED8, DDPF_PALETTEINDEXED8);
+
+    // Greys, with red at 3 and green at 5.
+    std::vector<PALETTEENTRY> entries(256);
+    for (int i = 0; i < 256; ++i)
+        entries[std::size_t(i)] = {BYTE(i), BYTE(i), BYTE(i), BYTE(i % 4 == 0 ? PC_RESERVED : 0)};
+    entries[3] = {255, 0, 0, 0};
+    entries[5] = {0, 255, 0, 0};
+    ComPtr<IDirectDrawPalette> palette;
+    EXPECT_EQ(directDraw->CreatePalette(0, entries.data(), palette.ReleaseAndGetAddressOf(), nullptr),
+              DDERR_INVALIDPARAMS);
+    ASSERT_EQ(directDraw->CreatePalette(DDPCAPS_8BIT, entries.data(), palette.ReleaseAndGetAddressOf(), nullptr),
+              DD_OK);
+    std::vector<PALETTEENTRY> read(4);
+    ASSERT_EQ(palette->GetEntries(0, 2, 4, read.data()), DD_OK);
+    EXPECT_EQ(std::make_tuple(read[1].peRed, read[1].peGreen, read[3].peGreen, read[0].peFlags, read[2].peFlags),
+              std::make_tuple(BYTE(255), BYTE(0), BYTE(255), BYTE(0), BYTE(PC_RESERVED)));
+    EXPECT_EQ(palette->GetEntries(0, 250, 7, read.data()), DDERR_INVALIDPARAMS);
+
+    DDSURFACEDESC desc = SurfaceDescription(DDSCAPS_OFFSCREENPLAIN, 4, 3);
+    ComPtr<IDirectDrawSurface> surface;
+    ASSERT_EQ(directDraw->CreateSurface(&desc, surface.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+    ComPtr<IDirectDrawPalette> none;
+    EXPECT_EQ(surface->GetPalette(none.ReleaseAndGetAddressOf()), DDERR_NOPALETTEATTACHED);
+    ASSERT_EQ(surface->SetPalette(palette.get()), DD_OK);
+
+    // A fill takes an index; GDI drawing ends as the nearest entry; Lock hands out indices and
+    // Unlock takes them back.
+    DDBLTFX fill{};
+    fill.dwSize = sizeof fill;
+    fill.dwFillColor = 3;
+    ASSERT_EQ(surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fill), DD_OK);
+    HDC dc = nullptr;
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    CDC::FromHandle(dc)->SetPixel(0, 0, RGB(10, 240, 20));
+    CDC::FromHandle(dc)->SetPixel(1, 0, RGB(100, 101, 99));
+    surface->ReleaseDC(dc);
+    DDSURFACEDESC locked{};
+    locked.dwSize = sizeof locked;
+    ASSERT_EQ(surface->Lock(nullptr, &locked, DDLOCK_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(locked.lPitch, 4);
+    auto* indices = static_cast<BYTE*>(locked.lpSurface);
+    EXPECT_EQ(std::vector<BYTE>(indices, indices + 4), (std::vector<BYTE>{5, 100, 3, 3}));
+    indices[4 + 2] = 5;
+    ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+    ASSERT_EQ(surface->GetDC(&dc), DD_OK);
+    EXPECT_EQ(CDC::FromHandle(dc)->GetPixel(2, 1), RGB(0, 255, 0));
+    EXPECT_EQ(CDC::FromHandle(dc)->GetPixel(1, 0), RGB(100, 100, 100));
+    surface->ReleaseDC(dc);
+
+    // Only palette-indexed surfaces take a palette.
+    DDSURFACEDESC rgb = SurfaceDescription(DDSCAPS_OFFSCREENPLAIN, 4, 3);
+    rgb.dwFlags |= DDSD_PIXELFORMAT;
+    rgb.ddpfPixelFormat.dwSize = sizeof rgb.ddpfPixelFormat;
+    rgb.ddpfPixelFormat.dwFlags = DDPF_RGB;
+    rgb.ddpfPixelFormat.dwRGBBitCount = 32;
+    ComPtr<IDirectDrawSurface> truecolour;
+    ASSERT_EQ(directDraw->CreateSurface(&rgb, truecolour.ReleaseAndGetAddressOf(), nullptr), DD_OK);
+    EXPECT_EQ(truecolour->SetPalette(palette.get()), DDERR_INVALIDPIXELFORMAT);
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/com/OleSafeArray.h"
 #include "platform/com/SafeArray.h"
+#include "platform/com/VersionResource.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
@@ -28,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QTest>
 #include <QWidget>
 
 #include <algorithm>
@@ -35,6 +37,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -211,6 +214,53 @@ protected:
 } // namespace
 
 // ---- module and registration ---------------------------------------------------------------
+
+TEST_F(TrivistaControlTest, TheLibraryFileCarriesItsVersionsAndSaysItRegistersItself)
+{
+    const std::optional<vell::VersionInfo> info = vell::ReadVersionInfo(TrivistaControl());
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ((std::vector<DWORD>{info->fileVersionMS, info->fileVersionLS}), (std::vector<DWORD>{0x10000, 20}))
+        << "1.0.0.20";
+    EXPECT_EQ((std::vector<DWORD>{info->productVersionMS, info->productVersionLS}), (std::vector<DWORD>{0x10000, 18}))
+        << "1.0.0.18";
+    EXPECT_EQ(info->Find("OLESelfRegister"), CString());
+    EXPECT_EQ(info->Find("FileDescription"), std::nullopt);
+    EXPECT_EQ(vell::ReadVersionInfo(FakeEngineServer()), std::nullopt) << "a library that declares no record";
+    EXPECT_EQ(vell::ReadVersionInfo("/nonexistent/Trivista.so"), std::nullopt);
+}
+
+TEST_F(TrivistaControlTest, AClickActivatesTheControlAndDeactivatesTheOtherWithoutTouchingTheStrips)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* left = Embed(CRect(0, 0, 300, 240));
+    CUI_TrivistaCtrl* right = Embed(CRect(320, 0, 620, 240));
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(right, nullptr);
+    const auto strips = [&] {
+        std::vector<bool> shown;
+        for (CUI_TrivistaCtrl* control : {left, right}) {
+            for (CWnd* strip : {static_cast<CWnd*>(&control->MenuStrip()), static_cast<CWnd*>(&control->LegendStrip())})
+                shown.push_back((strip->GetStyle() & WS_VISIBLE) != 0);
+        }
+        return shown;
+    };
+    const std::vector<bool> stripsBefore = strips();
+    const auto click = [](CUI_TrivistaCtrl* control) {
+        QWidget* view = control->View3D().GetWidget();
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    };
+
+    click(left);
+    EXPECT_EQ((std::vector<BOOL>{left->IsUIActive(), right->IsUIActive()}), (std::vector<BOOL>{TRUE, FALSE}));
+    click(right);
+    EXPECT_EQ((std::vector<BOOL>{left->IsUIActive(), right->IsUIActive()}), (std::vector<BOOL>{FALSE, TRUE}));
+    EXPECT_EQ(strips(), stripsBefore) << "activation leaves the strips as they were";
+
+    // The container's verb activates as a click does.
+    EXPECT_EQ(left->DoVerb(OLEIVERB_UIACTIVATE, nullptr), S_OK);
+    EXPECT_EQ((std::vector<BOOL>{left->IsUIActive(), right->IsUIActive()}), (std::vector<BOOL>{TRUE, FALSE}));
+    EXPECT_EQ(strips(), stripsBefore);
+}
 
 TEST_F(TrivistaControlTest, RegistrationWritesTheControlKeysTwiceAndUnregisterRemovesThem)
 {

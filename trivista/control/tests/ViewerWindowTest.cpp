@@ -2,6 +2,8 @@
 // a data file shown in 3D.
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "trivista/viewer/CViewerFrame.h"
+#include "platform/qt/PropertySheet.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/base/testing/TemporaryDirectory.h"
 
@@ -10,6 +12,8 @@
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QImage>
+#include <QMenu>
+#include <QMenuBar>
 #include <QRect>
 #include <QWidget>
 
@@ -103,6 +107,44 @@ TEST_F(ViewerWindowTest, TheDefaultWindowShowsTheWholeHintLine)
     EXPECT_EQ(inside, line) << "the hint line reaches past the window";
     const int textWidth = QFontMetrics(hint.GetWidget()->font()).horizontalAdvance(QString::fromUtf8(text.GetString()));
     EXPECT_LE(textWidth, line.Width()) << text.GetString();
+}
+
+// The menu item "text" of the viewer's menu bar, or null.
+QAction* MenuItem(CViewerFrame& viewer, const QString& text)
+{
+    for (QAction* popup : viewer.MenuBar()->actions()) {
+        if (!popup->menu())
+            continue;
+        for (QAction* item : popup->menu()->actions()) {
+            if (item->text() == text)
+                return item;
+        }
+    }
+    return nullptr;
+}
+
+TEST_F(ViewerWindowTest, ControlPropertiesOpensTheControlsPropertyFrameThroughItsVerb)
+{
+    ASSERT_NE(OpenViewer("OpenGL"), nullptr);
+    QAction* item = MenuItem(*m_viewer, "Control &Properties...");
+    ASSERT_NE(item, nullptr);
+    CString caption;
+    int pages = 0;
+    vell::test::WhileShown(
+        [&] {
+            item->trigger();
+            return INT_PTR{0};
+        },
+        [&](CDialog& page) {
+            auto* sheet = dynamic_cast<CPropertySheet*>(page.GetParent());
+            ASSERT_NE(sheet, nullptr);
+            sheet->GetWindowText(caption);
+            pages = sheet->GetPageCount();
+            vell::test::SavePicture(vell::test::GrabWidget(*sheet->GetWidget()), "viewer_control_properties.png");
+            sheet->EndDialog(IDCANCEL);
+        });
+    EXPECT_EQ(caption, "Trivista Control Properties");
+    EXPECT_EQ(pages, 6) << "General, the three axes, the info window and the 3D view";
 }
 
 // Each engine frames the scene its own way: the OpenGL one by the view's height, the DirectX one (a
