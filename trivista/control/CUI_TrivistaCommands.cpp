@@ -173,7 +173,7 @@ void CUI_TrivistaCtrl::OnUpdateViewMode(CCmdUI* pCmdUI)
     const int mode = pCmdUI->m_nID == ID_VIEW_3D ? 1 : 0;
     pCmdUI->SetRadio(m_nViewMode == mode);
     if (mode == 1)
-        pCmdUI->Enable(m_pVellDraw3D != nullptr);
+        pCmdUI->Enable(m_Engine.Draw3D() != nullptr);
 }
 
 void CUI_TrivistaCtrl::OnViewTitle()
