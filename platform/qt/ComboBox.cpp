@@ -491,10 +491,7 @@ LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
     if (LRESULT answer = 0; AnswerItemListMessage(*m_parts->model, kItemMessages, message, wParam, lParam, answer))
         return answer;
-    const Messages::Message call{*this, *m_parts, message, wParam, lParam};
-    if (const Messages::Message::Handler handler = Messages::Find(message))
-        return handler(call);
-    return call.PassOn();
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 int CComboBox::GetCount() const

@@ -25,6 +25,8 @@ struct ControlMessage {
     LPCTSTR Text() const { return reinterpret_cast<LPCTSTR>(lParam); }
     // The handling every control window gives the message.
     LRESULT PassOn() const { return control.ControlWnd::DefWindowProc(message, wParam, lParam); }
+    // The message to its handler, or passed on without one.
+    LRESULT Run(Handler handler) const { return handler ? handler(*this) : PassOn(); }
 };
 
 } // namespace vell

@@ -420,12 +420,9 @@ CEdit::Messages::Message::Handler CEdit::Messages::Find(UINT message)
 
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const Messages::Message call{*this, *this, message, wParam, lParam};
     if (!m_line && !m_multi)
-        return call.PassOn();
-    if (const Messages::Message::Handler handler = Messages::Find(message))
-        return handler(call);
-    return call.PassOn();
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    return Messages::Message{*this, *this, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL)

@@ -163,10 +163,7 @@ LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message call{*this, *m_parts, message, wParam, lParam};
-    if (const Messages::Message::Handler handler = Messages::Find(message))
-        return handler(call);
-    return call.PassOn();
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)

@@ -436,10 +436,7 @@ LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lPara
 {
     if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message call{*this, *m_parts, message, wParam, lParam};
-    if (const Messages::Message::Handler handler = Messages::Find(message))
-        return handler(call);
-    return call.PassOn();
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CSpinButtonCtrl::SetRange(short nLower, short nUpper)

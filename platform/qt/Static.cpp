@@ -249,8 +249,5 @@ LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_label)
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message call{*this, m_picture, message, wParam, lParam};
-    if (const Messages::Message::Handler handler = Messages::Find(message))
-        return handler(call);
-    return call.PassOn();
+    return Messages::Message{*this, m_picture, message, wParam, lParam}.Run(Messages::Find(message));
 }

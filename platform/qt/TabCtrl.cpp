@@ -358,7 +358,7 @@ int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const
 // ---- Input --------------------------------------------------------------------------------------
 
 // The input a tab control answers itself once its bar has run the desktop's handling, one handler
-// each; other input gets the desktop's handling only.
+// each; other routed input gets the desktop's handling only.
 struct CTabCtrl::Messages {
     using Message = vell::ControlMessage<CTabCtrl, State>;
 
@@ -399,7 +399,8 @@ struct CTabCtrl::Messages {
         m.parts.router.RunDefault(m.message);
         return 0;
     }
-    static LRESULT OtherInput(const Message& m)
+    // Routed input without a handler of its own.
+    static LRESULT WidgetDefault(const Message& m)
     {
         m.parts.router.RunDefault(m.message);
         return 0;
@@ -409,27 +410,18 @@ struct CTabCtrl::Messages {
 CTabCtrl::Messages::Message::Handler CTabCtrl::Messages::Find(UINT message)
 {
     static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
-        {WM_MOUSEMOVE, &OtherInput},
         {WM_LBUTTONDOWN, &LButtonDown},
         {WM_LBUTTONUP, &LButtonUp},
-        {WM_LBUTTONDBLCLK, &OtherInput},
-        {WM_RBUTTONDOWN, &OtherInput},
         {WM_RBUTTONUP, &RButtonUp},
-        {WM_RBUTTONDBLCLK, &OtherInput},
-        {WM_MBUTTONDOWN, &OtherInput},
-        {WM_MBUTTONUP, &OtherInput},
-        {WM_MBUTTONDBLCLK, &OtherInput},
         {WM_KEYDOWN, &KeyDown},
-        {WM_KEYUP, &OtherInput},
     });
     return table.Find(message);
 }
 
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const Messages::Message call{*this, *m_state, message, wParam, lParam};
+    if (!m_state->bar || !vell::IsRoutedInput(message) || !m_state->router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
     const Messages::Message::Handler handler = Messages::Find(message);
-    if (!m_state->bar || !handler || !m_state->router.Current())
-        return call.PassOn();
-    return handler(call);
+    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
 }

@@ -1117,7 +1117,7 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
 // ---- Input ------------------------------------------------------------------------------------
 
 // The input a tree answers itself once its widget has run the desktop's handling, one handler each;
-// other input gets the desktop's handling only.
+// other routed input gets the desktop's handling only.
 struct CTreeCtrl::Messages {
     using Message = vell::ControlMessage<CTreeCtrl, State>;
 
@@ -1221,7 +1221,8 @@ struct CTreeCtrl::Messages {
         m.parts.selectionAction = outer;
         return 0;
     }
-    static LRESULT OtherInput(const Message& m)
+    // Routed input without a handler of its own.
+    static LRESULT WidgetDefault(const Message& m)
     {
         m.parts.router.RunDefault(m.message);
         return 0;
@@ -1237,21 +1238,15 @@ CTreeCtrl::Messages::Message::Handler CTreeCtrl::Messages::Find(UINT message)
         {WM_LBUTTONDBLCLK, &LButtonDblClk},
         {WM_RBUTTONDOWN, &RButtonDown},
         {WM_RBUTTONUP, &RButtonUp},
-        {WM_RBUTTONDBLCLK, &OtherInput},
-        {WM_MBUTTONDOWN, &OtherInput},
-        {WM_MBUTTONUP, &OtherInput},
-        {WM_MBUTTONDBLCLK, &OtherInput},
         {WM_KEYDOWN, &KeyDown},
-        {WM_KEYUP, &OtherInput},
     });
     return table.Find(message);
 }
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const Messages::Message call{*this, *m_state, message, wParam, lParam};
+    if (!m_state->tree || !vell::IsRoutedInput(message) || !m_state->router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
     const Messages::Message::Handler handler = Messages::Find(message);
-    if (!m_state->tree || !handler || !m_state->router.Current())
-        return call.PassOn();
-    return handler(call);
+    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
 }
