@@ -111,19 +111,19 @@ public:
             return;
         switch (nID) {
         case kComponentProperties:
-            view->ShowSelectionProperties();
+            view->EditCommands().ShowSelectionProperties();
             return;
         case kBackOne:
-            view->MoveSelectionBackOne();
+            view->EditCommands().MoveSelectionBackOne();
             return;
         case kForwardOne:
-            view->MoveSelectionForwardOne();
+            view->EditCommands().MoveSelectionForwardOne();
             return;
         case kToBack:
-            view->MoveSelectionToBack();
+            view->EditCommands().MoveSelectionToBack();
             return;
         case kToFront:
-            view->MoveSelectionToFront();
+            view->EditCommands().MoveSelectionToFront();
             return;
         case kLookInside:
             view->LookInsideSelection();
@@ -135,7 +135,7 @@ public:
     void PasteFromClipboard() override
     {
         if (CVellich_DesignLayoutView* view = LayoutView())
-            view->PasteFromClipboard(FALSE, 5, 5);
+            view->Clipboard().PasteFromClipboard(FALSE, 5, 5);
     }
     BOOL ClipboardHasLayoutObjects() override
     {

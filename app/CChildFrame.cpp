@@ -499,6 +499,11 @@ void CChildFrame::RemoveGraphFromViews(CDS_View* view, DWORD graphId)
 
 void CChildFrame::RefreshAllViews()
 {
+    m_viewsRefresh.Request();
+}
+
+void CChildFrame::RefreshAllViewsNow()
+{
     if (m_pSplitterPage)
         m_pSplitterPage->RefreshAllPanes();
     for (POSITION position = m_ViewPages.GetHeadPosition(); position != nullptr;)

@@ -10,6 +10,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CMap.h"
 #include "platform/base/CTypedPtrList.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/SECTabWnd.h"
 #include "platform/qt/Workbook.h"
@@ -42,6 +43,8 @@ public:
     IResultsPageSink* GetResultsView() override;
     IReportPageSink* GetReportView() override;
     ILayoutViewSink* GetActiveLayoutView() override;
+    // The splitter panes and the view pages redraw their graphs once on the next turn of the event
+    // loop, however many notices ask for it before then.
     void RefreshAllViews() override;
     void OpenView(CDS_View* view) override;
     void CloseView(CDS_View* view) override { CloseViewPage(view); }
@@ -92,6 +95,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void RefreshAllViewsNow();
     BOOL IsOuterPageActive(int page) const;
     CWnd* OuterPageWindow(int page) const;
     ISubsystem* LayoutPageSubsystem(int index) const;
@@ -111,4 +115,5 @@ private:
     int m_nLastLayoutTab = 0;
     int m_nSplitterRestored = 0;
     CMapWordToPtr m_PaneViews;
+    vell::CoalescedCall m_viewsRefresh{[this] { RefreshAllViewsNow(); }};
 };

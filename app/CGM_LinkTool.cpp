@@ -565,7 +565,7 @@ void CGM_LinkTool::OnLButtonDblClk(CWnd* pView, UINT nFlags, int x, int y)
     CVellich_DesignLayoutView* view = GetLayoutView(pView);
     if (view == nullptr)
         return;
-    view->EditPortProperties(PortAt(pView, nFlags, x, y));
+    view->EditCommands().EditPortProperties(PortAt(pView, nFlags, x, y));
     view->GetLayoutTool()->SelectTool(ToolLayout);
 }
 

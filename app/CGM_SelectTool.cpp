@@ -140,7 +140,7 @@ void CGM_SelectTool::OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y)
         const CRect before = tracker.m_rect;
         tracker.Track(view, device, FALSE, view);
         if (tracker.m_rect != before)
-            view->DuplicateSelectionAt(view->DeviceToLogical(tracker.m_rect).TopLeft());
+            view->Clipboard().DuplicateSelectionAt(view->DeviceToLogical(tracker.m_rect).TopLeft());
         else
             tracker.m_rect = before;
         NotifySelection(view);
@@ -275,7 +275,7 @@ void CGM_SelectTool::OnLButtonDblClk(CWnd* pView, UINT, int x, int y)
     if (object != nullptr && vell::QueryBorrowed<IComponent>(object, IID_IComponent) != nullptr)
         window = vell::QueryBorrowed<IComponentWindow>(object, IID_IComponentWindow);
     if (window == nullptr) {
-        view->ShowObjectProperties(object);
+        view->EditCommands().ShowObjectProperties(object);
         return;
     }
     // A component with a window of its own shows it in a docking bar: the first double-click makes
@@ -289,7 +289,7 @@ void CGM_SelectTool::OnLButtonDblClk(CWnd* pView, UINT, int x, int y)
     }
     auto* layoutObject = dynamic_cast<ILayoutObject*>(object);
     const CString caption = layoutObject != nullptr ? layoutObject->GetLibraryName() : CString();
-    CUID_DockerDlg* bar = view->OpenComponentWindow(window, caption);
+    CUID_DockerDlg* bar = view->EditCommands().OpenComponentWindow(window, caption);
     if (bar == nullptr)
         return;
     auto* record = new DockerView;

@@ -50,10 +50,12 @@ public:
 private:
     // How the press goes on once it has picked what lies under the point.
     enum class PickResult { MoveSelection, Notify, Stop };
-    // Step 5 of a press outside the selection: an object, a rubber band or a link.
+    // A press outside the selection picks what lies under the point: an object joins the selection
+    // (or replaces it without Shift), empty space starts a rubber band, a link is selected alone.
     static PickResult PickAt(CVellich_DesignLayoutView* view, CDS_Layout* layout, UINT nFlags, CPoint device,
                              CPoint point, CRect& repaint);
-    // Steps 6 and 7: the tracker or the drag moves the selection, recorded for undo.
+    // Moves the picked selection with the tracker, or drags a single object by its middle; a move
+    // that changed anything is recorded for undo.
     static void MoveSelection(CVellich_DesignLayoutView* view, CDS_Layout* layout, CPoint device, CRect repaint);
     // The press on a single object's middle: a drag and drop of that object.
     static void DragObject(CVellich_DesignLayoutView* view);

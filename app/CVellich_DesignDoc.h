@@ -11,6 +11,7 @@
 #include "model/CDS_ViewMgr.h"
 #include "platform/base/CArray.h"
 #include "platform/base/Geometry.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/Document.h"
 
 #include <functional>
@@ -124,7 +125,9 @@ public:
 
     // ISystemManagerDocument and ICalculationDocument
     void SetModifiedFlag(BOOL bModified = TRUE) override { CDocument::SetModifiedFlag(bModified); }
-    void UpdateAllViews() override { CDocument::UpdateAllViews(nullptr); }
+    // The model asks once per changed object: the views are updated once on the next turn of the
+    // event loop, however many ask before then.
+    void UpdateAllViews() override { m_viewsUpdate.Request(); }
     CString GetTitle() override { return CDocument::GetTitle(); }
     using CDocument::UpdateAllViews;
 
@@ -166,9 +169,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Step 1 of Add and Duplicate: FALSE (after the maximum message) when the list is full.
+    // Adding and duplicating a design version both start here: FALSE, after telling the user the
+    // maximum, when the project already holds as many design versions as it may.
     BOOL CanAddDesignVersion();
-    // Step 4 of Add and Duplicate: the new design version announced and shown.
+    // Adding and duplicating both end here: the new design version is announced to every page, made
+    // the one shown, and the layout's selection cleared.
     void AnnounceNewDesignVersion(DWORD id);
     void ClearActiveSelection();
     // Makes the iteration of the current design version current when it is one of its iterations.
@@ -186,4 +191,5 @@ private:
     BOOL m_bSaveMonitorData = FALSE;
     // Set when OnOpenDocument refused the file; the document is then discarded with its window.
     BOOL m_bOpenRefused = FALSE;
+    vell::CoalescedCall m_viewsUpdate{[this] { CDocument::UpdateAllViews(nullptr); }};
 };

@@ -25,6 +25,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/CmdUI.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/WinApp.h"
@@ -927,4 +928,9 @@ void CVellich_DesignLayoutView::OnEditUndo()
 void CVellich_DesignLayoutView::OnEditRedo()
 {
     UndoOrRedo(*this, false);
+}
+
+void CVellich_DesignLayoutView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(m_Selection.GetCount() != 0);
 }

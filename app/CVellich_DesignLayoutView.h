@@ -11,6 +11,9 @@
 #include "app/CGM_Tracker.h"
 #include "app/CUIW_Label.h"
 #include "app/ILayoutViewZoom.h"
+#include "app/LayoutViewClipboard.h"
+#include "app/LayoutViewEditCommands.h"
+#include "app/LayoutViewPrinting.h"
 #include "model/CDS_ComponentMgr.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/OleDragDrop.h"
@@ -18,17 +21,9 @@
 
 class CDS_SystemManager;
 class CPen;
-class CUID_DockerDlg;
-struct IComponentWindow;
 class CVellich_DesignDoc;
 struct IExtObject;
-struct IExtObjectMgr;
-struct IPort;
 struct ILayoutObject;
-class QPagedPaintDevice;
-namespace vell {
-struct PrintDestination;
-}
 struct IUnknown;
 
 // The three formats registered at start-up (RegisterLayoutClipboardFormats): the layout clipboard and
@@ -121,35 +116,13 @@ public:
     // modified and subsystem pages whose subsystem went are closed.
     void OnEditUndo();
     void OnEditRedo();
-    // ---- Clipboard: copy, paste and duplicate in the layout clipboard format.
+    // The commands of the clipboard, the editing commands and printing, each an object of its own
+    // that works on this view.
     static constexpr UINT ID_EDIT_DUPLICATE = 32838;
     static constexpr UINT ID_EDIT_FLIP = 32860;
-    // The archive of the objects (the manager's own record) in a fresh moveable, shareable block the
-    // caller owns; null when it cannot be written.
-    static HGLOBAL StoreSelectionArchive(CDS_ComponentMgr& objects);
-    // Reads a block as the clipboard holds it into `objects` (emptied first). On any error, whatever
-    // the bytes are, nothing stays in `objects` and `error` tells why; the block stays the caller's.
-    static BOOL LoadSelectionArchive(HGLOBAL block, CDS_ComponentMgr& objects, CString& error);
-    // Copies the selection to the clipboard under "Copy Format: Copy Selection".
-    void CopySelectionToClipboard();
-    // Cut: the selection goes to the clipboard, then is deleted as Delete does.
-    void OnEditCut();
-    // Pastes the clipboard's objects into the active sheet as one undoable addition and selects
-    // them: with bAtPoint their group's top-left corner goes to (x, y) in layout units, otherwise to
-    // the sheet's top-left corner.
-    void PasteFromClipboard(BOOL bAtPoint, int x, int y);
-    // Copies the selection through the archive, leaving the clipboard alone, and adds the copies
-    // one grid step further, or with their group's top-left corner at `target` (layout units).
-    void DuplicateSelection();
-    void DuplicateSelectionAt(CPoint target);
-    void OnEditCopy();
-    void OnEditPaste();
-    void OnEditDuplicate();
-    // Copy, Duplicate and Flip: enabled with a selection. Cut: also enabled without a current design
-    // version. Paste: enabled while the clipboard offers the layout format.
-    void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
-    void OnUpdateEditCut(CCmdUI* pCmdUI);
-    void OnUpdateEditPaste(CCmdUI* pCmdUI);
+    LayoutViewClipboard& Clipboard() { return m_Clipboard; }
+    LayoutViewEditCommands& EditCommands() { return m_EditCommands; }
+    LayoutViewPrinting& Printing() { return m_Printing; }
     // ---- View commands: zoom, pan, overview and subsystem navigation.
     static constexpr UINT ID_PAN_DELAY = 32809;
     static constexpr UINT ID_PAN_INSTANT = 32811;
@@ -177,21 +150,13 @@ public:
     // A new, empty subsystem placed at the last clicked point as PlaceComponent places components.
     BOOL CreateSubsystem();
     void OnCreateSubsystem();
-    // Printing: the sheet with its grid, objects and border, without the tracker, on the printer the
-    // print dialog chose (a PDF file or a desktop printer). FALSE (reported) when the printout cannot
-    // be written.
+    // Printing (the page loop is Printing()'s): the sheet with its grid, objects and border, without
+    // the tracker.
     static constexpr UINT ID_FILE_PRINT_DIRECT = 57608;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
-    BOOL PrintTo(const vell::PrintDestination& destination, CPrintInfo& info);
-    // The print run's page loop on any paged device: FALSE when no page was printed.
-    BOOL PrintPages(QPagedPaintDevice& pages, CPrintInfo& info);
-    void OnFilePrint(UINT nID);
-    void OnFilePrintPreview();
-    // The preview is over: the main window leaves preview mode and lays itself out again.
-    void OnEndPrintPreview();
     // One component's settings from and to a file. Loading replaces the component's data in place,
     // keeping its place and the identifiers of it and its children, and cannot be undone.
     static constexpr UINT ID_LOAD_COMPONENT = 32960;
@@ -203,44 +168,6 @@ public:
     void LoadComponent();
     void SaveComponentAs();
     // ---- End of view commands.
-    // ---- Editing commands: delete, flip, stacking order, properties, layout size.
-    // Delete: a link through the last clicked point is cut (the link change alone is recorded);
-    // otherwise the selected objects leave the sheet with their links as one delete record.
-    void DeleteSelection();
-    BOOL DeleteLinkAtLastPoint();
-    BOOL DeleteRelayPortAtLastPoint();
-    // Enabled without a system manager or a current design version; otherwise when there is
-    // something to delete: a selection, a selected link or a subsystem border port at the last
-    // clicked point.
-    void OnUpdateDelete(CCmdUI* pCmdUI);
-    // The subsystem border port the current design version finds at the last clicked point.
-    IPort* RelayPortAtLastPoint();
-    BOOL DeleteSelectedObjects();
-    // Mirrors every selected object inside the selection's bounding rectangle.
-    void FlipSelection();
-    // The single selected object one place or all the way toward the back or the front.
-    void MoveSelectionBackOne();
-    void MoveSelectionForwardOne();
-    void MoveSelectionToBack();
-    void MoveSelectionToFront();
-    // Properties of the object, or of the design version for null.
-    void ShowObjectProperties(IExtObject* pObject);
-    void ShowSelectionProperties();
-    void ShowDesignVersionProperties();
-    // The port properties dialog for the port at the last clicked point.
-    void ShowPortProperties();
-    // The port properties dialog for the port, modal; nothing for null.
-    void EditPortProperties(IPort* pPort);
-    IPort* PortAtLastPoint();
-    // Asks for a new layout size, then ApplyLayoutSize.
-    void ChangeLayoutSize();
-    // The new size when every object lies strictly inside it; otherwise says why and keeps the old.
-    BOOL ApplyLayoutSize(int width, int height);
-    // A docking bar on the main frame's right side hosting the component's own window; null without
-    // a main frame.
-    CUID_DockerDlg* OpenComponentWindow(IComponentWindow* pWindow, const CString& caption);
-    BOOL MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*));
-    // ---- End of the editing commands.
 
     // The auto-scroll timer's procedure.
     static void AutoScrollTimerProc(HWND hwnd, UINT message, UINT_PTR idEvent, DWORD time);
@@ -270,6 +197,11 @@ public:
     BOOL m_bRButtonLayoutTool = TRUE;
     CRect m_rcLastDrag;
 
+private:
+    LayoutViewClipboard m_Clipboard{*this};
+    LayoutViewEditCommands m_EditCommands{*this};
+    LayoutViewPrinting m_Printing{*this};
+
 protected:
     int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
     void OnLButtonDown(UINT nFlags, CPoint point) override;
@@ -289,4 +221,27 @@ protected:
 
 private:
     BOOL IsPlacementWithRightButton();
+
+    // The message map's handlers of the commands the objects above carry out.
+    void OnEditCut() { m_Clipboard.Cut(); }
+    void OnEditCopy() { m_Clipboard.Copy(); }
+    void OnEditPaste() { m_Clipboard.Paste(); }
+    void OnEditDuplicate() { m_Clipboard.DuplicateSelection(); }
+    void OnUpdateEditCut(CCmdUI* pCmdUI) { m_Clipboard.UpdateCut(pCmdUI); }
+    void OnUpdateEditPaste(CCmdUI* pCmdUI) { LayoutViewClipboard::UpdatePaste(pCmdUI); }
+    // Copy, Duplicate and Flip: enabled with a selection.
+    void OnUpdateNeedsSelection(CCmdUI* pCmdUI);
+    void OnFilePrint(UINT nID) { m_Printing.Print(nID); }
+    void OnFilePrintPreview() { m_Printing.Preview(); }
+    void DeleteSelection() { m_EditCommands.DeleteSelection(); }
+    void FlipSelection() { m_EditCommands.FlipSelection(); }
+    void OnUpdateDelete(CCmdUI* pCmdUI) { m_EditCommands.UpdateDelete(pCmdUI); }
+    void MoveSelectionBackOne() { m_EditCommands.MoveSelectionBackOne(); }
+    void MoveSelectionForwardOne() { m_EditCommands.MoveSelectionForwardOne(); }
+    void MoveSelectionToBack() { m_EditCommands.MoveSelectionToBack(); }
+    void MoveSelectionToFront() { m_EditCommands.MoveSelectionToFront(); }
+    void ShowSelectionProperties() { m_EditCommands.ShowSelectionProperties(); }
+    void ShowDesignVersionProperties() { m_EditCommands.ShowDesignVersionProperties(); }
+    void ShowPortProperties() { m_EditCommands.ShowPortProperties(); }
+    void ChangeLayoutSize() { m_EditCommands.ChangeLayoutSize(); }
 };

@@ -1,6 +1,7 @@
-// The layout view's clipboard: copy, paste and duplicate of the selection as one archive of the
-// selection list in a moveable shared block, under the layout clipboard format. Whatever lies on the
-// clipboard under that format may come from any program, so reading it must survive any bytes.
+// Whatever lies on the clipboard under the layout format may come from any program, so reading it
+// must survive any bytes.
+#include "app/LayoutViewClipboard.h"
+
 #include "app/CVellich_DesignLayoutView.h"
 
 #include "app/CRectObject.h"
@@ -48,7 +49,7 @@ CString ExceptionText(CException* e)
 
 } // namespace
 
-HGLOBAL CVellich_DesignLayoutView::StoreSelectionArchive(CDS_ComponentMgr& objects)
+HGLOBAL LayoutViewClipboard::StoreSelectionArchive(CDS_ComponentMgr& objects)
 {
     CSharedStdioFile file(kBlockFlags, kGrowBytes);
     try {
@@ -62,7 +63,7 @@ HGLOBAL CVellich_DesignLayoutView::StoreSelectionArchive(CDS_ComponentMgr& objec
     return file.Detach();
 }
 
-BOOL CVellich_DesignLayoutView::LoadSelectionArchive(HGLOBAL block, CDS_ComponentMgr& objects, CString& error)
+BOOL LayoutViewClipboard::LoadSelectionArchive(HGLOBAL block, CDS_ComponentMgr& objects, CString& error)
 {
     objects.ReleaseAll();
     if (block == nullptr || GlobalSize(block) == 0) {
@@ -88,13 +89,13 @@ BOOL CVellich_DesignLayoutView::LoadSelectionArchive(HGLOBAL block, CDS_Componen
     return loaded;
 }
 
-void CVellich_DesignLayoutView::CopySelectionToClipboard()
+void LayoutViewClipboard::CopySelectionToClipboard()
 {
     CWaitCursor wait;
-    HGLOBAL block = StoreSelectionArchive(m_Selection);
+    HGLOBAL block = StoreSelectionArchive(m_view.m_Selection);
     if (block == nullptr)
         return;
-    if (!OpenClipboard(GetSafeHwnd())) {
+    if (!OpenClipboard(m_view.GetSafeHwnd())) {
         GlobalFree(block);
         AfxMessageBox("Cannot open the Clipboard", MB_OK | MB_ICONSTOP);
         return;
@@ -176,12 +177,12 @@ void ShowAddedCopies(CVellich_DesignLayoutView& view, CVellich_DesignDoc& docume
 
 } // namespace
 
-void CVellich_DesignLayoutView::PasteFromClipboard(BOOL bAtPoint, int x, int y)
+void LayoutViewClipboard::PasteFromClipboard(BOOL bAtPoint, int x, int y)
 {
     CWaitCursor wait;
-    CVellich_DesignDoc* document = GetDocument();
+    CVellich_DesignDoc* document = m_view.GetDocument();
     CDS_DesignVersion* designVersion = document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
-    CDS_SystemManager* systemManager = GetSystemManager();
+    CDS_SystemManager* systemManager = m_view.GetSystemManager();
     if (designVersion == nullptr || systemManager == nullptr)
         return;
     ISystemManager& progress = *systemManager;
@@ -191,9 +192,9 @@ void CVellich_DesignLayoutView::PasteFromClipboard(BOOL bAtPoint, int x, int y)
         progress.HideProgress();
         return;
     }
-    const CRect before = GetSelectionRect();
-    ClearSelection();
-    if (!OpenClipboard(GetSafeHwnd())) {
+    const CRect before = m_view.GetSelectionRect();
+    m_view.ClearSelection();
+    if (!OpenClipboard(m_view.GetSafeHwnd())) {
         progress.HideProgress();
         AfxMessageBox("Unable to open the Clipboard!", MB_OK | MB_ICONSTOP);
         return;
@@ -210,37 +211,37 @@ void CVellich_DesignLayoutView::PasteFromClipboard(BOOL bAtPoint, int x, int y)
     if (!closed)
         AfxMessageBox("Unable to close the Clipboard!", MB_OK | MB_ICONSTOP);
 
-    AddLoadedObjects(*this, *designVersion, *systemManager, loaded, true);
+    AddLoadedObjects(m_view, *designVersion, *systemManager, loaded, true);
 
     CRect group;
-    m_Selection.GetBoundingRect(group);
+    m_view.m_Selection.GetBoundingRect(group);
     if (bAtPoint)
-        MoveSelection(x - group.left, y - group.top,
+        m_view.MoveSelection(x - group.left, y - group.top,
                       CRect(x, y, x + group.right - group.left, y + group.bottom - group.top));
     else
-        OffsetSelection(-group.left, -group.top);
-    ShowAddedCopies(*this, *document, *systemManager, before);
+        m_view.OffsetSelection(-group.left, -group.top);
+    ShowAddedCopies(m_view, *document, *systemManager, before);
     progress.HideProgress();
 }
 
-void CVellich_DesignLayoutView::DuplicateSelection()
+void LayoutViewClipboard::DuplicateSelection()
 {
     CRect group;
-    m_Selection.GetBoundingRect(group);
+    m_view.m_Selection.GetBoundingRect(group);
     DuplicateSelectionAt(CPoint(group.left + std::max(CDS_Properties::GetHorizontalSpacing(), 1),
                                 group.top + std::max(CDS_Properties::GetVerticalSpacing(), 1)));
 }
 
-void CVellich_DesignLayoutView::DuplicateSelectionAt(CPoint target)
+void LayoutViewClipboard::DuplicateSelectionAt(CPoint target)
 {
-    CVellich_DesignDoc* document = GetDocument();
+    CVellich_DesignDoc* document = m_view.GetDocument();
     CDS_DesignVersion* designVersion = document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
-    CDS_SystemManager* systemManager = GetSystemManager();
-    if (designVersion == nullptr || systemManager == nullptr || m_Selection.GetCount() == 0)
+    CDS_SystemManager* systemManager = m_view.GetSystemManager();
+    if (designVersion == nullptr || systemManager == nullptr || m_view.m_Selection.GetCount() == 0)
         return;
     CWaitCursor wait;
     // Through the archive rather than Clone, so a copy is exactly what a paste would make.
-    HGLOBAL block = StoreSelectionArchive(m_Selection);
+    HGLOBAL block = StoreSelectionArchive(m_view.m_Selection);
     if (block == nullptr)
         return;
     CDS_ComponentMgr loaded;
@@ -251,54 +252,44 @@ void CVellich_DesignLayoutView::DuplicateSelectionAt(CPoint target)
         AfxMessageBox(error, MB_OK | MB_ICONSTOP);
         return;
     }
-    const CRect before = GetSelectionRect();
-    ClearSelection();
-    AddLoadedObjects(*this, *designVersion, *systemManager, loaded, false);
+    const CRect before = m_view.GetSelectionRect();
+    m_view.ClearSelection();
+    AddLoadedObjects(m_view, *designVersion, *systemManager, loaded, false);
     CRect group;
-    m_Selection.GetBoundingRect(group);
-    MoveSelection(target.x - group.left, target.y - group.top,
+    m_view.m_Selection.GetBoundingRect(group);
+    m_view.MoveSelection(target.x - group.left, target.y - group.top,
                   CRect(target.x, target.y, target.x + group.Width(), target.y + group.Height()));
-    ShowAddedCopies(*this, *document, *systemManager, before);
+    ShowAddedCopies(m_view, *document, *systemManager, before);
 }
 
-void CVellich_DesignLayoutView::OnEditCopy()
+void LayoutViewClipboard::Copy()
 {
-    if (m_Selection.GetCount() != 0)
+    if (m_view.m_Selection.GetCount() != 0)
         CopySelectionToClipboard();
 }
 
-void CVellich_DesignLayoutView::OnEditPaste()
+void LayoutViewClipboard::Paste()
 {
     // As the project browser pastes: the group near the sheet's top-left corner.
     PasteFromClipboard(FALSE, 5, 5);
 }
 
-void CVellich_DesignLayoutView::OnEditDuplicate()
+void LayoutViewClipboard::Cut()
 {
-    DuplicateSelection();
-}
-
-void CVellich_DesignLayoutView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(m_Selection.GetCount() != 0);
-}
-
-void CVellich_DesignLayoutView::OnUpdateEditCut(CCmdUI* pCmdUI)
-{
-    CVellich_DesignDoc* document = GetDocument();
-    const bool noDesignVersion = document == nullptr || document->GetCurrentDesignVersion() == nullptr;
-    pCmdUI->Enable(m_Selection.GetCount() != 0 || noDesignVersion);
-}
-
-void CVellich_DesignLayoutView::OnUpdateEditPaste(CCmdUI* pCmdUI)
-{
-    pCmdUI->Enable(IsClipboardFormatAvailable(g_nCopySelectionFormat));
-}
-
-void CVellich_DesignLayoutView::OnEditCut()
-{
-    if (m_Selection.GetCount() == 0)
+    if (m_view.m_Selection.GetCount() == 0)
         return;
     CopySelectionToClipboard();
-    DeleteSelection();
+    m_view.EditCommands().DeleteSelection();
+}
+
+void LayoutViewClipboard::UpdateCut(CCmdUI* pCmdUI)
+{
+    CVellich_DesignDoc* document = m_view.GetDocument();
+    const bool noDesignVersion = document == nullptr || document->GetCurrentDesignVersion() == nullptr;
+    pCmdUI->Enable(m_view.m_Selection.GetCount() != 0 || noDesignVersion);
+}
+
+void LayoutViewClipboard::UpdatePaste(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsClipboardFormatAvailable(g_nCopySelectionFormat));
 }

@@ -1,5 +1,5 @@
-// The layout view's editing commands: delete, flip, the stacking order, the properties dialogs and
-// the layout size.
+#include "app/LayoutViewEditCommands.h"
+
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CUID_DockerDlg.h"
@@ -121,12 +121,12 @@ void CloseStaleSubsystemPages(CVellich_DesignLayoutView& view)
 
 } // namespace
 
-BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
+BOOL LayoutViewEditCommands::DeleteLinkAtLastPoint()
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
     if (designVersion == nullptr)
         return FALSE;
-    IPort* port = designVersion->HitTestLink(m_ptLast);
+    IPort* port = designVersion->HitTestLink(m_view.m_ptLast);
     if (port == nullptr)
         return FALSE;
     // Only the links change, so the record holds no objects an undo could add a second time.
@@ -142,21 +142,21 @@ BOOL CVellich_DesignLayoutView::DeleteLinkAtLastPoint()
     NotifyLinksChanged(connectedOwner);
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
-    RepaintLayoutArea(*this, area);
-    GetDocument()->SetModifiedFlag();
+    RepaintLayoutArea(m_view, area);
+    m_view.GetDocument()->SetModifiedFlag();
     return TRUE;
 }
 
-IPort* CVellich_DesignLayoutView::RelayPortAtLastPoint()
+IPort* LayoutViewEditCommands::RelayPortAtLastPoint()
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
-    IPort* port = designVersion != nullptr ? designVersion->HitTestPort(m_ptLast) : nullptr;
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
+    IPort* port = designVersion != nullptr ? designVersion->HitTestPort(m_view.m_ptLast) : nullptr;
     return port != nullptr && vell::QueryBorrowed<IRelayPort>(port, IID_IRelayPort) != nullptr ? port : nullptr;
 }
 
-BOOL CVellich_DesignLayoutView::DeleteRelayPortAtLastPoint()
+BOOL LayoutViewEditCommands::DeleteRelayPortAtLastPoint()
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
     CDS_Subsystem* subsystem = designVersion != nullptr ? designVersion->GetActiveSheet()->GetOwnerSubsystem() : nullptr;
     if (subsystem == nullptr)
         return FALSE;
@@ -184,25 +184,25 @@ BOOL CVellich_DesignLayoutView::DeleteRelayPortAtLastPoint()
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
     area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
-    RepaintLayoutArea(*this, area);
-    GetDocument()->SetModifiedFlag();
+    RepaintLayoutArea(m_view, area);
+    m_view.GetDocument()->SetModifiedFlag();
     return TRUE;
 }
 
-BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
+BOOL LayoutViewEditCommands::DeleteSelectedObjects()
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
-    if (designVersion == nullptr || m_Selection.GetCount() == 0)
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
+    if (designVersion == nullptr || m_view.m_Selection.GetCount() == 0)
         return FALSE;
-    CRect repaint = GetSelectionDrawnRect();
-    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;)
-        repaint.UnionRect(repaint, LinksArea(m_Selection.GetNext(position)));
-    CDS_SystemManager* systemManager = GetSystemManager();
+    CRect repaint = m_view.GetSelectionDrawnRect();
+    for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;)
+        repaint.UnionRect(repaint, LinksArea(m_view.m_Selection.GetNext(position)));
+    CDS_SystemManager* systemManager = m_view.GetSystemManager();
     auto* record = new CDS_UndoRedoDelete;
-    record->SetObjects(&m_Selection);
+    record->SetObjects(&m_view.m_Selection);
     record->CaptureLinksBefore(designVersion);
-    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_Selection.GetNext(position);
+    for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = m_view.m_Selection.GetNext(position);
         if (IComponent* component = vell::QueryBorrowed<IComponent>(object, IID_IComponent))
             component->ResetPorts();
         if (systemManager != nullptr)
@@ -212,7 +212,7 @@ BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
     }
     record->CaptureLinksAfter(designVersion);
     designVersion->AddUndoRecord(record);
-    ClearSelection();
+    m_view.ClearSelection();
     // The removals took the parameters out of the group bar's list; its grid and the pages show them
     // until they are filled again.
     if (systemManager != nullptr) {
@@ -222,16 +222,16 @@ BOOL CVellich_DesignLayoutView::DeleteSelectedObjects()
     }
     CRect area = repaint;
     area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
-    RepaintLayoutArea(*this, area);
-    GetDocument()->SetModifiedFlag();
-    CloseStaleSubsystemPages(*this);
+    RepaintLayoutArea(m_view, area);
+    m_view.GetDocument()->SetModifiedFlag();
+    CloseStaleSubsystemPages(m_view);
     return TRUE;
 }
 
-void CVellich_DesignLayoutView::DeleteSelection()
+void LayoutViewEditCommands::DeleteSelection()
 {
-    SetDragObject(nullptr);
-    if (GetSystemManager() == nullptr || CurrentDesignVersion(*this) == nullptr)
+    m_view.SetDragObject(nullptr);
+    if (m_view.GetSystemManager() == nullptr || CurrentDesignVersion(m_view) == nullptr)
         return;
     // A border port under the point goes before the link that starts on it.
     if (DeleteRelayPortAtLastPoint() || DeleteLinkAtLastPoint())
@@ -239,24 +239,24 @@ void CVellich_DesignLayoutView::DeleteSelection()
     DeleteSelectedObjects();
 }
 
-void CVellich_DesignLayoutView::OnUpdateDelete(CCmdUI* pCmdUI)
+void LayoutViewEditCommands::UpdateDelete(CCmdUI* pCmdUI)
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
-    if (GetSystemManager() == nullptr || designVersion == nullptr) {
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
+    if (m_view.GetSystemManager() == nullptr || designVersion == nullptr) {
         pCmdUI->Enable(TRUE);
         return;
     }
-    pCmdUI->Enable(m_Selection.GetCount() != 0 || designVersion->HasSelectedLink() || RelayPortAtLastPoint() != nullptr);
+    pCmdUI->Enable(m_view.m_Selection.GetCount() != 0 || designVersion->HasSelectedLink() || RelayPortAtLastPoint() != nullptr);
 }
 
-void CVellich_DesignLayoutView::FlipSelection()
+void LayoutViewEditCommands::FlipSelection()
 {
-    if (m_Selection.GetCount() == 0)
+    if (m_view.m_Selection.GetCount() == 0)
         return;
     CWaitCursor wait;
-    const CRect bounds = GetSelectionBoundingRect();
-    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;) {
-        auto* object = dynamic_cast<ILayoutObject*>(m_Selection.GetNext(position));
+    const CRect bounds = m_view.GetSelectionBoundingRect();
+    for (POSITION position = m_view.m_Selection.GetHeadPosition(); position != nullptr;) {
+        auto* object = dynamic_cast<ILayoutObject*>(m_view.m_Selection.GetNext(position));
         if (object == nullptr)
             continue;
         const CRect rect = object->GetRect();
@@ -264,57 +264,57 @@ void CVellich_DesignLayoutView::FlipSelection()
                               bounds.right - rect.right + bounds.left, rect.bottom),
                         FALSE);
     }
-    CRect area = GetSelectionRect();
+    CRect area = m_view.GetSelectionRect();
     area.NormalizeRect();
     area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
     area.UnionRect(area, bounds);
-    RepaintLayoutArea(*this, area);
-    GetDocument()->SetModifiedFlag();
+    RepaintLayoutArea(m_view, area);
+    m_view.GetDocument()->SetModifiedFlag();
 }
 
-BOOL CVellich_DesignLayoutView::MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*))
+BOOL LayoutViewEditCommands::MoveSelectionInStack(BOOL (IExtObjectMgr::*move)(IExtObject*))
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
-    if (designVersion == nullptr || m_Selection.GetCount() != 1)
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
+    if (designVersion == nullptr || m_view.m_Selection.GetCount() != 1)
         return FALSE;
     IExtObjectMgr& sheet = *designVersion;
-    const BOOL moved = (sheet.*move)(m_Selection.GetHead());
-    Invalidate();
+    const BOOL moved = (sheet.*move)(m_view.m_Selection.GetHead());
+    m_view.Invalidate();
     // The stacking order is saved with the project.
     if (moved)
-        GetDocument()->SetModifiedFlag();
+        m_view.GetDocument()->SetModifiedFlag();
     return moved;
 }
 
-void CVellich_DesignLayoutView::MoveSelectionBackOne()
+void LayoutViewEditCommands::MoveSelectionBackOne()
 {
     MoveSelectionInStack(&IExtObjectMgr::MoveUp);
 }
 
-void CVellich_DesignLayoutView::MoveSelectionForwardOne()
+void LayoutViewEditCommands::MoveSelectionForwardOne()
 {
     MoveSelectionInStack(&IExtObjectMgr::MoveDown);
 }
 
-void CVellich_DesignLayoutView::MoveSelectionToBack()
+void LayoutViewEditCommands::MoveSelectionToBack()
 {
     MoveSelectionInStack(&IExtObjectMgr::MoveToHead);
 }
 
-void CVellich_DesignLayoutView::MoveSelectionToFront()
+void LayoutViewEditCommands::MoveSelectionToFront()
 {
     MoveSelectionInStack(&IExtObjectMgr::MoveToTail);
 }
 
-void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
+void LayoutViewEditCommands::ShowObjectProperties(IExtObject* pObject)
 {
     if (pObject == nullptr) {
-        ShowOwnParameters(CurrentDesignVersion(*this));
+        ShowOwnParameters(CurrentDesignVersion(m_view));
         return;
     }
     if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
         // The refresh below marks the project changed; a dialog left with Cancel changed nothing.
-        const BOOL wasModified = GetDocument()->IsModified();
+        const BOOL wasModified = m_view.GetDocument()->IsModified();
         bool cancelled = false;
         if (component->IsNotCalculated()) {
             CUID_Component dialog;
@@ -327,60 +327,60 @@ void CVellich_DesignLayoutView::ShowObjectProperties(IExtObject* pObject)
             if (IParameterMgr* manager = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
                 manager->SetAllParameters(1);
         }
-        if (CDS_SystemManager* systemManager = GetSystemManager())
+        if (CDS_SystemManager* systemManager = m_view.GetSystemManager())
             systemManager->UpdateComponent(pObject->GetID(), UPDATE_ACTION_CHANGED, 0);
         if (cancelled && !wasModified)
-            GetDocument()->SetModifiedFlag(FALSE);
+            m_view.GetDocument()->SetModifiedFlag(FALSE);
         if (auto* layoutObject = dynamic_cast<ILayoutObject*>(pObject)) {
             CRect area = layoutObject->GetBoundingRect();
             area.NormalizeRect();
             area.InflateRect(kEditRepaintMargin, kEditRepaintMargin);
-            RepaintLayoutArea(*this, area);
+            RepaintLayoutArea(m_view, area);
         }
         return;
     }
     if (pObject->EditProperties())
-        GetDocument()->SetModifiedFlag();
-    Invalidate();
+        m_view.GetDocument()->SetModifiedFlag();
+    m_view.Invalidate();
 }
 
-void CVellich_DesignLayoutView::ShowSelectionProperties()
+void LayoutViewEditCommands::ShowSelectionProperties()
 {
-    if (m_Selection.GetCount() != 1)
+    if (m_view.m_Selection.GetCount() != 1)
         return;
-    ShowObjectProperties(m_Selection.GetHead());
-    Invalidate();
+    ShowObjectProperties(m_view.m_Selection.GetHead());
+    m_view.Invalidate();
 }
 
-void CVellich_DesignLayoutView::ShowDesignVersionProperties()
+void LayoutViewEditCommands::ShowDesignVersionProperties()
 {
     ShowObjectProperties(nullptr);
 }
 
-IPort* CVellich_DesignLayoutView::PortAtLastPoint()
+IPort* LayoutViewEditCommands::PortAtLastPoint()
 {
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
-    return designVersion != nullptr ? designVersion->HitTestPort(m_ptLast) : nullptr;
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
+    return designVersion != nullptr ? designVersion->HitTestPort(m_view.m_ptLast) : nullptr;
 }
 
-void CVellich_DesignLayoutView::ShowPortProperties()
+void LayoutViewEditCommands::ShowPortProperties()
 {
     EditPortProperties(PortAtLastPoint());
 }
 
-void CVellich_DesignLayoutView::EditPortProperties(IPort* pPort)
+void LayoutViewEditCommands::EditPortProperties(IPort* pPort)
 {
     if (pPort == nullptr)
         return;
     // On OK the dialog writes the port, repaints and marks the document itself.
-    CUID_Port dialog(this, pPort);
+    CUID_Port dialog(&m_view, pPort);
     dialog.DoModal();
 }
 
-BOOL CVellich_DesignLayoutView::ApplyLayoutSize(int width, int height)
+BOOL LayoutViewEditCommands::ApplyLayoutSize(int width, int height)
 {
-    CVellich_DesignDoc* document = GetDocument();
-    CDS_DesignVersion* designVersion = CurrentDesignVersion(*this);
+    CVellich_DesignDoc* document = m_view.GetDocument();
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(m_view);
     if (designVersion == nullptr)
         return FALSE;
     CRect objects;
@@ -392,29 +392,29 @@ BOOL CVellich_DesignLayoutView::ApplyLayoutSize(int width, int height)
         return FALSE;
     }
     document->SetLayoutSize(width, height);
-    if (CDS_SystemManager* systemManager = GetSystemManager())
+    if (CDS_SystemManager* systemManager = m_view.GetSystemManager())
         systemManager->UpdateLayout(document, UPDATE_ACTION_CHANGED, 0);
     document->UpdateAllViews(nullptr);
-    SetScrollSizes(MM_TEXT, CSize(width, height));
+    m_view.SetScrollSizes(MM_TEXT, CSize(width, height));
     // A view fitted to the sheet fits the new sheet.
-    if (GetZoomMode() == SEC_ZOOMFIT)
-        ZoomFit();
-    m_Grid.SetSize(width, height);
-    Invalidate();
+    if (m_view.GetZoomMode() == SEC_ZOOMFIT)
+        m_view.ZoomFit();
+    m_view.m_Grid.SetSize(width, height);
+    m_view.Invalidate();
     return TRUE;
 }
 
-void CVellich_DesignLayoutView::ChangeLayoutSize()
+void LayoutViewEditCommands::ChangeLayoutSize()
 {
-    const CSize size = GetDocument()->GetLayoutSize();
-    CUID_LayoutSize dialog(this);
+    const CSize size = m_view.GetDocument()->GetLayoutSize();
+    CUID_LayoutSize dialog(&m_view);
     dialog.m_nWidth = size.cx;
     dialog.m_nHeight = size.cy;
     if (dialog.DoModal() == IDOK)
         ApplyLayoutSize(dialog.m_nWidth, dialog.m_nHeight);
 }
 
-CUID_DockerDlg* CVellich_DesignLayoutView::OpenComponentWindow(IComponentWindow* pWindow, const CString& caption)
+CUID_DockerDlg* LayoutViewEditCommands::OpenComponentWindow(IComponentWindow* pWindow, const CString& caption)
 {
     auto* mainFrame = dynamic_cast<CMainFrame*>(AfxGetMainWnd());
     if (pWindow == nullptr || mainFrame == nullptr)

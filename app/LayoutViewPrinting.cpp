@@ -1,4 +1,5 @@
-// Printing the layout sheet, to the PDF file or the desktop printer the print dialog chose.
+#include "app/LayoutViewPrinting.h"
+
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "platform/gdi/CPrintInfo.h"
@@ -17,6 +18,7 @@ constexpr const char* CannotWritePrintout = "The printout cannot be written.";
 
 } // namespace
 
+// The view's own print steps, which the page loop below and the framework call.
 BOOL CVellich_DesignLayoutView::OnPreparePrinting(CPrintInfo* pInfo)
 {
     // The sheet prints on one page.
@@ -41,30 +43,30 @@ void CVellich_DesignLayoutView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
     pInfo->m_lpUserData = nullptr;
 }
 
-BOOL CVellich_DesignLayoutView::PrintTo(const vell::PrintDestination& destination, CPrintInfo& info)
+BOOL LayoutViewPrinting::PrintTo(const vell::PrintDestination& destination, CPrintInfo& info)
 {
     const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination);
     return pages ? PrintPages(*pages, info) : FALSE;
 }
 
-BOOL CVellich_DesignLayoutView::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
+BOOL LayoutViewPrinting::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
 {
     vell::ToolkitPrintDC dc(pages);
     if (dc.StartDoc() <= 0)
         return FALSE;
-    OnBeginPrinting(&dc, &info);
+    m_view.OnBeginPrinting(&dc, &info);
     BOOL printed = FALSE;
     for (info.m_nCurPage = info.GetMinPage(); info.m_nCurPage <= info.GetMaxPage(); ++info.m_nCurPage) {
         if (dc.StartPage() <= 0)
             break;
-        OnPrepareDC(&dc, &info);
+        m_view.OnPrepareDC(&dc, &info);
         info.m_rectDraw = CRect(0, 0, dc.GetDeviceCaps(HORZRES), dc.GetDeviceCaps(VERTRES));
-        OnPrint(&dc, &info);
+        m_view.OnPrint(&dc, &info);
         printed = dc.EndPage() > 0;
         if (!printed)
             break;
     }
-    OnEndPrinting(&dc, &info);
+    m_view.OnEndPrinting(&dc, &info);
     if (!printed) {
         dc.AbortDoc();
         return FALSE;
@@ -72,19 +74,19 @@ BOOL CVellich_DesignLayoutView::PrintPages(QPagedPaintDevice& pages, CPrintInfo&
     return dc.EndDoc() > 0 ? TRUE : FALSE;
 }
 
-void CVellich_DesignLayoutView::OnFilePrint(UINT nID)
+void LayoutViewPrinting::Print(UINT nID)
 {
     CPrintInfo info;
-    info.m_bDirect = nID == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
-    if (!OnPreparePrinting(&info))
+    info.m_bDirect = nID == CVellich_DesignLayoutView::ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
+    if (!m_view.OnPreparePrinting(&info))
         return;
     if (!PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, info))
         AfxMessageBox(CannotWritePrintout, MB_OK | MB_ICONSTOP);
 }
 
-void CVellich_DesignLayoutView::OnFilePrintPreview()
+void LayoutViewPrinting::Preview()
 {
-    CFrameWnd* mainWindow = GetTopLevelFrame();
+    CFrameWnd* mainWindow = m_view.GetTopLevelFrame();
     if (mainWindow != nullptr)
         mainWindow->m_bPrintPreviewMode = 1;
     // The preview draws the pages as the print run does, without a print dialog of its own.
@@ -96,12 +98,12 @@ void CVellich_DesignLayoutView::OnFilePrintPreview()
                               info.SetMaxPage(1);
                               PrintPages(pages, info);
                           });
-    OnEndPrintPreview();
+    EndPreview();
 }
 
-void CVellich_DesignLayoutView::OnEndPrintPreview()
+void LayoutViewPrinting::EndPreview()
 {
-    CFrameWnd* mainWindow = GetTopLevelFrame();
+    CFrameWnd* mainWindow = m_view.GetTopLevelFrame();
     if (mainWindow == nullptr)
         return;
     mainWindow->m_bPrintPreviewMode = 0;

@@ -22,6 +22,11 @@
 #include <memory>
 #include <vector>
 
+using graph2d::CCustomGraphView;
+using graph2d::CDS_CurveMgr;
+using graph2d::CDS_CurveObject;
+using graph2d::CVELL2dGraphControlCtrl;
+
 namespace {
 
 constexpr int kWidth = 800;

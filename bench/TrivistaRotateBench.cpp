@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+using trivista::CLSID_Trivista;
+using trivista::CUI_TrivistaCtrl;
+
 namespace {
 
 constexpr long kGrid = 500;

@@ -50,6 +50,8 @@ private:
     CDS_View* ViewOf(DWORD id);
     // Announces the view removed and lets the view manager delete it.
     void DeleteView(DWORD viewId);
-    // Steps 3 and 4 of a click: announce a single view, keep one item selected.
+    // After a click: a single selected view (or a graph, through its view) is announced as activated;
+    // of several selected items only the clicked one stays when it is a view or a graph, or of a kind
+    // other than the rest.
     void HandleSelection();
 };

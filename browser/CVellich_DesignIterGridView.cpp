@@ -296,6 +296,16 @@ void CVellich_DesignIterGridView::FillColumn(ROWCOL column, IParameter& paramete
 
 void CVellich_DesignIterGridView::Refill()
 {
+    // The refill that m_bSkipNextRefill drops costs nothing and is dropped in the order it came.
+    if (m_bSkipNextRefill) {
+        RefillNow();
+        return;
+    }
+    m_refill.Request();
+}
+
+void CVellich_DesignIterGridView::RefillNow()
+{
     CDS_SystemManager* systemManager = PageSystemManager(*this);
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (!designVersion)
@@ -424,7 +434,7 @@ BOOL CVellich_DesignIterGridView::PasteCells(const CGXRange& pasted)
     }
     if (committed)
         MarkModified();
-    Refill();
+    RefillNow();
     return TRUE;
 }
 
@@ -553,7 +563,7 @@ void CVellich_DesignIterGridView::OnInitialUpdate()
     m_wndGrid.SetRowCount(1, GX_NOREDRAW);
     m_wndGrid.SetColCount(1, GX_NOREDRAW);
     CollectSweptParameters();
-    Refill();
+    RefillNow();
 }
 
 int CVellich_DesignIterGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -6,6 +6,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "browser/ShownIdSet.h"
 #include "platform/base/CMap.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/View.h"
 
@@ -32,7 +33,8 @@ public:
     CVellich_DesignIterGridView();
     ~CVellich_DesignIterGridView() override;
 
-    // ISweepPageSink
+    // ISweepPageSink. The table is rebuilt once on the next turn of the event loop, however many
+    // notices ask for it before then.
     void Refill() override;
     void AddParameterID(DWORD parameterId) override { AddShownID(parameterId); }
     void RemoveParameterIDs(DWORD id) override;
@@ -83,6 +85,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void RefillNow();
     // The table in the view: hands the kit's hooks to the view.
     class GridWindow : public CGXGridWnd {
     public:
@@ -107,6 +110,7 @@ private:
     void MarkModified();
 
     int m_bSkipNextRefill = 1;
+    vell::CoalescedCall m_refill{[this] { RefillNow(); }};
     ShownIdSet m_ShownParameters;
     CMap<long, long, DWORD, DWORD> m_ColumnParameters{10};
     int m_nIterationCount = 1;

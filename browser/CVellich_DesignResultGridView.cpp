@@ -146,6 +146,11 @@ void CVellich_DesignResultGridView::CollectShownResults()
 
 void CVellich_DesignResultGridView::Refill()
 {
+    m_refill.Request();
+}
+
+void CVellich_DesignResultGridView::RefillNow()
+{
     CollectShownResults();
     CDS_SystemManager* systemManager = ProjectSystemManager();
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
@@ -212,7 +217,7 @@ void CVellich_DesignResultGridView::OnInitialUpdate()
     param->EnableMoveRows(FALSE);
     param->EnableMoveCols(FALSE);
     param->EnableToolTips(TRUE);
-    Refill();
+    RefillNow();
 }
 
 int CVellich_DesignResultGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -4,6 +4,7 @@
 
 #include "model/UserInterfaceSinks.h"
 #include "browser/ShownIdSet.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/View.h"
 
@@ -17,7 +18,8 @@ public:
     CVellich_DesignResultGridView();
     ~CVellich_DesignResultGridView() override;
 
-    // IResultsPageSink
+    // IResultsPageSink. The table is rebuilt once on the next turn of the event loop, however many
+    // notices ask for it before then.
     void Refill() override;
     void AddResultID(DWORD resultId) override { AddShownID(resultId); }
     void RemoveResultIDs(DWORD id) override;
@@ -45,6 +47,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void RefillNow();
     // The window's own project; the active one for a table without a document.
     CDS_SystemManager* ProjectSystemManager();
     void CollectComponentResults(IExtObject* object);
@@ -54,4 +57,5 @@ private:
     ShownIdSet m_ShownResults;
     int m_nIterationCount = 1;
     CGXGridWnd m_wndGrid;
+    vell::CoalescedCall m_refill{[this] { RefillNow(); }};
 };

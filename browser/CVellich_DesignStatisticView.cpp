@@ -116,6 +116,11 @@ ROWCOL CVellich_DesignStatisticView::SetDesignVersionBlock(ROWCOL first, CDS_Des
 
 void CVellich_DesignStatisticView::UpdateReport()
 {
+    m_report.Request();
+}
+
+void CVellich_DesignStatisticView::UpdateReportNow()
+{
     CDS_DesignVersionMgr* designVersions = DesignVersions(*this);
     ROWCOL rows = 2;
     if (designVersions) {
@@ -150,7 +155,7 @@ void CVellich_DesignStatisticView::OnInitialUpdate()
     CView::OnInitialUpdate();
     m_wndGrid.StandardStyle().SetControl(GX_IDS_CTRL_STATIC);
     m_wndGrid.SetFloatCellsMode(1, TRUE);
-    UpdateReport();
+    UpdateReportNow();
 }
 
 int CVellich_DesignStatisticView::OnCreate(LPCREATESTRUCT lpCreateStruct)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/View.h"
 
@@ -19,7 +20,8 @@ public:
     CVellich_DesignStatisticView();
     ~CVellich_DesignStatisticView() override;
 
-    // IReportPageSink
+    // IReportPageSink. The report is rebuilt once on the next turn of the event loop, however many
+    // notices ask for it before then.
     void UpdateReport() override;
 
     // The report is never pasted into.
@@ -56,10 +58,12 @@ private:
         CVellich_DesignStatisticView& m_view;
     };
 
+    void UpdateReportNow();
     // Sets one design version's block from row `first`; answers the first row after it.
     ROWCOL SetDesignVersionBlock(ROWCOL first, CDS_DesignVersion& designVersion);
     void SetSeparatorRow(ROWCOL row, LPCTSTR text);
 
     int m_bSkipNextResize = 1;
     GridWindow m_wndGrid{*this};
+    vell::CoalescedCall m_report{[this] { UpdateReportNow(); }};
 };

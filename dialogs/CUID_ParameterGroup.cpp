@@ -188,8 +188,7 @@ void CUID_ParameterGroup::UpdateValues()
 {
     if (m_parameterList.IsEmpty())
         g_bParameterGroupsDirty = TRUE;
-    RefreshCombos();
-    RebuildGrid(false);
+    m_valuesUpdate.Request();
 }
 
 void CUID_ParameterGroup::BuildParameterList()

@@ -8,6 +8,7 @@
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CList.h"
 #include "platform/base/CString.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/SECDialogBar.h"
 
 #include <memory>
@@ -54,6 +55,8 @@ public:
     void AddComponent(DWORD componentId) override;
     void RemoveComponent(DWORD componentId) override;
     void Refresh() override;
+    // The combos and the grid show the new values once on the next turn of the event loop, however
+    // many notices ask for it before then.
     void UpdateValues() override;
     void SetDesignVersion(CDS_Layout* layout) override { m_pLayout = layout; }
 
@@ -108,4 +111,8 @@ private:
     CString m_strSelectedUnits;
     CList<DWORD, DWORD> m_parameterList{10};
     CDS_Layout* m_pLayout = nullptr;
+    vell::CoalescedCall m_valuesUpdate{[this] {
+        RefreshCombos();
+        RebuildGrid(false);
+    }};
 };

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 
+namespace graph2d {
+
 class AxisPixelMapping {
 public:
     explicit AxisPixelMapping(const CGD_Axis& axis)
@@ -86,3 +88,5 @@ private:
     int m_degeneratePixel = 0;
     int m_length = 0;
 };
+
+} // namespace graph2d

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+namespace graph2d {
+
 namespace {
 
 // Decade exponents of the engineering prefixes; the last one only closes the "T" interval.
@@ -148,3 +150,5 @@ void ComputeTicks(double minimum, double maximum, double* step, std::vector<doub
         ticks.push_back(SnapToZero(lo + i * *step, *step));
     ticks.push_back(SnapToZero(hi + *step, *step));
 }
+
+} // namespace graph2d

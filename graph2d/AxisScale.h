@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace graph2d {
+
 // Scale formats, in the order the axis page lists them; any other value prints "%.4lf".
 constexpr int kScaleFormatDecimal = 0;
 constexpr int kScaleFormatExponential = 1;
@@ -27,3 +29,5 @@ CString FormatScaleNumber(double v, int scaleFormat);
 // step on the way in and the final step on the way out. An empty list when the range is empty or
 // not finite.
 void ComputeTicks(double minimum, double maximum, double* step, std::vector<double>& ticks);
+
+} // namespace graph2d

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kSmallFontHeight = -11;
@@ -707,3 +709,5 @@ BOOL CCustomGraphView::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     return CView::OnCommand(wParam, lParam);
 }
+
+} // namespace graph2d

@@ -23,10 +23,13 @@
 
 class CArchive;
 class CMenu;
-class CVELL2dGraphControlCtrl;
 namespace vell {
 struct PrintDestination;
 }
+
+namespace graph2d {
+
+class CVELL2dGraphControlCtrl;
 
 class CCustomGraphView : public CView, public CurveViewLink {
 public:
@@ -203,3 +206,5 @@ private:
     // Keeps the process-wide pens while the view lives.
     std::unique_ptr<CGD_PenManager::ViewReference> m_pens;
 };
+
+} // namespace graph2d

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <memory>
 
+namespace graph2d {
+
 IMPLEMENT_DYNCREATE(CDS_CurveMgr, CObject)
 
 CDS_CurveMgr::CDS_CurveMgr() = default;
@@ -367,8 +369,8 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
 
 BOOL CDS_CurveMgr::ImportCurve(const CString& fileName)
 {
-    vell::graph2d::CurvePairs pairs;
-    if (!vell::graph2d::ReadCurvePairsFile(fileName, pairs))
+    graph2d::CurvePairs pairs;
+    if (!graph2d::ReadCurvePairsFile(fileName, pairs))
         return FALSE;
     const int active = m_plot ? m_plot->GetActiveDisplayIndex() : -1;
     const bool hasDisplay = active >= 0 && active < m_plot->GetDisplayCount();
@@ -383,3 +385,5 @@ BOOL CDS_CurveMgr::ImportCurve(const CString& fileName)
     curve->SetGroup(-1);
     return AddCurve(curve);
 }
+
+} // namespace graph2d

@@ -6,6 +6,9 @@
 #include "platform/base/CTypedPtrList.h"
 
 class CDC;
+
+namespace graph2d {
+
 class CGD_2DGraph;
 class CurveViewLink;
 class CVELL2dGraphControlCtrl;
@@ -91,3 +94,5 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
     CurveViewLink* m_view = nullptr;
 };
+
+} // namespace graph2d

@@ -16,6 +16,8 @@
 #include <emmintrin.h>
 #include <limits>
 
+namespace graph2d {
+
 // CDS_GraphObject keeps no run-time class record of its own.
 IMPLEMENT_DYNCREATE(CDS_CurveObject, CObject)
 
@@ -615,5 +617,7 @@ BOOL CDS_CurveObject::ExportToStream(std::FILE* stream, int format) const
 {
     if (!stream)
         return FALSE;
-    return vell::graph2d::WriteCurvePoints(stream, *this, format);
+    return graph2d::WriteCurvePoints(stream, *this, format);
 }
+
+} // namespace graph2d

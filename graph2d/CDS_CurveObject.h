@@ -8,9 +8,12 @@
 #include <cstdio>
 #include <vector>
 
+class CPen;
+
+namespace graph2d {
+
 class CGD_2DGraph;
 class CGD_2DGraphDisplay;
-class CPen;
 class CurveViewLink;
 
 
@@ -150,3 +153,5 @@ private:
     std::vector<double> m_sourceY;
     Extent m_extent;
 };
+
+} // namespace graph2d

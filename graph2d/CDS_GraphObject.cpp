@@ -1,5 +1,7 @@
 #include "graph2d/CDS_GraphObject.h"
 
+namespace graph2d {
+
 BOOL CDS_GraphObject::SetControl(CVELL2dGraphControlCtrl* control)
 {
     if (!control)
@@ -7,3 +9,5 @@ BOOL CDS_GraphObject::SetControl(CVELL2dGraphControlCtrl* control)
     m_control = control;
     return TRUE;
 }
+
+} // namespace graph2d

@@ -10,6 +10,9 @@ class CArchive;
 class CDC;
 class CRgn;
 class CWnd;
+
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 class CDS_GraphObject : public CObject {
@@ -46,3 +49,5 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
     BOOL m_deleteRequest = FALSE;
 };
+
+} // namespace graph2d

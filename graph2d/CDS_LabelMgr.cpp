@@ -14,6 +14,8 @@
 #include <cstring>
 #include <utility>
 
+namespace graph2d {
+
 namespace {
 
 constexpr char kEscapeLead = '\\';
@@ -385,3 +387,5 @@ void CDS_LabelMgr::ForgetDeleted() const
     if (m_control && m_control->GetToolMgr())
         m_control->GetToolMgr()->ForgetAnnotations();
 }
+
+} // namespace graph2d

@@ -14,6 +14,9 @@
 #include <vector>
 
 class CDC;
+
+namespace graph2d {
+
 class CGD_2DGraphDisplay;
 class CVELL2dGraphControlCtrl;
 
@@ -126,3 +129,5 @@ private:
     std::vector<std::unique_ptr<CDS_Label>> m_labels;
     int m_nextId = 0;
 };
+
+} // namespace graph2d

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kHalfBox = 5;
@@ -313,3 +315,5 @@ void CDS_MarkerMgr::ForgetDeleted() const
     if (m_control && m_control->GetToolMgr())
         m_control->GetToolMgr()->ForgetAnnotations();
 }
+
+} // namespace graph2d

@@ -9,10 +9,13 @@
 #include <memory>
 #include <vector>
 
-class CGD_2DGraph;
-class CGD_2DGraphDisplay;
 class CDC;
 class CPen;
+
+namespace graph2d {
+
+class CGD_2DGraph;
+class CGD_2DGraphDisplay;
 class CVELL2dGraphControlCtrl;
 
 class CDS_Marker : public CDS_GraphObject {
@@ -103,3 +106,5 @@ private:
     std::vector<std::unique_ptr<CDS_Marker>> m_markers;
     int m_nextId = 0;
 };
+
+} // namespace graph2d

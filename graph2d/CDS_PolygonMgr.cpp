@@ -10,6 +10,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kPointRadius = 3;
@@ -92,3 +94,5 @@ void CDS_PolygonMgr::DrawAll(CDC* dc)
     for (const auto& polygon : m_polygons)
         polygon->Draw(dc);
 }
+
+} // namespace graph2d

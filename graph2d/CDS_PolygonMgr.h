@@ -11,6 +11,9 @@
 #include <vector>
 
 class CDC;
+
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 class CDS_Polygon : public CDS_GraphObject {
@@ -65,3 +68,5 @@ private:
     std::vector<std::unique_ptr<CDS_Polygon>> m_polygons;
     int m_nextId = 0;
 };
+
+} // namespace graph2d

@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 namespace {
 
 constexpr COLORREF kRegionFill = RGB(240, 240, 250);
@@ -225,3 +227,5 @@ void CDS_RegionMgr::ForgetDeleted() const
     if (m_control && m_control->GetToolMgr())
         m_control->GetToolMgr()->ForgetAnnotations();
 }
+
+} // namespace graph2d

@@ -11,6 +11,9 @@
 #include <vector>
 
 class CDC;
+
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 class CDS_Region : public CDS_GraphObject {
@@ -87,3 +90,5 @@ private:
     CVELL2dGraphControlCtrl* m_control = nullptr;
     std::vector<std::unique_ptr<CDS_Region>> m_regions;
 };
+
+} // namespace graph2d

@@ -1,5 +1,7 @@
 #include "graph2d/CDS_TracerMgr.h"
 
+namespace graph2d {
+
 BOOL CDS_TracerMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
     if (!control)
@@ -15,3 +17,5 @@ BOOL CDS_TracerMgr::SetPlot(CGD_2DGraph* plot)
     m_plot = plot;
     return TRUE;
 }
+
+} // namespace graph2d

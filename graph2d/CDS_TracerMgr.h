@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+namespace graph2d {
+
 class CGD_2DGraph;
 class CVELL2dGraphControlCtrl;
 
@@ -35,3 +37,5 @@ private:
     CGD_2DGraph* m_plot = nullptr;
     std::vector<std::unique_ptr<CDS_Tracer>> m_tracers;
 };
+
+} // namespace graph2d

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 namespace {
 
 struct ToolEntry {
@@ -1038,3 +1040,5 @@ BOOL CGM_TraceDiffTool::OnLButtonDblClk(CWnd* view, UINT flags, int x, int y)
     Repaint();
     return FALSE;
 }
+
+} // namespace graph2d

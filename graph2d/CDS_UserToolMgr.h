@@ -14,11 +14,15 @@
 #include <memory>
 #include <vector>
 
+class CDC;
+class CWnd;
+
+namespace graph2d {
+
 class CCustomGraphView;
 class CGD_DockingWnd;
 class CDS_UserToolMgr;
 class CVELL2dGraphControlCtrl;
-class CWnd;
 
 class CGM_UserTool : public CObject {
 public:
@@ -157,7 +161,6 @@ public:
     BOOL OnKeyDown(UINT key, UINT repeat, UINT flags) override;
 };
 
-class CDC;
 class CDS_CurveObject;
 
 // What the two curve tracers share: following one curve with a cross-hair drawn so that drawing
@@ -369,3 +372,5 @@ private:
     std::vector<std::unique_ptr<CGM_UserTool>> m_tools;
     std::vector<ToolCall> m_calls;
 };
+
+} // namespace graph2d

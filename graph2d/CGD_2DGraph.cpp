@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace graph2d {
+
 IMPLEMENT_SERIAL(CGD_2DGraph, CObject, 1)
 
 namespace {
@@ -379,3 +381,5 @@ void CGD_2DGraph::Serialize(CArchive& ar)
     m_nextDisplayId = nextId;
     SetActiveDisplay(active);
 }
+
+} // namespace graph2d

@@ -16,6 +16,9 @@
 
 class CArchive;
 class CDC;
+
+namespace graph2d {
+
 class CDS_CurveMgr;
 class CVELL2dGraphControlCtrl;
 class PlotOwnerLink;
@@ -111,3 +114,5 @@ private:
     PlotOwnerLink* m_link = nullptr;
     std::unique_ptr<PlotOwnerLink> m_ownerLink;
 };
+
+} // namespace graph2d

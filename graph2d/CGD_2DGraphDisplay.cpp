@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 IMPLEMENT_SERIAL(CGD_2DGraphDisplay, CObject, 1)
 
 namespace {
@@ -176,3 +178,5 @@ void CGD_2DGraphDisplay::Serialize(CArchive& ar)
     // Which display is active is the plot's to say.
     SetActive(FALSE);
 }
+
+} // namespace graph2d

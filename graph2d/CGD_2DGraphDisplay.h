@@ -11,6 +11,9 @@
 
 class CArchive;
 class CDC;
+
+namespace graph2d {
+
 class CGD_2DGraph;
 class CVELL2dGraphControlCtrl;
 
@@ -86,3 +89,5 @@ private:
     BOOL m_active = FALSE;
     CGD_2DGraph* m_graph = nullptr;
 };
+
+} // namespace graph2d

@@ -15,6 +15,8 @@
 #include <limits>
 #include <utility>
 
+namespace graph2d {
+
 IMPLEMENT_SERIAL(CGD_Axis, CObject, 1)
 
 namespace {
@@ -569,3 +571,5 @@ int CGD_Axis::GetAxisMargin()
 {
     return GetScaleCharHeight() + GetTitleCharHeight() + 8;
 }
+
+} // namespace graph2d

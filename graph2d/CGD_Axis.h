@@ -19,6 +19,9 @@
 
 class CArchive;
 class CDC;
+
+namespace graph2d {
+
 class CGD_2DGraph;
 class CGD_Label;
 class CVELL2dGraphControlCtrl;
@@ -204,3 +207,5 @@ private:
 
     CGD_2DGraph* m_graph = nullptr;
 };
+
+} // namespace graph2d

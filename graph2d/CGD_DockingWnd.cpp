@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <cstring>
 
+namespace graph2d {
+
 namespace {
 
 constexpr COLORREF kBlack = RGB(0, 0, 0);
@@ -327,3 +329,5 @@ BOOL CGD_DCBasedToolTip::Draw(CDC* dc)
     dc->SelectObject(previousFont);
     return TRUE;
 }
+
+} // namespace graph2d

@@ -13,6 +13,8 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CFont.h"
 
+namespace graph2d {
+
 class CCustomGraphView;
 
 // A 15-by-15 picture button on a caption bar; it remembers where it was last drawn for its hit test.
@@ -140,3 +142,5 @@ public:
     // Only the flag: showing or hiding the tip does not lay the view out again.
     void SetVisible(BOOL visible) override { SetVisibleFlag(visible); }
 };
+
+} // namespace graph2d

@@ -9,6 +9,8 @@
 
 #include "platform/gdi/CDC.h"
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kTracerTool = 4;
@@ -254,3 +256,5 @@ BOOL CGD_InfoWindow::OnEndDrag(int startX, int startY, int endX, int endY)
 {
     return ResizeOrMove(endX - startX, endY - startY);
 }
+
+} // namespace graph2d

@@ -5,6 +5,8 @@
 
 #include "graph2d/CGD_DockingWnd.h"
 
+namespace graph2d {
+
 class CGD_InfoWindow : public CGD_DockingWnd {
 public:
     static constexpr int kWidth = 220;
@@ -50,3 +52,5 @@ private:
     BOOL m_showTracer = TRUE;
     BOOL m_markersPresent = FALSE;
 };
+
+} // namespace graph2d

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+namespace graph2d {
+
 namespace {
 
 constexpr char kEscapeLead = '\\';
@@ -164,3 +166,5 @@ void CGD_Label::DrawSegment(CDC* dc, const CString& segment, Mode mode, int dx, 
     }
     dc->TextOut(x, y, segment);
 }
+
+} // namespace graph2d

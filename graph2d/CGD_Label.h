@@ -18,6 +18,8 @@
 
 class CDC;
 
+namespace graph2d {
+
 // The modes of the escape language, shared by every text of the graph that uses it.
 enum class LabelRunMode { Normal, Superscript, Subscript, Symbol };
 constexpr size_t kLabelEscapeLength = 4;
@@ -79,3 +81,5 @@ private:
     int m_measuredWidth = 0;
     int m_measuredHeight = 0;
 };
+
+} // namespace graph2d

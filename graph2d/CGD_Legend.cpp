@@ -10,6 +10,8 @@
 
 #include <set>
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kEntryStep = 30;
@@ -89,3 +91,5 @@ BOOL CGD_Legend::OnEndDrag(int startX, int startY, int endX, int endY)
 {
     return ResizeOrMove(endX - startX, endY - startY);
 }
+
+} // namespace graph2d

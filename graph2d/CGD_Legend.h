@@ -4,6 +4,8 @@
 
 #include "graph2d/CGD_DockingWnd.h"
 
+namespace graph2d {
+
 class CGD_Legend : public CGD_DockingWnd {
 public:
     CGD_Legend();
@@ -14,3 +16,5 @@ public:
 private:
     BOOL DrawEntries(CDC* dc);
 };
+
+} // namespace graph2d

@@ -6,6 +6,8 @@
 #include <array>
 #include <memory>
 
+namespace graph2d {
+
 namespace {
 
 ULONGLONG penKey(int style, int width)
@@ -124,3 +126,5 @@ CPen* CGD_PenManager::GetStockPen(int index)
         return nullptr;
     return s_pens->stock[static_cast<size_t>(index)].get();
 }
+
+} // namespace graph2d

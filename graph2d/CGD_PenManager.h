@@ -16,6 +16,8 @@
 
 class CPen;
 
+namespace graph2d {
+
 class CGD_PenManager : public CObject {
 public:
     static constexpr int kStockPenCount = 8;
@@ -55,3 +57,5 @@ public:
 private:
     CMap<COLORREF, COLORREF, structPenPointers*, structPenPointers*> m_colours{10};
 };
+
+} // namespace graph2d

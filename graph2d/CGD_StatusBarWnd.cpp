@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace graph2d {
+
 CGD_StatusBarWnd::CGD_StatusBarWnd()
 {
     SetCaption("Status");
@@ -34,3 +36,5 @@ BOOL CGD_StatusBarWnd::Draw(CDC* dc)
     dc->SelectObject(previousFont);
     return TRUE;
 }
+
+} // namespace graph2d

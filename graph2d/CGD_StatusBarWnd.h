@@ -3,6 +3,8 @@
 
 #include "graph2d/CGD_DockingWnd.h"
 
+namespace graph2d {
+
 class CGD_StatusBarWnd : public CGD_MessageWnd {
 public:
     CGD_StatusBarWnd();
@@ -14,3 +16,5 @@ public:
 private:
     int m_progress = 0;
 };
+
+} // namespace graph2d

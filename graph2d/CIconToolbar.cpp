@@ -7,6 +7,8 @@
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
 
+namespace graph2d {
+
 CIconToolbar::~CIconToolbar()
 {
     if (GetSafeHwnd())
@@ -138,3 +140,5 @@ BOOL CIconToolbar::OnSetCursor(CWnd*, UINT, UINT)
     ::SetCursor(LoadStandardCursor(IDC_ARROW));
     return TRUE;
 }
+
+} // namespace graph2d

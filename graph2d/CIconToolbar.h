@@ -5,6 +5,8 @@
 
 #include "platform/qt/Wnd.h"
 
+namespace graph2d {
+
 class CDS_UserToolMgr;
 class CVELL2dGraphControlCtrl;
 
@@ -49,3 +51,5 @@ private:
     CDS_UserToolMgr* m_tools = nullptr;
     CWnd* m_parent = nullptr;
 };
+
+} // namespace graph2d

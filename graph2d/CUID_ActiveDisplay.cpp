@@ -7,6 +7,8 @@
 #include "platform/gdi/PixelBuffer.h"
 #include "platform/qt/ListCtrl.h"
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kIconSize = 16;
@@ -94,3 +96,5 @@ void CUID_ActiveDisplay::OnOK()
         m_pPlot->SetActiveDisplay(chosen);
     CDialog::OnOK();
 }
+
+} // namespace graph2d

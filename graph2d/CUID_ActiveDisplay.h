@@ -5,8 +5,11 @@
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/Dialog.h"
 
-class CGD_2DGraph;
 class CListCtrl;
+
+namespace graph2d {
+
+class CGD_2DGraph;
 
 class CUID_ActiveDisplay : public CDialog {
 public:
@@ -28,3 +31,5 @@ private:
     CGD_2DGraph* m_pPlot;
     CImageList m_images;
 };
+
+} // namespace graph2d

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 constexpr const char* kInvalidFile = "Invalid File";
@@ -58,7 +60,7 @@ BOOL CUID_DataTableDialog::OnInitDialog()
     CComboBox& format = Combo(IDC_EXPORT_FORMAT);
     format.AddString("Single Pair");
     format.AddString("Table");
-    format.SetCurSel(vell::graph2d::SinglePairFormat);
+    format.SetCurSel(graph2d::SinglePairFormat);
 
     CComboBox& displays = Combo(IDC_DISPLAY_LIST);
     const CGD_2DGraph* plot = m_pOwner->GetPlot();
@@ -189,3 +191,5 @@ void CUID_DataTableDialog::OnExportDisplay()
     if (std::fclose(file) != 0 || !written)
         AfxMessageBox(kInvalidFile);
 }
+
+} // namespace graph2d

@@ -5,8 +5,11 @@
 #include "platform/qt/Dialog.h"
 
 class CComboBox;
-class CDS_CurveObject;
 class CListCtrl;
+
+namespace graph2d {
+
+class CDS_CurveObject;
 class CVELL2dGraphControlCtrl;
 
 class CUID_DataTableDialog : public CDialog {
@@ -48,3 +51,5 @@ private:
     CDS_CurveObject* m_pCurve = nullptr;
     int m_nCurveCount = 0;
 };
+
+} // namespace graph2d

@@ -5,6 +5,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
 
+namespace graph2d {
+
 namespace {
 
 struct TabEntry {
@@ -90,3 +92,5 @@ void CUID_PropertiesDlg::OnOK()
     m_curvePage.ApplyToCurves();
     EndDialog(IDOK);
 }
+
+} // namespace graph2d

@@ -7,6 +7,8 @@
 
 #include <array>
 
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 class CUID_PropertiesDlg : public CDialog {
@@ -38,3 +40,5 @@ private:
     SEC3DTabWnd m_tabWnd;
     std::array<HICON, kTabCount> m_icons{};
 };
+
+} // namespace graph2d

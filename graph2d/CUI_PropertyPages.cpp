@@ -17,6 +17,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 constexpr int kSwatchWidth = 44;
@@ -522,3 +524,5 @@ void UI_LABELTAB::ClearList()
     m_copies.RemoveAll();
     m_pSelected = nullptr;
 }
+
+} // namespace graph2d

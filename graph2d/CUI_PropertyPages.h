@@ -13,6 +13,8 @@
 #include <array>
 #include <memory>
 
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 // A page with colour swatches: static pictures filled with a colour.
@@ -230,3 +232,5 @@ private:
     CDS_LabelMgr m_copies;
     CDS_Label* m_pSelected = nullptr;
 };
+
+} // namespace graph2d

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace graph2d {
+
 namespace {
 
 // The tool-box picture, 16 x 15 as tool boxes show them: two axes and a damped wave.
@@ -109,3 +111,5 @@ CString CVELL2dGraphControlApp::LoadString(UINT id) const
     vell::FindStringResource(m_resources.Handle(), id, text);
     return text;
 }
+
+} // namespace graph2d

@@ -5,6 +5,8 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/qt/OleControl.h"
 
+namespace graph2d {
+
 // The identifiers the server registers.
 inline constexpr GUID LIBID_VELL2DGRAPHCONTROLLib{0xE3FC7F10, 0xDA19, 0x11D3, {0xBB, 0x9F, 0xC2, 0x89, 0x5A, 0x00, 0x00, 0x00}};
 inline constexpr IID DIID__DVELL2dGraphControl{0xE3FC7F11, 0xDA19, 0x11D3, {0xBB, 0x9F, 0xC2, 0x89, 0x5A, 0x00, 0x00, 0x00}};
@@ -38,3 +40,5 @@ private:
     struct Templates;
     Templates* m_templates;
 };
+
+} // namespace graph2d

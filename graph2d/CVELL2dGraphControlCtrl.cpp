@@ -16,6 +16,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Static.h"
 
+namespace graph2d {
+
 namespace {
 
 // Dialog 1, with the tool-box picture as the control's icon.
@@ -479,3 +481,5 @@ void CVELL2dGraphControlCtrl::FireScaleReset()
 {
     FireEvent(eventidScaleReset);
 }
+
+} // namespace graph2d

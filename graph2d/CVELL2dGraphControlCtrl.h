@@ -15,6 +15,9 @@
 #include <memory>
 
 class CArchive;
+
+namespace graph2d {
+
 class CCustomGraphView;
 class CGD_Axis;
 class CDS_CurveMgr;
@@ -409,3 +412,5 @@ private:
     DWORD m_dwStateFlag = 1;
     std::unique_ptr<IGraphDialogs> m_pDialogs = std::make_unique<ModalGraphDialogs>();
 };
+
+} // namespace graph2d

@@ -18,6 +18,8 @@
 #include <memory>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 // Tool indexes of the tool manager that the methods switch between.
@@ -777,3 +779,5 @@ BOOL CVELL2dGraphControlCtrl::SetRectInContainer(LONG nLeft, LONG nTop, LONG nRi
     const CRect rect(nLeft, nTop, nRight, nBottom);
     return COleControl::SetRectInContainer(rect);
 }
+
+} // namespace graph2d

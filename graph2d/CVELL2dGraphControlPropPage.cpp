@@ -4,6 +4,8 @@
 #include "graph2d/GraphControlResource.h"
 #include "platform/com/ServerModule.h"
 
+namespace graph2d {
+
 CVELL2dGraphControlPropPage::CVELL2dGraphControlPropPageFactory CVELL2dGraphControlPropPage::factory;
 
 CVELL2dGraphControlPropPage::CVELL2dGraphControlPropPageFactory::CVELL2dGraphControlPropPageFactory()
@@ -38,3 +40,5 @@ CVELL2dGraphControlPropPage::CVELL2dGraphControlPropPage()
     : COlePropertyPage(IDD_PROPPAGE_VELL2DGRAPHCONTROL, IDS_VELL2DGRAPHCONTROL_PPG_CAPTION)
 {
 }
+
+} // namespace graph2d

@@ -3,6 +3,8 @@
 
 #include "platform/qt/OleControl.h"
 
+namespace graph2d {
+
 class CVELL2dGraphControlPropPage : public COlePropertyPage {
 public:
     class CVELL2dGraphControlPropPageFactory final : public COleObjectFactory {
@@ -17,3 +19,5 @@ public:
 
     CVELL2dGraphControlPropPage();
 };
+
+} // namespace graph2d

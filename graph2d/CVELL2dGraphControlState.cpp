@@ -13,6 +13,8 @@
 #include <cstring>
 #include <memory>
 
+namespace graph2d {
+
 namespace {
 
 constexpr double kStateFormatVersion = 1.0;
@@ -177,3 +179,5 @@ BOOL CVELL2dGraphControlCtrl::SerializeFromBSTR(BSTR* sBuffer, LONG nSize)
     FreeStateBuffer();
     return TRUE;
 }
+
+} // namespace graph2d

@@ -6,6 +6,8 @@
 
 #include "platform/base/ResourceModule.h"
 
+namespace graph2d {
+
 class ControlResourceScope {
 public:
     ControlResourceScope() : m_previous(AfxGetResourceHandle())
@@ -19,3 +21,5 @@ public:
 private:
     HINSTANCE m_previous;
 };
+
+} // namespace graph2d

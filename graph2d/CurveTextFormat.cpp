@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-namespace vell::graph2d {
+namespace graph2d {
 
 BOOL WriteCurvePoints(std::FILE* stream, const CDS_CurveObject& curve, int format)
 {
@@ -92,9 +92,9 @@ BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs)
     // Two numbers a line: millions of points, more than a curve is drawn with.
     constexpr ULONGLONG kMaxCurveFileBytes = 256ULL << 20;
     std::string text;
-    if (!ReadOutsideFile(path, kMaxCurveFileBytes, text))
+    if (!vell::ReadOutsideFile(path, kMaxCurveFileBytes, text))
         return FALSE;
     return ReadCurvePairs(text.data(), text.size(), pairs);
 }
 
-} // namespace vell::graph2d
+} // namespace graph2d

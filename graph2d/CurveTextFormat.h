@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <vector>
 
-class CDS_CurveObject;
+namespace graph2d {
 
-namespace vell::graph2d {
+class CDS_CurveObject;
 
 // The export formats in the order of the dialog's format list.
 enum CurveTextFormat : int { SinglePairFormat = 0, TableFormat = 1 };
@@ -29,4 +29,4 @@ struct CurvePairs {
 BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs);
 BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs);
 
-} // namespace vell::graph2d
+} // namespace graph2d

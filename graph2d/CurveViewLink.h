@@ -5,6 +5,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
+namespace graph2d {
+
 class CurveViewLink {
 public:
     virtual ~CurveViewLink() = default;
@@ -15,3 +17,5 @@ public:
     // Repaints the whole view without erasing its background.
     virtual void InvalidateView() = 0;
 };
+
+} // namespace graph2d

@@ -3,6 +3,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace graph2d {
+
 // Strings: the type names the factories register and the property page's caption.
 constexpr UINT IDS_VELL2DGRAPHCONTROL = 1;
 constexpr UINT IDS_VELL2DGRAPHCONTROL_PPG = 2;
@@ -21,3 +23,5 @@ constexpr UINT IDB_VELL2DGRAPHCONTROL = 1;
 constexpr UINT IDC_ABOUT_ICON = 1000;
 constexpr UINT IDC_ABOUT_TEXT = 1001;
 constexpr UINT IDC_PROPPAGE_TEXT = 1002;
+
+} // namespace graph2d

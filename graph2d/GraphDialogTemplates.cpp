@@ -12,6 +12,8 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/Static.h"
 
+namespace graph2d {
+
 namespace {
 
 constexpr DWORD kModal = DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU;
@@ -344,3 +346,5 @@ GraphDialogTemplates::GraphDialogTemplates(const vell::ResourceModule& module)
 }
 
 GraphDialogTemplates::~GraphDialogTemplates() = default;
+
+} // namespace graph2d

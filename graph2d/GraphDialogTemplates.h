@@ -10,6 +10,8 @@ class DialogResource;
 class ResourceModule;
 } // namespace vell
 
+namespace graph2d {
+
 class GraphDialogTemplates {
 public:
     explicit GraphDialogTemplates(const vell::ResourceModule& module);
@@ -20,3 +22,5 @@ public:
 private:
     std::vector<std::unique_ptr<vell::DialogResource>> m_templates;
 };
+
+} // namespace graph2d

@@ -10,6 +10,8 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+namespace graph2d {
+
 class CVELL2dGraphControlCtrl;
 
 // Dialog resources.
@@ -103,3 +105,5 @@ public:
     int DoRegionToolProperties(CVELL2dGraphControlCtrl*, CUID_RegionToolProperties&) override { return IDCANCEL; }
     int DoInfoWindowProperties(CVELL2dGraphControlCtrl*, CUID_InfoWindowPropDialog&) override { return IDCANCEL; }
 };
+
+} // namespace graph2d

@@ -12,6 +12,8 @@
 #include <map>
 #include <mutex>
 
+namespace graph2d {
+
 namespace {
 
 struct Picture {
@@ -67,3 +69,5 @@ HCURSOR LoadGraphToolCursor(UINT id)
     });
     return LoadCursor(module, id);
 }
+
+} // namespace graph2d

@@ -4,6 +4,8 @@
 
 #include "platform/gdi/GdiTypes.h"
 
+namespace graph2d {
+
 // Palette icons.
 constexpr UINT IDI_TOOL_TRACER = 201;
 constexpr UINT IDI_TOOL_MARKER = 202;
@@ -31,3 +33,5 @@ HICON LoadGraphToolIcon(UINT id);
 // The cursor of a resource id above from the control's module, which receives the three cursors
 // on the first call; null for any other id.
 HCURSOR LoadGraphToolCursor(UINT id);
+
+} // namespace graph2d

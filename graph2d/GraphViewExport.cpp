@@ -28,6 +28,8 @@
 #include <memory>
 #include <optional>
 
+namespace graph2d {
+
 namespace {
 
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
@@ -256,3 +258,5 @@ BOOL CCustomGraphView::RunGraphCommand(UINT id)
         return FALSE;
     }
 }
+
+} // namespace graph2d

@@ -9,6 +9,8 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/ControlResourceScope.h"
 
+namespace graph2d {
+
 namespace {
 
 void FillAxisPage(CUI_AxisTAB& page, const CGD_Axis& axis)
@@ -119,3 +121,5 @@ BOOL CCustomGraphView::ShowPropertiesSheet()
     Invalidate(TRUE);
     return TRUE;
 }
+
+} // namespace graph2d

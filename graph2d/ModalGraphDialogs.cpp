@@ -8,6 +8,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ListBox.h"
 
+namespace graph2d {
+
 namespace {
 
 using namespace GraphDialogItems;
@@ -276,3 +278,5 @@ int ModalGraphDialogs::DoInfoWindowProperties(CVELL2dGraphControlCtrl* owner, CU
 {
     return ExchangeWindow<CUID_InfoWindowPropDialog, IDD_INFO_WINDOW_PROPERTIES, &ExchangeInfoWindow>(owner, dialog).Run();
 }
+
+} // namespace graph2d

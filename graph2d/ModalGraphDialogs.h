@@ -34,6 +34,8 @@ constexpr UINT IDC_INFO_REGION = 276;
 constexpr UINT IDC_INFO_TRACER = 277;
 } // namespace GraphDialogItems
 
+namespace graph2d {
+
 class ModalGraphDialogs final : public IGraphDialogs {
 public:
     int DoCurveSelection(CVELL2dGraphControlCtrl* owner, CUID_CurveSelectionDialog& dialog) override;
@@ -44,3 +46,5 @@ public:
     int DoRegionToolProperties(CVELL2dGraphControlCtrl* owner, CUID_RegionToolProperties& dialog) override;
     int DoInfoWindowProperties(CVELL2dGraphControlCtrl* owner, CUID_InfoWindowPropDialog& dialog) override;
 };
+
+} // namespace graph2d

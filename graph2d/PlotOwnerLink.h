@@ -4,6 +4,8 @@
 
 #include "platform/base/CString.h"
 
+namespace graph2d {
+
 class CDS_CurveMgr;
 
 class PlotOwnerLink {
@@ -18,3 +20,5 @@ public:
     // The title property of the axis at that position (CGD_Axis::Position).
     virtual CString GetAxisTitle(int axisPosition) const = 0;
 };
+
+} // namespace graph2d

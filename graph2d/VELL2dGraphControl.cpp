@@ -2,6 +2,8 @@
 #include "graph2d/CVELL2dGraphControlApp.h"
 #include "platform/com/ServerModule.h"
 
+namespace graph2d {
+
 namespace {
 
 COleControlModule& Module()
@@ -32,3 +34,5 @@ VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
     return COleObjectFactory::UnregisterServer(Module(), LIBID_VELL2DGRAPHCONTROLLib,
                                                kVELL2dGraphControlTypeLibVersion);
 }
+
+} // namespace graph2d

@@ -13,6 +13,9 @@
 #include <limits>
 #include <vector>
 
+using graph2d::ComputeTicks;
+using graph2d::FormatScaleNumber;
+
 namespace {
 
 constexpr const char* kProgId = "Vellichord.MatrixView.1";

@@ -4,6 +4,8 @@
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 
+namespace trivista {
+
 HRESULT CArchiveStream::QueryInterface(REFIID riid, void** ppvObject)
 {
     if (riid != IID_IUnknown && riid != IID_IStream)
@@ -58,3 +60,5 @@ HRESULT CArchiveStream::Seek(LARGE_INTEGER dlibMove, DWORD dwOrigin, ULARGE_INTE
         return E_UNEXPECTED;
     }
 }
+
+} // namespace trivista

@@ -7,6 +7,8 @@
 
 class CArchive;
 
+namespace trivista {
+
 class CArchiveStream final : public IStream {
 public:
     explicit CArchiveStream(CArchive* archive) : m_pArchive(archive) {}
@@ -35,3 +37,5 @@ public:
 private:
     CArchive* m_pArchive;
 };
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include <functional>
 #include <utility>
 
+namespace trivista {
+
 namespace {
 
 // Paints the field in its colour and turns a click into the swatch's own handling.
@@ -73,3 +75,5 @@ void CColorStatic::OnClicked()
     if (CWnd* parent = GetParent())
         parent->SendMessage(kColorStaticNotify, m_nNotifyId, 0);
 }
+
+} // namespace trivista

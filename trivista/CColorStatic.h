@@ -5,6 +5,8 @@
 
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 inline constexpr UINT kColorStaticNotify = WM_USER + 0x50;
 
 class CColorStatic : public CStatic {
@@ -28,3 +30,5 @@ protected:
 private:
     COLORREF m_colour = RGB(255, 255, 255);
 };
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace trivista {
+
 namespace {
 
 // Each part of a cell tooltip is read through a buffer of this many characters.
@@ -252,3 +254,5 @@ BOOL CDataListCtrl::PasteTextFromClipboard(const CGXRange&)
 {
     return FALSE;
 }
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 
 #include <memory>
 
+namespace trivista {
+
 // A value cell got a new accepted text.
 constexpr UINT WM_DATALIST_CELLCHANGED = WM_USER + 0x31D;
 // The current cell moved (full-row selection).
@@ -100,3 +102,5 @@ private:
     CString m_strAccepted;
     CString m_strToolTip;
 };
+
+} // namespace trivista

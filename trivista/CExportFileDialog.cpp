@@ -6,6 +6,8 @@
 #include <cctype>
 #include <utility>
 
+namespace trivista {
+
 namespace {
 
 struct Preset {
@@ -104,3 +106,5 @@ BOOL CExportFileDialog::OnFileOk()
     m_nHeight = height;
     return TRUE;
 }
+
+} // namespace trivista

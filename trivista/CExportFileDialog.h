@@ -6,6 +6,8 @@
 #include "platform/gdi/CommonDialogs.h"
 
 
+namespace trivista {
+
 // Controls of the size row's child template.
 inline constexpr UINT IDC_EXPORT_WIDTH = 251;
 inline constexpr UINT IDC_EXPORT_HEIGHT = 252;
@@ -44,3 +46,5 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
 };
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CGD_Axis, CObject, 1)
 
 namespace {
@@ -375,3 +377,5 @@ void CGD_Axis::UpdatePaletteBarPos(double percent)
     const RECT bar = Bar();
     m_nMarkerPos = bar.bottom - static_cast<int>((bar.bottom - bar.top) * percent * 0.01);
 }
+
+} // namespace trivista

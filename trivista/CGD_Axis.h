@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 class CUI_FontCache;
 
 class CGD_Axis : public CGD_Object {
@@ -126,3 +128,5 @@ private:
     void UpdateScaleLine();
     void MoveMarker(int fromX, int fromY, int toY, bool* continueWithRange);
 };
+
+} // namespace trivista

@@ -12,6 +12,8 @@
 #include <cmath>
 #include <functional>
 
+namespace trivista {
+
 namespace {
 
 tagVertex Vertex(double x, double y, double z = 0.0)
@@ -597,3 +599,5 @@ void CGD_Axis::DrawAxis3D()
         }
     }
 }
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CGD_DiffTracer, CObject, 1)
 
 namespace {
@@ -240,3 +242,5 @@ void CGD_DiffTracer::Draw3D()
     if (m_bDrawLine)
         m_pVellDraw3D->DrawLine(Vertex(m_x, m_y, m_z, m_Color), Vertex(m_CurrentX, m_CurrentY, m_CurrentZ, m_Color), 1);
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 #include "trivista/CGD_Object.h"
 
+namespace trivista {
+
 class CGD_GraphObjectList;
 
 class CGD_DiffTracer : public CGD_Object {
@@ -56,3 +58,5 @@ private:
     // Five rows widening downwards from the point, as a small filled triangle with its apex there.
     void DrawTriangle(POINT apex, COLORREF outline, COLORREF fill, LONG clipping);
 };
+
+} // namespace trivista

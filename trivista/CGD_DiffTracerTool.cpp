@@ -7,6 +7,8 @@
 #include "trivista/CGD_TracerTool.h"
 #include "trivista/IGraphHost.h"
 
+namespace trivista {
+
 CGD_DiffTracerTool::~CGD_DiffTracerTool()
 {
     if (!m_pTracer || !m_pManager)
@@ -93,3 +95,5 @@ void CGD_DiffTracerTool::OnLButtonDblClk(UINT, int, int)
     if (m_pTracer)
         m_pTracer->Properties();
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 #include "trivista/CGD_Tool.h"
 
+namespace trivista {
+
 class CGD_DiffTracer;
 
 class CGD_DiffTracerTool final : public CGD_Tool {
@@ -32,3 +34,5 @@ private:
     // Shown from the first press on.
     CString m_strHint;
 };
+
+} // namespace trivista

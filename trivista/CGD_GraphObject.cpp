@@ -30,6 +30,8 @@
 #include <functional>
 #include <new>
 
+namespace trivista {
+
 using trivista::Check;
 using trivista::ComError;
 
@@ -1447,3 +1449,5 @@ BOOL CGD_GraphObject::ExtractThumbnail(long cx, long cy, HBITMAP* out)
         throw ComError(hr);
     return *out != nullptr;
 }
+
+} // namespace trivista

@@ -16,8 +16,11 @@
 #include <memory>
 #include <vector>
 
-class CGD_Label;
 class COleSafeArray;
+
+namespace trivista {
+
+class CGD_Label;
 class CUID_DataEditorDlg;
 struct IGraphHost;
 
@@ -233,3 +236,5 @@ private:
     const void* m_pEditorMatrix = nullptr;
     std::size_t m_nEditorCells = 0;
 };
+
+} // namespace trivista

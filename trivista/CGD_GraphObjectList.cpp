@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <limits>
 
+namespace trivista {
+
 CGD_GraphObjectList::CGD_GraphObjectList() = default;
 
 CGD_GraphObjectList::~CGD_GraphObjectList()
@@ -396,3 +398,5 @@ CGD_GraphObject* CGD_GraphObjectList::LoadNew()
     RenderAll();
     return added;
 }
+
+} // namespace trivista

@@ -9,9 +9,12 @@
 #include <vector>
 
 class CArchive;
+struct IUnknown;
+
+namespace trivista {
+
 class CGD_GraphObject;
 struct IGraphHost;
-struct IUnknown;
 
 class CGD_GraphObjectList {
 public:
@@ -77,3 +80,5 @@ private:
     IVellDraw* m_draw = nullptr;
     IGraphHost* m_host = nullptr;
 };
+
+} // namespace trivista

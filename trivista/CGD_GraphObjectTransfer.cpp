@@ -4,6 +4,8 @@
 #include "trivista/ComError.h"
 #include "platform/com/OleSafeArray.h"
 
+namespace trivista {
+
 namespace {
 
 // One getter's array into `out`: a copy the wrapper owns, or the object's own array only wrapped.
@@ -84,3 +86,5 @@ void CGD_GraphObject::SetCell(long x, long y, double value)
     NeedObject();
     trivista::Check(m_dataObject->put_DataCell(x, y, value));
 }
+
+} // namespace trivista

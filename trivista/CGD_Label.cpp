@@ -12,13 +12,11 @@
 #include <cmath>
 #include <cstring>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CGD_Label, CObject, 1)
 
 namespace {
-
-using vell::trivista::Clamp;
-using vell::trivista::Holds;
-using vell::trivista::Vertex;
 
 constexpr UINT kLeftButton = 1;
 constexpr UINT kRightButton = 2;
@@ -357,3 +355,5 @@ BOOL CGD_Label::Properties()
 {
     return FALSE;
 }
+
+} // namespace trivista

@@ -9,6 +9,9 @@
 
 class CArchive;
 class CFont;
+
+namespace trivista {
+
 class CUI_FontCache;
 
 class CGD_Label : public CGD_Object {
@@ -72,3 +75,5 @@ private:
     void Move3D(int x, int y, UINT flags);
     bool HitsLeader(int x, int y) const;
 };
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 void CGD_LabelTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 {
     CGD_Tool::SetManager(manager, ctrlHeld);
@@ -63,3 +65,5 @@ void CGD_LabelTool::OnKeyDown(UINT key)
         return;
     m_pManager->ResetTool();
 }
+
+} // namespace trivista

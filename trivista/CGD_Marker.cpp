@@ -21,13 +21,11 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CGD_Marker, CObject, 1)
 
 namespace {
-
-using vell::trivista::Clamp;
-using vell::trivista::Holds;
-using vell::trivista::Vertex;
 
 constexpr UINT kLeftButton = 1;
 constexpr UINT kRightButton = 2;
@@ -222,7 +220,7 @@ void CGD_Marker::DrawIcon(COLORREF colour)
     tagVertex high{};
     if (FAILED(m_pVellDraw2D->GetDataRange(&low, &high)))
         return;
-    const std::optional<int> row = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> row = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
     if (!row)
         return;
     if (m_pIconDC)
@@ -384,7 +382,7 @@ bool CGD_Marker::HostValueRow(int* row)
     tagVertex low{};
     tagVertex high{};
     m_pHost->GetDataRange(&low, &high);
-    const std::optional<int> value = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> value = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
     if (!value)
         return false;
     *row = *value;
@@ -551,3 +549,5 @@ BOOL CGD_Marker::Properties()
     RecalcScreen();
     return TRUE;
 }
+
+} // namespace trivista

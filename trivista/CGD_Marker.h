@@ -12,6 +12,9 @@
 
 class CBitmap;
 class CDC;
+
+namespace trivista {
+
 class CUI_FontCache;
 
 // The letter of the next marker, "A" to "Z" and then "A" again; one counter for the whole process,
@@ -98,3 +101,5 @@ private:
     // The letter's top-left that centres it in the icon.
     POINT IconLetterOrigin();
 };
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 namespace {
 
 constexpr UINT IDS_HINT_MOVE_MARKER = 57667;
@@ -62,3 +64,5 @@ void CGD_MarkerTool::OnKeyDown(UINT key)
         return;
     m_pManager->ResetTool();
 }
+
+} // namespace trivista

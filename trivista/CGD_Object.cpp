@@ -6,6 +6,8 @@
 #include <climits>
 #include <cmath>
 
+namespace trivista {
+
 CGD_Object::~CGD_Object()
 {
     if (m_pVellDraw2D)
@@ -51,9 +53,11 @@ BOOL CGD_Object::ColourBarRow(double z, int* row) const
     tagVertex low{};
     tagVertex high{};
     m_pHost->GetDataRange(&low, &high);
-    const std::optional<int> at = ::ColourBarRow(*m_pPlotRect, low.z, high.z, z);
+    const std::optional<int> at = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, z);
     if (!at)
         return FALSE;
     *row = *at;
     return TRUE;
 }
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include "platform/base/CString.h"
 #include "platform/gdi/GdiTypes.h"
 
+namespace trivista {
+
 class CGD_Palette;
 class CUIW_InfoWnd;
 struct IGraphHost;
@@ -82,3 +84,5 @@ public:
     POSITION m_InfoSection = nullptr;
     BOOL m_bSectionAdded = FALSE;
 };
+
+} // namespace trivista

@@ -16,6 +16,8 @@
 
 #include <cstring>
 
+namespace trivista {
+
 namespace {
 
 bool IsClass(CGD_Object* object, const CString& className)
@@ -363,3 +365,5 @@ void CGD_ObjectManager::ReplaceObjects(std::vector<std::unique_ptr<CGD_Object>> 
             label->FinishPlacement();
     }
 }
+
+} // namespace trivista

@@ -14,6 +14,9 @@
 #include <vector>
 
 class CArchive;
+
+namespace trivista {
+
 class CGD_Object;
 class CGD_Palette;
 class CoLabels;
@@ -81,3 +84,5 @@ private:
     CoRegions* m_pRegions = nullptr;
     CoLabels* m_pLabels = nullptr;
 };
+
+} // namespace trivista

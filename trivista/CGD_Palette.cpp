@@ -15,6 +15,8 @@
 #include <optional>
 #include <string>
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kArchiveStart = "PaletteStart:";
@@ -349,3 +351,5 @@ void CGD_Palette::TakeColorsFrom(CGD_Palette& loaded)
     loaded.m_colors.clear();
     BuildBitmap();
 }
+
+} // namespace trivista

@@ -12,6 +12,9 @@
 #include <vector>
 
 class CArchive;
+
+namespace trivista {
+
 struct IGraphHost;
 
 class CGD_Palette {
@@ -84,3 +87,5 @@ private:
     int m_nBarHeight = 0;
     CString m_strFileName;
 };
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 namespace {
 
 void SetHint(IGraphHost* host, UINT id)
@@ -106,3 +108,5 @@ void CGD_PanTool::PanBy(int x0, int y0, int x1, int y1)
     host->SetRedrawNeeded();
     m_pManager->Redraw(TRUE);
 }
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 
 #include "trivista/CGD_Tool.h"
 
+namespace trivista {
+
 class CGD_PanTool final : public CGD_Tool {
 public:
     void SetManager(CGD_ToolManager* manager, BOOL ctrlHeld) override;
@@ -21,3 +23,5 @@ private:
     int m_nLastX = 0;
     int m_nLastY = 0;
 };
+
+} // namespace trivista

@@ -7,6 +7,8 @@
 #include "trivista/CGD_ToolManager.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 template <class TObject>
 class CGD_PlacingTool : public CGD_Tool {
 public:
@@ -64,3 +66,5 @@ protected:
     int m_nLastX = 0;
     int m_nLastY = 0;
 };
+
+} // namespace trivista

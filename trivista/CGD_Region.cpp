@@ -15,10 +15,9 @@
 #include <cstdlib>
 #include <utility>
 
-IMPLEMENT_SERIAL(CGD_Region, CObject, 1)
+namespace trivista {
 
-using vell::trivista::Holds;
-using vell::trivista::Vertex;
+IMPLEMENT_SERIAL(CGD_Region, CObject, 1)
 
 namespace {
 
@@ -180,8 +179,8 @@ bool CGD_Region::ValueRows(int* row1, int* row2)
     tagVertex high{};
     if (FAILED(m_pVellDraw2D->GetDataRange(&low, &high)))
         return false;
-    const std::optional<int> first = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
-    const std::optional<int> second = ::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z2);
+    const std::optional<int> first = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
+    const std::optional<int> second = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z2);
     if (!first || !second)
         return false;
     *row1 = *first;
@@ -526,3 +525,5 @@ BOOL CGD_Region::Properties()
     }
     return accepted ? TRUE : FALSE;
 }
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 
 #include <array>
 
+namespace trivista {
+
 class CGD_Region : public CGD_Object {
     DECLARE_SERIAL(CGD_Region)
 public:
@@ -90,3 +92,5 @@ private:
     // The X, Y and Z lines of the info section with the separator between each pair of values.
     std::array<CString, 3> AxisLines(const char* separator) const;
 };
+
+} // namespace trivista

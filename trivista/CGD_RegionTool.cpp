@@ -5,6 +5,8 @@
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 namespace {
 
 // The region's second corner at (x, y), on the floor of its 2D engine's data range.
@@ -71,3 +73,5 @@ void CGD_RegionTool::OnKeyDown(UINT key)
         return;
     m_pManager->Redraw(TRUE);
 }
+
+} // namespace trivista

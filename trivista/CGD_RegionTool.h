@@ -5,6 +5,8 @@
 #include "trivista/CGD_Region.h"
 #include "trivista/CGD_PlacingTool.h"
 
+namespace trivista {
+
 class CGD_RegionTool final : public CGD_PlacingTool<CGD_Region> {
 public:
     void SetManager(CGD_ToolManager* manager, BOOL ctrlHeld) override;
@@ -13,3 +15,5 @@ public:
     void OnLButtonUp(UINT flags, int x, int y) override;
     void OnKeyDown(UINT key) override;
 };
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 namespace {
 
 constexpr double kRotationPerPixel = 0.02;
@@ -231,3 +233,5 @@ void CGD_SelectTool::OnKeyDown(UINT key)
     if (m_pSelected)
         m_pSelected->OnKeyDown(key);
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 #include "platform/base/Messages.h"
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 class CGD_Object;
 class CGD_ObjectManager;
 class CGD_ToolManager;
@@ -84,3 +86,5 @@ private:
     BOOL m_bDragging = FALSE;
     BOOL m_bPressed = FALSE;
 };
+
+} // namespace trivista

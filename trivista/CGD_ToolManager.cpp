@@ -17,6 +17,8 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 namespace {
 
 constexpr UINT kToolTipId = 4;
@@ -372,3 +374,5 @@ void CGD_ToolManager::AddMarkerAt(int x, int y)
     marker->FinishPlacement();
     Redraw(TRUE);
 }
+
+} // namespace trivista

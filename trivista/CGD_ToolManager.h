@@ -8,6 +8,8 @@
 #include "trivista/CUIW_ToolTipWnd.h"
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 class CGD_Object;
 class CUIW_InfoWnd;
 struct IGraphHost;
@@ -112,3 +114,5 @@ private:
     BOOL m_bCtrlTemporary = FALSE;
     POSITION m_PositionSection = nullptr;
 };
+
+} // namespace trivista

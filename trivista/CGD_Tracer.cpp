@@ -6,6 +6,8 @@
 #include "trivista/IGraphHost.h"
 #include "platform/base/CArchive.h"
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CGD_Tracer, CObject, 1)
 
 namespace {
@@ -111,3 +113,5 @@ void CGD_Tracer::DrawVerticalLine()
         return;
     m_pVellDraw3D->DrawLine(tagVertex{m_x, m_y, low.z, 0}, tagVertex{m_x, m_y, high.z, 0}, 0);
 }
+
+} // namespace trivista

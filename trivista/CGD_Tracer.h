@@ -6,6 +6,8 @@
 
 #include "trivista/CGD_Object.h"
 
+namespace trivista {
+
 class CGD_GraphObjectList;
 
 class CGD_Tracer : public CGD_Object {
@@ -38,3 +40,5 @@ private:
     void DrawTag();
     void DrawVerticalLine();
 };
+
+} // namespace trivista

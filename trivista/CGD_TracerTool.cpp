@@ -6,6 +6,8 @@
 #include "trivista/CGD_Tracer.h"
 #include "trivista/IGraphHost.h"
 
+namespace trivista {
+
 BOOL UseSurfaceDepth(const CGD_GraphObject& set)
 {
     const bool flatStyle = set.m_nDrawMode == CGD_GraphObject::kWireFrame || set.m_nDrawMode == CGD_GraphObject::kDots;
@@ -49,3 +51,5 @@ void CGD_TracerTool::OnLButtonDblClk(UINT, int x, int y)
 {
     m_pManager->AddMarkerAt(x, y);
 }
+
+} // namespace trivista

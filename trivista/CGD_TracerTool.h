@@ -4,6 +4,8 @@
 
 #include "trivista/CGD_Tool.h"
 
+namespace trivista {
+
 class CGD_GraphObject;
 class CGD_Tracer;
 
@@ -31,3 +33,5 @@ private:
     // In the scene from SetManager on; the tool deletes it.
     CGD_Tracer* m_pTracer = nullptr;
 };
+
+} // namespace trivista

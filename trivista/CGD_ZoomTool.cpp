@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace trivista {
+
 namespace {
 
 // The smallest width and height a zoom may leave: ten data cells.
@@ -208,3 +210,5 @@ void CGD_ZoomTool::ZoomStep(BOOL zoomIn)
         return;
     host->SetVisibleRange(vmin, vmax);
 }
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 
 #include "trivista/CGD_Tool.h"
 
+namespace trivista {
+
 class CGD_Region;
 
 class CGD_ZoomTool final : public CGD_Tool {
@@ -33,3 +35,5 @@ private:
 
     CGD_Region* m_pZoomBox = nullptr;
 };
+
+} // namespace trivista

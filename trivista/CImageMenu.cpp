@@ -11,6 +11,8 @@
 #include <QIcon>
 #include <QImage>
 
+namespace trivista {
+
 CImageMenu::CImageMenu() : m_BackgroundColor(GetSysColor(COLOR_BTNFACE)) {}
 
 CImageMenu::~CImageMenu()
@@ -120,3 +122,5 @@ void CImageMenu::DrawItem(LPDRAWITEMSTRUCT lpDrawItemStruct)
             owner->SetWindowText(hint);
     }
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include <vector>
 
+namespace trivista {
+
 class CImageMenu : public CMenu {
 public:
     static constexpr int kItemWidth = 20;
@@ -43,3 +45,5 @@ private:
     UINT m_nCheckedItem = 0;
     HWND m_hOwner = nullptr;
 };
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // The system's wording for the codes a registry call answers; others by number.
@@ -131,3 +133,5 @@ LONG CRegistryKey::SetBinary(const CString& valueName, const void* data, DWORD s
         return 0;
     return RegSetValueEx(m_hKey, valueName, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
 }
+
+} // namespace trivista

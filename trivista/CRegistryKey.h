@@ -6,6 +6,8 @@
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
 
+namespace trivista {
+
 // The control's root key under HKEY_CURRENT_USER.
 inline constexpr const char* kTrivistaRootKey = "Software\\Corvanta Corporation\\Trivista";
 
@@ -44,3 +46,5 @@ public:
 private:
     HKEY m_hKey = nullptr;
 };
+
+} // namespace trivista

@@ -18,6 +18,8 @@
 #include <chrono>
 #include <cstdlib>
 
+namespace trivista {
+
 namespace {
 
 // How long one fill step may take before it yields to the event loop.
@@ -76,7 +78,7 @@ BOOL CUID_DataEditorDlg::CreateModeless(UINT templateId, CGD_GraphObject* set, I
     // Without a user interface there is no window to make.
     if (!QApplication::instance())
         return FALSE;
-    return vell::trivista::CreateDataDialog(*this, templateId, parent);
+    return trivista::CreateDataDialog(*this, templateId, parent);
 }
 
 BOOL CUID_DataEditorDlg::OnInitDialog()
@@ -406,3 +408,5 @@ void CUID_DataEditorDlg::OnSize(UINT nType, int cx, int cy)
     place(IDC_TITLE, 5, 1, cx, 15);
     place(IDC_COLOR, cx - 40, cy - 50, 32, 32);
 }
+
+} // namespace trivista

@@ -22,6 +22,8 @@
 
 class QTimer;
 
+namespace trivista {
+
 class CGD_GraphObject;
 struct IGraphHost;
 
@@ -122,3 +124,5 @@ private:
     int m_nFillColumn = 0;
     std::unique_ptr<QTimer> m_pFillTimer;
 };
+
+} // namespace trivista

@@ -6,13 +6,15 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 CUID_DiffTracerDlg::CUID_DiffTracerDlg(CWnd* parent) : CDialog(IDD_DIFF_TRACER, parent) {}
 
 INT_PTR CUID_DiffTracerDlg::DoModal()
 {
     if (s_script)
         return s_script(*this);
-    return vell::trivista::RunSceneObjectDialog(*this);
+    return trivista::RunSceneObjectDialog(*this);
 }
 
 vell::DialogTemplate CUID_DiffTracerDlg::Template()
@@ -24,7 +26,7 @@ vell::DialogTemplate CUID_DiffTracerDlg::Template()
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14},
     }};
-    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 1, 13, 25, 19, 75, {IDC_X, IDC_Y, IDC_Z});
+    trivista::InsertCoordinateRows(dialogTemplate.items, 1, 13, 25, 19, 75, {IDC_X, IDC_Y, IDC_Z});
     return dialogTemplate;
 }
 
@@ -40,7 +42,7 @@ void CUID_DiffTracerDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_DiffTracerDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(200, 75, 240, 105), this, IDC_SWATCH, m_crColour);
+    trivista::CreateDialogSwatch(m_Swatch, CRect(200, 75, 240, 105), this, IDC_SWATCH, m_crColour);
     return TRUE;
 }
 
@@ -50,3 +52,5 @@ BOOL CUID_DiffTracerDlg::DestroyWindow()
         m_crColour = m_Swatch.GetColor();
     return CDialog::DestroyWindow();
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace trivista {
+
 inline constexpr UINT IDD_DIFF_TRACER = 236;
 
 class CUID_DiffTracerDlg : public CDialog {
@@ -40,3 +42,5 @@ protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+} // namespace trivista

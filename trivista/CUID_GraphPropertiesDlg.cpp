@@ -6,6 +6,8 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/SpinButtonCtrl.h"
 
+namespace trivista {
+
 namespace {
 
 // Each title and label edit holds at most this many characters.
@@ -27,7 +29,7 @@ INT_PTR CUID_GraphPropertiesDlg::DoModal()
 {
     if (s_script)
         return s_script(*this);
-    return vell::trivista::RunDataDialog(*this);
+    return trivista::RunDataDialog(*this);
 }
 
 void CUID_GraphPropertiesDlg::DoDataExchange(CDataExchange* pDX)
@@ -173,3 +175,5 @@ void CUID_GraphPropertiesDlg::OnOK()
         m_nContourLines = 1;
     EndDialog(IDOK);
 }
+
+} // namespace trivista

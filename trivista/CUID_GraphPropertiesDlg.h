@@ -8,6 +8,8 @@
 
 #include <functional>
 
+namespace trivista {
+
 class CUID_GraphPropertiesDlg : public CDialog {
 public:
     static constexpr UINT IDD = 234;
@@ -118,3 +120,5 @@ protected:
 private:
     void Enable(std::initializer_list<UINT> ids, BOOL enable);
 };
+
+} // namespace trivista

@@ -8,11 +8,13 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 CUID_LabelPropertiesDlg::CUID_LabelPropertiesDlg(CWnd* parent) : CDialog(IDD_LABEL_PROPERTIES, parent) {}
 
 INT_PTR CUID_LabelPropertiesDlg::DoModal()
 {
-    return vell::trivista::RunSceneObjectDialog(*this);
+    return trivista::RunSceneObjectDialog(*this);
 }
 
 vell::DialogTemplate CUID_LabelPropertiesDlg::Template()
@@ -30,7 +32,7 @@ vell::DialogTemplate CUID_LabelPropertiesDlg::Template()
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 163, 24, 50, 14},
         {"BUTTON", "Font...", IDC_FONT, BS_PUSHBUTTON | WS_TABSTOP, 163, 46, 50, 14},
     }};
-    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 3, 14, 28, 58, 122, {IDC_X, IDC_Y, IDC_Z});
+    trivista::InsertCoordinateRows(dialogTemplate.items, 3, 14, 28, 58, 122, {IDC_X, IDC_Y, IDC_Z});
     return dialogTemplate;
 }
 
@@ -74,3 +76,5 @@ void CUID_LabelPropertiesDlg::OnFont()
     m_crTextColor = dialog.GetColor();
     m_bFontChanged = TRUE;
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogTemplate.h"
 
+namespace trivista {
+
 inline constexpr UINT IDD_LABEL_PROPERTIES = 244;
 
 class CUID_LabelPropertiesDlg : public CDialog {
@@ -41,3 +43,5 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnFont();
 };
+
+} // namespace trivista

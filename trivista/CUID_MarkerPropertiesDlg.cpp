@@ -6,11 +6,13 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 CUID_MarkerPropertiesDlg::CUID_MarkerPropertiesDlg(CWnd* parent) : CDialog(IDD_MARKER_PROPERTIES, parent) {}
 
 INT_PTR CUID_MarkerPropertiesDlg::DoModal()
 {
-    return vell::trivista::RunSceneObjectDialog(*this);
+    return trivista::RunSceneObjectDialog(*this);
 }
 
 vell::DialogTemplate CUID_MarkerPropertiesDlg::Template()
@@ -24,7 +26,7 @@ vell::DialogTemplate CUID_MarkerPropertiesDlg::Template()
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 129, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 24, 50, 14},
     }};
-    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 2, 7, 20, 27, 55, {IDC_X, IDC_Y, IDC_Z});
+    trivista::InsertCoordinateRows(dialogTemplate.items, 2, 7, 20, 27, 55, {IDC_X, IDC_Y, IDC_Z});
     return dialogTemplate;
 }
 
@@ -41,12 +43,14 @@ void CUID_MarkerPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_MarkerPropertiesDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(180, 85, 220, 115), this, IDC_SWATCH, m_crColour);
+    trivista::CreateDialogSwatch(m_Swatch, CRect(180, 85, 220, 115), this, IDC_SWATCH, m_crColour);
     return TRUE;
 }
 
 void CUID_MarkerPropertiesDlg::OnOK()
 {
-    m_crColour = vell::trivista::NonBlack(m_Swatch.GetColor());
+    m_crColour = trivista::NonBlack(m_Swatch.GetColor());
     CDialog::OnOK();
 }
+
+} // namespace trivista

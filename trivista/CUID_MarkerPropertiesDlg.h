@@ -5,6 +5,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogTemplate.h"
 
+namespace trivista {
+
 inline constexpr UINT IDD_MARKER_PROPERTIES = 224;
 
 class CUID_MarkerPropertiesDlg : public CDialog {
@@ -36,3 +38,5 @@ protected:
     void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+} // namespace trivista

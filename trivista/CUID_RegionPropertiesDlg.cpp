@@ -6,11 +6,13 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 CUID_RegionPropertiesDlg::CUID_RegionPropertiesDlg(CWnd* parent) : CDialog(IDD_REGION_PROPERTIES, parent) {}
 
 INT_PTR CUID_RegionPropertiesDlg::DoModal()
 {
-    return vell::trivista::RunSceneObjectDialog(*this);
+    return trivista::RunSceneObjectDialog(*this);
 }
 
 vell::DialogTemplate CUID_RegionPropertiesDlg::Template()
@@ -28,8 +30,8 @@ vell::DialogTemplate CUID_RegionPropertiesDlg::Template()
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 179, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 179, 24, 50, 14},
     }};
-    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 5, 99, 111, 42, 56, {IDC_BOTTOM_X, IDC_BOTTOM_Y, IDC_BOTTOM_Z});
-    vell::trivista::InsertCoordinateRows(dialogTemplate.items, 4, 13, 25, 42, 56, {IDC_TOP_X, IDC_TOP_Y, IDC_TOP_Z});
+    trivista::InsertCoordinateRows(dialogTemplate.items, 5, 99, 111, 42, 56, {IDC_BOTTOM_X, IDC_BOTTOM_Y, IDC_BOTTOM_Z});
+    trivista::InsertCoordinateRows(dialogTemplate.items, 4, 13, 25, 42, 56, {IDC_TOP_X, IDC_TOP_Y, IDC_TOP_Z});
     return dialogTemplate;
 }
 
@@ -53,14 +55,16 @@ BOOL CUID_RegionPropertiesDlg::OnInitDialog()
     for (const char* style : {"Dots", "Lines", "Invert", "Logo"})
         m_StyleList.AddString(style);
     // The swatch takes its place in the template's colour row, after its label.
-    vell::trivista::CreateDialogSwatch(m_Swatch, CRect(48, 8, 88, 38), this, IDC_SWATCH, m_crColour);
+    trivista::CreateDialogSwatch(m_Swatch, CRect(48, 8, 88, 38), this, IDC_SWATCH, m_crColour);
     m_StyleList.SetCurSel(m_nStyle);
     return TRUE;
 }
 
 void CUID_RegionPropertiesDlg::OnOK()
 {
-    m_crColour = vell::trivista::NonBlack(m_Swatch.GetColor());
+    m_crColour = trivista::NonBlack(m_Swatch.GetColor());
     m_nStyle = m_StyleList.GetCurSel();
     CDialog::OnOK();
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogTemplate.h"
 
+namespace trivista {
+
 inline constexpr UINT IDD_REGION_PROPERTIES = 227;
 
 class CUID_RegionPropertiesDlg : public CDialog {
@@ -44,3 +46,5 @@ protected:
     void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+} // namespace trivista

@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CUIW_InfoWnd, CWnd, 1)
 
 namespace {
@@ -883,3 +885,5 @@ void CUIW_InfoWnd::OnShowWindow(BOOL bShow, UINT nStatus)
         return;
     SetVisibleFlag((GetStyle() & WS_VISIBLE) != 0);
 }
+
+} // namespace trivista

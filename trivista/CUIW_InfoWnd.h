@@ -19,6 +19,9 @@
 #include <vector>
 
 class CArchive;
+
+namespace trivista {
+
 struct IGraphHost;
 
 // The info window's settings as the control's archive holds them, after the tag.
@@ -215,3 +218,5 @@ private:
     BOOL m_bTransparent = FALSE;
     BOOL m_bCreatedAsChild = FALSE;
 };
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 
 #include <cstring>
 
+namespace trivista {
+
 namespace {
 
 // Face names hold at most 31 characters and their terminator.
@@ -111,3 +113,5 @@ void CUIW_InfoWnd::ApplyRecord(const InfoWndRecord& record)
     SetWindowPos(nullptr, r.left, r.top, r.right - r.left, r.bottom - r.top,
                  SWP_NOZORDER | SWP_NOACTIVATE | (record.visible ? SWP_SHOWWINDOW : SWP_HIDEWINDOW));
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 BOOL CUIW_ToolTipWnd::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
     const BOOL created = CWnd::Create(nullptr, "ToolTip", style, rect, parent, id);
@@ -107,3 +109,5 @@ void CUIW_ToolTipWnd::OnMouseMove(UINT, CPoint)
 {
     Hide();
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/gdi/CFont.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 class CUIW_ToolTipWnd : public CWnd {
 public:
     CUIW_ToolTipWnd() = default;
@@ -37,3 +39,5 @@ protected:
 private:
     SIZE MeasureLongest();
 };
+
+} // namespace trivista

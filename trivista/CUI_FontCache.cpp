@@ -1,5 +1,7 @@
 #include "trivista/CUI_FontCache.h"
 
+namespace trivista {
+
 namespace {
 
 // The stroke precisions and draft quality of the pictogram fonts.
@@ -90,3 +92,5 @@ void CUI_FontCache::SetSmallFont(LOGFONT font, BOOL horizontal)
     target.DeleteObject();
     target.CreateFontIndirect(&font);
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/base/CString.h"
 #include "platform/gdi/CFont.h"
 
+namespace trivista {
+
 struct CUI_TextRun {
     CString text;
     // 0 normal (pictograms too), 1 superscript, 2 subscript, 3 symbol.
@@ -48,3 +50,5 @@ private:
     CString m_tagSubscript = "SUB";
     CString m_tagSymbol = "SYM";
 };
+
+} // namespace trivista

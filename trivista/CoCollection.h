@@ -13,6 +13,8 @@
 #include <atomic>
 #include <vector>
 
+namespace trivista {
+
 // Dispatch ids of every collection.
 constexpr DISPID kDispidCollectionDefault = 0;
 constexpr DISPID kDispidCollectionCount = 1;
@@ -155,6 +157,8 @@ protected:
     std::vector<Wrapper*> m_wrappers;
     IGraphHost* m_pHost = nullptr;
 };
+
+} // namespace trivista
 
 // The members every collection's table starts with; Add is each collection's own.
 #define VELL_COLLECTION_DISPATCH_ENTRIES(T)                                                                 \

@@ -1,5 +1,7 @@
 #include "trivista/CoLabel.h"
 
+namespace trivista {
+
 IMPLEMENT_DYNCREATE(CoLabel, CObject)
 IMPLEMENT_DYNCREATE(CoLabels, CObject)
 
@@ -161,3 +163,5 @@ const vell::DispatchTable& CoLabels::GetDispatchTable()
     };
     return table;
 }
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/CGD_Label.h"
 #include "trivista/CoCollection.h"
 
+namespace trivista {
+
 // The dispatch interfaces containers ask the objects for.
 inline constexpr IID DIID_ILabel{0x97292C1C, 0xE0C2, 0x4028, {0x9A, 0xF2, 0x51, 0xA2, 0x97, 0x2A, 0x33, 0x37}};
 inline constexpr IID DIID_ILabels{0xC790D087, 0x0A56, 0x44C0, {0xB2, 0xA9, 0xB1, 0xE9, 0x7B, 0xF1, 0x4F, 0x24}};
@@ -51,3 +53,5 @@ public:
 
     static const vell::DispatchTable& GetDispatchTable();
 };
+
+} // namespace trivista

@@ -3,6 +3,8 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Variant.h"
 
+namespace trivista {
+
 IMPLEMENT_DYNCREATE(CoMarker, CObject)
 IMPLEMENT_DYNCREATE(CoMarkers, CObject)
 
@@ -133,3 +135,5 @@ const vell::DispatchTable& CoMarkers::GetDispatchTable()
     };
     return table;
 }
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/CGD_Marker.h"
 #include "trivista/CoCollection.h"
 
+namespace trivista {
+
 // The dispatch interfaces containers ask the objects for.
 inline constexpr IID DIID_IMarker{0xE181A8C4, 0x0473, 0x454B, {0xA3, 0x5B, 0xAB, 0x3E, 0x7D, 0x38, 0xA6, 0x83}};
 inline constexpr IID DIID_IMarkers{0xF4BF36C6, 0x0309, 0x4767, {0x9C, 0x8D, 0x24, 0x77, 0xD7, 0xF6, 0x22, 0xFC}};
@@ -44,3 +46,5 @@ public:
 
     static const vell::DispatchTable& GetDispatchTable();
 };
+
+} // namespace trivista

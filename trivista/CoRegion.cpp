@@ -1,5 +1,7 @@
 #include "trivista/CoRegion.h"
 
+namespace trivista {
+
 IMPLEMENT_DYNCREATE(CoRegion, CObject)
 IMPLEMENT_DYNCREATE(CoRegions, CObject)
 
@@ -150,3 +152,5 @@ const vell::DispatchTable& CoRegions::GetDispatchTable()
     };
     return table;
 }
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/CGD_Region.h"
 #include "trivista/CoCollection.h"
 
+namespace trivista {
+
 // The dispatch interfaces containers ask the objects for.
 inline constexpr IID DIID_IRegion{0x6128CDF2, 0xD563, 0x4E81, {0x8E, 0xC7, 0x70, 0x03, 0xED, 0x49, 0x04, 0x15}};
 inline constexpr IID DIID_IRegions{0x732B40C1, 0x18DE, 0x4551, {0xA1, 0x38, 0x80, 0x19, 0x35, 0x9A, 0xA4, 0x94}};
@@ -51,3 +53,5 @@ public:
 // The region's second corner with the z taken from the floor of the 2D engine's data range (the
 // region stands on the data), or as given without a 2D engine.
 void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2);
+
+} // namespace trivista

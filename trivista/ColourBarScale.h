@@ -8,6 +8,8 @@
 #include <cmath>
 #include <optional>
 
+namespace trivista {
+
 // The pixel row of a value, truncated toward zero; none when the bar has no height or the range no
 // extent in z, where every row would stand for every value.
 inline std::optional<int> ColourBarRow(const RECT& bar, double minZ, double maxZ, double value)
@@ -31,3 +33,5 @@ inline std::optional<double> ColourBarValue(const RECT& bar, double minZ, double
         return std::nullopt;
     return minZ + static_cast<double>(bar.bottom - row) * (maxZ - minZ) / height;
 }
+
+} // namespace trivista

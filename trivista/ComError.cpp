@@ -4,9 +4,9 @@
 #include "platform/com/ComPtr.h"
 #include "platform/com/ErrorInfo.h"
 
-IMPLEMENT_DYNAMIC(COleException, CException)
-
 namespace trivista {
+
+IMPLEMENT_DYNAMIC(COleException, CException)
 
 void Check(HRESULT hr)
 {
@@ -22,11 +22,11 @@ void Check(HRESULT hr)
     throw ComError(hr, description);
 }
 
-} // namespace trivista
-
 void AfxThrowOleException(HRESULT sc, const CString& text)
 {
     if (sc == E_OUTOFMEMORY)
         AfxThrowMemoryException();
     throw new COleException(sc, text);
 }
+
+} // namespace trivista

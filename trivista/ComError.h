@@ -22,8 +22,6 @@ private:
 // Raises a ComError for a failed result, with the calling thread's error information when there is any.
 void Check(HRESULT hr);
 
-} // namespace trivista
-
 // The class library's exception for a failed OLE call, thrown by pointer like every CException.
 class COleException : public CException {
     DECLARE_DYNAMIC(COleException)
@@ -40,3 +38,5 @@ private:
 
 // E_OUTOFMEMORY becomes the memory exception, every other result an OLE exception.
 [[noreturn]] void AfxThrowOleException(HRESULT sc, const CString& text = {});
+
+} // namespace trivista

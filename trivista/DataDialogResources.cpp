@@ -11,7 +11,10 @@
 #include "platform/qt/SpinButtonCtrl.h"
 #include "platform/qt/Static.h"
 
-namespace vell::trivista {
+namespace trivista {
+
+using namespace vell;
+
 namespace {
 
 using Props = CUID_GraphPropertiesDlg;
@@ -153,4 +156,4 @@ BOOL CreateDataDialog(CDialog& dialog, UINT id, CWnd* parent)
     return dialog.CDialog::Create(id, parent);
 }
 
-} // namespace vell::trivista
+} // namespace trivista

@@ -4,11 +4,11 @@
 
 #include "platform/qt/Dialog.h"
 
-namespace vell::trivista {
+namespace trivista {
 
 // Runs the dialog modally with the data dialogs' templates as the current resources.
 INT_PTR RunDataDialog(CDialog& dialog);
 // Makes the dialog modeless from template `id` of the data dialogs' module.
 BOOL CreateDataDialog(CDialog& dialog, UINT id, CWnd* parent);
 
-} // namespace vell::trivista
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include "platform/base/Messages.h"
 #include "platform/gdi/GdiTypes.h"
 
+namespace trivista {
+
 class CGD_ObjectManager;
 class CGD_GraphObjectList;
 class CGD_ToolManager;
@@ -113,3 +115,5 @@ struct IGraphHost {
 protected:
     ~IGraphHost() = default;
 };
+
+} // namespace trivista

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-namespace vell::trivista {
+namespace trivista {
 
 inline tagVertex Vertex(double x, double y, double z, ULONG colour = 0)
 {
@@ -24,4 +24,4 @@ inline bool Holds(int left, int top, int right, int bottom, int x, int y)
     return x >= left && x < right && y >= top && y < bottom;
 }
 
-} // namespace vell::trivista
+} // namespace trivista

@@ -12,7 +12,10 @@
 
 #include <cstddef>
 
-namespace vell::trivista {
+namespace trivista {
+
+using namespace vell;
+
 namespace {
 
 struct SceneObjectTemplates {
@@ -64,4 +67,4 @@ void CreateDialogSwatch(CColorStatic& swatch, const CRect& rect, CDialog* dialog
     swatch.SetColor(colour);
 }
 
-} // namespace vell::trivista
+} // namespace trivista

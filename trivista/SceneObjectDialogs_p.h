@@ -9,16 +9,16 @@
 #include <array>
 #include <vector>
 
-class CColorStatic;
+namespace trivista {
 
-namespace vell::trivista {
+class CColorStatic;
 
 // Runs the dialog modally with the scene-object templates as the current resources.
 INT_PTR RunSceneObjectDialog(CDialog& dialog);
 
 // Puts the "X:", "Y:", "Z:" rows of a point's edits, 17 dialog units apart with the first edit at
 // `top`, into the template's items before `position`, where they take their place in the tab order.
-void InsertCoordinateRows(std::vector<DialogItem>& items, size_t position, int labelX, int editX, int top,
+void InsertCoordinateRows(std::vector<vell::DialogItem>& items, size_t position, int labelX, int editX, int top,
                           int editWidth, const std::array<UINT, 3>& ids);
 
 // Creates the dialog's colour swatch at `rect`, notifying the dialog under `id`, showing `colour`.
@@ -30,4 +30,4 @@ inline COLORREF NonBlack(COLORREF colour)
     return colour == 0 ? RGB(16, 0, 0) : colour;
 }
 
-} // namespace vell::trivista
+} // namespace trivista

@@ -10,6 +10,8 @@
 #include <array>
 #include <mutex>
 
+namespace trivista {
+
 namespace {
 
 // The pictures in the toolbar's order: select, marker, grid, pan, tracer, mesh, zoom, difference
@@ -73,3 +75,5 @@ HCURSOR LoadToolCursor(UINT id)
         return nullptr;
     }
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 class QImage;
 
+namespace trivista {
+
 inline constexpr int kToolBarImageCount = 12;
 inline constexpr int kToolBarImageSize = 32;
 
@@ -18,3 +20,5 @@ HICON LoadToolBarImage(int index);
 // The cursor of a tool's resource id (the zoom, pan and tracer tools' and the pan tool's while its
 // button is held): the same handle on every call, never destroyed; null for any other id.
 HCURSOR LoadToolCursor(UINT id);
+
+} // namespace trivista

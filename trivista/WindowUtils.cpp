@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 void EnableNextControls(CWnd* control, BOOL enable, int count)
 {
     CWnd* next = control;
@@ -91,3 +93,5 @@ void CaptureWindowBitmap(HWND window, CBitmap* bitmap)
     }
     wnd->SetWindowPos(nullptr, 0, 0, 0, 0, kQuietly | SWP_HIDEWINDOW);
 }
+
+} // namespace trivista

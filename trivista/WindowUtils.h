@@ -3,6 +3,10 @@
 
 #include "platform/qt/Wnd.h"
 
+class CBitmap;
+
+namespace trivista {
+
 // Enables or disables the `count` controls that follow `control` in tab order; stops at the last
 // sibling, so a count past the end touches only those that exist.
 void EnableNextControls(CWnd* control, BOOL enable, int count);
@@ -11,8 +15,6 @@ void EnableNextControls(CWnd* control, BOOL enable, int count);
 // coordinate.
 void CenterWindowHorz(CWnd* window, BOOL repaint);
 void CenterWindowVert(CWnd* window, BOOL repaint);
-
-class CBitmap;
 
 // Prints the window, frame and children included, into `bitmap`, made here as large as the window.
 // The window is shown for the print and hidden again afterwards, neither time redrawn.
@@ -23,3 +25,5 @@ void CaptureWindowBitmap(HWND window, CBitmap* bitmap);
 BOOL AnimateWindowCompat(CWnd* window, DWORD time, DWORD flags);
 // Runs from the event loop and returns at once; the window reaches its final state after `time`.
 BOOL EmulateAnimateWindow(HWND window, DWORD time, DWORD flags);
+
+} // namespace trivista

@@ -159,7 +159,7 @@ TEST(DrawletExecuteBuffers, GridBufferHoldsNinetyVerticesAndSixtyLines)
         EXPECT_EQ(line.v1, 66);
         EXPECT_EQ(line.v2, 68);
         EXPECT_EQ(ops[7].opcode, D3DOP_EXIT);
-        // All grey; the third line group of step 1 sits at height H on the back plane.
+        // All grey; the floor line of the fifth grid step ends on the back edge, at z = 10.
         for (std::size_t i = 0; i < 90; ++i)
             EXPECT_EQ(VertexAt(grid, i).color, 0x007F7F7Fu);
         const D3DLVERTEX floorEnd = VertexAt(grid, 9 * 4 + 1);

@@ -2,7 +2,7 @@
 // start-up: any program may put bytes under the format, so any bytes must load or be refused with
 // nothing left over, never crash, hang or leak; whatever was read must be safe to copy again and to
 // destroy.
-#include "app/CVellich_DesignLayoutView.h"
+#include "app/LayoutViewClipboard.h"
 #include "model/CDS_ComponentMgr.h"
 #include "model/fuzz/SampleLibraries.h"
 #include "platform/base/GlobalMemory.h"
@@ -23,8 +23,8 @@ void Read(const std::uint8_t* data, std::size_t size)
     }
     CDS_ComponentMgr objects;
     CString error;
-    if (CVellich_DesignLayoutView::LoadSelectionArchive(block, objects, error)) {
-        HGLOBAL copy = CVellich_DesignLayoutView::StoreSelectionArchive(objects);
+    if (LayoutViewClipboard::LoadSelectionArchive(block, objects, error)) {
+        HGLOBAL copy = LayoutViewClipboard::StoreSelectionArchive(objects);
         if (copy != nullptr)
             GlobalFree(copy);
     }

@@ -21,6 +21,7 @@
 #include "platform/base/COleDateTime.h"
 #include "platform/qt/Workbook.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -450,6 +451,7 @@ TEST_F(ChildFrameTabsTest, ShowsTheParameterSweepsTab)
         sweeps->AddParameterID(dynamic_cast<IExtObject*>(parameter)->GetID());
     }
     sweeps->Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     Show(CChildFrame::ParameterSweepsPage, "parameter_sweeps_tab");
 }
 
@@ -464,6 +466,7 @@ TEST_F(ChildFrameTabsTest, ShowsTheReportTab)
     IReportPageSink* report = m_frame->GetReportView();
     ASSERT_NE(report, nullptr);
     report->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     Show(CChildFrame::ReportPage, "report_tab");
 }
 

@@ -488,7 +488,7 @@ TEST_F(MainFrameTest, AComponentsWindowOpensInABarDockedOnTheRight)
     component.wnd = own.get();
 
     const int before = CUID_DockerDlg::GetLastDockerID();
-    CUID_DockerDlg* bar = view->OpenComponentWindow(&component, "Scopes");
+    CUID_DockerDlg* bar = view->EditCommands().OpenComponentWindow(&component, "Scopes");
     ASSERT_NE(bar, nullptr);
     // The frame's record owns the bar, as the select tool hands it over.
     auto* record = new DockerView;
@@ -509,7 +509,7 @@ TEST_F(MainFrameTest, AComponentsWindowOpensInABarDockedOnTheRight)
     EXPECT_GT(barRect.left, frameRect.CenterPoint().x);
 
     // Without an interface nothing is made.
-    EXPECT_EQ(view->OpenComponentWindow(nullptr, "none"), nullptr);
+    EXPECT_EQ(view->EditCommands().OpenComponentWindow(nullptr, "none"), nullptr);
     own->DestroyWindow();
     m_frame->RemoveDockerView(&component);
 }

@@ -37,14 +37,14 @@ void PrintTo(const ShownLibrary& shown, std::ostream* out)
     *out << '{' << shown.name << ", image " << shown.image << '}';
 }
 
-class ComponentLibraryBrowserTest : public TemporaryRegistryTest {
+class ComponentLibraryBrowserTest : public LibraryRegistryTest {
 protected:
     void TearDown() override
     {
         if (m_browser.GetSafeHwnd())
             m_browser.DestroyWindow();
         m_manager.reset();
-        TemporaryRegistryTest::TearDown();
+        LibraryRegistryTest::TearDown();
     }
 
     static void RegisterSampleComponents()

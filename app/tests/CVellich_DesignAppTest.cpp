@@ -78,11 +78,11 @@ constexpr CLSID CLSID_Subsystem{0xC83C8C01, 0x53FD, 0x11D4, {0x94, 0x07, 0x00, 0
 constexpr CLSID CLSID_MissingLibrary{0x5E1F0C77, 0x2A3B, 0x4C5D, {0x8E, 0x9F, 0xA0, 0xB1, 0xC2, 0xD3, 0xE4, 0xF5}};
 
 // The program's exit order: the main frame goes, then the application object.
-class StartUpTest : public TemporaryRegistryTest {
+class StartUpTest : public LibraryRegistryTest {
 protected:
     void SetUp() override
     {
-        TemporaryRegistryTest::SetUp();
+        LibraryRegistryTest::SetUp();
         ASSERT_EQ(vell::test::RegisterServers(VREGSVR_PATH, {VELL_SAMPLE_SIGNALS_PATH, VELL_SAMPLE_COMPONENTS_PATH}), "");
         m_dataHome.emplace("vell-data");
         const char* previous = std::getenv("XDG_DATA_HOME");
@@ -105,7 +105,7 @@ protected:
         else
             ::unsetenv("XDG_DATA_HOME");
         m_dataHome.reset();
-        TemporaryRegistryTest::TearDown();
+        LibraryRegistryTest::TearDown();
     }
 
     template <class App = CVellich_DesignApp>

@@ -150,7 +150,7 @@ TEST_F(LayoutViewClipboardTest, CopyWritesTheSelectionListWithNamesClassesAndThe
     CDS_ComponentMgr loaded;
     CString error;
     HGLOBAL block = BlockOf(bytes);
-    ASSERT_TRUE(CVellich_DesignLayoutView::LoadSelectionArchive(block, loaded, error)) << error;
+    ASSERT_TRUE(LayoutViewClipboard::LoadSelectionArchive(block, loaded, error)) << error;
     GlobalFree(block);
     ASSERT_EQ(loaded.GetCount(), 3);
     POSITION position = loaded.GetHeadPosition();
@@ -168,7 +168,7 @@ TEST_F(LayoutViewClipboardTest, CopyWritesTheSelectionListWithNamesClassesAndThe
 TEST_F(LayoutViewClipboardTest, TwoPastesLandAtTheSameCornerAndEachUndoesAlone)
 {
     Select({m_laser, m_attenuator});
-    View().CopySelectionToClipboard();
+    View().Clipboard().CopySelectionToClipboard();
     const int before = DesignVersion().GetCount();
 
     View().SendMessage(WM_COMMAND, ID_EDIT_PASTE);
@@ -181,7 +181,7 @@ TEST_F(LayoutViewClipboardTest, TwoPastesLandAtTheSameCornerAndEachUndoesAlone)
     const std::vector<IExtObject*> first = Selected();
     ASSERT_EQ(first.size(), 2u);
     const CRect firstGroup = SelectedGroup();
-    View().PasteFromClipboard(FALSE, 5, 5);
+    View().Clipboard().PasteFromClipboard(FALSE, 5, 5);
     const std::vector<IExtObject*> second = Selected();
     ASSERT_EQ(second.size(), 2u);
     EXPECT_EQ(DesignVersion().GetCount(), before + 4);
@@ -219,8 +219,8 @@ TEST_F(LayoutViewClipboardTest, TwoPastesLandAtTheSameCornerAndEachUndoesAlone)
 TEST_F(LayoutViewClipboardTest, PastingAtAPointPutsTheGroupsCornerThere)
 {
     Select({m_rectangle, m_label});
-    View().CopySelectionToClipboard();
-    View().PasteFromClipboard(TRUE, 300, 320);
+    View().Clipboard().CopySelectionToClipboard();
+    View().Clipboard().PasteFromClipboard(TRUE, 300, 320);
     const CRect group = SelectedGroup();
     const CPoint snapped = View().m_Grid.SnapPoint(300, 320);
     EXPECT_EQ(group.TopLeft(), snapped);
@@ -229,8 +229,8 @@ TEST_F(LayoutViewClipboardTest, PastingAtAPointPutsTheGroupsCornerThere)
 TEST_F(LayoutViewClipboardTest, ASubsystemIsPastedWithWhatItHolds)
 {
     Select({static_cast<IExtObject*>(m_subsystem)});
-    View().CopySelectionToClipboard();
-    View().PasteFromClipboard(FALSE, 5, 5);
+    View().Clipboard().CopySelectionToClipboard();
+    View().Clipboard().PasteFromClipboard(FALSE, 5, 5);
     ASSERT_EQ(Selected().size(), 1u);
     auto* copy = dynamic_cast<ISubsystem*>(Selected()[0]);
     ASSERT_NE(copy, nullptr);
@@ -243,7 +243,7 @@ TEST_F(LayoutViewClipboardTest, ASubsystemIsPastedWithWhatItHolds)
 TEST_F(LayoutViewClipboardTest, TruncatedOrForeignDataChangesNothing)
 {
     Select({m_laser, m_attenuator, m_rectangle});
-    View().CopySelectionToClipboard();
+    View().Clipboard().CopySelectionToClipboard();
     const std::string good = ClipboardBytes();
     const int before = DesignVersion().GetCount();
     const std::vector<std::string> cases = {
@@ -257,7 +257,7 @@ TEST_F(LayoutViewClipboardTest, TruncatedOrForeignDataChangesNothing)
         SCOPED_TRACE(bytes.size());
         PutOnClipboard(bytes);
         m_boxes.clear();
-        View().PasteFromClipboard(FALSE, 5, 5);
+        View().Clipboard().PasteFromClipboard(FALSE, 5, 5);
         EXPECT_EQ(DesignVersion().GetCount(), before);
         EXPECT_EQ(View().GetSelectionCount(), 0);
         EXPECT_EQ(m_boxes.size(), 1u);
@@ -317,7 +317,7 @@ TEST_F(LayoutViewClipboardTest, FuzzSeedsPasteAsTheSelectionsTheyHold)
             View().ClearSelection();
             for (IExtObject* object : seed.objects)
                 View().m_Selection.AddTail(object);
-            View().CopySelectionToClipboard();
+            View().Clipboard().CopySelectionToClipboard();
             const std::string bytes = ClipboardBytes();
             std::ofstream(corpus / seed.name, std::ios::binary)
                 .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -328,7 +328,7 @@ TEST_F(LayoutViewClipboardTest, FuzzSeedsPasteAsTheSelectionsTheyHold)
         HGLOBAL block = BlockOf(bytes);
         CDS_ComponentMgr loaded;
         CString error;
-        EXPECT_TRUE(CVellich_DesignLayoutView::LoadSelectionArchive(block, loaded, error)) << error;
+        EXPECT_TRUE(LayoutViewClipboard::LoadSelectionArchive(block, loaded, error)) << error;
         GlobalFree(block);
         ASSERT_EQ(loaded.GetCount(), static_cast<int>(seed.objects.size()));
         POSITION position = loaded.GetHeadPosition();

@@ -296,7 +296,7 @@ TEST_F(LayoutViewEditCommandsTest, PropertiesOfAComponentOrOfNoObjectOpenThePara
                 modal->close();
             }
         });
-        View().ShowObjectProperties(object);
+        View().EditCommands().ShowObjectProperties(object);
         return caption.toStdString();
     };
     m_document->SetModifiedFlag(FALSE);
@@ -350,8 +350,8 @@ TEST_F(LayoutViewEditCommandsTest, TheLayoutSizeMustLeaveRoomPastEveryObject)
     DesignVersion().GetObjectsRect(objects);
     const CSize size = m_document->GetLayoutSize();
 
-    EXPECT_FALSE(View().ApplyLayoutSize(objects.right, objects.bottom + 100));
-    EXPECT_FALSE(View().ApplyLayoutSize(objects.right + 100, objects.bottom));
+    EXPECT_FALSE(View().EditCommands().ApplyLayoutSize(objects.right, objects.bottom + 100));
+    EXPECT_FALSE(View().EditCommands().ApplyLayoutSize(objects.right + 100, objects.bottom));
     EXPECT_EQ(m_document->GetLayoutSize(), size);
     ASSERT_EQ(m_boxes.size(), 2U);
     EXPECT_EQ(m_boxes[0], CString("The layout cannot be resized because the specified size\n"
@@ -370,7 +370,7 @@ TEST_F(LayoutViewEditCommandsTest, TheLayoutSizeMustLeaveRoomPastEveryObject)
     EXPECT_TRUE(asked);
     EXPECT_EQ(m_document->GetLayoutSize(), size);
 
-    EXPECT_TRUE(View().ApplyLayoutSize(objects.right + 1, objects.bottom + 1));
+    EXPECT_TRUE(View().EditCommands().ApplyLayoutSize(objects.right + 1, objects.bottom + 1));
     EXPECT_EQ(m_document->GetLayoutSize(), CSize(objects.right + 1, objects.bottom + 1));
     EXPECT_EQ(View().GetTotalSize(), CSize(objects.right + 1, objects.bottom + 1));
 }

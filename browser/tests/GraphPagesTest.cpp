@@ -21,6 +21,7 @@
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "testsupport/TestPaths.h"
 
 #include <QApplication>
@@ -540,6 +541,7 @@ TEST_F(SplitterInFrameTest, AnUnchangedProjectSavesTheSameBytesWhateverItsViewsS
     page->FillGraphs();
     ASSERT_TRUE(SetYAxisToDecibels(page->GetControl()));
     m_frame->RefreshAllViews(); // as a calculation ends
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     SelectOuter(CChildFrame::LayoutPage);
     vell::test::GrabWidget(*m_workbook->GetWidget());
     const auto first = project::StoreDocument(m_document);

@@ -7,6 +7,7 @@
 #include "framework/IComponent.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -67,6 +68,7 @@ TEST_F(ReportViewTest, OneDesignVersionWithTwoComponentsAndALabel)
     PlaceWithCost(Current(), "A2", 2.5, 140);
     PlaceTextLabel(Current())->SetName("Note");
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
 
     EXPECT_EQ(Grid().GetColCount(), 2u);
     EXPECT_TRUE(Grid().IsRowHidden(0));
@@ -118,6 +120,7 @@ TEST_F(ReportViewTest, EachDesignVersionsBlockFollowsThePreviousOne)
     CDS_DesignVersion& second = AddDesignVersion("Second");
     static_cast<IExtObject&>(second).SetIterationCount(4);
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(Grid().GetRowCount(), 2u + 7u + 6u);
     EXPECT_EQ(Cell(9, 1), "");
     EXPECT_EQ(Cell(10, 1), "Second");
@@ -135,10 +138,12 @@ TEST_F(ReportViewTest, RowsLoseTheLookOfAnEarlierReport)
     for (int i = 0; i < 3; ++i)
         PlaceWithCost(second, "B", 2, 20 + 120 * i);
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     // Row 8 is the first design version's total; afterwards it is an object row of the second.
     ASSERT_EQ(Cell(8, 1), "Total Cost");
     m_document.GetDesignVersionMgr()->DeleteCurrent();
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(Cell(3, 1), "Second");
     ASSERT_EQ(Cell(8, 1), "B");
     EXPECT_EQ(Style(8, 1).GetInterior(), RGB(255, 255, 255));
@@ -150,6 +155,7 @@ TEST_F(ReportViewTest, UndoRedoCutAndPasteAreRefusedWhileCopyCopies)
 {
     PlaceWithCost(Current(), "A1", 10, 20);
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     const std::vector<std::string> before = Rows();
     ASSERT_TRUE(Grid().SetCurrentCell(7, 2));
     EXPECT_TRUE(Grid().Copy());
@@ -204,6 +210,7 @@ TEST_F(ReportViewTest, TheUsersKeysCopyTheReportButChangeNoCell)
     PlaceWithCost(Current(), "A1", 10, 20);
     m_view->OnInitialUpdate();
     m_view->UpdateReport();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     Activate(m_parent.GetWidget());
     const std::vector<std::string> before = Rows();
     ASSERT_EQ(Cell(7, 2), "10.00");

@@ -6,6 +6,7 @@
 #include "framework/IExtObjectMgr.h"
 #include "framework/IResult.h"
 #include "model/CDS_Subsystem.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <QClipboard>
 
@@ -67,6 +68,7 @@ TEST_F(ResultGridTest, FlaggedResultsMakeColumnsOfIterationValues)
     Flag(first, "Peak power", 5, 10);
     Flag(second, "Average power", 5, 100);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(m_view.Grid().GetRowCount(), 5u);
     ASSERT_EQ(m_view.Grid().GetColCount(), 3u);
     // Buckets in ascending order (the second receiver's number falls into an earlier one); within
@@ -77,6 +79,7 @@ TEST_F(ResultGridTest, FlaggedResultsMakeColumnsOfIterationValues)
     // Clearing a flag takes the column away at the next refill.
     dynamic_cast<IResult*>(Flag(first, "Peak power"))->SetListed(FALSE);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Average power", "Average power"}));
 }
 
@@ -91,6 +94,7 @@ TEST_F(ResultGridTest, AProjectWindowsTableShowsItsOwnProjectWhileAnotherIsActiv
     Place(Current(), "Receiver", 20);
     opened.AddView(&m_view);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     opened.RemoveView(&m_view);
     EXPECT_EQ(m_view.Grid().GetRowCount(), 3u);
     EXPECT_EQ(Row(0), (std::vector<std::string>{"Peak power"}));
@@ -113,6 +117,7 @@ TEST_F(ResultGridTest, ValuesShowWithThirteenSignificantDigits)
     values[2] = 1234567;
     values[3] = 2.5e-7;
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     std::vector<std::string> column;
     for (ROWCOL row = 1; row <= 4; ++row)
         column.emplace_back(static_cast<LPCTSTR>(m_view.Grid().GetValueRowCol(row, 1)));
@@ -130,6 +135,7 @@ TEST_F(ResultGridTest, ResultsInsideNestedSubsystemsShowAlsoWhileOneIsOpen)
     Flag(deep, "Peak power", 5, 50);
     outer->SetEntered(TRUE);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(m_view.Grid().GetColCount(), 2u);
     std::vector<std::string> firstRow = Row(1);
     std::sort(firstRow.begin(), firstRow.end());
@@ -146,6 +152,7 @@ TEST_F(ResultGridTest, AResultWithTheWrongValueCountKeepsAnEmptyColumnAndTheOthe
     Flag(b, "Peak power", 5, 10);
     Flag(c, "Peak power", 5, 100);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(m_view.Grid().GetColCount(), 3u);
     const std::vector<std::string> before = Row(1);
 
@@ -156,6 +163,7 @@ TEST_F(ResultGridTest, AResultWithTheWrongValueCountKeepsAnEmptyColumnAndTheOthe
     Flag(b, "Peak power", 5, 10);
     const ROWCOL stale = before[1] == "10" ? 2 : (before[0] == "10" ? 1 : 3);
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(m_view.Grid().GetRowCount(), 6u);
     for (ROWCOL column = 1; column <= 3; ++column) {
         EXPECT_EQ(m_view.Grid().GetValueRowCol(0, column), "Peak power");
@@ -174,6 +182,7 @@ TEST_F(ResultGridTest, OtherDesignVersionsAndRemovals)
     IExtObject* there = Place(other, "Receiver", 20);
     IExtObject* elsewhere = Flag(there, "Average power");
     m_view.Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     // Collected, but not a column while another design version is current.
     EXPECT_EQ(Row(0), std::vector<std::string>{"Peak power"});
     EXPECT_TRUE(m_view.IsResultShown(elsewhere->GetID()));
@@ -211,6 +220,7 @@ TEST_F(ResultGridWindowTest, TheUserSelectsAndCopiesValuesButNoKeyChangesThem)
     Flag(receiver, "Average power", 5, 10);
     Flag(receiver, "Peak power", 5, 20);
     m_shown->Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(Shown().GetColCount(), 2u);
     const auto values = [&] {
         std::vector<std::string> cells;

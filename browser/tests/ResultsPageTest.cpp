@@ -16,6 +16,7 @@
 #include "model/CDS_Subsystem.h"
 #include "model/tests/SystemManagerFixtures.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/testing/Wait.h"
 #include "platform/qt/tests/CommonControlsTestSupport.h"
 
 #include <QTreeWidget>
@@ -140,6 +141,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
     IExtObject* peak = ResultNamed(second, "Peak power");
     Select({peak->GetID()});
     m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE, 0);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_TRUE(dynamic_cast<IResult*>(peak)->IsListed());
     EXPECT_EQ(Image(peak->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotShownResult));
     EXPECT_EQ(table.Grid().GetColCount(), 1u);
@@ -147,6 +149,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
 
     m_document.SetModifiedFlag(FALSE);
     m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_REMOVE_FROM_TABLE, 0);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_FALSE(dynamic_cast<IResult*>(peak)->IsListed());
     EXPECT_EQ(Image(peak->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotResult));
     EXPECT_EQ(table.Grid().GetColCount(), 0u);
@@ -155,6 +158,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
     // A component focused: nothing happens.
     Select({first->GetID()});
     m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE, 0);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(table.Grid().GetColCount(), 0u);
 }
 

@@ -12,6 +12,7 @@
 #include "app/resource.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -59,6 +60,7 @@ protected:
         m_view->CollectSweptParameters();
         m_view->Refill();
         m_view->Refill();
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
     }
     // The column that shows the parameter, 0 when none does.
     ROWCOL ColumnOf(IParameter* parameter)
@@ -101,9 +103,11 @@ TEST_F(SweepGridTest, TheFirstRefillIsSkippedAndTheSecondLaysOutHeadersLabelsAnd
         power->SetIterationValue(i, 0.5 * i);
     m_view->CollectSweptParameters();
     m_view->Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(Grid().GetColCount(), 0u);
 
     m_view->Refill();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     ASSERT_EQ(Grid().GetColCount(), 1u);
     ASSERT_EQ(Grid().GetRowCount(), 4u);
     EXPECT_EQ(Column(1), (std::vector<std::string>{"Laser", "Power [dBm]", "0", "0.5", "1"}));
@@ -302,6 +306,7 @@ TEST_F(SweepGridTest, SpreadsFillEveryIterationButTheLast)
             power->SetIterationValue(i, i == 0 ? row.first : (i + 1 == row.iterations ? row.last : -1));
         m_view->Refill();
         m_view->Refill();
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
         m_document.SetModifiedFlag(FALSE);
         ASSERT_TRUE(Grid().SetCurrentCell(2, 1));
         m_view->OnCmdMsg(row.command, 0, nullptr, nullptr);

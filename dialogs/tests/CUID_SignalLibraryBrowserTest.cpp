@@ -114,14 +114,14 @@ std::vector<ShownItem> ItemsBelow(CTreeCtrl& tree, HTREEITEM parent)
     return items;
 }
 
-class SignalLibraryBrowserTest : public TemporaryRegistryTest {
+class SignalLibraryBrowserTest : public LibraryRegistryTest {
 protected:
     void TearDown() override
     {
         if (m_browser.GetSafeHwnd())
             m_browser.DestroyWindow();
         m_manager.reset();
-        TemporaryRegistryTest::TearDown();
+        LibraryRegistryTest::TearDown();
     }
 
     // The browser on the manager, modeless, so that the test reads its tree.

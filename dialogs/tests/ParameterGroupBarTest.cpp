@@ -24,6 +24,7 @@
 // After the model's headers: Qt's keyword macros would rename a member of the application services.
 #include "dialogs/tests/ModalDialogs.h"
 #include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,7 @@ TEST_F(ParameterGroupBarTest, UnitsListedTwiceShowOnceAndATrailingBreakAddsNothi
     EXPECT_EQ(Entries(*m_bar.GetUnitsCombo()), (std::vector<CString>{"mW", "dBm", "W"}));
     m_a->Power()->SetUnitChoices("mW\n\ndBm\n");
     m_bar.UpdateValues();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(Entries(*m_bar.GetUnitsCombo()), (std::vector<CString>{"mW", "dBm"}));
 }
 
@@ -264,6 +266,7 @@ TEST_F(ParameterGroupBarTest, RemovingTheShownGroupsLastParameterSelectsTheFirst
     m_bar.RemoveParameter(pump.PowerID());
     EXPECT_TRUE(g_bParameterGroupsDirty);
     m_bar.UpdateValues();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(Entries(*m_bar.GetGroupCombo()), (std::vector<CString>{"Laser power"}));
     EXPECT_EQ(Selected(*m_bar.GetGroupCombo()), kGroup);
     EXPECT_EQ(GridOf().GetRowCount(), 3u);
@@ -282,9 +285,11 @@ TEST_F(ParameterGroupBarTest, ComponentsAddAndRemoveTheirGroupedParameters)
     PowerSource& added = Place("Laser D", "Laser", "mW", 1.0, 300);
     m_bar.AddComponent(added.ID());
     m_bar.UpdateValues();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(GridOf().GetRowCount(), 4u);
     m_bar.RemoveComponent(added.ID());
     m_bar.UpdateValues();
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(GridOf().GetRowCount(), 3u);
 }
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <unistd.h>
 
+namespace graph2d {
+
 namespace {
 
 // The import reads a file, so each input goes through one file of this process.
@@ -35,6 +37,10 @@ std::string Export(const CDS_CurveObject& curve, int format)
 
 } // namespace
 
+} // namespace graph2d
+
+using namespace graph2d;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size > 1 << 20)
@@ -56,12 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (curves.GetCount() != 1)
         std::abort();
     const CDS_CurveObject& curve = *curves.GetAt(0);
-    const std::string pairs = Export(curve, vell::graph2d::SinglePairFormat);
+    const std::string pairs = Export(curve, graph2d::SinglePairFormat);
     // Values at the very edge of the double range round past it in 12 digits; others read again.
-    vell::graph2d::CurvePairs again;
-    if (vell::graph2d::ReadCurvePairs(pairs.data(), pairs.size(), again) &&
+    graph2d::CurvePairs again;
+    if (graph2d::ReadCurvePairs(pairs.data(), pairs.size(), again) &&
         static_cast<int>(again.x.size()) != curve.GetCount())
         std::abort();
-    Export(curve, vell::graph2d::TableFormat);
+    Export(curve, graph2d::TableFormat);
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 // Made without a window, as a container may still call a control whose window is gone.
@@ -34,6 +36,10 @@ std::vector<BYTE> Store(const Control& control)
 }
 
 } // namespace
+
+} // namespace graph2d
+
+using namespace graph2d;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -176,3 +178,5 @@ TEST(AxisScaleTest, EmptyOrUnboundedRangesGiveNoTicks)
 }
 
 } // namespace
+
+} // namespace graph2d

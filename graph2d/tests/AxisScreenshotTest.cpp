@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph2d {
+
 namespace {
 
 int CountColour(const vell::PixelBuffer& pixels, const RECT& area, COLORREF colour)
@@ -79,3 +81,5 @@ TEST(AxisScreenshotTest, FourScalesAroundAPlot)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -534,3 +536,5 @@ TEST_F(AxisTest, InnerLineOnlyWhileActiveAndStrictlyInside)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -19,6 +19,8 @@
 #include <random>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 constexpr COLORREF kInk = RGB(0, 0, 200);
@@ -199,3 +201,5 @@ TEST(CurveColumnTest, MappingTakenOnceMapsAsTheAxis)
 }
 
 } // namespace
+
+} // namespace graph2d

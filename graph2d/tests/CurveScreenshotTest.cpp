@@ -13,6 +13,8 @@
 #include <cmath>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 // Four curves in four plot and point styles, for a person to look at: a thick blue sine as a line
@@ -83,3 +85,5 @@ TEST(CurveScreenshotTest, StylesDrawnIntoABitmap)
 }
 
 } // namespace
+
+} // namespace graph2d

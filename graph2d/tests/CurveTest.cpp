@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace graph2d {
+
 using vell::DrawCall;
 using vell::RecordingDC;
 
@@ -558,3 +560,5 @@ TEST_F(CurveTest, DrawAllReportsProgressInNormalModeOnly)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph2d {
+
 class EmbeddedGraphControl : public ::testing::Test {
 protected:
     void SetUp() override
@@ -33,3 +35,5 @@ protected:
     CVELL2dGraphControlCtrl* control = nullptr;
     CCustomGraphView* view = nullptr;
 };
+
+} // namespace graph2d

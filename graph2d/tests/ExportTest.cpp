@@ -48,6 +48,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 std::string ReadText(const QString& path)
@@ -113,8 +115,8 @@ TEST_F(ExportTest, CurveExportWritesEitherFormat)
         std::string text;
     };
     const Row rows[] = {
-        {"single pair", vell::graph2d::SinglePairFormat, "1\t2\n3.5\t0.25\n"},
-        {"table", vell::graph2d::TableFormat, "1\t2\t3.5\t0.25\t"},
+        {"single pair", graph2d::SinglePairFormat, "1\t2\n3.5\t0.25\n"},
+        {"table", graph2d::TableFormat, "1\t2\t3.5\t0.25\t"},
         {"unknown format writes nothing", 7, ""},
     };
     for (const Row& row : rows) {
@@ -134,7 +136,7 @@ TEST_F(ExportTest, ExportWritesTheDisplayedDecibelValues)
     ASSERT_TRUE(control->SetAxisScaleType(0, FALSE, 2));
     control->GetCurveMgr()->ReapplyAxisScales();
     const QString path = File("db.txt");
-    ASSERT_TRUE(curve->ExportToFile(Path(path), vell::graph2d::SinglePairFormat));
+    ASSERT_TRUE(curve->ExportToFile(Path(path), graph2d::SinglePairFormat));
     EXPECT_EQ(ReadText(path), "1\t10\n2\t30\n");
 }
 
@@ -142,7 +144,7 @@ TEST_F(ExportTest, ImportReadsBackAnExportedCurveUnderTheNewId)
 {
     const CDS_CurveObject* source = AddCurve("source", {1.0, 3.5, 1e-7}, {2.0, 0.25, -4.125e12});
     const QString path = File("pairs.dat");
-    ASSERT_TRUE(source->ExportToFile(Path(path), vell::graph2d::SinglePairFormat));
+    ASSERT_TRUE(source->ExportToFile(Path(path), graph2d::SinglePairFormat));
     vell::ScriptedCommonDialogs dialogs;
     vell::ScriptedMessageBoxes boxes;
     dialogs.AnswerFile(Path(path));
@@ -198,9 +200,9 @@ TEST_F(ExportTest, ImportRefusesFilesThatAreNotPairs)
     }
     EXPECT_FALSE(control->GetCurveMgr()->ImportCurve(Path(File("none.dat"))));
 
-    vell::graph2d::CurvePairs pairs;
+    graph2d::CurvePairs pairs;
     const std::string blankBetween = "1 2\n\n 3.5\t0.25 \r\n";
-    ASSERT_TRUE(vell::graph2d::ReadCurvePairs(blankBetween.data(), blankBetween.size(), pairs));
+    ASSERT_TRUE(graph2d::ReadCurvePairs(blankBetween.data(), blankBetween.size(), pairs));
     EXPECT_EQ(pairs.x, (std::vector<double>{1.0, 3.5}));
     EXPECT_EQ(pairs.y, (std::vector<double>{2.0, 0.25}));
 }
@@ -581,3 +583,5 @@ TEST_F(ExportTest, PrintCancelledOrUnableToStart)
 }
 
 } // namespace
+
+} // namespace graph2d

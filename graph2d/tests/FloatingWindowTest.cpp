@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 COLORREF At(const QImage& image, int x, int y)
@@ -788,3 +790,5 @@ TEST_F(FloatingWindowTest, ScreenshotOfTheStatusWindowDuringALongDrawing)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 using LabelRun = CDS_Label::Run;
@@ -718,3 +720,5 @@ TEST_F(GraphTracerTest, ScreenshotOfMarkersALabelARegionAndATracerCrossHair)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -41,6 +41,8 @@
 #include <variant>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 class ScaleResetSink final : public vell::EventSink {
@@ -979,3 +981,5 @@ TEST_F(GraphMethodsTest, AnnotationsTravelInTheStateMarkersWithoutTheirStyle)
     ASSERT_EQ(to->GetRegionMgr()->GetRegionCount(), 1);
     EXPECT_EQ(to->GetRegionMgr()->GetRegionAt(0)->GetX(), 0.1);
 }
+
+} // namespace graph2d

@@ -42,6 +42,8 @@
 #include <variant>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 // Counts the control's events by dispatch id.
@@ -507,3 +509,5 @@ TEST_F(GraphControlTest, ThePropertyPageShowsInASheetByClassId)
     EXPECT_EQ(ShowControlPropertySheet(control.get(), nullptr, caption), IDCANCEL);
     EXPECT_NE(sheet, nullptr) << "the sheet showed";
 }
+
+} // namespace graph2d

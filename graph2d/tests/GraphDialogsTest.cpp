@@ -23,6 +23,8 @@
 #include <functional>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 using namespace GraphDialogItems;
@@ -298,3 +300,5 @@ TEST_F(GraphDialogsTest, ActiveDisplayListsEveryDisplayAndSetsTheChosenOne)
 }
 
 } // namespace
+
+} // namespace graph2d

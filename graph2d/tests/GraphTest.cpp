@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 using vell::RecordingDC;
@@ -428,3 +430,5 @@ TEST_F(GraphTest, LoadingRefusesRecordsThatCannotBeShown)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -33,6 +33,8 @@
 #include <utility>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 TEST(ToolManagerTest, SelectionKeepsTheLastModeToolAsPrevious)
@@ -506,3 +508,5 @@ TEST_F(GraphToolTest, ScreenshotOfMarkersAndARegion)
 }
 
 } // namespace
+
+} // namespace graph2d

@@ -22,6 +22,8 @@
 
 #include <vector>
 
+namespace graph2d {
+
 // The MarkerPlaced events the control fires: x, y and the marker's id.
 class MarkerSink final : public vell::EventSink {
 public:
@@ -89,3 +91,5 @@ protected:
     CVELL2dGraphControlCtrl* control = nullptr;
     CCustomGraphView* view = nullptr;
 };
+
+} // namespace graph2d

@@ -26,6 +26,8 @@
 #include <cmath>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 using ToolCall = CDS_UserToolMgr::ToolCall;
@@ -391,3 +393,5 @@ TEST_F(GraphViewTest, ScreenshotOfTheRedrawPattern)
 }
 
 } // namespace
+
+} // namespace graph2d

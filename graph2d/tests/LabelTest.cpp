@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 // One text output with the font that was selected for it.
@@ -225,3 +227,5 @@ TEST(LabelTest, ANewLabelHasTheFontLoadingStartsFromAndItsRecordReadsBack)
 }
 
 } // namespace
+
+} // namespace graph2d

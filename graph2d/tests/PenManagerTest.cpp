@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace graph2d {
+
 namespace {
 
 constexpr COLORREF kRed = 0x0000FF;
@@ -97,3 +99,5 @@ TEST(PenManagerTest, OneManagerLivesWhileAnyViewLives)
 }
 
 } // namespace
+
+} // namespace graph2d

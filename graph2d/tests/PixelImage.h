@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+namespace graph2d {
+
 inline QImage ImageOfPixels(const vell::PixelBuffer& pixels)
 {
     QImage image(pixels.Width(), pixels.Height(), QImage::Format_ARGB32);
@@ -13,3 +15,5 @@ inline QImage ImageOfPixels(const vell::PixelBuffer& pixels)
             image.setPixel(x, y, pixels.At(x, y));
     return image;
 }
+
+} // namespace graph2d

@@ -29,6 +29,8 @@
 #include <functional>
 #include <vector>
 
+namespace graph2d {
+
 namespace {
 
 using vell::test::Click;
@@ -415,3 +417,5 @@ INSTANTIATE_TEST_SUITE_P(ScaleTypes, ScaleTableTest, ::testing::ValuesIn(kScaleC
                          [](const ::testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace graph2d

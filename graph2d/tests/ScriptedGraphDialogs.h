@@ -8,6 +8,8 @@
 #include <functional>
 #include <map>
 
+namespace graph2d {
+
 class ScriptedGraphDialogs final : public IGraphDialogs {
 public:
     template <typename Dialog>
@@ -51,3 +53,5 @@ private:
         return script ? script(dialog) : IDCANCEL;
     }
 };
+
+} // namespace graph2d

@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-class TemporaryRegistryTest : public testing::Test {
+class LibraryRegistryTest : public testing::Test {
 protected:
     void SetUp() override
     {

@@ -21,11 +21,11 @@ namespace {
 // {5D1F6E0A-0B7C-4C33-9E55-0123456789AB}: listed but registered by no server.
 constexpr CLSID CLSID_NotRegistered{0x5D1F6E0A, 0x0B7C, 0x4C33, {0x9E, 0x55, 0x01, 0x23, 0x45, 0x67, 0x89, 0xAB}};
 
-class LibraryMgrTest : public TemporaryRegistryTest {
+class LibraryMgrTest : public LibraryRegistryTest {
 protected:
     void SetUp() override
     {
-        TemporaryRegistryTest::SetUp();
+        LibraryRegistryTest::SetUp();
         // The same handle the server loader gets, so the log read here is the one the libraries write.
         m_module = ::dlopen(RECORDING_LIBRARIES_PATH, RTLD_NOW);
         ASSERT_NE(m_module, nullptr) << ::dlerror();
@@ -39,7 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        TemporaryRegistryTest::TearDown();
+        LibraryRegistryTest::TearDown();
         if (m_module)
             ::dlclose(m_module);
     }

@@ -23,11 +23,11 @@
 
 inline constexpr const char* SAMPLE_COMPONENT_LIBRARY_NAME = "Vellichord Sample Components";
 
-class SampleLibrariesTest : public TemporaryRegistryTest {
+class SampleLibrariesTest : public LibraryRegistryTest {
 protected:
     void SetUp() override
     {
-        TemporaryRegistryTest::SetUp();
+        LibraryRegistryTest::SetUp();
         ASSERT_EQ(vell::test::RegisterServers(VREGSVR_PATH, {VELL_SAMPLE_SIGNALS_PATH, VELL_SAMPLE_COMPONENTS_PATH}), "");
 
         m_signals = std::make_unique<CDS_SignalLibraryMgr>();
@@ -51,7 +51,7 @@ protected:
         CDS_ComponentRegistration::RemoveAll();
         m_services.reset();
         m_subsystemEntry.reset();
-        TemporaryRegistryTest::TearDown();
+        LibraryRegistryTest::TearDown();
     }
 
     static IComponent* ComponentOf(IExtObject* object) { return dynamic_cast<IComponent*>(object); }

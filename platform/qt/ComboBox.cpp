@@ -1,6 +1,7 @@
 #include "platform/qt/ComboBox.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QAbstractItemView>
@@ -350,104 +351,147 @@ void CComboBox::SetControlText(const CString& text)
     m_parts->edit->setText(ToQString(text));
 }
 
-LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_parts || !m_parts->model)
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    ComboParts& parts = *m_parts;
-    const int count = Count();
-    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-    const bool validIndex = index >= 0 && index < count;
-    const auto* text = reinterpret_cast<LPCTSTR>(lParam);
-    if (LRESULT answer = 0; AnswerItemListMessage(*parts.model, kItemMessages, message, wParam, lParam, answer))
-        return answer;
-    switch (message) {
-    case WM_SETTEXT:
-        if (!parts.edit)
-            return CB_ERR;
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    case CB_GETCOUNT:
-        return count;
-    case CB_GETCURSEL:
-        return CurrentRow() >= 0 ? CurrentRow() : CB_ERR;
-    case CB_SETCURSEL:
-        SelectRow(validIndex ? index : -1);
-        return validIndex ? index : CB_ERR;
-    case CB_ADDSTRING: {
-        const CString item(text);
-        return InsertItem((GetStyle() & CBS_SORT) ? SortedRow(*parts.model, item) : count, item);
+// The CB_ messages and the few window messages a combo box answers itself, one handler each.
+struct CComboBox::Messages {
+    using Message = ControlMessage<CComboBox, ComboParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static bool ValidIndex(const Message& m) { return m.Index() >= 0 && m.Index() < m.control.Count(); }
+
+    static LRESULT SetText(const Message& m) { return m.parts.edit ? m.PassOn() : CB_ERR; }
+    static LRESULT GetCount(const Message& m) { return m.control.Count(); }
+    static LRESULT GetCurSel(const Message& m)
+    {
+        return m.control.CurrentRow() >= 0 ? m.control.CurrentRow() : CB_ERR;
     }
-    case CB_INSERTSTRING:
-        if (index < -1 || index > count)
+    static LRESULT SetCurSel(const Message& m)
+    {
+        const bool valid = ValidIndex(m);
+        m.control.SelectRow(valid ? m.Index() : -1);
+        return valid ? m.Index() : CB_ERR;
+    }
+    static LRESULT AddString(const Message& m)
+    {
+        const CString item(m.Text());
+        const int row = (m.control.GetStyle() & CBS_SORT) ? SortedRow(*m.parts.model, item) : m.control.Count();
+        return m.control.InsertItem(row, item);
+    }
+    static LRESULT InsertString(const Message& m)
+    {
+        const int count = m.control.Count();
+        if (m.Index() < -1 || m.Index() > count)
             return CB_ERR;
-        return InsertItem(index == -1 ? count : index, CString(text));
-    case CB_DELETESTRING:
-        return validIndex ? RemoveItem(index) : CB_ERR;
-    case CB_RESETCONTENT: {
-        QuietScope quiet(*this);
-        parts.model->removeRows(0, count);
-        SelectRow(-1);
+        return m.control.InsertItem(m.Index() == -1 ? count : m.Index(), CString(m.Text()));
+    }
+    static LRESULT DeleteString(const Message& m) { return ValidIndex(m) ? m.control.RemoveItem(m.Index()) : CB_ERR; }
+    static LRESULT ResetContent(const Message& m)
+    {
+        QuietScope quiet(m.control);
+        m.parts.model->removeRows(0, m.control.Count());
+        m.control.SelectRow(-1);
         return CB_OKAY;
     }
-    case CB_SELECTSTRING: {
-        const int found = FindItem(*parts.model, index, CString(text), false);
+    static LRESULT SelectString(const Message& m)
+    {
+        const int found = FindItem(*m.parts.model, m.Index(), CString(m.Text()), false);
         if (found < 0)
             return CB_ERR;
-        SelectRow(found);
+        m.control.SelectRow(found);
         return found;
     }
-    case CB_SHOWDROPDOWN:
-        ShowList(wParam != 0);
+    static LRESULT ShowDropDown(const Message& m)
+    {
+        m.control.ShowList(m.wParam != 0);
         return TRUE;
-    case CB_GETDROPPEDSTATE:
-        return parts.list ? TRUE : (parts.dropped ? TRUE : FALSE);
-    case CB_SETDROPPEDWIDTH:
-        if (!parts.combo || index < 0)
+    }
+    static LRESULT GetDroppedState(const Message& m) { return m.parts.list || m.parts.dropped ? TRUE : FALSE; }
+    static LRESULT SetDroppedWidth(const Message& m)
+    {
+        if (!m.parts.combo || m.Index() < 0)
             return CB_ERR;
-        parts.combo->view()->setMinimumWidth(index);
-        return std::max(index, parts.combo->width());
-    case CB_GETDROPPEDWIDTH:
-        if (!parts.combo)
+        m.parts.combo->view()->setMinimumWidth(m.Index());
+        return std::max(m.Index(), m.parts.combo->width());
+    }
+    static LRESULT GetDroppedWidth(const Message& m)
+    {
+        if (!m.parts.combo)
             return CB_ERR;
-        return std::max(parts.combo->view()->minimumWidth(), parts.combo->width());
-    case CB_LIMITTEXT:
-        if (!parts.edit)
+        return std::max(m.parts.combo->view()->minimumWidth(), m.parts.combo->width());
+    }
+    static LRESULT LimitText(const Message& m)
+    {
+        if (!m.parts.edit)
             return CB_ERR;
-        parts.edit->setMaxLength(index > 0 ? index : 32767);
+        m.parts.edit->setMaxLength(m.Index() > 0 ? m.Index() : 32767);
         return TRUE;
-    case CB_SETEDITSEL: {
-        if (!parts.edit)
+    }
+    static LRESULT SetEditSel(const Message& m)
+    {
+        QLineEdit* edit = m.parts.edit;
+        if (!edit)
             return CB_ERR;
-        const int start = SignedWord(LOWORD(static_cast<DWORD_PTR>(lParam)));
-        int end = SignedWord(HIWORD(static_cast<DWORD_PTR>(lParam)));
-        const int length = static_cast<int>(parts.edit->text().size());
+        const int start = SignedWord(LOWORD(static_cast<DWORD_PTR>(m.lParam)));
+        int end = SignedWord(HIWORD(static_cast<DWORD_PTR>(m.lParam)));
+        const int length = static_cast<int>(edit->text().size());
         if (start < 0) {
-            parts.edit->deselect();
+            edit->deselect();
             return TRUE;
         }
         if (end < 0 || end > length)
             end = length;
-        parts.edit->setSelection(std::min(start, length), end - std::min(start, length));
+        edit->setSelection(std::min(start, length), end - std::min(start, length));
         return TRUE;
     }
-    case CB_GETEDITSEL: {
-        if (!parts.edit)
+    static LRESULT GetEditSel(const Message& m)
+    {
+        const QLineEdit* edit = m.parts.edit;
+        if (!edit)
             return CB_ERR;
-        int start = parts.edit->cursorPosition();
+        int start = edit->cursorPosition();
         int end = start;
-        if (parts.edit->hasSelectedText()) {
-            start = parts.edit->selectionStart();
-            end = start + static_cast<int>(parts.edit->selectedText().size());
+        if (edit->hasSelectedText()) {
+            start = edit->selectionStart();
+            end = start + static_cast<int>(edit->selectedText().size());
         }
-        if (auto* startOut = reinterpret_cast<DWORD*>(wParam))
+        if (auto* startOut = reinterpret_cast<DWORD*>(m.wParam))
             *startOut = static_cast<DWORD>(start);
-        if (auto* endOut = reinterpret_cast<DWORD*>(lParam))
+        if (auto* endOut = reinterpret_cast<DWORD*>(m.lParam))
             *endOut = static_cast<DWORD>(end);
         return MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end));
     }
-    default:
+};
+
+CComboBox::Messages::Message::Handler CComboBox::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {WM_SETTEXT, &SetText},
+        {CB_GETCOUNT, &GetCount},
+        {CB_GETCURSEL, &GetCurSel},
+        {CB_SETCURSEL, &SetCurSel},
+        {CB_ADDSTRING, &AddString},
+        {CB_INSERTSTRING, &InsertString},
+        {CB_DELETESTRING, &DeleteString},
+        {CB_RESETCONTENT, &ResetContent},
+        {CB_SELECTSTRING, &SelectString},
+        {CB_SHOWDROPDOWN, &ShowDropDown},
+        {CB_GETDROPPEDSTATE, &GetDroppedState},
+        {CB_SETDROPPEDWIDTH, &SetDroppedWidth},
+        {CB_GETDROPPEDWIDTH, &GetDroppedWidth},
+        {CB_LIMITTEXT, &LimitText},
+        {CB_SETEDITSEL, &SetEditSel},
+        {CB_GETEDITSEL, &GetEditSel},
+    });
+    return table.Find(message);
+}
+
+LRESULT CComboBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts || !m_parts->model)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    if (LRESULT answer = 0; AnswerItemListMessage(*m_parts->model, kItemMessages, message, wParam, lParam, answer))
+        return answer;
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 int CComboBox::GetCount() const

@@ -118,6 +118,8 @@ protected:
     void SetControlText(const CString& text) override;
 
 private:
+    struct Messages;
+
     LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     int Count() const;
     int CurrentRow() const;

@@ -36,6 +36,12 @@ private:
     std::function<void(bool)> m_finish;
 };
 
+// The messages a routed widget's input becomes: the mouse's in the client area and the keys.
+constexpr bool IsRoutedInput(UINT message)
+{
+    return (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN || message == WM_KEYUP;
+}
+
 class InputRouter {
 public:
     explicit InputRouter(CWnd& window) : m_window(window) {}

@@ -1,5 +1,6 @@
 #include "platform/qt/Edit.h"
 
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtText.h"
 
@@ -227,127 +228,201 @@ LRESULT CEdit::SelectionAnswer() const
     return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(start), static_cast<WORD>(end))));
 }
 
+// The EM_ messages and the clipboard and undo window messages, one handler each, for a one-line
+// and a multi-line edit alike.
+struct CEdit::Messages {
+    using Message = vell::ControlMessage<CEdit>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT GetDlgCode(const Message&) { return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS; }
+    static LRESULT SetSel(const Message& m)
+    {
+        QuietScope quiet(m.control);
+        m.control.Select(m.Index(), static_cast<int>(m.lParam));
+        return 0;
+    }
+    static LRESULT GetSel(const Message& m)
+    {
+        const LRESULT answer = m.control.SelectionAnswer();
+        if (auto* start = reinterpret_cast<DWORD*>(m.wParam))
+            *start = LOWORD(static_cast<DWORD>(answer));
+        if (auto* end = reinterpret_cast<DWORD*>(m.lParam))
+            *end = HIWORD(static_cast<DWORD>(answer));
+        return answer;
+    }
+    static LRESULT ReplaceSel(const Message& m)
+    {
+        CEdit& edit = m.control;
+        const LPCTSTR text = m.Text();
+        QuietScope quiet(edit);
+        if (edit.m_line)
+            edit.m_line->insert(vell::ToQString(text ? text : ""));
+        else {
+            QString plain = vell::ToQString(text ? text : "");
+            plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            edit.m_multi->textCursor().insertText(plain);
+        }
+        edit.m_modified = true;
+        return 0;
+    }
+    static LRESULT LimitText(const Message& m)
+    {
+        CEdit& edit = m.control;
+        edit.m_limit = m.wParam == 0 ? 0x7FFFFFFEu : static_cast<UINT>(m.wParam);
+        if (edit.m_line)
+            edit.m_line->setMaxLength(static_cast<int>(std::min<UINT>(edit.m_limit, 0x7FFFFFFEu)));
+        return 0;
+    }
+    static LRESULT GetLimitText(const Message& m) { return m.control.m_limit; }
+    static LRESULT SetReadOnly(const Message& m)
+    {
+        CEdit& edit = m.control;
+        if (edit.m_line)
+            edit.m_line->setReadOnly(m.wParam != 0);
+        else
+            edit.m_multi->setReadOnly(m.wParam != 0);
+        edit.ModifyStyle(m.wParam ? 0 : ES_READONLY, m.wParam ? ES_READONLY : 0);
+        return TRUE;
+    }
+    static LRESULT GetLineCount(const Message& m)
+    {
+        return m.control.m_line ? 1 : m.control.m_multi->document()->blockCount();
+    }
+    static LRESULT LineIndex(const Message& m)
+    {
+        const CEdit& edit = m.control;
+        if (edit.m_line)
+            return 0;
+        const int line = m.Index();
+        const QTextBlock block =
+            line < 0 ? edit.m_multi->textCursor().block() : edit.m_multi->document()->findBlockByNumber(line);
+        return block.isValid() ? block.position() : -1;
+    }
+    static LRESULT LineLength(const Message& m)
+    {
+        const CEdit& edit = m.control;
+        if (edit.m_line)
+            return edit.m_line->text().size();
+        const QTextBlock block = edit.m_multi->document()->findBlock(static_cast<int>(m.wParam));
+        return block.isValid() ? block.length() - 1 : 0;
+    }
+    static LRESULT LineFromChar(const Message& m)
+    {
+        if (m.control.m_line)
+            return 0;
+        return m.control.m_multi->document()->findBlock(m.Index()).blockNumber();
+    }
+    static LRESULT LineScroll(const Message& m)
+    {
+        if (QPlainTextEdit* multi = m.control.m_multi) {
+            if (QScrollBar* bar = multi->verticalScrollBar())
+                bar->setValue(bar->value() + static_cast<int>(m.lParam));
+            if (QScrollBar* bar = multi->horizontalScrollBar())
+                bar->setValue(bar->value() + m.Index() * 8);
+        }
+        return TRUE;
+    }
+    static LRESULT ScrollCaret(const Message& m)
+    {
+        // A line edit keeps its cursor in view by itself; setting the cursor again would drop the
+        // selection, which callers select just before they scroll to it.
+        if (m.control.m_multi)
+            m.control.m_multi->ensureCursorVisible();
+        return TRUE;
+    }
+    static LRESULT GetModify(const Message& m) { return m.control.m_modified ? TRUE : FALSE; }
+    static LRESULT SetModify(const Message& m)
+    {
+        m.control.m_modified = m.wParam != 0;
+        return 0;
+    }
+    static LRESULT CanUndo(const Message& m)
+    {
+        return m.control.m_line ? m.control.m_line->isUndoAvailable()
+                                : m.control.m_multi->document()->isUndoAvailable();
+    }
+    static LRESULT Undo(const Message& m)
+    {
+        if (m.control.m_line)
+            m.control.m_line->undo();
+        else
+            m.control.m_multi->undo();
+        return TRUE;
+    }
+    static LRESULT EmptyUndoBuffer(const Message& m)
+    {
+        if (m.control.m_multi)
+            m.control.m_multi->document()->clearUndoRedoStacks();
+        return 0;
+    }
+    static LRESULT SetPasswordChar(const Message& m)
+    {
+        if (m.control.m_line)
+            m.control.m_line->setEchoMode(m.wParam ? QLineEdit::Password : QLineEdit::Normal);
+        return 0;
+    }
+    static LRESULT Cut(const Message& m)
+    {
+        m.control.m_line ? m.control.m_line->cut() : m.control.m_multi->cut();
+        return 0;
+    }
+    static LRESULT Copy(const Message& m)
+    {
+        m.control.m_line ? m.control.m_line->copy() : m.control.m_multi->copy();
+        return 0;
+    }
+    static LRESULT Paste(const Message& m)
+    {
+        m.control.m_line ? m.control.m_line->paste() : m.control.m_multi->paste();
+        return 0;
+    }
+    static LRESULT Clear(const Message& m)
+    {
+        if (m.control.m_line)
+            m.control.m_line->del();
+        else
+            m.control.m_multi->textCursor().removeSelectedText();
+        return 0;
+    }
+};
+
+CEdit::Messages::Message::Handler CEdit::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_GETDLGCODE, &GetDlgCode},
+        {EM_SETSEL, &SetSel},
+        {EM_GETSEL, &GetSel},
+        {EM_REPLACESEL, &ReplaceSel},
+        {EM_LIMITTEXT, &LimitText},
+        {EM_GETLIMITTEXT, &GetLimitText},
+        {EM_SETREADONLY, &SetReadOnly},
+        {EM_GETLINECOUNT, &GetLineCount},
+        {EM_LINEINDEX, &LineIndex},
+        {EM_LINELENGTH, &LineLength},
+        {EM_LINEFROMCHAR, &LineFromChar},
+        {EM_LINESCROLL, &LineScroll},
+        {EM_SCROLLCARET, &ScrollCaret},
+        {EM_GETMODIFY, &GetModify},
+        {EM_SETMODIFY, &SetModify},
+        {EM_CANUNDO, &CanUndo},
+        {EM_UNDO, &Undo},
+        {WM_UNDO, &Undo},
+        {EM_EMPTYUNDOBUFFER, &EmptyUndoBuffer},
+        {EM_SETPASSWORDCHAR, &SetPasswordChar},
+        {WM_CUT, &Cut},
+        {WM_COPY, &Copy},
+        {WM_PASTE, &Paste},
+        {WM_CLEAR, &Clear},
+    });
+    return table.Find(message);
+}
+
 LRESULT CEdit::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_line && !m_multi)
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_WANTCHARS | DLGC_HASSETSEL | DLGC_WANTARROWS;
-    case EM_SETSEL: {
-        QuietScope quiet(*this);
-        Select(static_cast<int>(static_cast<INT_PTR>(wParam)), static_cast<int>(lParam));
-        return 0;
-    }
-    case EM_GETSEL: {
-        const LRESULT answer = SelectionAnswer();
-        if (auto* start = reinterpret_cast<DWORD*>(wParam))
-            *start = LOWORD(static_cast<DWORD>(answer));
-        if (auto* end = reinterpret_cast<DWORD*>(lParam))
-            *end = HIWORD(static_cast<DWORD>(answer));
-        return answer;
-    }
-    case EM_REPLACESEL: {
-        const auto* text = reinterpret_cast<LPCTSTR>(lParam);
-        QuietScope quiet(*this);
-        if (m_line)
-            m_line->insert(vell::ToQString(text ? text : ""));
-        else {
-            QString plain = vell::ToQString(text ? text : "");
-            plain.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-            m_multi->textCursor().insertText(plain);
-        }
-        m_modified = true;
-        return 0;
-    }
-    case EM_LIMITTEXT:
-        m_limit = wParam == 0 ? 0x7FFFFFFEu : static_cast<UINT>(wParam);
-        if (m_line)
-            m_line->setMaxLength(static_cast<int>(std::min<UINT>(m_limit, 0x7FFFFFFEu)));
-        return 0;
-    case EM_GETLIMITTEXT:
-        return m_limit;
-    case EM_SETREADONLY:
-        if (m_line)
-            m_line->setReadOnly(wParam != 0);
-        else
-            m_multi->setReadOnly(wParam != 0);
-        ModifyStyle(wParam ? 0 : ES_READONLY, wParam ? ES_READONLY : 0);
-        return TRUE;
-    case EM_GETLINECOUNT:
-        return m_line ? 1 : m_multi->document()->blockCount();
-    case EM_LINEINDEX: {
-        if (m_line)
-            return 0;
-        const int line = static_cast<int>(static_cast<INT_PTR>(wParam));
-        const QTextBlock block =
-            line < 0 ? m_multi->textCursor().block() : m_multi->document()->findBlockByNumber(line);
-        return block.isValid() ? block.position() : -1;
-    }
-    case EM_LINELENGTH: {
-        if (m_line)
-            return m_line->text().size();
-        const QTextBlock block = m_multi->document()->findBlock(static_cast<int>(wParam));
-        return block.isValid() ? block.length() - 1 : 0;
-    }
-    case EM_LINEFROMCHAR:
-        if (m_line)
-            return 0;
-        return m_multi->document()->findBlock(static_cast<int>(static_cast<INT_PTR>(wParam))).blockNumber();
-    case EM_LINESCROLL:
-        if (m_multi) {
-            if (QScrollBar* bar = m_multi->verticalScrollBar())
-                bar->setValue(bar->value() + static_cast<int>(lParam));
-            if (QScrollBar* bar = m_multi->horizontalScrollBar())
-                bar->setValue(bar->value() + static_cast<int>(static_cast<INT_PTR>(wParam)) * 8);
-        }
-        return TRUE;
-    case EM_SCROLLCARET:
-        // A line edit keeps its cursor in view by itself; setting the cursor again would drop the
-        // selection, which callers select just before they scroll to it.
-        if (m_multi)
-            m_multi->ensureCursorVisible();
-        return TRUE;
-    case EM_GETMODIFY:
-        return m_modified ? TRUE : FALSE;
-    case EM_SETMODIFY:
-        m_modified = wParam != 0;
-        return 0;
-    case EM_CANUNDO:
-        return m_line ? m_line->isUndoAvailable() : m_multi->document()->isUndoAvailable();
-    case EM_UNDO:
-    case WM_UNDO:
-        if (m_line)
-            m_line->undo();
-        else
-            m_multi->undo();
-        return TRUE;
-    case EM_EMPTYUNDOBUFFER:
-        if (m_multi)
-            m_multi->document()->clearUndoRedoStacks();
-        return 0;
-    case EM_SETPASSWORDCHAR:
-        if (m_line)
-            m_line->setEchoMode(wParam ? QLineEdit::Password : QLineEdit::Normal);
-        return 0;
-    case WM_CUT:
-        m_line ? m_line->cut() : m_multi->cut();
-        return 0;
-    case WM_COPY:
-        m_line ? m_line->copy() : m_multi->copy();
-        return 0;
-    case WM_PASTE:
-        m_line ? m_line->paste() : m_multi->paste();
-        return 0;
-    case WM_CLEAR:
-        if (m_line)
-            m_line->del();
-        else
-            m_multi->textCursor().removeSelectedText();
-        return 0;
-    default:
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *this, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL)

@@ -86,6 +86,8 @@ protected:
     void SetControlText(const CString& text) override;
 
 private:
+    struct Messages;
+
     bool IsMultiLine() const { return m_multi != nullptr; }
     void UserChanged();
     LRESULT SelectionAnswer() const;

@@ -2,6 +2,7 @@
 
 #include "platform/base/GlobalMemory.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/ControlInput_p.h"
 #include "platform/qt/GXGrid_p.h"
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/SysColors.h"
@@ -994,9 +995,7 @@ void CGXGridWnd::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags) { ProcessKeys(
 
 LRESULT CGXGridWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
-                    || message == WM_KEYUP;
-    if (input && RunGridDefault(message))
+    if (vell::IsRoutedInput(message) && RunGridDefault(message))
         return 0;
     return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -1,6 +1,7 @@
 #include "platform/qt/ListBox.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QListView>
@@ -215,158 +216,187 @@ void CListBox::SelectRange(int first, int last, bool select)
     m_parts->view->selectionModel()->select(range, select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
 }
 
-LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_parts || !m_parts->view)
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    ListParts& parts = *m_parts;
-    QListView& view = *parts.view;
-    QItemSelectionModel& selection = *view.selectionModel();
-    const int count = Count();
-    const int index = static_cast<int>(static_cast<INT_PTR>(wParam));
-    const bool validIndex = index >= 0 && index < count;
-    const auto* text = reinterpret_cast<LPCTSTR>(lParam);
-    if (LRESULT answer = 0; AnswerItemListMessage(*parts.model, kItemMessages, message, wParam, lParam, answer))
-        return answer;
-    switch (message) {
-    case LB_GETCOUNT:
-        return count;
-    case LB_GETCURSEL: {
-        if (MultipleSelection())
+// The LB_ messages a list box answers besides the item messages it shares with a combo box, one
+// handler each.
+struct CListBox::Messages {
+    using Message = ControlMessage<CListBox, ListParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static QItemSelectionModel& Selection(const Message& m) { return *m.parts.view->selectionModel(); }
+    static bool ValidIndex(const Message& m) { return m.Index() >= 0 && m.Index() < m.control.Count(); }
+    // The view laid out, for the messages that ask where items stand.
+    static QListView& SettledView(const Message& m)
+    {
+        static_cast<AppendingListView&>(*m.parts.view).Settle();
+        return *m.parts.view;
+    }
+
+    static LRESULT GetCount(const Message& m) { return m.control.Count(); }
+    static LRESULT GetCurSel(const Message& m)
+    {
+        const QItemSelectionModel& selection = Selection(m);
+        if (m.control.MultipleSelection())
             return selection.currentIndex().isValid() ? selection.currentIndex().row() : LB_ERR;
         const QModelIndexList selected = selection.selectedRows();
         return selected.isEmpty() ? LB_ERR : selected.front().row();
     }
-    case LB_SETCURSEL:
-        if (MultipleSelection())
+    static LRESULT SetCurSel(const Message& m)
+    {
+        if (m.control.MultipleSelection())
             return LB_ERR;
-        SelectSingle(validIndex ? index : -1);
-        return validIndex ? index : LB_ERR;
-    case LB_ADDSTRING:
-    case LB_INSERTSTRING: {
-        const CString item(text);
-        int row = count;
-        if (message == LB_ADDSTRING && (GetStyle() & LBS_SORT))
-            row = SortedRow(*parts.model, item);
-        if (message == LB_INSERTSTRING) {
-            if (index < -1 || index > count)
-                return LB_ERR;
-            row = index == -1 ? count : index;
-        }
-        QuietScope quiet(*this);
-        parts.model->insertRow(row, MakeTextItem(item));
+        const bool valid = ValidIndex(m);
+        m.control.SelectSingle(valid ? m.Index() : -1);
+        return valid ? m.Index() : LB_ERR;
+    }
+    static LRESULT AddString(const Message& m)
+    {
+        const CString item(m.Text());
+        const int row = (m.control.GetStyle() & LBS_SORT) ? SortedRow(*m.parts.model, item) : m.control.Count();
+        return InsertAt(m, row, item);
+    }
+    static LRESULT InsertString(const Message& m)
+    {
+        const int count = m.control.Count();
+        if (m.Index() < -1 || m.Index() > count)
+            return LB_ERR;
+        return InsertAt(m, m.Index() == -1 ? count : m.Index(), CString(m.Text()));
+    }
+    static LRESULT InsertAt(const Message& m, int row, const CString& item)
+    {
+        QuietScope quiet(m.control);
+        m.parts.model->insertRow(row, MakeTextItem(item));
         return row;
     }
-    case LB_DELETESTRING: {
-        if (!validIndex)
+    static LRESULT DeleteString(const Message& m)
+    {
+        if (!ValidIndex(m))
             return LB_ERR;
-        QuietScope quiet(*this);
-        parts.model->removeRow(index);
-        return Count();
+        QuietScope quiet(m.control);
+        m.parts.model->removeRow(m.Index());
+        return m.control.Count();
     }
-    case LB_RESETCONTENT: {
-        QuietScope quiet(*this);
-        parts.model->removeRows(0, count);
+    static LRESULT ResetContent(const Message& m)
+    {
+        QuietScope quiet(m.control);
+        m.parts.model->removeRows(0, m.control.Count());
         return LB_OKAY;
     }
-    case LB_SELECTSTRING: {
-        if (MultipleSelection())
+    static LRESULT SelectString(const Message& m)
+    {
+        if (m.control.MultipleSelection())
             return LB_ERR;
-        const int found = FindItem(*parts.model, index, CString(text), false);
+        const int found = FindItem(*m.parts.model, m.Index(), CString(m.Text()), false);
         if (found < 0)
             return LB_ERR;
-        SelectSingle(found);
+        m.control.SelectSingle(found);
         return found;
     }
-    case LB_GETSEL:
-        if (!validIndex)
+    static LRESULT GetSel(const Message& m)
+    {
+        if (!ValidIndex(m))
             return LB_ERR;
-        return selection.isRowSelected(index, QModelIndex()) ? 1 : 0;
-    case LB_SETSEL: {
-        const int row = static_cast<int>(lParam);
-        if (!MultipleSelection() || row < -1 || row >= count)
+        return Selection(m).isRowSelected(m.Index(), QModelIndex()) ? 1 : 0;
+    }
+    static LRESULT SetSel(const Message& m)
+    {
+        const int count = m.control.Count();
+        const int row = static_cast<int>(m.lParam);
+        if (!m.control.MultipleSelection() || row < -1 || row >= count)
             return LB_ERR;
         if (count > 0)
-            SelectRange(row == -1 ? 0 : row, row == -1 ? count - 1 : row, wParam != 0);
+            m.control.SelectRange(row == -1 ? 0 : row, row == -1 ? count - 1 : row, m.wParam != 0);
         return LB_OKAY;
     }
-    case LB_GETSELCOUNT:
-        return MultipleSelection() ? static_cast<LRESULT>(selection.selectedRows().size()) : LB_ERR;
-    case LB_GETSELITEMS: {
-        if (!MultipleSelection())
+    static LRESULT GetSelCount(const Message& m)
+    {
+        return m.control.MultipleSelection() ? static_cast<LRESULT>(Selection(m).selectedRows().size()) : LB_ERR;
+    }
+    static LRESULT GetSelItems(const Message& m)
+    {
+        if (!m.control.MultipleSelection())
             return LB_ERR;
         std::vector<int> rows;
-        for (const QModelIndex& selected : selection.selectedRows())
+        for (const QModelIndex& selected : Selection(m).selectedRows())
             rows.push_back(selected.row());
         std::sort(rows.begin(), rows.end());
-        const int stored = std::min(static_cast<int>(rows.size()), std::max(index, 0));
-        auto* out = reinterpret_cast<int*>(lParam);
+        const int stored = std::min(static_cast<int>(rows.size()), std::max(m.Index(), 0));
+        auto* out = reinterpret_cast<int*>(m.lParam);
         if (out)
             std::copy_n(rows.begin(), stored, out);
         return out ? stored : LB_ERR;
     }
-    case LB_SELITEMRANGE:
-    case LB_SELITEMRANGEEX: {
-        if (!MultipleSelection())
+    static LRESULT SelectItemRange(const Message& m)
+    {
+        if (!m.control.MultipleSelection())
             return LB_ERR;
         int first = 0;
         int last = 0;
         bool select = true;
-        if (message == LB_SELITEMRANGE) {
-            first = LOWORD(static_cast<DWORD_PTR>(lParam));
-            last = HIWORD(static_cast<DWORD_PTR>(lParam));
-            select = wParam != 0;
+        if (m.message == LB_SELITEMRANGE) {
+            first = LOWORD(static_cast<DWORD_PTR>(m.lParam));
+            last = HIWORD(static_cast<DWORD_PTR>(m.lParam));
+            select = m.wParam != 0;
         } else {
             // A range given backwards is deselected.
-            first = index;
-            last = static_cast<int>(lParam);
+            first = m.Index();
+            last = static_cast<int>(m.lParam);
             select = first <= last;
         }
         if (first > last)
             std::swap(first, last);
         first = std::max(first, 0);
-        last = std::min(last, count - 1);
+        last = std::min(last, m.control.Count() - 1);
         if (first <= last)
-            SelectRange(first, last, select);
+            m.control.SelectRange(first, last, select);
         return LB_OKAY;
     }
-    case LB_GETCARETINDEX:
-        return selection.currentIndex().isValid() ? selection.currentIndex().row() : (count > 0 ? 0 : LB_ERR);
-    case LB_SETCARETINDEX: {
-        if (!validIndex)
+    static LRESULT GetCaretIndex(const Message& m)
+    {
+        const QModelIndex caret = Selection(m).currentIndex();
+        return caret.isValid() ? caret.row() : (m.control.Count() > 0 ? 0 : LB_ERR);
+    }
+    static LRESULT SetCaretIndex(const Message& m)
+    {
+        if (!ValidIndex(m))
             return LB_ERR;
-        QuietScope quiet(*this);
-        const QModelIndex caret = parts.model->index(index, 0);
+        QuietScope quiet(m.control);
+        const QModelIndex caret = m.parts.model->index(m.Index(), 0);
         // A single-selection list selects what has the caret.
-        selection.setCurrentIndex(caret, MultipleSelection() ? QItemSelectionModel::NoUpdate
-                                                             : QItemSelectionModel::ClearAndSelect);
-        view.scrollTo(caret);
+        Selection(m).setCurrentIndex(caret, m.control.MultipleSelection() ? QItemSelectionModel::NoUpdate
+                                                                          : QItemSelectionModel::ClearAndSelect);
+        m.parts.view->scrollTo(caret);
         return LB_OKAY;
     }
-    case LB_GETTOPINDEX: {
-        static_cast<AppendingListView&>(view).Settle();
-        const QModelIndex top = view.indexAt(QPoint(1, 1));
+    static LRESULT GetTopIndex(const Message& m)
+    {
+        const QModelIndex top = SettledView(m).indexAt(QPoint(1, 1));
         return top.isValid() ? top.row() : 0;
     }
-    case LB_SETTOPINDEX:
-        static_cast<AppendingListView&>(view).Settle();
-        if (!validIndex)
+    static LRESULT SetTopIndex(const Message& m)
+    {
+        QListView& view = SettledView(m);
+        if (!ValidIndex(m))
             return LB_ERR;
-        view.scrollTo(parts.model->index(index, 0), QAbstractItemView::PositionAtTop);
+        view.scrollTo(m.parts.model->index(m.Index(), 0), QAbstractItemView::PositionAtTop);
         return LB_OKAY;
-    case LB_GETITEMRECT: {
-        static_cast<AppendingListView&>(view).Settle();
-        if (!validIndex || !lParam)
+    }
+    static LRESULT GetItemRect(const Message& m)
+    {
+        const QListView& view = SettledView(m);
+        if (!ValidIndex(m) || !m.lParam)
             return LB_ERR;
-        const QRect item = view.visualRect(parts.model->index(index, 0));
+        const QRect item = view.visualRect(m.parts.model->index(m.Index(), 0));
         const QPoint origin = view.viewport()->mapTo(&view, item.topLeft());
-        *reinterpret_cast<LPRECT>(lParam) =
+        *reinterpret_cast<LPRECT>(m.lParam) =
             CRect(origin.x(), origin.y(), origin.x() + view.viewport()->width(), origin.y() + item.height());
         return LB_OKAY;
     }
-    case LB_ITEMFROMPOINT: {
-        static_cast<AppendingListView&>(view).Settle();
-        const QPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+    static LRESULT ItemFromPoint(const Message& m)
+    {
+        const QListView& view = SettledView(m);
+        const int count = m.control.Count();
+        const QPoint client(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam));
         const WORD outside = view.rect().contains(client) ? 0 : 1;
         if (count == 0)
             return MAKELONG(0, 1);
@@ -374,23 +404,59 @@ LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         QModelIndex found = view.indexAt(point);
         if (!found.isValid()) {
             // The nearest item: the last when the point lies below the items, else the first shown.
-            const QRect last = view.visualRect(parts.model->index(count - 1, 0));
-            found = point.y() >= last.bottom() ? parts.model->index(count - 1, 0)
+            const QRect last = view.visualRect(m.parts.model->index(count - 1, 0));
+            found = point.y() >= last.bottom() ? m.parts.model->index(count - 1, 0)
                                                 : view.indexAt(QPoint(1, std::clamp(point.y(), 1, last.bottom())));
             if (!found.isValid())
                 found = view.indexAt(QPoint(1, 1));
         }
         return MAKELONG(static_cast<WORD>(found.isValid() ? found.row() : 0), outside);
     }
-    case LB_SETHORIZONTALEXTENT:
-        parts.delegate->extent = std::max(index, 0);
-        view.doItemsLayout();
+    static LRESULT SetHorizontalExtent(const Message& m)
+    {
+        m.parts.delegate->extent = std::max(m.Index(), 0);
+        m.parts.view->doItemsLayout();
         return 0;
-    case LB_GETHORIZONTALEXTENT:
-        return parts.delegate->extent;
-    default:
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
     }
+    static LRESULT GetHorizontalExtent(const Message& m) { return m.parts.delegate->extent; }
+};
+
+CListBox::Messages::Message::Handler CListBox::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {LB_GETCOUNT, &GetCount},
+        {LB_GETCURSEL, &GetCurSel},
+        {LB_SETCURSEL, &SetCurSel},
+        {LB_ADDSTRING, &AddString},
+        {LB_INSERTSTRING, &InsertString},
+        {LB_DELETESTRING, &DeleteString},
+        {LB_RESETCONTENT, &ResetContent},
+        {LB_SELECTSTRING, &SelectString},
+        {LB_GETSEL, &GetSel},
+        {LB_SETSEL, &SetSel},
+        {LB_GETSELCOUNT, &GetSelCount},
+        {LB_GETSELITEMS, &GetSelItems},
+        {LB_SELITEMRANGE, &SelectItemRange},
+        {LB_SELITEMRANGEEX, &SelectItemRange},
+        {LB_GETCARETINDEX, &GetCaretIndex},
+        {LB_SETCARETINDEX, &SetCaretIndex},
+        {LB_GETTOPINDEX, &GetTopIndex},
+        {LB_SETTOPINDEX, &SetTopIndex},
+        {LB_GETITEMRECT, &GetItemRect},
+        {LB_ITEMFROMPOINT, &ItemFromPoint},
+        {LB_SETHORIZONTALEXTENT, &SetHorizontalExtent},
+        {LB_GETHORIZONTALEXTENT, &GetHorizontalExtent},
+    });
+    return table.Find(message);
+}
+
+LRESULT CListBox::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts || !m_parts->view)
+        return ControlWnd::DefWindowProc(message, wParam, lParam);
+    if (LRESULT answer = 0; AnswerItemListMessage(*m_parts->model, kItemMessages, message, wParam, lParam, answer))
+        return answer;
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 int CListBox::GetCount() const

@@ -137,6 +137,8 @@ protected:
     QWidget* MakeControl(QWidget* parent) override;
 
 private:
+    struct Messages;
+
     LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     bool MultipleSelection() const;
     int Count() const;

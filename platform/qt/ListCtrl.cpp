@@ -1212,8 +1212,7 @@ LRESULT CListCtrl::NotifyActivate(UINT code, int nItem, CPoint pt)
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     State& state = *m_state;
-    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
-                    || message == WM_KEYUP;
+    const bool input = vell::IsRoutedInput(message);
     if (!state.stack || !input || !state.router.Current())
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
 

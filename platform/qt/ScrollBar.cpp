@@ -1,6 +1,7 @@
 #include "platform/qt/ScrollBar.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 
 #include <QPointer>
 #include <QScrollBar>
@@ -77,36 +78,40 @@ void CScrollBar::Apply()
     parts.bar->setValue(parts.pos);
 }
 
-LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_parts)
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    ScrollBarParts& parts = *m_parts;
-    switch (message) {
-    case SBM_SETPOS: {
-        const int previous = parts.pos;
-        parts.pos = static_cast<int>(static_cast<INT_PTR>(wParam));
-        Apply();
+// The SBM_ messages, one handler each.
+struct CScrollBar::Messages {
+    using Message = ControlMessage<CScrollBar, ScrollBarParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT SetPos(const Message& m)
+    {
+        const int previous = m.parts.pos;
+        m.parts.pos = m.Index();
+        m.control.Apply();
         return previous;
     }
-    case SBM_GETPOS:
-        return parts.pos;
-    case SBM_SETRANGE:
-    case SBM_SETRANGEREDRAW: {
-        const int previous = parts.pos;
-        parts.minimum = static_cast<int>(static_cast<INT_PTR>(wParam));
-        parts.maximum = static_cast<int>(lParam);
-        Apply();
+    static LRESULT GetPos(const Message& m) { return m.parts.pos; }
+    static LRESULT SetRange(const Message& m)
+    {
+        const int previous = m.parts.pos;
+        m.parts.minimum = m.Index();
+        m.parts.maximum = static_cast<int>(m.lParam);
+        m.control.Apply();
         return previous;
     }
-    case SBM_GETRANGE:
-        if (auto* minimum = reinterpret_cast<int*>(wParam))
-            *minimum = parts.minimum;
-        if (auto* maximum = reinterpret_cast<int*>(lParam))
-            *maximum = parts.maximum;
+    static LRESULT GetRange(const Message& m)
+    {
+        if (auto* minimum = reinterpret_cast<int*>(m.wParam))
+            *minimum = m.parts.minimum;
+        if (auto* maximum = reinterpret_cast<int*>(m.lParam))
+            *maximum = m.parts.maximum;
         return TRUE;
-    case SBM_SETSCROLLINFO: {
-        const auto* info = reinterpret_cast<LPCSCROLLINFO>(lParam);
+    }
+    static LRESULT SetScrollInfo(const Message& m)
+    {
+        ScrollBarParts& parts = m.parts;
+        const auto* info = reinterpret_cast<LPCSCROLLINFO>(m.lParam);
         if (!info)
             return parts.pos;
         if (info->fMask & SIF_RANGE) {
@@ -117,11 +122,13 @@ LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             parts.page = std::min(info->nPage, static_cast<UINT>(std::max(parts.maximum - parts.minimum + 1, 0)));
         if (info->fMask & SIF_POS)
             parts.pos = info->nPos;
-        Apply();
+        m.control.Apply();
         return parts.pos;
     }
-    case SBM_GETSCROLLINFO: {
-        auto* info = reinterpret_cast<LPSCROLLINFO>(lParam);
+    static LRESULT GetScrollInfo(const Message& m)
+    {
+        const ScrollBarParts& parts = m.parts;
+        auto* info = reinterpret_cast<LPSCROLLINFO>(m.lParam);
         if (!info)
             return FALSE;
         if (info->fMask & SIF_RANGE) {
@@ -136,9 +143,27 @@ LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
             info->nTrackPos = parts.bar && parts.bar->isSliderDown() ? parts.bar->sliderPosition() : parts.pos;
         return TRUE;
     }
-    default:
+};
+
+CScrollBar::Messages::Message::Handler CScrollBar::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {SBM_SETPOS, &SetPos},
+        {SBM_GETPOS, &GetPos},
+        {SBM_SETRANGE, &SetRange},
+        {SBM_SETRANGEREDRAW, &SetRange},
+        {SBM_GETRANGE, &GetRange},
+        {SBM_SETSCROLLINFO, &SetScrollInfo},
+        {SBM_GETSCROLLINFO, &GetScrollInfo},
+    });
+    return table.Find(message);
+}
+
+LRESULT CScrollBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 int CScrollBar::SetScrollPos(int nPos, BOOL bRedraw)

@@ -1,6 +1,7 @@
 #include "platform/qt/SpinButtonCtrl.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ScrollBar.h"
 
 #include <QBoxLayout>
@@ -319,79 +320,123 @@ void CSpinButtonCtrl::AttachBuddy(HWND buddyHandle)
     }
 }
 
+// The UDM_ messages, one handler each.
+struct CSpinButtonCtrl::Messages {
+    using Message = ControlMessage<CSpinButtonCtrl, SpinParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static bool BuddyReadable(const Message& m)
+    {
+        return !(m.control.GetStyle() & UDS_SETBUDDYINT) || m.control.ReadBuddy();
+    }
+
+    static LRESULT SetRange(const Message& m)
+    {
+        m.parts.upper = static_cast<short>(LOWORD(static_cast<DWORD_PTR>(m.lParam)));
+        m.parts.lower = static_cast<short>(HIWORD(static_cast<DWORD_PTR>(m.lParam)));
+        return 0;
+    }
+    static LRESULT GetRange(const Message& m)
+    {
+        return MAKELONG(static_cast<WORD>(m.parts.upper), static_cast<WORD>(m.parts.lower));
+    }
+    static LRESULT SetRange32(const Message& m)
+    {
+        m.parts.lower = m.Index();
+        m.parts.upper = static_cast<int>(m.lParam);
+        return 0;
+    }
+    static LRESULT GetRange32(const Message& m)
+    {
+        if (auto* lower = reinterpret_cast<int*>(m.wParam))
+            *lower = m.parts.lower;
+        if (auto* upper = reinterpret_cast<int*>(m.lParam))
+            *upper = m.parts.upper;
+        return 0;
+    }
+    static LRESULT SetPos(const Message& m)
+    {
+        const int previous = m.parts.pos;
+        const int wanted = m.message == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<DWORD_PTR>(m.lParam)))
+                                                   : static_cast<int>(m.lParam);
+        m.parts.pos = m.control.ClampToRange(wanted);
+        m.control.ShowInBuddy();
+        return previous;
+    }
+    static LRESULT GetPos(const Message& m)
+    {
+        const bool ok = BuddyReadable(m);
+        return MAKELONG(static_cast<WORD>(m.parts.pos), static_cast<WORD>(ok ? 0 : 1));
+    }
+    static LRESULT GetPos32(const Message& m)
+    {
+        const bool ok = BuddyReadable(m);
+        if (auto* error = reinterpret_cast<BOOL*>(m.lParam))
+            *error = ok ? FALSE : TRUE;
+        return m.parts.pos;
+    }
+    static LRESULT SetBuddy(const Message& m)
+    {
+        const HWND previous = m.parts.buddy;
+        m.control.AttachBuddy(reinterpret_cast<HWND>(m.wParam));
+        return reinterpret_cast<LRESULT>(previous);
+    }
+    static LRESULT GetBuddy(const Message& m) { return reinterpret_cast<LRESULT>(m.parts.buddy); }
+    static LRESULT SetAccel(const Message& m)
+    {
+        const auto* accels = reinterpret_cast<const UDACCEL*>(m.lParam);
+        const int count = m.Index();
+        if (!accels || count <= 0)
+            return FALSE;
+        m.parts.accels.assign(accels, accels + count);
+        return TRUE;
+    }
+    static LRESULT GetAccel(const Message& m)
+    {
+        const std::vector<UDACCEL>& kept = m.parts.accels;
+        if (auto* accels = reinterpret_cast<UDACCEL*>(m.lParam))
+            std::copy_n(kept.begin(), std::min<size_t>(kept.size(), std::max(m.Index(), 0)), accels);
+        return static_cast<LRESULT>(kept.size());
+    }
+    static LRESULT SetBase(const Message& m)
+    {
+        const int base = m.Index();
+        if (base != 10 && base != 16)
+            return 0;
+        const int previous = std::exchange(m.parts.base, base);
+        m.control.ShowInBuddy();
+        return previous;
+    }
+    static LRESULT GetBase(const Message& m) { return m.parts.base; }
+};
+
+CSpinButtonCtrl::Messages::Message::Handler CSpinButtonCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {UDM_SETRANGE, &SetRange},
+        {UDM_GETRANGE, &GetRange},
+        {UDM_SETRANGE32, &SetRange32},
+        {UDM_GETRANGE32, &GetRange32},
+        {UDM_SETPOS, &SetPos},
+        {UDM_SETPOS32, &SetPos},
+        {UDM_GETPOS, &GetPos},
+        {UDM_GETPOS32, &GetPos32},
+        {UDM_SETBUDDY, &SetBuddy},
+        {UDM_GETBUDDY, &GetBuddy},
+        {UDM_SETACCEL, &SetAccel},
+        {UDM_GETACCEL, &GetAccel},
+        {UDM_SETBASE, &SetBase},
+        {UDM_GETBASE, &GetBase},
+    });
+    return table.Find(message);
+}
+
 LRESULT CSpinButtonCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    SpinParts& parts = *m_parts;
-    const int number = static_cast<int>(static_cast<INT_PTR>(wParam));
-    switch (message) {
-    case UDM_SETRANGE:
-        parts.upper = static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam)));
-        parts.lower = static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return 0;
-    case UDM_GETRANGE:
-        return MAKELONG(static_cast<WORD>(parts.upper), static_cast<WORD>(parts.lower));
-    case UDM_SETRANGE32:
-        parts.lower = number;
-        parts.upper = static_cast<int>(lParam);
-        return 0;
-    case UDM_GETRANGE32:
-        if (auto* lower = reinterpret_cast<int*>(wParam))
-            *lower = parts.lower;
-        if (auto* upper = reinterpret_cast<int*>(lParam))
-            *upper = parts.upper;
-        return 0;
-    case UDM_SETPOS:
-    case UDM_SETPOS32: {
-        const int previous = parts.pos;
-        const int wanted = message == UDM_SETPOS ? static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam)))
-                                                 : static_cast<int>(lParam);
-        parts.pos = ClampToRange(wanted);
-        ShowInBuddy();
-        return previous;
-    }
-    case UDM_GETPOS: {
-        const bool ok = !(GetStyle() & UDS_SETBUDDYINT) || ReadBuddy();
-        return MAKELONG(static_cast<WORD>(parts.pos), static_cast<WORD>(ok ? 0 : 1));
-    }
-    case UDM_GETPOS32: {
-        const bool ok = !(GetStyle() & UDS_SETBUDDYINT) || ReadBuddy();
-        if (auto* error = reinterpret_cast<BOOL*>(lParam))
-            *error = ok ? FALSE : TRUE;
-        return parts.pos;
-    }
-    case UDM_SETBUDDY: {
-        const HWND previous = parts.buddy;
-        AttachBuddy(reinterpret_cast<HWND>(wParam));
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    case UDM_GETBUDDY:
-        return reinterpret_cast<LRESULT>(parts.buddy);
-    case UDM_SETACCEL: {
-        const auto* accels = reinterpret_cast<const UDACCEL*>(lParam);
-        if (!accels || number <= 0)
-            return FALSE;
-        parts.accels.assign(accels, accels + number);
-        return TRUE;
-    }
-    case UDM_GETACCEL: {
-        if (auto* accels = reinterpret_cast<UDACCEL*>(lParam))
-            std::copy_n(parts.accels.begin(), std::min<size_t>(parts.accels.size(), std::max(number, 0)), accels);
-        return static_cast<LRESULT>(parts.accels.size());
-    }
-    case UDM_SETBASE: {
-        if (number != 10 && number != 16)
-            return 0;
-        const int previous = std::exchange(parts.base, number);
-        ShowInBuddy();
-        return previous;
-    }
-    case UDM_GETBASE:
-        return parts.base;
-    default:
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CSpinButtonCtrl::SetRange(short nLower, short nUpper)

@@ -102,6 +102,8 @@ protected:
     QWidget* MakeControl(QWidget* parent) override;
 
 private:
+    struct Messages;
+
     LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     // One step of the user's: direction +1 for the up (right) arrow, -1 for the other.
     void Step(int direction);

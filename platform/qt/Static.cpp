@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -207,31 +208,46 @@ LRESULT CStatic::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
+// The STM_ messages and the dialog code, one handler each.
+struct CStatic::Messages {
+    using Message = vell::ControlMessage<CStatic, vell::ControlPicture>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT GetDlgCode(const Message&) { return DLGC_STATIC; }
+    static LRESULT SetImage(const Message& m)
+    {
+        if (m.wParam == vell::ControlPicture::kIcon)
+            return m.control.SendMessage(STM_SETICON, static_cast<WPARAM>(m.lParam), 0);
+        const LRESULT previous = m.parts.Set(vell::ControlPicture::kBitmap, m.lParam);
+        m.control.ShowPicture();
+        return previous;
+    }
+    static LRESULT GetImage(const Message& m) { return m.parts.Get(m.wParam); }
+    static LRESULT SetIcon(const Message& m)
+    {
+        const LRESULT previous = m.parts.Set(vell::ControlPicture::kIcon, static_cast<LPARAM>(m.wParam));
+        m.control.ShowPicture();
+        return previous;
+    }
+    static LRESULT GetIcon(const Message& m) { return m.parts.Get(vell::ControlPicture::kIcon); }
+};
+
+CStatic::Messages::Message::Handler CStatic::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_GETDLGCODE, &GetDlgCode},
+        {STM_SETIMAGE, &SetImage},
+        {STM_GETIMAGE, &GetImage},
+        {STM_SETICON, &SetIcon},
+        {STM_GETICON, &GetIcon},
+    });
+    return table.Find(message);
+}
+
 LRESULT CStatic::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_label)
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    switch (message) {
-    case WM_GETDLGCODE:
-        return DLGC_STATIC;
-    case STM_SETIMAGE:
-        if (wParam == vell::ControlPicture::kIcon)
-            return SendMessage(STM_SETICON, static_cast<WPARAM>(lParam), 0);
-        {
-            const LRESULT previous = m_picture.Set(vell::ControlPicture::kBitmap, lParam);
-            ShowPicture();
-            return previous;
-        }
-    case STM_GETIMAGE:
-        return m_picture.Get(wParam);
-    case STM_SETICON: {
-        const LRESULT previous = m_picture.Set(vell::ControlPicture::kIcon, static_cast<LPARAM>(wParam));
-        ShowPicture();
-        return previous;
-    }
-    case STM_GETICON:
-        return m_picture.Get(vell::ControlPicture::kIcon);
-    default:
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, m_picture, message, wParam, lParam}.Run(Messages::Find(message));
 }

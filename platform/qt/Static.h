@@ -62,6 +62,8 @@ protected:
     void SetControlText(const CString& text) override;
 
 private:
+    struct Messages;
+
     void ShowPicture();
     // A frame covers only its border, so what it frames shows through, whichever came first.
     void MaskFrame();

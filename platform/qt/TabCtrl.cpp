@@ -2,6 +2,7 @@
 
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -356,46 +357,71 @@ int CTabCtrl::HitTest(TCHITTESTINFO* pHitTestInfo) const
 
 // ---- Input --------------------------------------------------------------------------------------
 
+// The input a tab control answers itself once its bar has run the desktop's handling, one handler
+// each; other routed input gets the desktop's handling only.
+struct CTabCtrl::Messages {
+    using Message = vell::ControlMessage<CTabCtrl, State>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT LButtonDown(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
+        TCHITTESTINFO hit{{GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)}, 0};
+        const int index = m.control.HitTest(&hit);
+        if (index >= 0 && !(m.control.GetStyle() & TCS_FOCUSNEVER))
+            m.parts.bar->setFocus();
+        if (index >= 0)
+            m.control.UserSelect(index);
+        return 0;
+    }
+    static LRESULT LButtonUp(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
+        NMHDR header{};
+        m.control.NotifyParent(header, NM_CLICK);
+        return 0;
+    }
+    static LRESULT RButtonUp(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
+        NMHDR header{};
+        if (m.control.NotifyParent(header, NM_RCLICK) != 0)
+            return 0;
+        return m.PassOn();
+    }
+    static LRESULT KeyDown(const Message& m)
+    {
+        NMTCKEYDOWN key{};
+        key.wVKey = static_cast<WORD>(m.wParam);
+        key.flags = static_cast<UINT>(m.lParam);
+        m.control.NotifyParent(key.hdr, TCN_KEYDOWN);
+        m.parts.router.RunDefault(m.message);
+        return 0;
+    }
+    // Routed input without a handler of its own.
+    static LRESULT WidgetDefault(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
+        return 0;
+    }
+};
+
+CTabCtrl::Messages::Message::Handler CTabCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_LBUTTONDOWN, &LButtonDown},
+        {WM_LBUTTONUP, &LButtonUp},
+        {WM_RBUTTONUP, &RButtonUp},
+        {WM_KEYDOWN, &KeyDown},
+    });
+    return table.Find(message);
+}
+
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
-                    || message == WM_KEYUP;
-    if (!m_state->bar || !input || !m_state->router.Current())
+    if (!m_state->bar || !vell::IsRoutedInput(message) || !m_state->router.Current())
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    TCHITTESTINFO hit{{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)}, 0};
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        m_state->router.RunDefault(message);
-        const int index = HitTest(&hit);
-        if (index >= 0 && !(GetStyle() & TCS_FOCUSNEVER))
-            m_state->bar->setFocus();
-        if (index >= 0)
-            UserSelect(index);
-        return 0;
-    }
-    case WM_LBUTTONUP: {
-        m_state->router.RunDefault(message);
-        NMHDR header{};
-        NotifyParent(header, NM_CLICK);
-        return 0;
-    }
-    case WM_RBUTTONUP: {
-        m_state->router.RunDefault(message);
-        NMHDR header{};
-        if (NotifyParent(header, NM_RCLICK) != 0)
-            return 0;
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
-    case WM_KEYDOWN: {
-        NMTCKEYDOWN key{};
-        key.wVKey = static_cast<WORD>(wParam);
-        key.flags = static_cast<UINT>(lParam);
-        NotifyParent(key.hdr, TCN_KEYDOWN);
-        m_state->router.RunDefault(message);
-        return 0;
-    }
-    default:
-        m_state->router.RunDefault(message);
-        return 0;
-    }
+    const Messages::Message::Handler handler = Messages::Find(message);
+    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
 }

@@ -113,6 +113,7 @@ protected:
 
 private:
     struct State;
+    struct Messages;
 
     void RefreshIcon(int nItem) const;
     // The user's change of tab: asks, changes, tells. False when the parent refused.

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -1115,95 +1116,137 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
 
 // ---- Input ------------------------------------------------------------------------------------
 
-LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    vell::TreeWidget* tree = m_state->tree;
-    const bool input = (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN
-                    || message == WM_KEYUP;
-    if (!tree || !input || !m_state->router.Current())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+// The input a tree answers itself once its widget has run the desktop's handling, one handler each;
+// other routed input gets the desktop's handling only.
+struct CTreeCtrl::Messages {
+    using Message = vell::ControlMessage<CTreeCtrl, State>;
 
-    const CPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    const QPoint inViewport = tree->viewport()->mapFrom(tree, QPoint(client.x, client.y));
-    QTreeWidgetItem* item = tree->itemAt(inViewport);
-    switch (message) {
-    case WM_LBUTTONDOWN: {
-        m_state->router.RunDefault(message);
-        tree->setFocus();
-        m_state->pressItem = item;
-        m_state->pressPoint = inViewport;
-        m_state->dragStarted = false;
+    static Message::Handler Find(UINT message);
+
+    static CPoint ClientPoint(const Message& m) { return CPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)); }
+    static QPoint InViewport(const Message& m)
+    {
+        const CPoint client = ClientPoint(m);
+        return m.parts.tree->viewport()->mapFrom(m.parts.tree, QPoint(client.x, client.y));
+    }
+    static QTreeWidgetItem* ItemUnder(const Message& m) { return m.parts.tree->itemAt(InViewport(m)); }
+
+    static LRESULT LButtonDown(const Message& m)
+    {
+        State& state = m.parts;
+        const QPoint inViewport = InViewport(m);
+        QTreeWidgetItem* item = state.tree->itemAt(inViewport);
+        state.router.RunDefault(m.message);
+        state.tree->setFocus();
+        state.pressItem = item;
+        state.pressPoint = inViewport;
+        state.dragStarted = false;
         UINT flags = 0;
-        HitTest(client, &flags);
+        m.control.HitTest(ClientPoint(m), &flags);
         if (item && flags == TVHT_ONITEMBUTTON) {
-            UserExpanding(item, !item->isExpanded());
+            m.control.UserExpanding(item, !item->isExpanded());
             return 0;
         }
         if (item && (flags & TVHT_ONITEM))
-            ClickSelect(item, static_cast<UINT>(wParam));
+            m.control.ClickSelect(item, static_cast<UINT>(m.wParam));
         return 0;
     }
-    case WM_MOUSEMOVE: {
-        m_state->router.RunDefault(message);
-        QTreeWidgetItem* pressed = m_state->pressItem;
-        if (!pressed || m_state->dragStarted || !(wParam & MK_LBUTTON) || (GetStyle() & TVS_DISABLEDRAGDROP))
+    static LRESULT MouseMove(const Message& m)
+    {
+        State& state = m.parts;
+        const QPoint inViewport = InViewport(m);
+        state.router.RunDefault(m.message);
+        QTreeWidgetItem* pressed = state.pressItem;
+        if (!pressed || state.dragStarted || !(m.wParam & MK_LBUTTON) || (m.control.GetStyle() & TVS_DISABLEDRAGDROP))
             return 0;
-        if ((inViewport - m_state->pressPoint).manhattanLength() < QApplication::startDragDistance())
+        if ((inViewport - state.pressPoint).manhattanLength() < QApplication::startDragDistance())
             return 0;
-        m_state->dragStarted = true;
-        const QPoint start = tree->viewport()->mapTo(tree, m_state->pressPoint);
-        NotifyTree(TVN_BEGINDRAG, TVC_UNKNOWN, nullptr, pressed, POINT{start.x(), start.y()});
+        state.dragStarted = true;
+        const QPoint start = state.tree->viewport()->mapTo(state.tree, state.pressPoint);
+        m.control.NotifyTree(TVN_BEGINDRAG, TVC_UNKNOWN, nullptr, pressed, POINT{start.x(), start.y()});
         return 0;
     }
-    case WM_LBUTTONUP: {
-        m_state->router.RunDefault(message);
-        const bool dragged = m_state->dragStarted;
-        m_state->pressItem = nullptr;
-        m_state->dragStarted = false;
+    static LRESULT LButtonUp(const Message& m)
+    {
+        State& state = m.parts;
+        state.router.RunDefault(m.message);
+        const bool dragged = state.dragStarted;
+        state.pressItem = nullptr;
+        state.dragStarted = false;
         if (!dragged) {
             NMHDR header{};
-            NotifyParent(header, NM_CLICK);
+            m.control.NotifyParent(header, NM_CLICK);
         }
         return 0;
     }
-    case WM_LBUTTONDBLCLK: {
-        m_state->router.RunDefault(message);
+    static LRESULT LButtonDblClk(const Message& m)
+    {
+        QTreeWidgetItem* item = ItemUnder(m);
+        m.parts.router.RunDefault(m.message);
         NMHDR header{};
-        if (NotifyParent(header, NM_DBLCLK) == 0 && item && ItemHasChildren(HandleOf(item)))
-            UserExpanding(item, !item->isExpanded());
+        if (m.control.NotifyParent(header, NM_DBLCLK) == 0 && item && m.control.ItemHasChildren(HandleOf(item)))
+            m.control.UserExpanding(item, !item->isExpanded());
         return 0;
     }
-    case WM_RBUTTONDOWN: {
-        m_state->router.RunDefault(message);
-        tree->setFocus();
+    static LRESULT RButtonDown(const Message& m)
+    {
+        QTreeWidgetItem* item = ItemUnder(m);
+        m.parts.router.RunDefault(m.message);
+        m.parts.tree->setFocus();
         // A tree that selects several items selects the unselected item it is right-clicked on, alone,
         // so that the context menu that follows acts on it; a selected one keeps the selection.
         UINT flags = 0;
-        HitTest(client, &flags);
-        if (MultiSelect() && item && (flags & TVHT_ONITEM) && !item->isSelected())
-            ClickSelect(item, 0);
+        m.control.HitTest(ClientPoint(m), &flags);
+        if (m.control.MultiSelect() && item && (flags & TVHT_ONITEM) && !item->isSelected())
+            m.control.ClickSelect(item, 0);
         return 0;
     }
-    case WM_RBUTTONUP: {
-        m_state->router.RunDefault(message);
+    static LRESULT RButtonUp(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
         NMHDR header{};
-        if (NotifyParent(header, NM_RCLICK) != 0)
+        if (m.control.NotifyParent(header, NM_RCLICK) != 0)
             return 0;
         // Unanswered, the right click becomes a context menu request.
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+        return m.PassOn();
     }
-    case WM_KEYDOWN: {
+    static LRESULT KeyDown(const Message& m)
+    {
         NMTVKEYDOWN key{};
-        key.wVKey = static_cast<WORD>(wParam);
-        key.flags = HIWORD(static_cast<DWORD_PTR>(lParam));
-        NotifyParent(key.hdr, TVN_KEYDOWN);
-        const UINT outer = std::exchange(m_state->selectionAction, TVC_BYKEYBOARD);
-        m_state->router.RunDefault(message);
-        m_state->selectionAction = outer;
+        key.wVKey = static_cast<WORD>(m.wParam);
+        key.flags = HIWORD(static_cast<DWORD_PTR>(m.lParam));
+        m.control.NotifyParent(key.hdr, TVN_KEYDOWN);
+        const UINT outer = std::exchange(m.parts.selectionAction, TVC_BYKEYBOARD);
+        m.parts.router.RunDefault(m.message);
+        m.parts.selectionAction = outer;
         return 0;
     }
-    default:
-        m_state->router.RunDefault(message);
+    // Routed input without a handler of its own.
+    static LRESULT WidgetDefault(const Message& m)
+    {
+        m.parts.router.RunDefault(m.message);
         return 0;
     }
+};
+
+CTreeCtrl::Messages::Message::Handler CTreeCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_MOUSEMOVE, &MouseMove},
+        {WM_LBUTTONDOWN, &LButtonDown},
+        {WM_LBUTTONUP, &LButtonUp},
+        {WM_LBUTTONDBLCLK, &LButtonDblClk},
+        {WM_RBUTTONDOWN, &RButtonDown},
+        {WM_RBUTTONUP, &RButtonUp},
+        {WM_KEYDOWN, &KeyDown},
+    });
+    return table.Find(message);
+}
+
+LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_state->tree || !vell::IsRoutedInput(message) || !m_state->router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    const Messages::Message::Handler handler = Messages::Find(message);
+    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
 }

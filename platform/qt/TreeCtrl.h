@@ -274,6 +274,7 @@ protected:
 
 private:
     struct State;
+    struct Messages;
 
     QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
     static HTREEITEM HandleOf(QTreeWidgetItem* item);

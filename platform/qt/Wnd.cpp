@@ -12,6 +12,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DropFiles.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/NonClient_p.h"
@@ -608,172 +609,201 @@ LRESULT CWnd::Default()
     return DefWindowProc(t_currentMessage->message, t_currentMessage->wParam, t_currentMessage->lParam);
 }
 
-BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    if (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK)
-        return DispatchMouse(message, wParam, lParam);
-    if (message >= WM_KEYFIRST && message <= WM_SYSKEYUP)
-        return DispatchKey(message, wParam, lParam);
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    switch (message) {
-    case WM_CREATE:
-        *pResult = OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+// Each message the window answers with a virtual handler, its arguments unpacked the class
+// library's way. A handler answers FALSE when the message stays unhandled.
+struct CWnd::MessageHandlers {
+    using Handler = BOOL (*)(CWnd&, WPARAM, LPARAM, LRESULT*);
+
+    static Handler Find(UINT message);
+
+    static CPoint PointOf(LPARAM lParam) { return CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)); }
+    static CWnd* WindowOf(WPARAM handle) { return FromHandle(reinterpret_cast<HWND>(handle)); }
+    static UINT Low(LPARAM lParam) { return LOWORD(static_cast<DWORD_PTR>(lParam)); }
+    static UINT High(LPARAM lParam) { return HIWORD(static_cast<DWORD_PTR>(lParam)); }
+
+    template <void (CWnd::*OnButton)(UINT, CPoint)>
+    static BOOL Mouse(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        (wnd.*OnButton)(static_cast<UINT>(wParam), PointOf(lParam));
         return TRUE;
-    case WM_DESTROY: {
-        const HWND self = m_hWnd;
-        OnDestroy();
+    }
+    template <void (CWnd::*OnKey)(UINT, UINT, UINT)>
+    static BOOL Key(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        (wnd.*OnKey)(static_cast<UINT>(wParam), Low(lParam), High(lParam));
+        return TRUE;
+    }
+    template <void (CWnd::*OnFocus)(CWnd*)>
+    static BOOL Focus(CWnd& wnd, WPARAM wParam, LPARAM, LRESULT*)
+    {
+        (wnd.*OnFocus)(WindowOf(wParam));
+        return TRUE;
+    }
+    // The class library's cast: the sender may be any control that scrolls.
+    template <void (CWnd::*OnScroll)(UINT, UINT, CScrollBar*)>
+    static BOOL Scroll(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        (wnd.*OnScroll)(Low(static_cast<LPARAM>(wParam)), High(static_cast<LPARAM>(wParam)),
+                        reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam))));
+        return TRUE;
+    }
+
+    static BOOL Create(CWnd& wnd, WPARAM, LPARAM lParam, LRESULT* pResult)
+    {
+        *pResult = wnd.OnCreate(reinterpret_cast<LPCREATESTRUCT>(lParam));
+        return TRUE;
+    }
+    static BOOL Destroy(CWnd& wnd, WPARAM, LPARAM, LRESULT*)
+    {
+        const HWND self = wnd.m_hWnd;
+        wnd.OnDestroy();
         // Children learn of their end after their parent, and are gone before its WM_NCDESTROY.
-        if (FromHandle(self) == this)
-            DestroyChildren();
+        if (FromHandle(self) == &wnd)
+            wnd.DestroyChildren();
         return TRUE;
     }
-    case WM_NCDESTROY:
-        OnNcDestroy();
-        return TRUE;
-    case WM_CLOSE:
-        OnClose();
-        return TRUE;
-    case WM_PAINT:
-        OnPaint();
-        return TRUE;
-    case WM_ERASEBKGND:
-        *pResult = OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
-        return TRUE;
-    case WM_SIZE:
-        OnSize(static_cast<UINT>(wParam), LOWORD(static_cast<DWORD_PTR>(lParam)),
-               HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return TRUE;
-    case WM_MOVE:
-        OnMove(point.x, point.y);
-        return TRUE;
-    case WM_TIMER:
-        OnTimer(static_cast<UINT_PTR>(wParam));
-        return TRUE;
-    case WM_SHOWWINDOW:
-        OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
-        return TRUE;
-    case WM_ENABLE:
-        OnEnable(static_cast<BOOL>(wParam));
-        return TRUE;
-    case WM_SETFOCUS:
-        OnSetFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return TRUE;
-    case WM_KILLFOCUS:
-        OnKillFocus(FromHandle(reinterpret_cast<HWND>(wParam)));
-        return TRUE;
-    case WM_SETCURSOR:
-        *pResult = OnSetCursor(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
-                               HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return TRUE;
-    case WM_MOUSEACTIVATE:
-        *pResult = OnMouseActivate(FromHandle(reinterpret_cast<HWND>(wParam)), LOWORD(static_cast<DWORD_PTR>(lParam)),
-                                   HIWORD(static_cast<DWORD_PTR>(lParam)));
-        return TRUE;
-    case WM_CONTEXTMENU:
-        OnContextMenu(FromHandle(reinterpret_cast<HWND>(wParam)), point);
-        return TRUE;
-    case WM_GETDLGCODE:
-        *pResult = OnGetDlgCode();
-        return TRUE;
-    case WM_CAPTURECHANGED:
-        OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
-        return TRUE;
-    case WM_HSCROLL:
-    case WM_VSCROLL: {
-        const UINT code = LOWORD(static_cast<DWORD_PTR>(wParam));
-        const UINT pos = HIWORD(static_cast<DWORD_PTR>(wParam));
-        // The class library's cast: the sender may be any control that scrolls.
-        auto* control = reinterpret_cast<CScrollBar*>(FromHandle(reinterpret_cast<HWND>(lParam)));
-        if (message == WM_HSCROLL)
-            OnHScroll(code, pos, control);
-        else
-            OnVScroll(code, pos, control);
+    static BOOL NcDestroy(CWnd& wnd, WPARAM, LPARAM, LRESULT*)
+    {
+        wnd.OnNcDestroy();
         return TRUE;
     }
-    case WM_MOUSEWHEEL:
-        *pResult = OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), point);
+    static BOOL Close(CWnd& wnd, WPARAM, LPARAM, LRESULT*)
+    {
+        wnd.OnClose();
         return TRUE;
-    case WM_COMMAND:
-        if (!OnCommand(wParam, lParam))
+    }
+    static BOOL Paint(CWnd& wnd, WPARAM, LPARAM, LRESULT*)
+    {
+        wnd.OnPaint();
+        return TRUE;
+    }
+    static BOOL EraseBkgnd(CWnd& wnd, WPARAM wParam, LPARAM, LRESULT* pResult)
+    {
+        *pResult = wnd.OnEraseBkgnd(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
+        return TRUE;
+    }
+    static BOOL Size(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        wnd.OnSize(static_cast<UINT>(wParam), Low(lParam), High(lParam));
+        return TRUE;
+    }
+    static BOOL Move(CWnd& wnd, WPARAM, LPARAM lParam, LRESULT*)
+    {
+        const CPoint point = PointOf(lParam);
+        wnd.OnMove(point.x, point.y);
+        return TRUE;
+    }
+    static BOOL Timer(CWnd& wnd, WPARAM wParam, LPARAM, LRESULT*)
+    {
+        wnd.OnTimer(static_cast<UINT_PTR>(wParam));
+        return TRUE;
+    }
+    static BOOL ShowWindow(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        wnd.OnShowWindow(static_cast<BOOL>(wParam), static_cast<UINT>(lParam));
+        return TRUE;
+    }
+    static BOOL Enable(CWnd& wnd, WPARAM wParam, LPARAM, LRESULT*)
+    {
+        wnd.OnEnable(static_cast<BOOL>(wParam));
+        return TRUE;
+    }
+    static BOOL SetCursor(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+    {
+        *pResult = wnd.OnSetCursor(WindowOf(wParam), Low(lParam), High(lParam));
+        return TRUE;
+    }
+    static BOOL MouseActivate(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+    {
+        *pResult = wnd.OnMouseActivate(WindowOf(wParam), Low(lParam), High(lParam));
+        return TRUE;
+    }
+    static BOOL ContextMenu(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
+        wnd.OnContextMenu(WindowOf(wParam), PointOf(lParam));
+        return TRUE;
+    }
+    static BOOL GetDlgCode(CWnd& wnd, WPARAM, LPARAM, LRESULT* pResult)
+    {
+        *pResult = wnd.OnGetDlgCode();
+        return TRUE;
+    }
+    static BOOL CaptureChanged(CWnd& wnd, WPARAM, LPARAM lParam, LRESULT*)
+    {
+        wnd.OnCaptureChanged(FromHandle(reinterpret_cast<HWND>(lParam)));
+        return TRUE;
+    }
+    static BOOL MouseWheel(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+    {
+        *pResult = wnd.OnMouseWheel(LOWORD(wParam), static_cast<short>(HIWORD(wParam)), PointOf(lParam));
+        return TRUE;
+    }
+    static BOOL Command(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+    {
+        if (!wnd.OnCommand(wParam, lParam))
             return FALSE;
         *pResult = 1;
         return TRUE;
-    case WM_NOTIFY: {
+    }
+    static BOOL Notify(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+    {
         LRESULT notifyResult = 0;
-        if (!OnNotify(wParam, lParam, &notifyResult))
+        if (!wnd.OnNotify(wParam, lParam, &notifyResult))
             return FALSE;
         *pResult = notifyResult;
         return TRUE;
     }
-    default:
-        return FALSE;
-    }
+};
+
+CWnd::MessageHandlers::Handler CWnd::MessageHandlers::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_MOUSEMOVE, &Mouse<&CWnd::OnMouseMove>},
+        {WM_LBUTTONDOWN, &Mouse<&CWnd::OnLButtonDown>},
+        {WM_LBUTTONUP, &Mouse<&CWnd::OnLButtonUp>},
+        {WM_LBUTTONDBLCLK, &Mouse<&CWnd::OnLButtonDblClk>},
+        {WM_RBUTTONDOWN, &Mouse<&CWnd::OnRButtonDown>},
+        {WM_RBUTTONUP, &Mouse<&CWnd::OnRButtonUp>},
+        {WM_RBUTTONDBLCLK, &Mouse<&CWnd::OnRButtonDblClk>},
+        {WM_MBUTTONDOWN, &Mouse<&CWnd::OnMButtonDown>},
+        {WM_MBUTTONUP, &Mouse<&CWnd::OnMButtonUp>},
+        {WM_MBUTTONDBLCLK, &Mouse<&CWnd::OnMButtonDblClk>},
+        {WM_KEYDOWN, &Key<&CWnd::OnKeyDown>},
+        {WM_KEYUP, &Key<&CWnd::OnKeyUp>},
+        {WM_CHAR, &Key<&CWnd::OnChar>},
+        {WM_SYSKEYDOWN, &Key<&CWnd::OnSysKeyDown>},
+        {WM_SYSKEYUP, &Key<&CWnd::OnSysKeyUp>},
+        {WM_CREATE, &Create},
+        {WM_DESTROY, &Destroy},
+        {WM_NCDESTROY, &NcDestroy},
+        {WM_CLOSE, &Close},
+        {WM_PAINT, &Paint},
+        {WM_ERASEBKGND, &EraseBkgnd},
+        {WM_SIZE, &Size},
+        {WM_MOVE, &Move},
+        {WM_TIMER, &Timer},
+        {WM_SHOWWINDOW, &ShowWindow},
+        {WM_ENABLE, &Enable},
+        {WM_SETFOCUS, &Focus<&CWnd::OnSetFocus>},
+        {WM_KILLFOCUS, &Focus<&CWnd::OnKillFocus>},
+        {WM_SETCURSOR, &SetCursor},
+        {WM_MOUSEACTIVATE, &MouseActivate},
+        {WM_CONTEXTMENU, &ContextMenu},
+        {WM_GETDLGCODE, &GetDlgCode},
+        {WM_CAPTURECHANGED, &CaptureChanged},
+        {WM_HSCROLL, &Scroll<&CWnd::OnHScroll>},
+        {WM_VSCROLL, &Scroll<&CWnd::OnVScroll>},
+        {WM_MOUSEWHEEL, &MouseWheel},
+        {WM_COMMAND, &Command},
+        {WM_NOTIFY, &Notify},
+    });
+    return table.Find(message);
 }
 
-BOOL CWnd::DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam)
+BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    const UINT flags = static_cast<UINT>(wParam);
-    const CPoint point(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    switch (message) {
-    case WM_MOUSEMOVE:
-        OnMouseMove(flags, point);
-        return TRUE;
-    case WM_LBUTTONDOWN:
-        OnLButtonDown(flags, point);
-        return TRUE;
-    case WM_LBUTTONUP:
-        OnLButtonUp(flags, point);
-        return TRUE;
-    case WM_LBUTTONDBLCLK:
-        OnLButtonDblClk(flags, point);
-        return TRUE;
-    case WM_RBUTTONDOWN:
-        OnRButtonDown(flags, point);
-        return TRUE;
-    case WM_RBUTTONUP:
-        OnRButtonUp(flags, point);
-        return TRUE;
-    case WM_RBUTTONDBLCLK:
-        OnRButtonDblClk(flags, point);
-        return TRUE;
-    case WM_MBUTTONDOWN:
-        OnMButtonDown(flags, point);
-        return TRUE;
-    case WM_MBUTTONUP:
-        OnMButtonUp(flags, point);
-        return TRUE;
-    case WM_MBUTTONDBLCLK:
-        OnMButtonDblClk(flags, point);
-        return TRUE;
-    default:
-        return FALSE;
-    }
-}
-
-BOOL CWnd::DispatchKey(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    const UINT nChar = static_cast<UINT>(wParam);
-    const UINT repeat = LOWORD(static_cast<DWORD_PTR>(lParam));
-    const UINT flags = HIWORD(static_cast<DWORD_PTR>(lParam));
-    switch (message) {
-    case WM_KEYDOWN:
-        OnKeyDown(nChar, repeat, flags);
-        return TRUE;
-    case WM_KEYUP:
-        OnKeyUp(nChar, repeat, flags);
-        return TRUE;
-    case WM_CHAR:
-        OnChar(nChar, repeat, flags);
-        return TRUE;
-    case WM_SYSKEYDOWN:
-        OnSysKeyDown(nChar, repeat, flags);
-        return TRUE;
-    case WM_SYSKEYUP:
-        OnSysKeyUp(nChar, repeat, flags);
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    const MessageHandlers::Handler handler = MessageHandlers::Find(message);
+    return handler ? handler(*this, wParam, lParam, pResult) : FALSE;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -1477,73 +1507,77 @@ bool CWnd::MouseActivate(QMouseEvent* mouse, UINT message)
     return FromHandle(self) == this && answer != MA_ACTIVATEANDEAT && answer != MA_NOACTIVATEANDEAT;
 }
 
-bool CWnd::HandleWidgetEvent(QEvent* event)
-{
-    switch (event->type()) {
-    case QEvent::DragEnter:
-    case QEvent::DragMove: {
+// Each Qt event a window's widget turns into the class library's messages. A handler answers true
+// when the event is taken, false when Qt's own handling should follow.
+struct CWnd::WidgetEvents {
+    using Handler = bool (*)(CWnd&, QEvent*);
+
+    static Handler Find(QEvent::Type type);
+
+    static bool DragOver(CWnd& wnd, QEvent* event)
+    {
         auto* drag = static_cast<QDropEvent*>(event);
-        if (!m_widget->acceptDrops() || DroppedFiles(drag->mimeData()).empty())
+        if (!wnd.m_widget->acceptDrops() || DroppedFiles(drag->mimeData()).empty())
             return false;
         drag->acceptProposedAction();
         return true;
     }
-    case QEvent::Drop: {
+    static bool Drop(CWnd& wnd, QEvent* event)
+    {
         auto* drop = static_cast<QDropEvent*>(event);
         const std::vector<CString> paths = DroppedFiles(drop->mimeData());
-        if (!m_widget->acceptDrops() || paths.empty())
+        if (!wnd.m_widget->acceptDrops() || paths.empty())
             return false;
         drop->acceptProposedAction();
         // The receiver releases the drop with DragFinish, as the message's contract says.
-        SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(vell::MakeDrop(paths)), 0);
+        wnd.SendMessage(WM_DROPFILES, reinterpret_cast<WPARAM>(vell::MakeDrop(paths)), 0);
         return true;
     }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove: {
+    static bool Mouse(CWnd& wnd, QEvent* event)
+    {
         auto* mouse = static_cast<QMouseEvent*>(event);
         const UINT message =
             event->type() == QEvent::MouseMove ? WM_MOUSEMOVE : ButtonMessage(event->type(), mouse->button());
         if (message == 0)
             return false;
-        if (IsButtonPress(message) && !GetCapture() && !MouseActivate(mouse, message)) {
+        if (IsButtonPress(message) && !GetCapture() && !wnd.MouseActivate(mouse, message)) {
             event->accept();
             return true;
         }
-        if (m_nc && HandleNonClientMouse(mouse, message)) {
+        if (wnd.m_nc && wnd.HandleNonClientMouse(mouse, message)) {
             event->accept();
             return true;
         }
         const QPoint screen = mouse->globalPosition().toPoint();
         CWnd* target = GetCapture();
         if (!target) {
-            target = this;
-            const HWND self = m_hWnd;
-            SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(m_hWnd),
-                        MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
-            if (FromHandle(self) != this)
+            target = &wnd;
+            const HWND self = wnd.m_hWnd;
+            wnd.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(wnd.m_hWnd),
+                            MAKELPARAM(HTCLIENT, static_cast<WORD>(message)));
+            if (FromHandle(self) != &wnd)
                 return true;
         }
         CPoint client(screen.x(), screen.y());
         target->ScreenToClient(&client);
-        if (target == this)
-            client = CPoint(mouse->position().toPoint().x() - ClientOrigin().x,
-                            mouse->position().toPoint().y() - ClientOrigin().y);
+        if (target == &wnd)
+            client = CPoint(mouse->position().toPoint().x() - wnd.ClientOrigin().x,
+                            mouse->position().toPoint().y() - wnd.ClientOrigin().y);
         MSG msg{target->m_hWnd,
                 message,
                 MouseKeyFlags(mouse->buttons(), mouse->modifiers()),
                 MAKELPARAM(static_cast<WORD>(client.x), static_cast<WORD>(client.y)),
                 TickCount(),
                 POINT{screen.x(), screen.y()}};
-        DispatchInput(msg);
+        wnd.DispatchInput(msg);
         event->accept();
         return true;
     }
-    case QEvent::Wheel: {
+    static bool Wheel(CWnd& wnd, QEvent* event)
+    {
         auto* wheel = static_cast<QWheelEvent*>(event);
         const QPoint screen = wheel->globalPosition().toPoint();
-        CWnd* target = GetCapture() ? GetCapture() : this;
+        CWnd* target = GetCapture() ? GetCapture() : &wnd;
         const WORD flags = static_cast<WORD>(MouseKeyFlags(wheel->buttons(), wheel->modifiers()));
         const auto delta = static_cast<short>(wheel->angleDelta().y());
         MSG msg{target->m_hWnd,
@@ -1552,12 +1586,12 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
                 PointParam(screen),
                 TickCount(),
                 POINT{screen.x(), screen.y()}};
-        DispatchInput(msg);
+        wnd.DispatchInput(msg);
         event->accept();
         return true;
     }
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease: {
+    static bool Key(CWnd& wnd, QEvent* event)
+    {
         auto* key = static_cast<QKeyEvent*>(event);
         const bool keypad = (key->modifiers() & Qt::KeypadModifier) != 0;
         const UINT vk = VirtualKeyFromQt(key->key(), keypad);
@@ -1574,93 +1608,139 @@ bool CWnd::HandleWidgetEvent(QEvent* event)
             flags |= KF_REPEAT;
         const WORD repeat = static_cast<WORD>(std::max(key->count(), 1));
         const LPARAM lParam = MAKELPARAM(repeat, static_cast<WORD>(flags));
-        const HWND self = m_hWnd;
+        const HWND self = wnd.m_hWnd;
         if (vk != 0) {
             const UINT message = down ? (alt ? WM_SYSKEYDOWN : WM_KEYDOWN) : (alt ? WM_SYSKEYUP : WM_KEYUP);
-            MSG msg{m_hWnd, message, vk, lParam, TickCount(), POINT{0, 0}};
-            DispatchInput(msg);
+            MSG msg{wnd.m_hWnd, message, vk, lParam, TickCount(), POINT{0, 0}};
+            wnd.DispatchInput(msg);
         }
-        if (down && !alt && FromHandle(self) == this) {
+        if (down && !alt && FromHandle(self) == &wnd) {
             const QString text = key->text();
             for (const QChar character : text) {
-                if (character.unicode() == 0 || FromHandle(self) != this)
+                if (character.unicode() == 0 || FromHandle(self) != &wnd)
                     continue;
-                MSG msg{m_hWnd, WM_CHAR, character.unicode(), lParam, TickCount(), POINT{0, 0}};
-                DispatchInput(msg);
+                MSG msg{wnd.m_hWnd, WM_CHAR, character.unicode(), lParam, TickCount(), POINT{0, 0}};
+                wnd.DispatchInput(msg);
             }
         }
         event->accept();
         return true;
     }
-    case QEvent::ContextMenu: {
+    static bool ContextMenu(CWnd& wnd, QEvent* event)
+    {
         auto* menu = static_cast<QContextMenuEvent*>(event);
         // A mouse's context menu comes from WM_RBUTTONUP; only the keyboard's is asked for here, at
         // the point (-1, -1) as the class library expects.
         if (menu->reason() == QContextMenuEvent::Keyboard)
-            SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd), static_cast<LPARAM>(0xFFFFFFFFu));
+            wnd.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd.m_hWnd), static_cast<LPARAM>(0xFFFFFFFFu));
         event->accept();
         return true;
     }
-    case QEvent::Resize: {
-        if (m_nc) {
-            LayoutNonClient();
+    static bool Resize(CWnd& wnd, QEvent*)
+    {
+        if (wnd.m_nc) {
+            wnd.LayoutNonClient();
             return false;
         }
-        const CSize size = ClientSize();
-        if (size == m_lastSize)
+        const CSize size = wnd.ClientSize();
+        if (size == wnd.m_lastSize)
             return false;
-        m_lastSize = size;
-        ResizeBackBuffer();
-        KeepVirtualWindowInStep(*this);
-        InvalidateRect(nullptr, TRUE);
+        wnd.m_lastSize = size;
+        wnd.ResizeBackBuffer();
+        KeepVirtualWindowInStep(wnd);
+        wnd.InvalidateRect(nullptr, TRUE);
         UINT type = SIZE_RESTORED;
-        if (m_widget->isMinimized())
+        if (wnd.m_widget->isMinimized())
             type = SIZE_MINIMIZED;
-        else if (m_widget->isMaximized())
+        else if (wnd.m_widget->isMaximized())
             type = SIZE_MAXIMIZED;
-        SendMessage(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
+        wnd.SendMessage(WM_SIZE, type, MAKELPARAM(static_cast<WORD>(size.cx), static_cast<WORD>(size.cy)));
         return false;
     }
-    case QEvent::Move:
-        SendMessage(WM_MOVE, 0, PointParam(m_widget->pos()));
-        return false;
-    case QEvent::Show:
-    case QEvent::Hide:
-        SendMessage(WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
-        return false;
-    case QEvent::EnabledChange:
-        SendMessage(WM_ENABLE, m_widget->isEnabled() ? TRUE : FALSE, 0);
-        return false;
-    case QEvent::WindowActivate:
-    case QEvent::WindowDeactivate:
-        if (m_nc)
-            SendMessage(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? TRUE : FALSE, 0);
-        return false;
-    case QEvent::FocusIn: {
-        if (m_nc)
-            SendMessage(WM_NCACTIVATE, TRUE, 0);
-        const HWND previous = std::exchange(s_previousFocus, m_hWnd);
-        SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous == m_hWnd ? nullptr : previous), 0);
+    static bool Move(CWnd& wnd, QEvent*)
+    {
+        wnd.SendMessage(WM_MOVE, 0, PointParam(wnd.m_widget->pos()));
         return false;
     }
-    case QEvent::FocusOut: {
-        if (m_nc)
-            SendMessage(WM_NCACTIVATE, FALSE, 0);
+    static bool ShowOrHide(CWnd& wnd, QEvent* event)
+    {
+        wnd.SendMessage(WM_SHOWWINDOW, event->type() == QEvent::Show ? TRUE : FALSE, 0);
+        return false;
+    }
+    static bool EnabledChange(CWnd& wnd, QEvent*)
+    {
+        wnd.SendMessage(WM_ENABLE, wnd.m_widget->isEnabled() ? TRUE : FALSE, 0);
+        return false;
+    }
+    static bool WindowActivation(CWnd& wnd, QEvent* event)
+    {
+        if (wnd.m_nc)
+            wnd.SendMessage(WM_NCACTIVATE, event->type() == QEvent::WindowActivate ? TRUE : FALSE, 0);
+        return false;
+    }
+    static bool FocusIn(CWnd& wnd, QEvent*)
+    {
+        if (wnd.m_nc)
+            wnd.SendMessage(WM_NCACTIVATE, TRUE, 0);
+        const HWND previous = std::exchange(s_previousFocus, wnd.m_hWnd);
+        wnd.SendMessage(WM_SETFOCUS, reinterpret_cast<WPARAM>(previous == wnd.m_hWnd ? nullptr : previous), 0);
+        return false;
+    }
+    static bool FocusOut(CWnd& wnd, QEvent*)
+    {
+        if (wnd.m_nc)
+            wnd.SendMessage(WM_NCACTIVATE, FALSE, 0);
         CWnd* next = GetFocus();
-        SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(next ? next->m_hWnd : nullptr), 0);
+        wnd.SendMessage(WM_KILLFOCUS, reinterpret_cast<WPARAM>(next ? next->m_hWnd : nullptr), 0);
         return false;
     }
-    case QEvent::Close:
+    static bool Close(CWnd& wnd, QEvent* event)
+    {
         // The window decides in OnClose; by default it destroys itself.
         event->ignore();
-        SendMessage(WM_CLOSE, 0, 0);
+        wnd.SendMessage(WM_CLOSE, 0, 0);
         return true;
-    case QEvent::Timer:
-        TimerFired(static_cast<QTimerEvent*>(event)->timerId());
-        return true;
-    default:
-        return false;
     }
+    static bool Timer(CWnd& wnd, QEvent* event)
+    {
+        wnd.TimerFired(static_cast<QTimerEvent*>(event)->timerId());
+        return true;
+    }
+};
+
+CWnd::WidgetEvents::Handler CWnd::WidgetEvents::Find(QEvent::Type type)
+{
+    static constexpr auto table = vell::MakeHandlerTable<QEvent::Type, Handler>({
+        {QEvent::DragEnter, &DragOver},
+        {QEvent::DragMove, &DragOver},
+        {QEvent::Drop, &Drop},
+        {QEvent::MouseButtonPress, &Mouse},
+        {QEvent::MouseButtonRelease, &Mouse},
+        {QEvent::MouseButtonDblClick, &Mouse},
+        {QEvent::MouseMove, &Mouse},
+        {QEvent::Wheel, &Wheel},
+        {QEvent::KeyPress, &Key},
+        {QEvent::KeyRelease, &Key},
+        {QEvent::ContextMenu, &ContextMenu},
+        {QEvent::Resize, &Resize},
+        {QEvent::Move, &Move},
+        {QEvent::Show, &ShowOrHide},
+        {QEvent::Hide, &ShowOrHide},
+        {QEvent::EnabledChange, &EnabledChange},
+        {QEvent::WindowActivate, &WindowActivation},
+        {QEvent::WindowDeactivate, &WindowActivation},
+        {QEvent::FocusIn, &FocusIn},
+        {QEvent::FocusOut, &FocusOut},
+        {QEvent::Close, &Close},
+        {QEvent::Timer, &Timer},
+    });
+    return table.Find(type);
+}
+
+bool CWnd::HandleWidgetEvent(QEvent* event)
+{
+    const WidgetEvents::Handler handler = WidgetEvents::Find(event->type());
+    return handler && handler(*this, event);
 }
 
 // Input goes through PreTranslateMessage first and may be eaten there; the window is looked up

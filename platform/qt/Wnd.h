@@ -505,11 +505,11 @@ protected:
 private:
     friend class vell::WndWidget;
     struct TimerEntry;
+    struct MessageHandlers;
+    struct WidgetEvents;
 
     // The virtual handlers; FALSE when the message is none of theirs.
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
-    BOOL DispatchMouse(UINT message, WPARAM wParam, LPARAM lParam);
-    BOOL DispatchKey(UINT message, WPARAM wParam, LPARAM lParam);
     void DestroyChildren();
     void ReleaseWidget();
     // Called by the widget's Qt events.

@@ -20,6 +20,8 @@
 #include <memory>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // The template's buttons, in dialog units.
@@ -415,3 +417,5 @@ void AddMessageBoxResources(vell::ResourceModule& module)
 {
     static const MessageBoxResources resources(module);
 }
+
+} // namespace trivista

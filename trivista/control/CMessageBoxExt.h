@@ -13,6 +13,8 @@
 
 class CArchive;
 
+namespace trivista {
+
 inline constexpr UINT IDD_MESSAGE_BOX_EXT = 32766;
 // The full-control view's hint, an RCDATA resource.
 inline constexpr UINT IDR_FULL_VIEW_HINT = 283;
@@ -76,3 +78,5 @@ int WriteMessageBoxFile(LPCTSTR file, LPCTSTR section, LPCTSTR entry, LPCTSTR te
 
 // The message box's template and the control's messages, as resources of the control's module.
 void AddMessageBoxResources(vell::ResourceModule& module);
+
+} // namespace trivista

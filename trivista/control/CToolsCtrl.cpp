@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CToolsCtrl, CWnd, 1)
 
 // ---- the record ---------------------------------------------------------------------------
@@ -428,3 +430,5 @@ void CToolsCtrl::OnDestroy()
     FreeResources();
     CWnd::OnDestroy();
 }
+
+} // namespace trivista

@@ -12,6 +12,8 @@
 class CArchive;
 class CMenu;
 
+namespace trivista {
+
 // Notifications to the parent.
 inline constexpr UINT WM_TOOLSCTRL_DRAGSTART = WM_USER + 0x62;
 inline constexpr UINT WM_TOOLSCTRL_MOVED = WM_USER + 0x63;
@@ -130,3 +132,5 @@ private:
     BOOL m_bPressed = FALSE;
     HBITMAP m_hBitmap = nullptr;
 };
+
+} // namespace trivista

@@ -5,6 +5,8 @@
 #include "trivista/control/TrivistaIds.h"
 #include "platform/gdi/BitmapResource.h"
 
+namespace trivista {
+
 namespace {
 
 // The tool-box picture, 16 x 15: a small height field in blue to red.
@@ -73,3 +75,5 @@ CString CTrivistaCtrlApp::LoadString(UINT id) const
     vell::FindStringResource(m_resources.Handle(), id, text);
     return text;
 }
+
+} // namespace trivista

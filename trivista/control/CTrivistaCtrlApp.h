@@ -5,6 +5,8 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/qt/OleControl.h"
 
+namespace trivista {
+
 class CTrivistaCtrlApp final : public COleControlModule {
 public:
     // Made on first use, so that the factory, a static object of another file, finds it.
@@ -28,3 +30,5 @@ private:
     CString m_registryKey;
     CString m_profileName;
 };
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/control/TrivistaIds.h"
 #include "platform/qt/DataExchange.h"
 
+namespace trivista {
+
 CUI_PropPageFactory CUID_3DPropPage::factory(CLSID_Trivista3DViewPage, "Trivista Control.CUID_3DPropPage",
                                              IDS_3DVIEW_PPG, [] { return new CUID_3DPropPage; });
 
@@ -36,3 +38,5 @@ void CUID_3DPropPage::DoDataExchange(CDataExchange* pDX)
     }
     DDP_PostProcessing(pDX);
 }
+
+} // namespace trivista

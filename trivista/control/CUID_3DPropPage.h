@@ -5,6 +5,8 @@
 #include "trivista/control/CUI_PropPageFactory.h"
 #include "platform/qt/OlePropertyFrame.h"
 
+namespace trivista {
+
 class CUID_3DPropPage : public COlePropertyPage {
 public:
     static CUI_PropPageFactory factory;
@@ -33,3 +35,5 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+} // namespace trivista

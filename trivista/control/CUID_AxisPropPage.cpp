@@ -16,6 +16,8 @@
 #include "platform/qt/SpinButtonCtrl.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 namespace {
 
 constexpr DWORD kMissingValue = static_cast<DWORD>(-1);
@@ -258,3 +260,5 @@ COlePropertyPage* NewZAxisPropPage()
     const ControlResourceScope resources;
     return new CUID_ZAxisPropPage;
 }
+
+} // namespace trivista

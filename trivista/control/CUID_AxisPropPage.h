@@ -9,6 +9,8 @@
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/OleControl.h"
 
+namespace trivista {
+
 class CUID_AxisPropPage : public COlePropertyPage {
 public:
     enum : UINT {
@@ -100,3 +102,5 @@ public:
 COlePropertyPage* NewXAxisPropPage();
 COlePropertyPage* NewYAxisPropPage();
 COlePropertyPage* NewZAxisPropPage();
+
+} // namespace trivista

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace trivista {
+
 namespace {
 
 // The palette of the last refresh in any dialog of the process: the next dialog starts from it.
@@ -560,3 +562,5 @@ void CUID_ColorsDlg::PostNcDestroy()
     if (m_bModeless)
         delete this;
 }
+
+} // namespace trivista

@@ -14,6 +14,8 @@
 #include <span>
 #include <vector>
 
+namespace trivista {
+
 inline constexpr UINT IDD_COLORS = 240;
 inline constexpr UINT IDR_COLORS_MENU = 272;
 
@@ -154,3 +156,5 @@ private:
 
     CBitmap m_BarBitmap;
 };
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 CUID_GeneralDlg::CUID_GeneralDlg(CWnd* parent) : CDialog(IDD_TRIVISTA_GENERAL, parent) {}
 
 INT_PTR CUID_GeneralDlg::DoModal()
@@ -105,3 +107,5 @@ void CUID_GeneralDlg::OnOK()
     key.Close();
     EndDialog(IDOK);
 }
+
+} // namespace trivista

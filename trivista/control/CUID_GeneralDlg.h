@@ -7,6 +7,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/DialogTemplate.h"
 
+namespace trivista {
+
 inline constexpr UINT IDD_TRIVISTA_GENERAL = 229;
 
 class CUID_GeneralDlg : public CDialog {
@@ -44,3 +46,5 @@ protected:
     void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
 };
+
+} // namespace trivista

@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <string_view>
 
+namespace trivista {
+
 // The "Font" value is the record in the ANSI layout other readers of the key expect.
 static_assert(sizeof(LOGFONT) == 60);
 
@@ -253,3 +255,5 @@ COlePropertyPage* NewInfoPropPage()
     const ControlResourceScope resources;
     return new CUID_InfoPropPage;
 }
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/OleControl.h"
 
+namespace trivista {
+
 class CUID_InfoPropPage : public COlePropertyPage {
 public:
     enum : UINT {
@@ -79,3 +81,5 @@ private:
 // The page maker the control's page registration uses; the caller owns the page. The page is made
 // with the control's resources current, so that its caption string is found whoever calls.
 COlePropertyPage* NewInfoPropPage();
+
+} // namespace trivista

@@ -7,6 +7,8 @@
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 
+namespace trivista {
+
 CUI_PropPageFactory CUID_TrivistaPropPage::factory(CLSID_TrivistaGeneralPage, "GRAPHCONTROL.TrivistaPropPage.1",
                                                    IDS_TRIVISTA_PPG, [] { return new CUID_TrivistaPropPage; });
 
@@ -101,3 +103,5 @@ LRESULT CUID_TrivistaPropPage::WindowProc(UINT message, WPARAM wParam, LPARAM lP
     }
     return 0;
 }
+
+} // namespace trivista

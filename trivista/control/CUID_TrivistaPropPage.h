@@ -8,6 +8,8 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/OlePropertyFrame.h"
 
+namespace trivista {
+
 class CUID_TrivistaPropPage : public COlePropertyPage {
 public:
     static CUI_PropPageFactory factory;
@@ -42,3 +44,5 @@ protected:
     void OnDontAnimate();
     DECLARE_MESSAGE_MAP()
 };
+
+} // namespace trivista

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+namespace trivista {
+
 IMPLEMENT_SERIAL(CUIW_LegendWindow, CWnd, 1)
 
 namespace {
@@ -744,3 +746,5 @@ void CUIW_LegendWindow::Serialize(CArchive& ar)
     ar >> tag;
     ApplyRecord(ReadRecordBody(ar));
 }
+
+} // namespace trivista

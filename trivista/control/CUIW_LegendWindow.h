@@ -13,6 +13,9 @@
 #include <vector>
 
 class CArchive;
+
+namespace trivista {
+
 class CGD_GraphObject;
 class CGD_GraphObjectList;
 class CUI_TrivistaCtrl;
@@ -149,3 +152,5 @@ private:
     CUI_TrivistaCtrl* m_pCtrl = nullptr;
     CImageList m_Images;
 };
+
+} // namespace trivista

@@ -19,12 +19,13 @@
 #include <iterator>
 #include <utility>
 
+namespace trivista {
+
 namespace {
 
 // Pad zones in pad pixels: the centre square and the bands around it.
 constexpr int kZoneLow = 14;
 constexpr int kZoneHigh = 34;
-constexpr int kPadSize = 48;
 constexpr int kButtonSize = 15;
 constexpr int kItemPitch = 66;
 constexpr int kIconSpacing = 72;
@@ -832,3 +833,5 @@ void CUIW_NavigatorWnd::EndDrag()
     m_pView->OnViewSize(outline.Width(), outline.Height());
     m_pView->InvalidateRect(&outline, TRUE);
 }
+
+} // namespace trivista

@@ -15,6 +15,8 @@
 #include <list>
 #include <memory>
 
+namespace trivista {
+
 class CGD_GraphObject;
 class CUIW_3DViewWnd;
 class CUIW_NavigatorWnd;
@@ -218,3 +220,5 @@ private:
     BOOL m_bDragging = FALSE;
     int m_nDragSide = kLeft;
 };
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "trivista/control/TrivistaIds.h"
 #include "platform/qt/PaintDC.h"
 
+namespace trivista {
+
 void CUIW_ViewWnd::SetEngine(IGraphHost* host, IVellDraw* draw)
 {
     m_pHost = host;
@@ -127,3 +129,5 @@ void CUIW_3DViewWnd::RepaintNavigator()
     if (m_Navigator.GetSafeHwnd())
         m_Navigator.RepaintAll();
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 #include "trivista/control/CUIW_NavigatorWnd.h"
 #include "platform/qt/Wnd.h"
 
+namespace trivista {
+
 struct IGraphHost;
 
 class CUIW_ViewWnd : public CWnd {
@@ -69,3 +71,5 @@ private:
     IVellDraw3D* m_pDraw3D = nullptr;
     CUIW_NavigatorWnd m_Navigator;
 };
+
+} // namespace trivista

@@ -12,6 +12,8 @@
 
 // ---- the fields ---------------------------------------------------------------------------
 
+namespace trivista {
+
 namespace {
 
 void WriteAxis(CArchive& ar, const CUI_AxisFields& axis)
@@ -209,3 +211,5 @@ void ReadControlRecord(std::vector<BYTE>& bytes, BOOL withData, CUI_ControlRecor
         AfxThrowArchiveException(CArchiveException::genericException);
     }
 }
+
+} // namespace trivista

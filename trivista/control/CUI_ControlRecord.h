@@ -21,6 +21,8 @@
 
 class CArchive;
 
+namespace trivista {
+
 // One axis's fields, in the archive's order.
 struct CUI_AxisFields {
     CString label;
@@ -107,3 +109,5 @@ struct CUI_ControlRecord {
 // records) into a new `record`, with the data-set record when `withData` is set. Raises the archive
 // exception when the record ends early or cannot be right; rectangles come back kept on the screen.
 void ReadControlRecord(std::vector<BYTE>& bytes, BOOL withData, CUI_ControlRecord& record);
+
+} // namespace trivista

@@ -3,6 +3,8 @@
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "platform/com/ServerModule.h"
 
+namespace trivista {
+
 CUI_PropPageFactory::CUI_PropPageFactory(REFCLSID clsid, const char* progId, UINT nameId, PropertyPageMaker maker)
     : COleObjectFactory(CTrivistaCtrlApp::Instance(), clsid, progId), m_nameId(nameId)
 {
@@ -22,3 +24,5 @@ BOOL CUI_PropPageFactory::UpdateRegistry(BOOL bRegister)
                                                false};
     return SUCCEEDED(bRegister ? vell::RegisterClassObject(registration) : vell::UnregisterClassObject(registration));
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include "platform/qt/OleControl.h"
 
+namespace trivista {
+
 class CUI_PropPageFactory final : public COleObjectFactory {
 public:
     CUI_PropPageFactory(REFCLSID clsid, const char* progId, UINT nameId, PropertyPageMaker maker);
@@ -20,3 +22,5 @@ public:
 private:
     UINT m_nameId;
 };
+
+} // namespace trivista

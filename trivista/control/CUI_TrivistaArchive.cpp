@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // The flags of both graph file dialogs.
@@ -179,11 +181,11 @@ void CUI_TrivistaCtrl::Serialize(CArchive& ar)
         m_Legend.Serialize(ar);
         m_LegendStrip.Serialize(ar);
         m_MenuStrip.Serialize(ar);
-        if (m_pVellDraw3D) {
+        if (m_Engine.Draw3D()) {
             CUI_CameraFields camera;
-            m_pVellDraw3D->GetCamPos(&camera.position);
-            m_pVellDraw3D->GetCamCoi(&camera.centre);
-            m_pVellDraw3D->GetCamRoll(&camera.roll);
+            m_Engine.Draw3D()->GetCamPos(&camera.position);
+            m_Engine.Draw3D()->GetCamCoi(&camera.centre);
+            m_Engine.Draw3D()->GetCamRoll(&camera.roll);
             camera.Write(ar);
         }
         return;
@@ -202,14 +204,14 @@ void CUI_TrivistaCtrl::ApplyRecord(CUI_ControlRecord& record)
 {
     ApplyFields(record.fields);
     const LONG mode = record.fields.viewMode;
-    if ((mode == 0 && m_pVellDraw2D) || (mode == 1 && m_pVellDraw3D))
+    if ((mode == 0 && m_Engine.Draw2D()) || (mode == 1 && m_Engine.Draw3D()))
         SwitchView(static_cast<int>(mode));
     m_Palette.TakeColorsFrom(record.palette);
 
     int active = m_GraphObjects.GetActiveIndex();
     if (record.sets) {
         m_pCopyDataSet = nullptr;
-        m_GraphObjects.TakeSetsFrom(*record.sets, m_pVellDraw);
+        m_GraphObjects.TakeSetsFrom(*record.sets, m_Engine.Draw());
         active = m_GraphObjects.GetActiveIndex();
         if (GetSafeHwnd()) {
             m_3DView.ClearNavigatorEntries();
@@ -241,22 +243,22 @@ void CUI_TrivistaCtrl::ApplyRecord(CUI_ControlRecord& record)
     RestoreWindowSet(&record.fields.windows);
     SetViewMode(0, 0, 0);
 
-    if (record.camera && m_pVellDraw3D) {
-        m_pVellDraw3D->SetCamPos(record.camera->position);
-        m_pVellDraw3D->SetCamCoi(record.camera->centre);
-        m_pVellDraw3D->SetCamRoll(record.camera->roll);
+    if (record.camera && m_Engine.Draw3D()) {
+        m_Engine.Draw3D()->SetCamPos(record.camera->position);
+        m_Engine.Draw3D()->SetCamCoi(record.camera->centre);
+        m_Engine.Draw3D()->SetCamRoll(record.camera->roll);
     }
 
     if (!GetSafeHwnd())
         return;
     const RECT& bar = m_2DView.colorBarRect;
     m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
-    if (!m_pVellDraw)
+    if (!m_Engine.Draw())
         return;
     std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
     for (std::size_t i = 0; i < colours.size(); ++i)
         colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
-    m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+    m_Engine.Draw()->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
     if (record.sets)
         m_GraphObjects.SetActive(active);
     SetRedrawNeeded();
@@ -388,3 +390,5 @@ BOOL CUI_TrivistaCtrl::OnCommand(WPARAM wParam, LPARAM lParam)
         return COleControl::OnCommand(wParam, lParam);
     }
 }
+
+} // namespace trivista

@@ -16,6 +16,8 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/SysColors.h"
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kReplaceActiveText = "Replace active graph object?";
@@ -171,7 +173,7 @@ void CUI_TrivistaCtrl::OnUpdateViewMode(CCmdUI* pCmdUI)
     const int mode = pCmdUI->m_nID == ID_VIEW_3D ? 1 : 0;
     pCmdUI->SetRadio(m_nViewMode == mode);
     if (mode == 1)
-        pCmdUI->Enable(m_pVellDraw3D != nullptr);
+        pCmdUI->Enable(m_Engine.Draw3D() != nullptr);
 }
 
 void CUI_TrivistaCtrl::OnViewTitle()
@@ -476,3 +478,5 @@ void CUI_TrivistaCtrl::OnHideToolBars()
 {
     COleControl::OnHideToolBars();
 }
+
+} // namespace trivista

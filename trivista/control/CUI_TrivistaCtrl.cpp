@@ -18,6 +18,8 @@
 
 // ---- the factory ----------------------------------------------------------------------------
 
+namespace trivista {
+
 CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory CUI_TrivistaCtrl::factory;
 
 CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::CUI_TrivistaCtrlFactory()
@@ -61,7 +63,7 @@ CUI_TrivistaCtrl::~CUI_TrivistaCtrl()
     // A container may release the object while its window still stands.
     if (GetSafeHwnd())
         DestroyWindow();
-    StopEngine();
+    m_Engine.Stop();
 }
 
 CLSID CUI_TrivistaCtrl::GetControlClassID() const
@@ -173,11 +175,11 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_Palette.SetStandardPalette(0);
 
     try {
-        StartAndBind();
+        m_Engine.StartAndBind();
     } catch (const vell::DispatchException&) {
         throw;
     } catch (const trivista::ComError& error) {
-        ThrowError(CTL_E_DEVICEUNAVAILABLE, ErrorText(error.Error()));
+        ThrowError(CTL_E_DEVICEUNAVAILABLE, CUI_TrivistaEngine::ErrorText(error.Error()));
     } catch (CException* error) {
         error->Delete();
         ThrowError(CTL_E_DEVICEUNAVAILABLE);
@@ -194,19 +196,17 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     RefreshAxis("X");
     RefreshAxis("Y");
     RefreshAxis("Z");
-    if ((m_nViewMode == 0 && m_pVellDraw2D) || (m_nViewMode == 1 && m_pVellDraw3D))
+    if ((m_nViewMode == 0 && m_Engine.Draw2D()) || (m_nViewMode == 1 && m_Engine.Draw3D()))
         SwitchView(m_nViewMode);
-    InstallDisplayHook();
-    m_nScreenWidth = vell::DesktopDeviceCaps(HORZRES);
-    m_nScreenHeight = vell::DesktopDeviceCaps(VERTRES);
-    m_nBitsPerPixel = vell::DesktopDeviceCaps(BITSPIXEL);
+    m_Engine.InstallDisplayHook();
+    m_Engine.RememberDisplay();
     m_bCreating = FALSE;
     return 0;
 }
 
 void CUI_TrivistaCtrl::OnDestroy()
 {
-    RemoveDisplayHook();
+    m_Engine.RemoveDisplayHook();
     COleControl::OnDestroy();
     m_ToolManager.ResetTool();
     m_ObjectManager.RemoveAll();
@@ -240,9 +240,9 @@ void CUI_TrivistaCtrl::OnContextMenu(CWnd*, CPoint pos)
 void CUI_TrivistaCtrl::SwitchView(int mode)
 {
     CUIW_ViewWnd* target = nullptr;
-    if (mode == 0 && m_pCurrentView != &m_2DView && m_pVellDraw2D)
+    if (mode == 0 && m_pCurrentView != &m_2DView && m_Engine.Draw2D())
         target = &m_2DView;
-    else if (mode == 1 && m_pCurrentView != &m_3DView && m_pVellDraw3D)
+    else if (mode == 1 && m_pCurrentView != &m_3DView && m_Engine.Draw3D())
         target = &m_3DView;
     if (target) {
         m_nViewMode = mode;
@@ -252,8 +252,8 @@ void CUI_TrivistaCtrl::SwitchView(int mode)
             target->ShowWindow(SW_SHOW);
         m_pCurrentView = target;
         SetViewMode(0, 0, 0);
-        if (mode == 1 && m_pVellDraw3D)
-            m_pVellDraw3D->Update(0);
+        if (mode == 1 && m_Engine.Draw3D())
+            m_Engine.Draw3D()->Update(0);
         // The title names the view ("... - 2Dview"), so it follows the switch.
         if (CGD_GraphObject* active = m_GraphObjects.GetActive())
             m_Legend.SetTitle(active->GetName());
@@ -365,19 +365,18 @@ void CUI_TrivistaCtrl::SetViewMode(int cx, int cy, int engineUpdate)
         AdjustForAspectRatio(cx, cy);
     PlaceChildWindows(cx, cy, top, bars);
 
-    if (m_pVellDraw2D && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 0))) {
-        m_pVellDraw2D->Update(0);
-        m_pVellDraw2D->ClearLayout();
+    if (m_Engine.Draw2D() && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 0))) {
+        m_Engine.Draw2D()->Update(0);
+        m_Engine.Draw2D()->ClearLayout();
     }
-    if (m_pVellDraw3D && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 1))) {
-        if (m_pVellDraw3D->Update(0) != 0) {
-            m_pVellDraw3D->Release();
-            m_pVellDraw3D = nullptr;
+    if (m_Engine.Draw3D() && (engineUpdate == 0 || (engineUpdate == 1 && m_nViewMode == 1))) {
+        if (m_Engine.Draw3D()->Update(0) != 0) {
+            m_Engine.Forget3D();
             if (m_nViewMode == 1)
                 SwitchView(0);
             ::MessageBox(GetSafeHwnd(), "ERROR! 3D mode should be disabled.", nullptr, MB_OK);
         } else {
-            m_pVellDraw3D->ClearLayout(1);
+            m_Engine.Draw3D()->ClearLayout(1);
         }
     }
     m_GraphObjects.RenderAll();
@@ -393,7 +392,7 @@ void CUI_TrivistaCtrl::SetViewMode(int cx, int cy, int engineUpdate)
 void CUI_TrivistaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcInvalid)
 {
     COleControl::OnDraw(pdc, rcBounds, rcInvalid);
-    if (m_bRedrawNeeded && m_pVellDraw2D) {
+    if (m_bRedrawNeeded && m_Engine.Draw2D()) {
         m_bRedrawNeeded = FALSE;
         Redraw(TRUE);
     }
@@ -408,24 +407,24 @@ void CUI_TrivistaCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect& rcIn
 void CUI_TrivistaCtrl::Redraw(BOOL full)
 {
     if (m_nViewMode == 0) {
-        if (full && m_pVellDraw2D)
-            m_pVellDraw2D->ClearLayout();
+        if (full && m_Engine.Draw2D())
+            m_Engine.Draw2D()->ClearLayout();
         m_ObjectManager.DrawAll();
         m_GraphObjects.RenderAll();
-        if (m_pVellDraw2D)
-            m_pVellDraw2D->Redraw();
+        if (m_Engine.Draw2D())
+            m_Engine.Draw2D()->Redraw();
     } else {
-        if (full && m_pVellDraw3D) {
-            m_pVellDraw3D->ClearLayout(m_bRedrawNeeded);
+        if (full && m_Engine.Draw3D()) {
+            m_Engine.Draw3D()->ClearLayout(m_bRedrawNeeded);
             // Only the OpenGL engine loses the built surfaces with every cleared frame.
-            if (m_bRedrawNeeded || m_strEngineName == "OpenGL") {
+            if (m_bRedrawNeeded || m_Engine.Name() == "OpenGL") {
                 m_GraphObjects.RenderAll();
                 m_bRedrawNeeded = FALSE;
             }
         }
         m_ObjectManager.DrawAll();
-        if (m_pVellDraw3D)
-            m_pVellDraw3D->Redraw();
+        if (m_Engine.Draw3D())
+            m_Engine.Draw3D()->Redraw();
     }
     RepaintAroundInfoWindow();
 }
@@ -529,8 +528,8 @@ void CUI_TrivistaCtrl::ToggleGrid()
         AxisPropertyChanged(axis, AxisSetting::MajorGrid);
     for (int axis = 0; axis < 3; ++axis)
         AxisPropertyChanged(axis, AxisSetting::MinorGrid);
-    if (m_pVellDraw3D)
-        m_pVellDraw3D->ToggleGrid(m_bGrid);
+    if (m_Engine.Draw3D())
+        m_Engine.Draw3D()->ToggleGrid(m_bGrid);
     Redraw(TRUE);
 }
 
@@ -613,18 +612,18 @@ int CUI_TrivistaCtrl::ScreenToData(int x, int y, tagVertex* out, BOOL presetZ, B
 {
     int flag = 0;
     if (m_nViewMode == 0) {
-        if (m_pVellDraw2D) {
-            m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, out, &flag);
+        if (m_Engine.Draw2D()) {
+            m_Engine.Draw2D()->ScreenToData(tagPOINT{x, y}, out, &flag);
             out->z = GetValueAtPoint(x, y);
         }
-    } else if (m_pVellDraw3D) {
+    } else if (m_Engine.Draw3D()) {
         if (presetZ) {
             tagVertex min{};
             tagVertex max{};
-            m_pVellDraw3D->GetDataRange(&min, &max);
+            m_Engine.Draw3D()->GetDataRange(&min, &max);
             out->z = min.z;
         }
-        m_pVellDraw3D->ScreenToData(tagPOINT{x, y}, out, useZ, &flag);
+        m_Engine.Draw3D()->ScreenToData(tagPOINT{x, y}, out, useZ, &flag);
     }
     return flag;
 }
@@ -636,27 +635,27 @@ double CUI_TrivistaCtrl::GetValueAtPoint(int x, int y)
     int flag = 0;
     try {
         if (m_nViewMode == 1) {
-            if (!active || !m_pVellDraw3D)
+            if (!active || !m_Engine.Draw3D())
                 return kNoValue;
-            m_pVellDraw3D->ScreenToData(tagPOINT{x, y}, &v, FALSE, &flag);
+            m_Engine.Draw3D()->ScreenToData(tagPOINT{x, y}, &v, FALSE, &flag);
             return active->GetValueAt(v.x, v.y);
         }
-        if (!m_pVellDraw2D)
+        if (!m_Engine.Draw2D())
             return kNoValue;
         if (active) {
-            m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, &v, &flag);
+            m_Engine.Draw2D()->ScreenToData(tagPOINT{x, y}, &v, &flag);
             return active->GetValueAt(v.x, v.y);
         }
         const RECT& bar = m_2DView.colorBarRect;
         if (x >= bar.left && x < bar.right && y >= bar.top && y < bar.bottom && bar.bottom != bar.top) {
             tagVertex min{};
             tagVertex max{};
-            m_pVellDraw2D->GetDataRange(&min, &max);
+            m_Engine.Draw2D()->GetDataRange(&min, &max);
             return min.z + (max.z - min.z) * (bar.bottom - y) / (bar.bottom - bar.top);
         }
-        m_pVellDraw2D->ScreenToData(tagPOINT{x, y}, &v, &flag);
+        m_Engine.Draw2D()->ScreenToData(tagPOINT{x, y}, &v, &flag);
         double value = kNoValue;
-        m_pVellDraw2D->GetScaledZValueForColor(v.color, &value);
+        m_Engine.Draw2D()->GetScaledZValueForColor(v.color, &value);
         return value;
     } catch (CException* error) {
         error->Delete();
@@ -687,10 +686,10 @@ void CUI_TrivistaCtrl::ResetZoom()
 {
     const tagVertex min{m_VisibleRange[0], m_VisibleRange[2], m_VisibleRange[4], 0};
     const tagVertex max{m_VisibleRange[1], m_VisibleRange[3], m_VisibleRange[5], 0};
-    if (m_pVellDraw2D)
-        m_pVellDraw2D->SetViewRect(min, max);
-    if (m_pVellDraw3D)
-        m_pVellDraw3D->SetVisibleRange(min, max);
+    if (m_Engine.Draw2D())
+        m_Engine.Draw2D()->SetViewRect(min, max);
+    if (m_Engine.Draw3D())
+        m_Engine.Draw3D()->SetVisibleRange(min, max);
     m_GraphObjects.SetVisibleRange(m_VisibleRange[0], m_VisibleRange[1], m_VisibleRange[2], m_VisibleRange[3]);
 }
 
@@ -711,11 +710,11 @@ void CUI_TrivistaCtrl::SetZoomRange(double xmin, double xmax, double ymin, doubl
     m_VisibleRange[1] = xmax;
     m_VisibleRange[2] = ymin;
     m_VisibleRange[3] = ymax;
-    if (m_pVellDraw2D)
-        m_pVellDraw2D->SetViewRect(tagVertex{xmin, ymax, m_VisibleRange[4], 0},
+    if (m_Engine.Draw2D())
+        m_Engine.Draw2D()->SetViewRect(tagVertex{xmin, ymax, m_VisibleRange[4], 0},
                                    tagVertex{xmax, ymin, m_VisibleRange[5], 0});
-    if (m_pVellDraw3D)
-        m_pVellDraw3D->SetVisibleRange(tagVertex{xmin, ymin, m_VisibleRange[4], 0},
+    if (m_Engine.Draw3D())
+        m_Engine.Draw3D()->SetVisibleRange(tagVertex{xmin, ymin, m_VisibleRange[4], 0},
                                        tagVertex{xmax, ymax, m_VisibleRange[5], 0});
     m_GraphObjects.SetVisibleRange(xmin, xmax, ymin, ymax);
 }
@@ -735,10 +734,10 @@ void CUI_TrivistaCtrl::GetDataRange(tagVertex* min, tagVertex* max)
 
 void CUI_TrivistaCtrl::SetDataRange(tagVertex min, tagVertex max)
 {
-    if (m_pVellDraw2D)
-        m_pVellDraw2D->SetDataRange(min, max);
-    if (m_pVellDraw3D)
-        m_pVellDraw3D->SetDataRange(min, max);
+    if (m_Engine.Draw2D())
+        m_Engine.Draw2D()->SetDataRange(min, max);
+    if (m_Engine.Draw3D())
+        m_Engine.Draw3D()->SetDataRange(min, max);
 }
 
 void CUI_TrivistaCtrl::SetPaletteBarState(BOOL show)
@@ -808,3 +807,5 @@ void CUI_TrivistaCtrl::SetCaption(LPCTSTR text)
     if (FAILED(hr))
         ThrowDataObjectError(hr, CString());
 }
+
+} // namespace trivista

@@ -12,6 +12,7 @@
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/CToolsCtrl.h"
+#include "trivista/control/CUI_TrivistaEngine.h"
 #include "trivista/control/CUI_WindowSet.h"
 #include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/CUID_GeneralDlg.h"
@@ -25,6 +26,8 @@
 #include "platform/qt/Static.h"
 
 #include <memory>
+
+namespace trivista {
 
 class CGD_Axis;
 class CRegistryKey;
@@ -81,16 +84,9 @@ public:
     BOOL OnMapPropertyToPage(DISPID dispid, CLSID* page, BOOL* optional) override;
     BOOL m_bPropertyFrameOpen = FALSE;
 
-    // ---- engine (start, stop, restart) ----
-    void StartEngine();
-    void StopEngine();
-    void OnDisplayChange(WPARAM bitsPerPixel, LPARAM size);
-    void InstallDisplayHook();
-    void RemoveDisplayHook();
+    // ---- engine: its own object; the view in use ----
+    CUI_TrivistaEngine& Engine() { return m_Engine; }
     void SwitchView(int mode);
-    // Stops and starts the engine again and binds everything to it; a start that fails leaves the
-    // control without engine and answers FALSE.
-    BOOL RestartEngine();
 
     // ---- IGraphHost ----
     CGD_ObjectManager* GetObjectManager() override { return &m_ObjectManager; }
@@ -113,7 +109,7 @@ public:
     void SetSystemCursor(UINT cursorId) override;
     void SetResourceCursor(UINT resourceId) override;
     COLORREF GetBackgroundColor() override { return m_BackgroundColor; }
-    IVellDraw* GetVellDraw() override { return m_pVellDraw; }
+    IVellDraw* GetVellDraw() override { return m_Engine.Draw(); }
     CUI_FontCache* GetFontCache() override { return &m_FontCache; }
     BOOL GetFixedAspectRatio() override { return m_bFixedAspectRatio; }
     int Is3DView() override { return m_nViewMode; }
@@ -473,14 +469,14 @@ public:
     CStatic& HintText() { return m_HintText; }
 
     // ---- what tests and the later parts read ----
-    IVellDraw2D* Draw2D() const { return m_pVellDraw2D; }
-    IVellDraw3D* Draw3D() const { return m_pVellDraw3D; }
+    IVellDraw2D* Draw2D() const { return m_Engine.Draw2D(); }
+    IVellDraw3D* Draw3D() const { return m_Engine.Draw3D(); }
     CUIW_2DViewWnd& View2D() { return m_2DView; }
     CUIW_3DViewWnd& View3D() { return m_3DView; }
     CUIW_LegendWindow& Legend() { return m_Legend; }
     CGD_GraphObject* CopyDataSet() const { return m_pCopyDataSet; }
     BOOL IsRedrawNeeded() const { return m_bRedrawNeeded; }
-    const CString& EngineName() const { return m_strEngineName; }
+    const CString& EngineName() const { return m_Engine.Name(); }
     BOOL IsCreating() const { return m_bCreating; }
     int TextHeight() const { return m_nTextHeight; }
     BOOL IsModalState() const { return m_bModalState; }
@@ -650,11 +646,6 @@ private:
     void UpdateMenuBeforeShow(HMENU menu);
     // Shows or hides the title strip and both buttons.
     void ShowTitleStrip(BOOL show);
-    // The engine start of window creation and of a restart, with the rebinding that follows it;
-    // throws what the start throws.
-    void StartAndBind();
-    // The text of an engine start's failure, as the control reports it.
-    static CString ErrorText(HRESULT hr);
     // The automation error of a failed data-object call: the code past the data object's range base.
     [[noreturn]] void ThrowDataObjectError(HRESULT hr, const CString& text);
     // The end of every palette change: the 2D view's bar rebuilt, the engine given the palette's
@@ -683,9 +674,10 @@ private:
     std::unique_ptr<CUI_WindowSet> m_pWindowSet;
     HCURSOR m_hCursor = nullptr;
     BOOL m_bMesh = FALSE;
-    IVellDraw* m_pVellDraw = nullptr;
-    IVellDraw2D* m_pVellDraw2D = nullptr;
-    IVellDraw3D* m_pVellDraw3D = nullptr;
+    // Stopped by the destructor once the window is gone; it reaches back into the views, the palette
+    // and the data sets above to set them up for the engine it starts.
+    friend class CUI_TrivistaEngine;
+    CUI_TrivistaEngine m_Engine{*this};
     CGD_Palette m_Palette;
     CUID_GeneralDlg m_GeneralDlg;
     BOOL m_bGrid = TRUE;
@@ -693,15 +685,11 @@ private:
     int m_nTextHeight = 0;
     CUI_FontCache m_FontCache;
     BOOL m_bDataSelectEnabled = TRUE;
-    int m_nScreenWidth = 0;
-    int m_nScreenHeight = 0;
-    int m_nBitsPerPixel = 0;
     RECT m_rcLegend{0, 0, 150, 100};
     BOOL m_bLegendVisible = FALSE;
     POINT m_ptMenuStrip{0, 0};
     POINT m_ptLegendStrip{25, 0};
     BOOL m_bFixedAspectRatio = FALSE;
-    CString m_strEngineName;
     CSize m_szLastSize{1, 1};
     CGD_GraphObject* m_pCopyDataSet = nullptr;
     double m_VisibleRange[6] = {0, 1, 0, 1, 0, 1};
@@ -732,3 +720,5 @@ private:
     } m_PrintRecordRelease{m_PrintDlg};
     XPrint m_xPrint{*this};
 };
+
+} // namespace trivista

@@ -1,4 +1,5 @@
-// Engine start, stop and restart, and the display-change hook every control of the module shares.
+#include "trivista/control/CUI_TrivistaEngine.h"
+
 #include "trivista/control/CUI_TrivistaCtrl.h"
 
 #include "trivista/CRegistryKey.h"
@@ -15,21 +16,23 @@
 #include <mutex>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
-// The controls that hear display changes, in creation order, and the one hook for them. The lock
+// The engines of the controls that hear display changes, in creation order, and the one hook for them. The lock
 // may be entered again by its holder: a restart may create or destroy a control on the same thread.
-std::vector<CUI_TrivistaCtrl*> g_HookedControls;
+std::vector<CUI_TrivistaEngine*> g_HookedControls;
 std::recursive_mutex g_HookLock;
 HHOOK g_hDisplayHook = nullptr;
 
-void AddHookedControl(CUI_TrivistaCtrl* control)
+void AddHookedControl(CUI_TrivistaEngine* control)
 {
     std::lock_guard lock(g_HookLock);
     g_HookedControls.push_back(control);
 }
 
-void RemoveHookedControl(CUI_TrivistaCtrl* control)
+void RemoveHookedControl(CUI_TrivistaEngine* control)
 {
     std::lock_guard lock(g_HookLock);
     const auto found = std::find(g_HookedControls.begin(), g_HookedControls.end(), control);
@@ -72,7 +75,7 @@ bool DisplayHookInstalled()
 }
 } // namespace trivista_control
 
-void CUI_TrivistaCtrl::InstallDisplayHook()
+void CUI_TrivistaEngine::InstallDisplayHook()
 {
     bool hooked = false;
     {
@@ -85,7 +88,7 @@ void CUI_TrivistaCtrl::InstallDisplayHook()
         AddHookedControl(this);
 }
 
-void CUI_TrivistaCtrl::RemoveDisplayHook()
+void CUI_TrivistaEngine::RemoveDisplayHook()
 {
     RemoveHookedControl(this);
     std::lock_guard lock(g_HookLock);
@@ -95,7 +98,7 @@ void CUI_TrivistaCtrl::RemoveDisplayHook()
     }
 }
 
-void CUI_TrivistaCtrl::StartEngine()
+void CUI_TrivistaEngine::Start()
 {
     CTrivistaCtrlApp& app = CTrivistaCtrlApp::Instance();
     CRegistryKey root;
@@ -133,10 +136,10 @@ void CUI_TrivistaCtrl::StartEngine()
         if (SUCCEEDED(hr) && m_pVellDraw)
             break;
         m_pVellDraw = nullptr;
-        ::MessageBox(GetSafeHwnd(), app.LoadString(IDS_ENGINE_NOT_INITIALIZED), nullptr, MB_OK);
-        BeginModalState();
-        const INT_PTR answer = m_GeneralDlg.DoModal();
-        EndModalState();
+        ::MessageBox(m_control.GetSafeHwnd(), app.LoadString(IDS_ENGINE_NOT_INITIALIZED), nullptr, MB_OK);
+        m_control.BeginModalState();
+        const INT_PTR answer = m_control.m_GeneralDlg.DoModal();
+        m_control.EndModalState();
         if (answer != IDOK) {
             root.Close();
             throw EngineStartError{};
@@ -145,7 +148,7 @@ void CUI_TrivistaCtrl::StartEngine()
         identifier = root.GetString("Engine");
         if (identifier.IsEmpty()) {
             root.Close();
-            ::MessageBox(GetSafeHwnd(), app.LoadString(IDS_SELECT_ENGINE), nullptr, MB_OK);
+            ::MessageBox(m_control.GetSafeHwnd(), app.LoadString(IDS_SELECT_ENGINE), nullptr, MB_OK);
             throw EngineStartError{};
         }
     }
@@ -153,39 +156,40 @@ void CUI_TrivistaCtrl::StartEngine()
     root.Close();
 
     m_pVellDraw->Initialize();
-    m_2DView.SetEngine(this, m_pVellDraw);
-    m_3DView.SetEngine(this, m_pVellDraw);
+    m_control.m_2DView.SetEngine(&m_control, m_pVellDraw);
+    m_control.m_3DView.SetEngine(&m_control, m_pVellDraw);
     m_pVellDraw->GetVellDraw2D(&m_pVellDraw2D);
     if (!m_pVellDraw2D) {
-        ::MessageBox(GetSafeHwnd(), app.LoadString(IDS_ENGINE_NOT_INSTANTIATED), nullptr, MB_OK);
+        ::MessageBox(m_control.GetSafeHwnd(), app.LoadString(IDS_ENGINE_NOT_INSTANTIATED), nullptr, MB_OK);
         throw EngineStartError{};
     }
-    m_pVellDraw2D->Initialize(static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_2DView.GetSafeHwnd())));
-    if (!m_bCreating) {
-        std::vector<ULONG> colours(static_cast<std::size_t>(std::max(0, m_Palette.GetCount())));
+    m_pVellDraw2D->Initialize(static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_control.m_2DView.GetSafeHwnd())));
+    if (!m_control.m_bCreating) {
+        std::vector<ULONG> colours(static_cast<std::size_t>(std::max(0, m_control.m_Palette.GetCount())));
         for (std::size_t i = 0; i < colours.size(); ++i)
-            colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
+            colours[i] = m_control.m_Palette.GetColor(static_cast<UINT>(i));
         m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
     }
-    m_pVellDraw2D->SetBackgroundColor(m_BackgroundColor);
-    m_pVellDraw2D->SetClippingRect(tagRECT{m_nTextHeight, 15, 50, m_nTextHeight});
+    m_pVellDraw2D->SetBackgroundColor(m_control.m_BackgroundColor);
+    m_pVellDraw2D->SetClippingRect(tagRECT{m_control.m_nTextHeight, 15, 50, m_control.m_nTextHeight});
 
     m_pVellDraw->GetVellDraw3D(&m_pVellDraw3D);
     // An engine without a 3D side counts as a 3D device that did not start.
     if (!m_pVellDraw3D
-        || m_pVellDraw3D->Initialize(static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_3DView.GetSafeHwnd()))) != S_OK) {
-        ::MessageBox(GetSafeHwnd(), kNo3DDeviceText, nullptr, MB_OK);
+        || m_pVellDraw3D->Initialize(static_cast<LONG>(reinterpret_cast<LONG_PTR>(m_control.m_3DView.GetSafeHwnd())))
+               != S_OK) {
+        ::MessageBox(m_control.GetSafeHwnd(), CUI_TrivistaCtrl::kNo3DDeviceText, nullptr, MB_OK);
         if (m_pVellDraw3D)
             m_pVellDraw3D->Release();
         m_pVellDraw3D = nullptr;
     } else {
-        m_pVellDraw3D->SetBackgroundColor(m_BackgroundColor);
-        m_pVellDraw3D->ToggleGrid(m_bGrid);
-        m_pVellDraw3D->LogZScale(m_ZDisplayMode == 1 ? TRUE : FALSE);
+        m_pVellDraw3D->SetBackgroundColor(m_control.m_BackgroundColor);
+        m_pVellDraw3D->ToggleGrid(m_control.m_bGrid);
+        m_pVellDraw3D->LogZScale(m_control.m_ZDisplayMode == 1 ? TRUE : FALSE);
     }
 }
 
-void CUI_TrivistaCtrl::StopEngine()
+void CUI_TrivistaEngine::Stop()
 {
     if (m_pVellDraw2D) {
         m_pVellDraw2D->Release();
@@ -202,14 +206,23 @@ void CUI_TrivistaCtrl::StopEngine()
     }
 }
 
-void CUI_TrivistaCtrl::StartAndBind()
+void CUI_TrivistaEngine::StartAndBind()
 {
-    StartEngine();
-    m_GraphObjects.Rebind(m_pVellDraw, this);
-    m_ObjectManager.Rebind(this, m_pVellDraw, &m_2DView.colorBarRect, &m_Palette);
+    Start();
+    m_control.m_GraphObjects.Rebind(m_pVellDraw, &m_control);
+    m_control.m_ObjectManager.Rebind(&m_control, m_pVellDraw, &m_control.m_2DView.colorBarRect,
+                                     &m_control.m_Palette);
 }
 
-CString CUI_TrivistaCtrl::ErrorText(HRESULT hr)
+void CUI_TrivistaEngine::Forget3D()
+{
+    if (!m_pVellDraw3D)
+        return;
+    m_pVellDraw3D->Release();
+    m_pVellDraw3D = nullptr;
+}
+
+CString CUI_TrivistaEngine::ErrorText(HRESULT hr)
 {
     // The platform keeps no message table: every code takes the fallback texts.
     CString text;
@@ -222,38 +235,46 @@ CString CUI_TrivistaCtrl::ErrorText(HRESULT hr)
     return text;
 }
 
-BOOL CUI_TrivistaCtrl::RestartEngine()
+BOOL CUI_TrivistaEngine::Restart()
 {
     tagVertex dataMin{};
     tagVertex dataMax{};
     tagVertex visibleMin{};
     tagVertex visibleMax{};
-    GetDataRange(&dataMin, &dataMax);
-    GetVisibleRange(&visibleMin, &visibleMax);
-    StopEngine();
+    m_control.GetDataRange(&dataMin, &dataMax);
+    m_control.GetVisibleRange(&visibleMin, &visibleMax);
+    Stop();
     try {
         StartAndBind();
     } catch (...) {
         // As at window creation: the device is unavailable and the control stays without engine,
         // its data sets and scene objects bound to none.
-        StopEngine();
-        m_2DView.SetEngine(this, nullptr);
-        m_3DView.SetEngine(this, nullptr);
-        m_GraphObjects.Rebind(nullptr, this);
-        m_ObjectManager.Rebind(this, nullptr, &m_2DView.colorBarRect, &m_Palette);
+        Stop();
+        m_control.m_2DView.SetEngine(&m_control, nullptr);
+        m_control.m_3DView.SetEngine(&m_control, nullptr);
+        m_control.m_GraphObjects.Rebind(nullptr, &m_control);
+        m_control.m_ObjectManager.Rebind(&m_control, nullptr, &m_control.m_2DView.colorBarRect,
+                                         &m_control.m_Palette);
         return FALSE;
     }
-    SetDataRange(dataMin, dataMax);
-    SetVisibleRange(visibleMin, visibleMax);
-    SetViewMode(0, 0, 0);
+    m_control.SetDataRange(dataMin, dataMax);
+    m_control.SetVisibleRange(visibleMin, visibleMax);
+    m_control.SetViewMode(0, 0, 0);
     // The view shows the stopped engine's last picture until the new one draws a frame of its own.
-    SetRedrawNeeded();
-    Redraw(TRUE);
-    SetModifiedFlag(TRUE);
+    m_control.SetRedrawNeeded();
+    m_control.Redraw(TRUE);
+    m_control.SetModifiedFlag(TRUE);
     return TRUE;
 }
 
-void CUI_TrivistaCtrl::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
+void CUI_TrivistaEngine::RememberDisplay()
+{
+    m_nScreenWidth = vell::DesktopDeviceCaps(HORZRES);
+    m_nScreenHeight = vell::DesktopDeviceCaps(VERTRES);
+    m_nBitsPerPixel = vell::DesktopDeviceCaps(BITSPIXEL);
+}
+
+void CUI_TrivistaEngine::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
 {
     const int width = LOWORD(static_cast<DWORD>(size));
     const int height = HIWORD(static_cast<DWORD>(size));
@@ -263,6 +284,8 @@ void CUI_TrivistaCtrl::OnDisplayChange(WPARAM bitsPerPixel, LPARAM size)
     m_nScreenWidth = width;
     m_nScreenHeight = height;
     // Nobody waits for this call: the failure reaches the container through the Error event.
-    if (!RestartEngine())
-        FireError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
+    if (!Restart())
+        m_control.FireError(CUI_TrivistaCtrl::CTL_E_DEVICEUNAVAILABLE, CUI_TrivistaCtrl::kDeviceUnavailableText);
 }
+
+} // namespace trivista

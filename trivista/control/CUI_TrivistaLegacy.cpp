@@ -13,6 +13,8 @@
 #include <cmath>
 #include <limits>
 
+namespace trivista {
+
 namespace {
 
 using C = CUI_TrivistaCtrl;
@@ -230,3 +232,5 @@ void CUI_TrivistaCtrl::SetPaletteId(long id)
     if (id != m_Palette.GetPaletteId())
         ApplyPalette(static_cast<int>(id));
 }
+
+} // namespace trivista

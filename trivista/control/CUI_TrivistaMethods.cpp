@@ -18,6 +18,8 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
+namespace trivista {
+
 namespace {
 
 // Dispatch ids of the members served here.
@@ -739,22 +741,22 @@ void CUI_TrivistaCtrl::ShowPalette(BOOL flag)
 
 double CUI_TrivistaCtrl::CameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*), int component)
 {
-    if (!m_pVellDraw3D)
+    if (!m_Engine.Draw3D())
         return 0.0;
     tagVertex v{};
-    (m_pVellDraw3D->*get)(&v);
+    (m_Engine.Draw3D()->*get)(&v);
     return component == 0 ? v.x : component == 1 ? v.y : v.z;
 }
 
 void CUI_TrivistaCtrl::SetCameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*),
                                           HRESULT (IVellDraw3D::*set)(tagVertex), int component, double value)
 {
-    if (!m_pVellDraw3D)
+    if (!m_Engine.Draw3D())
         return;
     tagVertex v{};
-    (m_pVellDraw3D->*get)(&v);
+    (m_Engine.Draw3D()->*get)(&v);
     (component == 0 ? v.x : component == 1 ? v.y : v.z) = value;
-    (m_pVellDraw3D->*set)(v);
+    (m_Engine.Draw3D()->*set)(v);
     if (m_nViewMode == 1)
         MarkAndRedraw();
 }
@@ -762,16 +764,16 @@ void CUI_TrivistaCtrl::SetCameraComponent(HRESULT (IVellDraw3D::*get)(tagVertex*
 float CUI_TrivistaCtrl::CameraFloat(HRESULT (IVellDraw3D::*get)(float*))
 {
     float value = 0.0f;
-    if (m_pVellDraw3D)
-        (m_pVellDraw3D->*get)(&value);
+    if (m_Engine.Draw3D())
+        (m_Engine.Draw3D()->*get)(&value);
     return value;
 }
 
 void CUI_TrivistaCtrl::SetCameraFloat(HRESULT (IVellDraw3D::*set)(float), float value)
 {
-    if (!m_pVellDraw3D)
+    if (!m_Engine.Draw3D())
         return;
-    (m_pVellDraw3D->*set)(value);
+    (m_Engine.Draw3D()->*set)(value);
     if (m_nViewMode == 1)
         MarkAndRedraw();
 }
@@ -868,3 +870,5 @@ void CUI_TrivistaCtrl::SetCurveColor1DView(long colour)
         MarkAndRedraw();
     }
 }
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 #include <span>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kPaletteFileFilter = "Palette files(*.plt)|*.plt|All Files (*.*)|*.*||";
@@ -22,11 +24,11 @@ void CUI_TrivistaCtrl::HandOverPalette(PaletteChange change)
 {
     const RECT& bar = m_2DView.colorBarRect;
     m_Palette.CreatePaletteBitmap(bar.left, bar.top, bar.right, bar.bottom);
-    if (m_pVellDraw) {
+    if (m_Engine.Draw()) {
         std::vector<ULONG> colours(static_cast<std::size_t>(m_Palette.GetCount()));
         for (std::size_t i = 0; i < colours.size(); ++i)
             colours[i] = m_Palette.GetColor(static_cast<UINT>(i));
-        m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
+        m_Engine.Draw()->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
     } else if (change == PaletteChange::Property) {
         return;
     }
@@ -71,3 +73,5 @@ void CUI_TrivistaCtrl::EditPalette()
                         dialog.m_nPaletteType);
     HandOverPalette(PaletteChange::Command);
 }
+
+} // namespace trivista

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 constexpr std::size_t kBmpHeadersSize = 14 + 40;
@@ -125,17 +127,17 @@ HBITMAP CUI_TrivistaCtrl::ExportViewBitmap(int cx, int cy, LONG flag3D, int layo
     const auto width = static_cast<ULONG>(std::max(cx, 0));
     const auto height = static_cast<ULONG>(std::max(cy, 0));
     if (m_nViewMode == 0) {
-        if (!m_pVellDraw2D)
+        if (!m_Engine.Draw2D())
             return nullptr;
-        m_pVellDraw2D->ExportBitmap(&handle, 1, height, width);
+        m_Engine.Draw2D()->ExportBitmap(&handle, 1, height, width);
         SetViewMode(m_nTextHeight + InfoAllowance() + cx, cy + 50, 1);
-        m_pVellDraw2D->ExportBitmap(&handle, -1, 0, 0);
+        m_Engine.Draw2D()->ExportBitmap(&handle, -1, 0, 0);
     } else {
-        if (!m_pVellDraw3D)
+        if (!m_Engine.Draw3D())
             return nullptr;
-        m_pVellDraw3D->ExportBitmap(&handle, flag3D, height, width);
+        m_Engine.Draw3D()->ExportBitmap(&handle, flag3D, height, width);
         SetViewMode(layoutCx3D, cy + 50, 1);
-        m_pVellDraw3D->ExportBitmap(&handle, -1, 0, 0);
+        m_Engine.Draw3D()->ExportBitmap(&handle, -1, 0, 0);
     }
     SetViewMode(client.right, client.bottom, 1);
     return vell::handles::BitmapFromLong(handle);
@@ -352,14 +354,14 @@ void CUI_TrivistaCtrl::ExportMetafile(int cx, int cy)
     LONG handle = 0;
     const auto w = static_cast<ULONG>(std::max(width, 0));
     const auto h = static_cast<ULONG>(std::max(height, 0));
-    if (m_nViewMode == 0 && m_pVellDraw2D) {
-        m_pVellDraw2D->ExportEMF(&handle, 1, h, w);
+    if (m_nViewMode == 0 && m_Engine.Draw2D()) {
+        m_Engine.Draw2D()->ExportEMF(&handle, 1, h, w);
         SetViewMode(m_nTextHeight + InfoAllowance() + width, height + 50, 1);
-        m_pVellDraw2D->ExportEMF(&handle, -1, 0, 0);
-    } else if (m_nViewMode != 0 && m_pVellDraw3D) {
-        m_pVellDraw3D->ExportEMF(&handle, 1, h + 50, w + 10);
+        m_Engine.Draw2D()->ExportEMF(&handle, -1, 0, 0);
+    } else if (m_nViewMode != 0 && m_Engine.Draw3D()) {
+        m_Engine.Draw3D()->ExportEMF(&handle, 1, h + 50, w + 10);
         SetViewMode(width, height, 1);
-        m_pVellDraw3D->ExportEMF(&handle, -1, 0, 0);
+        m_Engine.Draw3D()->ExportEMF(&handle, -1, 0, 0);
     }
     SetViewMode(client.right, client.bottom, 1);
 
@@ -437,3 +439,5 @@ HRESULT CUI_TrivistaCtrl::XPrint::Print(DWORD, DVTARGETDEVICE** target, PAGESET*
     m_control.PrintOnDC(printer);
     return S_OK;
 }
+
+} // namespace trivista

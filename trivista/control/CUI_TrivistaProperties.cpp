@@ -7,6 +7,8 @@
 #include "trivista/CRegistryKey.h"
 #include "platform/com/Bstr.h"
 
+namespace trivista {
+
 namespace {
 
 using C = CUI_TrivistaCtrl;
@@ -166,8 +168,8 @@ void CUI_TrivistaCtrl::AxisPropertyChanged(int axis, AxisSetting setting)
     }
     WriteDWord("", CString(members.letter) + "-Axis " + ValueName(setting), stored);
     // Only the Z scale is drawn by the engine itself.
-    if (setting == AxisSetting::DisplayMode && axis == 2 && m_pVellDraw3D)
-        m_pVellDraw3D->LogZScale(m_ZDisplayMode == 1 ? TRUE : FALSE);
+    if (setting == AxisSetting::DisplayMode && axis == 2 && m_Engine.Draw3D())
+        m_Engine.Draw3D()->LogZScale(m_ZDisplayMode == 1 ? TRUE : FALSE);
     RefreshAxis(members.letter);
 }
 
@@ -176,10 +178,10 @@ void CUI_TrivistaCtrl::AxisPropertyChanged(int axis, AxisSetting setting)
 void CUI_TrivistaCtrl::OnBackgroundColorChanged()
 {
     WriteDWord("", "Background color", m_BackgroundColor);
-    if (m_pVellDraw2D)
-        m_pVellDraw2D->SetBackgroundColor(m_BackgroundColor);
-    if (m_pVellDraw3D)
-        m_pVellDraw3D->SetBackgroundColor(m_BackgroundColor);
+    if (m_Engine.Draw2D())
+        m_Engine.Draw2D()->SetBackgroundColor(m_BackgroundColor);
+    if (m_Engine.Draw3D())
+        m_Engine.Draw3D()->SetBackgroundColor(m_BackgroundColor);
     SetRedrawNeeded();
     SetModifiedFlag(TRUE);
     Redraw(TRUE);
@@ -211,14 +213,14 @@ void CUI_TrivistaCtrl::SetGraphEngine(LPCTSTR name)
         if (root.Open(CString())) {
             root.SetString("Engine", identifier);
             root.SetString("EngineName", engine);
-            m_strEngineName = root.GetString("EngineName");
+            m_Engine.SetName(root.GetString("EngineName"));
         }
     }
     // Before the window exists the engine starts later with these values.
     if (m_bCreating || !GetSafeHwnd())
         return;
     // The caller of the switch hears of a failure as an automation error.
-    if (!RestartEngine())
+    if (!m_Engine.Restart())
         ThrowError(CTL_E_DEVICEUNAVAILABLE, kDeviceUnavailableText);
 }
 
@@ -400,3 +402,5 @@ void CUI_TrivistaCtrl::SetDataSelectEnable(BOOL enable)
 {
     m_bDataSelectEnabled = enable;
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include <new>
 
+namespace trivista {
+
 namespace {
 
 // The pages in the order the full frame lists them, with the properties each edits.
@@ -124,3 +126,5 @@ void CUI_TrivistaCtrl::OnControlProperties()
 {
     ShowPropertyFrame(this, 0);
 }
+
+} // namespace trivista

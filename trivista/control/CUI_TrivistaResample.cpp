@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace trivista {
+
 namespace {
 
 // The engines hand the ranges back through their own arithmetic (the 2D side derives its visible
@@ -56,14 +58,14 @@ void CUI_TrivistaCtrl::OnExternalResampling()
     tagVertex visibleMin{};
     tagVertex visibleMax{};
     HRESULT hr = E_NOINTERFACE;
-    if (m_nViewMode == 0 && m_pVellDraw2D) {
-        hr = m_pVellDraw2D->GetDataRange(&dataMin, &dataMax);
+    if (m_nViewMode == 0 && m_Engine.Draw2D()) {
+        hr = m_Engine.Draw2D()->GetDataRange(&dataMin, &dataMax);
         if (SUCCEEDED(hr))
-            hr = m_pVellDraw2D->GetVisibleRange(&visibleMin, &visibleMax);
-    } else if (m_nViewMode != 0 && m_pVellDraw3D) {
-        hr = m_pVellDraw3D->GetDataRange(&dataMin, &dataMax);
+            hr = m_Engine.Draw2D()->GetVisibleRange(&visibleMin, &visibleMax);
+    } else if (m_nViewMode != 0 && m_Engine.Draw3D()) {
+        hr = m_Engine.Draw3D()->GetDataRange(&dataMin, &dataMax);
         if (SUCCEEDED(hr))
-            hr = m_pVellDraw3D->GetVisibleRange(&visibleMin, &visibleMax);
+            hr = m_Engine.Draw3D()->GetVisibleRange(&visibleMin, &visibleMax);
     }
     if (FAILED(hr)) {
         ::MessageBox(GetSafeHwnd(), kResampleNoRangeText, nullptr, MB_OK);
@@ -76,3 +78,5 @@ void CUI_TrivistaCtrl::OnExternalResampling()
     }
     FireResample(visibleMin.x, visibleMax.x, visibleMin.y, visibleMax.y);
 }
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 
+namespace trivista {
+
 namespace {
 
 constexpr DWORD kMissing = 0xFFFFFFFF;
@@ -234,3 +236,5 @@ void CUI_TrivistaCtrl::LoadInfoWindowSettings()
     }
     key.Close();
 }
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 bool IsStateSource(LPCTSTR source, short sourceType)
@@ -125,3 +127,5 @@ BOOL CUI_TrivistaCtrl::LoadStateFromRegistry(const CString& key)
     }
     return TRUE;
 }
+
+} // namespace trivista

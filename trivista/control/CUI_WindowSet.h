@@ -4,6 +4,8 @@
 
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 class CUI_WindowSet {
 public:
     // Bits of the ShowWindows and WindowsVisible masks.
@@ -42,3 +44,5 @@ public:
     }
     BOOL AllHidden() const { return Mask() == 0; }
 };
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 void AddColorsDlgResources(vell::ResourceModule& module)
 {
     using vell::MenuCommand;
@@ -30,3 +32,5 @@ void AddColorsDlgResources(vell::ResourceModule& module)
         }),
     });
 }
+
+} // namespace trivista

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace trivista {
+
 namespace {
 
 using vell::MenuCommand;
@@ -213,3 +215,5 @@ ControlResourceScope::~ControlResourceScope()
 {
     AfxSetResourceHandle(m_previous);
 }
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 inline constexpr UINT IDR_CONTROL_MENU = 204;
 inline constexpr UINT IDR_ACCELERATORS = 228;
 inline constexpr UINT IDR_LEGEND_MENU = 232;
@@ -59,3 +61,5 @@ public:
 private:
     HINSTANCE m_previous;
 };
+
+} // namespace trivista

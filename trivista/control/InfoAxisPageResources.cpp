@@ -4,6 +4,8 @@
 #include "trivista/control/CUID_InfoPropPage.h"
 #include "platform/qt/DialogTemplate.h"
 
+namespace trivista {
+
 namespace {
 
 struct PageTemplates {
@@ -23,3 +25,5 @@ void AddInfoAxisPageResources(vell::ResourceModule& module)
     static const PageTemplates templates(module);
     module.AddStrings({{CUID_AxisPropPage::IDS_VALID_3D_ONLY, " (Valid for 3D Mode Only)"}});
 }
+
+} // namespace trivista

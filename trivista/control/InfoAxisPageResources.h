@@ -3,6 +3,10 @@
 
 #include "platform/base/ResourceModule.h"
 
+namespace trivista {
+
 // Registers them in the control's module; once, from AddControlResources.
 void AddInfoAxisPageResources(vell::ResourceModule& module);
+
+} // namespace trivista
 

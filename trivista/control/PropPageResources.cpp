@@ -6,6 +6,8 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+namespace trivista {
+
 namespace {
 
 vell::DialogTemplate ThreeDViewPage()
@@ -53,3 +55,5 @@ void AddPropPageResources(vell::ResourceModule& module)
         {IDS_3DVIEW_PPG_CAPTION, "3DView"},
     });
 }
+
+} // namespace trivista

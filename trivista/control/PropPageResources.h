@@ -5,6 +5,8 @@
 #include "platform/base/ResourceModule.h"
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 // Registration names of the pages' classes.
 inline constexpr UINT IDS_TRIVISTA_PPG = 2;
 inline constexpr UINT IDS_XAXIS_PPG = 4;
@@ -28,3 +30,5 @@ inline constexpr const char* kPropPageHelpFile = "TRIVISTA CONTROL.HLP";
 
 // Registers the resources in the module; once, from the module's resources.
 void AddPropPageResources(vell::ResourceModule& module);
+
+} // namespace trivista

@@ -4,6 +4,8 @@
 #include "platform/base/Guid.h"
 #include "platform/base/WinTypes.h"
 
+namespace trivista {
+
 inline constexpr GUID LIBID_MYTRIVISTACONTROLLib{0x12B12B89, 0xC725, 0x4A0F, {0xAB, 0xFA, 0x52, 0x9F, 0x3D, 0x4B, 0x46, 0x2B}};
 inline constexpr CLSID CLSID_Trivista{0x05794B0F, 0x48B1, 0x4143, {0xAE, 0x64, 0x1D, 0xA6, 0x0D, 0x48, 0x38, 0x9F}};
 inline constexpr IID DIID__DTrivista{0x9737A173, 0x1E18, 0x4D06, {0xB7, 0xFD, 0xE8, 0x3A, 0xE9, 0x40, 0x3C, 0x45}};
@@ -41,3 +43,5 @@ inline constexpr UINT k2DViewId = 107;
 inline constexpr UINT k3DViewId = 108;
 inline constexpr UINT kNavigatorId = 113;
 inline constexpr UINT kInfoWindowId = 202;
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 #include <iterator>
 
+namespace trivista {
+
 namespace {
 
 COleControlModule& Module()
@@ -42,3 +44,5 @@ VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
 {
     return COleObjectFactory::UnregisterServer(Module(), LIBID_MYTRIVISTACONTROLLib, kTrivistaTypeLibVersion);
 }
+
+} // namespace trivista

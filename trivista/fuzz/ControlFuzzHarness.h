@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace trivista {
+
 namespace control_fuzz {
 
 // Registers an in-process server of this process's registry, as vregsvr would.
@@ -85,3 +87,5 @@ inline Harness& TheHarness(const char* name)
 }
 
 } // namespace control_fuzz
+
+} // namespace trivista

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using control_archive::Bytes;
@@ -25,6 +27,10 @@ void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t si
 }
 
 } // namespace
+
+} // namespace trivista
+
+using namespace trivista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

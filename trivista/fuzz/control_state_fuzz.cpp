@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using control_archive::Bytes;
@@ -62,6 +64,10 @@ void StoreInRegistry(const Bytes& state, DWORD size)
 }
 
 } // namespace
+
+} // namespace trivista
+
+using namespace trivista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

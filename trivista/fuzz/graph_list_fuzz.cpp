@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+using namespace trivista;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     std::vector<BYTE> bytes(data, data + size);

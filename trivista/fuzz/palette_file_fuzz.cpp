@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
@@ -69,6 +71,10 @@ bool HandedPalette(const std::vector<std::string>& calls)
 }
 
 } // namespace
+
+} // namespace trivista
+
+using namespace trivista;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+using namespace trivista;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     // The record's size field is read before anything it guards.

@@ -14,6 +14,8 @@
 #include <limits>
 #include <memory>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -392,3 +394,5 @@ TEST_F(FileCommandsTest, ADataFileSavedFromTheActiveSetLoadsAsANewSetByClassId)
 }
 
 } // namespace
+
+} // namespace trivista

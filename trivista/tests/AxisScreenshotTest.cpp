@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -192,3 +194,5 @@ TEST_F(AxisScreenshotTest, TheThreeAxesIn3D)
 }
 
 } // namespace
+
+} // namespace trivista

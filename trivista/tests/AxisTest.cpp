@@ -10,6 +10,8 @@
 #include <cmath>
 #include <limits>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -575,3 +577,5 @@ TEST_F(AxisTest, TheLevelMarkerIsPlacedDraggedAndFollowsTheSecant)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -12,6 +12,8 @@
 
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 // A parent that keeps the swatch notifications it is sent.
@@ -75,3 +77,5 @@ TEST(ColorStaticTest, PaintsItsColourAndReportsEveryConfirmedPick)
 }
 
 } // namespace
+
+} // namespace trivista

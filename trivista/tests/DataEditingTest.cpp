@@ -13,6 +13,8 @@
 #include <cmath>
 #include <memory>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -286,3 +288,5 @@ TEST_F(DataEditingTest, ALabelTheSceneDroppedIsMadeAnewAndThe3DViewTouchesNoPixe
 }
 
 } // namespace
+
+} // namespace trivista

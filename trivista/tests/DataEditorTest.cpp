@@ -23,6 +23,8 @@
 #include <chrono>
 #include <cmath>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -367,3 +369,5 @@ TEST_F(DataEditorTest, TheLayoutFollowsTheSizeDownToItsMinimum)
 }
 
 } // namespace
+
+} // namespace trivista

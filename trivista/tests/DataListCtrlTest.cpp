@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 struct Message {
@@ -258,3 +260,5 @@ TEST_F(DataListCtrlTest, ScreenshotOfTheTickColumnAndTheCurrentCell)
 }
 
 } // namespace
+
+} // namespace trivista

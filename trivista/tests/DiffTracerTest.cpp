@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -196,3 +198,5 @@ TEST_F(DiffTracerTest, ASavedTracerLoadsBackAtTheOriginWithItsLineInBlack)
 }
 
 } // namespace
+
+} // namespace trivista

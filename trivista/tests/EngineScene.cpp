@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace trivista {
+
 namespace trivista_test {
 
 EngineScene::~EngineScene()
@@ -67,3 +69,5 @@ int CountNot(const vell::PixelBuffer& frame, COLORREF background)
 }
 
 } // namespace trivista_test
+
+} // namespace trivista

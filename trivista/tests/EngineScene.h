@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 
 inline constexpr const char* kRuxGL = "{B0D70421-A2CA-4DF5-BB04-76AD8EBDED1F}";
@@ -46,3 +48,5 @@ COLORREF ColourAt(const vell::PixelBuffer& frame, POINT p);
 int CountNot(const vell::PixelBuffer& frame, COLORREF background);
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 constexpr const char* kFilter = "Bitmap file (*.BMP)|*.bmp|All files (*.*)|*.*||";
@@ -128,3 +130,5 @@ TEST(ExportFileDialogTest, CancellingGivesZeroAndNoSize)
     // The row keeps what was typed.
     EXPECT_EQ(dialog.GetSizeRow().width, "0");
 }
+
+} // namespace trivista

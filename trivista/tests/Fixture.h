@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <functional>
 
+namespace trivista {
+
 namespace trivista_test {
 
 // One reference to a new data object of the registered server, created by class id, of nX columns
@@ -105,3 +107,5 @@ protected:
 };
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 enum class Font { Normal, Small, Symbol, Wingdings };
@@ -101,3 +103,5 @@ TEST(FontCacheTest, EveryFontExistsTwiceAndTheUprightSetTurnsTheText)
 }
 
 } // namespace
+
+} // namespace trivista

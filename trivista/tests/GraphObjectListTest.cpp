@@ -2,6 +2,8 @@
 
 #include "platform/base/UiServices.h"
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -95,3 +97,5 @@ TEST_F(GraphObjectListTest, TheRangeOfAProfileIsPermutedToItsPlane)
 }
 
 } // namespace
+
+} // namespace trivista

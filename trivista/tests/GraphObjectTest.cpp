@@ -14,6 +14,8 @@
 #include <new>
 #include <stdexcept>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -396,3 +398,5 @@ TEST_F(GraphObjectTest, AFailedDrawingIsReportedAndAProgramFaultPassesOn)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace trivista {
+
 using vell::test::Click;
 using vell::test::RunModal;
 using vell::test::Text;
@@ -201,3 +203,5 @@ TEST_F(GraphPropertiesOfASetTest, TheSetsPropertiesShowInTheDialogAndComeBackOnO
 }
 
 } // namespace
+
+} // namespace trivista

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_test::Log;
@@ -538,3 +540,5 @@ TEST_F(InfoWndTest, CapturingPrintsTheWholeWindowAndHidesItAgain)
 }
 
 } // namespace
+
+} // namespace trivista

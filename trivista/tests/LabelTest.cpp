@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 namespace {
 
@@ -240,3 +242,5 @@ TEST_F(LabelTest, PlacedLabelDoesNotFollowOutsideTheClippingRange)
 
 } // namespace
 } // namespace trivista_test
+
+} // namespace trivista

@@ -17,6 +17,8 @@
 #include <cmath>
 #include <string>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -251,3 +253,5 @@ INSTANTIATE_TEST_SUITE_P(Engines, MarkerRegionScreenshotTest,
                          [](const ::testing::TestParamInfo<Engine>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+} // namespace trivista

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 namespace {
 
@@ -829,3 +831,5 @@ TEST_F(RegionTest, PropertiesApplyCornersColourStyleAndSpacingOnlyWhenConfirmed)
 
 } // namespace
 } // namespace trivista_test
+
+} // namespace trivista

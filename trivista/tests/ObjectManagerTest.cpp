@@ -12,6 +12,8 @@
 #include "platform/base/CException.h"
 #include "platform/com/DispatchDriver.h"
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -316,3 +318,5 @@ TEST(CollectionTest, AddWithoutAHostIsNothing)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -293,3 +295,5 @@ TEST_F(PaletteTest, BitmapsStretchTheStripAndRefuseAnUpsideDownRectangle)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <memory>
 
+namespace trivista {
+
 using namespace trivista_test;
 
 namespace {
@@ -219,3 +221,5 @@ TEST_F(DrawletMarkingTest, OnlyTheLastMarkedCellIsColouredAndUnmarkingRestoresIt
 }
 
 } // namespace
+
+} // namespace trivista

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 
 using Log = std::vector<std::string>;
@@ -415,3 +417,5 @@ private:
 };
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace trivista {
+
 namespace trivista_test {
 
 class RecordingHost final : public IGraphHost {
@@ -132,3 +134,5 @@ private:
 };
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 
 #include <string>
 
+namespace trivista {
+
 namespace {
 
 class RegistryKeyTest : public ::testing::Test {
@@ -130,3 +132,5 @@ TEST(InfoWndTest, SectionsKeepTypeOrderAndLinesFollowTheirTitle)
 }
 
 } // namespace
+
+} // namespace trivista

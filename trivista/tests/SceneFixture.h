@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 
 class SceneFixture : public ::testing::Test {
@@ -88,3 +90,5 @@ protected:
 };
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -17,6 +17,8 @@
 
 #include <cstring>
 
+namespace trivista {
+
 using vell::test::Click;
 using vell::test::RunModal;
 using vell::test::Text;
@@ -174,3 +176,5 @@ TEST(SceneObjectDialogsTest, RegionRefusesASpacingOutOfRangeAndStaysOpen)
     EXPECT_EQ(region.m_nSpacing, 10);
     EXPECT_EQ(region.m_nStyle, 1);
 }
+
+} // namespace trivista

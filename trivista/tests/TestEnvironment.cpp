@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace trivista {
+
 namespace {
 
 class TrivdataRegistration : public ::testing::Environment {
@@ -38,3 +40,5 @@ private:
 [[maybe_unused]] auto* const registration = ::testing::AddGlobalTestEnvironment(new TrivdataRegistration);
 
 } // namespace
+
+} // namespace trivista

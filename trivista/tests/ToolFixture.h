@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace trivista {
+
 namespace trivista_test {
 
 class ToolFixture : public SceneFixture {
@@ -50,3 +52,5 @@ protected:
 };
 
 } // namespace trivista_test
+
+} // namespace trivista

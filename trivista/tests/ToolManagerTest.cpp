@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 namespace {
 
@@ -540,3 +542,5 @@ TEST(ToolTipWindowTest, SplitsLinesAndPlacesAboveThePointerInsideTheParent)
 
 } // namespace
 } // namespace trivista_test
+
+} // namespace trivista

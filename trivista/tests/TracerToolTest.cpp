@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_test {
 namespace {
 
@@ -625,3 +627,5 @@ TEST_F(TracerPictureTest, ASetTheEngineRefusesLeavesItsDataObjectsEventsAlone)
 
 } // namespace
 } // namespace trivista_test
+
+} // namespace trivista

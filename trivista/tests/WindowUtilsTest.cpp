@@ -15,6 +15,8 @@
 #include <memory>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 class WindowUtilsTest : public ::testing::Test {
@@ -171,3 +173,5 @@ TEST_F(WindowUtilsTest, AWindowMovedWhileItSlidesEndsWhereTheProgramPutIt)
 }
 
 } // namespace
+
+} // namespace trivista

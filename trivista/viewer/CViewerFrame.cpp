@@ -14,6 +14,8 @@
 #include "platform/qt/WinApp.h"
 #include "platform/storage/IPersistFile.h"
 
+namespace trivista {
+
 namespace {
 
 // The control's members the viewer calls.
@@ -252,3 +254,5 @@ void CViewerFrame::PostNcDestroy()
     m_control.ReleaseDispatch();
     CFrameWnd::PostNcDestroy();
 }
+
+} // namespace trivista

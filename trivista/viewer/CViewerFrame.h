@@ -10,6 +10,8 @@
 
 class CCmdUI;
 
+namespace trivista {
+
 // The viewer's commands.
 enum : UINT {
     ID_VIEWER_OPEN = 0x8101,
@@ -64,3 +66,5 @@ private:
     CMenu m_menu;
     int m_nextLabel = 1;
 };
+
+} // namespace trivista

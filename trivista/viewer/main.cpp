@@ -10,6 +10,8 @@
 
 #include <QApplication>
 
+namespace trivista {
+
 namespace {
 
 class CViewerApp : public CWinApp {
@@ -54,6 +56,10 @@ public:
 };
 
 } // namespace
+
+} // namespace trivista
+
+using namespace trivista;
 
 int main(int argc, char** argv)
 {

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+namespace trivista {
+
 namespace {
 
 double Height(double x, double y)
@@ -30,6 +32,10 @@ HRESULT PutText(ITrivistaDataObject* data, HRESULT (ITrivistaDataObject::*put)(B
 }
 
 } // namespace
+
+} // namespace trivista
+
+using namespace trivista;
 
 int main(int argc, char** argv)
 {

@@ -4,6 +4,7 @@
 
 #include "platform/base/tests/Deadline.h"
 
+#include <QtCore/qobject.h>
 #include <QtCore/qtestsupport_core.h>
 
 #include <utility>
@@ -15,6 +16,16 @@ template <typename Condition>
 [[nodiscard]] bool WaitUntil(Condition&& condition, int baseMs = 10000)
 {
     return QTest::qWaitFor(std::forward<Condition>(condition), DeadlineMs(baseMs));
+}
+
+// True once the event loop has run what was posted to it before the call, such as a refresh a page
+// puts off to the next turn; false when the deadline passed first.
+[[nodiscard]] inline bool WaitForPostedCalls(int baseMs = 10000)
+{
+    bool reached = false;
+    QObject marker;
+    QMetaObject::invokeMethod(&marker, [&reached] { reached = true; }, Qt::QueuedConnection);
+    return WaitUntil([&reached] { return reached; }, baseMs);
 }
 
 } // namespace vell::test

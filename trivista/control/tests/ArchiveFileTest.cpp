@@ -45,6 +45,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using vell::test::paths::DrawletServer;
@@ -751,3 +753,5 @@ TEST_F(ArchiveFileTest, AxisTickCountsFromAFileAreDrawnWithinTheirBounds)
     ASSERT_NE(reader, nullptr);
     EXPECT_TRUE(Load(reader, Path("ticks.3do")));
 }
+
+} // namespace trivista

@@ -18,6 +18,8 @@
 #include <functional>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using Bases = std::vector<CBaseColor>;
@@ -444,3 +446,5 @@ TEST_F(ColorsDlgTest, CustomPaletteWithItsMarkersLooksRight)
 }
 
 } // namespace
+
+} // namespace trivista

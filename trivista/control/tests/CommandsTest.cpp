@@ -35,6 +35,8 @@
 #include <tuple>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_test::AnswerPopup;
@@ -714,3 +716,5 @@ TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace trivista {
+
 namespace trivista_control_test {
 namespace {
 
@@ -56,3 +58,5 @@ TEST_F(EmbeddedControlTest, TheTitleNamesTheViewShownAfterEverySwitch)
 
 } // namespace
 } // namespace trivista_control_test
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+namespace trivista {
+
 namespace control_archive {
 
 using Bytes = std::vector<BYTE>;
@@ -41,3 +43,5 @@ inline Bytes Stored(CUI_TrivistaCtrl* control)
 }
 
 } // namespace control_archive
+
+} // namespace trivista

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_control_test {
 
 class ControlEventLog final : public vell::EventSink {
@@ -47,3 +49,5 @@ protected:
 };
 
 } // namespace trivista_control_test
+
+} // namespace trivista

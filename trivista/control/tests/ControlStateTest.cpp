@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -317,3 +319,5 @@ TEST_F(ControlStateTest, TheFileStateIsAGraphFileWithoutTheDataSetsAndReadsBackW
 }
 
 } // namespace
+
+} // namespace trivista

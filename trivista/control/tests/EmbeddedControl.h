@@ -24,6 +24,8 @@
 #include <memory>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_control_test {
 
 class EmbeddedControlTest : public ::testing::Test {
@@ -169,3 +171,5 @@ protected:
 };
 
 } // namespace trivista_control_test
+
+} // namespace trivista

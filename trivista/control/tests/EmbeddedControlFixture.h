@@ -11,6 +11,8 @@
 
 #include <functional>
 
+namespace trivista {
+
 namespace trivista_test {
 
 using EmbeddedControlFixture = trivista_control_test::EmbeddedControlTest;
@@ -33,3 +35,5 @@ inline void DeliverPosted()
 }
 
 } // namespace trivista_test
+
+} // namespace trivista

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 using trivista_control_test::EmbeddedControlTest;
 
 namespace {
@@ -244,3 +246,5 @@ TEST_F(EmbeddedControlTest, ASinkOfTheOlderEventInterfaceHearsEveryEventByItsId)
     static_cast<IGraphHost*>(control)->FireDataCellMouseOver(7.0, 8.0, 9.0, FALSE, tip);
     EXPECT_EQ(sink.events, std::vector<std::string>({"2 0.5 1.5 -2 2", "3 7 8 9 false &null"}));
 }
+
+} // namespace trivista

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 inline constexpr CLSID CLSID_FakeEngine{0x3C1F0A61, 0x8E2B, 0x4D7A, {0x9B, 0x10, 0x5E, 0x21, 0x6A, 0x0C, 0x44, 0x91}};
 inline constexpr IID IID_IFakeEngineLog{0x3C1F0A62, 0x8E2B, 0x4D7A, {0x9B, 0x10, 0x5E, 0x21, 0x6A, 0x0C, 0x44, 0x91}};
 
@@ -24,3 +26,5 @@ struct IFakeEngineLog : IUnknown {
 protected:
     ~IFakeEngineLog() = default;
 };
+
+} // namespace trivista

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <string>
 
+namespace trivista {
+
 namespace {
 
 vell::ServerModule& Module()
@@ -332,3 +334,5 @@ VELL_SERVER_EXPORT HRESULT DllUnregisterServer()
     registration.modulePath = path;
     return vell::UnregisterClassObject(registration);
 }
+
+} // namespace trivista

@@ -32,6 +32,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -569,3 +571,5 @@ TEST_F(BoundPagesTest, ZPageWritesTheZAxis)
 }
 
 } // namespace
+
+} // namespace trivista

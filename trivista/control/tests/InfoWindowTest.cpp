@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using vell::test::paths::DrawletServer;
@@ -291,3 +293,5 @@ TEST_F(InfoWindowTest, WithoutChildInfoWindowTheControlOwnsAToolWindow)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 using trivista_control_test::ControlEventLog;
 using trivista_control_test::EmbeddedControlTest;
 
@@ -425,3 +427,5 @@ TEST_F(EmbeddedControlTest, TheAxisScaleNeverCollapsesAVisibleRangeNorAnswersANo
         EXPECT_EQ(Invoke(Dispatch(control), c.get, {}), c.scale);
     }
 }
+
+} // namespace trivista

@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -430,3 +432,5 @@ TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)
 }
 
 } // namespace
+
+} // namespace trivista

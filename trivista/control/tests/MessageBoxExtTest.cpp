@@ -31,6 +31,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using Bytes = std::vector<BYTE>;
@@ -348,3 +350,5 @@ TEST_F(MessageBoxExtTest, EachButtonSetShowsItsButtonsInOrderWithItsDefault)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -484,3 +486,5 @@ TEST_F(NavigatorTest, ScreenshotsOfTheNavigatorOnTheLeftAndAtTheBottom)
 }
 
 } // namespace
+
+} // namespace trivista

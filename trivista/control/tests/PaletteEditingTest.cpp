@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -182,3 +184,5 @@ TEST_F(PaletteEditingTest, CancellingTheColorsDialogChangesNeitherPaletteNorEngi
 }
 
 } // namespace
+
+} // namespace trivista

@@ -38,6 +38,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -520,3 +522,5 @@ TEST_F(PrintExportTest, RealEngineSurfaceExportsToABitmapFileAndPrintsToPdf)
 }
 
 } // namespace
+
+} // namespace trivista

@@ -20,6 +20,8 @@
 #include <variant>
 #include <vector>
 
+namespace trivista {
+
 using trivista_control_test::ControlEventLog;
 using trivista_control_test::EmbeddedControlTest;
 
@@ -301,3 +303,5 @@ TEST_F(EmbeddedControlTest, SwitchingBetweenTheEnginesKeepsTheDataAndTheVisibleR
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
 }
+
+} // namespace trivista

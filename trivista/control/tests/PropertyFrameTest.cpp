@@ -23,6 +23,8 @@
 #include <functional>
 #include <memory>
 
+namespace trivista {
+
 namespace {
 
 using trivista_control_test::EmbeddedControlTest;
@@ -434,3 +436,5 @@ TEST_F(PropertyFrameTest, RegisteringTheModuleRegistersThePageServersAndUnregist
     ASSERT_EQ(vell::test::RunRegsvr(Vregsvr(), TrivistaControl(), true), 0);
     vell::test::ExpectRegistryRowsGone(rows);
 }
+
+} // namespace trivista

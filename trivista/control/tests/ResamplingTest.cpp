@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 using trivista_control_test::ControlEventLog;
 using trivista_control_test::EmbeddedControlTest;
 
@@ -95,3 +97,5 @@ TEST_F(EmbeddedControlTest, ExternalResamplingFiresTheMarkedRangeOrSaysHowToMark
         control->DestroyWindow();
     }
 }
+
+} // namespace trivista

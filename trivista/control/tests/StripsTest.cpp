@@ -26,6 +26,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using trivista_test::AnswerPopup;
@@ -381,3 +383,5 @@ TEST_F(ControlStripsTest, TheControlsButtonsShowTheirPicturesOnTheTitleStrip)
 }
 
 } // namespace
+
+} // namespace trivista

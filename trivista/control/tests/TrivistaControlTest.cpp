@@ -41,6 +41,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace {
 
 using vell::test::paths::DrawletServer;
@@ -1574,3 +1576,5 @@ TEST_F(TrivistaControlTest, ALibraryWalkFindsEveryMemberWithItsTypesAndCallsThem
     const auto markers = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(idOf("Markers")));
     EXPECT_TRUE(markers);
 }
+
+} // namespace trivista

@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace trivista {
+
 namespace trivista_control_test {
 namespace {
 
@@ -187,3 +189,5 @@ INSTANTIATE_TEST_SUITE_P(Engines, ViewerSceneTest, ::testing::Values("DirectX", 
 
 } // namespace
 } // namespace trivista_control_test
+
+} // namespace trivista
