@@ -185,12 +185,12 @@ struct CDS_SystemManager::UpdateSteps {
     static void BrowserAdded(CDS_SystemManager& manager, DWORD id)
     {
         if (IProjectBrowserSink* browser = manager.BrowserTarget())
-            browser->OnObjectAdded(id, manager.m_pDocument);
+            browser->OnObjectAdded(id, &manager);
     }
     static void BrowserRenamed(CDS_SystemManager& manager, DWORD id)
     {
         if (IProjectBrowserSink* browser = manager.BrowserTarget())
-            browser->OnObjectRenamed(id, manager.m_pDocument);
+            browser->OnObjectRenamed(id, &manager);
     }
     static void BrowserRemoved(CDS_SystemManager& manager, DWORD id)
     {
