@@ -1105,6 +1105,7 @@ void CDS_SystemManager::ShowActiveLayoutInGroupBar()
     CDS_Layout* layout = bar ? GetActiveLayout() : nullptr;
     if (!layout)
         return;
+    bar->SetSystemManager(this);
     bar->SetDesignVersion(layout);
     bar->Refresh();
 }
@@ -1112,6 +1113,7 @@ void CDS_SystemManager::ShowActiveLayoutInGroupBar()
 void CDS_SystemManager::ClearGroupBar()
 {
     if (IParameterGroupBarSink* bar = GroupBarTarget()) {
+        bar->SetSystemManager(nullptr);
         bar->SetDesignVersion(nullptr);
         bar->Refresh();
     }

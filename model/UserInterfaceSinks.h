@@ -127,6 +127,9 @@ public:
     // The layout (a design version or a subsystem's inner sheet) whose parameters the bar shows;
     // null for none.
     virtual void SetDesignVersion(CDS_Layout* layout) = 0;
+    // The project of that layout, handed with it (null with none): the bar looks its parameters up
+    // there, whichever project window is active.
+    virtual void SetSystemManager(CDS_SystemManager* systemManager) = 0;
 
 protected:
     ~IParameterGroupBarSink() = default;

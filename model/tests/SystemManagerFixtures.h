@@ -157,6 +157,7 @@ public:
     {
         m_log.Add(layout ? "group layout " + Hex(static_cast<IExtObject*>(layout)->GetID()) : "group layout none");
     }
+    void SetSystemManager(CDS_SystemManager*) override {}
 
 private:
     CallLog& m_log;
