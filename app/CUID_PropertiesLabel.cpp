@@ -1,6 +1,6 @@
 #include "app/CUID_PropertiesLabel.h"
 
-#include "dialogs/ActiveProjectDocument.h"
+#include "dialogs/ServedProject.h"
 #include "model/CDS_TextLabel.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"

@@ -5,6 +5,7 @@
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "dialogs/CUID_FileDialogVellich.h"
+#include "dialogs/CUID_ParameterGroup.h"
 #include "framework/IComponent.h"
 #include "framework/ISystemManager.h"
 #include "model/AppServices.h"
@@ -234,6 +235,9 @@ void CVellich_DesignDoc::OnCloseDocument()
     // (and its calculation scheduler stays the active one): there is nothing of it to take away.
     if (!m_bOpenRefused)
         m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
+    // The parameter group bar outlives every project; it must not keep serving this one.
+    if (auto* bar = dynamic_cast<CUID_ParameterGroup*>(m_SystemManager.GetParameterGroupBar()))
+        bar->ForgetSystemManager(&m_SystemManager);
     CDocument::OnCloseDocument();
 }
 

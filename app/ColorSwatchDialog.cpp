@@ -1,6 +1,6 @@
 #include "app/ColorSwatchDialog.h"
 
-#include "dialogs/ActiveProjectDocument.h"
+#include "dialogs/ServedProject.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"

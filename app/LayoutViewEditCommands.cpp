@@ -45,17 +45,20 @@ CDS_DesignVersion* CurrentDesignVersion(CVellich_DesignLayoutView& view)
 }
 
 // Without an object: the entered subsystem's properties, or the design version's parameters.
-void ShowOwnParameters(CDS_DesignVersion* designVersion)
+void ShowOwnParameters(CVellich_DesignLayoutView& view)
 {
+    CDS_DesignVersion* designVersion = CurrentDesignVersion(view);
     if (designVersion == nullptr)
         return;
     if (CDS_Subsystem* entered = designVersion->GetEnteredSubsystem()) {
         CUID_Component dialog;
+        dialog.SetSystemManager(view.GetSystemManager());
         dialog.SetObject(static_cast<IExtObject*>(entered));
         dialog.DoModal();
         return;
     }
     CUID_DesignVersion dialog;
+    dialog.SetSystemManager(view.GetSystemManager());
     dialog.SetObject(designVersion);
     dialog.DoModal();
 }
@@ -309,7 +312,7 @@ void LayoutViewEditCommands::MoveSelectionToFront()
 void LayoutViewEditCommands::ShowObjectProperties(IExtObject* pObject)
 {
     if (pObject == nullptr) {
-        ShowOwnParameters(CurrentDesignVersion(m_view));
+        ShowOwnParameters(m_view);
         return;
     }
     if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
@@ -318,6 +321,7 @@ void LayoutViewEditCommands::ShowObjectProperties(IExtObject* pObject)
         bool cancelled = false;
         if (component->IsNotCalculated()) {
             CUID_Component dialog;
+            dialog.SetSystemManager(m_view.GetSystemManager());
             dialog.SetObject(pObject);
             cancelled = dialog.DoModal() != IDOK;
         } else {
@@ -374,6 +378,7 @@ void LayoutViewEditCommands::EditPortProperties(IPort* pPort)
         return;
     // On OK the dialog writes the port, repaints and marks the document itself.
     CUID_Port dialog(&m_view, pPort);
+    dialog.SetSystemManager(m_view.GetSystemManager());
     dialog.DoModal();
 }
 

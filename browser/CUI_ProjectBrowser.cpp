@@ -1,6 +1,5 @@
 #include "browser/CUI_ProjectBrowser.h"
 
-#include "browser/IProjectDocument.h"
 #include "browser/BrowserPictures.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/qt/Document.h"
@@ -143,19 +142,6 @@ void CUI_ProjectBrowser::ClearPages()
 {
     for (const Page page : kNotifyOrder)
         PageAt(page).ClearPage();
-}
-
-// The model names the document the object belongs to; the pages want its system manager.
-void CUI_ProjectBrowser::OnObjectAdded(DWORD id, ISystemManagerDocument* document)
-{
-    auto* project = dynamic_cast<IProjectDocument*>(document);
-    OnObjectAdded(id, project != nullptr ? project->GetSystemManager() : nullptr);
-}
-
-void CUI_ProjectBrowser::OnObjectRenamed(DWORD id, ISystemManagerDocument* document)
-{
-    auto* project = dynamic_cast<IProjectDocument*>(document);
-    OnObjectRenamed(id, project != nullptr ? project->GetSystemManager() : nullptr);
 }
 
 void CUI_ProjectBrowser::RefillPages(ISystemManagerDocument* document)

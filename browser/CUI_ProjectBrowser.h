@@ -49,13 +49,11 @@ public:
 
     // Fan-out to the pages. A null document or system manager is passed on as null.
     void RefillPages(CDocument* pDoc);
-    void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager);
-    void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
     void ClearSelectionStates();
 
     // IProjectBrowserSink
-    void OnObjectAdded(DWORD id, ISystemManagerDocument* document) override;
-    void OnObjectRenamed(DWORD id, ISystemManagerDocument* document) override;
+    void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
+    void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
     void OnObjectRemoved(DWORD id) override;
     void RefillPages(ISystemManagerDocument* document) override;
     void ClearPages() override;

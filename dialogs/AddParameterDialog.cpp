@@ -1,6 +1,7 @@
 #include "dialogs/AddParameterDialog.h"
 
 #include "dialogs/AddParameterTemplate_p.h"
+#include "dialogs/ServedProject.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
@@ -8,8 +9,6 @@
 #include "framework/IParameterMgr.h"
 #include "framework/ObjectID.h"
 #include "framework/PARAMETER.h"
-#include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
 #include "platform/base/CLocaleText.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/ComPtr.h"
@@ -421,7 +420,7 @@ void AddParameterDialog::AddParameter()
     PARAMETER* kept = record.get();
     KeepRecord(id, std::move(record));
 
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = vell::ServedSystemManager(m_pSystemManager);
     IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
     auto* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
     if (parameter == nullptr)

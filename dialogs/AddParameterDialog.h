@@ -15,6 +15,7 @@
 
 #include <memory>
 
+class CDS_SystemManager;
 class PARAMETER;
 struct IExtObject;
 struct IExtObjectMgr;
@@ -70,6 +71,10 @@ public:
 
     ~AddParameterDialog() override;
 
+    // The project of the owner, handed by the dialog that opens this one; a new parameter is looked
+    // up there. Without one the dialog serves the active project.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
+
     // Fills the type, value and category lists, shows the edited parameter in edit mode, and
     // enables the controls for the type.
     BOOL OnInitDialog() override;
@@ -121,6 +126,7 @@ public:
     int m_nMode = kModeAdd;
     // 1-based position of the category to preselect.
     int m_nCategory = 0;
+    CDS_SystemManager* m_pSystemManager = nullptr;
 
 protected:
     AddParameterDialog(UINT nIDTemplate, CWnd* pParent, int nMode, IParameter** ppParam, int nCategory);

@@ -6,13 +6,13 @@
 #include "dialogs/CUID_ParSpread.h"
 #include "dialogs/CUID_ParameterGroup.h"
 #include "dialogs/ParameterCells.h"
+#include "dialogs/ServedProject.h"
 #include "framework/CDS_StringList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IParameter.h"
 #include "framework/PARAMETER.h"
-#include "model/AppServices.h"
 #include "model/CDS_LoadFileData2.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/com/ComPtr.h"
@@ -131,6 +131,12 @@ CUIC_ParameterGrid::CUIC_ParameterGrid() = default;
 
 CUIC_ParameterGrid::~CUIC_ParameterGrid() = default;
 
+CDS_SystemManager* CUIC_ParameterGrid::SystemManager() const
+{
+    CUID_ParameterGroup* bar = Bar();
+    return bar != nullptr ? bar->GetSystemManager() : vell::ServedSystemManager(nullptr);
+}
+
 CUID_ParameterGroup* CUIC_ParameterGrid::Bar() const
 {
     return dynamic_cast<CUID_ParameterGroup*>(GetParent());
@@ -150,7 +156,7 @@ void CUIC_ParameterGrid::Rebuild()
     SyncSortedList();
 
     ROWCOL rowCount = 0;
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     const IdList& list = DisplayList();
     for (POSITION position = list.GetHeadPosition(); position;) {
         const DWORD id = list.GetNext(position);
@@ -188,7 +194,7 @@ bool CUIC_ParameterGrid::IsShown(DWORD id, IParameter& parameter) const
 
 void CUIC_ParameterGrid::ConvertUnits()
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     // Without a chosen unit there is nothing to convert to; a unit that is not one of a parameter's
     // alternatives would leave it with a unit its component does not know.
     if (!manager || !m_pParameterList || m_strGroup.IsEmpty() || m_strUnits.IsEmpty())
@@ -258,7 +264,7 @@ void CUIC_ParameterGrid::SetupColumns(ROWCOL rowCount)
 
 void CUIC_ParameterGrid::FillRows()
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     const ROWCOL rowCount = GetRowCount();
     ROWCOL row = 0;
     const IdList& list = DisplayList();
@@ -276,7 +282,7 @@ void CUIC_ParameterGrid::FillRows()
 
 void CUIC_ParameterGrid::SetRow(DWORD id, IParameter& parameter, ROWCOL row)
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     SetRowHeight(row, row, kRowHeight, GX_NOREDRAW);
 
     IExtObject* component = vell::OwningComponentOf(manager, id);
@@ -319,7 +325,7 @@ void CUIC_ParameterGrid::ColourRow(ROWCOL row)
 
 IExtObject* CUIC_ParameterGrid::GetParameterAt(ROWCOL row) const
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     if (!manager || row < 1 || row > GetRowCount())
         return nullptr;
     CGXStyle style;
@@ -404,14 +410,14 @@ BOOL CUIC_ParameterGrid::SetValueFromText(IParameter* p, const CString& text, BO
 
 void CUIC_ParameterGrid::NotifyParameterChanged(IExtObject* object)
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     if (manager && object)
         manager->UpdateParameter(object->GetID(), kActionChanged, kEveryTargetButTheGroups);
 }
 
 void CUIC_ParameterGrid::StoreRow(ROWCOL row, bool rebuild)
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     IExtObject* object = GetParameterAt(row);
     IParameter* parameter = vell::QueryBorrowed<IParameter>(object, IID_IParameter);
     if (!manager || !parameter)
@@ -478,7 +484,7 @@ void CUIC_ParameterGrid::FinishBulk(const std::vector<IExtObject*>& changed, boo
         if (CUID_ParameterGroup* bar = Bar())
             bar->ShowWarning(kClampedWarning);
     }
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     for (DWORD id : ids) {
         if (IExtObject* object = manager ? manager->GetObjectFromID(id) : nullptr)
             NotifyParameterChanged(object);
@@ -574,7 +580,7 @@ void CUIC_ParameterGrid::AddToFilter(DWORD id, BOOL bForce)
     }
     if (InFilter(id))
         return;
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     const CString type = vell::ComponentTypeOfParameter(manager, id).value_or(CString());
     const auto sameType = [&](DWORD other) {
         return vell::ComponentTypeOfParameter(manager, other).value_or(CString()) == type;
@@ -605,7 +611,7 @@ void CUIC_ParameterGrid::SortParameters()
         for (POSITION position = m_pParameterList->GetHeadPosition(); position;)
             ids.push_back(m_pParameterList->GetNext(position));
     }
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     const auto componentOf = [manager](DWORD id) { return vell::OwningComponentOf(manager, id); };
     // Each order compares one key per identifier; ties keep no particular order.
     switch (m_nSortOrder) {
@@ -720,6 +726,7 @@ void CUIC_ParameterGrid::OnPaste()
 void CUIC_ParameterGrid::OnFilter()
 {
     CUID_ParFilter dialog(this);
+    dialog.SetSystemManager(SystemManager());
     dialog.SetParameterList(m_pParameterList);
     dialog.SetShownList(&m_filterList);
     if (dialog.DoModal() != IDOK)

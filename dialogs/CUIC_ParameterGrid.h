@@ -5,7 +5,7 @@
 // them. Every rebuild first converts the group's parameters to the bar's chosen unit.
 //
 // A row knows its parameter by the "SID" user attribute of its Parameter cell: the parameter's
-// object identifier in decimal, looked up through the active project's system manager.
+// object identifier in decimal, looked up through the system manager of the project the bar serves.
 #pragma once
 
 #include "platform/base/CArray.h"
@@ -129,6 +129,8 @@ protected:
 
 private:
     CUID_ParameterGroup* Bar() const;
+    // The bar's project; a grid outside a bar serves the active project.
+    CDS_SystemManager* SystemManager() const;
     IParameter* ParameterAt(ROWCOL row) const;
     // The data rows of the selection (the current cell counting as selected), ascending.
     CRowColArray SelectedDataRows() const;

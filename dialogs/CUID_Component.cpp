@@ -12,7 +12,6 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ScriptEngine.h"
 #include "model/CDS_Subsystem.h"
-#include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
 #include "platform/base/CLocaleText.h"
@@ -107,7 +106,7 @@ CUIC_ComponentGrid* CUID_Component::MakeGrid()
 
 CDS_DesignVersion* CUID_Component::CurrentDesignVersion()
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     return manager ? manager->GetCurrentDesignVersion() : nullptr;
 }
 
@@ -125,6 +124,7 @@ bool CUID_Component::TakesNewParameters()
 INT_PTR CUID_Component::RunParameterDialog(int mode, IParameter** ppParam, int category)
 {
     CUID_Parameter dialog(this, mode, Component(), ppParam, category);
+    dialog.SetSystemManager(SystemManager());
     return dialog.DoModal();
 }
 
@@ -203,7 +203,7 @@ BOOL CUID_Component::InitFromObject()
 
 void CUID_Component::CollectScriptNames()
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     if (manager == nullptr)
         return;
     const auto appendNames = [this](IExtObjectMgr* parameters) {
@@ -254,7 +254,7 @@ void CUID_Component::OnVerifyScripts()
 {
     if (!UpdateData(TRUE))
         return;
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     if (manager != nullptr)
         manager->ClearOutput();
     ApplyScriptIdentifier();
@@ -401,7 +401,7 @@ void CUID_Component::OnCancel()
 {
     EndGridEdit();
     if (IComponent* component = Component()) {
-        CDS_SystemManager* manager = GetActiveSystemManager();
+        CDS_SystemManager* manager = SystemManager();
         if (component->GetParameters() != nullptr && manager != nullptr) {
             if (IsSubsystem())
                 UndoParameterChanges(*manager);

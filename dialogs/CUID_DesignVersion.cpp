@@ -6,7 +6,6 @@
 #include "framework/IExtObject.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ScriptEngine.h"
-#include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
 #include "framework/IParameter.h"
 #include "platform/base/UiServices.h"
@@ -90,6 +89,7 @@ CDS_ScriptEngine* CUID_DesignVersion::ScriptEngine()
 INT_PTR CUID_DesignVersion::RunParameterDialog(int mode, IParameter** ppParam, int category)
 {
     CUID_DesignVersionParameter dialog(this, mode, m_pObject, ppParam, category);
+    dialog.SetSystemManager(SystemManager());
     return dialog.DoModal();
 }
 
@@ -214,7 +214,7 @@ void CUID_DesignVersion::OnOK()
 void CUID_DesignVersion::OnCancel()
 {
     EndGridEdit();
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = SystemManager();
     if (m_pObject != nullptr && manager != nullptr)
         UndoParameterChanges(*manager);
     GiveScriptEngineBack();

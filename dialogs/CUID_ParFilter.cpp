@@ -2,8 +2,7 @@
 
 #include "dialogs/CUIC_ParameterGrid.h"
 #include "dialogs/CUID_ParSpread.h"
-#include "model/AppServices.h"
-#include "model/CDS_SystemManager.h"
+#include "dialogs/ServedProject.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -41,7 +40,7 @@ void CUID_ParFilter::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_ParFilter::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = vell::ServedSystemManager(m_pSystemManager);
     if (!manager || !m_pParameterList)
         return TRUE;
     // The exact search keeps "Laser" and "Laser Array" apart, where a search by the start would not.
@@ -64,7 +63,7 @@ BOOL CUID_ParFilter::OnInitDialog()
 void CUID_ParFilter::OnOK()
 {
     m_result.RemoveAll();
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = vell::ServedSystemManager(m_pSystemManager);
     const int count = m_ctlTypes.GetCount();
     if (manager && m_pParameterList) {
         for (int index = 0; index < count; ++index) {

@@ -8,6 +8,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ListBox.h"
 
+class CDS_SystemManager;
+
 class CUID_ParFilter : public CDialog {
 public:
     static constexpr UINT IDD = 318;
@@ -15,6 +17,9 @@ public:
 
     explicit CUID_ParFilter(CWnd* pParent = nullptr);
 
+    // The project of the listed parameters, handed by the grid that opens the dialog; without one
+    // the dialog serves the active project.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
     // Neither list is owned; both must outlive the dialog.
     void SetParameterList(const CList<DWORD, DWORD>* pList) { m_pParameterList = pList; }
     void SetShownList(const CList<DWORD, DWORD>* pList) { m_pShownList = pList; }
@@ -30,6 +35,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    CDS_SystemManager* m_pSystemManager = nullptr;
     const CList<DWORD, DWORD>* m_pParameterList = nullptr;
     const CList<DWORD, DWORD>* m_pShownList = nullptr;
     CList<DWORD, DWORD> m_result{10};

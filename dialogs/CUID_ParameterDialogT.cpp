@@ -5,6 +5,7 @@
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
 #include "dialogs/IScriptErrorRecord.h"
+#include "dialogs/ServedProject.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/CExtObject.h"
 #include "framework/IExtObject.h"
@@ -47,11 +48,6 @@ const char* const kNotRemoved = "Parameter was not removed.";
 IParameter* ParameterOf(IExtObject* object)
 {
     return object ? vell::QueryBorrowed<IParameter>(object, IID_IParameter) : nullptr;
-}
-
-CDS_SystemManager* ActiveSystemManager()
-{
-    return GetActiveSystemManager();
 }
 
 IScriptFrame* MainScriptFrame()
@@ -701,6 +697,12 @@ void CUID_ParameterDialogT<DialogBase>::SetScriptErrorText(const CString& text)
 }
 
 template <class DialogBase>
+CDS_SystemManager* CUID_ParameterDialogT<DialogBase>::SystemManager() const
+{
+    return vell::ServedSystemManager(m_pSystemManager);
+}
+
+template <class DialogBase>
 void CUID_ParameterDialogT<DialogBase>::GiveScriptEngineBack()
 {
     if (CDS_ScriptEngine* engine = ScriptEngine())
@@ -715,7 +717,7 @@ BOOL CUID_ParameterDialogT<DialogBase>::ReadScriptError(CString& parameterName, 
     if (mainFrame == nullptr)
         return FALSE;
     result = 0;
-    if (ActiveSystemManager() == nullptr)
+    if (SystemManager() == nullptr)
         return FALSE;
     IExtObject* object = EditedObject();
     if (object == nullptr || object->GetID() != mainFrame->GetScriptComponentID())
@@ -778,7 +780,7 @@ BOOL CUID_ParameterDialogT<DialogBase>::ApplyParameterEdits(CDS_SystemManager*& 
         return FALSE;
     CommitGrids();
     RemoveEmptyCategories();
-    manager = ActiveSystemManager();
+    manager = SystemManager();
     if (manager != nullptr)
         ReportAddedAndRemoved(*manager);
     DestroyRemovedParameters();

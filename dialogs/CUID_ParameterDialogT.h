@@ -93,6 +93,10 @@ public:
     // removed parameters stay.
     void RefreshFromObject() override;
 
+    // The project the edited owner belongs to, handed by whoever opens the dialog; OK and Cancel
+    // report to it. Without one the dialog serves the active project.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
+
     // For the caller and the tests.
     const CString& GetMessageText() const { return m_strMessage; }
     int GetMessageKind() const { return m_nMessageKind; }
@@ -135,6 +139,8 @@ protected:
     virtual void OnParameterDetached(DWORD) {}
 
     // --- Shared steps ---
+    // The handed system manager, else the active project's; null while no project is open.
+    CDS_SystemManager* SystemManager() const;
     // The buttons as the owner and its parameters allow; the scriptable check box set and disabled
     // while a parameter is in script mode.
     void UpdateControls();
@@ -185,7 +191,7 @@ protected:
     void DestroyRemovedParameters();
     // The shared first steps of OK: the controls into the members, every grid validated (FALSE, the
     // dialog staying open, at the first that fails) and committed, the empty categories removed, the
-    // added and removed parameters reported to the active system manager (null when there is none)
+    // added and removed parameters reported to the dialog's system manager (null when there is none)
     // and the removed ones destroyed, and the owner's new name.
     BOOL ApplyParameterEdits(CDS_SystemManager*& manager);
     // Cancel: the added parameters deleted (their records after them), the removed ones back at
@@ -198,6 +204,7 @@ protected:
     BOOL ReadScriptError(CString& parameterName, CString& text, int& result);
 
     ParameterDialogSettings m_settings;
+    CDS_SystemManager* m_pSystemManager = nullptr;
     CEdit m_MessageEdit;
     CButton m_AddButton;
     CButton m_EditButton;

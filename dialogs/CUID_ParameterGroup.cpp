@@ -1,13 +1,12 @@
 #include "dialogs/CUID_ParameterGroup.h"
 
 #include "dialogs/CUIC_ParameterGrid.h"
+#include "dialogs/ServedProject.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IParameter.h"
-#include "model/AppServices.h"
 #include "model/CDS_Layout.h"
-#include "model/CDS_SystemManager.h"
 #include "platform/base/ResourceModule.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/ComPtr.h"
@@ -171,6 +170,17 @@ void CUID_ParameterGroup::RebuildGrid(bool emptyFirst)
     m_pGrid->Rebuild();
 }
 
+CDS_SystemManager* CUID_ParameterGroup::GetSystemManager() const
+{
+    return vell::ServedSystemManager(m_pSystemManager);
+}
+
+void CUID_ParameterGroup::ForgetSystemManager(CDS_SystemManager* systemManager)
+{
+    if (m_pSystemManager == systemManager)
+        m_pSystemManager = nullptr;
+}
+
 void CUID_ParameterGroup::InitialUpdate()
 {
     BuildParameterList();
@@ -209,7 +219,7 @@ void CUID_ParameterGroup::BuildParameterList()
 template <typename Visit>
 void CUID_ParameterGroup::ForEachGroupedParameterOf(DWORD componentId, Visit visit)
 {
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = GetSystemManager();
     IExtObject* object = manager ? manager->GetObjectFromID(componentId) : nullptr;
     if (!object && m_pLayout)
         object = m_pLayout->FindByID(componentId);
@@ -239,7 +249,7 @@ void CUID_ParameterGroup::RemoveParameter(DWORD parameterId)
     const POSITION position = m_parameterList.Find(parameterId);
     if (!position)
         return;
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = GetSystemManager();
     if (manager && m_pGroupCombo->GetSafeHwnd()) {
         IParameter* parameter = ParameterOf(manager, parameterId);
         const CString group = parameter ? parameter->GetGroupName() : CString();
@@ -273,7 +283,7 @@ void CUID_ParameterGroup::FillGroupCombo()
         return;
     CComboBox& combo = *m_pGroupCombo;
     combo.ResetContent();
-    if (CDS_SystemManager* manager = GetActiveSystemManager()) {
+    if (CDS_SystemManager* manager = GetSystemManager()) {
         for (POSITION position = m_parameterList.GetHeadPosition(); position;) {
             IParameter* parameter = ParameterOf(manager, m_parameterList.GetNext(position));
             const CString group = parameter ? parameter->GetGroupName() : CString();
@@ -330,7 +340,7 @@ void CUID_ParameterGroup::FillUnits(const CString& previous, bool orFirst)
     // scripted; a group whose only such parameters are scripted takes the last of them.
     IParameter* source = nullptr;
     IParameter* lastScripted = nullptr;
-    CDS_SystemManager* manager = GetActiveSystemManager();
+    CDS_SystemManager* manager = GetSystemManager();
     for (POSITION position = m_parameterList.GetHeadPosition(); position && !source;) {
         IParameter* parameter = ParameterOf(manager, m_parameterList.GetNext(position));
         if (!parameter || parameter->GetUnit().IsEmpty() || parameter->GetGroupName() != m_strSelectedGroup)

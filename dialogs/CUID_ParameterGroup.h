@@ -14,6 +14,7 @@
 #include <memory>
 
 class CComboBox;
+class CDS_SystemManager;
 class CStatic;
 class CUIC_ParameterGrid;
 
@@ -59,6 +60,11 @@ public:
     // many notices ask for it before then.
     void UpdateValues() override;
     void SetDesignVersion(CDS_Layout* layout) override { m_pLayout = layout; }
+    void SetSystemManager(CDS_SystemManager* systemManager) override { m_pSystemManager = systemManager; }
+    // A project that closes while the bar still serves it leaves the bar serving none.
+    void ForgetSystemManager(CDS_SystemManager* systemManager);
+    // The project whose layout the bar shows; before one was handed, the active project's.
+    CDS_SystemManager* GetSystemManager() const;
 
     // For the grid: a refresh that keeps the chosen group, and a warning box.
     void RefreshKeepGroup();
@@ -111,6 +117,7 @@ private:
     CString m_strSelectedUnits;
     CList<DWORD, DWORD> m_parameterList{10};
     CDS_Layout* m_pLayout = nullptr;
+    CDS_SystemManager* m_pSystemManager = nullptr;
     vell::CoalescedCall m_valuesUpdate{[this] {
         RefreshCombos();
         RebuildGrid(false);

@@ -1,6 +1,6 @@
 #include "dialogs/CUID_Port.h"
 
-#include "dialogs/ActiveProjectDocument.h"
+#include "dialogs/ServedProject.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IInputPort.h"
@@ -154,7 +154,7 @@ BOOL CUID_Port::ApplyToPort()
     }
     m_pPort->SetSide(m_nSide);
     m_pPort->SetPosition(m_dPosition);
-    if (ISystemManagerDocument* document = vell::ActiveProjectDocument()) {
+    if (ISystemManagerDocument* document = vell::ServedDocument(m_pSystemManager)) {
         document->UpdateAllViews();
         document->SetModifiedFlag(TRUE);
     }

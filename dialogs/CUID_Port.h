@@ -6,6 +6,7 @@
 #include "platform/base/CString.h"
 #include "platform/qt/Dialog.h"
 
+class CDS_SystemManager;
 struct IPort;
 
 class CUID_Port : public CDialog {
@@ -40,6 +41,10 @@ public:
     // with the port unchanged, when a field is refused.
     BOOL ApplyToPort();
 
+    // The project of the port's component, handed by whoever opens the dialog: OK updates and marks
+    // its document. Without one the dialog serves the active project.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
+
     CString m_strLabel;
     double m_dPosition = 0.0;
     int m_nSide = 0;
@@ -53,4 +58,7 @@ protected:
     void OnChangePosition();
 
     DECLARE_MESSAGE_MAP()
+
+private:
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };

@@ -185,12 +185,12 @@ struct CDS_SystemManager::UpdateSteps {
     static void BrowserAdded(CDS_SystemManager& manager, DWORD id)
     {
         if (IProjectBrowserSink* browser = manager.BrowserTarget())
-            browser->OnObjectAdded(id, manager.m_pDocument);
+            browser->OnObjectAdded(id, &manager);
     }
     static void BrowserRenamed(CDS_SystemManager& manager, DWORD id)
     {
         if (IProjectBrowserSink* browser = manager.BrowserTarget())
-            browser->OnObjectRenamed(id, manager.m_pDocument);
+            browser->OnObjectRenamed(id, &manager);
     }
     static void BrowserRemoved(CDS_SystemManager& manager, DWORD id)
     {
@@ -1105,6 +1105,7 @@ void CDS_SystemManager::ShowActiveLayoutInGroupBar()
     CDS_Layout* layout = bar ? GetActiveLayout() : nullptr;
     if (!layout)
         return;
+    bar->SetSystemManager(this);
     bar->SetDesignVersion(layout);
     bar->Refresh();
 }
@@ -1112,6 +1113,7 @@ void CDS_SystemManager::ShowActiveLayoutInGroupBar()
 void CDS_SystemManager::ClearGroupBar()
 {
     if (IParameterGroupBarSink* bar = GroupBarTarget()) {
+        bar->SetSystemManager(nullptr);
         bar->SetDesignVersion(nullptr);
         bar->Refresh();
     }

@@ -11,6 +11,7 @@
 #include "platform/gdi/GdiTypes.h"
 
 class CDS_Layout;
+class CDS_SystemManager;
 class CDS_View;
 class ISystemManagerDocument;
 struct IExtObject;
@@ -23,10 +24,10 @@ inline constexpr UINT WM_MAINFRAME_REFRESH_PAGES = WM_USER + 25;
 // The project browser's pages (tree items per object).
 class IProjectBrowserSink {
 public:
-    // Insert, update or delete the tree items of an object. The document is the one the object
-    // belongs to, or null for the active one.
-    virtual void OnObjectAdded(DWORD id, ISystemManagerDocument* document) = 0;
-    virtual void OnObjectRenamed(DWORD id, ISystemManagerDocument* document) = 0;
+    // Insert, update or delete the tree items of an object. The system manager is that of the
+    // project the object belongs to, or null for the active one.
+    virtual void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) = 0;
+    virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) = 0;
     virtual void OnObjectRemoved(DWORD id) = 0;
     // Rebuilds the pages of the document (null: the active one); ClearPages empties them.
     virtual void RefillPages(ISystemManagerDocument* document) = 0;
@@ -126,6 +127,9 @@ public:
     // The layout (a design version or a subsystem's inner sheet) whose parameters the bar shows;
     // null for none.
     virtual void SetDesignVersion(CDS_Layout* layout) = 0;
+    // The project of that layout, handed with it (null with none): the bar looks its parameters up
+    // there, whichever project window is active.
+    virtual void SetSystemManager(CDS_SystemManager* systemManager) = 0;
 
 protected:
     ~IParameterGroupBarSink() = default;

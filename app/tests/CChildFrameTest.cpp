@@ -49,6 +49,7 @@ public:
     void Refresh() override {}
     void UpdateValues() override {}
     void SetDesignVersion(CDS_Layout* layout) override { shown.push_back(layout); }
+    void SetSystemManager(CDS_SystemManager*) override {}
 };
 
 class MainFrameSinkDouble : public IMainFrameSink {

@@ -374,8 +374,8 @@ protected:
     class Browser : public IProjectBrowserSink {
     public:
         std::vector<DWORD> added;
-        void OnObjectAdded(DWORD id, ISystemManagerDocument*) override { added.push_back(id); }
-        void OnObjectRenamed(DWORD, ISystemManagerDocument*) override {}
+        void OnObjectAdded(DWORD id, CDS_SystemManager*) override { added.push_back(id); }
+        void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
         void OnObjectRemoved(DWORD) override {}
         void RefillPages(ISystemManagerDocument*) override {}
         void ClearPages() override {}

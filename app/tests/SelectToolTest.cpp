@@ -48,8 +48,8 @@ public:
     std::vector<DWORD> selected;
     int refreshes = 0;
 
-    void OnObjectAdded(DWORD, ISystemManagerDocument*) override {}
-    void OnObjectRenamed(DWORD, ISystemManagerDocument*) override {}
+    void OnObjectAdded(DWORD, CDS_SystemManager*) override {}
+    void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
     void OnObjectRemoved(DWORD) override {}
     void RefillPages(ISystemManagerDocument*) override {}
     void ClearPages() override {}

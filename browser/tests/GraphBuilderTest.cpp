@@ -81,12 +81,12 @@ protected:
 class GraphsBrowser : public IProjectBrowserSink {
 public:
     explicit GraphsBrowser(CUI_GraphsPrPage& page) : m_page(page) {}
-    void OnObjectAdded(DWORD id, ISystemManagerDocument*) override
+    void OnObjectAdded(DWORD id, CDS_SystemManager*) override
     {
         added.push_back(id);
         m_page.OnObjectAdded(id, nullptr);
     }
-    void OnObjectRenamed(DWORD, ISystemManagerDocument*) override {}
+    void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
     void OnObjectRemoved(DWORD) override {}
     void RefillPages(ISystemManagerDocument*) override {}
     void ClearPages() override {}

@@ -71,11 +71,11 @@ TEST(ProjectBrowserFanOutTest, EachOperationReachesItsPagesInItsOrderAndNeverThe
     const std::vector<Row> rows = {
         {"RefillPages", [](CUI_ProjectBrowser& bar) { bar.RefillPages(static_cast<CDocument*>(nullptr)); },
          Calls("Refill", {"Layout", "Results", "Graphs", "Optimizations", "Views"})},
-        {"OnObjectAdded", [](CUI_ProjectBrowser& bar) { bar.OnObjectAdded(0x10010000, static_cast<CDS_SystemManager*>(nullptr)); },
+        {"OnObjectAdded", [](CUI_ProjectBrowser& bar) { bar.OnObjectAdded(0x10010000, nullptr); },
          Calls("OnObjectAdded", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
         {"OnObjectRemoved", [](CUI_ProjectBrowser& bar) { bar.OnObjectRemoved(0x10010000); },
          Calls("OnObjectRemoved", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
-        {"OnObjectRenamed", [](CUI_ProjectBrowser& bar) { bar.OnObjectRenamed(0x10010000, static_cast<CDS_SystemManager*>(nullptr)); },
+        {"OnObjectRenamed", [](CUI_ProjectBrowser& bar) { bar.OnObjectRenamed(0x10010000, nullptr); },
          Calls("OnObjectRenamed", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
         {"SelectObject", [](CUI_ProjectBrowser& bar) { bar.SelectObject(0x10010000); },
          Calls("SelectObject", {"Layout", "Results", "Graphs"})},

@@ -53,8 +53,8 @@ struct CallLog {
 class FakeBrowser : public IProjectBrowserSink {
 public:
     explicit FakeBrowser(CallLog& log) : m_log(log) {}
-    void OnObjectAdded(DWORD id, ISystemManagerDocument*) override { m_log.Add("browser added " + Hex(id)); }
-    void OnObjectRenamed(DWORD id, ISystemManagerDocument*) override { m_log.Add("browser renamed " + Hex(id)); }
+    void OnObjectAdded(DWORD id, CDS_SystemManager*) override { m_log.Add("browser added " + Hex(id)); }
+    void OnObjectRenamed(DWORD id, CDS_SystemManager*) override { m_log.Add("browser renamed " + Hex(id)); }
     void OnObjectRemoved(DWORD id) override { m_log.Add("browser removed " + Hex(id)); }
     void RefillPages(ISystemManagerDocument* document) override
     {
@@ -157,6 +157,7 @@ public:
     {
         m_log.Add(layout ? "group layout " + Hex(static_cast<IExtObject*>(layout)->GetID()) : "group layout none");
     }
+    void SetSystemManager(CDS_SystemManager*) override {}
 
 private:
     CallLog& m_log;
