@@ -336,6 +336,7 @@ TEST_F(KeyTablesTest, DeletingAComponentLeavesNoTraceInTheGroupBarOrOnTheSheet)
         // Selected, with its handles and its name drawn around it.
         const QImage selected = vell::test::GrabWidget(ViewWidget());
         row.remove();
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
         ASSERT_FALSE(Listed(m_laser));
         EXPECT_FALSE(CellTexts(ParameterGroupGrid()).contains(laser));
 
