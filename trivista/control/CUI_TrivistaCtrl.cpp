@@ -12,7 +12,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
-#include "platform/qt/WindowHooks.h"
 
 #include <algorithm>
 
