@@ -382,6 +382,31 @@ void BM_CloseLongHistory(benchmark::State& state)
 }
 BENCHMARK(BM_CloseLongHistory)->Apply(EditingSizes);
 
+// The yardstick of BM_CloseLongHistory: the same number of heap blocks of the same sizes as a
+// history's records (the record, its two position arrays and its list node), made in the same order
+// and freed last first, with nothing else done. Where its time per element rises with the size as the
+// history's does, the rise is the allocator and the memory behind it, not the history.
+void BM_FreeLikeALongHistory(benchmark::State& state)
+{
+    const int records = static_cast<int>(state.range(0));
+    constexpr std::size_t kBlockSizes[] = {sizeof(CDS_UndoRedoMove), sizeof(CDS_UndoRedoMove::sComponent),
+                                           sizeof(CDS_UndoRedoMove::sComponent), 4 * sizeof(void*)};
+    std::vector<void*> blocks;
+    blocks.reserve(std::size(kBlockSizes) * static_cast<std::size_t>(records));
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (int i = 0; i < records; ++i)
+            for (std::size_t size : kBlockSizes)
+                blocks.push_back(::operator new(size));
+        state.ResumeTiming();
+        for (auto block = blocks.rbegin(); block != blocks.rend(); ++block)
+            ::operator delete(*block);
+        blocks.clear();
+    }
+    ReportPerElement(state, records);
+}
+BENCHMARK(BM_FreeLikeALongHistory)->Apply(EditingSizes);
+
 // The sizes of the placing and loading of the sample library's components, up to a large design.
 void LargeSizes(benchmark::internal::Benchmark* benchmark)
 {
