@@ -264,11 +264,7 @@ public:
         if (file.directory != directory)
             closeFile(file.fd);
         m_reused = file.fd >= 0;
-        if (!m_reused)
-            openLockFile(directory, m_create);
-        m_held = file.fd >= 0 && lockExclusive(file.fd);
-        if (!m_held)
-            closeFile(file.fd);
+        take(directory);
     }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -295,22 +291,25 @@ public:
         const std::string directory = file.directory;
         closeFile(file.fd);
         m_reused = false;
-        openLockFile(directory, m_create);
-        m_held = file.fd >= 0 && lockExclusive(file.fd);
-        if (!m_held)
-            closeFile(file.fd);
+        take(directory);
         return m_held;
     }
 
 private:
-    static void openLockFile(const std::string& directory, Create create)
+    // Locks the kept lock file, or else the one at the path, opened and kept.
+    void take(const std::string& directory)
     {
         LockFile& file = state().lockFile;
-        const std::string path = directory + "/registry.lock";
-        file.directory = directory;
-        file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        if (file.fd < 0 && create == Create::Directories && makeDirectories(directory))
+        if (file.fd < 0) {
+            const std::string path = directory + "/registry.lock";
+            file.directory = directory;
             file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (file.fd < 0 && m_create == Create::Directories && makeDirectories(directory))
+                file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        }
+        m_held = file.fd >= 0 && lockExclusive(file.fd);
+        if (!m_held)
+            closeFile(file.fd);
     }
 
     HiveCache& m_cache;
