@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -39,6 +40,27 @@ private:
 inline std::uint8_t Crosses(double a, double b, double level)
 {
     return static_cast<std::uint8_t>(((a < level) & (b >= level)) | ((a >= level) & (b < level)));
+}
+
+// Whether any of the `count` edges between two runs of values is crossed, by the rule of Crosses,
+// two edges per instruction: most runs a search looks at are not crossed at all, and the compiler
+// leaves the scalar loop scalar.
+template <std::size_t count>
+bool AnyCrossed(const double* a, const double* b, double level)
+{
+    using Pair = double __attribute__((vector_size(16)));
+    using PairMask = long long __attribute__((vector_size(16)));
+    static_assert(count % 2 == 0);
+    const Pair bound = {level, level};
+    PairMask any = {0, 0};
+    for (std::size_t k = 0; k < count; k += 2) {
+        Pair x;
+        Pair y;
+        std::memcpy(&x, a + k, sizeof x);
+        std::memcpy(&y, b + k, sizeof y);
+        any |= ((x < bound) & (y >= bound)) | ((x >= bound) & (y < bound));
+    }
+    return (any[0] | any[1]) != 0;
 }
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -193,10 +215,18 @@ public:
             }
             const double* slice = m_values + ix * m_nY;
             const double* next = slice + m_nY;
+            // The next slice but one: its runs are far apart in memory and each would wait alone.
+            if (ix + 2 <= x1) {
+                for (const std::size_t column : columns)
+                    __builtin_prefetch(next + m_nY + column * kTileLength);
+            }
             const std::uint8_t* marks = m_xMarks + ix * m_nY;
             for (const std::size_t column : columns) {
+                const std::size_t from = std::max(y0 + 1, column * kTileLength);
                 const std::size_t to = std::min(y1 - 1, column * kTileLength + kTileLength - 1);
-                for (std::size_t iy = std::max(y0 + 1, column * kTileLength); iy <= to; ++iy) {
+                if (to + 1 - from == kTileLength && !AnyCrossed<kTileLength>(slice + from, next + from, m_level))
+                    continue;
+                for (std::size_t iy = from; iy <= to; ++iy) {
                     if (Crosses(slice[iy], next[iy], m_level) && marks[iy] == 0)
                         StartAt({ix, iy, Heading::FallingY}, lines);
                 }
@@ -461,8 +491,9 @@ std::size_t CachedMatrix::TilesAlong(std::size_t count)
     return std::max<std::size_t>(1, (count + kTileLength - 2) / kTileLength);
 }
 
-// One end of a crossed edge lies below the level and the other at or above it.
-bool CachedMatrix::TileMayCross(std::size_t row, std::size_t column, double level) const
+// One end of a crossed edge lies below the level and the other at or above it. Inline, so that the
+// search's loop over every tile of a row is not a call per tile.
+inline bool CachedMatrix::TileMayCross(std::size_t row, std::size_t column, double level) const
 {
     const ValueRange& range = m_tileRanges[row * m_tileColumns + column];
     return range.min < level && level <= range.max;

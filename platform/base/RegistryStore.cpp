@@ -7,6 +7,7 @@
 #include "platform/base/WinError.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <sys/file.h>
 #include <sys/random.h>
@@ -82,6 +83,18 @@ struct HiveCache {
     std::uint64_t journalId = 0;
     // Where the last whole record of the journal ends.
     off_t journalEnd = 0;
+    // The journal file this process last wrote to, kept open for the next write, and which file it
+    // is: while it is open no other file can take its inode number, so a journal at the path with
+    // the same device and inode is this very file.
+    int journalFd = -1;
+    dev_t journalFdDevice = 0;
+    ino_t journalFdInode = 0;
+    // The hive's file system keeps modification times exactly as they are set, so that a time set
+    // need not be read back.
+    bool exactTimes = false;
+    // The hive as this process left it when it last released the directory lock, if it knows.
+    bool leftKnown = false;
+    FileIdentity left;
     // This process wrote to the hive since its writes were last folded into the hive and synced.
     bool unflushed = false;
     // Memory for the text of the next fold and for journal reads and records, kept so that large
@@ -90,8 +103,16 @@ struct HiveCache {
     std::string bytes;
 };
 
+// The directory lock's file, kept open between calls so that a burst of writes pays only for taking
+// and releasing the lock.
+struct LockFile {
+    std::string directory;
+    int fd = -1;
+};
+
 struct State {
     std::mutex mutex;
+    LockFile lockFile;
     std::string directoryOverride;
     std::function<void(const CString&)> hook;
     std::function<void(const std::string&)> readHook;
@@ -99,11 +120,13 @@ struct State {
 };
 
 void flushAtExit();
+void forgetInheritedFiles();
 
 State& createState()
 {
     State& created = *new State;
     std::atexit(flushAtExit);
+    pthread_atfork(nullptr, nullptr, forgetInheritedFiles);
     return created;
 }
 
@@ -204,42 +227,95 @@ bool makeDirectories(const std::string& directory)
     return isDirectory(directory);
 }
 
-// The exclusive lock every writer of the directory's hives holds, in this process and in others.
+// No other writer finished a write to the hive since this process last released the directory lock.
+bool asLeft(const HiveCache& cache)
+{
+    return cache.leftKnown && cache.loaded && cache.identity == cache.left;
+}
+
+void closeFile(int& fd)
+{
+    if (fd >= 0)
+        close(fd);
+    fd = -1;
+}
+
+bool lockExclusive(int fd)
+{
+    while (flock(fd, LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// The exclusive lock every writer of the directory's hives holds, in this process and in others,
+// taken for work on the hive of `cache`.
 class DirectoryLock {
 public:
     enum class Create { No, Directories };
 
     // With Create::Directories the directory and its parents are made when the lock file cannot be
     // opened: trying to make them on every write would cost a writer more than the write.
-    explicit DirectoryLock(const std::string& directory, Create create = Create::No)
+    DirectoryLock(const std::string& directory, HiveCache& cache, Create create = Create::No)
+        : m_cache(cache), m_create(create)
     {
+        LockFile& file = state().lockFile;
+        if (file.directory != directory)
+            closeFile(file.fd);
+        m_reused = file.fd >= 0;
         take(directory);
-        if (m_fd < 0 && create == Create::Directories && makeDirectories(directory))
-            take(directory);
     }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
     ~DirectoryLock()
     {
-        if (m_fd >= 0)
-            close(m_fd);
+        if (!m_held)
+            return;
+        m_cache.leftKnown = m_cache.loaded;
+        m_cache.left = m_cache.identity;
+        flock(state().lockFile.fd, LOCK_UN);
     }
 
-    bool Held() const { return m_fd >= 0; }
+    bool Held() const { return m_held; }
+
+    // A lock taken on a file kept from an earlier call is only sure to exclude other writers while
+    // the hive is as this process left it: once someone else changed it, the lock file may have
+    // been removed and made anew, and other processes lock the new one.
+    bool NeedsRenewal() const { return m_held && m_reused && !asLeft(m_cache); }
+
+    // Takes the lock again on the file at the path now.
+    bool Renew()
+    {
+        LockFile& file = state().lockFile;
+        const std::string directory = file.directory;
+        closeFile(file.fd);
+        m_reused = false;
+        take(directory);
+        return m_held;
+    }
 
 private:
+    // Locks the kept lock file, or else the one at the path, opened and kept.
     void take(const std::string& directory)
     {
-        m_fd = open((directory + "/registry.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-        while (m_fd >= 0 && flock(m_fd, LOCK_EX) != 0) {
-            if (errno == EINTR)
-                continue;
-            close(m_fd);
-            m_fd = -1;
+        LockFile& file = state().lockFile;
+        if (file.fd < 0) {
+            const std::string path = directory + "/registry.lock";
+            file.directory = directory;
+            file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+            if (file.fd < 0 && m_create == Create::Directories && makeDirectories(directory))
+                file.fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
         }
+        m_held = file.fd >= 0 && lockExclusive(file.fd);
+        if (!m_held)
+            closeFile(file.fd);
     }
 
-    int m_fd = -1;
+    HiveCache& m_cache;
+    Create m_create;
+    bool m_held = false;
+    bool m_reused = false;
 };
 
 // Hives and journals hold settings and server registrations: a few hundred kilobytes in years of
@@ -371,6 +447,7 @@ LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity, Ope
     cache.journalIdentity = {};
     cache.journalId = 0;
     cache.journalEnd = 0;
+    closeFile(cache.journalFd);
     cache.text.clear();
     if (identity.exists) {
         OutsideFileError refusal;
@@ -538,6 +615,17 @@ LONG load(Session& session, HiveCache& cache)
     }
 }
 
+// Brings the cached tree up to date under the directory lock.
+LONG loadLocked(Session& session, HiveCache& cache, DirectoryLock& lock)
+{
+    const LONG result = load(session, cache);
+    if (!lock.NeedsRenewal())
+        return result;
+    if (!lock.Renew())
+        return ERROR_CANTWRITE;
+    return load(session, cache);
+}
+
 // Writes the tree into the hive file, synced.
 bool writeHiveFile(HiveCache& cache)
 {
@@ -559,6 +647,7 @@ void removeJournal(HiveCache& cache)
     cache.journalIdentity = {};
     cache.journalId = 0;
     cache.journalEnd = 0;
+    closeFile(cache.journalFd);
 }
 
 // Writes the tree into the hive file, synced, and then removes the journal whose records it now
@@ -581,10 +670,10 @@ LONG flushLocked(Session& session, HiveCache& cache)
 {
     if (!cache.unflushed)
         return ERROR_SUCCESS;
-    const DirectoryLock lock(directoryOf(cache.path));
+    DirectoryLock lock(directoryOf(cache.path), cache);
     if (!lock.Held())
         return ERROR_CANTWRITE;
-    if (const LONG result = load(session, cache))
+    if (const LONG result = loadLocked(session, cache, lock))
         return result;
     const LONG result = fold(cache);
     if (result == ERROR_SUCCESS)
@@ -603,6 +692,22 @@ void usePath(Session& session, HiveCache& cache, const std::string& path)
     cache.journalPath = journalPathOf(path);
     cache.loaded = false;
     cache.unflushed = false;
+    closeFile(cache.journalFd);
+    cache.exactTimes = false;
+    cache.leftKnown = false;
+}
+
+// Opens the journal the tree follows for writing, unless the file kept from this process's last
+// write is still that journal. True when it is.
+bool openJournal(HiveCache& cache)
+{
+    const bool kept = cache.journalFd >= 0 && cache.journalFdDevice == cache.journalIdentity.device
+                   && cache.journalFdInode == cache.journalIdentity.inode;
+    if (kept)
+        return true;
+    closeFile(cache.journalFd);
+    cache.journalFd = open(cache.journalPath.c_str(), O_WRONLY | O_CLOEXEC);
+    return false;
 }
 
 // Appends the record of `changes`, already applied to the tree, to the journal; starts a journal
@@ -617,53 +722,76 @@ bool appendToJournal(HiveCache& cache, const std::vector<Change>& changes)
     if (!append)
         AppendJournalHeader(bytes, cache.base, id);
     AppendJournalRecord(bytes, changes);
-    int fd = -1;
+    // Where the hive is as this process left it, no other writer finished a write since, so the
+    // journal it kept ends where its last record does. A writer that died in its write may have
+    // left a tail past that: the new record covers it, and what is left of it fails the digest of
+    // a record, so readers stop there as they stop at any torn tail.
+    bool endKnown = false;
     if (append) {
-        fd = open(cache.journalPath.c_str(), O_WRONLY | O_CLOEXEC);
+        endKnown = openJournal(cache) && asLeft(cache);
     } else {
+        closeFile(cache.journalFd);
         if (unlink(cache.journalPath.c_str()) != 0 && errno != ENOENT)
             return false;
-        fd = open(cache.journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd >= 0)
-            fchmod(fd, 0600);
+        cache.journalFd = open(cache.journalPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (cache.journalFd >= 0)
+            fchmod(cache.journalFd, 0600);
     }
+    const int fd = cache.journalFd;
     if (fd < 0)
         return false;
     const off_t at = append ? cache.journalEnd : 0;
     struct stat status {};
     // What lies past the last whole record is a write that never finished; the new record replaces it.
-    const bool written = fstat(fd, &status) == 0 && (status.st_size == at || ftruncate(fd, at) == 0)
-                      && writeAt(fd, bytes, at) && fstat(fd, &status) == 0;
+    const bool cut = endKnown || (fstat(fd, &status) == 0 && (status.st_size == at || ftruncate(fd, at) == 0));
+    const bool written = cut && writeAt(fd, bytes, at);
     if (!written) {
         if (append)
             (void)ftruncate(fd, at);
         else
             unlink(cache.journalPath.c_str());
-    }
-    close(fd);
-    if (!written)
+        closeFile(cache.journalFd);
         return false;
+    }
     cache.journal = JournalState::Current;
-    cache.journalIdentity = identityOf(status);
+    // The modification time is one from before the write, so that a reader of this process that
+    // finds the journal changed reads its header again rather than trust it unchanged.
+    if (!endKnown) {
+        cache.journalIdentity = identityOf(status);
+        cache.journalFdDevice = status.st_dev;
+        cache.journalFdInode = status.st_ino;
+    }
+    cache.journalIdentity.size = at + static_cast<off_t>(bytes.size());
     cache.journalId = id;
-    cache.journalEnd = status.st_size;
+    cache.journalEnd = cache.journalIdentity.size;
     return true;
 }
 
 // Moves the modification time of the hive file on, so that readers of other processes look at the
 // journal. False when the hive has no file or its time did not move: a file system that keeps
-// coarse times may round the new one back to the old.
+// coarse times may round the new one back to the old. Where the first time set reads back exactly,
+// later ones are trusted to.
 bool announceAppend(HiveCache& cache)
 {
     if (!cache.identity.exists)
         return false;
-    const timespec times[2] = {{0, UTIME_OMIT}, nextModificationTime(cache.identity)};
-    struct stat status {};
-    if (utimensat(AT_FDCWD, cache.path.c_str(), times, 0) != 0 || stat(cache.path.c_str(), &status) != 0)
+    const timespec time = nextModificationTime(cache.identity);
+    const timespec times[2] = {{0, UTIME_OMIT}, time};
+    if (utimensat(AT_FDCWD, cache.path.c_str(), times, 0) != 0)
         return false;
-    const FileIdentity moved = identityOf(status);
-    if (!sameFile(moved, cache.identity) || moved == cache.identity)
-        return false;
+    FileIdentity moved = cache.identity;
+    moved.mtimeSeconds = time.tv_sec;
+    moved.mtimeNanoseconds = time.tv_nsec;
+    if (!cache.exactTimes) {
+        struct stat status {};
+        if (stat(cache.path.c_str(), &status) != 0)
+            return false;
+        const FileIdentity stored = identityOf(status);
+        if (!sameFile(stored, cache.identity) || stored == cache.identity)
+            return false;
+        cache.exactTimes = stored == moved;
+        moved = stored;
+    }
     cache.identity = moved;
     return true;
 }
@@ -673,6 +801,16 @@ void flushAtExit()
     Session session;
     for (HiveCache& cache : state().caches)
         flushLocked(session, cache);
+}
+
+// A child shares the open files of its parent, and with them the parent's hold on the directory
+// lock: it must open its own.
+void forgetInheritedFiles()
+{
+    State& shared = state();
+    closeFile(shared.lockFile.fd);
+    for (HiveCache& cache : shared.caches)
+        closeFile(cache.journalFd);
 }
 
 } // namespace
@@ -732,10 +870,10 @@ LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<
         if (directory.empty())
             return ERROR_CANTOPEN;
         usePath(session, cache, hivePath(directory, hive));
-        const DirectoryLock lock(directory, DirectoryLock::Create::Directories);
+        DirectoryLock lock(directory, cache, DirectoryLock::Create::Directories);
         if (!lock.Held())
             return ERROR_CANTWRITE;
-        if (const LONG result = load(session, cache))
+        if (const LONG result = loadLocked(session, cache, lock))
             return result;
         std::vector<Change> changes;
         const LONG planned = plan(cache.root, changes);

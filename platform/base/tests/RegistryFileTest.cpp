@@ -659,3 +659,78 @@ TEST_F(RegistryFileTest, SpecialFilesAsHiveOrJournalAreRefusedWithoutWaiting)
         }
     }
 }
+
+namespace {
+
+// Where this process's open files named `path` point: the path itself, or the path marked deleted.
+std::vector<std::string> openFilesNamed(const std::filesystem::path& path)
+{
+    std::vector<std::string> targets;
+    for (const std::filesystem::directory_entry& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::string target = std::filesystem::read_symlink(fd.path(), error).string();
+        if (!error && target.starts_with(path.string()))
+            targets.push_back(target);
+    }
+    return targets;
+}
+
+} // namespace
+
+// A writer keeps the lock file open from one write to the next. Once another writer has written
+// under a lock file made in place of a removed one, the first must lock that new file too, or both
+// would append to the journal at once.
+TEST_F(RegistryFileTest, AWriterLocksTheLockFileOtherWritersUse)
+{
+    HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Lock");
+    ASSERT_EQ(SetDword(key, "first", 1), ERROR_SUCCESS);
+    const std::filesystem::path lockFile = Directory() / "registry.lock";
+    ASSERT_TRUE(std::filesystem::remove(lockFile));
+
+    Gate gate;
+    ChildProcess other(gate, [key] { return SetDword(key, "second", 2) == ERROR_SUCCESS ? 0 : 1; });
+    gate.Open();
+    ASSERT_EQ(other.Wait(), 0);
+    ASSERT_EQ(SetDword(key, "third", 3), ERROR_SUCCESS);
+
+    EXPECT_EQ(openFilesNamed(lockFile), std::vector<std::string>{lockFile.string()});
+    EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"first", "second", "third"}));
+    RegCloseKey(key);
+}
+
+// A writer killed in the middle of its write leaves a tail behind the last whole record, unannounced.
+// A process that kept the journal open from its own last write covers it with its next record, and
+// readers and the next fold pass over what is left of it.
+TEST_F(RegistryFileTest, ATailLeftByAKilledWriterIsCoveredByTheNextWrite)
+{
+    std::string record;
+    vell::registry::AppendJournalRecord(record, {{vell::registry::Change::Kind::SetValue,
+                                                  {"Software", "Torn"}, "a value of a long name", REG_DWORD,
+                                                  {1, 0, 0, 0}}});
+    std::string flipped = record;
+    flipped.back() = static_cast<char>(flipped.back() ^ 1);
+    const struct Row {
+        const char* name;
+        std::string tail;
+    } rows[] = {{"record cut short", record.substr(0, record.size() - 1)}, {"bad digest", flipped}};
+    const std::filesystem::path base = Directory();
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    for (const Row& row : rows) {
+        UseDirectory(base / row.name);
+        HKEY key = CreateKey(HKEY_CURRENT_USER, "Software\\Torn");
+        ASSERT_EQ(SetDword(key, "a", 1), ERROR_SUCCESS);
+        ASSERT_EQ(SetDword(key, "b", 2), ERROR_SUCCESS);
+        std::ofstream(journalOf(HivePath()), std::ios::binary | std::ios::app) << row.tail;
+
+        ASSERT_EQ(SetDword(key, "c", 3), ERROR_SUCCESS) << row.name;
+        ReopenFromCopy();
+        EXPECT_EQ(ValueNames(key), (std::vector<std::string>{"a", "b", "c"})) << row.name;
+        ASSERT_EQ(SetDword(key, "d", 4), ERROR_SUCCESS) << row.name;
+        RegCloseKey(key);
+        EXPECT_EQ(valueNamesInHiveFile(HivePath(), {"Software", "Torn"}),
+                  (std::vector<std::string>{"a", "b", "c", "d"}))
+            << row.name;
+    }
+    EXPECT_EQ(diagnostics, std::vector<CString>{});
+}
