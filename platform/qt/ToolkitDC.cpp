@@ -591,32 +591,43 @@ bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints,
         reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
     };
     // Vertical lines, most of a dense curve, and horizontal ones, the grids, fill their column or
-    // row at once; the end pixel stays out.
-    const auto segment = [&](POINT from, POINT to) {
-        if (checkClip || (from.x != to.x && from.y != to.y)) {
-            raster::WalkLine(from, to, window, plot);
-            return;
-        }
+    // row at once, within each rectangle of the clip; the end pixel stays out.
+    const auto straight = [&](POINT from, POINT to, const RECT& within) {
         if (from.y == to.y) {
-            if (from.y < window.top || from.y >= window.bottom || from.x == to.x)
+            if (from.y < within.top || from.y >= within.bottom || from.x == to.x)
                 return;
             const long long left = from.x < to.x ? from.x : static_cast<long long>(to.x) + 1;
             const long long right = from.x < to.x ? static_cast<long long>(to.x) - 1 : from.x;
             QRgb* const row = reinterpret_cast<QRgb*>(bits + from.y * stride);
-            const long long first = std::max<long long>(left, window.left);
-            const long long last = std::min<long long>(right, window.right - 1);
+            const long long first = std::max<long long>(left, within.left);
+            const long long last = std::min<long long>(right, within.right - 1);
             for (long long x = first; x <= last; ++x)
                 row[x] = ink;
             return;
         }
-        if (from.x < window.left || from.x >= window.right || from.y == to.y)
+        if (from.x < within.left || from.x >= within.right)
             return;
         const long long top = from.y < to.y ? from.y : static_cast<long long>(to.y) + 1;
         const long long bottom = from.y < to.y ? static_cast<long long>(to.y) - 1 : from.y;
-        const long long first = std::max<long long>(top, window.top);
-        const long long last = std::min<long long>(bottom, window.bottom - 1);
+        const long long first = std::max<long long>(top, within.top);
+        const long long last = std::min<long long>(bottom, within.bottom - 1);
         for (long long y = first; y <= last; ++y)
             reinterpret_cast<QRgb*>(bits + y * stride)[from.x] = ink;
+    };
+    const auto segment = [&](POINT from, POINT to) {
+        if (from.x != to.x && from.y != to.y) {
+            raster::WalkLine(from, to, window, plot);
+            return;
+        }
+        if (!checkClip) {
+            straight(from, to, window);
+            return;
+        }
+        for (const RECT& part : clip->Rects()) {
+            RECT within{};
+            if (IntersectRect(&within, &part, &window))
+                straight(from, to, within);
+        }
     };
     for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
         segment(devicePoints[i], devicePoints[i + 1]);
