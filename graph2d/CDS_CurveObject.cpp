@@ -45,8 +45,8 @@ int visitStep(int count, BOOL fast)
 // Columns are found from the x values where they can be: columnEnd(column) is an x value below
 // which every x not below the run's first lies in that column (NaN where there is none), so that
 // sorted data needs no column computed for most points. xValue(i), pixelX(i), pixelY(i) and key(i)
-// are point i's; plainEnd(next, from, before) is an index from `next` on up to which every point's x
-// lies plainly in [from, before); foldKeys(begin, end, highest, lowest) widens the extremes by the
+// are point i's; plainEnd(next, from, before, guess) is an index from `next` on up to which every
+// point's x lies plainly in [from, before), looked for first near the guess; foldKeys(begin, end, highest, lowest) widens the extremes by the
 // keys of the points in [begin, end).
 template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey,
           typename PlainEnd, typename FoldKeys>
@@ -59,6 +59,8 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         if (reduced.empty() || reduced.back().x != p.x || reduced.back().y != p.y)
             reduced.push_back(p);
     };
+    // Columns of evenly spaced data hold about as many points as the one before.
+    int previousRun = 0;
     for (int start = 0; start < count;) {
         const int column = pixelX(start);
         const double from = xValue(start);
@@ -68,7 +70,8 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         int last = start;
         int next = start + step;
         if (step == 1 && !std::isnan(before)) {
-            const int end = plainEnd(next, from, before);
+            const int end = plainEnd(next, from, before, next + previousRun);
+            previousRun = end - next;
             if (end > next) {
                 foldKeys(next, end, highestKey, lowestKey);
                 last = end - 1;
@@ -119,14 +122,26 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
 }
 
 // An index from `next` on up to which every x lies in [from, before). Ascending x values without
-// gaps give the exact end by a search that widens from `next`, so a column of a long curve costs a
-// few probes and no pass over its x values; other data is scanned a block at a time, as far as whole
-// blocks lie plainly inside, and the caller's single steps finish the column.
-int PlainRunEnd(const double* xs, int count, bool ascending, int next, double from, double before)
+// gaps give the exact end: a few steps from the guess where the data is evenly spaced, else by a
+// search that widens from `next`, so a column of a long curve costs a few probes and no pass over
+// its x values. Other data is scanned a block at a time, as far as whole blocks lie plainly inside,
+// and the caller's single steps finish the column.
+int PlainRunEnd(const double* xs, int count, bool ascending, int next, double from, double before, int guess)
 {
     if (ascending) {
         if (next >= count || !(xs[next] < before))
             return next;
+        // Both sides of the guess are looked at, so that it gives the end only where it is one.
+        constexpr int kNearby = 4;
+        if (guess > next && guess <= count) {
+            int end = guess;
+            for (int steps = 0; steps < kNearby && end < count && xs[end] < before; ++steps)
+                ++end;
+            for (int steps = 0; steps < kNearby && end > next + 1 && !(xs[end - 1] < before); ++steps)
+                --end;
+            if ((end == count || !(xs[end] < before)) && xs[end - 1] < before)
+                return end;
+        }
         int inside = next;
         int beyond = count;
         for (int width = 1; inside + width < count; width *= 2) {
@@ -460,8 +475,8 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
         const auto pixelX = [&](int i) { return toX(m_x[static_cast<size_t>(i)]); };
         const auto columnEnd = [&](int column) { return toX.ColumnEnd(column); };
         const auto pixelY = [&](int i) { return toY(m_y[static_cast<size_t>(i)]); };
-        const auto plainEnd = [=](int next, double from, double before) {
-            return PlainRunEnd(xs, count, ascending, next, from, before);
+        const auto plainEnd = [=](int next, double from, double before, int guess) {
+            return PlainRunEnd(xs, count, ascending, next, from, before, guess);
         };
         const int direction = display->GetYAxis()->IsHorizontal() ? 0 : toY.Direction();
         if (direction == 0) {
