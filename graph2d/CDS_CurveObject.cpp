@@ -46,8 +46,8 @@ int visitStep(int count, BOOL fast)
 // which every x not below the run's first lies in that column (NaN where there is none), so that
 // sorted data needs no column computed for most points. xValue(i), pixelX(i), pixelY(i) and key(i)
 // are point i's; plainEnd(next, from, before, guess) is an index from `next` on up to which every
-// point's x lies plainly in [from, before), looked for first near the guess; foldKeys(begin, end, highest, lowest) widens the extremes by the
-// keys of the points in [begin, end).
+// point's x lies plainly in [from, before), looked for first near the guess; foldKeys(begin, end,
+// highest, lowest) widens the extremes by the keys of the points in [begin, end).
 template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey,
           typename PlainEnd, typename FoldKeys>
 std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixelX, ColumnEnd columnEnd, PixelY pixelY,
