@@ -339,9 +339,18 @@ void CCustomGraphView::DrawGraph(CDC* dc, BOOL printing)
 
     CGD_2DGraph& plot = *m_pControl->GetPlot();
     const CRect plotRect = plot.GetPlotRect();
-    dc->FillSolidRect(&plotRect, kPlotColour);
-    dc->DrawFocusRect(&plotRect);
-    plot.Draw(dc);
+    if (printing || !WillRedrawCurves(plotRect)) {
+        dc->FillSolidRect(&plotRect, kPlotColour);
+        dc->DrawFocusRect(&plotRect);
+        plot.Draw(dc);
+    } else {
+        // Curves drawn anew on screen cover the plot with their background and draw its scales
+        // again: only what lies around the plot is drawn now, and is drawn over once more.
+        const int saved = dc->SaveDC();
+        dc->ExcludeClipRect(&plotRect);
+        plot.Draw(dc);
+        dc->RestoreDC(saved);
+    }
 
     DrawCurves(dc, printing);
 
@@ -424,6 +433,11 @@ BOOL CCustomGraphView::CanCopyCurveImage(const CRect& plot) const
     return m_curveImage.GetSafeHandle() && m_curveImageRect == plot && !plot.IsRectEmpty();
 }
 
+bool CCustomGraphView::WillRedrawCurves(const CRect& plot) const
+{
+    return m_bRedraw || !CanCopyCurveImage(plot);
+}
+
 void CCustomGraphView::CopyCurveImageTo(CDC* dc, const CRect& plot)
 {
     CDC image;
@@ -457,7 +471,7 @@ void CCustomGraphView::DrawCurves(CDC* dc, BOOL printing)
 {
     CGD_2DGraph& plot = *m_pControl->GetPlot();
     const CRect plotRect = plot.GetPlotRect();
-    if (!m_bRedraw && !printing && CanCopyCurveImage(plotRect)) {
+    if (!printing && !WillRedrawCurves(plotRect)) {
         CopyCurveImageTo(dc, plotRect);
         return;
     }

@@ -166,6 +166,8 @@ private:
     static void MoveFloatingHome(CGD_DockingWnd& window);
     void DrawCurves(CDC* dc, BOOL printing);
     BOOL CanCopyCurveImage(const CRect& plot) const;
+    // Whether the next screen drawing renders the curves instead of copying the kept image.
+    bool WillRedrawCurves(const CRect& plot) const;
     void CopyCurveImageTo(CDC* dc, const CRect& plot);
     void KeepCurveImage(CDC* dc, const CRect& plot);
     // The graph as drawn on the screen, in a new bitmap of the client size.

@@ -7,6 +7,7 @@
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 namespace graph2d {
@@ -304,11 +305,23 @@ void CDS_CurveMgr::AssignColourIndexes()
 
 void CDS_CurveMgr::DrawAll(CDC* dc, BOOL fast)
 {
+    // The progress is drawn onto the window at once: for many short curves, drawing it after each
+    // would cost more than the curves. It shows after the first curve, at most once an interval,
+    // and after the last, which is what stays on screen.
+    using Clock = std::chrono::steady_clock;
+    constexpr auto kProgressInterval = std::chrono::milliseconds(40);
+    Clock::time_point shown;
     POSITION position = m_curves.GetHeadPosition();
     for (int index = 0; index < m_count && position; ++index) {
         m_curves.GetNext(position)->Draw(dc, fast);
         if (fast || !m_view)
             continue;
+        const bool first = index == 0;
+        const bool last = index + 1 == m_count || !position;
+        const Clock::time_point now = Clock::now();
+        if (!first && !last && now - shown < kProgressInterval)
+            continue;
+        shown = now;
         CString text;
         text.Format("Calculating %d Curves...", m_count);
         m_view->ShowProgress(text, static_cast<int>(static_cast<double>(index) / m_count * 100.0));

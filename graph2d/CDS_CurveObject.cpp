@@ -45,12 +45,13 @@ int visitStep(int count, BOOL fast)
 // Columns are found from the x values where they can be: columnEnd(column) is an x value below
 // which every x not below the run's first lies in that column (NaN where there is none), so that
 // sorted data needs no column computed for most points. xValue(i), pixelX(i), pixelY(i) and key(i)
-// are point i's; xPair(i) and keyPair(i) are the x values and keys of points i and i + 1 in one
-// vector register.
+// are point i's; plainEnd(next, from, before, guess) is an index from `next` on up to which every
+// point's x lies plainly in [from, before), looked for first near the guess; foldKeys(begin, end,
+// highest, lowest) widens the extremes by the keys of the points in [begin, end).
 template <typename XValue, typename PixelX, typename ColumnEnd, typename PixelY, typename Key, typename RowOfKey,
-          typename XPair, typename KeyPair>
+          typename PlainEnd, typename FoldKeys>
 std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixelX, ColumnEnd columnEnd, PixelY pixelY,
-                                 Key key, RowOfKey rowOfKey, XPair xPair, KeyPair keyPair)
+                                 Key key, RowOfKey rowOfKey, PlainEnd plainEnd, FoldKeys foldKeys)
 {
     std::vector<POINT> reduced;
     reduced.reserve(std::min<size_t>(static_cast<size_t>(count / step) + 1, 8192));
@@ -58,6 +59,8 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         if (reduced.empty() || reduced.back().x != p.x || reduced.back().y != p.y)
             reduced.push_back(p);
     };
+    // Columns of evenly spaced data hold about as many points as the one before.
+    int previousRun = 0;
     for (int start = 0; start < count;) {
         const int column = pixelX(start);
         const double from = xValue(start);
@@ -67,40 +70,12 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         int last = start;
         int next = start + step;
         if (step == 1 && !std::isnan(before)) {
-            // Consecutive points a block at a time while the whole block lies plainly in the column,
-            // two to a vector register and with the extremes of each lane kept apart: no branch
-            // per point and no chain of comparisons through every point.
-            constexpr int kBlock = 8;
-            constexpr int kLanes = kBlock / 2;
-            __m128d highest[kLanes];
-            __m128d lowest[kLanes];
-            std::fill(std::begin(highest), std::end(highest), _mm_set1_pd(highestKey));
-            std::fill(std::begin(lowest), std::end(lowest), _mm_set1_pd(lowestKey));
-            const __m128d lower = _mm_set1_pd(from);
-            const __m128d upper = _mm_set1_pd(before);
-            constexpr int kBothInside = 3;
-            for (; next + kBlock <= count; next += kBlock) {
-                // All ones unless the run's first x is not a number, which nothing lies plainly beside.
-                __m128d inside = _mm_cmpeq_pd(lower, lower);
-                for (int k = 0; k < kBlock; k += 2) {
-                    const __m128d x = xPair(next + k);
-                    inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(x, lower), _mm_cmplt_pd(x, upper)));
-                }
-                if (_mm_movemask_pd(inside) != kBothInside)
-                    break;
-                for (int k = 0; k < kLanes; ++k) {
-                    const __m128d keys = keyPair(next + 2 * k);
-                    highest[k] = _mm_max_pd(highest[k], keys);
-                    lowest[k] = _mm_min_pd(lowest[k], keys);
-                }
-                last = next + kBlock - 1;
-            }
-            for (int k = 0; k < kLanes; ++k) {
-                alignas(16) double lanes[2];
-                _mm_store_pd(lanes, highest[k]);
-                highestKey = std::max({highestKey, lanes[0], lanes[1]});
-                _mm_store_pd(lanes, lowest[k]);
-                lowestKey = std::min({lowestKey, lanes[0], lanes[1]});
+            const int end = plainEnd(next, from, before, next + previousRun);
+            previousRun = end - next;
+            if (end > next) {
+                foldKeys(next, end, highestKey, lowestKey);
+                last = end - 1;
+                next = end;
             }
         }
         // Two points at a time while both lie plainly in the column, with an extreme of each half,
@@ -144,6 +119,89 @@ std::vector<POINT> ReduceColumns(int count, int step, XValue xValue, PixelX pixe
         start = next;
     }
     return reduced;
+}
+
+// An index from `next` on up to which every x lies in [from, before). Ascending x values without
+// gaps give the exact end: a few steps from the guess where the data is evenly spaced, else by a
+// search that widens from `next`, so a column of a long curve costs a few probes and no pass over
+// its x values. Other data is scanned a block at a time, as far as whole blocks lie plainly inside,
+// and the caller's single steps finish the column.
+int PlainRunEnd(const double* xs, int count, bool ascending, int next, double from, double before, int guess)
+{
+    if (ascending) {
+        if (next >= count || !(xs[next] < before))
+            return next;
+        // Both sides of the guess are looked at, so that it gives the end only where it is one.
+        constexpr int kNearby = 4;
+        if (guess > next && guess <= count) {
+            int end = guess;
+            for (int steps = 0; steps < kNearby && end < count && xs[end] < before; ++steps)
+                ++end;
+            for (int steps = 0; steps < kNearby && end > next + 1 && !(xs[end - 1] < before); ++steps)
+                --end;
+            if ((end == count || !(xs[end] < before)) && xs[end - 1] < before)
+                return end;
+        }
+        int inside = next;
+        int beyond = count;
+        for (int width = 1; inside + width < count; width *= 2) {
+            if (!(xs[inside + width] < before)) {
+                beyond = inside + width;
+                break;
+            }
+            inside += width;
+        }
+        return static_cast<int>(std::partition_point(xs + inside + 1, xs + beyond, [before](double x) { return x < before; })
+                                - xs);
+    }
+    constexpr int kBlock = 8;
+    constexpr int kBothInside = 3;
+    const __m128d lower = _mm_set1_pd(from);
+    const __m128d upper = _mm_set1_pd(before);
+    for (; next + kBlock <= count; next += kBlock) {
+        // All ones unless the run's first x is not a number, which nothing lies plainly beside.
+        __m128d inside = _mm_cmpeq_pd(lower, lower);
+        for (int k = 0; k < kBlock; k += 2) {
+            const __m128d x = _mm_loadu_pd(xs + next + k);
+            inside = _mm_and_pd(inside, _mm_and_pd(_mm_cmpge_pd(x, lower), _mm_cmplt_pd(x, upper)));
+        }
+        if (_mm_movemask_pd(inside) != kBothInside)
+            break;
+    }
+    return next;
+}
+
+// Widens highest and lowest by the keys of the points in [begin, end), two to a vector register
+// (keyPair(i) holds the keys of points i and i + 1) and with the extremes of each lane kept apart:
+// no branch per point and no chain of comparisons through every point.
+template <typename Key, typename KeyPair>
+void FoldKeyRange(int begin, int end, Key key, KeyPair keyPair, double& highest, double& lowest)
+{
+    constexpr int kLanes = 4;
+    __m128d highs[kLanes];
+    __m128d lows[kLanes];
+    std::fill(std::begin(highs), std::end(highs), _mm_set1_pd(highest));
+    std::fill(std::begin(lows), std::end(lows), _mm_set1_pd(lowest));
+    int i = begin;
+    for (; i + 2 * kLanes <= end; i += 2 * kLanes) {
+        for (int k = 0; k < kLanes; ++k) {
+            const __m128d keys = keyPair(i + 2 * k);
+            highs[k] = _mm_max_pd(highs[k], keys);
+            lows[k] = _mm_min_pd(lows[k], keys);
+        }
+    }
+    for (int k = 0; k < kLanes; ++k) {
+        alignas(16) double lanes[2];
+        _mm_store_pd(lanes, highs[k]);
+        highest = std::max({highest, lanes[0], lanes[1]});
+        _mm_store_pd(lanes, lows[k]);
+        lowest = std::min({lowest, lanes[0], lanes[1]});
+    }
+    for (; i < end; ++i) {
+        const double k = key(i);
+        highest = std::max(highest, k);
+        lowest = std::min(lowest, k);
+    }
 }
 
 bool IsSolidThinPen(CPen& pen)
@@ -352,6 +410,9 @@ void CDS_CurveObject::DeriveDisplayedPoints(int xType, int yType)
 void CDS_CurveObject::ComputeExtent()
 {
     m_extent = Extent();
+    m_xAscending = std::none_of(m_x.begin(), m_x.end(), [](double x) { return std::isnan(x); })
+        && std::is_sorted(m_x.begin(), m_x.end());
+    m_yHasGaps = std::any_of(m_y.begin(), m_y.end(), [](double y) { return std::isnan(y); });
     if (m_x.empty())
         return;
     m_extent = {m_x[0], m_y[0], m_x[0], m_y[0]};
@@ -408,18 +469,25 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
     std::vector<POINT> points;
     if (polyline) {
         const double* const xs = m_x.data();
+        const int count = GetCount();
+        const bool ascending = m_xAscending;
         const auto xValue = [=](int i) { return xs[i]; };
         const auto pixelX = [&](int i) { return toX(m_x[static_cast<size_t>(i)]); };
         const auto columnEnd = [&](int column) { return toX.ColumnEnd(column); };
         const auto pixelY = [&](int i) { return toY(m_y[static_cast<size_t>(i)]); };
-        const auto xPair = [=](int i) { return _mm_loadu_pd(xs + i); };
+        const auto plainEnd = [=](int next, double from, double before, int guess) {
+            return PlainRunEnd(xs, count, ascending, next, from, before, guess);
+        };
         const int direction = display->GetYAxis()->IsHorizontal() ? 0 : toY.Direction();
         if (direction == 0) {
             // Rows not plainly ordered by value: the key is the row itself, upwards.
             const auto key = [&](int i) { return -double(pixelY(i)); };
             points = ReduceColumns(
-                GetCount(), step, xValue, pixelX, columnEnd, pixelY, key, [](double k) { return static_cast<int>(-k); },
-                xPair, [&](int i) { return _mm_set_pd(key(i + 1), key(i)); });
+                count, step, xValue, pixelX, columnEnd, pixelY, key, [](double k) { return static_cast<int>(-k); },
+                plainEnd, [&](int begin, int end, double& highest, double& lowest) {
+                    FoldKeyRange(begin, end, key, [&](int i) { return _mm_set_pd(key(i + 1), key(i)); }, highest,
+                                 lowest);
+                });
         } else {
             // The key is the value, turned as the axis runs. A value that is not a number has its
             // row above every other on a linear axis and with the non-positive ones on a
@@ -430,17 +498,28 @@ BOOL CDS_CurveObject::Draw(CDC* dc, BOOL fast)
             const double* const ys = m_y.data();
             const __m128d turns = _mm_set1_pd(turn);
             const __m128d notANumbers = _mm_set1_pd(notANumber);
+            const auto key = [=](int i) {
+                const double value = ys[i];
+                return std::isnan(value) ? notANumber : turn * value;
+            };
+            const bool gaps = m_yHasGaps;
             points = ReduceColumns(
-                GetCount(), step, xValue, pixelX, columnEnd, pixelY,
-                [=](int i) {
-                    const double value = ys[i];
-                    return std::isnan(value) ? notANumber : turn * value;
-                },
-                [&](double k) { return toY(turn * k); }, xPair,
-                [=](int i) {
-                    const __m128d values = _mm_loadu_pd(ys + i);
-                    const __m128d missing = _mm_cmpunord_pd(values, values);
-                    return _mm_or_pd(_mm_and_pd(missing, notANumbers), _mm_andnot_pd(missing, _mm_mul_pd(turns, values)));
+                count, step, xValue, pixelX, columnEnd, pixelY, key, [&](double k) { return toY(turn * k); }, plainEnd,
+                [=](int begin, int end, double& highest, double& lowest) {
+                    if (!gaps) {
+                        FoldKeyRange(begin, end, key, [=](int i) { return _mm_mul_pd(turns, _mm_loadu_pd(ys + i)); },
+                                     highest, lowest);
+                        return;
+                    }
+                    FoldKeyRange(
+                        begin, end, key,
+                        [=](int i) {
+                            const __m128d values = _mm_loadu_pd(ys + i);
+                            const __m128d missing = _mm_cmpunord_pd(values, values);
+                            return _mm_or_pd(_mm_and_pd(missing, notANumbers),
+                                             _mm_andnot_pd(missing, _mm_mul_pd(turns, values)));
+                        },
+                        highest, lowest);
                 });
         }
     } else {

@@ -152,6 +152,10 @@ private:
     std::vector<double> m_sourceX;
     std::vector<double> m_sourceY;
     Extent m_extent;
+    // Kept with the extent, so that drawing checks the data once and not at every point: x values
+    // without gaps in ascending order let a column's points be found by search.
+    bool m_xAscending = true;
+    bool m_yHasGaps = false;
 };
 
 } // namespace graph2d

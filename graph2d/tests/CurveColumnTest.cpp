@@ -33,8 +33,10 @@ struct Series {
     int scaleType = CGD_Axis::kScaleLinear;
     double minimum = -1.2;
     double maximum = 1.2;
-    // The x values run backwards, so that no column is found from the x values.
-    bool descending = false;
+    // Where point i of count lies along the X axis [0, 1]: evenly spaced forwards unless given.
+    double (*x)(int i, int count) = [](int i, int count) {
+        return count == 1 ? 0.5 : static_cast<double>(i) / (count - 1);
+    };
 };
 
 std::vector<POINT> PixelsOf(const CGD_2DGraphDisplay& display, const std::vector<double>& x, const std::vector<double>& y)
@@ -91,9 +93,20 @@ TEST(CurveColumnTest, ReducedColumnsDrawThePixelsOfEveryPoint)
              return std::pow(10.0, std::uniform_real_distribution<double>(-3.0, 3.0)(random));
          },
          CGD_Axis::kScaleLogarithmic, 0.01, 100.0},
+        // Backwards, so that no column is found from the x values.
         {"unsorted x", 30000,
          [](int, std::mt19937& random) { return std::uniform_real_distribution<double>(-1.0, 1.0)(random); },
-         CGD_Axis::kScaleLinear, -1.2, 1.2, true},
+         CGD_Axis::kScaleLinear, -1.2, 1.2, [](int i, int count) { return 1.0 - static_cast<double>(i) / (count - 1); }},
+        // Forwards, but with a gap that keeps the columns from being found by search.
+        {"ascending x with a missing value", 30000,
+         [](int, std::mt19937& random) { return std::uniform_real_distribution<double>(-1.0, 1.0)(random); },
+         CGD_Axis::kScaleLinear, -1.2, 1.2,
+         [](int i, int count) {
+             return i == count / 3 ? std::numeric_limits<double>::quiet_NaN() : static_cast<double>(i) / (count - 1);
+         }},
+        {"ascending x in repeated values", 30000,
+         [](int, std::mt19937& random) { return std::uniform_real_distribution<double>(-1.0, 1.0)(random); },
+         CGD_Axis::kScaleLinear, -1.2, 1.2, [](int i, int count) { return static_cast<double>(i / 7) / (count / 7); }},
     };
     CGD_PenManager::ViewReference pens;
     for (const Series& s : series) {
@@ -101,8 +114,7 @@ TEST(CurveColumnTest, ReducedColumnsDrawThePixelsOfEveryPoint)
         std::mt19937 random(1234);
         std::vector<double> x, y;
         for (int i = 0; i < s.count; ++i) {
-            const double along = s.count == 1 ? 0.5 : static_cast<double>(i) / (s.count - 1);
-            x.push_back(s.descending ? 1.0 - along : along);
+            x.push_back(s.x(i, s.count));
             y.push_back(s.y(i, random));
         }
         CGD_2DGraph plot;

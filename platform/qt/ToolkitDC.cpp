@@ -591,32 +591,43 @@ bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints,
         reinterpret_cast<QRgb*>(bits + y * stride)[x] = ink;
     };
     // Vertical lines, most of a dense curve, and horizontal ones, the grids, fill their column or
-    // row at once; the end pixel stays out.
-    const auto segment = [&](POINT from, POINT to) {
-        if (checkClip || (from.x != to.x && from.y != to.y)) {
-            raster::WalkLine(from, to, window, plot);
-            return;
-        }
+    // row at once, within each rectangle of the clip; the end pixel stays out.
+    const auto straight = [&](POINT from, POINT to, const RECT& within) {
         if (from.y == to.y) {
-            if (from.y < window.top || from.y >= window.bottom || from.x == to.x)
+            if (from.y < within.top || from.y >= within.bottom || from.x == to.x)
                 return;
             const long long left = from.x < to.x ? from.x : static_cast<long long>(to.x) + 1;
             const long long right = from.x < to.x ? static_cast<long long>(to.x) - 1 : from.x;
             QRgb* const row = reinterpret_cast<QRgb*>(bits + from.y * stride);
-            const long long first = std::max<long long>(left, window.left);
-            const long long last = std::min<long long>(right, window.right - 1);
+            const long long first = std::max<long long>(left, within.left);
+            const long long last = std::min<long long>(right, within.right - 1);
             for (long long x = first; x <= last; ++x)
                 row[x] = ink;
             return;
         }
-        if (from.x < window.left || from.x >= window.right || from.y == to.y)
+        if (from.x < within.left || from.x >= within.right)
             return;
         const long long top = from.y < to.y ? from.y : static_cast<long long>(to.y) + 1;
         const long long bottom = from.y < to.y ? static_cast<long long>(to.y) - 1 : from.y;
-        const long long first = std::max<long long>(top, window.top);
-        const long long last = std::min<long long>(bottom, window.bottom - 1);
+        const long long first = std::max<long long>(top, within.top);
+        const long long last = std::min<long long>(bottom, within.bottom - 1);
         for (long long y = first; y <= last; ++y)
             reinterpret_cast<QRgb*>(bits + y * stride)[from.x] = ink;
+    };
+    const auto segment = [&](POINT from, POINT to) {
+        if (from.x != to.x && from.y != to.y) {
+            raster::WalkLine(from, to, window, plot);
+            return;
+        }
+        if (!checkClip) {
+            straight(from, to, window);
+            return;
+        }
+        for (const RECT& part : clip->Rects()) {
+            RECT within{};
+            if (IntersectRect(&within, &part, &window))
+                straight(from, to, within);
+        }
     };
     for (std::size_t i = 0; i + 1 < devicePoints.size(); ++i)
         segment(devicePoints[i], devicePoints[i + 1]);
@@ -1388,7 +1399,8 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
     const DWORD sourceKey = RGB(GetBValue(sourceBackground), GetGValue(sourceBackground), GetRValue(sourceBackground));
     // The source columns once per blit, not once per pixel; -1 where the source has none.
     std::vector<int> sourceColumns;
-    QImage sourceRgb;
+    QImage converted;
+    const QImage* sourceRgb = source;
     if (source) {
         sourceColumns.resize(static_cast<std::size_t>(visible.width()));
         for (int x = visible.left(); x <= visible.right(); ++x) {
@@ -1397,10 +1409,11 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
                 sx < 0 || sx >= source->width() ? -1 : static_cast<int>(sx);
         }
         const QImage::Format format = source->format();
-        sourceRgb = format == QImage::Format_RGB32 || format == QImage::Format_ARGB32
-                || format == QImage::Format_ARGB32_Premultiplied
-            ? *source
-            : source->convertToFormat(QImage::Format_ARGB32);
+        if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+            && format != QImage::Format_ARGB32_Premultiplied) {
+            converted = source->convertToFormat(QImage::Format_ARGB32);
+            sourceRgb = &converted;
+        }
     }
     std::vector<std::pair<int, int>> spans;
     // A plain copy of pixels one to one is row copies: the views' back buffers and kept pictures.
@@ -1409,16 +1422,16 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
     if (plainCopy) {
         for (int y = visible.top(); y <= visible.bottom(); ++y) {
             const long long sy = sampling.SourceY(y);
-            if (sy < 0 || sy >= sourceRgb.height())
+            if (sy < 0 || sy >= sourceRgb->height())
                 continue;
             ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
-            const QRgb* sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+            const QRgb* sourceRow = reinterpret_cast<const QRgb*>(sourceRgb->constScanLine(static_cast<int>(sy)));
             QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
             // One to one, the source column is the destination's moved by a fixed offset.
             const long long offset = sampling.SourceX(visible.left()) - visible.left();
             for (const auto& [from, to] : spans) {
                 const long long first = std::max<long long>(from, -offset);
-                const long long end = std::min<long long>(to, sourceRgb.width() - offset);
+                const long long end = std::min<long long>(to, sourceRgb->width() - offset);
                 for (long long x = first; x < end; ++x)
                     row[x] = 0xFF000000u | sourceRow[x + offset];
             }
@@ -1429,9 +1442,9 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
         const QRgb* sourceRow = nullptr;
         if (source) {
             const long long sy = sampling.SourceY(y);
-            if (sy < 0 || sy >= sourceRgb.height())
+            if (sy < 0 || sy >= sourceRgb->height())
                 continue;
-            sourceRow = reinterpret_cast<const QRgb*>(sourceRgb.constScanLine(static_cast<int>(sy)));
+            sourceRow = reinterpret_cast<const QRgb*>(sourceRgb->constScanLine(static_cast<int>(sy)));
         }
         ClipSpansOfRow(clip ? &*clip : nullptr, y, visible.left(), visible.right() + 1, spans);
         if (spans.empty())
@@ -1464,15 +1477,18 @@ bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLO
 
 namespace {
 
-// The pixels a blit reads from another device: its image, or the bitmap selected into it.
-QImage SourceImageOf(DeviceContext* source)
+// The pixels a blit reads from another device: its image, or the bitmap selected into it, viewed in
+// `view`. A device's image is read where it lies: one being painted on would be copied whole by a
+// copy of the QImage.
+const QImage* SourceImageOf(DeviceContext* source, QImage& view)
 {
     if (auto* toolkit = dynamic_cast<ToolkitDevice*>(source); toolkit && toolkit->TargetImage())
-        return *toolkit->TargetImage();
+        return toolkit->TargetImage();
     const std::shared_ptr<BitmapData>& bitmap = source->State().Bitmap();
     if (source->ObjectType() != OBJ_MEMDC || !bitmap || bitmap->pixels.IsEmpty())
-        return {};
-    return ImageView(std::as_const(bitmap->pixels));
+        return nullptr;
+    view = ImageView(std::as_const(bitmap->pixels));
+    return &view;
 }
 
 } // namespace
@@ -1490,15 +1506,18 @@ BOOL ToolkitDevice::StretchBlt(int x, int y, int width, int height, DeviceContex
         return Blit(destination, nullptr, 0, {}, rop) ? TRUE : FALSE;
     if (!source)
         return FALSE;
-    QImage pixels = SourceImageOf(source);
-    if (pixels.isNull())
+    QImage held;
+    const QImage* pixels = SourceImageOf(source, held);
+    if (!pixels || pixels->isNull())
         return FALSE;
     // Blitting an image onto itself reads the pixels as they were before.
     const QImage* target = Image();
-    if (target && target->constBits() == pixels.constBits())
-        pixels = pixels.copy();
+    if (target && target->constBits() == pixels->constBits()) {
+        held = pixels->copy();
+        pixels = &held;
+    }
     const BlitArea sourceArea = MapBlitArea(source->State().Mapping(), xSource, ySource, sourceWidth, sourceHeight);
-    return Blit(destination, &pixels, source->State().BkColor(), sourceArea, rop) ? TRUE : FALSE;
+    return Blit(destination, pixels, source->State().BkColor(), sourceArea, rop) ? TRUE : FALSE;
 }
 
 int ToolkitDevice::StretchDIBits(int x, int y, int width, int height, int xSource, int ySource, int sourceWidth,
