@@ -165,6 +165,10 @@ std::string_view CutToBytes(std::string_view text, std::size_t maxBytes)
 
 std::string_view FirstCharacters(std::string_view text, std::size_t maxCharacters)
 {
+    // No character is shorter than a byte: a text of no more bytes than that is whole, and labels
+    // cut this way on every repaint mostly are.
+    if (text.size() <= maxCharacters)
+        return text;
     std::size_t kept = 0;
     for (std::size_t count = 0; count < maxCharacters && kept < text.size(); ++count)
         kept += CharacterLength(text.substr(kept));

@@ -1,10 +1,17 @@
 #include "platform/gdi/DCState.h"
 
+#include "platform/gdi/Gdi_p.h"
+
 #include <utility>
+#include <variant>
 
 namespace vell {
 
-DCState::DCState()
+// Stock objects never change or go, so the state every DC starts from is looked up once: memory
+// DCs are made by the thousand, one for each picture copied.
+DCState::DCState() : DCState(Initial()) {}
+
+DCState::DCState(StockSelection)
     : m_bkColor(RGB(255, 255, 255)), m_textColor(RGB(0, 0, 0)), m_bkMode(OPAQUE), m_rop2(R2_COPYPEN),
       m_textAlign(TA_LEFT | TA_TOP | TA_NOUPDATECP), m_stretchBltMode(BLACKONWHITE), m_polyFillMode(ALTERNATE)
 {
@@ -14,25 +21,32 @@ DCState::DCState()
     Select(DefaultBitmap());
 }
 
+const DCState& DCState::Initial()
+{
+    static const DCState initial{StockSelection{}};
+    return initial;
+}
+
 HGDIOBJ DCState::Select(HGDIOBJ object)
 {
+    // One look-up in the handle table, whatever kind the object is: drawing selects pens, brushes,
+    // fonts and bitmaps in and out by the thousand.
+    const std::shared_ptr<detail::GdiObject> found = detail::FindGdiObject(object);
+    if (!found)
+        return nullptr;
     HGDIOBJ previous = nullptr;
-    if (const std::optional<LOGPEN> pen = PenOf(static_cast<HPEN>(object))) {
-        previous = m_penHandle;
-        m_penHandle = static_cast<HPEN>(object);
+    if (const auto* pen = std::get_if<LOGPEN>(&found->data)) {
+        previous = std::exchange(m_penHandle, static_cast<HPEN>(object));
         m_pen = *pen;
-    } else if (const std::optional<LOGBRUSH> brush = BrushOf(static_cast<HBRUSH>(object))) {
-        previous = m_brushHandle;
-        m_brushHandle = static_cast<HBRUSH>(object);
+    } else if (const auto* brush = std::get_if<LOGBRUSH>(&found->data)) {
+        previous = std::exchange(m_brushHandle, static_cast<HBRUSH>(object));
         m_brush = *brush;
-    } else if (const std::optional<LOGFONT> font = FontOf(static_cast<HFONT>(object))) {
-        previous = m_fontHandle;
-        m_fontHandle = static_cast<HFONT>(object);
+    } else if (const auto* font = std::get_if<LOGFONT>(&found->data)) {
+        previous = std::exchange(m_fontHandle, static_cast<HFONT>(object));
         m_font = *font;
-    } else if (std::shared_ptr<BitmapData> bitmap = BitmapOf(static_cast<HBITMAP>(object))) {
-        previous = m_bitmapHandle;
-        m_bitmapHandle = static_cast<HBITMAP>(object);
-        m_bitmap = std::move(bitmap);
+    } else if (const auto* bitmap = std::get_if<std::shared_ptr<BitmapData>>(&found->data); bitmap && *bitmap) {
+        previous = std::exchange(m_bitmapHandle, static_cast<HBITMAP>(object));
+        m_bitmap = *bitmap;
     }
     return previous;
 }

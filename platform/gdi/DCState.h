@@ -70,6 +70,11 @@ public:
     void SetPathStage(PathStage stage);
 
 private:
+    struct StockSelection {};
+    // The stock pen, brush, font and bitmap selected, as every DC starts.
+    explicit DCState(StockSelection);
+    static const DCState& Initial();
+
     HPEN m_penHandle = nullptr;
     LOGPEN m_pen{};
     HBRUSH m_brushHandle = nullptr;

@@ -161,8 +161,28 @@ struct FontKey {
 
 } // namespace
 
+// A font's measures in device pixels, taken once with the font: every text drawn asks for them,
+// and the font engine answers some of them by reading the font's tables again.
+struct FontMeasures {
+    qreal ascent = 0;
+    qreal descent = 0;
+    qreal leading = 0;
+    qreal averageCharWidth = 0;
+    qreal maxWidth = 0;
+
+    explicit FontMeasures(const QFont& font)
+    {
+        const QFontMetricsF measure(font);
+        ascent = measure.ascent();
+        descent = measure.descent();
+        leading = measure.leading();
+        averageCharWidth = measure.averageCharWidth();
+        maxWidth = measure.maxWidth();
+    }
+};
+
 struct ToolkitDevice::Private {
-    // The selected bitmap's pixels seen as an image, remade for each drawing.
+    // The selected bitmap's pixels seen as an image, remade when they move or another bitmap is selected.
     QImage bitmapView;
     // Coverage of a drawing that mixes with what is there: transparent where nothing was drawn.
     QImage scratch;
@@ -173,15 +193,14 @@ struct ToolkitDevice::Private {
     // thousands of texts, and making one asks the font database.
     std::optional<FontKey> fontKey;
     QFont font;
+    std::optional<FontMeasures> measures;
     // The font's description, which names it in the shared table of text widths.
     QString fontName;
     // The painter kept open on the caller's image from one drawing to the next (beginning one is
-    // a good part of a small drawing's cost), the clip it was last given, and its state as begun.
+    // a good part of a small drawing's cost) and the clip it was last given.
     std::unique_ptr<QPainter> imagePainter;
     std::optional<Region> painterClip;
     bool painterClipStale = true;
-    QPen freshPen;
-    QBrush freshBrush;
 };
 
 namespace {
@@ -246,6 +265,7 @@ public:
         FontKey key;
         QFont font;
         QString name;
+        FontMeasures measures;
     };
 
     const Made* Find(const FontKey& key) const
@@ -301,12 +321,19 @@ public:
             painter.setClipRegion(ToQRegion(*clip), Qt::IntersectClip);
     }
 
-    // Everything but the clip.
+    // Everything but the clip. A kept painter mostly has these already, and setting them anyway
+    // makes a brush and has the engine work out its state again for every small drawing.
     void PrepareModes(QPainter& painter) const
     {
-        painter.setRenderHint(QPainter::Antialiasing, false);
-        painter.setBackground(Color(m_state.BkColor()));
-        painter.setBackgroundMode(m_state.BkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode);
+        if (painter.testRenderHint(QPainter::Antialiasing))
+            painter.setRenderHint(QPainter::Antialiasing, false);
+        const QColor background = Color(m_state.BkColor());
+        const QBrush& current = painter.background();
+        if (current.style() != Qt::SolidPattern || current.color() != background || !current.transform().isIdentity())
+            painter.setBackground(background);
+        const Qt::BGMode mode = m_state.BkMode() == OPAQUE ? Qt::OpaqueMode : Qt::TransparentMode;
+        if (painter.backgroundMode() != mode)
+            painter.setBackgroundMode(mode);
     }
 
     static QRegion ToQRegion(const Region& clip)
@@ -392,8 +419,6 @@ QPainter* ToolkitDevice::KeptImagePainter()
     auto painter = std::make_unique<QPainter>();
     if (!painter->begin(m_image))
         return nullptr;
-    d->freshPen = painter->pen();
-    d->freshBrush = painter->brush();
     d->painterClipStale = true;
     d->imagePainter = std::move(painter);
     ImagePainters().Add(m_image, this);
@@ -402,12 +427,10 @@ QPainter* ToolkitDevice::KeptImagePainter()
 
 void ToolkitDevice::PrepareKeptPainter(QPainter& painter)
 {
-    // Drawings may have turned the painter (texts) or set pen and brush; each starts as on a
-    // painter just begun.
+    // Drawings may have turned the painter (texts); each starts untransformed. Every drawing sets
+    // the pen and brush it draws with, so those are left as the last one set them.
     if (painter.worldTransform().type() != QTransform::TxNone)
         painter.resetTransform();
-    painter.setPen(d->freshPen);
-    painter.setBrush(d->freshBrush);
     // Setting a clip region costs more than most drawings: it is given again only when it changed.
     const std::optional<Region>& clip = State().Clip();
     if (!d->painterClipStale && clip == d->painterClip)
@@ -438,8 +461,14 @@ QImage* ToolkitDevice::Image() const
     const std::shared_ptr<BitmapData>& bitmap = State().Bitmap();
     if (!bitmap || bitmap->pixels.IsEmpty())
         return nullptr;
-    // Drawing writes the bitmap's pixels in place.
-    d->bitmapView = ImageView(bitmap->pixels);
+    // Drawing writes the bitmap's pixels in place. A view nobody else shares still looks at them when
+    // they have not moved, and making one costs more than copying a small picture.
+    PixelBuffer& pixels = bitmap->pixels;
+    const bool viewStillFits = d->bitmapView.isDetached()
+        && d->bitmapView.constBits() == reinterpret_cast<const uchar*>(pixels.Pixels().data())
+        && d->bitmapView.width() == pixels.Width() && d->bitmapView.height() == pixels.Height();
+    if (!viewStillFits)
+        d->bitmapView = ImageView(pixels);
     return &d->bitmapView;
 }
 
@@ -560,6 +589,13 @@ QPainterPath EllipsePath(const QRectF& box)
 }
 
 } // namespace
+
+bool ToolkitDevice::IsThinSolidLineOnImage(int penWidth) const
+{
+    const UINT style = State().Pen().lopnStyle;
+    return penWidth <= 1 && (style & PS_TYPE_MASK) != PS_GEOMETRIC && IsSolidStyle(style) && !m_pages && Image()
+        && State().Rop2() == R2_COPYPEN;
+}
 
 bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed)
 {
@@ -777,6 +813,25 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
         }
         painter.fillPath(shape(BoxOf(area)), fillBrush);
     };
+    bool isRectangle = false;
+    if constexpr (std::is_same_v<Shape, QPainterPath (*)(const QRectF&)>)
+        isRectangle = shape == &RectPath;
+    // A thin solid frame around a rectangle is the ring of its border pixels: written straight into
+    // the image like a thin line, it costs a fraction of stroking its path, and layouts are full of
+    // small framed boxes.
+    if (isRectangle && HasPen() && IsThinSolidLineOnImage(width) && box.Width() >= 2 && box.Height() >= 2) {
+        const CRect inner = Inflated(box, -1);
+        if (inner.left < inner.right && inner.top < inner.bottom && brush.lbStyle != BS_NULL) {
+            Paint(true, [&](QPainter& painter, const PaintSession& session) {
+                painter.setPen(Qt::NoPen);
+                fill(painter, inner, session.Brush(brush));
+            });
+        }
+        const std::vector<POINT> ring{{box.left, box.top}, {box.right - 1, box.top}, {box.right - 1, box.bottom - 1},
+                                      {box.left, box.bottom - 1}};
+        StrokeSolidIntoImage(ring, true);
+        return;
+    }
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(Qt::NoPen);
         if (!HasPen()) {
@@ -848,6 +903,7 @@ BOOL ToolkitDevice::Polygon(const POINT* points, int count)
     if (MissesDrawableArea(device, PenWidth() + 1))
         return TRUE;
     QPolygonF area;
+    area.reserve(static_cast<qsizetype>(device.size()));
     for (const POINT& point : device)
         area << QPointF(point.x, point.y);
     const LOGBRUSH brush = State().Brush();
@@ -940,13 +996,27 @@ BOOL ToolkitDevice::FillRect(const RECT& rect, HBRUSH brush)
     const std::optional<LOGBRUSH> fill = BrushOf(brush);
     if (!fill)
         return FALSE;
-    if (fill->lbStyle == BS_NULL)
-        return TRUE;
+    FillWith(rect, *fill);
+    return TRUE;
+}
+
+void ToolkitDevice::FillSolidRect(const RECT& rect, COLORREF color)
+{
+    // Filled with the brush's description: a brush made and deleted for every box costs more than
+    // filling a small one.
+    CRect normal(rect);
+    normal.NormalizeRect();
+    FillWith(normal, LOGBRUSH{BS_SOLID, color, 0});
+}
+
+void ToolkitDevice::FillWith(const RECT& rect, const LOGBRUSH& brush)
+{
+    if (brush.lbStyle == BS_NULL)
+        return;
     const CRect box = ToDevice(rect.left, rect.top, rect.right, rect.bottom);
     Paint(false, [&](QPainter& painter, const PaintSession& session) {
-        painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(*fill, true));
+        painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(brush, true));
     });
-    return TRUE;
 }
 
 BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
@@ -998,7 +1068,7 @@ QFont FontFor(const FontKey& key)
 
 } // namespace
 
-QFont ToolkitDevice::MakeFont() const
+const QFont& ToolkitDevice::MakeFont() const
 {
     const LOGFONT& logFont = State().Font();
     const LONG logicalHeight = logFont.lfHeight == 0 ? kDefaultFontHeight : logFont.lfHeight;
@@ -1011,20 +1081,28 @@ QFont ToolkitDevice::MakeFont() const
     if (!made) {
         QFont font = FontFor(key);
         QString name = font.key();
-        made = &ThreadMadeFonts().Add({key, std::move(font), std::move(name)});
+        FontMeasures measures(font);
+        made = &ThreadMadeFonts().Add({key, std::move(font), std::move(name), measures});
     }
     d->fontKey = key;
     d->font = made->font;
     d->fontName = made->name;
+    d->measures = made->measures;
     return d->font;
+}
+
+const FontMeasures& ToolkitDevice::Measures() const
+{
+    MakeFont();
+    return *d->measures;
 }
 
 BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
 {
     if (!metrics)
         return FALSE;
-    const QFont font = MakeFont();
-    const QFontMetricsF measure(font);
+    const QFont& font = MakeFont();
+    const FontMeasures& measure = Measures();
     const CoordinateMapping& mapping = State().Mapping();
     const auto logicalHeight = [&](qreal pixels) {
         return std::abs(mapping.ToLogical(CSize(0, static_cast<LONG>(std::ceil(pixels)))).cy);
@@ -1033,13 +1111,13 @@ BOOL ToolkitDevice::GetTextMetrics(TEXTMETRIC* metrics) const
         return std::abs(mapping.ToLogical(CSize(static_cast<LONG>(std::ceil(pixels)), 0)).cx);
     };
     *metrics = TEXTMETRIC{};
-    metrics->tmAscent = logicalHeight(measure.ascent());
-    metrics->tmDescent = logicalHeight(measure.descent());
+    metrics->tmAscent = logicalHeight(measure.ascent);
+    metrics->tmDescent = logicalHeight(measure.descent);
     metrics->tmHeight = metrics->tmAscent + metrics->tmDescent;
     metrics->tmInternalLeading = std::max<LONG>(metrics->tmHeight - logicalHeight(font.pixelSize()), 0);
-    metrics->tmExternalLeading = logicalHeight(std::max<qreal>(measure.leading(), 0));
-    metrics->tmAveCharWidth = logicalWidth(measure.averageCharWidth());
-    metrics->tmMaxCharWidth = logicalWidth(measure.maxWidth());
+    metrics->tmExternalLeading = logicalHeight(std::max<qreal>(measure.leading, 0));
+    metrics->tmAveCharWidth = logicalWidth(measure.averageCharWidth);
+    metrics->tmMaxCharWidth = logicalWidth(measure.maxWidth);
     metrics->tmWeight = State().Font().lfWeight == FW_DONTCARE ? FW_NORMAL : State().Font().lfWeight;
     metrics->tmDigitizedAspectX = kLogicalPixelsPerInch;
     metrics->tmDigitizedAspectY = kLogicalPixelsPerInch;
@@ -1253,15 +1331,14 @@ QString ToolkitDevice::DisplayText(std::string_view text) const
 
 double ToolkitDevice::TextWidth(const QString& text) const
 {
-    const QFont font = MakeFont();
-    return SharedTextWidths().Width(font, d->fontName, text);
+    return SharedTextWidths().Width(MakeFont(), d->fontName, text);
 }
 
 CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 {
-    const QFontMetricsF measure(MakeFont());
+    const FontMeasures& measure = Measures();
     const qreal width = TextWidth(DisplayText(text));
-    const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent()) + std::ceil(measure.descent())));
+    const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent) + std::ceil(measure.descent)));
     const CSize logical = State().Mapping().ToLogical(device);
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
 }
@@ -1269,7 +1346,7 @@ CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx)
 {
     const QFont font = MakeFont();
-    const QFontMetricsF measure(font);
+    const FontMeasures& measure = Measures();
     const CoordinateMapping& mapping = State().Mapping();
     const CPoint origin = ToDevice(x, y);
 
@@ -1301,8 +1378,8 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         left = -width / 2;
     else if (align & TA_RIGHT)
         left = -width;
-    const qreal ascent = std::ceil(measure.ascent());
-    const qreal descent = std::ceil(measure.descent());
+    const qreal ascent = std::ceil(measure.ascent);
+    const qreal descent = std::ceil(measure.descent);
     qreal baseline = ascent;
     if ((align & TA_BASELINE) == TA_BASELINE)
         baseline = 0;

@@ -24,6 +24,7 @@ class QString;
 namespace vell {
 
 struct BlitArea;
+struct FontMeasures;
 
 class ToolkitDevice : public StrokingDevice {
 public:
@@ -63,6 +64,7 @@ public:
     BOOL Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
     BOOL Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd) override;
     BOOL FillRect(const RECT& rect, HBRUSH brush) override;
+    void FillSolidRect(const RECT& rect, COLORREF color) override;
     BOOL DrawFocusRect(const RECT& rect) override;
     COLORREF SetPixel(int x, int y, COLORREF color) override;
     BOOL ExtTextOut(int x, int y, UINT options, const RECT* rect, std::string_view text, const int* dx) override;
@@ -87,9 +89,12 @@ private:
     bool IsMonochrome() const;
     // The painter kept open on the caller's image, begun on first use; null when it cannot begin.
     QPainter* KeptImagePainter();
-    // Brings the kept painter to the DC's clip and to the state of a painter just begun.
+    // Brings the kept painter to the DC's clip, untransformed.
     void PrepareKeptPainter(QPainter& painter);
-    QFont MakeFont() const;
+    // The selected font as made for this device; valid until the next call.
+    const QFont& MakeFont() const;
+    // The measures of the font MakeFont gives.
+    const FontMeasures& Measures() const;
     // The text as drawn in the selected font: a symbol font's codes become the signs they stand for.
     QString DisplayText(std::string_view text) const;
     // The text's advance in the selected font, in device pixels.
@@ -106,8 +111,12 @@ private:
     bool MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const;
     // A solid one-pixel segment along a row or a column, drawn at once; false for anything else.
     bool StrokeSolidRowOrColumn(const std::vector<POINT>& devicePoints, bool closed);
+    // True when the selected pen draws a solid one-pixel line copied onto an image, which
+    // StrokeSolidIntoImage writes itself.
+    bool IsThinSolidLineOnImage(int penWidth) const;
     // A solid one-pixel line copied onto an image, written pixel by pixel; false for anything else.
     bool StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed);
+    void FillWith(const RECT& rect, const LOGBRUSH& brush);
     bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 

@@ -487,6 +487,21 @@ std::vector<SameDrawingCase> SameDrawingCases()
              dc.Rectangle(40, 30, 60, 44);
          },
          0},
+        {"thin frames from two pixels up, with and without a brush, under a clip with a hole",
+         [](CDC& dc, CDC&) {
+             dc.ExcludeClipRect(20, 16, 44, 26);
+             CBrush brush;
+             brush.CreateSolidBrush(RGB(200, 0, 90));
+             dc.SelectObject(&brush);
+             for (int size = 2; size <= 5; ++size)
+                 dc.Rectangle(size * 8, 2, size * 8 + size, 2 + size);
+             dc.Rectangle(2, 10, 4, 40);
+             dc.Rectangle(5, 10, 40, 12);
+             dc.Rectangle(16, 12, 50, 30);
+             dc.SelectStockObject(NULL_BRUSH);
+             dc.Rectangle(5, 30, 60, 46);
+         },
+         0},
         {"hatched brushes, opaque and transparent",
          [](CDC& dc, CDC&) {
              dc.SetBkColor(RGB(200, 200, 0));
