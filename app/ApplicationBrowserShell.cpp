@@ -18,6 +18,8 @@ constexpr UINT kToBack = 32957;
 constexpr UINT kToFront = 32958;
 constexpr UINT kLookInside = 32942;
 
+// The shell answers for the project window in front of the user, which is the one the browser bar
+// shows: it follows the activation of the project windows.
 CChildFrame* ActiveChildFrame()
 {
     CDS_SystemManager* systemManager = GetActiveSystemManager();

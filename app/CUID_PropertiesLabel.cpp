@@ -65,7 +65,7 @@ void CUID_PropertiesLabel::OnOK()
         m_pLabel->SetText(m_strText);
         m_pLabel->SetLogFont(m_logFont);
         m_pLabel->SetTextColor(m_textColor);
-        vell::MarkActiveProjectModified();
+        vell::MarkOwnerProjectModified(*m_pLabel);
     }
     EndDialog(IDOK);
 }

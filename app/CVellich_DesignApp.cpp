@@ -226,6 +226,8 @@ void CVellich_DesignApp::FillAppServices()
     services.activeSystemManager = &ActiveProjectSystemManager;
     services.getResource = &CGD_ResourceManager::GetResource;
     services.selectLayoutTool = [](int toolIndex) {
+        // The tool bars belong to the main frame: a tool chosen there is for the layout view in
+        // front, the active project's.
         CDS_SystemManager* systemManager = GetActiveSystemManager();
         // Only layout views answer the sink.
         auto* view = systemManager != nullptr

@@ -45,8 +45,8 @@ void ColorSwatchDialog::OnOK()
 {
     if (!UpdateData(TRUE))
         return;
-    WriteObject(m_color, m_bFlag);
-    MarkActiveProjectModified();
+    if (WriteObject(m_color, m_bFlag))
+        MarkOwnerProjectModified(*EditedObject());
     EndDialog(IDOK);
 }
 

@@ -8,6 +8,8 @@
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Static.h"
 
+struct IExtObject;
+
 namespace vell {
 
 class ColorSwatchDialog : public CDialog {
@@ -34,7 +36,9 @@ protected:
 
     // The edited object's colour and flag; FALSE when no object was set.
     virtual BOOL ReadObject(COLORREF& color, BOOL& flag) const = 0;
-    virtual void WriteObject(COLORREF color, BOOL flag) = 0;
+    virtual BOOL WriteObject(COLORREF color, BOOL flag) = 0;
+    // Null when no object was set.
+    virtual IExtObject* EditedObject() const = 0;
 
     void DoDataExchange(CDataExchange* pDX) override;
     void OnPaint() override;
@@ -70,13 +74,15 @@ protected:
         flag = (m_pObject->*GetFlag)();
         return TRUE;
     }
-    void WriteObject(COLORREF color, BOOL flag) override
+    BOOL WriteObject(COLORREF color, BOOL flag) override
     {
         if (m_pObject == nullptr)
-            return;
+            return FALSE;
         (m_pObject->*SetFlag)(flag);
         m_pObject->SetColor(color);
+        return TRUE;
     }
+    IExtObject* EditedObject() const override { return m_pObject; }
 };
 
 } // namespace vell

@@ -1,10 +1,10 @@
 #include "browser/CUID_UserOptimization.h"
 
+#include "dialogs/ServedProject.h"
 #include "framework/IExtObject.h"
 #include "framework/IParameter.h"
 #include "framework/IResult.h"
 #include "framework/ObjectID.h"
-#include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
 #include "model/CDS_UserOptimization.h"
 #include "platform/base/UiServices.h"
@@ -89,17 +89,19 @@ void CUID_UserOptimization::DoDataExchange(CDataExchange* pDX)
 BOOL CUID_UserOptimization::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_ParametersPage.Refill(nullptr);
+    CDS_SystemManager* systemManager = vell::ServedSystemManager(m_pSystemManager);
+    CDocument* document = systemManager != nullptr ? CUI_TreePrPage::DocumentOf(systemManager->GetDocument()) : nullptr;
+    m_ParametersPage.Refill(document);
     m_ParametersPage.SelectObject(m_dwParameterID);
-    m_ResultsPage.Refill(nullptr);
+    m_ResultsPage.Refill(document);
     m_ResultsPage.SelectObject(m_dwResultID);
     EnableTarget();
     return TRUE;
 }
 
-IExtObject* CUID_UserOptimization::Resolve(DWORD id)
+IExtObject* CUID_UserOptimization::Resolve(DWORD id) const
 {
-    CDS_SystemManager* systemManager = id != 0 ? GetActiveSystemManager() : nullptr;
+    CDS_SystemManager* systemManager = id != 0 ? vell::ServedSystemManager(m_pSystemManager) : nullptr;
     return systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
 }
 
@@ -207,9 +209,10 @@ void CUID_UserOptimization::OnOK()
     CDialog::OnOK();
 }
 
-INT_PTR vell::RunUserOptimizationDialog(CDS_UserOptimizationFields& fields)
+INT_PTR vell::RunUserOptimizationDialog(CDS_UserOptimizationFields& fields, IModelSystemManager* project)
 {
     CUID_UserOptimization dialog;
+    dialog.SetSystemManager(dynamic_cast<CDS_SystemManager*>(project));
     dialog.m_strName = fields.name;
     dialog.m_nMode = fields.mode;
     dialog.m_nPasses = fields.maxPasses;

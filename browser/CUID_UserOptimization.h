@@ -11,6 +11,8 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Edit.h"
 
+class CDS_SystemManager;
+class IModelSystemManager;
 struct CDS_UserOptimizationFields;
 struct IExtObject;
 
@@ -41,7 +43,11 @@ public:
 
     explicit CUID_UserOptimization(CWnd* pParent = nullptr);
 
-    // Fills both trees for the active project and selects the stored parameter and result.
+    // The project the optimization belongs to, handed by its opener; without one the dialog serves
+    // the active project.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
+
+    // Fills both trees for the project and selects the stored parameter and result.
     BOOL OnInitDialog() override;
     // Refuses, with a message, a missing choice, a parameter and a result of different design
     // versions and a parameter that is not floating-point; names an unnamed optimization.
@@ -79,12 +85,15 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The object of the identifier in the active project, or null.
-    static IExtObject* Resolve(DWORD id);
+    // The object of the identifier in the dialog's project, or null.
+    IExtObject* Resolve(DWORD id) const;
     void EnableTarget();
+
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };
 
 namespace vell {
-// Runs the dialog on the fields, which it changes in place on OK; the dialog's answer.
-INT_PTR RunUserOptimizationDialog(CDS_UserOptimizationFields& fields);
+// Runs the dialog on the fields of an optimization of that project, which it changes in place on
+// OK; the dialog's answer.
+INT_PTR RunUserOptimizationDialog(CDS_UserOptimizationFields& fields, IModelSystemManager* project);
 } // namespace vell

@@ -139,7 +139,7 @@ HTREEITEM CUI_GraphsPrPage::FindItem(DWORD id) const
 
 void CUI_GraphsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (systemManager == nullptr)
         return;
     switch (GetObjectKind(id)) {
@@ -166,8 +166,10 @@ void CUI_GraphsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
     RelayoutAndRepaint();
 }
 
-void CUI_GraphsPrPage::OnObjectRemoved(DWORD id)
+void CUI_GraphsPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
+    if (NoticeProject(systemManager) == nullptr)
+        return;
     if (IsShownKind(GetObjectKind(id)))
         DeleteObjectItem(FindItem(id));
     RelayoutAndRepaint();
@@ -175,7 +177,7 @@ void CUI_GraphsPrPage::OnObjectRemoved(DWORD id)
 
 void CUI_GraphsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     HTREEITEM item = IsShownKind(GetObjectKind(id)) ? FindItem(id) : nullptr;
     IExtObject* object = item != nullptr && systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
     if (object != nullptr)
@@ -197,7 +199,7 @@ void CUI_GraphsPrPage::SelectObject(DWORD id)
 
 bool CUI_GraphsPrPage::CollectSelectedGraphs(CString& caption, std::vector<IExtObject*>& graphs)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (systemManager == nullptr)
         return false;
     CString referenceX;
@@ -230,7 +232,7 @@ bool CUI_GraphsPrPage::CollectSelectedGraphs(CString& caption, std::vector<IExtO
 
 void CUI_GraphsPrPage::OnQuickView()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     HTREEITEM first = GetFirstSelectedItem();
     if (systemManager == nullptr || first == nullptr)
         return;
@@ -246,6 +248,7 @@ void CUI_GraphsPrPage::OnQuickView()
     if (!CollectSelectedGraphs(caption, graphs))
         return;
     CUID_QuickGraphsView quick(nullptr);
+    quick.SetSystemManager(systemManager);
     quick.SetCaption(caption);
     for (IExtObject* graph : graphs)
         quick.AddGraph(graph->GetID());
@@ -258,7 +261,7 @@ void CUI_GraphsPrPage::OnAddToView()
         AfxMessageBox("No selection has been made", MB_OK);
         return;
     }
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CString caption;
     std::vector<IExtObject*> graphs;
     if (systemManager == nullptr || systemManager->GetViewMgr() == nullptr || !CollectSelectedGraphs(caption, graphs))
@@ -278,7 +281,7 @@ void CUI_GraphsPrPage::OnAddToView()
 
 void CUI_GraphsPrPage::OnRemoveGraph()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (systemManager == nullptr)
         return;
     for (HTREEITEM item = GetFirstSelectedItem(); item != nullptr;) {
@@ -321,7 +324,7 @@ int CUI_GraphsPrPage::ContextPopupIndex()
 
 CUI_TreePrPage::MenuStates CUI_GraphsPrPage::ContextMenuStates(int popupIndex)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     auto objectOf = [&](HTREEITEM item) {
         return item != nullptr && systemManager != nullptr
                    ? systemManager->GetObjectFromID(static_cast<DWORD>(GetItemData(item)))

@@ -27,7 +27,7 @@ public:
     void Refill(CDocument* pDoc) override;
     void SelectObject(DWORD id) override;
     void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
-    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager) override;
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem, component graph or external graph.

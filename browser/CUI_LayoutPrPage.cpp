@@ -111,12 +111,10 @@ BOOL CUI_LayoutPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 
 void CUI_LayoutPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    CString title;
+    ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
     HTREEITEM root = InsertObjectItem(title + " Design layout", GetIconSlot(SlotRoot), 0, TVI_ROOT, true);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
@@ -140,7 +138,7 @@ HTREEITEM CUI_LayoutPrPage::FindItem(DWORD id) const
     case OBJECT_KIND_COMPONENT:
         return FindComponentItem(id);
     case OBJECT_KIND_PORT: {
-        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        CDS_SystemManager* systemManager = GetSystemManager();
         auto* port = systemManager != nullptr
                          ? vell::QueryBorrowed<IPort>(systemManager->GetObjectFromID(id), IID_IPort)
                          : nullptr;
@@ -154,7 +152,7 @@ HTREEITEM CUI_LayoutPrPage::FindItem(DWORD id) const
 
 void CUI_LayoutPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (systemManager == nullptr)
         return;
     switch (GetObjectKind(id)) {
@@ -199,8 +197,10 @@ void CUI_LayoutPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
     RelayoutAndRepaint();
 }
 
-void CUI_LayoutPrPage::OnObjectRemoved(DWORD id)
+void CUI_LayoutPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
+    if (NoticeProject(systemManager) == nullptr)
+        return;
     if (IsShownKind(GetObjectKind(id)))
         DeleteObjectItem(FindItem(id));
     RelayoutAndRepaint();
@@ -210,8 +210,8 @@ void CUI_LayoutPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManage
 {
     if (!IsShownKind(GetObjectKind(id)))
         return;
+    systemManager = NoticeProject(systemManager);
     HTREEITEM item = FindItem(id);
-    systemManager = SystemManagerOr(systemManager);
     if (item == nullptr || systemManager == nullptr)
         return;
     if (IExtObject* object = systemManager->GetObjectFromID(id))
@@ -415,7 +415,7 @@ CUI_TreePrPage::MenuStates CUI_LayoutPrPage::ContextMenuStates(int popupIndex)
     const bool single = GetSelectedCount() == 1;
     HTREEITEM first = GetFirstSelectedItem();
     const auto firstId = first != nullptr ? static_cast<DWORD>(GetItemData(first)) : 0;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(firstId) : nullptr;
     return ComponentsMenuStates(single, single && SubsystemOf(object) != nullptr);
 }
@@ -428,7 +428,7 @@ void CUI_LayoutPrPage::SetContextMenuStates(CMenu& popup, int popupIndex)
 void CUI_LayoutPrPage::OnContextMenu(CWnd*, CPoint pos)
 {
     const int popupIndex = ContextPopupIndex();
-    if (popupIndex < 0 || ProjectOf(nullptr) == nullptr)
+    if (popupIndex < 0 || GetProject() == nullptr)
         return;
     TrackContextPopup(IDR_CONTEXT_MENUS, popupIndex, pos, ContextMenuStates(popupIndex));
 }

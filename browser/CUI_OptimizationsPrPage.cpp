@@ -75,12 +75,10 @@ void CUI_OptimizationsPrPage::InsertDesignVersion(IExtObject& versionObject, HTR
 
 void CUI_OptimizationsPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    CString title;
+    ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
     HTREEITEM root = InsertObjectItem(title + " Optimizations list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
@@ -92,7 +90,7 @@ void CUI_OptimizationsPrPage::Refill(CDocument* pDoc)
 
 void CUI_OptimizationsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     HTREEITEM root = GetRootItem();
     if (systemManager == nullptr || root == nullptr)
         return;
@@ -111,8 +109,10 @@ void CUI_OptimizationsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemM
     RelayoutAndRepaint();
 }
 
-void CUI_OptimizationsPrPage::OnObjectRemoved(DWORD id)
+void CUI_OptimizationsPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
+    if (NoticeProject(systemManager) == nullptr)
+        return;
     const int kind = GetObjectKind(id);
     for (HTREEITEM item = GetChildItem(GetRootItem()); item != nullptr;) {
         HTREEITEM nextVersion = GetNextSiblingItem(item);
@@ -134,7 +134,7 @@ void CUI_OptimizationsPrPage::OnObjectRemoved(DWORD id)
 
 void CUI_OptimizationsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (systemManager == nullptr)
         return;
     const int kind = GetObjectKind(id);
@@ -163,7 +163,7 @@ void CUI_OptimizationsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* syste
 void CUI_OptimizationsPrPage::HandleSelection(LONG designVersionTargets)
 {
     HTREEITEM focused = GetFocusedItem();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (focused == nullptr || systemManager == nullptr || GetSelectedCount() != 1)
         return;
     const auto id = static_cast<DWORD>(GetItemData(focused));
@@ -221,7 +221,7 @@ void CUI_OptimizationsPrPage::OnRButtonUp(UINT nFlags, CPoint point)
 {
     HTREEITEM focused = GetFocusedItem();
     if (focused == nullptr || !IsInSelectionMemory(static_cast<DWORD>(GetItemData(focused)))) {
-        if (ProjectOf(nullptr) == nullptr)
+        if (GetProject() == nullptr)
             return;
         BringLayoutForward();
         HandleSelection(kAllTargets);
@@ -238,7 +238,7 @@ int CUI_OptimizationsPrPage::ContextPopupIndex()
         return -1;
     switch (GetObjectKind(static_cast<DWORD>(GetItemData(focused)))) {
     case OBJECT_KIND_DESIGN_VERSION:
-        return GetSelectedCount() == 1 && ProjectOf(nullptr) != nullptr ? kDesignVersionPopup : -1;
+        return GetSelectedCount() == 1 && GetProject() != nullptr ? kDesignVersionPopup : -1;
     case OBJECT_KIND_OPTIMIZATION:
         return kOptimizationsPopup;
     default:
@@ -249,7 +249,7 @@ int CUI_OptimizationsPrPage::ContextPopupIndex()
 CUI_TreePrPage::MenuStates CUI_OptimizationsPrPage::ContextMenuStates(int popupIndex)
 {
     if (popupIndex == kDesignVersionPopup) {
-        ISystemManagerDocument* project = ProjectOf(nullptr);
+        ISystemManagerDocument* project = GetProject();
         return MenuStates{{ID_OPT_DV_DELETE, project != nullptr && project->GetDesignVersionMgr()->GetCount() > 1},
                           {ID_OPT_DV_RENAME, true},
                           {ID_OPT_DV_DUPLICATE, true},
@@ -259,7 +259,7 @@ CUI_TreePrPage::MenuStates CUI_OptimizationsPrPage::ContextMenuStates(int popupI
     MenuStates states{{ID_ENABLE, true},  {ID_DISABLE, true}, {ID_MOVE_UP, true}, {ID_MOVE_DOWN, true},
                       {ID_DELETE_OPTIMIZATION, true}, {ID_OPTIMIZATION_PROPERTIES, true}};
     HTREEITEM focused = GetFocusedItem();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     auto* optimization = focused != nullptr && systemManager != nullptr
                              ? dynamic_cast<CDS_Optimization*>(
                                    systemManager->GetObjectFromID(static_cast<DWORD>(GetItemData(focused))))
@@ -281,7 +281,7 @@ void CUI_OptimizationsPrPage::OnContextMenu(CWnd*, CPoint pos)
 CDS_Optimization* CUI_OptimizationsPrPage::FocusedOptimization()
 {
     HTREEITEM focused = GetFocusedItem();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
     if (systemManager == nullptr || GetObjectKind(id) != OBJECT_KIND_OPTIMIZATION)
         return nullptr;
@@ -297,7 +297,7 @@ void CUI_OptimizationsPrPage::SetFocusedEnabled(BOOL enabled)
     if (optimization == nullptr)
         return;
     optimization->SetEnabled(enabled);
-    GetActiveSystemManager()->UpdateObjectInViews(static_cast<IExtObject*>(optimization)->GetID(), kChanged, kAllTargets);
+    GetSystemManager()->UpdateObjectInViews(static_cast<IExtObject*>(optimization)->GetID(), kChanged, kAllTargets);
 }
 
 void CUI_OptimizationsPrPage::OnEnable()
@@ -315,7 +315,7 @@ void CUI_OptimizationsPrPage::OnOptimizationProperties()
     CDS_Optimization* optimization = FocusedOptimization();
     IExtObject* object = optimization;
     if (object != nullptr && object->EditProperties())
-        GetActiveSystemManager()->UpdateObjectInViews(object->GetID(), kChanged, kAllTargets);
+        GetSystemManager()->UpdateObjectInViews(object->GetID(), kChanged, kAllTargets);
 }
 
 void CUI_OptimizationsPrPage::OnDeleteOptimization()
@@ -323,7 +323,7 @@ void CUI_OptimizationsPrPage::OnDeleteOptimization()
     CDS_Optimization* optimization = FocusedOptimization();
     if (optimization == nullptr)
         return;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     const DWORD id = static_cast<IExtObject*>(optimization)->GetID();
     BringLayoutForward();
     systemManager->UpdateObjectInViews(id, kRemoved, kAllTargets);
@@ -336,7 +336,7 @@ void CUI_OptimizationsPrPage::MoveFocused(bool up)
     CDS_Optimization* optimization = FocusedOptimization();
     if (optimization == nullptr)
         return;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     IExtObject* object = optimization;
     // The optimization's own design version's list, whichever design version is current; the
     // calculation runs the list in this order, so a move is a change of the project.
@@ -362,7 +362,7 @@ void CUI_OptimizationsPrPage::OnMoveDown()
 
 void CUI_OptimizationsPrPage::OnNewOptimization()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CDS_OptimizationMgr* optimizations = systemManager != nullptr ? systemManager->GetOptimizationMgr() : nullptr;
     if (optimizations == nullptr)
         return;

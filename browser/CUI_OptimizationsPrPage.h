@@ -32,7 +32,7 @@ public:
 
     void Refill(CDocument* pDoc) override;
     void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
-    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager) override;
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The popup of menu 250 the focused item shows, -1 for none, and its entries' states.

@@ -126,12 +126,10 @@ BOOL CUI_ParametersPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 
 void CUI_ParametersPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    CString title;
+    ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
     HTREEITEM root = InsertObjectItem(title + " Parameter list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
@@ -155,7 +153,7 @@ HTREEITEM CUI_ParametersPrPage::FindItem(DWORD id, CDS_SystemManager* systemMana
     case OBJECT_KIND_COMPONENT:
         return FindComponentItem(id);
     case OBJECT_KIND_PARAMETER: {
-        systemManager = SystemManagerOr(systemManager);
+        systemManager = NoticeProject(systemManager);
         IExtObject* owner = systemManager != nullptr ? systemManager->GetComponentFromID(id) : nullptr;
         return owner != nullptr ? FindChildItem(FindComponentItem(owner->GetID()), id) : nullptr;
     }

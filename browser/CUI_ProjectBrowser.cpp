@@ -114,10 +114,10 @@ void CUI_ProjectBrowser::OnObjectAdded(DWORD id, CDS_SystemManager* systemManage
         PageAt(page).OnObjectAdded(id, systemManager);
 }
 
-void CUI_ProjectBrowser::OnObjectRemoved(DWORD id)
+void CUI_ProjectBrowser::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
     for (const Page page : kNotifyOrder)
-        PageAt(page).OnObjectRemoved(id);
+        PageAt(page).OnObjectRemoved(id, systemManager);
 }
 
 void CUI_ProjectBrowser::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)

@@ -54,11 +54,14 @@ public:
     // IProjectBrowserSink
     void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
-    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager) override;
     void RefillPages(ISystemManagerDocument* document) override;
     void ClearPages() override;
     void SelectObject(DWORD id) override;
     void RefreshSelectionStates() override { ClearSelectionStates(); }
+    // The pages serve the project they were last filled with (the Layout page is filled with every
+    // refill).
+    BOOL Serves(CDS_SystemManager* systemManager) override { return m_LayoutPage.Serves(systemManager) ? TRUE : FALSE; }
 
     CUI_LayoutPrPage& GetLayoutPage() { return m_LayoutPage; }
     CUI_ParametersPrPage& GetParametersPage() { return m_ParametersPage; }

@@ -138,7 +138,7 @@ HTREEITEM CUI_ResultsPrPage::FindItem(DWORD id) const
 
 void CUI_ResultsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (systemManager == nullptr)
         return;
     switch (GetObjectKind(id)) {
@@ -163,8 +163,10 @@ void CUI_ResultsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager
     RelayoutAndRepaint();
 }
 
-void CUI_ResultsPrPage::OnObjectRemoved(DWORD id)
+void CUI_ResultsPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
+    if (NoticeProject(systemManager) == nullptr)
+        return;
     if (IsShownKind(GetObjectKind(id)))
         DeleteObjectItem(FindItem(id));
     RelayoutAndRepaint();
@@ -176,7 +178,7 @@ void CUI_ResultsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManag
     if (!IsShownKind(kind))
         return;
     HTREEITEM item = FindItem(id);
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (item == nullptr || systemManager == nullptr)
         return;
     IExtObject* object = systemManager->GetObjectFromID(id);
@@ -201,7 +203,7 @@ void CUI_ResultsPrPage::SetShownInTable(bool shown)
 {
     HTREEITEM focused = GetFocusedItem();
     const auto id = focused != nullptr ? static_cast<DWORD>(GetItemData(focused)) : 0;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (GetObjectKind(id) != OBJECT_KIND_RESULT || systemManager == nullptr)
         return;
     IResult* result = ResultOf(systemManager->GetObjectFromID(id));
@@ -236,7 +238,7 @@ void CUI_ResultsPrPage::OnRemoveFromTable()
 
 bool CUI_ResultsPrPage::IsInProjectBrowser()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     IProjectBrowserSink* bar = systemManager != nullptr ? systemManager->GetProjectBrowser() : nullptr;
     CWnd* parent = GetParent();
     CWnd* owner = parent != nullptr ? parent->GetParent() : nullptr;
@@ -267,7 +269,7 @@ int CUI_ResultsPrPage::ContextPopupIndex()
 
 CUI_TreePrPage::MenuStates CUI_ResultsPrPage::ContextMenuStates(int popupIndex)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     auto objectOf = [&](HTREEITEM item) {
         return item != nullptr && systemManager != nullptr
                    ? systemManager->GetObjectFromID(static_cast<DWORD>(GetItemData(item)))
@@ -288,7 +290,7 @@ CUI_TreePrPage::MenuStates CUI_ResultsPrPage::ContextMenuStates(int popupIndex)
 
 void CUI_ResultsPrPage::OnContextMenu(CWnd*, CPoint pos)
 {
-    if (GetActiveSystemManager() == nullptr || !IsInProjectBrowser())
+    if (GetSystemManager() == nullptr || !IsInProjectBrowser())
         return;
     const int popupIndex = ContextPopupIndex();
     if (popupIndex >= 0)

@@ -2,6 +2,7 @@
 
 #include "browser/BrowserPictures.h"
 #include "browser/BrowserShell.h"
+#include "browser/IProjectDocument.h"
 #include "browser/SelectionSteps_p.h"
 #include "dialogs/CUID_CurrentIterationSetUp.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
@@ -127,7 +128,7 @@ void CUI_TreePrPage::SelectObject(DWORD) {}
 
 void CUI_TreePrPage::OnObjectAdded(DWORD, CDS_SystemManager*) {}
 
-void CUI_TreePrPage::OnObjectRemoved(DWORD) {}
+void CUI_TreePrPage::OnObjectRemoved(DWORD, CDS_SystemManager*) {}
 
 void CUI_TreePrPage::OnObjectRenamed(DWORD, CDS_SystemManager*) {}
 
@@ -135,6 +136,8 @@ void CUI_TreePrPage::ClearPage()
 {
     DeleteAllItems();
     m_ItemIndex.clear();
+    // The project may be closing: an emptied page keeps nothing of it.
+    m_pSystemManager = nullptr;
 }
 
 void CUI_TreePrPage::ClearSelectionStates()
@@ -149,22 +152,49 @@ void CUI_TreePrPage::ClearSelectionStates()
 
 // ---- Project, document and system manager ------------------------------------------------------
 
-ISystemManagerDocument* CUI_TreePrPage::ProjectOf(CDocument* pDoc)
-{
-    if (pDoc != nullptr)
-        return dynamic_cast<ISystemManagerDocument*>(pDoc);
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    return systemManager != nullptr ? systemManager->GetDocument() : nullptr;
-}
-
 CDocument* CUI_TreePrPage::DocumentOf(ISystemManagerDocument* project)
 {
     return dynamic_cast<CDocument*>(project);
 }
 
-CDS_SystemManager* CUI_TreePrPage::SystemManagerOr(CDS_SystemManager* systemManager)
+CDS_SystemManager* CUI_TreePrPage::GetSystemManager() const
 {
-    return systemManager != nullptr ? systemManager : GetActiveSystemManager();
+    // The model asks for a fill without naming a document when it means the active project; a
+    // page that holds none shows what such a fill would.
+    return m_pSystemManager != nullptr ? m_pSystemManager : GetActiveSystemManager();
+}
+
+ISystemManagerDocument* CUI_TreePrPage::GetProject() const
+{
+    CDS_SystemManager* systemManager = GetSystemManager();
+    return systemManager != nullptr ? systemManager->GetDocument() : nullptr;
+}
+
+ISystemManagerDocument* CUI_TreePrPage::BeginRefill(CDocument* pDoc, CString& title)
+{
+    CDS_SystemManager* systemManager = nullptr;
+    // A fill without a document is the model's way of asking for the project now in front.
+    if (pDoc == nullptr)
+        systemManager = GetActiveSystemManager();
+    else if (auto* document = dynamic_cast<IProjectDocument*>(pDoc))
+        systemManager = document->GetSystemManager();
+    ISystemManagerDocument* project =
+        pDoc != nullptr ? dynamic_cast<ISystemManagerDocument*>(pDoc)
+                        : (systemManager != nullptr ? systemManager->GetDocument() : nullptr);
+    if (project == nullptr)
+        return nullptr;
+    ClearPage();
+    m_pSystemManager = systemManager;
+    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    title = document != nullptr ? document->GetTitle() : CString();
+    return project;
+}
+
+CDS_SystemManager* CUI_TreePrPage::NoticeProject(CDS_SystemManager* systemManager) const
+{
+    if (systemManager == nullptr)
+        return GetSystemManager();
+    return Serves(systemManager) ? systemManager : nullptr;
 }
 
 // ---- Items and the index ------------------------------------------------------------------------
@@ -341,7 +371,7 @@ void CUI_TreePrPage::HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselec
             SyncSelection();
             return;
         }
-        CDS_SystemManager* systemManager = GetActiveSystemManager();
+        CDS_SystemManager* systemManager = GetSystemManager();
         if (GetObjectKind(id) != OBJECT_KIND_COMPONENT || systemManager == nullptr)
             return;
         if (showSheetOfDeselected)
@@ -363,7 +393,7 @@ void CUI_TreePrPage::HandleSelectionRelease(UINT nFlags, bool showSheetOfDeselec
 
 void CUI_TreePrPage::SyncSelection()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (systemManager == nullptr || systemManager->GetDocument() == nullptr)
         return;
     BringLayoutForward();
@@ -509,12 +539,10 @@ void CUI_TreePrPage::InsertDesignVersionTree(IExtObject& versionObject, HTREEITE
 
 void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    CString title;
+    ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
     HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
@@ -555,10 +583,10 @@ CUI_TreePrPage::MenuStates CUI_TreePrPage::ComponentsMenuStates(bool single, boo
     return enabled;
 }
 
-CUI_TreePrPage::MenuStates CUI_TreePrPage::DesignVersionMenuStates()
+CUI_TreePrPage::MenuStates CUI_TreePrPage::DesignVersionMenuStates() const
 {
     MenuStates enabled;
-    ISystemManagerDocument* project = ProjectOf(nullptr);
+    ISystemManagerDocument* project = GetProject();
     for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_SET_CURRENT_ITERATION,
                                ID_SET_TOTAL_ITERATIONS, ID_DV_PROPERTIES})
         enabled[command] = true;
@@ -627,8 +655,8 @@ void CUI_TreePrPage::AnnounceNewDesignVersion(CDS_SystemManager& systemManager, 
 
 void CUI_TreePrPage::OnNewDesignVersion()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    ISystemManagerDocument* project = ProjectOf(nullptr);
+    CDS_SystemManager* systemManager = GetSystemManager();
+    ISystemManagerDocument* project = GetProject();
     if (systemManager == nullptr || project == nullptr)
         return;
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
@@ -648,8 +676,8 @@ void CUI_TreePrPage::OnNewDesignVersion()
 
 void CUI_TreePrPage::OnDuplicateDesignVersion()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    ISystemManagerDocument* project = ProjectOf(nullptr);
+    CDS_SystemManager* systemManager = GetSystemManager();
+    ISystemManagerDocument* project = GetProject();
     if (systemManager == nullptr || project == nullptr)
         return;
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
@@ -662,8 +690,8 @@ void CUI_TreePrPage::OnDuplicateDesignVersion()
 
 void CUI_TreePrPage::OnDeleteDesignVersion()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    ISystemManagerDocument* project = ProjectOf(nullptr);
+    CDS_SystemManager* systemManager = GetSystemManager();
+    ISystemManagerDocument* project = GetProject();
     if (systemManager == nullptr || project == nullptr)
         return;
     if (AfxMessageBox("Do you want to delete the current design version?\n(This operation cannot be undone.)",
@@ -689,7 +717,7 @@ void CUI_TreePrPage::OnDeleteDesignVersion()
 void CUI_TreePrPage::OnDesignVersionProperties()
 {
     BringLayoutForward();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (designVersion == nullptr || !static_cast<IExtObject*>(designVersion)->EditProperties())
         return;
@@ -699,7 +727,7 @@ void CUI_TreePrPage::OnDesignVersionProperties()
 
 void CUI_TreePrPage::OnSetCurrentIteration()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (designVersion == nullptr)
         return;
@@ -714,7 +742,7 @@ void CUI_TreePrPage::OnSetCurrentIteration()
 
 void CUI_TreePrPage::OnSetTotalIterations()
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CDS_DesignVersion* designVersion = systemManager != nullptr ? systemManager->GetCurrentDesignVersion() : nullptr;
     if (designVersion == nullptr)
         return;
@@ -741,8 +769,8 @@ void CUI_TreePrPage::OnEndLabelEdit(NMHDR* pNotifyStruct, LRESULT* pResult)
     ModifyStyle(TVS_EDITLABELS, 0);
     if (GetObjectKind(id) != OBJECT_KIND_DESIGN_VERSION)
         return;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
-    ISystemManagerDocument* project = ProjectOf(nullptr);
+    CDS_SystemManager* systemManager = GetSystemManager();
+    ISystemManagerDocument* project = GetProject();
     if (systemManager == nullptr || project == nullptr)
         return;
     const CString name = GetItemText(item);
@@ -764,7 +792,7 @@ void CUI_TreePrPage::OnClick(NMHDR*, LRESULT* pResult)
     IBrowserShell& shell = GetBrowserShell();
     if (!shell.IsLayoutSelectionComplete() || !shell.HasActiveChildFrame())
         return;
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     CDS_Layout* layout = systemManager != nullptr ? systemManager->GetActiveLayout() : nullptr;
     if (shell.HasLayoutView() && shell.GetSelectionCount() > 0 && layout != nullptr && layout->HasSelectedLink()) {
         CRect links;

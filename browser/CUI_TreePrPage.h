@@ -69,17 +69,31 @@ public:
     // Bits 27-16 of the identifier.
     static int GetComponentNumber(DWORD id);
 
-    // Rebuilds the page for the document (null: the active one). Empty here.
+    // Rebuilds the page for the document (null: the active one), whose project the page serves from
+    // then on. Empty here.
     virtual void Refill(CDocument* pDoc);
     // Selects the object's item and records its kind. Empty here.
     virtual void SelectObject(DWORD id);
-    // The browser bar's notifications (a null system manager stands for the active document's).
-    // Pages that show no object ignore them, as here.
+    // The browser bar's notifications, with the project the object belongs to (null: the page's
+    // own). A notice of another project than the page shows leaves it alone; pages that show no
+    // object ignore them all, as here.
     virtual void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager);
-    virtual void OnObjectRemoved(DWORD id);
+    virtual void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager);
     virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
-    // Deletes every item (and forgets them in the index).
+    // Deletes every item (and forgets them in the index) and the project they showed.
     virtual void ClearPage();
+
+    // The project the page serves: the one it was last filled with. A page not filled since it was
+    // made or emptied serves the active project, as a fill without a document would show.
+    CDS_SystemManager* GetSystemManager() const;
+    // That project's document; null while no project is open.
+    ISystemManagerDocument* GetProject() const;
+    // Whether notices of that project concern the page: the project it was filled with, or any
+    // while it holds none.
+    bool Serves(CDS_SystemManager* systemManager) const
+    {
+        return m_pSystemManager == nullptr || m_pSystemManager == systemManager;
+    }
     // Deselects every selected item; unselected items are left alone.
     virtual void ClearSelectionStates();
 
@@ -141,19 +155,22 @@ public:
     // object commands for a single selection, the design version's properties always.
     static MenuStates ComponentsMenuStates(bool single, bool lookInside);
     // The "Design Version" popup of menu 250: Paste with layout objects on the clipboard, Delete
-    // with more than one design version in the active project.
-    static MenuStates DesignVersionMenuStates();
+    // with more than one design version in the page's project.
+    MenuStates DesignVersionMenuStates() const;
     // Sets every command entry of the popup by the states; entries they do not name turn grey (the
     // pages map no command of them).
     static void ApplyMenuStates(CMenu& popup, const MenuStates& states);
 
-    // The active document as a project, the given one when not null.
-    static ISystemManagerDocument* ProjectOf(CDocument* pDoc);
     static CDocument* DocumentOf(ISystemManagerDocument* project);
-    // The given system manager, else the active document's.
-    static CDS_SystemManager* SystemManagerOr(CDS_SystemManager* systemManager);
 
 protected:
+    // The start of every refill: the document's project (null: the active one's), the page emptied
+    // and serving it; null, with the page left as it is, when there is no project.
+    ISystemManagerDocument* BeginRefill(CDocument* pDoc, CString& title);
+    // The project a notice names (null: the page's own); null when it is another project than the
+    // page's, whose objects the page does not show.
+    CDS_SystemManager* NoticeProject(CDS_SystemManager* systemManager) const;
+
     // Whether the page's clicks carry its selection over to the layout view, and whether a Ctrl
     // click that deselects a component first shows its sheet.
     enum class ClickSync { None, Selection, SelectionShowingSheet };
@@ -234,4 +251,5 @@ private:
     CImageList m_ImageList;
     std::array<int, SlotCount> m_nIcons{};
     std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };

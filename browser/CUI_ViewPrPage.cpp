@@ -78,32 +78,32 @@ void CUI_ViewPrPage::InsertView(CDS_View& view, CDS_SystemManager* systemManager
 
 void CUI_ViewPrPage::Refill(CDocument* pDoc)
 {
-    ISystemManagerDocument* project = ProjectOf(pDoc);
-    CDocument* document = pDoc != nullptr ? pDoc : DocumentOf(project);
+    CString title;
+    ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    ClearPage();
-    const CString title = document != nullptr ? document->GetTitle() : CString();
     InsertObjectItem(title + " Views", GetIconSlot(SlotViewsRoot), 0, TVI_ROOT, false);
     CDS_ViewMgr& views = *project->GetViewMgr();
     for (POSITION position = views.GetHeadPosition(); position != nullptr;) {
         if (auto* view = dynamic_cast<CDS_View*>(views.GetNext(position)))
-            InsertView(*view, GetActiveSystemManager());
+            InsertView(*view, GetSystemManager());
     }
     RelayoutAndRepaint();
 }
 
 void CUI_ViewPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = SystemManagerOr(systemManager);
+    systemManager = NoticeProject(systemManager);
     if (GetObjectKind(id) != OBJECT_KIND_VIEW || systemManager == nullptr || GetRootItem() == nullptr)
         return;
     if (auto* view = dynamic_cast<CDS_View*>(systemManager->GetObjectFromID(id)))
         InsertView(*view, systemManager);
 }
 
-void CUI_ViewPrPage::OnObjectRemoved(DWORD id)
+void CUI_ViewPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
+    if (NoticeProject(systemManager) == nullptr)
+        return;
     const int kind = GetObjectKind(id);
     if (kind != OBJECT_KIND_VIEW && !IsGraphKind(kind))
         return;
@@ -126,7 +126,7 @@ void CUI_ViewPrPage::OnObjectRemoved(DWORD id)
 
 CDS_View* CUI_ViewPrPage::ViewOf(DWORD id)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     return systemManager != nullptr && GetObjectKind(id) == OBJECT_KIND_VIEW
                ? dynamic_cast<CDS_View*>(systemManager->GetObjectFromID(id))
                : nullptr;
@@ -137,7 +137,7 @@ CDS_View* CUI_ViewPrPage::ViewOf(DWORD id)
 void CUI_ViewPrPage::HandleSelection()
 {
     HTREEITEM focused = GetFocusedItem();
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (focused == nullptr || systemManager == nullptr)
         return;
     const auto id = static_cast<DWORD>(GetItemData(focused));
@@ -181,7 +181,7 @@ void CUI_ViewPrPage::OnRButtonUp(UINT nFlags, CPoint point)
 {
     HTREEITEM focused = GetFocusedItem();
     if (focused == nullptr || !IsInSelectionMemory(static_cast<DWORD>(GetItemData(focused)))) {
-        if (ProjectOf(nullptr) == nullptr)
+        if (GetProject() == nullptr)
             return;
         BringLayoutForward();
         HandleSelection();
@@ -228,7 +228,7 @@ void CUI_ViewPrPage::OnViewEndLabelEdit(NMHDR* pNotifyStruct, LRESULT* pResult)
     *pResult = 0;
     HTREEITEM item = info->item.hItem;
     const auto id = static_cast<DWORD>(GetItemData(item));
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
     if (object == nullptr)
         return;
@@ -241,7 +241,7 @@ void CUI_ViewPrPage::OnViewEndLabelEdit(NMHDR* pNotifyStruct, LRESULT* pResult)
 
 void CUI_ViewPrPage::DeleteView(DWORD viewId)
 {
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (systemManager == nullptr)
         return;
     systemManager->UpdateProjectObject(viewId, kRemoved, kAllTargets);
@@ -265,7 +265,7 @@ void CUI_ViewPrPage::OnRemoveGraph()
     const auto graphId = static_cast<DWORD>(GetItemData(focused));
     const auto viewId = static_cast<DWORD>(GetItemData(GetParentItem(focused)));
     CDS_View* view = ViewOf(viewId);
-    CDS_SystemManager* systemManager = GetActiveSystemManager();
+    CDS_SystemManager* systemManager = GetSystemManager();
     if (!IsGraphKind(GetObjectKind(graphId)) || view == nullptr)
         return;
     view->RemoveId(graphId);

@@ -24,7 +24,7 @@ public:
 
     void Refill(CDocument* pDoc) override;
     void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) override;
-    void OnObjectRemoved(DWORD id) override;
+    void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The popup of menu 256 the first selected item shows, -1 for none.
     int ContextPopupIndex();

@@ -3,7 +3,6 @@
 #include "framework/IExtObject.h"
 #include "framework/IGraph.h"
 #include "framework/ObjectID.h"
-#include "model/AppServices.h"
 #include "model/CDS_ColorGen.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_SystemManager.h"
@@ -126,11 +125,6 @@ CDocument* GetActiveFrameDocument()
     auto* mainFrame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     CFrameWnd* frame = mainFrame != nullptr ? mainFrame->GetActiveFrame() : nullptr;
     return frame != nullptr ? frame->GetActiveDocument() : nullptr;
-}
-
-CDS_SystemManager* GetActiveDocSystemManager()
-{
-    return GetActiveSystemManager();
 }
 
 namespace vell::graphs {

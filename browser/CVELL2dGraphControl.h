@@ -81,8 +81,6 @@ void DDX_GraphControl(CDataExchange* pDX, int nIDC, CVELL2dGraphControl& control
 
 // The document active in the main window's active frame, or null.
 CDocument* GetActiveFrameDocument();
-// The system manager of that document, or null.
-CDS_SystemManager* GetActiveDocSystemManager();
 
 namespace vell::graphs {
 

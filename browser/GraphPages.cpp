@@ -3,6 +3,7 @@
 #include "browser/IProjectDocument.h"
 #include "browser/ISplitterPaneFrame.h"
 #include "dialogs/CUI_WndFlexResize.h"
+#include "dialogs/ServedProject.h"
 #include "framework/IExtObject.h"
 #include "model/CDS_SplitterView.h"
 #include "model/CDS_SystemManager.h"
@@ -52,16 +53,6 @@ bool KeepsLayout(UINT nType)
 
 // --- graph view page -----------------------------------------------------------------------------
 
-namespace {
-
-// The project a page was handed, else (a page made on its own) the active one.
-CDS_SystemManager* Served(CDS_SystemManager* handed)
-{
-    return handed != nullptr ? handed : GetActiveDocSystemManager();
-}
-
-} // namespace
-
 BEGIN_MESSAGE_MAP(CUIF_GraphView, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
@@ -104,7 +95,7 @@ void CUIF_GraphView::FillGraphs()
         return;
     CDWordArray ids;
     vell::graphs::ViewIds(*m_pView, ids);
-    vell::graphs::FillGraphControl(m_wndGraph, Served(m_pSystemManager), ids, m_pView->GetName(), {});
+    vell::graphs::FillGraphControl(m_wndGraph, vell::ServedSystemManager(m_pSystemManager), ids, m_pView->GetName(), {});
 }
 
 void CUIF_GraphView::RefreshGraphs()
@@ -115,7 +106,7 @@ void CUIF_GraphView::RefreshGraphs()
     }
     CDWordArray ids;
     vell::graphs::ViewIds(*m_pView, ids);
-    vell::graphs::FillGraphControl(m_wndGraph, Served(m_pSystemManager), ids, m_pView->GetName(),
+    vell::graphs::FillGraphControl(m_wndGraph, vell::ServedSystemManager(m_pSystemManager), ids, m_pView->GetName(),
                                    {.removeAllFirst = true, .updateExternal = true});
 }
 
@@ -254,19 +245,19 @@ void CUIF_SplitterGraphView::SetPaneView(int pane, CDS_View* view)
 {
     if (!IsPane(pane))
         return;
-    if (CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager)))
+    if (CDS_SplitterView* record = SplitterRecordOf(vell::ServedSystemManager(m_pSystemManager)))
         record->SetGraph(pane, view);
 }
 
 CDS_View* CUIF_SplitterGraphView::GetPaneView(int pane) const
 {
-    CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager));
+    CDS_SplitterView* record = SplitterRecordOf(vell::ServedSystemManager(m_pSystemManager));
     return record != nullptr ? record->GetGraph(pane) : nullptr;
 }
 
 DWORD CUIF_SplitterGraphView::GetPaneViewID(int pane) const
 {
-    CDS_SplitterView* record = SplitterRecordOf(Served(m_pSystemManager));
+    CDS_SplitterView* record = SplitterRecordOf(vell::ServedSystemManager(m_pSystemManager));
     return record != nullptr ? record->GetGraphId(pane) : 0;
 }
 
@@ -277,7 +268,7 @@ void CUIF_SplitterGraphView::Fill(int pane, bool refresh)
         return;
     CDWordArray ids;
     vell::graphs::ViewIds(*view, ids);
-    vell::graphs::FillGraphControl(m_wndPane[pane - 1], Served(m_pSystemManager), ids, view->GetName(),
+    vell::graphs::FillGraphControl(m_wndPane[pane - 1], vell::ServedSystemManager(m_pSystemManager), ids, view->GetName(),
                                    {.removeByTagFirst = true, .updateExternal = refresh});
 }
 
@@ -315,7 +306,7 @@ void CUIF_SplitterGraphView::SetPaneTitle(int pane, LPCTSTR title)
 
 void CUIF_SplitterGraphView::RestorePanes()
 {
-    CDS_SystemManager* systemManager = Served(m_pSystemManager);
+    CDS_SystemManager* systemManager = vell::ServedSystemManager(m_pSystemManager);
     if (!systemManager)
         return;
     for (int pane = 1; pane <= PaneCount; ++pane) {
@@ -377,5 +368,5 @@ void CUID_QuickGraphsView::FillGraph()
     for (POSITION position = GetStartPosition(); position != nullptr;)
         ids.Add(GetNextGraphID(position));
     UpdateData(TRUE);
-    vell::graphs::FillGraphControl(m_wndGraph, GetActiveDocSystemManager(), ids, m_strCaption, {.tagWithId = false});
+    vell::graphs::FillGraphControl(m_wndGraph, vell::ServedSystemManager(m_pSystemManager), ids, m_strCaption, {.tagWithId = false});
 }

@@ -108,6 +108,9 @@ public:
     explicit CUID_QuickGraphsView(CWnd* pParent = nullptr);
     ~CUID_QuickGraphsView() override;
 
+    // The project the graphs belong to, handed by the page that opens the view; a view opened
+    // without one shows the active project's.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
     void AddGraph(DWORD id) { m_GraphIds.SetAt(id, id); }
     void SetCaption(const CString& caption) { m_strCaption = caption; }
     DWORD GetNextGraphID(POSITION& position) const;
@@ -128,4 +131,5 @@ private:
     std::unique_ptr<CUI_WndFlexResize> m_pResize;
     CString m_strCaption;
     CVellich_DesignGraphView m_wndGraph;
+    CDS_SystemManager* m_pSystemManager = nullptr;
 };

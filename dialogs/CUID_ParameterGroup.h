@@ -61,6 +61,10 @@ public:
     void UpdateValues() override;
     void SetDesignVersion(CDS_Layout* layout) override { m_pLayout = layout; }
     void SetSystemManager(CDS_SystemManager* systemManager) override { m_pSystemManager = systemManager; }
+    BOOL Serves(CDS_SystemManager* systemManager) override
+    {
+        return m_pSystemManager == nullptr || m_pSystemManager == systemManager;
+    }
     // A project that closes while the bar still serves it leaves the bar serving none.
     void ForgetSystemManager(CDS_SystemManager* systemManager);
     // The project whose layout the bar shows; before one was handed, the active project's.

@@ -3,6 +3,7 @@
 // another project than its opener's. A dialog opened without one serves the active project.
 #pragma once
 
+#include "framework/IExtObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_SystemManager.h"
 
@@ -28,11 +29,11 @@ inline void MarkProjectModified(CDS_SystemManager* handed)
         document->SetModifiedFlag(TRUE);
 }
 
-// The drawing-object dialogs are opened through the model's editDrawingObject service, which names
-// no project: they mark the active one, whose layout view opened them.
-inline void MarkActiveProjectModified()
+// An object changed through its own properties dialog: the project it belongs to has to be saved
+// again. An object that belongs to no project yet leaves the choice to the active one.
+inline void MarkOwnerProjectModified(IExtObject& object)
 {
-    MarkProjectModified(nullptr);
+    MarkProjectModified(dynamic_cast<CDS_SystemManager*>(object.GetSystemManager()));
 }
 
 } // namespace vell

@@ -61,9 +61,9 @@ struct AppServices {
     std::function<void(const CString& text)> setStatusText;
     // The application remembers the calculation scheduler of the active document (null: none).
     std::function<void(CDS_CalculationScheduler* scheduler)> setActiveScheduler;
-    // Runs the user optimization dialog modally on the fields and answers its result (IDOK when
-    // accepted).
-    std::function<INT_PTR(CDS_UserOptimizationFields& fields)> editUserOptimization;
+    // Runs the user optimization dialog modally on the fields of an optimization of that project
+    // and answers its result (IDOK when accepted).
+    std::function<INT_PTR(CDS_UserOptimizationFields& fields, IModelSystemManager* project)> editUserOptimization;
 };
 
 void SetAppServices(const AppServices& services);

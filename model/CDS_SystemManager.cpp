@@ -195,7 +195,7 @@ struct CDS_SystemManager::UpdateSteps {
     static void BrowserRemoved(CDS_SystemManager& manager, DWORD id)
     {
         if (IProjectBrowserSink* browser = manager.BrowserTarget())
-            browser->OnObjectRemoved(id);
+            browser->OnObjectRemoved(id, &manager);
     }
     static void RefillSweepPage(CDS_SystemManager& manager)
     {
@@ -427,7 +427,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::parameter =
                     sweep->AddParameterID(context.id);
             }
             RefillSweepPage(manager);
-            if (IParameterGroupBarSink* bar = manager.GetParameterGroupBar())
+            if (IParameterGroupBarSink* bar = manager.OwnGroupBar())
                 bar->AddParameter(context.id, 0);
             UpdateGroupValues(manager);
             manager.SetModified();
@@ -456,7 +456,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::parameter =
                     sweep->Refill();
             }
             RemoveFromResultsPage(manager, context.id);
-            if (IParameterGroupBarSink* bar = manager.GetParameterGroupBar()) {
+            if (IParameterGroupBarSink* bar = manager.OwnGroupBar()) {
                 bar->RemoveParameter(context.id);
                 if (manager.m_bTargets[FlagParameterGroups])
                     bar->UpdateValues();
@@ -548,7 +548,9 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::parameterGr
 const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
     .added =
         [](CDS_SystemManager& manager, UpdateContext& context) {
-            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+            // A new project's layout takes the shared bars over, as does a project window that
+            // comes to the front.
+            if (IProjectBrowserSink* browser = manager.BrowserTakeover())
                 browser->RefillPages(context.document);
             manager.ShowActiveLayoutInGroupBar();
             manager.FillCombos(manager.GetCurrentDesignVersion());
@@ -576,7 +578,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
         },
     .shown =
         [](CDS_SystemManager& manager, UpdateContext&) {
-            if (IProjectBrowserSink* browser = manager.BrowserTarget())
+            if (IProjectBrowserSink* browser = manager.BrowserTakeover())
                 browser->RefillPages(nullptr);
             RefillSweepPage(manager);
             UpdateDocumentViewsIfTarget(manager);
@@ -856,7 +858,7 @@ BOOL CDS_SystemManager::RefreshResultViews()
 
 void CDS_SystemManager::UpdateAllBrowserPages()
 {
-    if (IProjectBrowserSink* browser = GetProjectBrowser())
+    if (IProjectBrowserSink* browser = OwnBrowser())
         browser->RefreshSelectionStates();
 }
 
@@ -886,7 +888,7 @@ void CDS_SystemManager::UpdateSweepPage()
 
 void CDS_SystemManager::UpdateParameterGroups()
 {
-    if (IParameterGroupBarSink* bar = GetParameterGroupBar())
+    if (IParameterGroupBarSink* bar = OwnGroupBar())
         bar->UpdateValues();
 }
 
@@ -1050,7 +1052,18 @@ void CDS_SystemManager::ClearOutput()
 
 IProjectBrowserSink* CDS_SystemManager::BrowserTarget()
 {
+    return m_bTargets[FlagProjectBrowser] ? OwnBrowser() : nullptr;
+}
+
+IProjectBrowserSink* CDS_SystemManager::BrowserTakeover()
+{
     return m_bTargets[FlagProjectBrowser] ? GetProjectBrowser() : nullptr;
+}
+
+IProjectBrowserSink* CDS_SystemManager::OwnBrowser()
+{
+    IProjectBrowserSink* browser = GetProjectBrowser();
+    return browser != nullptr && browser->Serves(this) ? browser : nullptr;
 }
 
 ISweepPageSink* CDS_SystemManager::SweepPageTarget()
@@ -1075,7 +1088,13 @@ IResultsPageSink* CDS_SystemManager::ResultsPageTarget()
 
 IParameterGroupBarSink* CDS_SystemManager::GroupBarTarget()
 {
-    return m_bTargets[FlagParameterGroups] ? GetParameterGroupBar() : nullptr;
+    return m_bTargets[FlagParameterGroups] ? OwnGroupBar() : nullptr;
+}
+
+IParameterGroupBarSink* CDS_SystemManager::OwnGroupBar()
+{
+    IParameterGroupBarSink* bar = GetParameterGroupBar();
+    return bar != nullptr && bar->Serves(this) ? bar : nullptr;
 }
 
 void CDS_SystemManager::SetModified()
@@ -1101,7 +1120,8 @@ void CDS_SystemManager::RefreshDocumentViews()
 
 void CDS_SystemManager::ShowActiveLayoutInGroupBar()
 {
-    IParameterGroupBarSink* bar = GroupBarTarget();
+    // Showing this project's layout makes the bar serve this project, whichever it served before.
+    IParameterGroupBarSink* bar = m_bTargets[FlagParameterGroups] ? GetParameterGroupBar() : nullptr;
     CDS_Layout* layout = bar ? GetActiveLayout() : nullptr;
     if (!layout)
         return;

@@ -205,11 +205,18 @@ private:
     // The parts of the user interface an update step refreshes: null when the flag is not set or
     // the window does not exist.
     IProjectBrowserSink* BrowserTarget();
+    // The project browser whether or not it serves this project, for the steps that make it serve
+    // this one.
+    IProjectBrowserSink* BrowserTakeover();
     ISweepPageSink* SweepPageTarget();
     IChildFrameSink* ViewsTarget();
     IReportPageSink* ReportTarget();
     IResultsPageSink* ResultsPageTarget();
     IParameterGroupBarSink* GroupBarTarget();
+    // The project browser and the group bar while they serve this project: with several projects
+    // open they show one of them, which the others' notices must leave alone.
+    IProjectBrowserSink* OwnBrowser();
+    IParameterGroupBarSink* OwnGroupBar();
 
     // The update fan-out: one prologue (the document, then the targets) and the steps of each kind
     // of object for each action.

@@ -142,7 +142,7 @@ BOOL CDS_UserOptimization::EditProperties()
         return FALSE;
     CDS_UserOptimizationFields fields{GetName(), m_nMode,      m_nMaxPasses, m_dwParameter, m_dwResult,
                                       m_dTolerance, m_dTarget, m_dMinimum,   m_dMaximum};
-    if (edit(fields) != IDOK)
+    if (edit(fields, ProjectSystemManager()) != IDOK)
         return FALSE;
     m_dTolerance = fields.tolerance;
     m_dTarget = fields.target;

@@ -28,7 +28,7 @@ public:
     // project the object belongs to, or null for the active one.
     virtual void OnObjectAdded(DWORD id, CDS_SystemManager* systemManager) = 0;
     virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) = 0;
-    virtual void OnObjectRemoved(DWORD id) = 0;
+    virtual void OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager) = 0;
     // Rebuilds the pages of the document (null: the active one); ClearPages empties them.
     virtual void RefillPages(ISystemManagerDocument* document) = 0;
     virtual void ClearPages() = 0;
@@ -36,6 +36,9 @@ public:
     virtual void SelectObject(DWORD id) = 0;
     // Re-applies the items' selection marks.
     virtual void RefreshSelectionStates() = 0;
+    // Whether the notices of that project are for the pages: TRUE while they show that project or
+    // none. Several notices name no project, so the sender asks first.
+    virtual BOOL Serves(CDS_SystemManager* systemManager) = 0;
 
 protected:
     ~IProjectBrowserSink() = default;
@@ -130,6 +133,9 @@ public:
     // The project of that layout, handed with it (null with none): the bar looks its parameters up
     // there, whichever project window is active.
     virtual void SetSystemManager(CDS_SystemManager* systemManager) = 0;
+    // Whether the notices of that project's parameters are for the bar: TRUE while it shows that
+    // project's layout or none. The other notices name no project, so the sender asks first.
+    virtual BOOL Serves(CDS_SystemManager* systemManager) = 0;
 
 protected:
     ~IParameterGroupBarSink() = default;

@@ -50,6 +50,7 @@ public:
     void UpdateValues() override {}
     void SetDesignVersion(CDS_Layout* layout) override { shown.push_back(layout); }
     void SetSystemManager(CDS_SystemManager*) override {}
+    BOOL Serves(CDS_SystemManager*) override { return TRUE; }
 };
 
 class MainFrameSinkDouble : public IMainFrameSink {

@@ -6,10 +6,12 @@
 #include "app/CGD_ResourceManager.h"
 #include "app/CMainFrame.h"
 #include "app/CUID_LoadingProgress.h"
+#include "app/CUID_PropertiesLabel.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/resource.h"
+#include "app/tests/UserInput.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"
 #include "dialogs/CUIC_ParameterGrid.h"
@@ -22,6 +24,7 @@
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_Properties.h"
 #include "model/CDS_Subsystem.h"
+#include "model/CDS_TextLabel.h"
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
@@ -36,6 +39,7 @@
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/TreeCtrl.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "testsupport/RegisteredServers.h"
@@ -584,34 +588,61 @@ struct ProjectPages {
     CGXGridCore& Report() { return dynamic_cast<CVellich_DesignStatisticView&>(*frame->GetReportView()).Grid(); }
 };
 
-ProjectPages PagesOf(CVellich_DesignDoc& document)
+ProjectPages PagesOf(CVellich_DesignDoc* document)
 {
-    POSITION position = document.GetFirstViewPosition();
-    CView* view = position != nullptr ? document.GetNextView(position) : nullptr;
-    return {&document, view != nullptr ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr};
+    POSITION position = document != nullptr ? document->GetFirstViewPosition() : nullptr;
+    CView* view = position != nullptr ? document->GetNextView(position) : nullptr;
+    return {document, view != nullptr ? dynamic_cast<CChildFrame*>(view->GetParentFrame()) : nullptr};
 }
 
-TEST_F(StartUpTest, AnEditInOneProjectLeavesTheOtherProjectsPagesAsTheyWere)
+// Every item of the tree, one line each: the prefix, an indent by depth and the item's text.
+void AppendTree(CTreeCtrl& tree, const std::string& prefix, std::vector<std::string>& lines)
 {
-    CVellich_DesignApp& app = Start();
-    auto* mainFrame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
-    ASSERT_NE(mainFrame, nullptr);
-    // The demo sweeps its attenuation; a new project, opened after it, sweeps nothing.
+    const std::function<void(HTREEITEM, const std::string&)> walk = [&](HTREEITEM item, const std::string& indent) {
+        for (; item != nullptr; item = tree.GetNextSiblingItem(item)) {
+            lines.push_back(prefix + indent + tree.GetItemText(item).GetString());
+            walk(tree.GetChildItem(item), indent + "  ");
+        }
+    };
+    walk(tree.GetRootItem(), "");
+}
+
+// The main frame with the demo project and, made after it with File New, a new project, each in its
+// window (the new one in front). The demo sweeps its attenuation; the new project sweeps nothing.
+struct TwoProjects {
+    CMainFrame* mainFrame = nullptr;
+    ProjectPages demo;
+    ProjectPages fresh;
+};
+
+void OpenTwoProjects(CVellich_DesignApp& app, TwoProjects& projects)
+{
+    projects.mainFrame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(projects.mainFrame, nullptr);
     auto* demo = dynamic_cast<CVellich_DesignDoc*>(app.OpenDocumentFile(vell::test::paths::DemoProject()));
-    ASSERT_NE(demo, nullptr);
-    mainFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
+    projects.mainFrame->SendMessage(WM_COMMAND, ID_FILE_NEW);
     CVellich_DesignDoc* fresh = nullptr;
     for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr;) {
         auto* document = dynamic_cast<CVellich_DesignDoc*>(app.GetDocTemplate()->GetNextDoc(position));
         if (document != demo)
             fresh = document;
     }
-    ASSERT_NE(fresh, nullptr);
-    ProjectPages demoWindow = PagesOf(*demo);
-    ProjectPages freshWindow = PagesOf(*fresh);
-    ASSERT_NE(demoWindow.frame, nullptr);
-    ASSERT_NE(freshWindow.frame, nullptr);
     QApplication::processEvents();
+    projects.demo = PagesOf(demo);
+    projects.fresh = PagesOf(fresh);
+    ASSERT_NE(projects.demo.frame, nullptr);
+    ASSERT_NE(projects.fresh.frame, nullptr);
+}
+
+TEST_F(StartUpTest, AnEditInOneProjectLeavesTheOtherProjectsPagesAsTheyWere)
+{
+    TwoProjects projects;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoProjects(Start(), projects));
+    CMainFrame* mainFrame = projects.mainFrame;
+    ProjectPages& demoWindow = projects.demo;
+    ProjectPages& freshWindow = projects.fresh;
+    CVellich_DesignDoc* demo = demoWindow.document;
+    CVellich_DesignDoc* fresh = freshWindow.document;
     EXPECT_EQ(demoWindow.Sweeps().GetColCount(), 1u);
     EXPECT_EQ(freshWindow.Sweeps().GetColCount(), 0u);
     const auto freshSweeps = GridCells(freshWindow.Sweeps());
@@ -633,6 +664,91 @@ TEST_F(StartUpTest, AnEditInOneProjectLeavesTheOtherProjectsPagesAsTheyWere)
     QApplication::processEvents();
     EXPECT_EQ(GridCells(freshWindow.Sweeps()), freshSweeps);
     EXPECT_EQ(GridCells(freshWindow.Report()), freshReport);
+}
+
+// The five pages of the project browser bar, one line an item, each line led by its page.
+std::vector<std::string> BrowserPages(CMainFrame& frame)
+{
+    CUI_ProjectBrowser& bar = *frame.GetProjectBrowserBar();
+    std::vector<std::string> lines;
+    AppendTree(bar.GetLayoutPage(), "layout ", lines);
+    AppendTree(bar.GetResultsPage(), "results ", lines);
+    AppendTree(bar.GetGraphsPage(), "graphs ", lines);
+    AppendTree(bar.GetViewsPage(), "views ", lines);
+    AppendTree(bar.GetOptimizationsPage(), "optimizations ", lines);
+    return lines;
+}
+
+TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBrowserBarShowingTheProjectInFront)
+{
+    TwoProjects projects;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoProjects(Start(), projects));
+    CMainFrame* mainFrame = projects.mainFrame;
+    CVellich_DesignDoc& demo = *projects.demo.document;
+    const std::vector<std::string> fresh = BrowserPages(*mainFrame);
+    ASSERT_FALSE(fresh.empty());
+    ASSERT_EQ(fresh.front(), std::string("layout ") + projects.fresh.document->GetTitle().GetString() + " Design layout");
+
+    // The demo's design-version commands, handled by the demo's own document as its window's menu
+    // has it do, while the new project's window stays in front.
+    const struct {
+        const char* name;
+        UINT command;
+    } edits[] = {
+        {"add", CVellich_DesignDoc::ID_ADD_DESIGN_VERSION},
+        {"duplicate", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION},
+    };
+    for (const auto& edit : edits) {
+        SCOPED_TRACE(edit.name);
+        const int before = demo.GetDesignVersionMgr()->GetCount();
+        ASSERT_TRUE(demo.OnCmdMsg(edit.command, CN_COMMAND, nullptr, nullptr));
+        QApplication::processEvents();
+        EXPECT_EQ(demo.GetDesignVersionMgr()->GetCount(), before + 1);
+        EXPECT_EQ(BrowserPages(*mainFrame), fresh);
+    }
+
+    // With the demo in front the bar shows the demo and its three design versions.
+    mainFrame->MDIActivate(projects.demo.frame);
+    QApplication::processEvents();
+    const std::vector<std::string> shown = BrowserPages(*mainFrame);
+    EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
+                            [](const std::string& line) { return line.starts_with("layout   Version "); }),
+              3);
+    mainFrame->MDIActivate(projects.fresh.frame);
+    QApplication::processEvents();
+    EXPECT_EQ(BrowserPages(*mainFrame), fresh);
+}
+
+TEST_F(StartUpTest, ADrawingObjectsDialogMarksTheProjectOfTheObjectModified)
+{
+    TwoProjects projects;
+    ASSERT_NO_FATAL_FAILURE(OpenTwoProjects(Start(), projects));
+    CVellich_DesignDoc& demo = *projects.demo.document;
+    CVellich_DesignDoc& fresh = *projects.fresh.document;
+    // A label placed on the demo's layout while the demo was in front; its properties are opened
+    // as the demo's layout view would, while the new project's window is in front.
+    projects.mainFrame->MDIActivate(projects.demo.frame);
+    QApplication::processEvents();
+    CDS_DesignVersion& layout = *demo.GetCurrentDesignVersion();
+    auto* label = new CDS_TextLabel;
+    layout.AddTailObject(label);
+    layout.InitChild(label);
+    projects.mainFrame->MDIActivate(projects.fresh.frame);
+    QApplication::processEvents();
+    demo.SetModifiedFlag(FALSE);
+    fresh.SetModifiedFlag(FALSE);
+
+    vell::test::WhileShown([label] { return static_cast<INT_PTR>(static_cast<IExtObject*>(label)->EditProperties()); },
+                           [](CDialog& dialog) {
+                               vell::test::Type(dialog, CUID_PropertiesLabel::IDC_LABEL_TEXT, "Pump stage");
+                               auto* ok = dynamic_cast<vell::ControlWnd*>(dialog.GetDlgItem(IDOK));
+                               ASSERT_NE(ok, nullptr);
+                               QWidget& button = *ok->ControlWidget();
+                               vell::test::user::Click(button, button.rect().center());
+                           });
+    EXPECT_EQ(label->GetText(), CString("Pump stage"));
+    EXPECT_TRUE(demo.IsModified());
+    EXPECT_FALSE(fresh.IsModified());
 }
 
 class CalculationFilterTest : public ::testing::Test {
@@ -769,14 +885,7 @@ TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint
 std::vector<std::string> BarsShown(CMainFrame& frame)
 {
     std::vector<std::string> lines;
-    CTreeCtrl& tree = frame.GetProjectBrowserBar()->GetLayoutPage();
-    const std::function<void(HTREEITEM, const std::string&)> walk = [&](HTREEITEM item, const std::string& indent) {
-        for (; item != nullptr; item = tree.GetNextSiblingItem(item)) {
-            lines.push_back("tree " + indent + tree.GetItemText(item).GetString());
-            walk(tree.GetChildItem(item), indent + "  ");
-        }
-    };
-    walk(tree.GetRootItem(), "");
+    AppendTree(frame.GetProjectBrowserBar()->GetLayoutPage(), "tree ", lines);
     for (const auto& [name, combo] : {std::pair{"design version ", frame.GetDesignVersionCombo()},
                                       std::pair{"iteration ", frame.GetSweepIterationCombo()}}) {
         for (int i = 0; i < combo->GetCount(); ++i) {

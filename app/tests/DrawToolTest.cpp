@@ -376,11 +376,12 @@ protected:
         std::vector<DWORD> added;
         void OnObjectAdded(DWORD id, CDS_SystemManager*) override { added.push_back(id); }
         void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
-        void OnObjectRemoved(DWORD) override {}
+        void OnObjectRemoved(DWORD, CDS_SystemManager*) override {}
         void RefillPages(ISystemManagerDocument*) override {}
         void ClearPages() override {}
         void SelectObject(DWORD) override {}
         void RefreshSelectionStates() override {}
+        BOOL Serves(CDS_SystemManager*) override { return TRUE; }
     };
     class MainFrameWithBrowser : public vell::test::layout::LayoutMainFrameDouble {
     public:

@@ -50,11 +50,12 @@ public:
 
     void OnObjectAdded(DWORD, CDS_SystemManager*) override {}
     void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
-    void OnObjectRemoved(DWORD) override {}
+    void OnObjectRemoved(DWORD, CDS_SystemManager*) override {}
     void RefillPages(ISystemManagerDocument*) override {}
     void ClearPages() override {}
     void SelectObject(DWORD id) override { selected.push_back(id); }
     void RefreshSelectionStates() override { ++refreshes; }
+    BOOL Serves(CDS_SystemManager*) override { return TRUE; }
 };
 
 class MainFrameWithBrowser : public vell::test::layout::LayoutMainFrameDouble {

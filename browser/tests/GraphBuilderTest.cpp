@@ -87,11 +87,12 @@ public:
         m_page.OnObjectAdded(id, nullptr);
     }
     void OnObjectRenamed(DWORD, CDS_SystemManager*) override {}
-    void OnObjectRemoved(DWORD) override {}
+    void OnObjectRemoved(DWORD, CDS_SystemManager*) override {}
     void RefillPages(ISystemManagerDocument*) override {}
     void ClearPages() override {}
     void SelectObject(DWORD) override {}
     void RefreshSelectionStates() override {}
+    BOOL Serves(CDS_SystemManager*) override { return TRUE; }
     std::vector<DWORD> added;
 
 private:

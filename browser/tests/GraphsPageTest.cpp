@@ -189,7 +189,7 @@ TEST_F(GraphsPageTest, TheTreeListsComponentGraphsAtAnyDepthAndExternalGraphsLas
     late->SetName("Later");
     m_page.OnObjectRenamed(late->GetID(), nullptr);
     EXPECT_EQ(m_page.GetItemText(m_page.FindItem(late->GetID())), "Later");
-    m_page.OnObjectRemoved(c->GetID());
+    m_page.OnObjectRemoved(c->GetID(), nullptr);
     EXPECT_EQ(m_page.FindItem(late->GetID()), nullptr);
 }
 

@@ -122,7 +122,7 @@ TEST_F(LayoutPageTest, NotificationsAddRemoveAndRenameItems)
     m_page.OnObjectRenamed(ObjectOfPort(port)->GetID(), nullptr);
     EXPECT_EQ(m_page.GetItemText(m_page.GetChildItem(last)), "Light");
 
-    m_page.OnObjectRemoved(added->GetID());
+    m_page.OnObjectRemoved(added->GetID(), nullptr);
     EXPECT_EQ(m_page.FindComponentItem(added->GetID()), nullptr);
     EXPECT_EQ(m_page.FindItem(ObjectOfPort(port)->GetID()), nullptr);
 
@@ -130,7 +130,7 @@ TEST_F(LayoutPageTest, NotificationsAddRemoveAndRenameItems)
     Place(second, "Attenuator");
     m_page.OnObjectAdded(static_cast<IExtObject&>(second).GetID(), nullptr);
     EXPECT_EQ(Texts(m_page).back(), "      Out");
-    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
+    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID(), nullptr);
     EXPECT_EQ(Texts(m_page).back(), "        Out") << "the design version went with its subtree";
     EXPECT_EQ(m_page.GetCount(), 6u);
 }
@@ -192,10 +192,10 @@ TEST_F(LayoutPageTest, TheSearchIndexAnswersAsTheWalkThroughRefillsAndNotificati
     IExtObject* added = keep(Place(*inner->GetInnerLayout(), "Attenuator", 140));
     m_page.OnObjectAdded(added->GetID(), nullptr);
     check("after an addition two subsystems deep");
-    m_page.OnObjectRemoved(static_cast<IExtObject*>(outer)->GetID());
+    m_page.OnObjectRemoved(static_cast<IExtObject*>(outer)->GetID(), nullptr);
     check("after the outer subsystem went");
     EXPECT_EQ(m_page.FindComponentItem(deep->GetID()), nullptr);
-    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID());
+    m_page.OnObjectRemoved(static_cast<IExtObject&>(second).GetID(), nullptr);
     check("after a design version went");
     EXPECT_EQ(m_page.FindComponentItem(other->GetID()), nullptr);
     m_page.ClearPage();

@@ -74,7 +74,7 @@ protected:
     void Answer(INT_PTR answer, DWORD parameter = 0, DWORD result = 0)
     {
         vell::AppServices services = vell::GetAppServices();
-        services.editUserOptimization = [=](CDS_UserOptimizationFields& fields) {
+        services.editUserOptimization = [=](CDS_UserOptimizationFields& fields, IModelSystemManager*) {
             fields.parameter = parameter;
             fields.result = result;
             return answer;
@@ -116,7 +116,7 @@ TEST_F(OptimizationsPageTest, IconsFollowTheEnabledFlagAfterAnyChangeOfTheDesign
 
     m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_DELETE_OPTIMIZATION, 0);
     EXPECT_EQ(Current().GetOptimizationMgr()->GetCount(), 1);
-    m_page.OnObjectRemoved(Id(b));
+    m_page.OnObjectRemoved(Id(b), nullptr);
     EXPECT_EQ(ItemOf(Id(b)), nullptr);
 }
 

@@ -30,7 +30,7 @@ public:
     void Refill(CDocument*) override { Log("Refill"); }
     void SelectObject(DWORD) override { Log("SelectObject"); }
     void OnObjectAdded(DWORD, CDS_SystemManager*) override { Log("OnObjectAdded"); }
-    void OnObjectRemoved(DWORD) override { Log("OnObjectRemoved"); }
+    void OnObjectRemoved(DWORD, CDS_SystemManager*) override { Log("OnObjectRemoved"); }
     void OnObjectRenamed(DWORD, CDS_SystemManager*) override { Log("OnObjectRenamed"); }
     void ClearPage() override { Log("ClearPage"); }
     void ClearSelectionStates() override { Log("ClearSelectionStates"); }
@@ -73,7 +73,7 @@ TEST(ProjectBrowserFanOutTest, EachOperationReachesItsPagesInItsOrderAndNeverThe
          Calls("Refill", {"Layout", "Results", "Graphs", "Optimizations", "Views"})},
         {"OnObjectAdded", [](CUI_ProjectBrowser& bar) { bar.OnObjectAdded(0x10010000, nullptr); },
          Calls("OnObjectAdded", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
-        {"OnObjectRemoved", [](CUI_ProjectBrowser& bar) { bar.OnObjectRemoved(0x10010000); },
+        {"OnObjectRemoved", [](CUI_ProjectBrowser& bar) { bar.OnObjectRemoved(0x10010000, nullptr); },
          Calls("OnObjectRemoved", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},
         {"OnObjectRenamed", [](CUI_ProjectBrowser& bar) { bar.OnObjectRenamed(0x10010000, nullptr); },
          Calls("OnObjectRenamed", {"Layout", "Results", "Graphs", "Views", "Optimizations"})},

@@ -216,7 +216,7 @@ TEST_F(ResultsPageTest, NotificationsAddRenameAndRemoveItems)
     m_page.OnObjectAdded(late->GetID(), nullptr);
     EXPECT_EQ(m_page.GetItemText(m_page.FindItem(late->GetID())), "Late = 0");
 
-    m_page.OnObjectRemoved(receiver->GetID());
+    m_page.OnObjectRemoved(receiver->GetID(), nullptr);
     EXPECT_EQ(m_page.FindItem(receiver->GetID()), nullptr);
     EXPECT_EQ(m_page.FindItem(q->GetID()), nullptr) << "its results go with it";
     EXPECT_EQ(Texts(m_page).size(), 7u);

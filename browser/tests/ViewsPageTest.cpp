@@ -95,12 +95,12 @@ TEST_F(ViewsPageTest, ViewsWithTheirGraphsAndAGraphRemovedFromTheProjectLeavesEv
                         "  Again" + view, "    G" + graph}))
         << "graphs in the view's own order; a graph that left the project has no item";
 
-    m_page.OnObjectRemoved(m_graph->GetID());
+    m_page.OnObjectRemoved(m_graph->GetID(), nullptr);
     EXPECT_EQ(ItemOf(m_graph->GetID(), ItemOf(Id(first))), nullptr);
     EXPECT_EQ(ItemOf(m_graph->GetID(), ItemOf(Id(third))), nullptr);
     EXPECT_EQ(Texts(m_page).size(), 5u);
 
-    m_page.OnObjectRemoved(Id(first));
+    m_page.OnObjectRemoved(Id(first), nullptr);
     EXPECT_EQ(ItemOf(Id(first)), nullptr);
     CDS_View& added = AddView("Late", {m_matrix->GetID()});
     m_page.OnObjectAdded(Id(added), nullptr);

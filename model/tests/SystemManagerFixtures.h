@@ -55,7 +55,7 @@ public:
     explicit FakeBrowser(CallLog& log) : m_log(log) {}
     void OnObjectAdded(DWORD id, CDS_SystemManager*) override { m_log.Add("browser added " + Hex(id)); }
     void OnObjectRenamed(DWORD id, CDS_SystemManager*) override { m_log.Add("browser renamed " + Hex(id)); }
-    void OnObjectRemoved(DWORD id) override { m_log.Add("browser removed " + Hex(id)); }
+    void OnObjectRemoved(DWORD id, CDS_SystemManager*) override { m_log.Add("browser removed " + Hex(id)); }
     void RefillPages(ISystemManagerDocument* document) override
     {
         m_log.Add(document ? "browser refill document" : "browser refill active");
@@ -63,6 +63,10 @@ public:
     void ClearPages() override { m_log.Add("browser clear"); }
     void SelectObject(DWORD id) override { m_log.Add("browser select " + Hex(id)); }
     void RefreshSelectionStates() override { m_log.Add("browser selection"); }
+    BOOL Serves(CDS_SystemManager*) override { return serves; }
+
+    // FALSE: the browser shows another project.
+    BOOL serves = TRUE;
 
 private:
     CallLog& m_log;
@@ -158,6 +162,10 @@ public:
         m_log.Add(layout ? "group layout " + Hex(static_cast<IExtObject*>(layout)->GetID()) : "group layout none");
     }
     void SetSystemManager(CDS_SystemManager*) override {}
+    BOOL Serves(CDS_SystemManager*) override { return serves; }
+
+    // FALSE: the bar shows another project's layout.
+    BOOL serves = TRUE;
 
 private:
     CallLog& m_log;

@@ -9,7 +9,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <iterator>
 #include <latch>
 #include <map>
 #include <set>
@@ -361,6 +364,38 @@ TEST_F(SystemManagerTest, DocumentUpdatesRefillTheBrowserAndHandTheSchedulerOn)
         project.log.Clear();
         EXPECT_EQ(manager.UpdateLayout(&project, test.action, 0), 1) << test.action;
         EXPECT_EQ(project.log.calls, test.calls) << test.action;
+    }
+}
+
+TEST_F(SystemManagerTest, BarsServingAnotherProjectHearOnlyWhatMakesThemServeThisOne)
+{
+    project.frame.browser.serves = FALSE;
+    project.frame.groupBar.serves = FALSE;
+    struct Case {
+        const char* name;
+        std::function<LONG()> update;
+        Calls bars;
+    };
+    const Case cases[] = {
+        {"component added", [&] { return manager.UpdateComponent(b.ID(), UPDATE_ACTION_ADDED, 0); }, {}},
+        {"component renamed", [&] { return manager.UpdateComponent(b.ID(), UPDATE_ACTION_CHANGED, 0); }, {}},
+        {"component shown", [&] { return manager.UpdateComponent(b.ID(), UPDATE_ACTION_SHOWN, 0); }, {}},
+        {"parameter added", [&] { return manager.UpdateParameter(b.PowerID(), UPDATE_ACTION_ADDED, 0); }, {}},
+        {"parameter removed", [&] { return manager.UpdateParameter(b.PowerID(), UPDATE_ACTION_REMOVED, 0); }, {}},
+        {"layout changed", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_CHANGED, 0); }, {}},
+        {"layout closed", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_REMOVED, 0); }, {}},
+        {"new project", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_ADDED, 0); },
+         {"browser refill document", "group layout 10000000", "group refresh"}},
+        {"project window in front", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_SHOWN, 0); },
+         {"browser refill active", "group layout 10000000", "group refresh"}},
+    };
+    for (const Case& test : cases) {
+        project.log.Clear();
+        EXPECT_EQ(test.update(), 1) << test.name;
+        Calls bars;
+        std::copy_if(project.log.calls.begin(), project.log.calls.end(), std::back_inserter(bars),
+                     [](const std::string& call) { return call.starts_with("browser") || call.starts_with("group"); });
+        EXPECT_EQ(bars, test.bars) << test.name;
     }
 }
 
