@@ -54,6 +54,16 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     return all;
 }
 
+// Waits in its calculation until released.
+void HoldUntilReleased(Step& step, Signal& entered, Signal& release)
+{
+    step.calculation = [&entered, &release](Step&) {
+        entered.Raise();
+        release.Await();
+        return CALC_RESULT_SUCCESS;
+    };
+}
+
 // Waits in its calculation until released; on its way out it sends the dialog a message the
 // dialog ignores, so that it finishes only once the test thread handles messages again.
 void BlockUntilReleased(Step& step, Signal& entered, Signal& release)
@@ -293,19 +303,19 @@ TEST_F(SchedulerTest, EachWorkersReportsReachTheDialogInTheOrderItSentThemBefore
               (std::vector<std::string>{"end of iteration", "design version done", "finished", kDone}));
 }
 
-TEST_F(SchedulerTest, AnErrorThatAbortsStopsARunOfSeveralWorkers)
+TEST_F(SchedulerTest, AnErrorThatAbortsEndsARunOfSeveralWorkersAsAborted)
 {
     // A chain whose eleventh link fails, beside independent components that keep the other
-    // workers reporting meanwhile.
+    // workers reporting meanwhile. Other workers may take the links after it while its worker waits
+    // for the error's handler, which comes after every report queued before it.
     std::vector<Step*> chain;
-    std::vector<std::string> calculatedLinks;
+    std::vector<std::string> links;
     for (int i = 0; i < 30; ++i) {
         const std::string name = "P" + std::to_string(i);
         chain.push_back(project->AddStep(name.c_str()));
         if (i > 0)
             chain.back()->After({chain[static_cast<std::size_t>(i - 1)]});
-        if (i <= 10)
-            calculatedLinks.push_back(name);
+        links.push_back(name);
         project->AddStep(("Q" + std::to_string(i)).c_str());
     }
     chain[10]->calculation = [](Step& self) { return self.SetError("broken"); };
@@ -313,16 +323,18 @@ TEST_F(SchedulerTest, AnErrorThatAbortsStopsARunOfSeveralWorkers)
 
     project->Run(Scope::CurrentIteration, 4, TRUE);
 
-    std::vector<std::string> links;
+    std::vector<std::string> calculatedLinks;
     for (const std::string& name : project->journal.Lines()) {
         if (name[0] == 'P')
-            links.push_back(name);
+            calculatedLinks.push_back(name);
     }
-    EXPECT_EQ(links, calculatedLinks) << "nothing after the failed link is calculated";
+    ASSERT_GE(calculatedLinks.size(), 11u);
+    EXPECT_EQ(calculatedLinks, std::vector<std::string>(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(
+                                                                                     calculatedLinks.size())));
     const auto& log = project->log;
     const auto error = std::find(log.begin(), log.end(), "error " + failure);
     ASSERT_NE(error, log.end());
-    EXPECT_EQ(*(error - 1), "row " + failure) << "the error follows its worker's last report";
+    EXPECT_NE(std::find(log.begin(), error, "row " + failure), error) << "the error follows its worker's last report";
     const std::vector<std::string> tail{"end of iteration", "design version done", "finished", kAborted,
                                         "box " + failure};
     ASSERT_GE(log.end() - error, 5);
@@ -843,11 +855,7 @@ TEST_F(SchedulerTest, PauseHoldsTheWorkersUntilResumed)
     Signal entered;
     Signal release;
     Signal queued;
-    a->calculation = [&entered, &release](Step&) {
-        entered.Raise();
-        release.Await();
-        return CALC_RESULT_SUCCESS;
-    };
+    HoldUntilReleased(*a, entered, release);
     b->onQueued = [&queued] { queued.Raise(); };
     bool calculatedWhilePaused = false;
     b->calculation = [this, &calculatedWhilePaused](Step&) {
@@ -930,11 +938,7 @@ TEST_F(SchedulerTest, AbortAtOtherMomentsEndsTheRunWithItsLastMessages)
     b->onQueued = [&queued] { queued.Raise(); };
     Signal aEntered;
     Signal aRelease;
-    a->calculation = [&aEntered, &aRelease](Step&) {
-        aEntered.Raise();
-        aRelease.Await();
-        return CALC_RESULT_SUCCESS;
-    };
+    HoldUntilReleased(*a, aEntered, aRelease);
     project->Start(Scope::CurrentIteration, 3);
     aEntered.AwaitPumping();
     project->dialog->PressPause();
