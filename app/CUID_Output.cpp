@@ -28,9 +28,21 @@ void CUID_Output::DoDataExchange(CDataExchange* pDX)
 
 void CUID_Output::AddLine(const CString& text)
 {
-    const LPARAM line = reinterpret_cast<LPARAM>(text.GetString());
-    m_ctlOutput.SendMessage(LB_ADDSTRING, 0, line);
-    m_ctlOutput.SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(s_nLastLine), line);
+    m_ctlOutput.SendMessage(LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.GetString()));
+    m_strNewest = text;
+    ++m_nUnselected;
+    m_selectNewest.Request();
+}
+
+void CUID_Output::SelectNewest()
+{
+    if (m_nUnselected == 0)
+        return;
+    // The lines before the newest are counted as if each had been selected in its turn.
+    s_nLastLine += m_nUnselected - 1;
+    m_nUnselected = 0;
+    m_ctlOutput.SendMessage(LB_SELECTSTRING, static_cast<WPARAM>(s_nLastLine),
+                            reinterpret_cast<LPARAM>(m_strNewest.GetString()));
     ++s_nLastLine;
 }
 
@@ -38,6 +50,7 @@ void CUID_Output::Clear()
 {
     m_ctlOutput.SendMessage(LB_RESETCONTENT);
     s_nLastLine = -1;
+    m_nUnselected = 0;
 }
 
 void CUID_Output::OnSize(UINT nType, int cx, int cy)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "model/UserInterfaceSinks.h"
+#include "platform/qt/CoalescedCall.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/SECDialogBar.h"
 
@@ -15,11 +16,15 @@ public:
     CUID_Output();
     ~CUID_Output() override;
 
-    // Adds the line at the end and selects it. The search for it starts after the lines counted
-    // since the last Clear, so it finds the new line at once however long the list is, and finds
-    // it rather than an earlier line with the same text.
+    // Adds the line at the end and selects it on the next turn of the event loop: a calculation
+    // writes lines faster than anyone reads them, and selecting each one would cost more than
+    // adding it. The search for it starts after the lines counted since the last Clear, so it
+    // finds the newest line at once however long the list is, and finds it rather than an earlier
+    // line with the same text.
     void AddLine(const CString& text) override;
     void Clear() override;
+    // Selects the newest line now, when its selection is still to come.
+    void SelectNewestLine() { m_selectNewest.RunPending(); }
 
     CListBox m_ctlOutput;
 
@@ -28,6 +33,12 @@ protected:
     void OnSize(UINT nType, int cx, int cy) override;
 
 private:
+    void SelectNewest();
+
     // Lines added since the last Clear, less one; shared by every output bar of the process.
     static int s_nLastLine;
+    // The lines added since the last selection, and the newest of them.
+    int m_nUnselected = 0;
+    CString m_strNewest;
+    vell::CoalescedCall m_selectNewest{[this] { SelectNewest(); }};
 };

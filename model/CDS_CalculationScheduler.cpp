@@ -575,6 +575,10 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
         // Every thread that ends posts to the joiner; what it sends arrives by itself.
         ::WaitMessage();
     }
+    // The reports the threads sent without waiting, before they ended, are handled while the run's
+    // workers can still be told by their handles.
+    MSG message;
+    ::PeekMessage(&message, vell::kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
     std::vector<std::unique_ptr<RunThread>> ended;
     {
         std::lock_guard lock(m_mutex);
@@ -1100,6 +1104,22 @@ LRESULT CDS_CalculationScheduler::SendText(const CString& text)
     return Send(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&text), 0);
 }
 
+void CDS_CalculationScheduler::Notify(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_hDialog != nullptr)
+        ::SendNotifyMessage(m_hDialog, message, wParam, lParam);
+}
+
+void CDS_CalculationScheduler::NotifyText(UINT message, const CString& text, LPARAM lParam)
+{
+    if (m_hDialog == nullptr)
+        return;
+    // The sender's text changes on: the message carries a copy of its own.
+    auto copy = std::make_shared<const CString>(text);
+    const auto wParam = reinterpret_cast<WPARAM>(copy.get());
+    ::SendNotifyMessage(m_hDialog, message, wParam, lParam, std::move(copy));
+}
+
 // --- Workers ----------------------------------------------------------------------------------
 
 UINT CDS_CalculationScheduler::WorkerThreadProc(LPVOID parameter)
@@ -1156,8 +1176,8 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
         FinishComponent(self);
         return;
     }
-    Send(WM_CALC_PROGRESS, 0, worker);
-    Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
+    Notify(WM_CALC_PROGRESS, 0, worker);
+    NotifyText(WM_CALC_THREAD_TEXT, text, worker);
     if (m_bStopRequested) {
         FinishComponent(self);
         return;
@@ -1181,14 +1201,14 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
         return;
     }
 
-    Send(WM_CALC_PROGRESS, 100, worker);
-    Send(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker);
+    Notify(WM_CALC_PROGRESS, 100, worker);
+    NotifyText(WM_CALC_THREAD_TEXT, text, worker);
     // The last report of a failed component: its handler may abort the run, which then goes on
     // without waiting for this worker (see ICalculationDialog).
     if (result == CALC_RESULT_ERROR)
         Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
     for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize() && !m_bStopRequested; ++i)
-        SendText(lines[i]);
+        NotifyText(WM_CALC_TEXT, lines[i], 0);
     FinishComponent(self);
 }
 

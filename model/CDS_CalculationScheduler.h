@@ -1,10 +1,14 @@
 // Runs the calculation of a project: collects the calculable components of a design version's
 // active sheet and, for each sweep iteration, lets a control thread hand every component whose
 // inputs are ready to a pool of worker threads, which call its calculation. Components are reached
-// only through ICIDF. Progress, texts and errors go to the calculation dialog as the messages below,
-// sent synchronously from the scheduler's threads; the dialog's handlers call back into the
-// scheduler on the user-interface thread, so every change of the model that a run needs happens
-// there while the sending thread waits.
+// only through ICIDF. Progress, texts and errors go to the calculation dialog as the messages below.
+// The control thread's messages and a worker's error are sent synchronously: the dialog's handlers
+// call back into the scheduler on the user-interface thread, so every change of the model that a
+// run needs happens there while the sending thread waits. A worker's reports (its row's progress
+// and text, its component's message lines) do not wait for the dialog: a round trip to the
+// user-interface thread for each would cost more than a short component. They join the same queue
+// of sent messages as the synchronous ones, so every message reaches the dialog in the order it
+// was sent, whichever thread sent it and however.
 //
 // Threads. One control thread per run and 1 to 20 workers, all CWinThread objects, because the
 // thread handle is how a worker names itself in its messages and to its components. They are never
@@ -46,14 +50,16 @@ class CDS_OptimizationMgr;
 struct ICIDF;
 class IModelSystemManager;
 
-// The calculation messages, sent with SendMessage to the calculation dialog's window. A text travels
-// as the address of the sender's CString in wParam, valid during the call; a worker names itself by
-// its thread handle in lParam.
+// The calculation messages, sent with SendMessage to the calculation dialog's window, except the
+// workers' reports marked below, sent with SendNotifyMessage. A text travels as the address of a
+// CString in wParam, valid during the handler (a report carries a copy of the sender's); a worker
+// names itself by its thread handle in lParam.
 // Control thread, at the start of an optimization run: the dialog calls PrepareOptimizations.
 inline constexpr UINT WM_CALC_PREPARE_OPTIMIZATIONS = WM_USER + 0x07;
 // Control thread, before every dispatch: the dialog calls OnCalculationStarted (scripts).
 inline constexpr UINT WM_CALC_STARTED = WM_USER + 0x08;
-// A line of output (wParam the text); also from workers, components and the dialog itself.
+// A line of output (wParam the text); also from workers (a report: a component's message lines),
+// components and the dialog itself.
 inline constexpr UINT WM_CALC_TEXT = WM_USER + 0x09;
 // Never sent by the scheduler; components may send it and the dialog ignores it.
 inline constexpr UINT WM_CALC_IGNORED = WM_USER + 0x0A;
@@ -69,9 +75,10 @@ inline constexpr UINT WM_CALC_ITERATION_CHANGED = WM_USER + 0x0D;
 // Control thread, before each design version of the whole project (wParam the CDS_DesignVersion):
 // BuildComponentList.
 inline constexpr UINT WM_CALC_DESIGN_VERSION = WM_USER + 0x0E;
-// Worker: progress 0 or 100 (wParam) of the worker's row (lParam its handle, GetWorkerIndex).
+// Worker, a report: progress 0 or 100 (wParam) of the worker's row (lParam its handle,
+// GetWorkerIndex).
 inline constexpr UINT WM_CALC_PROGRESS = WM_USER + 0x0F;
-// Worker: the text (wParam) of its row (lParam its handle); also appended to the output.
+// Worker, a report: the text (wParam) of its row (lParam its handle); also appended to the output.
 inline constexpr UINT WM_CALC_THREAD_TEXT = WM_USER + 0x10;
 // Control thread, after each design version's pass: OnIterationDone.
 inline constexpr UINT WM_CALC_DESIGN_VERSION_DONE = WM_USER + 0x16;
@@ -293,6 +300,9 @@ private:
     void ChangeRunOptions(Change change);
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendText(const CString& text);
+    // Without waiting for the dialog; see the messages.
+    void Notify(UINT message, WPARAM wParam, LPARAM lParam);
+    void NotifyText(UINT message, const CString& text, LPARAM lParam);
 
     // User-interface thread.
     bool StartThread(RunThread& thread, UINT (*procedure)(LPVOID));

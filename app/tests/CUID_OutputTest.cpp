@@ -4,6 +4,7 @@
 
 #include "model/CDS_SystemManager.h"
 #include "platform/qt/FrameWnd.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -60,6 +61,7 @@ TEST_F(OutputTest, EachLineIsSelectedAsItArrivesAlsoWhenAnEarlierLineMatches)
     };
     for (const Row& row : rows) {
         output.AddLine(row.line);
+        output.SelectNewestLine();
         EXPECT_EQ(output.m_ctlOutput.GetCurSel(), row.selected) << row.line;
     }
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Iteration 1 of 2", "Iteration 1 of 2", "iteration",
@@ -73,9 +75,23 @@ TEST_F(OutputTest, AfterClearTheNextLineIsFoundFromTheTop)
     output.Clear();
     EXPECT_EQ(output.m_ctlOutput.GetCount(), 0);
     output.AddLine("again");
+    output.SelectNewestLine();
     EXPECT_EQ(output.m_ctlOutput.GetCurSel(), 0);
     output.AddLine("again");
+    output.SelectNewestLine();
     EXPECT_EQ(output.m_ctlOutput.GetCurSel(), 1);
+}
+
+TEST_F(OutputTest, ManyLinesAddedInOneTurnSelectTheNewestOnceTheLoopTurns)
+{
+    // Earlier copies of the newest line's text must not be taken for it.
+    for (const char* line : {"A... done", "B... done", "A... done", "B... done"})
+        output.AddLine(line);
+    EXPECT_EQ(Lines().size(), 4u) << "the lines are there at once";
+    ASSERT_TRUE(vell::test::WaitUntil([this] { return output.m_ctlOutput.GetCurSel() != LB_ERR; }, 2000));
+    EXPECT_EQ(output.m_ctlOutput.GetCurSel(), 3);
+    output.AddLine("A... done");
+    ASSERT_TRUE(vell::test::WaitUntil([this] { return output.m_ctlOutput.GetCurSel() == 4; }, 2000));
 }
 
 TEST_F(OutputTest, TheListFillsTheInsideLessThreePixelsRightAndBelow)
@@ -99,10 +115,12 @@ TEST_F(OutputTest, TheSystemManagerWritesAndClearsThroughTheBar)
     manager.SetMainFrame(&mainFrame);
     manager.OutputText("Calculating Project: demo");
     manager.OutputText("Calculating Project: demo");
+    output.SelectNewestLine();
     EXPECT_EQ(output.m_ctlOutput.GetCurSel(), 1);
     manager.ClearOutput();
     EXPECT_EQ(output.m_ctlOutput.GetCount(), 0);
     manager.OutputText("done");
+    output.SelectNewestLine();
     EXPECT_EQ(Lines(), std::vector<std::string>{"done"});
     EXPECT_EQ(output.m_ctlOutput.GetCurSel(), 0);
 }

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,16 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
     for (const auto& part : parts)
         all.insert(all.end(), part.begin(), part.end());
     return all;
+}
+
+// Waits in its calculation until released.
+void HoldUntilReleased(Step& step, Signal& entered, Signal& release)
+{
+    step.calculation = [&entered, &release](Step&) {
+        entered.Raise();
+        release.Await();
+        return CALC_RESULT_SUCCESS;
+    };
 }
 
 // Waits in its calculation until released; on its way out it sends the dialog a message the
@@ -214,6 +225,124 @@ TEST_F(SchedulerTest, AnErrorIsReportedAndTheRunGoesOnUnlessItStopsOnErrors)
                        "box " + failure}}));
     EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
     EXPECT_EQ(b->GetState(), CALC_STATE_IDLE);
+}
+
+TEST_F(SchedulerTest, EachWorkersReportsReachTheDialogInTheOrderItSentThemBeforeTheIterationEnds)
+{
+    // Four workers report at once; every third component has message lines and P5 fails.
+    constexpr int kComponents = 48;
+    for (int i = 0; i < kComponents; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        Step* step = project->AddStep(name.c_str());
+        if (i == 5) {
+            step->calculation = [](Step& self) { return self.SetError("broken"); };
+        } else if (i % 3 == 0) {
+            step->calculation = [name](Step& self) {
+                self.GetMessages()->Add((name + " line 1").c_str());
+                self.GetMessages()->Add((name + " line 2").c_str());
+                return CALC_RESULT_MESSAGES;
+            };
+        }
+    }
+    // Every message as the dialog gets it, with the worker it names (0 for the others).
+    std::vector<std::pair<std::string, LPARAM>> arrived;
+    project->dialog->onMessage = [&](UINT message, WPARAM, LPARAM lParam) {
+        const bool names = message == WM_CALC_PROGRESS || message == WM_CALC_THREAD_TEXT;
+        arrived.emplace_back(project->log.back(), names ? lParam : 0);
+    };
+    project->Run(Scope::CurrentIteration, 4, FALSE);
+
+    const auto at = [&](const std::string& line) {
+        const auto found = std::find_if(arrived.begin(), arrived.end(), [&](const auto& entry) { return entry.first == line; });
+        EXPECT_NE(found, arrived.end()) << line;
+        return found - arrived.begin();
+    };
+    const auto end = at("end of iteration");
+    const std::string failure = "P5... Error in P5: broken";
+    std::set<std::string> reported;
+    for (const auto& [worker, lines] : project->dialog->workerLogs) {
+        ASSERT_EQ(lines.size() % 4, 0u);
+        for (std::size_t i = 0; i < lines.size(); i += 4) {
+            const std::string name = lines[i + 1].substr(4, lines[i + 1].find(' ', 4) - 4);
+            const std::string status = name == "P5" ? "Error in P5: broken"
+                                       : std::stoi(name.substr(1)) % 3 == 0 ? "*ERROR"
+                                                                            : "Completed successfully.";
+            EXPECT_EQ(std::vector<std::string>(lines.begin() + static_cast<std::ptrdiff_t>(i),
+                                               lines.begin() + static_cast<std::ptrdiff_t>(i + 4)),
+                      Calculated(name, status));
+            EXPECT_TRUE(reported.insert(name).second) << name << " reported once";
+            // What the worker sends after its last row comes before its next component's reports.
+            auto next = static_cast<std::ptrdiff_t>(arrived.size());
+            const auto done = at("row " + name + "... " + status);
+            for (auto j = done + 1; j < static_cast<std::ptrdiff_t>(arrived.size()); ++j) {
+                if (arrived[static_cast<std::size_t>(j)].second == reinterpret_cast<LPARAM>(worker)) {
+                    next = j;
+                    break;
+                }
+            }
+            EXPECT_LT(done, end) << name;
+            std::vector<std::string> after;
+            if (name == "P5")
+                after = {"error " + failure};
+            else if (status == "*ERROR")
+                after = {"text " + name + " line 1", "text " + name + " line 2"};
+            auto previous = done;
+            for (const std::string& line : after) {
+                const auto position = at(line);
+                EXPECT_GT(position, previous) << line;
+                EXPECT_LT(position, next) << line;
+                previous = position;
+            }
+        }
+    }
+    EXPECT_EQ(reported.size(), static_cast<std::size_t>(kComponents));
+    const auto error = std::find(project->log.begin(), project->log.end(), "error " + failure);
+    ASSERT_NE(error, project->log.end());
+    EXPECT_EQ(*(error + 1), "box " + failure) << "the error is handled before anything that follows";
+    EXPECT_EQ(std::vector<std::string>(project->log.end() - 4, project->log.end()),
+              (std::vector<std::string>{"end of iteration", "design version done", "finished", kDone}));
+}
+
+TEST_F(SchedulerTest, AnErrorThatAbortsEndsARunOfSeveralWorkersAsAborted)
+{
+    // A chain whose eleventh link fails, beside independent components that keep the other
+    // workers reporting meanwhile. Other workers may take the links after it while its worker waits
+    // for the error's handler, which comes after every report queued before it.
+    std::vector<Step*> chain;
+    std::vector<std::string> links;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "P" + std::to_string(i);
+        chain.push_back(project->AddStep(name.c_str()));
+        if (i > 0)
+            chain.back()->After({chain[static_cast<std::size_t>(i - 1)]});
+        links.push_back(name);
+        project->AddStep(("Q" + std::to_string(i)).c_str());
+    }
+    chain[10]->calculation = [](Step& self) { return self.SetError("broken"); };
+    const std::string failure = "P10... Error in P10: broken";
+
+    project->Run(Scope::CurrentIteration, 4, TRUE);
+
+    std::vector<std::string> calculatedLinks;
+    for (const std::string& name : project->journal.Lines()) {
+        if (name[0] == 'P')
+            calculatedLinks.push_back(name);
+    }
+    ASSERT_GE(calculatedLinks.size(), 11u);
+    EXPECT_EQ(calculatedLinks, std::vector<std::string>(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(
+                                                                                     calculatedLinks.size())));
+    const auto& log = project->log;
+    const auto error = std::find(log.begin(), log.end(), "error " + failure);
+    ASSERT_NE(error, log.end());
+    EXPECT_NE(std::find(log.begin(), error, "row " + failure), error) << "the error follows its worker's last report";
+    const std::vector<std::string> tail{"end of iteration", "design version done", "finished", kAborted,
+                                        "box " + failure};
+    ASSERT_GE(log.end() - error, 5);
+    EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()), tail);
+    EXPECT_EQ(std::count(error, log.end(), "error " + failure), 1);
+    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    for (Step* link : chain)
+        EXPECT_EQ(link->GetState(), CALC_STATE_IDLE) << link->Name();
 }
 
 TEST_F(SchedulerTest, AnErrorAbortWhileTheRunIsAwaitedStillEndsTheIterationOnEveryComponent)
@@ -723,22 +852,22 @@ TEST_F(SchedulerTest, PauseHoldsTheWorkersUntilResumed)
     Step* a = project->AddStep("A");
     Step* b = project->AddStep("B");
     b->After({a});
+    Signal entered;
+    Signal release;
     Signal queued;
+    HoldUntilReleased(*a, entered, release);
     b->onQueued = [&queued] { queued.Raise(); };
     bool calculatedWhilePaused = false;
     b->calculation = [this, &calculatedWhilePaused](Step&) {
         calculatedWhilePaused = project->scheduler->IsPaused() != FALSE;
         return CALC_RESULT_SUCCESS;
     };
-    // Paused while A's worker reports A done: it must not take B.
-    project->dialog->onMessage = [this](UINT message, WPARAM wParam, LPARAM) {
-        const bool aReported = message == WM_CALC_THREAD_TEXT &&
-                               *reinterpret_cast<const CString*>(wParam) == "A... Completed successfully.";
-        if (aReported)
-            project->dialog->PressPause();
-    };
 
+    // Paused while A calculates: once A is done, its worker must not take B.
     project->Start(Scope::CurrentIteration);
+    entered.AwaitPumping();
+    project->dialog->PressPause();
+    release.Raise();
     queued.AwaitPumping();
     EXPECT_EQ(project->scheduler->IsPaused(), TRUE);
     EXPECT_FALSE(b->calculated.load());
@@ -747,9 +876,11 @@ TEST_F(SchedulerTest, PauseHoldsTheWorkersUntilResumed)
     project->scheduler->WaitForThreads();
 
     EXPECT_FALSE(calculatedWhilePaused);
-    EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
-                                    {"text Calculations paused", "text Calculations resumed"}, Calculated("B"),
-                                    {"end of iteration", "design version done", "finished", kDone}}));
+    EXPECT_EQ(project->log,
+              Concat({{"text Calculations started", IterationLine(1, 1), "started", "progress 0", "row A ........... ",
+                       "text Calculations paused", "progress 100", "row A... Completed successfully.",
+                       "text Calculations resumed"},
+                      Calculated("B"), {"end of iteration", "design version done", "finished", kDone}}));
     EXPECT_EQ(project->scheduler->IsPaused(), FALSE);
 }
 
@@ -805,11 +936,13 @@ TEST_F(SchedulerTest, AbortAtOtherMomentsEndsTheRunWithItsLastMessages)
     b->After({a});
     Signal queued;
     b->onQueued = [&queued] { queued.Raise(); };
-    project->dialog->onMessage = [this](UINT message, WPARAM, LPARAM) {
-        if (message == WM_CALC_THREAD_TEXT && !project->scheduler->IsPaused())
-            project->dialog->PressPause();
-    };
+    Signal aEntered;
+    Signal aRelease;
+    HoldUntilReleased(*a, aEntered, aRelease);
     project->Start(Scope::CurrentIteration, 3);
+    aEntered.AwaitPumping();
+    project->dialog->PressPause();
+    aRelease.Raise();
     queued.AwaitPumping();
     project->dialog->AbortRun();
     project->AwaitEnd();
@@ -857,17 +990,17 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         steps.push_back(project->AddStep(("P" + std::to_string(i)).c_str()));
     struct Case {
         std::string name;
-        // Once this many rows have arrived (or the failing component is calculated, with 0), every
+        // Once this many components have been calculated (or the failing one, with 0), every
         // calculation waits for Start to be pressed, so that the run is still going when it is.
-        std::size_t holdAtRow;
+        int holdAtCalculation;
         // The component whose calculation fails, -1 for none.
         int failing;
         // Stopping on errors, the failure aborts; else Start is pressed.
         BOOL stopOnErrors;
     };
     std::vector<Case> cases;
-    for (std::size_t rows = 1; rows <= 120; rows += 3)
-        cases.push_back({"Start pressed after " + std::to_string(rows) + " rows", rows, -1, FALSE});
+    for (int calculated = 1; calculated <= 80; calculated += 2)
+        cases.push_back({"Start pressed after " + std::to_string(calculated) + " calculations", calculated, -1, FALSE});
     for (int failing = 0; failing < kComponents; failing += 7)
         cases.push_back({"P" + std::to_string(failing) + " fails", 0, failing, TRUE});
     for (int failing = 3; failing < kComponents; failing += 11)
@@ -878,18 +1011,17 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         project->log.clear();
         project->dialog->rows.clear();
         std::atomic<bool> held = false;
+        std::atomic<int> calculations = 0;
         Signal pressed;
         for (Step* step : steps) {
-            step->calculation = [&held, &pressed](Step&) {
+            step->calculation = [&held, &calculations, &pressed, &c](Step&) {
+                if (++calculations == c.holdAtCalculation)
+                    held = true;
                 if (held)
                     pressed.Await();
                 return CALC_RESULT_SUCCESS;
             };
         }
-        project->dialog->onMessage = [&](UINT message, WPARAM, LPARAM) {
-            if (message == WM_CALC_THREAD_TEXT && project->dialog->rows.size() == c.holdAtRow)
-                held = true;
-        };
         project->dialog->beforeAbort = [&pressed] { pressed.Raise(); };
         std::string failure;
         if (c.failing >= 0) {
@@ -907,7 +1039,6 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         }
         project->AwaitEnd();
         project->scheduler->WaitForThreads();
-        project->dialog->onMessage = nullptr;
         project->dialog->beforeAbort = nullptr;
 
         const auto& log = project->log;
@@ -992,6 +1123,8 @@ TEST_F(SchedulerSampleTest, SweptChainReachesTheReceiverInEveryIteration)
     attenuation->SetIterationValue(1, 20.0);
 
     project->Run(Scope::AllIterations, 4);
+    // The receiver posts its result changes: they may come after the run's messages, which are sent.
+    vell::PumpMessages();
 
     IResult* average = dynamic_cast<IResult*>(ComponentOf(receiver)->GetResults()->FindByName("Average power"));
     ASSERT_NE(average, nullptr);
@@ -1005,7 +1138,10 @@ TEST_F(SchedulerSampleTest, SweptChainReachesTheReceiverInEveryIteration)
     IExtObject* peak = ComponentOf(receiver)->GetResults()->FindByName("Peak power");
     for (IExtObject* result : {dynamic_cast<IExtObject*>(average), peak})
         EXPECT_EQ(std::count(project->log.begin(), project->log.end(), "result " + std::to_string(result->GetID())), 2);
-    EXPECT_EQ(project->log.back(), kDone);
+    std::vector<std::string> sent;
+    std::copy_if(project->log.begin(), project->log.end(), std::back_inserter(sent),
+                 [](const std::string& line) { return line.rfind("result ", 0) != 0; });
+    EXPECT_EQ(sent.back(), kDone);
     EXPECT_EQ(project->dialog->strangers, 0);
 }
 

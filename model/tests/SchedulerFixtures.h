@@ -22,6 +22,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -51,9 +52,12 @@ public:
         std::lock_guard lock(m_mutex);
         return m_raised;
     }
+    // Also handles what the raising thread sent without waiting before it raised, which may still
+    // be queued when the raise is seen.
     void AwaitPumping()
     {
         PumpMessagesUntil([this] { return IsRaised(); });
+        PumpMessages();
     }
     void Await()
     {
@@ -365,6 +369,8 @@ public:
     std::function<void()> beforeAbort;
     // The text of every row message and the worker it named.
     std::vector<std::pair<std::string, HANDLE>> rows;
+    // The row and progress messages of each worker, as log lines.
+    std::map<HANDLE, std::vector<std::string>> workerLogs;
     bool finished = false;
     bool visible = false;
     int timerStops = 0;
@@ -410,9 +416,11 @@ private:
                 "design version " +
                 std::string(static_cast<IExtObject*>(reinterpret_cast<CDS_DesignVersion*>(wParam))->GetName()));
         case WM_CALC_PROGRESS:
+            workerLogs[reinterpret_cast<HANDLE>(lParam)].push_back("progress " + std::to_string(wParam));
             return m_log.push_back("progress " + std::to_string(wParam));
         case WM_CALC_THREAD_TEXT:
             rows.emplace_back(Text(wParam), reinterpret_cast<HANDLE>(lParam));
+            workerLogs[reinterpret_cast<HANDLE>(lParam)].push_back("row " + Text(wParam));
             return m_log.push_back("row " + Text(wParam));
         case WM_CALC_DESIGN_VERSION_DONE:
             return m_log.push_back("design version done");

@@ -30,7 +30,8 @@ namespace {
 struct ThreadQueue;
 
 // A message sent across threads. The sender waits on its own queue (so it can handle what is sent to
-// it meanwhile), which is why `result` and `done` are guarded by the sender's queue mutex.
+// it meanwhile), which is why `result` and `done` are guarded by the sender's queue mutex. A
+// notification has no sender: nobody waits for it.
 struct SentMessage {
     SentMessage(HWND h, UINT m, WPARAM w, LPARAM l, std::shared_ptr<ThreadQueue> from)
         : hwnd(h), message(m), wParam(w), lParam(l), sender(std::move(from))
@@ -42,6 +43,8 @@ struct SentMessage {
     WPARAM wParam;
     LPARAM lParam;
     std::shared_ptr<ThreadQueue> sender;
+    // What a notification's parameters point into.
+    std::shared_ptr<const void> keepAlive;
     LRESULT result = 0;
     bool done = false;
     // `done`, for the sender's glance before it waits.
@@ -197,6 +200,8 @@ void PurgeTarget(ThreadQueue& queue, HWND hwnd);
 
 void Complete(SentMessage& message, LRESULT result)
 {
+    if (!message.sender)
+        return;
     {
         std::lock_guard lock(message.sender->mutex);
         message.result = result;
@@ -237,6 +242,10 @@ thread_local const HandlingFrame* t_innermostHandling = nullptr;
 
 void HandleSent(const std::shared_ptr<SentMessage>& message)
 {
+    if (!message->sender) {
+        Deliver(message->hwnd, message->message, message->wParam, message->lParam);
+        return;
+    }
     // Releases the sender even when the handler throws.
     struct CompleteOnExit {
         SentMessage& message;
@@ -564,6 +573,22 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
         HandleSent(incoming);
         lock.lock();
     }
+}
+
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, std::shared_ptr<const void> keepAlive)
+{
+    TargetRecord record;
+    if (!FindTarget(hwnd, record))
+        return FALSE;
+    if (IsCurrentThread(*record.owner)) {
+        record.target->WindowProc(message, wParam, lParam);
+        return TRUE;
+    }
+    auto sent = std::make_shared<SentMessage>(hwnd, message, wParam, lParam, nullptr);
+    sent->keepAlive = std::move(keepAlive);
+    return EnqueueForTarget(hwnd, *record.owner, [&](ThreadQueue& queue) { queue.sent.push_back(std::move(sent)); })
+               ? TRUE
+               : FALSE;
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

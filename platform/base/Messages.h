@@ -12,6 +12,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <memory>
 
 struct HWND__;
 using HWND = HWND__*;
@@ -155,6 +156,15 @@ void SetMessageWakeHook(DWORD threadId, std::function<void()> hook);
 // to its own targets, so two threads sending to each other do not deadlock. 0 for an invalid handle,
 // or when the target is destroyed (or its thread ends) before it handled the message.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Sent from the owner thread, the handler is called directly, as SendMessage does. Sent from another
+// thread, the message joins the owner's sent messages, in order with those SendMessage queues there
+// from any thread (so ahead of every posted message), and the caller goes on at once: nobody waits
+// for its handler, which therefore does not count for IsHandlingMessageFrom. `keepAlive` is held
+// until the message has been handled or dropped, so wParam and lParam may point into it. FALSE for
+// an invalid handle.
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                       std::shared_ptr<const void> keepAlive = nullptr);
 
 // Queues the message and returns: FALSE for an invalid handle. A null handle posts a thread message
 // to the calling thread.

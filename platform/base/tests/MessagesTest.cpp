@@ -10,6 +10,8 @@
 #include <atomic>
 #include <functional>
 #include <latch>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -269,6 +271,70 @@ TEST_F(MessagesTest, SentMessagesAreHandledBeforePostedOnes)
     worker.join();
     EXPECT_EQ(target.handled, (std::vector<Handled>{{WM_USER + 2, 0}, {WM_USER + 1, 0}}));
     EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+TEST_F(MessagesTest, NotificationsDoNotWaitAndKeepTheirPlaceAmongSentMessages)
+{
+    DWORD worker = 0;
+    std::vector<std::string> texts;
+    std::vector<bool> senderWaits;
+    RecordingTarget target([&](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+        senderWaits.push_back(vell::IsHandlingMessageFrom(worker));
+        if (message == WM_USER + 2)
+            texts.emplace_back(*reinterpret_cast<const CString*>(wParam));
+        return 0;
+    });
+    const HWND hwnd = vell::CreateMessageWindow(&target);
+    std::latch queued(4);
+    WakeOnQueued(queued);
+    std::weak_ptr<const CString> carried;
+    std::thread sender([&] {
+        worker = GetCurrentThreadId();
+        PostMessage(hwnd, WM_USER + 1, 0, 0);
+        auto text = std::make_shared<const CString>("row text");
+        carried = text;
+        const auto wParam = reinterpret_cast<WPARAM>(text.get());
+        EXPECT_TRUE(SendNotifyMessage(hwnd, WM_USER + 2, wParam, 0, std::move(text)));
+        EXPECT_TRUE(SendNotifyMessage(hwnd, WM_USER + 3, 0, 0));
+        SendMessage(hwnd, WM_USER + 4, 0, 0);
+    });
+    // All four are queued while the test thread has handled nothing: the notifications did not wait.
+    queued.wait();
+    EXPECT_TRUE(target.handled.empty());
+    EXPECT_FALSE(carried.expired()) << "the text lives until its message is handled";
+    vell::PumpMessagesUntil([&] { return target.handled.size() == 4; });
+    sender.join();
+
+    EXPECT_EQ(target.handled,
+              (std::vector<Handled>{{WM_USER + 2, target.handled[0].wParam}, {WM_USER + 3, 0}, {WM_USER + 4, 0},
+                                    {WM_USER + 1, 0}}));
+    EXPECT_EQ(texts, std::vector<std::string>{"row text"});
+    EXPECT_TRUE(carried.expired());
+    EXPECT_EQ(senderWaits, (std::vector<bool>{false, false, true, false}));
+    EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+TEST_F(MessagesTest, NotificationsOnTheOwnerThreadOrToAGoneTargetAreHandledAtOnceOrDropped)
+{
+    RecordingTarget target;
+    HWND hwnd = vell::CreateMessageWindow(&target);
+    EXPECT_TRUE(SendNotifyMessage(hwnd, WM_USER, 1, 0));
+    EXPECT_EQ(target.handled, (std::vector<Handled>{{WM_USER, 1}}));
+
+    std::latch queued(1);
+    WakeOnQueued(queued);
+    std::weak_ptr<const int> carried;
+    std::thread sender([&] {
+        auto payload = std::make_shared<const int>(7);
+        carried = payload;
+        SendNotifyMessage(hwnd, WM_USER, 2, 0, std::move(payload));
+    });
+    queued.wait();
+    sender.join();
+    EXPECT_TRUE(DestroyWindow(hwnd));
+    EXPECT_TRUE(carried.expired()) << "a dropped notification lets go of what it carried";
+    EXPECT_EQ(target.handled, (std::vector<Handled>{{WM_USER, 1}, {WM_DESTROY, 0}, {WM_NCDESTROY, 0}}));
+    EXPECT_FALSE(SendNotifyMessage(hwnd, WM_USER, 3, 0));
 }
 
 // Both messages are queued before either is answered, so at least one thread has to handle the
