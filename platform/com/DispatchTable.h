@@ -173,12 +173,11 @@ HRESULT invokeProperty(void* object, const DispEntry& entry, WORD flags, DISPPAR
                                std::make_index_sequence<Traits::arity>());
 }
 
-template <class T, auto Member, auto OnChange>
-HRESULT invokeMember(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params, VARIANT* result,
-                     UINT* argErr)
+// A get or a put of a data member held at `stored`; `changed` runs after every put.
+template <class Value, class Changed>
+HRESULT invokeData(Value& stored, Changed changed, const DispEntry& entry, WORD flags, DISPPARAMS* params,
+                   VARIANT* result, UINT* argErr)
 {
-    using Value = typename DataMember<decltype(Member)>::Value;
-    T* self = static_cast<T*>(object);
     if (flags & (DISPATCH_PROPERTYPUT | DISPATCH_PROPERTYPUTREF)) {
         ArgFromVariant<Value> holder;
         const HRESULT hr = holder.Load(argumentAt(params, 0), entry.result);
@@ -187,12 +186,50 @@ HRESULT invokeMember(void* object, const DispEntry& entry, WORD flags, DISPPARAM
                 *argErr = 0;
             return hr;
         }
-        self->*Member = holder.Get();
-        if constexpr (!std::is_same_v<decltype(OnChange), std::nullptr_t>)
-            (self->*OnChange)();
+        stored = holder.Get();
+        changed();
         return S_OK;
     }
-    return StoreResult(static_cast<const Value&>(self->*Member), entry.result, result);
+    return StoreResult(static_cast<const Value&>(stored), entry.result, result);
+}
+
+// `OnChange` of `owner`, unless there is none.
+template <auto OnChange, class Owner>
+void runChange(Owner& owner)
+{
+    if constexpr (!std::is_same_v<decltype(OnChange), std::nullptr_t>)
+        (owner.*OnChange)();
+}
+
+template <class T, auto Member, auto OnChange>
+HRESULT invokeMember(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params, VARIANT* result,
+                     UINT* argErr)
+{
+    T& self = *static_cast<T*>(object);
+    return invokeData(self.*Member, [&self] { runChange<OnChange>(self); }, entry, flags, params, result, argErr);
+}
+
+template <class T, auto Part, auto Member, auto OnChange>
+HRESULT invokePartMember(void* object, const DispEntry& entry, WORD flags, DISPPARAMS* params, VARIANT* result,
+                         UINT* argErr)
+{
+    auto& part = static_cast<T*>(object)->*Part;
+    return invokeData(part.*Member, [&part] { runChange<OnChange>(part); }, entry, flags, params, result, argErr);
+}
+
+template <class Value>
+DispEntry memberEntry(const char* name, DISPID dispid, VARTYPE type)
+{
+    DispEntry entry;
+    entry.name = name;
+    entry.dispid = dispid;
+    entry.kind = DispKind::Property;
+    entry.writable = true;
+    entry.result = type != VT_EMPTY ? type : naturalVarType<Value>();
+    // Like a setter's, the one parameter is the value a put brings.
+    entry.paramCount = 1;
+    entry.params[0] = entry.result;
+    return entry;
 }
 
 template <class Tuple, size_t... I>
@@ -264,16 +301,19 @@ template <class T, auto Member, auto OnChange = nullptr>
 DispEntry DispMember(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
 {
     using Value = typename dispatch_detail::DataMember<decltype(Member)>::Value;
-    DispEntry entry;
-    entry.name = name;
-    entry.dispid = dispid;
-    entry.kind = DispKind::Property;
-    entry.writable = true;
-    entry.result = type != VT_EMPTY ? type : dispatch_detail::naturalVarType<Value>();
-    // Like a setter's, the one parameter is the value a put brings.
-    entry.paramCount = 1;
-    entry.params[0] = entry.result;
+    DispEntry entry = dispatch_detail::memberEntry<Value>(name, dispid, type);
     entry.invoke = &dispatch_detail::invokeMember<T, Member, OnChange>;
+    return entry;
+}
+
+// A data member of one of T's member objects, `Part`, read and written directly; `OnChange`, a member
+// function of the part's without arguments, runs after every put.
+template <class T, auto Part, auto Member, auto OnChange = nullptr>
+DispEntry DispMemberOf(const char* name, DISPID dispid, VARTYPE type = VT_EMPTY)
+{
+    using Value = typename dispatch_detail::DataMember<decltype(Member)>::Value;
+    DispEntry entry = dispatch_detail::memberEntry<Value>(name, dispid, type);
+    entry.invoke = &dispatch_detail::invokePartMember<T, Part, Member, OnChange>;
     return entry;
 }
 

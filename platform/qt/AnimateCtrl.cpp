@@ -2,6 +2,7 @@
 
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/QtImages_p.h"
 
 #include <QLabel>
@@ -141,28 +142,42 @@ void CAnimateCtrl::NextFrame()
     ShowFrame(parts.from);
 }
 
+// The ACM_ messages, one handler each.
+struct CAnimateCtrl::Messages {
+    using Message = ControlMessage<CAnimateCtrl, AnimateParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT Open(const Message& m) { return m.control.OpenStrip(static_cast<UINT>(m.lParam)); }
+    static LRESULT Play(const Message& m)
+    {
+        const int repeat = static_cast<int>(static_cast<UINT>(m.wParam));
+        const UINT from = LOWORD(static_cast<DWORD>(m.lParam));
+        UINT to = HIWORD(static_cast<DWORD>(m.lParam));
+        if (to == kLastFrame && m.parts.frameCount > 0)
+            to = static_cast<UINT>(m.parts.frameCount - 1);
+        return m.control.StartPlaying(static_cast<int>(from), static_cast<int>(to), repeat);
+    }
+    static LRESULT Stop(const Message& m) { return m.control.StopPlaying(); }
+    static LRESULT IsPlaying(const Message& m) { return m.parts.timer && m.parts.timer->isActive(); }
+};
+
+CAnimateCtrl::Messages::Message::Handler CAnimateCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {ACM_OPEN, &Open},
+        {ACM_PLAY, &Play},
+        {ACM_STOP, &Stop},
+        {ACM_ISPLAYING, &IsPlaying},
+    });
+    return table.Find(message);
+}
+
 LRESULT CAnimateCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    switch (message) {
-    case ACM_OPEN:
-        return OpenStrip(static_cast<UINT>(lParam));
-    case ACM_PLAY: {
-        const int repeat = static_cast<int>(static_cast<UINT>(wParam));
-        const UINT from = LOWORD(static_cast<DWORD>(lParam));
-        UINT to = HIWORD(static_cast<DWORD>(lParam));
-        if (to == kLastFrame && m_parts->frameCount > 0)
-            to = static_cast<UINT>(m_parts->frameCount - 1);
-        return StartPlaying(static_cast<int>(from), static_cast<int>(to), repeat);
-    }
-    case ACM_STOP:
-        return StopPlaying();
-    case ACM_ISPLAYING:
-        return m_parts->timer && m_parts->timer->isActive();
-    default:
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 BOOL CAnimateCtrl::Open(UINT nID)

@@ -53,6 +53,8 @@ protected:
     QWidget* MakeControl(QWidget* parent) override;
 
 private:
+    struct Messages;
+
     BOOL OpenStrip(UINT id);
     BOOL StartPlaying(int from, int to, int repeat);
     BOOL StopPlaying();

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -278,71 +279,103 @@ LRESULT CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return result;
 }
 
-LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!ControlWidget())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    switch (message) {
-    case WM_GETDLGCODE: {
-        const UINT kind = Kind();
+// The BM_ messages and the dialog code, one handler each.
+struct CButton::Messages {
+    using Message = vell::ControlMessage<CButton>;
+
+    static Message::Handler Find(UINT message);
+
+    static bool Checkable(const CButton& button) { return button.m_button && button.m_button->isCheckable(); }
+
+    static LRESULT GetDlgCode(const Message& m)
+    {
+        const UINT kind = m.control.Kind();
         if (kind == BS_DEFPUSHBUTTON)
             return DLGC_BUTTON | DLGC_DEFPUSHBUTTON;
         if (kind == BS_PUSHBUTTON)
             return DLGC_BUTTON | DLGC_UNDEFPUSHBUTTON;
-        if (IsRadio())
+        if (m.control.IsRadio())
             return DLGC_BUTTON | DLGC_RADIOBUTTON;
         if (kind == BS_GROUPBOX)
             return DLGC_STATIC;
         return DLGC_BUTTON;
     }
-    case BM_GETCHECK:
-        return m_button && m_button->isCheckable() ? m_check : BST_UNCHECKED;
-    case BM_SETCHECK: {
-        if (!m_button || !m_button->isCheckable())
+    static LRESULT GetCheck(const Message& m) { return Checkable(m.control) ? m.control.m_check : BST_UNCHECKED; }
+    static LRESULT SetCheck(const Message& m)
+    {
+        CButton& button = m.control;
+        if (!Checkable(button))
             return 0;
-        const UINT check = static_cast<UINT>(wParam);
-        m_check = check == BST_INDETERMINATE && !(Kind() == BS_3STATE || Kind() == BS_AUTO3STATE) ? BST_CHECKED
-                  : check > BST_INDETERMINATE                                                   ? BST_UNCHECKED
-                                                                                                 : check;
-        QuietScope quiet(*this);
-        if (auto* box = qobject_cast<QCheckBox*>(m_button))
-            box->setCheckState(QtCheckState(m_check));
+        const UINT check = static_cast<UINT>(m.wParam);
+        const UINT kind = button.Kind();
+        button.m_check = check == BST_INDETERMINATE && !(kind == BS_3STATE || kind == BS_AUTO3STATE) ? BST_CHECKED
+                         : check > BST_INDETERMINATE                                                 ? BST_UNCHECKED
+                                                                                                     : check;
+        QuietScope quiet(button);
+        if (auto* box = qobject_cast<QCheckBox*>(button.m_button))
+            box->setCheckState(QtCheckState(button.m_check));
         else
-            m_button->setChecked(m_check == BST_CHECKED);
+            button.m_button->setChecked(button.m_check == BST_CHECKED);
         return 0;
     }
-    case BM_GETSTATE: {
-        UINT state = m_check;
-        if (m_button && m_button->isDown())
+    static LRESULT GetState(const Message& m)
+    {
+        UINT state = m.control.m_check;
+        if (m.control.m_button && m.control.m_button->isDown())
             state |= BST_PUSHED;
-        if (ControlWidget()->hasFocus())
+        if (m.control.ControlWidget()->hasFocus())
             state |= BST_FOCUS;
         return state;
     }
-    case BM_SETSTATE:
-        if (m_button)
-            m_button->setDown(wParam != 0);
+    static LRESULT SetState(const Message& m)
+    {
+        if (m.control.m_button)
+            m.control.m_button->setDown(m.wParam != 0);
         return 0;
-    case BM_SETSTYLE: {
-        const UINT kind = static_cast<UINT>(wParam) & BS_TYPEMASK;
-        ModifyStyle(0xFFFF, static_cast<DWORD>(wParam) & 0xFFFF);
+    }
+    static LRESULT SetStyle(const Message& m)
+    {
+        const UINT kind = static_cast<UINT>(m.wParam) & BS_TYPEMASK;
+        m.control.ModifyStyle(0xFFFF, static_cast<DWORD>(m.wParam) & 0xFFFF);
         // Only the default look of push buttons changes without a new widget.
-        if (auto* push = qobject_cast<QPushButton*>(m_button))
+        if (auto* push = qobject_cast<QPushButton*>(m.control.m_button))
             push->setDefault(kind == BS_DEFPUSHBUTTON);
         return 0;
     }
-    case BM_CLICK:
-        if (m_button && m_button->isEnabled())
-            m_button->click();
+    static LRESULT Click(const Message& m)
+    {
+        if (m.control.m_button && m.control.m_button->isEnabled())
+            m.control.m_button->click();
         return 0;
-    case BM_GETIMAGE:
-        return m_picture.Get(wParam);
-    case BM_SETIMAGE: {
-        const LRESULT previous = m_picture.Set(wParam, lParam);
-        ShowImage();
+    }
+    static LRESULT GetImage(const Message& m) { return m.control.m_picture.Get(m.wParam); }
+    static LRESULT SetImage(const Message& m)
+    {
+        const LRESULT previous = m.control.m_picture.Set(m.wParam, m.lParam);
+        m.control.ShowImage();
         return previous;
     }
-    default:
+};
+
+CButton::Messages::Message::Handler CButton::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_GETDLGCODE, &GetDlgCode},
+        {BM_GETCHECK, &GetCheck},
+        {BM_SETCHECK, &SetCheck},
+        {BM_GETSTATE, &GetState},
+        {BM_SETSTATE, &SetState},
+        {BM_SETSTYLE, &SetStyle},
+        {BM_CLICK, &Click},
+        {BM_GETIMAGE, &GetImage},
+        {BM_SETIMAGE, &SetImage},
+    });
+    return table.Find(message);
+}
+
+LRESULT CButton::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!ControlWidget())
         return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *this, message, wParam, lParam}.Run(Messages::Find(message));
 }

@@ -87,6 +87,8 @@ protected:
     void SetControlText(const CString& text) override;
 
 private:
+    struct Messages;
+
     // A group box covers only its frame and title, so the controls in it show whichever came first.
     void MaskGroupBox();
     UINT Kind() const;

@@ -1,5 +1,6 @@
 #include "platform/qt/ControlWnd.h"
 
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QEvent>
@@ -117,24 +118,40 @@ LRESULT ControlWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CWnd::WindowProc(message, wParam, lParam);
 }
 
-LRESULT ControlWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_control)
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    switch (message) {
-    case WM_SETTEXT: {
-        QuietScope quiet(*this);
+// The window text is the control's text; one handler each.
+struct ControlWnd::TextMessages {
+    using Handler = LRESULT (*)(ControlWnd&, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT SetText(ControlWnd& control, WPARAM, LPARAM lParam)
+    {
+        QuietScope quiet(control);
         const auto* text = reinterpret_cast<LPCTSTR>(lParam);
-        SetControlText(text ? text : "");
+        control.SetControlText(text ? text : "");
         return TRUE;
     }
-    case WM_GETTEXT:
-        return AnswerGetText(ControlText(), wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return ControlText().GetLength();
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
+    static LRESULT GetText(ControlWnd& control, WPARAM wParam, LPARAM lParam)
+    {
+        return AnswerGetText(control.ControlText(), wParam, lParam);
     }
+    static LRESULT GetTextLength(ControlWnd& control, WPARAM, LPARAM) { return control.ControlText().GetLength(); }
+};
+
+ControlWnd::TextMessages::Handler ControlWnd::TextMessages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Handler>({
+        {WM_SETTEXT, &SetText},
+        {WM_GETTEXT, &GetText},
+        {WM_GETTEXTLENGTH, &GetTextLength},
+    });
+    return table.Find(message);
+}
+
+LRESULT ControlWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const TextMessages::Handler handler = m_control ? TextMessages::Find(message) : nullptr;
+    return handler ? handler(*this, wParam, lParam) : CWnd::DefWindowProc(message, wParam, lParam);
 }
 
 CString ControlWnd::ControlText() const

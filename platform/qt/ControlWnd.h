@@ -54,6 +54,8 @@ protected:
     };
 
 private:
+    struct TextMessages;
+
     QWidget* m_control = nullptr;
     CString m_text;
     int m_quiet = 0;

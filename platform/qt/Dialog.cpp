@@ -4,6 +4,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog_p.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/QtText.h"
@@ -399,67 +400,110 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
     return CWnd::PreTranslateMessage(pMsg);
 }
 
-LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_INITDIALOG: {
+// The dialog's own messages, ahead of the handlers every window has.
+struct CDialog::OwnMessages {
+    using Handler = LRESULT (*)(CDialog&, UINT, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT InitDialog(CDialog& dialog, UINT message, WPARAM wParam, LPARAM lParam)
+    {
         LRESULT result = 0;
-        if (OnWndMsgTable(message, wParam, lParam, &result))
+        if (dialog.OnWndMsgTable(message, wParam, lParam, &result))
             return result;
-        return OnInitDialog();
+        return dialog.OnInitDialog();
     }
-    case WM_NCDESTROY:
-        // A dialog destroyed while it runs modal ends its loop; the object may be gone afterwards.
-        if (m_modalLoop)
-            m_modalLoop->exit();
-        break;
-    case WM_NEXTDLGCTL:
+    // A dialog destroyed while it runs modal ends its loop; the object may be gone afterwards.
+    static LRESULT NcDestroy(CDialog& dialog, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (dialog.m_modalLoop)
+            dialog.m_modalLoop->exit();
+        return dialog.CWnd::WindowProc(message, wParam, lParam);
+    }
+    static LRESULT NextDlgCtl(CDialog& dialog, UINT, WPARAM wParam, LPARAM lParam)
+    {
         if (lParam)
-            GotoDlgCtrl(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+            dialog.GotoDlgCtrl(CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
         else if (wParam)
-            PrevDlgCtrl();
+            dialog.PrevDlgCtrl();
         else
-            NextDlgCtrl();
+            dialog.NextDlgCtrl();
         return 0;
-    default:
-        break;
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+};
+
+CDialog::OwnMessages::Handler CDialog::OwnMessages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_INITDIALOG, &InitDialog},
+        {WM_NCDESTROY, &NcDestroy},
+        {WM_NEXTDLGCTL, &NextDlgCtl},
+    });
+    return table.Find(message);
 }
 
-LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CDialog::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_CLOSE:
-        // The close box is the Cancel button, pressed even where the dialog has none.
-        SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, static_cast<WORD>(BN_CLICKED)), 0);
+    const OwnMessages::Handler handler = OwnMessages::Find(message);
+    return handler ? handler(*this, message, wParam, lParam) : CWnd::WindowProc(message, wParam, lParam);
+}
+
+// What a dialog does by default with the messages a window does otherwise, one handler each.
+struct CDialog::DefaultHandlers {
+    using Handler = LRESULT (*)(CDialog&, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    // The close box is the Cancel button, pressed even where the dialog has none.
+    static LRESULT Close(CDialog& dialog, WPARAM, LPARAM)
+    {
+        dialog.SendMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, static_cast<WORD>(BN_CLICKED)), 0);
         return 0;
-    case DM_GETDEFID:
-        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(m_nDefID), DC_HASDEFID)));
-    case DM_SETDEFID: {
-        const UINT previous = std::exchange(m_nDefID, static_cast<UINT>(wParam));
+    }
+    static LRESULT GetDefId(CDialog& dialog, WPARAM, LPARAM)
+    {
+        return static_cast<LRESULT>(static_cast<DWORD>(MAKELONG(static_cast<WORD>(dialog.m_nDefID), DC_HASDEFID)));
+    }
+    static LRESULT SetDefId(CDialog& dialog, WPARAM wParam, LPARAM)
+    {
+        const UINT previous = std::exchange(dialog.m_nDefID, static_cast<UINT>(wParam));
         // The buttons show which one Enter presses.
-        if (CWnd* old = GetDlgItem(static_cast<int>(previous));
+        if (CWnd* old = dialog.GetDlgItem(static_cast<int>(previous));
             old && (old->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_DEFPUSHBUTTON))
             old->SendMessage(BM_SETSTYLE, BS_PUSHBUTTON, TRUE);
-        if (CWnd* button = GetDlgItem(static_cast<int>(m_nDefID));
+        if (CWnd* button = dialog.GetDlgItem(static_cast<int>(dialog.m_nDefID));
             button && (button->SendMessage(WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
             button->SendMessage(BM_SETSTYLE, BS_DEFPUSHBUTTON, TRUE);
         return TRUE;
     }
-    case WM_INITDIALOG:
-        return TRUE;
-    case WM_ERASEBKGND: {
-        QPainter painter(&BackBuffer());
-        const RECT& paint = GetPaintRect();
-        CRect area(paint);
+    static LRESULT InitDialog(CDialog&, WPARAM, LPARAM) { return TRUE; }
+    static LRESULT EraseBkgnd(CDialog& dialog, WPARAM, LPARAM)
+    {
+        QPainter painter(&dialog.BackBuffer());
+        CRect area(dialog.GetPaintRect());
         if (area.IsRectEmpty())
-            GetClientRect(&area);
-        const QColor face = GetWidget() ? GetWidget()->palette().color(QPalette::Window) : QColor(Qt::lightGray);
+            dialog.GetClientRect(&area);
+        QWidget* widget = dialog.GetWidget();
+        const QColor face = widget ? widget->palette().color(QPalette::Window) : QColor(Qt::lightGray);
         painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), face);
         return TRUE;
     }
-    default:
-        return CWnd::DefWindowProc(message, wParam, lParam);
-    }
+};
+
+CDialog::DefaultHandlers::Handler CDialog::DefaultHandlers::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_CLOSE, &Close},
+        {DM_GETDEFID, &GetDefId},
+        {DM_SETDEFID, &SetDefId},
+        {WM_INITDIALOG, &InitDialog},
+        {WM_ERASEBKGND, &EraseBkgnd},
+    });
+    return table.Find(message);
+}
+
+LRESULT CDialog::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const DefaultHandlers::Handler handler = DefaultHandlers::Find(message);
+    return handler ? handler(*this, wParam, lParam) : CWnd::DefWindowProc(message, wParam, lParam);
 }

@@ -88,6 +88,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct OwnMessages;
+    struct DefaultHandlers;
+
     void PressButton(UINT nID);
     CWnd* FocusedControl() const;
 

@@ -6,6 +6,7 @@
 #include "platform/qt/ControlBar.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/DropFiles.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/StatusBar.h"
@@ -881,24 +882,47 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* pMsg)
     return TranslateAccelerator(top ? top->m_hWnd : m_hWnd, m_hAccelTable, pMsg) ? TRUE : FALSE;
 }
 
+// The frame's own messages, ahead of the handlers every window has.
+struct CFrameWnd::OwnMessages {
+    using Handler = LRESULT (*)(CFrameWnd&, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT IdleUpdateCmdUI(CFrameWnd& frame, WPARAM, LPARAM)
+    {
+        frame.OnIdleUpdateCmdUI();
+        return 0;
+    }
+    static LRESULT DropFiles(CFrameWnd& frame, WPARAM wParam, LPARAM)
+    {
+        frame.OnDropFiles(reinterpret_cast<HDROP>(wParam));
+        return 0;
+    }
+    // The text itself, or the id of a string resource without one.
+    static LRESULT SetMessageString(CFrameWnd& frame, WPARAM wParam, LPARAM lParam)
+    {
+        if (lParam)
+            frame.SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
+        else
+            frame.SetMessageText(static_cast<UINT>(wParam));
+        return 0;
+    }
+};
+
+CFrameWnd::OwnMessages::Handler CFrameWnd::OwnMessages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Handler>({
+        {WM_IDLEUPDATECMDUI, &IdleUpdateCmdUI},
+        {WM_DROPFILES, &DropFiles},
+        {WM_SETMESSAGESTRING, &SetMessageString},
+    });
+    return table.Find(message);
+}
+
 LRESULT CFrameWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_IDLEUPDATECMDUI:
-        OnIdleUpdateCmdUI();
-        return 0;
-    case WM_DROPFILES:
-        OnDropFiles(reinterpret_cast<HDROP>(wParam));
-        return 0;
-    case WM_SETMESSAGESTRING:
-        if (lParam)
-            SetMessageText(reinterpret_cast<LPCTSTR>(lParam));
-        else
-            SetMessageText(static_cast<UINT>(wParam));
-        return 0;
-    default:
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
+    const OwnMessages::Handler handler = OwnMessages::Find(message);
+    return handler ? handler(*this, wParam, lParam) : CWnd::WindowProc(message, wParam, lParam);
 }
 
 void CFrameWnd::OnDropFiles(HDROP hDropInfo)

@@ -216,6 +216,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    struct OwnMessages;
     friend class CControlBar;
     void LayoutDockedBars(CRect& area);
 

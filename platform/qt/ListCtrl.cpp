@@ -3,6 +3,7 @@
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/CommonControls_p.h"
 #include "platform/qt/ControlInput_p.h"
+#include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ImageListIcons_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScrollBar.h"
@@ -1209,71 +1210,103 @@ LRESULT CListCtrl::NotifyActivate(UINT code, int nItem, CPoint pt)
     return NotifyParent(record.hdr, code);
 }
 
-LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    State& state = *m_state;
-    const bool input = vell::IsRoutedInput(message);
-    if (!state.stack || !input || !state.router.Current())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+// The routed mouse and key input, one handler each: the views' own handling, with the item
+// notifications the parent expects around it.
+struct CListCtrl::Messages {
+    using Message = vell::ControlMessage<CListCtrl, State>;
 
-    const CPoint client(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-    // The views' own handling, with the state changes it makes announced once it is done.
-    const auto widgetDefault = [&] {
+    static Message::Handler Find(UINT message);
+
+    static CPoint ClientPoint(const Message& m) { return CPoint(GET_X_LPARAM(m.lParam), GET_Y_LPARAM(m.lParam)); }
+
+    // Routed input without a handler of its own, and the views' part of the handled; the state
+    // changes it makes are announced once the outermost input is done.
+    static LRESULT WidgetDefault(const Message& m)
+    {
+        State& state = m.parts;
         const bool outer = std::exchange(state.inInput, true);
-        state.router.RunDefault(message);
+        state.router.RunDefault(m.message);
         state.inInput = outer;
         if (!outer && state.syncPending)
-            SyncStates();
-    };
-    switch (message) {
-    case WM_LBUTTONDOWN:
-        state.pressItem = HitTest(client);
+            m.control.SyncStates();
+        return 0;
+    }
+    static LRESULT LButtonDown(const Message& m)
+    {
+        State& state = m.parts;
+        const CPoint client = ClientPoint(m);
+        state.pressItem = m.control.HitTest(client);
         state.pressPoint = QPoint(client.x, client.y);
         state.dragStarted = false;
-        widgetDefault();
-        return 0;
-    case WM_MOUSEMOVE: {
-        if (state.pressItem < 0 || !(wParam & MK_LBUTTON)) {
-            widgetDefault();
-            return 0;
-        }
+        return WidgetDefault(m);
+    }
+    static LRESULT MouseMove(const Message& m)
+    {
+        State& state = m.parts;
+        if (state.pressItem < 0 || !(m.wParam & MK_LBUTTON))
+            return WidgetDefault(m);
         // A press on an item may become a drag; until then the views must not sweep a selection.
+        const CPoint client = ClientPoint(m);
         if (state.dragStarted
             || (QPoint(client.x, client.y) - state.pressPoint).manhattanLength() < QApplication::startDragDistance())
             return 0;
         state.dragStarted = true;
-        NotifyItem(LVN_BEGINDRAG, state.pressItem, 0, 0, 0, 0, POINT{state.pressPoint.x(), state.pressPoint.y()});
+        m.control.NotifyItem(LVN_BEGINDRAG, state.pressItem, 0, 0, 0, 0,
+                             POINT{state.pressPoint.x(), state.pressPoint.y()});
         return 0;
     }
-    case WM_LBUTTONUP: {
+    static LRESULT LButtonUp(const Message& m)
+    {
+        State& state = m.parts;
         const bool dragged = state.dragStarted;
         state.pressItem = -1;
         state.dragStarted = false;
-        widgetDefault();
+        WidgetDefault(m);
         if (!dragged)
-            NotifyActivate(NM_CLICK, HitTest(client), client);
+            m.control.NotifyActivate(NM_CLICK, m.control.HitTest(ClientPoint(m)), ClientPoint(m));
         return 0;
     }
-    case WM_LBUTTONDBLCLK:
-        widgetDefault();
-        NotifyActivate(NM_DBLCLK, HitTest(client), client);
+    static LRESULT LButtonDblClk(const Message& m)
+    {
+        WidgetDefault(m);
+        m.control.NotifyActivate(NM_DBLCLK, m.control.HitTest(ClientPoint(m)), ClientPoint(m));
         return 0;
-    case WM_RBUTTONUP:
-        widgetDefault();
-        if (NotifyActivate(NM_RCLICK, HitTest(client), client) != 0)
+    }
+    static LRESULT RButtonUp(const Message& m)
+    {
+        WidgetDefault(m);
+        if (m.control.NotifyActivate(NM_RCLICK, m.control.HitTest(ClientPoint(m)), ClientPoint(m)) != 0)
             return 0;
         // Unanswered, the right click becomes a context menu request.
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    case WM_KEYDOWN: {
+        return m.PassOn();
+    }
+    static LRESULT KeyDown(const Message& m)
+    {
         NMLVKEYDOWN key{};
-        key.wVKey = static_cast<WORD>(wParam);
-        key.flags = HIWORD(static_cast<DWORD_PTR>(lParam));
-        NotifyParent(key.hdr, LVN_KEYDOWN);
-        widgetDefault();
-        return 0;
+        key.wVKey = static_cast<WORD>(m.wParam);
+        key.flags = HIWORD(static_cast<DWORD_PTR>(m.lParam));
+        m.control.NotifyParent(key.hdr, LVN_KEYDOWN);
+        return WidgetDefault(m);
     }
-    default:
-        widgetDefault();
-        return 0;
-    }
+};
+
+CListCtrl::Messages::Message::Handler CListCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Message::Handler>({
+        {WM_LBUTTONDOWN, &LButtonDown},
+        {WM_MOUSEMOVE, &MouseMove},
+        {WM_LBUTTONUP, &LButtonUp},
+        {WM_LBUTTONDBLCLK, &LButtonDblClk},
+        {WM_RBUTTONUP, &RButtonUp},
+        {WM_KEYDOWN, &KeyDown},
+    });
+    return table.Find(message);
+}
+
+LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_state->stack || !vell::IsRoutedInput(message) || !m_state->router.Current())
+        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
+    const Messages::Message::Handler handler = Messages::Find(message);
+    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
 }

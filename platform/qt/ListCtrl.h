@@ -322,6 +322,7 @@ protected:
 
 private:
     struct State;
+    struct Messages;
 
     void ApplyStyle();
     void RefreshIcon(int nItem) const;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
@@ -210,31 +211,54 @@ void CMDIChildWnd::OnMDIActivate(BOOL bActivate, CWnd*, CWnd* pDeactivateWnd)
 
 void CMDIChildWnd::OnChildActivate() {}
 
-LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case WM_MDIACTIVATE: {
+// The child frame's own messages, ahead of the frame's; the window text and icon also go to the
+// sub-window that shows the frame in the workspace.
+struct CMDIChildWnd::OwnMessages {
+    using Handler = LRESULT (*)(CMDIChildWnd&, UINT, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT MdiActivate(CMDIChildWnd& child, UINT, WPARAM wParam, LPARAM lParam)
+    {
         const HWND activated = reinterpret_cast<HWND>(lParam);
-        OnMDIActivate(activated == m_hWnd ? TRUE : FALSE, CWnd::FromHandle(activated),
-                      CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
+        child.OnMDIActivate(activated == child.m_hWnd ? TRUE : FALSE, CWnd::FromHandle(activated),
+                            CWnd::FromHandle(reinterpret_cast<HWND>(wParam)));
         return 0;
     }
-    case WM_CHILDACTIVATE:
-        OnChildActivate();
+    static LRESULT ChildActivate(CMDIChildWnd& child, UINT, WPARAM, LPARAM)
+    {
+        child.OnChildActivate();
         return 0;
-    case WM_SETTEXT: {
-        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
-        if (QMdiSubWindow* sub = SubWindow())
+    }
+    static LRESULT SetText(CMDIChildWnd& child, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const LRESULT result = child.CFrameWnd::WindowProc(message, wParam, lParam);
+        if (QMdiSubWindow* sub = child.SubWindow())
             sub->setWindowTitle(vell::ToQString(reinterpret_cast<LPCTSTR>(lParam)));
         return result;
     }
-    case WM_SETICON: {
-        const LRESULT result = CFrameWnd::WindowProc(message, wParam, lParam);
-        if (QMdiSubWindow* sub = SubWindow())
+    static LRESULT SetIcon(CMDIChildWnd& child, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        const LRESULT result = child.CFrameWnd::WindowProc(message, wParam, lParam);
+        if (QMdiSubWindow* sub = child.SubWindow())
             sub->setWindowIcon(vell::IconToQIcon(reinterpret_cast<HICON>(lParam)));
         return result;
     }
-    default:
-        return CFrameWnd::WindowProc(message, wParam, lParam);
-    }
+};
+
+CMDIChildWnd::OwnMessages::Handler CMDIChildWnd::OwnMessages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_MDIACTIVATE, &MdiActivate},
+        {WM_CHILDACTIVATE, &ChildActivate},
+        {WM_SETTEXT, &SetText},
+        {WM_SETICON, &SetIcon},
+    });
+    return table.Find(message);
+}
+
+LRESULT CMDIChildWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const OwnMessages::Handler handler = OwnMessages::Find(message);
+    return handler ? handler(*this, message, wParam, lParam) : CFrameWnd::WindowProc(message, wParam, lParam);
 }

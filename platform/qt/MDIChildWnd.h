@@ -55,6 +55,7 @@ protected:
     void OnDefaultMenuLoaded() override {}
 
 private:
+    struct OwnMessages;
     friend class CMDIFrameWnd;
     struct SubWindowLink;
     std::unique_ptr<SubWindowLink> m_link;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/MouseInput_p.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QCursor>
 #include <QEventLoop>
@@ -128,6 +129,10 @@ void RunMouseLoop(const std::function<bool(const MouseLoopInput&)>& step)
     QEventLoop loop;
     MouseLoopFilter filter(step, loop);
     application->installEventFilter(&filter);
+    // A press that arrives as a posted event starts this loop while the events posted after it wait
+    // in the same batch; without a wake the loop would sleep past them until some unrelated event.
+    if (QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance())
+        dispatcher->wakeUp();
     loop.exec();
     application->removeEventFilter(&filter);
 }

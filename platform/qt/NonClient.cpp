@@ -6,6 +6,7 @@
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/NonClient_p.h"
 #include "platform/qt/PaintDC.h"
 #include "platform/qt/QtText.h"
@@ -463,130 +464,148 @@ bool CWnd::HandleNonClientMouse(QMouseEvent* mouse, UINT message)
     return true;
 }
 
-BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
-{
-    *pResult = 0;
-    switch (message) {
-    case WM_NCHITTEST: {
-        if (!GetWidget())
-            return TRUE;
-        const QPoint at = GetWidget()->mapFromGlobal(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
-        const QRect window(QPoint(0, 0), GetWidget()->size());
-        if (!window.contains(at)) {
-            *pResult = HTNOWHERE;
-            return TRUE;
-        }
-        const CSize client = ClientSize();
-        if (WidgetRectOfClient(CRect(0, 0, client.cx, client.cy)).contains(at)) {
-            *pResult = HTCLIENT;
-            return TRUE;
-        }
-        if (m_nc->bar && m_nc->bar->isVisible() && m_nc->bar->geometry().contains(at)) {
-            *pResult = HTVSCROLL;
-            return TRUE;
-        }
-        if (m_dwStyle & WS_THICKFRAME) {
+// What a window with a drawn frame does by default with the frame's messages, one handler each. A
+// handler answers FALSE where the message is not the frame's after all.
+struct CWnd::NonClientDefaults {
+    using Handler = BOOL (*)(CWnd&, WPARAM, LPARAM, LRESULT*);
+
+    static Handler Find(UINT message);
+
+    static LRESULT HitAt(CWnd& wnd, const QPoint& at)
+    {
+        const NonClientState& nc = *wnd.m_nc;
+        const QRect window(QPoint(0, 0), wnd.GetWidget()->size());
+        if (!window.contains(at))
+            return HTNOWHERE;
+        const CSize client = wnd.ClientSize();
+        if (wnd.WidgetRectOfClient(CRect(0, 0, client.cx, client.cy)).contains(at))
+            return HTCLIENT;
+        if (nc.bar && nc.bar->isVisible() && nc.bar->geometry().contains(at))
+            return HTVSCROLL;
+        if (wnd.m_dwStyle & WS_THICKFRAME) {
             const bool left = at.x() < kFrame;
             const bool right = at.x() >= window.width() - kFrame;
             const bool top = at.y() < kFrame;
             const bool bottom = at.y() >= window.height() - kFrame;
-            if (top || bottom || left || right) {
-                int code = HTBORDER;
-                if (top)
-                    code = left ? HTTOPLEFT : (right ? HTTOPRIGHT : HTTOP);
-                else if (bottom)
-                    code = left ? HTBOTTOMLEFT : (right ? HTBOTTOMRIGHT : HTBOTTOM);
-                else
-                    code = left ? HTLEFT : HTRIGHT;
-                *pResult = code;
-                return TRUE;
-            }
+            if (top)
+                return left ? HTTOPLEFT : (right ? HTTOPRIGHT : HTTOP);
+            if (bottom)
+                return left ? HTBOTTOMLEFT : (right ? HTBOTTOMRIGHT : HTBOTTOM);
+            if (left || right)
+                return left ? HTLEFT : HTRIGHT;
         }
-        const CRect close(CaptionCloseRect(m_dwStyle, SIZE{window.width(), window.height()}));
-        if (close.PtInRect(CPoint(at.x(), at.y()))) {
-            *pResult = HTCLOSE;
-            return TRUE;
-        }
-        *pResult = at.y() < m_nc->insets.top ? HTCAPTION : HTBORDER;
+        const CRect close(CaptionCloseRect(wnd.m_dwStyle, SIZE{window.width(), window.height()}));
+        if (close.PtInRect(CPoint(at.x(), at.y())))
+            return HTCLOSE;
+        return at.y() < nc.insets.top ? HTCAPTION : HTBORDER;
+    }
+    static BOOL HitTest(CWnd& wnd, WPARAM, LPARAM lParam, LRESULT* pResult)
+    {
+        if (wnd.GetWidget())
+            *pResult = HitAt(wnd, wnd.GetWidget()->mapFromGlobal(QPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))));
         return TRUE;
     }
-    case WM_NCPAINT: {
-        if (!GetWidget())
-            return TRUE;
-        {
-            QImage& image = m_nc->window;
-            EndToolkitPainting(image);
-            QPainter painter(&image);
-            const QRect all(QPoint(0, 0), image.size());
-            painter.fillRect(all, ToQColor(::GetSysColor(COLOR_BTNFACE)));
-            if (m_dwStyle & (WS_THICKFRAME | WS_BORDER)) {
-                painter.setPen(ToQColor(::GetSysColor(COLOR_BTNHIGHLIGHT)));
-                painter.drawLine(0, 0, all.width() - 1, 0);
-                painter.drawLine(0, 0, 0, all.height() - 1);
-                painter.setPen(ToQColor(::GetSysColor(COLOR_BTNSHADOW)));
-                painter.drawLine(all.width() - 1, 0, all.width() - 1, all.height() - 1);
-                painter.drawLine(0, all.height() - 1, all.width() - 1, all.height() - 1);
-            }
-            if ((m_dwStyle & WS_CAPTION) == WS_CAPTION) {
-                const RECT& insets = m_nc->insets;
-                const int top = (m_dwStyle & WS_THICKFRAME) ? kFrame : 0;
-                const QRect band(insets.left, top, all.width() - insets.left - insets.right, insets.top - top);
-                painter.fillRect(band, ToQColor(::GetSysColor(COLOR_HIGHLIGHT)));
-                QFont font = painter.font();
-                font.setPixelSize(std::max(band.height() - 6, 8));
-                font.setBold(true);
-                painter.setFont(font);
-                painter.setPen(ToQColor(::GetSysColor(COLOR_HIGHLIGHTTEXT)));
-                painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                                 ToQString(m_strWindowText));
-            }
+    static void PaintFrame(CWnd& wnd)
+    {
+        QImage& image = wnd.m_nc->window;
+        EndToolkitPainting(image);
+        QPainter painter(&image);
+        const QRect all(QPoint(0, 0), image.size());
+        const DWORD style = wnd.m_dwStyle;
+        painter.fillRect(all, ToQColor(::GetSysColor(COLOR_BTNFACE)));
+        if (style & (WS_THICKFRAME | WS_BORDER)) {
+            painter.setPen(ToQColor(::GetSysColor(COLOR_BTNHIGHLIGHT)));
+            painter.drawLine(0, 0, all.width() - 1, 0);
+            painter.drawLine(0, 0, 0, all.height() - 1);
+            painter.setPen(ToQColor(::GetSysColor(COLOR_BTNSHADOW)));
+            painter.drawLine(all.width() - 1, 0, all.width() - 1, all.height() - 1);
+            painter.drawLine(0, all.height() - 1, all.width() - 1, all.height() - 1);
         }
+        if ((style & WS_CAPTION) != WS_CAPTION)
+            return;
+        const RECT& insets = wnd.m_nc->insets;
+        const int top = (style & WS_THICKFRAME) ? kFrame : 0;
+        const QRect band(insets.left, top, all.width() - insets.left - insets.right, insets.top - top);
+        painter.fillRect(band, ToQColor(::GetSysColor(COLOR_HIGHLIGHT)));
+        QFont font = painter.font();
+        font.setPixelSize(std::max(band.height() - 6, 8));
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(ToQColor(::GetSysColor(COLOR_HIGHLIGHTTEXT)));
+        painter.drawText(band.adjusted(3, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, ToQString(wnd.m_strWindowText));
+    }
+    static BOOL Paint(CWnd& wnd, WPARAM, LPARAM, LRESULT*)
+    {
+        if (!wnd.GetWidget())
+            return TRUE;
+        PaintFrame(wnd);
         // The close button goes over the caption once its painter is done with the picture.
-        DrawCloseButton();
+        wnd.DrawCloseButton();
         return TRUE;
     }
-    case WM_NCACTIVATE:
-        RedrawFrame();
+    static BOOL Activate(CWnd& wnd, WPARAM, LPARAM, LRESULT* pResult)
+    {
+        wnd.RedrawFrame();
         *pResult = TRUE;
         return TRUE;
-    case WM_NCLBUTTONDOWN: {
+    }
+    static BOOL LButtonDown(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
         const int hit = static_cast<int>(wParam);
         if (hit == HTCLOSE) {
-            m_nc->closePressed = true;
-            m_nc->closePushed = true;
-            if (GetWidget()->isVisible())
-                GetWidget()->grabMouse();
-            RedrawFrame();
+            wnd.m_nc->closePressed = true;
+            wnd.m_nc->closePushed = true;
+            if (wnd.GetWidget()->isVisible())
+                wnd.GetWidget()->grabMouse();
+            wnd.RedrawFrame();
         } else if (hit == HTCAPTION) {
-            SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
-        } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (m_dwStyle & WS_THICKFRAME)) {
-            SendMessage(WM_SYSCOMMAND, SC_SIZE | EdgeOfHit(hit), lParam);
+            wnd.SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
+        } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && (wnd.m_dwStyle & WS_THICKFRAME)) {
+            wnd.SendMessage(WM_SYSCOMMAND, SC_SIZE | EdgeOfHit(hit), lParam);
         }
         return TRUE;
     }
-    case WM_SYSCOMMAND: {
+    static BOOL SysCommand(CWnd& wnd, WPARAM wParam, LPARAM lParam, LRESULT*)
+    {
         const UINT command = static_cast<UINT>(wParam) & 0xFFF0;
         if (command == SC_CLOSE) {
-            SendMessage(WM_CLOSE, 0, 0);
+            wnd.SendMessage(WM_CLOSE, 0, 0);
             return TRUE;
         }
         if (command != SC_MOVE && command != SC_SIZE)
             return FALSE;
-        BeginSizeMove(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+        wnd.BeginSizeMove(static_cast<UINT>(wParam), CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
         return TRUE;
     }
-    case WM_NCMOUSEMOVE:
-    case WM_NCLBUTTONUP:
-    case WM_NCLBUTTONDBLCLK:
-    case WM_GETMINMAXINFO:
-    case WM_MOVING:
-    case WM_SIZING:
-    case WM_ENTERSIZEMOVE:
-    case WM_EXITSIZEMOVE:
-        return TRUE;
-    default:
-        return FALSE;
-    }
+    // The frame's own tracking has them already; the default must not act on them again.
+    static BOOL Swallow(CWnd&, WPARAM, LPARAM, LRESULT*) { return TRUE; }
+};
+
+CWnd::NonClientDefaults::Handler CWnd::NonClientDefaults::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Handler>({
+        {WM_NCHITTEST, &HitTest},
+        {WM_NCPAINT, &Paint},
+        {WM_NCACTIVATE, &Activate},
+        {WM_NCLBUTTONDOWN, &LButtonDown},
+        {WM_SYSCOMMAND, &SysCommand},
+        {WM_NCMOUSEMOVE, &Swallow},
+        {WM_NCLBUTTONUP, &Swallow},
+        {WM_NCLBUTTONDBLCLK, &Swallow},
+        {WM_GETMINMAXINFO, &Swallow},
+        {WM_MOVING, &Swallow},
+        {WM_SIZING, &Swallow},
+        {WM_ENTERSIZEMOVE, &Swallow},
+        {WM_EXITSIZEMOVE, &Swallow},
+    });
+    return table.Find(message);
+}
+
+BOOL CWnd::DefNonClient(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
+{
+    *pResult = 0;
+    const NonClientDefaults::Handler handler = NonClientDefaults::Find(message);
+    return handler ? handler(*this, wParam, lParam, pResult) : FALSE;
 }
 
 void CWnd::BeginSizeMove(UINT command, CPoint screen)

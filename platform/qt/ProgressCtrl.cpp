@@ -1,6 +1,7 @@
 #include "platform/qt/ProgressCtrl.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 
 #include <QPointer>
 #include <QProgressBar>
@@ -73,50 +74,73 @@ int CProgressCtrl::MoveTo(long long pos)
     return previous;
 }
 
-LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (!m_parts)
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    ProgressParts& parts = *m_parts;
-    const int number = static_cast<int>(static_cast<INT_PTR>(wParam));
-    switch (message) {
-    case PBM_SETRANGE:
-    case PBM_SETRANGE32: {
+// The PBM_ messages, one handler each; a move reports the position it left.
+struct CProgressCtrl::Messages {
+    using Message = ControlMessage<CProgressCtrl, ProgressParts>;
+
+    static Message::Handler Find(UINT message);
+
+    static LRESULT SetRange(const Message& m)
+    {
+        ProgressParts& parts = m.parts;
         const LRESULT previous = MAKELONG(static_cast<WORD>(parts.lower), static_cast<WORD>(parts.upper));
-        if (message == PBM_SETRANGE) {
-            parts.lower = LOWORD(static_cast<DWORD_PTR>(lParam));
-            parts.upper = HIWORD(static_cast<DWORD_PTR>(lParam));
+        if (m.message == PBM_SETRANGE) {
+            parts.lower = LOWORD(static_cast<DWORD_PTR>(m.lParam));
+            parts.upper = HIWORD(static_cast<DWORD_PTR>(m.lParam));
         } else {
-            parts.lower = number;
-            parts.upper = static_cast<int>(lParam);
+            parts.lower = m.Index();
+            parts.upper = static_cast<int>(m.lParam);
         }
-        MoveTo(parts.pos);
+        m.control.MoveTo(parts.pos);
         return previous;
     }
-    case PBM_GETRANGE:
-        if (auto* range = reinterpret_cast<PPBRANGE>(lParam))
-            *range = PBRANGE{parts.lower, parts.upper};
-        return wParam ? parts.lower : parts.upper;
-    case PBM_SETPOS:
-        return MoveTo(number);
-    case PBM_GETPOS:
-        return parts.pos;
-    case PBM_DELTAPOS:
-        return MoveTo(static_cast<long long>(parts.pos) + number);
-    case PBM_SETSTEP:
-        return std::exchange(parts.step, number);
-    case PBM_STEPIT: {
+    static LRESULT GetRange(const Message& m)
+    {
+        if (auto* range = reinterpret_cast<PPBRANGE>(m.lParam))
+            *range = PBRANGE{m.parts.lower, m.parts.upper};
+        return m.wParam ? m.parts.lower : m.parts.upper;
+    }
+    static LRESULT SetPos(const Message& m) { return m.control.MoveTo(m.Index()); }
+    static LRESULT GetPos(const Message& m) { return m.parts.pos; }
+    static LRESULT DeltaPos(const Message& m)
+    {
+        return m.control.MoveTo(static_cast<long long>(m.parts.pos) + m.Index());
+    }
+    static LRESULT SetStep(const Message& m) { return std::exchange(m.parts.step, m.Index()); }
+    // Past either end the bar wraps around to the other.
+    static LRESULT StepIt(const Message& m)
+    {
+        const ProgressParts& parts = m.parts;
         long long next = static_cast<long long>(parts.pos) + parts.step;
         const long long span = static_cast<long long>(parts.upper) - parts.lower;
         if (span > 0 && next > parts.upper)
             next = parts.lower + (next - parts.lower) % span;
         else if (span > 0 && next < parts.lower)
             next = parts.upper - (parts.upper - next) % span;
-        return MoveTo(next);
+        return m.control.MoveTo(next);
     }
-    default:
+};
+
+CProgressCtrl::Messages::Message::Handler CProgressCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {PBM_SETRANGE, &SetRange},
+        {PBM_SETRANGE32, &SetRange},
+        {PBM_GETRANGE, &GetRange},
+        {PBM_SETPOS, &SetPos},
+        {PBM_GETPOS, &GetPos},
+        {PBM_DELTAPOS, &DeltaPos},
+        {PBM_SETSTEP, &SetStep},
+        {PBM_STEPIT, &StepIt},
+    });
+    return table.Find(message);
+}
+
+LRESULT CProgressCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_parts)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *m_parts, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CProgressCtrl::SetRange(short nLower, short nUpper)

@@ -2,6 +2,7 @@
 
 #include "platform/qt/Button.h"
 #include "platform/qt/Dialog_p.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
@@ -417,31 +418,52 @@ BOOL CPropertySheet::PreTranslateMessage(MSG* pMsg)
     return CWnd::PreTranslateMessage(pMsg);
 }
 
-LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    switch (message) {
-    case PSM_CHANGED:
-    case PSM_UNCHANGED: {
+// The sheet's own messages, ahead of the handlers every window has.
+struct CPropertySheet::OwnMessages {
+    using Handler = LRESULT (*)(CPropertySheet&, UINT, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    // wParam is the page's window.
+    static LRESULT Changed(CPropertySheet& sheet, UINT message, WPARAM wParam, LPARAM)
+    {
         CPropertyPage* page = nullptr;
-        for (CPropertyPage* candidate : m_pages) {
+        for (CPropertyPage* candidate : sheet.m_pages) {
             if (candidate->GetSafeHwnd() == reinterpret_cast<HWND>(wParam))
                 page = candidate;
         }
-        PageModified(page, message == PSM_CHANGED);
+        sheet.PageModified(page, message == PSM_CHANGED);
         return 0;
     }
-    case PSM_SETCURSEL:
-        return SetActivePage(static_cast<int>(wParam));
-    case WM_NCDESTROY:
-        if (m_modalLoop)
-            m_modalLoop->exit();
-        m_tabs = nullptr;
-        m_nActive = -1;
-        break;
-    default:
-        break;
+    static LRESULT SetCurSel(CPropertySheet& sheet, UINT, WPARAM wParam, LPARAM)
+    {
+        return sheet.SetActivePage(static_cast<int>(wParam));
     }
-    return CWnd::WindowProc(message, wParam, lParam);
+    static LRESULT NcDestroy(CPropertySheet& sheet, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (sheet.m_modalLoop)
+            sheet.m_modalLoop->exit();
+        sheet.m_tabs = nullptr;
+        sheet.m_nActive = -1;
+        return sheet.CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+CPropertySheet::OwnMessages::Handler CPropertySheet::OwnMessages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {PSM_CHANGED, &Changed},
+        {PSM_UNCHANGED, &Changed},
+        {PSM_SETCURSEL, &SetCurSel},
+        {WM_NCDESTROY, &NcDestroy},
+    });
+    return table.Find(message);
+}
+
+LRESULT CPropertySheet::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    const OwnMessages::Handler handler = OwnMessages::Find(message);
+    return handler ? handler(*this, message, wParam, lParam) : CWnd::WindowProc(message, wParam, lParam);
 }
 
 LRESULT CPropertySheet::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)

@@ -86,6 +86,8 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct OwnMessages;
+
     friend class CPropertyPage;
     BOOL MakeWindow(CWnd* pParentWnd, bool modal);
     bool ApplyPages();

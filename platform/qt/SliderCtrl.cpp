@@ -1,6 +1,7 @@
 #include "platform/qt/SliderCtrl.h"
 
 #include "platform/qt/CommonControls_p.h"
+#include "platform/qt/ControlMessages_p.h"
 
 #include <QPointer>
 #include <QSlider>
@@ -82,55 +83,85 @@ void CSliderCtrl::ApplyRange(int minimum, int maximum)
     UpdateTicks();
 }
 
+// The TBM_ messages, one handler each.
+struct CSliderCtrl::Messages {
+    using Message = ControlMessage<CSliderCtrl, QSlider>;
+
+    static Message::Handler Find(UINT message);
+
+    static int Value(const Message& m) { return static_cast<int>(m.lParam); }
+
+    static LRESULT GetPos(const Message& m) { return m.parts.value(); }
+    static LRESULT GetRangeMin(const Message& m) { return m.parts.minimum(); }
+    static LRESULT GetRangeMax(const Message& m) { return m.parts.maximum(); }
+    static LRESULT SetPos(const Message& m)
+    {
+        QuietScope quiet(m.control);
+        m.parts.setValue(std::clamp(Value(m), m.parts.minimum(), m.parts.maximum()));
+        return 0;
+    }
+    static LRESULT SetRange(const Message& m)
+    {
+        m.control.ApplyRange(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(m.lParam))),
+                             static_cast<short>(HIWORD(static_cast<DWORD_PTR>(m.lParam))));
+        return 0;
+    }
+    static LRESULT SetRangeMin(const Message& m)
+    {
+        m.control.ApplyRange(Value(m), m.parts.maximum());
+        return 0;
+    }
+    static LRESULT SetRangeMax(const Message& m)
+    {
+        m.control.ApplyRange(m.parts.minimum(), Value(m));
+        return 0;
+    }
+    static LRESULT SetTicFreq(const Message& m)
+    {
+        m.control.m_parts->ticFrequency = m.Index();
+        m.control.UpdateTicks();
+        return 0;
+    }
+    static LRESULT SetPageSize(const Message& m)
+    {
+        const int previous = m.parts.pageStep();
+        m.parts.setPageStep(Value(m));
+        return previous;
+    }
+    static LRESULT GetPageSize(const Message& m) { return m.parts.pageStep(); }
+    static LRESULT SetLineSize(const Message& m)
+    {
+        const int previous = m.parts.singleStep();
+        m.parts.setSingleStep(Value(m));
+        return previous;
+    }
+    static LRESULT GetLineSize(const Message& m) { return m.parts.singleStep(); }
+};
+
+CSliderCtrl::Messages::Message::Handler CSliderCtrl::Messages::Find(UINT message)
+{
+    static constexpr auto table = MakeHandlerTable<UINT, Message::Handler>({
+        {TBM_GETPOS, &GetPos},
+        {TBM_GETRANGEMIN, &GetRangeMin},
+        {TBM_GETRANGEMAX, &GetRangeMax},
+        {TBM_SETPOS, &SetPos},
+        {TBM_SETRANGE, &SetRange},
+        {TBM_SETRANGEMIN, &SetRangeMin},
+        {TBM_SETRANGEMAX, &SetRangeMax},
+        {TBM_SETTICFREQ, &SetTicFreq},
+        {TBM_SETPAGESIZE, &SetPageSize},
+        {TBM_GETPAGESIZE, &GetPageSize},
+        {TBM_SETLINESIZE, &SetLineSize},
+        {TBM_GETLINESIZE, &GetLineSize},
+    });
+    return table.Find(message);
+}
+
 LRESULT CSliderCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (!m_parts || !m_parts->slider)
         return ControlWnd::DefWindowProc(message, wParam, lParam);
-    QSlider& slider = *m_parts->slider;
-    const int value = static_cast<int>(lParam);
-    switch (message) {
-    case TBM_GETPOS:
-        return slider.value();
-    case TBM_GETRANGEMIN:
-        return slider.minimum();
-    case TBM_GETRANGEMAX:
-        return slider.maximum();
-    case TBM_SETPOS: {
-        QuietScope quiet(*this);
-        slider.setValue(std::clamp(value, slider.minimum(), slider.maximum()));
-        return 0;
-    }
-    case TBM_SETRANGE:
-        ApplyRange(static_cast<short>(LOWORD(static_cast<DWORD_PTR>(lParam))),
-                   static_cast<short>(HIWORD(static_cast<DWORD_PTR>(lParam))));
-        return 0;
-    case TBM_SETRANGEMIN:
-        ApplyRange(value, slider.maximum());
-        return 0;
-    case TBM_SETRANGEMAX:
-        ApplyRange(slider.minimum(), value);
-        return 0;
-    case TBM_SETTICFREQ:
-        m_parts->ticFrequency = static_cast<int>(static_cast<INT_PTR>(wParam));
-        UpdateTicks();
-        return 0;
-    case TBM_SETPAGESIZE: {
-        const int previous = slider.pageStep();
-        slider.setPageStep(value);
-        return previous;
-    }
-    case TBM_GETPAGESIZE:
-        return slider.pageStep();
-    case TBM_SETLINESIZE: {
-        const int previous = slider.singleStep();
-        slider.setSingleStep(value);
-        return previous;
-    }
-    case TBM_GETLINESIZE:
-        return slider.singleStep();
-    default:
-        return ControlWnd::DefWindowProc(message, wParam, lParam);
-    }
+    return Messages::Message{*this, *m_parts->slider, message, wParam, lParam}.Run(Messages::Find(message));
 }
 
 void CSliderCtrl::SetRange(int nMin, int nMax, BOOL bRedraw)

@@ -81,6 +81,8 @@ protected:
     QWidget* MakeControl(QWidget* parent) override;
 
 private:
+    struct Messages;
+
     LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void ApplyRange(int minimum, int maximum);
     void UpdateTicks();

@@ -1,6 +1,7 @@
 #include "platform/qt/StatusBar.h"
 
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QFontMetrics>
@@ -239,27 +240,36 @@ void CStatusBar::OnPaint()
     }
 }
 
+// The window text is the message pane's; one handler each.
+struct CStatusBar::TextMessages {
+    using Handler = LRESULT (*)(CStatusBar&, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT SetText(CStatusBar& bar, WPARAM, LPARAM lParam)
+    {
+        bar.SetPaneText(0, reinterpret_cast<LPCTSTR>(lParam));
+        return TRUE;
+    }
+    static LRESULT GetText(CStatusBar& bar, WPARAM wParam, LPARAM lParam)
+    {
+        return vell::AnswerGetText(bar.GetPaneText(0), wParam, lParam);
+    }
+    static LRESULT GetTextLength(CStatusBar& bar, WPARAM, LPARAM) { return bar.GetPaneText(0).GetLength(); }
+};
+
+CStatusBar::TextMessages::Handler CStatusBar::TextMessages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_SETTEXT, &SetText},
+        {WM_GETTEXT, &GetText},
+        {WM_GETTEXTLENGTH, &GetTextLength},
+    });
+    return table.Find(message);
+}
+
 LRESULT CStatusBar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    // The window text is the message pane's.
-    switch (message) {
-    case WM_SETTEXT:
-        SetPaneText(0, reinterpret_cast<LPCTSTR>(lParam));
-        return TRUE;
-    case WM_GETTEXT: {
-        const CString text = GetPaneText(0);
-        auto* buffer = reinterpret_cast<LPTSTR>(lParam);
-        const int limit = static_cast<int>(wParam);
-        if (!buffer || limit <= 0)
-            return 0;
-        const int copied = std::min(text.GetLength(), limit - 1);
-        std::copy_n(text.GetString(), copied, buffer);
-        buffer[copied] = '\0';
-        return copied;
-    }
-    case WM_GETTEXTLENGTH:
-        return GetPaneText(0).GetLength();
-    default:
-        return CControlBar::DefWindowProc(message, wParam, lParam);
-    }
+    const TextMessages::Handler handler = TextMessages::Find(message);
+    return handler ? handler(*this, wParam, lParam) : CControlBar::DefWindowProc(message, wParam, lParam);
 }

@@ -58,6 +58,7 @@ protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    struct TextMessages;
     struct Pane {
         UINT id = 0;
         UINT style = SBPS_NORMAL;

@@ -1,6 +1,7 @@
 #include "platform/qt/View.h"
 
 #include "platform/qt/Document.h"
+#include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/PaintDC.h"
 
@@ -104,24 +105,43 @@ bool CView::InsideControl() const
     return false;
 }
 
+// The view's own messages; a click also goes on to the handlers every window has.
+struct CView::OwnMessages {
+    using Handler = LRESULT (*)(CView&, UINT, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static LRESULT InitialUpdate(CView& view, UINT, WPARAM, LPARAM)
+    {
+        view.OnInitialUpdate();
+        return 0;
+    }
+    // A click makes the view its frame's active view, as the desktop's mouse activation does; a view
+    // inside a control is the control's own and leaves its container's frame alone.
+    static LRESULT ButtonDown(CView& view, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (CFrameWnd* frame = view.InsideControl() ? nullptr : view.GetParentFrame();
+            frame && frame->GetActiveView() != &view)
+            frame->SetActiveView(&view);
+        return view.CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+CView::OwnMessages::Handler CView::OwnMessages::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_INITIALUPDATE, &InitialUpdate},
+        {WM_LBUTTONDOWN, &ButtonDown},
+        {WM_RBUTTONDOWN, &ButtonDown},
+        {WM_MBUTTONDOWN, &ButtonDown},
+    });
+    return table.Find(message);
+}
+
 LRESULT CView::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    switch (message) {
-    case WM_INITIALUPDATE:
-        OnInitialUpdate();
-        return 0;
-    case WM_LBUTTONDOWN:
-    case WM_RBUTTONDOWN:
-    case WM_MBUTTONDOWN:
-        // A click makes the view its frame's active view, as the desktop's mouse activation does;
-        // a view inside a control is the control's own and leaves its container's frame alone.
-        if (CFrameWnd* frame = InsideControl() ? nullptr : GetParentFrame(); frame && frame->GetActiveView() != this)
-            frame->SetActiveView(this);
-        break;
-    default:
-        break;
-    }
-    return CWnd::WindowProc(message, wParam, lParam);
+    const OwnMessages::Handler handler = OwnMessages::Find(message);
+    return handler ? handler(*this, message, wParam, lParam) : CWnd::WindowProc(message, wParam, lParam);
 }
 
 DROPEFFECT CView::OnDragEnter(COleDataObject*, DWORD, CPoint)

@@ -57,6 +57,8 @@ protected:
     void OnPaint() override;
 
 private:
+    struct OwnMessages;
+
     // Whether a control lies between the view and its frame: a control's views belong to the
     // control, not to the frame of the window that holds it.
     bool InsideControl() const;

@@ -806,73 +806,116 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
     return handler ? handler(*this, wParam, lParam, pResult) : FALSE;
 }
 
+// What a window does with a message its class leaves to the default, one handler each. A message
+// without one is answered 0.
+struct CWnd::DefaultHandlers {
+    using Handler = LRESULT (*)(CWnd&, UINT, WPARAM, LPARAM);
+
+    static Handler Find(UINT message);
+
+    static CWnd* ChildsParent(CWnd& wnd) { return (wnd.m_dwStyle & WS_CHILD) ? wnd.GetParent() : nullptr; }
+
+    static LRESULT Print(CWnd& wnd, UINT, WPARAM wParam, LPARAM lParam)
+    {
+        vell::PrintWindowInto(wnd, reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam));
+        return 0;
+    }
+    static LRESULT Close(CWnd& wnd, UINT, WPARAM, LPARAM)
+    {
+        wnd.DestroyWindow();
+        return 0;
+    }
+    static LRESULT EraseBkgnd(CWnd& wnd, UINT, WPARAM, LPARAM)
+    {
+        vell::EndToolkitPainting(wnd.BackBuffer());
+        QPainter painter(&wnd.BackBuffer());
+        const CRect area = IsRectEmpty(&wnd.m_rcPaint) ? wnd.ClientRect() : CRect(wnd.m_rcPaint);
+        painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
+        return TRUE;
+    }
+    static LRESULT RButtonUp(CWnd& wnd, UINT, WPARAM, LPARAM lParam)
+    {
+        CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        wnd.ClientToScreen(&screen);
+        wnd.SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(wnd.m_hWnd),
+                        MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
+        return 0;
+    }
+    // Unhandled, these go to the parent window, as the desktop's windows pass them on.
+    static LRESULT ToParent(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        CWnd* parent = ChildsParent(wnd);
+        return parent ? parent->SendMessage(message, wParam, lParam) : 0;
+    }
+    // The parent decides for its children; a window without one activates.
+    static LRESULT MouseActivate(CWnd& wnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        if (const LRESULT answer = ToParent(wnd, message, wParam, lParam))
+            return answer;
+        return MA_ACTIVATE;
+    }
+    static LRESULT SetText(CWnd& wnd, UINT, WPARAM, LPARAM lParam)
+    {
+        const auto text = reinterpret_cast<LPCTSTR>(lParam);
+        wnd.m_strWindowText = text ? text : "";
+        if (wnd.m_widget && wnd.m_widget->isWindow())
+            wnd.m_widget->setWindowTitle(ToQString(wnd.m_strWindowText));
+        // A drawn caption shows the text.
+        wnd.RedrawFrame();
+        return TRUE;
+    }
+    static LRESULT GetText(CWnd& wnd, UINT, WPARAM wParam, LPARAM lParam)
+    {
+        return vell::AnswerGetText(wnd.m_strWindowText, wParam, lParam);
+    }
+    static LRESULT GetTextLength(CWnd& wnd, UINT, WPARAM, LPARAM) { return wnd.m_strWindowText.GetLength(); }
+    static LRESULT SetFont(CWnd& wnd, UINT, WPARAM wParam, LPARAM lParam)
+    {
+        wnd.m_hFont = reinterpret_cast<HFONT>(wParam);
+        if (!wnd.m_widget)
+            return 0;
+        wnd.m_widget->setFont(vell::FontFromHandle(wnd.m_hFont));
+        if (LOWORD(lParam))
+            wnd.m_widget->update();
+        return 0;
+    }
+    static LRESULT GetFont(CWnd& wnd, UINT, WPARAM, LPARAM) { return reinterpret_cast<LRESULT>(wnd.m_hFont); }
+    static LRESULT SetIcon(CWnd& wnd, UINT, WPARAM, LPARAM lParam)
+    {
+        HICON previous = std::exchange(wnd.m_hIcon, reinterpret_cast<HICON>(lParam));
+        if (wnd.m_widget)
+            wnd.m_widget->setWindowIcon(vell::IconToQIcon(wnd.m_hIcon));
+        return reinterpret_cast<LRESULT>(previous);
+    }
+};
+
+CWnd::DefaultHandlers::Handler CWnd::DefaultHandlers::Find(UINT message)
+{
+    static constexpr auto table = vell::MakeHandlerTable<UINT, Handler>({
+        {WM_PRINT, &Print},
+        {WM_CLOSE, &Close},
+        {WM_ERASEBKGND, &EraseBkgnd},
+        {WM_RBUTTONUP, &RButtonUp},
+        {WM_CONTEXTMENU, &ToParent},
+        {WM_MOUSEWHEEL, &ToParent},
+        {WM_SETCURSOR, &ToParent},
+        {WM_MOUSEACTIVATE, &MouseActivate},
+        {WM_SETTEXT, &SetText},
+        {WM_GETTEXT, &GetText},
+        {WM_GETTEXTLENGTH, &GetTextLength},
+        {WM_SETFONT, &SetFont},
+        {WM_GETFONT, &GetFont},
+        {WM_SETICON, &SetIcon},
+    });
+    return table.Find(message);
+}
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (LRESULT result = 0; m_nc && DefNonClient(message, wParam, lParam, &result))
         return result;
-    if (message == WM_PRINT) {
-        vell::PrintWindowInto(*this, reinterpret_cast<HDC>(wParam), static_cast<UINT>(lParam));
-        return 0;
-    }
-    CWnd* parent = (m_dwStyle & WS_CHILD) ? GetParent() : nullptr;
-    switch (message) {
-    case WM_CLOSE:
-        DestroyWindow();
-        return 0;
-    case WM_ERASEBKGND: {
-        vell::EndToolkitPainting(BackBuffer());
-        QPainter painter(&BackBuffer());
-        const CRect area = IsRectEmpty(&m_rcPaint) ? ClientRect() : CRect(m_rcPaint);
-        painter.fillRect(QRect(area.left, area.top, area.Width(), area.Height()), Qt::white);
-        return TRUE;
-    }
-    case WM_RBUTTONUP: {
-        CPoint screen(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
-        ClientToScreen(&screen);
-        SendMessage(WM_CONTEXTMENU, reinterpret_cast<WPARAM>(m_hWnd),
-                    MAKELPARAM(static_cast<WORD>(screen.x), static_cast<WORD>(screen.y)));
-        return 0;
-    }
-    case WM_CONTEXTMENU:
-    case WM_MOUSEWHEEL:
-    case WM_SETCURSOR:
-        // Unhandled, these go to the parent window, as the desktop's windows pass them on.
-        return parent ? parent->SendMessage(message, wParam, lParam) : 0;
-    case WM_MOUSEACTIVATE:
-        // The parent decides for its children; a window without one activates.
-        if (const LRESULT answer = parent ? parent->SendMessage(message, wParam, lParam) : 0)
-            return answer;
-        return MA_ACTIVATE;
-    case WM_SETTEXT:
-        m_strWindowText = reinterpret_cast<LPCTSTR>(lParam) ? reinterpret_cast<LPCTSTR>(lParam) : "";
-        if (m_widget && m_widget->isWindow())
-            m_widget->setWindowTitle(ToQString(m_strWindowText));
-        // A drawn caption shows the text.
-        RedrawFrame();
-        return TRUE;
-    case WM_GETTEXT:
-        return vell::AnswerGetText(m_strWindowText, wParam, lParam);
-    case WM_GETTEXTLENGTH:
-        return m_strWindowText.GetLength();
-    case WM_SETFONT:
-        m_hFont = reinterpret_cast<HFONT>(wParam);
-        if (m_widget) {
-            m_widget->setFont(vell::FontFromHandle(m_hFont));
-            if (LOWORD(lParam))
-                m_widget->update();
-        }
-        return 0;
-    case WM_GETFONT:
-        return reinterpret_cast<LRESULT>(m_hFont);
-    case WM_SETICON: {
-        HICON previous = std::exchange(m_hIcon, reinterpret_cast<HICON>(lParam));
-        if (m_widget)
-            m_widget->setWindowIcon(vell::IconToQIcon(m_hIcon));
-        return reinterpret_cast<LRESULT>(previous);
-    }
-    default:
-        return 0;
-    }
+    const DefaultHandlers::Handler handler = DefaultHandlers::Find(message);
+    return handler ? handler(*this, message, wParam, lParam) : 0;
 }
 
 BOOL CWnd::PreTranslateMessage(MSG*)

@@ -506,6 +506,8 @@ private:
     friend class vell::WndWidget;
     struct TimerEntry;
     struct MessageHandlers;
+    struct DefaultHandlers;
+    struct NonClientDefaults;
     struct WidgetEvents;
 
     // The virtual handlers; FALSE when the message is none of theirs.

@@ -1,6 +1,6 @@
 #include "trivista/control/CToolsCtrl.h"
 
-#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
@@ -167,7 +167,7 @@ void CToolsCtrl::ApplyRecord(const Record& record)
     m_dwMenuMode = record.menuMode;
     // A rectangle from a file may be anything: it is kept on the screen before the button goes there.
     RECT rect = record.rect;
-    CUI_TrivistaCtrl::ClampToScreen(rect);
+    CUI_TrivistaSettings::ClampToScreen(rect);
     if (GetSafeHwnd()) {
         SetWindowPos(nullptr, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                      SWP_NOZORDER | SWP_SHOWWINDOW);

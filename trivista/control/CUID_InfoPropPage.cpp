@@ -1,7 +1,7 @@
 #include "trivista/control/CUID_InfoPropPage.h"
 
 #include "trivista/CRegistryKey.h"
-#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/PropPageResources.h"
 #include "trivista/control/TrivistaIds.h"
@@ -32,7 +32,7 @@ BEGIN_MESSAGE_MAP(CUID_InfoPropPage, COlePropertyPage)
 END_MESSAGE_MAP()
 
 CUID_InfoPropPage::CUID_InfoPropPage()
-    : COlePropertyPage(IDD, IDS_INFO_PPG_CAPTION), m_LogFont(CUI_TrivistaCtrl::DefaultInfoFont())
+    : COlePropertyPage(IDD, IDS_INFO_PPG_CAPTION), m_LogFont(CUI_TrivistaSettings::DefaultInfoFont())
 {
     m_strInfoFont = FontText(m_LogFont, m_nPointSize);
     SetHelpInfo(kPropPageHelpDoc, kPropPageHelpFile, 0);
@@ -158,7 +158,7 @@ void CUID_InfoPropPage::ReadStoredFont()
     CRegistryKey key;
     key.Open(CString());
     LOGFONT stored{};
-    if (!CUI_TrivistaCtrl::ReadStoredInfoFont(key, stored))
+    if (!CUI_TrivistaSettings::ReadStoredInfoFont(key, stored))
         return;
     m_LogFont = stored;
     const int pixelsPerInch = vell::DesktopDeviceCaps(LOGPIXELSY);
@@ -216,7 +216,7 @@ void CUID_InfoPropPage::OnDefault()
     MarkChanged(IDC_TEXT_COLOR);
     MarkChanged(IDC_BACK_COLOR);
 
-    m_LogFont = CUI_TrivistaCtrl::DefaultInfoFont();
+    m_LogFont = CUI_TrivistaSettings::DefaultInfoFont();
     m_nPointSize = 8;
     m_strInfoFont = FontText(m_LogFont, m_nPointSize);
     ShowFontText();

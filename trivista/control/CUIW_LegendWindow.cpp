@@ -725,7 +725,7 @@ void CUIW_LegendWindow::ApplyRecord(const LegendRecord& record)
     const int left = std::clamp(record.left, -kBound, kBound);
     const int top = std::clamp(record.top, -kBound, kBound);
     CRect normal(left, top, left + std::clamp(record.width, 0, kBound), top + std::clamp(record.height, 0, kBound));
-    CUI_TrivistaCtrl::ClampToScreen(normal);
+    CUI_TrivistaSettings::ClampToScreen(normal);
     m_nWidth = normal.Width();
     m_nHeight = normal.Height();
     m_nAnchorX = normal.left;

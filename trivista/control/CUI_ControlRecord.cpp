@@ -2,7 +2,7 @@
 
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/ComError.h"
-#include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 
@@ -137,7 +137,7 @@ LONG Saturated(LONGLONG value)
 
 void KeepOnScreen(RECT& rect)
 {
-    CUI_TrivistaCtrl::ClampToScreen(rect);
+    CUI_TrivistaSettings::ClampToScreen(rect);
 }
 
 void KeepOnScreen(LegendRecord& legend)

@@ -55,57 +55,59 @@ struct StockState {
 
 CUI_ControlFields CUI_TrivistaCtrl::CaptureFields()
 {
+    const CUI_TrivistaSettings& s = m_Settings;
     CUI_ControlFields f;
     f.viewMode = m_nViewMode;
-    f.backgroundColor = m_BackgroundColor;
-    f.engine = m_strGraphEngine;
-    f.autoHideLegend = m_bAutoHideLegend;
-    f.childInfoWindow = m_bChildInfoWindow;
-    f.showToolTips = m_bShowToolTips;
-    f.axes[0] = {m_strAxisLabel[0], m_ShowXMajorGrid, m_ShowXMinorGrid, m_XAxisColor,  m_XMajorGridColor,
-                 m_XMinorGridColor,  m_XMajorTicks,    m_XMinorTicks,    m_XScaleFormat, m_XDisplayMode};
-    f.axes[1] = {m_strAxisLabel[1], m_ShowYMajorGrid, m_ShowYMinorGrid, m_YAxisColor,  m_YMajorGridColor,
-                 m_YMinorGridColor,  m_YMajorTicks,    m_YMinorTicks,    m_YScaleFormat, m_YDisplayMode};
-    f.axes[2] = {m_strAxisLabel[2], m_ShowZMajorGrid, m_ShowZMinorGrid, m_ZAxisColor,  m_ZMajorGridColor,
-                 m_ZMinorGridColor,  m_ZMajorTicks,    m_ZMinorTicks,    m_ZScaleFormat, m_ZDisplayMode};
-    f.infoTextColor = m_InfoTextColor;
-    f.infoBackColor = m_InfoBackColor;
-    f.showDiffTracerInfo = m_ShowDiffTracerInfo;
-    f.showRegionInfo = m_ShowRegionInfo;
-    f.showTracerInfo = m_ShowTracerInfo;
-    f.showMarkerInfo = m_ShowMarkerInfo;
-    f.showZoomInfo = m_ShowZoomInfo;
-    f.infoTransparent = m_bInfoTransparent;
-    f.infoVisible = m_bInfoVisible;
-    f.showPositionInfo = m_ShowPositionInfo;
-    f.infoFont = m_strInfoFont;
+    f.backgroundColor = s.m_BackgroundColor;
+    f.engine = s.m_strGraphEngine;
+    f.autoHideLegend = s.m_bAutoHideLegend;
+    f.childInfoWindow = s.m_bChildInfoWindow;
+    f.showToolTips = s.m_bShowToolTips;
+    f.axes[0] = {s.m_strAxisLabel[0], s.m_ShowXMajorGrid, s.m_ShowXMinorGrid, s.m_XAxisColor,  s.m_XMajorGridColor,
+                 s.m_XMinorGridColor,  s.m_XMajorTicks,    s.m_XMinorTicks,    s.m_XScaleFormat, s.m_XDisplayMode};
+    f.axes[1] = {s.m_strAxisLabel[1], s.m_ShowYMajorGrid, s.m_ShowYMinorGrid, s.m_YAxisColor,  s.m_YMajorGridColor,
+                 s.m_YMinorGridColor,  s.m_YMajorTicks,    s.m_YMinorTicks,    s.m_YScaleFormat, s.m_YDisplayMode};
+    f.axes[2] = {s.m_strAxisLabel[2], s.m_ShowZMajorGrid, s.m_ShowZMinorGrid, s.m_ZAxisColor,  s.m_ZMajorGridColor,
+                 s.m_ZMinorGridColor,  s.m_ZMajorTicks,    s.m_ZMinorTicks,    s.m_ZScaleFormat, s.m_ZDisplayMode};
+    f.infoTextColor = s.m_InfoTextColor;
+    f.infoBackColor = s.m_InfoBackColor;
+    f.showDiffTracerInfo = s.m_ShowDiffTracerInfo;
+    f.showRegionInfo = s.m_ShowRegionInfo;
+    f.showTracerInfo = s.m_ShowTracerInfo;
+    f.showMarkerInfo = s.m_ShowMarkerInfo;
+    f.showZoomInfo = s.m_ShowZoomInfo;
+    f.infoTransparent = s.m_bInfoTransparent;
+    f.infoVisible = s.m_bInfoVisible;
+    f.showPositionInfo = s.m_ShowPositionInfo;
+    f.infoFont = s.m_strInfoFont;
     f.showAxis = m_bShowAxis;
-    f.camTranslation[0] = m_XCamTranslation;
-    f.camTranslation[1] = m_YCamTranslation;
-    f.camTranslation[2] = m_ZCamTranslation;
-    f.camRotation[0] = m_XCamRotation;
-    f.camRotation[1] = m_YCamRotation;
-    f.camRotation[2] = m_ZCamRotation;
-    f.quality3D = m_Quality3D;
+    f.camTranslation[0] = s.m_XCamTranslation;
+    f.camTranslation[1] = s.m_YCamTranslation;
+    f.camTranslation[2] = s.m_ZCamTranslation;
+    f.camRotation[0] = s.m_XCamRotation;
+    f.camRotation[1] = s.m_YCamRotation;
+    f.camRotation[2] = s.m_ZCamRotation;
+    f.quality3D = s.m_Quality3D;
     f.metaFileName = m_strMetaFileName;
     f.showCursor = m_bShowCursor;
-    f.fastHideLegend = m_bFastHideLegend;
-    f.moveDirection = static_cast<LONG>(MoveDirection);
+    f.fastHideLegend = s.m_bFastHideLegend;
+    f.moveDirection = static_cast<LONG>(s.MoveDirection);
     f.fixedAspectRatio = m_bFixedAspectRatio;
     // A fresh snapshot, which also becomes the control's own window-set record.
-    SaveWindowSet(nullptr);
-    f.windows = *m_pWindowSet;
+    m_Commands.SaveWindowSet(nullptr);
+    f.windows = *m_Commands.OwnWindowSet();
     return f;
 }
 
 void CUI_TrivistaCtrl::ApplyFields(const CUI_ControlFields& f)
 {
+    CUI_TrivistaSettings& s = m_Settings;
     // Straight into the members: no change handler runs.
-    m_BackgroundColor = f.backgroundColor;
-    m_strGraphEngine = f.engine;
-    m_bAutoHideLegend = f.autoHideLegend;
-    m_bChildInfoWindow = f.childInfoWindow;
-    m_bShowToolTips = f.showToolTips;
+    s.m_BackgroundColor = f.backgroundColor;
+    s.m_strGraphEngine = f.engine;
+    s.m_bAutoHideLegend = f.autoHideLegend;
+    s.m_bChildInfoWindow = f.childInfoWindow;
+    s.m_bShowToolTips = f.showToolTips;
     struct AxisMembers {
         CString& label;
         BOOL& showMajorGrid;
@@ -119,12 +121,12 @@ void CUI_TrivistaCtrl::ApplyFields(const CUI_ControlFields& f)
         short& displayMode;
     };
     const AxisMembers axes[3] = {
-        {m_strAxisLabel[0], m_ShowXMajorGrid, m_ShowXMinorGrid, m_XAxisColor, m_XMajorGridColor, m_XMinorGridColor,
-         m_XMajorTicks, m_XMinorTicks, m_XScaleFormat, m_XDisplayMode},
-        {m_strAxisLabel[1], m_ShowYMajorGrid, m_ShowYMinorGrid, m_YAxisColor, m_YMajorGridColor, m_YMinorGridColor,
-         m_YMajorTicks, m_YMinorTicks, m_YScaleFormat, m_YDisplayMode},
-        {m_strAxisLabel[2], m_ShowZMajorGrid, m_ShowZMinorGrid, m_ZAxisColor, m_ZMajorGridColor, m_ZMinorGridColor,
-         m_ZMajorTicks, m_ZMinorTicks, m_ZScaleFormat, m_ZDisplayMode},
+        {s.m_strAxisLabel[0], s.m_ShowXMajorGrid, s.m_ShowXMinorGrid, s.m_XAxisColor, s.m_XMajorGridColor,
+         s.m_XMinorGridColor, s.m_XMajorTicks, s.m_XMinorTicks, s.m_XScaleFormat, s.m_XDisplayMode},
+        {s.m_strAxisLabel[1], s.m_ShowYMajorGrid, s.m_ShowYMinorGrid, s.m_YAxisColor, s.m_YMajorGridColor,
+         s.m_YMinorGridColor, s.m_YMajorTicks, s.m_YMinorTicks, s.m_YScaleFormat, s.m_YDisplayMode},
+        {s.m_strAxisLabel[2], s.m_ShowZMajorGrid, s.m_ShowZMinorGrid, s.m_ZAxisColor, s.m_ZMajorGridColor,
+         s.m_ZMinorGridColor, s.m_ZMajorTicks, s.m_ZMinorTicks, s.m_ZScaleFormat, s.m_ZDisplayMode},
     };
     for (int i = 0; i < 3; ++i) {
         const CUI_AxisFields& read = f.axes[i];
@@ -140,29 +142,29 @@ void CUI_TrivistaCtrl::ApplyFields(const CUI_ControlFields& f)
         member.scaleFormat = read.scaleFormat;
         member.displayMode = read.displayMode;
     }
-    m_InfoTextColor = f.infoTextColor;
-    m_InfoBackColor = f.infoBackColor;
-    m_ShowDiffTracerInfo = f.showDiffTracerInfo;
-    m_ShowRegionInfo = f.showRegionInfo;
-    m_ShowTracerInfo = f.showTracerInfo;
-    m_ShowMarkerInfo = f.showMarkerInfo;
-    m_ShowZoomInfo = f.showZoomInfo;
-    m_bInfoTransparent = f.infoTransparent;
-    m_bInfoVisible = f.infoVisible;
-    m_ShowPositionInfo = f.showPositionInfo;
-    m_strInfoFont = f.infoFont;
+    s.m_InfoTextColor = f.infoTextColor;
+    s.m_InfoBackColor = f.infoBackColor;
+    s.m_ShowDiffTracerInfo = f.showDiffTracerInfo;
+    s.m_ShowRegionInfo = f.showRegionInfo;
+    s.m_ShowTracerInfo = f.showTracerInfo;
+    s.m_ShowMarkerInfo = f.showMarkerInfo;
+    s.m_ShowZoomInfo = f.showZoomInfo;
+    s.m_bInfoTransparent = f.infoTransparent;
+    s.m_bInfoVisible = f.infoVisible;
+    s.m_ShowPositionInfo = f.showPositionInfo;
+    s.m_strInfoFont = f.infoFont;
     m_bShowAxis = f.showAxis;
-    m_XCamTranslation = f.camTranslation[0];
-    m_YCamTranslation = f.camTranslation[1];
-    m_ZCamTranslation = f.camTranslation[2];
-    m_XCamRotation = f.camRotation[0];
-    m_YCamRotation = f.camRotation[1];
-    m_ZCamRotation = f.camRotation[2];
-    m_Quality3D = f.quality3D;
+    s.m_XCamTranslation = f.camTranslation[0];
+    s.m_YCamTranslation = f.camTranslation[1];
+    s.m_ZCamTranslation = f.camTranslation[2];
+    s.m_XCamRotation = f.camRotation[0];
+    s.m_YCamRotation = f.camRotation[1];
+    s.m_ZCamRotation = f.camRotation[2];
+    s.m_Quality3D = f.quality3D;
     m_strMetaFileName = f.metaFileName;
     m_bShowCursor = f.showCursor;
-    m_bFastHideLegend = f.fastHideLegend;
-    MoveDirection = f.moveDirection;
+    s.m_bFastHideLegend = f.fastHideLegend;
+    s.MoveDirection = f.moveDirection;
     m_bFixedAspectRatio = f.fixedAspectRatio;
 }
 
@@ -240,7 +242,7 @@ void CUI_TrivistaCtrl::ApplyRecord(CUI_ControlRecord& record)
     if (record.menuButton && m_MenuStrip.GetSafeHwnd())
         m_MenuStrip.ApplyRecord(*record.menuButton);
 
-    RestoreWindowSet(&record.fields.windows);
+    m_Commands.RestoreWindowSet(&record.fields.windows);
     SetViewMode(0, 0, 0);
 
     if (record.camera && m_Engine.Draw3D()) {

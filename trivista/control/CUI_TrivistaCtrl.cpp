@@ -50,10 +50,7 @@ BOOL CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::UpdateRegistry(BOOL bRegister)
 CUI_TrivistaCtrl::CUI_TrivistaCtrl() : COleControl(factory)
 {
     InitializeIIDs(&DIID__DTrivista, &DIID__DTrivistaEvents);
-    m_strAxisLabel[0] = "X";
-    m_strAxisLabel[1] = "Y";
-    m_strAxisLabel[2] = "Z";
-    LoadSettings();
+    m_Settings.Load();
     SetInitialSize(600, 400);
 }
 
@@ -123,29 +120,27 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     {
         const ControlResourceScope resources;
         m_LegendStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CToolsCtrl::kFlatStrip,
-                             CRect(m_ptLegendStrip.x, m_ptLegendStrip.y, m_ptLegendStrip.x + 25, m_ptLegendStrip.y + 25),
-                             this, kLegendStripId, IDB_LEGEND_STRIP);
+                             CRect(m_Settings.m_ptLegendStrip, SIZE{25, 25}), this, kLegendStripId, IDB_LEGEND_STRIP);
         m_LegendStrip.SetStripMode(CToolsCtrl::kDragHorizontal);
         m_LegendStrip.SetCaption("L");
     }
-    m_Legend.Create(m_rcLegend, CUIW_LegendWindow::IDD, this);
-    m_Legend.m_FastHide = m_bFastHideLegend;
-    m_Legend.m_MoveDirection = static_cast<int>(MoveDirection);
-    m_Legend.SetAutoHide(m_bAutoHideLegend, FALSE);
-    m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
-    m_Legend.SetVisible(m_bLegendVisible);
-    if (m_bChildInfoWindow)
+    m_Legend.Create(m_Settings.m_rcLegend, CUIW_LegendWindow::IDD, this);
+    m_Legend.m_FastHide = m_Settings.m_bFastHideLegend;
+    m_Legend.m_MoveDirection = static_cast<int>(m_Settings.MoveDirection);
+    m_Legend.SetAutoHide(m_Settings.m_bAutoHideLegend, FALSE);
+    m_Legend.SetAnchor(m_Settings.m_rcLegend.left, m_Settings.m_rcLegend.top);
+    m_Legend.SetVisible(m_Settings.m_bLegendVisible);
+    if (m_Settings.m_bChildInfoWindow)
         m_InfoWnd.CreateChild(WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CAPTION | WS_THICKFRAME,
                               CRect(0, 0, 100, 500), this, kInfoWindowId);
     else
         m_InfoWnd.CreateOwned(0, WS_CAPTION | WS_THICKFRAME, 0, 0, 100, 500, GetSafeHwnd(), 0);
     m_InfoWnd.SetHost(this);
-    LoadInfoWindowSettings();
+    m_Settings.LoadInfoWindow();
     {
         const ControlResourceScope resources;
         m_MenuStrip.Create(WS_EX_TOPMOST, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CToolsCtrl::kFlatStrip,
-                           CRect(m_ptMenuStrip.x, m_ptMenuStrip.y, m_ptMenuStrip.x + 25, m_ptMenuStrip.y + 25), this,
-                           kMenuStripId, IDB_MENU_STRIP);
+                           CRect(m_Settings.m_ptMenuStrip, SIZE{25, 25}), this, kMenuStripId, IDB_MENU_STRIP);
         m_MenuStrip.SetMenu(IDR_CONTROL_MENU, CToolsCtrl::kMenuOnClick);
         m_MenuStrip.SetStripMode(CToolsCtrl::kDragHorizontal);
         m_MenuStrip.SetCaption("M");
@@ -188,8 +183,9 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     m_Legend.SetGraphObjectList(&m_GraphObjects, this);
     if (m_3DView.GetSafeHwnd()) {
-        const double steps[6] = {m_XCamTranslation, m_XCamRotation, m_YCamTranslation,
-                                 m_YCamRotation,    m_ZCamTranslation, m_ZCamRotation};
+        const CUI_TrivistaSettings& s = m_Settings;
+        const double steps[6] = {s.m_XCamTranslation, s.m_XCamRotation,    s.m_YCamTranslation,
+                                 s.m_YCamRotation,    s.m_ZCamTranslation, s.m_ZCamRotation};
         std::copy(std::begin(steps), std::end(steps), m_3DView.Navigator().m_steps);
     }
     RefreshAxis("X");
@@ -281,7 +277,8 @@ void CUI_TrivistaCtrl::AdjustForAspectRatio(int cx, int cy)
 int CUI_TrivistaCtrl::DockedInfoWidth() const
 {
     // The info window takes a column of its own only while it is a shown, docked child.
-    if (!m_InfoWnd.GetSafeHwnd() || !m_bInfoVisible || !m_bInfoDocked || !m_InfoWnd.IsChildWindow())
+    if (!m_InfoWnd.GetSafeHwnd() || !m_Settings.m_bInfoVisible || !m_Settings.m_bInfoDocked
+        || !m_InfoWnd.IsChildWindow())
         return 0;
     CRect rect;
     m_InfoWnd.GetWindowRect(&rect);
@@ -325,8 +322,8 @@ void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
             else
                 button.MoveWindow(remembered.x, remembered.y, 25, 25);
         };
-        place(m_MenuStrip, m_ptMenuStrip, legendOuter ? inner : outer);
-        place(m_LegendStrip, m_ptLegendStrip, legendOuter ? outer : inner);
+        place(m_MenuStrip, m_Settings.m_ptMenuStrip, legendOuter ? inner : outer);
+        place(m_LegendStrip, m_Settings.m_ptLegendStrip, legendOuter ? outer : inner);
     }
 
     // A pinned legend is kept inside the client; with a docked info window it stays put.
@@ -336,13 +333,13 @@ void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
         ScreenToClient(&current);
         int x = current.left;
         int y = current.top;
-        if (current.right > cx || m_rcLegend.left + current.Width() > cx)
+        if (current.right > cx || m_Settings.m_rcLegend.left + current.Width() > cx)
             x = cx - current.Width();
-        if (current.top > cy || m_rcLegend.top + current.Height() > cy)
+        if (current.top > cy || m_Settings.m_rcLegend.top + current.Height() > cy)
             y = cy - current.Height();
         if (x == current.left && y == current.top) {
-            x = m_rcLegend.left;
-            y = m_rcLegend.top;
+            x = m_Settings.m_rcLegend.left;
+            y = m_Settings.m_rcLegend.top;
         }
         m_Legend.MoveWindow(x, y, current.Width(), current.Height(), m_Legend.IsWindowVisible());
     }
@@ -455,20 +452,20 @@ void CUI_TrivistaCtrl::RepaintAroundInfoWindow()
 
 void CUI_TrivistaCtrl::ToggleInfoWindow()
 {
-    m_bInfoVisible = !m_bInfoVisible;
+    m_Settings.m_bInfoVisible = !m_Settings.m_bInfoVisible;
     CRegistryKey key;
     if (key.Open(CString()))
-        key.SetDWord("Visible", static_cast<DWORD>(m_bInfoVisible));
+        key.SetDWord("Visible", static_cast<DWORD>(m_Settings.m_bInfoVisible));
     if (!m_InfoWnd.GetSafeHwnd())
         return;
-    m_InfoWnd.ShowWindow(m_bInfoVisible ? SW_SHOW : SW_HIDE);
-    if (m_bInfoDocked)
+    m_InfoWnd.ShowWindow(m_Settings.m_bInfoVisible ? SW_SHOW : SW_HIDE);
+    if (m_Settings.m_bInfoDocked)
         SetViewMode(0, 0, 0);
 }
 
 void CUI_TrivistaCtrl::ToggleLegend()
 {
-    if (m_bAutoHideLegend) {
+    if (m_Settings.m_bAutoHideLegend) {
         CRect strip;
         if (m_LegendStrip.GetSafeHwnd()) {
             m_LegendStrip.GetWindowRect(&strip);
@@ -477,27 +474,27 @@ void CUI_TrivistaCtrl::ToggleLegend()
         m_Legend.SetAnchor((strip.left + strip.right) / 2, strip.bottom);
         return;
     }
-    m_bLegendVisible = !m_bLegendVisible;
+    m_Settings.m_bLegendVisible = !m_Settings.m_bLegendVisible;
     if (m_Legend.GetSafeHwnd() && !m_Legend.IsWindowVisible())
-        m_Legend.SetAnchor(m_rcLegend.left, m_rcLegend.top);
+        m_Legend.SetAnchor(m_Settings.m_rcLegend.left, m_Settings.m_rcLegend.top);
     else
-        m_Legend.SetVisible(m_bLegendVisible);
+        m_Legend.SetVisible(m_Settings.m_bLegendVisible);
 }
 
 void CUI_TrivistaCtrl::SetLegendOffset(RECT rect)
 {
-    m_ptInfoWnd = {rect.left, rect.top};
+    m_Settings.m_ptInfoWnd = {rect.left, rect.top};
 }
 
 void CUI_TrivistaCtrl::SetLegendRect(int left, int top, int right, int bottom)
 {
-    if (!m_bAutoHideLegend) {
-        m_rcLegend = {left, top, right, bottom};
+    if (!m_Settings.m_bAutoHideLegend) {
+        m_Settings.m_rcLegend = {left, top, right, bottom};
         return;
     }
     // Auto-hide keeps the place and takes only the size.
-    m_rcLegend.right = m_rcLegend.left - left + right;
-    m_rcLegend.bottom = m_rcLegend.top - top + bottom;
+    m_Settings.m_rcLegend.right = m_Settings.m_rcLegend.left - left + right;
+    m_Settings.m_rcLegend.bottom = m_Settings.m_rcLegend.top - top + bottom;
 }
 
 void CUI_TrivistaCtrl::SetSystemCursor(UINT cursorId)
@@ -521,12 +518,12 @@ void CUI_TrivistaCtrl::SetResourceCursor(UINT resourceId)
 void CUI_TrivistaCtrl::ToggleGrid()
 {
     m_bGrid = !m_bGrid;
-    m_ShowXMajorGrid = m_ShowYMajorGrid = m_ShowZMajorGrid = m_bGrid;
-    m_ShowXMinorGrid = m_ShowYMinorGrid = m_ShowZMinorGrid = m_bGrid;
+    m_Settings.m_ShowXMajorGrid = m_Settings.m_ShowYMajorGrid = m_Settings.m_ShowZMajorGrid = m_bGrid;
+    m_Settings.m_ShowXMinorGrid = m_Settings.m_ShowYMinorGrid = m_Settings.m_ShowZMinorGrid = m_bGrid;
     for (int axis = 0; axis < 3; ++axis)
-        AxisPropertyChanged(axis, AxisSetting::MajorGrid);
+        m_Settings.AxisChanged(axis, AxisSetting::MajorGrid);
     for (int axis = 0; axis < 3; ++axis)
-        AxisPropertyChanged(axis, AxisSetting::MinorGrid);
+        m_Settings.AxisChanged(axis, AxisSetting::MinorGrid);
     if (m_Engine.Draw3D())
         m_Engine.Draw3D()->ToggleGrid(m_bGrid);
     Redraw(TRUE);
@@ -575,20 +572,20 @@ void CUI_TrivistaCtrl::RefreshAxis(CString name)
 
 void CUI_TrivistaCtrl::SetXAxisLabel(LPCTSTR text)
 {
-    m_strAxisLabel[0] = text;
-    PutAxisLabel(0, m_strAxisLabel[0]);
+    m_Settings.m_strAxisLabel[0] = text;
+    PutAxisLabel(0, m_Settings.m_strAxisLabel[0]);
 }
 
 void CUI_TrivistaCtrl::SetYAxisLabel(LPCTSTR text)
 {
-    m_strAxisLabel[1] = text;
-    PutAxisLabel(1, m_strAxisLabel[1]);
+    m_Settings.m_strAxisLabel[1] = text;
+    PutAxisLabel(1, m_Settings.m_strAxisLabel[1]);
 }
 
 void CUI_TrivistaCtrl::SetZAxisLabel(LPCTSTR text)
 {
-    m_strAxisLabel[2] = text;
-    PutAxisLabel(2, m_strAxisLabel[2]);
+    m_Settings.m_strAxisLabel[2] = text;
+    PutAxisLabel(2, m_Settings.m_strAxisLabel[2]);
 }
 
 void CUI_TrivistaCtrl::FireDataSelect(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax)
@@ -769,19 +766,19 @@ void CUI_TrivistaCtrl::DisableDataTools()
 
 void CUI_TrivistaCtrl::SetInfoDocked(BOOL docked)
 {
-    m_bInfoDocked = docked;
-    OnInfoDockedChanged();
+    m_Settings.m_bInfoDocked = docked;
+    m_Settings.OnInfoDockedChanged();
 }
 
 void CUI_TrivistaCtrl::SetInfoTransparent(BOOL on)
 {
-    m_bInfoTransparent = on;
-    OnInfoTransparentChanged();
+    m_Settings.m_bInfoTransparent = on;
+    m_Settings.OnInfoTransparentChanged();
 }
 
 void CUI_TrivistaCtrl::ShowInfoWindow(BOOL show)
 {
-    m_bInfoVisible = show;
+    m_Settings.m_bInfoVisible = show;
     CRegistryKey key;
     if (key.Open(CString()))
         key.SetDWord("Visible", static_cast<DWORD>(show));

@@ -12,8 +12,9 @@
 #include "trivista/CUI_FontCache.h"
 #include "trivista/IGraphHost.h"
 #include "trivista/control/CToolsCtrl.h"
+#include "trivista/control/CUI_TrivistaCommands.h"
 #include "trivista/control/CUI_TrivistaEngine.h"
-#include "trivista/control/CUI_WindowSet.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
@@ -31,7 +32,6 @@ namespace trivista {
 
 class CGD_Axis;
 class CRegistryKey;
-class CUI_WindowSet;
 struct CUI_ControlFields;
 struct CUI_ControlRecord;
 
@@ -108,7 +108,7 @@ public:
     void ShowZAxisProperties() override;
     void SetSystemCursor(UINT cursorId) override;
     void SetResourceCursor(UINT resourceId) override;
-    COLORREF GetBackgroundColor() override { return m_BackgroundColor; }
+    COLORREF GetBackgroundColor() override { return m_Settings.m_BackgroundColor; }
     IVellDraw* GetVellDraw() override { return m_Engine.Draw(); }
     CUI_FontCache* GetFontCache() override { return &m_FontCache; }
     BOOL GetFixedAspectRatio() override { return m_bFixedAspectRatio; }
@@ -202,8 +202,8 @@ public:
     // Properties whose bodies come with the windows; the scene-object collections.
     BSTR GetInfoFont();
     void SetInfoFont(LPCTSTR font);
-    long GetWindowsVisible();
-    void SetWindowsVisible(long windows);
+    long GetWindowsVisible() { return m_Commands.GetWindowsVisible(); }
+    void SetWindowsVisible(long windows) { m_Commands.SetWindowsVisible(windows); }
     IDispatch* GetMarkers();
     IDispatch* GetRegions();
     IDispatch* GetLabels();
@@ -231,46 +231,12 @@ public:
     }
     void OnMemberChanged() {}
 
-    // ---- property change handlers: each writes its registry value, then applies it ----
-    enum class AxisSetting {
-        MajorGrid,
-        MinorGrid,
-        NumberColor,
-        MajorColor,
-        MinorColor,
-        MajorTicks,
-        MinorTicks,
-        ScaleFormat,
-        DisplayMode,
-        DecimalCount,
-    };
-    // Axis 0 is X, 1 Y, 2 Z.
-    template <int Axis, AxisSetting Setting>
-    void OnAxisChanged() { AxisPropertyChanged(Axis, Setting); }
-    void AxisPropertyChanged(int axis, AxisSetting setting);
-    void OnBackgroundColorChanged();
+    // ---- the settings: their own object; the properties bound to it ----
+    using AxisSetting = CUI_TrivistaSettings::AxisSetting;
+    CUI_TrivistaSettings& Settings() { return m_Settings; }
     // A name the engine servers did not register is refused: nothing is written or restarted.
     BSTR GetGraphEngine();
     void SetGraphEngine(LPCTSTR name);
-    void OnAutoHideLegendChanged();
-    void OnFastHideLegendChanged();
-    void OnMoveDirectionChanged();
-    void OnChildInfoWindowChanged();
-    void OnShowToolTipsChanged();
-    void OnInfoTextColorChanged();
-    void OnInfoBackColorChanged();
-    // `Bit` is the info window's section type the flag shows or hides.
-    template <UINT Bit>
-    void OnShowInfoChanged() { ShowInfoChanged(Bit); }
-    void ShowInfoChanged(UINT bit);
-    void OnInfoTransparentChanged();
-    void OnInfoVisibleChanged();
-    void OnInfoDockedChanged();
-    // `Step` counts the camera step properties in dispatch order: X, Y, Z translation, then X, Y, Z rotation.
-    template <int Step>
-    void OnCamStepChanged() { CamStepChanged(Step); }
-    void CamStepChanged(int step);
-    void OnQuality3DChanged();
 
     // ---- the older dispatch interface: forwarders to the members above, and its own small members ----
     double GetXScale() { return GetAxisScale("X"); }
@@ -293,12 +259,12 @@ public:
     long GetNumRows() { return DataSize(1); }
     BOOL GetShowAxis() { return m_bShowAxis; }
     void SetShowAxis(BOOL show);
-    long GetAxisColor() { return static_cast<long>(m_XAxisColor); }
+    long GetAxisColor() { return static_cast<long>(m_Settings.m_XAxisColor); }
     // All three axes' number colours; each that changes writes its setting and refreshes its axis.
     void SetAxisColor(long colour);
     BSTR GetAxisFontName();
     // The stock BackColor keeps the plain names; these serve the older interface's pair.
-    long GetBackgroundColorValue() { return static_cast<long>(m_BackgroundColor); }
+    long GetBackgroundColorValue() { return static_cast<long>(m_Settings.m_BackgroundColor); }
     void SetBackgroundColorValue(long colour);
     // Tick counts of axis 0, 1 or 2; a put outside 1 to 10 is ignored.
     template <int Axis, AxisSetting Setting>
@@ -351,7 +317,7 @@ public:
     // 1 full, 2 low resolution; a put of anything but 1 means low.
     long GetResolution() { return GetLowResolution() ? 2 : 1; }
     void SetResolution(long resolution) { SetLowResolution(resolution != 1); }
-    BOOL GetShowDataTip() { return m_bShowToolTips; }
+    BOOL GetShowDataTip() { return m_Settings.m_bShowToolTips; }
     void SetShowDataTip(BOOL show);
     BSTR GetFileName() { return nullptr; }
     double GetZMinClamp() { return ActiveZBound(false); }
@@ -361,6 +327,9 @@ public:
     // 0 while the 3D view is current, 2 in the 2D view; a put of 0 shows the 3D view, anything else the 2D.
     long GetCamViewType() { return m_nViewMode == 1 ? 0 : 2; }
     void SetCamViewType(long type) { SwitchView(type == 0 ? 1 : 0); }
+    // Asks the container, through the Resample event, for new data over the selected region's range,
+    // or over the visible range where the scene has no region.
+    void OnExternalResampling();
     // The texts of external resampling.
     static constexpr const char* kResampleNoRangeText =
         "For external resampling you must create or select region or zoom visible range.";
@@ -440,25 +409,10 @@ public:
     // stored size and the stored archive's length disagree.
     BOOL SaveStateToRegistry(const CString& key);
     BOOL LoadStateFromRegistry(const CString& key);
-    // ---- window set, control commands, keyboard and cursors ----
-    // A snapshot of the shown windows into `out`, or into the control's own record when null.
-    void SaveWindowSet(CUI_WindowSet* out);
-    // Shows and hides the windows as the record says; null: the control's own record, which a first
-    // call only creates. Does not lay out.
-    void RestoreWindowSet(const CUI_WindowSet* set);
-    void ShowWindows(long wndWindows, BOOL bVisible);
-    const CUI_WindowSet* OwnWindowSet() const { return m_pWindowSet.get(); }
-    void OnControlMenu();
-    void OnLoadData();
-    void OnSaveData();
-    void OnToolCommand(UINT id);
-    void OnViewMode(UINT id);
-    void OnViewTitle();
-    void OnViewInfoWindow();
-    void OnViewLegend();
-    void OnViewNavigator();
-    void OnViewMaximize();
-    void OnViewStatusBar();
+    // ---- commands and the window set: their own object; keyboard and cursors ----
+    CUI_TrivistaCommands& Commands() { return m_Commands; }
+    void ShowWindows(long wndWindows, BOOL bVisible) { m_Commands.ShowWindows(wndWindows, bVisible); }
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     void OnAboutBox() override;
     HCURSOR CurrentCursor() const { return m_hCursor; }
     void EnableCursorChanges(BOOL enable) { m_bShowCursor = enable; }
@@ -481,78 +435,8 @@ public:
     int TextHeight() const { return m_nTextHeight; }
     BOOL IsModalState() const { return m_bModalState; }
     int ViewMode() const { return m_nViewMode; }
-    // The registry settings: the constructor's read, and the info window's once its window exists.
-    void LoadSettings();
-    void LoadInfoWindowSettings();
-    const RECT& LegendRect() const { return m_rcLegend; }
-    const RECT& InfoWindowRect() const { return m_rcInfoWnd; }
-    const LOGFONT& InfoLogFont() const { return m_InfoFont; }
-    POINT LegendStripPos() const { return m_ptLegendStrip; }
-    POINT MenuStripPos() const { return m_ptMenuStrip; }
-    BOOL IsLegendVisible() const { return m_bLegendVisible; }
     CUIW_InfoWnd& InfoWnd() { return m_InfoWnd; }
-    static LOGFONT DefaultInfoFont();
-    // The root key's "Font" record; FALSE for a missing record or one we did not write.
-    static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
-    // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
-    static void ClampToScreen(RECT& rect);
 
-    // Member properties: a put stores the value here, then runs the property's change handler.
-    CString m_strGraphEngine;
-    COLORREF m_BackgroundColor = RGB(255, 255, 255);
-    short m_ZDisplayMode = 0;
-    BOOL m_bAutoHideLegend = FALSE;
-    BOOL m_bFastHideLegend = FALSE;
-    BOOL m_bChildInfoWindow = FALSE;
-    BOOL m_bShowToolTips = TRUE;
-    BOOL m_bInfoTransparent = FALSE;
-    BOOL m_bInfoVisible = TRUE;
-    BOOL m_bInfoDocked = FALSE;
-    long MoveDirection = 0;
-    BOOL m_ShowXMajorGrid = 0;
-    BOOL m_ShowXMinorGrid = 0;
-    COLORREF m_XAxisColor = 0;
-    COLORREF m_XMajorGridColor = 0;
-    COLORREF m_XMinorGridColor = 0;
-    short m_XMajorTicks = 0;
-    short m_XMinorTicks = 0;
-    short m_XScaleFormat = 0;
-    short m_XDisplayMode = 0;
-    short m_XDecimalCount = 0;
-    BOOL m_ShowYMajorGrid = 0;
-    BOOL m_ShowYMinorGrid = 0;
-    COLORREF m_YAxisColor = 0;
-    COLORREF m_YMajorGridColor = 0;
-    COLORREF m_YMinorGridColor = 0;
-    short m_YMajorTicks = 0;
-    short m_YMinorTicks = 0;
-    short m_YScaleFormat = 0;
-    short m_YDisplayMode = 0;
-    short m_YDecimalCount = 0;
-    BOOL m_ShowZMajorGrid = 0;
-    BOOL m_ShowZMinorGrid = 0;
-    COLORREF m_ZAxisColor = 0;
-    COLORREF m_ZMajorGridColor = 0;
-    COLORREF m_ZMinorGridColor = 0;
-    short m_ZMajorTicks = 0;
-    short m_ZMinorTicks = 0;
-    short m_ZScaleFormat = 0;
-    short m_ZDecimalCount = 0;
-    COLORREF m_InfoTextColor = 0;
-    COLORREF m_InfoBackColor = 0;
-    BOOL m_ShowPositionInfo = TRUE;
-    BOOL m_ShowMarkerInfo = TRUE;
-    BOOL m_ShowTracerInfo = TRUE;
-    BOOL m_ShowDiffTracerInfo = TRUE;
-    BOOL m_ShowRegionInfo = TRUE;
-    BOOL m_ShowZoomInfo = TRUE;
-    double m_XCamTranslation = 0.2;
-    double m_YCamTranslation = 0.2;
-    double m_ZCamTranslation = 0.2;
-    double m_XCamRotation = 0.01;
-    double m_YCamRotation = 0.01;
-    double m_ZCamRotation = 0.1;
-    short m_Quality3D = 0;
 
 protected:
     // Design mode: a grey picture with the control's name, nothing of the graph.
@@ -575,21 +459,10 @@ protected:
     void OnShowToolBars() override;
     void OnHideToolBars() override;
 
-    // Command update handlers.
-    void OnUpdateNeedsData(CCmdUI* pCmdUI);
-    void OnUpdateGridLegend(CCmdUI* pCmdUI);
-    void OnUpdateViewMode(CCmdUI* pCmdUI);
-    void OnUpdateViewTitle(CCmdUI* pCmdUI);
-    void OnUpdateViewInfoWindow(CCmdUI* pCmdUI);
-    void OnUpdateViewLegend(CCmdUI* pCmdUI);
-    void OnUpdateViewNavigator(CCmdUI* pCmdUI);
-    void OnUpdateViewMaximize(CCmdUI* pCmdUI);
-    void OnUpdateViewStatusBar(CCmdUI* pCmdUI);
     // The Palette submenu: a .plt file into the palette or out of it, and the Colors dialog.
     void OnLoadPalette();
     void OnSavePalette();
     void OnEditPalette() { EditPalette(); }
-    void OnExternalResampling();
     void OnControlProperties();
     void OnAppAbout() { AboutBox(); }
     DECLARE_MESSAGE_MAP()
@@ -644,8 +517,6 @@ private:
     void OnStripMoved(CToolsCtrl& strip);
     void OnMenuSelect(UINT item);
     void UpdateMenuBeforeShow(HMENU menu);
-    // Shows or hides the title strip and both buttons.
-    void ShowTitleStrip(BOOL show);
     // The automation error of a failed data-object call: the code past the data object's range base.
     [[noreturn]] void ThrowDataObjectError(HRESULT hr, const CString& text);
     // The end of every palette change: the 2D view's bar rebuilt, the engine given the palette's
@@ -671,13 +542,15 @@ private:
     CStatic m_HintText;
     CToolsCtrl m_MenuStrip;
     CToolsCtrl m_LegendStrip;
-    std::unique_ptr<CUI_WindowSet> m_pWindowSet;
     HCURSOR m_hCursor = nullptr;
     BOOL m_bMesh = FALSE;
     // Stopped by the destructor once the window is gone; it reaches back into the views, the palette
     // and the data sets above to set them up for the engine it starts.
     friend class CUI_TrivistaEngine;
     CUI_TrivistaEngine m_Engine{*this};
+    // Its change handlers apply a put value to the windows above.
+    CUI_TrivistaSettings m_Settings{*this};
+    CUI_TrivistaCommands m_Commands{*this};
     CGD_Palette m_Palette;
     CUID_GeneralDlg m_GeneralDlg;
     BOOL m_bGrid = TRUE;
@@ -685,25 +558,15 @@ private:
     int m_nTextHeight = 0;
     CUI_FontCache m_FontCache;
     BOOL m_bDataSelectEnabled = TRUE;
-    RECT m_rcLegend{0, 0, 150, 100};
-    BOOL m_bLegendVisible = FALSE;
-    POINT m_ptMenuStrip{0, 0};
-    POINT m_ptLegendStrip{25, 0};
     BOOL m_bFixedAspectRatio = FALSE;
     CSize m_szLastSize{1, 1};
     CGD_GraphObject* m_pCopyDataSet = nullptr;
     double m_VisibleRange[6] = {0, 1, 0, 1, 0, 1};
     BOOL m_bSerializeData = TRUE;
-    POINT m_ptInfoWnd{0, 0};
-    CString m_strAxisLabel[3];
     BOOL m_bShowAxis = TRUE;
     CString m_strMetaFileName;
     BOOL m_bShowCursor = TRUE;
     BOOL m_bModalState = FALSE;
-    RECT m_rcInfoWnd{50, 50, 250, 150};
-    LOGFONT m_InfoFont = DefaultInfoFont();
-    // What the InfoFont property was last set to; the font itself is the stored "Font" record.
-    CString m_strInfoFont;
     // The view rendered by the engine at a fixed size between two layouts; null without an image.
     HBITMAP ExportViewBitmap(int cx, int cy, LONG flag3D, int layoutCx3D);
     // The window whose DC reads the exported pixels: the view in use, or the control before it has one.

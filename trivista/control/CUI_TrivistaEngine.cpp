@@ -170,7 +170,7 @@ void CUI_TrivistaEngine::Start()
             colours[i] = m_control.m_Palette.GetColor(static_cast<UINT>(i));
         m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
     }
-    m_pVellDraw2D->SetBackgroundColor(m_control.m_BackgroundColor);
+    m_pVellDraw2D->SetBackgroundColor(m_control.m_Settings.m_BackgroundColor);
     m_pVellDraw2D->SetClippingRect(tagRECT{m_control.m_nTextHeight, 15, 50, m_control.m_nTextHeight});
 
     m_pVellDraw->GetVellDraw3D(&m_pVellDraw3D);
@@ -183,9 +183,9 @@ void CUI_TrivistaEngine::Start()
             m_pVellDraw3D->Release();
         m_pVellDraw3D = nullptr;
     } else {
-        m_pVellDraw3D->SetBackgroundColor(m_control.m_BackgroundColor);
+        m_pVellDraw3D->SetBackgroundColor(m_control.m_Settings.m_BackgroundColor);
         m_pVellDraw3D->ToggleGrid(m_control.m_bGrid);
-        m_pVellDraw3D->LogZScale(m_control.m_ZDisplayMode == 1 ? TRUE : FALSE);
+        m_pVellDraw3D->LogZScale(m_control.m_Settings.m_ZDisplayMode == 1 ? TRUE : FALSE);
     }
 }
 

@@ -17,12 +17,12 @@ namespace trivista {
 
 namespace {
 
-using C = CUI_TrivistaCtrl;
+using S = CUI_TrivistaSettings;
 
-// The tick-count members by axis, in the order X, Y, Z.
-constexpr short C::*kMajorTicks[3] = {&C::m_XMajorTicks, &C::m_YMajorTicks, &C::m_ZMajorTicks};
-constexpr short C::*kMinorTicks[3] = {&C::m_XMinorTicks, &C::m_YMinorTicks, &C::m_ZMinorTicks};
-constexpr COLORREF C::*kNumberColors[3] = {&C::m_XAxisColor, &C::m_YAxisColor, &C::m_ZAxisColor};
+// The tick-count settings by axis, in the order X, Y, Z.
+constexpr short S::*kMajorTicks[3] = {&S::m_XMajorTicks, &S::m_YMajorTicks, &S::m_ZMajorTicks};
+constexpr short S::*kMinorTicks[3] = {&S::m_XMinorTicks, &S::m_YMinorTicks, &S::m_ZMinorTicks};
+constexpr COLORREF S::*kNumberColors[3] = {&S::m_XAxisColor, &S::m_YAxisColor, &S::m_ZAxisColor};
 
 constexpr short kMinTickmarks = 1;
 constexpr short kMaxTickmarks = 10;
@@ -128,10 +128,10 @@ void CUI_TrivistaCtrl::SetAxisColor(long colour)
 {
     const auto value = static_cast<COLORREF>(colour);
     for (int axis = 0; axis < 3; ++axis) {
-        if (this->*kNumberColors[axis] == value)
+        if (m_Settings.*kNumberColors[axis] == value)
             continue;
-        this->*kNumberColors[axis] = value;
-        AxisPropertyChanged(axis, AxisSetting::NumberColor);
+        m_Settings.*kNumberColors[axis] = value;
+        m_Settings.AxisChanged(axis, AxisSetting::NumberColor);
     }
 }
 
@@ -143,15 +143,15 @@ BSTR CUI_TrivistaCtrl::GetAxisFontName()
 
 short CUI_TrivistaCtrl::TickmarkCount(int axis, AxisSetting setting)
 {
-    return this->*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis];
+    return m_Settings.*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis];
 }
 
 void CUI_TrivistaCtrl::SetTickmarkCount(int axis, AxisSetting setting, long count)
 {
     if (count < kMinTickmarks || count > kMaxTickmarks)
         return;
-    this->*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis] = static_cast<short>(count);
-    AxisPropertyChanged(axis, setting);
+    m_Settings.*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis] = static_cast<short>(count);
+    m_Settings.AxisChanged(axis, setting);
 }
 
 void CUI_TrivistaCtrl::SetGridLineCount(int axis, long lines)
@@ -182,18 +182,18 @@ void CUI_TrivistaCtrl::SetShowPaletteLabels(BOOL show)
 void CUI_TrivistaCtrl::SetBackgroundColorValue(long colour)
 {
     const auto value = static_cast<COLORREF>(colour);
-    if (m_BackgroundColor == value)
+    if (m_Settings.m_BackgroundColor == value)
         return;
-    m_BackgroundColor = value;
-    OnBackgroundColorChanged();
+    m_Settings.m_BackgroundColor = value;
+    m_Settings.OnBackgroundColorChanged();
 }
 
 void CUI_TrivistaCtrl::SetShowDataTip(BOOL show)
 {
-    if (m_bShowToolTips == show)
+    if (m_Settings.m_bShowToolTips == show)
         return;
-    m_bShowToolTips = show;
-    OnShowToolTipsChanged();
+    m_Settings.m_bShowToolTips = show;
+    m_Settings.OnShowToolTipsChanged();
 }
 
 void CUI_TrivistaCtrl::SetShowCursor(BOOL show)

@@ -75,62 +75,78 @@ long TickCount(CGD_GraphObject* set, bool alongX)
 const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
 {
     using C = CUI_TrivistaCtrl;
-    using S = C::AxisSetting;
+    using S = CUI_TrivistaSettings;
+    using A = S::AxisSetting;
+    // The settings properties are bound through the control's settings object.
+    static constexpr auto P = &C::m_Settings;
     static const vell::DispatchTable table{
         vell::DispProperty<C, &C::GetGraphEngine, &C::SetGraphEngine>("Engine", dispidGraphEngine),
-        vell::DispMember<C, &C::m_ShowXMajorGrid, &C::OnAxisChanged<0, S::MajorGrid>>("ShowXMajorGrid", 1, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowXMinorGrid, &C::OnAxisChanged<0, S::MinorGrid>>("ShowXMinorGrid", 2, VT_BOOL),
-        vell::DispMember<C, &C::m_XAxisColor, &C::OnAxisChanged<0, S::NumberColor>>("XAxisColor", 8, VT_I4),
-        vell::DispMember<C, &C::m_XMajorGridColor, &C::OnAxisChanged<0, S::MajorColor>>("XMajorGridColor", 9, VT_I4),
-        vell::DispMember<C, &C::m_XMinorGridColor, &C::OnAxisChanged<0, S::MinorColor>>("XMinorGridColor", 10, VT_I4),
-        vell::DispMember<C, &C::m_XMajorTicks, &C::OnAxisChanged<0, S::MajorTicks>>("XMajorTicks", 11),
-        vell::DispMember<C, &C::m_XMinorTicks, &C::OnAxisChanged<0, S::MinorTicks>>("XMinorTicks", 12),
-        vell::DispMember<C, &C::m_XScaleFormat, &C::OnAxisChanged<0, S::ScaleFormat>>("XScaleFormat", 13),
-        vell::DispMember<C, &C::m_XDisplayMode, &C::OnAxisChanged<0, S::DisplayMode>>("XDisplayMode", 14),
-        vell::DispMember<C, &C::m_XDecimalCount, &C::OnAxisChanged<0, S::DecimalCount>>("XDecimalCount", 604),
-        vell::DispMember<C, &C::m_ShowYMajorGrid, &C::OnAxisChanged<1, S::MajorGrid>>("ShowYMajorGrid", 15, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowYMinorGrid, &C::OnAxisChanged<1, S::MinorGrid>>("ShowYMinorGrid", 16, VT_BOOL),
-        vell::DispMember<C, &C::m_YAxisColor, &C::OnAxisChanged<1, S::NumberColor>>("YAxisColor", 17, VT_I4),
-        vell::DispMember<C, &C::m_YMajorGridColor, &C::OnAxisChanged<1, S::MajorColor>>("YMajorGridColor", 18, VT_I4),
-        vell::DispMember<C, &C::m_YMinorGridColor, &C::OnAxisChanged<1, S::MinorColor>>("YMinorGridColor", 19, VT_I4),
-        vell::DispMember<C, &C::m_YMajorTicks, &C::OnAxisChanged<1, S::MajorTicks>>("YMajorTicks", 20),
-        vell::DispMember<C, &C::m_YMinorTicks, &C::OnAxisChanged<1, S::MinorTicks>>("YMinorTicks", 21),
-        vell::DispMember<C, &C::m_YScaleFormat, &C::OnAxisChanged<1, S::ScaleFormat>>("YScaleFormat", 22),
-        vell::DispMember<C, &C::m_YDisplayMode, &C::OnAxisChanged<1, S::DisplayMode>>("YDisplayMode", 23),
-        vell::DispMember<C, &C::m_YDecimalCount, &C::OnAxisChanged<1, S::DecimalCount>>("YDecimalCount", 605),
-        vell::DispMember<C, &C::m_ShowZMajorGrid, &C::OnAxisChanged<2, S::MajorGrid>>("ShowZMajorGrid", 24, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowZMinorGrid, &C::OnAxisChanged<2, S::MinorGrid>>("ShowZMinorGrid", 25, VT_BOOL),
-        vell::DispMember<C, &C::m_ZAxisColor, &C::OnAxisChanged<2, S::NumberColor>>("ZAxisColor", 26, VT_I4),
-        vell::DispMember<C, &C::m_ZMajorGridColor, &C::OnAxisChanged<2, S::MajorColor>>("ZMajorGridColor", 27, VT_I4),
-        vell::DispMember<C, &C::m_ZMinorGridColor, &C::OnAxisChanged<2, S::MinorColor>>("ZMinorGridColor", 28, VT_I4),
-        vell::DispMember<C, &C::m_ZMajorTicks, &C::OnAxisChanged<2, S::MajorTicks>>("ZMajorTicks", 29),
-        vell::DispMember<C, &C::m_ZMinorTicks, &C::OnAxisChanged<2, S::MinorTicks>>("ZMinorTicks", 30),
-        vell::DispMember<C, &C::m_ZScaleFormat, &C::OnAxisChanged<2, S::ScaleFormat>>("ZScaleFormat", 31),
-        vell::DispMember<C, &C::m_ZDisplayMode, &C::OnAxisChanged<2, S::DisplayMode>>("ZDisplayMode", 32),
-        vell::DispMember<C, &C::m_ZDecimalCount, &C::OnAxisChanged<2, S::DecimalCount>>("ZDecimalCount", 606),
-        vell::DispMember<C, &C::m_BackgroundColor, &C::OnBackgroundColorChanged>("BackgroundColor", 3, VT_I4),
-        vell::DispMember<C, &C::m_bAutoHideLegend, &C::OnAutoHideLegendChanged>("AutoHideLegend", 5, VT_BOOL),
-        vell::DispMember<C, &C::m_bFastHideLegend, &C::OnFastHideLegendChanged>("FastHideLegend", 600, VT_BOOL),
-        vell::DispMember<C, &C::MoveDirection, &C::OnMoveDirectionChanged>("MoveDirection", 601, VT_I4),
-        vell::DispMember<C, &C::m_bChildInfoWindow, &C::OnChildInfoWindowChanged>("ChildInfoWindow", 6, VT_BOOL),
-        vell::DispMember<C, &C::m_bShowToolTips, &C::OnShowToolTipsChanged>("ShowToolTips", 7, VT_BOOL),
-        vell::DispMember<C, &C::m_InfoTextColor, &C::OnInfoTextColorChanged>("InfoTextColor", 36, VT_I4),
-        vell::DispMember<C, &C::m_InfoBackColor, &C::OnInfoBackColorChanged>("InfoBackColor", 37, VT_I4),
-        vell::DispMember<C, &C::m_ShowPositionInfo, &C::OnShowInfoChanged<0x01>>("ShowPositionInfo", 38, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowMarkerInfo, &C::OnShowInfoChanged<0x02>>("ShowMarkerInfo", 39, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowTracerInfo, &C::OnShowInfoChanged<0x04>>("ShowTracerInfo", 40, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowDiffTracerInfo, &C::OnShowInfoChanged<0x08>>("ShowDiffTracerInfo", 41, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowRegionInfo, &C::OnShowInfoChanged<0x10>>("ShowRegionInfo", 42, VT_BOOL),
-        vell::DispMember<C, &C::m_ShowZoomInfo, &C::OnShowInfoChanged<0x20>>("ShowZoomInfo", 43, VT_BOOL),
-        vell::DispMember<C, &C::m_bInfoTransparent, &C::OnInfoTransparentChanged>("InfoTransparent", 44, VT_BOOL),
-        vell::DispMember<C, &C::m_bInfoVisible, &C::OnInfoVisibleChanged>("InfoVisible", 45, VT_BOOL),
-        vell::DispMember<C, &C::m_XCamTranslation, &C::OnCamStepChanged<0>>("XCamTranslation", 46, VT_R8),
-        vell::DispMember<C, &C::m_YCamTranslation, &C::OnCamStepChanged<1>>("YCamTranslation", 47, VT_R8),
-        vell::DispMember<C, &C::m_ZCamTranslation, &C::OnCamStepChanged<2>>("ZCamTranslation", 48, VT_R8),
-        vell::DispMember<C, &C::m_XCamRotation, &C::OnCamStepChanged<3>>("XCamRotation", 49, VT_R8),
-        vell::DispMember<C, &C::m_YCamRotation, &C::OnCamStepChanged<4>>("YCamRotation", 50, VT_R8),
-        vell::DispMember<C, &C::m_ZCamRotation, &C::OnCamStepChanged<5>>("ZCamRotation", 51, VT_R8),
-        vell::DispMember<C, &C::m_Quality3D, &C::OnQuality3DChanged>("Quality3D", 52, VT_I2),
+        vell::DispMemberOf<C, P, &S::m_ShowXMajorGrid, &S::OnAxisChanged<0, A::MajorGrid>>
+            ("ShowXMajorGrid", 1, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowXMinorGrid, &S::OnAxisChanged<0, A::MinorGrid>>
+            ("ShowXMinorGrid", 2, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_XAxisColor, &S::OnAxisChanged<0, A::NumberColor>>("XAxisColor", 8, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_XMajorGridColor, &S::OnAxisChanged<0, A::MajorColor>>
+            ("XMajorGridColor", 9, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_XMinorGridColor, &S::OnAxisChanged<0, A::MinorColor>>
+            ("XMinorGridColor", 10, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_XMajorTicks, &S::OnAxisChanged<0, A::MajorTicks>>("XMajorTicks", 11),
+        vell::DispMemberOf<C, P, &S::m_XMinorTicks, &S::OnAxisChanged<0, A::MinorTicks>>("XMinorTicks", 12),
+        vell::DispMemberOf<C, P, &S::m_XScaleFormat, &S::OnAxisChanged<0, A::ScaleFormat>>("XScaleFormat", 13),
+        vell::DispMemberOf<C, P, &S::m_XDisplayMode, &S::OnAxisChanged<0, A::DisplayMode>>("XDisplayMode", 14),
+        vell::DispMemberOf<C, P, &S::m_XDecimalCount, &S::OnAxisChanged<0, A::DecimalCount>>("XDecimalCount", 604),
+        vell::DispMemberOf<C, P, &S::m_ShowYMajorGrid, &S::OnAxisChanged<1, A::MajorGrid>>
+            ("ShowYMajorGrid", 15, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowYMinorGrid, &S::OnAxisChanged<1, A::MinorGrid>>
+            ("ShowYMinorGrid", 16, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_YAxisColor, &S::OnAxisChanged<1, A::NumberColor>>("YAxisColor", 17, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_YMajorGridColor, &S::OnAxisChanged<1, A::MajorColor>>
+            ("YMajorGridColor", 18, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_YMinorGridColor, &S::OnAxisChanged<1, A::MinorColor>>
+            ("YMinorGridColor", 19, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_YMajorTicks, &S::OnAxisChanged<1, A::MajorTicks>>("YMajorTicks", 20),
+        vell::DispMemberOf<C, P, &S::m_YMinorTicks, &S::OnAxisChanged<1, A::MinorTicks>>("YMinorTicks", 21),
+        vell::DispMemberOf<C, P, &S::m_YScaleFormat, &S::OnAxisChanged<1, A::ScaleFormat>>("YScaleFormat", 22),
+        vell::DispMemberOf<C, P, &S::m_YDisplayMode, &S::OnAxisChanged<1, A::DisplayMode>>("YDisplayMode", 23),
+        vell::DispMemberOf<C, P, &S::m_YDecimalCount, &S::OnAxisChanged<1, A::DecimalCount>>("YDecimalCount", 605),
+        vell::DispMemberOf<C, P, &S::m_ShowZMajorGrid, &S::OnAxisChanged<2, A::MajorGrid>>
+            ("ShowZMajorGrid", 24, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowZMinorGrid, &S::OnAxisChanged<2, A::MinorGrid>>
+            ("ShowZMinorGrid", 25, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ZAxisColor, &S::OnAxisChanged<2, A::NumberColor>>("ZAxisColor", 26, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_ZMajorGridColor, &S::OnAxisChanged<2, A::MajorColor>>
+            ("ZMajorGridColor", 27, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_ZMinorGridColor, &S::OnAxisChanged<2, A::MinorColor>>
+            ("ZMinorGridColor", 28, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_ZMajorTicks, &S::OnAxisChanged<2, A::MajorTicks>>("ZMajorTicks", 29),
+        vell::DispMemberOf<C, P, &S::m_ZMinorTicks, &S::OnAxisChanged<2, A::MinorTicks>>("ZMinorTicks", 30),
+        vell::DispMemberOf<C, P, &S::m_ZScaleFormat, &S::OnAxisChanged<2, A::ScaleFormat>>("ZScaleFormat", 31),
+        vell::DispMemberOf<C, P, &S::m_ZDisplayMode, &S::OnAxisChanged<2, A::DisplayMode>>("ZDisplayMode", 32),
+        vell::DispMemberOf<C, P, &S::m_ZDecimalCount, &S::OnAxisChanged<2, A::DecimalCount>>("ZDecimalCount", 606),
+        vell::DispMemberOf<C, P, &S::m_BackgroundColor, &S::OnBackgroundColorChanged>("BackgroundColor", 3, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_bAutoHideLegend, &S::OnAutoHideLegendChanged>("AutoHideLegend", 5, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_bFastHideLegend, &S::OnFastHideLegendChanged>("FastHideLegend", 600, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::MoveDirection, &S::OnMoveDirectionChanged>("MoveDirection", 601, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_bChildInfoWindow, &S::OnChildInfoWindowChanged>("ChildInfoWindow", 6, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_bShowToolTips, &S::OnShowToolTipsChanged>("ShowToolTips", 7, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_InfoTextColor, &S::OnInfoTextColorChanged>("InfoTextColor", 36, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_InfoBackColor, &S::OnInfoBackColorChanged>("InfoBackColor", 37, VT_I4),
+        vell::DispMemberOf<C, P, &S::m_ShowPositionInfo, &S::OnShowInfoChanged<0x01>>("ShowPositionInfo", 38, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowMarkerInfo, &S::OnShowInfoChanged<0x02>>("ShowMarkerInfo", 39, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowTracerInfo, &S::OnShowInfoChanged<0x04>>("ShowTracerInfo", 40, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowDiffTracerInfo, &S::OnShowInfoChanged<0x08>>
+            ("ShowDiffTracerInfo", 41, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowRegionInfo, &S::OnShowInfoChanged<0x10>>("ShowRegionInfo", 42, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_ShowZoomInfo, &S::OnShowInfoChanged<0x20>>("ShowZoomInfo", 43, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_bInfoTransparent, &S::OnInfoTransparentChanged>("InfoTransparent", 44, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_bInfoVisible, &S::OnInfoVisibleChanged>("InfoVisible", 45, VT_BOOL),
+        vell::DispMemberOf<C, P, &S::m_XCamTranslation, &S::OnCamStepChanged<0>>("XCamTranslation", 46, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_YCamTranslation, &S::OnCamStepChanged<1>>("YCamTranslation", 47, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_ZCamTranslation, &S::OnCamStepChanged<2>>("ZCamTranslation", 48, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_XCamRotation, &S::OnCamStepChanged<3>>("XCamRotation", 49, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_YCamRotation, &S::OnCamStepChanged<4>>("YCamRotation", 50, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_ZCamRotation, &S::OnCamStepChanged<5>>("ZCamRotation", 51, VT_R8),
+        vell::DispMemberOf<C, P, &S::m_Quality3D, &S::OnQuality3DChanged>("Quality3D", 52, VT_I2),
         vell::DispProperty<C, &C::GetXLabel, &C::PutXLabel>("XLabel", dispidXLabel),
         vell::DispProperty<C, &C::GetYLabel, &C::PutYLabel>("YLabel", dispidYLabel),
         vell::DispProperty<C, &C::GetZLabel, &C::PutZLabel>("ZLabel", dispidZLabel),
@@ -291,18 +307,18 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
         vell::DispMethod<C, &C::SetAxisColor>("SetAxisColor", 81, VT_EMPTY, {VT_I4}),
         vell::DispMethod<C, &C::GetBackgroundColorValue>("GetBackColor", 85, VT_I4, {}),
         vell::DispMethod<C, &C::SetBackgroundColorValue>("SetBackColor", 86, VT_EMPTY, {VT_I4}),
-        vell::DispMethod<C, &C::GetTickmarks<0, S::MajorTicks>>("GetXNumMajorTickmarks", 89, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<0, S::MajorTicks>>("SetXNumMajorTickmarks", 90, VT_EMPTY, {VT_I2}),
-        vell::DispMethod<C, &C::GetTickmarks<1, S::MajorTicks>>("GetYNumMajorTickmarks", 91, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<1, S::MajorTicks>>("SetYNumMajorTickmarks", 92, VT_EMPTY, {VT_I2}),
-        vell::DispMethod<C, &C::GetTickmarks<2, S::MajorTicks>>("GetZNumMajorTickmarks", 93, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<2, S::MajorTicks>>("SetZNumMajorTickmarks", 94, VT_EMPTY, {VT_I2}),
-        vell::DispMethod<C, &C::GetTickmarks<0, S::MinorTicks>>("GetXNumMinorTickmarks", 95, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<0, S::MinorTicks>>("SetXNumMinorTickmarks", 96, VT_EMPTY, {VT_I2}),
-        vell::DispMethod<C, &C::GetTickmarks<1, S::MinorTicks>>("GetYNumMinorTickmarks", 97, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<1, S::MinorTicks>>("SetYNumMinorTickmarks", 98, VT_EMPTY, {VT_I2}),
-        vell::DispMethod<C, &C::GetTickmarks<2, S::MinorTicks>>("GetZNumMinorTickmarks", 99, VT_I2, {}),
-        vell::DispMethod<C, &C::SetTickmarks<2, S::MinorTicks>>("SetZNumMinorTickmarks", 100, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<0, A::MajorTicks>>("GetXNumMajorTickmarks", 89, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<0, A::MajorTicks>>("SetXNumMajorTickmarks", 90, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<1, A::MajorTicks>>("GetYNumMajorTickmarks", 91, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<1, A::MajorTicks>>("SetYNumMajorTickmarks", 92, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<2, A::MajorTicks>>("GetZNumMajorTickmarks", 93, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<2, A::MajorTicks>>("SetZNumMajorTickmarks", 94, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<0, A::MinorTicks>>("GetXNumMinorTickmarks", 95, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<0, A::MinorTicks>>("SetXNumMinorTickmarks", 96, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<1, A::MinorTicks>>("GetYNumMinorTickmarks", 97, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<1, A::MinorTicks>>("SetYNumMinorTickmarks", 98, VT_EMPTY, {VT_I2}),
+        vell::DispMethod<C, &C::GetTickmarks<2, A::MinorTicks>>("GetZNumMinorTickmarks", 99, VT_I2, {}),
+        vell::DispMethod<C, &C::SetTickmarks<2, A::MinorTicks>>("SetZNumMinorTickmarks", 100, VT_EMPTY, {VT_I2}),
         vell::DispMethod<C, &C::GetNumGridLines<0>>("GetNumXGridLines", 101, VT_I4, {}),
         vell::DispMethod<C, &C::SetNumGridLines<0>>("SetNumXGridLines", 102, VT_EMPTY, {VT_I4}),
         vell::DispMethod<C, &C::GetNumGridLines<1>>("GetNumYGridLines", 103, VT_I4, {}),
@@ -573,32 +589,32 @@ void CUI_TrivistaCtrl::CopyAxisScaleData(short axis, VARIANT* array)
 
 BSTR CUI_TrivistaCtrl::GetXLabel()
 {
-    return vell::AllocSysString(m_strAxisLabel[0]);
+    return vell::AllocSysString(m_Settings.m_strAxisLabel[0]);
 }
 
 BSTR CUI_TrivistaCtrl::GetYLabel()
 {
-    return vell::AllocSysString(m_strAxisLabel[1]);
+    return vell::AllocSysString(m_Settings.m_strAxisLabel[1]);
 }
 
 BSTR CUI_TrivistaCtrl::GetZLabel()
 {
-    return vell::AllocSysString(m_strAxisLabel[2]);
+    return vell::AllocSysString(m_Settings.m_strAxisLabel[2]);
 }
 
 void CUI_TrivistaCtrl::PutAxisLabel(int axis, LPCTSTR text)
 {
-    m_strAxisLabel[axis] = text;
+    m_Settings.m_strAxisLabel[axis] = text;
     {
         CRegistryKey key;
         if (key.Open(CString()))
-            key.SetString(kLabelValue[axis], m_strAxisLabel[axis]);
+            key.SetString(kLabelValue[axis], m_Settings.m_strAxisLabel[axis]);
     }
     RefreshAxis(kAxisName[axis]);
     if (!m_pCopyDataSet || !m_pCopyDataSet->DataObject())
         return;
     ITrivistaDataObject* object = m_pCopyDataSet->DataObject();
-    BSTR label = vell::AllocSysString(m_strAxisLabel[axis]);
+    BSTR label = vell::AllocSysString(m_Settings.m_strAxisLabel[axis]);
     const HRESULT hr = axis == 0 ? object->put_XLabel(label) : axis == 1 ? object->put_YLabel(label)
                                                                          : object->put_ZLabel(label);
     SysFreeString(label);

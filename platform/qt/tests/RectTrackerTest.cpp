@@ -6,6 +6,7 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/Wnd.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
@@ -501,6 +502,29 @@ TEST_F(RectTrackingTest, TheRubberBandRunsFromThePressAndIsNormalised)
         EXPECT_NE(during.pixel(40, 60), m_before.pixel(40, 60)) << row.name << ": the band shows while it is drawn";
         EXPECT_TRUE(BufferUnchanged()) << row.name;
     }
+}
+
+TEST_F(RectTrackingTest, ABandStartedFromAPostedCallTakesTheInputPostedAfterIt)
+{
+    // The press itself arrives as a posted event, as a scripted gesture delivers it: the loop starts
+    // while the move and the release posted after it wait in the same batch, and nothing else comes
+    // to wake it.
+    CRectTracker tracker;
+    BOOL tracked = FALSE;
+    bool ended = false;
+    QMetaObject::invokeMethod(
+        Widget(),
+        [&] {
+            tracked = tracker.TrackRubberBand(&m_host, CPoint(100, 100));
+            ended = true;
+        },
+        Qt::QueuedConnection);
+    PostMove(CPoint(150, 140));
+    PostRelease(CPoint(150, 140));
+
+    ASSERT_TRUE(vell::test::WaitUntil([&ended] { return ended; }));
+    EXPECT_TRUE(tracked);
+    EXPECT_EQ(tracker.m_rect, CRect(100, 100, 150, 140));
 }
 
 TEST_F(RectTrackingTest, ARubberBandWithoutSizeOrCancelledAnswersFalse)

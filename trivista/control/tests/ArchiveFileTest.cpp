@@ -204,10 +204,10 @@ protected:
         for (const auto& data : m_data)
             driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
         control->GetGraphObjectList()->SetActive(0);
-        control->m_BackgroundColor = RGB(10, 20, 30);
-        control->m_ZMajorTicks = 7;
-        control->m_bAutoHideLegend = TRUE;
-        control->m_XCamRotation = 0.5;
+        control->Settings().m_BackgroundColor = RGB(10, 20, 30);
+        control->Settings().m_ZMajorTicks = 7;
+        control->Settings().m_bAutoHideLegend = TRUE;
+        control->Settings().m_XCamRotation = 0.5;
         driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
         driver.InvokeHelper(525, DISPATCH_METHOD, -2.0);
 
@@ -227,7 +227,7 @@ protected:
         windows.infoWindow = TRUE;
         windows.legend = TRUE;
         windows.navigator = TRUE;
-        control->RestoreWindowSet(&windows);
+        control->Commands().RestoreWindowSet(&windows);
         // Laid out as a loaded control is, so that the docked info window stands in its column.
         control->SetViewMode(0, 0, 0);
         return control;
@@ -290,11 +290,12 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
     ASSERT_NE(control, nullptr);
     vell::DispatchDriver driver(Dispatch(control), false);
     // Every field a value of its own, where a member can be set.
-    control->m_BackgroundColor = 0x010203;
-    control->m_strGraphEngine = "Fake";
-    control->m_bAutoHideLegend = FALSE;
-    control->m_bChildInfoWindow = TRUE;
-    control->m_bShowToolTips = FALSE;
+    CUI_TrivistaSettings& settings = control->Settings();
+    settings.m_BackgroundColor = 0x010203;
+    settings.m_strGraphEngine = "Fake";
+    settings.m_bAutoHideLegend = FALSE;
+    settings.m_bChildInfoWindow = TRUE;
+    settings.m_bShowToolTips = FALSE;
     control->PutXLabel("Time");
     control->PutYLabel("Depth");
     control->PutZLabel("Level");
@@ -304,15 +305,15 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
         COLORREF* colours[3];
         short* shorts[4];
     } axes[3] = {
-        {&control->m_ShowXMajorGrid, &control->m_ShowXMinorGrid,
-         {&control->m_XAxisColor, &control->m_XMajorGridColor, &control->m_XMinorGridColor},
-         {&control->m_XMajorTicks, &control->m_XMinorTicks, &control->m_XScaleFormat, &control->m_XDisplayMode}},
-        {&control->m_ShowYMajorGrid, &control->m_ShowYMinorGrid,
-         {&control->m_YAxisColor, &control->m_YMajorGridColor, &control->m_YMinorGridColor},
-         {&control->m_YMajorTicks, &control->m_YMinorTicks, &control->m_YScaleFormat, &control->m_YDisplayMode}},
-        {&control->m_ShowZMajorGrid, &control->m_ShowZMinorGrid,
-         {&control->m_ZAxisColor, &control->m_ZMajorGridColor, &control->m_ZMinorGridColor},
-         {&control->m_ZMajorTicks, &control->m_ZMinorTicks, &control->m_ZScaleFormat, &control->m_ZDisplayMode}},
+        {&settings.m_ShowXMajorGrid, &settings.m_ShowXMinorGrid,
+         {&settings.m_XAxisColor, &settings.m_XMajorGridColor, &settings.m_XMinorGridColor},
+         {&settings.m_XMajorTicks, &settings.m_XMinorTicks, &settings.m_XScaleFormat, &settings.m_XDisplayMode}},
+        {&settings.m_ShowYMajorGrid, &settings.m_ShowYMinorGrid,
+         {&settings.m_YAxisColor, &settings.m_YMajorGridColor, &settings.m_YMinorGridColor},
+         {&settings.m_YMajorTicks, &settings.m_YMinorTicks, &settings.m_YScaleFormat, &settings.m_YDisplayMode}},
+        {&settings.m_ShowZMajorGrid, &settings.m_ShowZMinorGrid,
+         {&settings.m_ZAxisColor, &settings.m_ZMajorGridColor, &settings.m_ZMinorGridColor},
+         {&settings.m_ZMajorTicks, &settings.m_ZMinorTicks, &settings.m_ZScaleFormat, &settings.m_ZDisplayMode}},
     };
     for (int a = 0; a < 3; ++a) {
         *axes[a].major = TRUE;
@@ -322,31 +323,31 @@ TEST_F(ArchiveFileTest, AKnownControlWritesItsRecordByteForByte)
         for (int s = 0; s < 4; ++s)
             *axes[a].shorts[s] = static_cast<short>(10 * (a + 1) + s);
     }
-    control->m_InfoTextColor = 0xAA;
-    control->m_InfoBackColor = 0xBB;
-    control->m_ShowDiffTracerInfo = TRUE;
-    control->m_ShowRegionInfo = FALSE;
-    control->m_ShowTracerInfo = TRUE;
-    control->m_ShowMarkerInfo = FALSE;
-    control->m_ShowZoomInfo = TRUE;
-    control->m_bInfoTransparent = FALSE;
-    control->m_bInfoVisible = TRUE;
-    control->m_ShowPositionInfo = FALSE;
-    control->m_XCamTranslation = 1.5;
-    control->m_YCamTranslation = 2.5;
-    control->m_ZCamTranslation = 3.5;
-    control->m_XCamRotation = 0.25;
-    control->m_YCamRotation = 0.5;
-    control->m_ZCamRotation = 0.75;
-    control->m_Quality3D = 1;
-    control->m_bFastHideLegend = TRUE;
-    control->MoveDirection = 6;
+    settings.m_InfoTextColor = 0xAA;
+    settings.m_InfoBackColor = 0xBB;
+    settings.m_ShowDiffTracerInfo = TRUE;
+    settings.m_ShowRegionInfo = FALSE;
+    settings.m_ShowTracerInfo = TRUE;
+    settings.m_ShowMarkerInfo = FALSE;
+    settings.m_ShowZoomInfo = TRUE;
+    settings.m_bInfoTransparent = FALSE;
+    settings.m_bInfoVisible = TRUE;
+    settings.m_ShowPositionInfo = FALSE;
+    settings.m_XCamTranslation = 1.5;
+    settings.m_YCamTranslation = 2.5;
+    settings.m_ZCamTranslation = 3.5;
+    settings.m_XCamRotation = 0.25;
+    settings.m_YCamRotation = 0.5;
+    settings.m_ZCamRotation = 0.75;
+    settings.m_Quality3D = 1;
+    settings.m_bFastHideLegend = TRUE;
+    settings.MoveDirection = 6;
     control->Legend().SetAutoHide(FALSE, FALSE);
     CUI_WindowSet windows;
     windows.title = TRUE;
     windows.infoWindow = TRUE;
     windows.legend = TRUE;
-    control->RestoreWindowSet(&windows);
+    control->Commands().RestoreWindowSet(&windows);
     driver.InvokeHelper(515, DISPATCH_METHOD, 4.5);
 
     ASSERT_TRUE(Save(control, Path("known.3do")));
@@ -414,8 +415,8 @@ TEST_F(ArchiveFileTest, AGraphComesBackWholeInANewControl)
     EXPECT_EQ(sets->GetAt(0)->GetName(), "Plane");
     EXPECT_EQ(sets->GetAt(1)->m_nX, 6);
     EXPECT_EQ(copy->Legend().Rows(), (std::vector<CGD_GraphObject*>{sets->GetAt(0), sets->GetAt(1)}));
-    EXPECT_EQ(copy->m_BackgroundColor, RGB(10, 20, 30));
-    EXPECT_EQ(copy->m_ZMajorTicks, 7);
+    EXPECT_EQ(copy->Settings().m_BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(copy->Settings().m_ZMajorTicks, 7);
     EXPECT_FALSE(CWnd::FromHandle(copy->GetHintTextHwnd())->IsWindowVisible());
     EXPECT_TRUE(CWnd::FromHandle(copy->GetPositionTextHwnd())->IsWindowVisible());
     EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
@@ -527,7 +528,7 @@ TEST_F(ArchiveFileTest, AFileWrittenBeforeLabelsKeptTheirSettingsGivesDefaultLab
     EXPECT_EQ(label->GetName(), defaults.m_strName);
     EXPECT_EQ((std::vector<double>{label->GetX(), label->GetY(), label->GetZ()}), (std::vector<double>{0.0, 0.0, 0.0}));
     EXPECT_FALSE(label->m_bPlaced);
-    EXPECT_EQ(copy->m_BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(copy->Settings().m_BackgroundColor, RGB(10, 20, 30));
     EXPECT_DOUBLE_EQ(copy->GetCamXPosition(), 4.5);
 }
 

@@ -53,7 +53,7 @@ protected:
         // Without a window of its own the info window counts as its setting says, which no window
         // command changes: it is left out.
         if (!control->InfoWnd().GetSafeHwnd()) {
-            control->m_bInfoVisible = FALSE;
+            control->Settings().m_bInfoVisible = FALSE;
             settable = kAll & ~CUI_WindowSet::kInfoWindow;
         }
     }
@@ -194,7 +194,7 @@ TEST_F(CommandsTest, MaximizeHidesEveryWindowAndASecondMaximizeBringsThemBack)
 {
     // No window command before: the first maximize still knows what to bring back.
     SetWindowsVisible(kAll);
-    ASSERT_EQ(control->OwnWindowSet(), nullptr);
+    ASSERT_EQ(control->Commands().OwnWindowSet(), nullptr);
     EXPECT_EQ(MaximizeAnsweringHint(), "Corvanta Trivista Control");
     EXPECT_EQ(ShownWindows(), 0);
     EXPECT_EQ(MenuStates()[ID_VIEW_MAXIMIZE], static_cast<UINT>(MF_CHECKED));
@@ -237,8 +237,8 @@ TEST_F(CommandsTest, ViewCommandsSwitchTheirWindowAndTheirCheckMarksFollow)
     Command(ID_TOOL_INFO);
     EXPECT_EQ(ShownWindows(), settable & ~(CUI_WindowSet::kTitle | CUI_WindowSet::kInfoBar | CUI_WindowSet::kInfoWindow));
     EXPECT_EQ(StoredDWord("", "Visible"), infoChecked ? 0u : 1u);
-    ASSERT_NE(control->OwnWindowSet(), nullptr);
-    EXPECT_EQ(control->OwnWindowSet()->Mask() & settable, ShownWindows());
+    ASSERT_NE(control->Commands().OwnWindowSet(), nullptr);
+    EXPECT_EQ(control->Commands().OwnWindowSet()->Mask() & settable, ShownWindows());
     states = MenuStates();
     for (const UINT id : {ID_VIEW_TITLE, ID_VIEW_STATUSBAR})
         EXPECT_EQ(states[id], 0u) << id;
@@ -408,11 +408,11 @@ TEST_F(CommandsTest, MovingAStripButtonIsRememberedInTheRegistryAndUsedAtTheNext
     control->SendMessage(WM_TOOLSCTRL_MOVED, kLegendStripId, 0);
     EXPECT_EQ(StoredDWord("", "LegendControlLeft"), 200u);
     EXPECT_EQ(StoredDWord("", "LegendControlTop"), 0u);
-    EXPECT_EQ(control->LegendStripPos().x, 200);
+    EXPECT_EQ(control->Settings().m_ptLegendStrip.x, 200);
 
     CUI_TrivistaCtrl* second = Embed();
     ASSERT_NE(second, nullptr);
-    EXPECT_EQ(second->LegendStripPos().x, 200);
+    EXPECT_EQ(second->Settings().m_ptLegendStrip.x, 200);
     CRect rect;
     second->LegendStrip().GetWindowRect(&rect);
     second->ScreenToClient(&rect);

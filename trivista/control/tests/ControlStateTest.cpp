@@ -122,8 +122,8 @@ protected:
         vell::DispatchDriver driver(Dispatch(control), false);
         m_data.push_back(DataObject("Plane", 8));
         driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(m_data.back().get()));
-        control->m_BackgroundColor = RGB(10, 20, 30);
-        control->m_ZMajorTicks = 7;
+        control->Settings().m_BackgroundColor = RGB(10, 20, 30);
+        control->Settings().m_ZMajorTicks = 7;
         control->ApplyPalette(3);
         auto* label = new CGD_Label;
         label->SetPosition(0.3, 0.4, 0.5);
@@ -217,8 +217,8 @@ TEST_F(ControlStateTest, TheRegistryStateKeepsItsLengthAndComesBackWhileTheDataS
 
     // Everything the state holds: saved again, the reader writes the same bytes.
     EXPECT_EQ(StateOf(reader, "Software\\Test\\After"), *state);
-    EXPECT_EQ(reader->m_BackgroundColor, RGB(10, 20, 30));
-    EXPECT_EQ(reader->m_ZMajorTicks, 7);
+    EXPECT_EQ(reader->Settings().m_BackgroundColor, RGB(10, 20, 30));
+    EXPECT_EQ(reader->Settings().m_ZMajorTicks, 7);
     EXPECT_NE(reader->GetObjectManager()->FindObject("CGD_Marker"), nullptr);
     EXPECT_NE(reader->GetObjectManager()->FindObject("CGD_Label"), nullptr);
     EXPECT_EQ(vell::DispatchDriver(Dispatch(reader), false).GetProperty<long>(kWindowsVisible)

@@ -56,7 +56,7 @@ LOGFONT StoredFont()
     CRegistryKey key;
     key.Open(CString());
     LOGFONT font{};
-    EXPECT_TRUE(CUI_TrivistaCtrl::ReadStoredInfoFont(key, font));
+    EXPECT_TRUE(CUI_TrivistaSettings::ReadStoredInfoFont(key, font));
     return font;
 }
 
@@ -128,7 +128,7 @@ TEST(InfoFontTextTest, FaceSizeWeightAndEffects)
     const std::vector<Case> cases = {
         {"bold italic", Font("Times New Roman", -16, 700, true), 12, "Times New Roman, 12, Bold, Italic"},
         {"unnamed weight", Font("Arial", -13, 450), 10, "Arial, 10, "},
-        {"default", CUI_TrivistaCtrl::DefaultInfoFont(), 8, "Arial, 8, Normal"},
+        {"default", CUI_TrivistaSettings::DefaultInfoFont(), 8, "Arial, 8, Normal"},
         {"every effect", Font("Courier New", -13, 100, true, true, true), 10, "Courier New, 10, Thin, Italic, Underline, StrikeOut"},
         {"underline alone", Font("Arial", -13, 900, false, true), 10, "Arial, 10, Heavy, Underline"},
     };
@@ -150,7 +150,7 @@ TEST_F(PagesTest, InfoPageOpensOnTheStoredFontOrTheDefault)
         CString shown;
         page.GetDlgItemText(CUID_InfoPropPage::IDC_FONT_TEXT, shown);
         EXPECT_EQ(shown, "Arial, 8, Normal");
-        EXPECT_TRUE(SameFont(page.m_LogFont, CUI_TrivistaCtrl::DefaultInfoFont()));
+        EXPECT_TRUE(SameFont(page.m_LogFont, CUI_TrivistaSettings::DefaultInfoFont()));
         m_sheet->DestroyWindow();
     }
     StoreFont(Font("Verdana", -20, 600, false, false, true));
@@ -178,7 +178,7 @@ TEST_F(PagesTest, ChosenFontIsStoredAtOnceAndTakesTheDialogsColour)
     CRegistryKey key;
     key.Open(CString());
     LOGFONT none{};
-    EXPECT_FALSE(CUI_TrivistaCtrl::ReadStoredInfoFont(key, none));
+    EXPECT_FALSE(CUI_TrivistaSettings::ReadStoredInfoFont(key, none));
     key.Close();
 
     const LOGFONT chosen = Font("Times New Roman", -16, 700, true);
@@ -186,7 +186,7 @@ TEST_F(PagesTest, ChosenFontIsStoredAtOnceAndTakesTheDialogsColour)
     Click(page, CUID_InfoPropPage::IDC_CHANGE_FONT);
     ASSERT_EQ(dialogs.FontRequests().size(), 2u);
     EXPECT_EQ(dialogs.FontRequests()[1].color, RGB(10, 20, 30));
-    EXPECT_TRUE(SameFont(dialogs.FontRequests()[1].font, CUI_TrivistaCtrl::DefaultInfoFont()));
+    EXPECT_TRUE(SameFont(dialogs.FontRequests()[1].font, CUI_TrivistaSettings::DefaultInfoFont()));
     EXPECT_TRUE(dialogs.FontRequests()[1].flags & CF_EFFECTS);
 
     CString shown;
@@ -219,7 +219,7 @@ TEST_F(PagesTest, InfoDefaultIsBlackOnButtonFaceInArialEight)
     EXPECT_EQ(shown, "Arial, 8, Normal");
     EXPECT_TRUE(page.IsModified());
     // The font shown is the font stored: the info window reads the record, not the text.
-    EXPECT_TRUE(SameFont(StoredFont(), CUI_TrivistaCtrl::DefaultInfoFont()));
+    EXPECT_TRUE(SameFont(StoredFont(), CUI_TrivistaSettings::DefaultInfoFont()));
 }
 
 TEST_F(PagesTest, InfoSwatchNotificationsTakeTheirColour)

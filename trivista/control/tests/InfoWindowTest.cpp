@@ -277,7 +277,7 @@ TEST_F(InfoWindowTest, WithoutChildInfoWindowTheControlOwnsAToolWindow)
     // Made 100 x 500, then placed where the settings keep it.
     CRect rect;
     info.GetWindowRect(&rect);
-    EXPECT_EQ(rect.Size(), CRect(control->InfoWindowRect()).Size());
+    EXPECT_EQ(rect.Size(), CRect(control->Settings().m_rcInfoWnd).Size());
     QWidget* widget = info.GetWidget();
     ASSERT_NE(widget, nullptr);
     EXPECT_TRUE(widget->isWindow());

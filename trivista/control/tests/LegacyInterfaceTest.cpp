@@ -108,9 +108,10 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
         // Major and minor count: the members, the registry values and the axis object.
         const auto ticks = [control](int axis) {
             return [control, axis] {
-                const short* members[3][2] = {{&control->m_XMajorTicks, &control->m_XMinorTicks},
-                                              {&control->m_YMajorTicks, &control->m_YMinorTicks},
-                                              {&control->m_ZMajorTicks, &control->m_ZMinorTicks}};
+                const CUI_TrivistaSettings& settings = control->Settings();
+                const short* members[3][2] = {{&settings.m_XMajorTicks, &settings.m_XMinorTicks},
+                                              {&settings.m_YMajorTicks, &settings.m_YMinorTicks},
+                                              {&settings.m_ZMajorTicks, &settings.m_ZMinorTicks}};
                 const std::string letter[3] = {"X", "Y", "Z"};
                 const auto stored = [&](const char* what) {
                     return std::to_string(StoredDWord("", (letter[axis] + "-Axis Number " + what + " Ticks").c_str()));
@@ -122,8 +123,9 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
             };
         };
         const auto axisColours = [control] {
-            return std::to_string(control->m_XAxisColor) + " " + std::to_string(control->m_YAxisColor) + " "
-                   + std::to_string(control->m_ZAxisColor) + " registry "
+            const CUI_TrivistaSettings& settings = control->Settings();
+            return std::to_string(settings.m_XAxisColor) + " " + std::to_string(settings.m_YAxisColor) + " "
+                   + std::to_string(settings.m_ZAxisColor) + " registry "
                    + std::to_string(StoredDWord("", "X-Axis Number color")) + " "
                    + std::to_string(StoredDWord("", "Y-Axis Number color")) + " "
                    + std::to_string(StoredDWord("", "Z-Axis Number color"));

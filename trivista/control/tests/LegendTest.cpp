@@ -335,7 +335,7 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
     CUI_TrivistaCtrl* control = ControlWithSets({"Field", "Sea"});
     ASSERT_NE(control, nullptr);
     CUIW_LegendWindow& legend = control->Legend();
-    control->m_bAutoHideLegend = FALSE;
+    control->Settings().m_bAutoHideLegend = FALSE;
     legend.SetAutoHide(FALSE, FALSE);
     legend.MoveWindow(20, 40, 170, 160, TRUE);
     legend.SetVisible(TRUE);
@@ -373,7 +373,7 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
     EXPECT_EQ(placed(), CRect(50, 65, 220, 225));
     EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top"), stored("Width"), stored("Height")}),
               (std::vector<int>{50, 65, 170, 160}));
-    EXPECT_EQ(CRect(control->LegendRect()), CRect(50, 65, 220, 225));
+    EXPECT_EQ(CRect(control->Settings().m_rcLegend), CRect(50, 65, 220, 225));
 
     // Sized by its bottom-right corner: the place stays, the rows follow.
     const QPoint corner(widget->width() - 2, widget->height() - 2);

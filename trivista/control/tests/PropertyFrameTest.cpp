@@ -291,8 +291,8 @@ TEST_F(GeneralPageTest, AnUnknownEngineNameShowsTheFirstEngineAndApplyLeavesTheE
 TEST_F(GeneralPageTest, ThePageShowsThePropertiesAndTheRegisteredEngineName)
 {
     UseEngine(RegisteredEngines().back());
-    control->m_bAutoHideLegend = TRUE;
-    control->m_bChildInfoWindow = FALSE;
+    control->Settings().m_bAutoHideLegend = TRUE;
+    control->Settings().m_bChildInfoWindow = FALSE;
     OnGeneralPage([&](vell::PropertyFrame&, CUID_TrivistaPropPage& page) {
         CString selected;
         page.GetDlgItemText(CUID_TrivistaPropPage::IDC_ENGINE, selected);
@@ -311,7 +311,7 @@ TEST_F(GeneralPageTest, ThePageShowsThePropertiesAndTheRegisteredEngineName)
 
 TEST_F(GeneralPageTest, DontAnimateGreysTheAnimationLabelAndList)
 {
-    control->m_bFastHideLegend = FALSE;
+    control->Settings().m_bFastHideLegend = FALSE;
     OnGeneralPage([&](vell::PropertyFrame&, CUID_TrivistaPropPage& page) {
         CWnd* list = page.GetDlgItem(CUID_TrivistaPropPage::IDC_ANIMATION);
         CWnd* label = page.GetDlgItem(CUID_TrivistaPropPage::IDC_DONT_ANIMATE)->GetWindow(GW_HWNDNEXT);
@@ -326,7 +326,7 @@ TEST_F(GeneralPageTest, DontAnimateGreysTheAnimationLabelAndList)
         EXPECT_TRUE(list->IsWindowEnabled());
         EXPECT_TRUE(label->IsWindowEnabled());
     });
-    control->m_bFastHideLegend = TRUE;
+    control->Settings().m_bFastHideLegend = TRUE;
     OnGeneralPage([&](vell::PropertyFrame&, CUID_TrivistaPropPage& page) {
         EXPECT_FALSE(page.GetDlgItem(CUID_TrivistaPropPage::IDC_ANIMATION)->IsWindowEnabled());
     });
@@ -351,7 +351,7 @@ TEST_F(GeneralPageTest, APickedBackgroundColourMarksThePageAndApplyWritesIt)
 
 TEST_F(GeneralPageTest, PickingAnAnimationWritesOnlyTheMoveDirection)
 {
-    control->m_bFastHideLegend = FALSE;
+    control->Settings().m_bFastHideLegend = FALSE;
     const LONG direction = Property<LONG>("MoveDirection");
     ASSERT_LT(direction, 7);
     const CString engine = EngineProperty();
@@ -377,8 +377,9 @@ TEST_F(GeneralPageTest, PickingAnAnimationWritesOnlyTheMoveDirection)
 
 TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
 {
-    control->m_XCamTranslation = 0.2;
-    control->m_Quality3D = 0;
+    CUI_TrivistaSettings& settings = control->Settings();
+    settings.m_XCamTranslation = 0.2;
+    settings.m_Quality3D = 0;
     const bool shown = WithFrame([this] { control->ShowPropertyFrame(control, 46); }, [&](vell::PropertyFrame& frame) {
         auto* page = dynamic_cast<CUID_3DPropPage*>(frame.GetPage(0));
         ASSERT_NE(page, nullptr);
@@ -393,7 +394,7 @@ TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
             frame.PressButton(PSBTN_OK);
             ASSERT_EQ(m_boxes.Requests().size(), before + 1) << refused;
             EXPECT_TRUE(frame.IsWindowVisible()) << refused;
-            EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2) << refused;
+            EXPECT_DOUBLE_EQ(settings.m_XCamTranslation, 0.2) << refused;
         }
         EXPECT_STREQ(m_boxes.Requests()[0].text, "Please enter a number between -1 and 1.");
         vell::test::Type(*page, CUID_3DPropPage::IDC_XTRANSLATION, "-0.75");
@@ -401,8 +402,8 @@ TEST_F(PropertyFrameTest, ThreeDViewStepsOutsideMinusOneToOneAreRefused)
         frame.PressButton(PSBTN_OK);
     });
     EXPECT_TRUE(shown);
-    EXPECT_DOUBLE_EQ(control->m_XCamTranslation, -0.75);
-    EXPECT_EQ(control->m_Quality3D, 1);
+    EXPECT_DOUBLE_EQ(settings.m_XCamTranslation, -0.75);
+    EXPECT_EQ(settings.m_Quality3D, 1);
 }
 
 // ---- the page servers ----------------------------------------------------------------------

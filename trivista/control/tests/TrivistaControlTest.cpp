@@ -1073,19 +1073,20 @@ TEST_F(TrivistaControlTest, AFirstStartLeavesEverySettingWithItsDefault)
     ASSERT_TRUE(font.present);
     EXPECT_EQ(font.type, static_cast<DWORD>(REG_BINARY));
     ASSERT_EQ(font.bytes.size(), sizeof(LOGFONT));
-    const LOGFONT expected = CUI_TrivistaCtrl::DefaultInfoFont();
+    const LOGFONT expected = CUI_TrivistaSettings::DefaultInfoFont();
     EXPECT_EQ(std::memcmp(font.bytes.data(), &expected, sizeof(LOGFONT)), 0);
     EXPECT_FALSE(Stored("", "GraphEngine").present);
     EXPECT_FALSE(Stored("", "Visible").present);
 
     // The members took the defaults this start: the camera steps of the table, not the written texts.
-    EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2);
-    EXPECT_DOUBLE_EQ(control->m_ZCamRotation, 0.1);
-    EXPECT_EQ(control->m_XMinorTicks, 5);
-    EXPECT_EQ(control->m_XDecimalCount, 10);
-    EXPECT_FALSE(control->m_bInfoVisible);
-    EXPECT_TRUE(control->m_bInfoDocked);
-    EXPECT_EQ(control->MoveDirection, 2);
+    CUI_TrivistaSettings& settings = control->Settings();
+    EXPECT_DOUBLE_EQ(settings.m_XCamTranslation, 0.2);
+    EXPECT_DOUBLE_EQ(settings.m_ZCamRotation, 0.1);
+    EXPECT_EQ(settings.m_XMinorTicks, 5);
+    EXPECT_EQ(settings.m_XDecimalCount, 10);
+    EXPECT_FALSE(settings.m_bInfoVisible);
+    EXPECT_TRUE(settings.m_bInfoDocked);
+    EXPECT_EQ(settings.MoveDirection, 2);
 }
 
 TEST_F(TrivistaControlTest, StoredSettingsAreTakenAndBrokenOnesReadAsMissing)
@@ -1110,32 +1111,33 @@ TEST_F(TrivistaControlTest, StoredSettingsAreTakenAndBrokenOnesReadAsMissing)
     {
         CRegistryKey key;
         key.Open(CString());
-        LOGFONT font = CUI_TrivistaCtrl::DefaultInfoFont();
+        LOGFONT font = CUI_TrivistaSettings::DefaultInfoFont();
         std::strcpy(font.lfFaceName, "Courier");
         key.SetBinary("Font", &font, sizeof(font) - 1);
     }
 
     CUI_TrivistaCtrl* control = Embed();
     ASSERT_NE(control, nullptr);
-    EXPECT_TRUE(control->m_bShowToolTips);
+    CUI_TrivistaSettings& settings = control->Settings();
+    EXPECT_TRUE(settings.m_bShowToolTips);
     EXPECT_EQ(StoredDWord("", "Show ToolTips"), 1u);
-    EXPECT_EQ(control->m_XMinorTicks, 5);
+    EXPECT_EQ(settings.m_XMinorTicks, 5);
     EXPECT_EQ(StoredDWord("", "X-Axis Number Minor Ticks"), 5u);
-    EXPECT_EQ(control->m_YMajorTicks, 7);
-    EXPECT_EQ(control->m_Quality3D, 0);
+    EXPECT_EQ(settings.m_YMajorTicks, 7);
+    EXPECT_EQ(settings.m_Quality3D, 0);
     EXPECT_EQ(StoredDWord("3DView", "Quality"), 0u);
-    EXPECT_DOUBLE_EQ(control->m_XCamTranslation, 0.2);
+    EXPECT_DOUBLE_EQ(settings.m_XCamTranslation, 0.2);
     EXPECT_EQ(RootValue("X-Translation", "3DView"), "0.3");
-    EXPECT_DOUBLE_EQ(control->m_YCamTranslation, 0.75);
-    EXPECT_DOUBLE_EQ(control->m_ZCamTranslation, 0.0);
-    const RECT legend = control->LegendRect();
+    EXPECT_DOUBLE_EQ(settings.m_YCamTranslation, 0.75);
+    EXPECT_DOUBLE_EQ(settings.m_ZCamTranslation, 0.0);
+    const RECT legend = settings.m_rcLegend;
     EXPECT_EQ(CRect(legend), CRect(20, 10, 170, 310));
     // Without auto-hide a legend with no stored visibility shows, and that is kept.
-    EXPECT_TRUE(control->IsLegendVisible());
+    EXPECT_TRUE(settings.m_bLegendVisible);
     EXPECT_EQ(StoredDWord("Legend", "Visible"), 1u);
     // A long label is kept instead of being replaced by "Z".
     EXPECT_EQ(RootValue("Z-Axis Label"), longLabel);
-    EXPECT_STREQ(control->InfoLogFont().lfFaceName, "Arial");
+    EXPECT_STREQ(settings.m_InfoFont.lfFaceName, "Arial");
     EXPECT_EQ(Stored("", "Font").bytes.size(), sizeof(LOGFONT));
     ASSERT_NE(control->GetInfoWindow(), nullptr);
     EXPECT_EQ(control->GetInfoWindow()->m_TextColor, 0xFEFEFEu);
@@ -1156,7 +1158,7 @@ TEST_F(TrivistaControlTest, InfoWindowSettingsMaskBlackTextFaceWithoutEndAndOffS
     {
         CRegistryKey key;
         key.Open(CString());
-        LOGFONT font = CUI_TrivistaCtrl::DefaultInfoFont();
+        LOGFONT font = CUI_TrivistaSettings::DefaultInfoFont();
         std::memset(font.lfFaceName, 'A', sizeof(font.lfFaceName));
         key.SetBinary("Font", &font, sizeof(font));
     }
@@ -1166,17 +1168,18 @@ TEST_F(TrivistaControlTest, InfoWindowSettingsMaskBlackTextFaceWithoutEndAndOffS
     ASSERT_NE(info, nullptr);
     EXPECT_EQ(info->m_TextColor, 1u);
     EXPECT_EQ(info->m_ShowMask, 0x1u | 0x4u | 0x8u | 0x10u);
-    EXPECT_TRUE(control->m_bInfoVisible);
-    EXPECT_STREQ(control->InfoLogFont().lfFaceName, "Arial");
+    CUI_TrivistaSettings& settings = control->Settings();
+    EXPECT_TRUE(settings.m_bInfoVisible);
+    EXPECT_STREQ(settings.m_InfoFont.lfFaceName, "Arial");
 
     const int screenWidth = vell::DesktopDeviceCaps(HORZRES);
     const int screenHeight = vell::DesktopDeviceCaps(VERTRES);
-    const CRect infoRect(control->InfoWindowRect());
+    const CRect infoRect(settings.m_rcInfoWnd);
     EXPECT_EQ(infoRect.Size(), CSize(200, 100));
     EXPECT_EQ(infoRect.right, screenWidth);
     EXPECT_EQ(infoRect.bottom, screenHeight);
-    EXPECT_EQ(control->LegendRect().left, 0);
-    EXPECT_EQ(CRect(control->LegendRect()).Width(), 200);
+    EXPECT_EQ(settings.m_rcLegend.left, 0);
+    EXPECT_EQ(CRect(settings.m_rcLegend).Width(), 200);
 }
 
 // ---- layout, visible ranges ------------------------------------------------------------------
@@ -1247,8 +1250,8 @@ TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWin
         hint->ShowWindow(c.stripsShown ? SW_SHOW : SW_HIDE);
         info.MoveWindow(0, 0, 180, 100);
         info.ShowWindow(c.infoShown ? SW_SHOW : SW_HIDE);
-        control->m_bInfoVisible = c.infoShown;
-        control->m_bInfoDocked = c.docked;
+        control->Settings().m_bInfoVisible = c.infoShown;
+        control->Settings().m_bInfoDocked = c.docked;
         info.SetTransparent(c.transparent);
         control->SetViewMode(0, 0, 2);
         EXPECT_EQ(ClientRectOf(control->View3D(), *control), c.view);
@@ -1267,7 +1270,7 @@ TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWin
     // A narrowing client pushes a button into its slot: the one further right (the legend button)
     // takes the outer slot, the other the inner one, each only once it no longer fits.
     info.ShowWindow(SW_HIDE);
-    control->m_bInfoVisible = FALSE;
+    control->Settings().m_bInfoVisible = FALSE;
     control->SetViewMode(60, 400, 2);
     EXPECT_EQ(ClientRectOf(*menu, *control), CRect(5, 0, 30, 25));
     EXPECT_EQ(ClientRectOf(*legendButton, *control), CRect(35, 0, 60, 25));

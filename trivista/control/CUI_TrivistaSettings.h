@@ -1,0 +1,144 @@
+// The 3D graph control's settings: the member properties a container reads and writes through the
+// control's dispatch table, the axis labels, and the places of the legend, the strips and the info
+// window. They are the current user's registry values, shared by every later control: read while a
+// control is made (the info window's once its window exists), and written by the change handler that
+// runs after each put, which then applies the value to the control.
+#pragma once
+
+#include "platform/base/CString.h"
+#include "platform/base/Geometry.h"
+#include "platform/gdi/GdiTypes.h"
+
+namespace trivista {
+
+class CRegistryKey;
+class CUI_TrivistaCtrl;
+
+class CUI_TrivistaSettings {
+public:
+    explicit CUI_TrivistaSettings(CUI_TrivistaCtrl& control);
+    CUI_TrivistaSettings(const CUI_TrivistaSettings&) = delete;
+    CUI_TrivistaSettings& operator=(const CUI_TrivistaSettings&) = delete;
+
+    // The registry settings: the control's read while it is made, and the info window's once its
+    // window exists, which it then shows as they say. A missing value is written with its default.
+    void Load();
+    void LoadInfoWindow();
+    static LOGFONT DefaultInfoFont();
+    // The root key's "Font" record; FALSE for a missing record or one we did not write.
+    static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
+    // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
+    static void ClampToScreen(RECT& rect);
+
+    // ---- change handlers: each writes its registry value, then applies it to the control ----
+    enum class AxisSetting {
+        MajorGrid,
+        MinorGrid,
+        NumberColor,
+        MajorColor,
+        MinorColor,
+        MajorTicks,
+        MinorTicks,
+        ScaleFormat,
+        DisplayMode,
+        DecimalCount,
+    };
+    // Axis 0 is X, 1 Y, 2 Z.
+    template <int Axis, AxisSetting Setting>
+    void OnAxisChanged() { AxisChanged(Axis, Setting); }
+    void AxisChanged(int axis, AxisSetting setting);
+    void OnBackgroundColorChanged();
+    void OnAutoHideLegendChanged();
+    void OnFastHideLegendChanged();
+    void OnMoveDirectionChanged();
+    void OnChildInfoWindowChanged();
+    void OnShowToolTipsChanged();
+    void OnInfoTextColorChanged();
+    void OnInfoBackColorChanged();
+    // `Bit` is the info window's section type the flag shows or hides.
+    template <UINT Bit>
+    void OnShowInfoChanged() { ShowInfoChanged(Bit); }
+    void ShowInfoChanged(UINT bit);
+    void OnInfoTransparentChanged();
+    void OnInfoVisibleChanged();
+    void OnInfoDockedChanged();
+    // `Step` counts the camera step properties in dispatch order: X, Y, Z translation, then X, Y, Z rotation.
+    template <int Step>
+    void OnCamStepChanged() { CamStepChanged(Step); }
+    void CamStepChanged(int step);
+    void OnQuality3DChanged();
+
+    // Member properties: a put stores the value here, then runs the property's change handler.
+    CString m_strGraphEngine;
+    COLORREF m_BackgroundColor = RGB(255, 255, 255);
+    short m_ZDisplayMode = 0;
+    BOOL m_bAutoHideLegend = FALSE;
+    BOOL m_bFastHideLegend = FALSE;
+    BOOL m_bChildInfoWindow = FALSE;
+    BOOL m_bShowToolTips = TRUE;
+    BOOL m_bInfoTransparent = FALSE;
+    BOOL m_bInfoVisible = TRUE;
+    BOOL m_bInfoDocked = FALSE;
+    long MoveDirection = 0;
+    BOOL m_ShowXMajorGrid = 0;
+    BOOL m_ShowXMinorGrid = 0;
+    COLORREF m_XAxisColor = 0;
+    COLORREF m_XMajorGridColor = 0;
+    COLORREF m_XMinorGridColor = 0;
+    short m_XMajorTicks = 0;
+    short m_XMinorTicks = 0;
+    short m_XScaleFormat = 0;
+    short m_XDisplayMode = 0;
+    short m_XDecimalCount = 0;
+    BOOL m_ShowYMajorGrid = 0;
+    BOOL m_ShowYMinorGrid = 0;
+    COLORREF m_YAxisColor = 0;
+    COLORREF m_YMajorGridColor = 0;
+    COLORREF m_YMinorGridColor = 0;
+    short m_YMajorTicks = 0;
+    short m_YMinorTicks = 0;
+    short m_YScaleFormat = 0;
+    short m_YDisplayMode = 0;
+    short m_YDecimalCount = 0;
+    BOOL m_ShowZMajorGrid = 0;
+    BOOL m_ShowZMinorGrid = 0;
+    COLORREF m_ZAxisColor = 0;
+    COLORREF m_ZMajorGridColor = 0;
+    COLORREF m_ZMinorGridColor = 0;
+    short m_ZMajorTicks = 0;
+    short m_ZMinorTicks = 0;
+    short m_ZScaleFormat = 0;
+    short m_ZDecimalCount = 0;
+    COLORREF m_InfoTextColor = 0;
+    COLORREF m_InfoBackColor = 0;
+    BOOL m_ShowPositionInfo = TRUE;
+    BOOL m_ShowMarkerInfo = TRUE;
+    BOOL m_ShowTracerInfo = TRUE;
+    BOOL m_ShowDiffTracerInfo = TRUE;
+    BOOL m_ShowRegionInfo = TRUE;
+    BOOL m_ShowZoomInfo = TRUE;
+    double m_XCamTranslation = 0.2;
+    double m_YCamTranslation = 0.2;
+    double m_ZCamTranslation = 0.2;
+    double m_XCamRotation = 0.01;
+    double m_YCamRotation = 0.01;
+    double m_ZCamRotation = 0.1;
+    short m_Quality3D = 0;
+
+    // X, Y and Z.
+    CString m_strAxisLabel[3];
+    // What the InfoFont property was last set to; the font itself is the stored "Font" record.
+    CString m_strInfoFont;
+    RECT m_rcLegend{0, 0, 150, 100};
+    BOOL m_bLegendVisible = FALSE;
+    POINT m_ptMenuStrip{0, 0};
+    POINT m_ptLegendStrip{25, 0};
+    POINT m_ptInfoWnd{0, 0};
+    RECT m_rcInfoWnd{50, 50, 250, 150};
+    LOGFONT m_InfoFont = DefaultInfoFont();
+
+private:
+    CUI_TrivistaCtrl& m_control;
+};
+
+} // namespace trivista
