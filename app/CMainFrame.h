@@ -121,6 +121,11 @@ public:
     void ClearDesignVersionCombo() override;
     void FillSweepIterationCombo(int iterationCount, int currentIteration) override;
     void ClearSweepIterationCombo() override;
+    void SetCombosSystemManager(CDS_SystemManager* systemManager) override { m_pCombosSystemManager = systemManager; }
+    BOOL CombosServe(CDS_SystemManager* systemManager) override
+    {
+        return m_pCombosSystemManager == nullptr || m_pCombosSystemManager == systemManager ? TRUE : FALSE;
+    }
     void NotifyDockerViews() override;
     void RemoveDockerView(IUnknown* pComponentWnd) override;
 
@@ -177,5 +182,7 @@ private:
     std::vector<DockerView*> m_dockerViews;
     // The font of the two combos on the "Design Version" bar.
     CFont m_comboFont;
+    // The project those combos show; null while they show none. Compared, never followed.
+    CDS_SystemManager* m_pCombosSystemManager = nullptr;
     std::unique_ptr<SECWorkspaceManagerEx> m_pWorkspaceMgr;
 };

@@ -46,6 +46,11 @@ void ForEachSubsystem(CDS_Layout& sheet, Visit visit)
     }
 }
 
+void FillIterationCombo(IMainFrameSink& frame, IExtObject& layout)
+{
+    frame.FillSweepIterationCombo(layout.GetIterationCount(), layout.GetCurrentIteration());
+}
+
 } // namespace
 
 template <typename Call>
@@ -552,8 +557,8 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
             // comes to the front.
             if (IProjectBrowserSink* browser = manager.BrowserTakeover())
                 browser->RefillPages(context.document);
-            manager.ShowActiveLayoutInGroupBar();
-            manager.FillCombos(manager.GetCurrentDesignVersion());
+            manager.TakeOverGroupBar();
+            manager.TakeOverCombos();
         },
     .changed =
         [](CDS_SystemManager& manager, UpdateContext&) {
@@ -571,10 +576,7 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
             if (const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler)
                 setActiveScheduler(nullptr);
             manager.SetModified();
-            if (manager.m_pMainFrame) {
-                manager.m_pMainFrame->ClearSweepIterationCombo();
-                manager.m_pMainFrame->ClearDesignVersionCombo();
-            }
+            manager.ClearCombos();
         },
     .shown =
         [](CDS_SystemManager& manager, UpdateContext&) {
@@ -582,10 +584,10 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
                 browser->RefillPages(nullptr);
             RefillSweepPage(manager);
             UpdateDocumentViewsIfTarget(manager);
-            manager.ShowActiveLayoutInGroupBar();
+            manager.TakeOverGroupBar();
             if (const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler)
                 setActiveScheduler(manager.m_pDocument->GetCalculationScheduler());
-            manager.FillCombos(manager.GetCurrentDesignVersion());
+            manager.TakeOverCombos();
         },
 };
 
@@ -830,8 +832,8 @@ BOOL CDS_SystemManager::SetCurrentIteration(int iteration, CDS_Layout* layout)
     if (target) {
         IExtObject* asObject = static_cast<IExtObject*>(target);
         asObject->SetCurrentIteration(iteration);
-        if (m_pMainFrame)
-            m_pMainFrame->FillSweepIterationCombo(asObject->GetIterationCount(), asObject->GetCurrentIteration());
+        if (IMainFrameSink* frame = OwnCombos())
+            FillIterationCombo(*frame, *asObject);
         CDS_CalculationScheduler* scheduler = m_pDocument ? m_pDocument->GetCalculationScheduler() : nullptr;
         // During a run the components' results are the run's own; they report after it.
         const bool running = layout && scheduler && scheduler->IsRunning();
@@ -963,8 +965,8 @@ void CDS_SystemManager::SetIterationCount(int count)
         return;
     IExtObject* asObject = static_cast<IExtObject*>(designVersion);
     asObject->SetIterationCount(count);
-    if (m_pMainFrame)
-        m_pMainFrame->FillSweepIterationCombo(asObject->GetIterationCount(), asObject->GetCurrentIteration());
+    if (IMainFrameSink* frame = OwnCombos())
+        FillIterationCombo(*frame, *asObject);
     if (ISweepPageSink* sweep = GetSweepPage()) {
         sweep->SetIteration(count);
         sweep->Refill();
@@ -1120,8 +1122,16 @@ void CDS_SystemManager::RefreshDocumentViews()
 
 void CDS_SystemManager::ShowActiveLayoutInGroupBar()
 {
-    // Showing this project's layout makes the bar serve this project, whichever it served before.
-    IParameterGroupBarSink* bar = m_bTargets[FlagParameterGroups] ? GetParameterGroupBar() : nullptr;
+    ShowActiveLayoutIn(GroupBarTarget());
+}
+
+void CDS_SystemManager::TakeOverGroupBar()
+{
+    ShowActiveLayoutIn(m_bTargets[FlagParameterGroups] ? GetParameterGroupBar() : nullptr);
+}
+
+void CDS_SystemManager::ShowActiveLayoutIn(IParameterGroupBarSink* bar)
+{
     CDS_Layout* layout = bar ? GetActiveLayout() : nullptr;
     if (!layout)
         return;
@@ -1139,15 +1149,38 @@ void CDS_SystemManager::ClearGroupBar()
     }
 }
 
+IMainFrameSink* CDS_SystemManager::OwnCombos()
+{
+    return m_pMainFrame != nullptr && m_pMainFrame->CombosServe(this) ? m_pMainFrame : nullptr;
+}
+
 void CDS_SystemManager::FillCombos(CDS_DesignVersion* designVersion)
 {
-    if (!m_pMainFrame)
-        return;
-    if (designVersion) {
-        IExtObject* asObject = static_cast<IExtObject*>(designVersion);
-        m_pMainFrame->FillSweepIterationCombo(asObject->GetIterationCount(), asObject->GetCurrentIteration());
+    if (IMainFrameSink* frame = OwnCombos())
+        ShowInCombos(*frame, designVersion);
+}
+
+void CDS_SystemManager::TakeOverCombos()
+{
+    if (m_pMainFrame)
+        ShowInCombos(*m_pMainFrame, GetCurrentDesignVersion());
+}
+
+void CDS_SystemManager::ShowInCombos(IMainFrameSink& frame, CDS_DesignVersion* designVersion)
+{
+    frame.SetCombosSystemManager(this);
+    if (designVersion)
+        FillIterationCombo(frame, *static_cast<IExtObject*>(designVersion));
+    frame.FillDesignVersionCombo(m_pDocument);
+}
+
+void CDS_SystemManager::ClearCombos()
+{
+    if (IMainFrameSink* frame = OwnCombos()) {
+        frame->SetCombosSystemManager(nullptr);
+        frame->ClearSweepIterationCombo();
+        frame->ClearDesignVersionCombo();
     }
-    m_pMainFrame->FillDesignVersionCombo(m_pDocument);
 }
 
 void CDS_SystemManager::RemoveDockedWindows(CDS_DesignVersion& designVersion)

@@ -217,6 +217,8 @@ private:
     // open they show one of them, which the others' notices must leave alone.
     IProjectBrowserSink* OwnBrowser();
     IParameterGroupBarSink* OwnGroupBar();
+    // The main frame while its design-version and sweep-iteration combos serve this project.
+    IMainFrameSink* OwnCombos();
 
     // The update fan-out: one prologue (the document, then the targets) and the steps of each kind
     // of object for each action.
@@ -228,9 +230,19 @@ private:
     void SetModified();
     void UpdateAllDocumentViews();
     void RefreshDocumentViews();
+    // The group bar shows the active layout of this project: ShowActiveLayoutInGroupBar while the
+    // bar serves this project, TakeOverGroupBar whichever project it served before (a new project,
+    // a project window that comes to the front).
     void ShowActiveLayoutInGroupBar();
+    void TakeOverGroupBar();
+    void ShowActiveLayoutIn(IParameterGroupBarSink* bar);
     void ClearGroupBar();
+    // FillCombos refills the combos while they serve this project; TakeOverCombos makes them
+    // serve it and refills them, whichever project they served before.
     void FillCombos(CDS_DesignVersion* designVersion);
+    void TakeOverCombos();
+    void ShowInCombos(IMainFrameSink& frame, CDS_DesignVersion* designVersion);
+    void ClearCombos();
     void RemoveDockedWindows(CDS_DesignVersion& designVersion);
     void CloseSubsystemLayouts(CDS_DesignVersion& designVersion);
     // The object-removed notice to the design version's external graph and optimization lists.

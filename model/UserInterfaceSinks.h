@@ -188,6 +188,11 @@ public:
     // Refills the sweep-iteration combo box and selects the current iteration; Clear empties it.
     virtual void FillSweepIterationCombo(int iterationCount, int currentIteration) = 0;
     virtual void ClearSweepIterationCombo() = 0;
+    // The project whose design versions and iterations the combos show, handed before they are
+    // filled (null: none). Whether the notices of that project are for the combos: TRUE while they
+    // show it or none. The combos serve the project in front; a project behind must not change them.
+    virtual void SetCombosSystemManager(CDS_SystemManager* systemManager) = 0;
+    virtual BOOL CombosServe(CDS_SystemManager* systemManager) = 0;
     // Asks every docked component window to refresh.
     virtual void NotifyDockerViews() = 0;
     // Destroys the docking windows kept for that component-window interface.

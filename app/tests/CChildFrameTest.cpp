@@ -68,6 +68,8 @@ public:
     void ClearDesignVersionCombo() override {}
     void FillSweepIterationCombo(int, int) override {}
     void ClearSweepIterationCombo() override {}
+    void SetCombosSystemManager(CDS_SystemManager*) override {}
+    BOOL CombosServe(CDS_SystemManager*) override { return TRUE; }
     void NotifyDockerViews() override {}
     void RemoveDockerView(IUnknown*) override {}
 };

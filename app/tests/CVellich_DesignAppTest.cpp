@@ -679,7 +679,33 @@ std::vector<std::string> BrowserPages(CMainFrame& frame)
     return lines;
 }
 
-TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBrowserBarShowingTheProjectInFront)
+// What the shared bars show of the active project, one line an item: the browser's layout tree, the
+// design-version and sweep-iteration combos (the selected entry marked) and the parameter group grid.
+std::vector<std::string> BarsShown(CMainFrame& frame)
+{
+    std::vector<std::string> lines;
+    AppendTree(frame.GetProjectBrowserBar()->GetLayoutPage(), "tree ", lines);
+    for (const auto& [name, combo] : {std::pair{"design version ", frame.GetDesignVersionCombo()},
+                                      std::pair{"iteration ", frame.GetSweepIterationCombo()}}) {
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            lines.push_back(name + std::string(text.GetString()) + (i == combo->GetCurSel() ? " (selected)" : ""));
+        }
+    }
+    CUID_ParameterGroup& groups = *frame.GetParameterGroupWindow();
+    lines.push_back(std::string("group ") + groups.GetSelectedGroup().GetString());
+    const CUIC_ParameterGrid& grid = *groups.GetGrid();
+    for (ROWCOL row = 1; row <= grid.GetRowCount(); ++row) {
+        std::string line = "grid";
+        for (ROWCOL col = 1; col <= grid.GetColCount(); ++col)
+            line += std::string(" | ") + grid.GetValueRowCol(row, col).GetString();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBarsShowingTheProjectInFront)
 {
     TwoProjects projects;
     ASSERT_NO_FATAL_FAILURE(OpenTwoProjects(Start(), projects));
@@ -688,6 +714,11 @@ TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBrowserBarShowingTheProjectIn
     const std::vector<std::string> fresh = BrowserPages(*mainFrame);
     ASSERT_FALSE(fresh.empty());
     ASSERT_EQ(fresh.front(), std::string("layout ") + projects.fresh.document->GetTitle().GetString() + " Design layout");
+    // The new project's one design version, selected, and its one sweep iteration.
+    const std::vector<std::string> freshBars = BarsShown(*mainFrame);
+    ASSERT_EQ(std::count_if(freshBars.begin(), freshBars.end(),
+                            [](const std::string& line) { return line.starts_with("design version "); }),
+              1);
 
     // The demo's design-version commands, handled by the demo's own document as its window's menu
     // has it do, while the new project's window stays in front.
@@ -705,18 +736,24 @@ TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBrowserBarShowingTheProjectIn
         QApplication::processEvents();
         EXPECT_EQ(demo.GetDesignVersionMgr()->GetCount(), before + 1);
         EXPECT_EQ(BrowserPages(*mainFrame), fresh);
+        EXPECT_EQ(BarsShown(*mainFrame), freshBars);
     }
 
-    // With the demo in front the bar shows the demo and its three design versions.
+    // With the demo in front the bars show the demo and its three design versions.
     mainFrame->MDIActivate(projects.demo.frame);
     QApplication::processEvents();
     const std::vector<std::string> shown = BrowserPages(*mainFrame);
     EXPECT_EQ(std::count_if(shown.begin(), shown.end(),
                             [](const std::string& line) { return line.starts_with("layout   Version "); }),
               3);
+    const std::vector<std::string> demoBars = BarsShown(*mainFrame);
+    EXPECT_EQ(std::count_if(demoBars.begin(), demoBars.end(),
+                            [](const std::string& line) { return line.starts_with("design version "); }),
+              3);
     mainFrame->MDIActivate(projects.fresh.frame);
     QApplication::processEvents();
     EXPECT_EQ(BrowserPages(*mainFrame), fresh);
+    EXPECT_EQ(BarsShown(*mainFrame), freshBars);
 }
 
 TEST_F(StartUpTest, ADrawingObjectsDialogMarksTheProjectOfTheObjectModified)
@@ -878,32 +915,6 @@ TEST_F(CalculationFilterTest, MenusAndShortcutsElsewhereTakeNoInputButStillPaint
     QApplication::sendEvent(&action, &shortcut);
     EXPECT_EQ(shortcuts, 1);
     vell::DeleteCalculationInputFilter(filter);
-}
-
-// What the shared bars show of the active project, one line an item: the browser's layout tree, the
-// design-version and sweep-iteration combos (the selected entry marked) and the parameter group grid.
-std::vector<std::string> BarsShown(CMainFrame& frame)
-{
-    std::vector<std::string> lines;
-    AppendTree(frame.GetProjectBrowserBar()->GetLayoutPage(), "tree ", lines);
-    for (const auto& [name, combo] : {std::pair{"design version ", frame.GetDesignVersionCombo()},
-                                      std::pair{"iteration ", frame.GetSweepIterationCombo()}}) {
-        for (int i = 0; i < combo->GetCount(); ++i) {
-            CString text;
-            combo->GetLBText(i, text);
-            lines.push_back(name + std::string(text.GetString()) + (i == combo->GetCurSel() ? " (selected)" : ""));
-        }
-    }
-    CUID_ParameterGroup& groups = *frame.GetParameterGroupWindow();
-    lines.push_back(std::string("group ") + groups.GetSelectedGroup().GetString());
-    const CUIC_ParameterGrid& grid = *groups.GetGrid();
-    for (ROWCOL row = 1; row <= grid.GetRowCount(); ++row) {
-        std::string line = "grid";
-        for (ROWCOL col = 1; col <= grid.GetColCount(); ++col)
-            line += std::string(" | ") + grid.GetValueRowCol(row, col).GetString();
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The File menu's Open item of the menu the frame shows, chosen.

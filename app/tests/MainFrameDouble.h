@@ -24,6 +24,8 @@ public:
     void ClearDesignVersionCombo() override { ++comboClears; }
     void FillSweepIterationCombo(int, int) override {}
     void ClearSweepIterationCombo() override {}
+    void SetCombosSystemManager(CDS_SystemManager*) override {}
+    BOOL CombosServe(CDS_SystemManager*) override { return TRUE; }
     void NotifyDockerViews() override { ++dockerRefreshes; }
     void RemoveDockerView(IUnknown*) override {}
 };

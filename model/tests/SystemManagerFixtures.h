@@ -241,10 +241,14 @@ public:
         m_log.Add("frame iterations " + std::to_string(count) + " " + std::to_string(current));
     }
     void ClearSweepIterationCombo() override { m_log.Add("frame clear iterations"); }
+    void SetCombosSystemManager(CDS_SystemManager*) override {}
+    BOOL CombosServe(CDS_SystemManager*) override { return combosServe; }
     void NotifyDockerViews() override { m_log.Add("frame dockers"); }
     void RemoveDockerView(IUnknown*) override { m_log.Add("frame remove docker"); }
 
     bool hasChildFrame = true;
+    // FALSE: the combos show another project.
+    BOOL combosServe = TRUE;
     FakeBrowser browser;
     FakeOutput output;
     FakeProgress progress;

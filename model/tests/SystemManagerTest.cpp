@@ -371,6 +371,8 @@ TEST_F(SystemManagerTest, BarsServingAnotherProjectHearOnlyWhatMakesThemServeThi
 {
     project.frame.browser.serves = FALSE;
     project.frame.groupBar.serves = FALSE;
+    project.frame.combosServe = FALSE;
+    const DWORD version = AsObject(project.Version(1))->GetID();
     struct Case {
         const char* name;
         std::function<LONG()> update;
@@ -384,17 +386,31 @@ TEST_F(SystemManagerTest, BarsServingAnotherProjectHearOnlyWhatMakesThemServeThi
         {"parameter removed", [&] { return manager.UpdateParameter(b.PowerID(), UPDATE_ACTION_REMOVED, 0); }, {}},
         {"layout changed", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_CHANGED, 0); }, {}},
         {"layout closed", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_REMOVED, 0); }, {}},
+        {"design version added", [&] { return manager.UpdateDesignVersion(version, UPDATE_ACTION_ADDED, 0); }, {}},
+        {"design version renamed", [&] { return manager.UpdateDesignVersion(version, UPDATE_ACTION_CHANGED, 0); }, {}},
+        {"design version shown", [&] { return manager.UpdateDesignVersion(version, UPDATE_ACTION_SHOWN, 0); }, {}},
+        {"design version removed", [&] { return manager.UpdateDesignVersion(version, UPDATE_ACTION_REMOVED, 0); }, {}},
+        {"parameter groups changed",
+         [&] { return manager.UpdateParameterGroupsForAction(0, UPDATE_ACTION_CHANGED, 0); },
+         {}},
+        {"iteration count", [&] { manager.SetIterationCount(3); return LONG{1}; }, {}},
+        {"current iteration", [&] { return manager.SetCurrentIteration(2, nullptr); }, {}},
         {"new project", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_ADDED, 0); },
-         {"browser refill document", "group layout 10000000", "group refresh"}},
+         {"browser refill document", "group layout 10000000", "group refresh", "frame iterations 3 2",
+          "frame versions"}},
         {"project window in front", [&] { return manager.UpdateLayout(&project, UPDATE_ACTION_SHOWN, 0); },
-         {"browser refill active", "group layout 10000000", "group refresh"}},
+         {"browser refill active", "group layout 10000000", "group refresh", "frame iterations 3 2",
+          "frame versions"}},
+    };
+    const auto isBar = [](const std::string& call) {
+        return call.starts_with("browser") || call.starts_with("group") || call.starts_with("frame versions") ||
+               call.starts_with("frame iterations") || call.starts_with("frame clear");
     };
     for (const Case& test : cases) {
         project.log.Clear();
         EXPECT_EQ(test.update(), 1) << test.name;
         Calls bars;
-        std::copy_if(project.log.calls.begin(), project.log.calls.end(), std::back_inserter(bars),
-                     [](const std::string& call) { return call.starts_with("browser") || call.starts_with("group"); });
+        std::copy_if(project.log.calls.begin(), project.log.calls.end(), std::back_inserter(bars), isBar);
         EXPECT_EQ(bars, test.bars) << test.name;
     }
 }
