@@ -1,5 +1,5 @@
-// The update hint that carries a rectangle in layout units: editing code passes it with hint code 1
-// so that the views repaint only that area.
+// The update hints that narrow a repaint: a rectangle in layout units that editing code passes with
+// hint code 1, and one changed object of the model that the document passes with hint code 2.
 #pragma once
 
 #include "platform/base/CObject.h"
@@ -15,3 +15,13 @@ public:
 
 // The hint code that goes with a CRectObject.
 constexpr LPARAM HINT_RECT = 1;
+
+class CObjectChangedHint : public CObject {
+public:
+    explicit CObjectChangedHint(DWORD id) : m_id(id) {}
+
+    DWORD m_id;
+};
+
+// The hint code that goes with a CObjectChangedHint.
+constexpr LPARAM HINT_OBJECT_CHANGED = 2;

@@ -2,6 +2,7 @@
 
 #include "app/CVellichAppObject.h"
 
+#include "app/CRectObject.h"
 #include "app/CVellich_DesignApp.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "dialogs/CUID_FileDialogVellich.h"
@@ -22,6 +23,7 @@
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/WinApp.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -336,6 +338,34 @@ void CVellich_DesignDoc::SerializeEnvelopeIn(CArchive& ar)
         AfxMessageBox(MissingLibrariesText("this project", missing, identifiers, names), MB_OK | MB_ICONSTOP);
         ThrowArchive(ar, CArchiveException::genericException,
                      "component libraries missing: " + NumberText(missing.GetSize()));
+    }
+}
+
+// ---- Views
+
+void CVellich_DesignDoc::UpdateAllViews()
+{
+    m_bAllViewsRequested = true;
+    m_viewsUpdate.Request();
+}
+
+void CVellich_DesignDoc::UpdateViewsOfObject(DWORD id)
+{
+    if (std::find(m_ChangedObjects.begin(), m_ChangedObjects.end(), id) == m_ChangedObjects.end())
+        m_ChangedObjects.push_back(id);
+    m_viewsUpdate.Request();
+}
+
+void CVellich_DesignDoc::UpdateRequestedViews()
+{
+    const std::vector<DWORD> changed = std::exchange(m_ChangedObjects, {});
+    if (std::exchange(m_bAllViewsRequested, false)) {
+        CDocument::UpdateAllViews(nullptr);
+        return;
+    }
+    for (DWORD id : changed) {
+        CObjectChangedHint hint(id);
+        CDocument::UpdateAllViews(nullptr, HINT_OBJECT_CHANGED, &hint);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/qt/Document.h"
 
 #include <functional>
+#include <vector>
 
 class CDS_DesignVersion;
 class CVellich_DesignLayoutView;
@@ -126,8 +127,10 @@ public:
     // ISystemManagerDocument and ICalculationDocument
     void SetModifiedFlag(BOOL bModified = TRUE) override { CDocument::SetModifiedFlag(bModified); }
     // The model asks once per changed object: the views are updated once on the next turn of the
-    // event loop, however many ask before then.
-    void UpdateAllViews() override { m_viewsUpdate.Request(); }
+    // event loop, however many ask before then. Only when every request named its object do the
+    // views hear of those objects alone, so that they repaint no more than the objects can touch.
+    void UpdateAllViews() override;
+    void UpdateViewsOfObject(DWORD id) override;
     CString GetTitle() override { return CDocument::GetTitle(); }
     using CDocument::UpdateAllViews;
 
@@ -191,5 +194,11 @@ private:
     BOOL m_bSaveMonitorData = FALSE;
     // Set when OnOpenDocument refused the file; the document is then discarded with its window.
     BOOL m_bOpenRefused = FALSE;
-    vell::CoalescedCall m_viewsUpdate{[this] { CDocument::UpdateAllViews(nullptr); }};
+    void UpdateRequestedViews();
+
+    // The objects named since the views were last updated, each once; a request that named none
+    // sets the flag.
+    std::vector<DWORD> m_ChangedObjects;
+    bool m_bAllViewsRequested = false;
+    vell::CoalescedCall m_viewsUpdate{[this] { UpdateRequestedViews(); }};
 };

@@ -9,6 +9,7 @@
 #include "app/CUI_PanWnd.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/resource.h"
+#include "framework/CDS_Component.h"
 #include "framework/CExtObject.h"
 #include "framework/IComponent.h"
 #include "framework/ILayoutObject.h"
@@ -603,6 +604,12 @@ void CVellich_DesignLayoutView::OnInitialUpdate()
 
 void CVellich_DesignLayoutView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
 {
+    if (lHint == HINT_OBJECT_CHANGED) {
+        auto* changed = dynamic_cast<CObjectChangedHint*>(pHint);
+        if (changed != nullptr && RepaintChangedComponent(changed->m_id))
+            return;
+        pHint = nullptr;
+    }
     if (pHint == nullptr) {
         Invalidate();
         UpdateOverviewWnd();
@@ -634,6 +641,31 @@ void CVellich_DesignLayoutView::OnUpdate(CView*, LPARAM lHint, CObject* pHint)
     }
     UpdateOverviewWnd();
     UpdateWindow();
+}
+
+BOOL CVellich_DesignLayoutView::RepaintChangedComponent(DWORD id)
+{
+    CVellich_DesignDoc* document = GetDocument();
+    CDS_DesignVersion* designVersion = document != nullptr ? document->GetCurrentDesignVersion() : nullptr;
+    // Inside an entered subsystem the sheet draws the subsystem's own layout, which is not kept here.
+    if (designVersion == nullptr || designVersion->GetEnteredSubsystem() != nullptr)
+        return FALSE;
+    IExtObject* object = document->GetSystemManager()->GetObjectFromID(id);
+    if (object == nullptr || designVersion->Find(object) == nullptr)
+        return FALSE;
+    auto* component = dynamic_cast<CDS_Component*>(object->GetObject());
+    if (component == nullptr)
+        return FALSE;
+    CRect area = component->GetDrawnRect();
+    const CRect lastDrawn = component->GetLastDrawnRect();
+    if (!lastDrawn.IsRectEmpty())
+        area.UnionRect(&area, &lastDrawn);
+    CRect device = LogicalToDevice(area);
+    // Zoomed, the edges round either way.
+    device.InflateRect(1, 1);
+    InvalidateRect(&device);
+    UpdateOverviewArea(area);
+    return TRUE;
 }
 
 void CVellich_DesignLayoutView::OnActivateView(BOOL bActivate, CView* pActivateView, CView* pDeactiveView)

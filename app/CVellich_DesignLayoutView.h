@@ -244,4 +244,8 @@ private:
     void ShowDesignVersionProperties() { m_EditCommands.ShowDesignVersionProperties(); }
     void ShowPortProperties() { m_EditCommands.ShowPortProperties(); }
     void ChangeLayoutSize() { m_EditCommands.ChangeLayoutSize(); }
+
+    // A changed component of the shown sheet is repainted where it was drawn last and where it
+    // draws now, here and in the overview; FALSE, with nothing done, for any other object.
+    BOOL RepaintChangedComponent(DWORD id);
 };

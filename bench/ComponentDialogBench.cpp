@@ -1,5 +1,6 @@
 // OK in the properties dialog of a component of 200 parameters, in a project of 2 000 components
-// shown in the main frame with its bars and project window, offscreen. OK reports every parameter
+// laid out in rows on a large sheet, shown in the main frame with its bars and project window,
+// offscreen. OK reports every parameter
 // changed and the component changed; the time runs from the click on OK until the event loop has
 // nothing left to do, so refreshes that the pages put off to the next turn are counted too.
 #include "app/CChildFrame.h"
@@ -11,6 +12,7 @@
 #include "bench/SampleLibraries.h"
 #include "dialogs/CUID_Component.h"
 #include "framework/CDS_Component.h"
+#include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersionMgr.h"
@@ -31,6 +33,12 @@ namespace {
 
 constexpr int kComponents = 2000;
 constexpr int kParameters = 200;
+// Rows of components at this pitch, the large one among those the window shows.
+constexpr int kColumns = 50;
+constexpr int kPitchX = 120;
+constexpr int kPitchY = 90;
+constexpr int kComponentSize = 40;
+constexpr int kLargeIndex = 2 * kColumns + 3;
 
 // A component with kParameters float parameters over four categories (four tabs in the dialog).
 class LargeComponent : public CDS_Component {
@@ -82,17 +90,25 @@ private:
     void FillProject()
     {
         m_document.SetTitle("bench");
+        const int rows = (kComponents + kColumns - 1) / kColumns;
+        m_document.SetLayoutSize(kColumns * kPitchX + kPitchX, rows * kPitchY + kPitchY);
         CDS_DesignVersion* designVersion = m_document.GetCurrentDesignVersion();
-        for (int i = 0; i < kComponents - 1; ++i) {
-            IExtObject* splitter =
-                CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Optical Splitter");
-            splitter->AddRef();
-            designVersion->Adopt(splitter);
-            designVersion->AddTail(splitter);
+        for (int i = 0; i < kComponents; ++i) {
+            IExtObject* component = nullptr;
+            if (i == kLargeIndex) {
+                m_large = new LargeComponent;
+                component = m_large;
+            } else {
+                component =
+                    CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Optical Splitter");
+                component->AddRef();
+            }
+            designVersion->Adopt(component);
+            designVersion->AddTail(component);
+            const CPoint corner(kPitchX / 2 + (i % kColumns) * kPitchX, kPitchY / 2 + (i / kColumns) * kPitchY);
+            dynamic_cast<ILayoutObject*>(component)->SetRect(CRect(corner, CSize(kComponentSize, kComponentSize)),
+                                                             FALSE);
         }
-        m_large = new LargeComponent;
-        designVersion->Adopt(m_large);
-        designVersion->AddTail(m_large);
     }
 
     void OpenProject()

@@ -28,6 +28,7 @@
 #include "platform/gdi/DeviceContext.h"
 #include "platform/gdi/Gdi.h"
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -43,6 +44,8 @@ constexpr LONG LABEL_BOTTOM_PORT_DROP = 9;
 // Each displayed parameter's line sits this far below the one before.
 constexpr LONG LABEL_PARAMETER_STEP = 10;
 constexpr int LABEL_MAX_CHARACTERS = 100;
+// What GetDrawnRect adds on every side.
+constexpr LONG DRAWN_RECT_MARGIN = 4;
 constexpr COLORREF LABEL_TEXT_COLOR = RGB(0, 50, 40);
 constexpr COLORREF COMPONENT_BACKGROUND = RGB(255, 255, 255);
 // The picture keeps this margin inside the component's rectangle.
@@ -77,6 +80,20 @@ CRect Union(const CRect& a, const CRect& b)
     CRect both;
     both.UnionRect(&a, &b);
     return both;
+}
+
+// Where the name goes: a line below the component, dropped further below bottom ports; the
+// displayed parameters follow it a step each.
+CRect LabelTextRect(const CRect& rect, bool portOnBottom)
+{
+    CRect text = rect;
+    text.OffsetRect(0, LABEL_LINE_HEIGHT + (portOnBottom ? LABEL_BOTTOM_PORT_DROP : 0));
+    text.NormalizeRect();
+    text.left += 1;
+    text.top += 1;
+    text.right += LABEL_WIDTH;
+    text.bottom -= 1;
+    return text;
 }
 
 } // namespace
@@ -348,7 +365,44 @@ CRect CDS_Component::GetComponentBoundingRect()
     return bounds;
 }
 
-CRect CDS_Component::GetLayoutBoundingRect()
+CRect CDS_Component::GetDrawnRect()
+{
+    CRect label;
+    const CRect body = GetDrawnBody(label);
+    return WithParameterLines(body, label, CountDisplayedParameters());
+}
+
+CRect CDS_Component::GetDrawnBody(CRect& label)
+{
+    bool portOnBottom = false;
+    CRect body = NormalizedRect(m_rect);
+    ForEachPort(m_PortMgr, [&](IPort* port) {
+        portOnBottom = portOnBottom || port->GetSide() == PORT_SIDE_BOTTOM;
+        RECT portRect{};
+        body = Union(body, NormalizedRect(*port->GetBoundingRect(&portRect)));
+        return true;
+    });
+    label = LabelTextRect(m_rect, portOnBottom);
+    return body;
+}
+
+CRect CDS_Component::WithParameterLines(const CRect& body, const CRect& label, LONG lineCount)
+{
+    CRect drawn = Union(body, label);
+    if (lineCount > 0) {
+        // The parameter lines are not cut at the label's edge: no character of the label font is
+        // wider than a line is high.
+        CRect lines = label;
+        lines.OffsetRect(0, LABEL_PARAMETER_STEP * lineCount);
+        lines.right = std::max(lines.right, lines.left + LABEL_MAX_CHARACTERS * LABEL_LINE_HEIGHT);
+        drawn = Union(drawn, lines);
+    }
+    // Pens wider than a unit reach past the outlines they follow.
+    drawn.InflateRect(DRAWN_RECT_MARGIN, DRAWN_RECT_MARGIN);
+    return drawn;
+}
+
+LONG CDS_Component::CountDisplayedParameters()
 {
     LONG displayed = 0;
     IExtObjectMgr& parameters = m_ParameterMgr;
@@ -357,6 +411,12 @@ CRect CDS_Component::GetLayoutBoundingRect()
         if (parameter && parameter->IsDisplayed())
             ++displayed;
     }
+    return displayed;
+}
+
+CRect CDS_Component::GetLayoutBoundingRect()
+{
+    const LONG displayed = CountDisplayedParameters();
     const CRect label(m_rect.left, m_rect.bottom, m_rect.left + LABEL_WIDTH,
                       m_rect.bottom + LABEL_LINE_HEIGHT + LABEL_LINE_HEIGHT * displayed);
     return Union(NormalizedRect(label), GetComponentBoundingRect());
@@ -923,6 +983,19 @@ void CDS_Component::Draw(CDC* dc)
 {
     if (!dc)
         return;
+    // A component wholly outside the area being repainted is left out; bounding its parameter
+    // lines by all parameters is cheaper than counting the displayed ones and rules most out first.
+    // Where it was drawn is kept for the window that repaints it after a change.
+    CRect label;
+    const CRect body = GetDrawnBody(label);
+    const LONG parameterCount = static_cast<IExtObjectMgr&>(m_ParameterMgr).GetCount();
+    const CRect reach = WithParameterLines(body, label, parameterCount);
+    if (!dc->RectVisible(&reach))
+        return;
+    const CRect drawn = parameterCount > 0 ? WithParameterLines(body, label, CountDisplayedParameters()) : reach;
+    if (!dc->RectVisible(&drawn))
+        return;
+    m_rcLastDrawn = drawn;
     bool portOnBottom = false;
     ForEachPort(m_PortMgr, [&](IPort* port) {
         port->Draw(dc);
@@ -961,13 +1034,7 @@ void CDS_Component::Draw(CDC* dc)
 
     dc->SetTextColor(LABEL_TEXT_COLOR);
     dc->SetBkColor(COMPONENT_BACKGROUND);
-    CRect text = m_rect;
-    text.OffsetRect(0, LABEL_LINE_HEIGHT + (portOnBottom ? LABEL_BOTTOM_PORT_DROP : 0));
-    text.NormalizeRect();
-    text.left += 1;
-    text.top += 1;
-    text.right += LABEL_WIDTH;
-    text.bottom -= 1;
+    CRect text = LabelTextRect(m_rect, portOnBottom);
     if (dc->RectVisible(&text))
         dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
 

@@ -227,6 +227,12 @@ public:
     // ILayoutObject: the ports, the type's icon (mirrored when flipped) or the picture, and the
     // label block with the name and the parameters marked for display.
     void Draw(CDC* dc) override;
+    // Everything Draw paints, in layout units: the rectangle, the ports with their links, the label
+    // line and the lines of the displayed parameters. A window repaints this area, before and after
+    // a change, to show the component anew without repainting the rest of the layout.
+    CRect GetDrawnRect();
+    // Where the last Draw that reached the component painted it; empty before any.
+    CRect GetLastDrawnRect() const { return m_rcLastDrawn; }
 
 protected:
     CRect GetLayoutBoundingRect() override;
@@ -238,6 +244,11 @@ protected:
     static void BindToRecord(IParameter* parameter, PARAMETER& record);
     void DeleteParameterRecords();
     void DisconnectForRemoval(IPort* port);
+    // What GetDrawnRect covers besides the parameter lines: the rectangle with the ports and their
+    // links, and apart, the label line the parameter lines follow.
+    CRect GetDrawnBody(CRect& label);
+    static CRect WithParameterLines(const CRect& body, const CRect& label, LONG lineCount);
+    LONG CountDisplayedParameters();
 
     DWORD m_dwThread = 0;
     HWND m_hNotifyWindow = nullptr;
@@ -266,6 +277,9 @@ protected:
     IComponentProperties* m_pProperties = nullptr;
     // Owned: the records of parameters a user added, keyed by parameter number.
     CMap<DWORD, DWORD, PARAMETER*, PARAMETER*> m_ParameterRecords{10};
+
+private:
+    CRect m_rcLastDrawn;
 };
 
 namespace vell {

@@ -337,7 +337,8 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::component =
                 if (ISubsystem* subsystem = vell::QueryBorrowed<ISubsystem>(component, IID_ISubsystem))
                     childFrame->RenameSubsystemLayout(subsystem);
             }
-            UpdateDocumentViewsIfTarget(manager);
+            if (manager.m_bTargets[FlagViews] && manager.m_pDocument)
+                manager.m_pDocument->UpdateViewsOfObject(context.id);
             UpdateReport(manager);
             RefillResultsPage(manager);
             UpdateGroupValues(manager);

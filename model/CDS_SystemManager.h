@@ -48,6 +48,9 @@ public:
     // The class library's document operations.
     virtual void SetModifiedFlag(BOOL modified) = 0;
     virtual void UpdateAllViews() = 0;
+    // One object changed: the views repaint what it can have changed. A document that cannot tell
+    // updates them all.
+    virtual void UpdateViewsOfObject(DWORD /*id*/) { UpdateAllViews(); }
     // The document's calculation scheduler; null when it has none.
     virtual CDS_CalculationScheduler* GetCalculationScheduler() = 0;
 

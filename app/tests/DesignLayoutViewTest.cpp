@@ -5,22 +5,31 @@
 
 #include "app/CRectObject.h"
 #include "app/tests/LayoutViewFixture.h"
+#include "framework/CDS_Component.h"
+#include "framework/IComponent.h"
+#include "framework/IParameter.h"
 #include "model/CDS_ComponentRegistration.h"
 #include "platform/base/GlobalMemory.h"
 #include "platform/base/Messages.h"
 #include "platform/gdi/CDC.h"
 #include "platform/qt/OleDragDrop.h"
+#include "platform/qt/SECPanWnd.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QColor>
 #include <QCoreApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 
 #include <cstring>
@@ -265,6 +274,22 @@ TEST_F(DesignLayoutViewTest, UpdateHintsRepaintWhatChangedAndDropDeletedObjectsF
     EXPECT_EQ(View().GetSelectionCount(), 1);
     EXPECT_FALSE(View().GetUpdateRect(&invalid));
 
+    // A changed component: where it draws, left for the event loop to paint.
+    auto* laser = dynamic_cast<CDS_Component*>(m_laser->GetObject());
+    ASSERT_NE(laser, nullptr);
+    CObjectChangedHint changed(m_laser->GetID());
+    m_document->UpdateAllViews(nullptr, HINT_OBJECT_CHANGED, &changed);
+    ASSERT_TRUE(View().GetUpdateRect(&invalid));
+    CRect drawn = View().LogicalToDevice(laser->GetDrawnRect());
+    drawn.InflateRect(1, 1);
+    EXPECT_EQ(invalid, drawn);
+    Pump();
+
+    // Any other changed object: the whole window, painted at once.
+    CObjectChangedHint drawing(static_cast<IExtObject*>(m_rectangle)->GetID());
+    m_document->UpdateAllViews(nullptr, HINT_OBJECT_CHANGED, &drawing);
+    EXPECT_FALSE(View().GetUpdateRect(&invalid));
+
     // No hint: the whole window, painted at once.
     m_document->UpdateAllViews(nullptr);
     EXPECT_FALSE(View().GetUpdateRect(&invalid));
@@ -491,6 +516,70 @@ TEST_F(DesignLayoutViewTest, ScreenshotDuringARubberBandThatSelectsTheRectangle)
     EXPECT_TRUE(result.matches) << result.message.toStdString();
     ASSERT_EQ(View().GetSelectionCount(), 1);
     EXPECT_EQ(View().m_Selection.GetHead(), static_cast<IExtObject*>(m_rectangle));
+}
+
+TEST_F(DesignLayoutViewTest, OkInAComponentsPropertiesShowsWhatAFullRepaintShows)
+{
+    // The attenuator, linked on both sides, shows its first parameter under its name; the overview
+    // shows the whole sheet.
+    IExtObjectMgr* parameters = vell::QueryBorrowed<IComponent>(m_attenuator, IID_IComponent)->GetParameters();
+    ASSERT_NE(parameters->GetHeadPosition(), nullptr);
+    POSITION first = parameters->GetHeadPosition();
+    vell::QueryBorrowed<IParameter>(parameters->GetNext(first), IID_IParameter)->SetDisplayed(TRUE);
+    View().ShowOverviewWnd(CRect(0, 0, 320, 240));
+    SECPanWnd* overview = View().GetOverviewWnd();
+    ASSERT_NE(overview, nullptr);
+    overview->ShowWindow(SW_SHOW);
+    View().Invalidate();
+    overview->Invalidate();
+    const QImage viewBefore = vell::test::GrabWidget(*View().GetWidget());
+    const QImage overviewBefore = vell::test::GrabWidget(*overview->GetWidget());
+
+    // The dialog a double-click opens: the name typed on in its label edit (the one showing it), then OK.
+    const QString oldName = QString::fromUtf8(m_attenuator->GetName().GetString());
+    QTimer::singleShot(0, [oldName] {
+        QWidget* modal = nullptr;
+        if (!vell::test::WaitUntil([&modal] { return (modal = QApplication::activeModalWidget()) != nullptr; }, 5000)) {
+            ADD_FAILURE() << "no dialog shows";
+            return;
+        }
+        QLineEdit* label = nullptr;
+        for (QLineEdit* edit : modal->findChildren<QLineEdit*>())
+            label = edit->text() == oldName ? edit : label;
+        QAbstractButton* ok = nullptr;
+        for (QAbstractButton* button : modal->findChildren<QAbstractButton*>())
+            ok = button->text() == "OK" ? button : ok;
+        if (label == nullptr || ok == nullptr) {
+            ADD_FAILURE() << "the dialog has no label edit or no OK button";
+            modal->close();
+            return;
+        }
+        label->end(false);
+        QTest::keyClicks(label, " with a longer name");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    // The press of the double-click would start dragging the component; nothing drops it.
+    const vell::DragDropRunner previous =
+        vell::SetDragDropRunner([](COleDataSource&, DWORD) { return static_cast<DROPEFFECT>(DROPEFFECT_NONE); });
+    DoubleClick(ClientPoint(RectOf(m_attenuator).CenterPoint()));
+    vell::SetDragDropRunner(previous);
+    ASSERT_EQ(QString::fromUtf8(m_attenuator->GetName().GetString()), oldName + " with a longer name");
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    const QImage viewAfter = vell::test::GrabWidget(*View().GetWidget());
+    const QImage overviewAfter = vell::test::GrabWidget(*overview->GetWidget());
+    View().Invalidate();
+    overview->Invalidate();
+    const QImage viewFull = vell::test::GrabWidget(*View().GetWidget());
+    const QImage overviewFull = vell::test::GrabWidget(*overview->GetWidget());
+
+    EXPECT_NE(viewBefore, viewFull) << "the new name must show";
+    EXPECT_NE(overviewBefore, overviewFull) << "the new name must show";
+    const auto view = vell::test::CompareImages(viewAfter, viewFull, {});
+    EXPECT_TRUE(view.matches) << view.differingPixels << " pixels of the view differ from a full repaint";
+    const auto small = vell::test::CompareImages(overviewAfter, overviewFull, {});
+    EXPECT_TRUE(small.matches) << small.differingPixels << " pixels of the overview differ from a full repaint";
+    vell::test::SavePicture(viewAfter, "component_ok_view.png");
+    vell::test::SavePicture(overviewAfter, "component_ok_overview.png");
 }
 
 } // namespace

@@ -135,6 +135,12 @@ void SECPanView::UpdateOverviewWnd(CView*, LPARAM, CObject*)
         overview->UpdateOverview();
 }
 
+void SECPanView::UpdateOverviewArea(const CRect& logical)
+{
+    for (SECPanWnd* overview : m_overviewWnds)
+        overview->UpdateOverviewArea(logical);
+}
+
 SECPanWnd* SECPanView::GetOverviewWnd() const
 {
     return m_overviewWnds.empty() ? nullptr : m_overviewWnds.front();

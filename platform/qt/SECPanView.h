@@ -35,6 +35,8 @@ public:
     virtual void HideOverviewWnd();
     // Repaints every overview window, e.g. after the document changed.
     virtual void UpdateOverviewWnd(CView* pSender = nullptr, LPARAM lHint = 0, CObject* pHint = nullptr);
+    // Repaints the area (logical units) in every overview window, after a change that stayed in it.
+    void UpdateOverviewArea(const CRect& logical);
     // The first overview window, null when there is none.
     SECPanWnd* GetOverviewWnd() const;
     // The windows that show this view; they add and remove themselves as they are made and destroyed.

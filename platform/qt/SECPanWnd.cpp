@@ -69,6 +69,20 @@ void SECPanWnd::UpdateOverview()
         Invalidate(TRUE);
 }
 
+void SECPanWnd::UpdateOverviewArea(const CRect& logical)
+{
+    if (!GetSafeHwnd() || !m_pPanView)
+        return;
+    const CRect area = GetOverviewRect();
+    if (area.IsRectEmpty())
+        return;
+    CRect device = OverviewMapping().ToDevice(logical);
+    device.NormalizeRect();
+    // Scaled down, edges round either way and a pen keeps at least a pixel.
+    device.InflateRect(2, 2);
+    InvalidateRect(&device);
+}
+
 CRect SECPanWnd::GetOverviewRect() const
 {
     if (!m_pPanView || !GetSafeHwnd())

@@ -30,6 +30,8 @@ public:
     SECPanView* GetPanView() const { return m_pPanView; }
     // Repaints after the view scrolled, zoomed or changed.
     virtual void UpdateOverview();
+    // Repaints only where the view's area (logical units) lands, and the outline over it.
+    void UpdateOverviewArea(const CRect& logical);
 
     // Where the view's scroll area and its visible part stand in this window's client area.
     CRect GetOverviewRect() const;
