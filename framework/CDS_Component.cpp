@@ -996,10 +996,8 @@ void CDS_Component::Draw(CDC* dc)
     if (!dc->RectVisible(&drawn))
         return;
     m_rcLastDrawn = drawn;
-    bool portOnBottom = false;
     ForEachPort(m_PortMgr, [&](IPort* port) {
         port->Draw(dc);
-        portOnBottom = portOnBottom || port->GetSide() == PORT_SIDE_BOTTOM;
         return true;
     });
 
@@ -1034,7 +1032,8 @@ void CDS_Component::Draw(CDC* dc)
 
     dc->SetTextColor(LABEL_TEXT_COLOR);
     dc->SetBkColor(COMPONENT_BACKGROUND);
-    CRect text = LabelTextRect(m_rect, portOnBottom);
+    // The label line GetDrawnBody placed, below bottom ports where there are any.
+    CRect text = label;
     if (dc->RectVisible(&text))
         dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
 
