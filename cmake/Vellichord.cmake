@@ -259,6 +259,7 @@ function(vell_add_test name)
 endfunction()
 
 function(_vell_add_suite_tests name environment)
+  set(environment ${VELL_TEST_ENVIRONMENT} ${environment})
   set(suites ${CMAKE_CURRENT_BINARY_DIR}/${name}.suites)
   add_custom_command(TARGET ${name} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E env ${environment}
@@ -309,6 +310,7 @@ function(vell_add_fuzzer name)
     target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
     vell_target_warnings(${name}_replay)
     add_test(NAME ${name}_replay COMMAND ${name}_replay ${ARG_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES ENVIRONMENT "${VELL_TEST_ENVIRONMENT}")
     if(ARG_NEEDS_SAMPLES)
       vell_use_samples(${name}_replay)
     endif()
@@ -329,4 +331,23 @@ function(vell_install_library target folder)
   # Installed libraries find each other beside themselves, whatever the linker's defaults.
   set_target_properties(${target} PROPERTIES INSTALL_RPATH "$ORIGIN")
   set_property(GLOBAL APPEND PROPERTY VELL_SDK_TARGETS ${target})
+endfunction()
+
+# vell_test_fonts(): every test program and walk sees the same fonts, whatever the machine has (a
+# desktop's URW, Liberation or Noto fonts would otherwise stand in for the faces the program asks for
+# and change every compared picture). The build writes a fontconfig file that knows only the DejaVu
+# faces of fonts-dejavu-core and fonts-dejavu-extra, which scripts/test installs, and names each face
+# the program asks for; VELL_TEST_ENVIRONMENT hands it to the tests. Call it before the folders.
+function(vell_test_fonts)
+  set(VELL_TEST_FONT_DIR /usr/share/fonts/truetype/dejavu)
+  foreach(face DejaVuSans.ttf DejaVuSerif.ttf DejaVuSansMono.ttf DejaVuSans-Oblique.ttf)
+    if(NOT EXISTS ${VELL_TEST_FONT_DIR}/${face})
+      message(FATAL_ERROR "The tests draw with the DejaVu fonts, and ${VELL_TEST_FONT_DIR}/${face} is missing: "
+        "install fonts-dejavu-core and fonts-dejavu-extra (scripts/test does).")
+    endif()
+  endforeach()
+  set(VELL_TEST_FONT_CACHE ${PROJECT_BINARY_DIR}/test-fonts/cache)
+  set(conf ${PROJECT_BINARY_DIR}/test-fonts/fonts.conf)
+  configure_file(${PROJECT_SOURCE_DIR}/testsupport/fonts/fonts.conf.in ${conf} @ONLY)
+  set(VELL_TEST_ENVIRONMENT FONTCONFIG_FILE=${conf} PARENT_SCOPE)
 endfunction()

@@ -220,9 +220,13 @@ TEST(DrawletRenderObjects, ExecuteBufferIsKeptWhileItIsLargeEnough)
     for (const Request& request : requests) {
         SCOPED_TRACE(request.name);
         object.CreateBuffer(1, 10, 500);
+        // Our own reference keeps the old buffer alive, so whether the object still holds it is read
+        // from the buffer's count, not from whether a new buffer happens to get the freed address.
         IDirect3DExecuteBuffer* const before = object.Buffer();
+        before->AddRef();
         object.CreateBuffer(request.kind, request.vertices, request.bytes);
-        EXPECT_EQ(object.Buffer() == before, request.kept);
+        const ULONG holders = before->Release();
+        EXPECT_EQ(holders > 0, request.kept);
     }
 
     // A written buffer runs: a red point in the middle of the target.

@@ -30,6 +30,8 @@ vell_build_packages=(
   libqcustomplot-dev
   # pdftoppm: the graph control's printout test turns its PDF into a picture to look at.
   poppler-utils
+  # The only fonts the tests see (testsupport/fonts), whatever else the machine has.
+  fontconfig fonts-dejavu-core fonts-dejavu-extra
 )
 
 # What the new-user walk drives the program with: a virtual X server, input events, screenshots.
