@@ -206,6 +206,7 @@ BEGIN_MESSAGE_MAP(CVellich_DesignLayoutView, SECPanView)
     ON_COMMAND(32985, ShowDesignVersionProperties)
     ON_COMMAND(32948, ShowPortProperties)
     ON_COMMAND(32984, ChangeLayoutSize)
+    ON_COMMAND(CVellich_DesignLayoutView::ID_UNDO_ACTIVE_SHEET, OnUndoActiveSheet)
     ON_COMMAND_EX_RANGE(32828, 32954, OnToolCommand)
     ON_COMMAND(CVellich_DesignDoc::ID_EDIT_UNDO, OnEditUndo)
     ON_COMMAND(CVellich_DesignDoc::ID_EDIT_REDO, OnEditRedo)
@@ -960,6 +961,30 @@ void CVellich_DesignLayoutView::OnEditUndo()
 void CVellich_DesignLayoutView::OnEditRedo()
 {
     UndoOrRedo(*this, false);
+}
+
+void CVellich_DesignLayoutView::OnUndoActiveSheet()
+{
+    CVellich_DesignDoc* document = GetDocument();
+    CDS_DesignVersion* designVersion = document ? document->GetCurrentDesignVersion() : nullptr;
+    if (designVersion == nullptr)
+        return;
+    designVersion->Undo();
+    // The selection only borrows its objects: one that the undo took off the sheet lives on in the
+    // record alone, which destroys it once a later edit cuts the undone record off, so it must not
+    // stay selected. Everything still on the sheet stays selected.
+    bool dropped = false;
+    for (POSITION position = m_Selection.GetHeadPosition(); position != nullptr;) {
+        const POSITION current = position;
+        if (designVersion->Find(m_Selection.GetNext(position)) == nullptr) {
+            m_Selection.RemoveAt(current);
+            dropped = true;
+        }
+    }
+    if (dropped)
+        m_Tracker.m_rect = LogicalToDevice(GetSelectionBoundingRect());
+    document->UpdateAllViews(nullptr);
+    document->SetModifiedFlag();
 }
 
 void CVellich_DesignLayoutView::OnUpdateNeedsSelection(CCmdUI* pCmdUI)

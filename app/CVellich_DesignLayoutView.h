@@ -116,6 +116,11 @@ public:
     // modified and subsystem pages whose subsystem went are closed.
     void OnEditUndo();
     void OnEditRedo();
+    // The undo that has no menu entry: the active sheet takes back its last edit and every view
+    // repaints, with the document modified, while the selection stays as far as the sheet still
+    // lists its objects.
+    static constexpr UINT ID_UNDO_ACTIVE_SHEET = 32833;
+    void OnUndoActiveSheet();
     // The commands of the clipboard, the editing commands and printing, each an object of its own
     // that works on this view.
     static constexpr UINT ID_EDIT_DUPLICATE = 32838;

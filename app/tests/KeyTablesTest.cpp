@@ -519,6 +519,55 @@ TEST_F(KeyTablesTest, AKeyDoesNotRunACommandItsMenuItemShowsDisabled)
     EXPECT_TRUE(Listed(m_laser)) << "Ctrl+Z did not undo the delete on the layout's tab";
 }
 
+// The sheet's own undo has neither key nor menu item: it comes to the main window as a command and
+// goes on to the layout in front.
+TEST_F(KeyTablesTest, TheSheetsOwnUndoKeepsWhatIsStillSelectedAndLetsNothingDangle)
+{
+    constexpr UINT kUndoSheet = CVellich_DesignLayoutView::ID_UNDO_ACTIVE_SHEET;
+    const auto undoSheet = [this] { m_frame->SendMessage(WM_COMMAND, kUndoSheet); };
+    const auto selected = [this] {
+        std::vector<IExtObject*> objects;
+        for (POSITION position = m_view->m_Selection.GetHeadPosition(); position != nullptr;)
+            objects.push_back(m_view->m_Selection.GetNext(position));
+        return objects;
+    };
+    vell::ScriptedMessageBoxes boxes;
+    OpenProject();
+    PressInLayout(Qt::Key_C, Qt::ControlModifier);
+    PressInLayout(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 3);
+    ASSERT_EQ(m_view->GetSelectionCount(), 1);
+    IExtObject* pasted = m_view->m_Selection.GetHead();
+    ASSERT_NE(pasted, m_laser);
+    user::Click(ViewWidget(), At(CPoint(170, 70)), Qt::ShiftModifier);
+    ASSERT_EQ(selected(), (std::vector<IExtObject*>{pasted, m_attenuator}));
+    m_project->SetModifiedFlag(FALSE);
+
+    EXPECT_TRUE(Update(kUndoSheet).enabled);
+    undoSheet();
+    EXPECT_FALSE(Listed(pasted));
+    EXPECT_EQ(Sheet().GetCount(), 2);
+    EXPECT_EQ(selected(), std::vector<IExtObject*>{m_attenuator}) << "only what the undo took off may go";
+    EXPECT_TRUE(m_project->IsModified());
+    EXPECT_TRUE(boxes.Texts().empty());
+
+    // The next edit cuts the undone paste off the history, which destroys the pasted copy; the
+    // selection and the picture must not reach it any more.
+    PressInLayout(Qt::Key_Delete);
+    EXPECT_FALSE(Listed(m_attenuator));
+    vell::test::GrabWidget(ViewWidget());
+    undoSheet();
+    EXPECT_TRUE(Listed(m_attenuator));
+
+    user::Click(ViewWidget(), At(CPoint(50, 70)));
+    ASSERT_EQ(selected(), std::vector<IExtObject*>{m_laser});
+    undoSheet();
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Nothing to undo."});
+    EXPECT_EQ(Sheet().GetCount(), 2);
+    EXPECT_EQ(selected(), std::vector<IExtObject*>{m_laser}) << "an undo with nothing to undo clears nothing";
+    m_project->OnCloseDocument();
+}
+
 TEST_F(KeyTablesTest, FileCloseIsEnabledWhileAProjectIsOpen)
 {
     EXPECT_FALSE(Update(ID_FILE_CLOSE).enabled);
