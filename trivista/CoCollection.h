@@ -8,7 +8,9 @@
 #include "trivista/IGraphHost.h"
 
 #include "platform/base/CObject.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/DispatchTable.h"
+#include "platform/com/TypeInfo.h"
 
 #include <atomic>
 #include <vector>
@@ -23,6 +25,34 @@ constexpr DISPID kDispidCollectionRemoveAt = 3;
 constexpr DISPID kDispidCollectionGetIndex = 4;
 constexpr DISPID kDispidCollectionAdd = 5;
 constexpr DISPID kDispidCollectionItem = 6;
+
+// The library that describes these objects is the control's. The control's module names how to load
+// it when it makes a control; until then the objects have no type information to give. A container
+// may hold an object longer than any control lives, so the loader needs no control.
+using AutomationTypeLibLoader = HRESULT (*)(LCID lcid, ITypeLib** library);
+
+inline std::atomic<AutomationTypeLibLoader> g_automationTypeLibLoader{nullptr};
+
+inline void SetAutomationTypeLibLoader(AutomationTypeLibLoader loader)
+{
+    g_automationTypeLibLoader = loader;
+}
+
+// The type information of dispatch interface `iid` in that library.
+inline HRESULT GetAutomationTypeInfo(REFIID iid, LCID lcid, ITypeInfo** info)
+{
+    if (!info)
+        return E_POINTER;
+    *info = nullptr;
+    const AutomationTypeLibLoader loader = g_automationTypeLibLoader;
+    if (!loader)
+        return TYPE_E_LIBNOTREGISTERED;
+    vell::ComPtr<ITypeLib> library;
+    const HRESULT hr = loader(lcid, library.ReleaseAndGetAddressOf());
+    if (FAILED(hr))
+        return hr;
+    return library->GetTypeInfoOfGuid(iid, info);
+}
 
 // IUnknown, IDispatch and T's own dispatch interface (T::kInterfaceId) of an automation object served
 // from T's dispatch table. The object is deleted by the Release that takes its last reference; it is
@@ -51,6 +81,11 @@ public:
         return left;
     }
     IDispatch* GetIDispatch() { return static_cast<IDispatch*>(this); }
+    // What a late-binding client reads of the object: its own interface.
+    static HRESULT GetObjectTypeInfo(LCID lcid, ITypeInfo** info)
+    {
+        return GetAutomationTypeInfo(T::kInterfaceId, lcid, info);
+    }
 
 protected:
     CoDispatchObject() = default;

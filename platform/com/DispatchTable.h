@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cassert>
+#include <concepts>
 #include <initializer_list>
 #include <tuple>
 #include <type_traits>
@@ -59,8 +60,16 @@ private:
     std::vector<DispEntry> m_entries;
 };
 
+// A class that can say what it is: `static HRESULT GetObjectTypeInfo(LCID, ITypeInfo**)` hands out
+// the type information of the interface its objects serve.
+template <class T>
+concept DescribesItsObjects = requires(LCID lcid, ITypeInfo** info) {
+    { T::GetObjectTypeInfo(lcid, info) } -> std::same_as<HRESULT>;
+};
+
 // Implements IDispatch (or a dual interface derived from it) for T, which provides
-// `static const vell::DispatchTable& GetDispatchTable()`. No type information is offered.
+// `static const vell::DispatchTable& GetDispatchTable()`. Type information is offered only when T
+// describes its objects (DescribesItsObjects).
 template <class T, class Interface = IDispatch>
 class DispatchImpl : public Interface {
 public:
@@ -68,14 +77,21 @@ public:
     {
         if (!count)
             return E_POINTER;
-        *count = 0;
+        *count = DescribesItsObjects<T> ? 1 : 0;
         return S_OK;
     }
-    HRESULT GetTypeInfo(UINT, LCID, ITypeInfo** info) override
+    HRESULT GetTypeInfo(UINT index, LCID lcid, ITypeInfo** info) override
     {
-        if (info)
-            *info = nullptr;
-        return E_NOTIMPL;
+        if (!info)
+            return E_POINTER;
+        *info = nullptr;
+        if constexpr (DescribesItsObjects<T>) {
+            if (index != 0)
+                return DISP_E_BADINDEX;
+            return T::GetObjectTypeInfo(lcid, info);
+        } else {
+            return E_NOTIMPL;
+        }
     }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override
     {

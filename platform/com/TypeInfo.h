@@ -13,8 +13,10 @@ constexpr MEMBERID MEMBERID_NIL = DISPID_UNKNOWN;
 
 constexpr HRESULT TYPE_E_LIBNOTREGISTERED = static_cast<HRESULT>(0x8002801D);
 
-// VARTYPEs that appear only in type descriptions: a pointer to `lptdesc`, and void as a result.
+// VARTYPEs that appear only in type descriptions: a pointer to `lptdesc`, another type of the same
+// library (`hreftype`), and void as a result.
 constexpr VARTYPE VT_PTR = 26;
+constexpr VARTYPE VT_USERDEFINED = 29;
 
 enum TYPEKIND {
     TKIND_ENUM = 0,
@@ -47,9 +49,13 @@ constexpr USHORT PARAMFLAG_FOUT = 0x2;
 
 constexpr WORD VARFLAG_FREADONLY = 0x1;
 
-// A type: `vt`, and for VT_PTR what it points to.
+// A type: `vt`; for VT_PTR what it points to, for VT_USERDEFINED the type it names, which the
+// describing type's GetRefTypeInfo hands out.
 struct TYPEDESC {
-    const TYPEDESC* lptdesc;
+    union {
+        const TYPEDESC* lptdesc;
+        HREFTYPE hreftype;
+    };
     VARTYPE vt;
 };
 
@@ -87,8 +93,14 @@ struct FUNCDESC {
     WORD wFuncFlags;
 };
 
+// A variable of a dispatch interface (VAR_DISPATCH), or a constant of an enumeration (VAR_CONST),
+// whose value is `lpvarValue`.
 struct VARDESC {
     MEMBERID memid;
+    union {
+        ULONG oInst;
+        VARIANT* lpvarValue;
+    };
     ELEMDESC elemdescVar;
     WORD wVarFlags;
     VARKIND varkind;

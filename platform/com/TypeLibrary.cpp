@@ -2,6 +2,8 @@
 
 #include "platform/base/CString.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ServerModule.h"
+#include "platform/com/Variant.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,7 +16,10 @@ namespace vell {
 
 namespace {
 
-// One member as the library describes it, copied out of its table.
+constexpr HREFTYPE kNoType = ~HREFTYPE{0};
+
+// One member as the library describes it, copied out of its table; or one constant of an
+// enumeration, with its value.
 struct Member {
     std::string name;
     DISPID dispid = DISPID_UNKNOWN;
@@ -22,6 +27,9 @@ struct Member {
     bool writable = false;
     VARTYPE result = VT_EMPTY;
     std::vector<VARTYPE> params;
+    // The library's type the value is, where the table says no more than IDispatch.
+    HREFTYPE valueType = kNoType;
+    LONG constant = 0;
 };
 
 // A function of a dispatch interface: a method, or one accessor of an indexed property.
@@ -47,6 +55,17 @@ std::string LibraryName(const DispInterfaceLayout& layout, const DispEntry& entr
     return entry.name;
 }
 
+HREFTYPE ValueTypeOf(const DispInterfaceLayout& layout, const DispEntry& entry)
+{
+    for (const auto& [dispid, index] : layout.valueInterfaces) {
+        if (dispid == entry.dispid) {
+            assert(entry.result == VT_DISPATCH && "an interface stands only where the table says IDispatch");
+            return static_cast<HREFTYPE>(index);
+        }
+    }
+    return kNoType;
+}
+
 std::vector<Member> MembersOf(const DispInterfaceLayout& layout)
 {
     std::vector<Member> members;
@@ -59,7 +78,7 @@ std::vector<Member> MembersOf(const DispInterfaceLayout& layout)
                 continue;
             std::vector<VARTYPE> params(entry.params.begin(), entry.params.begin() + entry.paramCount);
             members.push_back(Member{LibraryName(layout, entry), entry.dispid, entry.kind, entry.writable,
-                                     entry.result, std::move(params)});
+                                     entry.result, std::move(params), ValueTypeOf(layout, entry), 0});
         }
     }
     return members;
@@ -73,11 +92,22 @@ bool IsVariable(const Member& member)
     return member.params.size() == (member.writable ? 1u : 0u);
 }
 
-// Type descriptions point into this pool; a VT_BYREF type needs the base type it points to.
+// Type descriptions point into this pool; a VT_BYREF type needs the base type it points to, and an
+// interface of the library is a pointer to the type naming it.
 class TypePool {
 public:
-    TYPEDESC Describe(VARTYPE vt)
+    TYPEDESC Describe(VARTYPE vt, HREFTYPE type = kNoType)
     {
+        if (type != kNoType) {
+            std::lock_guard lock(m_mutex);
+            auto& named = m_named[type];
+            if (!named) {
+                named = std::make_unique<TYPEDESC>();
+                named->hreftype = type;
+                named->vt = VT_USERDEFINED;
+            }
+            return TYPEDESC{named.get(), VT_PTR};
+        }
         if (!(vt & VT_BYREF))
             return TYPEDESC{nullptr, vt == VT_EMPTY ? static_cast<VARTYPE>(VT_VOID) : vt};
         const VARTYPE base = static_cast<VARTYPE>(vt & ~VT_BYREF);
@@ -91,12 +121,13 @@ public:
 private:
     std::mutex m_mutex;
     std::map<VARTYPE, std::unique_ptr<TYPEDESC>> m_pointees;
+    std::map<HREFTYPE, std::unique_ptr<TYPEDESC>> m_named;
 };
 
-ELEMDESC ElemDesc(TypePool& pool, VARTYPE vt, bool parameter)
+ELEMDESC ElemDesc(TypePool& pool, VARTYPE vt, bool parameter, HREFTYPE type = kNoType)
 {
     ELEMDESC desc{};
-    desc.tdesc = pool.Describe(vt);
+    desc.tdesc = pool.Describe(vt, type);
     if (parameter)
         desc.paramdesc.wParamFlags = (vt & VT_BYREF) ? PARAMFLAG_FOUT : PARAMFLAG_FIN;
     return desc;
@@ -125,6 +156,7 @@ public:
 
     void SetMembers(std::vector<Member> members);
     void SetClass(const CoClassLayout& coclass);
+    void SetConstants(const EnumLayout& enumeration);
     const std::string& Name() const { return m_name; }
     TYPEKIND Kind() const { return m_kind; }
     REFGUID Guid() const { return m_guid; }
@@ -146,10 +178,11 @@ public:
     HRESULT GetContainingTypeLib(ITypeLib** library, UINT* index) override;
     void ReleaseTypeAttr(TYPEATTR* attr) override { delete attr; }
     void ReleaseFuncDesc(FUNCDESC* desc) override;
-    void ReleaseVarDesc(VARDESC* desc) override { delete desc; }
+    void ReleaseVarDesc(VARDESC* desc) override;
 
 private:
     const Member* Find(MEMBERID memid) const;
+    bool References(HREFTYPE ref) const;
 
     TypeLib& m_library;
     UINT m_index;
@@ -218,6 +251,18 @@ void TypeInfo::SetClass(const CoClassLayout& coclass)
     m_implemented = coclass.interfaces;
 }
 
+void TypeInfo::SetConstants(const EnumLayout& enumeration)
+{
+    m_members.reserve(enumeration.constants.size());
+    for (const EnumConstant& constant : enumeration.constants) {
+        const auto memid = static_cast<MEMBERID>(kFirstEnumConstantId + static_cast<MEMBERID>(m_members.size()));
+        m_members.push_back(
+            Member{constant.name, memid, DispKind::Property, false, VT_I4, {}, kNoType, constant.value});
+    }
+    for (const Member& member : m_members)
+        m_variables.push_back(&member);
+}
+
 HRESULT TypeInfo::QueryInterface(REFIID riid, void** object)
 {
     if (!object)
@@ -275,16 +320,21 @@ HRESULT TypeInfo::GetFuncDesc(UINT index, FUNCDESC** desc)
         made->lprgelemdescParam = new (std::nothrow) ELEMDESC[count];
         if (!made->lprgelemdescParam)
             return E_OUTOFMEMORY;
-        for (size_t i = 0; i < count; ++i)
-            made->lprgelemdescParam[i] = ElemDesc(m_types, member.params[i], true);
+        for (size_t i = 0; i < count; ++i) {
+            // A put's last parameter is the property's value.
+            const bool value = function.invoke == INVOKE_PROPERTYPUT && i + 1 == count;
+            made->lprgelemdescParam[i] = ElemDesc(m_types, member.params[i], true, value ? member.valueType : kNoType);
+        }
     }
     made->memid = member.dispid;
     made->funckind = FUNC_DISPATCH;
     made->invkind = function.invoke;
     made->callconv = CC_STDCALL;
     made->cParams = static_cast<SHORT>(count);
-    const VARTYPE result = function.invoke == INVOKE_PROPERTYPUT ? VARTYPE{VT_EMPTY} : member.result;
-    made->elemdescFunc = ElemDesc(m_types, result, false);
+    if (function.invoke == INVOKE_PROPERTYPUT)
+        made->elemdescFunc = ElemDesc(m_types, VT_EMPTY, false);
+    else
+        made->elemdescFunc = ElemDesc(m_types, member.result, false, member.valueType);
     *desc = made.release();
     return S_OK;
 }
@@ -305,9 +355,34 @@ HRESULT TypeInfo::GetVarDesc(UINT index, VARDESC** desc)
     if (index >= m_variables.size())
         return TYPE_E_ELEMENTNOTFOUND;
     const Member& member = *m_variables[index];
-    *desc = new (std::nothrow) VARDESC{member.dispid, ElemDesc(m_types, member.result, false),
-                                       static_cast<WORD>(member.writable ? 0 : VARFLAG_FREADONLY), VAR_DISPATCH};
-    return *desc ? S_OK : E_OUTOFMEMORY;
+    auto made = std::make_unique<VARDESC>();
+    made->memid = member.dispid;
+    made->elemdescVar = ElemDesc(m_types, member.result, false, member.valueType);
+    if (m_kind == TKIND_ENUM) {
+        made->lpvarValue = new (std::nothrow) VARIANT;
+        if (!made->lpvarValue)
+            return E_OUTOFMEMORY;
+        VariantInit(made->lpvarValue);
+        made->lpvarValue->vt = VT_I4;
+        made->lpvarValue->lVal = member.constant;
+        made->varkind = VAR_CONST;
+    } else {
+        made->wVarFlags = static_cast<WORD>(member.writable ? 0 : VARFLAG_FREADONLY);
+        made->varkind = VAR_DISPATCH;
+    }
+    *desc = made.release();
+    return S_OK;
+}
+
+void TypeInfo::ReleaseVarDesc(VARDESC* desc)
+{
+    if (!desc)
+        return;
+    if (desc->varkind == VAR_CONST && desc->lpvarValue) {
+        VariantClear(desc->lpvarValue);
+        delete desc->lpvarValue;
+    }
+    delete desc;
 }
 
 const Member* TypeInfo::Find(MEMBERID memid) const
@@ -391,13 +466,20 @@ HRESULT TypeInfo::GetDocumentation(MEMBERID memid, BSTR* name, BSTR* docString, 
     return S_OK;
 }
 
+bool TypeInfo::References(HREFTYPE ref) const
+{
+    const bool implemented = std::any_of(m_implemented.begin(), m_implemented.end(),
+                                         [ref](const ImplementedInterface& i) { return i.interfaceIndex == ref; });
+    return implemented
+        || std::any_of(m_members.begin(), m_members.end(), [ref](const Member& m) { return m.valueType == ref; });
+}
+
 HRESULT TypeInfo::GetRefTypeInfo(HREFTYPE ref, ITypeInfo** info)
 {
     if (!info)
         return E_POINTER;
-    const bool implemented = std::any_of(m_implemented.begin(), m_implemented.end(),
-                                         [ref](const ImplementedInterface& i) { return i.interfaceIndex == ref; });
-    if (!implemented) {
+    // Only the types this one names are reachable from it, as a client gets them from its descriptions.
+    if (!References(ref)) {
         *info = nullptr;
         return TYPE_E_ELEMENTNOTFOUND;
     }
@@ -422,6 +504,11 @@ TypeLib::TypeLib(const TypeLibLayout& layout)
       m_helpString(layout.helpString)
 {
     for (const DispInterfaceLayout& dispatch : layout.interfaces) {
+        [[maybe_unused]] const auto inLibrary = [&layout](const auto& typed) {
+            return typed.second < layout.interfaces.size();
+        };
+        assert(std::all_of(dispatch.valueInterfaces.begin(), dispatch.valueInterfaces.end(), inLibrary)
+               && "a member's value is an interface of its own library");
         auto info = std::make_unique<TypeInfo>(*this, static_cast<UINT>(m_types.size()), dispatch.iid, TKIND_DISPATCH,
                                                dispatch.name);
         info->SetMembers(MembersOf(dispatch));
@@ -436,6 +523,12 @@ TypeLib::TypeLib(const TypeLibLayout& layout)
         auto info = std::make_unique<TypeInfo>(*this, static_cast<UINT>(m_types.size()), coclass.clsid, TKIND_COCLASS,
                                                coclass.name);
         info->SetClass(coclass);
+        m_types.push_back(std::move(info));
+    }
+    for (const EnumLayout& enumeration : layout.enums) {
+        auto info = std::make_unique<TypeInfo>(*this, static_cast<UINT>(m_types.size()), enumeration.guid, TKIND_ENUM,
+                                               enumeration.name);
+        info->SetConstants(enumeration);
         m_types.push_back(std::move(info));
     }
 }
@@ -488,6 +581,8 @@ HRESULT TypeLib::GetTypeInfoOfGuid(REFGUID guid, ITypeInfo** info)
     if (!info)
         return E_POINTER;
     *info = nullptr;
+    if (guid == GUID_NULL)
+        return TYPE_E_ELEMENTNOTFOUND;
     for (const auto& type : m_types) {
         if (type->Guid() == guid) {
             *info = type.get();
@@ -535,6 +630,32 @@ HRESULT CreateTypeLib(const TypeLibLayout& layout, ITypeLib** library)
         return E_OUTOFMEMORY;
     made->AddRef();
     return S_OK;
+}
+
+HRESULT LoadRegisteredTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid,
+                              const std::function<TypeLibLayout()>& describe, ITypeLib** library)
+{
+    if (!library)
+        return E_POINTER;
+    *library = nullptr;
+    CString version;
+    version.Format("%u.%u", major, minor);
+    CString helpString;
+    if (!FindRegisteredTypeLibrary(libid, version, &helpString))
+        return TYPE_E_LIBNOTREGISTERED;
+    TypeLibCache& cache = GetTypeLibCache(libid);
+    if (SUCCEEDED(cache.Lookup(lcid, library)))
+        return S_OK;
+    TypeLibLayout layout = describe();
+    layout.libid = libid;
+    layout.majorVersion = major;
+    layout.minorVersion = minor;
+    if (layout.helpString.empty())
+        layout.helpString = static_cast<const char*>(helpString);
+    const HRESULT hr = CreateTypeLib(layout, library);
+    if (SUCCEEDED(hr))
+        cache.Cache(lcid, *library);
+    return hr;
 }
 
 // ---- cache ----------------------------------------------------------------------------------

@@ -319,27 +319,7 @@ vell::TypeLibCache* COleControl::GetTypeLibCache()
 
 HRESULT COleControl::LoadRegTypeLib(REFGUID libid, WORD major, WORD minor, LCID lcid, ITypeLib** library)
 {
-    if (!library)
-        return E_POINTER;
-    *library = nullptr;
-    CString version;
-    version.Format("%u.%u", major, minor);
-    CString helpString;
-    if (!vell::FindRegisteredTypeLibrary(libid, version, &helpString))
-        return TYPE_E_LIBNOTREGISTERED;
-    vell::TypeLibCache& cache = vell::GetTypeLibCache(libid);
-    if (SUCCEEDED(cache.Lookup(lcid, library)))
-        return S_OK;
-    vell::TypeLibLayout layout = GetTypeLibLayout();
-    layout.libid = libid;
-    layout.majorVersion = major;
-    layout.minorVersion = minor;
-    if (layout.helpString.empty())
-        layout.helpString = static_cast<const char*>(helpString);
-    const HRESULT hr = vell::CreateTypeLib(layout, library);
-    if (SUCCEEDED(hr))
-        cache.Cache(lcid, *library);
-    return hr;
+    return vell::LoadRegisteredTypeLib(libid, major, minor, lcid, [this] { return GetTypeLibLayout(); }, library);
 }
 
 vell::TypeLibLayout COleControl::GetTypeLibLayout() const
@@ -348,8 +328,9 @@ vell::TypeLibLayout COleControl::GetTypeLibLayout() const
     const std::string base = ClassBaseName(progId);
     vell::TypeLibLayout layout;
     layout.name = progId.substr(0, progId.find('.')) + "Lib";
-    layout.interfaces.push_back({"_D" + base, m_dispatchIID, {&GetDispatchMap(), &GetStockDispatchTable()}, {}, {}});
-    vell::DispInterfaceLayout events{"_D" + base + "Events", m_eventsIID, {}, {}, {}};
+    layout.interfaces.push_back(
+        {"_D" + base, m_dispatchIID, {&GetDispatchMap(), &GetStockDispatchTable()}, {}, {}, {}});
+    vell::DispInterfaceLayout events{"_D" + base + "Events", m_eventsIID, {}, {}, {}, {}};
     if (const vell::DispatchTable* own = GetEventMap())
         events.tables.push_back(own);
     events.tables.push_back(&GetStockEventTable());

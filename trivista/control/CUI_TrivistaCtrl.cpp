@@ -3,6 +3,7 @@
 #include "trivista/CGD_Axis.h"
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
+#include "trivista/CoCollection.h"
 #include "trivista/ComError.h"
 #include "trivista/ToolPictures.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
@@ -50,6 +51,7 @@ BOOL CUI_TrivistaCtrl::CUI_TrivistaCtrlFactory::UpdateRegistry(BOOL bRegister)
 CUI_TrivistaCtrl::CUI_TrivistaCtrl() : COleControl(factory)
 {
     InitializeIIDs(&DIID__DTrivista, &DIID__DTrivistaEvents);
+    SetAutomationTypeLibLoader(&CUI_TrivistaCtrl::LoadTypeLib);
     m_Settings.Load();
     SetInitialSize(600, 400);
 }

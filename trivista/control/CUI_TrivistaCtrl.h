@@ -67,6 +67,12 @@ public:
     HRESULT GetTypeLib(LCID lcid, ITypeLib** library) override;
     vell::TypeLibCache* GetTypeLibCache() override;
     vell::TypeLibLayout GetTypeLibLayout() const override;
+    // The library needs no control: the scene's automation objects, which may outlive every control,
+    // load it through this too.
+    static HRESULT LoadTypeLib(LCID lcid, ITypeLib** library);
+    static vell::TypeLibLayout DescribeTypeLib();
+    static const vell::DispatchTable& DispatchMap();
+    static const vell::DispatchTable& EventMap();
     CLSID GetControlClassID() const override;
     std::vector<CLSID> GetPropPageIDs() const override;
     DWORD GetControlFlags() const override;

@@ -18,6 +18,10 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace trivista {
 
 namespace {
@@ -73,6 +77,11 @@ long TickCount(CGD_GraphObject* set, bool alongX)
 } // namespace
 
 const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
+{
+    return DispatchMap();
+}
+
+const vell::DispatchTable& CUI_TrivistaCtrl::DispatchMap()
 {
     using C = CUI_TrivistaCtrl;
     using S = CUI_TrivistaSettings;
@@ -374,18 +383,28 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
 
 const vell::DispatchTable* CUI_TrivistaCtrl::GetEventMap() const
 {
+    return &EventMap();
+}
+
+const vell::DispatchTable& CUI_TrivistaCtrl::EventMap()
+{
     // As the library declares them: the tip a DataCellMouseOver sink may answer travels beyond them.
     static const vell::DispatchTable events{
         vell::DispEvent("DataSelect", kDispidDataSelect, {VT_R8, VT_R8, VT_R8, VT_R8, VT_R8, VT_R8}),
         vell::DispEvent("Resample", kDispidResample, {VT_R8, VT_R8, VT_R8, VT_R8}),
         vell::DispEvent("DataCellMouseOver", kDispidDataCellMouseOver, {VT_R8, VT_R8, VT_R8, VT_I4}),
     };
-    return &events;
+    return events;
 }
 
 HRESULT CUI_TrivistaCtrl::GetTypeLib(LCID lcid, ITypeLib** library)
 {
-    return LoadRegTypeLib(LIBID_MYTRIVISTACONTROLLib, 1, 0, lcid, library);
+    return LoadTypeLib(lcid, library);
+}
+
+HRESULT CUI_TrivistaCtrl::LoadTypeLib(LCID lcid, ITypeLib** library)
+{
+    return vell::LoadRegisteredTypeLib(LIBID_MYTRIVISTACONTROLLib, 1, 0, lcid, &DescribeTypeLib, library);
 }
 
 vell::TypeLibCache* CUI_TrivistaCtrl::GetTypeLibCache()
@@ -393,11 +412,59 @@ vell::TypeLibCache* CUI_TrivistaCtrl::GetTypeLibCache()
     return &vell::GetTypeLibCache(LIBID_MYTRIVISTACONTROLLib);
 }
 
+namespace {
+
+// The enumerations containers name the control's numbers by. The members themselves take and return
+// plain integers, and not every member uses its enumeration's numbers (GraphStyle, Shading).
+std::vector<vell::EnumLayout> ControlEnumerations()
+{
+    std::vector<vell::EnumConstant> axisStyles{{"Cross", 0}};
+    for (LONG face = 0; face < 10; ++face)
+        axisStyles.push_back({"Face" + std::to_string(face), 1 + face});
+    for (LONG box = 0; box < 10; ++box)
+        axisStyles.push_back({"Box" + std::to_string(box), 11 + box});
+    axisStyles.push_back({"Skew", 21});
+    return {
+        {"enumGraphStyle", {}, {{"Wireframe", 0}, {"Surface", 1}, {"Barchart", 2}, {"Lines", 3}, {"Points", 4}}},
+        {"enumGraphType", {}, {{"HeightPlot", 1}, {"Image", 2}, {"Vector", 3}}},
+        {"enumStandardPalettes",
+         {},
+         {{"User_Defined", 0}, {"GreyScale", 1}, {"GreyScale_Banded", 2}, {"GreyScale_Inverted", 3}, {"Rainbow", 4},
+          {"Rainbow_Banded", 5}, {"Rainbow_Inverted", 6}}},
+        {"enumViewerModes", {}, {{"Fixed_Viewer", 0}, {"Examine_Viewer", 1}, {"Pan_Viewer", 2}}},
+        {"enumViewTypes", {}, {{"View3D", 0}, {"ViewXZ", 1}, {"ViewXY", 2}, {"ViewYZ", 3}}},
+        {"enumShadingModes", {}, {{"FlatShading", 0}, {"SmoothShading", 1}}},
+        {"enumTextureModes", {}, {{"NeverTexture", 0}, {"AlwaysTexture", 1}, {"AutoTexture", 2}}},
+        {"enumImageOrientation", {}, {{"Identity", 0}, {"XFlip", 1}, {"YFlip", 2}, {"XYFlip", 3}}},
+        {"enumAxisStyles", {}, std::move(axisStyles)},
+        {"enumDataTypes",
+         {},
+         {{"AGL_UCHAR", 4096}, {"AGL_CHAR", 4097}, {"AGL_USHORT", 4098}, {"AGL_SHORT", 4099}, {"AGL_ULONG", 4100},
+          {"AGL_LONG", 4101}, {"AGL_FLOAT", 4102}, {"AGL_DOUBLE", 4103}}},
+        {"enumWindows",
+         {},
+         {{"wndInfo", 1}, {"wndLegend", 2}, {"wndNavigator", 4}, {"wndTitle", 8}, {"wndStatus", 16}, {"wndAll", 31}}},
+        {"enum1DMode", {}, {{"m1dNone", 0}, {"m1dYZPlane", 1}, {"m1dXZPlane", 2}}},
+        {"enumPlotStyle", {}, {{"plsNone", 0}, {"plsPoint", 1}, {"plsLine", 2}, {"plsDropLine", 3}}},
+        {"enumPointStyle",
+         {},
+         {{"posNone", 0}, {"posCircle", 1}, {"posSquare", 2}, {"posX", 3}, {"posCross", 4}, {"posTriangle", 5},
+          {"posStar", 6}}},
+    };
+}
+
+} // namespace
+
 vell::TypeLibLayout CUI_TrivistaCtrl::GetTypeLibLayout() const
 {
-    const vell::DispatchTable& members = GetDispatchMap();
+    return DescribeTypeLib();
+}
+
+vell::TypeLibLayout CUI_TrivistaCtrl::DescribeTypeLib()
+{
+    const vell::DispatchTable& members = DispatchMap();
     const vell::DispatchTable& stock = GetStockDispatchTable();
-    const vell::DispatchTable& events = *GetEventMap();
+    const vell::DispatchTable& events = EventMap();
     const vell::DispatchTable& stockEvents = GetStockEventTable();
     const std::vector<std::pair<DISPID, std::string>> libraryNames{
         {dispidGraphEngine, "GraphEngine"},
@@ -406,7 +473,18 @@ vell::TypeLibLayout CUI_TrivistaCtrl::GetTypeLibLayout() const
         {dispidYLabel, "yLabel"},
         {dispidZLabel, "zLabel"},
     };
-    enum : size_t { trivistaEx, trivistaExEvents, trivista, trivistaEvents };
+    enum : size_t {
+        trivistaEx,
+        trivistaExEvents,
+        trivista,
+        trivistaEvents,
+        iMarker,
+        iMarkers,
+        iRegion,
+        iRegions,
+        iLabel,
+        iLabels
+    };
     vell::TypeLibLayout layout;
     layout.name = "MYTRIVISTACONTROLLib";
     layout.interfaces = {
@@ -414,18 +492,28 @@ vell::TypeLibLayout CUI_TrivistaCtrl::GetTypeLibLayout() const
          DIID__DTrivistaEx,
          {&members, &stock},
          {{1, 53}, {500, 549}, {600, 609}, {DISPID_CAPTION, DISPID_CAPTION}, {DISPID_ABOUTBOX, DISPID_ABOUTBOX}},
-         libraryNames},
-        {"_DTrivistaExEvents", DIID__DTrivistaExEvents, {&events, &stockEvents}, {}, {}},
+         libraryNames,
+         {{607, iMarkers}, {608, iRegions}, {609, iLabels}}},
+        {"_DTrivistaExEvents", DIID__DTrivistaExEvents, {&events, &stockEvents}, {}, {}, {}},
         {"_DTrivista",
          DIID__DTrivista,
          {&members, &stock},
          {{54, 215}, {1000, 1004}, {DISPID_ABOUTBOX, DISPID_ABOUTBOX}},
+         {},
          {}},
         {"_DTrivistaEvents",
          DIID__DTrivistaEvents,
          {&events, &stockEvents},
          {{kDispidDataSelect, kDispidDataSelect}, {DISPID_ERROREVENT, DISPID_ERROREVENT}},
+         {},
          {}},
+        // The scene's automation objects. A collection's Item and Add answer a plain IDispatch.
+        {"IMarker", DIID_IMarker, {&CoMarker::GetDispatchTable()}, {}, {}, {}},
+        {"IMarkers", DIID_IMarkers, {&CoMarkers::GetDispatchTable()}, {}, {}, {}},
+        {"IRegion", DIID_IRegion, {&CoRegion::GetDispatchTable()}, {}, {}, {}},
+        {"IRegions", DIID_IRegions, {&CoRegions::GetDispatchTable()}, {}, {}, {}},
+        {"ILabel", DIID_ILabel, {&CoLabel::GetDispatchTable()}, {}, {}, {}},
+        {"ILabels", DIID_ILabels, {&CoLabels::GetDispatchTable()}, {}, {}, {}},
     };
     layout.classes.push_back({"CTrivista",
                               CLSID_Trivista,
@@ -434,6 +522,14 @@ vell::TypeLibLayout CUI_TrivistaCtrl::GetTypeLibLayout() const
                                {trivista, 0},
                                {trivistaExEvents, IMPLTYPEFLAG_FDEFAULT | IMPLTYPEFLAG_FSOURCE},
                                {trivistaEvents, IMPLTYPEFLAG_FSOURCE}}});
+    // Containers reach these objects through the control only: no class is creatable.
+    const std::pair<const char*, CLSID> sceneClasses[]{{"Marker", CLSID_Marker}, {"Markers", CLSID_Markers},
+                                                       {"Region", CLSID_Region}, {"Regions", CLSID_Regions},
+                                                       {"Label", CLSID_Label},   {"Labels", CLSID_Labels}};
+    size_t sceneInterface = iMarker;
+    for (const auto& [name, clsid] : sceneClasses)
+        layout.classes.push_back({name, clsid, 0, {{sceneInterface++, IMPLTYPEFLAG_FDEFAULT}}});
+    layout.enums = ControlEnumerations();
     return layout;
 }
 
@@ -832,8 +928,9 @@ void CUI_TrivistaCtrl::EnableDataCellToolTip(BOOL show)
 void CUI_TrivistaCtrl::Enable1DView(BOOL enable, short mode)
 {
     CGD_GraphObject* active = m_GraphObjects.GetActive();
-    // Like the other 1D members, a mode outside the three known ones changes nothing.
-    if (!active || mode < 0 || mode > 2)
+    // Turning the view off works whatever mode comes with it. Turning it on with a mode the set has no
+    // plane for would leave it half in a 1D view, so like the other 1D members that changes nothing.
+    if (!active || (enable && (mode < 0 || mode > 2)))
         return;
     if (enable && m_nViewMode == 1)
         SwitchView(0);

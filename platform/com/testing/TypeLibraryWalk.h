@@ -18,7 +18,8 @@ namespace vell::test {
 
 // A member as the library describes it. `invoke` is 0 for a variable (a property the client reads
 // and, unless read-only, writes), else the INVOKEKIND of a function. Types as a dispatch table gives
-// them: a pointer parameter is VT_BYREF of its base type, void is VT_EMPTY.
+// them: a pointer parameter is VT_BYREF of its base type, void is VT_EMPTY, an interface of the
+// library VT_DISPATCH (ReadType::valueTypes names it) and an enumeration VT_I4.
 struct ReadMember {
     std::string name;
     DISPID dispid = DISPID_UNKNOWN;
@@ -44,6 +45,10 @@ struct ReadType {
     TYPEKIND kind = TKIND_DISPATCH;
     std::vector<ReadMember> members; // variables, then functions, in the library's order
     std::vector<std::pair<std::string, int>> implemented; // a class's interfaces by name, with their flags
+    // Members whose value the library declares as one of its own types: member name, type name.
+    std::vector<std::pair<std::string, std::string>> valueTypes;
+    // An enumeration's constants, in order: name and value.
+    std::vector<std::pair<std::string, LONG>> constants;
 };
 
 struct ReadLibrary {
@@ -63,19 +68,40 @@ struct ReadLibrary {
     }
 };
 
-inline VARTYPE VarTypeOf(const TYPEDESC& desc)
-{
-    if (desc.vt == VT_PTR)
-        return static_cast<VARTYPE>(desc.lptdesc->vt | VT_BYREF);
-    return desc.vt == VT_VOID ? VARTYPE{VT_EMPTY} : desc.vt;
-}
-
 inline std::string TypeName(ITypeInfo* info, MEMBERID memid = MEMBERID_NIL)
 {
     Bstr name;
     if (FAILED(info->GetDocumentation(memid, name.Receive(), nullptr, nullptr, nullptr)))
         return "?";
     return std::string(name.ToString());
+}
+
+// The type `desc` of a member of `info`; `named` receives the name of the library's type it refers
+// to, if any ("?" when `info` cannot hand that type out).
+inline VARTYPE VarTypeOf(ITypeInfo* info, const TYPEDESC& desc, std::string* named = nullptr)
+{
+    const auto userDefined = [&](HREFTYPE ref) {
+        ComPtr<ITypeInfo> referenced;
+        TYPEATTR* attr = nullptr;
+        VARTYPE vt = VT_EMPTY;
+        std::string name = "?";
+        if (SUCCEEDED(info->GetRefTypeInfo(ref, referenced.ReleaseAndGetAddressOf()))
+            && SUCCEEDED(referenced->GetTypeAttr(&attr))) {
+            vt = attr->typekind == TKIND_ENUM ? VARTYPE{VT_I4} : VARTYPE{VT_DISPATCH};
+            name = TypeName(referenced.get());
+            referenced->ReleaseTypeAttr(attr);
+        }
+        if (named)
+            *named = name;
+        return vt;
+    };
+    if (desc.vt == VT_USERDEFINED)
+        return userDefined(desc.hreftype);
+    if (desc.vt == VT_PTR && desc.lptdesc->vt == VT_USERDEFINED)
+        return userDefined(desc.lptdesc->hreftype);
+    if (desc.vt == VT_PTR)
+        return static_cast<VARTYPE>(desc.lptdesc->vt | VT_BYREF);
+    return desc.vt == VT_VOID ? VARTYPE{VT_EMPTY} : desc.vt;
 }
 
 inline ReadType ReadTypeInfo(ITypeInfo* info)
@@ -87,22 +113,38 @@ inline ReadType ReadTypeInfo(ITypeInfo* info)
         return type;
     type.guid = attr->guid;
     type.kind = attr->typekind;
+    const auto noteValueType = [&type](const std::string& member, const std::string& named) {
+        if (!named.empty())
+            type.valueTypes.emplace_back(member, named);
+    };
     for (UINT i = 0; i < attr->cVars; ++i) {
         VARDESC* var = nullptr;
         if (FAILED(info->GetVarDesc(i, &var)))
             continue;
-        type.members.push_back({TypeName(info, var->memid), var->memid, 0, VarTypeOf(var->elemdescVar.tdesc), {},
+        const std::string name = TypeName(info, var->memid);
+        if (var->varkind == VAR_CONST) {
+            const bool number = var->lpvarValue && var->lpvarValue->vt == VT_I4;
+            type.constants.emplace_back(name, number ? var->lpvarValue->lVal : LONG{-1});
+            EXPECT_TRUE(number) << name;
+            info->ReleaseVarDesc(var);
+            continue;
+        }
+        std::string named;
+        type.members.push_back({name, var->memid, 0, VarTypeOf(info, var->elemdescVar.tdesc, &named), {},
                                 (var->wVarFlags & VARFLAG_FREADONLY) != 0});
+        noteValueType(name, named);
         info->ReleaseVarDesc(var);
     }
     for (UINT i = 0; i < attr->cFuncs; ++i) {
         FUNCDESC* func = nullptr;
         if (FAILED(info->GetFuncDesc(i, &func)))
             continue;
-        ReadMember member{TypeName(info, func->memid), func->memid, func->invkind, VarTypeOf(func->elemdescFunc.tdesc),
-                          {}, false};
+        std::string named;
+        ReadMember member{TypeName(info, func->memid), func->memid, func->invkind,
+                          VarTypeOf(info, func->elemdescFunc.tdesc, &named), {}, false};
+        noteValueType(member.name, named);
         for (SHORT p = 0; p < func->cParams; ++p)
-            member.params.push_back(VarTypeOf(func->lprgelemdescParam[p].tdesc));
+            member.params.push_back(VarTypeOf(info, func->lprgelemdescParam[p].tdesc));
         type.members.push_back(std::move(member));
         info->ReleaseFuncDesc(func);
     }

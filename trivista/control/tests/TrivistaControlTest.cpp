@@ -3,6 +3,9 @@
 // with CreateControl under offscreen Qt and called through IDispatch with real data objects.
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
+#include "trivista/CoLabel.h"
+#include "trivista/CoMarker.h"
+#include "trivista/CoRegion.h"
 #include "trivista/ComError.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
@@ -36,9 +39,13 @@
 #include <iterator>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace trivista {
@@ -638,7 +645,8 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(low, 0.0);
     EXPECT_EQ(high, 19.0);
 
-    // A 1D mode outside 0 to 2 changes nothing; a known one switches to the 2D view.
+    // Turning the 1D view on with a mode outside 0 to 2 changes nothing; a known one switches to the
+    // 2D view. Turning it off works whatever mode comes with it, and stays in the view.
     driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(5));
     EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 0);
     EXPECT_EQ(control->ViewMode(), 1);
@@ -647,6 +655,13 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     EXPECT_EQ(control->ViewMode(), 0);
     driver.InvokeHelper(544, DISPATCH_METHOD, 0L, static_cast<short>(1));
     EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 0);
+    for (const short mode : {5, -1}) {
+        driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(1));
+        ASSERT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 1);
+        driver.InvokeHelper(544, DISPATCH_METHOD, 0L, mode);
+        EXPECT_EQ(control->GetGraphObjectList()->GetActive()->m_n1DMode, 0) << mode;
+        EXPECT_EQ(control->ViewMode(), 0) << mode;
+    }
     EXPECT_EQ(errors.scodes.size(), 1u);
 
     // SetActive does nothing; SetData of the same object again gives a second, active set.
@@ -1498,9 +1513,18 @@ TEST_F(TrivistaControlTest, ALibraryWalkFindsEveryMemberWithItsTypesAndCallsThem
     std::vector<std::pair<std::string, TYPEKIND>> types;
     for (const auto& type : library.types)
         types.emplace_back(type.name, type.kind);
-    const std::vector<std::pair<std::string, TYPEKIND>> expectedTypes{
+    std::vector<std::pair<std::string, TYPEKIND>> expectedTypes{
         {"_DTrivistaEx", TKIND_DISPATCH}, {"_DTrivistaExEvents", TKIND_DISPATCH}, {"_DTrivista", TKIND_DISPATCH},
-        {"_DTrivistaEvents", TKIND_DISPATCH}, {"CTrivista", TKIND_COCLASS}};
+        {"_DTrivistaEvents", TKIND_DISPATCH}, {"IMarker", TKIND_DISPATCH},         {"IMarkers", TKIND_DISPATCH},
+        {"IRegion", TKIND_DISPATCH},          {"IRegions", TKIND_DISPATCH},          {"ILabel", TKIND_DISPATCH},
+        {"ILabels", TKIND_DISPATCH},          {"CTrivista", TKIND_COCLASS},         {"Marker", TKIND_COCLASS},
+        {"Markers", TKIND_COCLASS},           {"Region", TKIND_COCLASS},            {"Regions", TKIND_COCLASS},
+        {"Label", TKIND_COCLASS},             {"Labels", TKIND_COCLASS}};
+    for (const char* enumeration :
+         {"enumGraphStyle", "enumGraphType", "enumStandardPalettes", "enumViewerModes", "enumViewTypes",
+          "enumShadingModes", "enumTextureModes", "enumImageOrientation", "enumAxisStyles", "enumDataTypes",
+          "enumWindows", "enum1DMode", "enumPlotStyle", "enumPointStyle"})
+        expectedTypes.emplace_back(enumeration, TKIND_ENUM);
     ASSERT_EQ(types, expectedTypes);
 
     // The two dispatch interfaces share the table: together they hold each entry once, AboutBox in both.
@@ -1578,6 +1602,183 @@ TEST_F(TrivistaControlTest, ALibraryWalkFindsEveryMemberWithItsTypesAndCallsThem
     driver.InvokeHelper(idOf("EnableDataCellToolTip"), DISPATCH_METHOD, 1L);
     const auto markers = vell::ComPtr<IDispatch>::Adopt(driver.GetProperty<IDispatch*>(idOf("Markers")));
     EXPECT_TRUE(markers);
+}
+
+TEST_F(TrivistaControlTest, TheLibraryNamesEveryEnumerationConstantAndTheSceneObjectsTypes)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    const vell::test::ReadLibrary library = vell::test::WalkTypeLibrary(Dispatch(control));
+
+    using Constants = std::vector<std::pair<std::string, LONG>>;
+    const std::vector<std::pair<std::string, Constants>> enumerations{
+        {"enumGraphStyle", {{"Wireframe", 0}, {"Surface", 1}, {"Barchart", 2}, {"Lines", 3}, {"Points", 4}}},
+        {"enumGraphType", {{"HeightPlot", 1}, {"Image", 2}, {"Vector", 3}}},
+        {"enumStandardPalettes",
+         {{"User_Defined", 0}, {"GreyScale", 1}, {"GreyScale_Banded", 2}, {"GreyScale_Inverted", 3}, {"Rainbow", 4},
+          {"Rainbow_Banded", 5}, {"Rainbow_Inverted", 6}}},
+        {"enumViewerModes", {{"Fixed_Viewer", 0}, {"Examine_Viewer", 1}, {"Pan_Viewer", 2}}},
+        {"enumViewTypes", {{"View3D", 0}, {"ViewXZ", 1}, {"ViewXY", 2}, {"ViewYZ", 3}}},
+        {"enumShadingModes", {{"FlatShading", 0}, {"SmoothShading", 1}}},
+        {"enumTextureModes", {{"NeverTexture", 0}, {"AlwaysTexture", 1}, {"AutoTexture", 2}}},
+        {"enumImageOrientation", {{"Identity", 0}, {"XFlip", 1}, {"YFlip", 2}, {"XYFlip", 3}}},
+        {"enumAxisStyles",
+         {{"Cross", 0}, {"Face0", 1}, {"Face1", 2}, {"Face2", 3}, {"Face3", 4}, {"Face4", 5}, {"Face5", 6},
+          {"Face6", 7}, {"Face7", 8}, {"Face8", 9}, {"Face9", 10}, {"Box0", 11}, {"Box1", 12}, {"Box2", 13},
+          {"Box3", 14}, {"Box4", 15}, {"Box5", 16}, {"Box6", 17}, {"Box7", 18}, {"Box8", 19}, {"Box9", 20},
+          {"Skew", 21}}},
+        {"enumDataTypes",
+         {{"AGL_UCHAR", 4096}, {"AGL_CHAR", 4097}, {"AGL_USHORT", 4098}, {"AGL_SHORT", 4099}, {"AGL_ULONG", 4100},
+          {"AGL_LONG", 4101}, {"AGL_FLOAT", 4102}, {"AGL_DOUBLE", 4103}}},
+        {"enumWindows",
+         {{"wndInfo", 1}, {"wndLegend", 2}, {"wndNavigator", 4}, {"wndTitle", 8}, {"wndStatus", 16}, {"wndAll", 31}}},
+        {"enum1DMode", {{"m1dNone", 0}, {"m1dYZPlane", 1}, {"m1dXZPlane", 2}}},
+        {"enumPlotStyle", {{"plsNone", 0}, {"plsPoint", 1}, {"plsLine", 2}, {"plsDropLine", 3}}},
+        {"enumPointStyle",
+         {{"posNone", 0}, {"posCircle", 1}, {"posSquare", 2}, {"posX", 3}, {"posCross", 4}, {"posTriangle", 5},
+          {"posStar", 6}}},
+    };
+    for (const auto& [name, constants] : enumerations) {
+        const vell::test::ReadType* type = library.Find(name);
+        ASSERT_NE(type, nullptr) << name;
+        EXPECT_EQ(type->kind, TKIND_ENUM) << name;
+        EXPECT_EQ(type->constants, constants) << name;
+    }
+
+    // The scene's interfaces hold their objects' members under the names the objects answer to, each
+    // the default of a class of its own; the collections are typed with them.
+    struct SceneType {
+        const char* interfaceName;
+        IID iid;
+        const vell::DispatchTable* table;
+        const char* className;
+        CLSID clsid;
+    };
+    const SceneType sceneTypes[]{
+        {"IMarker", DIID_IMarker, &CoMarker::GetDispatchTable(), "Marker", CLSID_Marker},
+        {"IMarkers", DIID_IMarkers, &CoMarkers::GetDispatchTable(), "Markers", CLSID_Markers},
+        {"IRegion", DIID_IRegion, &CoRegion::GetDispatchTable(), "Region", CLSID_Region},
+        {"IRegions", DIID_IRegions, &CoRegions::GetDispatchTable(), "Regions", CLSID_Regions},
+        {"ILabel", DIID_ILabel, &CoLabel::GetDispatchTable(), "Label", CLSID_Label},
+        {"ILabels", DIID_ILabels, &CoLabels::GetDispatchTable(), "Labels", CLSID_Labels},
+    };
+    for (const SceneType& scene : sceneTypes) {
+        SCOPED_TRACE(scene.interfaceName);
+        const vell::test::ReadType* type = library.Find(scene.interfaceName);
+        ASSERT_NE(type, nullptr);
+        EXPECT_EQ(type->kind, TKIND_DISPATCH);
+        EXPECT_EQ(type->guid, scene.iid);
+        std::set<std::pair<std::string, DISPID>> read;
+        for (const auto& member : type->members)
+            read.emplace(member.name, member.dispid);
+        std::set<std::pair<std::string, DISPID>> answered;
+        for (const vell::DispEntry& entry : scene.table->Entries())
+            answered.emplace(entry.name, entry.dispid);
+        EXPECT_EQ(read, answered);
+        const vell::test::ReadType* coclass = library.Find(scene.className);
+        ASSERT_NE(coclass, nullptr);
+        EXPECT_EQ(coclass->guid, scene.clsid);
+        EXPECT_EQ(coclass->implemented,
+                  (std::vector<std::pair<std::string, int>>{{scene.interfaceName, IMPLTYPEFLAG_FDEFAULT}}));
+    }
+    const auto member = [&](const char* typeName, const char* name) {
+        for (const auto& m : library.Find(typeName)->members) {
+            if (m.name == name)
+                return m;
+        }
+        return vell::test::ReadMember{};
+    };
+    EXPECT_EQ(member("IMarker", "Position"),
+              (vell::test::ReadMember{"Position", 7, INVOKE_FUNC, VT_BOOL,
+                                      {VT_R8 | VT_BYREF, VT_R8 | VT_BYREF, VT_R8 | VT_BYREF}, false}));
+    EXPECT_EQ(member("IMarkers", "Item"),
+              (vell::test::ReadMember{"Item", 6, INVOKE_PROPERTYGET, VT_DISPATCH, {VT_I2}, false}));
+    EXPECT_EQ(member("IRegions", "Count"), (vell::test::ReadMember{"Count", 1, 0, VT_I2, {}, true}));
+    const std::vector<std::pair<std::string, std::string>> typedCollections{
+        {"Markers", "IMarkers"}, {"Regions", "IRegions"}, {"Labels", "ILabels"}};
+    EXPECT_EQ(library.Find("_DTrivistaEx")->valueTypes, typedCollections);
+    EXPECT_TRUE(library.Find("_DTrivista")->valueTypes.empty());
+}
+
+TEST_F(TrivistaControlTest, AMarkerFromMarkersDescribesItselfAndALateBindingClientCallsItByTheNamesItReads)
+{
+    UseFakeEngine();
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    vell::DispatchDriver driver(Dispatch(control), false);
+    const auto adopt = [](IDispatch* object) { return vell::ComPtr<IDispatch>::Adopt(object); };
+    const vell::ComPtr<IDispatch> markers = adopt(driver.GetProperty<IDispatch*>(607));
+    ASSERT_TRUE(markers);
+    vell::DispatchDriver markersDriver(markers.get(), false);
+    const vell::ComPtr<IDispatch> marker
+        = adopt(markersDriver.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD, 1.0, 2.0, 3.0));
+    ASSERT_TRUE(marker);
+
+    // Each object reads as its own interface, from the control's one library.
+    const auto typeOf = [](IDispatch* object) {
+        UINT count = 0;
+        EXPECT_EQ(object->GetTypeInfoCount(&count), S_OK);
+        EXPECT_EQ(count, 1u);
+        vell::ComPtr<ITypeInfo> info;
+        EXPECT_EQ(object->GetTypeInfo(0, LOCALE_SYSTEM_DEFAULT, info.ReleaseAndGetAddressOf()), S_OK);
+        return info;
+    };
+    const auto libraryOf = [](ITypeInfo* info) {
+        vell::ComPtr<ITypeLib> library;
+        if (info) {
+            EXPECT_EQ(info->GetContainingTypeLib(library.ReleaseAndGetAddressOf(), nullptr), S_OK);
+        }
+        return library;
+    };
+    const vell::ComPtr<ITypeInfo> markerType = typeOf(marker.get());
+    ASSERT_TRUE(markerType);
+    const vell::ComPtr<ITypeInfo> controlType = typeOf(Dispatch(control));
+    ASSERT_TRUE(controlType);
+    EXPECT_EQ(libraryOf(markerType.get()).get(), libraryOf(controlType.get()).get());
+    const vell::ComPtr<IDispatch> regions = adopt(driver.GetProperty<IDispatch*>(608));
+    const vell::ComPtr<IDispatch> labels = adopt(driver.GetProperty<IDispatch*>(609));
+    ASSERT_TRUE(regions && labels);
+    for (const auto& [object, name] : {std::pair{markers.get(), "IMarkers"}, std::pair{regions.get(), "IRegions"},
+                                       std::pair{labels.get(), "ILabels"}}) {
+        const vell::ComPtr<ITypeInfo> info = typeOf(object);
+        EXPECT_EQ(info ? vell::test::TypeName(info.get()) : std::string(), name);
+    }
+
+    // The names read resolve on the marker to the ids read, and reach the marker's members.
+    const vell::test::ReadType read = vell::test::ReadTypeInfo(markerType.get());
+    EXPECT_EQ(read.name, "IMarker");
+    EXPECT_EQ(read.guid, DIID_IMarker);
+    ASSERT_FALSE(read.members.empty());
+    const auto idOf = [&](const std::string& name) {
+        vell::Bstr text(name.c_str());
+        LPOLESTR names[] = {text.Get()};
+        DISPID id = DISPID_UNKNOWN;
+        EXPECT_EQ(marker->GetIDsOfNames(GUID_NULL, names, 1, LOCALE_SYSTEM_DEFAULT, &id), S_OK) << name;
+        return id;
+    };
+    std::map<std::string, DISPID> ids;
+    for (const auto& member : read.members) {
+        EXPECT_EQ(idOf(member.name), member.dispid) << member.name;
+        ids[member.name] = member.dispid;
+    }
+    vell::DispatchDriver markerDriver(marker.get(), false);
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+    EXPECT_TRUE(markerDriver.InvokeHelper<bool>(ids["Position"], DISPATCH_METHOD, &x, &y, &z));
+    EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(1.0, 2.0, 3.0));
+    EXPECT_TRUE(markerDriver.InvokeHelper<bool>(ids["Move"], DISPATCH_METHOD, 4.0, 5.0, 6.0));
+    EXPECT_TRUE(markerDriver.InvokeHelper<bool>(ids["Position"], DISPATCH_METHOD, &x, &y, &z));
+    EXPECT_EQ(std::make_tuple(x, y, z), std::make_tuple(4.0, 5.0, 6.0));
+    markerDriver.SetProperty(ids["Color"], 0x00123456L);
+    EXPECT_EQ(markerDriver.GetProperty<long>(ids["Color"]), 0x00123456L);
+
+    // A marker whose scene object is gone still says what it is.
+    markersDriver.InvokeHelper(kDispidCollectionRemoveAt, DISPATCH_METHOD, static_cast<short>(0));
+    EXPECT_FALSE(markerDriver.InvokeHelper<bool>(ids["Move"], DISPATCH_METHOD, 1.0, 1.0, 1.0));
+    const vell::ComPtr<ITypeInfo> detached = typeOf(marker.get());
+    EXPECT_EQ(detached.get(), markerType.get());
 }
 
 } // namespace trivista
