@@ -82,12 +82,12 @@ TEST_F(ProjectFileTest, EmptyProjectWritesTheEnvelopeByteForByte)
     const Bytes envelope = Join({ShortString("$SIG #Vellich_Design"), ShortString("$VER 1.0"), Long(0), Long(0)});
     ASSERT_GT(bytes.size(), envelope.size() + 8);
     EXPECT_EQ(Bytes(bytes.begin(), bytes.begin() + envelope.size()), envelope);
-    // The model parts follow as their owners write them, then the sheet's size.
-    CVellich_DesignDoc parts;
+    // The model parts follow as their owners write them, then the sheet's size. The same document's
+    // parts: a design version keeps the second it was made, and a second document may be a second later.
     const Bytes model = ArchiveBytes([&](CArchive& ar) {
-        parts.GetDesignVersionMgr()->Serialize(ar);
-        parts.GetViewMgr()->Serialize(ar);
-        parts.GetSplitterView()->Serialize(ar);
+        document.GetDesignVersionMgr()->Serialize(ar);
+        document.GetViewMgr()->Serialize(ar);
+        document.GetSplitterView()->Serialize(ar);
     });
     EXPECT_EQ(Bytes(bytes.begin() + envelope.size(), bytes.end() - 8), model);
     EXPECT_EQ(Bytes(bytes.end() - 8, bytes.end()), Join({Long(640), Long(480)}));
