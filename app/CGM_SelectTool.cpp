@@ -124,6 +124,7 @@ void CGM_SelectTool::OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y)
     const CPoint device(x, y);
     const CPoint point = view->DeviceToLogicalPoint(device);
     view->m_ptLast = point;
+    view->m_bClickedInLayout = TRUE;
     CRect repaint;
     repaint.SetRectEmpty();
 
@@ -324,6 +325,7 @@ void CGM_SelectTool::OnContextMenu(CWnd*, CWnd* pView, int x, int y)
     CPoint client(x, y);
     view->ScreenToClient(&client);
     view->m_ptLast = view->DeviceToLogicalPoint(client);
+    view->m_bClickedInLayout = TRUE;
     CMenu menu;
     if (!menu.LoadMenu(IDR_CONTEXT_MENUS))
         return;

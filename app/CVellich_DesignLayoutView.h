@@ -189,8 +189,10 @@ public:
     CPen* m_pDashPen = nullptr;
     // The selected layout objects in selection order; the list does not own them.
     CDS_ComponentMgr m_Selection;
-    // The last clicked layout point.
+    // The last clicked layout point, and whether the user has clicked in the layout at all (before
+    // the first click m_ptLast names no place the user chose).
     CPoint m_ptLast;
+    BOOL m_bClickedInLayout = FALSE;
     COleDropTarget m_DropTarget;
     BYTE m_bFirstUpdate = TRUE;
     CGD_RectAnimation m_Animation;

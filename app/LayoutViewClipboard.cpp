@@ -270,7 +270,16 @@ void LayoutViewClipboard::Copy()
 
 void LayoutViewClipboard::Paste()
 {
-    // As the project browser pastes: the group near the sheet's top-left corner.
+    // Where the user last clicked on the sheet, so that the copy lands where they are working
+    // rather than over the title strip; before any click there, as the project browser pastes.
+    CVellich_DesignDoc* document = m_view.GetDocument();
+    if (m_view.m_bClickedInLayout && document != nullptr) {
+        const CSize sheet = document->GetLayoutSize();
+        if (CRect(0, 0, sheet.cx, sheet.cy).PtInRect(m_view.m_ptLast)) {
+            PasteFromClipboard(TRUE, m_view.m_ptLast.x, m_view.m_ptLast.y);
+            return;
+        }
+    }
     PasteFromClipboard(FALSE, 5, 5);
 }
 

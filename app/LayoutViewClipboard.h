@@ -32,7 +32,8 @@ public:
     // them: with bAtPoint their group's top-left corner goes to (x, y) in layout units, otherwise to
     // the sheet's top-left corner.
     void PasteFromClipboard(BOOL bAtPoint, int x, int y);
-    // Paste of the menus: the group near the sheet's top-left corner.
+    // Paste of the menus and keys: the group's top-left corner at the last point the user clicked
+    // on the sheet; before any click there, near the sheet's top-left corner.
     void Paste();
     // Copies the selection through the archive, leaving the clipboard alone, and adds the copies
     // one grid step further, or with their group's top-left corner at `target` (layout units).

@@ -43,7 +43,8 @@ vell::bench::SampleLibraries& Libraries()
     return vell::bench::Libraries("layout");
 }
 
-// Fibers in a chain, each one's output linked to the next one's input, numbered in list order.
+// Fibers in a chain, each one's output linked to the next one's input, placed as the placement tool
+// places them.
 std::unique_ptr<CDS_Layout> MakeSheet()
 {
     Libraries();

@@ -84,21 +84,38 @@ inline IPort* PortOf(IExtObject* component, const char* name)
     return dynamic_cast<IPort*>(dynamic_cast<IComponent*>(component)->GetPorts()->FindByName(name));
 }
 
-// `count` fibers of the sample library appended to the sheet in a chain, each one's output linked to
-// the next one's input, numbered in list order. The libraries must be loaded.
-inline void PlaceFiberChain(CDS_Layout& sheet, int count)
+// `count` fibers of the sample library in a chain on the sheet, each one's output linked to the next
+// one's input, each given its number by `number` before it is listed. The libraries must be loaded.
+template <typename Number>
+void ChainFibers(CDS_Layout& sheet, int count, Number number)
 {
     IExtObject* previous = nullptr;
     for (int i = 0; i < count; ++i) {
         IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
         fiber->AddRef();
-        fiber->SetNumber(i + 1);
         dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
+        number(fiber, i);
         sheet.AddTail(fiber);
         if (previous != nullptr)
             PortOf(previous, "Out")->Connect(PortOf(fiber, "In"), TRUE);
         previous = fiber;
     }
+}
+
+// The chain placed as the placement tool places components: numbered in the sheet's design version
+// (the sheet's own numbering without one), its identifier naming the design version, then listed.
+// Past the largest number the placement tool leaves components unnumbered, and so does this.
+inline void PlaceFiberChain(CDS_Layout& sheet, int count)
+{
+    ChainFibers(sheet, count, [&sheet](IExtObject* fiber, int) { sheet.Adopt(fiber); });
+}
+
+// The chain as a sheet written elsewhere may list it: numbered 1, 2, ... in list order past the
+// largest number too, no design version in the identifiers, so that the system manager's lookups by
+// identifier miss every one of them.
+inline void ListFiberChain(CDS_Layout& sheet, int count)
+{
+    ChainFibers(sheet, count, [](IExtObject* fiber, int i) { fiber->SetNumber(i + 1); });
 }
 
 // What `store` writes through an archive into a memory file.

@@ -813,7 +813,8 @@ IExtObject* CDS_DesignVersion::FindObjectByID(DWORD id)
 {
     if (id == GetID())
         return this;
-    return CExtObjectMgr::FindObjectByID(id);
+    // Its own list, even while a subsystem is entered.
+    return FindListedByID(id);
 }
 
 IExtObject* CDS_DesignVersion::FindByID(DWORD id)

@@ -2,6 +2,7 @@
 
 #include "framework/IComponent.h"
 #include "framework/ILayoutObject.h"
+#include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Subsystem.h"
@@ -371,14 +372,44 @@ BOOL CDS_Layout::MoveUp(IExtObject* child)
 
 IExtObject* CDS_Layout::FindByID(DWORD id)
 {
-    CDS_Layout* entered = EnteredLayout();
-    return entered != nullptr ? entered->FindObjectByID(id) : CDS_ComponentMgr::FindByID(id);
+    return FindObjectByID(id);
 }
 
 IExtObject* CDS_Layout::FindObjectByID(DWORD id)
 {
     CDS_Layout* entered = EnteredLayout();
-    return entered != nullptr ? entered->FindObjectByID(id) : CDS_ComponentMgr::FindObjectByID(id);
+    return entered != nullptr ? entered->FindObjectByID(id) : FindListedByID(id);
+}
+
+IExtObject* CDS_Layout::FindListedByID(DWORD id)
+{
+    // A layout object's identifier is its design version's field and its number, nothing else; any
+    // other identifier is searched for as the list's own objects answer it.
+    if ((id & (OBJECT_ID_KIND_MASK | OBJECT_ID_INDEX_MASK)) != 0)
+        return CDS_ComponentMgr::FindObjectByID(id);
+    CDS_Layout* root = IndexRoot();
+    LayoutNumberIndex* index = root->SheetNumberIndex();
+    if (index->HasNumbersBeyondIdentifiers())
+        return CDS_ComponentMgr::FindObjectByID(id);
+    const int number = static_cast<int>((id & OBJECT_ID_COMPONENT_MASK) >> 16);
+    IExtObject* only = nullptr;
+    switch (index->Find(number, only)) {
+    case LayoutNumberIndex::Match::None:
+        return nullptr;
+    case LayoutNumberIndex::Match::One:
+        if (only->GetNumber() != number) {
+            // Renumbered behind the index's back: it is built again at the next search.
+            root->m_pNumberIndex.reset();
+            return CDS_ComponentMgr::FindObjectByID(id);
+        }
+        if (CDS_Layout* sheet = index->SheetOf(only); sheet != this)
+            return sheet == nullptr ? CDS_ComponentMgr::FindObjectByID(id) : nullptr;
+        return only->FindObjectByID(id);
+    case LayoutNumberIndex::Match::Several:
+        break;
+    }
+    // Only a walk in list order knows which of several comes first.
+    return CDS_ComponentMgr::FindObjectByID(id);
 }
 
 namespace {
@@ -478,21 +509,21 @@ LayoutNumberIndex* CDS_Layout::SheetNumberIndex()
     if (!m_pNumberIndex) {
         auto index = std::make_unique<LayoutNumberIndex>(GetMaxNumber());
         for (POSITION position = GetHeadPosition(); position != nullptr;)
-            IndexTree(*index, GetNext(position));
+            IndexTree(*index, GetNext(position), this);
         m_pNumberIndex = std::move(index);
     }
     return m_pNumberIndex.get();
 }
 
-void CDS_Layout::IndexTree(LayoutNumberIndex& index, IExtObject* object)
+void CDS_Layout::IndexTree(LayoutNumberIndex& index, IExtObject* object, CDS_Layout* sheet)
 {
-    index.Add(object, object->GetNumber());
+    index.Add(object, object->GetNumber(), sheet);
     ISubsystem* subsystem = SubsystemOf(object);
     CDS_Layout* inner = subsystem != nullptr ? subsystem->GetInnerLayout() : nullptr;
     if (inner == nullptr)
         return;
     for (POSITION position = inner->GetHeadPosition(); position != nullptr;)
-        IndexTree(index, inner->GetNext(position));
+        IndexTree(index, inner->GetNext(position), inner);
 }
 
 void CDS_Layout::UnindexTree(LayoutNumberIndex& index, IExtObject* object)
@@ -516,7 +547,7 @@ void CDS_Layout::OnChildListed(CExtObject* child)
         inner->m_pNumberIndex.reset();
     }
     if (LayoutNumberIndex* index = IndexRoot()->m_pNumberIndex.get())
-        IndexTree(*index, object);
+        IndexTree(*index, object, this);
 }
 
 void CDS_Layout::OnChildUnlisted(CExtObject* child)
@@ -567,7 +598,7 @@ CString CDS_Layout::CheckNumberIndex()
         return problem;
     LayoutNumberIndex walked(root->GetMaxNumber());
     for (POSITION position = root->GetHeadPosition(); position != nullptr;)
-        IndexTree(walked, root->GetNext(position));
+        IndexTree(walked, root->GetNext(position), root);
     if (!walked.Agrees(*root->m_pNumberIndex))
         return "the number index differs from a walk of the sheets";
     return "";

@@ -119,6 +119,8 @@ public:
     BOOL MoveToTail(IExtObject* child) override;
     BOOL MoveDown(IExtObject* child) override;
     BOOL MoveUp(IExtObject* child) override;
+    // The first object of the active sheet with that identifier, as a walk in list order finds it;
+    // answered from the number index whenever the identifier can only be a layout object's.
     IExtObject* FindByID(DWORD id) override;
     IExtObject* FindObjectByID(DWORD id) override;
     // Depth first in list order: a subsystem whose own number matches is the answer before
@@ -151,6 +153,8 @@ public:
     CDS_ScriptEngine* GetScriptEngine() { return &m_ScriptEngine; }
 
 protected:
+    // FindObjectByID over this sheet's own list, the entered subsystem aside.
+    IExtObject* FindListedByID(DWORD id);
     void IndexByNumber(NumberIndex& index) override;
     BOOL IsNumberTaken(int number) override;
     void OnChildListed(CExtObject* child) override;
@@ -170,7 +174,7 @@ private:
     // This sheet's number index, built when missing; null unless this sheet is held by none.
     LayoutNumberIndex* SheetNumberIndex();
     // Adds or removes the listings of the object and, for a subsystem, of everything inside it.
-    static void IndexTree(LayoutNumberIndex& index, IExtObject* object);
+    static void IndexTree(LayoutNumberIndex& index, IExtObject* object, CDS_Layout* sheet);
     static void UnindexTree(LayoutNumberIndex& index, IExtObject* object);
     // The number moved while the object may be listed: the indexes that hold it follow.
     void NoteRenumbered(IExtObject* object);

@@ -1,14 +1,36 @@
 #include "model/LayoutNumberIndex_p.h"
 
-void LayoutNumberIndex::Add(IExtObject* object, int number)
+#include "framework/ObjectID.h"
+
+namespace {
+
+// What an identifier's component field can hold.
+constexpr int kLargestIdentifierNumber = static_cast<int>(OBJECT_ID_COMPONENT_MASK >> 16);
+
+bool BeyondIdentifiers(int number)
+{
+    return number < 0 || number > kLargestIdentifierNumber;
+}
+
+} // namespace
+
+void LayoutNumberIndex::Add(IExtObject* object, int number, CDS_Layout* sheet)
 {
     Listing& listing = m_ByObject[object];
     // Listed again under a new number: the object was renumbered meanwhile; its listings move.
     if (listing.times > 0 && listing.number != number)
         Renumber(object, number);
+    // Listed on two sheets at once: which one a search by sheet should see is not known.
+    listing.sheet = listing.times == 0 || listing.sheet == sheet ? sheet : nullptr;
     listing.number = number;
     ++listing.times;
     AddListings(object, number, 1);
+}
+
+CDS_Layout* LayoutNumberIndex::SheetOf(IExtObject* object) const
+{
+    const auto found = m_ByObject.find(object);
+    return found != m_ByObject.end() ? found->second.sheet : nullptr;
 }
 
 void LayoutNumberIndex::Remove(IExtObject* object)
@@ -57,7 +79,8 @@ LayoutNumberIndex::Match LayoutNumberIndex::Find(int number, IExtObject*& object
 
 bool LayoutNumberIndex::Agrees(const LayoutNumberIndex& other) const
 {
-    if (m_nTakenInRange != other.m_nTakenInRange || m_ByNumber.size() != other.m_ByNumber.size()
+    if (m_nTakenInRange != other.m_nTakenInRange || m_nBeyondIdentifiers != other.m_nBeyondIdentifiers
+        || m_ByNumber.size() != other.m_ByNumber.size()
         || m_ByObject.size() != other.m_ByObject.size())
         return false;
     for (const auto& [number, carriers] : m_ByNumber) {
@@ -70,7 +93,7 @@ bool LayoutNumberIndex::Agrees(const LayoutNumberIndex& other) const
     for (const auto& [object, listing] : m_ByObject) {
         const auto theirs = other.m_ByObject.find(object);
         if (theirs == other.m_ByObject.end() || theirs->second.number != listing.number
-            || theirs->second.times != listing.times)
+            || theirs->second.times != listing.times || theirs->second.sheet != listing.sheet)
             return false;
     }
     return true;
@@ -81,6 +104,8 @@ void LayoutNumberIndex::AddListings(IExtObject* object, int number, int times)
     Carriers& carriers = m_ByNumber[number];
     if (carriers.listings == 0 && InRange(number))
         ++m_nTakenInRange;
+    if (BeyondIdentifiers(number))
+        m_nBeyondIdentifiers += times;
     carriers.listings += times;
     // Whichever object is named still carries the number, so with one listing left it is that one.
     if (carriers.only == nullptr)
@@ -94,6 +119,8 @@ void LayoutNumberIndex::RemoveListings(IExtObject* object, int number, int times
         return;
     Carriers& carriers = found->second;
     carriers.listings -= times;
+    if (BeyondIdentifiers(number))
+        m_nBeyondIdentifiers -= times;
     if (carriers.listings <= 0) {
         if (InRange(number))
             --m_nTakenInRange;

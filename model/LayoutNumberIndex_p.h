@@ -8,6 +8,7 @@
 
 #include <unordered_map>
 
+class CDS_Layout;
 struct IExtObject;
 
 class LayoutNumberIndex {
@@ -21,7 +22,8 @@ public:
     // Numbers from 1 to maxNumber are those the free-number search hands out.
     explicit LayoutNumberIndex(int maxNumber) : m_nMaxNumber(maxNumber) {}
 
-    void Add(IExtObject* object, int number);
+    // The object listed on `sheet` (one of the sheets the index covers) under the number.
+    void Add(IExtObject* object, int number, CDS_Layout* sheet);
     // Forgets one listing of the object; nothing when it is not indexed.
     void Remove(IExtObject* object);
     // Moves the object's listings to its new number; nothing when it is not indexed.
@@ -31,6 +33,12 @@ public:
 
     Match Find(int number, IExtObject*& object) const;
     bool IsTaken(int number) const { return m_ByNumber.contains(number); }
+    // The sheet that lists the object; null when it is not indexed or is listed more than once on
+    // different sheets.
+    CDS_Layout* SheetOf(IExtObject* object) const;
+    // Some listed object's number does not fit an identifier's component field, so an identifier
+    // does not tell which number its object carries.
+    bool HasNumbersBeyondIdentifiers() const { return m_nBeyondIdentifiers > 0; }
     // Every number from 1 to the maximum is carried by some object.
     bool AllNumbersTaken() const { return m_nTakenInRange >= m_nMaxNumber; }
 
@@ -46,6 +54,7 @@ private:
     struct Listing {
         int number = 0;
         int times = 0;
+        CDS_Layout* sheet = nullptr;
     };
 
     void AddListings(IExtObject* object, int number, int times);
@@ -54,6 +63,7 @@ private:
 
     int m_nMaxNumber;
     int m_nTakenInRange = 0;
+    int m_nBeyondIdentifiers = 0;
     std::unordered_map<int, Carriers> m_ByNumber;
     std::unordered_map<IExtObject*, Listing> m_ByObject;
 };

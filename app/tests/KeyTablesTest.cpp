@@ -16,10 +16,13 @@
 #include "dialogs/CUID_ParameterGroup.h"
 #include "framework/ILayoutObject.h"
 #include "model/CDS_CalculationScheduler.h"
+#include "model/CDS_ComponentRegistration.h"
 #include "model/CDS_DesignVersion.h"
+#include "model/CDS_Properties.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/Clipboard.h"
+#include "platform/qt/ComboBox.h"
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
@@ -350,6 +353,129 @@ TEST_F(KeyTablesTest, DeletingAComponentLeavesNoTraceInTheGroupBarOrOnTheSheet)
         vell::test::SavePicture(afterDelete, QString("delete_%1_after.png").arg(row.zoom));
         m_project->OnCloseDocument();
     }
+}
+
+TEST_F(KeyTablesTest, TheGroupBarShowsTheRightGroupsBesideComponentsNotNumberedByPlacing)
+{
+    OpenProject();
+    // Lasers listed as a sheet written elsewhere lists them: numbers of their own, no design version
+    // in their identifiers, so the system manager's lookups miss them and the bar finds them on the
+    // sheet. Their parameters cannot be named by identifier, so they show in no group.
+    CDS_SystemManager& manager = *m_project->GetSystemManager();
+    for (int i = 0; i < 2; ++i) {
+        IExtObject* stray = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Single Signal Laser");
+        ASSERT_NE(stray, nullptr);
+        stray->AddRef();
+        stray->SetName(i == 0 ? "Stray laser 1" : "Stray laser 2");
+        stray->SetNumber(50 + i);
+        dynamic_cast<ILayoutObject*>(stray)->SetRect(CRect(300 + 100 * i, 300, 364 + 100 * i, 364), FALSE);
+        Sheet().AddTail(stray);
+        ASSERT_EQ(manager.GetObjectFromID(stray->GetID()), nullptr);
+    }
+    IExtObject* second = Place(Sheet(), "Single Signal Laser", 200);
+    second->SetName("Second laser");
+    manager.UpdateComponent(second->GetID(), UPDATE_ACTION_ADDED, 0);
+    // As when the project window comes to the front: the bar lists the sheet anew.
+    manager.UpdateLayout(m_project, UPDATE_ACTION_SHOWN, 0);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    const QString laser = QString::fromUtf8(m_laser->GetName().GetString());
+    const auto shownLasers = [this] {
+        QStringList shown;
+        for (const QString& text : CellTexts(ParameterGroupGrid())) {
+            if (text.contains("laser", Qt::CaseInsensitive))
+                shown << text;
+        }
+        shown.sort();
+        return shown;
+    };
+    EXPECT_EQ(shownLasers(), (QStringList{"Second laser", laser}));
+    CComboBox& groups = *m_frame->GetParameterGroupWindow()->GetGroupCombo();
+    ASSERT_EQ(groups.GetCount(), 1);
+    CString group;
+    groups.GetLBText(0, group);
+    EXPECT_STREQ(group.GetString(), "Laser power");
+
+    // The user deletes the clicked laser and takes it back.
+    PressInLayout(Qt::Key_Delete);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    EXPECT_EQ(shownLasers(), (QStringList{"Second laser"}));
+    PressInLayout(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(vell::test::WaitForPostedCalls());
+    EXPECT_EQ(shownLasers(), (QStringList{"Second laser", laser}));
+    m_project->OnCloseDocument();
+}
+
+// ---- Where Paste puts the copy.
+
+// The pixels of the view where a layout rectangle shows.
+QImage PixelsOf(const QImage& picture, CVellich_DesignLayoutView& view, const CRect& layout)
+{
+    const CPoint topLeft = view.LogicalToDevicePoint(layout.TopLeft());
+    const CPoint bottomRight = view.LogicalToDevicePoint(layout.BottomRight());
+    return picture.copy(QRect(QPoint(topLeft.x, topLeft.y), QPoint(bottomRight.x, bottomRight.y)));
+}
+
+TEST_F(KeyTablesTest, CtrlVPastesWhereTheUserLastClickedOnTheSheet)
+{
+    OpenProject();
+    PressInLayout(Qt::Key_C, Qt::ControlModifier);
+    const CRect laser = dynamic_cast<ILayoutObject*>(m_laser)->GetRect();
+    // Empty sheet, away from the corner a paste used to go to.
+    const CPoint clicked(300, 260);
+    user::Click(ViewWidget(), At(clicked));
+    ASSERT_EQ(m_view->GetSelectionCount(), 0);
+    const QImage before = vell::test::GrabWidget(ViewWidget());
+
+    PressInLayout(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 3);
+    ASSERT_EQ(m_view->GetSelectionCount(), 1);
+    IExtObject* copy = m_view->m_Selection.GetHead();
+    const CRect placed = dynamic_cast<ILayoutObject*>(copy)->GetRect();
+    EXPECT_EQ(placed.TopLeft(), m_view->m_Grid.SnapPoint(clicked.x, clicked.y));
+    EXPECT_EQ(placed.Size(), laser.Size());
+    // On the screen: the copy where the click was, the sheet's corner as it was.
+    const QImage after = vell::test::GrabWidget(ViewWidget());
+    EXPECT_NE(PixelsOf(after, *m_view, placed), PixelsOf(before, *m_view, placed));
+    const CRect corner(0, 0, 5 + laser.Width() + 10, 5 + laser.Height() + 10);
+    EXPECT_EQ(PixelsOf(after, *m_view, corner), PixelsOf(before, *m_view, corner));
+}
+
+TEST_F(KeyTablesTest, WithoutAClickInTheLayoutAndFromTheBrowserPasteGoesNearTheCorner)
+{
+    const auto expectNearCorner = [this](const char* how) {
+        SCOPED_TRACE(how);
+        ASSERT_EQ(m_view->GetSelectionCount(), 1);
+        const CRect placed = dynamic_cast<ILayoutObject*>(m_view->m_Selection.GetHead())->GetRect();
+        EXPECT_GE(placed.left, 0);
+        EXPECT_GE(placed.top, 0);
+        EXPECT_LE(placed.left, 5 + CDS_Properties::GetHorizontalSpacing());
+        EXPECT_LE(placed.top, 5 + CDS_Properties::GetVerticalSpacing());
+    };
+    // A project window the user has not clicked in: the laser selected as the browser selects it.
+    OpenProject();
+    CDocument* clickedProject = m_project;
+    m_project = dynamic_cast<CVellich_DesignDoc*>(m_template->OpenDocumentFile(nullptr));
+    ASSERT_NE(m_project, nullptr);
+    m_project->GetSystemManager()->SetMainFrame(m_frame);
+    IExtObject* laser = Place(Sheet(), "Single Signal Laser", 200);
+    m_view = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive())->GetActiveDesignLayoutView();
+    ASSERT_NE(m_view, nullptr);
+    m_view->m_Selection.AddTail(laser);
+    PressInLayout(Qt::Key_C, Qt::ControlModifier);
+    PressInLayout(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(Sheet().GetCount(), 2);
+    expectNearCorner("Ctrl+V before any click");
+
+    // The browser's Paste ignores the layout's last click.
+    user::Click(ViewWidget(), At(CPoint(300, 260)));
+    ASSERT_EQ(m_view->GetSelectionCount(), 0);
+    // The command the design version's popup in the browser sends when the user chooses Paste.
+    CUI_TreePrPage& page = m_frame->GetProjectBrowserBar()->GetLayoutPage();
+    page.SendMessage(WM_COMMAND, CUI_TreePrPage::ID_PASTE);
+    ASSERT_EQ(Sheet().GetCount(), 3);
+    expectNearCorner("the browser's Paste after a click");
+    m_project->OnCloseDocument();
+    clickedProject->OnCloseDocument();
 }
 
 TEST_F(KeyTablesTest, CtrlWRefreshesTheLayoutAndTheWindowStaysOpen)

@@ -13,6 +13,7 @@
 #include "model/CDS_UndoRedoDelete.h"
 
 #include "framework/CDS_Component.h"
+#include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 #include "testsupport/ScopedAppServices.h"
@@ -136,10 +137,44 @@ private:
     std::map<std::string, IExtObject*> m_named;
 };
 
+// What FindByID of a sheet with nothing entered answers by definition: the first object of its own
+// list that answers to the identifier.
+IExtObject* WalkForID(CDS_Layout& sheet, DWORD id)
+{
+    for (POSITION position = sheet.GetHeadPosition(); position != nullptr;) {
+        if (IExtObject* found = sheet.GetNext(position)->FindObjectByID(id))
+            return found;
+    }
+    return nullptr;
+}
+
+// Every sheet's lookup by identifier against a walk of that sheet, for the identifiers of every
+// object of the tree, the same numbers under another design version and a number nobody carries.
+void ExpectLookupsByIDAgreeWithWalks(CDS_DesignVersion& design)
+{
+    std::vector<CDS_Layout*> sheets{&design};
+    std::vector<DWORD> ids;
+    int highest = 0;
+    ForEachInTree(design, [&](IExtObject* object) {
+        if (auto* subsystem = dynamic_cast<CDS_Subsystem*>(object))
+            sheets.push_back(subsystem->GetInnerLayout());
+        const DWORD id = object->GetID();
+        ids.push_back(id);
+        ids.push_back(id ^ 0x30000000u);
+        highest = std::max(highest, object->GetNumber());
+    });
+    ids.push_back(MakeObjectID(1, static_cast<DWORD>(highest + 1), OBJECT_KIND_COMPONENT, 0));
+    for (CDS_Layout* sheet : sheets) {
+        for (DWORD id : ids)
+            EXPECT_EQ(sheet->FindByID(id), WalkForID(*sheet, id)) << std::hex << "identifier " << id;
+    }
+}
+
 // The index against a walk: its own check, then every number a search might ask for, then the
 // system manager's lookups by identifier of every object in the design version.
 void ExpectIndexAgreesWithWalk(Project& project, CDS_DesignVersion& design)
 {
+    ExpectLookupsByIDAgreeWithWalks(design);
     EXPECT_EQ(std::string(design.CheckNumberIndex()), "");
     int highest = 0;
     ForEachInTree(design, [&](IExtObject* object) { highest = std::max(highest, object->GetNumber()); });
@@ -396,4 +431,63 @@ TEST(NumberIndexTest, ASubsystemOutlivingItsSheetKeepsAnIndexOfItsOwn)
     EXPECT_NE(inner->FindByNumber(4), nullptr);
     EXPECT_EQ(std::string(inner->CheckNumberIndex()), "");
     static_cast<IExtObject*>(subsystem)->Release();
+}
+
+// An object that counts how often it is asked for its identifier, as a walk over the sheet asks
+// every object it passes.
+class CountedPart : public Part {
+public:
+    DWORD GetID() override
+    {
+        ++asked;
+        return Part::GetID();
+    }
+    static inline int asked = 0;
+};
+
+TEST(NumberIndexTest, ALookupByIdentifierAsksNoObjectButTheOneItFinds)
+{
+    Project project;
+    CDS_DesignVersion& design = project.Design();
+    constexpr int kPlaced = 200;
+    std::vector<IExtObject*> placed;
+    for (int i = 0; i < kPlaced; ++i)
+        placed.push_back(AsObject(project.Place(design, new CountedPart, "Placed")));
+    // Listed as a file written elsewhere lists them: numbered on after the placed ones, with no
+    // design version in their identifiers, so the system manager does not know them.
+    std::vector<IExtObject*> listed;
+    for (int i = 0; i < kPlaced; ++i) {
+        IExtObject* part = AsObject(new CountedPart);
+        part->AddRef();
+        part->SetNumber(kPlaced + 1 + i);
+        design.AddTail(part);
+        listed.push_back(part);
+    }
+    ASSERT_EQ(project.Manager().GetObjectFromID(listed.front()->GetID()), nullptr);
+
+    const auto askedFor = [](const std::function<void()>& lookups) {
+        CountedPart::asked = 0;
+        lookups();
+        return CountedPart::asked;
+    };
+    for (const auto* objects : {&placed, &listed}) {
+        std::vector<DWORD> ids;
+        for (IExtObject* object : *objects)
+            ids.push_back(object->GetID());
+        // A walk would ask kPlaced * (kPlaced + 1) / 2 times for the placed ones, more for the others.
+        EXPECT_LE(askedFor([&] {
+                      for (size_t i = 0; i < ids.size(); ++i)
+                          EXPECT_EQ(design.FindByID(ids[i]), (*objects)[i]);
+                  }),
+                  kPlaced);
+    }
+    // Misses: a number nobody carries, and a carried one under another design version.
+    EXPECT_EQ(askedFor([&] {
+                  EXPECT_EQ(design.FindByID(MakeObjectID(1, 2 * kPlaced + 1, OBJECT_KIND_COMPONENT, 0)), nullptr);
+              }),
+              0);
+    EXPECT_LE(askedFor([&] {
+                  EXPECT_EQ(design.FindByID(MakeObjectID(9, 5, OBJECT_KIND_COMPONENT, 0)), nullptr);
+              }),
+              1);
 }
