@@ -159,6 +159,13 @@ ComponentLinks FindComponentLinks(const std::vector<ICIDF*>& components)
     return links;
 }
 
+bool ComponentLinks::Feeds(std::size_t from, std::size_t to) const
+{
+    const auto begin = targets.begin() + static_cast<std::ptrdiff_t>(first[from]);
+    const auto end = targets.begin() + static_cast<std::ptrdiff_t>(first[from + 1]);
+    return std::binary_search(begin, end, to);
+}
+
 ScanCandidates::ScanCandidates(ComponentLinks links)
     : m_Links(std::move(links)), m_Queued(m_Links.Size(), false), m_IsCandidate(m_Links.Size(), false)
 {
@@ -178,21 +185,23 @@ void ScanCandidates::Finished(std::size_t position)
         m_bAll = true;
         return;
     }
-    const auto add = [this](std::size_t candidate) {
-        if (m_IsCandidate[candidate])
-            return;
-        m_IsCandidate[candidate] = true;
-        m_Candidates.push_back(candidate);
-    };
     // A component that keeps answering ready after its calculation is queued again.
-    add(position);
+    AskAgain(position);
     for (std::size_t i = m_Links.first[position]; i < m_Links.first[position + 1]; ++i)
-        add(m_Links.targets[i]);
+        AskAgain(m_Links.targets[i]);
 }
 
 void ScanCandidates::Queued(std::size_t position)
 {
     m_Queued[position] = true;
+}
+
+void ScanCandidates::AskAgain(std::size_t position)
+{
+    if (m_IsCandidate[position])
+        return;
+    m_IsCandidate[position] = true;
+    m_Candidates.push_back(position);
 }
 
 void ScanCandidates::AskRest()
@@ -209,6 +218,8 @@ const std::vector<std::size_t>& ScanCandidates::Take()
         if (!m_bAll) {
             for (const std::size_t position : m_Scan)
                 skip[position] = true;
+            for (const std::size_t candidate : m_Candidates)
+                skip[candidate] = false;
         }
         m_Scan.clear();
         for (std::size_t i = 0; i < m_Links.Size(); ++i) {
@@ -268,6 +279,8 @@ struct CDS_CalculationScheduler::RunThread {
     // The thread that stopped the run was handling a message of this one, which therefore goes on
     // only once that handler has returned: nothing may wait for it until then.
     bool blocksStopper = false;
+    // The held component failed in a run that stops on errors, and its error is not yet reported.
+    bool failing = false;
 
     HANDLE Handle() const { return thread->m_hThread; }
     DWORD Id() const { return thread->m_nThreadID; }
@@ -437,6 +450,8 @@ void CDS_CalculationScheduler::StartThreads()
         m_nScannedGeneration = 0;
         m_bDispatching = false;
         m_nInFlight = 0;
+        m_nFailuresReported = 0;
+        UpdateStartHeld();
         m_Finished.clear();
         workers = std::max(1, m_Options.workerCount);
     }
@@ -488,13 +503,20 @@ bool CDS_CalculationScheduler::StartThread(RunThread& thread, AFX_THREADPROC pro
 
 void CDS_CalculationScheduler::Pause()
 {
-    ChangeRunOptions([](RunOptions& options) { options.paused = TRUE; });
+    std::lock_guard lock(m_mutex);
+    m_Options.paused = TRUE;
+    UpdateStartHeld();
 }
 
 void CDS_CalculationScheduler::Resume()
 {
-    ChangeRunOptions([](RunOptions& options) { options.paused = FALSE; });
+    {
+        std::lock_guard lock(m_mutex);
+        m_Options.paused = FALSE;
+        UpdateStartHeld();
+    }
     m_workAvailable.notify_all();
+    m_startGate.notify_all();
 }
 
 BOOL CDS_CalculationScheduler::IsPaused() const
@@ -546,6 +568,7 @@ void CDS_CalculationScheduler::RequestStop()
         m_nQueued = 0;
     }
     m_workAvailable.notify_all();
+    m_startGate.notify_all();
     m_dispatcherWake.notify_all();
 }
 
@@ -575,10 +598,6 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
         // Every thread that ends posts to the joiner; what it sends arrives by itself.
         ::WaitMessage();
     }
-    // The reports the threads sent without waiting, before they ended, are handled while the run's
-    // workers can still be told by their handles.
-    MSG message;
-    ::PeekMessage(&message, vell::kThreadMessagesOnly, WM_NULL, WM_NULL, PM_NOREMOVE);
     std::vector<std::unique_ptr<RunThread>> ended;
     {
         std::lock_guard lock(m_mutex);
@@ -596,9 +615,9 @@ bool CDS_CalculationScheduler::JoinThreads(JoinMode mode)
 
 bool CDS_CalculationScheduler::AreThreadsDone(JoinMode mode) const
 {
-    // A thread whose message the caller is handling (a worker's error report, the control thread's
-    // end of run) waits for the handler that called Abort. Once that returns, it touches neither
-    // components nor the model again and ends.
+    // A thread whose message the caller is handling (a worker's report, the control thread's end of
+    // run) waits for the handler that called Abort. Once that returns, it touches neither components
+    // nor the model again and ends.
     const auto waitsForCaller = [mode](const RunThread& thread) {
         return mode == JoinMode::ExceptWaitingForCaller && vell::IsHandlingMessageFrom(thread.Id());
     };
@@ -753,6 +772,7 @@ UINT CDS_CalculationScheduler::ControlThreadProc(LPVOID parameter)
         scheduler.m_bRunActive = false;
     }
     scheduler.m_workAvailable.notify_all();
+    scheduler.m_startGate.notify_all();
     scheduler.AnnounceExit(self);
     return 0;
 }
@@ -925,17 +945,21 @@ bool CDS_CalculationScheduler::ScanAndPush(bool selfTakes)
     Scan& scan = *m_pScan;
     const std::vector<std::size_t>& take = scan.candidates.Take();
     const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(scan.components, take);
-    const bool pushed = PushReady(scan.components, ready, scan.queuedOnce, selfTakes);
+    std::vector<std::size_t> deferred;
+    const bool pushed = PushReady(scan.components, ready, scan.queuedOnce, deferred, selfTakes);
     for (const std::size_t position : ready) {
         if (scan.queuedOnce[position])
             scan.candidates.Queued(position);
     }
+    // Asked again once what held them back has finished, which a scan follows.
+    for (const std::size_t position : deferred)
+        scan.candidates.AskAgain(position);
     return pushed;
 }
 
 bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                          const std::vector<std::size_t>& ready, std::vector<bool>& queuedOnce,
-                                         bool selfTakes)
+                                         std::vector<std::size_t>& deferred, bool selfTakes)
 {
     std::vector<QueuedComponent> batch;
     {
@@ -950,6 +974,17 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
                                           [component](const auto& thread) { return thread->held == component; });
             if (held)
                 continue;
+            // What a failed component feeds must not start before its error has been handled, which
+            // may stop the run. A component linked from one still held by its worker waits until
+            // that one's reports are done; its finish has it asked again.
+            if (IsFedByHeld(i))
+                continue;
+            // While a failure is reported in a run that stops on errors, nothing is queued: what it
+            // feeds without a link the scheduler knows of may be anything.
+            if (m_nFailuresReported > 0) {
+                deferred.push_back(i);
+                continue;
+            }
             batch.push_back({component, i});
             queuedOnce[i] = true;
         }
@@ -1104,22 +1139,6 @@ LRESULT CDS_CalculationScheduler::SendText(const CString& text)
     return Send(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&text), 0);
 }
 
-void CDS_CalculationScheduler::Notify(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (m_hDialog != nullptr)
-        ::SendNotifyMessage(m_hDialog, message, wParam, lParam);
-}
-
-void CDS_CalculationScheduler::NotifyText(UINT message, const CString& text, LPARAM lParam)
-{
-    if (m_hDialog == nullptr)
-        return;
-    // The sender's text changes on: the message carries a copy of its own.
-    auto copy = std::make_shared<const CString>(text);
-    const auto wParam = reinterpret_cast<WPARAM>(copy.get());
-    ::SendNotifyMessage(m_hDialog, message, wParam, lParam, std::move(copy));
-}
-
 // --- Workers ----------------------------------------------------------------------------------
 
 UINT CDS_CalculationScheduler::WorkerThreadProc(LPVOID parameter)
@@ -1163,6 +1182,25 @@ ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
     return queued.component;
 }
 
+bool CDS_CalculationScheduler::AwaitStart()
+{
+    if (!m_bStartHeld.load(std::memory_order_acquire))
+        return !m_bStopRequested;
+    std::unique_lock lock(m_mutex);
+    m_startGate.wait(lock, [this] { return m_bStopRequested || !IsStartHeld(); });
+    return !m_bStopRequested;
+}
+
+bool CDS_CalculationScheduler::SendReport(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_bStopRequested)
+        return false;
+    Send(message, wParam, lParam);
+    return !m_bStopRequested;
+}
+
+// The order of a component's reports and its state during each: queued while its name is shown,
+// calculating until its progress is full, idle (calculated) from its status on.
 void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CString& text)
 {
     const HANDLE handle = self.Handle();
@@ -1172,21 +1210,27 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
     if (named)
         text.Format("%s ........... ", name.GetString());
     component->SetThreadID(HandleToULong(handle));
-    if (m_bStopRequested) {
-        FinishComponent(self);
-        return;
-    }
-    Notify(WM_CALC_PROGRESS, 0, worker);
-    NotifyText(WM_CALC_THREAD_TEXT, text, worker);
-    if (m_bStopRequested) {
+    // A report's handler may pause or stop the run; a stopped worker leaves its component as it is,
+    // for the dispatcher to make idle again.
+    if (!SendReport(WM_CALC_PROGRESS, 0, worker) ||
+        !SendReport(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker) || !AwaitStart()) {
         FinishComponent(self);
         return;
     }
 
     component->SetState(CALC_STATE_CALCULATING);
     const LONG result = component->Calculate();
+    if (result == CALC_RESULT_ERROR)
+        HoldForFailure(self);
+    // After an abort the result is dropped: nothing more is reported.
+    if (!SendReport(WM_CALC_PROGRESS, 100, worker)) {
+        FinishComponent(self);
+        return;
+    }
+    component->SetState(CALC_STATE_IDLE);
     if (named)
         text.Format("%s... %s", name.GetString(), component->GetStatusText(result).GetString());
+    // Taken now, so that nothing of the component is touched after a report that stops the run.
     CStringArray lines;
     if (result == CALC_RESULT_MESSAGES) {
         if (CStringArray* messages = component->GetMessages()) {
@@ -1194,33 +1238,45 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
             messages->RemoveAll();
         }
     }
-    component->SetState(CALC_STATE_IDLE);
-    // After an abort the result is dropped: nothing more is reported.
-    if (m_bStopRequested) {
+    if (!SendReport(WM_CALC_THREAD_TEXT, reinterpret_cast<WPARAM>(&text), worker)) {
         FinishComponent(self);
         return;
     }
-
-    Notify(WM_CALC_PROGRESS, 100, worker);
-    NotifyText(WM_CALC_THREAD_TEXT, text, worker);
-    // The last report of a failed component: its handler may abort the run, which then goes on
-    // without waiting for this worker (see ICalculationDialog).
     if (result == CALC_RESULT_ERROR)
-        Send(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
-    for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize() && !m_bStopRequested; ++i)
-        NotifyText(WM_CALC_TEXT, lines[i], 0);
+        SendReport(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
+    for (INT_PTR i = 0; result == CALC_RESULT_MESSAGES && i < lines.GetSize(); ++i) {
+        if (!SendReport(WM_CALC_TEXT, reinterpret_cast<WPARAM>(&lines[i]), 0))
+            break;
+    }
     FinishComponent(self);
+}
+
+void CDS_CalculationScheduler::HoldForFailure(RunThread& self)
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_Options.stopOnErrors || m_bStopRequested)
+        return;
+    self.failing = true;
+    ++m_nFailuresReported;
+    UpdateStartHeld();
 }
 
 void CDS_CalculationScheduler::FinishComponent(RunThread& self)
 {
     bool wake = false;
     bool scan = false;
+    bool releasesStarts = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_bDispatching)
             m_Finished.push_back(self.heldPosition);
         self.held = nullptr;
+        if (self.failing) {
+            self.failing = false;
+            --m_nFailuresReported;
+            UpdateStartHeld();
+            releasesStarts = !IsStartHeld();
+        }
         --m_nInFlight;
         ++m_nGeneration;
         m_nFinishes = m_nGeneration;
@@ -1233,6 +1289,8 @@ void CDS_CalculationScheduler::FinishComponent(RunThread& self)
             wake = IsDispatcherDue();
         }
     }
+    if (releasesStarts)
+        m_startGate.notify_all();
     if (scan)
         ScanAfterFinish();
     else if (wake)
@@ -1288,6 +1346,14 @@ bool CDS_CalculationScheduler::AreTakenComponentsReported() const
 {
     return std::all_of(m_Threads.begin(), m_Threads.end(),
                        [](const auto& thread) { return thread->held == nullptr || thread->blocksStopper; });
+}
+
+bool CDS_CalculationScheduler::IsFedByHeld(std::size_t position) const
+{
+    const vell::detail::ComponentLinks& links = m_pScan->candidates.Links();
+    return std::any_of(m_Threads.begin(), m_Threads.end(), [&](const auto& thread) {
+        return thread->held != nullptr && links.Feeds(thread->heldPosition, position);
+    });
 }
 
 bool CDS_CalculationScheduler::IsDispatcherDue() const

@@ -1,30 +1,34 @@
 // Runs the calculation of a project: collects the calculable components of a design version's
 // active sheet and, for each sweep iteration, lets a control thread hand every component whose
 // inputs are ready to a pool of worker threads, which call its calculation. Components are reached
-// only through ICIDF. Progress, texts and errors go to the calculation dialog as the messages below.
-// The control thread's messages and a worker's error are sent synchronously: the dialog's handlers
-// call back into the scheduler on the user-interface thread, so every change of the model that a
-// run needs happens there while the sending thread waits. A worker's reports (its row's progress
-// and text, its component's message lines) do not wait for the dialog: a round trip to the
-// user-interface thread for each would cost more than a short component. They join the same queue
-// of sent messages as the synchronous ones, so every message reaches the dialog in the order it
-// was sent, whichever thread sent it and however.
+// only through ICIDF. Progress, texts and errors go to the calculation dialog as the messages below,
+// every one sent synchronously from the scheduler's threads: the sender waits while the dialog
+// handles it, so the dialog sees each component in the state the report tells of, its handlers call
+// back into the scheduler on the user-interface thread (every change of the model that a run needs
+// happens there while the sending thread waits), and what a handler does to the run (Pause, Abort)
+// holds before the sender goes on.
 //
 // Threads. One control thread per run and 1 to 20 workers, all CWinThread objects, because the
 // thread handle is how a worker names itself in its messages and to its components. They are never
-// suspended or killed: pause is a gate that workers pass before they take a component; abort stops
-// the dispatching, lets a running Calculate finish, drops its result and joins the threads while
-// handling the messages they send meanwhile. The state they share is guarded by one std::mutex,
-// with two condition variables (work for the workers, changes for the dispatcher); a plain mutex
-// and predicates say more than the semaphore and events a ready queue could also be built from.
-// No component code runs while the mutex is held.
+// suspended or killed: pause is a gate that workers pass before they take a component and again
+// before they start the one they have taken; abort stops the dispatching, lets a running Calculate
+// finish, drops its result and joins the threads while handling the messages they send meanwhile.
+// A worker looks at the stop after every message it sends and, once stopped, neither sends nor
+// touches its component again. The state they share is guarded by one std::mutex, with condition
+// variables (work for the workers, the start gate, changes for the dispatcher); a plain mutex and
+// predicates say more than the semaphore and events a ready queue could also be built from. No
+// component code runs while the mutex is held.
 //
 // Who waits on what:
 // - a worker waits for a queued component while the gate is open, or for the stop;
+// - a worker that has taken a component waits before its calculation while the run is paused or
+//   the error of a failed component is being reported in a run that stops on errors, or for the
+//   stop; while such an error is reported nothing is queued either, and a component is never queued
+//   while a component linked to it is still held by its worker;
 // - the dispatcher waits until a component has finished since its last scan and the queue has room
 //   (fewer queued than workers), or for the stop; after a stop it waits until every component
 //   taken before it has been reported, so that nothing of the iteration follows its end, except
-//   by a worker whose error report the stopping thread is handling (that is its last message);
+//   by a worker whose report the stopping thread is handling (it sends nothing after it);
 // - the user-interface thread waits for the threads to end only in Abort, WaitForThreads, the next
 //   start and the destructor, handling the messages sent to it meanwhile.
 // A worker or the dispatcher that runs out of work watches for it for some microseconds before it
@@ -50,16 +54,15 @@ class CDS_OptimizationMgr;
 struct ICIDF;
 class IModelSystemManager;
 
-// The calculation messages, sent with SendMessage to the calculation dialog's window, except the
-// workers' reports marked below, sent with SendNotifyMessage. A text travels as the address of a
-// CString in wParam, valid during the handler (a report carries a copy of the sender's); a worker
-// names itself by its thread handle in lParam.
+// The calculation messages, sent with SendMessage to the calculation dialog's window. A text travels
+// as the address of the sender's CString in wParam, valid during the call; a worker names itself by
+// its thread handle in lParam.
 // Control thread, at the start of an optimization run: the dialog calls PrepareOptimizations.
 inline constexpr UINT WM_CALC_PREPARE_OPTIMIZATIONS = WM_USER + 0x07;
 // Control thread, before every dispatch: the dialog calls OnCalculationStarted (scripts).
 inline constexpr UINT WM_CALC_STARTED = WM_USER + 0x08;
-// A line of output (wParam the text); also from workers (a report: a component's message lines),
-// components and the dialog itself.
+// A line of output (wParam the text); also from workers (a component's message lines), components
+// and the dialog itself.
 inline constexpr UINT WM_CALC_TEXT = WM_USER + 0x09;
 // Never sent by the scheduler; components may send it and the dialog ignores it.
 inline constexpr UINT WM_CALC_IGNORED = WM_USER + 0x0A;
@@ -75,10 +78,11 @@ inline constexpr UINT WM_CALC_ITERATION_CHANGED = WM_USER + 0x0D;
 // Control thread, before each design version of the whole project (wParam the CDS_DesignVersion):
 // BuildComponentList.
 inline constexpr UINT WM_CALC_DESIGN_VERSION = WM_USER + 0x0E;
-// Worker, a report: progress 0 or 100 (wParam) of the worker's row (lParam its handle,
-// GetWorkerIndex).
+// Worker: progress 0 (its component queued, about to start) or 100 (calculated, still in the
+// calculating state) of the worker's row (wParam; lParam its handle, GetWorkerIndex).
 inline constexpr UINT WM_CALC_PROGRESS = WM_USER + 0x0F;
-// Worker, a report: the text (wParam) of its row (lParam its handle); also appended to the output.
+// Worker: the text (wParam) of its row (lParam its handle), its component's name before the
+// calculation and its status after; also appended to the output.
 inline constexpr UINT WM_CALC_THREAD_TEXT = WM_USER + 0x10;
 // Control thread, after each design version's pass: OnIterationDone.
 inline constexpr UINT WM_CALC_DESIGN_VERSION_DONE = WM_USER + 0x16;
@@ -93,10 +97,11 @@ inline constexpr UINT WM_CALC_ERROR = WM_USER + 0x18;
 //
 // Its Start button aborts while a run is running; it is enabled by the handler of WM_CALC_STARTED
 // and disabled by that of WM_CALC_ITERATION_END, so that it can abort only while an iteration is
-// dispatched. Its handlers may call Abort only from the handlers of WM_CALC_ERROR and
-// WM_CALC_FINISHED (through OnCalculationsFinished), besides its own buttons: Abort cannot wait for
-// the thread whose message is being handled, and only these two are the last message their sender
-// sends in a run, so that nothing of it can follow the run's end.
+// dispatched. Abort cannot wait for the thread whose message is being handled, so its handlers may
+// call it (and its buttons may be pressed from within them) only while handling a worker's message
+// or WM_CALC_FINISHED (through OnCalculationsFinished): a worker sends nothing more once it finds
+// the run stopped, and WM_CALC_FINISHED is the control thread's last message, so that nothing of
+// either can follow the run's end. Pause and Resume may be called from any handler.
 class ICalculationDialog {
 public:
     // Destroys the dialog's window.
@@ -211,8 +216,9 @@ public:
     // run is still going; waits for the threads of a finished one first.
     void StartThreads();
 
-    // Pause holds the workers before they take their next component; the control thread rests
-    // until they go on. IsPaused: paused while running.
+    // Pause holds the workers before they take their next component and before they start the one
+    // they have taken (a worker reporting it meanwhile holds as soon as the report's handler has
+    // returned); the control thread rests until they go on. IsPaused: paused while running.
     void Pause();
     void Resume();
     BOOL IsPaused() const;
@@ -273,8 +279,9 @@ private:
     void BeginScanLocked();
     // Asks the candidates and queues the ready ones; without m_mutex, by the thread that scans.
     bool ScanAndPush(bool selfTakes);
+    // Queues the ready components that may go now; those held back go into `deferred`.
     bool PushReady(const std::vector<ICIDF*>& components, const std::vector<std::size_t>& ready,
-                   std::vector<bool>& queuedOnce, bool selfTakes);
+                   std::vector<bool>& queuedOnce, std::vector<std::size_t>& deferred, bool selfTakes);
     void RestoreIdleAfterStop(const std::vector<ICIDF*>& components);
     void RecordNeverReady(const std::vector<ICIDF*>& components, const std::vector<bool>& queuedOnce);
     void RecordProblem(bool optimization, const CString& name);
@@ -290,7 +297,10 @@ private:
     // Workers.
     void RunWorker(RunThread& self);
     ICIDF* PopReady(RunThread& self);
+    // Waits while the start gate is closed; FALSE once the run is stopped.
+    bool AwaitStart();
     void Calculate(RunThread& self, ICIDF* component, CString& text);
+    void HoldForFailure(RunThread& self);
     void FinishComponent(RunThread& self);
     void ScanAfterFinish();
     void AnnounceExit(RunThread& self);
@@ -300,9 +310,9 @@ private:
     void ChangeRunOptions(Change change);
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT SendText(const CString& text);
-    // Without waiting for the dialog; see the messages.
-    void Notify(UINT message, WPARAM wParam, LPARAM lParam);
-    void NotifyText(UINT message, const CString& text, LPARAM lParam);
+    // A worker's message: FALSE, and nothing sent, once the run is stopped, and FALSE when the
+    // handler stopped it.
+    bool SendReport(UINT message, WPARAM wParam, LPARAM lParam);
 
     // User-interface thread.
     bool StartThread(RunThread& thread, UINT (*procedure)(LPVOID));
@@ -320,6 +330,10 @@ private:
     bool AreTakenComponentsReported() const;
     bool IsDispatcherDue() const;
     bool IsIdle() const;
+    bool IsStartHeld() const { return m_Options.paused || m_nFailuresReported > 0; }
+    void UpdateStartHeld() { m_bStartHeld = IsStartHeld(); }
+    // Whether a component held by a worker is linked to the one at that position of the scan.
+    bool IsFedByHeld(std::size_t position) const;
 
     // What went wrong in a run without stopping it, told before its closing line: per design
     // version, the components that never became ready in an iteration, or the optimizations that
@@ -332,6 +346,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::condition_variable m_workAvailable;
+    std::condition_variable m_startGate;
     std::condition_variable m_dispatcherWake;
 
     // Guarded by m_mutex, except the dialog, its window and the document, which do not change
@@ -368,6 +383,11 @@ private:
     std::atomic<std::size_t> m_nQueued = 0;
     // Workers between running out of work and looking at the queue under the mutex.
     std::atomic<int> m_nLookingWorkers = 0;
+    // Failed components whose error is being reported in a run that stops on errors: until the
+    // report's handler has returned (and stopped the run), nothing is queued or started.
+    int m_nFailuresReported = 0;
+    // IsStartHeld, written under the mutex, for a worker's glance before it starts a component.
+    std::atomic<bool> m_bStartHeld = false;
     bool m_bDispatching = false;
     // Components taken by a worker and not yet finished.
     int m_nInFlight = 0;

@@ -26,6 +26,8 @@ struct ComponentLinks {
     std::vector<bool> feedsUnlisted;
 
     std::size_t Size() const { return feedsUnlisted.size(); }
+    // Whether an output port of component `from` leads to component `to`.
+    bool Feeds(std::size_t from, std::size_t to) const;
 };
 
 // Follows every output port of every component to the component at its other end. Runs component
@@ -47,12 +49,15 @@ public:
     void Finished(std::size_t position);
     // The component at that position has been queued.
     void Queued(std::size_t position);
+    // The component at that position was found ready but held back: the next scan asks it again.
+    void AskAgain(std::size_t position);
     // The next scan asks every component the last one did not ask.
     void AskRest();
     // The positions the next scan asks, ascending; the scan is then under way.
     const std::vector<std::size_t>& Take();
     // The scan under way completes a scan of the whole list: nothing else is left to ask.
     bool TookRest() const { return m_bTookRest; }
+    const ComponentLinks& Links() const { return m_Links; }
 
 private:
     void TakeTargeted();

@@ -76,6 +76,15 @@ void BlockUntilReleased(Step& step, Signal& entered, Signal& release)
     };
 }
 
+// Links a new output port of `from` to a new input port of `to`, which then comes after `from`.
+void Wire(Step& from, Step& to)
+{
+    IPort* out = from.AddPort(PORT_SIDE_RIGHT, 0.5, "Out", 1, &GUID_AnySignal);
+    IPort* in = to.AddPort(PORT_SIDE_LEFT, 0.5, "In", 0, &GUID_AnySignal);
+    ASSERT_TRUE(out != nullptr && in != nullptr && out->Connect(in, FALSE));
+    to.After({&from});
+}
+
 class SchedulerTest : public testing::Test {
 protected:
     void SetUp() override { project = std::make_unique<Project>(); }
@@ -303,46 +312,53 @@ TEST_F(SchedulerTest, EachWorkersReportsReachTheDialogInTheOrderItSentThemBefore
               (std::vector<std::string>{"end of iteration", "design version done", "finished", kDone}));
 }
 
-TEST_F(SchedulerTest, AnErrorThatAbortsEndsARunOfSeveralWorkersAsAborted)
+TEST_F(SchedulerTest, AnErrorThatAbortsStopsARunOfSeveralWorkersBeforeTheFailedComponentsDependants)
 {
     // A chain whose eleventh link fails, beside independent components that keep the other
-    // workers reporting meanwhile. Other workers may take the links after it while its worker waits
-    // for the error's handler, which comes after every report queued before it.
-    std::vector<Step*> chain;
-    std::vector<std::string> links;
-    for (int i = 0; i < 30; ++i) {
-        const std::string name = "P" + std::to_string(i);
-        chain.push_back(project->AddStep(name.c_str()));
-        if (i > 0)
-            chain.back()->After({chain[static_cast<std::size_t>(i - 1)]});
-        links.push_back(name);
-        project->AddStep(("Q" + std::to_string(i)).c_str());
-    }
-    chain[10]->calculation = [](Step& self) { return self.SetError("broken"); };
-    const std::string failure = "P10... Error in P10: broken";
+    // workers taking components and reporting meanwhile. No link after the failed one starts:
+    // nothing is queued or started while its error is reported, and what a component's ports feed
+    // is not queued while its worker still reports on it.
+    for (const bool throughPorts : {true, false}) {
+        SCOPED_TRACE(throughPorts ? "linked through ports" : "waiting without a link");
+        project.reset();
+        project = std::make_unique<Project>();
+        std::vector<Step*> chain;
+        std::vector<std::string> calculatedLinks;
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "P" + std::to_string(i);
+            chain.push_back(project->AddStep(name.c_str()));
+            if (i > 0 && throughPorts)
+                Wire(*chain[static_cast<std::size_t>(i - 1)], *chain.back());
+            else if (i > 0)
+                chain.back()->After({chain[static_cast<std::size_t>(i - 1)]});
+            if (i <= 10)
+                calculatedLinks.push_back(name);
+            project->AddStep(("Q" + std::to_string(i)).c_str());
+        }
+        chain[10]->calculation = [](Step& self) { return self.SetError("broken"); };
+        const std::string failure = "P10... Error in P10: broken";
 
-    project->Run(Scope::CurrentIteration, 4, TRUE);
+        project->Run(Scope::CurrentIteration, 4, TRUE);
 
-    std::vector<std::string> calculatedLinks;
-    for (const std::string& name : project->journal.Lines()) {
-        if (name[0] == 'P')
-            calculatedLinks.push_back(name);
+        std::vector<std::string> links;
+        for (const std::string& name : project->journal.Lines()) {
+            if (name[0] == 'P')
+                links.push_back(name);
+        }
+        EXPECT_EQ(links, calculatedLinks);
+        const auto& log = project->log;
+        const auto error = std::find(log.begin(), log.end(), "error " + failure);
+        ASSERT_NE(error, log.end());
+        EXPECT_NE(std::find(log.begin(), error, "row " + failure), error) << "the error follows its worker's last report";
+        const std::vector<std::string> tail{"end of iteration", "design version done", "finished", kAborted,
+                                            "box " + failure};
+        ASSERT_GE(log.end() - error, 5);
+        EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()), tail);
+        EXPECT_EQ(std::count(error, log.end(), "error " + failure), 1);
+        EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+        for (Step* link : chain)
+            EXPECT_EQ(link->GetState(), CALC_STATE_IDLE) << link->Name();
     }
-    ASSERT_GE(calculatedLinks.size(), 11u);
-    EXPECT_EQ(calculatedLinks, std::vector<std::string>(links.begin(), links.begin() + static_cast<std::ptrdiff_t>(
-                                                                                     calculatedLinks.size())));
-    const auto& log = project->log;
-    const auto error = std::find(log.begin(), log.end(), "error " + failure);
-    ASSERT_NE(error, log.end());
-    EXPECT_NE(std::find(log.begin(), error, "row " + failure), error) << "the error follows its worker's last report";
-    const std::vector<std::string> tail{"end of iteration", "design version done", "finished", kAborted,
-                                        "box " + failure};
-    ASSERT_GE(log.end() - error, 5);
-    EXPECT_EQ(std::vector<std::string>(log.end() - 5, log.end()), tail);
-    EXPECT_EQ(std::count(error, log.end(), "error " + failure), 1);
-    EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
-    for (Step* link : chain)
-        EXPECT_EQ(link->GetState(), CALC_STATE_IDLE) << link->Name();
 }
 
 TEST_F(SchedulerTest, AnErrorAbortWhileTheRunIsAwaitedStillEndsTheIterationOnEveryComponent)
@@ -397,15 +413,6 @@ TEST_F(SchedulerTest, OneWorkerCalculatesInTheOrderComponentsBecomeReady)
     EXPECT_EQ(project->log, Concat({{"text Calculations started", IterationLine(1, 1), "started"}, Calculated("A"),
                                     Calculated("C"), Calculated("B"), Calculated("D"),
                                     {"end of iteration", "design version done", "finished", kDone}}));
-}
-
-// Links a new output port of `from` to a new input port of `to`, which then comes after `from`.
-void Wire(Step& from, Step& to)
-{
-    IPort* out = from.AddPort(PORT_SIDE_RIGHT, 0.5, "Out", 1, &GUID_AnySignal);
-    IPort* in = to.AddPort(PORT_SIDE_LEFT, 0.5, "In", 0, &GUID_AnySignal);
-    ASSERT_TRUE(out != nullptr && in != nullptr && out->Connect(in, FALSE));
-    to.After({&from});
 }
 
 // A graph of steps by name: listed in the order given, linked through ports, and waiting for others
@@ -847,6 +854,176 @@ TEST_F(SchedulerTest, OptimizationRunsReportWhatTheyRanAndNameTheFailures)
     EXPECT_EQ(project->scheduler->HasNoEnabledOptimization(), FALSE);
 }
 
+TEST_F(SchedulerTest, EachReportIsHandledWhileItsComponentIsInTheStateItTellsOf)
+{
+    // The worker waits while the dialog handles each report: its component is queued while its name
+    // is shown, calculating until its progress is full and calculated from its status on. Some are
+    // linked, every fifth has message lines and P7 fails.
+    for (const int workers : {1, 4}) {
+        SCOPED_TRACE(std::to_string(workers) + " workers");
+        project.reset();
+        project = std::make_unique<Project>();
+        std::map<std::string, Step*> steps;
+        Step* previous = nullptr;
+        for (int i = 0; i < 40; ++i) {
+            const std::string name = "P" + std::to_string(i);
+            Step* step = steps[name] = project->AddStep(name.c_str());
+            if (i % 4 != 0)
+                Wire(*previous, *step);
+            previous = step;
+            if (i == 7) {
+                step->calculation = [](Step& self) { return self.SetError("broken"); };
+            } else if (i % 5 == 0) {
+                step->calculation = [name](Step& self) {
+                    self.GetMessages()->Add((name + " line").c_str());
+                    return CALC_RESULT_MESSAGES;
+                };
+            }
+        }
+        // The component each worker reports on, found at its first report.
+        std::map<LPARAM, Step*> reporting;
+        std::vector<std::string> wrong;
+        const auto expect = [&wrong](Step* step, LONG state, bool calculated, const std::string& report) {
+            if (step == nullptr || step->GetState() != state || step->calculated.load() != calculated)
+                wrong.push_back(report);
+        };
+        const auto named = [&steps](const std::string& text) {
+            const auto found = steps.find(text.substr(0, text.find_first_of(". ")));
+            return found != steps.end() ? found->second : nullptr;
+        };
+        project->dialog->onMessage = [&](UINT message, WPARAM wParam, LPARAM lParam) {
+            const std::string report = project->log.back();
+            const bool carriesText = message == WM_CALC_THREAD_TEXT || message == WM_CALC_ERROR || message == WM_CALC_TEXT;
+            const std::string text = carriesText ? std::string(*reinterpret_cast<const CString*>(wParam)) : "";
+            switch (message) {
+            case WM_CALC_PROGRESS:
+                if (wParam == 0) {
+                    Step*& step = reporting[lParam];
+                    step = nullptr;
+                    for (const auto& [name, candidate] : steps) {
+                        if (candidate->worker.load() == HandleToULong(reinterpret_cast<HANDLE>(lParam)) &&
+                            !candidate->calculated.load())
+                            step = candidate;
+                    }
+                    return expect(step, CALC_STATE_QUEUED, false, report);
+                }
+                return expect(reporting[lParam], CALC_STATE_CALCULATING, true, report);
+            case WM_CALC_THREAD_TEXT:
+                if (named(text) != reporting[lParam])
+                    wrong.push_back(report + " names another component");
+                if (text.ends_with(" ........... "))
+                    return expect(reporting[lParam], CALC_STATE_QUEUED, false, report);
+                return expect(reporting[lParam], CALC_STATE_IDLE, true, report);
+            case WM_CALC_ERROR:
+                return expect(named(text), CALC_STATE_IDLE, true, report);
+            case WM_CALC_TEXT:
+                if (text.ends_with(" line"))
+                    expect(named(text), CALC_STATE_IDLE, true, report);
+                return;
+            default:
+                return;
+            }
+        };
+        project->Run(Scope::CurrentIteration, workers, FALSE);
+
+        EXPECT_EQ(wrong, std::vector<std::string>{});
+        EXPECT_EQ(std::count_if(project->log.begin(), project->log.end(),
+                                [](const std::string& line) { return line.rfind("progress", 0) == 0; }),
+                  80);
+        EXPECT_EQ(project->log.back(), kDone);
+    }
+}
+
+TEST_F(SchedulerTest, AbortPressedInAReportsHandlerEndsTheRunBeforeAnythingElseOfItsWorker)
+{
+    // The worker waits in its report while the handler aborts; it sends nothing after it, and its
+    // component starts only when the report came after the calculation.
+    const std::vector<std::string> reports = Calculated("A");
+    for (std::size_t pressedAt = 0; pressedAt < reports.size(); ++pressedAt) {
+        SCOPED_TRACE(reports[pressedAt]);
+        project.reset();
+        project = std::make_unique<Project>();
+        Step* a = project->AddStep("A");
+        Step* b = project->AddStep("B");
+        Wire(*a, *b);
+        project->dialog->onMessage = [&](UINT, WPARAM, LPARAM) {
+            if (project->log.back() == reports[pressedAt])
+                project->dialog->AbortRun();
+        };
+        project->Run(Scope::CurrentIteration);
+
+        std::vector<std::string> expected{"text Calculations started", IterationLine(1, 1), "started"};
+        expected.insert(expected.end(), reports.begin(), reports.begin() + static_cast<std::ptrdiff_t>(pressedAt + 1));
+        expected.insert(expected.end(), {"end of iteration", "design version done", "finished", kAborted});
+        EXPECT_EQ(project->log, expected);
+        EXPECT_EQ(project->journal.Lines(), pressedAt < 2 ? std::vector<std::string>{} : std::vector<std::string>{"A"});
+        EXPECT_EQ(a->GetState(), CALC_STATE_IDLE);
+        EXPECT_EQ(b->GetState(), CALC_STATE_IDLE);
+        EXPECT_EQ(project->scheduler->GetThreadCount(), 0);
+    }
+}
+
+TEST_F(SchedulerTest, PausePressedInAReportsHandlerHoldsBeforeTheNextComponentStarts)
+{
+    // Two workers: C calculates on one while A's worker reports on the other, and B comes after A.
+    // Pause is pressed in the handler of one of A's reports; the other worker's reports of C follow
+    // and nothing more starts until Resume.
+    const std::vector<std::string> reports = Calculated("A");
+    for (std::size_t pressedAt = 0; pressedAt < reports.size(); ++pressedAt) {
+        SCOPED_TRACE(reports[pressedAt]);
+        project.reset();
+        project = std::make_unique<Project>();
+        Step* c = project->AddStep("C");
+        Step* a = project->AddStep("A");
+        Step* b = project->AddStep("B");
+        Wire(*a, *b);
+        Signal cEntered;
+        Signal cRelease;
+        HoldUntilReleased(*c, cEntered, cRelease);
+        std::atomic<bool> startedWhilePaused = false;
+        for (Step* step : {a, b}) {
+            step->calculation = [this, &startedWhilePaused](Step&) {
+                startedWhilePaused = startedWhilePaused || project->scheduler->IsPaused() != FALSE;
+                return CALC_RESULT_SUCCESS;
+            };
+        }
+        bool pressed = false;
+        project->dialog->onMessage = [&](UINT, WPARAM, LPARAM lParam) {
+            const bool fromA = HandleToULong(reinterpret_cast<HANDLE>(lParam)) == a->worker.load();
+            if (pressed || !fromA || project->log.back() != reports[pressedAt])
+                return;
+            // A modal loop in the handler: C's worker reports meanwhile and starts C.
+            cEntered.AwaitPumping();
+            project->dialog->PressPause();
+            pressed = true;
+        };
+        project->Start(Scope::CurrentIteration, 2);
+        vell::PumpMessagesUntil([&] { return pressed; });
+        cRelease.Raise();
+        const auto cReported = [&] {
+            const auto& rows = project->dialog->rows;
+            return std::any_of(rows.begin(), rows.end(),
+                               [](const auto& row) { return row.first == "C... Completed successfully."; });
+        };
+        vell::PumpMessagesUntil(cReported);
+
+        std::vector<std::string> started = project->journal.Lines();
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(started, pressedAt < 2 ? std::vector<std::string>{"C"} : (std::vector<std::string>{"A", "C"}));
+        EXPECT_EQ(project->scheduler->IsPaused(), TRUE);
+        EXPECT_FALSE(b->calculated.load());
+        project->dialog->PressPause();
+        project->AwaitEnd();
+        project->scheduler->WaitForThreads();
+
+        EXPECT_FALSE(startedWhilePaused.load());
+        started = project->journal.Lines();
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(started, (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(project->log.back(), kDone);
+    }
+}
+
 TEST_F(SchedulerTest, PauseHoldsTheWorkersUntilResumed)
 {
     Step* a = project->AddStep("A");
@@ -981,7 +1158,8 @@ TEST_F(SchedulerTest, AbortAtOtherMomentsEndsTheRunWithItsLastMessages)
 TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
 {
     // Four workers keep sending reports while the run is stopped, at many different moments: by
-    // the Start button, by the error of one component, and by the button while a component fails.
+    // the Start button, by the error of one component, by the button while a component fails, and
+    // by the button pressed in the handler of a worker's report.
     // The reports of the components taken before the stop come before the end of the iteration,
     // and only the error box of the dialog itself may follow the closing line.
     constexpr int kComponents = 200;
@@ -997,6 +1175,9 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         int failing;
         // Stopping on errors, the failure aborts; else Start is pressed.
         BOOL stopOnErrors;
+        // Start is pressed in the handler of the worker's report with this number, from 1; 0 for
+        // none.
+        int pressedAtReport = 0;
     };
     std::vector<Case> cases;
     for (int calculated = 1; calculated <= 80; calculated += 2)
@@ -1005,18 +1186,26 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         cases.push_back({"P" + std::to_string(failing) + " fails", 0, failing, TRUE});
     for (int failing = 3; failing < kComponents; failing += 11)
         cases.push_back({"Start pressed while P" + std::to_string(failing) + " fails", 0, failing, FALSE});
+    for (int report = 1; report <= 400; report += 41)
+        cases.push_back({"Start pressed in the handler of report " + std::to_string(report), 0, -1, FALSE, report});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         project->log.clear();
         project->dialog->rows.clear();
         std::atomic<bool> held = false;
+        // Raised with `held`: the test thread may be waiting for messages that no held worker sends.
+        Signal holding;
         std::atomic<int> calculations = 0;
         Signal pressed;
+        const auto hold = [&held, &holding] {
+            held = true;
+            holding.Raise();
+        };
         for (Step* step : steps) {
-            step->calculation = [&held, &calculations, &pressed, &c](Step&) {
+            step->calculation = [&held, &hold, &calculations, &pressed, &c](Step&) {
                 if (++calculations == c.holdAtCalculation)
-                    held = true;
+                    hold();
                 if (held)
                     pressed.Await();
                 return CALC_RESULT_SUCCESS;
@@ -1025,21 +1214,32 @@ TEST_F(SchedulerTest, NothingOfAnAbortedRunFollowsTheEndOfItsIteration)
         project->dialog->beforeAbort = [&pressed] { pressed.Raise(); };
         std::string failure;
         if (c.failing >= 0) {
-            steps[static_cast<std::size_t>(c.failing)]->calculation = [&held, &c](Step& self) {
-                held = held || c.stopOnErrors == FALSE;
+            steps[static_cast<std::size_t>(c.failing)]->calculation = [&hold, &c](Step& self) {
+                if (c.stopOnErrors == FALSE)
+                    hold();
                 return self.SetError("broken");
             };
             failure = "P" + std::to_string(c.failing) + "... Error in P" + std::to_string(c.failing) + ": broken";
         }
 
+        int reports = 0;
+        project->dialog->onMessage = [&](UINT message, WPARAM, LPARAM) {
+            const bool report = message == WM_CALC_PROGRESS || message == WM_CALC_THREAD_TEXT;
+            if (report && ++reports == c.pressedAtReport) {
+                project->log.push_back("pressed");
+                project->dialog->AbortRun();
+            }
+        };
+
         project->Start(Scope::CurrentIteration, 4, c.stopOnErrors);
-        if (c.stopOnErrors == FALSE) {
-            vell::PumpMessagesUntil([&] { return held.load(); });
+        if (c.stopOnErrors == FALSE && c.pressedAtReport == 0) {
+            holding.AwaitPumping();
             project->dialog->AbortRun();
         }
         project->AwaitEnd();
         project->scheduler->WaitForThreads();
         project->dialog->beforeAbort = nullptr;
+        project->dialog->onMessage = nullptr;
 
         const auto& log = project->log;
         const auto end = std::find(log.begin(), log.end(), "end of iteration");

@@ -52,12 +52,9 @@ public:
         std::lock_guard lock(m_mutex);
         return m_raised;
     }
-    // Also handles what the raising thread sent without waiting before it raised, which may still
-    // be queued when the raise is seen.
     void AwaitPumping()
     {
         PumpMessagesUntil([this] { return IsRaised(); });
-        PumpMessages();
     }
     void Await()
     {
@@ -143,6 +140,11 @@ public:
         if (state == CALC_STATE_QUEUED && onQueued)
             onQueued();
     }
+    void SetThreadID(DWORD thread) override
+    {
+        CDS_Component::SetThreadID(thread);
+        worker = thread;
+    }
     BOOL BeginRun() override { return Hook("begin"), TRUE; }
     BOOL EndRun() override { return Hook("end"), FALSE; }
     LONG EndIterationC() override { return Hook("C"), 0; }
@@ -158,6 +160,8 @@ public:
     std::function<void()> onQueued;
     std::atomic<bool> calculated{false};
     std::atomic<int> readyAsked{0};
+    // The worker that took it last, for other threads to read.
+    std::atomic<DWORD> worker{0};
     double gain = 0.0;
 
 private:
@@ -344,6 +348,7 @@ public:
     // errors. `beforeAbort` runs right before the scheduler's Abort.
     void AbortRun()
     {
+        ++aborts;
         m_scheduler.SetAbortFlag(TRUE);
         if (beforeAbort)
             beforeAbort();
@@ -358,9 +363,11 @@ public:
         if (message < WM_CALC_PREPARE_OPTIMIZATIONS || message > WM_CALC_ERROR)
             return 0;
         Record(message, wParam, lParam);
+        const int abortsBefore = aborts;
         if (onMessage)
             onMessage(message, wParam, lParam);
-        Handle(message, wParam, lParam);
+        // A worker whose report's handler aborted is no worker of the run any more.
+        Handle(message, wParam, lParam, aborts != abortsBefore);
         return 0;
     }
 
@@ -374,6 +381,7 @@ public:
     bool finished = false;
     bool visible = false;
     int timerStops = 0;
+    int aborts = 0;
     // Row messages from a handle that is no worker of the run.
     int strangers = 0;
     // Calls of the dialog's own operations from another thread than its window's.
@@ -433,7 +441,7 @@ private:
         }
     }
 
-    void Handle(UINT message, WPARAM wParam, LPARAM lParam)
+    void Handle(UINT message, WPARAM wParam, LPARAM lParam, bool abortedMeanwhile)
     {
         switch (message) {
         case WM_CALC_PREPARE_OPTIMIZATIONS:
@@ -458,7 +466,7 @@ private:
             return m_scheduler.BuildComponentList(reinterpret_cast<CDS_DesignVersion*>(wParam));
         case WM_CALC_PROGRESS:
         case WM_CALC_THREAD_TEXT:
-            if (m_scheduler.GetWorkerIndex(reinterpret_cast<HANDLE>(lParam)) == -1)
+            if (m_scheduler.GetWorkerIndex(reinterpret_cast<HANDLE>(lParam)) == -1 && !abortedMeanwhile)
                 ++strangers;
             return;
         case WM_CALC_DESIGN_VERSION_DONE:
