@@ -5,6 +5,7 @@
 #include "model/CDS_Properties.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/ToolkitThreads.h"
 #include "platform/qt/Wnd.h"
 
 #include <QAbstractEventDispatcher>
@@ -62,11 +63,18 @@ int main(int argc, char** argv)
                    stderr);
         return kNotServed;
     }
-    QApplication toolkit(argc, argv);
-    vell::KeepNumbersInCLocale();
-    vell::InstallQtUiServices();
-    if (!application.InitInstance())
-        return application.ExitInstance();
-    ReportWhenStartedUp(application);
-    return application.Run();
+    int code = 0;
+    {
+        QApplication toolkit(argc, argv);
+        vell::KeepNumbersInCLocale();
+        vell::InstallQtUiServices();
+        if (application.InitInstance()) {
+            ReportWhenStartedUp(application);
+            code = application.Run();
+        } else {
+            code = application.ExitInstance();
+        }
+    }
+    vell::AwaitToolkitPoolThreadsEnded();
+    return code;
 }

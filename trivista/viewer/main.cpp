@@ -6,6 +6,7 @@
 #include "platform/com/Com.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/ToolkitThreads.h"
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
@@ -64,13 +65,17 @@ using namespace trivista;
 int main(int argc, char** argv)
 {
     CViewerApp application;
-    QApplication toolkit(argc, argv);
-    vell::KeepNumbersInCLocale();
-    vell::InstallQtUiServices();
-    application.SetCommandLine(argc, argv);
-    if (!application.InitInstance()) {
-        application.ExitInstance();
-        return 1;
+    int code = 1;
+    {
+        QApplication toolkit(argc, argv);
+        vell::KeepNumbersInCLocale();
+        vell::InstallQtUiServices();
+        application.SetCommandLine(argc, argv);
+        if (application.InitInstance())
+            code = application.Run();
+        else
+            application.ExitInstance();
     }
-    return application.Run();
+    vell::AwaitToolkitPoolThreadsEnded();
+    return code;
 }
