@@ -3,8 +3,11 @@
 #include "Trivdata/DOThumbnail.h"
 #include "Trivdata/DataFile.h"
 #include "platform/base/CLocaleText.h"
+#include "platform/base/OutsideFile.h"
+#include "platform/base/TextEncoding.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/com/ServerModule.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/Storage.h"
@@ -750,15 +753,53 @@ HRESULT DataObjectTVX::HandsOffStorage()
     return S_OK;
 }
 
+namespace {
+
+// The description a failed load left for its caller, taken from the thread: empty when none.
+CString TakeErrorDescription()
+{
+    vell::ComPtr<IErrorInfo> info;
+    vell::Bstr text;
+    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info || FAILED(info->GetDescription(text.Receive())))
+        return {};
+    return text.ToString();
+}
+
+} // namespace
+
+HRESULT DataObjectTVX::ReportUnreadFile(LPCOLESTR fileName, HRESULT hr, const vell::OutsideFileError& refusal) const
+{
+    // What the data itself was found to lack, said after the file and the cause.
+    const CString detail = TakeErrorDescription();
+    CString text;
+    if (refusal.m_cause != CFileException::none) {
+        text = refusal.GetErrorMessage();
+    } else {
+        const std::string path = vell::Utf8FromUtf16(fileName ? std::u16string_view(fileName) : std::u16string_view());
+        const bool foreign = hr == STG_E_FILEALREADYEXISTS || hr == STG_E_FILENOTFOUND || hr == STG_E_INVALIDHEADER;
+        const char* cause = foreign                      ? "is not a Trivista data file"
+                            : hr == STG_E_ACCESSDENIED   ? "may not be written"
+                            : detail.IsEmpty()           ? "is damaged"
+                                                         : "holds data that cannot be shown";
+        text = vell::OutsideFileText(path.c_str(), cause);
+        if (!detail.IsEmpty() && !foreign)
+            text += " " + detail;
+    }
+    return vell::ReportError(hr, GUID_NULL, kProgId, text);
+}
+
 HRESULT DataObjectTVX::Load(LPCOLESTR pszFileName, DWORD dwMode)
 {
+    // Only what this load leaves there may be taken for its cause.
+    SetErrorInfo(0, nullptr);
     vell::ComPtr<IStorage> storage;
-    HRESULT hr = StgOpenStorage(pszFileName, nullptr, dwMode, nullptr, 0, storage.ReleaseAndGetAddressOf());
+    vell::OutsideFileError refusal;
+    HRESULT hr = vell::StgOpenStorageFile(pszFileName, dwMode, storage.ReleaseAndGetAddressOf(), refusal);
+    if (SUCCEEDED(hr))
+        hr = Load(storage.get());
+    // Every reader of the file, the viewer and the control's Load Data among them, shows this text.
     if (FAILED(hr))
-        return hr;
-    hr = Load(storage.get());
-    if (FAILED(hr))
-        return hr;
+        return ReportUnreadFile(pszFileName, hr, refusal);
     m_dirty = false;
     return S_OK;
 }

@@ -20,6 +20,7 @@
 #include <cstdint>
 
 namespace vell {
+class OutsideFileError;
 class ServerModule;
 }
 
@@ -133,6 +134,8 @@ private:
     HRESULT PutTicks(SAFEARRAY* newVal, bool onXAxis);
     HRESULT Verify(UINT& message) const;
     HRESULT ReportInvalid(UINT message) const;
+    // Sets the thread's error description for a data file that was not loaded: the file and why.
+    HRESULT ReportUnreadFile(LPCOLESTR fileName, HRESULT hr, const vell::OutsideFileError& refusal) const;
     void ClearContent();
     HRESULT SaveStorageStream(IStorage* target);
     HRESULT WriteSummary(IStorage* target);

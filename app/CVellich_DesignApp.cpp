@@ -33,6 +33,7 @@
 #include "platform/base/CException.h"
 #include "platform/base/CFile.h"
 #include "platform/base/OutsideFile.h"
+#include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DocTemplate.h"
@@ -214,6 +215,9 @@ BOOL CVellich_DesignApp::InitInstance()
         return FALSE;
     mainFrame->ShowWindow(m_nCmdShow);
     mainFrame->UpdateWindow();
+    // A settings file the registry refused while the program started is said once, over the frame.
+    for (const CString& notice : vell::TakeRegistryNotices())
+        AfxMessageBox(notice, MB_OK | MB_ICONWARNING);
     vell::CallFromEventLoop(m_pCalculationInputFilter, [this] { OnShellOpenRequests(); });
     return TRUE;
 }

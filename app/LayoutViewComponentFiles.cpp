@@ -80,13 +80,19 @@ void RestoreChildIdentities(IComponent* component, const Identities& identities)
     }
 }
 
-bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes)
+bool ReadWholeFile(const CString& path, std::vector<BYTE>& bytes, vell::OutsideFileError& refusal)
 {
     std::string text;
-    if (!vell::ReadOutsideFile(path, CDS_ComponentRegistration::MaxComponentFileBytes, text))
+    if (!vell::ReadOutsideFile(path, CDS_ComponentRegistration::MaxComponentFileBytes, text, &refusal))
         return false;
     bytes.assign(text.begin(), text.end());
     return true;
+}
+
+// The fixed text over a line that names the file and the cause.
+void ReportUnreadComponentFile(const CString& why)
+{
+    AfxMessageBox(CString(CannotReadComponentFile) + "\n" + why, MB_OK | MB_ICONSTOP);
 }
 
 // The dialog's extension and filter: the component's own, else none and every file.
@@ -107,13 +113,22 @@ std::pair<CString, CString> FileTypesOf(IExtObject* object)
 
 BOOL CVellich_DesignLayoutView::LoadObjectFromFile(IExtObject* object, const CString& path)
 {
-    std::vector<BYTE> bytes;
-    if (object == nullptr || !ReadWholeFile(path, bytes) || bytes.empty()) {
+    if (object == nullptr) {
         AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
+    std::vector<BYTE> bytes;
+    vell::OutsideFileError refusal;
+    if (!ReadWholeFile(path, bytes, refusal)) {
+        ReportUnreadComponentFile(refusal.GetErrorMessage());
+        return FALSE;
+    }
+    if (bytes.empty()) {
+        ReportUnreadComponentFile(vell::OutsideFileText(path, "is empty"));
+        return FALSE;
+    }
     if (!vell::ReadObjectRecord(object, bytes)) {
-        AfxMessageBox(CannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        ReportUnreadComponentFile(vell::OutsideFileText(path, vell::kObjectRecordRefused));
         return FALSE;
     }
     return TRUE;

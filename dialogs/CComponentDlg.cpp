@@ -5,6 +5,7 @@
 #include "framework/IExtObject.h"
 #include "model/ObjectRecord.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/base/UiServices.h"
 
 namespace {
@@ -55,12 +56,13 @@ BOOL CComponentDlg::LoadFromFile()
     if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return FALSE;
     std::vector<BYTE> bytes;
-    bool missing = false;
-    const BOOL read = vell::ReadObjectFile(path, bytes, &missing);
-    if (!read && missing)
+    vell::OutsideFileError refusal;
+    const BOOL read = vell::ReadObjectFile(path, bytes, &refusal);
+    if (!read && refusal.IsMissing())
         return FALSE; // the dialog's message line says the component was not loaded
     if (!read || !vell::ReadObjectRecord(object, bytes)) {
-        AfxMessageBox(kCannotReadComponentFile, MB_OK | MB_ICONSTOP);
+        const CString why = read ? vell::OutsideFileText(path, vell::kObjectRecordRefused) : refusal.GetErrorMessage();
+        AfxMessageBox(CString(kCannotReadComponentFile) + "\n" + why, MB_OK | MB_ICONSTOP);
         return FALSE;
     }
     RefreshFromObject();

@@ -42,15 +42,11 @@ BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function
     return TRUE;
 }
 
-BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, bool* missing)
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, OutsideFileError* refusal)
 {
     std::string text;
-    OutsideFileError refusal;
-    if (!ReadOutsideFile(path, kMaxObjectFileBytes, text, &refusal)) {
-        if (missing)
-            *missing = refusal.IsMissing();
+    if (!ReadOutsideFile(path, kMaxObjectFileBytes, text, refusal))
         return FALSE;
-    }
     bytes.assign(text.begin(), text.end());
     return TRUE;
 }

@@ -13,6 +13,8 @@ class CWnd;
 
 namespace vell {
 
+class OutsideFileError;
+
 struct ObjectFileDialog {
     BOOL open = TRUE;
     CString filter;
@@ -32,7 +34,8 @@ BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function
 inline constexpr ULONGLONG kMaxObjectFileBytes = 256ULL << 20;
 
 // The whole file, for a trial read before the object is touched. FALSE when it is no regular file of
-// at most kMaxObjectFileBytes or cannot be read; `missing` then says whether nothing stands there.
-BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, bool* missing = nullptr);
+// at most kMaxObjectFileBytes or cannot be read; `refusal` then names the file and says why, and
+// whether nothing stands there.
+BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, OutsideFileError* refusal = nullptr);
 
 } // namespace vell

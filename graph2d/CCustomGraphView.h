@@ -132,7 +132,8 @@ public:
     // The Properties sheet filled from the graph; OK applies it (GraphViewProperties.cpp) and
     // answers TRUE.
     BOOL ShowPropertiesSheet();
-    // Asks for a text file of x/y pairs and adds it as a new curve; "Invalid File" when it is refused.
+    // Asks for a text file of x/y pairs and adds it as a new curve; a refused file gets "Invalid File"
+    // over a line that names the file and the cause.
     void ImportCurve();
 
     // Menu 208 with the active tool's item marked; the caller owns it.

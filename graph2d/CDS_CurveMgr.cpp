@@ -380,10 +380,10 @@ void CDS_CurveMgr::Serialize(CArchive& ar)
     AutoRange();
 }
 
-BOOL CDS_CurveMgr::ImportCurve(const CString& fileName)
+BOOL CDS_CurveMgr::ImportCurve(const CString& fileName, CString* why)
 {
     graph2d::CurvePairs pairs;
-    if (!graph2d::ReadCurvePairsFile(fileName, pairs))
+    if (!graph2d::ReadCurvePairsFile(fileName, pairs, why))
         return FALSE;
     const int active = m_plot ? m_plot->GetActiveDisplayIndex() : -1;
     const bool hasDisplay = active >= 0 && active < m_plot->GetDisplayCount();

@@ -48,8 +48,8 @@ public:
 
     // A new curve "ImportedCurve<id>" on the active display from a text file of x/y lines (read
     // once). FALSE, with no curve made, when the file cannot be read, holds no pair, or has a line
-    // that is not two numbers.
-    BOOL ImportCurve(const CString& fileName);
+    // that is not two numbers; `why` (when given) then names the file and the cause.
+    BOOL ImportCurve(const CString& fileName, CString* why = nullptr);
 
     BOOL RemoveById(int id);
     BOOL RemoveBySignature(const CString& signature);

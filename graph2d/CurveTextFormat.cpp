@@ -55,11 +55,15 @@ bool readNumber(const std::string& line, std::size_t& at, double& value)
 
 } // namespace
 
-BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs)
+BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs, int* badLine)
 {
+    if (badLine)
+        *badLine = 0;
     CurvePairs read;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start < size) {
+        ++lineNumber;
         std::size_t end = start;
         while (end < size && text[end] != '\n')
             ++end;
@@ -72,12 +76,14 @@ BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs)
             continue;
         double x = 0.0;
         double y = 0.0;
-        if (!readNumber(line, at, x) || !readNumber(line, at, y))
-            return FALSE;
-        while (at < line.size() && isBlank(line[at]))
+        bool pair = readNumber(line, at, x) && readNumber(line, at, y);
+        while (pair && at < line.size() && isBlank(line[at]))
             ++at;
-        if (at != line.size())
+        if (!pair || at != line.size()) {
+            if (badLine)
+                *badLine = lineNumber;
             return FALSE;
+        }
         read.x.push_back(x);
         read.y.push_back(y);
     }
@@ -87,14 +93,27 @@ BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs)
     return TRUE;
 }
 
-BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs)
+BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs, CString* why)
 {
     // Two numbers a line: millions of points, more than a curve is drawn with.
     constexpr ULONGLONG kMaxCurveFileBytes = 256ULL << 20;
     std::string text;
-    if (!vell::ReadOutsideFile(path, kMaxCurveFileBytes, text))
+    vell::OutsideFileError refusal;
+    if (!vell::ReadOutsideFile(path, kMaxCurveFileBytes, text, &refusal)) {
+        if (why)
+            *why = refusal.GetErrorMessage();
         return FALSE;
-    return ReadCurvePairs(text.data(), text.size(), pairs);
+    }
+    int badLine = 0;
+    if (ReadCurvePairs(text.data(), text.size(), pairs, &badLine))
+        return TRUE;
+    if (why) {
+        CString cause = "holds no pair of numbers";
+        if (badLine > 0)
+            cause.Format("is not a curve: line %d is not two numbers", badLine);
+        *why = vell::OutsideFileText(path, cause);
+    }
+    return FALSE;
 }
 
 } // namespace graph2d

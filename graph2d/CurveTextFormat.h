@@ -25,8 +25,10 @@ struct CurvePairs {
 };
 
 // Reads lines of two finite numbers separated by white space; blank lines are skipped. FALSE, with
-// the pairs left empty, for text without a single pair or with a line that is not two numbers.
-BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs);
-BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs);
+// the pairs left empty, for text without a single pair or with a line that is not two numbers;
+// `badLine` (when given) is then that line's number, counted from 1, or 0 when there was no pair.
+BOOL ReadCurvePairs(const char* text, std::size_t size, CurvePairs& pairs, int* badLine = nullptr);
+// The same from a file; `why` (when given) names the file and says why it was not read.
+BOOL ReadCurvePairsFile(const CString& path, CurvePairs& pairs, CString* why = nullptr);
 
 } // namespace graph2d

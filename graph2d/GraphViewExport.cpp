@@ -210,8 +210,9 @@ void CCustomGraphView::ImportCurve()
                        this);
     if (dialog.DoModal() != IDOK || !m_pControl)
         return;
-    if (!m_pControl->GetCurveMgr()->ImportCurve(dialog.GetPathName()))
-        AfxMessageBox("Invalid File");
+    CString why;
+    if (!m_pControl->GetCurveMgr()->ImportCurve(dialog.GetPathName(), &why))
+        AfxMessageBox(why.IsEmpty() ? CString("Invalid File") : "Invalid File\n" + why);
     Invalidate(TRUE);
 }
 

@@ -19,6 +19,8 @@ IExtObject* FreshObjectLike(IExtObject* object);
 // Reads the record into `object` when it reads whole into a fresh object of its type; FALSE, with
 // `object` untouched, when it does not or no fresh object can be made.
 BOOL ReadObjectRecord(IExtObject* object, const std::vector<BYTE>& bytes);
+// What follows a file's name when ReadObjectRecord refused the bytes it holds.
+inline constexpr const char* kObjectRecordRefused = "holds no record this component can read";
 
 // Reads the record into `designVersion` once it has read whole into a fresh design version; the
 // archive exception of a damaged record leaves this function with `designVersion` untouched.

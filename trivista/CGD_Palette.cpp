@@ -147,28 +147,36 @@ BOOL CGD_Palette::LoadPaletteFile(CString path)
         return FALSE;
     }
     m_strFileName = path;
+    m_strErrorText.Empty();
     // A colour a line: far more lines than any palette has colours.
     constexpr ULONGLONG kMaxPaletteFileBytes = 4ULL << 20;
     // Read the whole file first, so that a damaged one leaves the colours as they were. Lines may
     // end in CR LF or in a lone line feed.
     std::string text;
-    if (!vell::ReadOutsideFile(path, kMaxPaletteFileBytes, text)) {
+    vell::OutsideFileError refusal;
+    if (!vell::ReadOutsideFile(path, kMaxPaletteFileBytes, text, &refusal)) {
         m_nError = kErrorFileOpen;
+        m_strErrorText = refusal.GetErrorMessage();
         return FALSE;
     }
     std::vector<COLORREF> colors;
     std::size_t start = 0;
+    int lineNumber = 0;
     while (start < text.size()) {
         std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
         const std::string line = WithoutLineEnd(text.substr(start, end - start));
         start = end + 1;
+        ++lineNumber;
         if (IsEmptyLine(line))
             continue;
         const std::optional<COLORREF> colour = ParseColorLine(line);
         if (!colour) {
             m_nError = kErrorBadFile;
+            CString cause;
+            cause.Format("is not a palette: line %d is not three numbers separated by commas", lineNumber);
+            m_strErrorText = vell::OutsideFileText(path, cause);
             return FALSE;
         }
         colors.push_back(*colour);

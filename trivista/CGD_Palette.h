@@ -41,7 +41,8 @@ public:
     void SetHost(IGraphHost* host);
     // Ids outside 0..6 build palette 0.
     BOOL SetStandardPalette(int id);
-    // A file with a line that is not three comma-separated integers is refused and the colours stay.
+    // A file with a line that is not three comma-separated integers is refused and the colours stay;
+    // GetErrorText then names the file and why.
     BOOL LoadPaletteFile(CString path);
     // 1 on success, 0 for an empty name or list, -2 when the file cannot be created.
     int SavePaletteFile(CString path);
@@ -65,6 +66,8 @@ public:
     int GetCount() const { return static_cast<int>(m_colors.size()); }
     int GetPaletteId() const { return m_nPaletteId; }
     int GetError() const { return m_nError; }
+    // Why the last LoadPaletteFile refused its file, naming the file; empty after one that read it.
+    const CString& GetErrorText() const { return m_strErrorText; }
     int GetBarHeight() const { return m_nBarHeight; }
     const CString& GetFileName() const { return m_strFileName; }
     // The DC holding the strip; null before the first BuildBitmap that succeeded.
@@ -86,6 +89,7 @@ private:
     CBitmap m_stripBitmap;
     int m_nBarHeight = 0;
     CString m_strFileName;
+    CString m_strErrorText;
 };
 
 } // namespace trivista

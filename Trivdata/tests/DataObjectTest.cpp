@@ -7,6 +7,7 @@
 #include "platform/base/tests/ScopedLocale.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/storage/IPropertyStorage.h"
 #include "platform/storage/MemoryStream.h"
@@ -21,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -492,6 +494,45 @@ TEST(DataObjectFileTest, FailedSaveLeavesThePreviousFileIntact)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
                   | std::filesystem::perms::group_read);
     EXPECT_EQ(directory.FileNames(), std::vector<std::string>{"kept.tvx"});
+}
+
+// Whoever loads a data file that cannot be shown (the viewer, the control's Load Data) is left the
+// file's name and the cause in the thread's error description.
+TEST(DataObjectFileTest, AFileNotLoadedLeavesItsNameAndTheCause)
+{
+    TempDirectory directory;
+    const auto whole = directory / "whole.tvx";
+    SaveSample(whole);
+    const std::vector<char> bytes = FileBytes(whole);
+    const auto cut = directory / "cut.tvx";
+    std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+    const auto text = directory / "text.tvx";
+    std::ofstream(text) << "1 2 3\n";
+    const auto pipe = directory / "pipe.tvx";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const auto folder = directory / "folder.tvx";
+    std::filesystem::create_directory(folder);
+
+    struct Case {
+        std::filesystem::path path;
+        const char* cause;
+    };
+    for (const Case& c : {Case{pipe, "is not a regular file."}, Case{folder, "is a folder."},
+                          Case{text, "is not a Trivista data file."}, Case{cut, "is damaged."},
+                          Case{directory / "missing.tvx", "was not found"}}) {
+        SCOPED_TRACE(c.path.string());
+        Object object;
+        const std::u16string file = vell::Utf16FromUtf8(c.path.string());
+        EXPECT_TRUE(FAILED(static_cast<IPersistFile*>(object.p)->Load(file.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE)));
+        IErrorInfo* info = nullptr;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        vell::Bstr description;
+        ASSERT_EQ(info->GetDescription(description.Receive()), S_OK);
+        info->Release();
+        const std::string said = description.ToString().str();
+        EXPECT_NE(said.find("'" + c.path.string() + "'"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.cause), std::string::npos) << said;
+    }
 }
 
 TEST(DataObjectFileTest, NamedPipeIsRefusedWithoutWaitingForAWriter)

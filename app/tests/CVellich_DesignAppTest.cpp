@@ -28,6 +28,7 @@
 #include "model/tests/LibraryFixtures.h"
 #include "model/tests/RecordingLibraries.h"
 #include "platform/base/Guid.h"
+#include "platform/base/Registry.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
@@ -60,6 +61,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +69,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <vector>
 
@@ -260,6 +263,48 @@ TEST_F(StartUpTest, ADamagedUserLibraryIsReportedAndStartUpGoesOnWithoutUserComp
     EXPECT_EQ(Statuses().back(), "Loading application...");
     ASSERT_NE(app.m_pMainWnd, nullptr);
     EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+}
+
+// A named pipe where the user's settings journal belongs: the start says so once, over the frame,
+// naming the file and what was done; the settings in the hive are read and new ones are kept.
+TEST_F(StartUpTest, ASettingsJournalThatCannotBeReadIsSetAsideAndSaidOnceAtStart)
+{
+    const std::filesystem::path hive = m_directory / "HKEY_CURRENT_USER.hive";
+    const std::filesystem::path journal = m_directory / "HKEY_CURRENT_USER.journal";
+    {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                 KEY_ALL_ACCESS, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    ASSERT_TRUE(std::filesystem::exists(hive));
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    // As a writer's append does, so that this process looks at the journal again as a new one would.
+    std::filesystem::last_write_time(hive, std::filesystem::last_write_time(hive) + std::chrono::seconds(1));
+
+    vell::ScriptedMessageBoxes boxes;
+    CVellich_DesignApp& app = Start();
+    ASSERT_NE(app.m_pMainWnd, nullptr);
+    EXPECT_TRUE(app.m_pMainWnd->IsWindowVisible());
+    const std::filesystem::path aside = m_directory / "HKEY_CURRENT_USER.journal.refused";
+    ASSERT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(boxes.Requests()[0].text,
+              CString(("'" + journal.string() + "' is not a regular file. It was renamed to '" + aside.string()
+                       + "'; settings are read from '" + hive.string()
+                       + "' alone, and the next change of a setting starts a new journal.")
+                          .c_str()));
+    EXPECT_EQ(boxes.Requests()[0].type, static_cast<UINT>(MB_OK | MB_ICONWARNING));
+    EXPECT_TRUE(std::filesystem::is_fifo(aside));
+
+    HKEY key = nullptr;
+    EXPECT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\Kept", 0, KEY_READ, &key), ERROR_SUCCESS);
+    RegCloseKey(key);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\New", 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS,
+                             nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegCloseKey(key);
+    EXPECT_TRUE(vell::TakeRegistryNotices().empty());
 }
 
 TEST_F(StartUpTest, TheMainFrameShowsItsMenuTheStandardBarAndTheStatusBar)

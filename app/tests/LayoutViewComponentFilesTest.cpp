@@ -111,11 +111,16 @@ TEST_F(LayoutViewComponentFilesTest, ATruncatedOrMissingFileLeavesTheComponentAn
 
     m_laser->SetName("Unchanged");
     const auto childIds = ChildIds(m_laser);
-    for (const char* name : {"laser.cmp", "missing.cmp"}) {
+    const std::string cut = PathOf("laser.cmp").GetString();
+    const std::string missing = PathOf("missing.cmp").GetString();
+    // The box's second line names the file and the cause.
+    for (const auto& [name, why] :
+         {std::pair{"laser.cmp", "'" + cut + "' holds no record this component can read."},
+          std::pair{"missing.cmp", "The file was not found in '" + missing + "'. (No such file or directory)"}}) {
         vell::ScriptedMessageBoxes boxes;
         EXPECT_FALSE(CVellich_DesignLayoutView::LoadObjectFromFile(m_laser, PathOf(name))) << name;
         ASSERT_EQ(boxes.Texts().size(), 1u) << name;
-        EXPECT_EQ(boxes.Texts()[0], CString("The component file cannot be read.")) << name;
+        EXPECT_EQ(boxes.Texts()[0], CString(("The component file cannot be read.\n" + why).c_str())) << name;
         EXPECT_EQ(m_laser->GetName(), CString("Unchanged")) << name;
         EXPECT_EQ(ChildIds(m_laser), childIds) << name;
     }
@@ -140,7 +145,9 @@ TEST_F(LayoutViewComponentFilesTest, SpecialFilesAreRefusedAtOnceAndLeaveTheComp
             vell::test::Deadline(std::chrono::milliseconds(20000)));
         ASSERT_TRUE(outcome.finished) << "hung";
         EXPECT_EQ(outcome.exitCode, 0) << "read, or the component changed";
-        EXPECT_EQ(outcome.output, "The component file cannot be read.");
+        EXPECT_TRUE(outcome.output.starts_with("The component file cannot be read.\n'" + special.path + "' "
+                                               + special.cause))
+            << outcome.output;
     }
 }
 

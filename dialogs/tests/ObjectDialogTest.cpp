@@ -224,7 +224,9 @@ TEST_F(ObjectDialogTest, DamagedComponentFileIsReportedAndChangesNothing)
         EXPECT_FALSE(dialog.LoadFromFile());
         EXPECT_EQ(dialog.refreshed, 0);
         ASSERT_EQ(boxes.Requests().size(), shown + 2);
-        EXPECT_EQ(boxes.Requests().back().text, CString("The component file cannot be read."));
+        EXPECT_EQ(boxes.Requests().back().text,
+                  CString(("The component file cannot be read.\n'" + path + "' holds no record this component can read.")
+                              .c_str()));
         EXPECT_EQ(boxes.Requests().back().type, static_cast<UINT>(MB_OK | MB_ICONSTOP));
         EXPECT_EQ(vell::test::Store([&](CArchive& ar) { static_cast<IExtObject&>(component).Serialize(&ar); }), before);
     }
@@ -256,7 +258,9 @@ TEST_F(ObjectDialogTest, SpecialFilesAreRefusedAtOnceAndLeaveTheComponent)
             vell::test::Deadline(std::chrono::milliseconds(20000)));
         ASSERT_TRUE(outcome.finished) << "hung";
         EXPECT_EQ(outcome.exitCode, 0) << "read, or the component changed";
-        EXPECT_EQ(outcome.output, "The component file cannot be read.");
+        EXPECT_TRUE(outcome.output.starts_with("The component file cannot be read.\n'" + special.path + "' "
+                                               + special.cause))
+            << outcome.output;
     }
 }
 
@@ -321,7 +325,9 @@ TEST_F(SampleComponentDialogTest, LaserFileDamagedInTheMiddleLeavesTheLaserAsItW
     fileDialogs.AnswerFile(path.c_str());
     boxes.Answer(IDYES);
     EXPECT_FALSE(dialog.LoadFromFile());
-    EXPECT_EQ(boxes.Texts().back(), CString("The component file cannot be read."));
+    EXPECT_EQ(boxes.Texts().back(),
+              CString(("The component file cannot be read.\n'" + path + "' holds no record this component can read.")
+                          .c_str()));
     EXPECT_EQ(vell::test::Store([&](CArchive& ar) { live->Serialize(&ar); }), before);
     EXPECT_EQ(live->GetName(), CString("Live laser"));
     live->Release();

@@ -174,17 +174,19 @@ TEST_F(ExportTest, ImportRefusesFilesThatAreNotPairs)
     struct Row {
         const char* name;
         std::string text;
+        // What the box's second line says after the file's name.
+        const char* cause;
     };
     const Row rows[] = {
-        {"empty", ""},
-        {"only blank lines", "\n  \n\t\n"},
-        {"a single number", "1\n"},
-        {"three numbers on a line", "1 2 3\n"},
-        {"a word", "1 2\nx 3\n"},
-        {"a number with trailing letters", "1 2abc\n"},
-        {"a table line", "1\t2\t3\t4\t\n"},
-        {"not a number", "nan 1\n"},
-        {"out of range", "1e999 1\n"},
+        {"empty", "", "holds no pair of numbers."},
+        {"only blank lines", "\n  \n\t\n", "holds no pair of numbers."},
+        {"a single number", "1\n", "is not a curve: line 1 is not two numbers."},
+        {"three numbers on a line", "1 2 3\n", "is not a curve: line 1 is not two numbers."},
+        {"a word", "1 2\n\nx 3\n", "is not a curve: line 3 is not two numbers."},
+        {"a number with trailing letters", "1 2abc\n", "is not a curve: line 1 is not two numbers."},
+        {"a table line", "1\t2\t3\t4\t\n", "is not a curve: line 1 is not two numbers."},
+        {"not a number", "nan 1\n", "is not a curve: line 1 is not two numbers."},
+        {"out of range", "0 0\r\n1e999 1\n", "is not a curve: line 2 is not two numbers."},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -195,7 +197,7 @@ TEST_F(ExportTest, ImportRefusesFilesThatAreNotPairs)
         vell::ScriptedMessageBoxes boxes;
         dialogs.AnswerFile(Path(path));
         view->SendMessage(WM_COMMAND, CCustomGraphView::ID_IMPORT_CURVE);
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid File"});
+        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid File\n'" + Path(path) + "' " + row.cause});
         EXPECT_EQ(control->GetCurveMgr()->GetCount(), 0);
     }
     EXPECT_FALSE(control->GetCurveMgr()->ImportCurve(Path(File("none.dat"))));
@@ -226,7 +228,8 @@ TEST_F(ExportTest, ImportRefusesSpecialFilesAtOnce)
             vell::test::Deadline(std::chrono::milliseconds(20000)));
         ASSERT_TRUE(outcome.finished) << "hung";
         EXPECT_EQ(outcome.exitCode, 0) << "a curve was added";
-        EXPECT_EQ(outcome.output, "Invalid File");
+        EXPECT_TRUE(outcome.output.starts_with("Invalid File\n'" + special.path + "' " + special.cause))
+            << outcome.output;
     }
 }
 

@@ -37,13 +37,18 @@ int Refuse(OutsideFileError* error, const char* fileName, int cause, int osError
         error->m_cause = cause;
         error->m_lOsError = osError;
         error->m_strFileName = AbsolutePath(fileName);
-        error->m_strReason = reason.IsEmpty() ? CString() : "'" + error->m_strFileName + "' " + reason + ".";
+        error->m_strReason = reason.IsEmpty() ? CString() : OutsideFileText(fileName, reason);
     }
     errno = osError;
     return -1;
 }
 
 } // namespace
+
+CString OutsideFileText(const char* fileName, const CString& cause)
+{
+    return "'" + AbsolutePath(fileName) + "' " + cause + ".";
+}
 
 CString OutsideFileError::MessageText() const
 {

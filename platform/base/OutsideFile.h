@@ -30,6 +30,11 @@ protected:
     CString MessageText() const override;
 };
 
+// "'<the file's absolute path>' <cause>.": how every refusal of a file from outside reads, here and
+// where a reader refuses what the file holds ("is damaged", "holds no palette"), so that the user
+// meets the file and the cause in one form whatever turned it away.
+CString OutsideFileText(const char* fileName, const CString& cause);
+
 // Opens `fileName` for reading without waiting, accepts only a regular file (symbolic links
 // followed) of at most `maxBytes`, and returns its descriptor in blocking mode, or -1 with `error`
 // (when given) saying why. The caller closes the descriptor.

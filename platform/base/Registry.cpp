@@ -528,4 +528,9 @@ void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook)
     registry::SetDiagnosticHook(std::move(hook));
 }
 
+std::vector<CString> TakeRegistryNotices()
+{
+    return registry::TakeNotices();
+}
+
 } // namespace vell

@@ -27,7 +27,13 @@
 //   handle of its hive open, and when the process exits through exit(). Until then a power failure
 //   may take it back. A process that wrote nothing syncs nothing.
 // - A hive file that cannot be parsed makes every call on that hive answer ERROR_BADDB; it is never
-//   overwritten, and the diagnostic hook hears of it once per damaged version of the file.
+//   overwritten, and the diagnostic hook hears of it once per damaged version of the file. A hive
+//   that is no file the registry reads (a folder, a pipe, a device, one too large) makes every call
+//   on it answer ERROR_CANTREAD, and the hook hears of it once a session.
+// - A journal nothing can be read from (the same kinds, or one whose read fails) is renamed to
+//   "<hive>.journal.refused" (or "-2", "-3", ... where that name is taken; never deleted, never over
+//   another file): the hive is then used alone and the next write starts a fresh journal. Where it
+//   cannot be renamed, calls on the hive answer ERROR_CANTREAD. The hook hears of either.
 // - The class strings, security and last-write times of keys are not kept; they read as empty/zero.
 #pragma once
 
@@ -35,6 +41,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <functional>
+#include <vector>
 
 class CString;
 
@@ -126,5 +133,11 @@ CString GetRegistryDirectory();
 // wrong there. Called outside the registry's lock. Without a hook (an empty one restores that) the
 // line goes to the platform log as a warning.
 void SetRegistryDiagnosticHook(std::function<void(const CString&)> hook);
+
+// What the user must be told of the registry's files in use, each of which the diagnostic hook heard
+// too: a hive refused or damaged, a journal set aside or one that could not be. Each text names the
+// file, the cause and what the registry does about it. Takes the notices gathered since the last
+// call, so each is shown once; the program shows them at start-up.
+std::vector<CString> TakeRegistryNotices();
 
 } // namespace vell

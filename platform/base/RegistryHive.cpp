@@ -352,6 +352,7 @@ bool readHeader(std::string_view line, DWORD& version, std::string& error)
     LineReader reader(line, error);
     if (!reader.Skip(kHiveHeader) || !reader.Skip(" "))
         return reader.Fail("not a registry hive (the first line must be '" + std::string(kHiveHeader) + " "
+                           + std::to_string(kFirstHiveFormatVersion) + "' or '" + std::string(kHiveHeader) + " "
                            + std::to_string(kHiveFormatVersion) + "')");
     if (!reader.Number(version, 10, {}))
         return false;

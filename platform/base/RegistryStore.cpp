@@ -16,9 +16,13 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <mutex>
 #include <new>
+#include <optional>
+#include <set>
 #include <vector>
 
 namespace vell::registry {
@@ -110,6 +114,12 @@ struct LockFile {
     int fd = -1;
 };
 
+// What the user is told of a refused or damaged file, and the registry directory it lies in.
+struct Notice {
+    std::string directory;
+    CString text;
+};
+
 struct State {
     std::mutex mutex;
     LockFile lockFile;
@@ -117,6 +127,10 @@ struct State {
     std::function<void(const CString&)> hook;
     std::function<void(const std::string&)> readHook;
     HiveCache caches[kHiveCount];
+    // The files whose refusal was said this session: a file refused on every call is said once.
+    std::set<std::string> refusalsSaid;
+    // Said, and waiting for the program to show them to the user.
+    std::vector<Notice> notices;
 };
 
 void flushAtExit();
@@ -159,6 +173,23 @@ public:
     }
 
     void Report(CString message) { m_messages.push_back(std::move(message)); }
+
+    // Reports `message` about `file` and keeps it for the user, unless this session said one of
+    // that file already.
+    void ReportOnce(const std::string& file, CString message)
+    {
+        if (!state().refusalsSaid.insert(file).second)
+            return;
+        Tell(file, message);
+        Report(std::move(message));
+    }
+
+    // Keeps `message` about `file` for the program to show the user.
+    void Tell(const std::string& file, const CString& message)
+    {
+        const std::size_t slash = file.rfind('/');
+        state().notices.push_back({slash == std::string::npos ? "." : file.substr(0, slash), message});
+    }
 
 private:
     std::unique_lock<std::mutex> m_lock;
@@ -454,7 +485,9 @@ LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity, Ope
         held.Reset(OpenOutsideDescriptor(cache.path.c_str(), kMaxHiveBytes, &refusal));
         const int fd = held.Descriptor();
         if (fd < 0) {
-            session.Report("registry hive " + refusal.GetErrorMessage());
+            session.ReportOnce(cache.path, refusal.GetErrorMessage()
+                                               + " The settings it holds are not used, and no setting can be saved, "
+                                                 "until it is moved away.");
             return ERROR_CANTREAD;
         }
         struct stat status {};
@@ -472,7 +505,9 @@ LONG readHiveFile(Session& session, HiveCache& cache, FileIdentity identity, Ope
         return ERROR_SUCCESS;
     cache.damaged = true;
     cache.root.Clear();
-    session.Report(damageMessage(cache.path, error));
+    const CString message = damageMessage(cache.path, error);
+    session.Tell(cache.path, message);
+    session.Report(message);
     return ERROR_BADDB;
 }
 
@@ -484,12 +519,43 @@ enum class JournalRead {
     // The journal is not the one the tree follows: removed, replaced, cut below what was read, or
     // continuing another version of the hive.
     Foreign,
+    // The journal at the path is no file the registry can read: a folder, a pipe, a device, one too
+    // large to be a journal, or one that fails its read. Nothing of it can ever be applied.
+    Refused,
+    // Reading it failed for want of resources; it may be read later.
     Failed,
 };
 
+// A journal refused by followJournal: why, and which file it was.
+struct JournalRefusal {
+    CString text;
+    dev_t device = 0;
+    ino_t inode = 0;
+};
+
+// Errors of the moment, after which the same file may well be read.
+bool isPassing(int error)
+{
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR || error == EAGAIN
+        || error == ENOBUFS;
+}
+
+// Sorts a failed open or read of the journal: refused for good, or failed for now.
+JournalRead refuseJournal(const HiveCache& cache, int error, CString text, JournalRefusal& refusal)
+{
+    if (isPassing(error))
+        return JournalRead::Failed;
+    struct stat status {};
+    // The path itself, a link included, is what is set aside.
+    if (lstat(cache.journalPath.c_str(), &status) != 0)
+        return errno == ENOENT ? JournalRead::Foreign : JournalRead::Failed;
+    refusal = {std::move(text), status.st_dev, status.st_ino};
+    return JournalRead::Refused;
+}
+
 // Applies the records the journal gained since the tree last followed it. A record cut short or
 // failing its digest ends what is read: its writer has not finished it, or never will.
-JournalRead followJournal(HiveCache& cache)
+JournalRead followJournal(HiveCache& cache, JournalRefusal& refusal)
 {
     struct stat status {};
     if (stat(cache.journalPath.c_str(), &status) != 0) {
@@ -507,9 +573,13 @@ JournalRead followJournal(HiveCache& cache)
         if (cache.journal == JournalState::Spent || identity.size < cache.journalEnd)
             return JournalRead::Foreign;
     }
-    const int fd = OpenOutsideDescriptor(cache.journalPath.c_str(), kMaxHiveBytes);
-    if (fd < 0)
-        return errno == ENOENT ? JournalRead::Foreign : JournalRead::Failed;
+    OutsideFileError refused;
+    const int fd = OpenOutsideDescriptor(cache.journalPath.c_str(), kMaxHiveBytes, &refused);
+    if (fd < 0) {
+        const int openError = errno;
+        return openError == ENOENT ? JournalRead::Foreign
+                                   : refuseJournal(cache, openError, refused.GetErrorMessage(), refusal);
+    }
     const off_t from = cache.journal == JournalState::Current ? cache.journalEnd : 0;
     // Where the tree follows the journal already, its header is read again: a journal started after
     // it was removed may have the same inode number and have grown to the same size, and only the
@@ -525,9 +595,13 @@ JournalRead followJournal(HiveCache& cache)
         cache.bytes.clear();
     }
     read = read && lseek(fd, from, SEEK_SET) == from && ReadToEnd(fd, kMaxHiveBytes, cache.bytes);
+    const int readError = errno;
     close(fd);
-    if (!read)
-        return JournalRead::Failed;
+    if (!read) {
+        const CString cause = readError == EFBIG ? CString("is larger than any journal")
+                                                 : CString("cannot be read (") + std::strerror(readError) + ")";
+        return refuseJournal(cache, readError, OutsideFileText(cache.journalPath.c_str(), cause), refusal);
+    }
     identity = identityOf(status);
     if (!sameJournal
         || (cache.journal != JournalState::None
@@ -565,8 +639,73 @@ JournalRead followJournal(HiveCache& cache)
     return JournalRead::Followed;
 }
 
-// Brings the cached tree up to date with the hive file at `cache.path` and its journal.
-LONG load(Session& session, HiveCache& cache)
+// Renames `from` to `to` unless something stands at `to`; 0, or the errno value. Where the file
+// system cannot rename on that condition, the directory lock keeps other writers from making `to`
+// between the look and the rename.
+int renameNoReplace(const std::string& from, const std::string& to)
+{
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    struct stat status {};
+    if (lstat(to.c_str(), &status) == 0)
+        return EEXIST;
+    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// Renames a journal nothing can be read from to a name of its own beside it, never over another
+// file, so that the hive is used alone and the next write starts a fresh journal; the file itself is
+// kept for whoever wants to look at it. Under the directory lock, taken here unless the caller
+// holds it, so that no writer's fresh journal is moved in its place. True when the journal at the
+// path is no longer the one refused; the tree must then be read again.
+bool setAsideJournal(Session& session, HiveCache& cache, const JournalRefusal& refusal, bool locked)
+{
+    cache.loaded = false;
+    std::optional<DirectoryLock> lock;
+    if (!locked) {
+        lock.emplace(directoryOf(cache.path), cache);
+        if (lock->NeedsRenewal())
+            lock->Renew();
+    }
+    struct stat status {};
+    if (lstat(cache.journalPath.c_str(), &status) != 0 || status.st_dev != refusal.device
+        || status.st_ino != refusal.inode)
+        return true;
+    int error = 0;
+    std::string aside;
+    if (lock && !lock->Held()) {
+        error = EAGAIN;
+    } else {
+        for (int attempt = 1; attempt <= 100; ++attempt) {
+            aside = cache.journalPath + ".refused" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+            error = renameNoReplace(cache.journalPath, aside);
+            if (error != EEXIST)
+                break;
+        }
+    }
+    if (error != 0) {
+        CString message = refusal.text;
+        message.AppendFormat(" It could not be renamed (%s), so no setting in '%s' can be read or saved until it "
+                             "is moved away.",
+                             std::strerror(error), cache.path.c_str());
+        session.ReportOnce(cache.journalPath, message);
+        return false;
+    }
+    closeFile(cache.journalFd);
+    CString message = refusal.text;
+    message.AppendFormat(" It was renamed to '%s'; settings are read from '%s' alone, and the next change of a "
+                         "setting starts a new journal.",
+                         aside.c_str(), cache.path.c_str());
+    // Said each time: every journal set aside is a file of its own the user may look for.
+    session.Tell(cache.journalPath, message);
+    session.Report(message);
+    return true;
+}
+
+// Brings the cached tree up to date with the hive file at `cache.path` and its journal. `locked`:
+// the caller holds the directory lock.
+LONG load(Session& session, HiveCache& cache, bool locked)
 {
     for (;;) {
         FileIdentity identity;
@@ -587,7 +726,13 @@ LONG load(Session& session, HiveCache& cache)
             if (state().readHook)
                 state().readHook(cache.path);
         }
-        const JournalRead read = followJournal(cache);
+        JournalRefusal refusal;
+        const JournalRead read = followJournal(cache, refusal);
+        if (read == JournalRead::Refused) {
+            if (setAsideJournal(session, cache, refusal, locked))
+                continue;
+            return ERROR_CANTREAD;
+        }
         if (read == JournalRead::Failed) {
             cache.loaded = false;
             return ERROR_CANTREAD;
@@ -618,12 +763,12 @@ LONG load(Session& session, HiveCache& cache)
 // Brings the cached tree up to date under the directory lock.
 LONG loadLocked(Session& session, HiveCache& cache, DirectoryLock& lock)
 {
-    const LONG result = load(session, cache);
+    const LONG result = load(session, cache, true);
     if (!lock.NeedsRenewal())
         return result;
     if (!lock.Renew())
         return ERROR_CANTWRITE;
-    return load(session, cache);
+    return load(session, cache, true);
 }
 
 // Writes the tree into the hive file, synced.
@@ -852,7 +997,7 @@ LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read)
         if (directory.empty())
             return ERROR_CANTOPEN;
         usePath(session, cache, hivePath(directory, hive));
-        if (const LONG result = load(session, cache))
+        if (const LONG result = load(session, cache, false))
             return result;
         return read(cache.root);
     } catch (const std::bad_alloc&) {
@@ -930,6 +1075,19 @@ bool HasUnflushedWrites(Hive hive)
 {
     const Session session;
     return state().caches[static_cast<int>(hive)].unflushed;
+}
+
+std::vector<CString> TakeNotices()
+{
+    const Session session;
+    const std::string directory = directoryLocked();
+    std::vector<CString> taken;
+    for (const Notice& notice : state().notices) {
+        if (notice.directory == directory)
+            taken.push_back(notice.text);
+    }
+    state().notices.clear();
+    return taken;
 }
 
 void SetReadHook(std::function<void(const std::string& hivePath)> hook)

@@ -38,6 +38,10 @@ LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<
 // since the last flush.
 LONG FlushHive(Hive hive);
 
+// What the user is to hear of the files of the registry directory in use: hives and journals refused
+// or damaged, each said once. Forgets every notice, of other directories too.
+std::vector<CString> TakeNotices();
+
 // Whether this process wrote to `hive` since the last flush; for tests.
 bool HasUnflushedWrites(Hive hive);
 

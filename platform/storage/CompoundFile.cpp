@@ -471,10 +471,11 @@ HRESULT CompoundDocument::Create(const std::string& path, DWORD mode, std::share
     return S_OK;
 }
 
-HRESULT CompoundDocument::OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document)
+HRESULT CompoundDocument::OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document,
+                                   OutsideFileError* refusal)
 {
     EnsureGsf();
-    const int fd = OpenOutsideDescriptor(path.c_str(), kMaxCompoundFileBytes);
+    const int fd = OpenOutsideDescriptor(path.c_str(), kMaxCompoundFileBytes, refusal);
     if (fd < 0)
         return RefusalError(errno, path);
     FILE* file = fdopen(fd, "rb");

@@ -17,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+namespace vell {
+class OutsideFileError;
+}
+
 namespace vell::storage {
 
 struct StreamNode {
@@ -88,8 +92,10 @@ class CompoundDocument {
 public:
     // A new empty file to be written at `path`. STGM_CREATE in `mode` allows replacing a file there.
     static HRESULT Create(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document);
-    // An existing file, writable when `mode` asks for write access.
-    static HRESULT OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document);
+    // An existing file, writable when `mode` asks for write access. When the file itself is turned
+    // away before it is read, `refusal` (when given) says why.
+    static HRESULT OpenFile(const std::string& path, DWORD mode, std::shared_ptr<CompoundDocument>& document,
+                            OutsideFileError* refusal = nullptr);
     // A read-only file in memory; the bytes are copied.
     static HRESULT OpenMemory(const void* data, size_t size, std::shared_ptr<CompoundDocument>& document);
 

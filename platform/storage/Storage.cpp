@@ -1,5 +1,6 @@
 #include "platform/storage/Storage.h"
 
+#include "platform/base/OutsideFile.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
 #include "platform/storage/CompoundFile_p.h"
@@ -79,6 +80,21 @@ HRESULT StgCreateDocfile(const OLECHAR* pwcsName, DWORD grfMode, DWORD reserved,
     return OpenRoot(std::move(document), pwcsName, grfMode, ppstgOpen);
 }
 
+namespace {
+
+HRESULT OpenStorageFile(const OLECHAR* pwcsName, DWORD grfMode, IStorage** ppstgOpen, vell::OutsideFileError* refusal)
+{
+    if (FAILED(CheckFileMode(grfMode)) || (grfMode & STGM_CREATE))
+        return STG_E_INVALIDFLAG;
+    std::shared_ptr<CompoundDocument> document;
+    const HRESULT hr = CompoundDocument::OpenFile(vell::Utf8FromUtf16(pwcsName), grfMode, document, refusal);
+    if (FAILED(hr))
+        return hr;
+    return OpenRoot(std::move(document), pwcsName, grfMode, ppstgOpen);
+}
+
+} // namespace
+
 HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD grfMode, SNB snbExclude,
                        DWORD reserved, IStorage** ppstgOpen)
 {
@@ -89,13 +105,7 @@ HRESULT StgOpenStorage(const OLECHAR* pwcsName, IStorage* pstgPriority, DWORD gr
         return STG_E_INVALIDNAME;
     if (pstgPriority || snbExclude || reserved != 0)
         return STG_E_INVALIDPARAMETER;
-    if (FAILED(CheckFileMode(grfMode)) || (grfMode & STGM_CREATE))
-        return STG_E_INVALIDFLAG;
-    std::shared_ptr<CompoundDocument> document;
-    const HRESULT hr = CompoundDocument::OpenFile(vell::Utf8FromUtf16(pwcsName), grfMode, document);
-    if (FAILED(hr))
-        return hr;
-    return OpenRoot(std::move(document), pwcsName, grfMode, ppstgOpen);
+    return OpenStorageFile(pwcsName, grfMode, ppstgOpen, nullptr);
 }
 
 HRESULT WriteClassStg(IStorage* pStg, REFCLSID rclsid)
@@ -183,6 +193,16 @@ HRESULT OleLoadFromStreamOfClass(IStream* pStm, REFCLSID expected, REFIID iidInt
     if (clsid != expected)
         return CLASS_E_CLASSNOTAVAILABLE;
     return CreateAndLoad(pStm, clsid, iidInterface, ppvObj);
+}
+
+HRESULT StgOpenStorageFile(const OLECHAR* pwcsName, DWORD grfMode, IStorage** ppstgOpen, OutsideFileError& refusal)
+{
+    if (!ppstgOpen)
+        return STG_E_INVALIDPOINTER;
+    *ppstgOpen = nullptr;
+    if (!pwcsName || !*pwcsName)
+        return STG_E_INVALIDNAME;
+    return OpenStorageFile(pwcsName, grfMode, ppstgOpen, &refusal);
 }
 
 HRESULT StgOpenStorageOnMemory(const void* data, size_t size, IStorage** ppstgOpen)

@@ -53,6 +53,13 @@ HRESULT OleLoadFromStream(IStream* pStm, REFIID iidInterface, void** ppvObj);
 
 namespace vell {
 
+class OutsideFileError;
+
+// As StgOpenStorage. When the file itself is turned away before it is read (nothing there, a
+// folder, no regular file, too large, not readable), `refusal` names it and says why; it is left
+// as it was for a file that was read and found no compound file or damaged.
+HRESULT StgOpenStorageFile(const OLECHAR* pwcsName, DWORD grfMode, IStorage** ppstgOpen, OutsideFileError& refusal);
+
 // As OleLoadFromStream, for a stream that must hold an object of class `expected`: a stream naming
 // any other class (CLSID_NULL included) answers CLASS_E_CLASSNOTAVAILABLE without creating
 // anything, so a damaged or forged file cannot have an arbitrary registered class created and fed

@@ -285,6 +285,11 @@ CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::LoadGraphFile(const CString&
         ar.m_strFileName = path;
         CPropExchange exchange(ar);
         DoPropExchange(&exchange);
+        // Every control that saved itself had a size, its window's or the one it was to be given:
+        // a file without one (512 zero bytes read as a whole archive) is no saved control.
+        const CSize extent = GetInitialSize();
+        if (extent.cx <= 0 || extent.cy <= 0)
+            ThrowCorruptArchive(ar, "control extent: no saved control is this small");
         Serialize(ar);
         ar.Close();
     } catch (CException* refused) {

@@ -45,9 +45,11 @@ void CUI_TrivistaCtrl::OnLoadPalette()
     CFileDialog dialog(TRUE, kPaletteFileExt, nullptr, kPaletteFileDialogFlags, kPaletteFileFilter, this);
     if (dialog.DoModal() != IDOK)
         return;
-    // A file that cannot be read leaves the palette as it was; the palette keeps the error.
-    m_Palette.LoadPaletteFile(dialog.GetPathName());
+    // A file that cannot be read leaves the palette as it was, and the user hears which file and why.
+    const BOOL loaded = m_Palette.LoadPaletteFile(dialog.GetPathName());
     HandOverPalette(PaletteChange::Command);
+    if (!loaded && !m_Palette.GetErrorText().IsEmpty())
+        ::MessageBox(GetSafeHwnd(), m_Palette.GetErrorText(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CUI_TrivistaCtrl::OnSavePalette()

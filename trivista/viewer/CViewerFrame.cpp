@@ -7,6 +7,7 @@
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
@@ -113,8 +114,15 @@ BOOL CViewerFrame::OpenDataFile(const CString& path)
     if (SUCCEEDED(hr))
         hr = file->Load(name.c_str(), 0);
     if (FAILED(hr)) {
+        // The data object names the file and the cause; a code alone tells the user nothing.
         CString text;
-        text.Format("%s cannot be read as a data file (error 0x%08X).", path.GetString(), static_cast<unsigned>(hr));
+        vell::ComPtr<IErrorInfo> info;
+        vell::Bstr description;
+        if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK && info
+            && SUCCEEDED(info->GetDescription(description.Receive())))
+            text = description.ToString();
+        if (text.IsEmpty())
+            text.Format("%s cannot be read as a data file (error 0x%08X).", path.GetString(), static_cast<unsigned>(hr));
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }

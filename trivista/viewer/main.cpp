@@ -3,6 +3,7 @@
 // registered in the user's registry (scripts/run-viewer registers them).
 #include "trivista/viewer/CViewerFrame.h"
 
+#include "platform/base/Registry.h"
 #include "platform/com/Com.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
@@ -36,6 +37,9 @@ public:
         m_pMainWnd = frame;
         frame->ShowWindow(SW_SHOW);
         frame->UpdateWindow();
+        // A settings file the registry refused while the viewer started is said once.
+        for (const CString& notice : vell::TakeRegistryNotices())
+            AfxMessageBox(notice, MB_OK | MB_ICONWARNING);
         // The first argument that is no switch is the file to show.
         for (int i = 0; i < CommandLineArgs().GetSize(); ++i) {
             const CString& argument = CommandLineArgs()[i];

@@ -619,10 +619,13 @@ TEST_F(RegistryFileTest, AHiveFoldedTwiceWhileItIsReadIsReadAgain)
     RegCloseKey(key);
 }
 
-TEST_F(RegistryFileTest, SpecialFilesAsHiveOrJournalAreRefusedWithoutWaiting)
+// A hive or journal that is no file the registry can read is refused at once, and said once a
+// session however often the program asks: a refused hive leaves its settings unread; a refused
+// journal is renamed beside the hive, never deleted, so that the hive is read alone and the next
+// write starts a fresh journal.
+TEST_F(RegistryFileTest, SpecialFilesAsHiveOrJournalAreRefusedOnceWithoutWaiting)
 {
     constexpr std::uintmax_t kHiveLimit = 64ULL << 20;
-    // A refused hive is reported; a journal that cannot be followed leaves its good hive unread.
     struct Place {
         const char* name;
         const char* file;
@@ -638,26 +641,93 @@ TEST_F(RegistryFileTest, SpecialFilesAsHiveOrJournalAreRefusedWithoutWaiting)
             std::filesystem::create_directories(registry);
             if (!place.isHive)
                 writeFile(registry / "HKEY_CURRENT_USER.hive", "VellichordRegistry 1\n[Software]\n");
-            std::filesystem::rename(special.path, registry / place.file);
+            const std::filesystem::path refused = registry / place.file;
+            std::filesystem::rename(special.path, refused);
+            const auto kind = std::filesystem::symlink_status(refused).type();
             UseDirectory(registry);
             // In a child: an open that waits for a writer, or a read without end, fails the test.
+            // Its report: the hook's lines, then the notices for the user, then what the calls answered.
             const vell::test::ChildOutcome outcome = vell::test::RunInChild(
                 [](int report) {
                     vell::SetRegistryDiagnosticHook([report](const CString& text) {
-                        vell::test::WriteReport(report, text.str() + "\n");
+                        vell::test::WriteReport(report, "hook: " + text.str() + "\n");
                     });
+                    int opened = 0;
+                    for (int call = 0; call < 20; ++call) {
+                        HKEY key = nullptr;
+                        if (RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key) == ERROR_SUCCESS) {
+                            ++opened;
+                            RegCloseKey(key);
+                        }
+                    }
                     HKEY key = nullptr;
-                    const LONG result = RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key);
-                    return result == ERROR_SUCCESS ? 1 : 0;
+                    const bool written = RegCreateKeyEx(HKEY_CURRENT_USER, "Software\\After", 0, nullptr, 0,
+                                                        KEY_ALL_ACCESS, nullptr, &key, nullptr)
+                                         == ERROR_SUCCESS;
+                    if (written)
+                        RegCloseKey(key);
+                    for (const CString& notice : vell::TakeRegistryNotices())
+                        vell::test::WriteReport(report, "notice: " + notice.str() + "\n");
+                    vell::test::WriteReport(report, "opened " + std::to_string(opened) + (written ? " written" : ""));
+                    return 0;
                 },
                 vell::test::Deadline(std::chrono::milliseconds(20000)));
             ASSERT_TRUE(outcome.finished) << "hung";
-            EXPECT_EQ(outcome.exitCode, 0) << "read";
+            const std::string& output = outcome.output;
+            const auto count = [&output](const std::string& text) {
+                std::size_t found = 0;
+                for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + 1))
+                    ++found;
+                return found;
+            };
+            // Said once to the hook and once for the user, naming the file and the cause.
+            EXPECT_EQ(count("hook: '" + refused.string() + "' " + special.cause), 1u) << output;
+            EXPECT_EQ(count("notice: '" + refused.string() + "' " + special.cause), 1u) << output;
             if (place.isHive) {
-                EXPECT_NE(outcome.output.find(special.cause), std::string::npos) << outcome.output;
+                EXPECT_NE(output.find("opened 0"), std::string::npos) << output;
+                EXPECT_EQ(output.find("written"), std::string::npos) << output;
+                EXPECT_EQ(std::filesystem::symlink_status(refused).type(), kind);
+                continue;
             }
+            // The journal is set aside as it was; the hive's key is there and a write starts a new journal.
+            const std::filesystem::path aside = registry / "HKEY_CURRENT_USER.journal.refused";
+            EXPECT_NE(output.find("renamed to '" + aside.string() + "'"), std::string::npos) << output;
+            EXPECT_NE(output.find("opened 20 written"), std::string::npos) << output;
+            EXPECT_EQ(std::filesystem::symlink_status(aside).type(), kind);
+            // The child's write went to a fresh journal, folded into the hive as the child exited.
+            const auto now = std::filesystem::symlink_status(refused).type();
+            EXPECT_TRUE(now == std::filesystem::file_type::not_found || now == std::filesystem::file_type::regular);
+            HKEY key = nullptr;
+            ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software\\After", 0, KEY_READ, &key), ERROR_SUCCESS);
+            RegCloseKey(key);
+            const std::vector<CString> notices = vell::TakeRegistryNotices();
+            EXPECT_TRUE(notices.empty()) << notices.front().str();
         }
     }
+}
+
+// A second refused journal does not take the name of the first: nothing set aside is ever replaced.
+TEST_F(RegistryFileTest, AJournalSetAsideTwiceKeepsBothFiles)
+{
+    std::filesystem::create_directories(Directory());
+    writeFile(HivePath(), "VellichordRegistry 1\n[Software]\n");
+    const std::filesystem::path journal = journalOf(HivePath());
+    std::vector<CString> diagnostics;
+    vell::SetRegistryDiagnosticHook([&](const CString& message) { diagnostics.push_back(message); });
+    for (int round = 1; round <= 2; ++round) {
+        std::filesystem::create_directory(journal);
+        writeFile(journal / "kept.txt", std::to_string(round));
+        // A newer hive time sends readers to the journal, as a writer's append does.
+        std::filesystem::last_write_time(HivePath(),
+                                         std::filesystem::last_write_time(HivePath()) + std::chrono::seconds(1));
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyEx(HKEY_CURRENT_USER, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
+        RegCloseKey(key);
+    }
+    EXPECT_EQ(readFile(Directory() / "HKEY_CURRENT_USER.journal.refused" / "kept.txt"), "1");
+    EXPECT_EQ(readFile(Directory() / "HKEY_CURRENT_USER.journal.refused-2" / "kept.txt"), "2");
+    EXPECT_FALSE(std::filesystem::exists(journal));
+    EXPECT_EQ(diagnostics.size(), 2u);
 }
 
 namespace {

@@ -159,6 +159,11 @@ TEST(RegistryHiveTest, MalformedTextIsRefusedWithItsLine)
         EXPECT_EQ(error.line, row.line) << row.name << ": " << error.message;
         EXPECT_FALSE(error.message.empty()) << row.name;
     }
+    // A file that is no hive hears of both formats still read.
+    Key root;
+    HiveTextError error;
+    ASSERT_FALSE(ReadHiveText("[Software]\n", root, error));
+    EXPECT_EQ(error.message, "not a registry hive (the first line must be 'VellichordRegistry 1' or 'VellichordRegistry 2')");
 }
 
 // Every key keeps its names indexed beside the ordered lists; removing from any place must leave

@@ -7,6 +7,7 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
+#include "trivista/control/tests/ControlArchiveBytes.h"
 #include "trivista/control/tests/EmbeddedControlFixture.h"
 #include "platform/com/DispatchDriver.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
@@ -27,8 +28,11 @@
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -713,6 +717,85 @@ TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)
     std::sort(entries.begin(), entries.end(), byKey);
     std::sort(pressed.begin(), pressed.end(), byKey);
     EXPECT_EQ(pressed, entries);
+}
+
+// The user loads files that cannot be taken in, with the keys and the menu: each refusal names the
+// file and the cause, and the graph, its data and its palette stay as they were.
+TEST_F(CommandsTest, RefusedFilesNameTheFileAndTheCauseAndLeaveTheGraphAsItWas)
+{
+    CopyData();
+    const vell::test::TemporaryDirectory files("vell-trivista-refusals");
+    const std::string pipe = (files / "pipe.tvx").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string text = (files / "text.tvx").string();
+    std::ofstream(text) << "1 2 3\n";
+    const std::string zeros = (files / "zeros.3do").string();
+    std::ofstream(zeros, std::ios::binary) << std::string(512, '\0');
+    const std::string palette = (files / "pipe.plt").string();
+    ASSERT_EQ(::mkfifo(palette.c_str(), 0600), 0);
+    vell::ScriptedCommonDialogs dialogs;
+    CGD_GraphObjectList& sets = *control->GetGraphObjectList();
+
+    QWidget* view = control->View3D().GetWidget();
+    ASSERT_NE(view, nullptr);
+    view->window()->activateWindow();
+    ASSERT_TRUE(vell::test::WaitUntil([view] { return QApplication::activeWindow() == view->window(); }));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    const auto press = [focus](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        ASSERT_TRUE(vell::test::WaitUntil([focus] { return QApplication::focusWidget() == focus; }));
+        QTest::keyClick(focus, key, modifiers);
+    };
+    const control_archive::Bytes graph = control_archive::Stored(control);
+    const auto lastBox = [this] { return m_boxes.Texts().empty() ? std::string() : m_boxes.Texts().back().str(); };
+    const auto quoted = [](const std::string& path) { return "'" + path + "' "; };
+
+    // Ctrl+Alt+O on 512 zero bytes: no saved control is that, so the graph stays.
+    dialogs.AnswerFile(zeros.c_str());
+    press(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(lastBox(), CUI_TrivistaCtrl::kGraphNotReadText);
+    EXPECT_EQ(control_archive::Stored(control), graph);
+    EXPECT_EQ(sets.GetCount(), 1);
+
+    // Ctrl+O on a pipe and on a text file, into the active set (Yes) and as a new one (No).
+    struct DataCase {
+        const char* name;
+        const std::string& path;
+        int answer;
+        const char* cause;
+    };
+    for (const DataCase& c : {DataCase{"pipe, replacing", pipe, IDYES, "is not a regular file."},
+                              DataCase{"pipe, added", pipe, IDNO, "is not a regular file."},
+                              DataCase{"text, replacing", text, IDYES, "is not a Trivista data file."},
+                              DataCase{"text, added", text, IDNO, "is not a Trivista data file."}}) {
+        SCOPED_TRACE(c.name);
+        m_boxes.Answer(c.answer);
+        dialogs.AnswerFile(c.path.c_str());
+        press(Qt::Key_O, Qt::ControlModifier);
+        EXPECT_EQ(lastBox(), quoted(c.path) + c.cause);
+        EXPECT_EQ(sets.GetCount(), 1);
+        EXPECT_EQ(control_archive::Stored(control), graph);
+    }
+
+    // Palette > Load Palette from the control's menu, on a pipe.
+    dialogs.AnswerFile(palette.c_str());
+    AnswerPopup([](QMenu* popup) {
+        for (QAction* item : popup->actions()) {
+            if (QMenu* sub = item->menu()) {
+                for (QAction* action : sub->actions()) {
+                    if (action->data().toUInt() == ID_PALETTE_LOAD)
+                        action->trigger();
+                }
+            }
+        }
+    });
+    press(Qt::Key_F10, Qt::ControlModifier);
+    trivista_test::DeliverPosted();
+    EXPECT_EQ(lastBox(), quoted(palette) + "is not a regular file.");
+    // The graph's record holds the palette too.
+    EXPECT_EQ(control_archive::Stored(control), graph);
+    EXPECT_EQ(dialogs.UnusedAnswers(), 0);
 }
 
 } // namespace

@@ -124,9 +124,13 @@ TEST_F(PaletteEditingTest, AFileThatDoesNotReadKeepsThePaletteAndCancelDoesNothi
     WriteText(m_folder / "broken.plt", "0,0,255\nnot a colour\n");
     m_dialogs.AnswerFile((m_folder / "broken.plt").string().c_str());
     Command(ID_PALETTE_LOAD);
-    // The hand-over runs anyway, with the palette as it was.
+    // The hand-over runs anyway, with the palette as it was, and the user hears which line is wrong.
     EXPECT_EQ(CountOf(Log(control)->Calls(), "SetPalette 1024"), 1);
     EXPECT_EQ(PaletteLines(Log(control)->LastPalette()), before);
+    EXPECT_EQ(m_boxes.Texts(), std::vector<CString>{CString(("'" + (m_folder / "broken.plt").string()
+                                                              + "' is not a palette: line 2 is not three numbers "
+                                                                "separated by commas.")
+                                                                 .c_str())});
 
     Log(control)->Clear();
     m_dialogs.CancelFile();
@@ -135,6 +139,7 @@ TEST_F(PaletteEditingTest, AFileThatDoesNotReadKeepsThePaletteAndCancelDoesNothi
     Command(ID_PALETTE_SAVE);
     EXPECT_TRUE(Log(control)->Calls().empty());
     EXPECT_EQ(SavedPalette("after.plt"), before);
+    EXPECT_EQ(m_boxes.Texts().size(), 1u);
 }
 
 TEST_F(PaletteEditingTest, AfterEditingThePaletteIsExactlyTheDialogsColours)

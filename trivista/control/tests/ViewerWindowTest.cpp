@@ -2,6 +2,7 @@
 // a data file shown in 3D.
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "trivista/viewer/CViewerFrame.h"
+#include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
@@ -17,8 +18,12 @@
 #include <QRect>
 #include <QWidget>
 
+#include <sys/stat.h>
+
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace trivista {
@@ -145,6 +150,34 @@ TEST_F(ViewerWindowTest, ControlPropertiesOpensTheControlsPropertyFrameThroughIt
         });
     EXPECT_EQ(caption, "Trivista Control Properties");
     EXPECT_EQ(pages, 6) << "General, the three axes, the info window and the 3D view";
+}
+
+// File > Open... on a pipe or a file of another kind: the box names the file and why, and the
+// window goes on showing the file it showed.
+TEST_F(ViewerWindowTest, AFileThatCannotBeShownIsNamedWithItsCauseAndTheShownOneStays)
+{
+    CUI_TrivistaCtrl* control = OpenViewer("OpenGL");
+    ASSERT_NE(control, nullptr);
+    const std::string pipe = (m_folder / "pipe.tvx").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string text = (m_folder / "notes.tvx").string();
+    std::ofstream(text) << "not a data file\n";
+    QAction* open = MenuItem(*m_viewer, "&Open...");
+    ASSERT_NE(open, nullptr);
+    CString title;
+    m_viewer->GetWindowText(title);
+    vell::ScriptedCommonDialogs dialogs;
+    for (const auto& [path, cause] : {std::pair{pipe, "is not a regular file."},
+                                      std::pair{text, "is not a Trivista data file."}}) {
+        dialogs.AnswerFile(path.c_str());
+        open->trigger();
+        EXPECT_EQ(m_boxes.Texts().back(), CString(("'" + path + "' " + cause).c_str()));
+        CString now;
+        m_viewer->GetWindowText(now);
+        EXPECT_EQ(now, title);
+        EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
+    }
+    EXPECT_EQ(m_boxes.Texts().size(), 2u);
 }
 
 // Each engine frames the scene its own way: the OpenGL one by the view's height, the DirectX one (a
