@@ -152,8 +152,8 @@ HRESULT EnumerateDevice(GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3
     return D3DENUMRET_OK;
 }
 
-GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module)
-    : ServerObject(module), m_tanHalfField(std::tan(m_fieldOfView / 2))
+GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens)
+    : VellDraw3DFront(module, lens), m_tanHalfField(std::tan(lens.fieldOfView / 2))
 {
     CameraReset();
 }
@@ -600,12 +600,6 @@ void GD_VellDraw3D::BuildGridBuffer()
     m_gridBuffer = FilledBuffer(m_device.get(), GridBuffer(m_handles, m_logGrid));
 }
 
-HRESULT GD_VellDraw3D::ToggleGrid(int bShow)
-{
-    m_gridOn = bShow != 0;
-    return S_OK;
-}
-
 HRESULT GD_VellDraw3D::LogZScale(int bLogZ)
 {
     const bool logarithmic = bLogZ != 0;
@@ -931,7 +925,7 @@ void GD_VellDraw3D::CameraReset()
 {
     m_world = Translation(-5, -5, -5);
     m_view = LookAt({20, 20, 20}, {5, 5, 5}, {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)});
-    m_projection = Projection(1, 100, m_fieldOfView);
+    m_projection = Projection(m_lens.nearPlane, m_lens.farPlane, m_lens.fieldOfView);
     LoadAll();
 }
 
@@ -945,18 +939,15 @@ bool Finite(const Mat4& m) { return rux::AllFinite<float>(m); }
 
 HRESULT GD_VellDraw3D::ChangeView(const std::function<HRESULT()>& change)
 {
-    auto view = std::tie(m_dataMin, m_dataMax, m_visibleMin, m_visibleMax, m_coi, m_camera, m_boxScale[0],
-                         m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
-    const auto before = std::apply([](const auto&... part) { return std::make_tuple(part...); }, view);
-    const HRESULT result = change();
-    if (std::apply([](const auto&... part) { return (Finite(part) && ...); }, view))
-        return result;
-    view = before;
-    Guarded([&] {
-        LoadAll();
-        return S_OK;
-    });
-    return E_INVALIDARG;
+    const auto view = std::tie(m_dataMin, m_dataMax, m_visibleMin, m_visibleMax, m_coi, m_camera, m_boxScale[0],
+                               m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
+    const auto reload = [&] {
+        Guarded([&] {
+            LoadAll();
+            return S_OK;
+        });
+    };
+    return rux::KeepFinite(view, change, reload, [](const auto& part) { return Finite(part); });
 }
 
 Vec3 GD_VellDraw3D::Cube(const tagVertex& p) const
@@ -1021,8 +1012,7 @@ std::optional<double> GD_VellDraw3D::DepthAt(int x, int y) const
         fraction = (word >> 16) / 65536.0;
     }
     m_zbuffer->Unlock(nullptr);
-    constexpr double k = 1.0101010101010102;
-    return k / (k - fraction);
+    return m_lens.ViewDepthOf(fraction);
 }
 
 POINT GD_VellDraw3D::WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool unclipped)
@@ -1055,8 +1045,7 @@ POINT GD_VellDraw3D::WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool
 
 HRESULT GD_VellDraw3D::Reset()
 {
-    m_dataMin = m_visibleMin = {0, 0, 0, 0xFFFFFF};
-    m_dataMax = m_visibleMax = {1, 1, 1, 0xFFFFFF};
+    ResetRanges();
     m_boxScale[0] = m_boxScale[1] = m_boxScale[2] = 10;
     m_coi = {0.5, 0.5, 0.5, 0};
     m_camera = {2, 2, 2, 0};
@@ -1136,26 +1125,14 @@ HRESULT GD_VellDraw3D::NearestPoint(tagPOINT screen, tagVertex start, tagVertex 
     return S_OK;
 }
 
-HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (!minvertex || !maxvertex)
-        return E_POINTER;
-    *minvertex = m_dataMin;
-    *maxvertex = m_dataMax;
-    return S_OK;
-}
-
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
 {
     return ChangeView([&]() -> HRESULT {
         const Vec3 camera = Cube(m_camera), coi = Cube(m_coi);
-        m_dataMin = minvertex;
-        m_dataMax = maxvertex;
+        SetRanges(minvertex, maxvertex);
         m_boxScale[0] = 10 / rux::AxisExtent(minvertex.x, maxvertex.x);
         m_boxScale[1] = 10 / rux::AxisExtent(minvertex.y, maxvertex.y);
         m_boxScale[2] = 10 / rux::AxisExtent(minvertex.z, maxvertex.z);
-        m_visibleMin = m_dataMin;
-        m_visibleMax = m_dataMax;
         auto back = [&](const Vec3& c, tagVertex& p) {
             p.x = c.x / m_boxScale[0] + m_dataMin.x;
             p.y = c.z / m_boxScale[1] + m_dataMin.y;
@@ -1165,17 +1142,6 @@ HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
         back(coi, m_coi);
         return S_OK;
     });
-}
-
-HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (!minvertex || !maxvertex)
-        return E_POINTER;
-    *minvertex = m_visibleMin;
-    *maxvertex = m_visibleMax;
-    minvertex->z = m_dataMin.z;
-    maxvertex->z = m_dataMax.z;
-    return S_OK;
 }
 
 HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)

@@ -6,7 +6,7 @@
 #include "RUX/Drawlet/CGD_HResultCheck.h"
 #include "RUX/Drawlet/ExecuteWriter.h"
 #include "RUX/Drawlet/MatrixMath.h"
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/VellDraw3DFront.h"
 
 #include "platform/com/ComPtr.h"
 #include "platform/soft3d/D3D.h"
@@ -20,9 +20,9 @@ class CMetaFileDC;
 
 namespace drawlet {
 
-class GD_VellDraw3D final : public rux::ServerObject<IVellDraw3D> {
+class GD_VellDraw3D final : public rux::VellDraw3DFront {
 public:
-    explicit GD_VellDraw3D(vell::ServerModule& module);
+    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = math::kCameraLens);
     ~GD_VellDraw3D() override;
 
     // The palette last handed over, for the tests of the entry object.
@@ -60,9 +60,7 @@ public:
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs) override;
     HRESULT NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex) override;
-    HRESULT GetDataRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
-    HRESULT GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     HRESULT SetVisibleRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT Roll(double fAngle) override;
     HRESULT Rotate(double fHorizontal, double fVertical) override;
@@ -72,7 +70,6 @@ public:
     HRESULT Home() override;
     HRESULT GetGraphAngles(double* xangle, double* yangle, double* zangle) override;
     HRESULT SetGraphAngles(double xangle, double yangle, double zangle) override;
-    HRESULT ToggleGrid(int bShow) override;
     HRESULT LogZScale(int bLogZ) override;
     HRESULT GetCamPos(tagVertex* pos) override;
     HRESULT SetCamPos(tagVertex pos) override;
@@ -127,9 +124,6 @@ private:
     D3DDEVICEDESC m_deviceDesc{};
     D3DDEVICEDESC m_hardwareDesc{};
     D3DDEVICEDESC m_softwareDesc{};
-    COLORREF m_background = 0;
-    tagVertex m_dataMin{0, 0, 0, 0xFFFFFF}, m_dataMax{1, 1, 1, 0xFFFFFF};
-    tagVertex m_visibleMin{0, 0, 0, 0xFFFFFF}, m_visibleMax{1, 1, 1, 0xFFFFFF};
     tagVertex m_coi{0.5, 0.5, 0.5, 0};
     tagVertex m_camera{2, 2, 2, 0};
     double m_boxScale[3] = {10, 10, 10};
@@ -138,13 +132,11 @@ private:
     ULONG m_colorCount = 0;
     bool m_metafileOn = false;
     bool m_overlaysSuppressed = false;
-    bool m_gridOn = true;
     bool m_squareGrids = false;
     bool m_logGrid = false;
     HDC m_metafileDC = nullptr;
     int m_surfaceWidth = 800, m_surfaceHeight = 600;
     double m_cameraDistance = 1.732;
-    double m_fieldOfView = 0.8726646259722222;
     double m_tanHalfField;
     vell::ComPtr<IVellDrawPalette> m_paletteObject;
     vell::ComPtr<IDirect3D> m_direct3D;

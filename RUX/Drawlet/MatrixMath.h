@@ -39,6 +39,9 @@ inline Mat4 RotationAxis(Vec3 axis, double angle) { return rux::space::RotationA
 // worldTranslation so that it works in cube coordinates whatever the world matrix shifts by. The
 // world's y is up, or its z when looking straight along y.
 Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation);
+// The engine's own lens: 50 degrees of field between 1 and 100 scene units.
+inline constexpr rux::space::Lens kCameraLens{0.8726646259722222, 1, 100};
+
 // The perspective projection for a field of view (radians) between near and far; the viewport's
 // square scale stands for the aspect.
 Mat4 Projection(double nearPlane, double farPlane, double fieldOfView);

@@ -125,7 +125,10 @@ void EndExportContext(ExportSlots& slots, HDC& dc, HGLRC& context)
 
 } // namespace
 
-GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module) : ServerObject(module) {}
+GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens)
+    : VellDraw3DFront(module, lens)
+{
+}
 
 GD_VellDraw3D::~GD_VellDraw3D() = default;
 
@@ -230,7 +233,7 @@ HRESULT GD_VellDraw3D::Update(LONG)
     m_aspect = static_cast<double>(m_width) / m_height;
     glViewport(0, 0, m_width, m_height);
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(rux::space::Perspective<double>(CameraFrustum(m_aspect)).data());
+    glLoadMatrixd(rux::space::Perspective<double>(CameraFrustum(m_lens, m_aspect)).data());
     glMatrixMode(GL_MODELVIEW);
     glFinish();
     SweepErrors();
@@ -345,12 +348,6 @@ HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
         m_background = bgcolor;
         SetClearColour(bgcolor);
     });
-}
-
-HRESULT GD_VellDraw3D::ToggleGrid(int bShow)
-{
-    m_gridOn = bShow;
-    return S_OK;
 }
 
 HRESULT GD_VellDraw3D::GetTextExtent(BSTR bstrText, LONG, tagSIZE* retSize)
@@ -735,23 +732,13 @@ HRESULT GD_VellDraw3D::DrawCircle(tagVertex vertex, double dRadius)
 
 HRESULT GD_VellDraw3D::Reset()
 {
-    m_dataMin = m_visibleMin = {0, 0, 0, 0xFFFFFF};
-    m_dataMax = m_visibleMax = {1, 1, 1, 0xFFFFFF};
+    ResetRanges();
     m_zoomed = 0;
     // The data scales go back with the range: Home places the camera by them.
     m_dataScale[0] = m_visibleScale[0] = 10;
     m_dataScale[1] = m_visibleScale[1] = -10;
     m_dataScale[2] = m_visibleScale[2] = 10;
     return Home();
-}
-
-HRESULT GD_VellDraw3D::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (minvertex)
-        *minvertex = m_dataMin;
-    if (maxvertex)
-        *maxvertex = m_dataMax;
-    return S_OK;
 }
 
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
@@ -763,8 +750,7 @@ HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
         const Matrix4 m = ModelView();
         const tagVertex oldMin = m_dataMin;
         const tagVertex oldMax = m_dataMax;
-        m_dataMin = m_visibleMin = minvertex;
-        m_dataMax = m_visibleMax = maxvertex;
+        SetRanges(minvertex, maxvertex);
         m_zoomed = 0;
         const Scales scales = DataBoxScales(minvertex, maxvertex);
         m_dataScale[0] = m_visibleScale[0] = scales.x;
@@ -773,15 +759,6 @@ HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
         CompileGrid();
         return LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
     });
-}
-
-HRESULT GD_VellDraw3D::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
-{
-    if (minvertex)
-        *minvertex = m_visibleMin;
-    if (maxvertex)
-        *maxvertex = m_visibleMax;
-    return S_OK;
 }
 
 HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "RUX/RuxGL/SceneMath.h"
-#include "RUX/common/ServerObject.h"
+#include "RUX/common/VellDraw3DFront.h"
 
 #include "platform/base/Messages.h"
 #include "platform/gl/Wgl.h"
@@ -17,9 +17,9 @@ class CMetaFileDC;
 
 namespace ruxgl {
 
-class GD_VellDraw3D final : public rux::ServerObject<IVellDraw3D> {
+class GD_VellDraw3D final : public rux::VellDraw3DFront {
 public:
-    explicit GD_VellDraw3D(vell::ServerModule& module);
+    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = kCameraLens);
 
     // The palette last handed over (not held), for the tests of the entry object.
     IVellDrawPalette* HeldPalette() const { return m_palette; }
@@ -48,9 +48,7 @@ public:
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs) override;
     HRESULT NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex) override;
-    HRESULT GetDataRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
-    HRESULT GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex) override;
     HRESULT SetVisibleRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT Roll(double fAngle) override;
     HRESULT Rotate(double fHorizontal, double fVertical) override;
@@ -61,7 +59,6 @@ public:
     HRESULT GetGraphAngles(double*, double*, double*) override { return S_OK; }
     HRESULT SetGraphAngles(double, double, double) override { return S_OK; }
     HRESULT SetPalette(IUnknown* pPalette) override;
-    HRESULT ToggleGrid(int bShow) override;
     HRESULT LogZScale(int) override { return S_OK; }
     HRESULT GetCamPos(tagVertex* pos) override;
     HRESULT SetCamPos(tagVertex pos) override;
@@ -125,14 +122,9 @@ private:
     HWND m_window = nullptr;
     HFONT m_textFont = nullptr;
     HGDIOBJ m_replacedFont = nullptr;
-    tagVertex m_dataMin{0, 0, 0, 0xFFFFFF};
-    tagVertex m_dataMax{1, 1, 1, 0xFFFFFF};
-    tagVertex m_visibleMin{0, 0, 0, 0xFFFFFF};
-    tagVertex m_visibleMax{1, 1, 1, 0xFFFFFF};
     double m_dataScale[3] = {10, -10, 10};
     double m_visibleScale[3] = {10, -10, 10};
     int m_zoomed = 0;
-    COLORREF m_background = 0;
     HGLRC m_context = nullptr;
     HDC m_dc = nullptr;
     RECT m_client{};
@@ -142,7 +134,6 @@ private:
     IVellDrawPalette* m_palette = nullptr;
     ULONG* m_paletteColours = nullptr;
     ULONG m_paletteCount = 0;
-    int m_gridOn = 1;
     int m_textsSuppressed = 0;
     int m_metafileOn = 0;
     std::unique_ptr<CMetaFileDC> m_metafileDC;

@@ -49,10 +49,9 @@ bool Inside(const tagVertex& v, const tagVertex& boxMin, const tagVertex& boxMax
 
 } // namespace
 
-rux::space::Frustum CameraFrustum(double aspect)
+rux::space::Frustum CameraFrustum(const rux::space::Lens& lens, double aspect)
 {
-    constexpr double kPi = 3.14159265358979323846;
-    return {40.0 * kPi / 180, aspect, 0.1, 100.0, rux::space::ClipDepth::MinusOneToOne};
+    return lens.FrustumFor(aspect, rux::space::ClipDepth::MinusOneToOne);
 }
 
 Vec3 EyeInScene(const Matrix4& m)

@@ -42,8 +42,11 @@ inline Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up)
     return rux::space::LookAtView(eye, centre, up, rux::space::Handedness::Right);
 }
 
-// The camera's perspective: 40 degrees of field vertically between 0.1 and 100 scene units.
-rux::space::Frustum CameraFrustum(double aspect);
+// The engine's own lens: 40 degrees of field vertically between 0.1 and 100 scene units.
+inline constexpr rux::space::Lens kCameraLens{40.0 * 3.14159265358979323846 / 180, 0.1, 100.0};
+
+// The camera's perspective through a lens for a window of that aspect.
+rux::space::Frustum CameraFrustum(const rux::space::Lens& lens, double aspect);
 
 // The eye's scene position: −Rᵀ·t.
 Vec3 EyeInScene(const Matrix4& m);

@@ -181,6 +181,26 @@ struct Frustum {
     ClipDepth depth = ClipDepth::MinusOneToOne;
 };
 
+// What a camera sees through: its vertical field of view in radians and the near and far planes'
+// distances from the eye. Each engine has a lens of its own; the views take it as a parameter, so
+// two views given the same lens show a scene alike.
+struct Lens {
+    double fieldOfView = 0;
+    double nearPlane = 0;
+    double farPlane = 0;
+
+    Frustum FrustumFor(double aspect, ClipDepth depth) const
+    {
+        return {fieldOfView, aspect, nearPlane, farPlane, depth};
+    }
+    // The view-space depth of a normalised window depth under a ZeroToOne projection of this lens.
+    double ViewDepthOf(double windowDepth) const
+    {
+        const double k = farPlane / (farPlane - nearPlane);
+        return nearPlane * k / (k - windowDepth);
+    }
+};
+
 // The projection for a right-handed eye with MinusOneToOne (w = -z), for a left-handed one with
 // ZeroToOne; the latter is scaled by sin(fieldOfView / 2), so that its w is z * sin.
 Matrix<double> PerspectiveMatrix(const Frustum& frustum);

@@ -59,7 +59,8 @@ std::vector<ULONG> Blues()
 // A 3D side of the back end on a virtual window of its own, with a palette of blues.
 class View : public SideOnWindow<IVellDraw3D> {
 public:
-    explicit View(const BackEnd& backEnd) : SideOnWindow(backEnd, kWidth, kHeight)
+    explicit View(const BackEnd& backEnd, int width = kWidth, int height = kHeight)
+        : SideOnWindow(backEnd, width, height)
     {
         std::vector<ULONG> colours = Blues();
         palette->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
@@ -134,7 +135,76 @@ tagVertex V(double x, double y, double z, ULONG colour = 0)
 
 class Shared3DTest : public ::testing::TestWithParam<const BackEnd*> {};
 
+// Both engines through one lens; on a square window they scale the view alike.
+constexpr rux::space::Lens kCommonLens{0.7, 0.5, 100};
+const BackEnd kRuxGLCommonLens{
+    "RuxGL", [](vell::ServerModule& m) -> IVellDraw3D* { return new ruxgl::GD_VellDraw3D(m, kCommonLens); },
+    kRuxGL.makePalette};
+const BackEnd kDrawletCommonLens{
+    "Drawlet", [](vell::ServerModule& m) -> IVellDraw3D* { return new drawlet::GD_VellDraw3D(m, kCommonLens); },
+    kDrawlet.makePalette};
+
 } // namespace
+
+// Through the same lens, the same data box and the same camera, both engines draw a data point on the
+// same pixel, and each one's DataToScreen names that pixel.
+TEST(Shared3DBothEnginesTest, SameSceneLandsOnTheSamePixels)
+{
+    struct Row {
+        const char* name;
+        tagVertex dataMin, dataMax, camera, centre;
+        std::vector<tagVertex> points;
+    };
+    const Row rows[] = {
+        {"unit box from home", V(0, 0, 0), V(1, 1, 1), V(2, 2, 2), V(0.5, 0.5, 0.5),
+         {V(0.5, 0.5, 0.5), V(0.63, 0.37, 0.93), V(0.1, 0.9, 0.2), V(0.9, 0.1, 0.6)}},
+        {"wide box from the front left", V(-10, 0, 100), V(10, 5, 200), V(-30, -8, 260), V(0, 2.5, 150),
+         {V(0, 2.5, 150), V(-8, 1, 120), V(7, 4, 190)}},
+        {"flat box from above behind", V(0, 0, 0), V(4, 2, 1), V(3.5, -1.5, 4), V(2, 1, 0.5),
+         {V(2, 1, 0.5), V(0.5, 0.4, 0.2), V(3.5, 1.8, 0.9)}},
+    };
+    constexpr int kSide = 240;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::vector<POINT>> screens;
+        std::vector<std::vector<std::pair<double, double>>> drawn;
+        for (const BackEnd* backEnd : {&kRuxGLCommonLens, &kDrawletCommonLens}) {
+            SCOPED_TRACE(backEnd->name);
+            View view(*backEnd, kSide, kSide);
+            ASSERT_EQ(view.initialized, S_OK);
+            ASSERT_EQ(view.side->SetDataRange(row.dataMin, row.dataMax), S_OK);
+            ASSERT_EQ(view.side->SetCamPos(row.camera), S_OK);
+            ASSERT_EQ(view.side->SetCamCoi(row.centre), S_OK);
+            view.side->ToggleGrid(0);
+            view.side->ClearLayout(1);
+            std::vector<POINT> screen;
+            std::vector<std::pair<double, double>> at;
+            for (const tagVertex& p : row.points) {
+                // Each point alone in a frame of its own, so that its pixel is found by its colour.
+                view.side->ClearLayout(1);
+                view.side->DrawVertex(V(p.x, p.y, p.z, kPoint), 0);
+                const auto dot = Centre(view.Frame(), kPoint);
+                ASSERT_TRUE(dot) << "point not drawn";
+                at.push_back(*dot);
+                screen.push_back(view.Screen(p));
+            }
+            screens.push_back(screen);
+            drawn.push_back(at);
+        }
+        for (std::size_t i = 0; i < row.points.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_NEAR(drawn[0][i].first, drawn[1][i].first, 1.0);
+            EXPECT_NEAR(drawn[0][i].second, drawn[1][i].second, 1.0);
+            EXPECT_NEAR(screens[0][i].x, screens[1][i].x, 1);
+            EXPECT_NEAR(screens[0][i].y, screens[1][i].y, 1);
+            for (std::size_t engine = 0; engine < 2; ++engine) {
+                // DataToScreen truncates; the pixel's centre is half a pixel further on.
+                EXPECT_NEAR(drawn[engine][i].first, screens[engine][i].x + 0.5, 1.0) << engine;
+                EXPECT_NEAR(drawn[engine][i].second, screens[engine][i].y + 0.5, 1.0) << engine;
+            }
+        }
+    }
+}
 
 // A data point marked by a small cross of lines and by a point lands where DataToScreen puts it,
 // within a pixel, after each of the things that once moved one against the other.

@@ -1,0 +1,47 @@
+#include "RUX/common/VellDraw3DFront.h"
+
+#include "RUX/common/DataBox.h"
+
+namespace rux {
+
+HRESULT VellDraw3DFront::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
+{
+    if (minvertex)
+        *minvertex = m_dataMin;
+    if (maxvertex)
+        *maxvertex = m_dataMax;
+    return S_OK;
+}
+
+HRESULT VellDraw3DFront::GetVisibleRange(tagVertex* minvertex, tagVertex* maxvertex)
+{
+    if (minvertex)
+        *minvertex = m_visibleMin;
+    if (maxvertex)
+        *maxvertex = m_visibleMax;
+    return S_OK;
+}
+
+HRESULT VellDraw3DFront::ToggleGrid(int bShow)
+{
+    m_gridOn = bShow != 0;
+    return S_OK;
+}
+
+void VellDraw3DFront::ResetRanges()
+{
+    SetRanges({0, 0, 0, 0xFFFFFF}, {1, 1, 1, 0xFFFFFF});
+}
+
+void VellDraw3DFront::SetRanges(const tagVertex& minimum, const tagVertex& maximum)
+{
+    m_dataMin = m_visibleMin = minimum;
+    m_dataMax = m_visibleMax = maximum;
+}
+
+bool VellDraw3DFront::RangesFinite() const
+{
+    return IsFinite(m_dataMin) && IsFinite(m_dataMax) && IsFinite(m_visibleMin) && IsFinite(m_visibleMax);
+}
+
+} // namespace rux
