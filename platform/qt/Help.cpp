@@ -6,7 +6,9 @@
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WinApp.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -80,6 +82,17 @@ QString OwnTopicOf(CWnd& window)
     return {};
 }
 
+// The window the help opens beside: the program's main window, else the window the user works in.
+QWidget* HelpAnchor(const QWidget* help)
+{
+    CWnd* main = AfxGetMainWnd();
+    QWidget* mainWindow = main != nullptr && main->GetWidget() != nullptr ? main->GetWidget()->window() : nullptr;
+    if (mainWindow != nullptr && mainWindow->isVisible())
+        return mainWindow;
+    QWidget* active = QApplication::activeWindow();
+    return active != help ? active : nullptr;
+}
+
 } // namespace
 
 void SetHelpFolder(const QString& folder)
@@ -116,7 +129,8 @@ CString HelpTopicAbove(CWnd* window, const CWnd* stop)
 
 void ShowHelpTopic(const CString& topic)
 {
-    HelpWindow::Instance()->ShowTopic(Folder(), ToQString(topic));
+    HelpWindow* help = HelpWindow::Instance();
+    help->ShowTopic(Folder(), ToQString(topic), HelpAnchor(help));
 }
 
 void ShowFrameHelp(CWnd& frame)

@@ -5,10 +5,13 @@
 #include <QEvent>
 #include <QFile>
 #include <QHBoxLayout>
+#include <QScreen>
 #include <QTextBrowser>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vell {
 namespace {
@@ -92,6 +95,13 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     browser->setOpenExternalLinks(true);
     m_browser = browser;
 
+    // Esc closes the help as it closes a dialog.
+    auto* close = new QAction(this);
+    close->setShortcut(QKeySequence(Qt::Key_Escape));
+    close->setShortcutContext(Qt::WindowShortcut);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+    addAction(close);
+
     m_contents = MakeButton(this, tr("&Contents"), QKeySequence(Qt::ALT | Qt::Key_Home));
     QToolButton* back = MakeButton(this, tr("&Back"), QKeySequence::Back);
     QToolButton* forward = MakeButton(this, tr("&Forward"), QKeySequence::Forward);
@@ -116,7 +126,24 @@ HelpWindow::HelpWindow() : QWidget(nullptr, Qt::Window)
     layout->addWidget(m_browser);
 }
 
-void HelpWindow::ShowTopic(const QString& folder, const QString& topic)
+QRect HelpWindow::PlaceBeside(const QSize& size, const QRect& anchor, const QRect& screen)
+{
+    constexpr int kGap = 8;
+    const QSize fitted = size.boundedTo(screen.size());
+    QRect placed(QPoint(anchor.right() + 1 + kGap, anchor.top()), fitted);
+    if (placed.right() > screen.right()) {
+        placed.moveLeft(anchor.left() - kGap - fitted.width());
+        // No room on either side: over the main window's right part, below its menu and tool bars,
+        // so that the menus the user reaches for first stay in sight.
+        if (placed.left() < screen.left())
+            placed.moveTopLeft(QPoint(anchor.right() - kGap - fitted.width(), anchor.top() + anchor.height() / 8));
+    }
+    placed.moveLeft(std::clamp(placed.left(), screen.left(), screen.right() + 1 - fitted.width()));
+    placed.moveTop(std::clamp(placed.top(), screen.top(), screen.bottom() + 1 - fitted.height()));
+    return placed;
+}
+
+void HelpWindow::ShowTopic(const QString& folder, const QString& topic, QWidget* beside)
 {
     m_folder = folder;
     static_cast<PageBrowser*>(m_browser)->m_folder = folder;
@@ -124,6 +151,18 @@ void HelpWindow::ShowTopic(const QString& folder, const QString& topic)
     const QString shown = QFile::exists(path) ? path : PagePath(folder, QString::fromLatin1(kContentsTopic));
     m_browser->setSource(PageUrl(shown));
     FollowModalWindow();
+    // Without a window manager a new top-level window opens at the screen's corner, over the main
+    // window's menus; placed here, it opens where the user looks with any desktop.
+    if (!isVisible() && beside != nullptr && beside != this) {
+        if (QScreen* screen = beside->screen()) {
+            // The frame the desktop puts round a window is known only once it shows: the main
+            // window's stands for it.
+            const QSize frame = beside->frameGeometry().size() - beside->size();
+            const QRect placed = PlaceBeside(size() + frame, beside->frameGeometry(), screen->availableGeometry());
+            move(placed.topLeft());
+            resize(placed.size() - frame);
+        }
+    }
     show();
     raise();
     activateWindow();

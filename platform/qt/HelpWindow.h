@@ -17,8 +17,11 @@ public:
     static HelpWindow* Instance(bool make = true);
 
     // Shows the page of `topic` in `folder` (the contents when there is none) and brings the window
-    // to the front.
-    void ShowTopic(const QString& folder, const QString& topic);
+    // to the front. A window not showing yet opens beside `beside` (the program's main window) on its
+    // screen, or over its right part where the screen has no room beside it.
+    void ShowTopic(const QString& folder, const QString& topic, QWidget* beside = nullptr);
+    // Where a window of `size` opens beside the window whose frame is `anchor`, inside `screen`.
+    static QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& screen);
     // The topic of the page shown: its file name without ".html".
     QString CurrentTopic() const;
     QString PageTitle() const;

@@ -112,6 +112,9 @@ void CMDIChildWnd::OnDestroy()
 {
     CMDIFrameWnd* frame = m_pMDIFrame;
     QPointer<QMdiSubWindow> sub = m_link ? m_link->sub : nullptr;
+    // Only the active child shows maximized (the area restores the others as it activates one), so
+    // the state of the windows goes with the one closing: the child that follows it takes it on.
+    const bool wasMaximized = sub && sub->isMaximized();
     CFrameWnd::OnDestroy();
     // The MDI area picks the child that goes active next; the frame follows unless it picked none.
     if (sub) {
@@ -120,8 +123,11 @@ void CMDIChildWnd::OnDestroy()
             area->removeSubWindow(sub);
         sub->deleteLater();
     }
-    if (frame)
+    if (frame) {
         frame->ChildGone(this);
+        if (CMDIChildWnd* next = wasMaximized ? frame->MDIGetActive() : nullptr; next && !next->IsMaximized())
+            next->MDIMaximize();
+    }
 }
 
 CMDIFrameWnd* CMDIChildWnd::GetMDIFrame() const

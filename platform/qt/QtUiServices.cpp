@@ -5,6 +5,8 @@
 #include "platform/gdi/Printer.h"
 #include "platform/qt/PdfPrinting.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WinApp.h"
+#include "platform/qt/Wnd.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,10 +39,32 @@
 namespace vell {
 namespace {
 
-// Owners are not mapped to widgets yet: every box is modal to the application's active window.
-QWidget* DialogParent()
+// Whether `window` is the main window or one of its own windows (a dialog over it).
+bool BelongsTo(const QWidget* window, const QWidget* main)
 {
-    return QApplication::activeWindow();
+    for (; window != nullptr; window = window->parentWidget()) {
+        if (window == main)
+            return true;
+    }
+    return false;
+}
+
+// The window a box or dialog is modal to and centred on: its owner's, else the dialog running
+// modally, else the window the user works in when it is the program's main window or one of its
+// own. A window of its own (the help) is passed over for the main window, so that a project's
+// prompt shows over the project rather than wherever that window stands.
+QWidget* DialogParent(HWND owner = nullptr)
+{
+    if (CWnd* window = owner != nullptr ? CWnd::FromHandle(owner) : nullptr; window && window->GetWidget())
+        return window->GetWidget()->window();
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    QWidget* active = QApplication::activeWindow();
+    CWnd* main = AfxGetMainWnd();
+    QWidget* mainWindow = main != nullptr && main->GetWidget() != nullptr ? main->GetWidget()->window() : nullptr;
+    if (mainWindow == nullptr || !mainWindow->isVisible() || BelongsTo(active, mainWindow))
+        return active;
+    return mainWindow;
 }
 
 struct ButtonOfAnswer {
@@ -102,7 +126,7 @@ int QtMessageBox(const MessageBoxRequest& request)
 {
     const std::vector<int> answers = AnswersOf(request.type);
     QMessageBox box(IconOf(request.type), ToQString(request.caption), ToQString(request.text),
-                    QMessageBox::NoButton, DialogParent());
+                    QMessageBox::NoButton, DialogParent(request.owner));
     // Try Again and Continue borrow Retry's and Ignore's roles; their texts stay the class library's.
     for (const int answer : answers) {
         QAbstractButton* button = box.addButton(ButtonOf(answer));

@@ -382,6 +382,35 @@ TEST_F(FrameTest, PlainMdiChildrenMaximizeRestoreAndCycle)
     EXPECT_NE(cascadedOne.TopLeft(), cascadedTwo.TopLeft());
 }
 
+TEST_F(FrameTest, TheChildLeftWhenTheActiveOneClosesKeepsItsState)
+{
+    m_frame->SetWorkbookMode(FALSE);
+    RouteDoc first;
+    RouteDoc second;
+    RouteDoc third;
+    RouteChild* one = OpenChild(first, "one");
+    m_frame->MDIMaximize(one);
+    OpenChild(second, "two");
+    RouteChild* three = OpenChild(third, "three");
+    BOOL maximized = FALSE;
+    ASSERT_EQ(m_frame->MDIGetActive(&maximized), three);
+    ASSERT_TRUE(maximized) << "a child opened over a maximized one shows maximized";
+
+    // Maximized: the child that goes active in its place fills the area as it did.
+    three->SendMessage(WM_CLOSE);
+    CMDIChildWnd* next = m_frame->MDIGetActive(&maximized);
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(maximized);
+    EXPECT_EQ(next->SubWindow()->geometry(), m_frame->MdiArea()->viewport()->rect());
+
+    // Restored: the one left stays a window among others.
+    m_frame->MDIRestore(next);
+    next->SendMessage(WM_CLOSE);
+    ASSERT_EQ(m_frame->MDIChildren().size(), 1u);
+    ASSERT_EQ(m_frame->MDIGetActive(&maximized), m_frame->MDIChildren().front());
+    EXPECT_FALSE(maximized);
+}
+
 TEST_F(FrameTest, AChildMadeHiddenAndMaximizedShowsMaximizedOutsideTheWorkbook)
 {
     // As a document template makes it: hidden, maximised by its class, shown by InitialUpdateFrame.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
@@ -91,6 +92,41 @@ TEST_F(HelpWindowTest, ContentsButtonAndLinksNavigate)
     EXPECT_EQ(Shown().PageTitle(), "Alpha Window");
     Shown().Browser()->backward();
     EXPECT_EQ(Shown().PageTitle(), "Contents");
+}
+
+TEST_F(HelpWindowTest, EscClosesTheWindow)
+{
+    vell::ShowHelpTopic("alpha");
+    QPointer<vell::HelpWindow> window = &Shown();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    // Pressed where the keyboard's input goes: the page.
+    window->Browser()->setFocus();
+    QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
+    EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+TEST(HelpWindowPlacementTest, BesideTheMainWindowWhereTheScreenHasRoomElseOverItsRightPart)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QSize help(640, 560);
+    struct Case {
+        const char* name;
+        QRect main;
+        QRect placed;
+    };
+    const Case cases[] = {
+        {"room on the right", QRect(100, 50, 1000, 700), QRect(1108, 50, 640, 560)},
+        {"room on the left only", QRect(800, 100, 1000, 700), QRect(152, 100, 640, 560)},
+        // Below the menu and tool bars, away from the menus at the left.
+        {"filling the screen", screen, QRect(1271, 135, 640, 560)},
+        {"a main window low on the screen keeps the help on the screen", QRect(0, 900, 1500, 180),
+         QRect(851, 520, 640, 560)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(vell::HelpWindow::PlaceBeside(help, c.main, screen), c.placed) << c.name;
+    // A screen smaller than the window: the window shrinks to it.
+    EXPECT_EQ(vell::HelpWindow::PlaceBeside(help, QRect(0, 0, 800, 600), QRect(0, 0, 800, 480)),
+              QRect(151, 0, 640, 480));
 }
 
 } // namespace
