@@ -11,7 +11,6 @@
 #include "trivista/CGD_RegionTool.h"
 #include "trivista/CGD_TracerTool.h"
 #include "trivista/CGD_ZoomTool.h"
-#include "trivista/CRegistryKey.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
 #include "platform/qt/Menu.h"
@@ -61,11 +60,6 @@ void CGD_ToolManager::Init(IGraphHost* host)
         m_ToolTip.Create(kToolTipStyle, RECT{100, 200, 200, 300}, control, kToolTipId);
         m_ToolTip.Hide();
     }
-    CRegistryKey key;
-    // A missing value reads as all bits set, which leaves tooltips on.
-    if (key.Open(CString()))
-        m_bShowToolTips = key.GetDWord("Show ToolTips") != 0;
-    key.Close();
     AddPositionSection();
 }
 

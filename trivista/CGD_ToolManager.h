@@ -47,6 +47,7 @@ public:
     CGD_ToolManager(const CGD_ToolManager&) = delete;
     CGD_ToolManager& operator=(const CGD_ToolManager&) = delete;
 
+    // Tooltips start on; the owner switches them to its stored choice.
     void Init(IGraphHost* host);
     // cmd 0 first lets the user choose from the tool menu at the screen point.
     void SelectTool(int x, int y, UINT cmd);

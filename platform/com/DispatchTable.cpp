@@ -1,6 +1,7 @@
 #include "platform/com/DispatchTable.h"
 
 #include <new>
+#include <utility>
 
 namespace vell {
 
@@ -47,6 +48,10 @@ void fillException(EXCEPINFO* exception, const DispatchException& error)
 } // namespace
 
 DispatchTable::DispatchTable(std::initializer_list<DispEntry> entries) : m_entries(entries)
+{
+}
+
+DispatchTable::DispatchTable(std::vector<DispEntry> entries) : m_entries(std::move(entries))
 {
 }
 

@@ -47,6 +47,8 @@ struct DispEntry {
 class DispatchTable {
 public:
     DispatchTable(std::initializer_list<DispEntry> entries);
+    // For a table some of whose entries are made from a description of the class's members.
+    explicit DispatchTable(std::vector<DispEntry> entries);
 
     const DispEntry* Find(DISPID dispid) const;
     const std::vector<DispEntry>& Entries() const { return m_entries; }

@@ -1,5 +1,6 @@
 #include "trivista/control/CUID_3DPropPage.h"
 
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/PropPageResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/qt/DataExchange.h"
@@ -16,23 +17,23 @@ CUID_3DPropPage::CUID_3DPropPage() : COlePropertyPage(IDD_PROPPAGE_3DVIEW, IDS_3
 
 void CUID_3DPropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_Radio(pDX, IDC_SOLID, m_nQuality3D, "Quality3D");
+    DDP_Radio(pDX, IDC_SOLID, m_nQuality3D, setting::Quality3D.property);
     DDX_Radio(pDX, IDC_SOLID, m_nQuality3D);
     struct Step {
         UINT control;
         double& member;
-        const char* property;
+        const CUI_SettingRow& row;
     };
     const Step steps[] = {
-        {IDC_XTRANSLATION, m_XCamTranslation, "XCamTranslation"},
-        {IDC_YTRANSLATION, m_YCamTranslation, "YCamTranslation"},
-        {IDC_ZTRANSLATION, m_ZCamTranslation, "ZCamTranslation"},
-        {IDC_XROTATION, m_XCamRotation, "XCamRotation"},
-        {IDC_YROTATION, m_YCamRotation, "YCamRotation"},
-        {IDC_ZROTATION, m_ZCamRotation, "ZCamRotation"},
+        {IDC_XTRANSLATION, m_XCamTranslation, setting::XCamTranslation},
+        {IDC_YTRANSLATION, m_YCamTranslation, setting::YCamTranslation},
+        {IDC_ZTRANSLATION, m_ZCamTranslation, setting::ZCamTranslation},
+        {IDC_XROTATION, m_XCamRotation, setting::XCamRotation},
+        {IDC_YROTATION, m_YCamRotation, setting::YCamRotation},
+        {IDC_ZROTATION, m_ZCamRotation, setting::ZCamRotation},
     };
     for (const Step& step : steps) {
-        DDP_Text(pDX, static_cast<int>(step.control), step.member, step.property);
+        DDP_Text(pDX, static_cast<int>(step.control), step.member, step.row.property);
         DDX_Text(pDX, static_cast<int>(step.control), step.member);
         DDV_MinMaxDouble(pDX, step.member, -1.0, 1.0);
     }

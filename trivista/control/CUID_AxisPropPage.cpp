@@ -3,6 +3,7 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/WindowUtils.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/PropPageResources.h"
 #include "trivista/control/TrivistaIds.h"
@@ -74,6 +75,11 @@ CString CUID_AxisPropPage::AxisName(const char* pattern) const
     return name;
 }
 
+const char* CUID_AxisPropPage::Property(AxisSetting which) const
+{
+    return AxisRow(m_axis - 'X', which).property;
+}
+
 BOOL CUID_AxisPropPage::OnInitDialog()
 {
     // The lists' entries belong to the template: they are there before the first exchange.
@@ -114,29 +120,29 @@ void CUID_AxisPropPage::DoDataExchange(CDataExchange* pDX)
     DDX_Control(pDX, IDC_NUMBER_COLOR, m_NumberSwatch);
     DDX_Control(pDX, IDC_MAJOR_COLOR, m_MajorSwatch);
     DDX_Control(pDX, IDC_MINOR_COLOR, m_MinorSwatch);
-    DDP_Text(pDX, IDC_LABEL, m_strLabel, AxisName("#Label"));
+    DDP_Text(pDX, IDC_LABEL, m_strLabel, Property(AxisSetting::Label));
     DDX_Text(pDX, IDC_LABEL, m_strLabel);
     DDV_MaxChars(pDX, m_strLabel, kMaxLabelLength);
-    DDP_CBIndex(pDX, IDC_DISPLAY_MODE, m_nDisplayMode, AxisName("#DisplayMode"));
+    DDP_CBIndex(pDX, IDC_DISPLAY_MODE, m_nDisplayMode, Property(AxisSetting::DisplayMode));
     DDX_CBIndex(pDX, IDC_DISPLAY_MODE, m_nDisplayMode);
-    DDP_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat, AxisName("#ScaleFormat"));
+    DDP_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat, Property(AxisSetting::ScaleFormat));
     DDX_CBIndex(pDX, IDC_SCALE_FORMAT, m_nScaleFormat);
-    DDP_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount, AxisName("#DecimalCount"));
+    DDP_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount, Property(AxisSetting::DecimalCount));
     DDX_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount);
     DDV_MinMaxInt(pDX, m_nDecimalCount, 1, 15);
-    DDP_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid, AxisName("Show#MajorGrid"));
+    DDP_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid, Property(AxisSetting::MajorGrid));
     DDX_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid);
-    DDP_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks, AxisName("#MajorTicks"));
+    DDP_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks, Property(AxisSetting::MajorTicks));
     DDX_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks);
     DDV_MinMaxUInt(pDX, m_nMajorTicks, 1, 10);
-    DDP_Text(pDX, IDC_MAJOR_COLOR, m_MajorGridColor, AxisName("#MajorGridColor"));
-    DDP_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid, AxisName("Show#MinorGrid"));
+    DDP_Text(pDX, IDC_MAJOR_COLOR, m_MajorGridColor, Property(AxisSetting::MajorColor));
+    DDP_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid, Property(AxisSetting::MinorGrid));
     DDX_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid);
-    DDP_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks, AxisName("#MinorTicks"));
+    DDP_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks, Property(AxisSetting::MinorTicks));
     DDX_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks);
     DDV_MinMaxUInt(pDX, m_nMinorTicks, 1, 10);
-    DDP_Text(pDX, IDC_MINOR_COLOR, m_MinorGridColor, AxisName("#MinorGridColor"));
-    DDP_Text(pDX, IDC_NUMBER_COLOR, m_NumberColor, AxisName("#AxisColor"));
+    DDP_Text(pDX, IDC_MINOR_COLOR, m_MinorGridColor, Property(AxisSetting::MinorColor));
+    DDP_Text(pDX, IDC_NUMBER_COLOR, m_NumberColor, Property(AxisSetting::NumberColor));
     DDP_PostProcessing(pDX);
 }
 
@@ -144,11 +150,14 @@ void CUID_AxisPropPage::ReadRegistryColors()
 {
     CRegistryKey key;
     key.Open(CString());
-    const DWORD number = key.GetDWord(AxisName("#-Axis Number color"));
+    const int axis = m_axis - 'X';
+    const DWORD number = CUI_TrivistaSettings::StoredIn(key, AxisRow(axis, AxisSetting::NumberColor));
     m_NumberColor = number == kMissingValue ? 0 : number;
-    if (const DWORD minor = key.GetDWord(AxisName("#-Axis Minor Grid color")); minor != kMissingValue)
+    if (const DWORD minor = CUI_TrivistaSettings::StoredIn(key, AxisRow(axis, AxisSetting::MinorColor));
+        minor != kMissingValue)
         m_MinorGridColor = minor;
-    if (const DWORD major = key.GetDWord(AxisName("#-Axis Major Grid color")); major != kMissingValue)
+    if (const DWORD major = CUI_TrivistaSettings::StoredIn(key, AxisRow(axis, AxisSetting::MajorColor));
+        major != kMissingValue)
         m_MajorGridColor = major;
 }
 

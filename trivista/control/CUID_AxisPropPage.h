@@ -11,6 +11,8 @@
 
 namespace trivista {
 
+enum class AxisSetting : unsigned char;
+
 class CUID_AxisPropPage : public COlePropertyPage {
 public:
     enum : UINT {
@@ -42,6 +44,8 @@ public:
     char Axis() const { return m_axis; }
     // The pattern with every '#' replaced by the axis letter: "Show#MajorGrid" gives "ShowXMajorGrid".
     CString AxisName(const char* pattern) const;
+    // The name of this axis's property of that setting, as the control's dispatch table serves it.
+    const char* Property(AxisSetting which) const;
 
     CString m_strLabel;
     int m_nDisplayMode = 0;

@@ -2,6 +2,7 @@
 
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Static.h"
@@ -61,22 +62,37 @@ void CUID_GeneralDlg::DoDataExchange(CDataExchange* pDX)
     DDX_Check(pDX, IDC_SHOW_TOOLTIPS, m_bShowToolTips);
 }
 
+namespace {
+
+// The dialog's switches: the stored choices for the next start, whatever the running controls say.
+struct Switch {
+    int CUID_GeneralDlg::*field;
+    const CUI_SettingRow& row;
+};
+
+const Switch kSwitches[] = {
+    {&CUID_GeneralDlg::m_bAutoHideLegend, setting::AutoHideLegendChoice},
+    {&CUID_GeneralDlg::m_bChildInfoWindow, setting::ChildInfoWindow},
+    {&CUID_GeneralDlg::m_bShowToolTips, setting::ShowToolTips},
+};
+
+constexpr DWORD kMissing = 0xFFFFFFFF;
+
+} // namespace
+
 BOOL CUID_GeneralDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     AddEngineNames(&m_EngineList);
     CRegistryKey key;
     key.Open(CString());
-    const DWORD background = key.GetDWord("Background color");
-    m_BackgroundColor = background == static_cast<DWORD>(-1) ? 0 : background;
+    const DWORD background = CUI_TrivistaSettings::StoredIn(key, setting::BackgroundColor);
+    m_BackgroundColor = background == kMissing ? 0 : background;
     // A missing switch reads as -1, which shows unchecked.
-    auto flag = [&key](const char* name) {
-        const DWORD value = key.GetDWord(name);
-        return value == static_cast<DWORD>(-1) ? 0 : (value ? 1 : 0);
-    };
-    m_bAutoHideLegend = flag("Autohide legend");
-    m_bChildInfoWindow = flag("Child info window");
-    m_bShowToolTips = flag("Show ToolTips");
+    for (const Switch& choice : kSwitches) {
+        const DWORD value = CUI_TrivistaSettings::StoredIn(key, choice.row);
+        this->*choice.field = value == kMissing ? 0 : (value ? 1 : 0);
+    }
     m_EngineList.SetCurSel(m_EngineList.FindStringExact(-1, key.GetString("EngineName")));
     key.Close();
 
@@ -100,10 +116,9 @@ void CUID_GeneralDlg::OnOK()
     key.Open(CString());
     key.SetString("Engine", identifier);
     key.SetString("EngineName", engine);
-    key.SetDWord("Background color", m_BackgroundColor);
-    key.SetDWord("Autohide legend", static_cast<DWORD>(m_bAutoHideLegend));
-    key.SetDWord("Child info window", static_cast<DWORD>(m_bChildInfoWindow));
-    key.SetDWord("Show ToolTips", static_cast<DWORD>(m_bShowToolTips));
+    CUI_TrivistaSettings::StoreIn(key, setting::BackgroundColor, m_BackgroundColor);
+    for (const Switch& choice : kSwitches)
+        CUI_TrivistaSettings::StoreIn(key, choice.row, static_cast<DWORD>(this->*choice.field));
     key.Close();
     EndDialog(IDOK);
 }

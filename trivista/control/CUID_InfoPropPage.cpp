@@ -1,7 +1,7 @@
 #include "trivista/control/CUID_InfoPropPage.h"
 
 #include "trivista/CRegistryKey.h"
-#include "trivista/control/CUI_TrivistaSettings.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/PropPageResources.h"
 #include "trivista/control/TrivistaIds.h"
@@ -128,27 +128,27 @@ void CUID_InfoPropPage::DoDataExchange(CDataExchange* pDX)
     COlePropertyPage::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_TEXT_COLOR, m_TextSwatch);
     DDX_Control(pDX, IDC_BACK_COLOR, m_BackSwatch);
-    DDP_Text(pDX, IDC_TEXT_COLOR, m_InfoTextColor, "InfoTextColor");
-    DDP_Text(pDX, IDC_BACK_COLOR, m_InfoBackColor, "InfoBackColor");
+    DDP_Text(pDX, IDC_TEXT_COLOR, m_InfoTextColor, setting::InfoTextColor.property);
+    DDP_Text(pDX, IDC_BACK_COLOR, m_InfoBackColor, setting::InfoBackColor.property);
     const struct {
         UINT id;
         int& member;
-        const char* property;
+        const CUI_SettingRow& row;
     } checks[] = {
-        {IDC_SHOW_POSITION, m_ShowPositionInfo, "ShowPositionInfo"},
-        {IDC_SHOW_MARKERS, m_ShowMarkerInfo, "ShowMarkerInfo"},
-        {IDC_SHOW_REGION, m_ShowRegionInfo, "ShowRegionInfo"},
-        {IDC_SHOW_TRACER, m_ShowTracerInfo, "ShowTracerInfo"},
-        {IDC_SHOW_DIFF_TRACER, m_ShowDiffTracerInfo, "ShowDiffTracerInfo"},
-        {IDC_SHOW_ZOOM, m_ShowZoomInfo, "ShowZoomInfo"},
-        {IDC_TRANSPARENT, m_InfoTransparent, "InfoTransparent"},
-        {IDC_VISIBLE, m_InfoVisible, "InfoVisible"},
+        {IDC_SHOW_POSITION, m_ShowPositionInfo, setting::ShowPositionInfo},
+        {IDC_SHOW_MARKERS, m_ShowMarkerInfo, setting::ShowMarkerInfo},
+        {IDC_SHOW_REGION, m_ShowRegionInfo, setting::ShowRegionInfo},
+        {IDC_SHOW_TRACER, m_ShowTracerInfo, setting::ShowTracerInfo},
+        {IDC_SHOW_DIFF_TRACER, m_ShowDiffTracerInfo, setting::ShowDiffTracerInfo},
+        {IDC_SHOW_ZOOM, m_ShowZoomInfo, setting::ShowZoomInfo},
+        {IDC_TRANSPARENT, m_InfoTransparent, setting::InfoTransparent},
+        {IDC_VISIBLE, m_InfoVisible, setting::InfoVisible},
     };
     for (const auto& check : checks) {
-        DDP_Check(pDX, static_cast<int>(check.id), check.member, check.property);
+        DDP_Check(pDX, static_cast<int>(check.id), check.member, check.row.property);
         DDX_Check(pDX, static_cast<int>(check.id), check.member);
     }
-    DDP_Text(pDX, IDC_FONT_TEXT, m_strInfoFont, "InfoFont");
+    DDP_Text(pDX, IDC_FONT_TEXT, m_strInfoFont, setting::InfoFont.property);
     DDX_Text(pDX, IDC_FONT_TEXT, m_strInfoFont);
     DDP_PostProcessing(pDX);
 }

@@ -2,6 +2,7 @@
 
 #include "trivista/CRegistryKey.h"
 #include "trivista/WindowUtils.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/PropPageResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/qt/Button.h"
@@ -33,18 +34,18 @@ CUID_TrivistaPropPage::CUID_TrivistaPropPage() : COlePropertyPage(IDD_TRIVISTA_G
 
 void CUID_TrivistaPropPage::DoDataExchange(CDataExchange* pDX)
 {
-    DDP_CBString(pDX, IDC_ENGINE, m_strEngine, "Engine");
+    DDP_CBString(pDX, IDC_ENGINE, m_strEngine, setting::GraphEngine.property);
     DDX_CBString(pDX, IDC_ENGINE, m_strEngine);
-    DDP_Text(pDX, IDC_BACKGROUND, m_BackgroundColor, "BackgroundColor");
-    DDP_Check(pDX, IDC_CHILD_INFO, m_bChildInfoWindow, "ChildInfoWindow");
+    DDP_Text(pDX, IDC_BACKGROUND, m_BackgroundColor, setting::BackgroundColor.property);
+    DDP_Check(pDX, IDC_CHILD_INFO, m_bChildInfoWindow, setting::ChildInfoWindow.property);
     DDX_Check(pDX, IDC_CHILD_INFO, m_bChildInfoWindow);
-    DDP_Check(pDX, IDC_AUTOHIDE_LEGEND, m_bAutoHideLegend, "AutoHideLegend");
+    DDP_Check(pDX, IDC_AUTOHIDE_LEGEND, m_bAutoHideLegend, setting::AutoHideLegend.property);
     DDX_Check(pDX, IDC_AUTOHIDE_LEGEND, m_bAutoHideLegend);
-    DDP_Check(pDX, IDC_SHOW_TOOLTIPS, m_bShowToolTips, "ShowToolTips");
+    DDP_Check(pDX, IDC_SHOW_TOOLTIPS, m_bShowToolTips, setting::ShowToolTips.property);
     DDX_Check(pDX, IDC_SHOW_TOOLTIPS, m_bShowToolTips);
-    DDP_Check(pDX, IDC_DONT_ANIMATE, m_bFastHideLegend, "FastHideLegend");
+    DDP_Check(pDX, IDC_DONT_ANIMATE, m_bFastHideLegend, setting::FastHideLegend.property);
     DDX_Check(pDX, IDC_DONT_ANIMATE, m_bFastHideLegend);
-    DDP_CBIndex(pDX, IDC_ANIMATION, m_nMoveDirection, "MoveDirection");
+    DDP_CBIndex(pDX, IDC_ANIMATION, m_nMoveDirection, setting::MoveDirection.property);
     DDX_CBIndex(pDX, IDC_ANIMATION, m_nMoveDirection);
     DDP_Check(pDX, IDC_FIXED_ASPECT, m_bFixedAspectRatio, "FixedAspectRatio");
     DDX_Check(pDX, IDC_FIXED_ASPECT, m_bFixedAspectRatio);

@@ -2,6 +2,7 @@
 
 #include "trivista/CGD_ObjectManager.h"
 #include "trivista/ComError.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/CUI_TrivistaSettings.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <type_traits>
+#include <variant>
 
 // ---- the fields ---------------------------------------------------------------------------
 
@@ -16,27 +19,54 @@ namespace trivista {
 
 namespace {
 
-void WriteAxis(CArchive& ar, const CUI_AxisFields& axis)
+// The rows of one part of the record, in their order there.
+std::vector<const CUI_SettingRow*> RecordRows(RecordPart part)
 {
-    ar << axis.label << LONG{axis.showMajorGrid} << LONG{axis.showMinorGrid};
-    ar << DWORD{axis.axisColor} << DWORD{axis.majorGridColor} << DWORD{axis.minorGridColor};
-    ar << axis.majorTicks << axis.minorTicks << axis.scaleFormat << axis.displayMode;
+    std::vector<const CUI_SettingRow*> rows;
+    for (const CUI_SettingRow* row : kSettingRows) {
+        if (row->record == part)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->recordOrder < b->recordOrder; });
+    return rows;
 }
 
-COLORREF ReadColour(CArchive& ar)
+// Flags travel as 32-bit numbers, the legend's move direction too.
+void WriteSettings(CArchive& ar, const CUI_SettingValues& values, RecordPart part)
 {
-    DWORD colour = 0;
-    ar >> colour;
-    return colour;
+    for (const CUI_SettingRow* row : RecordRows(part)) {
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    using T = std::remove_cvref_t<decltype(values.*member)>;
+                    if constexpr (std::is_same_v<T, long>)
+                        ar << static_cast<LONG>(values.*member);
+                    else
+                        ar << values.*member;
+                }
+            },
+            row->member);
+    }
 }
 
-void ReadAxis(CArchive& ar, CUI_AxisFields& axis)
+void ReadSettings(CArchive& ar, CUI_SettingValues& values, RecordPart part)
 {
-    ar >> axis.label >> axis.showMajorGrid >> axis.showMinorGrid;
-    axis.axisColor = ReadColour(ar);
-    axis.majorGridColor = ReadColour(ar);
-    axis.minorGridColor = ReadColour(ar);
-    ar >> axis.majorTicks >> axis.minorTicks >> axis.scaleFormat >> axis.displayMode;
+    for (const CUI_SettingRow* row : RecordRows(part)) {
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>) {
+                    using T = std::remove_cvref_t<decltype(values.*member)>;
+                    if constexpr (std::is_same_v<T, long>) {
+                        LONG value = 0;
+                        ar >> value;
+                        values.*member = value;
+                    } else {
+                        ar >> values.*member;
+                    }
+                }
+            },
+            row->member);
+    }
 }
 
 void WriteVertex(CArchive& ar, const tagVertex& v)
@@ -55,20 +85,13 @@ tagVertex ReadVertex(CArchive& ar)
 
 void CUI_ControlFields::Write(CArchive& ar) const
 {
-    ar << formatMark << viewMode << DWORD{backgroundColor} << engine;
-    ar << LONG{autoHideLegend} << LONG{childInfoWindow} << LONG{showToolTips};
-    for (const CUI_AxisFields& axis : axes)
-        WriteAxis(ar, axis);
-    ar << DWORD{infoTextColor} << DWORD{infoBackColor};
-    ar << LONG{showDiffTracerInfo} << LONG{showRegionInfo} << LONG{showTracerInfo} << LONG{showMarkerInfo}
-       << LONG{showZoomInfo} << LONG{infoTransparent} << LONG{infoVisible} << LONG{showPositionInfo};
-    ar << infoFont << LONG{showAxis};
-    for (const double step : camTranslation)
-        ar << step;
-    for (const double step : camRotation)
-        ar << step;
-    ar << quality3D << metaFileName << LONG{showCursor} << LONG{fastHideLegend} << moveDirection
-       << LONG{fixedAspectRatio};
+    ar << formatMark << viewMode;
+    WriteSettings(ar, settings, RecordPart::Head);
+    ar << LONG{showAxis};
+    WriteSettings(ar, settings, RecordPart::Camera);
+    ar << metaFileName << LONG{showCursor};
+    WriteSettings(ar, settings, RecordPart::Legend);
+    ar << LONG{fixedAspectRatio};
     ar << LONG{windows.infoWindow} << LONG{windows.legend} << LONG{windows.navigator} << LONG{windows.infoBar}
        << LONG{windows.title};
 }
@@ -76,21 +99,27 @@ void CUI_ControlFields::Write(CArchive& ar) const
 void CUI_ControlFields::Read(CArchive& ar)
 {
     ar >> formatMark >> viewMode;
-    backgroundColor = ReadColour(ar);
-    ar >> engine >> autoHideLegend >> childInfoWindow >> showToolTips;
-    for (CUI_AxisFields& axis : axes)
-        ReadAxis(ar, axis);
-    infoTextColor = ReadColour(ar);
-    infoBackColor = ReadColour(ar);
-    ar >> showDiffTracerInfo >> showRegionInfo >> showTracerInfo >> showMarkerInfo >> showZoomInfo
-        >> infoTransparent >> infoVisible >> showPositionInfo;
-    ar >> infoFont >> showAxis;
-    for (double& step : camTranslation)
-        ar >> step;
-    for (double& step : camRotation)
-        ar >> step;
-    ar >> quality3D >> metaFileName >> showCursor >> fastHideLegend >> moveDirection >> fixedAspectRatio;
+    ReadSettings(ar, settings, RecordPart::Head);
+    ar >> showAxis;
+    ReadSettings(ar, settings, RecordPart::Camera);
+    ar >> metaFileName >> showCursor;
+    ReadSettings(ar, settings, RecordPart::Legend);
+    ar >> fixedAspectRatio;
     ar >> windows.infoWindow >> windows.legend >> windows.navigator >> windows.infoBar >> windows.title;
+}
+
+void CUI_ControlFields::CopyRecorded(const CUI_SettingValues& from, CUI_SettingValues& to)
+{
+    for (const CUI_SettingRow* row : kSettingRows) {
+        if (row->record == RecordPart::None)
+            continue;
+        std::visit(
+            [&](auto member) {
+                if constexpr (!std::is_same_v<decltype(member), std::monostate>)
+                    to.*member = from.*member;
+            },
+            row->member);
+    }
 }
 
 void CUI_CameraFields::Write(CArchive& ar) const

@@ -12,6 +12,7 @@
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/control/CToolsCtrl.h"
 #include "trivista/control/CUIW_LegendWindow.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "trivista/control/CUI_WindowSet.h"
 #include "platform/base/CString.h"
 
@@ -23,58 +24,25 @@ class CArchive;
 
 namespace trivista {
 
-// One axis's fields, in the archive's order.
-struct CUI_AxisFields {
-    CString label;
-    BOOL showMajorGrid = FALSE;
-    BOOL showMinorGrid = FALSE;
-    COLORREF axisColor = 0;
-    COLORREF majorGridColor = 0;
-    COLORREF minorGridColor = 0;
-    short majorTicks = 0;
-    short minorTicks = 0;
-    short scaleFormat = 0;
-    short displayMode = 0;
-};
-
-// The fields from the format mark to the window flags.
+// The fields from the format mark to the window flags: the settings rows' values in the parts of the
+// record their rows give, between the control's own fields.
 struct CUI_ControlFields {
     // Written, and read without being checked.
     static constexpr double kFormatMark = 1.053;
 
     double formatMark = kFormatMark;
     LONG viewMode = 1;
-    COLORREF backgroundColor = 0;
-    CString engine;
-    BOOL autoHideLegend = FALSE;
-    BOOL childInfoWindow = FALSE;
-    BOOL showToolTips = FALSE;
-    CUI_AxisFields axes[3];
-    COLORREF infoTextColor = 0;
-    COLORREF infoBackColor = 0;
-    BOOL showDiffTracerInfo = FALSE;
-    BOOL showRegionInfo = FALSE;
-    BOOL showTracerInfo = FALSE;
-    BOOL showMarkerInfo = FALSE;
-    BOOL showZoomInfo = FALSE;
-    BOOL infoTransparent = FALSE;
-    BOOL infoVisible = FALSE;
-    BOOL showPositionInfo = FALSE;
-    CString infoFont;
+    CUI_SettingValues settings;
     BOOL showAxis = TRUE;
-    // X, Y and Z translation, then X, Y and Z rotation.
-    double camTranslation[3] = {};
-    double camRotation[3] = {};
-    short quality3D = 0;
     CString metaFileName;
     BOOL showCursor = TRUE;
-    BOOL fastHideLegend = FALSE;
-    LONG moveDirection = 0;
     BOOL fixedAspectRatio = FALSE;
     CUI_WindowSet windows;
 
     void Write(CArchive& ar) const;
     void Read(CArchive& ar);
+    // Copies the values the record carries, and only those.
+    static void CopyRecorded(const CUI_SettingValues& from, CUI_SettingValues& to);
 };
 
 // Where the camera stands, what it looks at and its roll.

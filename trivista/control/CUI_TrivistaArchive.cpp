@@ -55,43 +55,12 @@ struct StockState {
 
 CUI_ControlFields CUI_TrivistaCtrl::CaptureFields()
 {
-    const CUI_TrivistaSettings& s = m_Settings;
     CUI_ControlFields f;
     f.viewMode = m_nViewMode;
-    f.backgroundColor = s.m_BackgroundColor;
-    f.engine = s.m_strGraphEngine;
-    f.autoHideLegend = s.m_bAutoHideLegend;
-    f.childInfoWindow = s.m_bChildInfoWindow;
-    f.showToolTips = s.m_bShowToolTips;
-    f.axes[0] = {s.m_strAxisLabel[0], s.m_ShowXMajorGrid, s.m_ShowXMinorGrid, s.m_XAxisColor,  s.m_XMajorGridColor,
-                 s.m_XMinorGridColor,  s.m_XMajorTicks,    s.m_XMinorTicks,    s.m_XScaleFormat, s.m_XDisplayMode};
-    f.axes[1] = {s.m_strAxisLabel[1], s.m_ShowYMajorGrid, s.m_ShowYMinorGrid, s.m_YAxisColor,  s.m_YMajorGridColor,
-                 s.m_YMinorGridColor,  s.m_YMajorTicks,    s.m_YMinorTicks,    s.m_YScaleFormat, s.m_YDisplayMode};
-    f.axes[2] = {s.m_strAxisLabel[2], s.m_ShowZMajorGrid, s.m_ShowZMinorGrid, s.m_ZAxisColor,  s.m_ZMajorGridColor,
-                 s.m_ZMinorGridColor,  s.m_ZMajorTicks,    s.m_ZMinorTicks,    s.m_ZScaleFormat, s.m_ZDisplayMode};
-    f.infoTextColor = s.m_InfoTextColor;
-    f.infoBackColor = s.m_InfoBackColor;
-    f.showDiffTracerInfo = s.m_ShowDiffTracerInfo;
-    f.showRegionInfo = s.m_ShowRegionInfo;
-    f.showTracerInfo = s.m_ShowTracerInfo;
-    f.showMarkerInfo = s.m_ShowMarkerInfo;
-    f.showZoomInfo = s.m_ShowZoomInfo;
-    f.infoTransparent = s.m_bInfoTransparent;
-    f.infoVisible = s.m_bInfoVisible;
-    f.showPositionInfo = s.m_ShowPositionInfo;
-    f.infoFont = s.m_strInfoFont;
+    f.settings = static_cast<const CUI_SettingValues&>(m_Settings);
     f.showAxis = m_bShowAxis;
-    f.camTranslation[0] = s.m_XCamTranslation;
-    f.camTranslation[1] = s.m_YCamTranslation;
-    f.camTranslation[2] = s.m_ZCamTranslation;
-    f.camRotation[0] = s.m_XCamRotation;
-    f.camRotation[1] = s.m_YCamRotation;
-    f.camRotation[2] = s.m_ZCamRotation;
-    f.quality3D = s.m_Quality3D;
     f.metaFileName = m_strMetaFileName;
     f.showCursor = m_bShowCursor;
-    f.fastHideLegend = s.m_bFastHideLegend;
-    f.moveDirection = static_cast<LONG>(s.MoveDirection);
     f.fixedAspectRatio = m_bFixedAspectRatio;
     // A fresh snapshot, which also becomes the control's own window-set record.
     m_Commands.SaveWindowSet(nullptr);
@@ -101,70 +70,11 @@ CUI_ControlFields CUI_TrivistaCtrl::CaptureFields()
 
 void CUI_TrivistaCtrl::ApplyFields(const CUI_ControlFields& f)
 {
-    CUI_TrivistaSettings& s = m_Settings;
     // Straight into the members: no change handler runs.
-    s.m_BackgroundColor = f.backgroundColor;
-    s.m_strGraphEngine = f.engine;
-    s.m_bAutoHideLegend = f.autoHideLegend;
-    s.m_bChildInfoWindow = f.childInfoWindow;
-    s.m_bShowToolTips = f.showToolTips;
-    struct AxisMembers {
-        CString& label;
-        BOOL& showMajorGrid;
-        BOOL& showMinorGrid;
-        COLORREF& axisColor;
-        COLORREF& majorGridColor;
-        COLORREF& minorGridColor;
-        short& majorTicks;
-        short& minorTicks;
-        short& scaleFormat;
-        short& displayMode;
-    };
-    const AxisMembers axes[3] = {
-        {s.m_strAxisLabel[0], s.m_ShowXMajorGrid, s.m_ShowXMinorGrid, s.m_XAxisColor, s.m_XMajorGridColor,
-         s.m_XMinorGridColor, s.m_XMajorTicks, s.m_XMinorTicks, s.m_XScaleFormat, s.m_XDisplayMode},
-        {s.m_strAxisLabel[1], s.m_ShowYMajorGrid, s.m_ShowYMinorGrid, s.m_YAxisColor, s.m_YMajorGridColor,
-         s.m_YMinorGridColor, s.m_YMajorTicks, s.m_YMinorTicks, s.m_YScaleFormat, s.m_YDisplayMode},
-        {s.m_strAxisLabel[2], s.m_ShowZMajorGrid, s.m_ShowZMinorGrid, s.m_ZAxisColor, s.m_ZMajorGridColor,
-         s.m_ZMinorGridColor, s.m_ZMajorTicks, s.m_ZMinorTicks, s.m_ZScaleFormat, s.m_ZDisplayMode},
-    };
-    for (int i = 0; i < 3; ++i) {
-        const CUI_AxisFields& read = f.axes[i];
-        const AxisMembers& member = axes[i];
-        member.label = read.label;
-        member.showMajorGrid = read.showMajorGrid;
-        member.showMinorGrid = read.showMinorGrid;
-        member.axisColor = read.axisColor;
-        member.majorGridColor = read.majorGridColor;
-        member.minorGridColor = read.minorGridColor;
-        member.majorTicks = read.majorTicks;
-        member.minorTicks = read.minorTicks;
-        member.scaleFormat = read.scaleFormat;
-        member.displayMode = read.displayMode;
-    }
-    s.m_InfoTextColor = f.infoTextColor;
-    s.m_InfoBackColor = f.infoBackColor;
-    s.m_ShowDiffTracerInfo = f.showDiffTracerInfo;
-    s.m_ShowRegionInfo = f.showRegionInfo;
-    s.m_ShowTracerInfo = f.showTracerInfo;
-    s.m_ShowMarkerInfo = f.showMarkerInfo;
-    s.m_ShowZoomInfo = f.showZoomInfo;
-    s.m_bInfoTransparent = f.infoTransparent;
-    s.m_bInfoVisible = f.infoVisible;
-    s.m_ShowPositionInfo = f.showPositionInfo;
-    s.m_strInfoFont = f.infoFont;
+    CUI_ControlFields::CopyRecorded(f.settings, m_Settings);
     m_bShowAxis = f.showAxis;
-    s.m_XCamTranslation = f.camTranslation[0];
-    s.m_YCamTranslation = f.camTranslation[1];
-    s.m_ZCamTranslation = f.camTranslation[2];
-    s.m_XCamRotation = f.camRotation[0];
-    s.m_YCamRotation = f.camRotation[1];
-    s.m_ZCamRotation = f.camRotation[2];
-    s.m_Quality3D = f.quality3D;
     m_strMetaFileName = f.metaFileName;
     m_bShowCursor = f.showCursor;
-    s.m_bFastHideLegend = f.fastHideLegend;
-    s.MoveDirection = f.moveDirection;
     m_bFixedAspectRatio = f.fixedAspectRatio;
 }
 

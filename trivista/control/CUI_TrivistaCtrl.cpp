@@ -2,11 +2,11 @@
 
 #include "trivista/CGD_Axis.h"
 #include "trivista/CGD_GraphObject.h"
-#include "trivista/CRegistryKey.h"
 #include "trivista/CoCollection.h"
 #include "trivista/ComError.h"
 #include "trivista/ToolPictures.h"
 #include "trivista/control/CTrivistaCtrlApp.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/ControlResources.h"
 #include "trivista/control/TrivistaIds.h"
 #include "platform/com/Bstr.h"
@@ -167,6 +167,12 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
     m_pCurrentView = &m_3DView;
     m_hCursor = LoadStandardCursor(IDC_ARROW);
     m_ToolManager.Init(this);
+    // The stored choice, not this control's member: a missing one, or a key that cannot be opened,
+    // leaves tooltips on.
+    if (CUI_TrivistaSettings::Stored(setting::ShowToolTips) != 0)
+        m_ToolManager.EnableToolTips();
+    else
+        m_ToolManager.DisableToolTips();
     m_Palette.SetHost(this);
     m_Palette.SetStandardPalette(0);
 
@@ -185,10 +191,10 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
     m_Legend.SetGraphObjectList(&m_GraphObjects, this);
     if (m_3DView.GetSafeHwnd()) {
-        const CUI_TrivistaSettings& s = m_Settings;
-        const double steps[6] = {s.m_XCamTranslation, s.m_XCamRotation,    s.m_YCamTranslation,
-                                 s.m_YCamRotation,    s.m_ZCamTranslation, s.m_ZCamRotation};
-        std::copy(std::begin(steps), std::end(steps), m_3DView.Navigator().m_steps);
+        for (const CUI_SettingRow* row : kSettingRows) {
+            if (row->navigatorStep >= 0)
+                m_3DView.Navigator().m_steps[row->navigatorStep] = ValueOf<double>(m_Settings, *row);
+        }
     }
     RefreshAxis("X");
     RefreshAxis("Y");
@@ -455,9 +461,7 @@ void CUI_TrivistaCtrl::RepaintAroundInfoWindow()
 void CUI_TrivistaCtrl::ToggleInfoWindow()
 {
     m_Settings.m_bInfoVisible = !m_Settings.m_bInfoVisible;
-    CRegistryKey key;
-    if (key.Open(CString()))
-        key.SetDWord("Visible", static_cast<DWORD>(m_Settings.m_bInfoVisible));
+    m_Settings.Store(setting::InfoVisible);
     if (!m_InfoWnd.GetSafeHwnd())
         return;
     m_InfoWnd.ShowWindow(m_Settings.m_bInfoVisible ? SW_SHOW : SW_HIDE);
@@ -523,9 +527,9 @@ void CUI_TrivistaCtrl::ToggleGrid()
     m_Settings.m_ShowXMajorGrid = m_Settings.m_ShowYMajorGrid = m_Settings.m_ShowZMajorGrid = m_bGrid;
     m_Settings.m_ShowXMinorGrid = m_Settings.m_ShowYMinorGrid = m_Settings.m_ShowZMinorGrid = m_bGrid;
     for (int axis = 0; axis < 3; ++axis)
-        m_Settings.AxisChanged(axis, AxisSetting::MajorGrid);
+        m_Settings.Changed(AxisRow(axis, AxisSetting::MajorGrid));
     for (int axis = 0; axis < 3; ++axis)
-        m_Settings.AxisChanged(axis, AxisSetting::MinorGrid);
+        m_Settings.Changed(AxisRow(axis, AxisSetting::MinorGrid));
     if (m_Engine.Draw3D())
         m_Engine.Draw3D()->ToggleGrid(m_bGrid);
     Redraw(TRUE);
@@ -574,20 +578,17 @@ void CUI_TrivistaCtrl::RefreshAxis(CString name)
 
 void CUI_TrivistaCtrl::SetXAxisLabel(LPCTSTR text)
 {
-    m_Settings.m_strAxisLabel[0] = text;
-    PutAxisLabel(0, m_Settings.m_strAxisLabel[0]);
+    PutAxisLabel(0, text);
 }
 
 void CUI_TrivistaCtrl::SetYAxisLabel(LPCTSTR text)
 {
-    m_Settings.m_strAxisLabel[1] = text;
-    PutAxisLabel(1, m_Settings.m_strAxisLabel[1]);
+    PutAxisLabel(1, text);
 }
 
 void CUI_TrivistaCtrl::SetZAxisLabel(LPCTSTR text)
 {
-    m_Settings.m_strAxisLabel[2] = text;
-    PutAxisLabel(2, m_Settings.m_strAxisLabel[2]);
+    PutAxisLabel(2, text);
 }
 
 void CUI_TrivistaCtrl::FireDataSelect(double xmin, double xmax, double ymin, double ymax, double zmin, double zmax)
@@ -769,21 +770,19 @@ void CUI_TrivistaCtrl::DisableDataTools()
 void CUI_TrivistaCtrl::SetInfoDocked(BOOL docked)
 {
     m_Settings.m_bInfoDocked = docked;
-    m_Settings.OnInfoDockedChanged();
+    m_Settings.Changed(setting::InfoDocked);
 }
 
 void CUI_TrivistaCtrl::SetInfoTransparent(BOOL on)
 {
     m_Settings.m_bInfoTransparent = on;
-    m_Settings.OnInfoTransparentChanged();
+    m_Settings.Changed(setting::InfoTransparent);
 }
 
 void CUI_TrivistaCtrl::ShowInfoWindow(BOOL show)
 {
     m_Settings.m_bInfoVisible = show;
-    CRegistryKey key;
-    if (key.Open(CString()))
-        key.SetDWord("Visible", static_cast<DWORD>(show));
+    m_Settings.Store(setting::InfoVisible);
 }
 
 // ---- Caption ------------------------------------------------------------------------------

@@ -14,7 +14,7 @@
 #include "trivista/control/CToolsCtrl.h"
 #include "trivista/control/CUI_TrivistaCommands.h"
 #include "trivista/control/CUI_TrivistaEngine.h"
-#include "trivista/control/CUI_TrivistaSettings.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/CUIW_LegendWindow.h"
 #include "trivista/control/CUID_GeneralDlg.h"
 #include "trivista/control/CUIW_ViewWnd.h"
@@ -238,7 +238,6 @@ public:
     void OnMemberChanged() {}
 
     // ---- the settings: their own object; the properties bound to it ----
-    using AxisSetting = CUI_TrivistaSettings::AxisSetting;
     CUI_TrivistaSettings& Settings() { return m_Settings; }
     // A name the engine servers did not register is refused: nothing is written or restarted.
     BSTR GetGraphEngine();

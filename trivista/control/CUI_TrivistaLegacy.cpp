@@ -17,13 +17,6 @@ namespace trivista {
 
 namespace {
 
-using S = CUI_TrivistaSettings;
-
-// The tick-count settings by axis, in the order X, Y, Z.
-constexpr short S::*kMajorTicks[3] = {&S::m_XMajorTicks, &S::m_YMajorTicks, &S::m_ZMajorTicks};
-constexpr short S::*kMinorTicks[3] = {&S::m_XMinorTicks, &S::m_YMinorTicks, &S::m_ZMinorTicks};
-constexpr COLORREF S::*kNumberColors[3] = {&S::m_XAxisColor, &S::m_YAxisColor, &S::m_ZAxisColor};
-
 constexpr short kMinTickmarks = 1;
 constexpr short kMaxTickmarks = 10;
 
@@ -128,10 +121,11 @@ void CUI_TrivistaCtrl::SetAxisColor(long colour)
 {
     const auto value = static_cast<COLORREF>(colour);
     for (int axis = 0; axis < 3; ++axis) {
-        if (m_Settings.*kNumberColors[axis] == value)
+        const CUI_SettingRow& row = AxisRow(axis, AxisSetting::NumberColor);
+        if (ValueOf<COLORREF>(m_Settings, row) == value)
             continue;
-        m_Settings.*kNumberColors[axis] = value;
-        m_Settings.AxisChanged(axis, AxisSetting::NumberColor);
+        ValueOf<COLORREF>(m_Settings, row) = value;
+        m_Settings.Changed(row);
     }
 }
 
@@ -143,15 +137,16 @@ BSTR CUI_TrivistaCtrl::GetAxisFontName()
 
 short CUI_TrivistaCtrl::TickmarkCount(int axis, AxisSetting setting)
 {
-    return m_Settings.*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis];
+    return ValueOf<short>(m_Settings, AxisRow(axis, setting));
 }
 
 void CUI_TrivistaCtrl::SetTickmarkCount(int axis, AxisSetting setting, long count)
 {
     if (count < kMinTickmarks || count > kMaxTickmarks)
         return;
-    m_Settings.*(setting == AxisSetting::MajorTicks ? kMajorTicks : kMinorTicks)[axis] = static_cast<short>(count);
-    m_Settings.AxisChanged(axis, setting);
+    const CUI_SettingRow& row = AxisRow(axis, setting);
+    ValueOf<short>(m_Settings, row) = static_cast<short>(count);
+    m_Settings.Changed(row);
 }
 
 void CUI_TrivistaCtrl::SetGridLineCount(int axis, long lines)
@@ -185,7 +180,7 @@ void CUI_TrivistaCtrl::SetBackgroundColorValue(long colour)
     if (m_Settings.m_BackgroundColor == value)
         return;
     m_Settings.m_BackgroundColor = value;
-    m_Settings.OnBackgroundColorChanged();
+    m_Settings.Changed(setting::BackgroundColor);
 }
 
 void CUI_TrivistaCtrl::SetShowDataTip(BOOL show)
@@ -193,7 +188,7 @@ void CUI_TrivistaCtrl::SetShowDataTip(BOOL show)
     if (m_Settings.m_bShowToolTips == show)
         return;
     m_Settings.m_bShowToolTips = show;
-    m_Settings.OnShowToolTipsChanged();
+    m_Settings.Changed(setting::ShowToolTips);
 }
 
 void CUI_TrivistaCtrl::SetShowCursor(BOOL show)

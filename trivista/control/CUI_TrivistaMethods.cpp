@@ -7,8 +7,8 @@
 #include "trivista/CoLabel.h"
 #include "trivista/CoMarker.h"
 #include "trivista/CoRegion.h"
-#include "trivista/CRegistryKey.h"
 #include "trivista/ComError.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/TrivistaIds.h"
 #include "Trivdata/ITrivistaDataObject.h"
 #include "platform/com/Bstr.h"
@@ -18,8 +18,10 @@
 #include "platform/com/SafeArray.h"
 #include "platform/com/Variant.h"
 
+#include <cstddef>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace trivista {
@@ -28,19 +30,11 @@ namespace {
 
 // Dispatch ids of the members served here.
 enum TrivistaDispid : DISPID {
-    dispidGraphEngine = 4,
-    dispidXLabel = 33,
-    dispidYLabel = 34,
-    dispidZLabel = 35,
     dispidFixedAspectRatio = 602,
     dispidSetData = 500,
     dispidEnableDataCellToolTip = 539,
     dispidCopyArrayData = 1000,
 };
-
-// The axis labels' registry values and the data object's label puts, by axis.
-constexpr const char* kLabelValue[3] = {"X-Axis Label", "Y-Axis Label", "Z-Axis Label"};
-constexpr const char* kAxisName[3] = {"X", "Y", "Z"};
 
 // The array a VARIANT holds by value: only a two-dimensional array of doubles is taken.
 SAFEARRAY* MatrixOf(const VARIANT* v)
@@ -81,84 +75,60 @@ const vell::DispatchTable& CUI_TrivistaCtrl::GetDispatchMap() const
     return DispatchMap();
 }
 
+namespace {
+
+// The dispatch entry of the member-bound setting row I: a get reads the settings' member, a put
+// stores it and runs the row's change.
+template <auto Settings, std::size_t I>
+vell::DispEntry SettingEntry()
+{
+    constexpr const CUI_SettingRow& row = *kSettingRows[I];
+    constexpr auto member = std::get<row.member.index()>(row.member);
+    return vell::DispMemberOf<CUI_TrivistaCtrl, Settings, member, &CUI_TrivistaSettings::OnChanged<row>>(
+        row.property, row.dispid, row.type);
+}
+
+constexpr std::size_t kBoundSettings = [] {
+    std::size_t count = 0;
+    for (const CUI_SettingRow* row : kSettingRows)
+        count += row->dispatch == SettingDispatch::Member ? 1 : 0;
+    return count;
+}();
+
+// The member-bound rows come first, so the entries are those of the first rows.
+static_assert([] {
+    for (std::size_t i = 0; i < kBoundSettings; ++i) {
+        if (kSettingRows[i]->dispatch != SettingDispatch::Member)
+            return false;
+    }
+    return true;
+}());
+
+template <auto Settings, std::size_t... I>
+void AppendSettingEntries(std::vector<vell::DispEntry>& entries, std::index_sequence<I...>)
+{
+    (entries.push_back(SettingEntry<Settings, I>()), ...);
+}
+
+template <auto Getter, auto Setter>
+vell::DispEntry FunctionsEntry(const CUI_SettingRow& row)
+{
+    return vell::DispProperty<CUI_TrivistaCtrl, Getter, Setter>(row.property, row.dispid);
+}
+
+} // namespace
+
 const vell::DispatchTable& CUI_TrivistaCtrl::DispatchMap()
 {
     using C = CUI_TrivistaCtrl;
-    using S = CUI_TrivistaSettings;
-    using A = S::AxisSetting;
-    // The settings properties are bound through the control's settings object.
-    static constexpr auto P = &C::m_Settings;
-    static const vell::DispatchTable table{
-        vell::DispProperty<C, &C::GetGraphEngine, &C::SetGraphEngine>("Engine", dispidGraphEngine),
-        vell::DispMemberOf<C, P, &S::m_ShowXMajorGrid, &S::OnAxisChanged<0, A::MajorGrid>>
-            ("ShowXMajorGrid", 1, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowXMinorGrid, &S::OnAxisChanged<0, A::MinorGrid>>
-            ("ShowXMinorGrid", 2, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_XAxisColor, &S::OnAxisChanged<0, A::NumberColor>>("XAxisColor", 8, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_XMajorGridColor, &S::OnAxisChanged<0, A::MajorColor>>
-            ("XMajorGridColor", 9, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_XMinorGridColor, &S::OnAxisChanged<0, A::MinorColor>>
-            ("XMinorGridColor", 10, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_XMajorTicks, &S::OnAxisChanged<0, A::MajorTicks>>("XMajorTicks", 11),
-        vell::DispMemberOf<C, P, &S::m_XMinorTicks, &S::OnAxisChanged<0, A::MinorTicks>>("XMinorTicks", 12),
-        vell::DispMemberOf<C, P, &S::m_XScaleFormat, &S::OnAxisChanged<0, A::ScaleFormat>>("XScaleFormat", 13),
-        vell::DispMemberOf<C, P, &S::m_XDisplayMode, &S::OnAxisChanged<0, A::DisplayMode>>("XDisplayMode", 14),
-        vell::DispMemberOf<C, P, &S::m_XDecimalCount, &S::OnAxisChanged<0, A::DecimalCount>>("XDecimalCount", 604),
-        vell::DispMemberOf<C, P, &S::m_ShowYMajorGrid, &S::OnAxisChanged<1, A::MajorGrid>>
-            ("ShowYMajorGrid", 15, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowYMinorGrid, &S::OnAxisChanged<1, A::MinorGrid>>
-            ("ShowYMinorGrid", 16, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_YAxisColor, &S::OnAxisChanged<1, A::NumberColor>>("YAxisColor", 17, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_YMajorGridColor, &S::OnAxisChanged<1, A::MajorColor>>
-            ("YMajorGridColor", 18, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_YMinorGridColor, &S::OnAxisChanged<1, A::MinorColor>>
-            ("YMinorGridColor", 19, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_YMajorTicks, &S::OnAxisChanged<1, A::MajorTicks>>("YMajorTicks", 20),
-        vell::DispMemberOf<C, P, &S::m_YMinorTicks, &S::OnAxisChanged<1, A::MinorTicks>>("YMinorTicks", 21),
-        vell::DispMemberOf<C, P, &S::m_YScaleFormat, &S::OnAxisChanged<1, A::ScaleFormat>>("YScaleFormat", 22),
-        vell::DispMemberOf<C, P, &S::m_YDisplayMode, &S::OnAxisChanged<1, A::DisplayMode>>("YDisplayMode", 23),
-        vell::DispMemberOf<C, P, &S::m_YDecimalCount, &S::OnAxisChanged<1, A::DecimalCount>>("YDecimalCount", 605),
-        vell::DispMemberOf<C, P, &S::m_ShowZMajorGrid, &S::OnAxisChanged<2, A::MajorGrid>>
-            ("ShowZMajorGrid", 24, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowZMinorGrid, &S::OnAxisChanged<2, A::MinorGrid>>
-            ("ShowZMinorGrid", 25, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ZAxisColor, &S::OnAxisChanged<2, A::NumberColor>>("ZAxisColor", 26, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_ZMajorGridColor, &S::OnAxisChanged<2, A::MajorColor>>
-            ("ZMajorGridColor", 27, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_ZMinorGridColor, &S::OnAxisChanged<2, A::MinorColor>>
-            ("ZMinorGridColor", 28, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_ZMajorTicks, &S::OnAxisChanged<2, A::MajorTicks>>("ZMajorTicks", 29),
-        vell::DispMemberOf<C, P, &S::m_ZMinorTicks, &S::OnAxisChanged<2, A::MinorTicks>>("ZMinorTicks", 30),
-        vell::DispMemberOf<C, P, &S::m_ZScaleFormat, &S::OnAxisChanged<2, A::ScaleFormat>>("ZScaleFormat", 31),
-        vell::DispMemberOf<C, P, &S::m_ZDisplayMode, &S::OnAxisChanged<2, A::DisplayMode>>("ZDisplayMode", 32),
-        vell::DispMemberOf<C, P, &S::m_ZDecimalCount, &S::OnAxisChanged<2, A::DecimalCount>>("ZDecimalCount", 606),
-        vell::DispMemberOf<C, P, &S::m_BackgroundColor, &S::OnBackgroundColorChanged>("BackgroundColor", 3, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_bAutoHideLegend, &S::OnAutoHideLegendChanged>("AutoHideLegend", 5, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_bFastHideLegend, &S::OnFastHideLegendChanged>("FastHideLegend", 600, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::MoveDirection, &S::OnMoveDirectionChanged>("MoveDirection", 601, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_bChildInfoWindow, &S::OnChildInfoWindowChanged>("ChildInfoWindow", 6, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_bShowToolTips, &S::OnShowToolTipsChanged>("ShowToolTips", 7, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_InfoTextColor, &S::OnInfoTextColorChanged>("InfoTextColor", 36, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_InfoBackColor, &S::OnInfoBackColorChanged>("InfoBackColor", 37, VT_I4),
-        vell::DispMemberOf<C, P, &S::m_ShowPositionInfo, &S::OnShowInfoChanged<0x01>>("ShowPositionInfo", 38, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowMarkerInfo, &S::OnShowInfoChanged<0x02>>("ShowMarkerInfo", 39, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowTracerInfo, &S::OnShowInfoChanged<0x04>>("ShowTracerInfo", 40, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowDiffTracerInfo, &S::OnShowInfoChanged<0x08>>
-            ("ShowDiffTracerInfo", 41, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowRegionInfo, &S::OnShowInfoChanged<0x10>>("ShowRegionInfo", 42, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_ShowZoomInfo, &S::OnShowInfoChanged<0x20>>("ShowZoomInfo", 43, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_bInfoTransparent, &S::OnInfoTransparentChanged>("InfoTransparent", 44, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_bInfoVisible, &S::OnInfoVisibleChanged>("InfoVisible", 45, VT_BOOL),
-        vell::DispMemberOf<C, P, &S::m_XCamTranslation, &S::OnCamStepChanged<0>>("XCamTranslation", 46, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_YCamTranslation, &S::OnCamStepChanged<1>>("YCamTranslation", 47, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_ZCamTranslation, &S::OnCamStepChanged<2>>("ZCamTranslation", 48, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_XCamRotation, &S::OnCamStepChanged<3>>("XCamRotation", 49, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_YCamRotation, &S::OnCamStepChanged<4>>("YCamRotation", 50, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_ZCamRotation, &S::OnCamStepChanged<5>>("ZCamRotation", 51, VT_R8),
-        vell::DispMemberOf<C, P, &S::m_Quality3D, &S::OnQuality3DChanged>("Quality3D", 52, VT_I2),
-        vell::DispProperty<C, &C::GetXLabel, &C::PutXLabel>("XLabel", dispidXLabel),
-        vell::DispProperty<C, &C::GetYLabel, &C::PutYLabel>("YLabel", dispidYLabel),
-        vell::DispProperty<C, &C::GetZLabel, &C::PutZLabel>("ZLabel", dispidZLabel),
+    using A = AxisSetting;
+    static const vell::DispatchTable table{[] {
+        std::vector<vell::DispEntry> entries{FunctionsEntry<&C::GetGraphEngine, &C::SetGraphEngine>(setting::GraphEngine)};
+        AppendSettingEntries<&C::m_Settings>(entries, std::make_index_sequence<kBoundSettings>());
+        entries.insert(entries.end(), {
+        FunctionsEntry<&C::GetXLabel, &C::PutXLabel>(setting::XLabel),
+        FunctionsEntry<&C::GetYLabel, &C::PutYLabel>(setting::YLabel),
+        FunctionsEntry<&C::GetZLabel, &C::PutZLabel>(setting::ZLabel),
         vell::DispMember<C, &C::m_bFixedAspectRatio, &C::OnMemberChanged>("FixedAspectRatio", dispidFixedAspectRatio,
                                                                           VT_BOOL),
         vell::DispMethod<C, &C::SetData>("SetData", dispidSetData),
@@ -213,7 +183,7 @@ const vell::DispatchTable& CUI_TrivistaCtrl::DispatchMap()
         vell::DispMethod<C, &C::SetCurveColor1DView>("SetCurveColor1DView", 548),
         vell::DispMethod<C, &C::SetActive>("SetActive", 549),
         vell::DispProperty<C, &C::GetCaption, &C::SetCaption>("Caption", DISPID_CAPTION),
-        vell::DispProperty<C, &C::GetInfoFont, &C::SetInfoFont>("InfoFont", 53),
+        FunctionsEntry<&C::GetInfoFont, &C::SetInfoFont>(setting::InfoFont),
         vell::DispProperty<C, &C::GetWindowsVisible, &C::SetWindowsVisible>("WindowsVisible", 603),
         vell::DispProperty<C, &C::GetMarkers>("Markers", 607),
         vell::DispProperty<C, &C::GetRegions>("Regions", 608),
@@ -377,7 +347,9 @@ const vell::DispatchTable& CUI_TrivistaCtrl::DispatchMap()
         vell::DispMethod<C, &C::SetPaletteId>("SetPaletteId", 179, VT_EMPTY, {VT_I4}),
         vell::DispMethod<C, &C::GetCamViewType>("GetCamViewType", 196, VT_I4, {}),
         vell::DispMethod<C, &C::SetCamViewType>("SetCamViewType", 197, VT_EMPTY, {VT_I4}),
-    };
+        });
+        return entries;
+    }()};
     return table;
 }
 
@@ -467,11 +439,11 @@ vell::TypeLibLayout CUI_TrivistaCtrl::DescribeTypeLib()
     const vell::DispatchTable& events = EventMap();
     const vell::DispatchTable& stockEvents = GetStockEventTable();
     const std::vector<std::pair<DISPID, std::string>> libraryNames{
-        {dispidGraphEngine, "GraphEngine"},
+        {setting::GraphEngine.dispid, "GraphEngine"},
         {dispidEnableDataCellToolTip, "EnableDataCellToolTip"},
-        {dispidXLabel, "xLabel"},
-        {dispidYLabel, "yLabel"},
-        {dispidZLabel, "zLabel"},
+        {setting::XLabel.dispid, "xLabel"},
+        {setting::YLabel.dispid, "yLabel"},
+        {setting::ZLabel.dispid, "zLabel"},
     };
     enum : size_t {
         trivistaEx,
@@ -685,35 +657,32 @@ void CUI_TrivistaCtrl::CopyAxisScaleData(short axis, VARIANT* array)
 
 BSTR CUI_TrivistaCtrl::GetXLabel()
 {
-    return vell::AllocSysString(m_Settings.m_strAxisLabel[0]);
+    return vell::AllocSysString(m_Settings.m_strXLabel);
 }
 
 BSTR CUI_TrivistaCtrl::GetYLabel()
 {
-    return vell::AllocSysString(m_Settings.m_strAxisLabel[1]);
+    return vell::AllocSysString(m_Settings.m_strYLabel);
 }
 
 BSTR CUI_TrivistaCtrl::GetZLabel()
 {
-    return vell::AllocSysString(m_Settings.m_strAxisLabel[2]);
+    return vell::AllocSysString(m_Settings.m_strZLabel);
 }
 
 void CUI_TrivistaCtrl::PutAxisLabel(int axis, LPCTSTR text)
 {
-    m_Settings.m_strAxisLabel[axis] = text;
-    {
-        CRegistryKey key;
-        if (key.Open(CString()))
-            key.SetString(kLabelValue[axis], m_Settings.m_strAxisLabel[axis]);
-    }
-    RefreshAxis(kAxisName[axis]);
+    const CUI_SettingRow& row = AxisRow(axis, AxisSetting::Label);
+    CString& label = ValueOf<CString>(m_Settings, row);
+    label = text;
+    m_Settings.Changed(row);
     if (!m_pCopyDataSet || !m_pCopyDataSet->DataObject())
         return;
     ITrivistaDataObject* object = m_pCopyDataSet->DataObject();
-    BSTR label = vell::AllocSysString(m_Settings.m_strAxisLabel[axis]);
-    const HRESULT hr = axis == 0 ? object->put_XLabel(label) : axis == 1 ? object->put_YLabel(label)
-                                                                         : object->put_ZLabel(label);
-    SysFreeString(label);
+    BSTR copy = vell::AllocSysString(label);
+    const HRESULT hr = axis == 0 ? object->put_XLabel(copy) : axis == 1 ? object->put_YLabel(copy)
+                                                                        : object->put_ZLabel(copy);
+    SysFreeString(copy);
     if (FAILED(hr))
         ThrowDataObjectError(hr, "The data object refused the label.");
 }

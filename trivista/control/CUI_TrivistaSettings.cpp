@@ -2,26 +2,49 @@
 // once more for the info window when its window exists. A missing value is written back with its
 // default, so that after the first start every setting can be found and edited.
 //
-// The member properties' change handlers: a put has already stored the member; its handler makes the
-// value the current user's setting for every later control and then applies it to the control. Axis
-// objects take their settings from the registry when asked to refresh, so the write comes first.
+// A put has already stored the member; the row's change makes the value the current user's setting
+// for every later control and then applies it to the control. Axis objects take their settings from
+// the registry when asked to refresh, so the write comes first.
 #include "trivista/control/CUI_TrivistaSettings.h"
 
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/CRegistryKey.h"
+#include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
+#include <vector>
 
 namespace trivista {
+
+DWORD ButtonFaceColour()
+{
+    return GetSysColor(COLOR_BTNFACE);
+}
 
 namespace {
 
 constexpr DWORD kMissing = 0xFFFFFFFF;
+
+const char* KeyName(SettingKey key)
+{
+    switch (key) {
+    case SettingKey::None:
+    case SettingKey::Root:
+        return "";
+    case SettingKey::View3D:
+        return "3DView";
+    case SettingKey::Legend:
+        return "Legend";
+    }
+    return "";
+}
 
 // A DWORD setting: the stored value, or the default, which is then written.
 DWORD ReadDWord(CRegistryKey& key, const char* name, DWORD fallback)
@@ -62,122 +85,109 @@ double ReadStep(CRegistryKey& key, const char* name, double thisRun, const char*
     return thisRun;
 }
 
-using S = CUI_TrivistaSettings;
-using AxisSetting = S::AxisSetting;
-
-// A setting under the root key (subKey empty) or one of its sub-keys. A key that cannot be opened has
-// shown its error box; the member keeps the value all the same.
-void WriteDWord(const char* subKey, const CString& name, DWORD value)
-{
-    CRegistryKey key;
-    if (key.Open(CString(subKey)))
-        key.SetDWord(name, value);
-}
-
-void WriteText(const char* subKey, const CString& name, const CString& value)
-{
-    CRegistryKey key;
-    if (key.Open(CString(subKey)))
-        key.SetString(name, value);
-}
-
 // 16-bit members go to the registry sign-extended.
 DWORD Extended(short value)
 {
     return static_cast<DWORD>(static_cast<LONG>(value));
 }
 
-struct AxisMembers {
-    const char* letter;
-    BOOL S::*majorGrid;
-    BOOL S::*minorGrid;
-    COLORREF S::*numberColor;
-    COLORREF S::*majorGridColor;
-    COLORREF S::*minorGridColor;
-    short S::*majorTicks;
-    short S::*minorTicks;
-    short S::*scaleFormat;
-    short S::*displayMode;
-    short S::*decimalCount;
-};
-
-const AxisMembers kAxes[3] = {
-    {"X", &S::m_ShowXMajorGrid, &S::m_ShowXMinorGrid, &S::m_XAxisColor, &S::m_XMajorGridColor, &S::m_XMinorGridColor,
-     &S::m_XMajorTicks, &S::m_XMinorTicks, &S::m_XScaleFormat, &S::m_XDisplayMode, &S::m_XDecimalCount},
-    {"Y", &S::m_ShowYMajorGrid, &S::m_ShowYMinorGrid, &S::m_YAxisColor, &S::m_YMajorGridColor, &S::m_YMinorGridColor,
-     &S::m_YMajorTicks, &S::m_YMinorTicks, &S::m_YScaleFormat, &S::m_YDisplayMode, &S::m_YDecimalCount},
-    {"Z", &S::m_ShowZMajorGrid, &S::m_ShowZMinorGrid, &S::m_ZAxisColor, &S::m_ZMajorGridColor, &S::m_ZMinorGridColor,
-     &S::m_ZMajorTicks, &S::m_ZMinorTicks, &S::m_ZScaleFormat, &S::m_ZDisplayMode, &S::m_ZDecimalCount},
-};
-
-// The registry value of a setting, after the axis's "X-Axis " prefix.
-const char* ValueName(AxisSetting setting)
+// A number read from the registry into the member, whatever its type.
+void SetNumber(CUI_SettingValues& values, const CUI_SettingRow& row, DWORD number)
 {
-    switch (setting) {
-    case AxisSetting::MajorGrid:
-        return "Major Grid";
-    case AxisSetting::MinorGrid:
-        return "Minor Grid";
-    case AxisSetting::NumberColor:
-        return "Number color";
-    case AxisSetting::MajorColor:
-        return "Major Grid color";
-    case AxisSetting::MinorColor:
-        return "Minor Grid color";
-    case AxisSetting::MajorTicks:
-        return "Number Major Ticks";
-    case AxisSetting::MinorTicks:
-        return "Number Minor Ticks";
-    case AxisSetting::ScaleFormat:
-        return "Scale Format";
-    case AxisSetting::DisplayMode:
-        return "Display Mode";
-    case AxisSetting::DecimalCount:
-        return "Decimal Count";
-    }
-    return "";
+    std::visit(
+        [&](auto member) {
+            if constexpr (std::is_same_v<decltype(member), std::monostate>) {
+                assert(false && "a setting without a member has no value to read");
+            } else {
+                using T = std::remove_reference_t<decltype(values.*member)>;
+                if constexpr (std::is_arithmetic_v<T>)
+                    values.*member = static_cast<T>(number);
+                else
+                    assert(false && "a text setting read as a number");
+            }
+        },
+        row.member);
 }
 
-// The info window's show flags by section type, with whether a change marks the control modified.
-struct ShowFlag {
-    UINT bit;
-    BOOL S::*member;
-    const char* value;
-    bool modifies;
-};
+// The member as its registry number: flags, colours and counts as they are, 16-bit ones sign-extended.
+DWORD NumberOf(const CUI_SettingValues& values, const CUI_SettingRow& row)
+{
+    return std::visit(
+        [&](auto member) -> DWORD {
+            if constexpr (std::is_same_v<decltype(member), std::monostate>) {
+                return 0;
+            } else {
+                using T = std::remove_cvref_t<decltype(values.*member)>;
+                if constexpr (std::is_same_v<T, short>)
+                    return Extended(values.*member);
+                else if constexpr (std::is_integral_v<T>)
+                    return static_cast<DWORD>(values.*member);
+                else
+                    return 0;
+            }
+        },
+        row.member);
+}
 
-const ShowFlag kShowFlags[] = {
-    {0x01, &S::m_ShowPositionInfo, "CurrPosVisible", true},
-    {0x02, &S::m_ShowMarkerInfo, "MarkerVisible", false},
-    {0x04, &S::m_ShowTracerInfo, "TracerVisible", false},
-    {0x08, &S::m_ShowDiffTracerInfo, "DiffTracerVisible", true},
-    {0x10, &S::m_ShowRegionInfo, "RegionVisible", true},
-    {0x20, &S::m_ShowZoomInfo, "ZoomVisible", false},
-};
+DWORD FallbackOf(const CUI_SettingRow& row)
+{
+    return row.computedFallback ? row.computedFallback() : row.fallback;
+}
 
-// The camera steps in the Navigator's order of its step fields: X translation, X rotation, Y
-// translation, Y rotation, Z translation, Z rotation.
-struct CamStep {
-    double S::*member;
-    const char* value;
-    int navigatorIndex;
-};
+void ReadRow(CRegistryKey& key, const CUI_SettingRow& row, CUI_SettingValues& values)
+{
+    switch (row.storage) {
+    case SettingStorage::None:
+        return;
+    case SettingStorage::DWord:
+        SetNumber(values, row, ReadDWord(key, row.value, FallbackOf(row)));
+        return;
+    case SettingStorage::DWordUnwritten: {
+        const DWORD value = key.GetDWord(row.value);
+        SetNumber(values, row, value == kMissing ? FallbackOf(row) : value);
+        return;
+    }
+    case SettingStorage::Word:
+        ValueOf<short>(values, row) = ReadShort(key, row.value, static_cast<short>(row.fallback));
+        return;
+    case SettingStorage::PositiveWord: {
+        const auto value = static_cast<short>(key.GetDWord(row.value) & 0xFFFF);
+        if (value > 0) {
+            ValueOf<short>(values, row) = value;
+        } else {
+            ValueOf<short>(values, row) = 0;
+            key.SetDWord(row.value, 0);
+        }
+        return;
+    }
+    case SettingStorage::Text:
+        ValueOf<CString>(values, row) = ReadString(key, row.value, row.fallbackText);
+        return;
+    case SettingStorage::TextUnwritten:
+        ValueOf<CString>(values, row) = key.GetString(row.value);
+        return;
+    case SettingStorage::Step:
+        ValueOf<double>(values, row) = ReadStep(key, row.value, row.stepFallback, row.fallbackText);
+        return;
+    }
+}
 
-const CamStep kCamSteps[6] = {
-    {&S::m_XCamTranslation, "X-Translation", 0},
-    {&S::m_YCamTranslation, "Y-Translation", 2},
-    {&S::m_ZCamTranslation, "Z-Translation", 4},
-    {&S::m_XCamRotation, "X-Rotation", 1},
-    {&S::m_YCamRotation, "Y-Rotation", 3},
-    {&S::m_ZCamRotation, "Z-Rotation", 5},
-};
+// The rows a read takes from one key, in the order of that read.
+void ReadRows(CRegistryKey& key, SettingKey which, SettingLoad load, CUI_SettingValues& values)
+{
+    std::vector<const CUI_SettingRow*> rows;
+    for (const CUI_SettingRow* row : kSettingRows) {
+        if (row->key == which && row->load == load)
+            rows.push_back(row);
+    }
+    std::sort(rows.begin(), rows.end(), [](auto* a, auto* b) { return a->loadOrder < b->loadOrder; });
+    for (const CUI_SettingRow* row : rows)
+        ReadRow(key, *row, values);
+}
 
 } // namespace
 
-CUI_TrivistaSettings::CUI_TrivistaSettings(CUI_TrivistaCtrl& control)
-    : m_strAxisLabel{"X", "Y", "Z"}, m_control(control)
-{
-}
+CUI_TrivistaSettings::CUI_TrivistaSettings(CUI_TrivistaCtrl& control) : m_control(control) {}
 
 LOGFONT CUI_TrivistaSettings::DefaultInfoFont()
 {
@@ -206,72 +216,17 @@ void CUI_TrivistaSettings::Load()
 {
     CRegistryKey key;
     key.Open(CString());
-    m_strGraphEngine = key.GetString("GraphEngine");
-    m_BackgroundColor = ReadDWord(key, "Background color", 0);
-    m_bChildInfoWindow = static_cast<BOOL>(ReadDWord(key, "Child info window", 1));
-    m_bShowToolTips = static_cast<BOOL>(ReadDWord(key, "Show ToolTips", 0));
-
-    struct AxisMembers {
-        const char* prefix;
-        COLORREF& number;
-        COLORREF& minorColour;
-        COLORREF& majorColour;
-        BOOL& minorGrid;
-        BOOL& majorGrid;
-        short& minorTicks;
-        short& majorTicks;
-        short& scaleFormat;
-        short& displayMode;
-        CString& label;
-        const char* defaultLabel;
-        short& decimalCount;
-    };
-    const AxisMembers axes[3] = {
-        {"X-Axis ", m_XAxisColor, m_XMinorGridColor, m_XMajorGridColor, m_ShowXMinorGrid, m_ShowXMajorGrid,
-         m_XMinorTicks, m_XMajorTicks, m_XScaleFormat, m_XDisplayMode, m_strAxisLabel[0], "X", m_XDecimalCount},
-        {"Y-Axis ", m_YAxisColor, m_YMinorGridColor, m_YMajorGridColor, m_ShowYMinorGrid, m_ShowYMajorGrid,
-         m_YMinorTicks, m_YMajorTicks, m_YScaleFormat, m_YDisplayMode, m_strAxisLabel[1], "Y", m_YDecimalCount},
-        {"Z-Axis ", m_ZAxisColor, m_ZMinorGridColor, m_ZMajorGridColor, m_ShowZMinorGrid, m_ShowZMajorGrid,
-         m_ZMinorTicks, m_ZMajorTicks, m_ZScaleFormat, m_ZDisplayMode, m_strAxisLabel[2], "Z", m_ZDecimalCount},
-    };
-    for (const AxisMembers& axis : axes) {
-        const CString prefix = axis.prefix;
-        axis.number = ReadDWord(key, prefix + "Number color", 0xFFFFFF);
-        axis.minorColour = ReadDWord(key, prefix + "Minor Grid color", 0xACACAC);
-        axis.majorColour = ReadDWord(key, prefix + "Major Grid color", 0xD7D7D7);
-        axis.minorGrid = static_cast<BOOL>(ReadDWord(key, prefix + "Minor Grid", 1));
-        axis.majorGrid = static_cast<BOOL>(ReadDWord(key, prefix + "Major Grid", 1));
-        axis.minorTicks = ReadShort(key, prefix + "Number Minor Ticks", 5);
-        axis.majorTicks = ReadShort(key, prefix + "Number Major Ticks", 5);
-        axis.scaleFormat = ReadShort(key, prefix + "Scale Format", 0);
-        axis.displayMode = ReadShort(key, prefix + "Display Mode", 0);
-        axis.label = ReadString(key, prefix + "Label", axis.defaultLabel);
-        axis.decimalCount = ReadShort(key, prefix + "Decimal Count", 10);
-    }
+    ReadRows(key, SettingKey::Root, SettingLoad::WithControl, *this);
     m_ptLegendStrip.y = static_cast<LONG>(ReadDWord(key, "LegendControlTop", 0));
     m_ptLegendStrip.x = static_cast<LONG>(ReadDWord(key, "LegendControlLeft", 50));
     m_ptMenuStrip.y = static_cast<LONG>(ReadDWord(key, "MenuControlTop", 0));
     m_ptMenuStrip.x = static_cast<LONG>(ReadDWord(key, "MenuControlLeft", 5));
 
-    key.Open(CString("3DView"));
-    const DWORD quality = key.GetDWord("Quality");
-    if (static_cast<short>(quality & 0xFFFF) > 0) {
-        m_Quality3D = static_cast<short>(quality & 0xFFFF);
-    } else {
-        m_Quality3D = 0;
-        key.SetDWord("Quality", 0);
-    }
-    m_XCamTranslation = ReadStep(key, "X-Translation", 0.2, "0.3");
-    m_YCamTranslation = ReadStep(key, "Y-Translation", 0.2, "0.3");
-    m_ZCamTranslation = ReadStep(key, "Z-Translation", 0.2, "0.3");
-    m_XCamRotation = ReadStep(key, "X-Rotation", 0.01, "0.05");
-    m_YCamRotation = ReadStep(key, "Y-Rotation", 0.01, "0.05");
-    m_ZCamRotation = ReadStep(key, "Z-Rotation", 0.1, "0.5");
+    key.Open(CString(KeyName(SettingKey::View3D)));
+    ReadRows(key, SettingKey::View3D, SettingLoad::WithControl, *this);
 
-    key.Open(CString("Legend"));
-    m_bAutoHideLegend = static_cast<BOOL>(ReadDWord(key, "AutoHide", 1));
-    m_bFastHideLegend = static_cast<BOOL>(ReadDWord(key, "FastHide", 0));
-    MoveDirection = static_cast<long>(ReadDWord(key, "MoveDirection", 2));
+    key.Open(CString(KeyName(SettingKey::Legend)));
+    ReadRows(key, SettingKey::Legend, SettingLoad::WithControl, *this);
     const DWORD visible = key.GetDWord("Visible");
     m_bLegendVisible = visible == kMissing ? FALSE : static_cast<BOOL>(visible);
     m_rcLegend.top = static_cast<LONG>(ReadDWord(key, "Top", 50));
@@ -303,17 +258,7 @@ void CUI_TrivistaSettings::LoadInfoWindow()
 {
     CRegistryKey key;
     key.Open(CString());
-    const DWORD visible = key.GetDWord("Visible");
-    m_bInfoVisible = visible == kMissing ? FALSE : static_cast<BOOL>(visible);
-    m_InfoTextColor = ReadDWord(key, "TextColor", 0xFFFFFF);
-    m_InfoBackColor = ReadDWord(key, "InfoBackgroundColor", GetSysColor(COLOR_BTNFACE));
-    m_bInfoTransparent = static_cast<BOOL>(ReadDWord(key, "Transparent", 0));
-    m_ShowPositionInfo = static_cast<BOOL>(ReadDWord(key, "CurrPosVisible", 1));
-    m_ShowMarkerInfo = static_cast<BOOL>(ReadDWord(key, "MarkerVisible", 1));
-    m_ShowRegionInfo = static_cast<BOOL>(ReadDWord(key, "RegionVisible", 1));
-    m_ShowTracerInfo = static_cast<BOOL>(ReadDWord(key, "TracerVisible", 1));
-    m_ShowDiffTracerInfo = static_cast<BOOL>(ReadDWord(key, "DiffTracerVisible", 1));
-    m_ShowZoomInfo = static_cast<BOOL>(ReadDWord(key, "ZoomVisible", 1));
+    ReadRows(key, SettingKey::Root, SettingLoad::WithInfoWindow, *this);
 
     LOGFONT font{};
     if (ReadStoredInfoFont(key, font)) {
@@ -329,16 +274,14 @@ void CUI_TrivistaSettings::LoadInfoWindow()
     m_rcInfoWnd.right = static_cast<LONG>(ReadDWord(key, "InfoRight", static_cast<DWORD>(m_rcInfoWnd.left + 200)));
     ClampToScreen(m_rcInfoWnd);
     m_ptInfoWnd = {m_rcInfoWnd.left, m_rcInfoWnd.top};
-    m_bInfoDocked = static_cast<BOOL>(ReadDWord(key, "InfoDocked", 1));
+    ReadRows(key, SettingKey::Root, SettingLoad::AfterInfoWindowPlace, *this);
 
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow()) {
         UINT mask = 0;
-        mask |= m_ShowPositionInfo ? 0x1u : 0u;
-        mask |= m_ShowMarkerInfo ? 0x2u : 0u;
-        mask |= m_ShowTracerInfo ? 0x4u : 0u;
-        mask |= m_ShowDiffTracerInfo ? 0x8u : 0u;
-        mask |= m_ShowRegionInfo ? 0x10u : 0u;
-        mask |= m_ShowZoomInfo ? 0x20u : 0u;
+        for (const CUI_SettingRow* row : kSettingRows) {
+            if (row->infoSection != 0 && ValueOf<BOOL>(*this, *row))
+                mask |= row->infoSection;
+        }
         info->SetShowMask(mask);
         // Pure black and pure white are the transparent window's key colours; the text keeps clear of them.
         COLORREF text = m_InfoTextColor;
@@ -358,61 +301,121 @@ void CUI_TrivistaSettings::LoadInfoWindow()
     key.Close();
 }
 
-// ---- axes ---------------------------------------------------------------------------------
+// ---- the registry, row by row -------------------------------------------------------------
 
-void CUI_TrivistaSettings::AxisChanged(int axis, AxisSetting setting)
+DWORD CUI_TrivistaSettings::Stored(const CUI_SettingRow& row)
 {
-    const AxisMembers& members = kAxes[axis];
-    DWORD stored = 0;
-    switch (setting) {
-    case AxisSetting::MajorGrid:
-        stored = static_cast<DWORD>(this->*members.majorGrid);
+    CRegistryKey key;
+    if (!key.Open(CString(KeyName(row.key))))
+        return kMissing;
+    return key.GetDWord(row.value);
+}
+
+CString CUI_TrivistaSettings::StoredText(const CUI_SettingRow& row)
+{
+    CRegistryKey key;
+    if (!key.Open(CString(KeyName(row.key))))
+        return {};
+    return key.GetString(row.value);
+}
+
+// A key that cannot be opened has shown its error box; the member keeps the value all the same.
+void CUI_TrivistaSettings::Store(const CUI_SettingRow& row, DWORD value)
+{
+    CRegistryKey key;
+    if (key.Open(CString(KeyName(row.key))))
+        key.SetDWord(row.value, value);
+}
+
+void CUI_TrivistaSettings::StoreText(const CUI_SettingRow& row, const CString& value)
+{
+    CRegistryKey key;
+    if (key.Open(CString(KeyName(row.key))))
+        key.SetString(row.value, value);
+}
+
+DWORD CUI_TrivistaSettings::StoredIn(const CRegistryKey& root, const CUI_SettingRow& row)
+{
+    assert(row.key == SettingKey::Root && "a value under a sub-key read from the root key");
+    return root.GetDWord(row.value);
+}
+
+void CUI_TrivistaSettings::StoreIn(const CRegistryKey& root, const CUI_SettingRow& row, DWORD value)
+{
+    assert(row.key == SettingKey::Root && "a value under a sub-key written to the root key");
+    root.SetDWord(row.value, value);
+}
+
+void CUI_TrivistaSettings::Store(const CUI_SettingRow& row) const
+{
+    switch (row.storage) {
+    case SettingStorage::None:
+    case SettingStorage::TextUnwritten:
+        return;
+    case SettingStorage::DWord:
+    case SettingStorage::DWordUnwritten:
+    case SettingStorage::Word:
+    case SettingStorage::PositiveWord:
+        Store(row, NumberOf(*this, row));
+        return;
+    case SettingStorage::Text:
+        StoreText(row, ValueOf<CString>(*this, row));
+        return;
+    case SettingStorage::Step: {
+        CString text;
+        text.Format("%f", ValueOf<double>(*this, row));
+        StoreText(row, text);
+        return;
+    }
+    }
+}
+
+void CUI_TrivistaSettings::Changed(const CUI_SettingRow& row)
+{
+    switch (row.correction) {
+    case SettingCorrection::None:
         break;
-    case AxisSetting::MinorGrid:
-        stored = static_cast<DWORD>(this->*members.minorGrid);
-        break;
-    case AxisSetting::NumberColor:
+    case SettingCorrection::NotBlack:
         // Pure black is kept out of the number colour, as it is kept out of the info text.
-        if (this->*members.numberColor == 0)
-            this->*members.numberColor = 0x000010;
-        stored = this->*members.numberColor;
+        if (ValueOf<COLORREF>(*this, row) == 0)
+            ValueOf<COLORREF>(*this, row) = 0x000010;
         break;
-    case AxisSetting::MajorColor:
-        stored = this->*members.majorGridColor;
+    case SettingCorrection::DecimalCount:
+        if (ValueOf<short>(*this, row) < 1 || ValueOf<short>(*this, row) > 15)
+            ValueOf<short>(*this, row) = 10;
         break;
-    case AxisSetting::MinorColor:
-        stored = this->*members.minorGridColor;
-        break;
-    case AxisSetting::MajorTicks:
-        stored = Extended(this->*members.majorTicks);
-        break;
-    case AxisSetting::MinorTicks:
-        stored = Extended(this->*members.minorTicks);
-        break;
-    case AxisSetting::ScaleFormat:
-        stored = Extended(this->*members.scaleFormat);
-        break;
-    case AxisSetting::DisplayMode:
-        stored = Extended(this->*members.displayMode);
-        break;
-    case AxisSetting::DecimalCount:
-        if (this->*members.decimalCount < 1 || this->*members.decimalCount > 15)
-            this->*members.decimalCount = 10;
-        stored = Extended(this->*members.decimalCount);
+    case SettingCorrection::NotKeyColour:
+        // Pure black and pure white are the transparent window's key colours; the text keeps clear of them.
+        if (ValueOf<COLORREF>(*this, row) == 0)
+            ValueOf<COLORREF>(*this, row) = 0x000001;
+        else if (ValueOf<COLORREF>(*this, row) == 0xFFFFFF)
+            ValueOf<COLORREF>(*this, row) = 0xFEFEFE;
         break;
     }
-    WriteDWord("", CString(members.letter) + "-Axis " + ValueName(setting), stored);
-    // Only the Z scale is drawn by the engine itself.
-    if (setting == AxisSetting::DisplayMode && axis == 2 && m_control.Draw3D())
+    Store(row);
+    if (row.apply)
+        (this->*row.apply)(row);
+}
+
+// ---- axes ---------------------------------------------------------------------------------
+
+void CUI_TrivistaSettings::ApplyAxis(const CUI_SettingRow& row)
+{
+    static constexpr const char* kAxisNames[3] = {"X", "Y", "Z"};
+    m_control.RefreshAxis(kAxisNames[row.axis]);
+}
+
+void CUI_TrivistaSettings::ApplyZDisplayMode(const CUI_SettingRow& row)
+{
+    if (m_control.Draw3D())
         m_control.Draw3D()->LogZScale(m_ZDisplayMode == 1 ? TRUE : FALSE);
-    m_control.RefreshAxis(members.letter);
+    ApplyAxis(row);
 }
 
 // ---- general ------------------------------------------------------------------------------
 
-void CUI_TrivistaSettings::OnBackgroundColorChanged()
+void CUI_TrivistaSettings::ApplyBackgroundColor(const CUI_SettingRow&)
 {
-    WriteDWord("", "Background color", m_BackgroundColor);
     if (m_control.Draw2D())
         m_control.Draw2D()->SetBackgroundColor(m_BackgroundColor);
     if (m_control.Draw3D())
@@ -422,36 +425,30 @@ void CUI_TrivistaSettings::OnBackgroundColorChanged()
     m_control.Redraw(TRUE);
 }
 
-void CUI_TrivistaSettings::OnAutoHideLegendChanged()
+void CUI_TrivistaSettings::ApplyAutoHideLegend(const CUI_SettingRow&)
 {
-    WriteDWord("Legend", "AutoHide", static_cast<DWORD>(m_bAutoHideLegend));
     m_control.Legend().SetAutoHide(m_bAutoHideLegend, TRUE);
     m_control.SetViewMode(0, 0, 0);
     m_control.SetModifiedFlag(TRUE);
 }
 
-void CUI_TrivistaSettings::OnFastHideLegendChanged()
+void CUI_TrivistaSettings::ApplyFastHideLegend(const CUI_SettingRow&)
 {
-    WriteDWord("Legend", "FastHide", static_cast<DWORD>(m_bFastHideLegend));
     m_control.Legend().m_FastHide = m_bFastHideLegend;
 }
 
-void CUI_TrivistaSettings::OnMoveDirectionChanged()
+void CUI_TrivistaSettings::ApplyMoveDirection(const CUI_SettingRow&)
 {
-    WriteDWord("Legend", "MoveDirection", static_cast<DWORD>(MoveDirection));
     m_control.Legend().m_MoveDirection = static_cast<int>(MoveDirection);
 }
 
-void CUI_TrivistaSettings::OnChildInfoWindowChanged()
+void CUI_TrivistaSettings::ApplyModified(const CUI_SettingRow&)
 {
-    // Read when the control's window is made, where it chooses a child or an owned info window.
-    WriteDWord("", "Child info window", static_cast<DWORD>(m_bChildInfoWindow));
     m_control.SetModifiedFlag(TRUE);
 }
 
-void CUI_TrivistaSettings::OnShowToolTipsChanged()
+void CUI_TrivistaSettings::ApplyShowToolTips(const CUI_SettingRow&)
 {
-    WriteDWord("", "Show ToolTips", static_cast<DWORD>(m_bShowToolTips));
     if (m_bShowToolTips)
         m_control.GetToolManager()->EnableToolTips();
     else
@@ -461,14 +458,8 @@ void CUI_TrivistaSettings::OnShowToolTipsChanged()
 
 // ---- info window --------------------------------------------------------------------------
 
-void CUI_TrivistaSettings::OnInfoTextColorChanged()
+void CUI_TrivistaSettings::ApplyInfoTextColor(const CUI_SettingRow&)
 {
-    // Pure black and pure white are the transparent window's key colours; the text keeps clear of them.
-    if (m_InfoTextColor == 0)
-        m_InfoTextColor = 0x000001;
-    else if (m_InfoTextColor == 0xFFFFFF)
-        m_InfoTextColor = 0xFEFEFE;
-    WriteDWord("", "TextColor", m_InfoTextColor);
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow()) {
         info->m_TextColor = m_InfoTextColor;
         info->Relayout();
@@ -478,9 +469,8 @@ void CUI_TrivistaSettings::OnInfoTextColorChanged()
     m_control.SetModifiedFlag(TRUE);
 }
 
-void CUI_TrivistaSettings::OnInfoBackColorChanged()
+void CUI_TrivistaSettings::ApplyInfoBackColor(const CUI_SettingRow&)
 {
-    WriteDWord("", "InfoBackgroundColor", m_InfoBackColor);
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow()) {
         info->m_BackColor = m_InfoBackColor;
         info->Relayout();
@@ -490,31 +480,27 @@ void CUI_TrivistaSettings::OnInfoBackColorChanged()
     m_control.SetModifiedFlag(TRUE);
 }
 
-void CUI_TrivistaSettings::ShowInfoChanged(UINT bit)
+void CUI_TrivistaSettings::ApplyInfoSection(const CUI_SettingRow& row)
 {
-    for (const ShowFlag& flag : kShowFlags) {
-        if (flag.bit != bit)
-            continue;
-        const BOOL shown = this->*flag.member;
-        WriteDWord("", flag.value, static_cast<DWORD>(shown));
-        if (CUIW_InfoWnd* info = m_control.GetInfoWindow())
-            info->SetShowMask(shown ? (info->m_ShowMask | bit) : (info->m_ShowMask & ~bit));
-        if (flag.modifies)
-            m_control.SetModifiedFlag(TRUE);
-        return;
-    }
+    const UINT bit = row.infoSection;
+    if (CUIW_InfoWnd* info = m_control.GetInfoWindow())
+        info->SetShowMask(ValueOf<BOOL>(*this, row) ? (info->m_ShowMask | bit) : (info->m_ShowMask & ~bit));
 }
 
-void CUI_TrivistaSettings::OnInfoTransparentChanged()
+void CUI_TrivistaSettings::ApplyInfoSectionModified(const CUI_SettingRow& row)
 {
-    WriteDWord("", "Transparent", static_cast<DWORD>(m_bInfoTransparent));
+    ApplyInfoSection(row);
+    m_control.SetModifiedFlag(TRUE);
+}
+
+void CUI_TrivistaSettings::ApplyInfoTransparent(const CUI_SettingRow&)
+{
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow())
         info->SetTransparent(m_bInfoTransparent);
 }
 
-void CUI_TrivistaSettings::OnInfoVisibleChanged()
+void CUI_TrivistaSettings::ApplyInfoVisible(const CUI_SettingRow&)
 {
-    WriteDWord("", "Visible", static_cast<DWORD>(m_bInfoVisible));
     CUIW_InfoWnd* info = m_control.GetInfoWindow();
     if (!info)
         return;
@@ -525,9 +511,8 @@ void CUI_TrivistaSettings::OnInfoVisibleChanged()
         m_control.SetViewMode(0, 0, 0);
 }
 
-void CUI_TrivistaSettings::OnInfoDockedChanged()
+void CUI_TrivistaSettings::ApplyInfoDocked(const CUI_SettingRow&)
 {
-    WriteDWord("", "InfoDocked", static_cast<DWORD>(m_bInfoDocked));
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow())
         info->SetDocked(m_bInfoDocked);
     m_control.SetViewMode(0, 0, 0);
@@ -535,21 +520,15 @@ void CUI_TrivistaSettings::OnInfoDockedChanged()
 
 // ---- 3D view ------------------------------------------------------------------------------
 
-void CUI_TrivistaSettings::CamStepChanged(int step)
+void CUI_TrivistaSettings::ApplyCamStep(const CUI_SettingRow& row)
 {
-    const CamStep& camStep = kCamSteps[step];
-    const double value = this->*camStep.member;
-    CString text;
-    text.Format("%f", value);
-    WriteText("3DView", camStep.value, text);
     if (m_control.View3D().GetSafeHwnd())
-        m_control.View3D().Navigator().m_steps[camStep.navigatorIndex] = value;
+        m_control.View3D().Navigator().m_steps[row.navigatorStep] = ValueOf<double>(*this, row);
     m_control.SetModifiedFlag(TRUE);
 }
 
-void CUI_TrivistaSettings::OnQuality3DChanged()
+void CUI_TrivistaSettings::ApplyQuality3D(const CUI_SettingRow&)
 {
-    WriteDWord("3DView", "Quality", Extended(m_Quality3D));
     const int style = m_Quality3D == 1 ? CGD_GraphObject::kWireFrame : CGD_GraphObject::kSolidSurface;
     for (int i = 0; i < m_control.GetGraphObjectList()->GetCount(); ++i)
         m_control.GetGraphObjectList()->GetAt(i)->m_nDrawMode = style;

@@ -13,62 +13,12 @@ namespace trivista {
 
 class CRegistryKey;
 class CUI_TrivistaCtrl;
+struct CUI_SettingRow;
 
-class CUI_TrivistaSettings {
-public:
-    explicit CUI_TrivistaSettings(CUI_TrivistaCtrl& control);
-    CUI_TrivistaSettings(const CUI_TrivistaSettings&) = delete;
-    CUI_TrivistaSettings& operator=(const CUI_TrivistaSettings&) = delete;
-
-    // The registry settings: the control's read while it is made, and the info window's once its
-    // window exists, which it then shows as they say. A missing value is written with its default.
-    void Load();
-    void LoadInfoWindow();
-    static LOGFONT DefaultInfoFont();
-    // The root key's "Font" record; FALSE for a missing record or one we did not write.
-    static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
-    // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
-    static void ClampToScreen(RECT& rect);
-
-    // ---- change handlers: each writes its registry value, then applies it to the control ----
-    enum class AxisSetting {
-        MajorGrid,
-        MinorGrid,
-        NumberColor,
-        MajorColor,
-        MinorColor,
-        MajorTicks,
-        MinorTicks,
-        ScaleFormat,
-        DisplayMode,
-        DecimalCount,
-    };
-    // Axis 0 is X, 1 Y, 2 Z.
-    template <int Axis, AxisSetting Setting>
-    void OnAxisChanged() { AxisChanged(Axis, Setting); }
-    void AxisChanged(int axis, AxisSetting setting);
-    void OnBackgroundColorChanged();
-    void OnAutoHideLegendChanged();
-    void OnFastHideLegendChanged();
-    void OnMoveDirectionChanged();
-    void OnChildInfoWindowChanged();
-    void OnShowToolTipsChanged();
-    void OnInfoTextColorChanged();
-    void OnInfoBackColorChanged();
-    // `Bit` is the info window's section type the flag shows or hides.
-    template <UINT Bit>
-    void OnShowInfoChanged() { ShowInfoChanged(Bit); }
-    void ShowInfoChanged(UINT bit);
-    void OnInfoTransparentChanged();
-    void OnInfoVisibleChanged();
-    void OnInfoDockedChanged();
-    // `Step` counts the camera step properties in dispatch order: X, Y, Z translation, then X, Y, Z rotation.
-    template <int Step>
-    void OnCamStepChanged() { CamStepChanged(Step); }
-    void CamStepChanged(int step);
-    void OnQuality3DChanged();
-
-    // Member properties: a put stores the value here, then runs the property's change handler.
+// The values of the control's properties and settings, each described by its row in
+// CUI_SettingRows.h: a put stores the value here, then the row's change runs. The control's archive
+// record carries a copy of them, read whole before any of it reaches the control.
+struct CUI_SettingValues {
     CString m_strGraphEngine;
     COLORREF m_BackgroundColor = RGB(255, 255, 255);
     short m_ZDisplayMode = 0;
@@ -124,11 +74,65 @@ public:
     double m_YCamRotation = 0.01;
     double m_ZCamRotation = 0.1;
     short m_Quality3D = 0;
-
-    // X, Y and Z.
-    CString m_strAxisLabel[3];
+    CString m_strXLabel{"X"};
+    CString m_strYLabel{"Y"};
+    CString m_strZLabel{"Z"};
     // What the InfoFont property was last set to; the font itself is the stored "Font" record.
     CString m_strInfoFont;
+};
+
+class CUI_TrivistaSettings : public CUI_SettingValues {
+public:
+    explicit CUI_TrivistaSettings(CUI_TrivistaCtrl& control);
+    CUI_TrivistaSettings(const CUI_TrivistaSettings&) = delete;
+    CUI_TrivistaSettings& operator=(const CUI_TrivistaSettings&) = delete;
+
+    // The registry settings: the control's read while it is made, and the info window's once its
+    // window exists, which it then shows as they say. A missing value is written with its default.
+    void Load();
+    void LoadInfoWindow();
+    static LOGFONT DefaultInfoFont();
+    // The root key's "Font" record; FALSE for a missing record or one we did not write.
+    static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
+    // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
+    static void ClampToScreen(RECT& rect);
+
+    // The value a setting has in the registry now, as a number: all bits set when it is missing or
+    // its key cannot be opened. For those that read the stored choice rather than this control's.
+    static DWORD Stored(const CUI_SettingRow& row);
+    static CString StoredText(const CUI_SettingRow& row);
+    // Writes a setting's registry value: the member's own, or the given one.
+    void Store(const CUI_SettingRow& row) const;
+    static void Store(const CUI_SettingRow& row, DWORD value);
+    static void StoreText(const CUI_SettingRow& row, const CString& value);
+    // The same on a root key already open, for those that read or write several values at once.
+    static DWORD StoredIn(const CRegistryKey& root, const CUI_SettingRow& row);
+    static void StoreIn(const CRegistryKey& root, const CUI_SettingRow& row, DWORD value);
+
+    // A put has stored the member: the row's correction, its registry value, then what applies it.
+    void Changed(const CUI_SettingRow& row);
+    template <const CUI_SettingRow& Row>
+    void OnChanged() { Changed(Row); }
+
+    // ---- what applies a change, named by the rows ----
+    void ApplyAxis(const CUI_SettingRow& row);
+    void ApplyZDisplayMode(const CUI_SettingRow& row);
+    void ApplyBackgroundColor(const CUI_SettingRow& row);
+    void ApplyAutoHideLegend(const CUI_SettingRow& row);
+    void ApplyFastHideLegend(const CUI_SettingRow& row);
+    void ApplyMoveDirection(const CUI_SettingRow& row);
+    void ApplyModified(const CUI_SettingRow& row);
+    void ApplyShowToolTips(const CUI_SettingRow& row);
+    void ApplyInfoTextColor(const CUI_SettingRow& row);
+    void ApplyInfoBackColor(const CUI_SettingRow& row);
+    void ApplyInfoSection(const CUI_SettingRow& row);
+    void ApplyInfoSectionModified(const CUI_SettingRow& row);
+    void ApplyInfoTransparent(const CUI_SettingRow& row);
+    void ApplyInfoVisible(const CUI_SettingRow& row);
+    void ApplyInfoDocked(const CUI_SettingRow& row);
+    void ApplyCamStep(const CUI_SettingRow& row);
+    void ApplyQuality3D(const CUI_SettingRow& row);
+
     RECT m_rcLegend{0, 0, 150, 100};
     BOOL m_bLegendVisible = FALSE;
     POINT m_ptMenuStrip{0, 0};
