@@ -229,6 +229,46 @@ CGD_Axis::TickList CGD_Axis::ComputeAutoTicks() const
     return list;
 }
 
+const CGD_Axis::AutoMarks& CGD_Axis::CurrentAutoMarks()
+{
+    AutoMarks& marks = m_autoMarks;
+    // Ranges that are not numbers never match, and are worked out again each time.
+    if (marks.made && marks.minimum == m_minimum && marks.maximum == m_maximum && marks.majorCount == m_majorCount
+        && marks.minorCount == m_minorCount && marks.scaleType == m_scaleType && marks.scaleFormat == m_scaleFormat
+        && marks.position == m_position && marks.plotRect == m_plotRect && marks.prefix == m_prefix
+        && marks.suffix == m_suffix)
+        return marks;
+    marks.majors.clear();
+    const TickList ticks = ComputeAutoTicks();
+    const double step = ticks.step;
+    for (const double tick : ticks.values) {
+        const int pixel = ValueToPixel(tick);
+        if (!IsWithinPlot(pixel))
+            continue;
+        AutoMarks::Major major;
+        major.pixel = pixel;
+        major.text = FormatValue(tick);
+        for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
+            const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
+            if (IsWithinPlot(minorPixel))
+                major.minorPixels.push_back(minorPixel);
+        }
+        marks.majors.push_back(std::move(major));
+    }
+    marks.minimum = m_minimum;
+    marks.maximum = m_maximum;
+    marks.majorCount = m_majorCount;
+    marks.minorCount = m_minorCount;
+    marks.scaleType = m_scaleType;
+    marks.scaleFormat = m_scaleFormat;
+    marks.position = m_position;
+    marks.plotRect = m_plotRect;
+    marks.prefix = m_prefix;
+    marks.suffix = m_suffix;
+    marks.made = true;
+    return marks;
+}
+
 int CGD_Axis::EdgeOfScale() const
 {
     switch (m_position) {
@@ -246,8 +286,10 @@ int CGD_Axis::EdgeOfScale() const
 
 void CGD_Axis::SelectColourPen(CDC* dc, COLORREF colour)
 {
+    // Selected by handle: the pen it replaces is not wanted, and looking up its wrapper costs more
+    // than a grid line.
     if (CGD_PenManager* manager = CGD_PenManager::GetPenManager())
-        dc->SelectObject(manager->GetPen(PS_SOLID, 1, colour));
+        dc->SelectObject(static_cast<HGDIOBJ>(manager->GetPen(PS_SOLID, 1, colour)->GetSafeHandle()));
 }
 
 void CGD_Axis::DrawLine(CDC* dc, int x1, int y1, int x2, int y2)
@@ -380,21 +422,14 @@ void CGD_Axis::DrawAutoTicks(CDC* dc)
 {
     const int edge = EdgeOfScale();
     const BOOL gridLines = m_majorGrid && m_active;
-    const TickList ticks = ComputeAutoTicks();
-    const double step = ticks.step;
-    for (const double tick : ticks.values) {
-        const int pixel = ValueToPixel(tick);
-        if (!IsWithinPlot(pixel))
-            continue;
-        DrawNumber(dc, pixel, FormatValue(tick));
+    for (const AutoMarks::Major& major : CurrentAutoMarks().majors) {
+        const int pixel = major.pixel;
+        DrawNumber(dc, pixel, major.text);
         if (gridLines)
             DrawGridLine(dc, pixel, m_majorGridColour);
         DrawTickMark(dc, edge, pixel, kMajorTick);
         if (m_minorGrid) {
-            for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
-                const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
-                if (!IsWithinPlot(minorPixel))
-                    continue;
+            for (const int minorPixel : major.minorPixels) {
                 if (gridLines)
                     DrawGridLine(dc, minorPixel, m_minorGridColour);
                 DrawTickMark(dc, edge, minorPixel, kMinorTick);
@@ -498,17 +533,9 @@ void CGD_Axis::DrawCrossMarks(CDC* dc, int cross)
         return;
     }
     if (m_autoTicks) {
-        const TickList ticks = ComputeAutoTicks();
-        const double step = ticks.step;
-        for (const double tick : ticks.values) {
-            if (!IsWithinPlot(ValueToPixel(tick)))
-                continue;
-            for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
-                const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
-                if (IsWithinPlot(minorPixel))
-                    DrawTickMark(dc, cross, minorPixel, kMinorTick);
-            }
-        }
+        for (const AutoMarks::Major& major : CurrentAutoMarks().majors)
+            for (const int minorPixel : major.minorPixels)
+                DrawTickMark(dc, cross, minorPixel, kMinorTick);
         return;
     }
     const int n = m_majorCount;

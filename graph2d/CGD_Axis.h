@@ -159,11 +159,34 @@ private:
         std::vector<double> values;
         double step = 0.0;
     };
+    // An automatic linear scale's marks within the plot, worked out once for the range, plot and
+    // number format they come from rather than on every redraw: each major tick's pixel and
+    // number, and the pixels of the minor ticks around it.
+    struct AutoMarks {
+        struct Major {
+            int pixel = 0;
+            CString text;
+            std::vector<int> minorPixels;
+        };
+        double minimum = 0.0;
+        double maximum = 0.0;
+        int majorCount = 0;
+        int minorCount = 0;
+        int scaleType = 0;
+        int scaleFormat = 0;
+        Position position = Bottom;
+        CRect plotRect;
+        CString prefix;
+        CString suffix;
+        bool made = false;
+        std::vector<Major> majors;
+    };
 
     BOOL CanWalkDecades() const;
     BOOL HasKnownPosition() const;
     BOOL IsWithinPlot(int pixel) const;
     TickList ComputeAutoTicks() const;
+    const AutoMarks& CurrentAutoMarks();
     int EdgeOfScale() const;
     void DrawLine(CDC* dc, int x1, int y1, int x2, int y2);
     void DrawTickMark(CDC* dc, int edge, int pixel, int halfLength);
@@ -206,6 +229,7 @@ private:
     Position m_position = Bottom;
 
     CGD_2DGraph* m_graph = nullptr;
+    AutoMarks m_autoMarks;
 };
 
 } // namespace graph2d

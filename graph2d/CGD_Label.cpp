@@ -63,6 +63,7 @@ CGD_Label::~CGD_Label() = default;
 
 void CGD_Label::CreateFonts(const LOGFONT& main, const LOGFONT& small, const LOGFONT& symbol)
 {
+    m_fontsTurnedTo = -1;
     m_mainFont->DeleteObject();
     m_smallFont.DeleteObject();
     m_symbolFont.DeleteObject();
@@ -73,6 +74,8 @@ void CGD_Label::CreateFonts(const LOGFONT& main, const LOGFONT& small, const LOG
 
 void CGD_Label::SetOrientation(int orientation)
 {
+    if (orientation == m_fontsTurnedTo)
+        return;
     LOGFONT main = LogFontOf(*m_mainFont);
     LOGFONT small = LogFontOf(m_smallFont);
     LOGFONT symbol = LogFontOf(m_symbolFont);
@@ -85,6 +88,8 @@ void CGD_Label::SetOrientation(int orientation)
         m_orientation = orientation;
     }
     CreateFonts(main, small, symbol);
+    if (orientation == Horizontal || orientation == Turned)
+        m_fontsTurnedTo = orientation;
 }
 
 void CGD_Label::SetFont(const LOGFONT* logFont)

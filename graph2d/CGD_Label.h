@@ -80,6 +80,10 @@ private:
     CFont m_symbolFont;
     int m_measuredWidth = 0;
     int m_measuredHeight = 0;
+    // The orientation the three fonts were last turned to, -1 after fonts from elsewhere: the axes
+    // set the orientation for every number they draw, and making the fonts again each time costs
+    // more than drawing the number.
+    int m_fontsTurnedTo = -1;
 };
 
 } // namespace graph2d

@@ -12,9 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace graph2d {
@@ -533,6 +535,53 @@ TEST_F(AxisTest, InnerLineOnlyWhileActiveAndStrictlyInside)
     EXPECT_TRUE(CrossLine().lines.empty());
     EXPECT_TRUE(Scale().lines.empty());
     EXPECT_TRUE(Scale().texts.empty());
+}
+
+TEST_F(AxisTest, ScaleDrawnAgainFollowsEveryChangeSinceTheLastDrawing)
+{
+    // The axis under test has drawn its scale and inner line before each change; an axis made
+    // afresh with the same changes never has, and both must draw the same.
+    const auto setUp = [](CGD_Axis& axis) {
+        axis.SetPosition(CGD_Axis::Bottom);
+        axis.SetPlotRect(100, 50, 500, 250);
+        axis.SetRange(0, 10);
+        axis.SetAxisColour(kAxisColour);
+        axis.SetActive(TRUE);
+        axis.SetCrossPixel(150);
+    };
+    using Change = void (*)(CGD_Axis&);
+    const std::pair<const char*, Change> changes[] = {
+        {"range", [](CGD_Axis& axis) { axis.SetRange(-3, 7); }},
+        {"prefix", [](CGD_Axis& axis) { axis.SetPrefix("$"); }},
+        {"suffix", [](CGD_Axis& axis) { axis.SetSuffix(" V"); }},
+        {"number format", [](CGD_Axis& axis) { axis.SetScaleFormat(kScaleFormatExponential); }},
+        {"plot", [](CGD_Axis& axis) { axis.SetPlotRect(120, 60, 380, 240); }},
+        {"major count", [](CGD_Axis& axis) { axis.SetMajorCount(3); }},
+        {"minor count", [](CGD_Axis& axis) { axis.SetMinorCount(3); }},
+        {"position", [](CGD_Axis& axis) { axis.SetPosition(CGD_Axis::Left); }},
+        {"range not a number", [](CGD_Axis& axis) { axis.SetRange(kNaN, 7); }},
+        {"range again", [](CGD_Axis& axis) { axis.SetRange(1, 2); }},
+    };
+    const auto drawn = [](CGD_Axis& axis) {
+        vell::RecordingDC dc;
+        axis.DrawScale(&dc, 0);
+        axis.DrawCrossLine(&dc, 0);
+        return DrawingOf(dc);
+    };
+    setUp(axis);
+    for (size_t done = 0; done < std::size(changes); ++done) {
+        drawn(axis);
+        changes[done].second(axis);
+        CGD_Axis fresh;
+        setUp(fresh);
+        for (size_t i = 0; i <= done; ++i)
+            changes[i].second(fresh);
+        const Drawing expected = drawn(fresh);
+        const Drawing again = drawn(axis);
+        EXPECT_EQ(again.lines, expected.lines) << changes[done].first;
+        EXPECT_EQ(again.texts, expected.texts) << changes[done].first;
+    }
+    EXPECT_EQ(drawn(axis).Strings(), (std::vector<std::string>{"$1.000e0 V", "$2.000e0 V", ""}));
 }
 
 } // namespace

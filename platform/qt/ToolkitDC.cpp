@@ -821,7 +821,8 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
     // small framed boxes.
     if (isRectangle && HasPen() && IsThinSolidLineOnImage(width) && box.Width() >= 2 && box.Height() >= 2) {
         const CRect inner = Inflated(box, -1);
-        if (inner.left < inner.right && inner.top < inner.bottom && brush.lbStyle != BS_NULL) {
+        if (inner.left < inner.right && inner.top < inner.bottom && brush.lbStyle != BS_NULL
+            && !FillPatternIntoImage(inner, brush, true)) {
             Paint(true, [&](QPainter& painter, const PaintSession& session) {
                 painter.setPen(Qt::NoPen);
                 fill(painter, inner, session.Brush(brush));
@@ -832,6 +833,8 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
         StrokeSolidIntoImage(ring, true);
         return;
     }
+    if (isRectangle && !HasPen() && FillPatternIntoImage(box, brush, true))
+        return;
     Paint(true, [&](QPainter& painter, const PaintSession& session) {
         painter.setPen(Qt::NoPen);
         if (!HasPen()) {
@@ -1014,9 +1017,73 @@ void ToolkitDevice::FillWith(const RECT& rect, const LOGBRUSH& brush)
     if (brush.lbStyle == BS_NULL)
         return;
     const CRect box = ToDevice(rect.left, rect.top, rect.right, rect.bottom);
+    if (FillPatternIntoImage(box, brush, false))
+        return;
     Paint(false, [&](QPainter& painter, const PaintSession& session) {
         painter.fillRect(QRect(box.left, box.top, box.Width(), box.Height()), session.Brush(brush, true));
     });
+}
+
+bool ToolkitDevice::FillPatternIntoImage(const CRect& box, const LOGBRUSH& brush, bool mixes)
+{
+    // Qt fills a large box with a texture on its pool's threads, which a busy machine makes wait:
+    // a plot's background is one such box on every redraw.
+    if (brush.lbStyle != BS_PATTERN || m_pages || IsMonochrome() || (mixes && State().Rop2() != R2_COPYPEN))
+        return false;
+    QImage* image = Image();
+    if (!image)
+        return false;
+    const QImage::Format format = image->format();
+    if (format != QImage::Format_RGB32 && format != QImage::Format_ARGB32
+        && format != QImage::Format_ARGB32_Premultiplied)
+        return false;
+    const std::shared_ptr<BitmapData> bitmap = BitmapOf(reinterpret_cast<HBITMAP>(brush.lbHatch));
+    if (!bitmap || bitmap->pixels.IsEmpty())
+        return false;
+    // One tile as Qt paints it into this format, on black and on white: where the two differ the
+    // fill lets the image show through, and only the painter mixes that.
+    const PaintSession session(State(), false);
+    const QBrush texture = session.Brush(brush, true);
+    const int tileWidth = bitmap->pixels.Width();
+    const int tileHeight = bitmap->pixels.Height();
+    QImage tile(tileWidth, tileHeight, format);
+    QImage onWhite(tileWidth, tileHeight, format);
+    tile.fill(Qt::black);
+    onWhite.fill(Qt::white);
+    for (QImage* target : {&tile, &onWhite}) {
+        QPainter painter(target);
+        painter.fillRect(target->rect(), texture);
+    }
+    if (tile != onWhite)
+        return false;
+
+    CRect area(box);
+    area.NormalizeRect();
+    if (!area.IntersectRect(area, CRect(0, 0, image->width(), image->height())))
+        return true;
+    const std::optional<Region>& clip = State().Clip();
+    // Each row of the tile repeated across the box, made when a row first needs it; the rows' runs
+    // are copied from these.
+    const int periodLeft = area.left - area.left % tileWidth;
+    const std::size_t rowLength = static_cast<std::size_t>(area.right - periodLeft);
+    std::vector<std::vector<QRgb>> tiledRows(static_cast<std::size_t>(std::min(tileHeight, area.Height())));
+    std::vector<std::pair<int, int>> spans;
+    for (int y = area.top; y < area.bottom; ++y) {
+        ClipSpansOfRow(clip ? &*clip : nullptr, y, area.left, area.right, spans);
+        if (spans.empty())
+            continue;
+        std::vector<QRgb>& tiled = tiledRows[static_cast<std::size_t>((y - area.top) % tileHeight)];
+        if (tiled.empty()) {
+            const QRgb* source = reinterpret_cast<const QRgb*>(tile.constScanLine(y % tileHeight));
+            tiled.resize(rowLength);
+            for (std::size_t i = 0; i < rowLength; ++i)
+                tiled[i] = source[i % static_cast<std::size_t>(tileWidth)];
+        }
+        QRgb* row = reinterpret_cast<QRgb*>(image->scanLine(y));
+        for (const auto& [from, to] : spans)
+            std::memcpy(row + from, tiled.data() + (from - periodLeft), static_cast<std::size_t>(to - from) * sizeof(QRgb));
+    }
+    return true;
 }
 
 BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)

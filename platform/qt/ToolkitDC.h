@@ -117,6 +117,10 @@ private:
     // A solid one-pixel line copied onto an image, written pixel by pixel; false for anything else.
     bool StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed);
     void FillWith(const RECT& rect, const LOGBRUSH& brush);
+    // A pattern brush's fill of a device box copied onto an image as Qt would paint it, tile by
+    // tile; false where that copy is not what Qt paints (paper, mixing, tiles that let the image
+    // show through), which the painter then fills.
+    bool FillPatternIntoImage(const CRect& box, const LOGBRUSH& brush, bool mixes);
     bool Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground, const BlitArea& sourceArea,
               DWORD rop);
 

@@ -6,10 +6,13 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CFont.h"
+#include "platform/gdi/CRgn.h"
 
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
+#include <QRegion>
 
 #include <cstring>
 
@@ -58,6 +61,55 @@ TEST(ToolkitDCGraphTest, PatternBrushTilesTheBitmapFromTheDeviceOrigin)
     }
     EXPECT_EQ(At(image, 16, 16), RGB(255, 255, 255));
     EXPECT_FALSE(brush.CreatePatternBrush(nullptr));
+}
+
+TEST(ToolkitDCGraphTest, PatternFillsMatchThePaintersTilingThroughAClip)
+{
+    // A 5 x 3 tile of distinct colours, so that a tile column or row out of place shows.
+    QImage tile(5, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 5; ++x)
+            tile.setPixel(x, y, qRgb(50 * x, 90 * y, 200));
+    CBitmap bitmap;
+    bitmap.Attach(FromQImage(tile));
+    CBrush brush;
+    ASSERT_TRUE(brush.CreatePatternBrush(&bitmap));
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_ARGB32_Premultiplied}) {
+        SCOPED_TRACE(format);
+        QImage drawn(40, 30, format);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x)
+                drawn.setPixel(x, y, qRgb(6 * x, 8 * y, 30));
+        QImage expected = drawn.copy();
+        {
+            ToolkitImageDC dc(drawn);
+            CRgn clip;
+            clip.CreateRectRgn(2, 2, 20, 25);
+            CRgn other;
+            other.CreateRectRgn(15, 10, 38, 28);
+            clip.CombineRgn(&clip, &other, RGN_OR);
+            dc.SelectClipRgn(&clip);
+            dc.SelectObject(&brush);
+            dc.SelectStockObject(NULL_PEN);
+            dc.Rectangle(1, 1, 30, 20);
+            const CRect box(12, 18, 39, 29);
+            dc.FillRect(&box, &brush);
+            // Framed by a thin pen, and partly off the image.
+            dc.SelectStockObject(BLACK_PEN);
+            dc.Rectangle(-3, 21, 10, 35);
+        }
+        {
+            QPainter painter(&expected);
+            painter.setClipRegion(QRegion(2, 2, 18, 23) + QRegion(15, 10, 23, 18));
+            // Without a pen a rectangle leaves out its right column and bottom row.
+            painter.fillRect(QRect(1, 1, 28, 18), QBrush(tile));
+            painter.fillRect(QRect(12, 18, 27, 11), QBrush(tile));
+            painter.fillRect(QRect(-2, 22, 11, 12), QBrush(tile));
+            painter.fillRect(QRect(-3, 21, 13, 1), Qt::black);
+            painter.fillRect(QRect(9, 21, 1, 14), Qt::black);
+        }
+        EXPECT_EQ(drawn, expected);
+    }
 }
 
 QImage TextPicture(BYTE charSet, const char* text)
