@@ -383,10 +383,10 @@ void BM_CloseLongHistory(benchmark::State& state)
 }
 BENCHMARK(BM_CloseLongHistory)->Apply(EditingSizes);
 
-// The yardstick of BM_CloseLongHistory: the same number of heap blocks of the same sizes as a
-// history's records (the record, its two position arrays and its list node), made in the same order
-// and freed last first, with nothing else done. Where its time per element rises with the size as the
-// history's does, the rise is the allocator and the memory behind it, not the history.
+// The yardstick of BM_CloseLongHistory: the records' memory as the general heap would hold them, one
+// block for each record, each of its two position arrays and its list node, made in the same order
+// and freed last first, with nothing else done. It shows what the allocator and the memory behind it
+// cost at each size on this machine at this moment, for the history's figures to be read against.
 void BM_FreeLikeALongHistory(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));

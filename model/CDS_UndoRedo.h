@@ -5,6 +5,8 @@
 
 #include "framework/CExtObject.h"
 
+#include <cstddef>
+
 class CDS_Layout;
 
 // What GetKind answers.
@@ -19,6 +21,11 @@ public:
     ~CDS_UndoRedo() override = default;
     CDS_UndoRedo(const CDS_UndoRedo&) = delete;
     CDS_UndoRedo& operator=(const CDS_UndoRedo&) = delete;
+
+    // Records live in storage of their own (model/UndoRecordStorage.h), so that closing a long
+    // history frees records lying together rather than scattered through the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* block, std::size_t size) noexcept;
 
     // Forgets the record's objects without giving anything back.
     virtual void ClearObjects() {}

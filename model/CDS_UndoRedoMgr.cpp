@@ -5,6 +5,8 @@
 #include "model/IModelSystemManager.h"
 #include "platform/base/UiServices.h"
 
+#include <cstddef>
+
 IMPLEMENT_DYNAMIC(CDS_UndoRedoMgr, CExtObjectMgr)
 
 namespace {
@@ -12,6 +14,12 @@ namespace {
 constexpr UINT PROGRESS_ANIMATION = 221;
 constexpr int PROGRESS_LAST_FRAME = 30;
 constexpr int PROGRESS_POSITION = 50;
+
+// How far ahead of the record being dropped DeleteAll asks for records, and how much of each: the
+// base class's fields and a move record's positions.
+constexpr int kLookAhead = 4;
+constexpr std::size_t kCacheLine = 64;
+constexpr std::size_t kPrefetchBytes = 6 * kCacheLine;
 
 } // namespace
 
@@ -97,8 +105,29 @@ void CDS_UndoRedoMgr::DeleteAll()
 {
     // Walking from the last record back: records after the current one are undone; the current one
     // and those before it are in effect.
+    //
+    // Each record is touched here for the first time in a long while, so a long history would wait
+    // on memory once a record: the record a few places back is asked for while this one is dropped.
+    // That place is followed from one record to the next, and found again from the tail should the
+    // history change otherwise meanwhile (dropping a record gives back objects, and what their
+    // release does is not this loop's to know).
+    POSITION ahead = nullptr;
+    INT_PTR aheadOf = -1;
     bool pastCurrent = false;
     while (!IsEmpty()) {
+        const INT_PTR count = GetCount();
+        if (count != aheadOf - 1) {
+            ahead = GetTailPosition();
+            for (int step = 0; step < kLookAhead && ahead != nullptr; ++step)
+                GetPrev(ahead);
+        }
+        aheadOf = count;
+        if (ahead != nullptr) {
+            // Found from the list alone: a call on the record would itself wait for it.
+            const auto* upcoming = reinterpret_cast<const char*>(static_cast<CExtObject*>(GetPrev(ahead)));
+            for (std::size_t line = 0; line < kPrefetchBytes; line += kCacheLine)
+                __builtin_prefetch(upcoming + line);
+        }
         CDS_UndoRedo* record = RecordAt(GetTailPosition());
         if (record == m_pCurrent)
             pastCurrent = true;

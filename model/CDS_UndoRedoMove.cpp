@@ -27,7 +27,19 @@ void CDS_UndoRedoMove::Redo()
     Apply(m_NewPositions);
 }
 
-void CDS_UndoRedoMove::Record(CDS_ComponentMgr* objects, CArray<sComponent>& positions)
+void CDS_UndoRedoMove::Positions::Add(const sComponent& entry)
+{
+    if (m_spilled.empty() && m_nCount < kInline) {
+        m_inline[m_nCount++] = entry;
+        return;
+    }
+    if (m_spilled.empty())
+        m_spilled.assign(m_inline, m_inline + m_nCount);
+    m_spilled.push_back(entry);
+    ++m_nCount;
+}
+
+void CDS_UndoRedoMove::Record(CDS_ComponentMgr* objects, Positions& positions)
 {
     for (POSITION position = objects->GetHeadPosition(); position != nullptr;) {
         IExtObject* object = objects->GetNext(position);
@@ -36,15 +48,16 @@ void CDS_UndoRedoMove::Record(CDS_ComponentMgr* objects, CArray<sComponent>& pos
     }
 }
 
-void CDS_UndoRedoMove::Apply(const CArray<sComponent>& positions)
+void CDS_UndoRedoMove::Apply(const Positions& positions)
 {
     IModelSystemManager* systemManager = GetActiveModelSystemManager();
     if (systemManager == nullptr)
         return;
-    for (INT_PTR i = 0; i < positions.GetSize(); ++i) {
-        auto* object = dynamic_cast<ILayoutObject*>(systemManager->GetObjectFromID(positions[i].id));
+    const sComponent* entries = positions.GetData();
+    for (int i = 0; i < positions.GetSize(); ++i) {
+        auto* object = dynamic_cast<ILayoutObject*>(systemManager->GetObjectFromID(entries[i].id));
         if (object == nullptr)
             return;
-        object->SetRect(positions[i].rect, TRUE);
+        object->SetRect(entries[i].rect, TRUE);
     }
 }

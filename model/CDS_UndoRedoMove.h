@@ -2,8 +2,9 @@
 #pragma once
 
 #include "model/CDS_UndoRedo.h"
-#include "platform/base/CArray.h"
 #include "platform/base/Geometry.h"
+
+#include <vector>
 
 class CDS_ComponentMgr;
 
@@ -29,9 +30,26 @@ public:
     int GetKind() override { return UNDO_KIND_LINK_OR_MOVE; }
 
 private:
-    static void Record(CDS_ComponentMgr* objects, CArray<sComponent>& positions);
-    static void Apply(const CArray<sComponent>& positions);
+    // The rectangles of one side of the move, in the order recorded. Most moves drag one or two
+    // objects, so their entries stay inside the record: such a record is one block of memory, not
+    // three, for a long history to free.
+    class Positions {
+    public:
+        void Add(const sComponent& entry);
+        int GetSize() const { return m_nCount; }
+        const sComponent* GetData() const { return m_spilled.empty() ? m_inline : m_spilled.data(); }
 
-    CArray<sComponent> m_OldPositions;
-    CArray<sComponent> m_NewPositions;
+    private:
+        static constexpr int kInline = 2;
+        sComponent m_inline[kInline];
+        // Every entry, once there are more than fit in the record.
+        std::vector<sComponent> m_spilled;
+        int m_nCount = 0;
+    };
+
+    static void Record(CDS_ComponentMgr* objects, Positions& positions);
+    static void Apply(const Positions& positions);
+
+    Positions m_OldPositions;
+    Positions m_NewPositions;
 };

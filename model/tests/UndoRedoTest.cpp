@@ -332,3 +332,25 @@ TEST_F(UndoRedoTest, DroppingTheHistoryGivesBackOnlyWhatIsOffTheSheet)
     m_layout->Undo();
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Nothing to undo."});
 }
+
+// More objects than a move record keeps within itself: every one moves back and forth, and the walk
+// still stops at the first one that is gone.
+TEST_F(UndoRedoTest, AMoveOfManyObjectsMovesEveryOne)
+{
+    const std::vector<const char*> names{"A", "B", "C", "D", "E"};
+    for (const char* name : names)
+        Add(name);
+    Move(names, 10);
+    Move(names, 5);
+    ASSERT_EQ(Sheet(), "A@15 B@15 C@15 D@15 E@15 |");
+    m_layout->Undo();
+    EXPECT_EQ(Sheet(), "A@10 B@10 C@10 D@10 E@10 |");
+    m_layout->Redo();
+    EXPECT_EQ(Sheet(), "A@15 B@15 C@15 D@15 E@15 |");
+
+    Block* d = m_blocks["D"];
+    m_layout->RemoveByID(d->GetID());
+    m_aside.push_back(d);
+    m_layout->Undo();
+    EXPECT_EQ(Sheet(), "A@10 B@10 C@10 E@15 |") << "the walk stops at D";
+}
