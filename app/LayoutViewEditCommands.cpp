@@ -32,6 +32,8 @@ namespace {
 
 // Repaints around edited objects reach this far past their rectangles.
 constexpr int kEditRepaintMargin = 20;
+// A notice's targets: 0 refreshes every part of the user interface that shows the object.
+constexpr LONG kEveryUpdateTarget = 0;
 // A component's docking bar: aligned right with the standard context menu, a third of the right side.
 constexpr DWORD kDockerBarStyle = 0x4114;
 constexpr DWORD kDockerExBarStyle = 0xF31;
@@ -316,8 +318,8 @@ void LayoutViewEditCommands::ShowObjectProperties(IExtObject* pObject)
         return;
     }
     if (IComponent* component = vell::QueryBorrowed<IComponent>(pObject, IID_IComponent)) {
-        // The refresh below marks the project changed; a dialog left with Cancel changed nothing.
-        const BOOL wasModified = m_view.GetDocument()->IsModified();
+        // The properties dialog left with Cancel has put every parameter back as it was: there is
+        // nothing to take over and nothing to announce, and the project stays as modified as it was.
         bool cancelled = false;
         if (component->IsNotCalculated()) {
             CUID_Component dialog;
@@ -327,14 +329,16 @@ void LayoutViewEditCommands::ShowObjectProperties(IExtObject* pObject)
         } else {
             pObject->EditProperties();
         }
-        if (IExtObjectMgr* parameters = component->GetParameters()) {
-            if (IParameterMgr* manager = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
-                manager->SetAllParameters(1);
+        if (!cancelled) {
+            // The values the dialog wrote reach the current iteration's entries of the swept and
+            // optimized parameters.
+            if (IExtObjectMgr* parameters = component->GetParameters()) {
+                if (IParameterMgr* manager = vell::QueryBorrowed<IParameterMgr>(parameters, IID_IParameterMgr))
+                    manager->SetAllParameters(TRUE);
+            }
+            if (CDS_SystemManager* systemManager = m_view.GetSystemManager())
+                systemManager->UpdateComponent(pObject->GetID(), UPDATE_ACTION_CHANGED, kEveryUpdateTarget);
         }
-        if (CDS_SystemManager* systemManager = m_view.GetSystemManager())
-            systemManager->UpdateComponent(pObject->GetID(), UPDATE_ACTION_CHANGED, 0);
-        if (cancelled && !wasModified)
-            m_view.GetDocument()->SetModifiedFlag(FALSE);
         if (auto* layoutObject = dynamic_cast<ILayoutObject*>(pObject)) {
             CRect area = layoutObject->GetBoundingRect();
             area.NormalizeRect();

@@ -581,18 +581,28 @@ void CUIC_ComponentGrid::CommitAll()
 
 void CUIC_ComponentGrid::CommitRow(ROWCOL row, IParameter& parameter)
 {
+    // A cell the user edited was written when its edit ended: what the row still holds as the
+    // parameter does is left alone, so that a value goes into its parameter once. The swept and
+    // optimized keep a value per iteration besides the one shown: theirs is always written, which
+    // also puts the shown value into the current iteration's entry.
+    PARAMETER current;
+    current.ReadFrom(&parameter);
+    const LONG currentMode = parameter.GetMode();
+    const bool perIteration = currentMode == PARAMETER_MODE_SWEEP || currentMode == PARAMETER_MODE_OPTIMIZE;
     const CString& text = GetValueRowCol(row, ColValue);
-    if (parameter.GetMode() == PARAMETER_MODE_SCRIPT) {
-        parameter.SetScript(text);
+    if (currentMode == PARAMETER_MODE_SCRIPT) {
+        if (text != parameter.GetScript())
+            parameter.SetScript(text);
     } else {
         switch (parameter.GetType()) {
         case PARAMETER_TYPE_BOOLEAN:
-            parameter.SetBooleanValue(TextToLong(text));
+            if (const LONG value = TextToLong(text); perIteration || value != current.m_bValue)
+                parameter.SetBooleanValue(value);
             break;
         case PARAMETER_TYPE_CHOICE:
             if (const CDS_StringList* list = ChoicesOf(parameter)) {
                 const LONG index = ChoiceIndex(*list, text);
-                if (index >= 0) {
+                if (index >= 0 && (perIteration || index != current.m_nChoice)) {
                     CDS_StringList choice(*list);
                     choice.SetSelection(index);
                     parameter.SetChoiceValue(choice);
@@ -600,13 +610,16 @@ void CUIC_ComponentGrid::CommitRow(ROWCOL row, IParameter& parameter)
             }
             break;
         case PARAMETER_TYPE_FLOAT:
-            parameter.SetValue(TextToDouble(text));
+            if (const double value = TextToDouble(text); perIteration || value != current.m_dValue)
+                parameter.SetValue(value);
             break;
         case PARAMETER_TYPE_INTEGER:
-            parameter.SetIntegerValue(TextToLong(text));
+            if (const LONG value = TextToLong(text); perIteration || value != current.m_nValue)
+                parameter.SetIntegerValue(value);
             break;
         case PARAMETER_TYPE_STRING:
-            parameter.SetStringValue(text);
+            if (perIteration || text != current.m_strValue)
+                parameter.SetStringValue(text);
             break;
         default:
             break;
@@ -614,14 +627,16 @@ void CUIC_ComponentGrid::CommitRow(ROWCOL row, IParameter& parameter)
     }
 
     const CString& unit = GetValueRowCol(row, ColUnits);
-    if (!unit.IsEmpty())
+    if (!unit.IsEmpty() && unit != parameter.GetUnit())
         parameter.SetUnit(unit);
     if (!ShowsFixedOptimize(parameter)) {
         const LONG mode = ModeOfName(GetValueRowCol(row, ColMode));
-        if (mode >= 0)
+        if (mode >= 0 && mode != parameter.GetMode())
             parameter.SetMode(mode);
     }
-    parameter.SetDisplayed(TextToLong(GetValueRowCol(row, ColDisp)) != 0 ? TRUE : FALSE);
+    const BOOL displayed = TextToLong(GetValueRowCol(row, ColDisp)) != 0 ? TRUE : FALSE;
+    if (displayed != (parameter.IsDisplayed() != FALSE ? TRUE : FALSE))
+        parameter.SetDisplayed(displayed);
 }
 
 void CUIC_ComponentGrid::ShowParameterCell(IExtObject* pParameter, ROWCOL nCol)

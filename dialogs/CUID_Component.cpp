@@ -388,7 +388,7 @@ void CUID_Component::OnOK()
         component->SetCost(vell::StrtodInCLocale(m_strCost.GetString()));
         if (manager != nullptr) {
             ReportChangedParameters(*manager);
-            manager->UpdateComponent(m_pObject->GetID(), 2, 0);
+            manager->UpdateComponent(m_pObject->GetID(), UPDATE_ACTION_CHANGED, PARAMETER_NOTICE_EVERY_TARGET);
         }
         component->PropertiesApplied();
     }

@@ -733,9 +733,9 @@ template <class DialogBase>
 void CUID_ParameterDialogT<DialogBase>::ReportAddedAndRemoved(CDS_SystemManager& manager)
 {
     for (DWORD id : m_AddedParameters)
-        manager.UpdateParameter(id, 1, 0);
+        manager.UpdateParameter(id, UPDATE_ACTION_ADDED, PARAMETER_NOTICE_EVERY_TARGET);
     for (DWORD id : m_RemovedParameters)
-        manager.UpdateParameter(id, 3, 0);
+        manager.UpdateParameter(id, UPDATE_ACTION_REMOVED, PARAMETER_NOTICE_EVERY_TARGET);
 }
 
 template <class DialogBase>
@@ -754,7 +754,7 @@ void CUID_ParameterDialogT<DialogBase>::ReportChangedParameters(CDS_SystemManage
         LONG targets = sweep ? PARAMETER_TARGETS_SWEEP : PARAMETER_TARGETS_OTHER;
         if (object == last)
             targets = sweep ? PARAMETER_TARGETS_LAST_SWEEP : PARAMETER_TARGETS_LAST_OTHER;
-        manager.UpdateParameter(object->GetID(), 2, targets);
+        manager.UpdateParameter(object->GetID(), UPDATE_ACTION_CHANGED, targets);
     }
 }
 

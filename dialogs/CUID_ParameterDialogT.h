@@ -11,6 +11,7 @@
 #pragma once
 
 #include "dialogs/ParameterGridDialog.h"
+#include "model/IModelSystemManager.h"
 #include "model/IScriptFrame.h"
 #include "platform/base/CString.h"
 #include "platform/qt/Button.h"
@@ -46,10 +47,16 @@ constexpr int PARAMETER_DIALOG_EDIT = 1;
 
 // Update targets of the OK notices: each parameter updates the project browser and its place on the
 // sweep page; only the last refills the sweep page and the parameter group bar.
-constexpr LONG PARAMETER_TARGETS_SWEEP = 0x0202;
-constexpr LONG PARAMETER_TARGETS_OTHER = 0x0402;
-constexpr LONG PARAMETER_TARGETS_LAST_SWEEP = 0x0306;
-constexpr LONG PARAMETER_TARGETS_LAST_OTHER = 0x0506;
+constexpr LONG PARAMETER_TARGETS_SWEEP = UPDATE_TARGET_PROJECT_BROWSER | UPDATE_PARAMETER_SWEPT;
+constexpr LONG PARAMETER_TARGETS_OTHER = UPDATE_TARGET_PROJECT_BROWSER | UPDATE_PARAMETER_NOT_SWEPT;
+constexpr LONG PARAMETER_TARGETS_LAST_SWEEP =
+    PARAMETER_TARGETS_SWEEP | UPDATE_TARGET_SWEEP_PAGE | UPDATE_TARGET_PARAMETER_GROUPS;
+constexpr LONG PARAMETER_TARGETS_LAST_OTHER =
+    PARAMETER_TARGETS_OTHER | UPDATE_TARGET_SWEEP_PAGE | UPDATE_TARGET_PARAMETER_GROUPS;
+static_assert(PARAMETER_TARGETS_SWEEP == 0x0202 && PARAMETER_TARGETS_OTHER == 0x0402 &&
+              PARAMETER_TARGETS_LAST_SWEEP == 0x0306 && PARAMETER_TARGETS_LAST_OTHER == 0x0506);
+// Added and removed parameters and the component itself after OK: every part of the user interface.
+constexpr LONG PARAMETER_NOTICE_EVERY_TARGET = 0;
 
 // Where the dialogs differ in their controls and texts.
 struct ParameterDialogSettings {

@@ -3,6 +3,12 @@
 #include "app/resource.h"
 #include "app/tests/LayoutViewFixture.h"
 #include "app/tests/LinkPoints.h"
+#include "dialogs/tests/UserInput.h"
+#include "dialogs/CUIC_ComponentGrid.h"
+#include "dialogs/CUIC_ComponentTabWnd.h"
+#include "dialogs/CUID_Component.h"
+#include "framework/CDS_Parameter.h"
+#include "framework/PARAMETER.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
 #include "framework/IPort.h"
@@ -11,7 +17,10 @@
 #include "model/CDS_UndoRedo.h"
 #include "model/IRelayPort.h"
 #include "platform/base/UiServices.h"
+#include "platform/qt/OleDragDrop.h"
+#include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +29,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,6 +44,34 @@ constexpr UINT kForwardOne = 32977;
 constexpr UINT kToBack = 32957;
 constexpr UINT kToFront = 32958;
 constexpr UINT kComponentProperties = 32918;
+
+// A parameter that counts the writes of its value.
+class RecordingParameter : public CDS_Parameter {
+public:
+    RecordingParameter() : CDS_Parameter(PARAMETER_TYPE_FLOAT) {}
+    void SetFromRecord(PARAMETER record) override
+    {
+        ++writes;
+        CDS_Parameter::SetFromRecord(record);
+    }
+    IParameter* SetValue(double value) override
+    {
+        ++writes;
+        return CDS_Parameter::SetValue(value);
+    }
+    void SetIterationFromRecord(int iteration, PARAMETER record) override
+    {
+        ++writes;
+        CDS_Parameter::SetIterationFromRecord(iteration, record);
+    }
+    void SetIterationValue(int iteration, double value) override
+    {
+        ++writes;
+        CDS_Parameter::SetIterationValue(iteration, value);
+    }
+
+    int writes = 0;
+};
 
 class LayoutViewEditCommandsTest : public vell::test::layout::LayoutViewTest {
 protected:
@@ -313,6 +351,114 @@ TEST_F(LayoutViewEditCommandsTest, PropertiesOfAComponentOrOfNoObjectOpenThePara
     designVersion->SetEnteredSubsystem(subsystem);
     EXPECT_EQ(captionOfDialog(nullptr), "Inner Properties") << "inside a subsystem, the subsystem's own";
     designVersion->SetEnteredSubsystem(nullptr);
+}
+
+// A value typed into the component dialog of a component on the sheet, reached by a double-click on
+// it: OK writes it into its parameter once, marks the project and shows it under the component; Cancel
+// leaves the value, the project's modified flag and the picture as they were.
+TEST_F(LayoutViewEditCommandsTest, AValueTypedIntoTheComponentDialogIsWrittenOnceOnOkAndNotAtAllOnCancel)
+{
+    auto* component = static_cast<CDS_Component*>(m_subsystem);
+    auto record = std::make_unique<PARAMETER>();
+    record->m_strName = "Gain";
+    record->m_dValue = 2.0;
+    record->m_dMax = 100.0;
+    auto* gain = new RecordingParameter;
+    static_cast<IExtObject*>(gain)->SetName("Gain");
+    IParameter& parameter = *gain;
+    parameter.SetMode(PARAMETER_MODE_NORMAL);
+    parameter.BindFloat(&record->m_dValue);
+    parameter.SetUnit("dB");
+    parameter.SetMaximum(100.0);
+    parameter.SetDisplayed(TRUE);
+    ASSERT_NE(component->AddParameterToCategory(gain, "Main"), nullptr);
+    static_cast<IComponent*>(component)->StoreParameterRecord(
+        static_cast<DWORD>(static_cast<IExtObject*>(gain)->GetNumber()), record.release());
+    const auto value = [&parameter] { return *static_cast<double*>(parameter.GetValuePtr()); };
+    const CPoint centre = ClientPoint(RectOf(static_cast<IExtObject*>(m_subsystem)).CenterPoint());
+    View().Invalidate();
+    Pump();
+
+    // Types the text into Gain's value cell, ends the edit with `end` (none leaves the editor open)
+    // and closes the dialog with the button.
+    const auto editInDialog = [&](const char* text, Qt::Key end, UINT button) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            if (!vell::test::WaitUntil([] { return vell::test::ShownDialog() != nullptr; }, 5000)) {
+                ADD_FAILURE() << "no dialog shows";
+                return;
+            }
+            shown = true;
+            auto* dialog = dynamic_cast<CUID_Component*>(vell::test::ShownDialog());
+            ASSERT_NE(dialog, nullptr) << "the component dialog shows";
+            CUIC_ComponentGrid* grid = nullptr;
+            ROWCOL row = 0;
+            for (int tab = 0; tab < dialog->GetTabWnd()->GetTabCount() && row == 0; ++tab) {
+                LPCTSTR label = nullptr;
+                BOOL selected = FALSE;
+                CWnd* window = nullptr;
+                void* extra = nullptr;
+                dialog->GetTabWnd()->GetTabInfo(tab, label, selected, window, extra);
+                grid = dynamic_cast<CUIC_ComponentGrid*>(window);
+                for (ROWCOL candidate = 1; grid != nullptr && candidate <= grid->GetRowCount(); ++candidate) {
+                    if (grid->GetValueRowCol(candidate, CUIC_ComponentGrid::ColName) == "Gain") {
+                        dialog->GetTabWnd()->ActivateTab(tab);
+                        row = candidate;
+                    }
+                }
+            }
+            if (row == 0) {
+                ADD_FAILURE() << "no row shows Gain";
+                dialog->EndDialog(IDCANCEL);
+                return;
+            }
+            vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
+            QWidget* table = vell::test::TableOf(*grid);
+            vell::test::TypeKeys(table, text);
+            if (end != Qt::Key_unknown)
+                vell::test::PressKey(table, end);
+            vell::test::ClickControl(*dialog, button);
+        });
+        DoubleClick(centre);
+        EXPECT_TRUE(shown);
+        Pump();
+    };
+
+    // A press on the component would start dragging it; nothing drops it.
+    const vell::DragDropRunner previous =
+        vell::SetDragDropRunner([](COleDataSource&, DWORD) { return static_cast<DROPEFFECT>(DROPEFFECT_NONE); });
+    // Selected by a click, as the double-click leaves it.
+    Press(centre);
+    Release(centre);
+    Pump();
+    m_document->SetModifiedFlag(FALSE);
+    const QImage before = vell::test::GrabWidget(*View().GetWidget());
+    editInDialog("7", Qt::Key_Return, IDCANCEL);
+    EXPECT_EQ(value(), 2.0);
+    EXPECT_FALSE(m_document->IsModified()) << "a cancelled dialog wrote nothing";
+    EXPECT_TRUE(vell::test::GrabWidget(*View().GetWidget()) == before);
+
+    const struct {
+        const char* name;
+        const char* text;
+        Qt::Key end;
+        double expected;
+    } cases[] = {
+        {"edit ended in the grid", "7", Qt::Key_Return, 7.0},
+        {"edit still open at OK", "8", Qt::Key_unknown, 8.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_document->SetModifiedFlag(FALSE);
+        gain->writes = 0;
+        editInDialog(c.text, c.end, IDOK);
+        EXPECT_EQ(value(), c.expected);
+        EXPECT_EQ(gain->writes, 1) << "the value went into its parameter once";
+        EXPECT_TRUE(m_document->IsModified());
+    }
+    vell::SetDragDropRunner(previous);
+    EXPECT_FALSE(vell::test::GrabWidget(*View().GetWidget()) == before) << "the new value shows under the component";
+    ExpectAsAFullRepaintShowsIt();
 }
 
 TEST_F(LayoutViewEditCommandsTest, PortPropertiesOpenForThePortAtTheLastClickedPointOnly)
