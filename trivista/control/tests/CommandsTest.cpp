@@ -19,6 +19,7 @@
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
 #include "platform/base/testing/TemporaryDirectory.h"
+#include "testsupport/ManualClock.h"
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,9 @@ protected:
         }
     }
 
+    // The legend hides itself a second after it shows: on a slow machine it went while a test still
+    // looked at the windows a command had shown. The fixture's time stands still unless a test moves it.
+    vell::test::ManualClock clock;
     CUI_TrivistaCtrl* control = nullptr;
     long settable = kAll;
 };
