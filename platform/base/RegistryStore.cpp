@@ -678,7 +678,9 @@ bool setAsideJournal(Session& session, HiveCache& cache, const JournalRefusal& r
         error = EAGAIN;
     } else {
         for (int attempt = 1; attempt <= 100; ++attempt) {
-            aside = cache.journalPath + ".refused" + (attempt > 1 ? "-" + std::to_string(attempt) : "");
+            aside = cache.journalPath + ".refused";
+            if (attempt > 1)
+                aside.append("-").append(std::to_string(attempt));
             error = renameNoReplace(cache.journalPath, aside);
             if (error != EEXIST)
                 break;
