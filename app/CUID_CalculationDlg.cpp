@@ -592,7 +592,8 @@ void CUID_CalculationDlg::RebuildRows()
         geometry.base = client.bottom;
         geometry.textWidth = 2 * client.Width() / 3 - 11;
         geometry.barWidth = client.Width() - 2 * client.Width() / 3 - 16;
-        geometry.lineHeight = metrics.tmHeight;
+        // A line of text in its sunken box: the frame and a pixel of room above and below it.
+        geometry.lineHeight = metrics.tmHeight + 4;
     }
     const int lineHeight = geometry.lineHeight;
     for (int i = 0; i < count; ++i) {

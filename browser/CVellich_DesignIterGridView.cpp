@@ -347,6 +347,8 @@ void CVellich_DesignIterGridView::RefillNow()
         FillColumn(column, *parameter, owner, title);
         ++column;
     }
+    // The default width cuts a longer owner or parameter name: such a column widens to its texts.
+    m_wndGrid.ResizeColWidthsToFit(CGXRange().SetCols(1, static_cast<ROWCOL>(columns)), FALSE, GX_NOREDRAW);
     if (GetSafeHwnd())
         Invalidate(TRUE);
     m_wndGrid.Redraw();

@@ -32,6 +32,9 @@ constexpr DWORD kTabWndStyle = 0x0420;
 // Dialog units of the tab window and the legend.
 constexpr RECT kTabRect{10, 25, 327, 250};
 constexpr RECT kLegendRect{340, 206, 380, 237};
+// Inside the "Legend" group box (335, 189, 50 x 61), clear of its frame: as far as the legend widens
+// where its texts need more room than its rectangle gives them.
+constexpr RECT kLegendRoom{337, 206, 383, 237};
 constexpr int kLegendColumnWidth = 60;
 constexpr COLORREF kEnabledCell = RGB(245, 245, 255);
 // The key under which an owner keeps the record of a parameter the user added.
@@ -321,10 +324,6 @@ void CUID_ParameterDialogT<DialogBase>::CreateLegend()
     m_pLegend->HideRows(0, 0, TRUE, GX_NOREDRAW);
     m_pLegend->HideCols(0, 0, TRUE, GX_NOREDRAW);
     m_pLegend->SetScrollBarMode(SB_BOTH, 0);
-    // The three rows share the legend's height, so that none is cut off with the dialog's font.
-    CRect client;
-    m_pLegend->GetClientRect(&client);
-    m_pLegend->SetDefaultRowHeight(std::max(1, client.Height() / 3), GX_NOREDRAW);
     const struct {
         const char* text;
         COLORREF interior;
@@ -341,6 +340,23 @@ void CUID_ParameterDialogT<DialogBase>::CreateLegend()
             CGXStyle().SetValue(cell.text).SetInterior(cell.interior).SetTextColor(cell.text_color).SetReadOnly(TRUE),
             gxOverride, GX_NOREDRAW);
     }
+    // A face wider than the one the legend was drawn for widens the column to the widest text, and
+    // the legend with it, within its box.
+    m_pLegend->ResizeColWidthsToFit(CGXRange().SetCols(1), FALSE, GX_NOREDRAW);
+    CRect client;
+    m_pLegend->GetClientRect(&client);
+    if (const int missing = m_pLegend->GetColWidth(1) - client.Width(); missing > 0) {
+        CRect room(kLegendRoom);
+        this->MapDialogRect(&room);
+        rect.InflateRect((missing + 1) / 2, 0);
+        rect.left = std::max(rect.left, room.left);
+        rect.right = std::min(rect.right, room.right);
+        m_pLegend->MoveWindow(&rect, FALSE);
+        m_pLegend->GetClientRect(&client);
+        m_pLegend->SetColWidth(1, 1, std::max(m_pLegend->GetColWidth(1), client.Width()), GX_NOREDRAW);
+    }
+    // The three rows share the legend's height, so that none is cut off with the dialog's font.
+    m_pLegend->SetDefaultRowHeight(std::max(1, client.Height() / 3), GX_NOREDRAW);
     m_pLegend->Redraw();
 }
 

@@ -91,11 +91,12 @@ private:
     DialogTemplate m_template;
 };
 
-// The average character width and the height of a font, in pixels: what one dialog unit is four
-// (across) and eight (down) of. An empty face is the desktop's dialog font; a face the desktop lacks
+// The average character width (rounded up) and the height of a font, in pixels: what one dialog unit
+// is four (across) and eight (down) of. An empty face is the desktop's dialog font; a face the desktop lacks
 // falls back to its sans-serif font.
 CSize DialogBaseUnits(const CString& fontFace, int pointSize);
-// The base units of the template's font (the desktop's when the template sets none).
+// The base units of the template's font (the desktop's when the template sets none), wider where a
+// one-line text of the template would not fit its control in that font.
 CSize DialogBaseUnits(const DialogTemplate& dialogTemplate);
 // Dialog units to pixels, rounded as the desktop does.
 void MapDialogUnits(CSize baseUnits, LPRECT lpRect);

@@ -371,6 +371,10 @@ public:
     int GetColWidth(ROWCOL nCol) const;
     void SetDefaultRowHeight(int nHeight, UINT flags = GX_UPDATENOW);
     void SetDefaultColWidth(int nWidth, UINT flags = GX_UPDATENOW);
+    // Each column of the range as wide as the widest text (or check box) its cells in the range show,
+    // in their fonts; narrower than before only when bCanShrink. A range of rows only sizes every
+    // column over those rows.
+    BOOL ResizeColWidthsToFit(CGXRange range, BOOL bCanShrink = TRUE, UINT flags = GX_UPDATENOW);
     BOOL HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide = TRUE, UINT flags = GX_UPDATENOW);
     BOOL HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide = TRUE, UINT flags = GX_UPDATENOW);
     BOOL IsRowHidden(ROWCOL nRow) const;

@@ -172,12 +172,15 @@ void PaintCheckBox(QPainter& painter, const QRect& cell, const CellLook& look)
     const bool sunken = look.control == GX_IDS_CTRL_CHECKBOX3D;
     painter.fillRect(box, QApplication::palette().color(QPalette::Base));
     if (sunken) {
+        // The light edges of a sunken box vanish on a white cell: the box keeps a whole dark outline,
+        // and its sunken look comes from the darker inner top and left edges.
+        const QRect outer = box.adjusted(0, 0, -1, -1);
+        const QRect inner = box.adjusted(1, 1, -2, -2);
         painter.setPen(QApplication::palette().color(QPalette::Dark));
-        painter.drawLine(box.topLeft(), box.topRight());
-        painter.drawLine(box.topLeft(), box.bottomLeft());
-        painter.setPen(QApplication::palette().color(QPalette::Light));
-        painter.drawLine(box.bottomLeft(), box.bottomRight());
-        painter.drawLine(box.topRight(), box.bottomRight());
+        painter.drawRect(outer);
+        painter.setPen(QApplication::palette().color(QPalette::Shadow));
+        painter.drawLine(inner.topLeft(), inner.topRight());
+        painter.drawLine(inner.topLeft(), inner.bottomLeft());
     } else {
         painter.setPen(ToQColor(look.textColor));
         painter.drawRect(box.adjusted(0, 0, -1, -1));
@@ -322,19 +325,104 @@ void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore&
     painter.restore();
 }
 
+namespace {
+
+int LineCount(const CString& text)
+{
+    const char* characters = text.GetString();
+    return 1 + static_cast<int>(std::count(characters, characters + text.GetLength(), '\n'));
+}
+
+// What the cells of one look need down, measured once per pass: cells share their attributes, so a
+// grid of thousands of cells has a handful of looks.
+class CellHeights {
+public:
+    explicit CellHeights(const GridCellStore& cells) : m_cells(cells) {}
+
+    int Of(ROWCOL row, ROWCOL col)
+    {
+        const bool title = row == 0 || col == 0;
+        const StyleAttributes* own = m_cells.OwnAttributes(row, col);
+        auto known = std::find_if(m_known.begin(), m_known.end(),
+                                  [&](const Known& entry) { return entry.own == own && entry.title == title; });
+        if (known == m_known.end())
+            known = m_known.insert(m_known.end(), Measure(m_cells.Look(row, col), own, title));
+        if (known->fixed >= 0)
+            return known->fixed;
+        // A list that stores an index shows the choice's text.
+        const CString shown = known->indexed ? m_cells.Look(row, col).DisplayText() : m_cells.Cell(row, col).GetValue();
+        if (shown.IsEmpty())
+            return 0;
+        return known->firstLine + (LineCount(shown) - 1) * known->nextLine;
+    }
+
+private:
+    struct Known {
+        const StyleAttributes* own;
+        bool title;
+        int fixed; // the height whatever the text, or -1
+        int firstLine;
+        int nextLine;
+        bool indexed;
+    };
+
+    // A text cell needs its lines in its font, the text box's top margin and the grid line under
+    // the cell (PaintCell's text box starts a pixel down; the cell shares its last pixel with the
+    // line). A check box needs its box and a pixel either side; a button its frame.
+    static Known Measure(const CellLook& look, const StyleAttributes* own, bool title)
+    {
+        if (look.IsCheckBox())
+            return {own, title, kCheckSize + 3, 0, 0, false};
+        const QFontMetrics metrics(ToQFont(look.font));
+        const int margins = look.control == GX_IDS_CTRL_PUSHBTN ? 5 : 2;
+        return {own, title, -1, metrics.height() + margins, metrics.lineSpacing(), look.control == GX_IDS_CTRL_ZEROBASED_EX};
+    }
+
+    const GridCellStore& m_cells;
+    std::vector<Known> m_known;
+};
+
+} // namespace
+
+std::vector<int> ShownRowHeights(const GridCellStore& cells)
+{
+    std::vector<int> heights(static_cast<size_t>(cells.rows) + 1, 0);
+    CellHeights needed(cells);
+    for (ROWCOL row = 0; row <= cells.rows; ++row) {
+        int height = cells.RowHeight(row);
+        if (height == 0)
+            continue;
+        for (ROWCOL col = 0; col <= cells.cols; ++col) {
+            if (cells.ColWidth(col) == 0)
+                continue;
+            // A covered range shows its text in its first cell; a range over several rows has
+            // their heights together for it.
+            if (!cells.covered.empty()) {
+                const CGXRange* covering = cells.CoveringRange(row, col);
+                if (covering && (covering->top != row || covering->left != col || covering->GetHeight() > 1))
+                    continue;
+            }
+            height = std::max(height, needed.Of(row, col));
+        }
+        heights[row] = height;
+    }
+    return heights;
+}
+
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 {
     std::vector<ROWCOL> starts;
-    const int available = std::max(1, pageHeight - cells.RowHeight(0));
+    const std::vector<int> heights = ShownRowHeights(cells);
+    const int available = std::max(1, pageHeight - heights[0]);
     ROWCOL row = 1;
     while (row <= cells.rows) {
         starts.push_back(row);
         // Every page takes one row at least, however tall.
         int used = 0;
         do {
-            used += cells.RowHeight(row);
+            used += heights[row];
             ++row;
-        } while (row <= cells.rows && used + cells.RowHeight(row) <= available);
+        } while (row <= cells.rows && used + heights[row] <= available);
     }
     if (starts.empty())
         starts.push_back(1);
@@ -344,9 +432,10 @@ std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last)
 {
     const QPen grid(QColor(192, 192, 192));
+    const std::vector<int> heights = ShownRowHeights(cells);
     int y = 0;
     const auto paintRow = [&](ROWCOL row) {
-        const int height = cells.RowHeight(row);
+        const int height = heights[row];
         if (height == 0)
             return;
         int x = 0;
@@ -451,6 +540,8 @@ void GridViewState::Publish()
         PublishStructure();
     if (sizesDirty)
         PublishSizes();
+    else if (cellsDirty)
+        PublishRowHeights(); // a cell's new text or font may need a taller row
     if (cellsDirty) {
         view->viewport()->update();
         columnHeader->viewport()->update();
@@ -508,20 +599,35 @@ Qt::ScrollBarPolicy PolicyOf(UINT settings)
 
 } // namespace
 
-void GridViewState::PublishSizes()
+void GridViewState::PublishRowHeights()
 {
     GridCellStore& cells = Cells();
+    shownHeights = ShownRowHeights(cells);
+    // A hidden row keeps its height in its section, for the moment it shows again.
     std::vector<int> heights;
     std::vector<char> hiddenRows;
     heights.reserve(cells.rows);
     for (ROWCOL r = 1; r <= cells.rows; ++r)
-        heights.push_back(cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight);
+        heights.push_back(cells.hiddenRows[r] ? (cells.rowHeights[r] >= 0 ? cells.rowHeights[r] : cells.defaultRowHeight)
+                                              : shownHeights[r]);
     hiddenRows.assign(cells.hiddenRows.begin() + 1, cells.hiddenRows.end());
     // Frozen rows show in the title band instead of among the rows that scroll.
     const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
     std::fill(hiddenRows.begin(), hiddenRows.begin() + frozen, 1);
     ApplySections(rowHeader, heights, hiddenRows);
 
+    int band = shownHeights[0];
+    for (ROWCOL r = 1; r <= frozen; ++r)
+        band += shownHeights[r];
+    columnHeader->setVisible(band > 0);
+    if (columnHeader->minimumHeight() != band || columnHeader->maximumHeight() != band)
+        columnHeader->setFixedHeight(band);
+}
+
+void GridViewState::PublishSizes()
+{
+    PublishRowHeights();
+    GridCellStore& cells = Cells();
     std::vector<int> widths;
     std::vector<char> hiddenCols;
     widths.reserve(cells.cols);
@@ -535,11 +641,6 @@ void GridViewState::PublishSizes()
             columnHeader->setSectionResizeMode(static_cast<int>(c - 1), mode);
     }
 
-    int band = cells.RowHeight(0);
-    for (ROWCOL r = 1; r <= frozen; ++r)
-        band += cells.RowHeight(r);
-    columnHeader->setVisible(band > 0);
-    columnHeader->setFixedHeight(band);
     rowHeader->setVisible(!cells.hiddenCols[0]);
     rowHeader->setFixedWidth(cells.ColWidth(0));
 
@@ -918,12 +1019,15 @@ namespace {
 void PaintColumnTitles(QPainter& painter, const QRect& rect, GridViewState& state, ROWCOL col)
 {
     const GridCellStore& cells = state.Cells();
-    QRect part(rect.left(), rect.top(), rect.width(), cells.RowHeight(0));
+    const auto shown = [&](ROWCOL row) {
+        return row < state.shownHeights.size() ? state.shownHeights[row] : cells.RowHeight(row);
+    };
+    QRect part(rect.left(), rect.top(), rect.width(), shown(0));
     if (part.height() > 0)
         PaintCell(painter, part, cells.Look(0, col), false, false, state.core.OnGetCellFrame(0, col));
     const QPen line(QApplication::palette().color(QPalette::Mid));
     for (ROWCOL r = 1; r <= std::min(cells.frozenRows, cells.rows); ++r) {
-        part = QRect(rect.left(), part.top() + part.height(), rect.width(), cells.RowHeight(r));
+        part = QRect(rect.left(), part.top() + part.height(), rect.width(), shown(r));
         if (part.height() == 0)
             continue;
         PaintCell(painter, part, cells.Look(r, col), false, false, state.core.OnGetCellFrame(r, col));
@@ -1254,6 +1358,49 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
     state.structureDirty = state.sizesDirty = state.cellsDirty = true;
     state.Publish();
     return state.view;
+}
+
+BOOL CGXGridCore::ResizeColWidthsToFit(CGXRange range, BOOL bCanShrink, UINT flags)
+{
+    vell::GridCellStore& cells = *m_cells;
+    range.ExpandRange(0, 0, cells.rows, cells.cols);
+    if (!range.IsValid() || range.top > cells.rows || range.left > cells.cols)
+        return FALSE;
+    const ROWCOL bottom = std::min(range.bottom, cells.rows);
+    const ROWCOL right = std::min(range.right, cells.cols);
+    std::vector<std::pair<CGXFont, QFontMetrics>> fonts;
+    const auto metricsOf = [&](const CGXFont& font) -> const QFontMetrics& {
+        auto known = std::find_if(fonts.begin(), fonts.end(), [&](const auto& entry) { return entry.first == font; });
+        if (known == fonts.end())
+            known = fonts.insert(fonts.end(), {font, QFontMetrics(vell::ToQFont(font))});
+        return known->second;
+    };
+    for (ROWCOL col = range.left; col <= right; ++col) {
+        int width = 0;
+        for (ROWCOL row = range.top; row <= bottom; ++row) {
+            if (cells.RowHeight(row) == 0)
+                continue;
+            const vell::CellLook look = cells.Look(row, col);
+            if (look.IsCheckBox()) {
+                width = std::max(width, vell::kCheckSize + 4);
+                continue;
+            }
+            const CString shown = look.DisplayText();
+            if (shown.IsEmpty())
+                continue;
+            // The text box's margins either side and the grid line at the cell's right.
+            const QFontMetrics& metrics = metricsOf(look.font);
+            int text = 0;
+            for (const QString& line : vell::ToQString(shown).split(QLatin1Char('\n')))
+                text = std::max(text, metrics.horizontalAdvance(line));
+            width = std::max(width, text + 5);
+        }
+        if (bCanShrink || width > cells.ColWidth(col))
+            cells.colWidths[col] = width;
+    }
+    if (m_view)
+        m_view->SizesChanged(flags);
+    return TRUE;
 }
 
 BOOL CGXGridCore::ScrollCellInView(ROWCOL nRow, ROWCOL nCol, UINT)

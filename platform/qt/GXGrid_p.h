@@ -123,6 +123,8 @@ struct GridCellStore {
     void Apply(const CGXRange& cells, const CGXStyle& style, GXModifyType mt);
     void SetValue(ROWCOL row, ROWCOL col, const CString& value);
     CellLook Look(ROWCOL row, ROWCOL col) const;
+    // The cell's own attributes, which cells of one look share; null for a cell of the standard look.
+    const StyleAttributes* OwnAttributes(ROWCOL row, ROWCOL col) const { return Cell(row, col).m_attributes.get(); }
     // The standard style's attributes (every one included).
     const StyleAttributes& StandardAttributes() const;
     // The switches of a cell, without the rest of its look.
@@ -182,6 +184,8 @@ struct GridViewState {
     bool structureDirty = false;
     bool sizesDirty = false;
     bool cellsDirty = false;
+    // The row heights the table shows (ShownRowHeights), as last published.
+    std::vector<int> shownHeights;
 
     GridCellStore& Cells();
     QWidget* Widget() const;
@@ -197,6 +201,7 @@ struct GridViewState {
     void Publish();
     void PublishStructure();
     void PublishSizes();
+    void PublishRowHeights();
     void ShowCurrent(bool scroll);
     QModelIndex IndexOf(ROWCOL row, ROWCOL col) const;
     // The grid cell of a model index.
@@ -223,6 +228,10 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
                int frame = GX_CELLFRAME_NONE);
 // The part of a floating cell's text that runs on into the empty cell (row, col), if any.
 void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore& cells, ROWCOL row, ROWCOL col);
+// The heights rows 0..rows show: each row's height, or more where a text of the row needs more in
+// its cell's font (a line's height, or one per line of a text that holds line feeds, and the cell's
+// margin and grid line). A hidden row stays 0 high; a row whose cells are empty keeps its height.
+std::vector<int> ShownRowHeights(const GridCellStore& cells);
 // Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
 // on every page), and one page painted from (0, 0): the title row, then rows first..last.
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);

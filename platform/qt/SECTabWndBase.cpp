@@ -22,6 +22,29 @@ struct QuietStrip {
     int& m_depth;
 };
 
+// A tab that shows its picture alone is hardly longer than the picture, so that a strip of such
+// tabs (FitLabels) takes little room.
+class TabStrip final : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize hint = QTabBar::tabSizeHint(index);
+        if (!tabText(index).isEmpty() || tabIcon(index).isNull())
+            return hint;
+        const int length = iconSize().width() + 12;
+        const bool vertical = shape() == QTabBar::RoundedWest || shape() == QTabBar::TriangularWest
+                           || shape() == QTabBar::RoundedEast || shape() == QTabBar::TriangularEast;
+        if (vertical)
+            hint.setHeight(std::min(hint.height(), length));
+        else
+            hint.setWidth(std::min(hint.width(), length));
+        return hint;
+    }
+};
+
 } // namespace
 
 BEGIN_MESSAGE_MAP(SECTabWndBase, CWnd)
@@ -47,7 +70,7 @@ int SECTabWndBase::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
     m_dwTabStyle = static_cast<DWORD>(lpCreateStruct->style) & 0xFFFFu;
-    m_strip = new QTabBar(GetWidget());
+    m_strip = new TabStrip(GetWidget());
     m_strip->setExpanding(false);
     m_strip->setAutoFillBackground(true);
     m_strip->setFocusPolicy(Qt::NoFocus);
@@ -316,6 +339,33 @@ void SECTabWndBase::SetActiveIndex(int nIndex)
         QuietStrip quiet(m_quiet);
         m_strip->setCurrentIndex(nIndex);
     }
+    FitLabels();
+}
+
+void SECTabWndBase::FitLabels()
+{
+    if (!m_strip || m_strip->count() != GetTabCount())
+        return;
+    // Turned labels along a strip shorter than they are together would leave the last tabs to the
+    // scroll arrows: the active tab keeps its label and the others show their pictures alone, with
+    // the label as their tool tip, so that every tab stays in reach. A tab without a picture keeps
+    // its label.
+    QuietStrip quiet(m_quiet);
+    const auto label = [this](int i) { return vell::ToQString(m_tabs[static_cast<size_t>(i)].label); };
+    for (int i = 0; i < m_strip->count(); ++i) {
+        if (m_strip->tabText(i) != label(i))
+            m_strip->setTabText(i, label(i));
+    }
+    CRect client;
+    GetClientRect(&client);
+    const bool compact = (m_dwTabStyle & TWS_TABS_ON_LEFT) && client.Height() > 0
+                      && m_strip->sizeHint().height() > client.Height();
+    for (int i = 0; i < m_strip->count(); ++i) {
+        const bool bare = compact && i != m_nActiveTab && !m_strip->tabIcon(i).isNull();
+        if (bare)
+            m_strip->setTabText(i, QString());
+        m_strip->setTabToolTip(i, bare ? label(i) : QString());
+    }
 }
 
 void SECTabWndBase::ShowActivePage()
@@ -352,6 +402,7 @@ void SECTabWndBase::RecalcLayout()
 {
     if (!m_strip || !GetWidget())
         return;
+    FitLabels();
     CRect client;
     GetClientRect(&client);
     const CRect pages = PageRect();

@@ -113,6 +113,7 @@ private:
     void UpdateStripShape();
     void ShowTabIcon(int nIndex);
     void RecalcLayout();
+    void FitLabels();
     CRect PageRect() const;
 
     TabLook m_look;

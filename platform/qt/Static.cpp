@@ -127,6 +127,13 @@ QWidget* CStatic::MakeControl(QWidget* parent)
     }
     if ((style & SS_SUNKEN) && m_label->frameShape() == QFrame::NoFrame)
         m_label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    // A framed label would indent its text by half an 'x' from the aligned edges, the top one too,
+    // which pushes a line of text in a box one line high through its bottom edge: a pixel of room
+    // inside the frame, as the desktop's box leaves, instead.
+    if (m_label->frameShape() != QFrame::NoFrame) {
+        m_label->setIndent(0);
+        m_label->setMargin(1);
+    }
     m_label->setGeometry(0, 0, parent->width(), parent->height());
     MaskFrame();
     if (style & SS_NOTIFY) {

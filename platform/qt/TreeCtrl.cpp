@@ -61,6 +61,18 @@ public:
 
     QRect CellRect(QTreeWidgetItem* item) const { return visualItemRect(item); }
     QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
+
+protected:
+    // The desktop's tree shows an item's whole text and scrolls sideways to a text wider than it
+    // is, rather than cutting the text short: the one column is as wide as the widest item shown,
+    // and never narrower than the tree, so that a selected item's mark spans the tree.
+    void updateGeometries() override
+    {
+        RoutedWidget::updateGeometries();
+        const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+        if (header()->sectionSize(0) != width)
+            header()->resizeSection(0, width);
+    }
 };
 
 } // namespace vell
@@ -106,6 +118,8 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
     m_state->tree = tree;
     tree->setColumnCount(1);
     tree->setHeaderHidden(true);
+    tree->header()->setStretchLastSection(false);
+    tree->setTextElideMode(Qt::ElideNone);
     // Without events the view leaves a multiple selection alone; the control decides what is selected.
     tree->setSelectionMode(MultiSelect() ? QAbstractItemView::MultiSelection : QAbstractItemView::SingleSelection);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);

@@ -9,9 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWidget>
 
@@ -120,6 +124,69 @@ TEST(DialogTest, TemplateIsLaidOutInTheFontsDialogUnits)
     EXPECT_STREQ(caption, "Simple");
     EXPECT_EQ(dialog.GetDefID(), static_cast<DWORD>(MAKELONG(IDOK, DC_HASDEFID)));
     dialog.DestroyWindow();
+}
+
+namespace {
+
+constexpr int kThreadsLabel = 1101;
+constexpr int kIterationsRadio = 1102;
+constexpr int kWideCheck = 1103;
+constexpr int kWideLabel = 1104;
+
+// Controls sized in dialog units as a template made for an 8-point face sizes them, some tightly:
+// a sentence, and letters much wider than the face's average letter.
+vell::DialogTemplate TightTemplate(int pointSize)
+{
+    return {"Tight", 190, 50, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", pointSize,
+            {
+                {"STATIC", "Number of calculation threads", kThreadsLabel, SS_LEFT, 7, 7, 100, 8},
+                {"BUTTON", "Calculate all iterations in current design version", kIterationsRadio, BS_AUTORADIOBUTTON,
+                 7, 18, 175, 10},
+                {"BUTTON", "MMMMMMMM", kWideCheck, BS_AUTOCHECKBOX, 7, 31, 40, 10},
+                {"STATIC", "WWWWWWWW", kWideLabel, SS_LEFT, 110, 7, 32, 8},
+            }};
+}
+
+constexpr UINT kTightDialog8 = 9104;
+constexpr UINT kTightDialog12 = 9105;
+const vell::DialogResource kTight8(vell::ApplicationResources(), kTightDialog8, TightTemplate(8));
+const vell::DialogResource kTight12(vell::ApplicationResources(), kTightDialog12, TightTemplate(12));
+
+} // namespace
+
+// Whatever the face and size, a label's and a button's text fits the room the control leaves it,
+// on one line: the dialog widens rather than cut or wrap a text.
+TEST(DialogTest, TemplateTextsStayWholeInTheDialogsFont)
+{
+    for (const UINT id : {kTightDialog8, kTightDialog12}) {
+        CDialog dialog;
+        ASSERT_TRUE(dialog.Create(id));
+        for (const int item : {kThreadsLabel, kWideLabel}) {
+            QWidget* host = dialog.GetDlgItem(item) ? dialog.GetDlgItem(item)->GetWidget() : nullptr;
+            auto* label = host ? host->findChild<QLabel*>() : nullptr;
+            if (auto* self = qobject_cast<QLabel*>(host))
+                label = self;
+            ASSERT_NE(label, nullptr) << id << " " << item;
+            const QFontMetrics metrics(label->font());
+            EXPECT_GE(label->contentsRect().width(), metrics.horizontalAdvance(label->text())) << id << " " << item;
+            EXPECT_GE(label->contentsRect().height(), metrics.height()) << id << " " << item;
+        }
+        for (const int item : {kIterationsRadio, kWideCheck}) {
+            QWidget* host = dialog.GetDlgItem(item) ? dialog.GetDlgItem(item)->GetWidget() : nullptr;
+            auto* button = host ? host->findChild<QAbstractButton*>() : nullptr;
+            if (auto* self = qobject_cast<QAbstractButton*>(host))
+                button = self;
+            ASSERT_NE(button, nullptr) << id << " " << item;
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            const bool radio = item == kIterationsRadio;
+            const QRect contents = button->style()->subElementRect(
+                radio ? QStyle::SE_RadioButtonContents : QStyle::SE_CheckBoxContents, &option, button);
+            EXPECT_GE(contents.width(), QFontMetrics(button->font()).horizontalAdvance(button->text())) << id << " " << item;
+        }
+        dialog.DestroyWindow();
+    }
 }
 
 TEST(DialogTest, DialogUnitsRoundAsTheDesktopDoes)

@@ -893,6 +893,65 @@ TEST(GXGridPrintTest, PagesRepeatTheTitleRowAndKeepEveryRow)
 }
 
 // ---------------------------------------------------------------------------------------------
+// Row heights and a larger font
+
+// The application font half as large again as the one the rows were set for: a row 16 pixels high
+// grows to hold its text whole (a bold line, two lines, the titles); a row whose text fits and a
+// row of empty cells keep the height they were given.
+TEST(GXGridFontTest, RowsGrowToHoldTheirTextInALargerFont)
+{
+    struct RestoreFont {
+        QFont font = QApplication::font();
+        ~RestoreFont() { QApplication::setFont(font); }
+    } restore;
+    QFont larger = restore.font;
+    larger.setPointSizeF(restore.font.pointSizeF() * 1.5);
+    QApplication::setFont(larger);
+
+    Host host;
+    ASSERT_TRUE(host.CreateEx(0, "Host", "Grid", WS_OVERLAPPEDWINDOW, 0, 0, 420, 260, nullptr, 0));
+    CGXGridWnd grid;
+    ASSERT_TRUE(grid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, 400, 240), &host, 7));
+    grid.Initialize();
+    grid.SetRowCount(4);
+    grid.SetColCount(2);
+    grid.SetColWidth(1, 2, 180);
+    grid.SetRowHeight(0, 4, 16);
+    grid.SetRowHeight(4, 4, 80);
+    grid.SetValueRange(CGXRange(0, 1), "Name");
+    grid.SetStyleRange(CGXRange(1, 1), CGXStyle().SetValue("Single Signal Laser").SetFont(CGXFont().SetBold(TRUE)));
+    grid.SetValueRange(CGXRange(2, 2), "Samples\nReport in dBm");
+    grid.SetValueRange(CGXRange(4, 1), "Sweep");
+    host.ShowWindow(SW_SHOW);
+    QApplication::processEvents();
+
+    auto* table = static_cast<QTableView*>(grid.GetGridWidget());
+    QFont bold = larger;
+    bold.setBold(true);
+    // A cell paints above the grid line under it, its text a pixel down from its top.
+    const auto holds = [](int rowHeight, const QFont& font, const QString& text) {
+        const QRect needed = QFontMetrics(font).boundingRect(QRect(0, 0, 1000, 1000), Qt::AlignLeft | Qt::AlignTop, text);
+        return rowHeight - 1 >= 1 + needed.height();
+    };
+    EXPECT_TRUE(holds(table->rowHeight(0), bold, "Single Signal Laser")) << table->rowHeight(0);
+    EXPECT_TRUE(holds(table->rowHeight(1), larger, "Samples\nReport in dBm")) << table->rowHeight(1);
+    EXPECT_TRUE(holds(table->horizontalHeader()->height(), larger, "Name")) << table->horizontalHeader()->height();
+    EXPECT_EQ(table->rowHeight(2), 16);
+    EXPECT_EQ(table->rowHeight(3), 80);
+    // The grid keeps the heights it was given; only the table shows more.
+    EXPECT_EQ(grid.GetRowHeight(1), 16);
+
+    // A text that comes later grows its row too; one that goes lets the row back to its height.
+    grid.SetValueRange(CGXRange(3, 1), "Sweep");
+    QApplication::processEvents();
+    EXPECT_TRUE(holds(table->rowHeight(2), larger, "Sweep")) << table->rowHeight(2);
+    grid.SetValueRange(CGXRange(3, 1), "");
+    QApplication::processEvents();
+    EXPECT_EQ(table->rowHeight(2), 16);
+    host.DestroyWindow();
+}
+
+// ---------------------------------------------------------------------------------------------
 // Screenshot: every cell kind, enabled, disabled and read-only
 
 TEST(GXGridScreenshotTest, EveryCellKindAndState)
