@@ -164,6 +164,20 @@ protected:
         }
     }
 
+    // The user clicks the graph: the keys typed next go where that click leaves the focus, which it
+    // answers (null when the click left none).
+    QWidget* ClickTheGraph() const
+    {
+        QWidget* view = control->View3D().GetWidget();
+        if (view == nullptr)
+            return nullptr;
+        view->window()->activateWindow();
+        if (!vell::test::WaitUntil([view] { return QApplication::activeWindow() == view->window(); }))
+            return nullptr;
+        QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+        return QApplication::focusWidget();
+    }
+
     // The legend hides itself a second after it shows: on a slow machine it went while a test still
     // looked at the windows a command had shown. The fixture's time stands still unless a test moves it.
     vell::test::ManualClock clock;
@@ -563,13 +577,8 @@ TEST_F(CommandsTest, EveryAcceleratorKeyDoesItsCommandWhenPressedOnTheGraph)
     vell::ScriptedCommonDialogs dialogs;
     CGD_GraphObjectList& sets = *control->GetGraphObjectList();
 
-    // The user clicks the graph and types: the keys go where that click leaves the focus.
-    QWidget* view = control->View3D().GetWidget();
-    ASSERT_NE(view, nullptr);
-    view->window()->activateWindow();
-    ASSERT_TRUE(vell::test::WaitUntil([view] { return QApplication::activeWindow() == view->window(); }));
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
-    QWidget* focus = QApplication::focusWidget();
+    // The user clicks the graph and types.
+    QWidget* focus = ClickTheGraph();
     ASSERT_NE(focus, nullptr);
     ASSERT_TRUE(control->GetWidget()->isAncestorOf(focus) || focus == control->GetWidget());
 
@@ -740,12 +749,7 @@ TEST_F(CommandsTest, RefusedFilesNameTheFileAndTheCauseAndLeaveTheGraphAsItWas)
     vell::ScriptedCommonDialogs dialogs;
     CGD_GraphObjectList& sets = *control->GetGraphObjectList();
 
-    QWidget* view = control->View3D().GetWidget();
-    ASSERT_NE(view, nullptr);
-    view->window()->activateWindow();
-    ASSERT_TRUE(vell::test::WaitUntil([view] { return QApplication::activeWindow() == view->window(); }));
-    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
-    QWidget* focus = QApplication::focusWidget();
+    QWidget* focus = ClickTheGraph();
     ASSERT_NE(focus, nullptr);
     const auto press = [focus](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         ASSERT_TRUE(vell::test::WaitUntil([focus] { return QApplication::focusWidget() == focus; }));
