@@ -3,6 +3,7 @@
 // shading and a wire mesh, the same three frames the RuxGL 3D benchmark times on Mesa.
 // Counters: frames per second (fps) and time per frame.
 #include "RUX/Drawlet/DrawletServer.h"
+#include "bench/SurfaceGrid.h"
 #include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Com.h"
@@ -11,25 +12,9 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <vector>
-
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-constexpr long kGrid = 500;
-
-constexpr int kLitSmooth = 0x02 | 0x10 | 0x80;
-constexpr int kFlat = 0x20;
-constexpr int kWireMesh = 0x01;
-
-double Value(long i, long j)
-{
-    const double x = static_cast<double>(i) / (kGrid - 1) - 0.5;
-    const double y = static_cast<double>(j) / (kGrid - 1) - 0.5;
-    return 0.5 + 0.4 * std::cos(9 * std::sqrt(x * x + y * y)) * std::exp(-3 * (x * x + y * y));
-}
+using namespace vell::bench;
 
 // One renderer on one window, with the grid, for the whole program.
 class Scene {
@@ -46,13 +31,6 @@ public:
         m_palette->CreatePalette();
         m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_draw->SetPalette(m_palette.get());
-        for (long i = 0; i < kGrid; ++i) {
-            m_values.emplace_back(static_cast<std::size_t>(kGrid));
-            for (long j = 0; j < kGrid; ++j)
-                m_values[i][j] = Value(i, j);
-        }
-        for (auto& column : m_values)
-            m_columns.push_back(column.data());
     }
     ~Scene()
     {
@@ -64,15 +42,14 @@ public:
 
     bool Ready() const { return m_ready; }
     IVellDraw3D& Draw() { return *m_draw; }
-    double** Matrix() { return m_columns.data(); }
+    double** Matrix() { return m_grid.Matrix(); }
 
 private:
     HWND m_window = nullptr;
     vell::ComPtr<IVellDraw3D> m_draw;
     vell::ComPtr<IVellDrawPalette> m_palette;
     bool m_ready = false;
-    std::vector<std::vector<double>> m_values;
-    std::vector<double*> m_columns;
+    SurfaceGrid m_grid;
 };
 
 Scene& TheScene()

@@ -5,6 +5,7 @@
 // (OpenGL 1.1) in the same context, the arrays built once outside the timing.
 // Counters: frames per second (fps) and time per frame.
 #include "RUX/RuxGL/RuxGLServer.h"
+#include "bench/SurfaceGrid.h"
 #include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Com.h"
@@ -22,20 +23,7 @@
 
 namespace {
 
-constexpr int kWindowWidth = 800;
-constexpr int kWindowHeight = 600;
-constexpr long kGrid = 500;
-
-constexpr int kLitSmooth = 0x02 | 0x10 | 0x80;
-constexpr int kFlat = 0x20;
-constexpr int kWireMesh = 0x01;
-
-double Value(long i, long j)
-{
-    const double x = static_cast<double>(i) / (kGrid - 1) - 0.5;
-    const double y = static_cast<double>(j) / (kGrid - 1) - 0.5;
-    return 0.5 + 0.4 * std::cos(9 * std::sqrt(x * x + y * y)) * std::exp(-3 * (x * x + y * y));
-}
+using namespace vell::bench;
 
 // One renderer on one window, with the grid, for the whole program.
 class Scene {
@@ -52,13 +40,6 @@ public:
         m_draw->SetPalette(m_palette.get());
         m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_palette->GetPalette(&m_colours, &m_count);
-        for (long i = 0; i < kGrid; ++i) {
-            m_values.emplace_back(static_cast<std::size_t>(kGrid));
-            for (long j = 0; j < kGrid; ++j)
-                m_values[i][j] = Value(i, j);
-        }
-        for (auto& column : m_values)
-            m_columns.push_back(column.data());
     }
     ~Scene()
     {
@@ -70,10 +51,10 @@ public:
 
     bool Ready() const { return m_ready; }
     IVellDraw3D& Draw() { return *m_draw; }
-    double** Matrix() { return m_columns.data(); }
+    double** Matrix() { return m_grid.Matrix(); }
     const ULONG* Colours() const { return m_colours; }
     ULONG Count() const { return m_count; }
-    double At(long i, long j) const { return m_values[i][j]; }
+    double At(long i, long j) const { return m_grid.At(i, j); }
 
 private:
     HWND m_window = nullptr;
@@ -82,8 +63,7 @@ private:
     ULONG* m_colours = nullptr;
     ULONG m_count = 0;
     bool m_ready = false;
-    std::vector<std::vector<double>> m_values;
-    std::vector<double*> m_columns;
+    SurfaceGrid m_grid;
 };
 
 std::unique_ptr<Scene> g_scene;

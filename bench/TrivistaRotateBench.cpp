@@ -9,6 +9,7 @@
 // in a step. Goals: the OpenGL step within 2× the yardstick, the DirectX step within 3× the OpenGL one.
 // Counters: steps per second (steps/s) and time per step.
 #include "bench/QtBenchMain.h"
+#include "bench/SurfaceGrid.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
 #include "Trivdata/ITrivistaDataObject.h"
@@ -39,7 +40,7 @@ using trivista::CUI_TrivistaCtrl;
 
 namespace {
 
-constexpr long kGrid = 500;
+using vell::bench::kGrid;
 constexpr int kControlWidth = 800;
 constexpr int kControlHeight = 600;
 // The control's members called through IDispatch.
@@ -51,12 +52,6 @@ constexpr long kColourMap = 4;
 // What the select tool turns on a mouse move of four pixels (it turns 0.02 per pixel).
 constexpr double kTurn = 0.02 * 4;
 
-double Value(long i, long j)
-{
-    const double x = static_cast<double>(i) / (kGrid - 1) - 0.5;
-    const double y = static_cast<double>(j) / (kGrid - 1) - 0.5;
-    return 0.5 + 0.4 * std::cos(9 * std::sqrt(x * x + y * y)) * std::exp(-3 * (x * x + y * y));
-}
 
 // The control in a frame, its servers registered in a registry of the program's own.
 class Host {
@@ -134,7 +129,7 @@ private:
         for (long i = 0; i < kGrid; ++i) {
             static_cast<double*>(ticks->pvData)[i] = static_cast<double>(i);
             for (long j = 0; j < kGrid; ++j)
-                static_cast<double*>(values->pvData)[i * kGrid + j] = Value(i, j);
+                static_cast<double*>(values->pvData)[i * kGrid + j] = vell::bench::SurfaceValue(i, j);
         }
         const bool filled = SUCCEEDED(m_data->putref_Data(values)) && SUCCEEDED(m_data->putref_TicksX(ticks))
                             && SUCCEEDED(m_data->putref_TicksY(ticks));
@@ -242,13 +237,13 @@ Buffers BuildBuffers()
     std::vector<GLuint> indices;
     for (long i = 0; i < kGrid; ++i)
         for (long j = 0; j < kGrid; ++j) {
-            const double v = Value(i, j);
+            const double v = vell::bench::SurfaceValue(i, j);
             positions.insert(positions.end(), {static_cast<GLfloat>(10.0 * i / (kGrid - 1)),
                                                static_cast<GLfloat>(10.0 * v),
                                                static_cast<GLfloat>(-10.0 * j / (kGrid - 1))});
-            const double nx = (v - Value(std::min(i + 1, kGrid - 1), j)) / (kGrid - 1);
+            const double nx = (v - vell::bench::SurfaceValue(std::min(i + 1, kGrid - 1), j)) / (kGrid - 1);
             const double ny = 1.0 / ((kGrid - 1.0) * (kGrid - 1.0));
-            const double nz = -(v - Value(i, std::min(j + 1, kGrid - 1))) / (kGrid - 1);
+            const double nz = -(v - vell::bench::SurfaceValue(i, std::min(j + 1, kGrid - 1))) / (kGrid - 1);
             const double length = std::sqrt(nx * nx + ny * ny + nz * nz);
             normals.insert(normals.end(), {static_cast<GLfloat>(nx / length), static_cast<GLfloat>(ny / length),
                                            static_cast<GLfloat>(nz / length)});
