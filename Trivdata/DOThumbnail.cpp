@@ -1,6 +1,7 @@
 #include "Trivdata/DOThumbnail.h"
 
 #include "Trivdata/CachedMatrix.h"
+#include "Trivdata/DataFile.h"
 #include "Trivdata/DataObjectTVX.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
@@ -175,18 +176,7 @@ HRESULT DOThumbnail::SaveCompleted(LPCOLESTR)
 
 HRESULT DOThumbnail::GetCurFile(LPOLESTR* ppszFileName)
 {
-    if (!ppszFileName)
-        return E_POINTER;
-    *ppszFileName = nullptr;
-    if (!m_fileName)
-        return S_OK;
-    const size_t bytes = (m_fileName->size() + 1) * sizeof(OLECHAR);
-    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
-    if (!copy)
-        return E_OUTOFMEMORY;
-    std::memcpy(copy, m_fileName->c_str(), bytes);
-    *ppszFileName = copy;
-    return S_OK;
+    return trivdata::CopyCurrentFileName(m_fileName, ppszFileName);
 }
 
 HRESULT DOThumbnail::GetLocation(LPOLESTR pszPathBuffer, DWORD cch, DWORD*, const SIZE* prgSize,

@@ -2,6 +2,7 @@
 
 #include "platform/base/AsideFile.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/Com.h"
 #include "platform/storage/Storage.h"
 
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
 namespace trivdata {
@@ -77,6 +79,22 @@ HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object)
     if (FAILED(hr))
         ::unlink(aside.c_str());
     return hr;
+}
+
+HRESULT CopyCurrentFileName(const std::optional<std::u16string>& fileName, LPOLESTR* ppszFileName)
+{
+    if (!ppszFileName)
+        return E_POINTER;
+    *ppszFileName = nullptr;
+    if (!fileName)
+        return S_OK;
+    const size_t bytes = (fileName->size() + 1) * sizeof(OLECHAR);
+    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
+    if (!copy)
+        return E_OUTOFMEMORY;
+    std::memcpy(copy, fileName->c_str(), bytes);
+    *ppszFileName = copy;
+    return S_OK;
 }
 
 } // namespace trivdata

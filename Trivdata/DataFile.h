@@ -5,6 +5,7 @@
 
 #include "platform/storage/IPersistStorage.h"
 
+#include <optional>
 #include <string>
 
 namespace trivdata {
@@ -14,5 +15,9 @@ namespace trivdata {
 // write's, the rename's) is returned, and a file already at `file` then stays exactly as it was.
 // The errors of StgCreateDocfile for a path that cannot be written.
 HRESULT WriteDataFile(const std::u16string& file, IPersistStorage* object);
+
+// IPersistFile::GetCurFile for an object that remembers `fileName`: a task-memory copy for the
+// caller to free, or null (S_OK) while the object has no file yet.
+HRESULT CopyCurrentFileName(const std::optional<std::u16string>& fileName, LPOLESTR* ppszFileName);
 
 } // namespace trivdata

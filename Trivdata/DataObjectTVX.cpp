@@ -828,18 +828,7 @@ HRESULT DataObjectTVX::SaveCompleted(LPCOLESTR)
 
 HRESULT DataObjectTVX::GetCurFile(LPOLESTR* ppszFileName)
 {
-    if (!ppszFileName)
-        return E_POINTER;
-    *ppszFileName = nullptr;
-    if (!m_fileName)
-        return S_OK;
-    const size_t bytes = (m_fileName->size() + 1) * sizeof(OLECHAR);
-    auto* copy = static_cast<LPOLESTR>(CoTaskMemAlloc(bytes));
-    if (!copy)
-        return E_OUTOFMEMORY;
-    std::memcpy(copy, m_fileName->c_str(), bytes);
-    *ppszFileName = copy;
-    return S_OK;
+    return trivdata::CopyCurrentFileName(m_fileName, ppszFileName);
 }
 
 // ---- dispatch ----
