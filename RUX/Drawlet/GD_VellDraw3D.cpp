@@ -152,8 +152,9 @@ HRESULT EnumerateDevice(GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3
     return D3DENUMRET_OK;
 }
 
-GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens)
-    : VellDraw3DFront(module, lens), m_tanHalfField(std::tan(lens.fieldOfView / 2))
+GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens,
+                             const rux::space::UpRule& upRule)
+    : VellDraw3DFront(module, lens, upRule), m_tanHalfField(std::tan(lens.fieldOfView / 2))
 {
     CameraReset();
 }
@@ -924,7 +925,7 @@ void GD_VellDraw3D::LoadAll()
 void GD_VellDraw3D::CameraReset()
 {
     m_world = Translation(-5, -5, -5);
-    m_view = LookAt({20, 20, 20}, {5, 5, 5}, {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)});
+    m_view = LookAt({20, 20, 20}, {5, 5, 5}, {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)}, m_upRule);
     m_projection = Projection(m_lens.nearPlane, m_lens.farPlane, m_lens.fieldOfView);
     LoadAll();
 }
@@ -971,7 +972,8 @@ tagVertex GD_VellDraw3D::DataFromScene(const Vec3& p) const
 
 void GD_VellDraw3D::LookFromCamera()
 {
-    m_view = LookAt(Cube(m_camera), Cube(m_coi), {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)});
+    m_view = LookAt(Cube(m_camera), Cube(m_coi), {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)},
+                    m_upRule);
     LoadMatrix(m_handles.view, m_view);
     const Vec3 d{m_camera.x - m_coi.x, m_camera.y - m_coi.y, m_camera.z - m_coi.z};
     m_cameraDistance = std::sqrt(Dot(d, d));
@@ -1106,23 +1108,16 @@ HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inC
     });
 }
 
-HRESULT GD_VellDraw3D::NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex)
+std::optional<Ray> GD_VellDraw3D::PickRayInData(tagPOINT screen)
 {
-    if (!vertex)
-        return E_POINTER;
-    *vertex = start;
     const auto ray = PickingRay(screen.x, screen.y);
     if (!ray)
-        return S_OK;
+        return std::nullopt;
     auto toData = [&](const Vec3& p) {
         const tagVertex d = DataFromScene(p);
         return Vec3{d.x, d.y, p.y / m_boxScale[2] + m_dataMin.z};
     };
-    const auto point = ClosestPointOnSecondLine(toData(ray->nearPoint), toData(ray->farPoint),
-                                                {start.x, start.y, start.z}, {end.x, end.y, end.z});
-    if (point)
-        *vertex = {point->x, point->y, point->z, 0};
-    return S_OK;
+    return Ray{toData(ray->nearPoint), toData(ray->farPoint)};
 }
 
 HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)

@@ -22,7 +22,8 @@ namespace drawlet {
 
 class GD_VellDraw3D final : public rux::VellDraw3DFront {
 public:
-    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = math::kCameraLens);
+    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = math::kCameraLens,
+                           const rux::space::UpRule& upRule = math::kUpRule);
     ~GD_VellDraw3D() override;
 
     // The palette last handed over, for the tests of the entry object.
@@ -59,7 +60,6 @@ public:
     HRESULT Reset() override;
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs) override;
-    HRESULT NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex) override;
     HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT SetVisibleRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT Roll(double fAngle) override;
@@ -114,6 +114,7 @@ private:
     D3DVECTOR ScenePoint(const tagVertex& p) const;
     tagVertex DataFromScene(const math::Vec3& p) const;
     std::optional<math::Ray> PickingRay(double sx, double sy) const;
+    std::optional<math::Ray> PickRayInData(tagPOINT screen) override;
     std::optional<double> DepthAt(int x, int y) const;
     POINT WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool unclipped);
 

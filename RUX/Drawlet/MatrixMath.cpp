@@ -11,11 +11,9 @@ using rux::space::Handedness;
 
 } // namespace
 
-Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation)
+Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation, const rux::space::UpRule& upRule)
 {
-    const Vec3 d = Normalised(Subtract(at, eye));
-    const Vec3 worldUp = std::fabs(d.y) > 0.999 ? Vec3{0, 0, 1} : Vec3{0, 1, 0};
-    const Mat4 view = rux::space::LookAt<float>(eye, at, worldUp, Handedness::Left);
+    const Mat4 view = rux::space::Narrowed<float>(rux::space::AimView(eye, at, upRule, kDataYInCube, Handedness::Left));
     return Multiply(Translation(-worldTranslation.x, -worldTranslation.y, -worldTranslation.z), view);
 }
 

@@ -35,10 +35,15 @@ inline Mat4 RotationZ(double angle) { return rux::space::RotationZ<float>(angle)
 // rotations: the graph angles and the world rotation are measured so.
 inline Mat4 RotationAxis(Vec3 axis, double angle) { return rux::space::RotationAxis<float>(axis, -angle); }
 
+// The engine's up rule: straight above within about 2.6 degrees of the vertical.
+inline constexpr rux::space::UpRule kUpRule{0, 0.999};
+// Data +y in the cube, the up direction when looking straight down.
+inline constexpr Vec3 kDataYInCube{0, 0, 1};
+
 // The view from eye towards at (cube coordinates), preceded by the translation by minus
 // worldTranslation so that it works in cube coordinates whatever the world matrix shifts by. The
-// world's y is up, or its z when looking straight along y.
-Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation);
+// world's y is up, or its z when looking along y as upRule says.
+Mat4 LookAt(const Vec3& eye, const Vec3& at, const Vec3& worldTranslation, const rux::space::UpRule& upRule = kUpRule);
 // The engine's own lens: 50 degrees of field between 1 and 100 scene units.
 inline constexpr rux::space::Lens kCameraLens{0.8726646259722222, 1, 100};
 

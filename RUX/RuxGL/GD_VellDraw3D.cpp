@@ -125,8 +125,9 @@ void EndExportContext(ExportSlots& slots, HDC& dc, HGLRC& context)
 
 } // namespace
 
-GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens)
-    : VellDraw3DFront(module, lens)
+GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens,
+                             const rux::space::UpRule& upRule)
+    : VellDraw3DFront(module, lens, upRule)
 {
 }
 
@@ -880,12 +881,9 @@ HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
 {
     return InContext([&] {
         const Vec3 c = CameraPositionNow();
-        // Straight above or below the point the usual up vector would be the viewing direction.
-        const bool beside = std::fabs((c.x - pos.x) * m_dataScale[0]) >= 0.01
-                            || std::fabs((c.y - pos.y) * m_dataScale[1]) >= 0.01;
-        const Vec3 up = beside ? Vec3{0, 1, 0} : Vec3{0, 0, -1};
-        return LoadModelView(
-            LookAt(ToScene(c.x, c.y, c.z, DataScales()), ToScene(pos.x, pos.y, pos.z, DataScales()), up));
+        return LoadModelView(rux::space::AimView(ToScene(c.x, c.y, c.z, DataScales()),
+                                                 ToScene(pos.x, pos.y, pos.z, DataScales()), m_upRule,
+                                                 kDataYInScene, rux::space::Handedness::Right));
     });
 }
 
@@ -985,7 +983,7 @@ HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inC
     return S_OK;
 }
 
-std::array<Vec3, 2> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, double farDepth) const
+std::optional<rux::space::Ray> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, double farDepth) const
 {
     PushSceneView();
     const Viewing viewing = ReadViewing();
@@ -993,8 +991,17 @@ std::array<Vec3, 2> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, doubl
     const auto ray = rux::space::PickRay(screen.x, screen.y, nearDepth, farDepth, viewing.modelView,
                                          viewing.projection, viewing.viewport);
     if (!ray)
-        return {};
-    return {DataUnits(ray->nearPoint, VisibleScales()), DataUnits(ray->farPoint, VisibleScales())};
+        return std::nullopt;
+    return rux::space::Ray{DataUnits(ray->nearPoint, VisibleScales()), DataUnits(ray->farPoint, VisibleScales())};
+}
+
+std::optional<rux::space::Ray> GD_VellDraw3D::PickRayInData(tagPOINT screen)
+{
+    MakeCurrent();
+    // Window depth 100 lies far beyond the far plane, on the same line: a long ray for a steady answer.
+    auto ray = PickRay(screen, 1.0, 100.0);
+    SweepErrors();
+    return ray;
 }
 
 HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange)
@@ -1016,30 +1023,14 @@ HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUse
         vertex->y = data.y;
         vertex->z = data.z;
     } else {
-        const auto ray = PickRay(screen, 1.0, 0.0);
-        const Vec3& far = ray[0];
-        const Vec3& near = ray[1];
+        const auto ray = PickRay(screen, 1.0, 0.0).value_or(rux::space::Ray{});
+        const Vec3& far = ray.nearPoint;
+        const Vec3& near = ray.farPoint;
         const double k = (far.z - vertex->z) / (far.z - near.z);
         vertex->x = far.x + (near.x - far.x) * k;
         vertex->y = far.y + (near.y - far.y) * k;
     }
     *inClippingRange = 1;
-    SweepErrors();
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex)
-{
-    MakeCurrent();
-    const auto ray = PickRay(screen, 1.0, 100.0);
-    const auto closest = ClosestPointOnLine(ray[0], ray[1], {start.x, start.y, start.z}, {end.x, end.y, end.z});
-    if (closest) {
-        vertex->x = closest->x;
-        vertex->y = closest->y;
-        vertex->z = closest->z;
-    } else {
-        *vertex = start;
-    }
     SweepErrors();
     return S_OK;
 }

@@ -19,7 +19,8 @@ namespace ruxgl {
 
 class GD_VellDraw3D final : public rux::VellDraw3DFront {
 public:
-    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = kCameraLens);
+    explicit GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens = kCameraLens,
+                           const rux::space::UpRule& upRule = kUpRule);
 
     // The palette last handed over (not held), for the tests of the entry object.
     IVellDrawPalette* HeldPalette() const { return m_palette; }
@@ -47,7 +48,6 @@ public:
     HRESULT Reset() override;
     HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange) override;
     HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs) override;
-    HRESULT NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex) override;
     HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT SetVisibleRange(tagVertex minvertex, tagVertex maxvertex) override;
     HRESULT Roll(double fAngle) override;
@@ -112,7 +112,8 @@ private:
     // The window pixel of a data point and whether it lies inside the viewport.
     bool WindowPoint(const tagVertex& vertex, POINT* point) const;
     // Both pick-ray points (window depths near and far) in data units.
-    std::array<Vec3, 2> PickRay(POINT screen, double nearDepth, double farDepth) const;
+    std::optional<rux::space::Ray> PickRay(POINT screen, double nearDepth, double farDepth) const;
+    std::optional<rux::space::Ray> PickRayInData(tagPOINT screen) override;
     Scales DataScales() const { return {m_dataScale[0], m_dataScale[1], m_dataScale[2]}; }
     Scales VisibleScales() const { return {m_visibleScale[0], m_visibleScale[1], m_visibleScale[2]}; }
     void StartExportContext(ULONG width, ULONG height);

@@ -45,6 +45,11 @@ inline Matrix4 LookAt(const Vec3& eye, const Vec3& centre, const Vec3& up)
 // The engine's own lens: 40 degrees of field vertically between 0.1 and 100 scene units.
 inline constexpr rux::space::Lens kCameraLens{40.0 * 3.14159265358979323846 / 180, 0.1, 100.0};
 
+// The engine's up rule: straight above only within a hundredth of a scene unit horizontally.
+inline constexpr rux::space::UpRule kUpRule{0.01, 1.0};
+// Data +y in the scene, the up direction when looking straight down.
+inline constexpr Vec3 kDataYInScene{0, 0, -1};
+
 // The camera's perspective through a lens for a window of that aspect.
 rux::space::Frustum CameraFrustum(const rux::space::Lens& lens, double aspect);
 

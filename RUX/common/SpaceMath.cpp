@@ -85,6 +85,25 @@ Matrix<double> LookAtView(const Vec3& eye, const Vec3& target, const Vec3& up, H
     return {x.x, y.x, z.x, 0, x.y, y.y, z.y, 0, x.z, y.z, z.z, 0, -Dot(x, eye), -Dot(y, eye), -Dot(z, eye), 1};
 }
 
+bool UpRule::Steep(const Vec3& eye, const Vec3& target) const
+{
+    const Vec3 offset = Subtract(target, eye);
+    if (std::fabs(offset.x) < besideLimit && std::fabs(offset.z) < besideLimit)
+        return true;
+    return std::fabs(Normalised(offset).y) > steepCosine;
+}
+
+Vec3 UpVector(const Vec3& eye, const Vec3& target, const UpRule& rule, const Vec3& dataY)
+{
+    return rule.Steep(eye, target) ? dataY : Vec3{0, 1, 0};
+}
+
+Matrix<double> AimView(const Vec3& eye, const Vec3& target, const UpRule& rule, const Vec3& dataY,
+                       Handedness handedness)
+{
+    return LookAtView(eye, target, UpVector(eye, target, rule, dataY), handedness);
+}
+
 Matrix<double> PerspectiveMatrix(const Frustum& frustum)
 {
     const double half = frustum.fieldOfView / 2;

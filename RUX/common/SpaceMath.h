@@ -167,6 +167,26 @@ Matrix<Number> LookAt(const Vec3& eye, const Vec3& target, const Vec3& up, Hande
     return Narrowed<Number>(LookAtView(eye, target, up, handedness));
 }
 
+// Scene vertical (y) is the camera's up direction, except where the eye stands straight or nearly
+// straight above or below what it looks at: there the least horizontal offset would spin the
+// picture, so up becomes the data y axis. How near to vertical that band starts is the engine's
+// rule; two views given the same rule turn a view from above alike.
+struct UpRule {
+    // The eye counts as straight above when both horizontal scene offsets are below this...
+    double besideLimit = 0;
+    // ...or when the view direction's vertical component (of a unit vector) exceeds this.
+    double steepCosine = 1;
+
+    bool Steep(const Vec3& eye, const Vec3& target) const;
+};
+
+// The up direction from eye to target under rule; dataY is the scene direction of data +y.
+Vec3 UpVector(const Vec3& eye, const Vec3& target, const UpRule& rule, const Vec3& dataY);
+
+// The camera of both views: the view from eye towards target, up as rule says.
+Matrix<double> AimView(const Vec3& eye, const Vec3& target, const UpRule& rule, const Vec3& dataY,
+                       Handedness handedness);
+
 // What normalised depth runs over between the near and the far plane: -1..1 for OpenGL, 0..1 for
 // Direct3D.
 enum class ClipDepth { MinusOneToOne, ZeroToOne };

@@ -28,6 +28,21 @@ HRESULT VellDraw3DFront::ToggleGrid(int bShow)
     return S_OK;
 }
 
+HRESULT VellDraw3DFront::NearestPoint(tagPOINT screen, tagVertex start, tagVertex end, tagVertex* vertex)
+{
+    if (!vertex)
+        return E_POINTER;
+    *vertex = start;
+    const auto ray = PickRayInData(screen);
+    if (!ray)
+        return S_OK;
+    const auto closest =
+        space::ClosestPointOnLine(ray->nearPoint, ray->farPoint, {start.x, start.y, start.z}, {end.x, end.y, end.z});
+    if (closest)
+        *vertex = {closest->x, closest->y, closest->z, 0};
+    return S_OK;
+}
+
 void VellDraw3DFront::ResetRanges()
 {
     SetRanges({0, 0, 0, 0xFFFFFF}, {1, 1, 1, 0xFFFFFF});

@@ -135,14 +135,19 @@ tagVertex V(double x, double y, double z, ULONG colour = 0)
 
 class Shared3DTest : public ::testing::TestWithParam<const BackEnd*> {};
 
-// Both engines through one lens; on a square window they scale the view alike.
+// Both engines through one lens and one up rule; on a square window they scale the view alike.
 constexpr rux::space::Lens kCommonLens{0.7, 0.5, 100};
-const BackEnd kRuxGLCommonLens{
-    "RuxGL", [](vell::ServerModule& m) -> IVellDraw3D* { return new ruxgl::GD_VellDraw3D(m, kCommonLens); },
-    kRuxGL.makePalette};
-const BackEnd kDrawletCommonLens{
-    "Drawlet", [](vell::ServerModule& m) -> IVellDraw3D* { return new drawlet::GD_VellDraw3D(m, kCommonLens); },
-    kDrawlet.makePalette};
+constexpr rux::space::UpRule kCommonUpRule{0.01, 0.999};
+const BackEnd kRuxGLCommonLens{"RuxGL",
+                               [](vell::ServerModule& m) -> IVellDraw3D* {
+                                   return new ruxgl::GD_VellDraw3D(m, kCommonLens, kCommonUpRule);
+                               },
+                               kRuxGL.makePalette};
+const BackEnd kDrawletCommonLens{"Drawlet",
+                                 [](vell::ServerModule& m) -> IVellDraw3D* {
+                                     return new drawlet::GD_VellDraw3D(m, kCommonLens, kCommonUpRule);
+                                 },
+                                 kDrawlet.makePalette};
 
 } // namespace
 
@@ -162,6 +167,15 @@ TEST(Shared3DBothEnginesTest, SameSceneLandsOnTheSamePixels)
          {V(0, 2.5, 150), V(-8, 1, 120), V(7, 4, 190)}},
         {"flat box from above behind", V(0, 0, 0), V(4, 2, 1), V(3.5, -1.5, 4), V(2, 1, 0.5),
          {V(2, 1, 0.5), V(0.5, 0.4, 0.2), V(3.5, 1.8, 0.9)}},
+        // Looking (nearly) straight down or up, where the up direction stops being the vertical.
+        {"straight above the centre", V(0, 0, 0), V(1, 1, 1), V(0.5, 0.5, 3), V(0.5, 0.5, 0.5),
+         {V(0.5, 0.5, 0.5), V(0.2, 0.8, 0.5), V(0.9, 0.3, 0.1), V(0.7, 0.6, 0.9)}},
+        {"a hair beside the vertical in x", V(0, 0, 0), V(1, 1, 1), V(0.503, 0.5, 3), V(0.5, 0.5, 0.5),
+         {V(0.2, 0.8, 0.5), V(0.9, 0.3, 0.1), V(0.7, 0.6, 0.9)}},
+        {"a degree off the vertical in y", V(0, 0, 0), V(1, 1, 1), V(0.5, 0.54, 3), V(0.5, 0.5, 0.5),
+         {V(0.2, 0.8, 0.5), V(0.9, 0.3, 0.1), V(0.7, 0.6, 0.9)}},
+        {"nearly straight below a wide box", V(-10, 0, 100), V(10, 5, 200), V(0.2, 2.45, -20), V(0, 2.5, 150),
+         {V(-8, 1, 120), V(7, 4, 190), V(3, 0.5, 100)}},
     };
     constexpr int kSide = 240;
     for (const Row& row : rows) {

@@ -71,6 +71,43 @@ TEST(SpaceMathTest, ViewPointsLieUnderTheirWindowPoint)
     EXPECT_NEAR(clip[1] / clip[3], -0.5, 1e-12);
 }
 
+// Where the up direction turns from the vertical to the data y axis: within a hundredth of a scene
+// unit beside the target under one rule, within about 2.6 degrees of the vertical under the other.
+TEST(SpaceMathTest, UpTurnsToDataYOnlyInsideTheRulesBand)
+{
+    constexpr UpRule kBeside{0.01, 1.0};
+    constexpr UpRule kCone{0, 0.999};
+    const Vec3 target{5, 5, 5};
+    const double degree = kPi / 180;
+    struct Row {
+        const char* name;
+        Vec3 eye;
+        bool besideSteep, coneSteep;
+    };
+    const Row rows[] = {
+        {"straight above", {5, 25, 5}, true, true},
+        {"straight below", {5, -15, 5}, true, true},
+        {"a two-hundredth beside in both", {5.005, 25, 4.995}, true, true},
+        {"a fiftieth beside in x", {5.02, 25, 5}, false, true},
+        {"two degrees off in z", {5, 25, 5 + 20 * std::tan(2 * degree)}, false, true},
+        {"three degrees off in x", {5 + 20 * std::tan(3 * degree), 25, 5}, false, false},
+        {"level", {25, 5, 5}, false, false},
+        {"at the target", {5, 5, 5}, true, false},
+    };
+    const Vec3 dataY{0, 0, -1};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(kBeside.Steep(row.eye, target), row.besideSteep);
+        EXPECT_EQ(kCone.Steep(row.eye, target), row.coneSteep);
+        EXPECT_EQ(UpVector(row.eye, target, kCone, dataY), (row.coneSteep ? dataY : Vec3{0, 1, 0}));
+    }
+    // Looking straight down under either rule, data y points up the picture: the view's y axis.
+    for (const UpRule& rule : {kBeside, kCone}) {
+        const auto view = AimView({5, 25, 5}, target, rule, dataY, Handedness::Right);
+        EXPECT_NEAR(At(view, 2, 1), -1, 1e-12);
+    }
+}
+
 TEST(SpaceMathTest, ProductsComposeFirstThenSecond)
 {
     // Translate, then turn a quarter about z: (1, 0, 0) goes to (2, 0, 0) and then to (0, 2, 0).
