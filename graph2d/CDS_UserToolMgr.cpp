@@ -340,33 +340,23 @@ BOOL CGM_GridTool::OnActivate()
         graph.ShowGrid(show);
         graph.SetGridShown(show);
     }
-    const BOOL result = GetManager().RestorePreviousTool();
-    Repaint();
-    return result;
+    return HandBack();
 }
 
 BOOL CGM_LegendTool::OnActivate()
 {
     CGM_UserTool::OnActivate();
-    if (CCustomGraphView* view = GetView()) {
-        CGD_Legend& legend = *view->GetLegend();
-        legend.SetVisible(!legend.IsVisible());
-    }
-    const BOOL result = GetManager().RestorePreviousTool();
-    Repaint();
-    return result;
+    if (CCustomGraphView* view = GetView())
+        ToggleVisible(*view->GetLegend());
+    return HandBack();
 }
 
 BOOL CGM_InfoWindowTool::OnActivate()
 {
     CGM_UserTool::OnActivate();
-    if (CCustomGraphView* view = GetView()) {
-        CGD_InfoWindow& info = *view->GetInfoWindow();
-        info.SetVisible(!info.IsVisible());
-    }
-    const BOOL result = GetManager().RestorePreviousTool();
-    Repaint();
-    return result;
+    if (CCustomGraphView* view = GetView())
+        ToggleVisible(*view->GetInfoWindow());
+    return HandBack();
 }
 
 BOOL CGM_LayoutTool::OnActivate()
@@ -395,6 +385,18 @@ BOOL CGM_LayoutTool::OnKeyDown(UINT key, UINT repeat, UINT flags)
 CCustomGraphView* CGM_UserTool::GetView() const
 {
     return m_control ? m_control->GetView() : nullptr;
+}
+
+BOOL CGM_UserTool::HandBack()
+{
+    const BOOL result = GetManager().RestorePreviousTool();
+    Repaint();
+    return result;
+}
+
+void CGM_UserTool::ToggleVisible(CGD_DockingWnd& window)
+{
+    window.SetVisible(!window.IsVisible());
 }
 
 void CGM_UserTool::Repaint() const

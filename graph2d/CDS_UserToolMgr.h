@@ -60,6 +60,9 @@ protected:
     CCustomGraphView* GetView() const;
     // Invalidates the whole view with background erase.
     void Repaint() const;
+    // A one-shot tool's end: the tool before it again, then the view repainted; the manager's answer.
+    BOOL HandBack();
+    static void ToggleVisible(CGD_DockingWnd& window);
     // Sets the cursor over the client area and answers TRUE; FALSE elsewhere.
     BOOL ShowClientCursor(UINT hitTest, HCURSOR cursor) const;
 
