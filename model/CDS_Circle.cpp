@@ -7,21 +7,12 @@
 
 IMPLEMENT_DYNAMIC(CDS_Circle, CDS_LayoutObject)
 
-CDS_Circle::CDS_Circle()
+CDS_Circle::CDS_Circle() : CDS_FilledShape(KindName)
 {
-    m_strLibraryName = KindName;
-    m_strTypeName = KindName;
-    SetRect(vell::drawing::kInitialRect, TRUE);
-    RebuildPenAndBrush();
+    RebuildTools();
 }
 
-void CDS_Circle::SetColor(COLORREF color)
-{
-    m_color = color;
-    RebuildPenAndBrush();
-}
-
-void CDS_Circle::RebuildPenAndBrush()
+void CDS_Circle::RebuildTools()
 {
     m_brush.DeleteObject();
     m_brush.CreateSolidBrush(m_color);
@@ -29,24 +20,9 @@ void CDS_Circle::RebuildPenAndBrush()
     m_pen.CreatePen(PS_SOLID, 1, m_color);
 }
 
-void CDS_Circle::Serialize(CArchive& ar)
-{
-    CDS_LayoutObject::Serialize(ar);
-    vell::drawing::SerializeFillAndColor(ar, m_bFilled, m_color);
-    RebuildPenAndBrush();
-}
-
 IExtObject* CDS_Circle::Clone()
 {
     return vell::drawing::CloneFilledShape(*this, m_rect);
-}
-
-BOOL CDS_Circle::EditProperties()
-{
-    if (vell::drawing::RunPropertiesDialog(*this) == 0)
-        return FALSE;
-    RebuildPenAndBrush();
-    return TRUE;
 }
 
 void CDS_Circle::Draw(CDC* dc)

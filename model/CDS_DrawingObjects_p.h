@@ -21,15 +21,6 @@ inline INT_PTR RunPropertiesDialog(CDS_LayoutObject& object)
     return edit ? edit(object) : 0;
 }
 
-// Circles and rectangles keep their filled flag and colour after the layout object's record.
-inline void SerializeFillAndColor(CArchive& ar, BOOL& filled, COLORREF& color)
-{
-    if (ar.IsStoring())
-        ar << filled << color;
-    else
-        ar >> filled >> color;
-}
-
 // A copy of a circle or rectangle: the layout part, the rectangle, the filling and the colour, which
 // makes the copy's own pens and brushes. The caller gets its one reference.
 template <typename Shape>

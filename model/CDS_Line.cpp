@@ -52,23 +52,14 @@ void GetEndPoints(const CRect& rect, LONG direction, CPoint& start, CPoint& end)
 
 } // namespace
 
-CDS_Line::CDS_Line()
+CDS_Line::CDS_Line() : CDS_DrawingShape(KindName)
 {
-    m_strLibraryName = KindName;
-    m_strTypeName = KindName;
-    SetRect(vell::drawing::kInitialRect, TRUE);
     // Black until the first rebuild, whatever the colour; a new line is black anyway.
     m_pen.CreatePen(PS_SOLID, 1, RGB(0, 0, 0));
     m_brush.CreateSolidBrush(m_color);
 }
 
-void CDS_Line::SetColor(COLORREF color)
-{
-    m_color = color;
-    RebuildPenAndBrush();
-}
-
-void CDS_Line::RebuildPenAndBrush()
+void CDS_Line::RebuildTools()
 {
     m_pen.DeleteObject();
     m_pen.CreatePen(PS_SOLID, 1, m_color);
@@ -83,7 +74,7 @@ void CDS_Line::Serialize(CArchive& ar)
         ar << m_bArrowHead << m_color << m_nDirection;
     else
         ar >> m_bArrowHead >> m_color >> m_nDirection;
-    RebuildPenAndBrush();
+    RebuildTools();
 }
 
 IExtObject* CDS_Line::Clone()
@@ -96,14 +87,6 @@ IExtObject* CDS_Line::Clone()
     clone->SetColor(m_color);
     clone->AddRef();
     return clone;
-}
-
-BOOL CDS_Line::EditProperties()
-{
-    if (vell::drawing::RunPropertiesDialog(*this) == 0)
-        return FALSE;
-    RebuildPenAndBrush();
-    return TRUE;
 }
 
 void CDS_Line::Draw(CDC* dc)

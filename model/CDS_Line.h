@@ -2,7 +2,7 @@
 // head at its end point.
 #pragma once
 
-#include "framework/CDS_LayoutObject.h"
+#include "model/CDS_DrawingShape.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CPen.h"
 
@@ -16,21 +16,15 @@ inline constexpr LONG LINE_DIRECTION_DOWN_LEFT = 3; // (r, t) to (l, b)
 inline constexpr double LINE_ARROW_LENGTH = 10.0;
 inline constexpr double LINE_ARROW_HALF_WIDTH = 5.0;
 
-class CDS_Line : public CDS_LayoutObject {
+class CDS_Line : public CDS_DrawingShape {
     DECLARE_DYNAMIC(CDS_Line)
 
 public:
     static constexpr const char* KindName = "Line";
 
     CDS_Line();
-    ~CDS_Line() override = default;
-    CDS_Line(const CDS_Line&) = delete;
-    CDS_Line& operator=(const CDS_Line&) = delete;
 
-    // For the properties dialog and the line tool. Setting the colour remakes the pen and brush
-    // at once.
-    COLORREF GetColor() const { return m_color; }
-    void SetColor(COLORREF color);
+    // For the properties dialog and the line tool.
     BOOL HasArrowHead() const { return m_bArrowHead; }
     void SetArrowHead(BOOL arrowHead) { m_bArrowHead = arrowHead; }
     // One of the LINE_DIRECTION_ values; the line tool sets it from the drag so that the line
@@ -44,16 +38,14 @@ public:
 
     // IExtObject
     IExtObject* Clone() override;
-    BOOL EditProperties() override;
 
     // ILayoutObject: the line on the normalized rectangle, then the arrow head.
     void Draw(CDC* dc) override;
 
 private:
-    void RebuildPenAndBrush();
+    void RebuildTools() override;
     void DrawArrowHead(CDC* dc, CPoint start, CPoint end);
 
-    COLORREF m_color = RGB(0, 0, 0);
     BOOL m_bArrowHead = TRUE;
     CPen m_pen;
     CBrush m_brush;
