@@ -604,46 +604,41 @@ LONG CDS_SystemManager::RunUpdate(const UpdateSteps& steps, UpdateContext contex
     return 1;
 }
 
-LONG CDS_SystemManager::UpdateParameterGroupsForAction(DWORD id, LONG action, LONG targets)
+LONG CDS_SystemManager::RunUpdateOnOwner(const UpdateSteps& steps, DWORD id, LONG action, LONG targets)
 {
     if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdateParameterGroupsForAction(id, action, targets); });
-    return RunUpdate(UpdateSteps::parameterGroups, {.id = id, .targets = targets}, action);
+        return OnOwnerThread([&] { return RunUpdateOnOwner(steps, id, action, targets); });
+    return RunUpdate(steps, {.id = id, .targets = targets}, action);
+}
+
+LONG CDS_SystemManager::UpdateParameterGroupsForAction(DWORD id, LONG action, LONG targets)
+{
+    return RunUpdateOnOwner(UpdateSteps::parameterGroups, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdateComponent(DWORD id, LONG action, LONG targets)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdateComponent(id, action, targets); });
-    return RunUpdate(UpdateSteps::component, {.id = id, .targets = targets}, action);
+    return RunUpdateOnOwner(UpdateSteps::component, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdatePort(DWORD id, LONG action, LONG targets)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdatePort(id, action, targets); });
-    return RunUpdate(UpdateSteps::port, {.id = id, .targets = targets}, action);
+    return RunUpdateOnOwner(UpdateSteps::port, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdateGraph(DWORD id, LONG action, LONG targets)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdateGraph(id, action, targets); });
-    return RunUpdate(UpdateSteps::graph, {.id = id, .targets = targets}, action);
+    return RunUpdateOnOwner(UpdateSteps::graph, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdateResult(DWORD id, LONG action, LONG targets)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdateResult(id, action, targets); });
-    return RunUpdate(UpdateSteps::result, {.id = id, .targets = targets}, action);
+    return RunUpdateOnOwner(UpdateSteps::result, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdateParameter(DWORD id, LONG action, LONG targets)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { return UpdateParameter(id, action, targets); });
-    return RunUpdate(UpdateSteps::parameter, {.id = id, .targets = targets}, action);
+    return RunUpdateOnOwner(UpdateSteps::parameter, id, action, targets);
 }
 
 LONG CDS_SystemManager::UpdateObjectInViews(DWORD id, LONG action, LONG targets)
@@ -704,62 +699,53 @@ LRESULT CDS_SystemManager::PostMainFrameUpdate()
     return SendMessage(m_pMainFrame->GetSafeHwnd(), WM_MAINFRAME_REFRESH_PAGES, 0, 0);
 }
 
-void CDS_SystemManager::SetProgress(int position, CString text)
+template <typename Show>
+void CDS_SystemManager::OnProgressDialog(Show show)
 {
     if (!IsOwnerThread())
-        return OnOwnerThread([&] { SetProgress(position, text); });
-    if (IProgressWindowSink* progress = GetProgressDialog()) {
-        progress->SetProgressPos(position);
-        progress->SetProgressText(text);
-    }
+        return OnOwnerThread([&] { OnProgressDialog(show); });
+    if (IProgressWindowSink* progress = GetProgressDialog())
+        show(*progress);
+}
+
+void CDS_SystemManager::SetProgress(int position, CString text)
+{
+    OnProgressDialog([&](IProgressWindowSink& progress) {
+        progress.SetProgressPos(position);
+        progress.SetProgressText(text);
+    });
 }
 
 void CDS_SystemManager::SetProgressText(CString text)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { SetProgressText(text); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->SetProgressText(text);
+    OnProgressDialog([&](IProgressWindowSink& progress) { progress.SetProgressText(text); });
 }
 
 void CDS_SystemManager::SetProgressPos(int position)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { SetProgressPos(position); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->SetProgressPos(position);
+    OnProgressDialog([&](IProgressWindowSink& progress) { progress.SetProgressPos(position); });
 }
 
 void CDS_SystemManager::HideProgress()
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { HideProgress(); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->HideProgress();
+    OnProgressDialog([&](IProgressWindowSink& progress) { progress.HideProgress(); });
 }
 
 void CDS_SystemManager::ShowProgressAnimation(UINT animation, int lastFrame, int position, CString text)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { ShowProgressAnimation(animation, lastFrame, position, text); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->ShowProgressAnimation(animation, lastFrame, position, text);
+    OnProgressDialog([&](IProgressWindowSink& progress) {
+        progress.ShowProgressAnimation(animation, lastFrame, position, text);
+    });
 }
 
 void CDS_SystemManager::ShowProgressImage(HBITMAP bitmap, int position, CString text)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { ShowProgressImage(bitmap, position, text); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->ShowProgress(bitmap, position, text);
+    OnProgressDialog([&](IProgressWindowSink& progress) { progress.ShowProgress(bitmap, position, text); });
 }
 
 void CDS_SystemManager::ShowProgressBitmap(UINT bitmap, int position, CString text)
 {
-    if (!IsOwnerThread())
-        return OnOwnerThread([&] { ShowProgressBitmap(bitmap, position, text); });
-    if (IProgressWindowSink* progress = GetProgressDialog())
-        progress->ShowProgressBitmap(bitmap, position, text);
+    OnProgressDialog([&](IProgressWindowSink& progress) { progress.ShowProgressBitmap(bitmap, position, text); });
 }
 
 BOOL CDS_SystemManager::IsUpdateTarget(LONG targetBit) const

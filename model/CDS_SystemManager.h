@@ -228,6 +228,11 @@ private:
     struct UpdateContext;
     struct UpdateSteps;
     LONG RunUpdate(const UpdateSteps& steps, UpdateContext context, LONG action);
+    // RunUpdate for an object by its id, moved to the owner thread when called from another.
+    LONG RunUpdateOnOwner(const UpdateSteps& steps, DWORD id, LONG action, LONG targets);
+    // Hands the progress dialog, when there is one, to `show` on the owner thread.
+    template <typename Show>
+    void OnProgressDialog(Show show);
 
     // Steps that several updates share.
     void SetModified();
