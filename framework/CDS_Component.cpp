@@ -985,17 +985,22 @@ void CDS_Component::Draw(CDC* dc)
         return;
     // A component wholly outside the area being repainted is left out; bounding its parameter
     // lines by all parameters is cheaper than counting the displayed ones and rules most out first.
-    // Where it was drawn is kept for the window that repaints it after a change.
+    // When part of the body shows, so does all it draws, and the displayed parameters are counted
+    // as their lines are drawn. Where it was drawn is kept for the window that repaints it after a
+    // change.
     CRect label;
     const CRect body = GetDrawnBody(label);
-    const LONG parameterCount = static_cast<IExtObjectMgr&>(m_ParameterMgr).GetCount();
-    const CRect reach = WithParameterLines(body, label, parameterCount);
-    if (!dc->RectVisible(&reach))
-        return;
-    const CRect drawn = parameterCount > 0 ? WithParameterLines(body, label, CountDisplayedParameters()) : reach;
-    if (!dc->RectVisible(&drawn))
-        return;
-    m_rcLastDrawn = drawn;
+    if (body.IsRectEmpty() || !dc->RectVisible(&body)) {
+        const LONG parameterCount = static_cast<IExtObjectMgr&>(m_ParameterMgr).GetCount();
+        const CRect reach = WithParameterLines(body, label, parameterCount);
+        if (!dc->RectVisible(&reach))
+            return;
+        if (parameterCount > 0) {
+            const CRect drawn = WithParameterLines(body, label, CountDisplayedParameters());
+            if (!dc->RectVisible(&drawn))
+                return;
+        }
+    }
     ForEachPort(m_PortMgr, [&](IPort* port) {
         port->Draw(dc);
         return true;
@@ -1037,6 +1042,7 @@ void CDS_Component::Draw(CDC* dc)
     if (dc->RectVisible(&text))
         dc->DrawText(FirstCharacters(m_strName), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT);
 
+    LONG displayed = 0;
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {
         IExtObject* child = parameters.GetNext(position);
@@ -1051,7 +1057,9 @@ void CDS_Component::Draw(CDC* dc)
         line.Format("%s = %s  %s", child->GetName().GetString(), value.GetString(),
                     parameter->GetUnit().GetString());
         dc->DrawText(FirstCharacters(line), &text, DT_SINGLELINE | DT_BOTTOM | DT_LEFT | DT_NOCLIP);
+        ++displayed;
     }
+    m_rcLastDrawn = WithParameterLines(body, label, displayed);
 }
 
 BOOL vell::IsUserDefinedParameter(IComponent* owner, IParameter* parameter)

@@ -54,14 +54,17 @@ IComponent* OwnerComponent(IPort* port)
     return vell::BorrowInterface<IComponent>(port ? port->GetOwner() : nullptr);
 }
 
-bool HasManyPorts(IPort* port)
+bool HasManyPorts(IComponent* component)
 {
-    IComponent* component = OwnerComponent(port);
     if (!component)
         return false;
     IExtObjectMgr* ports = component->GetPorts();
     return ports && ports->GetCount() > kPortsBeforeStagger;
 }
+
+// The pass now being painted, 0 outside any; the last one handed out.
+unsigned g_currentRoutePass = 0;
+unsigned g_lastRoutePass = 0;
 
 CPoint Offset(CPoint point, int side, int distance)
 {
@@ -109,6 +112,37 @@ std::unique_ptr<CPen> PenLike(CPen* model, int style, const COLORREF* color)
 
 CDS_Link::CDS_Link(IPort* inputPort) : m_pInputPort(inputPort)
 {
+}
+
+CDS_Link::RoutePass::RoutePass() : m_outer(g_currentRoutePass)
+{
+    if (++g_lastRoutePass == 0)
+        ++g_lastRoutePass;
+    g_currentRoutePass = g_lastRoutePass;
+}
+
+CDS_Link::RoutePass::~RoutePass()
+{
+    g_currentRoutePass = m_outer;
+}
+
+void CDS_Link::OwnerChanged()
+{
+    m_pInputComponent = nullptr;
+}
+
+IComponent* CDS_Link::InputComponent()
+{
+    if (!m_pInputComponent)
+        m_pInputComponent = OwnerComponent(m_pInputPort);
+    return m_pInputComponent;
+}
+
+bool CDS_Link::InputIsFanout()
+{
+    if (m_nInputFanout == 0)
+        m_nInputFanout = vell::QueryBorrowed<IFanoutInputPort>(m_pInputPort, IID_IFanoutInputPort) ? 1 : 2;
+    return m_nInputFanout == 1;
 }
 
 BOOL CDS_Link::IsSelected()
@@ -163,7 +197,7 @@ CPoint CDS_Link::GetPortAnchor(IPort* port)
 int CDS_Link::GetStagger()
 {
     IPort* peer = m_pInputPort ? m_pInputPort->GetPeerPort() : nullptr;
-    if (!HasManyPorts(m_pInputPort) && !HasManyPorts(peer))
+    if (!HasManyPorts(InputComponent()) && !HasManyPorts(OwnerComponent(peer)))
         return 0;
     IExtObject* peerOwner = peer ? peer->GetOwner() : nullptr;
     return peerOwner ? 2 * (peerOwner->GetNumber() % 10) : 0;
@@ -172,13 +206,15 @@ int CDS_Link::GetStagger()
 void CDS_Link::Route()
 {
     using namespace vell::routing;
+    if (g_currentRoutePass != 0 && m_routedPass == g_currentRoutePass)
+        return;
+    m_routedPass = g_currentRoutePass;
     IPort* in = m_pInputPort;
     IPort* out = in ? in->GetPeerPort() : nullptr;
     if (!in || !out)
         return;
 
-    const bool monitor = vell::QueryBorrowed<IFanoutInputPort>(in, IID_IFanoutInputPort) ||
-                         vell::QueryBorrowed<IFanoutInputPort>(out, IID_IFanoutInputPort);
+    const bool monitor = InputIsFanout() || vell::QueryBorrowed<IFanoutInputPort>(out, IID_IFanoutInputPort);
     const CPoint anchorIn = GetPortAnchor(in);
     const CPoint anchorOut = GetPortAnchor(out);
     const CRect rIn = Obstacle(in);
@@ -270,7 +306,7 @@ CRect CDS_Link::GetBoundingRect()
 
 CPen* CDS_Link::GetNormalPen()
 {
-    IComponent* component = OwnerComponent(m_pInputPort);
+    IComponent* component = InputComponent();
     if (!component)
         return nullptr;
     ISignalLibraryMgr* signals = component->GetSignalLibraryMgr();
@@ -281,7 +317,7 @@ CPen* CDS_Link::GetNormalPen()
     m_pInputPort->GetSignalType(&type);
     ISignalProperties* properties = signals->GetSignalProperties(type);
     CPen* pen = properties ? properties->GetPen() : nullptr;
-    if (!vell::QueryBorrowed<IFanoutInputPort>(m_pInputPort, IID_IFanoutInputPort))
+    if (!InputIsFanout())
         return pen;
     for (std::size_t i = 0; i < kDottedMonitorTypes.size(); ++i) {
         if (kDottedMonitorTypes[i] != type)

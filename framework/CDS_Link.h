@@ -11,6 +11,7 @@
 
 class CPen;
 struct IPort;
+struct IComponent;
 
 // Colour of every selected link.
 inline constexpr COLORREF LINK_SELECTED_COLOR = RGB(255, 0, 0);
@@ -39,6 +40,23 @@ public:
     // The route last computed: anchor, offset point, route, offset point, anchor.
     const std::vector<CPoint>& GetPoints() const { return m_points; }
 
+    // While one lives nothing on the sheet moves (one paint of it): each link routes once and its
+    // later draws and bounding rectangles reuse those points. A sheet's paint asks every link's
+    // bounds from both its components and draws it too. Passes nest.
+    class RoutePass {
+    public:
+        RoutePass();
+        ~RoutePass();
+        RoutePass(const RoutePass&) = delete;
+        RoutePass& operator=(const RoutePass&) = delete;
+
+    private:
+        unsigned m_outer;
+    };
+
+    // The input port's owner changed: the component found for it no longer holds.
+    void OwnerChanged();
+
     // ILayoutObject
     CRect GetBoundingRect() override;
     void Draw(CDC* dc) override;
@@ -51,7 +69,17 @@ private:
     // False when the link, wherever its route runs, lies wholly outside what dc may draw on.
     bool MayShowIn(CDC* dc, CPen* pen);
 
+    // The input port owner's component interface, found once: the cast costs more than the rest of
+    // a paint's pen choice. Only a found one is kept (an owner still being built may not show it).
+    IComponent* InputComponent();
+    bool InputIsFanout();
+
     IPort* m_pInputPort;
     std::vector<CPoint> m_points;
     BYTE m_bSelected = 0;
+    // The pass the points were routed in; 0 when none.
+    unsigned m_routedPass = 0;
+    IComponent* m_pInputComponent = nullptr;
+    // 0 not asked yet, 1 a fan-out input port, 2 not one: a port's kind is its class.
+    BYTE m_nInputFanout = 0;
 };

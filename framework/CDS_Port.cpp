@@ -311,6 +311,8 @@ void CDS_Port::SetOwner(IExtObject* owner)
 {
     m_pOwner = owner;
     m_pOwnerLayout = nullptr;
+    if (m_pLink)
+        m_pLink->OwnerChanged();
 }
 
 IExtObject* CDS_Port::GetOwner()

@@ -2,6 +2,7 @@
 
 #include "framework/CDS_Component.h"
 #include "framework/CDS_LayoutObject.h"
+#include "framework/CDS_Link.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/ICIDF.h"
 #include "framework/IComponent.h"
@@ -258,6 +259,8 @@ void CDS_ComponentMgr::Draw(CDC* dc)
     const vell::AppServices& services = vell::GetAppServices();
     CGdiObject* pen = services.getResource ? services.getResource(kLayoutPenResource) : nullptr;
     CGdiObject* previous = pen != nullptr ? dc->SelectObject(pen) : nullptr;
+    // Each link is measured by both its components and drawn by one: routed once for all three.
+    const CDS_Link::RoutePass routes;
     for (POSITION position = GetHeadPosition(); position != nullptr;) {
         if (ILayoutObject* object = LayoutObjectOf(GetNext(position)))
             object->Draw(dc);

@@ -223,3 +223,48 @@ TEST(ComponentDrawTest, PictureReplacesTheIconInsideAMargin)
     EXPECT_EQ(rectangles[1].rfind("Rectangle(5, 5, ", 0), 0u) << rectangles[1];
     component.SetPicture(nullptr);
 }
+
+// Where a draw reached the component is kept for repainting it after a change: all it drew, with the
+// parameter lines it drew, also when only one of those lines shows; a draw that reaches none of it
+// keeps the area from before.
+TEST(ComponentDrawTest, LastDrawnAreaIsWhereTheLastDrawThatReachedItDrew)
+{
+    PlacedComponent component;
+    component.SetRect(CRect(0, 0, 40, 40), FALSE);
+    IComponentDynamic& dynamic = component;
+    double gain = 2.5;
+    double loss = 1.0;
+    double hidden = 0.0;
+    dynamic.AddFloatParameter(&gain, "Gain", "dB", 0.0, 10.0, "Main")->SetDisplayed(TRUE);
+    IParameter* second = dynamic.AddFloatParameter(&loss, "Loss", "dB", 0.0, 10.0, "Main");
+    dynamic.AddFloatParameter(&hidden, "Hidden", "", 0.0, 10.0, "Main");
+    EXPECT_TRUE(component.GetLastDrawnRect().IsRectEmpty());
+
+    // The name's line and one parameter line, 1 500 units long, all 4 units wider.
+    const CRect oneLine(-4, -4, 1505, 68);
+    const CRect twoLines(-4, -4, 1505, 78);
+    const auto drawClipped = [&component](const CRect* clip) {
+        vell::RecordingDC dc;
+        if (clip)
+            dc.IntersectClipRect(clip);
+        component.Draw(&dc);
+        return dc.CallsNamed("DrawText").size();
+    };
+    EXPECT_EQ(drawClipped(nullptr), 2u);
+    EXPECT_EQ(component.GetDrawnRect(), oneLine);
+    EXPECT_EQ(component.GetLastDrawnRect(), oneLine);
+
+    second->SetDisplayed(TRUE);
+    EXPECT_EQ(component.GetDrawnRect(), twoLines);
+    const CRect nowhere(0, 200, 10, 210);
+    EXPECT_EQ(drawClipped(&nowhere), 0u);
+    EXPECT_EQ(component.GetLastDrawnRect(), oneLine);
+    // Right of the name's line, on the second parameter's line only.
+    const CRect secondLineOnly(600, 66, 700, 70);
+    EXPECT_EQ(drawClipped(&secondLineOnly), 2u) << "both parameter lines, not the name";
+    EXPECT_EQ(component.GetLastDrawnRect(), twoLines);
+
+    second->SetDisplayed(FALSE);
+    EXPECT_EQ(drawClipped(nullptr), 2u);
+    EXPECT_EQ(component.GetLastDrawnRect(), oneLine);
+}

@@ -288,3 +288,62 @@ TEST(LinkTest, SameSideRoutesDetourAroundTheirBlockOrTakeTheCorner)
         }
     }
 }
+
+// A paint routes each link once and lets its later draws and bounds reuse the points; the next paint
+// routes afresh, after whatever moved in between.
+TEST(LinkTest, EachRoutePassRoutesAfreshAfterAMove)
+{
+    TestComponent source(CRect(0, 0, 80, 60), 1);
+    TestComponent target(CRect(200, 0, 280, 60), 2);
+    auto* out = source.AddPort<CDS_OutputPort>(2, 0.5);
+    auto* in = target.AddPort<CDS_InputPort>(0, 0.5);
+    in->Connect(out, TRUE);
+    CDS_Link& link = *in->GetLink();
+    {
+        const CDS_Link::RoutePass pass;
+        EXPECT_EQ(link.GetBoundingRect(), CRect(88, 29, 192, 31));
+    }
+    for (const CRect moved : {CRect(200, 100, 280, 160), CRect(-300, 40, -220, 100)}) {
+        target.SetRect(moved, FALSE);
+        CRect inPass;
+        {
+            const CDS_Link::RoutePass outer;
+            {
+                const CDS_Link::RoutePass inner;
+                inPass = link.GetBoundingRect();
+            }
+            // Back in the outer pass, the points routed in the inner one still hold.
+            EXPECT_EQ(link.GetBoundingRect(), inPass);
+        }
+        const Polyline routedInPass = link.GetPoints();
+        EXPECT_EQ(link.GetBoundingRect(), inPass) << "routed anew outside any pass";
+        EXPECT_EQ(link.GetPoints(), routedInPass);
+        EXPECT_TRUE(inPass.PtInRect(CPoint(moved.left - 10, moved.CenterPoint().y))) << "ends at the moved input port";
+    }
+}
+
+// The pen comes from the signal library of the input port's owner, also after the port changes owner.
+TEST(LinkTest, PenFollowsTheInputPortsOwner)
+{
+    TestSignalLibrary blue;
+    blue.AddType(kTestSignalType, PS_SOLID, 2, RGB(0, 0, 255));
+    TestSignalLibrary green;
+    green.AddType(kTestSignalType, PS_SOLID, 3, RGB(0, 160, 0));
+    TestComponent source(CRect(0, 0, 80, 60), 1, &blue);
+    TestComponent target(CRect(200, 0, 280, 60), 2, &blue);
+    TestComponent other(CRect(200, 0, 280, 60), 3, &green);
+    auto* out = source.AddPort<CDS_OutputPort>(2, 0.5);
+    auto* in = target.AddPort<CDS_InputPort>(0, 0.5);
+    in->Connect(out, TRUE);
+
+    const auto firstPen = [in] {
+        vell::RecordingDC dc;
+        in->Draw(&dc);
+        const std::vector<vell::DrawCall> selected = dc.CallsNamed("SelectObject");
+        return selected.empty() ? std::vector<long long>{} : selected.front().ints;
+    };
+    EXPECT_EQ(firstPen(), (std::vector<long long>{OBJ_PEN, PS_SOLID, 2, RGB(0, 0, 255)}));
+    static_cast<IPort*>(in)->SetOwner(static_cast<IExtObject*>(static_cast<CExtObject*>(&other)));
+    EXPECT_EQ(firstPen(), (std::vector<long long>{OBJ_PEN, PS_SOLID, 3, RGB(0, 160, 0)}));
+    static_cast<IPort*>(in)->SetOwner(static_cast<IExtObject*>(static_cast<CExtObject*>(&target)));
+}
