@@ -66,6 +66,8 @@ END_MESSAGE_MAP()
 CUI_ResultsPrPage::CUI_ResultsPrPage()
 {
     SetClickSync(ClickSync::Selection);
+    // A result's value is read in the tree: it wraps below the name rather than off the side.
+    SetItemTextWrap(TRUE);
 }
 
 CUI_ResultsPrPage::~CUI_ResultsPrPage() = default;

@@ -393,11 +393,27 @@ void CCustomGraphView::DrawMenuIconAndHint(CDC* dc, CRect& area)
     CFont* previousFont = dc->SelectObject(&m_smallFont);
     const COLORREF previousColour = dc->SetTextColor(RGB(0, 0, 0));
     const int previousMode = dc->SetBkMode(TRANSPARENT);
-    dc->TextOut(area.left + kHintX, area.top + kHintY, m_pControl->GetToolMgr()->GetActiveTool()->GetHint());
+    // The hint wraps where the pane is too narrow for it, and its band is as tall as the longest
+    // hint of any tool needs at this width: changing tools then never moves the plot.
+    const CRect hint(area.left + kHintX, area.top + kHintY, std::max(area.left + kHintX + 1, area.right - kHintY),
+                     area.bottom);
+    constexpr UINT kHintFormat = DT_LEFT | DT_TOP | DT_WORDBREAK | DT_NOPREFIX;
+    TEXTMETRIC metrics{};
+    dc->GetTextMetrics(&metrics);
+    const int lineHeight = std::max<int>(metrics.tmHeight, 1);
+    int lines = 1;
+    CDS_UserToolMgr* tools = m_pControl->GetToolMgr();
+    for (int index = 0; index < tools->GetToolCount(); ++index) {
+        CRect measured = hint;
+        dc->DrawText(tools->GetTool(index)->GetHint(), &measured, kHintFormat | DT_CALCRECT);
+        lines = std::max(lines, (measured.Height() + lineHeight - 1) / lineHeight);
+    }
+    CRect shown = hint;
+    dc->DrawText(tools->GetActiveTool()->GetHint(), &shown, kHintFormat);
     dc->SetBkMode(previousMode);
     dc->SetTextColor(previousColour);
     dc->SelectObject(previousFont);
-    area.top += kHintHeight;
+    area.top += kHintHeight + (lines - 1) * lineHeight;
     m_pControl->GetPlot()->SetOuterRect(area);
 }
 

@@ -334,6 +334,7 @@ void CGD_Axis::DrawNumber(CDC* dc, int pixel, const CString& text)
     const int h1 = GetScaleCharHeight();
     CGD_Label* label = GetScaleLabel();
     label->SetOrientation(IsHorizontal() ? CGD_Label::Horizontal : CGD_Label::Turned);
+    label->SetText(text);
     switch (m_position) {
     case Bottom:
         label->SetPosition(pixel, edge + kNumberGap);
@@ -342,13 +343,19 @@ void CGD_Axis::DrawNumber(CDC* dc, int pixel, const CString& text)
         label->SetPosition(pixel, edge - h1 - kNumberGap);
         break;
     case Left:
-        label->SetPosition(edge - h1 - kNumberGap, pixel);
-        break;
-    case Right:
-        label->SetPosition(edge + kNumberGap, pixel);
+    case Right: {
+        // A number turned on the left faces the scale with its baseline, which lies a face's ascent
+        // from the label's top, not the nominal height: placed by the nominal height, a face with a
+        // shorter ascent leaves its digits short of the ticks' gap and a taller one runs them onto
+        // the ticks. The lowest number would hang past the plot's bottom, into the horizontal scale
+        // and its numbers: it is lifted to end there.
+        const LabelBlock block = label->MeasureLeadBlock(dc);
+        const int lowest = m_plotRect.bottom - (block.width + 1) / 2;
+        const int along = m_plotRect.Height() > block.width ? std::min(pixel, lowest) : pixel;
+        label->SetPosition(m_position == Left ? edge - block.ascent - kNumberGap : edge + kNumberGap, along);
         break;
     }
-    label->SetText(text);
+    }
     label->SetTextColour(m_numberColour);
     label->Draw(dc);
 }

@@ -104,6 +104,20 @@ void CGD_Label::GetFont(LOGFONT* logFont) const
     m_mainFont->GetLogFont(logFont);
 }
 
+LabelBlock CGD_Label::MeasureLeadBlock(CDC* dc) const
+{
+    CFont* previousFont = dc->SelectObject(m_mainFont.get());
+    TEXTMETRIC metrics{};
+    dc->GetTextMetrics(&metrics);
+    const std::string_view text(m_text.GetString(), static_cast<size_t>(m_text.GetLength()));
+    size_t end = text.find(kEscapeLead);
+    while (end != std::string_view::npos && !LabelEscapeAt(text.substr(end)))
+        end = text.find(kEscapeLead, end + 1);
+    const int width = dc->GetTextExtent(CString(text.substr(0, end))).cx;
+    dc->SelectObject(previousFont);
+    return LabelBlock{width, static_cast<int>(metrics.tmAscent)};
+}
+
 void CGD_Label::Draw(CDC* dc)
 {
     const COLORREF previousColour = dc->SetTextColor(m_textColour);

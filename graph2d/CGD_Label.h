@@ -30,6 +30,11 @@ std::optional<LabelRunMode> LabelEscapeAt(std::string_view text);
 LOGFONT MakeLabelLogFont(LONG height, BYTE charSet, const char* faceName);
 LOGFONT LogFontOf(const CFont& font);
 
+struct LabelBlock {
+    int width = 0;
+    int ascent = 0;
+};
+
 class CGD_Label : public CObject {
 public:
     enum Orientation { Horizontal = 0, Turned = 1 };
@@ -61,6 +66,9 @@ public:
     // The extent of the whole raw text in the main font, as the last Draw measured it.
     int GetMeasuredWidth() const { return m_measuredWidth; }
     int GetMeasuredHeight() const { return m_measuredHeight; }
+    // What the text takes in the main font on `dc`: the first run's advance (the run a label is
+    // centred on) and the face's ascent, which is rarely the height the font was asked for.
+    LabelBlock MeasureLeadBlock(CDC* dc) const;
 
     virtual void Draw(CDC* dc);
 

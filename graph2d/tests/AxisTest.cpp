@@ -342,8 +342,11 @@ TEST_F(AxisTest, NumbersAndTitleSitBesideTheirLine)
         {"bottom, fixed divisions", CGD_Axis::Bottom, FALSE, {180, 256, "2"}, {300, 269, ""}},
         {"top", CGD_Axis::Top, TRUE, {100, 50 - 11 - 6, "0"}, {300, 50 - 11 - 11 - 8, ""}},
         {"top, fixed divisions", CGD_Axis::Top, FALSE, {180, 33, "2"}, {300, 20, ""}},
-        {"left", CGD_Axis::Left, TRUE, {100 - 11 - 6, 250, "0"}, {100 - 11 - 11 - 8, 150, ""}},
-        {"right", CGD_Axis::Right, TRUE, {500 + 6, 250, "0"}, {500 + 11 + 8, 150, ""}},
+        // Turned: the left numbers' baseline 6 pixels off the line, a face's ascent (here 9 of the
+        // 11 pixels) from their top; the lowest number lifted by half its width (3) to end at the
+        // plot's bottom.
+        {"left", CGD_Axis::Left, TRUE, {100 - 9 - 6, 250 - 3, "0"}, {100 - 11 - 11 - 8, 150, ""}},
+        {"right", CGD_Axis::Right, TRUE, {500 + 6, 250 - 3, "0"}, {500 + 11 + 8, 150, ""}},
     };
     for (const Row& row : rows) {
         MakeAxis(row.position);

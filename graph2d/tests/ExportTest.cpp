@@ -526,6 +526,8 @@ TEST_F(ExportTest, PrintedTextsKeepTheirScreenSizeNextToThePlot)
     LOGFONT large = previous;
     large.lfHeight = -30;
     CGD_Axis::SetTitleFont(&large);
+    // Paper carries no tool hint: without its band the screen's plot is laid out as the printed one.
+    control->SetAdvancedUserMode(TRUE);
     view->Invalidate(FALSE);
     const TitleAndPlot screen = MeasureTitleAndPlot(vell::test::GrabWidget(*view->GetWidget()));
 

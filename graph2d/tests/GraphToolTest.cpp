@@ -29,6 +29,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -505,6 +506,73 @@ TEST_F(GraphToolTest, ScreenshotOfMarkersAndARegion)
     EXPECT_GT(red, 300) << "three dotted cross-hairs";
     EXPECT_EQ(QColor(picture.pixel(c.x() - 60, plot().GetPlotRect().bottom - 3)), QColor(240, 240, 250))
         << "the x band reaches the plot's bottom";
+}
+
+// The hint above the plot wraps where the view is too narrow for it, in a band as tall as the
+// longest hint needs: picking another tool never moves the plot, and a narrow view gives the hint
+// more lines rather than cutting it.
+TEST_F(GraphToolTest, TheHintWrapsInABandThatKeepsThePlotStillAcrossTools)
+{
+    CWnd* host = view->GetParent();
+    ASSERT_NE(host, nullptr);
+    std::vector<int> tops;
+    for (const int width : {600, 300}) {
+        SCOPED_TRACE(width);
+        host->MoveWindow(0, 0, width, 400);
+        std::vector<CRect> plots;
+        for (const int tool : {0, 4, 1, 6, 0}) {
+            tools().SelectTool(tool);
+            view->Invalidate(FALSE);
+            vell::test::GrabWidget(*widget());
+            plots.push_back(plot().GetPlotRect());
+        }
+        for (const CRect& each : plots)
+            EXPECT_EQ(each, plots.front());
+        tops.push_back(plots.front().top);
+    }
+    EXPECT_GT(tops[1], tops[0]) << "the narrow view reserves more lines";
+}
+
+// Turned numbers of the vertical scale face its ticks with their baseline a fixed gap off the
+// ticks, in any face and size, and the lowest one ends at the plot's bottom instead of hanging
+// past it into the horizontal scale.
+TEST_F(GraphToolTest, TurnedScaleNumbersClearTheTicksAndTheHorizontalScale)
+{
+    for (const LONG height : {-11, -17}) {
+        SCOPED_TRACE(height);
+        LOGFONT font{};
+        font.lfHeight = height;
+        font.lfWeight = FW_BOLD;
+        std::strcpy(font.lfFaceName, "Arial");
+        plot().SetScaleFont(&font, 0);
+        view->SetRedrawFlag(TRUE);
+        view->Invalidate(FALSE);
+        const QImage picture = vell::test::GrabWidget(*widget()).convertToFormat(QImage::Format_RGB32);
+        const CRect r = plot().GetPlotRect();
+        const auto ink = [&](int x, int y) { return qGray(picture.pixel(x, y)) < 160; };
+        int below = 0;
+        for (int y = r.bottom + 1; y < r.bottom + 6; ++y)
+            for (int x = 0; x < r.left - 4; ++x)
+                below += ink(x, y);
+        EXPECT_EQ(below, 0) << "nothing of the vertical scale between the plot's bottom and the numbers under it";
+        int onGap = 0;
+        int numbers = 0;
+        for (int y = r.top; y <= r.bottom; ++y) {
+            onGap += ink(r.left - 5, y);
+            for (int x = r.left - 12; x < r.left - 5; ++x)
+                numbers += ink(x, y);
+        }
+        EXPECT_EQ(onGap, 0) << "the column between the numbers and the ticks stays clear";
+        EXPECT_GT(numbers, 20) << "the numbers stand just beyond that column";
+    }
+    const LOGFONT usual = [] {
+        LOGFONT font{};
+        font.lfHeight = -11;
+        font.lfWeight = FW_BOLD;
+        std::strcpy(font.lfFaceName, "Arial");
+        return font;
+    }();
+    plot().SetScaleFont(&usual, 0);
 }
 
 } // namespace

@@ -198,9 +198,10 @@ TEST_F(GraphViewTest, LayoutLeavesRoomForTitleIconAndHintAsTheModesAsk)
         bool icon;
         bool menu;
     };
-    // Title: 5 + 16 pixels; hint: 15 pixels; axis margin: 30 pixels.
+    // Title: 5 + 16 pixels; hint: 15 pixels and a line of 14 more, as the longest tool hint takes
+    // two lines at this width; axis margin: 30 pixels.
     const std::vector<Case> cases = {
-        {"normal", FALSE, FALSE, "Main Title", 66, true, true},
+        {"normal", FALSE, FALSE, "Main Title", 80, true, true},
         {"advanced user: icon, no hint", FALSE, TRUE, "Main Title", 51, true, true},
         {"preview: neither", TRUE, FALSE, "Main Title", 51, false, false},
         {"preview without title", TRUE, FALSE, "", 30, false, false},

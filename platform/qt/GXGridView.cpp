@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -290,6 +291,13 @@ void PaintCell(QPainter& painter, const QRect& rect, const CellLook& look, bool 
             int flags = static_cast<int>(ToQtAlignment(look.hAlign, look.vAlign));
             if (look.wrap)
                 flags |= Qt::TextWordWrap;
+            // A slanted face's last glyph leans past its advance: right-aligned, it would touch the
+            // next column's border and read as part of that column's text.
+            if (flags & Qt::AlignRight) {
+                const int overhang = -QFontMetrics(painter.font()).rightBearing(shown.back());
+                if (overhang > 0)
+                    text.setRight(text.right() - overhang);
+            }
             painter.drawText(text, flags, shown);
         }
     }

@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QResizeEvent>
+#include <QStyledItemDelegate>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -62,18 +64,79 @@ public:
     QRect CellRect(QTreeWidgetItem* item) const { return visualItemRect(item); }
     QTreeWidgetItem* ItemFromIndex(const QModelIndex& index) const { return itemFromIndex(index); }
 
+    void SetWrap(bool wrap);
+    bool Wraps() const { return m_wrap; }
+    // The width an item's text and picture have at `index`'s depth.
+    int ContentWidth(const QModelIndex& index) const
+    {
+        int depth = rootIsDecorated() ? 1 : 0;
+        for (QModelIndex parent = index.parent(); parent.isValid(); parent = parent.parent())
+            ++depth;
+        return std::max(header()->sectionSize(0) - depth * indentation(), 1);
+    }
+
 protected:
     // The desktop's tree shows an item's whole text and scrolls sideways to a text wider than it
     // is, rather than cutting the text short: the one column is as wide as the widest item shown,
-    // and never narrower than the tree, so that a selected item's mark spans the tree.
+    // and never narrower than the tree, so that a selected item's mark spans the tree. A wrapping
+    // tree keeps the column as wide as the tree and its rows as tall as their lines.
     void updateGeometries() override
     {
         RoutedWidget::updateGeometries();
-        const int width = std::max(viewport()->width(), sizeHintForColumn(0));
+        const int width = m_wrap ? viewport()->width() : std::max(viewport()->width(), sizeHintForColumn(0));
         if (header()->sectionSize(0) != width)
             header()->resizeSection(0, width);
     }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        RoutedWidget::resizeEvent(event);
+        if (m_wrap && event->size().width() != event->oldSize().width())
+            scheduleDelayedItemsLayout();
+    }
+
+private:
+    bool m_wrap = false;
 };
+
+namespace {
+
+// Rows as tall as their text wrapped at the width the item has at its depth: the view asks for a
+// row's height without telling the width.
+class WrappingItemDelegate : public QStyledItemDelegate {
+public:
+    explicit WrappingItemDelegate(TreeWidget* tree) : QStyledItemDelegate(tree), m_tree(tree) {}
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem wrapped = option;
+        wrapped.rect = QRect(0, 0, m_tree->ContentWidth(index), std::max(option.rect.height(), 1));
+        wrapped.features |= QStyleOptionViewItem::WrapText;
+        return QStyledItemDelegate::sizeHint(wrapped, index);
+    }
+
+private:
+    TreeWidget* m_tree;
+};
+
+} // namespace
+
+void TreeWidget::SetWrap(bool wrap)
+{
+    if (wrap == m_wrap)
+        return;
+    m_wrap = wrap;
+    QAbstractItemDelegate* previous = itemDelegate();
+    setItemDelegate(wrap ? static_cast<QAbstractItemDelegate*>(new WrappingItemDelegate(this))
+                         : new QStyledItemDelegate(this));
+    if (previous && previous->parent() == this)
+        previous->deleteLater();
+    setWordWrap(wrap);
+    setUniformRowHeights(!wrap);
+    setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    scheduleDelayedItemsLayout();
+    updateGeometries();
+}
 
 } // namespace vell
 
@@ -94,6 +157,7 @@ struct CTreeCtrl::State {
     bool dragStarted = false;
     UINT selectionAction = TVC_UNKNOWN;
     DWORD exStyle = 0;
+    bool wrapText = false;
     // Where a Shift click's range starts: the item of the last plain or Ctrl click.
     QTreeWidgetItem* anchor = nullptr;
     // The normal list's pictures as icons, by index, made on first use; dropped when the list or
@@ -127,6 +191,7 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
     tree->setUniformRowHeights(true);
     tree->setContextMenuPolicy(Qt::PreventContextMenu);
     tree->setIconSize(QSize(16, 16));
+    tree->SetWrap(m_state->wrapText);
     ApplyStyle();
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -368,6 +433,9 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
     case TVGN_PARENT:
         return item ? HandleOf(item->parent()) : nullptr;
     case TVGN_CHILD: {
+        // Children made on demand are part of the tree as the caller sees it, even from a const walk.
+        if (item)
+            const_cast<CTreeCtrl*>(this)->PrepareChildren(hItem);
         QTreeWidgetItem* parent = item ? item : root;
         return parent->childCount() > 0 ? HandleOf(parent->child(0)) : nullptr;
     }
@@ -508,6 +576,18 @@ HTREEITEM CTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const
 DWORD CTreeCtrl::GetTreeExStyle() const
 {
     return m_state->exStyle;
+}
+
+void CTreeCtrl::SetItemTextWrap(BOOL wrap)
+{
+    m_state->wrapText = wrap != FALSE;
+    if (m_state->tree)
+        m_state->tree->SetWrap(m_state->wrapText);
+}
+
+BOOL CTreeCtrl::GetItemTextWrap() const
+{
+    return m_state->wrapText;
 }
 
 void CTreeCtrl::ModifyTreeExStyle(DWORD dwRemove, DWORD dwAdd)
@@ -657,6 +737,8 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
     default:
         return FALSE;
     }
+    if (expand)
+        PrepareChildren(hItem);
     QuietScope quiet(*this);
     item->setExpanded(expand);
     if (expand)
@@ -664,8 +746,12 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
     return TRUE;
 }
 
+void CTreeCtrl::PrepareChildren(HTREEITEM) {}
+
 void CTreeCtrl::UserExpanding(QTreeWidgetItem* item, bool expand)
 {
+    if (expand)
+        PrepareChildren(HandleOf(item));
     const UINT action = expand ? TVE_EXPAND : TVE_COLLAPSE;
     const bool already = item->isExpanded() == expand;
     if (already) {

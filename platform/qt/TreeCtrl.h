@@ -224,6 +224,10 @@ public:
     HTREEITEM GetNextSelectedItem(HTREEITEM hItem) const;
     DWORD GetTreeExStyle() const;
     void ModifyTreeExStyle(DWORD dwRemove, DWORD dwAdd);
+    // Items whose text is wider than the tree wrap it onto further lines of their own row instead
+    // of scrolling sideways: for trees whose texts carry values a user reads at the tree's width.
+    void SetItemTextWrap(BOOL wrap);
+    BOOL GetItemTextWrap() const;
     BOOL Select(HTREEITEM hItem, UINT nCode);
     BOOL SelectDropTarget(HTREEITEM hItem);
     BOOL SelectSetFirstVisible(HTREEITEM hItem);
@@ -271,6 +275,10 @@ public:
 protected:
     QWidget* MakeControl(QWidget* parent) override;
     void OnDestroy() override;
+    // Called before an item's children are looked at or shown: its first child asked for, the item
+    // expanded by the program or the user (before TVN_ITEMEXPANDING). A class that makes an item's
+    // children when they are first wanted makes them here; nothing here.
+    virtual void PrepareChildren(HTREEITEM hItem);
 
 private:
     struct State;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -495,6 +496,57 @@ TEST_F(TreeFixture, ItemsKeepAThirtyTwoBitDataWordAndTheCallbackChildrenCount)
         ASSERT_TRUE(tree.SetItemData(item, word));
         EXPECT_EQ(static_cast<DWORD>(tree.GetItemData(item)), word);
     }
+}
+
+// A wrapping tree shows a long text whole at any depth on further lines of its row and never
+// scrolls sideways; a short text keeps one line, a larger font and a narrower tree take more lines,
+// and a tree wide enough gives the row its one line back.
+TEST_F(TreeFixture, AWrappingTreeShowsLongTextsWholeOnFurtherLines)
+{
+    tree.SetItemTextWrap(TRUE);
+    HTREEITEM root = tree.InsertItem("Demo.vkd Results list");
+    HTREEITEM version = tree.InsertItem("Version 1", root);
+    HTREEITEM component = tree.InsertItem("Receiver", version);
+    const CString longText = "Average power = 0.0123456789012 over all samples of the iteration";
+    HTREEITEM value = tree.InsertItem(longText, component);
+    HTREEITEM shortItem = tree.InsertItem("Gain", component);
+    for (HTREEITEM branch : {root, version, component})
+        tree.Expand(branch, TVE_EXPAND);
+    auto* widget = static_cast<QTreeWidget*>(tree.ControlWidget());
+    const auto rowOf = [&](HTREEITEM item) {
+        QApplication::processEvents();
+        widget->doItemsLayout();
+        return widget->visualItemRect(reinterpret_cast<QTreeWidgetItem*>(item));
+    };
+    const auto textHolds = [&](const QRect& row) {
+        // The row's room less the item's text margins.
+        const QRect needed = QFontMetrics(widget->font())
+                                 .boundingRect(QRect(0, 0, row.width() - 8, 10000), Qt::TextWordWrap,
+                                               QString::fromUtf8(longText.GetString()));
+        return row.height() >= needed.height() && row.right() < widget->viewport()->width();
+    };
+
+    const QRect wide = rowOf(value);
+    EXPECT_TRUE(textHolds(wide)) << wide.width() << "x" << wide.height();
+    EXPECT_GT(wide.height(), rowOf(shortItem).height()) << "the 280 pixel tree wraps the long text";
+    EXPECT_EQ(widget->horizontalScrollBar()->maximum(), 0);
+
+    for (const bool narrower : {true, false}) {
+        if (narrower) {
+            tree.MoveWindow(0, 0, 160, 280);
+        } else {
+            QFont larger = widget->font();
+            larger.setPointSizeF(larger.pointSizeF() * 1.5);
+            widget->setFont(larger);
+        }
+        const QRect row = rowOf(value);
+        EXPECT_TRUE(textHolds(row)) << narrower << " " << row.width() << "x" << row.height();
+        EXPECT_EQ(widget->horizontalScrollBar()->maximum(), 0) << narrower;
+    }
+
+    widget->setFont(QFont());
+    tree.MoveWindow(0, 0, 2000, 280);
+    EXPECT_EQ(rowOf(value).height(), rowOf(shortItem).height()) << "one line where the text fits";
 }
 
 namespace {
