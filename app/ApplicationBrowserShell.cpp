@@ -1,6 +1,7 @@
 #include "app/ApplicationBrowserShell.h"
 
 #include "app/CChildFrame.h"
+#include "app/Commands.h"
 #include "app/CRectObject.h"
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
@@ -9,14 +10,6 @@
 #include "platform/qt/Clipboard.h"
 
 namespace {
-
-// Command identifiers of the page menus that the layout view carries out.
-constexpr UINT kComponentProperties = 32918;
-constexpr UINT kBackOne = 32976;
-constexpr UINT kForwardOne = 32977;
-constexpr UINT kToBack = 32957;
-constexpr UINT kToFront = 32958;
-constexpr UINT kLookInside = 32942;
 
 // The shell answers for the project window in front of the user, which is the one the browser bar
 // shows: it follows the activation of the project windows.
@@ -112,22 +105,22 @@ public:
         if (view == nullptr)
             return;
         switch (nID) {
-        case kComponentProperties:
+        case ID_COMPONENT_PROPERTIES:
             view->EditCommands().ShowSelectionProperties();
             return;
-        case kBackOne:
+        case ID_BACK_ONE:
             view->EditCommands().MoveSelectionBackOne();
             return;
-        case kForwardOne:
+        case ID_FORWARD_ONE:
             view->EditCommands().MoveSelectionForwardOne();
             return;
-        case kToBack:
+        case ID_TO_BACK:
             view->EditCommands().MoveSelectionToBack();
             return;
-        case kToFront:
+        case ID_TO_FRONT:
             view->EditCommands().MoveSelectionToFront();
             return;
-        case kLookInside:
+        case ID_LOOK_INSIDE:
             view->LookInsideSelection();
             return;
         default:

@@ -6,9 +6,10 @@
 #include "app/CGM_LayoutTool.h"
 #include "app/CGM_LinkTool.h"
 #include "app/CGM_MonitorTool.h"
-#include "app/CGM_ZoomTool.h"
 #include "app/CGM_SelectTool.h"
 #include "app/CGM_UserTool.h"
+#include "app/CGM_ZoomTool.h"
+#include "app/Commands.h"
 
 #include <iterator>
 
@@ -18,17 +19,17 @@ namespace {
 constexpr int ToolTableSize = 16;
 
 constexpr ToolCommand kToolCommands[] = {
-    {32829, ToolDraw, ToolCommandState::LayoutTab},
-    {32912, ToolMonitor, ToolCommandState::LayoutTabWithObjects},
-    {32831, ToolZoom, ToolCommandState::LayoutTab},
-    {32946, ToolDrawInputPort, ToolCommandState::LayoutTabInsideSubsystem},
-    {32947, ToolDrawOutputPort, ToolCommandState::LayoutTabInsideSubsystem},
-    {32828, ToolLayout, ToolCommandState::LayoutTab},
-    {32950, ToolCircle, ToolCommandState::LayoutTab},
-    {32949, ToolRect, ToolCommandState::LayoutTab},
-    {32952, ToolLine, ToolCommandState::LayoutTab},
-    {32953, ToolLabel, ToolCommandState::LayoutTab},
-    {32954, ToolBitmap, ToolCommandState::LayoutTab},
+    {ID_DRAW_TOOL, ToolDraw, ToolCommandState::LayoutTab},
+    {ID_MONITOR_TOOL, ToolMonitor, ToolCommandState::LayoutTabWithObjects},
+    {ID_ZOOM_TOOL, ToolZoom, ToolCommandState::LayoutTab},
+    {ID_DRAW_INPUT_PORT, ToolDrawInputPort, ToolCommandState::LayoutTabInsideSubsystem},
+    {ID_DRAW_OUTPUT_PORT, ToolDrawOutputPort, ToolCommandState::LayoutTabInsideSubsystem},
+    {ID_LAYOUT_TOOL, ToolLayout, ToolCommandState::LayoutTab},
+    {ID_DRAW_CIRCLE, ToolCircle, ToolCommandState::LayoutTab},
+    {ID_DRAW_RECTANGLE, ToolRect, ToolCommandState::LayoutTab},
+    {ID_DRAW_LINE, ToolLine, ToolCommandState::LayoutTab},
+    {ID_DRAW_TEXT_LABEL, ToolLabel, ToolCommandState::LayoutTab},
+    {ID_DRAW_BITMAP, ToolBitmap, ToolCommandState::LayoutTab},
 };
 
 } // namespace

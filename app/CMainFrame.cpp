@@ -31,12 +31,15 @@ namespace {
 
 const UINT kStandardButtons[] = {ID_FILE_NEW, ID_FILE_OPEN, ID_FILE_SAVE, ID_FILE_PRINT, 0, ID_EDIT_CUT, ID_EDIT_COPY,
                                  ID_EDIT_PASTE, 0, ID_EDIT_UNDO, ID_EDIT_REDO, 0, ID_CALCULATE};
-const UINT kLayoutToolButtons[] = {32828, 32912, 32947, 32946, 0, 32831, 0, 32949, 32950, 32952, 32953, 32954};
-const UINT kDesignVersionButtons[] = {32924, 32926, ID_DESIGN_VERSION_COMBO, 32925, 0,
-                                      32869, ID_SWEEP_ITERATION_COMBO, 32937, 32938};
+const UINT kLayoutToolButtons[] = {ID_LAYOUT_TOOL, ID_MONITOR_TOOL, ID_DRAW_OUTPUT_PORT, ID_DRAW_INPUT_PORT, 0,
+                                   ID_ZOOM_TOOL, 0, ID_DRAW_RECTANGLE, ID_DRAW_CIRCLE, ID_DRAW_LINE,
+                                   ID_DRAW_TEXT_LABEL, ID_DRAW_BITMAP};
+const UINT kDesignVersionButtons[] = {ID_ADD_DESIGN_VERSION, ID_DUPLICATE_DESIGN_VERSION, ID_DESIGN_VERSION_COMBO,
+                                      ID_DELETE_DESIGN_VERSION, 0, ID_SET_TOTAL_SWEEP_ITERATIONS,
+                                      ID_SWEEP_ITERATION_COMBO, ID_PREVIOUS_SWEEP_ITERATION, ID_NEXT_SWEEP_ITERATION};
 const UINT kDockerButtons[] = {ID_VIEW_COMPONENT_LIBRARY, ID_VIEW_PROJECT_BROWSER, ID_VIEW_OUTPUT_WINDOW,
                                ID_VIEW_PROJECT_OVERVIEW, ID_VIEW_PARAMETER_GROUPS};
-const UINT kToolButtons[] = {114, 0, 32870, 32871, 32872};
+const UINT kToolButtons[] = {ID_GRAPH_BUILDER, 0, ID_SPREAD_LINEAR, ID_SPREAD_ONE_MINUS_LOG, ID_SPREAD_LOG};
 
 constexpr UINT kCustomizeCaption = 20538;
 constexpr UINT kCommandsCaption = 110;

@@ -5,6 +5,7 @@
 // script engine reports parameter-script errors to it through IScriptFrame.
 #pragma once
 
+#include "app/Commands.h"
 #include "app/CUID_ComponentList.h"
 #include "app/CUID_Output.h"
 #include "app/CUID_Overview.h"
@@ -43,16 +44,16 @@ struct DockerView {
 class CMainFrame : public SECWorkbook, public IMainFrameSink, public IScriptFrame, public IScriptErrorRecord {
     DECLARE_DYNCREATE(CMainFrame)
 public:
-    // Bar ids of the tool bars and docking windows.
+    // Bar ids of the tool bars and docking windows; a docking window's is the command that shows it.
     static constexpr UINT IDW_STANDARD = 0xE800;
     static constexpr UINT IDW_LAYOUT_TOOLS = 0xE804;
     static constexpr UINT IDW_TOOLS = 0xE806;
     static constexpr UINT IDW_DOCKERS = 0xE807;
     static constexpr UINT IDW_DESIGN_VERSION = 0xE808;
-    static constexpr UINT IDW_OVERVIEW = 32920;
-    static constexpr UINT IDW_OUTPUT = 118;
+    static constexpr UINT IDW_OVERVIEW = ID_VIEW_PROJECT_OVERVIEW;
+    static constexpr UINT IDW_OUTPUT = ID_VIEW_OUTPUT_WINDOW;
     static constexpr UINT IDW_PARAMETER_GROUPS = 0xF007;
-    static constexpr UINT IDW_COMPONENT_LIST = 32911;
+    static constexpr UINT IDW_COMPONENT_LIST = ID_VIEW_COMPONENT_LIBRARY;
     static constexpr UINT IDW_PROJECT_BROWSER = 101;
     // The combos on the "Design Version" bar.
     static constexpr UINT IDC_SWEEP_ITERATION_COMBO = 132;

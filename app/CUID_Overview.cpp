@@ -29,14 +29,14 @@ const vell::DialogResource kOverviewTemplate(vell::ApplicationResources(), IDD_O
 
 const vell::MenuResource kZoomPercentMenu(vell::ApplicationResources(), IDR_ZOOM_PERCENT, {
     vell::MenuPopup("Zoom Percent", {
-        vell::MenuCommand("10%", ID_ZOOM_10),
-        vell::MenuCommand("50%", ID_ZOOM_50),
-        vell::MenuCommand("75%", ID_ZOOM_75),
-        vell::MenuCommand("100%", ID_ZOOM_100),
-        vell::MenuCommand("150%", ID_ZOOM_150),
-        vell::MenuCommand("200%", ID_ZOOM_200),
-        vell::MenuCommand("400%", ID_ZOOM_400),
-        vell::MenuCommand("800%", ID_ZOOM_800),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_10),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_50),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_75),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_100),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_150),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_200),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_400),
+        vell::MenuItemOf(AppCommands(), ID_ZOOM_800),
     }),
 });
 

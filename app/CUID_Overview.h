@@ -2,6 +2,7 @@
 // above a row of zoom buttons that act on that view.
 #pragma once
 
+#include "app/Commands.h"
 #include "platform/qt/SECDialogBar.h"
 
 class SECPanView;
@@ -18,16 +19,9 @@ constexpr UINT IDC_OVERVIEW_ZOOMPERCENT = 1203;
 constexpr UINT IDI_OVERVIEW_ZOOMIN = 279;
 constexpr UINT IDI_OVERVIEW_ZOOMOUT = 280;
 constexpr UINT IDI_OVERVIEW_ZOOMWINDOW = 281;
-// Menu 134, whose first submenu "Zoom Percent" the "%" button shows, and its commands.
+// Menu 134, whose first submenu "Zoom Percent" the "%" button shows, of the ID_ZOOM_10 to
+// ID_ZOOM_800 commands (app/Commands.h).
 constexpr UINT IDR_ZOOM_PERCENT = 134;
-constexpr UINT ID_ZOOM_10 = 32782;
-constexpr UINT ID_ZOOM_50 = 32784;
-constexpr UINT ID_ZOOM_75 = 32808;
-constexpr UINT ID_ZOOM_100 = 32810;
-constexpr UINT ID_ZOOM_150 = 32812;
-constexpr UINT ID_ZOOM_200 = 32814;
-constexpr UINT ID_ZOOM_400 = 32816;
-constexpr UINT ID_ZOOM_800 = 32820;
 
 class CUID_Overview : public SECDialogBar {
     DECLARE_DYNAMIC(CUID_Overview)

@@ -22,22 +22,26 @@
 namespace {
 
 using List = CUI_CustomListControl;
-using vell::MenuCommand;
 using vell::MenuPopup;
 using vell::MenuSeparator;
 
+vell::MenuItemTemplate Item(UINT id)
+{
+    return vell::MenuItemOf(AppCommands(), id);
+}
+
 const vell::MenuResource kLibraryMenu(vell::ApplicationResources(), List::IDR_LIBRARY_MENU, {
     MenuPopup("Library", {
-        MenuCommand("Add Bar", List::ID_ADD_BAR),
-        MenuCommand("Add Folder...", List::ID_ADD_FOLDER),
-        MenuCommand("Browse...", List::ID_BROWSE),
+        Item(ID_LIBRARY_ADD_BAR),
+        Item(ID_LIBRARY_ADD_FOLDER),
+        Item(ID_LIBRARY_BROWSE),
         MenuSeparator(),
-        MenuCommand("Delete Current Bar", List::ID_DELETE_CURRENT_BAR),
-        MenuCommand("Delete Current Folder", List::ID_DELETE_CURRENT_FOLDER),
-        MenuCommand("Delete Component", List::ID_DELETE_COMPONENT),
+        Item(ID_LIBRARY_DELETE_CURRENT_BAR),
+        Item(ID_LIBRARY_DELETE_CURRENT_FOLDER),
+        Item(ID_LIBRARY_DELETE_COMPONENT),
         MenuSeparator(),
-        MenuCommand("Large Icons", List::ID_LARGE_ICONS),
-        MenuCommand("Small Icons", List::ID_SMALL_ICONS),
+        Item(ID_LIBRARY_LARGE_ICONS),
+        Item(ID_LIBRARY_SMALL_ICONS),
     }),
 });
 

@@ -5,6 +5,7 @@
 // the component library bar.
 #pragma once
 
+#include "app/Commands.h"
 #include "platform/base/CString.h"
 #include "platform/base/Guid.h"
 #include "platform/qt/ListCtrl.h"
@@ -19,14 +20,14 @@ class CUI_CustomListControl : public CListCtrl {
 public:
     // The context menu: the first popup of menu 257.
     static constexpr UINT IDR_LIBRARY_MENU = 257;
-    static constexpr UINT ID_ADD_BAR = 32890;
-    static constexpr UINT ID_DELETE_CURRENT_BAR = 32891;
-    static constexpr UINT ID_BROWSE = 32892;
-    static constexpr UINT ID_ADD_FOLDER = 32893;
-    static constexpr UINT ID_LARGE_ICONS = 32895;
-    static constexpr UINT ID_SMALL_ICONS = 32896;
-    static constexpr UINT ID_DELETE_COMPONENT = 32939;
-    static constexpr UINT ID_DELETE_CURRENT_FOLDER = 32940;
+    static constexpr UINT ID_ADD_BAR = ::ID_LIBRARY_ADD_BAR;
+    static constexpr UINT ID_DELETE_CURRENT_BAR = ::ID_LIBRARY_DELETE_CURRENT_BAR;
+    static constexpr UINT ID_BROWSE = ::ID_LIBRARY_BROWSE;
+    static constexpr UINT ID_ADD_FOLDER = ::ID_LIBRARY_ADD_FOLDER;
+    static constexpr UINT ID_LARGE_ICONS = ::ID_LIBRARY_LARGE_ICONS;
+    static constexpr UINT ID_SMALL_ICONS = ::ID_LIBRARY_SMALL_ICONS;
+    static constexpr UINT ID_DELETE_COMPONENT = ::ID_LIBRARY_DELETE_COMPONENT;
+    static constexpr UINT ID_DELETE_CURRENT_FOLDER = ::ID_LIBRARY_DELETE_CURRENT_FOLDER;
 
     // Answers the copy effect for dragged layout components ("COMPONENT") and none for anything
     // else; what is dropped stays where it came from.

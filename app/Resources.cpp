@@ -6,10 +6,6 @@
 #include "app/CGM_DrawObjectTools.h"
 #include "app/CGM_MonitorTool.h"
 #include "app/CGM_ZoomTool.h"
-#include "app/CUID_Overview.h"
-#include "app/CVellich_DesignDoc.h"
-#include "app/CVellich_DesignLayoutView.h"
-
 #include "app/resource.h"
 #include "model/CDS_Subsystem.h"
 #include "platform/base/ResourceModule.h"
@@ -21,6 +17,7 @@
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/FrameWnd.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/MDIFrameWnd.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/QtIcons.h"
@@ -41,149 +38,71 @@ using vell::MenuCommand;
 using vell::MenuPopup;
 using vell::MenuSeparator;
 
-constexpr UINT ID_HELP_INDEX = 57667;
+// Menu items of the commands, their texts (and keys) from the rows of the folder that owns them.
+vell::MenuItemTemplate Item(UINT id, UINT flags = MF_STRING)
+{
+    return vell::MenuItemOf(AppCommands(), id, flags);
+}
+vell::MenuItemTemplate BrowserItem(UINT id)
+{
+    return vell::MenuItemOf(BrowserCommands(), id);
+}
+vell::MenuItemTemplate DialogItem(UINT id)
+{
+    return vell::MenuItemOf(DialogCommands(), id);
+}
+vell::MenuItemTemplate ContextItem(UINT id)
+{
+    return vell::ContextItemOf(AppCommands(), id);
+}
+vell::MenuItemTemplate BrowserContextItem(UINT id)
+{
+    return vell::ContextItemOf(BrowserCommands(), id);
+}
+
 constexpr UINT IDC_HAND_CURSOR = 261;
 
+// The program's own strings; the commands' prompts and tool tips come from their rows.
 struct Strings {
     Strings()
     {
-        vell::ApplicationResources().AddStrings({
+        vell::ResourceModule& resources = vell::ApplicationResources();
+        resources.AddStrings({
             {IDR_MAINFRAME, kApplicationTitle},
             {IDR_VELLICTYPE, "\nProject\nProject\nVellichord Projects (*.vkd)\n.vkd\nVellichordProject\nVellichord Project"},
-            {ID_FILE_NEW, "Create a new project\nNew"},
-            {ID_FILE_OPEN, "Open an existing project\nOpen"},
-            {ID_FILE_CLOSE, "Close the active project\nClose"},
-            {ID_FILE_SAVE, "Save the active project\nSave"},
-            {ID_FILE_SAVE_AS, "Save the active project with a new name\nSave As"},
-            {ID_FILE_PRINT_SETUP, "Change the printer and printing options\nPrint Setup"},
-            {ID_APP_EXIT, "Quit the application; prompts to save projects\nExit"},
-            {ID_APP_ABOUT, "Display program information, version number and copyright\nAbout"},
-            {ID_VIEW_TOOLBAR, "Show or hide the toolbar\nToggle ToolBar"},
-            {ID_VIEW_STATUS_BAR, "Show or hide the status bar\nToggle StatusBar"},
-            {ID_WINDOW_CASCADE, "Arrange windows so they overlap\nCascade Windows"},
-            {ID_WINDOW_TILE_HORZ, "Arrange windows as non-overlapping tiles\nTile Windows"},
-            {ID_SIGNAL_LIBRARY_BROWSER, "Browse the installed signal libraries\nSignal Library Browser"},
-            {ID_COMPONENT_LIBRARY_BROWSER, "Browse the installed component libraries\nComponent Library Browser"},
             {IDS_CALCULATE_CAPTION, "Calculate..."},
             {20538, "Customize"},
             {110, "Commands"},
-            {ID_VIEW_COMPONENT_LIBRARY, "Show or hide the component library\nComponent Library"},
-            {ID_VIEW_PROJECT_BROWSER, "Show or hide the project browser\nProject Browser"},
-            {ID_VIEW_OUTPUT_WINDOW, "Show or hide the calculation output\nOutput Window"},
-            {ID_VIEW_PROJECT_OVERVIEW, "Show or hide the project overview\nProject Overview"},
-            {ID_VIEW_PARAMETER_GROUPS, "Show or hide the parameter groups\nParameter Groups"},
-            {ID_CALCULATE, "Calculate the project\nCalculate"},
-            {ID_FILE_PRINT, "Print the active layout\nPrint"},
-            {ID_EDIT_CUT, "Cut the selection\nCut"},
-            {ID_EDIT_COPY, "Copy the selection\nCopy"},
-            {ID_EDIT_PASTE, "Insert the clipboard's contents\nPaste"},
-            {ID_EDIT_UNDO, "Undo the last action\nUndo"},
-            {ID_EDIT_REDO, "Redo the action undone last\nRedo"},
-            {CVellich_DesignDoc::ID_DRAW_TOOL, "Use the Draw Tool to draw components.\nDraw Tool"},
-            {CVellich_DesignDoc::ID_MONITOR_TOOL, "Monitor Tool: Create/destroy monitors on Output ports.\nMonitor Tool"},
-            {CVellich_DesignDoc::ID_ZOOM_TOOL,
-             "Zoom Tool: Left mouse button to zoom in. Right mouse button to zoom out.\nZoom Tool"},
-            {CVellich_DesignDoc::ID_DRAW_INPUT_PORT,
-             "Draw Input Port Tool: Draw Input ports on subsystems.\nDraw - Input Port Tool"},
-            {CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT,
-             "Draw Output Port Tool: Draw Output ports on subsystems.\nDraw - Output Port Tool"},
-            {CVellich_DesignDoc::ID_LAYOUT_TOOL, "Layout Tool: Select, move and link components.\nLayout Tool"},
-            {CVellich_DesignDoc::ID_DRAW_CIRCLE, "Draw Circle on the Layout.\nDraw - Circle Tool"},
-            {CVellich_DesignDoc::ID_DRAW_RECTANGLE, "Draw Rectangle on the Layout.\nDraw - Rectangle Tool"},
-            {CVellich_DesignDoc::ID_DRAW_LINE, "Draw Line on the Layout.\nDraw - Line Tool"},
-            {CVellich_DesignDoc::ID_DRAW_TEXT_LABEL, "Draw Text Label on the Layout.\nDraw - Text Label Tool"},
-            {CVellich_DesignDoc::ID_DRAW_BITMAP, "Draw Bitmap on the Layout.\nDraw - Bitmap Tool"},
-            // The layout view's commands.
-            {ID_LAYOUT_FLIP, "Flip the selection horizontally.\nFlip"},
-            {ID_LAYOUT_SIZE, "Change layout size\nLayout size"},
-            {CVellich_DesignLayoutView::ID_LOAD_COMPONENT, "Load a component from a file."},
-            {CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS, "Save a component to a file."},
-            {CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW, "Overview Window."},
-            {CVellich_DesignLayoutView::ID_PAN_DELAY, "Pan Delay."},
-            {CVellich_DesignLayoutView::ID_PAN_INSTANT, "Pan Instant."},
-            {ID_LAYOUT_DELETE, "Delete the selection\nDelete"},
-            {CVellich_DesignLayoutView::ID_EDIT_DUPLICATE, "Duplicate the selection\nDuplicate"},
-            {CVellich_DesignDoc::ID_BACK_ONE, "Move the selected object one place toward the back\nBack One"},
-            {CVellich_DesignDoc::ID_FORWARD_ONE, "Move the selected object one place toward the front\nForward One"},
-            {CVellich_DesignDoc::ID_TO_BACK, "Move the selected object behind all others\nTo Back"},
-            {CVellich_DesignDoc::ID_TO_FRONT, "Move the selected object in front of all others\nTo Front"},
-            {CVellich_DesignDoc::ID_CREATE_SUBSYSTEM, "Add an empty subsystem to the layout\nCreate subsystem"},
-            {CVellich_DesignDoc::ID_LOOK_INSIDE, "Show the layout inside the selected subsystem\nLook inside"},
-            {CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM,
-             "Close the subsystem shown and return to its outer layout\nClose subsystem"},
-            {CVellich_DesignDoc::ID_COMPONENT_PROPERTIES,
-             "Change the properties of the selected object\nComponent Properties"},
-            {ID_DESIGN_VERSION_PARAMETERS, "Change the parameters of the current design version\nParameters"},
-            {CVellich_DesignDoc::ID_ZOOM_IN, "Zoom in on the layout\nZoom In"},
-            {CVellich_DesignDoc::ID_ZOOM_OUT, "Zoom out of the layout\nZoom Out"},
-            {CVellich_DesignDoc::ID_ZOOM_TO_WINDOW, "Fit the whole layout into the window\nZoom to Window"},
-            {CVellich_DesignLayoutView::ID_ZOOM_ONE_TO_ONE, "Show the layout at its actual size\nZoom 1:1"},
-            {CVellich_DesignDoc::ID_ZOOM_PERCENT, "Choose the zoom percentage of the layout\nZoom Percent"},
-            {ID_ZOOM_10, "Show the layout at 10 percent\n10%"},
-            {ID_ZOOM_50, "Show the layout at 50 percent\n50%"},
-            {ID_ZOOM_75, "Show the layout at 75 percent\n75%"},
-            {ID_ZOOM_100, "Show the layout at 100 percent\n100%"},
-            {ID_ZOOM_150, "Show the layout at 150 percent\n150%"},
-            {ID_ZOOM_200, "Show the layout at 200 percent\n200%"},
-            {ID_ZOOM_400, "Show the layout at 400 percent\n400%"},
-            {ID_ZOOM_800, "Show the layout at 800 percent\n800%"},
-            // The project's commands.
-            {CVellich_DesignDoc::ID_REFRESH_LAYOUT, "Redraw every view of the project\nRefresh Layout"},
-            {CVellich_DesignDoc::ID_ADD_DESIGN_VERSION, "Add a new design version to the project\nAdd Design Version"},
-            {CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION,
-             "Copy the current design version into a new one\nDuplicate Design Version"},
-            {CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION, "Delete the current design version\nDelete Design Version"},
-            {CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS,
-             "Set the number of sweep iterations of the current design version\nSet Total Sweep Iterations"},
-            {CVellich_DesignDoc::ID_SET_CURRENT_SWEEP_ITERATION, "Choose the current sweep iteration\nSweep Iteration"},
-            {CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION,
-             "Go to the previous sweep iteration\nPrevious Sweep Iteration"},
-            {CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION, "Go to the next sweep iteration\nNext Sweep Iteration"},
-            {CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES,
-             "Change the properties of the current design version\nDesign Version Properties"},
-            {ID_DESIGN_VERSION_NEW_OPTIMIZATION, "Create a new optimization\nNew Optimization"},
-            {CVellich_DesignDoc::ID_GRAPH_BUILDER,
-             "Make a graph of one quantity of the project against another\nGraph Builder"},
-            {CVellich_DesignDoc::ID_SPREAD_LINEAR, "Linear parameter value spread\nLinear"},
-            {CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG, "1 - log Parameter Value spread\n1-log"},
-            {CVellich_DesignDoc::ID_SPREAD_LOG, "log Parameter Value Spread\nlog"},
-            // The main frame's own commands.
-            {ID_VIEW_STANDARD_BAR, "Show or hide the Standard tool bar\nStandard"},
-            {ID_VIEW_LAYOUT_TOOLS_BAR, "Show or hide the Layout Tools tool bar\nLayout Tools"},
-            {ID_VIEW_DESIGN_VERSION_BAR, "Show or hide the Design Version tool bar\nDesign Version"},
-            {ID_VIEW_DOCKERS_BAR, "Show or hide the Dockers tool bar\nDockers"},
-            {ID_VIEW_TOOLS_BAR, "Show or hide the Tools tool bar\nTools"},
-            {ID_VIEW_CUSTOMIZE, "Customize the tool bars and their buttons\nCustomize"},
-            {ID_VIEW_OPTIONS, "Change the program's options\nOptions"},
-            {ID_HELP_INDEX, "List the help topics\nHelp Topics"},
         });
+        for (const auto rows : {DialogCommands(), BrowserCommands(), AppCommands()})
+            vell::AddCommandStrings(resources, rows);
     }
 } const kStrings;
 
 vell::MenuItemTemplate FileMenu(bool projectOpen)
 {
     std::vector<vell::MenuItemTemplate> items{
-        MenuCommand("&New\tCtrl+N", ID_FILE_NEW),
-        MenuCommand("&Open...\tCtrl+O", ID_FILE_OPEN),
+        Item(ID_FILE_NEW),
+        Item(ID_FILE_OPEN),
     };
     if (projectOpen) {
-        items.push_back(MenuCommand("&Close", ID_FILE_CLOSE));
-        items.push_back(MenuCommand("&Save\tCtrl+S", ID_FILE_SAVE));
-        items.push_back(MenuCommand("Save &As...", ID_FILE_SAVE_AS));
+        items.push_back(Item(ID_FILE_CLOSE));
+        items.push_back(Item(ID_FILE_SAVE));
+        items.push_back(Item(ID_FILE_SAVE_AS));
         items.push_back(MenuSeparator());
-        items.push_back(MenuCommand("&Print...\tCtrl+P", ID_FILE_PRINT));
+        items.push_back(Item(ID_FILE_PRINT));
     } else {
         items.push_back(MenuSeparator());
     }
-    items.push_back(MenuCommand("P&rint Setup", ID_FILE_PRINT_SETUP));
+    items.push_back(Item(ID_FILE_PRINT_SETUP));
     if (projectOpen) {
         items.push_back(MenuSeparator());
-        items.push_back(MenuCommand("Ca&lculate...\tCtrl+F5", ID_CALCULATE));
+        items.push_back(Item(ID_CALCULATE));
     }
     items.push_back(MenuSeparator());
-    items.push_back(MenuCommand("Recent File", ID_FILE_MRU_FILE1, MF_STRING | MF_GRAYED));
+    items.push_back(Item(ID_FILE_MRU_FILE1, MF_STRING | MF_GRAYED));
     items.push_back(MenuSeparator());
-    items.push_back(MenuCommand("E&xit", ID_APP_EXIT));
+    items.push_back(Item(ID_APP_EXIT));
     return MenuPopup("&File", std::move(items));
 }
 
@@ -191,37 +110,37 @@ vell::MenuItemTemplate ViewMenu(bool projectOpen)
 {
     std::vector<vell::MenuItemTemplate> items{
         MenuPopup("&Toolbars", {
-            MenuCommand("&Standard", ID_VIEW_STANDARD_BAR),
-            MenuCommand("&Layout Tools", ID_VIEW_LAYOUT_TOOLS_BAR),
-            MenuCommand("Design &Version", ID_VIEW_DESIGN_VERSION_BAR),
-            MenuCommand("&Dockers", ID_VIEW_DOCKERS_BAR),
-            MenuCommand("&Tools", ID_VIEW_TOOLS_BAR),
+            Item(ID_VIEW_STANDARD_BAR),
+            Item(ID_VIEW_LAYOUT_TOOLS_BAR),
+            Item(ID_VIEW_DESIGN_VERSION_BAR),
+            Item(ID_VIEW_DOCKERS_BAR),
+            Item(ID_VIEW_TOOLS_BAR),
         }),
-        MenuCommand("&Component Library\tCtrl+1", ID_VIEW_COMPONENT_LIBRARY),
-        MenuCommand("Project &Browser\tCtrl+2", ID_VIEW_PROJECT_BROWSER),
-        MenuCommand("&Output Window\tCtrl+3", ID_VIEW_OUTPUT_WINDOW),
-        MenuCommand("Project O&verview\tCtrl+4", ID_VIEW_PROJECT_OVERVIEW),
-        MenuCommand("Parameter &Groups\tCtrl+5", ID_VIEW_PARAMETER_GROUPS),
-        MenuCommand("&Status Bar", ID_VIEW_STATUS_BAR),
+        Item(ID_VIEW_COMPONENT_LIBRARY),
+        Item(ID_VIEW_PROJECT_BROWSER),
+        Item(ID_VIEW_OUTPUT_WINDOW),
+        Item(ID_VIEW_PROJECT_OVERVIEW),
+        Item(ID_VIEW_PARAMETER_GROUPS),
+        Item(ID_VIEW_STATUS_BAR),
     };
     if (projectOpen) {
         items.push_back(MenuSeparator());
         items.push_back(MenuPopup("&Zoom Percent", {
-            MenuCommand("10%", ID_ZOOM_10),
-            MenuCommand("50%", ID_ZOOM_50),
-            MenuCommand("75%", ID_ZOOM_75),
-            MenuCommand("100%", ID_ZOOM_100),
-            MenuCommand("150%", ID_ZOOM_150),
-            MenuCommand("200%", ID_ZOOM_200),
-            MenuCommand("400%", ID_ZOOM_400),
-            MenuCommand("800%", ID_ZOOM_800),
+            Item(ID_ZOOM_10),
+            Item(ID_ZOOM_50),
+            Item(ID_ZOOM_75),
+            Item(ID_ZOOM_100),
+            Item(ID_ZOOM_150),
+            Item(ID_ZOOM_200),
+            Item(ID_ZOOM_400),
+            Item(ID_ZOOM_800),
         }));
-        items.push_back(MenuCommand("Zoom &In", CVellich_DesignDoc::ID_ZOOM_IN));
-        items.push_back(MenuCommand("Zoom Ou&t", CVellich_DesignDoc::ID_ZOOM_OUT));
-        items.push_back(MenuCommand("Zoom to &Window", CVellich_DesignDoc::ID_ZOOM_TO_WINDOW));
-        items.push_back(MenuCommand("Zoom &1:1", CVellich_DesignLayoutView::ID_ZOOM_ONE_TO_ONE));
+        items.push_back(Item(ID_ZOOM_IN));
+        items.push_back(Item(ID_ZOOM_OUT));
+        items.push_back(Item(ID_ZOOM_TO_WINDOW));
+        items.push_back(Item(ID_ZOOM_ONE_TO_ONE));
         items.push_back(MenuSeparator());
-        items.push_back(MenuCommand("&Refresh Layout\tCtrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT));
+        items.push_back(Item(ID_REFRESH_LAYOUT));
     }
     return MenuPopup("&View", std::move(items));
 }
@@ -230,28 +149,28 @@ vell::MenuItemTemplate ToolsMenu(bool projectOpen)
 {
     std::vector<vell::MenuItemTemplate> items;
     if (projectOpen) {
-        items.push_back(MenuCommand("&Graph Builder...", CVellich_DesignDoc::ID_GRAPH_BUILDER));
+        items.push_back(Item(ID_GRAPH_BUILDER));
         items.push_back(MenuPopup("Sweep Iteration &Spread", {
-            MenuCommand("Linear", CVellich_DesignDoc::ID_SPREAD_LINEAR),
-            MenuCommand("1 - log", CVellich_DesignDoc::ID_SPREAD_ONE_MINUS_LOG),
-            MenuCommand("log", CVellich_DesignDoc::ID_SPREAD_LOG),
+            BrowserItem(ID_SPREAD_LINEAR),
+            BrowserItem(ID_SPREAD_ONE_MINUS_LOG),
+            BrowserItem(ID_SPREAD_LOG),
         }));
         items.push_back(MenuSeparator());
     }
-    items.push_back(MenuCommand("&Component Library Browser...", ID_COMPONENT_LIBRARY_BROWSER));
-    items.push_back(MenuCommand("&Signal Library Browser...", ID_SIGNAL_LIBRARY_BROWSER));
+    items.push_back(Item(ID_COMPONENT_LIBRARY_BROWSER));
+    items.push_back(Item(ID_SIGNAL_LIBRARY_BROWSER));
     items.push_back(MenuSeparator());
-    items.push_back(MenuCommand("Cu&stomize...", ID_VIEW_CUSTOMIZE));
-    items.push_back(MenuCommand("&Options...", ID_VIEW_OPTIONS));
+    items.push_back(Item(ID_VIEW_CUSTOMIZE));
+    items.push_back(Item(ID_VIEW_OPTIONS));
     return MenuPopup("&Tools", std::move(items));
 }
 
 vell::MenuItemTemplate HelpMenu()
 {
     return MenuPopup("&Help", {
-        MenuCommand("&Help Topics", ID_HELP_INDEX),
+        Item(ID_HELP_FINDER),
         MenuSeparator(),
-        MenuCommand("&About Vellichord", ID_APP_ABOUT),
+        Item(ID_APP_ABOUT),
     });
 }
 
@@ -265,62 +184,62 @@ const vell::MenuResource kMainMenu(vell::ApplicationResources(), IDR_MAINFRAME, 
 const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTYPE, {
     FileMenu(true),
     MenuPopup("&Edit", {
-        MenuCommand("&Undo\tCtrl+Z", ID_EDIT_UNDO),
-        MenuCommand("&Redo\tCtrl+Y", ID_EDIT_REDO),
+        Item(ID_EDIT_UNDO),
+        Item(ID_EDIT_REDO),
         MenuSeparator(),
-        MenuCommand("Cu&t\tCtrl+X", ID_EDIT_CUT),
-        MenuCommand("&Copy\tCtrl+C", ID_EDIT_COPY),
-        MenuCommand("&Paste\tCtrl+V", ID_EDIT_PASTE),
-        MenuCommand("Du&plicate\tCtrl+D", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE),
-        MenuCommand("&Delete\tDel", ID_LAYOUT_DELETE),
+        Item(ID_EDIT_CUT),
+        Item(ID_EDIT_COPY),
+        Item(ID_EDIT_PASTE),
+        Item(ID_EDIT_DUPLICATE),
+        Item(ID_LAYOUT_DELETE),
         MenuSeparator(),
         MenuPopup("&Layout Tools", {
-            MenuCommand("&Layout", CVellich_DesignDoc::ID_LAYOUT_TOOL),
-            MenuCommand("Monitor", CVellich_DesignDoc::ID_MONITOR_TOOL),
-            MenuCommand("Draw &Input Port", CVellich_DesignDoc::ID_DRAW_INPUT_PORT),
-            MenuCommand("Draw &Output Port", CVellich_DesignDoc::ID_DRAW_OUTPUT_PORT),
-            MenuCommand("&Zoom", CVellich_DesignDoc::ID_ZOOM_TOOL),
+            Item(ID_LAYOUT_TOOL),
+            Item(ID_MONITOR_TOOL),
+            Item(ID_DRAW_INPUT_PORT),
+            Item(ID_DRAW_OUTPUT_PORT),
+            Item(ID_ZOOM_TOOL),
             MenuSeparator(),
-            MenuCommand("Draw &Rectangle", CVellich_DesignDoc::ID_DRAW_RECTANGLE),
-            MenuCommand("Draw &Circle", CVellich_DesignDoc::ID_DRAW_CIRCLE),
-            MenuCommand("Draw Li&ne", CVellich_DesignDoc::ID_DRAW_LINE),
-            MenuCommand("Draw &Text Label", CVellich_DesignDoc::ID_DRAW_TEXT_LABEL),
-            MenuCommand("Draw &Bitmap", CVellich_DesignDoc::ID_DRAW_BITMAP),
+            Item(ID_DRAW_RECTANGLE),
+            Item(ID_DRAW_CIRCLE),
+            Item(ID_DRAW_LINE),
+            Item(ID_DRAW_TEXT_LABEL),
+            Item(ID_DRAW_BITMAP),
         }),
         MenuPopup("C&omponent", {
-            MenuCommand("&Create Subsystem", CVellich_DesignDoc::ID_CREATE_SUBSYSTEM),
-            MenuCommand("Look &inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
-            MenuCommand("&Close subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
+            Item(ID_CREATE_SUBSYSTEM),
+            BrowserItem(ID_LOOK_INSIDE),
+            BrowserItem(ID_CLOSE_SUBSYSTEM),
             MenuSeparator(),
-            MenuCommand("B&ack One", CVellich_DesignDoc::ID_BACK_ONE),
-            MenuCommand("F&orward One", CVellich_DesignDoc::ID_FORWARD_ONE),
-            MenuCommand("To &Back", CVellich_DesignDoc::ID_TO_BACK),
-            MenuCommand("To &Front", CVellich_DesignDoc::ID_TO_FRONT),
+            BrowserItem(ID_BACK_ONE),
+            BrowserItem(ID_FORWARD_ONE),
+            BrowserItem(ID_TO_BACK),
+            BrowserItem(ID_TO_FRONT),
             MenuSeparator(),
-            MenuCommand("Component &Properties", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
+            BrowserItem(ID_COMPONENT_PROPERTIES),
         }),
-        MenuCommand("&Flip\tCtrl+F", ID_LAYOUT_FLIP),
-        MenuCommand("Layout Size...", ID_LAYOUT_SIZE),
+        Item(ID_LAYOUT_FLIP),
+        Item(ID_LAYOUT_SIZE),
     }),
     ViewMenu(true),
     MenuPopup("&DesignVersion", {
-        MenuCommand("&Add Design Version", CVellich_DesignDoc::ID_ADD_DESIGN_VERSION),
-        MenuCommand("Du&plicate Current Design Version", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION),
-        MenuCommand("&Delete Current Design Version", CVellich_DesignDoc::ID_DELETE_DESIGN_VERSION),
+        Item(ID_ADD_DESIGN_VERSION),
+        Item(ID_DUPLICATE_DESIGN_VERSION),
+        Item(ID_DELETE_DESIGN_VERSION),
         MenuSeparator(),
-        MenuCommand("Set &Total Sweep Iterations...\tCtrl + Home", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS),
-        MenuCommand("Set &Current Sweep Iteration...", CVellich_DesignDoc::ID_SET_CURRENT_SWEEP_ITERATION),
-        MenuCommand("P&revious Sweep Iteration\tCtrl + Page Up", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION),
-        MenuCommand("&Next Sweep Iteration\tCtrl + Page Down", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION),
+        Item(ID_SET_TOTAL_SWEEP_ITERATIONS),
+        Item(ID_SET_CURRENT_SWEEP_ITERATION),
+        Item(ID_PREVIOUS_SWEEP_ITERATION),
+        Item(ID_NEXT_SWEEP_ITERATION),
         MenuSeparator(),
-        MenuCommand("Propertie&s...", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
-        MenuCommand("Para&meters...", ID_DESIGN_VERSION_PARAMETERS),
-        MenuCommand("New Optimization....", ID_DESIGN_VERSION_NEW_OPTIMIZATION, MF_STRING | MF_GRAYED),
+        BrowserItem(ID_DESIGN_VERSION_PROPERTIES),
+        Item(ID_DESIGN_VERSION_PARAMETERS),
+        Item(ID_DESIGN_VERSION_NEW_OPTIMIZATION, MF_STRING | MF_GRAYED),
     }),
     ToolsMenu(true),
     MenuPopup("&Window", {
-        MenuCommand("&Cascade", ID_WINDOW_CASCADE),
-        MenuCommand("&Tile", ID_WINDOW_TILE_HORZ),
+        Item(ID_WINDOW_CASCADE),
+        Item(ID_WINDOW_TILE_HORZ),
     }),
     HelpMenu(),
 });
@@ -329,120 +248,99 @@ const vell::MenuResource kProjectMenu(vell::ApplicationResources(), IDR_VELLICTY
 // browser's components, the browser's results and optimizations.
 const vell::MenuResource kContextMenus(vell::ApplicationResources(), IDR_CONTEXT_MENUS, {
     MenuPopup("Graph", {
-        MenuCommand("Quick View", 32917),
-        MenuCommand("Add to View", 32902),
-        MenuCommand("Remove", 32989),
+        BrowserItem(ID_GRAPH_QUICK_VIEW),
+        BrowserItem(ID_GRAPH_ADD_TO_VIEW),
+        BrowserItem(ID_GRAPH_REMOVE),
     }),
     MenuPopup("Components", {
-        MenuCommand("Cut", ID_LAYOUT_CUT),
-        MenuCommand("Copy", ID_LAYOUT_COPY),
-        MenuCommand("Paste", ID_LAYOUT_PASTE),
-        MenuCommand("Delete", ID_LAYOUT_DELETE),
-        MenuCommand("Duplicate", ID_LAYOUT_DUPLICATE),
+        Item(ID_LAYOUT_CUT),
+        Item(ID_LAYOUT_COPY),
+        Item(ID_LAYOUT_PASTE),
+        ContextItem(ID_LAYOUT_DELETE),
+        Item(ID_LAYOUT_DUPLICATE),
         MenuSeparator(),
-        MenuCommand("Create subsystem", CVellich_DesignDoc::ID_CREATE_SUBSYSTEM),
-        MenuCommand("Look inside", CVellich_DesignDoc::ID_LOOK_INSIDE),
-        MenuCommand("Close subsystem", CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM),
+        ContextItem(ID_CREATE_SUBSYSTEM),
+        BrowserContextItem(ID_LOOK_INSIDE),
+        BrowserContextItem(ID_CLOSE_SUBSYSTEM),
         MenuSeparator(),
-        MenuCommand("Port Properties", ID_PORT_PROPERTIES),
-        MenuCommand("Component Properties", CVellich_DesignDoc::ID_COMPONENT_PROPERTIES),
-        MenuCommand("Design Version Properties", CVellich_DesignDoc::ID_DESIGN_VERSION_PROPERTIES),
+        BrowserItem(ID_PORT_PROPERTIES),
+        BrowserContextItem(ID_COMPONENT_PROPERTIES),
+        BrowserContextItem(ID_DESIGN_VERSION_PROPERTIES),
         MenuSeparator(),
-        MenuCommand("Back One", CVellich_DesignDoc::ID_BACK_ONE),
-        MenuCommand("Forward One", CVellich_DesignDoc::ID_FORWARD_ONE),
-        MenuCommand("To Back", CVellich_DesignDoc::ID_TO_BACK),
-        MenuCommand("To Front", CVellich_DesignDoc::ID_TO_FRONT),
+        BrowserContextItem(ID_BACK_ONE),
+        BrowserContextItem(ID_FORWARD_ONE),
+        BrowserContextItem(ID_TO_BACK),
+        BrowserContextItem(ID_TO_FRONT),
     }),
     // The project browser's pages show it for a design version item.
     MenuPopup("Design Version", {
-        MenuCommand("New", 32922),
-        MenuCommand("Rename", 32920),
-        MenuCommand("Paste", 32864),
-        MenuCommand("Delete", 32919),
-        MenuCommand("Duplicate", 32921),
+        BrowserItem(ID_DV_NEW),
+        BrowserItem(ID_DV_RENAME),
+        BrowserItem(ID_DV_PASTE),
+        BrowserItem(ID_DV_DELETE),
+        BrowserItem(ID_DV_DUPLICATE),
         MenuSeparator(),
-        MenuCommand("Set Current iteration...", 32881),
-        MenuCommand("Set Total iterations...", 32882),
+        BrowserItem(ID_DV_SET_CURRENT_ITERATION),
+        BrowserItem(ID_DV_SET_TOTAL_ITERATIONS),
         MenuSeparator(),
-        MenuCommand("Properties", 32923),
+        // The popup's title says what the properties are of.
+        MenuCommand("Properties", ID_DESIGN_VERSION_PROPERTIES),
     }),
     // The parameter group grid finds its popup by this title.
     MenuPopup("Parameter Group", {
-        MenuCommand("&Assign multiple...", 32967),
-        MenuCommand("Sp&read...", 32972),
-        MenuCommand("&Load from file...", 32966),
+        DialogItem(ID_PARAMETER_ASSIGN_MULTIPLE),
+        DialogItem(ID_PARAMETER_SPREAD),
+        DialogItem(ID_PARAMETER_LOAD_FROM_FILE),
         MenuSeparator(),
-        MenuCommand("&Copy", 32973),
-        MenuCommand("&Paste", 32974),
+        DialogItem(ID_PARAMETER_COPY),
+        DialogItem(ID_PARAMETER_PASTE),
         MenuSeparator(),
-        MenuCommand("&Filter...", 32968),
+        DialogItem(ID_PARAMETER_FILTER),
         MenuPopup("&Sort", {
-            MenuCommand("By &Layout Order", 126),
-            MenuCommand("By &Value", 127),
-            MenuCommand("By &Component Name", 128),
-            MenuCommand("By Vertical &Position", 129),
+            DialogItem(ID_SORT_LAYOUT_ORDER),
+            DialogItem(ID_SORT_VALUE),
+            DialogItem(ID_SORT_COMPONENT_NAME),
+            DialogItem(ID_SORT_VERTICAL_POSITION),
         }),
     }),
     // No page shows this place; it keeps the browser's popups after it where the pages look.
     MenuPopup("Reserved", {}),
     MenuPopup("Results", {
-        MenuCommand("Add to Display Table", 32836),
-        MenuCommand("Remove From Table", 32837),
-        MenuCommand("Delete Result", 32851),
+        BrowserItem(ID_RESULT_ADD_TO_DISPLAY_TABLE),
+        BrowserItem(ID_RESULT_REMOVE_FROM_TABLE),
+        BrowserItem(ID_RESULT_DELETE),
     }),
     MenuPopup("Optimizations", {
-        MenuCommand("Enable", 32841),
-        MenuCommand("Disable", 32842),
-        MenuCommand("Move Up", 32843),
-        MenuCommand("Move Down", 32844),
-        MenuCommand("Delete", 32846),
-        MenuCommand("Properties", 32845),
+        BrowserItem(ID_OPTIMIZATION_ENABLE),
+        BrowserItem(ID_OPTIMIZATION_DISABLE),
+        BrowserItem(ID_OPTIMIZATION_MOVE_UP),
+        BrowserItem(ID_OPTIMIZATION_MOVE_DOWN),
+        BrowserItem(ID_OPTIMIZATION_DELETE),
+        BrowserItem(ID_OPTIMIZATION_PROPERTIES),
     }),
     // The Optimizations page's own design-version commands.
     MenuPopup("Design Version", {
-        MenuCommand("Delete", 32992),
-        MenuCommand("Rename", 32993),
-        MenuCommand("Duplicate", 32994),
-        MenuCommand("New", 32995),
-        MenuCommand("New optimization...", 32838),
+        BrowserItem(ID_OPT_DV_DELETE),
+        BrowserItem(ID_OPT_DV_RENAME),
+        BrowserItem(ID_OPT_DV_DUPLICATE),
+        BrowserItem(ID_OPT_DV_NEW),
+        BrowserItem(ID_OPTIMIZATION_NEW),
     }),
 });
 
-const vell::AcceleratorResource kMainKeys(vell::ApplicationResources(), IDR_MAINFRAME, {
-    {"Ctrl+N", ID_FILE_NEW},
-    {"Ctrl+O", ID_FILE_OPEN},
-    {"Ctrl+1", ID_VIEW_COMPONENT_LIBRARY},
-    {"Ctrl+2", ID_VIEW_PROJECT_BROWSER},
-    {"Ctrl+3", ID_VIEW_OUTPUT_WINDOW},
-    {"Ctrl+4", ID_VIEW_PROJECT_OVERVIEW},
-    {"Ctrl+5", ID_VIEW_PARAMETER_GROUPS},
-});
+// The key tables of the main frame and of the project window, from the rows' keys.
+std::vector<vell::AcceleratorKey> KeysOf(unsigned table)
+{
+    std::vector<vell::AcceleratorKey> keys;
+    for (const auto rows : {AppCommands(), BrowserCommands(), DialogCommands()}) {
+        const std::vector<vell::AcceleratorKey> more = vell::CommandKeys(rows, table);
+        keys.insert(keys.end(), more.begin(), more.end());
+    }
+    return keys;
+}
 
-const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_VELLICTYPE, {
-    {"Ctrl+N", ID_FILE_NEW},
-    {"Ctrl+O", ID_FILE_OPEN},
-    {"Ctrl+S", ID_FILE_SAVE},
-    {"Ctrl+F4", ID_FILE_CLOSE},
-    {"Ctrl+Z", ID_EDIT_UNDO},
-    {"Ctrl+Y", ID_EDIT_REDO},
-    {"Ctrl+X", ID_EDIT_CUT},
-    {"Ctrl+C", ID_EDIT_COPY},
-    {"Ctrl+V", ID_EDIT_PASTE},
-    {"Del", ID_LAYOUT_DELETE},
-    {"Ctrl+D", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE},
-    {"Ctrl+F", CVellich_DesignLayoutView::ID_EDIT_FLIP},
-    {"Ctrl+Home", CVellich_DesignDoc::ID_SET_TOTAL_SWEEP_ITERATIONS},
-    {"Ctrl+PageUp", CVellich_DesignDoc::ID_PREVIOUS_SWEEP_ITERATION},
-    {"Ctrl+PageDown", CVellich_DesignDoc::ID_NEXT_SWEEP_ITERATION},
-    {"Ctrl+W", CVellich_DesignDoc::ID_REFRESH_LAYOUT},
-    {"Ctrl+P", ID_FILE_PRINT},
-    {"Ctrl+F5", ID_CALCULATE},
-    {"Ctrl+1", ID_VIEW_COMPONENT_LIBRARY},
-    {"Ctrl+2", ID_VIEW_PROJECT_BROWSER},
-    {"Ctrl+3", ID_VIEW_OUTPUT_WINDOW},
-    {"Ctrl+4", ID_VIEW_PROJECT_OVERVIEW},
-    {"Ctrl+5", ID_VIEW_PARAMETER_GROUPS},
-});
+const vell::AcceleratorResource kMainKeys(vell::ApplicationResources(), IDR_MAINFRAME, KeysOf(vell::kFrameKeys));
+const vell::AcceleratorResource kProjectKeys(vell::ApplicationResources(), IDR_VELLICTYPE, KeysOf(vell::kDocumentKeys));
 
 constexpr COLORREF kInk = RGB(0x2B, 0x57, 0x9A);
 constexpr COLORREF kAccent = RGB(0xE8, 0x8A, 0x1A);
@@ -939,31 +837,31 @@ const std::map<UINT, void (*)(Pictogram&)>& Pictures()
         {ID_EDIT_UNDO, &DrawUndoArrow},
         {ID_EDIT_REDO, [](Pictogram& p) { p.MirrorLeftRight(); DrawUndoArrow(p); }},
         {ID_APP_ABOUT, &DrawQuestionMark},
-        {32828, &DrawSelectArrow},           // layout (select) tool
-        {32912, &DrawMonitorScreen},         // monitor tool
-        {32946, &DrawInputPort},             // draw input port
-        {32947, &DrawOutputPort},            // draw output port
-        {32831, &DrawMagnifier},             // zoom tool
-        {32949, &DrawRectangleShape},        // draw rectangle
-        {32950, &DrawCircleShape},           // draw circle
-        {32952, &DrawLineShape},             // draw line
-        {32953, &DrawTextShape},             // draw text label
-        {32954, &DrawPicture},               // draw bitmap
-        {32924, &DrawAddDesignVersion},      // add design version
-        {32926, &DrawDuplicateDesignVersion}, // duplicate design version
-        {32925, &DrawDeleteDesignVersion},   // delete design version
-        {32869, &DrawTotalSweepIterations},  // set total sweep iterations
-        {32937, &DrawPreviousIteration},     // previous sweep iteration
-        {32938, [](Pictogram& p) { p.MirrorLeftRight(); DrawPreviousIteration(p); }}, // next sweep iteration
+        {ID_LAYOUT_TOOL, &DrawSelectArrow},
+        {ID_MONITOR_TOOL, &DrawMonitorScreen},
+        {ID_DRAW_INPUT_PORT, &DrawInputPort},
+        {ID_DRAW_OUTPUT_PORT, &DrawOutputPort},
+        {ID_ZOOM_TOOL, &DrawMagnifier},
+        {ID_DRAW_RECTANGLE, &DrawRectangleShape},
+        {ID_DRAW_CIRCLE, &DrawCircleShape},
+        {ID_DRAW_LINE, &DrawLineShape},
+        {ID_DRAW_TEXT_LABEL, &DrawTextShape},
+        {ID_DRAW_BITMAP, &DrawPicture},
+        {ID_ADD_DESIGN_VERSION, &DrawAddDesignVersion},
+        {ID_DUPLICATE_DESIGN_VERSION, &DrawDuplicateDesignVersion},
+        {ID_DELETE_DESIGN_VERSION, &DrawDeleteDesignVersion},
+        {ID_SET_TOTAL_SWEEP_ITERATIONS, &DrawTotalSweepIterations},
+        {ID_PREVIOUS_SWEEP_ITERATION, &DrawPreviousIteration},
+        {ID_NEXT_SWEEP_ITERATION, [](Pictogram& p) { p.MirrorLeftRight(); DrawPreviousIteration(p); }},
         {ID_VIEW_COMPONENT_LIBRARY, &DrawBooks},
         {ID_VIEW_PROJECT_BROWSER, &DrawTree},
         {ID_VIEW_OUTPUT_WINDOW, &DrawOutputLines},
         {ID_VIEW_PROJECT_OVERVIEW, &DrawOverview},
         {ID_VIEW_PARAMETER_GROUPS, &DrawParameterTable},
-        {114, &DrawGraphBuilder},            // graph builder
-        {32870, &DrawLinearSpread},
-        {32871, &DrawOneMinusLogSpread},
-        {32872, &DrawLogSpread},
+        {ID_GRAPH_BUILDER, &DrawGraphBuilder},
+        {ID_SPREAD_LINEAR, &DrawLinearSpread},
+        {ID_SPREAD_ONE_MINUS_LOG, &DrawOneMinusLogSpread},
+        {ID_SPREAD_LOG, &DrawLogSpread},
     };
     return pictures;
 }
@@ -991,13 +889,17 @@ const vell::ToolBarResource kStandardImages(vell::ApplicationResources(), IDR_ST
                                             kThemeNames);
 // The layout tools' images and the project's (design versions, sweeps, docking windows, graphs).
 const vell::ToolBarResource kLayoutImages(vell::ApplicationResources(), IDR_LAYOUT_BAR_IMAGES,
-                                          {32828, 32912, 32947, 32946, 32831, 32949, 32950, 32952, 32953, 32954},
+                                          {ID_LAYOUT_TOOL, ID_MONITOR_TOOL, ID_DRAW_OUTPUT_PORT, ID_DRAW_INPUT_PORT, ID_ZOOM_TOOL,
+                                           ID_DRAW_RECTANGLE, ID_DRAW_CIRCLE, ID_DRAW_LINE, ID_DRAW_TEXT_LABEL, ID_DRAW_BITMAP},
                                           &DrawButton);
 const vell::ToolBarResource kProjectImages(vell::ApplicationResources(), IDR_PROJECT_BAR_IMAGES,
                                            {ID_FILE_PRINT, ID_EDIT_CUT, ID_EDIT_COPY, ID_EDIT_PASTE, ID_EDIT_UNDO,
-                                            ID_EDIT_REDO, 32924, 32926, 32925, 32869, 32937, 32938, ID_VIEW_COMPONENT_LIBRARY,
+                                            ID_EDIT_REDO, ID_ADD_DESIGN_VERSION, ID_DUPLICATE_DESIGN_VERSION, ID_DELETE_DESIGN_VERSION,
+                                            ID_SET_TOTAL_SWEEP_ITERATIONS, ID_PREVIOUS_SWEEP_ITERATION, ID_NEXT_SWEEP_ITERATION,
+                                            ID_VIEW_COMPONENT_LIBRARY,
                                             ID_VIEW_PROJECT_BROWSER, ID_VIEW_OUTPUT_WINDOW, ID_VIEW_PROJECT_OVERVIEW,
-                                            ID_VIEW_PARAMETER_GROUPS, 114, 32870, 32871, 32872},
+                                            ID_VIEW_PARAMETER_GROUPS, ID_GRAPH_BUILDER, ID_SPREAD_LINEAR, ID_SPREAD_ONE_MINUS_LOG,
+                                            ID_SPREAD_LOG},
                                            &DrawButton, kThemeNames);
 
 QColor ToQColor(COLORREF colour)

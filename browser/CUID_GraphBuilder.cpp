@@ -1,8 +1,8 @@
 #include "browser/CUID_GraphBuilder.h"
 
-#include "browser/IProjectDocument.h"
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
+#include "browser/IProjectDocument.h"
 #include "framework/ISystemManager.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ExternalGraph.h"
@@ -12,6 +12,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Document.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/Static.h"
 #include "platform/qt/TreeCtrl.h"
 
@@ -39,7 +40,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"BUTTON", "Preview", Dlg::IDC_PREVIEW_BUTTON, kButtonStyle, 319, 183, 50, 14},
         {"BUTTON", "Add", Dlg::IDC_ADD_BUTTON, kButtonStyle, 377, 183, 50, 14},
         {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 435, 183, 50, 14},
-        {"BUTTON", "Help", Dlg::IDC_HELP_BUTTON, kButtonStyle, 377, 223, 50, 14},
+        {"BUTTON", "Help", ID_HELP, kButtonStyle, 377, 223, 50, 14},
     }});
 
 // Bits 31-28 of an identifier: its design version's number.

@@ -25,7 +25,6 @@ public:
     static constexpr UINT IDC_PREVIEW = 1036;
     static constexpr UINT IDC_PREVIEW_BUTTON = 1008;
     static constexpr UINT IDC_ADD_BUTTON = 1009;
-    static constexpr UINT IDC_HELP_BUTTON = 57670;
 
     // Entries of the source combos; both lists are sorted, so these are their indices.
     enum SourceKind { SourceParameter = 0, SourceResult = 1 };

@@ -10,6 +10,7 @@
 #include "platform/base/CString.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/Help.h"
 
 class CDS_SystemManager;
 class IModelSystemManager;
@@ -33,7 +34,7 @@ public:
     static constexpr UINT IDC_MODE_MINIMIZE = 1127;
     static constexpr UINT IDC_MODE_MAXIMIZE = 1128;
     static constexpr UINT IDC_TOLERANCE = 1130;
-    static constexpr UINT ID_HELP = 57670;
+    static constexpr UINT ID_HELP = ::ID_HELP;
 
     static constexpr const char* kSelectBoth = "Please select a parameter and a result.";
     static constexpr const char* kSameDesignVersion =

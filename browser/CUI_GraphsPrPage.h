@@ -5,6 +5,7 @@
 // component.
 #pragma once
 
+#include "browser/Commands.h"
 #include "browser/CUI_TreePrPage.h"
 
 #include <vector>
@@ -13,9 +14,9 @@ struct IExtObjectMgr;
 
 class CUI_GraphsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_QUICK_VIEW = 32917;
-    static constexpr UINT ID_ADD_TO_VIEW = 32902;
-    static constexpr UINT ID_REMOVE_GRAPH = 32989;
+    static constexpr UINT ID_QUICK_VIEW = ::ID_GRAPH_QUICK_VIEW;
+    static constexpr UINT ID_ADD_TO_VIEW = ::ID_GRAPH_ADD_TO_VIEW;
+    static constexpr UINT ID_REMOVE_GRAPH = ::ID_GRAPH_REMOVE;
     // The popups of menu 250 the page shows.
     static constexpr int kGraphPopup = 0;
     static constexpr int kComponentsPopup = 1;
@@ -31,7 +32,7 @@ public:
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem, component graph or external graph.
-    HTREEITEM FindItem(DWORD id) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its own graphs and, below them, the objects of its own inner layout;
     // FALSE when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -53,7 +54,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager) override;
+    bool IsShownKind(int kind) const override;
     void InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, bool callback);
+    bool HasOwnedItems(IExtObject* object) override;
     void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
     void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // The selected graphs in selection order with the caption they make; false (after the message)

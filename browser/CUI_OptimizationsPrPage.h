@@ -4,6 +4,7 @@
 // current.
 #pragma once
 
+#include "browser/Commands.h"
 #include "browser/CUI_TreePrPage.h"
 
 class CDS_Optimization;
@@ -11,18 +12,18 @@ class CDS_OptimizationMgr;
 
 class CUI_OptimizationsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_ENABLE = 32841;
-    static constexpr UINT ID_DISABLE = 32842;
-    static constexpr UINT ID_MOVE_UP = 32843;
-    static constexpr UINT ID_MOVE_DOWN = 32844;
-    static constexpr UINT ID_OPTIMIZATION_PROPERTIES = 32845;
-    static constexpr UINT ID_DELETE_OPTIMIZATION = 32846;
-    static constexpr UINT ID_NEW_OPTIMIZATION = 32838;
+    static constexpr UINT ID_ENABLE = ::ID_OPTIMIZATION_ENABLE;
+    static constexpr UINT ID_DISABLE = ::ID_OPTIMIZATION_DISABLE;
+    static constexpr UINT ID_MOVE_UP = ::ID_OPTIMIZATION_MOVE_UP;
+    static constexpr UINT ID_MOVE_DOWN = ::ID_OPTIMIZATION_MOVE_DOWN;
+    static constexpr UINT ID_OPTIMIZATION_PROPERTIES = ::ID_OPTIMIZATION_PROPERTIES;
+    static constexpr UINT ID_DELETE_OPTIMIZATION = ::ID_OPTIMIZATION_DELETE;
+    static constexpr UINT ID_NEW_OPTIMIZATION = ::ID_OPTIMIZATION_NEW;
     // The page's own identifiers of the shared design-version commands.
-    static constexpr UINT ID_OPT_DV_DELETE = 32992;
-    static constexpr UINT ID_OPT_DV_RENAME = 32993;
-    static constexpr UINT ID_OPT_DV_DUPLICATE = 32994;
-    static constexpr UINT ID_OPT_DV_NEW = 32995;
+    static constexpr UINT ID_OPT_DV_DELETE = ::ID_OPT_DV_DELETE;
+    static constexpr UINT ID_OPT_DV_RENAME = ::ID_OPT_DV_RENAME;
+    static constexpr UINT ID_OPT_DV_DUPLICATE = ::ID_OPT_DV_DUPLICATE;
+    static constexpr UINT ID_OPT_DV_NEW = ::ID_OPT_DV_NEW;
     // The popups of menu 250 the page shows.
     static constexpr int kOptimizationsPopup = 6;
     static constexpr int kDesignVersionPopup = 7;

@@ -4,17 +4,18 @@
 // to the layout view. Dialogs embed it as a result picker, where it offers no menu.
 #pragma once
 
+#include "browser/Commands.h"
 #include "browser/CUI_TreePrPage.h"
 
 struct IExtObjectMgr;
 
 class CUI_ResultsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_ADD_TO_DISPLAY_TABLE = 32836;
-    static constexpr UINT ID_REMOVE_FROM_TABLE = 32837;
-    static constexpr UINT ID_DELETE_RESULT = 32851;
-    static constexpr UINT ID_CLOSE_SUBSYSTEM = 32955;
-    static constexpr UINT ID_PORT_PROPERTIES = 32948;
+    static constexpr UINT ID_ADD_TO_DISPLAY_TABLE = ::ID_RESULT_ADD_TO_DISPLAY_TABLE;
+    static constexpr UINT ID_REMOVE_FROM_TABLE = ::ID_RESULT_REMOVE_FROM_TABLE;
+    static constexpr UINT ID_DELETE_RESULT = ::ID_RESULT_DELETE;
+    static constexpr UINT ID_CLOSE_SUBSYSTEM = ::ID_CLOSE_SUBSYSTEM;
+    static constexpr UINT ID_PORT_PROPERTIES = ::ID_PORT_PROPERTIES;
     // The popups of menu 250 the page shows.
     static constexpr int kComponentsPopup = 1;
     static constexpr int kDesignVersionPopup = 2;
@@ -30,7 +31,7 @@ public:
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem or result; null for anything else.
-    HTREEITEM FindItem(DWORD id) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its own results and, below them, the objects of its own inner layout;
     // FALSE when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -56,8 +57,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager) override;
+    bool IsShownKind(int kind) const override;
     // Items that the notifications insert carry the callback children count, those of a refill not.
     void InsertResults(IExtObjectMgr* results, HTREEITEM parent, bool callback);
+    bool HasOwnedItems(IExtObject* object) override;
     void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
     void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // Sets or clears the focused result's table flag, its icon and its column.

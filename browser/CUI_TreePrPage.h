@@ -9,6 +9,7 @@
 // subtree, so a search costs the same in a project of ten components as in one of ten thousand.
 #pragma once
 
+#include "browser/Commands.h"
 #include "platform/base/CString.h"
 #include "platform/gdi/CImageList.h"
 #include "platform/qt/TreeCtrl.h"
@@ -17,6 +18,10 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+namespace vell::browser {
+class SelectionSteps;
+}
 
 class CDocument;
 class CDS_DesignVersion;
@@ -32,20 +37,20 @@ class CUI_TreePrPage : public CTreeCtrl {
 public:
     // Command identifiers of the design-version commands and of the layout view's commands that the
     // pages forward.
-    static constexpr UINT ID_DV_NEW = 32922;
-    static constexpr UINT ID_DV_DUPLICATE = 32921;
-    static constexpr UINT ID_DV_DELETE = 32919;
-    static constexpr UINT ID_DV_PROPERTIES = 32923;
-    static constexpr UINT ID_DV_RENAME = 32920;
-    static constexpr UINT ID_SET_CURRENT_ITERATION = 32881;
-    static constexpr UINT ID_SET_TOTAL_ITERATIONS = 32882;
-    static constexpr UINT ID_COMPONENT_PROPERTIES = 32918;
-    static constexpr UINT ID_BACK_ONE = 32976;
-    static constexpr UINT ID_FORWARD_ONE = 32977;
-    static constexpr UINT ID_TO_BACK = 32957;
-    static constexpr UINT ID_TO_FRONT = 32958;
-    static constexpr UINT ID_LOOK_INSIDE = 32942;
-    static constexpr UINT ID_PASTE = 32864;
+    static constexpr UINT ID_DV_NEW = ::ID_DV_NEW;
+    static constexpr UINT ID_DV_DUPLICATE = ::ID_DV_DUPLICATE;
+    static constexpr UINT ID_DV_DELETE = ::ID_DV_DELETE;
+    static constexpr UINT ID_DV_PROPERTIES = ::ID_DESIGN_VERSION_PROPERTIES;
+    static constexpr UINT ID_DV_RENAME = ::ID_DV_RENAME;
+    static constexpr UINT ID_SET_CURRENT_ITERATION = ::ID_DV_SET_CURRENT_ITERATION;
+    static constexpr UINT ID_SET_TOTAL_ITERATIONS = ::ID_DV_SET_TOTAL_ITERATIONS;
+    static constexpr UINT ID_COMPONENT_PROPERTIES = ::ID_COMPONENT_PROPERTIES;
+    static constexpr UINT ID_BACK_ONE = ::ID_BACK_ONE;
+    static constexpr UINT ID_FORWARD_ONE = ::ID_FORWARD_ONE;
+    static constexpr UINT ID_TO_BACK = ::ID_TO_BACK;
+    static constexpr UINT ID_TO_FRONT = ::ID_TO_FRONT;
+    static constexpr UINT ID_LOOK_INSIDE = ::ID_LOOK_INSIDE;
+    static constexpr UINT ID_PASTE = ::ID_DV_PASTE;
 
     // The tree styles a page shows with when a dialog embeds it as a picker.
     static constexpr DWORD kPickerStyle =
@@ -82,6 +87,10 @@ public:
     virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
     // Deletes every item (and forgets them in the index) and the project they showed.
     virtual void ClearPage();
+    // The item of an object of a kind the page shows; null here.
+    virtual HTREEITEM FindItem(DWORD id) const;
+    // The number of items the tree holds, counting the branches not made yet, which are made.
+    UINT GetCount() const;
 
     // The project the page serves: the one it was last filled with. A page not filled since it was
     // made or emptied serves the active project, as a fill without a document would show.
@@ -179,8 +188,43 @@ protected:
     // Inserts an item as last child, its selected image equal to its image; a callback children
     // count when asked. Design version and component items enter the index.
     HTREEITEM InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent, bool callbackChildren);
+    // A component's item (icon by its type) whose owned items (InsertOwnedItems) are made when its
+    // children are first wanted: expanded, walked, one of them looked for or added. Until then it
+    // shows an expand button when it owns any.
+    HTREEITEM InsertComponentItem(IExtObject* object, HTREEITEM parent, bool callbackChildren);
+    // Whether the page shows items below the object that InsertOwnedItems would insert.
+    virtual bool HasOwnedItems(IExtObject* object);
+    void PrepareChildren(HTREEITEM item) override;
+    // Whether the item's owned items are still to be made.
+    bool ChildrenPending(HTREEITEM item) const { return m_PendingOwned.contains(item); }
+    // While it lives, searches for owned items look only among those made: a notice that renames
+    // or removes an object changes nothing in a branch not made yet, which the model's state will
+    // fill when it is.
+    class MadeItemsOnly {
+    public:
+        explicit MadeItemsOnly(const CUI_TreePrPage& page) : m_page(page) { ++m_page.m_nMadeItemsOnly; }
+        ~MadeItemsOnly() { --m_page.m_nMadeItemsOnly; }
+        MadeItemsOnly(const MadeItemsOnly&) = delete;
+        MadeItemsOnly& operator=(const MadeItemsOnly&) = delete;
+
+    private:
+        const CUI_TreePrPage& m_page;
+    };
     // Deletes the item with its subtree and takes them out of the index.
     void DeleteObjectItem(HTREEITEM item);
+    // The kinds of object the page shows below its root; none here.
+    virtual bool IsShownKind(int kind) const;
+    // A removal notice on the pages that show design objects: the item of a shown object deleted
+    // with its subtree, then the tree repainted.
+    void RemoveShownItem(DWORD id, CDS_SystemManager* systemManager);
+    // Selects the item of a shown object and records its kind, also when it has no item.
+    void SelectShownItem(DWORD id);
+    // An addition notice on those pages: a design version, component or subsystem where the walk
+    // would have put it, any other object as InsertAddedItem says; then the tree repainted.
+    void AddShownItem(DWORD id, CDS_SystemManager* systemManager);
+    // The item of an added object that is no design version or component, after its owner's last
+    // child; nothing here.
+    virtual void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager);
     // The root's child of that design version.
     HTREEITEM FindDesignVersionItem(DWORD id) const;
     // The child of the item that carries the identifier.
@@ -208,8 +252,9 @@ protected:
     void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
     void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
     // Rebuilds the page as the walk sees the document (null: the active one) under a root of the
-    // document's title and the suffix; nothing without a document.
-    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix);
+    // document's title and the suffix; nothing without a document. The root and the design versions
+    // carry the callback children count when asked.
+    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix, bool callbackChildren = false);
     // An added design version, component or subsystem where the walk would have put it.
     void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
     virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
@@ -230,6 +275,10 @@ protected:
     // and a component joins the layout selection when it lies on the sheet the user works on.
     void SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind);
     void SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id);
+    // A component of the current design version added to a selection of several: on another sheet
+    // than the one the user works on, the selection starts again there with it alone; on that sheet
+    // it joins the layout's selection. `announce` tells the layout's parts of each selection.
+    void SyncComponentOnSheet(vell::browser::SelectionSteps& sync, HTREEITEM focused, DWORD id, bool announce);
     virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
     virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 
@@ -251,5 +300,11 @@ private:
     CImageList m_ImageList;
     std::array<int, SlotCount> m_nIcons{};
     std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
+    // Component items whose owned items are not made yet, with whether their insertion asked for
+    // the callback children count.
+    std::unordered_map<HTREEITEM, bool> m_PendingOwned;
+    mutable int m_nMadeItemsOnly = 0;
+    // The object a notice is adding while its branch is made first.
+    DWORD m_LateItem = 0;
     CDS_SystemManager* m_pSystemManager = nullptr;
 };

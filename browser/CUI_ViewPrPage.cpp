@@ -1,6 +1,7 @@
 #include "browser/CUI_ViewPrPage.h"
 
 #include "browser/BrowserShell.h"
+#include "browser/Commands.h"
 #include "framework/IExtObject.h"
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
@@ -19,22 +20,26 @@ constexpr LONG kActivated = 4;
 constexpr LONG kAllTargets = 0;
 constexpr LONG kViewsTarget = 8;
 
-using vell::MenuCommand;
 using vell::MenuPopup;
 using vell::MenuSeparator;
 
+vell::MenuItemTemplate Item(UINT id)
+{
+    return vell::MenuItemOf(BrowserCommands(), id);
+}
+
 const vell::MenuResource kViewMenus(vell::ApplicationResources(), CUI_ViewPrPage::IDR_VIEW_MENUS, {
     MenuPopup("View", {
-        MenuCommand("Rename", CUI_ViewPrPage::ID_RENAME_VIEW),
-        MenuCommand("Delete ", CUI_ViewPrPage::ID_DELETE_VIEW),
+        Item(ID_RENAME_VIEW),
+        Item(ID_DELETE_VIEW),
         MenuSeparator(),
-        MenuCommand("Add to Splitter 1", 32821),
-        MenuCommand("Add to Splitter 2", 32822),
-        MenuCommand("Add to Splitter 3", 32823),
-        MenuCommand("Add to Splitter 4", 32824),
+        Item(ID_ADD_TO_SPLITTER_1),
+        Item(ID_ADD_TO_SPLITTER_2),
+        Item(ID_ADD_TO_SPLITTER_3),
+        Item(ID_ADD_TO_SPLITTER_4),
     }),
     MenuPopup("Graph", {
-        MenuCommand("Remove Graph", CUI_ViewPrPage::ID_REMOVE_GRAPH),
+        Item(ID_REMOVE_VIEW_GRAPH),
     }),
 });
 
@@ -52,9 +57,9 @@ BEGIN_MESSAGE_MAP(CUI_ViewPrPage, CUI_TreePrPage)
     ON_COMMAND(ID_DELETE_VIEW, OnDeleteView)
     ON_COMMAND(ID_REMOVE_GRAPH, OnRemoveGraph)
     ON_COMMAND_RANGE(ID_ADD_TO_SPLITTER_1, ID_ADD_TO_SPLITTER_4, OnAddToSplitter)
-    ON_COMMAND(32923, OnIgnoredCommand)
-    ON_COMMAND(32927, OnIgnoredCommand)
-    ON_COMMAND(32929, OnIgnoredCommand)
+    ON_COMMAND(ID_DESIGN_VERSION_PROPERTIES, OnIgnoredCommand)
+    ON_COMMAND(ID_VIEWS_IGNORED_1, OnIgnoredCommand)
+    ON_COMMAND(ID_VIEWS_IGNORED_2, OnIgnoredCommand)
 END_MESSAGE_MAP()
 
 CUI_ViewPrPage::CUI_ViewPrPage() = default;

@@ -3,17 +3,18 @@
 // and put a view into a pane of the splitter page. The page keeps no multiple selection.
 #pragma once
 
+#include "browser/Commands.h"
 #include "browser/CUI_TreePrPage.h"
 
 class CDS_View;
 
 class CUI_ViewPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_RENAME_VIEW = 32925;
-    static constexpr UINT ID_DELETE_VIEW = 32926;
-    static constexpr UINT ID_REMOVE_GRAPH = 32928;
-    static constexpr UINT ID_ADD_TO_SPLITTER_1 = 32821;
-    static constexpr UINT ID_ADD_TO_SPLITTER_4 = 32824;
+    static constexpr UINT ID_RENAME_VIEW = ::ID_RENAME_VIEW;
+    static constexpr UINT ID_DELETE_VIEW = ::ID_DELETE_VIEW;
+    static constexpr UINT ID_REMOVE_GRAPH = ::ID_REMOVE_VIEW_GRAPH;
+    static constexpr UINT ID_ADD_TO_SPLITTER_1 = ::ID_ADD_TO_SPLITTER_1;
+    static constexpr UINT ID_ADD_TO_SPLITTER_4 = ::ID_ADD_TO_SPLITTER_4;
     // The page's menus and their popups.
     static constexpr UINT IDR_VIEW_MENUS = 256;
     static constexpr int kViewPopup = 0;

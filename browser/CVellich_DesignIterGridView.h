@@ -3,8 +3,9 @@
 // into the parameter at once and announced through the system manager.
 #pragma once
 
-#include "model/UserInterfaceSinks.h"
+#include "browser/Commands.h"
 #include "browser/ShownIdSet.h"
+#include "model/UserInterfaceSinks.h"
 #include "platform/base/CMap.h"
 #include "platform/qt/CoalescedCall.h"
 #include "platform/qt/GXGrid.h"
@@ -19,9 +20,9 @@ class CVellich_DesignIterGridView : public CView, public ISweepPageSink {
     DECLARE_DYNCREATE(CVellich_DesignIterGridView)
 public:
     // Commands of the "Sweep Iteration Spread" submenu and the standard tool bar.
-    static constexpr UINT ID_SPREAD_LINEAR = 32870;
-    static constexpr UINT ID_SPREAD_ONE_MINUS_LOG = 32871;
-    static constexpr UINT ID_SPREAD_LOG = 32872;
+    static constexpr UINT ID_SPREAD_LINEAR = ::ID_SPREAD_LINEAR;
+    static constexpr UINT ID_SPREAD_ONE_MINUS_LOG = ::ID_SPREAD_ONE_MINUS_LOG;
+    static constexpr UINT ID_SPREAD_LOG = ::ID_SPREAD_LOG;
     // UpdateParameter targets: every page but this one after an edit; the last and the other cells of
     // a paste; a spread.
     static constexpr LONG kEditTargets = 0x8004;

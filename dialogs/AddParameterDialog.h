@@ -12,6 +12,7 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/Edit.h"
+#include "platform/qt/Help.h"
 
 #include <memory>
 
@@ -35,7 +36,7 @@ public:
     static constexpr UINT IDC_TYPE = 1232;
     static constexpr UINT IDC_CATEGORY = 1233;
     static constexpr UINT IDC_BOOLEAN_VALUE = 1263;
-    static constexpr UINT ID_HELP = 57670;
+    static constexpr UINT ID_HELP = ::ID_HELP;
 
     // The values of the mode argument.
     static constexpr int kModeAdd = 0;

@@ -19,6 +19,7 @@
 #include "platform/com/ComPtr.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/Static.h"
 
@@ -28,7 +29,6 @@ namespace {
 
 using Dlg = CUID_Component;
 
-constexpr UINT kHelpCommand = 57670;
 
 const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
     "Component Properties", 392, 290, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -51,7 +51,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"BUTTON", "Load...", Dlg::IDC_LOAD, BS_PUSHBUTTON | WS_TABSTOP, 208, 186, 50, 14, 0, true},
         {"BUTTON", "Save As...", Dlg::IDC_SAVE_AS, BS_PUSHBUTTON | WS_TABSTOP, 208, 203, 50,
          14, 0, true},
-        {"BUTTON", "Help", kHelpCommand, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
         {"BUTTON", "Legend", IDC_STATIC, BS_GROUPBOX, 335, 189, 50, 61},
         {"EDIT", "", Dlg::IDC_MESSAGE, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 15, 255, 307, 28},
     }});

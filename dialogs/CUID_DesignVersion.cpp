@@ -4,21 +4,21 @@
 #include "dialogs/CUID_DesignVersionParameter.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/IExtObject.h"
+#include "framework/IParameter.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ScriptEngine.h"
 #include "model/CDS_SystemManager.h"
-#include "framework/IParameter.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/Static.h"
 
 namespace {
 
 using Dlg = CUID_DesignVersion;
 
-constexpr UINT kHelpCommand = 57670;
 
 const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
     "Design version parameters", 392, 290, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
@@ -37,7 +37,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"BUTTON", "", Dlg::IDC_SCRIPTABLE, BS_AUTOCHECKBOX | WS_TABSTOP, 79, 95, 16, 8, 0, true},
         {"STATIC", "Script Identifier", IDC_STATIC, SS_LEFT, 137, 95, 52, 8, 0, true},
         {"EDIT", "", Dlg::IDC_SCRIPT_IDENTIFIER, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 193, 93, 75, 12, 0, true},
-        {"BUTTON", "Help", kHelpCommand, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
         {"BUTTON", "Legend", IDC_STATIC, BS_GROUPBOX, 335, 189, 50, 61},
         {"EDIT", "", Dlg::IDC_MESSAGE, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 15, 255, 307, 28},
     }});

@@ -4,6 +4,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/qt/Dialog.h"
+#include "platform/qt/Help.h"
 
 class CUID_ParSpread : public CDialog {
 public:
@@ -11,7 +12,7 @@ public:
     static constexpr UINT IDC_INCREMENT = 1260;
     static constexpr UINT IDC_START_VALUE = 1262;
     // The Help button of the three parameter group dialogs.
-    static constexpr UINT ID_HELP = 57670;
+    static constexpr UINT ID_HELP = ::ID_HELP;
 
     explicit CUID_ParSpread(CWnd* pParent = nullptr);
 

@@ -45,6 +45,11 @@ ResourceModule::~ResourceModule()
 
 void ResourceModule::AddStrings(std::initializer_list<StringResource> strings)
 {
+    AddStrings(std::span<const StringResource>(strings.begin(), strings.size()));
+}
+
+void ResourceModule::AddStrings(std::span<const StringResource> strings)
+{
     Registry& registry = TheRegistry();
     std::lock_guard lock(registry.mutex);
     auto& table = registry.strings[m_handle];

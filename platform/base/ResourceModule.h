@@ -12,6 +12,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <span>
 #include <utility>
 
 namespace vell {
@@ -35,6 +36,7 @@ public:
     // Adds entries to the module's string table; an id given twice keeps the later text. The texts
     // are copied.
     void AddStrings(std::initializer_list<StringResource> strings);
+    void AddStrings(std::span<const StringResource> strings);
 
 private:
     HINSTANCE m_handle;

@@ -157,6 +157,11 @@ bool ParseAcceleratorKeys(const char* keys, ACCEL& accel)
 
 AcceleratorResource::AcceleratorResource(const ResourceModule& module, UINT id,
                                          std::initializer_list<AcceleratorKey> keys)
+    : AcceleratorResource(module, id, std::span<const AcceleratorKey>(keys.begin(), keys.size()))
+{
+}
+
+AcceleratorResource::AcceleratorResource(const ResourceModule& module, UINT id, std::span<const AcceleratorKey> keys)
     : m_module(module.Handle()), m_id(id)
 {
     for (const AcceleratorKey& key : keys) {

@@ -12,6 +12,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 class QKeyEvent;
@@ -46,6 +47,7 @@ public:
     // A key text that does not read as keys is a programming error: it asserts, and the entry is left
     // out in a release build.
     AcceleratorResource(const ResourceModule& module, UINT id, std::initializer_list<AcceleratorKey> keys);
+    AcceleratorResource(const ResourceModule& module, UINT id, std::span<const AcceleratorKey> keys);
     ~AcceleratorResource();
     AcceleratorResource(const AcceleratorResource&) = delete;
     AcceleratorResource& operator=(const AcceleratorResource&) = delete;
