@@ -19,10 +19,6 @@
 #include <unordered_map>
 #include <vector>
 
-namespace vell::browser {
-class SelectionSteps;
-}
-
 class CDocument;
 class CDS_DesignVersion;
 class CDS_Layout;
@@ -87,10 +83,6 @@ public:
     virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
     // Deletes every item (and forgets them in the index) and the project they showed.
     virtual void ClearPage();
-    // The item of an object of a kind the page shows; null here.
-    virtual HTREEITEM FindItem(DWORD id) const;
-    // The number of items the tree holds, counting the branches not made yet, which are made.
-    UINT GetCount() const;
 
     // The project the page serves: the one it was last filled with. A page not filled since it was
     // made or emptied serves the active project, as a fill without a document would show.
@@ -188,43 +180,8 @@ protected:
     // Inserts an item as last child, its selected image equal to its image; a callback children
     // count when asked. Design version and component items enter the index.
     HTREEITEM InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent, bool callbackChildren);
-    // A component's item (icon by its type) whose owned items (InsertOwnedItems) are made when its
-    // children are first wanted: expanded, walked, one of them looked for or added. Until then it
-    // shows an expand button when it owns any.
-    HTREEITEM InsertComponentItem(IExtObject* object, HTREEITEM parent, bool callbackChildren);
-    // Whether the page shows items below the object that InsertOwnedItems would insert.
-    virtual bool HasOwnedItems(IExtObject* object);
-    void PrepareChildren(HTREEITEM item) override;
-    // Whether the item's owned items are still to be made.
-    bool ChildrenPending(HTREEITEM item) const { return m_PendingOwned.contains(item); }
-    // While it lives, searches for owned items look only among those made: a notice that renames
-    // or removes an object changes nothing in a branch not made yet, which the model's state will
-    // fill when it is.
-    class MadeItemsOnly {
-    public:
-        explicit MadeItemsOnly(const CUI_TreePrPage& page) : m_page(page) { ++m_page.m_nMadeItemsOnly; }
-        ~MadeItemsOnly() { --m_page.m_nMadeItemsOnly; }
-        MadeItemsOnly(const MadeItemsOnly&) = delete;
-        MadeItemsOnly& operator=(const MadeItemsOnly&) = delete;
-
-    private:
-        const CUI_TreePrPage& m_page;
-    };
     // Deletes the item with its subtree and takes them out of the index.
     void DeleteObjectItem(HTREEITEM item);
-    // The kinds of object the page shows below its root; none here.
-    virtual bool IsShownKind(int kind) const;
-    // A removal notice on the pages that show design objects: the item of a shown object deleted
-    // with its subtree, then the tree repainted.
-    void RemoveShownItem(DWORD id, CDS_SystemManager* systemManager);
-    // Selects the item of a shown object and records its kind, also when it has no item.
-    void SelectShownItem(DWORD id);
-    // An addition notice on those pages: a design version, component or subsystem where the walk
-    // would have put it, any other object as InsertAddedItem says; then the tree repainted.
-    void AddShownItem(DWORD id, CDS_SystemManager* systemManager);
-    // The item of an added object that is no design version or component, after its owner's last
-    // child; nothing here.
-    virtual void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager);
     // The root's child of that design version.
     HTREEITEM FindDesignVersionItem(DWORD id) const;
     // The child of the item that carries the identifier.
@@ -252,9 +209,8 @@ protected:
     void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
     void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
     // Rebuilds the page as the walk sees the document (null: the active one) under a root of the
-    // document's title and the suffix; nothing without a document. The root and the design versions
-    // carry the callback children count when asked.
-    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix, bool callbackChildren = false);
+    // document's title and the suffix; nothing without a document.
+    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix);
     // An added design version, component or subsystem where the walk would have put it.
     void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
     virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
@@ -275,10 +231,6 @@ protected:
     // and a component joins the layout selection when it lies on the sheet the user works on.
     void SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind);
     void SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id);
-    // A component of the current design version added to a selection of several: on another sheet
-    // than the one the user works on, the selection starts again there with it alone; on that sheet
-    // it joins the layout's selection. `announce` tells the layout's parts of each selection.
-    void SyncComponentOnSheet(vell::browser::SelectionSteps& sync, HTREEITEM focused, DWORD id, bool announce);
     virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
     virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 
@@ -300,11 +252,5 @@ private:
     CImageList m_ImageList;
     std::array<int, SlotCount> m_nIcons{};
     std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
-    // Component items whose owned items are not made yet, with whether their insertion asked for
-    // the callback children count.
-    std::unordered_map<HTREEITEM, bool> m_PendingOwned;
-    mutable int m_nMadeItemsOnly = 0;
-    // The object a notice is adding while its branch is made first.
-    DWORD m_LateItem = 0;
     CDS_SystemManager* m_pSystemManager = nullptr;
 };
