@@ -66,7 +66,6 @@ TEST_F(LayoutViewPrintingTest, PrintPreviewShowsThePageWhileTheMainWindowIsInPre
                 continue;
             shown = true;
             modeDuringPreview = m_workbook->m_bPrintPreviewMode;
-            preview->grab().save("layout_view_print_preview.png");
             preview->reject();
         }
     });
@@ -93,7 +92,6 @@ TEST_F(LayoutViewPrintingTest, ThePrintedPageShowsGridObjectsAndBorderButNoTrack
         View().OnEndPrinting(&dc, &info);
     }
     vell::EndToolkitPainting(page);
-    page.save("layout_view_printed_page.png");
     int dark = 0;
     for (int y = 0; y < page.height(); ++y)
         for (int x = 0; x < page.width(); ++x)
