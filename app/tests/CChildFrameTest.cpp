@@ -6,7 +6,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "browser/TabPageIcons.h"
 #include "app/tests/ProjectFixtures.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"
@@ -276,10 +276,10 @@ TEST_F(ChildFrameTest, AClickedLayoutTabEntersItsSubsystem)
     ASSERT_NE(strip, nullptr);
     ASSERT_TRUE(vell::test::WaitUntil([strip] { return strip->isVisible(); }));
 
-    vell::test::user::Click(*strip, strip->tabRect(1).center());
+    vell::test::Click(*strip, strip->tabRect(1).center());
     EXPECT_EQ(ActiveTab(LayoutTabs()), 1);
     EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), subsystem);
-    vell::test::user::Click(*strip, strip->tabRect(0).center());
+    vell::test::Click(*strip, strip->tabRect(0).center());
     EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), nullptr);
 }
 

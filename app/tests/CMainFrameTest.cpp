@@ -9,7 +9,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "app/tests/ProjectFixtures.h"
 #include "framework/IComponentWindow.h"
 #include "model/AppServices.h"
@@ -173,23 +173,23 @@ TEST_F(MainFrameTest, ToggleCommandsShowAndHideBarsAndTheirCheckMarksFollow)
 // shows, or null.
 QAction* OpenViewMenuAt(QMenuBar& menuBar, UINT command)
 {
-    QAction* viewTitle = vell::test::user::MenuItemTitled(menuBar.actions(), "&View");
+    QAction* viewTitle = vell::test::MenuItemTitled(menuBar.actions(), "&View");
     if (viewTitle == nullptr || viewTitle->menu() == nullptr)
         return nullptr;
     QMenu* view = viewTitle->menu();
     QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(viewTitle).center());
     if (!vell::test::WaitUntil([view] { return view->isVisible(); }, 5000))
         return nullptr;
-    if (QAction* item = vell::test::user::MenuItemOfCommand(*view, command))
+    if (QAction* item = vell::test::MenuItemOfCommand(*view, command))
         return item;
-    QAction* toolbarsTitle = vell::test::user::MenuItemTitled(view->actions(), "&Toolbars");
+    QAction* toolbarsTitle = vell::test::MenuItemTitled(view->actions(), "&Toolbars");
     if (toolbarsTitle == nullptr || toolbarsTitle->menu() == nullptr)
         return nullptr;
     QMenu* toolbars = toolbarsTitle->menu();
     QTest::mouseClick(view, Qt::LeftButton, {}, view->actionGeometry(toolbarsTitle).center());
     if (!vell::test::WaitUntil([toolbars] { return toolbars->isVisible(); }, 5000))
         return nullptr;
-    return vell::test::user::MenuItemOfCommand(*toolbars, command);
+    return vell::test::MenuItemOfCommand(*toolbars, command);
 }
 
 QMenu* ShownMenuOf(const QAction& item)

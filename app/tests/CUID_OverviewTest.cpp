@@ -4,7 +4,7 @@
 #include "app/ILayoutViewZoom.h"
 #include "app/tests/PrintGeometry.h"
 #include "app/tests/StandInLayoutView.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/Messages.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -247,14 +247,14 @@ TEST_F(OverviewTest, TheUsersDragOfTheOutlineAndClickOnZoomInReachTheView)
     const CRect area = panWnd->GetOverviewRect();
     const CPoint grab = panWnd->GetVisibleOutline().CenterPoint();
     const CPoint drop = grab + CSize(area.Width() / 4, area.Height() / 4);
-    vell::test::user::Drag(*panWnd->GetWidget(), QPoint(grab.x, grab.y),
+    vell::test::Drag(*panWnd->GetWidget(), QPoint(grab.x, grab.y),
                            {QPoint(grab.x + 5, grab.y + 5), QPoint(drop.x, drop.y)});
     EXPECT_NEAR(m_view->GetScrollPosition().x, 300, 8);
     EXPECT_NEAR(m_view->GetScrollPosition().y, 225, 8);
 
     const float before = m_view->GetZoomLevel();
     QWidget* zoomIn = m_bar.GetDlgItem(IDC_OVERVIEW_ZOOMIN)->GetWidget();
-    vell::test::user::Click(*zoomIn, zoomIn->rect().center());
+    vell::test::Click(*zoomIn, zoomIn->rect().center());
     EXPECT_GT(m_view->GetZoomLevel(), before);
 }
 

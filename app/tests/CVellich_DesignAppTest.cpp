@@ -11,7 +11,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/EventLoopHooks_p.h"
 #include "app/resource.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/CVellich_DesignStatisticView.h"
 #include "dialogs/CUIC_ParameterGrid.h"
@@ -826,7 +826,7 @@ TEST_F(StartUpTest, ADrawingObjectsDialogMarksTheProjectOfTheObjectModified)
                                auto* ok = dynamic_cast<vell::ControlWnd*>(dialog.GetDlgItem(IDOK));
                                ASSERT_NE(ok, nullptr);
                                QWidget& button = *ok->ControlWidget();
-                               vell::test::user::Click(button, button.rect().center());
+                               vell::test::Click(button, button.rect().center());
                            });
     EXPECT_EQ(label->GetText(), CString("Pump stage"));
     EXPECT_TRUE(demo.IsModified());

@@ -7,7 +7,7 @@
 #include "MainFrameDouble.h"
 
 #include "app/tests/ProjectFixtures.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/Messages.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/WinApp.h"
@@ -529,13 +529,13 @@ TEST_F(CalculationDlgTest, TheUsersScopeThreadsAndStartClickReachTheRun)
     m_document->OnCalculate();
     ASSERT_TRUE(vell::test::WaitUntil([this] { return m_dialog->IsWindowVisible() != FALSE; }));
     const auto control = [this](UINT id) -> QWidget& { return *m_dialog->GetDlgItem(static_cast<int>(id))->GetWidget(); };
-    namespace user = vell::test::user;
-    user::Click(control(Dlg::IDC_CURRENT_ITERATION), control(Dlg::IDC_CURRENT_ITERATION).rect().center());
+    vell::test::Click(control(Dlg::IDC_CURRENT_ITERATION), control(Dlg::IDC_CURRENT_ITERATION).rect().center());
     QWidget& threads = control(Dlg::IDC_THREADS);
-    user::Click(threads, threads.rect().center());
-    user::Perform({user::KeyStep(threads, Qt::Key_A, Qt::ControlModifier), user::KeyStep(threads, Qt::Key_2)});
+    vell::test::Click(threads, threads.rect().center());
+    vell::test::Perform(
+        {vell::test::KeyStep(threads, Qt::Key_A, Qt::ControlModifier), vell::test::KeyStep(threads, Qt::Key_2)});
     EXPECT_EQ(m_dialog->GetRowCount(), 2) << "a row for each thread typed";
-    user::Click(control(Dlg::IDC_START), control(Dlg::IDC_START).rect().center());
+    vell::test::Click(control(Dlg::IDC_START), control(Dlg::IDC_START).rect().center());
     AwaitEnd();
     EXPECT_EQ(std::count_if(m_output.lines.begin(), m_output.lines.end(),
                             [](const std::string& line) { return line.rfind("Calculating Project:", 0) == 0; }),

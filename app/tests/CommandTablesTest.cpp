@@ -10,7 +10,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "browser/CUI_ViewPrPage.h"
 #include "dialogs/CUID_ParameterGroup.h"
@@ -235,7 +235,7 @@ protected:
         ASSERT_NE(m_view, nullptr);
         m_view->Invalidate();
         const CPoint device = m_view->LogicalToDevicePoint(CPoint(50, 70));
-        vell::test::user::Click(ViewWidget(), {device.x, device.y});
+        vell::test::Click(ViewWidget(), {device.x, device.y});
         ASSERT_EQ(m_view->GetSelectionCount(), 1);
         m_project->SetModifiedFlag(FALSE);
     }
@@ -286,7 +286,7 @@ protected:
         }
         focus.setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitUntil([&focus] { return focus.hasFocus(); })) << "the focus did not go to the widget";
-        vell::test::user::Perform({vell::test::user::KeyStep(focus, key, modifiers)});
+        vell::test::Perform({vell::test::KeyStep(focus, key, modifiers)});
     }
     void PressKeyOfCommand(UINT id, QWidget& focus)
     {

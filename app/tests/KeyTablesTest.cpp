@@ -11,7 +11,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "dialogs/CUID_ParameterGroup.h"
 #include "framework/ILayoutObject.h"
@@ -46,7 +46,6 @@
 
 namespace {
 
-namespace user = vell::test::user;
 using vell::test::WaitUntil;
 
 constexpr int kChosenTotal = 7;
@@ -113,7 +112,7 @@ protected:
         m_view = dynamic_cast<CChildFrame*>(m_frame->MDIGetActive())->GetActiveDesignLayoutView();
         ASSERT_NE(m_view, nullptr);
         m_view->Invalidate();
-        user::Click(ViewWidget(), At(CPoint(50, 70)));
+        vell::test::Click(ViewWidget(), At(CPoint(50, 70)));
         ASSERT_EQ(m_view->GetSelectionCount(), 1);
         m_project->SetModifiedFlag(FALSE);
     }
@@ -140,7 +139,7 @@ protected:
         }
         focus.setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitUntil([&focus] { return focus.hasFocus(); })) << "the focus did not go to the widget";
-        user::Perform({user::KeyStep(focus, key, modifiers)});
+        vell::test::Perform({vell::test::KeyStep(focus, key, modifiers)});
     }
     void PressInLayout(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
@@ -163,11 +162,11 @@ protected:
     // A menu bar item picked as a click does it: the menu brought up to date first.
     void ChooseMenuItem(const QString& title, UINT id)
     {
-        QAction* titleItem = user::MenuItemTitled(m_frame->MenuBar()->actions(), title);
+        QAction* titleItem = vell::test::MenuItemTitled(m_frame->MenuBar()->actions(), title);
         QMenu* menu = titleItem ? titleItem->menu() : nullptr;
         ASSERT_NE(menu, nullptr) << title.toStdString();
         Q_EMIT menu->aboutToShow();
-        QAction* command = user::MenuItemOfCommand(*menu, id);
+        QAction* command = vell::test::MenuItemOfCommand(*menu, id);
         ASSERT_NE(command, nullptr);
         ASSERT_TRUE(command->isEnabled());
         command->trigger();
@@ -422,7 +421,7 @@ TEST_F(KeyTablesTest, CtrlVPastesWhereTheUserLastClickedOnTheSheet)
     const CRect laser = dynamic_cast<ILayoutObject*>(m_laser)->GetRect();
     // Empty sheet, away from the corner a paste used to go to.
     const CPoint clicked(300, 260);
-    user::Click(ViewWidget(), At(clicked));
+    vell::test::Click(ViewWidget(), At(clicked));
     ASSERT_EQ(m_view->GetSelectionCount(), 0);
     const QImage before = vell::test::GrabWidget(ViewWidget());
 
@@ -467,7 +466,7 @@ TEST_F(KeyTablesTest, WithoutAClickInTheLayoutAndFromTheBrowserPasteGoesNearTheC
     expectNearCorner("Ctrl+V before any click");
 
     // The browser's Paste ignores the layout's last click.
-    user::Click(ViewWidget(), At(CPoint(300, 260)));
+    vell::test::Click(ViewWidget(), At(CPoint(300, 260)));
     ASSERT_EQ(m_view->GetSelectionCount(), 0);
     // The command the design version's popup in the browser sends when the user chooses Paste.
     CUI_TreePrPage& page = m_frame->GetProjectBrowserBar()->GetLayoutPage();
@@ -617,7 +616,7 @@ TEST_F(KeyTablesTest, TheSelectionsCommandsAreDisabledWithNothingSelected)
     OpenProject();
     for (const auto& [name, id] : commands)
         EXPECT_TRUE(Update(id).enabled) << name << " with the laser selected";
-    user::Click(ViewWidget(), At(CPoint(400, 300)));
+    vell::test::Click(ViewWidget(), At(CPoint(400, 300)));
     ASSERT_EQ(m_view->GetSelectionCount(), 0);
     for (const auto& [name, id] : commands)
         EXPECT_FALSE(Update(id).enabled) << name << " with nothing selected";
@@ -665,7 +664,7 @@ TEST_F(KeyTablesTest, TheSheetsOwnUndoKeepsWhatIsStillSelectedAndLetsNothingDang
     ASSERT_EQ(m_view->GetSelectionCount(), 1);
     IExtObject* pasted = m_view->m_Selection.GetHead();
     ASSERT_NE(pasted, m_laser);
-    user::Click(ViewWidget(), At(CPoint(170, 70)), Qt::ShiftModifier);
+    vell::test::Click(ViewWidget(), At(CPoint(170, 70)), Qt::ShiftModifier);
     ASSERT_EQ(selected(), (std::vector<IExtObject*>{pasted, m_attenuator}));
     m_project->SetModifiedFlag(FALSE);
 
@@ -685,7 +684,7 @@ TEST_F(KeyTablesTest, TheSheetsOwnUndoKeepsWhatIsStillSelectedAndLetsNothingDang
     undoSheet();
     EXPECT_TRUE(Listed(m_attenuator));
 
-    user::Click(ViewWidget(), At(CPoint(50, 70)));
+    vell::test::Click(ViewWidget(), At(CPoint(50, 70)));
     ASSERT_EQ(selected(), std::vector<IExtObject*>{m_laser});
     undoSheet();
     EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Nothing to undo."});

@@ -3,7 +3,7 @@
 #include "app/resource.h"
 #include "app/tests/LayoutViewFixture.h"
 #include "app/tests/LinkPoints.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
 #include "dialogs/CUID_Component.h"
@@ -413,8 +413,8 @@ TEST_F(LayoutViewEditCommandsTest, AValueTypedIntoTheComponentDialogIsWrittenOnc
                 return;
             }
             vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
-            QWidget* table = vell::test::TableOf(*grid);
-            vell::test::TypeKeys(table, text);
+            QWidget* table = vell::test::GridTable(*grid);
+            vell::test::TypeText(text, table);
             if (end != Qt::Key_unknown)
                 vell::test::PressKey(table, end);
             vell::test::ClickControl(*dialog, button);

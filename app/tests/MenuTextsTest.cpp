@@ -2,7 +2,7 @@
 // text and command, a status-bar prompt behind every command, and the prompt showing while the mouse
 // rests on an item.
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
 
 #include <QMenu>
@@ -272,13 +272,13 @@ TEST_F(MenuTextsTest, RestingTheMouseOnAMenuItemShowsItsPromptInTheStatusBar)
 {
     OpenProject(IDR_VELLICTYPE);
     QMenuBar* bar = m_frame->MenuBar();
-    QAction* editTitle = vell::test::user::MenuItemTitled(bar->actions(), "&Edit");
+    QAction* editTitle = vell::test::MenuItemTitled(bar->actions(), "&Edit");
     ASSERT_NE(editTitle, nullptr);
     QMenu* edit = editTitle->menu();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(editTitle).center());
     ASSERT_TRUE(vell::test::WaitUntil([edit] { return edit->isVisible(); }, 5000));
 
-    QAction* flip = vell::test::user::MenuItemTitled(edit->actions(), "&Flip\tCtrl+F");
+    QAction* flip = vell::test::MenuItemTitled(edit->actions(), "&Flip\tCtrl+F");
     ASSERT_NE(flip, nullptr);
     QTest::mouseMove(edit, edit->actionGeometry(flip).center());
     EXPECT_TRUE(vell::test::WaitUntil([this] { return StatusText() == "Flip the selection horizontally."; }, 5000))
@@ -288,12 +288,12 @@ TEST_F(MenuTextsTest, RestingTheMouseOnAMenuItemShowsItsPromptInTheStatusBar)
     EXPECT_TRUE(vell::test::WaitUntil([this] { return StatusText() == "Ready"; }, 5000)) << StatusText();
 
     // A grayed item still tells what it would do.
-    QAction* designVersionTitle = vell::test::user::MenuItemTitled(bar->actions(), "&DesignVersion");
+    QAction* designVersionTitle = vell::test::MenuItemTitled(bar->actions(), "&DesignVersion");
     ASSERT_NE(designVersionTitle, nullptr);
     QMenu* designVersion = designVersionTitle->menu();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(designVersionTitle).center());
     ASSERT_TRUE(vell::test::WaitUntil([designVersion] { return designVersion->isVisible(); }, 5000));
-    QAction* optimization = vell::test::user::MenuItemTitled(designVersion->actions(), "New Optimization....");
+    QAction* optimization = vell::test::MenuItemTitled(designVersion->actions(), "New Optimization....");
     ASSERT_NE(optimization, nullptr);
     ASSERT_FALSE(optimization->isEnabled());
     QTest::mouseMove(designVersion, designVersion->actionGeometry(optimization).center());

@@ -8,7 +8,7 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/base/tests/Deadline.h"
 #include "platform/base/UiServices.h"
@@ -43,7 +43,6 @@
 
 namespace {
 
-namespace user = vell::test::user;
 using vell::test::WaitUntil;
 
 // The desktop's own boxes and dialogs while it lives; the services before it come back after.
@@ -136,7 +135,7 @@ protected:
         }
         focus.setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(WaitUntil([&focus] { return focus.hasFocus(); })) << "the focus did not go to the widget";
-        user::Perform({user::KeyStep(focus, key, modifiers)});
+        vell::test::Perform({vell::test::KeyStep(focus, key, modifiers)});
     }
 
     // A menu of the menu bar opened with a click on its title and its item clicked.
@@ -144,16 +143,16 @@ protected:
     {
         QMenuBar* bar = m_frame->MenuBar();
         ASSERT_NE(bar, nullptr);
-        QAction* titleItem = user::MenuItemTitled(bar->actions(), title);
+        QAction* titleItem = vell::test::MenuItemTitled(bar->actions(), title);
         ASSERT_NE(titleItem, nullptr) << title.toStdString();
         QMenu* menu = titleItem->menu();
         ASSERT_NE(menu, nullptr);
-        user::Click(*bar, bar->actionGeometry(titleItem).center());
+        vell::test::Click(*bar, bar->actionGeometry(titleItem).center());
         ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); })) << title.toStdString() << " did not open";
-        QAction* item = user::MenuItemOfCommand(*menu, id);
+        QAction* item = vell::test::MenuItemOfCommand(*menu, id);
         ASSERT_NE(item, nullptr);
         ASSERT_TRUE(item->isEnabled());
-        user::Click(*menu, menu->actionGeometry(item).center());
+        vell::test::Click(*menu, menu->actionGeometry(item).center());
     }
 
     // Where the project window shows and whether it says it is maximized, against the MDI area.
@@ -233,7 +232,7 @@ protected:
     QRect MenuTitleOnScreen(const QString& title)
     {
         QMenuBar* bar = m_frame->MenuBar();
-        QAction* item = user::MenuItemTitled(bar->actions(), title);
+        QAction* item = vell::test::MenuItemTitled(bar->actions(), title);
         if (item == nullptr)
             return {};
         const QRect local = bar->actionGeometry(item);
@@ -261,7 +260,7 @@ TEST_F(HelpBesideTheMainWindowTest, OpensOnTheMainWindowsScreenClearOfItsMenusAn
         EXPECT_FALSE(placed.intersects(menu)) << "the help covers the main window's " << title.toStdString() << " menu";
     }
 
-    user::Perform({user::KeyStep(*help, Qt::Key_Escape)});
+    vell::test::Perform({vell::test::KeyStep(*help, Qt::Key_Escape)});
     EXPECT_TRUE(WaitUntil([&help] { return help.isNull() || !help->isVisible(); })) << "Esc left the help open";
     EXPECT_TRUE(mainWindow->isVisible());
 }

@@ -6,7 +6,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/tests/MainFrameFixture.h"
-#include "app/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IOutputPort.h"
 #include "framework/IPort.h"
@@ -26,7 +26,6 @@
 namespace {
 
 namespace subsystem = vell::test::subsystem;
-namespace user = vell::test::user;
 using vell::test::WaitUntil;
 
 class UserGesturesTest : public vell::test::mainframe::MainFrameTest {
@@ -83,7 +82,7 @@ protected:
     {
         QToolButton* button = ToolBarButton(id);
         ASSERT_NE(button, nullptr) << "no enabled button for command " << id;
-        user::Click(*button, button->rect().center());
+        vell::test::Click(*button, button->rect().center());
     }
 
     CVellich_DesignLayoutView* m_view = nullptr;
@@ -94,14 +93,14 @@ protected:
 
 TEST_F(UserGesturesTest, ARubberBandSelectsTheComponentsWhollyInsideIt)
 {
-    user::Drag(ViewWidget(), At(CPoint(12, 30)), {At(CPoint(100, 80)), At(CPoint(216, 112))});
+    vell::test::Drag(ViewWidget(), At(CPoint(12, 30)), {At(CPoint(100, 80)), At(CPoint(216, 112))});
     EXPECT_EQ(m_view->GetSelectionCount(), 2) << "the laser and the attenuator, not the receiver";
     EXPECT_EQ(DesignVersion().GetUndoRedoMgr().GetCount(), 0);
 }
 
 TEST_F(UserGesturesTest, DraggingFromAFreeOutputToAFreeInputLinksThem)
 {
-    user::Drag(ViewWidget(), AtPort(m_laser, "Out"), {At(CPoint(120, 20)), AtPort(m_attenuator, "In")});
+    vell::test::Drag(ViewWidget(), AtPort(m_laser, "Out"), {At(CPoint(120, 20)), AtPort(m_attenuator, "In")});
     EXPECT_EQ(subsystem::PortNamed(m_laser, "Out")->GetConnectedPort(), subsystem::PortNamed(m_attenuator, "In"));
     EXPECT_TRUE(m_document.IsModified());
 }
@@ -111,7 +110,7 @@ TEST_F(UserGesturesTest, TheRectangleToolFromItsButtonDrawsWhereTheMouseWent)
     ChooseTool(CVellich_DesignDoc::ID_DRAW_RECTANGLE);
     ASSERT_EQ(Tool(), ToolRect);
     const CRect dragged(60, 200, 180, 260);
-    user::Drag(ViewWidget(), At(dragged.TopLeft()), {At(CPoint(90, 220)), At(dragged.BottomRight())});
+    vell::test::Drag(ViewWidget(), At(dragged.TopLeft()), {At(CPoint(90, 220)), At(dragged.BottomRight())});
     std::vector<IExtObject*> rectangles;
     for (POSITION position = DesignVersion().GetActiveHeadPosition(); position != nullptr;) {
         IExtObject* object = DesignVersion().GetActiveNext(position);
@@ -128,9 +127,9 @@ TEST_F(UserGesturesTest, TheMonitorToolFromItsButtonSwitchesTheClickedOutputsMon
     ASSERT_EQ(Tool(), ToolMonitor);
     auto* output = dynamic_cast<IOutputPort*>(subsystem::PortNamed(m_laser, "Out"));
     ASSERT_NE(output, nullptr);
-    user::Click(ViewWidget(), AtPort(m_laser, "Out"));
+    vell::test::Click(ViewWidget(), AtPort(m_laser, "Out"));
     EXPECT_EQ(output->GetFanoutMode(), 1);
-    user::Click(ViewWidget(), AtPort(m_laser, "Out"));
+    vell::test::Click(ViewWidget(), AtPort(m_laser, "Out"));
     EXPECT_EQ(output->GetFanoutMode(), 0);
 }
 
@@ -139,9 +138,9 @@ TEST_F(UserGesturesTest, TheZoomToolFromItsButtonZoomsInOnAClickAndOutOnARightCl
     ChooseTool(CVellich_DesignDoc::ID_ZOOM_TOOL);
     ASSERT_EQ(Tool(), ToolZoom);
     const float before = m_view->GetZoomLevel();
-    user::Click(ViewWidget(), At(CPoint(300, 200)));
+    vell::test::Click(ViewWidget(), At(CPoint(300, 200)));
     EXPECT_GT(m_view->GetZoomLevel(), before);
-    user::Click(ViewWidget(), At(CPoint(300, 200)), Qt::NoModifier, Qt::RightButton);
+    vell::test::Click(ViewWidget(), At(CPoint(300, 200)), Qt::NoModifier, Qt::RightButton);
     EXPECT_NEAR(m_view->GetZoomLevel(), before, 1e-4);
 }
 
@@ -150,7 +149,7 @@ TEST_F(UserGesturesTest, CtrlShiftDraggingResizesTheSheetByTheLayoutDistance)
     const CSize before = m_document.GetLayoutSize();
     const Qt::KeyboardModifiers resize = Qt::ControlModifier | Qt::ShiftModifier;
     const CPoint from(300, 200);
-    user::Drag(ViewWidget(), At(from), {At(from + CPoint(20, 10)), At(from + CPoint(60, 40))}, resize);
+    vell::test::Drag(ViewWidget(), At(from), {At(from + CPoint(20, 10)), At(from + CPoint(60, 40))}, resize);
     EXPECT_EQ(m_document.GetLayoutSize(), before + CSize(60, 40));
     EXPECT_TRUE(m_document.IsModified());
 }

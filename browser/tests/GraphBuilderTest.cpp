@@ -6,7 +6,7 @@
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IParameter.h"

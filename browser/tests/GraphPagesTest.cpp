@@ -5,7 +5,7 @@
 #include "browser/CVELL2dGraphControl.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"

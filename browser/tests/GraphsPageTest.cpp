@@ -6,7 +6,7 @@
 #include "browser/CUID_TrivistaDisplay.h"
 #include "browser/GraphPages.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/CDS_ComponentGraph.h"
 #include "framework/CExtObjectMgr.h"
 #include "framework/IComponent.h"

@@ -4,7 +4,7 @@
 
 #include "app/resource.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/ObjectID.h"

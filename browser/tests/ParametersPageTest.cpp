@@ -1,7 +1,7 @@
 // The Parameters page: its items, icons by mode, the picker's selection and the synchronisation.
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IParameter.h"
 #include "framework/PARAMETER.h"

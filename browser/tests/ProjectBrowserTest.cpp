@@ -3,7 +3,7 @@
 #include "app/tests/MainFrameFixture.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IResult.h"

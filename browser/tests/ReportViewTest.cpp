@@ -3,7 +3,7 @@
 #include "app/resource.h"
 #include "browser/CVellich_DesignStatisticView.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "platform/qt/CmdUI.h"

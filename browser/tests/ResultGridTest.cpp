@@ -1,7 +1,7 @@
 // The "Results" tab: which results get columns, in which order, and what the cells show.
 #include "browser/CVellich_DesignResultGridView.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"
 #include "framework/IResult.h"

@@ -16,10 +16,8 @@
 #include "model/CDS_Subsystem.h"
 #include "model/tests/SystemManagerFixtures.h"
 #include "platform/qt/Menu.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
-#include "platform/qt/tests/CommonControlsTestSupport.h"
-
-#include <QTreeWidget>
 
 namespace vell::test::browser {
 namespace {
@@ -275,7 +273,8 @@ protected:
         m_frame = std::make_unique<vell::test::FakeMainFrame>(m_log);
         SystemManager().SetMainFrame(m_frame.get());
     }
-    // A click with the mouse on the item's label, with the keys held.
+    // A click with the mouse on the item's label, with the keys held, given to the window as the
+    // user's hand gives it.
     void Click(DWORD id, Qt::KeyboardModifiers keys = Qt::NoModifier)
     {
         HTREEITEM item = id == 0 ? m_page.GetRootItem() : m_page.FindItem(id);
@@ -284,15 +283,10 @@ protected:
             m_page.Expand(parent, TVE_EXPAND);
         m_parent.ShowWindow(SW_SHOW);
         QApplication::processEvents();
-        CRect label;
-        ASSERT_TRUE(m_page.GetItemRect(item, &label, TRUE));
-        auto* viewport = static_cast<QTreeWidget*>(m_page.ControlWidget())->viewport();
+        const QPoint at = ItemPoint(m_page, item);
         m_shell.calls.clear();
         m_log.Clear();
-        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonPress, label.CenterPoint(), Qt::LeftButton,
-                  Qt::LeftButton, keys);
-        SendMouse(m_page.ControlWidget(), viewport, QEvent::MouseButtonRelease, label.CenterPoint(), Qt::LeftButton,
-                  Qt::NoButton, keys);
+        vell::test::Click(*TreeViewport(m_page), at, keys);
     }
     std::vector<std::string> Notices() { return m_log.calls; }
 

@@ -2,7 +2,7 @@
 // pasted and spread values reach the parameters.
 #include "browser/CVellich_DesignIterGridView.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/CDS_ParameterMgr.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"

@@ -1,7 +1,7 @@
 // The page base: image list, icon cache, searches, design-version commands and renaming.
 #include "browser/CUI_LayoutPrPage.h"
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "dialogs/CUID_TotalIterationsSetUp.h"
 #include "framework/IComponent.h"
 #include "framework/ObjectID.h"

@@ -6,7 +6,7 @@
 #include "model/CDS_OptimizationMgr.h"
 #include "model/CDS_UserOptimization.h"
 #include "platform/base/ScriptedMessageBoxes.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "browser/CUI_ViewPrPage.h"
 
 #include "browser/tests/BrowserFixture.h"
-#include "browser/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "framework/CExtObjectMgr.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObjectMgr.h"

@@ -14,7 +14,7 @@
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/ComboBox.h"
 
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 

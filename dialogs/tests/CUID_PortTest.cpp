@@ -11,7 +11,7 @@
 #include "platform/qt/SliderCtrl.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 

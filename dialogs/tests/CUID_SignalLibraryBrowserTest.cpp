@@ -9,7 +9,7 @@
 #include "platform/qt/QtIcons.h"
 #include "testsupport/TestPaths.h"
 
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 

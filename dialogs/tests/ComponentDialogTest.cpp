@@ -24,7 +24,7 @@
 
 // After the model: Qt takes the word "signals".
 #include "dialogs/tests/ModalDialogs.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -688,8 +688,8 @@ void ClickInto(CUIC_ComponentGrid& grid, const char* name)
 void TypeValue(CUIC_ComponentGrid& grid, const char* name, const char* text, Qt::Key end = Qt::Key_Return)
 {
     vell::test::ClickCell(grid, RowNamed(grid, name), CUIC_ComponentGrid::ColValue);
-    QWidget* table = vell::test::TableOf(grid);
-    vell::test::TypeKeys(table, text);
+    QWidget* table = vell::test::GridTable(grid);
+    vell::test::TypeText(text, table);
     vell::test::PressKey(table, end);
 }
 
@@ -706,7 +706,7 @@ TEST_F(ParameterDialogsTest, ValuesTypedIntoTheGridsOfTwoTabsReachTheParametersO
 
                   auto* strip = dialog.GetTabWnd()->GetWidget()->findChild<QTabBar*>();
                   ASSERT_NE(strip, nullptr);
-                  vell::test::ClickAt(strip, strip->tabRect(1).center());
+                  vell::test::Click(*strip, strip->tabRect(1).center());
                   ASSERT_EQ(dialog.ActiveTabIndex(), 1);
                   TypeValue(*dialog.GridOfTab(1), "Delay", "4");
                   vell::test::ClickControl(dialog, IDOK);

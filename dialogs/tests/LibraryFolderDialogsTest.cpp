@@ -6,7 +6,7 @@
 #include "app/CUI_CustomShortcutBar.h"
 #include "dialogs/CUID_NewFolder.h"
 
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -162,9 +162,9 @@ TEST(NewFolderTest, OkAnswersWithTheTypedName)
             // Typed into the name field, and Return for the default button.
             auto* edit = modal->findChild<QLineEdit*>();
             ASSERT_NE(edit, nullptr);
-            vell::test::ClickAt(edit, edit->rect().center());
+            vell::test::Click(*edit, edit->rect().center());
             QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-            vell::test::TypeKeys(edit, typed);
+            vell::test::TypeText(typed, edit);
             vell::test::PressKey(edit, Qt::Key_Return);
         });
         EXPECT_EQ(dialog.DoModal(), IDOK) << typed;

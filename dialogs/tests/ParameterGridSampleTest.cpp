@@ -5,7 +5,7 @@
 #include "framework/IComponent.h"
 #include "framework/IParameter.h"
 #include "model/tests/SampleLibrariesFixture.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -54,8 +54,8 @@ protected:
     void Type(const char* name, const char* text)
     {
         vell::test::ClickCell(*grid, RowOf(name), CUIC_ComponentGrid::ColValue);
-        QWidget* table = vell::test::TableOf(*grid);
-        vell::test::TypeKeys(table, text);
+        QWidget* table = vell::test::GridTable(*grid);
+        vell::test::TypeText(text, table);
         vell::test::PressKey(table, Qt::Key_Return);
     }
 

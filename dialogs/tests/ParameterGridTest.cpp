@@ -15,7 +15,7 @@
 #include "testsupport/ScopedAppServices.h"
 #include "testsupport/TestPaths.h"
 // Qt last: its keyword macros would clash with the model's names.
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Screenshot.h"
 
 #include <gtest/gtest.h>
@@ -198,7 +198,7 @@ protected:
         QApplication::processEvents();
         return grid;
     }
-    static QWidget* Table(CGXGridCore& grid) { return vell::test::TableOf(grid); }
+    static QWidget* Table(CGXGridCore& grid) { return vell::test::GridTable(grid); }
 
     static ROWCOL RowOf(CUIC_ComponentGrid& grid, const char* name)
     {
@@ -652,7 +652,7 @@ TEST_F(ParameterGridTest, TypedValuesReachTheComponentOnReturnAndEscapeKeepsThem
         SCOPED_TRACE(std::string(c.parameter) + " " + c.typed);
         const ROWCOL row = RowOf(*grid, c.parameter);
         vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
-        vell::test::TypeKeys(Table(*grid), c.typed);
+        vell::test::TypeText(c.typed, Table(*grid));
         vell::test::PressKey(Table(*grid), c.end);
         EXPECT_FALSE(grid->IsActiveCurrentCell());
         EXPECT_EQ(grid->GetValueRowCol(row, CUIC_ComponentGrid::ColValue), c.cell);
@@ -692,7 +692,7 @@ TEST_F(ParameterGridTest, TheBrowseButtonOfAFileCellPutsTheChosenPathIntoTheCell
     });
     vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColValue);
     const QRect cell = vell::test::CellRect(*grid, row, CUIC_ComponentGrid::ColValue);
-    vell::test::ClickAt(vell::test::TableOf(*grid)->viewport(), QPoint(cell.right() - 5, cell.center().y()));
+    vell::test::Click(*vell::test::GridTable(*grid)->viewport(), QPoint(cell.right() - 5, cell.center().y()));
     vell::SetFileDialogService(previous);
     EXPECT_EQ(offered, (std::vector<CString>{"in.dat"}));
     EXPECT_EQ(grid->GetValueRowCol(row, CUIC_ComponentGrid::ColValue), "/data/chosen.dat");
@@ -741,7 +741,7 @@ TEST_F(ParameterGridTest, RightClickOpensTheComponentDialogsMenu)
     const ROWCOL row = RowOf(*grid, "Taps");
     vell::test::ClickCell(*grid, row, CUIC_ComponentGrid::ColName, Qt::RightButton);
     // The menu opens where the pointer is, past the grid's row and column titles.
-    const QPoint screen = vell::test::TableOf(*grid)->viewport()->mapToGlobal(
+    const QPoint screen = vell::test::GridTable(*grid)->viewport()->mapToGlobal(
         vell::test::CellRect(*grid, row, CUIC_ComponentGrid::ColName).center());
     EXPECT_EQ(dialog.Posted(), (std::vector<std::string>{"menu " + std::to_string(screen.x()) + "," +
                                                          std::to_string(screen.y())}));
@@ -764,7 +764,7 @@ TEST_F(ParameterGridTest, TabWindowDeletesItsGridsAndShowsTheSelectedOne)
 
     auto* strip = tabs->GetWidget()->findChild<QTabBar*>();
     ASSERT_NE(strip, nullptr);
-    vell::test::ClickAt(strip, strip->tabRect(1).center());
+    vell::test::Click(*strip, strip->tabRect(1).center());
     EXPECT_FALSE(grids[0]->IsWindowVisible());
     EXPECT_TRUE(grids[1]->IsWindowVisible());
     EXPECT_FALSE(grids[2]->IsWindowVisible());
@@ -833,7 +833,7 @@ TEST_F(DesignVersionGridTest, ATypedValueReachesTheGlobalParameters)
 {
     CUIC_DesignVersionGrid* grid = Shown(Grid(designVersionDialog), designVersionDialog);
     vell::test::ClickCell(*grid, RowOf(*grid, GLOBAL_SEQUENCE_LENGTH), CUIC_ComponentGrid::ColValue);
-    vell::test::TypeKeys(Table(*grid), "256");
+    vell::test::TypeText("256", Table(*grid));
     vell::test::PressKey(Table(*grid), Qt::Key_Return);
     EXPECT_EQ(designVersion->GetGlobalParameters().m_nSequenceLength, 256);
 }

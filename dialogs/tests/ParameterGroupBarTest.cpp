@@ -23,7 +23,7 @@
 #include "platform/base/testing/TemporaryDirectory.h"
 // After the model's headers: Qt's keyword macros would rename a member of the application services.
 #include "dialogs/tests/ModalDialogs.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
@@ -469,9 +469,9 @@ TEST_F(ParameterGroupBarTest, ATypedValueAndAChosenModeReachTheParameterAndDelet
     PlaceLasers();
     Show();
     m_project.log.Clear();
-    QWidget* table = vell::test::TableOf(GridOf());
+    QWidget* table = vell::test::GridTable(GridOf());
     vell::test::ClickCell(GridOf(), 1, Grid::ColValue);
-    vell::test::TypeKeys(table, "55");
+    vell::test::TypeText("55", table);
     vell::test::PressKey(table, Qt::Key_Return);
     EXPECT_EQ(m_a->PowerValue(), 55.0);
     EXPECT_TRUE(Logged("doc modified"));

@@ -4,7 +4,7 @@
 
 #include "app/tests/ProjectFixtures.h"
 #include "dialogs/tests/ModalDialogs.h"
-#include "dialogs/tests/UserInput.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/ScriptedMessageBoxes.h"
 #include "platform/qt/DateTimeCtrl.h"
 
@@ -128,7 +128,7 @@ TEST_F(SweepIterationDialogTest, TheTotalReachesTheDesignVersion)
                    EXPECT_EQ(Text(d, Total::IDC_CURRENT_ITERATION), "2");
                    EXPECT_EQ(Text(d, Total::IDC_TOTAL_ITERATIONS), "5");
                    // Typed over the shown total, which the focus selects; Return is OK.
-                   TypeKeys(d.GetWidget(), "12");
+                   TypeText("12", d.GetWidget());
                    PressKey(d.GetWidget(), Qt::Key_Return);
                });
     EXPECT_EQ(DesignVersion().GetIterationCount(), 12);
@@ -152,7 +152,7 @@ TEST_F(SweepIterationDialogTest, TheSpinsArrowsStepTheCurrentIterationAndTheKeys
             ASSERT_NE(spin, nullptr);
             const auto arrows = spin->findChildren<QToolButton*>();
             ASSERT_EQ(arrows.size(), 2);
-            ClickAt(arrows.at(row.arrow), arrows.at(row.arrow)->rect().center());
+            Click(*arrows.at(row.arrow), arrows.at(row.arrow)->rect().center());
             EXPECT_EQ(Text(d, Current::IDC_CURRENT_ITERATION), std::to_string(row.arrow == 0 ? 3 : 1).c_str());
             PressKey(d.GetWidget(), row.end);
         });
@@ -257,14 +257,14 @@ TEST_F(DesignVersionPropertiesTest, TypedFieldsAndAStepOfTheDateComeBackOnReturn
         TypeIntoEdit(d, Properties::IDC_NAME, "Version 2");
         // Tab moves on to the author with its text selected, so typing replaces it.
         PressKey(d.GetWidget(), Qt::Key_Tab);
-        TypeKeys(d.GetWidget(), "Grace");
+        TypeText("Grace", d.GetWidget());
         // The description keeps Return as a line break.
         TypeIntoEdit(d, Properties::IDC_DESCRIPTION, "Two");
         PressKey(d.GetWidget(), Qt::Key_Return);
-        TypeKeys(d.GetWidget(), "lines");
+        TypeText("lines", d.GetWidget());
         QDateTimeEdit* date = DateEdit(d);
         ASSERT_NE(date, nullptr);
-        ClickAt(date, QPoint(8, date->height() / 2));
+        Click(*date, QPoint(8, date->height() / 2));
         PressKey(date, Qt::Key_Up);
         shownDate = date->date();
         EXPECT_NE(shownDate, QDate(2026, 3, 2));

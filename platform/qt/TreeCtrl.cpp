@@ -169,7 +169,13 @@ struct CTreeCtrl::State {
 
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
 
-CTreeCtrl::~CTreeCtrl() = default;
+CTreeCtrl::~CTreeCtrl()
+{
+    // The window goes while this object can still answer what its widgets say on their way out (a
+    // tree holding the focus tells its parent it loses it).
+    if (m_hWnd)
+        DestroyWindow();
+}
 
 BOOL CTreeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
