@@ -9,7 +9,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
-#include "app/tests/MainFrameFixture.h"
+#include "app/tests/ProjectKeysFixture.h"
 #include "platform/qt/testing/UserInput.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "browser/CUI_ViewPrPage.h"
@@ -157,16 +157,9 @@ TEST(CommandTables, EveryMenuItemOfTheProgramHasARow)
 
 // ---- Every key pressed.
 
-constexpr int kChosenTotal = 7;
-
-QAbstractItemView* ShownItemView(CWnd& bar)
-{
-    for (auto* view : bar.GetWidget()->findChildren<QAbstractItemView*>()) {
-        if (view->isVisible())
-            return view;
-    }
-    return nullptr;
-}
+using vell::test::keys::kChosenTotal;
+using vell::test::keys::ProjectKeysFixture;
+using vell::test::keys::ShownItemView;
 
 QAction* MenuBarItemOf(const QList<QAction*>& actions, UINT id)
 {
@@ -187,38 +180,12 @@ struct Effect {
     std::function<void()> check;
 };
 
-class CommandKeysTest : public vell::test::mainframe::MainFrameTest {
+class CommandKeysTest : public ProjectKeysFixture {
 protected:
-    void SetUp() override
-    {
-        MainFrameTest::SetUp();
-        vell::AppServices services = vell::GetAppServices();
-        services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
-        services.activeSystemManager = [this]() -> CDS_SystemManager* {
-            CMDIChildWnd* active = m_frame->MDIGetActive();
-            auto* project = active != nullptr ? dynamic_cast<CVellich_DesignDoc*>(active->GetActiveDocument()) : nullptr;
-            return project != nullptr ? project->GetSystemManager() : nullptr;
-        };
-        vell::SetAppServices(services);
-        m_hooks = CVellich_DesignDoc::SetDialogHooks({nullptr,
-                                                      [this](int, int, int& total) {
-                                                          ++m_totalAsked;
-                                                          total = kChosenTotal;
-                                                          return TRUE;
-                                                      },
-                                                      nullptr});
-        m_template = new CMultiDocTemplate(IDR_VELLICTYPE, RUNTIME_CLASS(CVellich_DesignDoc), RUNTIME_CLASS(CChildFrame),
-                                           RUNTIME_CLASS(CVellich_DesignLayoutView));
-        m_app->AddDocTemplate(m_template); // the application owns it
-        RegisterLayoutClipboardFormats();
-        m_frame->GetWidget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame->GetWidget()));
-    }
     void TearDown() override
     {
         CloseProjects();
-        CVellich_DesignDoc::SetDialogHooks(m_hooks);
-        MainFrameTest::TearDown();
+        ProjectKeysFixture::TearDown();
     }
 
     // A new project as File > New makes it, a laser and an attenuator on it, the laser selected by
@@ -239,18 +206,7 @@ protected:
         ASSERT_EQ(m_view->GetSelectionCount(), 1);
         m_project->SetModifiedFlag(FALSE);
     }
-    void CloseProjects()
-    {
-        while (m_frame != nullptr && m_frame->MDIGetActive() != nullptr)
-            dynamic_cast<CDocument*>(m_frame->MDIGetActive()->GetActiveDocument())->OnCloseDocument();
-        m_project = nullptr;
-    }
 
-    CDS_DesignVersion& Sheet() { return *m_project->GetCurrentDesignVersion(); }
-    QWidget& ViewWidget() { return *m_view->GetWidget(); }
-    bool Listed(IExtObject* object) { return Sheet().Find(object) != nullptr; }
-    bool ProjectOpen() { return m_frame->MDIGetActive() != nullptr; }
-    int Iteration() { return static_cast<IExtObject&>(Sheet()).GetCurrentIteration(); }
     int OpenProjects()
     {
         int projects = 0;
@@ -338,13 +294,6 @@ protected:
         EXPECT_TRUE(bar.IsVisible()) << "the key did not show the bar again";
     }
 
-    CMultiDocTemplate* m_template = nullptr;
-    CVellich_DesignDoc::DialogHooks m_hooks;
-    int m_totalAsked = 0;
-    CVellich_DesignDoc* m_project = nullptr;
-    CVellich_DesignLayoutView* m_view = nullptr;
-    IExtObject* m_laser = nullptr;
-    std::optional<vell::ScriptedCommonDialogs> m_dialogs{std::in_place};
 };
 
 TEST_F(CommandKeysTest, EveryKeyOfTheMainFramesTableWorksWithNoProjectOpen)

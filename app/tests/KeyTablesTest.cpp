@@ -10,7 +10,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
-#include "app/tests/MainFrameFixture.h"
+#include "app/tests/ProjectKeysFixture.h"
 #include "platform/qt/testing/UserInput.h"
 #include "browser/CUI_ProjectBrowser.h"
 #include "dialogs/CUID_ParameterGroup.h"
@@ -48,52 +48,12 @@ namespace {
 
 using vell::test::WaitUntil;
 
-constexpr int kChosenTotal = 7;
+using vell::test::keys::kChosenTotal;
+using vell::test::keys::ProjectKeysFixture;
+using vell::test::keys::ShownItemView;
 
-// The first shown item view (tree, list, grid) inside a bar.
-QAbstractItemView* ShownItemView(CWnd& bar)
-{
-    for (auto* view : bar.GetWidget()->findChildren<QAbstractItemView*>()) {
-        if (view->isVisible())
-            return view;
-    }
-    return nullptr;
-}
-
-class KeyTablesTest : public vell::test::mainframe::MainFrameTest {
+class KeyTablesTest : public ProjectKeysFixture {
 protected:
-    void SetUp() override
-    {
-        MainFrameTest::SetUp();
-        vell::AppServices services = vell::GetAppServices();
-        services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
-        // The active project window's, as the program answers it.
-        services.activeSystemManager = [this]() -> CDS_SystemManager* {
-            CMDIChildWnd* active = m_frame->MDIGetActive();
-            auto* project = active != nullptr ? dynamic_cast<CVellich_DesignDoc*>(active->GetActiveDocument()) : nullptr;
-            return project != nullptr ? project->GetSystemManager() : nullptr;
-        };
-        vell::SetAppServices(services);
-        m_hooks = CVellich_DesignDoc::SetDialogHooks({nullptr,
-                                                      [this](int, int, int& total) {
-                                                          ++m_totalAsked;
-                                                          total = kChosenTotal;
-                                                          return TRUE;
-                                                      },
-                                                      nullptr});
-        m_template = new CMultiDocTemplate(IDR_VELLICTYPE, RUNTIME_CLASS(CVellich_DesignDoc), RUNTIME_CLASS(CChildFrame),
-                                           RUNTIME_CLASS(CVellich_DesignLayoutView));
-        m_app->AddDocTemplate(m_template); // the application owns it
-        RegisterLayoutClipboardFormats();
-        m_frame->GetWidget()->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(m_frame->GetWidget()));
-    }
-    void TearDown() override
-    {
-        CVellich_DesignDoc::SetDialogHooks(m_hooks);
-        MainFrameTest::TearDown();
-    }
-
     // A new project as File > New makes it, with a laser and an attenuator, the laser selected by a
     // click and the focus in the layout.
     void OpenProject()
@@ -117,17 +77,12 @@ protected:
         m_project->SetModifiedFlag(FALSE);
     }
 
-    CDS_DesignVersion& Sheet() { return *m_project->GetCurrentDesignVersion(); }
-    QWidget& ViewWidget() { return *m_view->GetWidget(); }
     QPoint At(CPoint layout)
     {
         const CPoint device = m_view->LogicalToDevicePoint(layout);
         return {device.x, device.y};
     }
-    bool Listed(IExtObject* object) { return Sheet().Find(object) != nullptr; }
-    bool ProjectOpen() { return m_frame->MDIGetActive() != nullptr; }
     bool LaserFlipped() { return dynamic_cast<ILayoutObject*>(m_laser)->GetRect().left > 20; }
-    int Iteration() { return static_cast<IExtObject&>(Sheet()).GetCurrentIteration(); }
 
     // The key pressed where the keyboard's input goes, once `focus` has the focus.
     static void Press(QWidget& focus, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
@@ -172,14 +127,7 @@ protected:
         command->trigger();
     }
 
-    CMultiDocTemplate* m_template = nullptr;
-    CVellich_DesignDoc::DialogHooks m_hooks;
-    int m_totalAsked = 0;
-    CVellich_DesignDoc* m_project = nullptr;
-    CVellich_DesignLayoutView* m_view = nullptr;
-    IExtObject* m_laser = nullptr;
     IExtObject* m_attenuator = nullptr;
-    std::optional<vell::ScriptedCommonDialogs> m_dialogs{std::in_place};
 };
 
 // ---- The main frame's table, no project open.
