@@ -154,9 +154,9 @@ HRESULT EnumerateDevice(GUID* guid, LPSTR, LPSTR, LPD3DDEVICEDESC hardware, LPD3
 
 GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens,
                              const rux::space::UpRule& upRule)
-    : VellDraw3DFront(module, lens, upRule), m_tanHalfField(std::tan(lens.fieldOfView / 2))
+    : VellDraw3DFront(module, lens, upRule, std::make_unique<AimedCamera>(lens, upRule)),
+      m_camera(static_cast<const AimedCamera&>(Camera()))
 {
-    CameraReset();
 }
 
 // ---- Set-up and shut-down ------------------------------------------------------------------------
@@ -431,7 +431,7 @@ HRESULT GD_VellDraw3D::ClearLayout(LONG Erase)
     });
 }
 
-HRESULT GD_VellDraw3D::Redraw()
+HRESULT GD_VellDraw3D::Present()
 {
     if (!Running())
         return E_UNEXPECTED;
@@ -450,9 +450,8 @@ HRESULT GD_VellDraw3D::Redraw()
     });
 }
 
-HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
+HRESULT GD_VellDraw3D::BackgroundChanged()
 {
-    m_background = bgcolor;
     if (!m_backgroundMaterial)
         return S_OK;
     return Guarded([&] {
@@ -460,7 +459,7 @@ HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
         material.dwSize = sizeof material;
         CGD_HResultCheck check;
         check.Check(m_backgroundMaterial->GetMaterial(&material), __LINE__);
-        material.diffuse = ColorValue(bgcolor);
+        material.diffuse = ColorValue(m_background);
         check.Check(m_backgroundMaterial->SetMaterial(&material), __LINE__);
         return S_OK;
     });
@@ -523,17 +522,6 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG, ULONG)
     m_metafile.reset();
     m_metafileDC = nullptr;
     m_metafileOn = false;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::CreateSurface(double*, tagDoubleRect, double, double, ULONG, ULONG, ULONG*)
-{
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::DestroySurface()
-{
-    m_zoomX = m_zoomY = 1;
     return S_OK;
 }
 
@@ -630,8 +618,9 @@ HRESULT GD_VellDraw3D::DrawVertex(tagVertex vertex, int clipping)
 {
     if (!Running())
         return E_UNEXPECTED;
-    const bool inside = vertex.x >= m_visibleMin.x && vertex.x <= m_visibleMax.x && vertex.y >= m_visibleMin.y
-                        && vertex.y <= m_visibleMax.y;
+    const rux::Ranges3D& r = m_ranges;
+    const bool inside = vertex.x >= r.visibleMin.x && vertex.x <= r.visibleMax.x && vertex.y >= r.visibleMin.y
+                        && vertex.y <= r.visibleMax.y;
     if (clipping && !inside)
         return S_OK;
     return Guarded([&] {
@@ -709,7 +698,7 @@ HRESULT GD_VellDraw3D::DrawLine(tagVertex linestart, tagVertex lineend, int clip
     if (m_overlaysSuppressed)
         return S_OK;
     if (clipping) {
-        const auto clipped = ClipToRectangle(linestart, lineend, m_visibleMin, m_visibleMax);
+        const auto clipped = ClipToRectangle(linestart, lineend, m_ranges.visibleMin, m_ranges.visibleMax);
         if (!clipped)
             return S_OK;
         std::tie(linestart, lineend) = *clipped;
@@ -832,26 +821,16 @@ HRESULT GD_VellDraw3D::GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize
 
 // ---- Value grids ---------------------------------------------------------------------------------
 
-HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
-                                  double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity)
+HRESULT GD_VellDraw3D::DrawValueGrid(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
+                                     double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity)
 {
     if (!Running())
         return E_UNEXPECTED;
     if (!matrix || nWidth < 1 || nHeight < 1)
         return E_INVALIDARG;
-    if (nWidth == 1 || nHeight == 1) {
-        // One row or column: a curve, its samples spread from the range's start to its end.
-        const bool column = nWidth == 1;
-        const LONG count = column ? nHeight : nWidth;
-        std::vector<tagVertex> points(static_cast<std::size_t>(count));
-        for (LONG k = 0; k < count; ++k) {
-            tagVertex& p = points[std::size_t(k)];
-            p.x = column ? m_visibleMin.x : SamplePosition(k, count, dMinX, dMaxX);
-            p.y = column ? SamplePosition(k, count, dMinY, dMaxY) : m_visibleMin.y;
-            p.z = column ? matrix[0][k] : matrix[k][0];
-        }
-        return DrawPolyLine(points.data(), static_cast<ULONG>(count), ~m_background & 0x00FFFFFF, 0, 1);
-    }
+    const rux::Ranges3D& r = m_ranges;
+    const double* boxScale = m_camera.BoxScales();
+    const double zoomX = m_camera.ZoomFactors().first, zoomY = m_camera.ZoomFactors().second;
     return Guarded([&] {
         CGD_SurfaceMesh mesh;
         mesh.Create(m_device.get(), &m_deviceDesc, matrix, nWidth, nHeight);
@@ -866,21 +845,21 @@ HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, do
         }
 
         // The local box stretched onto the scene mapping.
-        const double a = 11.0 / nWidth + 10 * (dMaxX - dMinX) / SafeSpan(m_visibleMax.x - m_visibleMin.x);
-        const double b = 10 * mesh.HeightSpan() / SafeSpan(m_dataMax.z - m_dataMin.z);
-        const double c = 11.0 / nHeight + 10 * (dMaxY - dMinY) / SafeSpan(m_visibleMax.y - m_visibleMin.y);
+        const double a = 11.0 / nWidth + 10 * (dMaxX - dMinX) / SafeSpan(r.visibleMax.x - r.visibleMin.x);
+        const double b = 10 * mesh.HeightSpan() / SafeSpan(r.dataMax.z - r.dataMin.z);
+        const double c = 11.0 / nHeight + 10 * (dMaxY - dMinY) / SafeSpan(r.visibleMax.y - r.visibleMin.y);
         Mat4 s{};
         At(s, 0, 0) = static_cast<float>(a);
         At(s, 1, 1) = static_cast<float>(b);
         At(s, 2, 2) = static_cast<float>(c);
-        At(s, 3, 0) = static_cast<float>((dMinX - m_visibleMin.x) * m_zoomX * m_boxScale[0]);
-        At(s, 3, 1) = static_cast<float>((mesh.Grid().Minimum() - m_visibleMin.z) * m_boxScale[2]);
-        At(s, 3, 2) = static_cast<float>((dMinY - m_visibleMin.y) * m_zoomY * m_boxScale[1]);
+        At(s, 3, 0) = static_cast<float>((dMinX - r.visibleMin.x) * zoomX * boxScale[0]);
+        At(s, 3, 1) = static_cast<float>((mesh.Grid().Minimum() - r.visibleMin.z) * boxScale[2]);
+        At(s, 3, 2) = static_cast<float>((dMinY - r.visibleMin.y) * zoomY * boxScale[1]);
         At(s, 3, 3) = 1;
-        LoadMatrix(m_handles.world, Multiply(s, m_world));
+        LoadMatrix(m_handles.world, Multiply(s, m_camera.World()));
         mesh.SetMatrices(m_handles);
         if (nFlags & 0x80)
-            mesh.SetColorTableRange(m_colors, m_colorCount, m_dataMin.z, m_dataMax.z);
+            mesh.SetColorTableRange(m_colors, m_colorCount, r.dataMin.z, r.dataMax.z);
         else
             mesh.SetColorTable(m_colors, m_colorCount);
         const DWORD fill = (nFlags & 0x01)   ? D3DFILL_WIREFRAME
@@ -898,7 +877,7 @@ HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, do
         }
         m_device->EndScene();
         SaveFrame();
-        LoadMatrix(m_handles.world, m_world);
+        LoadMatrix(m_handles.world, m_camera.World());
         CopyFrameToMetafile();
         return S_OK;
     });
@@ -917,79 +896,35 @@ void GD_VellDraw3D::LoadMatrix(D3DMATRIXHANDLE handle, const Mat4& matrix)
 
 void GD_VellDraw3D::LoadAll()
 {
-    LoadMatrix(m_handles.world, m_world);
-    LoadMatrix(m_handles.view, m_view);
-    LoadMatrix(m_handles.projection, m_projection);
+    LoadMatrix(m_handles.world, m_camera.World());
+    LoadMatrix(m_handles.view, m_camera.View());
+    LoadMatrix(m_handles.projection, m_camera.Projection(m_surfaceWidth, m_surfaceHeight));
 }
 
-void GD_VellDraw3D::CameraReset()
+HRESULT GD_VellDraw3D::LoadCamera()
 {
-    m_world = Translation(-5, -5, -5);
-    m_view = LookAt({20, 20, 20}, {5, 5, 5}, {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)}, m_upRule);
-    m_projection = Projection(m_lens.nearPlane, m_lens.farPlane, m_lens.fieldOfView);
-    LoadAll();
-}
-
-namespace {
-
-bool Finite(double value) { return std::isfinite(value); }
-bool Finite(const tagVertex& vertex) { return rux::IsFinite(vertex); }
-bool Finite(const Mat4& m) { return rux::AllFinite<float>(m); }
-
-} // namespace
-
-HRESULT GD_VellDraw3D::ChangeView(const std::function<HRESULT()>& change)
-{
-    const auto view = std::tie(m_dataMin, m_dataMax, m_visibleMin, m_visibleMax, m_coi, m_camera, m_boxScale[0],
-                               m_boxScale[1], m_boxScale[2], m_zoomX, m_zoomY, m_cameraDistance, m_world, m_view);
-    const auto reload = [&] {
-        Guarded([&] {
-            LoadAll();
-            return S_OK;
-        });
-    };
-    return rux::KeepFinite(view, change, reload, [](const auto& part) { return Finite(part); });
-}
-
-Vec3 GD_VellDraw3D::Cube(const tagVertex& p) const
-{
-    return {(p.x - m_dataMin.x) * m_boxScale[0], (p.z - m_dataMin.z) * m_boxScale[2],
-            (p.y - m_dataMin.y) * m_boxScale[1]};
+    return Guarded([&] {
+        LoadAll();
+        return S_OK;
+    });
 }
 
 D3DVECTOR GD_VellDraw3D::ScenePoint(const tagVertex& p) const
 {
-    return {static_cast<float>((p.x - m_visibleMin.x) * m_zoomX * m_boxScale[0]),
-            static_cast<float>((p.z - m_visibleMin.z) * m_boxScale[2]),
-            static_cast<float>((p.y - m_visibleMin.y) * m_zoomY * m_boxScale[1])};
+    const Vec3 scene = m_camera.SceneOf(p);
+    return {static_cast<float>(scene.x), static_cast<float>(scene.y), static_cast<float>(scene.z)};
 }
 
-tagVertex GD_VellDraw3D::DataFromScene(const Vec3& p) const
+std::optional<SIZE> GD_VellDraw3D::ViewSize() const
 {
-    return {p.x / m_boxScale[0] / m_zoomX + m_visibleMin.x, p.z / m_boxScale[1] / m_zoomY + m_visibleMin.y,
-            p.y / m_boxScale[2] + m_visibleMin.z, 0};
-}
-
-void GD_VellDraw3D::LookFromCamera()
-{
-    m_view = LookAt(Cube(m_camera), Cube(m_coi), {At(m_world, 3, 0), At(m_world, 3, 1), At(m_world, 3, 2)},
-                    m_upRule);
-    LoadMatrix(m_handles.view, m_view);
-    const Vec3 d{m_camera.x - m_coi.x, m_camera.y - m_coi.y, m_camera.z - m_coi.z};
-    m_cameraDistance = std::sqrt(Dot(d, d));
-}
-
-std::optional<Ray> GD_VellDraw3D::PickingRay(double sx, double sy) const
-{
-    const auto inverse = Inverse(Multiply(m_world, m_view));
-    if (!inverse)
+    if (!m_viewport)
         return std::nullopt;
-    const Ray view = PickingRayInView(sx, sy, m_surfaceWidth, m_surfaceHeight, m_tanHalfField);
-    return Ray{TransformPoint(view.nearPoint, *inverse), TransformPoint(view.farPoint, *inverse)};
+    return SIZE{m_surfaceWidth, m_surfaceHeight};
 }
 
-std::optional<double> GD_VellDraw3D::DepthAt(int x, int y) const
+std::optional<double> GD_VellDraw3D::DepthAt(POINT window)
 {
+    const int x = window.x, y = window.y;
     if (!m_zbuffer || x < 0 || y < 0 || x >= m_surfaceWidth || y >= m_surfaceHeight)
         return std::nullopt;
     DDSURFACEDESC desc{};
@@ -1014,380 +949,18 @@ std::optional<double> GD_VellDraw3D::DepthAt(int x, int y) const
         fraction = (word >> 16) / 65536.0;
     }
     m_zbuffer->Unlock(nullptr);
-    return m_lens.ViewDepthOf(fraction);
+    return fraction;
 }
 
+// The window pixel of a data point; unclipped, the point is not tested against the view volume.
 POINT GD_VellDraw3D::WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool unclipped)
 {
-    if (!m_viewport)
-        return {0, 0};
-    const D3DVECTOR at = ScenePoint(vertex);
-    D3DLVERTEX in{};
-    in.x = at.x;
-    in.y = at.y;
-    in.z = at.z;
-    D3DTLVERTEX out{};
-    D3DHVERTEX h{};
-    D3DTRANSFORMDATA data{};
-    data.dwSize = sizeof data;
-    data.lpIn = &in;
-    data.dwInSize = sizeof in;
-    data.lpOut = &out;
-    data.dwOutSize = sizeof out;
-    data.lpHOut = &h;
-    data.dwClip = 0x20000;
-    DWORD off = 0;
-    CGD_HResultCheck check;
-    check.Check(m_viewport->TransformVertices(1, &data, unclipped ? D3DTRANSFORM_UNCLIPPED : D3DTRANSFORM_CLIPPED, &off),
-                __LINE__);
+    tagPOINT at{};
+    int sides = 0;
+    DataToScreen(&at, vertex, &sides, unclipped ? 1 : 0);
     if (offscreen)
-        *offscreen = off;
-    return {static_cast<LONG>(static_cast<LONG>(out.sx) + 0.5), static_cast<LONG>(static_cast<LONG>(out.sy) + 0.5)};
-}
-
-HRESULT GD_VellDraw3D::Reset()
-{
-    ResetRanges();
-    m_boxScale[0] = m_boxScale[1] = m_boxScale[2] = 10;
-    m_coi = {0.5, 0.5, 0.5, 0};
-    m_camera = {2, 2, 2, 0};
-    m_cameraDistance = 1.732;
-    return Guarded([&] {
-        CameraReset();
-        return S_OK;
-    });
-}
-
-HRESULT GD_VellDraw3D::Home()
-{
-    return Guarded([&] {
-        CameraReset();
-        return S_OK;
-    });
-}
-
-HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange)
-{
-    if (!vertex)
-        return E_POINTER;
-    if (inClippingRange)
-        *inClippingRange = 1;
-    const auto ray = PickingRay(screen.x, screen.y);
-    if (!ray)
-        return S_OK;
-    Vec3 cube;
-    if (bUseZValue) {
-        const auto depth = DepthAt(screen.x, screen.y);
-        if (!depth)
-            return S_OK;
-        const Ray view = PickingRayInView(screen.x, screen.y, m_surfaceWidth, m_surfaceHeight, m_tanHalfField);
-        cube = TransformPoint(Scale(view.nearPoint, *depth), *Inverse(Multiply(m_world, m_view)));
-    } else {
-        const double h = (vertex->z - m_dataMin.z) * m_boxScale[2];
-        const Vec3 along = Subtract(ray->farPoint, ray->nearPoint);
-        if (along.y == 0)
-            return S_OK;
-        cube = Add(ray->nearPoint, Scale(along, (h - ray->nearPoint.y) / along.y));
-    }
-    *vertex = DataFromScene(cube);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs)
-{
-    if (!screen)
-        return E_POINTER;
-    return Guarded([&] {
-        DWORD offscreen = 0;
-        const POINT at = WindowPoint(vertex, &offscreen, bAbs != 0);
-        screen->x = at.x;
-        screen->y = at.y;
-        if (inClippingRange)
-            *inClippingRange = static_cast<int>(offscreen);
-        return S_OK;
-    });
-}
-
-std::optional<Ray> GD_VellDraw3D::PickRayInData(tagPOINT screen)
-{
-    const auto ray = PickingRay(screen.x, screen.y);
-    if (!ray)
-        return std::nullopt;
-    auto toData = [&](const Vec3& p) {
-        const tagVertex d = DataFromScene(p);
-        return Vec3{d.x, d.y, p.y / m_boxScale[2] + m_dataMin.z};
-    };
-    return Ray{toData(ray->nearPoint), toData(ray->farPoint)};
-}
-
-HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    return ChangeView([&]() -> HRESULT {
-        const Vec3 camera = Cube(m_camera), coi = Cube(m_coi);
-        SetRanges(minvertex, maxvertex);
-        m_boxScale[0] = 10 / rux::AxisExtent(minvertex.x, maxvertex.x);
-        m_boxScale[1] = 10 / rux::AxisExtent(minvertex.y, maxvertex.y);
-        m_boxScale[2] = 10 / rux::AxisExtent(minvertex.z, maxvertex.z);
-        auto back = [&](const Vec3& c, tagVertex& p) {
-            p.x = c.x / m_boxScale[0] + m_dataMin.x;
-            p.y = c.z / m_boxScale[1] + m_dataMin.y;
-            p.z = c.y / m_boxScale[2] + m_dataMin.z;
-        };
-        back(camera, m_camera);
-        back(coi, m_coi);
-        return S_OK;
-    });
-}
-
-HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    return ChangeView([&]() -> HRESULT {
-        m_visibleMin.x = minvertex.x;
-        m_visibleMin.y = minvertex.y;
-        m_visibleMax.x = maxvertex.x;
-        m_visibleMax.y = maxvertex.y;
-        m_zoomX = maxvertex.x != minvertex.x ? (m_dataMax.x - m_dataMin.x) / (maxvertex.x - minvertex.x) : 1;
-        m_zoomY = maxvertex.y != minvertex.y ? (m_dataMax.y - m_dataMin.y) / (maxvertex.y - minvertex.y) : 1;
-        return S_OK;
-    });
-}
-
-HRESULT GD_VellDraw3D::Roll(double fAngle)
-{
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            m_view = Multiply(m_view, RotationZ(fAngle));
-            LoadMatrix(m_handles.view, m_view);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
-{
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            if (fHorizontal != 0)
-                m_view = Multiply(m_view, RotationY(fHorizontal));
-            if (fVertical != 0)
-                m_view = Multiply(m_view, RotationX(fVertical));
-            if (fHorizontal != 0 || fVertical != 0)
-                LoadMatrix(m_handles.view, m_view);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
-{
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            At(m_view, 3, 0) += static_cast<float>(fX);
-            At(m_view, 3, 1) += static_cast<float>(fZ);
-            At(m_view, 3, 2) += static_cast<float>(fY);
-            LoadMatrix(m_handles.view, m_view);
-            Mat4 rotation = m_view;
-            At(rotation, 3, 0) = At(rotation, 3, 1) = At(rotation, 3, 2) = 0;
-            const Mat4 eyeMatrix = Multiply(m_view, Transposed(rotation));
-            const Vec3 eye{-At(eyeMatrix, 3, 0), -At(eyeMatrix, 3, 1), -At(eyeMatrix, 3, 2)};
-            const tagVertex moved{m_dataMin.x + (eye.x + 5) / m_boxScale[0], m_dataMin.y + (eye.z + 5) / m_boxScale[1],
-                                  m_dataMin.z + (eye.y + 5) / m_boxScale[2], m_camera.color};
-            m_coi.x += moved.x - m_camera.x;
-            m_coi.y += moved.y - m_camera.y;
-            m_coi.z += moved.z - m_camera.z;
-            m_camera = moved;
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::RotateWorld(double fHorizontal, double fVertical)
-{
-    return ChangeView([&]() -> HRESULT {
-        if (fHorizontal == 0 && fVertical == 0)
-            return S_OK;
-        return Guarded([&] {
-            const Vec3 h{At(m_world, 1, 0), At(m_world, 1, 1), At(m_world, 1, 2)};
-            const Vec3 v{At(m_view, 0, 0), At(m_view, 1, 0), At(m_view, 2, 0)};
-            m_world = Multiply(Multiply(m_world, RotationAxis(h, fHorizontal)), RotationAxis(v, fVertical));
-            LoadMatrix(m_handles.world, m_world);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::MoveWorld(double fX, double fY, double fZ)
-{
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            At(m_world, 3, 0) += static_cast<float>(fX);
-            At(m_world, 3, 1) += static_cast<float>(fY);
-            At(m_world, 3, 2) += static_cast<float>(fZ);
-            LoadMatrix(m_handles.world, m_world);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetGraphAngles(double* xangle, double* yangle, double* zangle)
-{
-    if (!xangle || !yangle || !zangle)
-        return E_POINTER;
-    const Vec3 angles = GraphAnglesOf(m_world);
-    *xangle = angles.x;
-    *yangle = angles.y;
-    *zangle = angles.z;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetGraphAngles(double xangle, double yangle, double zangle)
-{
-    return ChangeView([&]() -> HRESULT {
-        return Guarded([&] {
-            m_world = GraphAnglesWorld(xangle, yangle, zangle);
-            LoadMatrix(m_handles.world, m_world);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamPos(tagVertex* pos)
-{
-    if (!pos)
-        return E_POINTER;
-    *pos = m_camera;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
-{
-    return ChangeView([&]() -> HRESULT {
-        m_camera = pos;
-        return Guarded([&] {
-            LookFromCamera();
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamCoi(tagVertex* pos)
-{
-    if (!pos)
-        return E_POINTER;
-    *pos = m_coi;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
-{
-    return ChangeView([&]() -> HRESULT {
-        m_coi = pos;
-        return Guarded([&] {
-            LookFromCamera();
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamAzimuth(float* azimuth)
-{
-    if (!azimuth)
-        return E_POINTER;
-    *azimuth = static_cast<float>(std::asin(At(m_view, 2, 2)));
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
-{
-    return ChangeView([&]() -> HRESULT {
-        const double current = std::asin(At(m_view, 2, 2));
-        return Guarded([&] {
-            // Turning by the difference keeps the camera's place and the rest of its turn.
-            m_view = Multiply(m_view, RotationY(current - azimuth));
-            LoadMatrix(m_handles.view, m_view);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamElevation(float* elevation)
-{
-    if (!elevation)
-        return E_POINTER;
-    *elevation = static_cast<float>(std::asin(At(m_view, 0, 2)));
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
-{
-    return ChangeView([&]() -> HRESULT {
-        const double current = std::asin(At(m_view, 0, 2));
-        return Guarded([&] {
-            m_view = Multiply(m_view, RotationX(current - elevation));
-            LoadMatrix(m_handles.view, m_view);
-            return S_OK;
-        });
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamRoll(float* roll)
-{
-    if (!roll)
-        return E_POINTER;
-    constexpr float pi = 3.1415927f;
-    float r = static_cast<float>(-std::asin(At(m_view, 1, 0)));
-    if (At(m_view, 1, 1) < 0)
-        r = r >= 0 ? pi - r : -pi - r;
-    *roll = r;
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamRoll(float roll)
-{
-    float current = 0;
-    GetCamRoll(&current);
-    return GD_VellDraw3D::Roll(static_cast<double>(current) + roll);
-}
-
-HRESULT GD_VellDraw3D::GetCamDistance(float* distance)
-{
-    if (!distance)
-        return E_POINTER;
-    *distance = static_cast<float>(m_cameraDistance);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetCamDistance(float distance)
-{
-    return ChangeView([&]() -> HRESULT {
-        m_cameraDistance = distance;
-        HRESULT result = Move(0, 0, distance);
-        if (FAILED(result))
-            return result;
-        m_coi = m_camera;
-        return Move(0, 0, -distance);
-    });
-}
-
-HRESULT GD_VellDraw3D::GetArray(float* array)
-{
-    if (!array)
-        return E_POINTER;
-    std::memcpy(array, m_world.data(), sizeof m_world);
-    return S_OK;
-}
-
-HRESULT GD_VellDraw3D::SetArray(float* array)
-{
-    return ChangeView([&]() -> HRESULT {
-        if (!array)
-            return E_POINTER;
-        std::memcpy(m_world.data(), array, sizeof m_world);
-        return Guarded([&] {
-            LoadMatrix(m_handles.world, m_world);
-            return S_OK;
-        });
-    });
+        *offscreen = static_cast<DWORD>(sides);
+    return at;
 }
 
 } // namespace drawlet

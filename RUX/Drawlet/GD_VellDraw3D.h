@@ -1,8 +1,10 @@
 // The 3D side of the Drawlet engine: value grids, overlays and the back-plane grid drawn by the
 // software Direct3D device into an off-screen render surface with a z-buffer, the finished frame
-// blitted to the window. The camera, the ranges and picking work on the renderer's own matrices.
+// blitted to the window. The front holds the camera (AimedCamera) and the ranges; this side loads the
+// camera's matrices into the device.
 #pragma once
 
+#include "RUX/Drawlet/AimedCamera.h"
 #include "RUX/Drawlet/CGD_HResultCheck.h"
 #include "RUX/Drawlet/ExecuteWriter.h"
 #include "RUX/Drawlet/MatrixMath.h"
@@ -12,7 +14,6 @@
 #include "platform/soft3d/D3D.h"
 #include "platform/soft3d/DDraw.h"
 
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,11 +35,10 @@ public:
     IDirectDrawPalette* DisplayPalette() const { return m_palette.get(); }
     const D3DDEVICEDESC& DeviceDescription() const { return m_deviceDesc; }
     SIZE SurfaceSize() const { return {m_surfaceWidth, m_surfaceHeight}; }
-    const math::Mat4& ViewMatrix() const { return m_view; }
-    std::pair<double, double> ZoomFactors() const { return {m_zoomX, m_zoomY}; }
+    math::Mat4 ViewMatrix() const { return m_camera.View(); }
+    std::pair<double, double> ZoomFactors() const { return m_camera.ZoomFactors(); }
 
     HRESULT Initialize(LONG hwnd) override;
-    HRESULT Redraw() override;
     HRESULT Update(LONG lPreserveAspectRatio) override;
     HRESULT Shutdown() override;
     HRESULT ClearLayout(LONG Erase) override;
@@ -47,44 +47,11 @@ public:
     HRESULT DrawPolyLine(tagVertex* pVertices, ULONG numVertices, ULONG color, int bClip, int bSave) override;
     HRESULT DrawString(BSTR text, tagVertex topleft, ULONG font, int clipping) override;
     HRESULT DrawCircle(tagVertex vertex, double dRadius) override;
-    HRESULT SetBackgroundColor(ULONG bgcolor) override;
     HRESULT GetTextExtent(BSTR bstrText, LONG hFont, tagSIZE* retSize) override;
     HRESULT SetPalette(IUnknown* pPalette) override;
     HRESULT ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width) override;
     HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) override;
-    HRESULT CreateSurface(double* matrix, tagDoubleRect rectDataRange, double minimum, double maximum, ULONG height,
-                          ULONG width, ULONG* surfid) override;
-    HRESULT DestroySurface() override;
-    HRESULT DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX, double dMinY,
-                       double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity) override;
-    HRESULT Reset() override;
-    HRESULT ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange) override;
-    HRESULT DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int bAbs) override;
-    HRESULT SetDataRange(tagVertex minvertex, tagVertex maxvertex) override;
-    HRESULT SetVisibleRange(tagVertex minvertex, tagVertex maxvertex) override;
-    HRESULT Roll(double fAngle) override;
-    HRESULT Rotate(double fHorizontal, double fVertical) override;
-    HRESULT Move(double fX, double fY, double fZ) override;
-    HRESULT RotateWorld(double fHorizontal, double fVertical) override;
-    HRESULT MoveWorld(double fX, double fY, double fZ) override;
-    HRESULT Home() override;
-    HRESULT GetGraphAngles(double* xangle, double* yangle, double* zangle) override;
-    HRESULT SetGraphAngles(double xangle, double yangle, double zangle) override;
     HRESULT LogZScale(int bLogZ) override;
-    HRESULT GetCamPos(tagVertex* pos) override;
-    HRESULT SetCamPos(tagVertex pos) override;
-    HRESULT GetCamCoi(tagVertex* pos) override;
-    HRESULT SetCamCoi(tagVertex pos) override;
-    HRESULT GetCamAzimuth(float* azimuth) override;
-    HRESULT SetCamAzimuth(float azimuth) override;
-    HRESULT GetCamElevation(float* elevation) override;
-    HRESULT SetCamElevation(float elevation) override;
-    HRESULT GetCamRoll(float* Roll) override;
-    HRESULT SetCamRoll(float Roll) override;
-    HRESULT GetCamDistance(float* distance) override;
-    HRESULT SetCamDistance(float distance) override;
-    HRESULT GetArray(float* array) override;
-    HRESULT SetArray(float* array) override;
 
 private:
     friend HRESULT EnumerateDevice(GUID*, LPSTR, LPSTR, LPD3DDEVICEDESC, LPD3DDEVICEDESC, LPVOID);
@@ -105,18 +72,19 @@ private:
     HRESULT ExecuteImage(const BufferImage& image);
     void LoadMatrix(D3DMATRIXHANDLE handle, const math::Mat4& matrix);
     void LoadAll();
-    void CameraReset();
-    // Runs a change of the ranges or the camera; one that leaves a non-finite number in them is
-    // refused (E_INVALIDARG) and what was before is put back.
-    HRESULT ChangeView(const std::function<HRESULT()>& change);
-    void LookFromCamera();
-    math::Vec3 Cube(const tagVertex& p) const;
     D3DVECTOR ScenePoint(const tagVertex& p) const;
-    tagVertex DataFromScene(const math::Vec3& p) const;
-    std::optional<math::Ray> PickingRay(double sx, double sy) const;
-    std::optional<math::Ray> PickRayInData(tagPOINT screen) override;
-    std::optional<double> DepthAt(int x, int y) const;
     POINT WindowPoint(const tagVertex& vertex, DWORD* offscreen, bool unclipped);
+
+    HRESULT LoadCamera() override;
+    HRESULT BackgroundChanged() override;
+    HRESULT DrawValueGrid(double** matrix, LONG width, LONG height, double minX, double maxX, double minY,
+                          double maxY, int flags, int xDensity, int yDensity) override;
+    HRESULT Present() override;
+    std::optional<double> DepthAt(POINT window) override;
+    std::optional<SIZE> ViewSize() const override;
+
+    // The camera the front holds; this side reads it.
+    const AimedCamera& m_camera;
 
     HWND m_window = nullptr;
     DWORD m_displayDepth = 0;
@@ -125,10 +93,6 @@ private:
     D3DDEVICEDESC m_deviceDesc{};
     D3DDEVICEDESC m_hardwareDesc{};
     D3DDEVICEDESC m_softwareDesc{};
-    tagVertex m_coi{0.5, 0.5, 0.5, 0};
-    tagVertex m_camera{2, 2, 2, 0};
-    double m_boxScale[3] = {10, 10, 10};
-    double m_zoomX = 1, m_zoomY = 1;
     ULONG* m_colors = nullptr;
     ULONG m_colorCount = 0;
     bool m_metafileOn = false;
@@ -137,8 +101,6 @@ private:
     bool m_logGrid = false;
     HDC m_metafileDC = nullptr;
     int m_surfaceWidth = 800, m_surfaceHeight = 600;
-    double m_cameraDistance = 1.732;
-    double m_tanHalfField;
     vell::ComPtr<IVellDrawPalette> m_paletteObject;
     vell::ComPtr<IDirect3D> m_direct3D;
     vell::ComPtr<IDirectDraw> m_directDraw;
@@ -154,7 +116,6 @@ private:
     vell::ComPtr<IDirect3DMaterial> m_backgroundMaterial, m_surfaceMaterial;
     vell::ComPtr<IDirect3DLight> m_light;
     vell::ComPtr<IDirect3DTexture> m_rampTexture;
-    math::Mat4 m_world{}, m_view{}, m_projection{};
     MatrixHandles m_handles;
     D3DMATERIALHANDLE m_surfaceMaterialHandle = 0;
     bool m_shutDown = false;

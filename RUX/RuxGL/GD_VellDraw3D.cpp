@@ -24,7 +24,6 @@ namespace {
 
 constexpr GLuint kCharacterListBase = 1000;
 constexpr GLsizei kCharacterCount = 256;
-constexpr double kZoomFactor = 1.01;
 
 PIXELFORMATDESCRIPTOR FormatDescriptor(DWORD flags)
 {
@@ -55,30 +54,6 @@ void Colour(COLORREF colour)
 void SetClearColour(COLORREF colour)
 {
     glClearColor(GetRValue(colour) / 255.0f, GetGValue(colour) / 255.0f, GetBValue(colour) / 255.0f, 1.0f);
-}
-
-Vec3 DataUnits(const Vec3& scene, const Scales& visible)
-{
-    return {scene.x / visible.x, scene.z / visible.y, scene.y / visible.z};
-}
-
-// The matrices and the viewport of the scene view as the context holds them.
-struct Viewing {
-    Matrix4 modelView{};
-    Matrix4 projection{};
-    rux::space::ViewportMap viewport;
-};
-
-Viewing ReadViewing()
-{
-    Viewing viewing{};
-    glGetDoublev(GL_MODELVIEW_MATRIX, viewing.modelView.data());
-    glGetDoublev(GL_PROJECTION_MATRIX, viewing.projection.data());
-    GLint viewport[4] = {};
-    glGetIntegerv(GL_VIEWPORT, viewport);
-    viewing.viewport =
-        rux::space::ViewportMap::Stretched(viewport[2], viewport[3], rux::space::ClipDepth::MinusOneToOne);
-    return viewing;
 }
 
 // What an export started and its end gives back or frees; one export of each kind at a time in a
@@ -127,7 +102,8 @@ void EndExportContext(ExportSlots& slots, HDC& dc, HGLRC& context)
 
 GD_VellDraw3D::GD_VellDraw3D(vell::ServerModule& module, const rux::space::Lens& lens,
                              const rux::space::UpRule& upRule)
-    : VellDraw3DFront(module, lens, upRule)
+    : VellDraw3DFront(module, lens, upRule, std::make_unique<MatrixCamera>(lens, upRule)),
+      m_camera(static_cast<const MatrixCamera&>(Camera()))
 {
 }
 
@@ -145,41 +121,40 @@ void GD_VellDraw3D::SweepErrors()
     glGetError();
 }
 
-Matrix4 GD_VellDraw3D::ModelView() const
+void GD_VellDraw3D::LoadModelView() const
 {
-    Matrix4 m{};
-    glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
-    return m;
-}
-
-HRESULT GD_VellDraw3D::LoadModelView(const Matrix4& m) const
-{
-    if (!rux::AllFinite<double>(m))
-        return E_INVALIDARG;
     glMatrixMode(GL_MODELVIEW);
-    glLoadMatrixd(m.data());
-    return S_OK;
+    glLoadMatrixf(m_camera.View().data());
 }
 
-HRESULT GD_VellDraw3D::MultiplyModelView(const Matrix4& m) const
+HRESULT GD_VellDraw3D::LoadCamera()
 {
-    return LoadModelView(Multiply(ModelView(), m));
+    if (!m_context)
+        return S_OK;
+    return InContext([&] {
+        LoadModelView();
+    });
 }
 
-Vec3 GD_VellDraw3D::CameraPositionNow() const
+std::optional<SIZE> GD_VellDraw3D::ViewSize() const
 {
-    return CameraPosition(ModelView(), DataScales());
+    if (!m_context)
+        return std::nullopt;
+    return SIZE{m_width, m_height};
 }
 
 void GD_VellDraw3D::PushSceneView() const
 {
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    if (!m_zoomed)
+    if (!m_camera.Zoomed())
         return;
-    glTranslated((m_dataMax.x + m_dataMin.x) * m_dataScale[0] / 2, 0, (m_dataMax.y + m_dataMin.y) * m_dataScale[1] / 2);
-    glTranslated(-(m_visibleMax.x + m_visibleMin.x) * m_visibleScale[0] / 2, 0,
-                 -(m_visibleMax.y + m_visibleMin.y) * m_visibleScale[1] / 2);
+    const rux::Ranges3D& r = m_ranges;
+    const Scales& data = m_camera.DataScales();
+    const Scales& visible = m_camera.VisibleScales();
+    glTranslated((r.dataMax.x + r.dataMin.x) * data.x / 2, 0, (r.dataMax.y + r.dataMin.y) * data.y / 2);
+    glTranslated(-(r.visibleMax.x + r.visibleMin.x) * visible.x / 2, 0,
+                 -(r.visibleMax.y + r.visibleMin.y) * visible.y / 2);
 }
 
 // ---- Set-up and shut-down ------------------------------------------------------------------------
@@ -214,7 +189,7 @@ HRESULT GD_VellDraw3D::Initialize(LONG hwnd)
     return S_OK;
 }
 
-HRESULT GD_VellDraw3D::Redraw()
+HRESULT GD_VellDraw3D::Present()
 {
     MakeCurrent();
     if (m_metafileOn)
@@ -231,10 +206,9 @@ HRESULT GD_VellDraw3D::Update(LONG)
     m_client = client;
     m_width = client.right - client.left;
     m_height = client.bottom - client.top;
-    m_aspect = static_cast<double>(m_width) / m_height;
     glViewport(0, 0, m_width, m_height);
     glMatrixMode(GL_PROJECTION);
-    glLoadMatrixd(rux::space::Perspective<double>(CameraFrustum(m_lens, m_aspect)).data());
+    glLoadMatrixf(m_camera.Projection(m_width, m_height).data());
     glMatrixMode(GL_MODELVIEW);
     glFinish();
     SweepErrors();
@@ -343,11 +317,10 @@ HRESULT GD_VellDraw3D::SetPalette(IUnknown* pPalette)
     return S_OK;
 }
 
-HRESULT GD_VellDraw3D::SetBackgroundColor(ULONG bgcolor)
+HRESULT GD_VellDraw3D::BackgroundChanged()
 {
     return InContext([&] {
-        m_background = bgcolor;
-        SetClearColour(bgcolor);
+        SetClearColour(m_background);
     });
 }
 
@@ -370,7 +343,8 @@ void GD_VellDraw3D::ClearFrame() const
         return;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    glTranslated(m_dataScale[0] * m_dataMin.x, m_dataScale[2] * m_dataMin.z, m_dataScale[1] * m_dataMin.y);
+    const Scales& scales = m_camera.DataScales();
+    glTranslated(scales.x * m_ranges.dataMin.x, scales.z * m_ranges.dataMin.z, scales.y * m_ranges.dataMin.y);
     glCallList(static_cast<GLuint>(vell::handles::HandleToLong(m_window)));
     glPopMatrix();
 }
@@ -398,21 +372,17 @@ HRESULT GD_VellDraw3D::ClearLayout(LONG)
     });
 }
 
-HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
-                                  double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity)
+HRESULT GD_VellDraw3D::DrawValueGrid(double** matrix, LONG nWidth, LONG nHeight, double dMinX, double dMaxX,
+                                     double dMinY, double dMaxY, int nFlags, int nXMeshDensity, int nYMeshDensity)
 {
     // A grid without columns or rows has nothing to draw.
     if (!matrix || nWidth < 1 || nHeight < 1)
         return S_OK;
-    if (nWidth == 1 || nHeight == 1) {
-        std::vector<tagVertex> profile = ProfileVertices(matrix, nWidth, nHeight, dMinX, dMaxX, dMinY, dMaxY,
-                                                         m_visibleMin.x, m_visibleMin.y);
-        return DrawPolyLine(profile.data(), static_cast<ULONG>(profile.size()), ~m_background & 0xFFFFFF, 0, 1);
-    }
+    const rux::Ranges3D& r = m_ranges;
     // A data box without depth on an axis or a palette without colours leaves no scale to map the
     // grid with: the object is skipped.
-    const bool degenerateBox = m_dataMax.x == m_dataMin.x || m_dataMax.y == m_dataMin.y || m_dataMax.z == m_dataMin.z
-                               || m_visibleMax.x == m_visibleMin.x || m_visibleMax.y == m_visibleMin.y;
+    const bool degenerateBox = r.dataMax.x == r.dataMin.x || r.dataMax.y == r.dataMin.y || r.dataMax.z == r.dataMin.z
+                               || r.visibleMax.x == r.visibleMin.x || r.visibleMax.y == r.visibleMin.y;
     if (degenerateBox || m_paletteCount == 0 || !m_paletteColours)
         return S_OK;
     MakeCurrent();
@@ -425,12 +395,15 @@ HRESULT GD_VellDraw3D::DrawObject(double** matrix, LONG nWidth, LONG nHeight, do
 void GD_VellDraw3D::DrawGrid(double** matrix, long width, long height, double minX, double maxX, double minY,
                              double maxY, const ObjectFlags& flags, int xDensity, int yDensity) const
 {
+    const rux::Ranges3D& r = m_ranges;
+    const Scales& data = m_camera.DataScales();
+    const Scales& visible = m_camera.VisibleScales();
     if (flags.lit) {
-        const Vec3 eye = CameraPositionNow();
-        const Matrix4 m = ModelView();
-        const GLfloat position[] = {static_cast<GLfloat>(eye.x * m_visibleScale[0]),
-                                    static_cast<GLfloat>(eye.z * m_visibleScale[2]),
-                                    static_cast<GLfloat>(eye.y * m_visibleScale[1]), 1.0f};
+        const Vec3 eye = m_camera.EyePosition();
+        const Matrix4 m = m_camera.ModelView();
+        const GLfloat position[] = {static_cast<GLfloat>(eye.x * visible.x),
+                                    static_cast<GLfloat>(eye.z * visible.z),
+                                    static_cast<GLfloat>(eye.y * visible.y), 1.0f};
         const GLfloat direction[] = {static_cast<GLfloat>(-m[2]), static_cast<GLfloat>(-m[6]),
                                      static_cast<GLfloat>(-m[10]), 1.0f};
         glLightfv(GL_LIGHT0, GL_POSITION, position);
@@ -446,19 +419,19 @@ void GD_VellDraw3D::DrawGrid(double** matrix, long width, long height, double mi
     const double span = range.hi - range.lo;
     // A grid of equal values is placed with a unit span: its local heights are then its values.
     const double placementSpan = span == 0.0 ? 1.0 : span;
-    const double dataDepth = m_dataMax.z - m_dataMin.z;
-    glTranslatef(static_cast<float>((m_dataMax.x + m_dataMin.x) * m_dataScale[0] * 0.5), 0.0f,
-                 static_cast<float>((m_dataMax.y + m_dataMin.y) * m_dataScale[1] * 0.5));
-    glTranslatef(static_cast<float>((m_visibleMin.x - m_visibleMax.x) * m_visibleScale[0] * 0.5), 0.0f,
-                 static_cast<float>((m_visibleMin.y - m_visibleMax.y) * m_visibleScale[1] * 0.5));
-    glTranslatef(static_cast<float>((minX - m_visibleMin.x) * m_visibleScale[0]), 0.0f,
-                 static_cast<float>((minY - m_visibleMin.y) * m_visibleScale[1]));
-    glScalef(static_cast<float>((maxX - minX) * m_visibleScale[0]),
+    const double dataDepth = r.dataMax.z - r.dataMin.z;
+    glTranslatef(static_cast<float>((r.dataMax.x + r.dataMin.x) * data.x * 0.5), 0.0f,
+                 static_cast<float>((r.dataMax.y + r.dataMin.y) * data.y * 0.5));
+    glTranslatef(static_cast<float>((r.visibleMin.x - r.visibleMax.x) * visible.x * 0.5), 0.0f,
+                 static_cast<float>((r.visibleMin.y - r.visibleMax.y) * visible.y * 0.5));
+    glTranslatef(static_cast<float>((minX - r.visibleMin.x) * visible.x), 0.0f,
+                 static_cast<float>((minY - r.visibleMin.y) * visible.y));
+    glScalef(static_cast<float>((maxX - minX) * visible.x),
              static_cast<float>(10.0 * placementSpan / dataDepth),
-             static_cast<float>((minY - maxY) * m_visibleScale[1]));
+             static_cast<float>((minY - maxY) * visible.y));
 
     // Equal values (span 0) all take the palette's first colour.
-    const ColourScale colours = flags.byDataRange ? MakeColourScale(m_paletteCount, m_dataMin.z, dataDepth)
+    const ColourScale colours = flags.byDataRange ? MakeColourScale(m_paletteCount, r.dataMin.z, dataDepth)
                                                   : MakeColourScale(m_paletteCount, range.lo, span);
     const double columns = static_cast<double>(width - 1);
     const double rows = static_cast<double>(height - 1);
@@ -550,10 +523,10 @@ void GD_VellDraw3D::DrawGrid(double** matrix, long width, long height, double mi
     glPopMatrix();
 }
 
-bool GD_VellDraw3D::WindowPoint(const tagVertex& vertex, POINT* point) const
+bool GD_VellDraw3D::WindowPoint(const tagVertex& vertex, POINT* point)
 {
     int inside = 0;
-    const_cast<GD_VellDraw3D*>(this)->DataToScreen(point, vertex, &inside, 0);
+    DataToScreen(point, vertex, &inside, 0);
     return inside != 0;
 }
 
@@ -567,7 +540,7 @@ HRESULT GD_VellDraw3D::DrawVertex(tagVertex vertex, int)
     }
     MakeCurrent();
     PushSceneView();
-    const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
+    const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, m_camera.VisibleScales());
     Colour(vertex.color);
     glBegin(GL_POINTS);
     glVertex3d(scene.x, scene.y, scene.z);
@@ -581,7 +554,7 @@ HRESULT GD_VellDraw3D::DrawVertex(tagVertex vertex, int)
 HRESULT GD_VellDraw3D::DrawLine(tagVertex linestart, tagVertex lineend, int clipping)
 {
     if (clipping) {
-        const auto clipped = ClipSegment(linestart, lineend, m_visibleMin, m_visibleMax);
+        const auto clipped = ClipSegment(linestart, lineend, m_ranges.visibleMin, m_ranges.visibleMax);
         if (!clipped)
             return S_OK;
         linestart = (*clipped)[0];
@@ -608,8 +581,8 @@ HRESULT GD_VellDraw3D::DrawLine(tagVertex linestart, tagVertex lineend, int clip
     }
     MakeCurrent();
     PushSceneView();
-    const Vec3 a = ToScene(linestart.x, linestart.y, linestart.z, VisibleScales());
-    const Vec3 b = ToScene(lineend.x, lineend.y, lineend.z, VisibleScales());
+    const Vec3 a = ToScene(linestart.x, linestart.y, linestart.z, m_camera.VisibleScales());
+    const Vec3 b = ToScene(lineend.x, lineend.y, lineend.z, m_camera.VisibleScales());
     Colour(linestart.color);
     glBegin(GL_LINES);
     glVertex3d(a.x, a.y, a.z);
@@ -641,10 +614,11 @@ HRESULT GD_VellDraw3D::DrawPolyLine(tagVertex* pVertices, ULONG numVertices, ULO
     PushSceneView();
     glEnable(GL_LINE_SMOOTH);
     Colour(color);
-    for (const StripRun& run : PolylineRuns(pVertices, numVertices, bClip != 0, m_visibleMin, m_visibleMax)) {
+    const auto runs = PolylineRuns(pVertices, numVertices, bClip != 0, m_ranges.visibleMin, m_ranges.visibleMax);
+    for (const StripRun& run : runs) {
         glBegin(GL_LINE_STRIP);
         for (std::size_t i = run.first; i < run.first + run.count; ++i) {
-            const Vec3 scene = ToScene(pVertices[i].x, pVertices[i].y, pVertices[i].z, VisibleScales());
+            const Vec3 scene = ToScene(pVertices[i].x, pVertices[i].y, pVertices[i].z, m_camera.VisibleScales());
             glVertex3d(scene.x, scene.y, scene.z);
         }
         glEnd();
@@ -679,7 +653,7 @@ HRESULT GD_VellDraw3D::DrawString(BSTR text, tagVertex topleft, ULONG font, int)
     PushSceneView();
     glDisable(GL_DEPTH_TEST);
     Colour(topleft.color);
-    const Vec3 scene = ToScene(topleft.x, topleft.y, topleft.z, VisibleScales());
+    const Vec3 scene = ToScene(topleft.x, topleft.y, topleft.z, m_camera.VisibleScales());
     glRasterPos3d(scene.x, scene.y, scene.z);
     glListBase(kCharacterListBase);
     glCallLists(std::min<int>(ansi.GetLength(), static_cast<int>(SysStringLen(text))), GL_UNSIGNED_BYTE,
@@ -707,10 +681,11 @@ HRESULT GD_VellDraw3D::DrawCircle(tagVertex vertex, double dRadius)
     MakeCurrent();
     glDisable(GL_DEPTH_TEST);
     PushSceneView();
-    const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
+    const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, m_camera.VisibleScales());
     glTranslated(scene.x, scene.y, scene.z);
     // The marker always faces the viewer: only the translation of the view is kept.
-    Matrix4 m = ModelView();
+    Matrix4 m{};
+    glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 3; ++row)
             m[static_cast<std::size_t>(column * 4 + row)] = column == row ? 1.0 : 0.0;
@@ -729,310 +704,18 @@ HRESULT GD_VellDraw3D::DrawCircle(tagVertex vertex, double dRadius)
     return S_OK;
 }
 
-// ---- Ranges ---------------------------------------------------------------------------------------
-
-HRESULT GD_VellDraw3D::Reset()
-{
-    ResetRanges();
-    m_zoomed = 0;
-    // The data scales go back with the range: Home places the camera by them.
-    m_dataScale[0] = m_visibleScale[0] = 10;
-    m_dataScale[1] = m_visibleScale[1] = -10;
-    m_dataScale[2] = m_visibleScale[2] = 10;
-    return Home();
-}
-
-HRESULT GD_VellDraw3D::SetDataRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    if (!rux::IsFinite(minvertex) || !rux::IsFinite(maxvertex))
-        return E_INVALIDARG;
-    return InContext([&] {
-        const Vec3 eye = CameraPositionNow();
-        const Matrix4 m = ModelView();
-        const tagVertex oldMin = m_dataMin;
-        const tagVertex oldMax = m_dataMax;
-        SetRanges(minvertex, maxvertex);
-        m_zoomed = 0;
-        const Scales scales = DataBoxScales(minvertex, maxvertex);
-        m_dataScale[0] = m_visibleScale[0] = scales.x;
-        m_dataScale[1] = m_visibleScale[1] = scales.y;
-        m_dataScale[2] = m_visibleScale[2] = scales.z;
-        CompileGrid();
-        return LoadModelView(CarriedCamera(m, eye, oldMin, oldMax, minvertex, maxvertex));
-    });
-}
-
-HRESULT GD_VellDraw3D::SetVisibleRange(tagVertex minvertex, tagVertex maxvertex)
-{
-    if (!rux::IsFinite(minvertex) || !rux::IsFinite(maxvertex))
-        return E_INVALIDARG;
-    m_visibleMin = minvertex;
-    m_visibleMax = maxvertex;
-    const Scales scales = DataBoxScales(minvertex, maxvertex);
-    m_visibleScale[0] = scales.x;
-    m_visibleScale[1] = scales.y;
-    m_zoomed = (m_visibleScale[0] / m_dataScale[0] > kZoomFactor || m_visibleScale[1] / m_dataScale[1] > kZoomFactor)
-                   ? 1
-                   : 0;
-    return S_OK;
-}
-
-// ---- Camera ---------------------------------------------------------------------------------------
-
-HRESULT GD_VellDraw3D::Roll(double fAngle)
-{
-    return InContext([&] {
-        return LoadModelView(Multiply(AxisAngleRotation(fAngle, 0, 0, 1), ModelView()));
-    });
-}
-
-HRESULT GD_VellDraw3D::Rotate(double fHorizontal, double fVertical)
-{
-    return InContext([&] {
-        const Matrix4 turn = Multiply(AxisAngleRotation(-fHorizontal, 0, 1, 0), AxisAngleRotation(-fVertical, 1, 0, 0));
-        return LoadModelView(Multiply(turn, ModelView()));
-    });
-}
-
-HRESULT GD_VellDraw3D::Move(double fX, double fY, double fZ)
-{
-    return InContext([&] {
-        Matrix4 m = ModelView();
-        m[12] += fX;
-        m[13] += fZ;
-        m[14] -= fY;
-        return LoadModelView(m);
-    });
-}
-
-HRESULT GD_VellDraw3D::MoveWorld(double fX, double fY, double fZ)
-{
-    return Move(fX, fY, fZ);
-}
-
-HRESULT GD_VellDraw3D::RotateWorld(double fHorizontal, double fVertical)
-{
-    MakeCurrent();
-    const auto single = [](double value) { return static_cast<double>(static_cast<float>(value)); };
-    const Vec3 centre{single((m_dataMin.x + m_dataMax.x) * 0.5 * m_dataScale[0]),
-                      single((m_dataMin.z + m_dataMax.z) * 0.5 * m_dataScale[2]),
-                      single((m_dataMin.y + m_dataMax.y) * 0.5 * m_dataScale[1])};
-    const auto about = [&](double angle, double x, double y, double z) {
-        return Multiply(Multiply(Translation(centre.x, centre.y, centre.z), AxisAngleRotation(angle, x, y, z)),
-                        Translation(-centre.x, -centre.y, -centre.z));
-    };
-    const Matrix4 before = ModelView();
-    HRESULT result = S_OK;
-    if (fHorizontal != 0)
-        result = MultiplyModelView(about(fHorizontal, 0, 1, 0));
-    if (fVertical != 0 && SUCCEEDED(result)) {
-        const Matrix4 m = ModelView();
-        result = MultiplyModelView(about(fVertical, m[0], m[4], m[8]));
-    }
-    // A turn refused halfway is refused whole.
-    if (FAILED(result))
-        LoadModelView(before);
-    SweepErrors();
-    return result;
-}
-
-HRESULT GD_VellDraw3D::Home()
-{
-    SetCamPos({2 * m_dataMax.x - m_dataMin.x, 2 * m_dataMax.y - m_dataMin.y, 2 * m_dataMax.z - m_dataMin.z, 0});
-    return SetCamCoi({m_dataMin.x + (m_dataMax.x - m_dataMin.x) * 0.5, m_dataMin.y + (m_dataMax.y - m_dataMin.y) * 0.5,
-                      m_dataMin.z + (m_dataMax.z - m_dataMin.z) * 0.5, 0});
-}
-
-HRESULT GD_VellDraw3D::GetCamPos(tagVertex* pos)
-{
-    return InContext([&] {
-        const Vec3 eye = CameraPositionNow();
-        pos->x = eye.x;
-        pos->y = eye.y;
-        pos->z = eye.z;
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamPos(tagVertex pos)
-{
-    return InContext([&] {
-        const Vec3 c = CameraPositionNow();
-        return MultiplyModelView(Translation((c.x - pos.x) * m_dataScale[0], (c.z - pos.z) * m_dataScale[2],
-                                             (c.y - pos.y) * m_dataScale[1]));
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamCoi(tagVertex* pos)
-{
-    return InContext([&] {
-        const Vec3 c = CameraPositionNow();
-        const Matrix4 m = ModelView();
-        const double a = c.x * m_visibleScale[0];
-        const double b = -(c.y * m_visibleScale[1]);
-        const double d = c.z * m_visibleScale[2];
-        const double length = std::sqrt(a * a + b * b + d * d);
-        pos->x = (a - m[2] * length) / m_visibleScale[0];
-        pos->y = -(b - m[6] * length) / m_visibleScale[1];
-        pos->z = (d + m[10] * length) / m_visibleScale[2];
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamCoi(tagVertex pos)
-{
-    return InContext([&] {
-        const Vec3 c = CameraPositionNow();
-        return LoadModelView(rux::space::AimView(ToScene(c.x, c.y, c.z, DataScales()),
-                                                 ToScene(pos.x, pos.y, pos.z, DataScales()), m_upRule,
-                                                 kDataYInScene, rux::space::Handedness::Right));
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamAzimuth(float* azimuth)
-{
-    return InContext([&] {
-        *azimuth = CameraAzimuth(ModelView());
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamAzimuth(float azimuth)
-{
-    return InContext([&] {
-        const float current = CameraAzimuth(ModelView());
-        return MultiplyModelView(AxisAngleRotation(static_cast<double>(azimuth - current), 0, 1, 0));
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamElevation(float* elevation)
-{
-    return InContext([&] {
-        *elevation = CameraElevation(ModelView());
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamElevation(float elevation)
-{
-    return InContext([&] {
-        const float current = CameraElevation(ModelView());
-        return MultiplyModelView(AxisAngleRotation(static_cast<double>(elevation - current), 1, 0, 0));
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamRoll(float* roll)
-{
-    return InContext([&] {
-        *roll = CameraRoll(ModelView());
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamRoll(float)
-{
-    return InContext([&] {
-        CameraRoll(ModelView());
-    });
-}
-
-HRESULT GD_VellDraw3D::GetCamDistance(float* distance)
-{
-    return InContext([&] {
-        const Vec3 c = CameraPositionNow();
-        *distance = static_cast<float>(std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z));
-    });
-}
-
-HRESULT GD_VellDraw3D::SetCamDistance(float distance)
-{
-    MakeCurrent();
-    const Vec3 c = CameraPositionNow();
-    const double factor = distance / std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
-    return SetCamPos({c.x * factor, c.y * factor, c.z * factor, 0});
-}
-
-HRESULT GD_VellDraw3D::GetArray(float* array)
-{
-    return InContext([&] {
-        glGetFloatv(GL_MODELVIEW_MATRIX, array);
-    });
-}
-
-HRESULT GD_VellDraw3D::SetArray(float* array)
-{
-    if (!array)
-        return E_POINTER;
-    Matrix4 m{};
-    std::copy(array, array + 16, m.begin());
-    return InContext([&] {
-        return LoadModelView(m);
-    });
-}
-
 // ---- Picking --------------------------------------------------------------------------------------
 
-HRESULT GD_VellDraw3D::DataToScreen(tagPOINT* screen, tagVertex vertex, int* inClippingRange, int)
+std::optional<double> GD_VellDraw3D::DepthAt(POINT window)
 {
-    MakeCurrent();
-    PushSceneView();
-    const Viewing viewing = ReadViewing();
-    glPopMatrix();
-    const Vec3 scene = ToScene(vertex.x, vertex.y, vertex.z, VisibleScales());
-    const auto window = rux::space::Project(scene, viewing.modelView, viewing.projection, viewing.viewport);
-    const Vec3 at = window.value_or(Vec3{});
-    screen->x = static_cast<LONG>(at.x);
-    screen->y = static_cast<LONG>(at.y);
-    *inClippingRange = window && viewing.viewport.Inside(at.x, at.y) ? 1 : 0;
-    SweepErrors();
-    return S_OK;
-}
-
-std::optional<rux::space::Ray> GD_VellDraw3D::PickRay(POINT screen, double nearDepth, double farDepth) const
-{
-    PushSceneView();
-    const Viewing viewing = ReadViewing();
-    glPopMatrix();
-    const auto ray = rux::space::PickRay(screen.x, screen.y, nearDepth, farDepth, viewing.modelView,
-                                         viewing.projection, viewing.viewport);
-    if (!ray)
+    if (!m_context)
         return std::nullopt;
-    return rux::space::Ray{DataUnits(ray->nearPoint, VisibleScales()), DataUnits(ray->farPoint, VisibleScales())};
-}
-
-std::optional<rux::space::Ray> GD_VellDraw3D::PickRayInData(tagPOINT screen)
-{
     MakeCurrent();
-    // Window depth 100 lies far beyond the far plane, on the same line: a long ray for a steady answer.
-    auto ray = PickRay(screen, 1.0, 100.0);
+    GLfloat depth = 1.0f;
+    // The context counts rows from the bottom.
+    glReadPixels(window.x, static_cast<GLint>(m_client.bottom - window.y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
     SweepErrors();
-    return ray;
-}
-
-HRESULT GD_VellDraw3D::ScreenToData(tagPOINT screen, tagVertex* vertex, int bUseZValue, int* inClippingRange)
-{
-    MakeCurrent();
-    vertex->color = 0;
-    if (bUseZValue) {
-        PushSceneView();
-        const Viewing viewing = ReadViewing();
-        glPopMatrix();
-        GLfloat depth = 1.0f;
-        glReadPixels(screen.x, static_cast<GLint>(m_client.bottom - screen.y), 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     &depth);
-        const auto inverse = rux::space::InverseOf(rux::space::Multiply(viewing.modelView, viewing.projection));
-        const auto scene =
-            inverse ? rux::space::Unproject(screen.x, screen.y, depth, *inverse, viewing.viewport) : std::nullopt;
-        const Vec3 data = DataUnits(scene.value_or(Vec3{}), VisibleScales());
-        vertex->x = data.x;
-        vertex->y = data.y;
-        vertex->z = data.z;
-    } else {
-        const auto ray = PickRay(screen, 1.0, 0.0).value_or(rux::space::Ray{});
-        const Vec3& far = ray.nearPoint;
-        const Vec3& near = ray.farPoint;
-        const double k = (far.z - vertex->z) / (far.z - near.z);
-        vertex->x = far.x + (near.x - far.x) * k;
-        vertex->y = far.y + (near.y - far.y) * k;
-    }
-    *inClippingRange = 1;
-    SweepErrors();
-    return S_OK;
+    return depth;
 }
 
 // ---- Export ---------------------------------------------------------------------------------------
@@ -1073,7 +756,6 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, U
         slots.savedDC = m_dc;
         slots.savedContext = m_context;
         MakeCurrent();
-        const Matrix4 saved = ModelView();
         StartExportContext(width, height);
         if (opflags == 2) {
             m_textsSuppressed = 1;
@@ -1083,7 +765,7 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, U
             wglUseFontBitmaps(m_dc, 0, kCharacterCount, kCharacterListBase);
         }
         PrepareExportFrame();
-        LoadModelView(saved);
+        LoadModelView();
         SweepErrors();
         return S_OK;
     }
@@ -1092,6 +774,8 @@ HRESULT GD_VellDraw3D::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, U
         return S_OK;
     glFinish();
     EndExportContext(slots, m_dc, m_context);
+    // The window's context has not seen what the camera did during the export.
+    LoadCamera();
     if (hbitmap)
         *hbitmap = vell::handles::HandleToLong(slots.bitmap);
     slots.bitmap = nullptr;
@@ -1110,14 +794,13 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG w
         slots.savedDC = m_dc;
         slots.savedContext = m_context;
         MakeCurrent();
-        const Matrix4 saved = ModelView();
         m_metafileDC = std::make_unique<CMetaFileDC>();
         m_metafileDC->CreateEnhanced(nullptr, nullptr, nullptr, "Graph Object Metafile");
         m_metafileOn = 1;
         StartExportContext(width - 10, height - 90);
         PrepareExportFrame();
         CompileGrid();
-        LoadModelView(saved);
+        LoadModelView();
         SweepErrors();
         return S_OK;
     }
@@ -1129,6 +812,7 @@ HRESULT GD_VellDraw3D::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG w
         *hEMF = vell::handles::HandleToLong(metafile);
     m_metafileOn = 0;
     EndExportContext(slots, m_dc, m_context);
+    LoadCamera();
     // The image went into the metafile; the bitmap it was drawn in is no one's.
     DeleteObject(slots.bitmap);
     slots.bitmap = nullptr;

@@ -158,24 +158,6 @@ ValueRange GridValueRange(double** matrix, long width, long height)
     return range;
 }
 
-std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,
-                                       double minY, double maxY, double visibleMinX, double visibleMinY)
-{
-    // Evenly from the first to the last sample; a single sample sits at the start.
-    const auto along = [](double lo, double hi, long k, long n) {
-        return n > 1 ? lo + (hi - lo) * static_cast<double>(k) / static_cast<double>(n - 1) : lo;
-    };
-    std::vector<tagVertex> vertices;
-    if (width == 1) {
-        for (long j = 0; j < height; ++j)
-            vertices.push_back({visibleMinX, along(minY, maxY, j, height), matrix[0][j], 0});
-        return vertices;
-    }
-    for (long i = 0; i < width; ++i)
-        vertices.push_back({along(minX, maxX, i, width), visibleMinY, matrix[i][0], 0});
-    return vertices;
-}
-
 std::vector<StripRun> PolylineRuns(const tagVertex* vertices, std::size_t count, bool clip, const tagVertex& visibleMin,
                               const tagVertex& visibleMax)
 {

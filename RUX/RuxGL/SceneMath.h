@@ -5,6 +5,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "RUX/common/DataBox.h"
 #include "RUX/common/SpaceMath.h"
 
 #include <array>
@@ -109,10 +110,7 @@ struct ValueRange {
 };
 ValueRange GridValueRange(double** matrix, long width, long height);
 
-// The vertices a grid of one column or one row is drawn with: evenly from its first to its last
-// row (column), at the visible minimum of the other axis.
-std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,
-                                       double minY, double maxY, double visibleMinX, double visibleMinY);
+using rux::ProfileVertices;
 
 // The runs of a polyline that are drawn as separate strips: with clip, every maximal run of vertices
 // strictly inside the visible x and y range; without, all vertices as one.

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <span>
+#include <vector>
 
 namespace rux {
 
@@ -25,5 +26,10 @@ bool AllFinite(std::span<const Number> values)
             return false;
     return true;
 }
+
+// The vertices a grid of one column or one row is drawn with: evenly from its first to its last
+// row (column), at the visible minimum of the other axis.
+std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,
+                                       double minY, double maxY, double visibleMinX, double visibleMinY);
 
 } // namespace rux

@@ -284,6 +284,120 @@ TEST_P(Shared3DTest, DrawnPointsLandWhereDataToScreenPutsThem)
     }
 }
 
+// Picking undoes DataToScreen: the plane under a pixel, the drawn surface under it and the nearest
+// point of a line all lead back to data points that DataToScreen puts on that pixel, zoomed or not,
+// on a wide window and on a tall one.
+TEST_P(Shared3DTest, PickingFindsTheDataPointUnderItsPixel)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+        std::function<void(IVellDraw3D&)> before;
+    };
+    const Case cases[] = {
+        {"home", kWidth, kHeight, [](IVellDraw3D&) {}},
+        {"off-centre zoom 2", kWidth, kHeight,
+         [](IVellDraw3D& s) { s.SetVisibleRange(V(0.1, 0.3, 0), V(0.6, 0.8, 1)); }},
+        {"wide box from the front left", kWidth, kHeight,
+         [](IVellDraw3D& s) {
+             s.SetDataRange(V(0, 0, 0), V(4, 2, 1));
+             s.SetCamPos(V(-3, -2, 3));
+             s.SetCamCoi(V(2, 1, 0.5));
+         }},
+        {"tall window", 180, 260, [](IVellDraw3D&) {}},
+    };
+    // A flat grid at half height over the whole box, for the depth under a pixel.
+    std::vector<double> flat(8, 0.5);
+    std::vector<double*> columns(8, flat.data());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        View view(*GetParam(), c.width, c.height);
+        ASSERT_EQ(view.initialized, S_OK);
+        c.before(*view.side);
+        tagVertex lo{};
+        tagVertex hi{};
+        view.side->GetVisibleRange(&lo, &hi);
+        const auto at = [&](double u, double v, double w) {
+            return V(lo.x + (hi.x - lo.x) * u, lo.y + (hi.y - lo.y) * v, lo.z + (hi.z - lo.z) * w);
+        };
+        const auto expectSamePixel = [&](const tagVertex& picked, const POINT& screen, const char* what) {
+            const POINT back = view.Screen(picked);
+            EXPECT_NEAR(back.x, screen.x, 1) << what;
+            EXPECT_NEAR(back.y, screen.y, 1) << what;
+        };
+        for (const tagVertex& p : {at(0.5, 0.5, 0.5), at(0.3, 0.7, 0.2), at(0.8, 0.25, 0.9)}) {
+            const POINT screen = view.Screen(p);
+
+            tagVertex onPlane = V(-99, -99, p.z, 0x123456);
+            int inside = 0;
+            ASSERT_EQ(view.side->ScreenToData(screen, &onPlane, 0, &inside), S_OK);
+            EXPECT_EQ(inside, 1);
+            EXPECT_EQ(onPlane.z, p.z) << "the plane's height stays";
+            EXPECT_EQ(onPlane.color, 0u);
+            expectSamePixel(onPlane, screen, "plane");
+
+            tagVertex nearest{};
+            const tagVertex start = V(p.x - (hi.x - lo.x) / 3, p.y, p.z);
+            const tagVertex end = V(p.x + (hi.x - lo.x) / 3, p.y, p.z);
+            ASSERT_EQ(view.side->NearestPoint(screen, start, end, &nearest), S_OK);
+            EXPECT_NEAR(nearest.y, p.y, 1e-9) << "on the line";
+            EXPECT_NEAR(nearest.z, p.z, 1e-9) << "on the line";
+            expectSamePixel(nearest, screen, "nearest point");
+        }
+
+        view.side->ToggleGrid(0);
+        view.side->ClearLayout(1);
+        view.side->DrawObject(columns.data(), 8, 8, lo.x, hi.x, lo.y, hi.y, 0x02, 0, 0);
+        const tagVertex onGrid = at(0.45, 0.55, 0.5);
+        const POINT screen = view.Screen(onGrid);
+        tagVertex picked{};
+        int inside = 0;
+        ASSERT_EQ(view.side->ScreenToData(screen, &picked, 1, &inside), S_OK);
+        EXPECT_NEAR(picked.z, onGrid.z, 0.02 * (hi.z - lo.z)) << "depth";
+        expectSamePixel(picked, screen, "depth");
+    }
+}
+
+// DataToScreen maps alike on both engines, but each reports a point against the window its own way:
+// RuxGL 1 inside the window and 0 outside it, Drawlet the sides of the view volume the point lies
+// beyond (0 inside), nothing at all when asked for the unclipped position.
+TEST_P(Shared3DTest, DataToScreenReportsThePointEachEnginesWay)
+{
+    View view(*GetParam());
+    ASSERT_EQ(view.initialized, S_OK);
+    const bool sides = std::string(GetParam()->name) == "Drawlet";
+    struct Row {
+        const char* name;
+        tagVertex point;
+        int bAbs;
+    };
+    const Row rows[] = {
+        {"inside", V(0.5, 0.5, 0.5), 0},
+        {"beside the window", V(3.5, -2.5, 0.5), 0},
+        {"beside the window, unclipped", V(3.5, -2.5, 0.5), 1},
+        {"behind the eye", V(3.5, 3.5, 3.5), 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tagPOINT screen{};
+        int report = -1;
+        ASSERT_EQ(view.side->DataToScreen(&screen, row.point, &report, row.bAbs), S_OK);
+        const bool inWindow = screen.x > 0 && screen.x < kWidth && screen.y > 0 && screen.y < kHeight;
+        if (std::string(row.name) == "inside") {
+            EXPECT_TRUE(inWindow);
+            EXPECT_EQ(report, sides ? 0 : 1);
+        } else if (std::string(row.name) == "behind the eye") {
+            if (sides) {
+                EXPECT_NE(report & 0x10, 0) << "in front of the near plane";
+            }
+        } else {
+            EXPECT_FALSE(inWindow) << screen.x << ", " << screen.y;
+            const int expected = !sides || row.bAbs ? 0 : screen.x < 0 ? 0x01 : 0x02;
+            EXPECT_EQ(report, expected) << "left or right only";
+        }
+    }
+}
+
 // Ranges and camera moves that would put a non-finite number into the camera are refused and leave
 // it where it was; a degenerate range is not one of them.
 TEST_P(Shared3DTest, CameraNeverHoldsANonFiniteNumber)
