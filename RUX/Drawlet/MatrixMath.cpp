@@ -22,15 +22,6 @@ Mat4 Projection(double nearPlane, double farPlane, double fieldOfView)
     return rux::space::Perspective<float>({fieldOfView, 1, nearPlane, farPlane, ClipDepth::ZeroToOne});
 }
 
-Ray PickingRayInView(double sx, double sy, double width, double height, double tanHalfField)
-{
-    const Vec3 n = rux::space::ViewportMap::Square(width, height, ClipDepth::ZeroToOne).ToNormalised(sx, sy, 0);
-    const auto at = [&](double depth) {
-        return rux::space::ViewPointAt(tanHalfField, 1, Handedness::Left, n.x, n.y, depth);
-    };
-    return {at(1), at(10)};
-}
-
 Mat4 GraphAnglesWorld(double xangle, double yangle, double zangle)
 {
     Mat4 w = Multiply(Translation(-5, -5, -5), RotationAxis({1, 0, 0}, zangle));

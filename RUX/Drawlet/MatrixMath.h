@@ -1,7 +1,7 @@
 // The 3D view's camera model over the shared 3D arithmetic: float matrices as D3DMATRIX keeps them
 // (row-major, row vectors, translation in the last row), the view from the cube's camera, the
-// projection of its field of view and the picking ray through its viewport. Plain functions, so that
-// the camera, picking and the world rotation can be checked with exact numbers without a device.
+// projection of its field of view and the world rotation of the graph angles. Plain functions, so
+// that they can be checked with exact numbers without a device.
 #pragma once
 
 #include "RUX/common/SpaceMath.h"
@@ -50,10 +50,6 @@ inline constexpr rux::space::Lens kCameraLens{0.8726646259722222, 1, 100};
 // The perspective projection for a field of view (radians) between near and far; the viewport's
 // square scale stands for the aspect.
 Mat4 Projection(double nearPlane, double farPlane, double fieldOfView);
-
-// The near and far view-space points (z 1 and 10) under window point (sx, sy) of a w x h viewport
-// whose scale is max(w, h) / 2, as the viewport maps them; tanHalfField = tan(field of view / 2).
-Ray PickingRayInView(double sx, double sy, double width, double height, double tanHalfField);
 
 // The point of line start-end closest to line p1-p2; nothing when either line is degenerate or the
 // two are parallel (tolerance 0.00001).

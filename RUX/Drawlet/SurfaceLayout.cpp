@@ -76,13 +76,6 @@ std::vector<int> RampRows(int count, int maxTextureHeight)
     return rows;
 }
 
-double SamplePosition(int i, int n, double minimum, double maximum)
-{
-    if (n <= 1)
-        return minimum;
-    return minimum + i * (maximum - minimum) / (n - 1);
-}
-
 void AddTileInstructions(ExecuteWriter& writer, const TileStates& states, int rows, int columns)
 {
     writer.AddTransformState(states.handles, true);

@@ -35,9 +35,6 @@ int ColorIndex(double value, double minimum, double maximum, int count);
 // texture height (0: no limit); rows past the table take its last entry.
 std::vector<int> RampRows(int count, int maxTextureHeight);
 
-// Position of the i-th of n samples spread from minimum to maximum; a single sample sits at minimum.
-double SamplePosition(int i, int n, double minimum, double maximum);
-
 // The fixed part of a tile's instruction stream, in the order the device needs it; the buffer's
 // exit instruction follows when it is closed.
 struct TileStates {

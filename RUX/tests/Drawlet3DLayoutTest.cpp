@@ -86,10 +86,6 @@ TEST(DrawletSurfaceLayout, MeshLinesColoursRampAndPositions)
     EXPECT_EQ(RampRows(6, 4), (std::vector<int>{0, 2, 4, 5}));
     EXPECT_EQ(RampRows(3, 0), (std::vector<int>{0, 1, 2}));
     EXPECT_TRUE(RampRows(0, 0).empty());
-
-    EXPECT_DOUBLE_EQ(SamplePosition(0, 5, 2, 6), 2);
-    EXPECT_DOUBLE_EQ(SamplePosition(4, 5, 2, 6), 6);
-    EXPECT_DOUBLE_EQ(SamplePosition(0, 1, 2, 6), 2);
 }
 
 TEST(DrawletSurfaceLayout, TileInstructionOrder)

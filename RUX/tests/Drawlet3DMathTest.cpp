@@ -89,24 +89,6 @@ TEST(DrawletMatrixMath, ProjectionForFiftyDegrees)
     EXPECT_EQ(At(p, 3, 3), 0.0f);
 }
 
-TEST(DrawletMatrixMath, PickingRayUsesTheViewportScale)
-{
-    const double tau = std::tan(25 * M_PI / 180);
-    // Wide window: the centre looks straight ahead; the right edge at x = tau.
-    Ray ray = PickingRayInView(400, 300, 800, 600, tau);
-    EXPECT_EQ(ray.nearPoint, (Vec3{0, 0, 1}));
-    EXPECT_EQ(ray.farPoint, (Vec3{0, 0, 10}));
-    ray = PickingRayInView(800, 0, 800, 600, tau);
-    EXPECT_DOUBLE_EQ(ray.nearPoint.x, tau);
-    EXPECT_DOUBLE_EQ(ray.nearPoint.y, 0.75 * tau);
-    // Tall window: the scale is half the height, so the top edge is at y = tau and the right edge at
-    // x = (w / h) tau, as the viewport draws them.
-    ray = PickingRayInView(600, 0, 600, 800, tau);
-    EXPECT_DOUBLE_EQ(ray.nearPoint.y, tau);
-    EXPECT_DOUBLE_EQ(ray.nearPoint.x, 0.75 * tau);
-    EXPECT_DOUBLE_EQ(ray.farPoint.x, 7.5 * tau);
-}
-
 TEST(DrawletMatrixMath, ClosestPointOfTwoLines)
 {
     // The ray along z through (1, 2, *) and the line along x at y = 2, z = 3 meet at (1, 2, 3).
