@@ -25,14 +25,9 @@ bool AimedCamera::Finite() const
 
 rux::WindowRules AimedCamera::Rules() const
 {
-    rux::WindowRules rules;
-    rules.depth = rux::space::ClipDepth::ZeroToOne;
-    rules.squareViewport = true;
-    rules.report = rux::WindowRules::Report::SidesBeyond;
-    rules.rounding = rux::WindowRules::Rounding::DeviceSingle;
-    rules.pickNear = 0;
-    rules.pickFar = 1;
-    return rules;
+    using Window = rux::WindowRules;
+    return {.depth = rux::space::ClipDepth::ZeroToOne, .squareViewport = true, .report = Window::Report::SidesBeyond,
+            .rounding = Window::Rounding::DeviceSingle, .pickNear = 0, .pickFar = 1};
 }
 
 Vec3 AimedCamera::SceneOf(const tagVertex& p) const

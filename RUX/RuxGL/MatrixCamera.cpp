@@ -26,15 +26,10 @@ bool MatrixCamera::Finite() const
 
 rux::WindowRules MatrixCamera::Rules() const
 {
-    rux::WindowRules rules;
-    rules.depth = rux::space::ClipDepth::MinusOneToOne;
-    rules.squareViewport = false;
-    rules.report = rux::WindowRules::Report::InsideIsOne;
-    rules.rounding = rux::WindowRules::Rounding::Truncate;
+    using Window = rux::WindowRules;
     // Window depth 100 lies far beyond the far plane, on the same line: a long ray for a steady answer.
-    rules.pickNear = 1;
-    rules.pickFar = 100;
-    return rules;
+    return {.depth = rux::space::ClipDepth::MinusOneToOne, .squareViewport = false,
+            .report = Window::Report::InsideIsOne, .rounding = Window::Rounding::Truncate, .pickNear = 1, .pickFar = 100};
 }
 
 rux::space::Matrix<float> MatrixCamera::Projection(double width, double height) const
