@@ -191,7 +191,15 @@ void MatrixViewCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
             high = std::max(high, v);
         }
     }
-    const CRect plot(rcBounds.left + 70, rcBounds.top + 16, rcBounds.right - 90, rcBounds.bottom - 50);
+    // The places were laid out for a face 14 pixels high; a taller face moves the plot down under the
+    // Y label and the top of the colour bar below the Z label, so that no text runs into the cells.
+    TEXTMETRIC metrics{};
+    pdc->GetTextMetrics(&metrics);
+    const int line = std::max<int>(14, metrics.tmHeight);
+    // Under the plot: the numbers, then the X label a line lower.
+    const int xLabelDown = 6 + std::max(20, line);
+    const CRect plot(rcBounds.left + 70, rcBounds.top + 2 + line, rcBounds.right - 90,
+                     rcBounds.bottom - std::max(50, xLabelDown + line + 4));
     if (plot.Width() <= 0 || plot.Height() <= 0)
         return;
     const double range = high > low ? high - low : 1.0;
@@ -233,22 +241,26 @@ void MatrixViewCtrl::OnDraw(CDC* pdc, const CRect& rcBounds, const CRect&)
                 const int y = plot.bottom - static_cast<int>(plot.Height() * at / cells);
                 pdc->MoveTo(plot.left - 4, y);
                 pdc->LineTo(plot.left, y);
-                pdc->TextOut(plot.left - 8 - 7 * text.GetLength(), y - 7, text);
+                // Right-aligned to the tick, a gap before it.
+                const int aligned = plot.left - 6 - pdc->GetTextExtent(text).cx;
+                pdc->TextOut(std::min<int>(plot.left - 8 - 7 * text.GetLength(), aligned), y - line / 2, text);
             }
         }
     };
     axis(0, m_columns);
     axis(1, m_rows);
-    pdc->TextOut(plot.left + plot.Width() / 2 - 3 * m_labels[0].GetLength(), plot.bottom + 26, m_labels[0]);
-    pdc->TextOut(rcBounds.left + 4, plot.top - 14, m_labels[1]);
-    // The colour bar, lowest value at the bottom.
-    const CRect bar(plot.right + 20, plot.top + 16, plot.right + 36, plot.bottom);
+    pdc->TextOut(plot.left + plot.Width() / 2 - 3 * m_labels[0].GetLength(), plot.bottom + xLabelDown, m_labels[0]);
+    pdc->TextOut(rcBounds.left + 4, plot.top - line, m_labels[1]);
+    // The colour bar, lowest value at the bottom; its top number sits under the Z label.
+    const CRect bar(plot.right + 20, plot.top + std::max(16, line + line / 2 - 5), plot.right + 36, plot.bottom);
     for (int y = bar.top; y < bar.bottom; ++y)
         pdc->FillSolidRect(bar.left, y, bar.Width(), 1,
                            ScaleColour(static_cast<double>(bar.bottom - 1 - y) / std::max(1, bar.Height() - 1)));
-    pdc->TextOut(bar.left - 4, plot.top - 2, m_labels[2]);
-    pdc->TextOut(bar.right + 4, bar.top - 6, FormatScaleNumber(high, 0));
-    pdc->TextOut(bar.right + 4, bar.bottom - 8, FormatScaleNumber(low, 0));
+    // A Z label wider than the room right of the bar keeps its end inside the control.
+    pdc->TextOut(std::min<int>(bar.left - 4, rcBounds.right - 2 - pdc->GetTextExtent(m_labels[2]).cx), plot.top - 2,
+                 m_labels[2]);
+    pdc->TextOut(bar.right + 4, bar.top - line / 2 + 1, FormatScaleNumber(high, 0));
+    pdc->TextOut(bar.right + 4, bar.bottom - line / 2 - 1, FormatScaleNumber(low, 0));
 }
 
 IUnknown* MatrixViewFactory::CreateObject()
