@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPointer>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QStyle>
@@ -62,6 +63,9 @@ protected:
         if (combo) {
             const int fieldHeight = std::min(combo->sizeHint().height(), height());
             combo->setGeometry(0, 0, width(), fieldHeight);
+            // The room below the field belongs to the open list only: what the dialog draws there
+            // (a frame's line, a label) shows, and a click there reaches it.
+            setMask(QRegion(0, 0, width(), fieldHeight));
             const int rowHeight = std::max(combo->fontMetrics().height() + 4, 1);
             combo->setMaxVisibleItems(std::max(1, (height() - fieldHeight) / rowHeight));
             return;

@@ -252,6 +252,27 @@ TEST_F(ComboBoxTest, ProgramOpensAndClosesTheList)
     EXPECT_EQ(parent.codes, (std::vector<UINT>{CBN_DROPDOWN, CBN_SELENDCANCEL, CBN_CLOSEUP}));
 }
 
+TEST_F(ComboBoxTest, ClosedDropDownLeavesTheRoomForItsListToTheWindowBelow)
+{
+    // A frame's line or a label under the list's room stays visible and clickable, as on the desktop.
+    for (DWORD style : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
+        auto combo = MakeCombo(style);
+        Settle();
+        QWidget* host = combo->ControlWidget();
+        QWidget* below = host->parentWidget();
+        ASSERT_NE(below, nullptr);
+        QWidget* atField = below->childAt(host->mapTo(below, QPoint(5, 5)));
+        EXPECT_TRUE(atField == host || host->isAncestorOf(atField)) << style;
+        EXPECT_EQ(below->childAt(host->mapTo(below, QPoint(5, host->height() - 5))), nullptr) << style;
+    }
+    // The simple combo's list is part of it.
+    auto simple = MakeCombo(CBS_SIMPLE);
+    Settle();
+    QWidget* host = simple->ControlWidget();
+    QWidget* atList = host->parentWidget()->childAt(host->mapTo(host->parentWidget(), QPoint(5, host->height() - 5)));
+    EXPECT_TRUE(host->isAncestorOf(atList));
+}
+
 TEST_F(ComboBoxTest, SimpleComboShowsItsListAndReportsClicksAndFocus)
 {
     auto combo = MakeCombo(CBS_SIMPLE);
