@@ -54,7 +54,11 @@ protected:
             OfferMouse(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
             return true;
         case QEvent::KeyPress:
-            if (watched->isWidgetType() && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            // The keyboard's key reaches the window first, which hands it on to the widget with the
+            // focus: taken at the window, Escape would never arrive.
+            if (!watched->isWidgetType())
+                return false;
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
                 Offer({MouseLoopInput::Kind::Escape, m_lastScreen, 0, m_lastKeyState});
             return true;
         case QEvent::ShortcutOverride:

@@ -14,7 +14,9 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -326,6 +328,12 @@ public:
     {
         QCoreApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
     }
+    // Escape as the keyboard gives it: to the window, which hands it on to the widget with the focus.
+    void TypeEscape()
+    {
+        QMetaObject::invokeMethod(
+            Widget(), [this] { QTest::keyClick(Widget()->windowHandle(), Qt::Key_Escape); }, Qt::QueuedConnection);
+    }
     // Runs `look` on the back buffer when the loop gets this far.
     void PostProbe(std::function<void(const QImage&)> look)
     {
@@ -421,6 +429,7 @@ TEST_F(RectTrackingTest, EscapeAndTheRightButtonCancelAndRestoreTheRectangle)
     };
     const std::vector<Row> rows = {
         {"escape", [](RectTrackingTest& test) { test.PostEscape(); }},
+        {"escape typed on the keyboard", [](RectTrackingTest& test) { test.TypeEscape(); }},
         {"right button",
          [](RectTrackingTest& test) {
              test.Post(QEvent::MouseButtonPress, CPoint(100, 100), Qt::RightButton, Qt::LeftButton | Qt::RightButton);
