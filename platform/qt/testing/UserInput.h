@@ -9,6 +9,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/GXGrid.h"
+#include "platform/qt/ListCtrl.h"
 #include "platform/qt/SECTabWndBase.h"
 #include "platform/qt/TreeCtrl.h"
 #include "platform/qt/Wnd.h"
@@ -462,6 +463,30 @@ inline HTREEITEM ClickTreeItem(CTreeCtrl& tree, std::initializer_list<int> path)
 inline std::vector<UINT> ChooseFromItemMenu(CTreeCtrl& tree, HTREEITEM item, UINT command)
 {
     return ChooseFromPopup([&] { ClickItem(tree, item, Qt::NoModifier, Qt::RightButton); }, command);
+}
+
+// ---- Lists
+
+// The middle of the item in the list's client area, the item scrolled into view first, as the user
+// scrolls to it before clicking.
+inline QPoint ListItemPoint(CListCtrl& list, int item)
+{
+    list.EnsureVisible(item, FALSE);
+    QApplication::processEvents();
+    CRect bounds;
+    EXPECT_TRUE(list.GetItemRect(item, &bounds, LVIR_BOUNDS)) << "item " << item;
+    const CPoint centre = bounds.CenterPoint();
+    return {centre.x, centre.y};
+}
+
+inline void ClickListItem(CListCtrl& list, int item, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+                          Qt::MouseButton button = Qt::LeftButton)
+{
+    QWidget* client = list.ControlWidget();
+    ASSERT_NE(client, nullptr);
+    const QPoint at = ListItemPoint(list, item);
+    ASSERT_TRUE(client->isVisible() && client->rect().contains(at)) << "item " << item << " is not in view";
+    Click(*client, at, modifiers, button);
 }
 
 // ---- Grids
