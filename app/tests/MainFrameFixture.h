@@ -10,11 +10,16 @@
 #include "app/tests/ProjectFixtures.h"
 #include "model/AppServices.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/CommandActions.h"
 #include "platform/qt/WinApp.h"
+#include "platform/qt/testing/UserInput.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QToolButton>
 
 #include <memory>
 
@@ -97,6 +102,26 @@ protected:
         vell::SetAppServices(services);
         m_frame->RecalcLayout();
         QApplication::processEvents();
+    }
+
+    // The command's button on the frame's tool bars, once the idle update has enabled it.
+    QToolButton* ToolBarButton(UINT id)
+    {
+        QAction* action = m_frame->Actions().Find(id);
+        if (action == nullptr)
+            return nullptr;
+        for (auto* button : m_frame->GetWidget()->findChildren<QToolButton*>()) {
+            if (button->defaultAction() == action && button->isVisible())
+                return WaitUntil([button] { return button->isEnabled(); }) ? button : nullptr;
+        }
+        return nullptr;
+    }
+    // A tool chosen as the user chooses it: a click on its tool-bar button.
+    void ChooseTool(UINT id)
+    {
+        QToolButton* button = ToolBarButton(id);
+        ASSERT_NE(button, nullptr) << "no enabled button for command " << id;
+        vell::test::Click(*button, button->rect().center());
     }
 
     struct Shown {

@@ -9,6 +9,7 @@
 #include "app/resource.h"
 #include "app/tests/LayoutViewFixture.h"
 #include "app/tests/LinkPoints.h"
+#include "app/tests/MainFrameFixture.h"
 #include "framework/CDS_Component.h"
 #include "framework/CDS_Link.h"
 #include "framework/CDS_Port.h"
@@ -21,6 +22,7 @@
 #include "platform/qt/Clipboard.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/tests/Deadline.h"
 #include "testsupport/TestPaths.h"
 
@@ -28,12 +30,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -614,3 +618,186 @@ TEST(ContextMenusTest, TheDesignVersionPopupFollowsTheComponentsPopup)
         ids.push_back(popup->GetMenuItemID(position));
     EXPECT_EQ(ids, (std::vector<UINT>{32922, 32920, 32864, 32919, 32921, 0, 32881, 32882, 0, 32923}));
 }
+
+// ---- By hand: the select tool reached as the user reaches it in the program's main frame, worked
+// with mouse and keys through the top-level window, and judged by the sheet and by its picture.
+
+namespace {
+
+// How many pixels of two equally large areas of pictures differ.
+int PixelsDiffering(const QImage& a, const QRect& inA, const QImage& b, const QRect& inB)
+{
+    return vell::test::CompareImages(a.copy(inA), b.copy(inB), {24, 0}).differingPixels;
+}
+
+// The dark pixels of one row of a picture between two columns, as a tracker's or a band's line leaves.
+int DarkPixelsInRow(const QImage& picture, int y, int left, int right)
+{
+    int dark = 0;
+    for (int x = left; x <= right; ++x)
+        dark += qGray(picture.pixel(x, y)) < 96 ? 1 : 0;
+    return dark;
+}
+
+class SelectToolByHandTest : public vell::test::mainframe::MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        // As the program's start-up does: a dragged object travels in the layout's format.
+        RegisterLayoutClipboardFormats();
+        CDS_DesignVersion& sheet = DesignVersion();
+        m_laser = Place(sheet, "Single Signal Laser", 20);
+        m_attenuator = Place(sheet, "Attenuator", 140);
+        m_receiver = Place(sheet, "Receiver", 260);
+        subsystem::PortNamed(m_attenuator, "Out")->Connect(subsystem::PortNamed(m_receiver, "In"), TRUE);
+        OpenProject();
+        m_view = m_child->GetActiveDesignLayoutView();
+        ASSERT_NE(m_view, nullptr);
+        // Off the plain 1:1 mapping, so a pixel mistaken for a layout unit shows.
+        m_view->SetZoomLevel(1.5f);
+        m_view->ScrollToPosition(CPoint(10, 20));
+        QApplication::processEvents();
+        // Another tool first, so that only the Layout tool's button can give the select tool back.
+        ChooseTool(CVellich_DesignDoc::ID_ZOOM_TOOL);
+        ASSERT_EQ(Tool(), ToolZoom);
+        ChooseTool(CVellich_DesignDoc::ID_LAYOUT_TOOL);
+        ASSERT_EQ(Tool(), ToolLayout);
+        m_document.SetModifiedFlag(FALSE);
+    }
+
+    CDS_DesignVersion& DesignVersion() { return *m_document.GetCurrentDesignVersion(); }
+    QWidget& ViewWidget() { return *m_view->GetWidget(); }
+    int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
+    int MoveRecords() { return DesignVersion().GetUndoRedoMgr().GetCount(); }
+    static CRect RectOf(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object)->GetRect(); }
+
+    // The widget pixel where a layout point shows at the view's zoom and scroll position.
+    QPoint At(CPoint layout)
+    {
+        const CPoint device = m_view->LogicalToDevicePoint(layout);
+        return {device.x, device.y};
+    }
+    // Where a layout rectangle shows in the view's picture.
+    QRect Shown(const CRect& layout)
+    {
+        const CRect device = m_view->LogicalToDevice(layout);
+        return {device.left, device.top, device.Width(), device.Height()};
+    }
+    QImage Picture() { return vell::test::GrabWidget(ViewWidget()); }
+
+    std::vector<IExtObject*> Selection()
+    {
+        std::vector<IExtObject*> objects;
+        for (POSITION position = m_view->m_Selection.GetHeadPosition(); position != nullptr;)
+            objects.push_back(m_view->m_Selection.GetNext(position));
+        return objects;
+    }
+    // A click on the first object's middle, Shift+clicks on the others.
+    void SelectByClicks(const std::vector<IExtObject*>& objects)
+    {
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        for (IExtObject* object : objects) {
+            vell::test::Click(ViewWidget(), At(RectOf(object).CenterPoint()), modifiers);
+            modifiers = Qt::ShiftModifier;
+        }
+    }
+
+    CVellich_DesignLayoutView* m_view = nullptr;
+    IExtObject* m_laser = nullptr;
+    IExtObject* m_attenuator = nullptr;
+    IExtObject* m_receiver = nullptr;
+};
+
+TEST_F(SelectToolByHandTest, DraggingTheSelectionMovesItOnTheGridAndEscapeLeavesItWhereItWas)
+{
+    // One selected object goes by drag and drop, several by the tracker; both land on the grid
+    // (10 units): 83 units down make 80.
+    struct Row {
+        const char* name;
+        std::vector<IExtObject*> selected;
+    };
+    const std::vector<Row> rows = {
+        {"one component, dragged and dropped", {m_laser}},
+        {"two components, on the tracker", {m_laser, m_attenuator}},
+    };
+    const CSize dragged(0, 83);
+    const CSize moved(0, 80);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        SelectByClicks(row.selected);
+        ASSERT_EQ(Selection(), row.selected);
+        std::vector<CRect> before;
+        for (IExtObject* object : {m_laser, m_attenuator, m_receiver})
+            before.push_back(RectOf(object));
+        const QImage still = Picture();
+        const int records = MoveRecords();
+        const CPoint grip = RectOf(m_laser).CenterPoint();
+        const QPoint from = At(grip);
+        const QPoint to = At(grip + dragged);
+
+        // Escape in the middle of the drag: nothing moves and the drag's marks go.
+        QWidget& view = ViewWidget();
+        vell::test::Perform({vell::test::Press(view, from), vell::test::MoveTo(view, from + QPoint(0, 20)),
+                             vell::test::MoveTo(view, to), vell::test::KeyStep(view, Qt::Key_Escape),
+                             vell::test::Release(view, to)});
+        EXPECT_EQ(RectOf(m_laser), before[0]);
+        EXPECT_EQ(RectOf(m_attenuator), before[1]);
+        EXPECT_EQ(MoveRecords(), records);
+        EXPECT_FALSE(m_document.IsModified());
+        const QImage cancelled = Picture();
+        EXPECT_EQ(PixelsDiffering(cancelled, cancelled.rect(), still, still.rect()), 0);
+
+        vell::test::Drag(view, from, {from + QPoint(0, 20), to});
+        const std::vector<IExtObject*> objects{m_laser, m_attenuator, m_receiver};
+        for (size_t i = 0; i < objects.size(); ++i) {
+            const bool selected = std::find(row.selected.begin(), row.selected.end(), objects[i]) != row.selected.end();
+            EXPECT_EQ(RectOf(objects[i]), selected ? before[i] + moved : before[i]) << i;
+        }
+        EXPECT_TRUE(m_document.IsModified());
+        EXPECT_EQ(Selection(), row.selected);
+
+        // The view shows each object at its new place as it showed at the old one, and where it
+        // was, the bare sheet as it shows lower down (the inside only: the frame and the ports
+        // of the selection differ).
+        const QImage after = Picture();
+        for (size_t i = 0; i < objects.size(); ++i) {
+            if (std::find(row.selected.begin(), row.selected.end(), objects[i]) == row.selected.end())
+                continue;
+            CRect inside = before[i];
+            inside.DeflateRect(10, 10);
+            const CRect bare = inside + CSize(0, 160);
+            ASSERT_GT(PixelsDiffering(still, Shown(inside), still, Shown(bare)), 100) << "the object shows " << i;
+            EXPECT_LE(PixelsDiffering(after, Shown(inside + moved), still, Shown(inside)), 10) << i;
+            EXPECT_LE(PixelsDiffering(after, Shown(inside), still, Shown(bare)), 10) << i;
+        }
+
+        // One undo takes the whole move back.
+        DesignVersion().Undo();
+        for (size_t i = 0; i < objects.size(); ++i)
+            ASSERT_EQ(RectOf(objects[i]), before[i]) << i;
+        m_document.SetModifiedFlag(FALSE);
+    }
+}
+
+TEST_F(SelectToolByHandTest, ARubberBandSelectsWhatItEnclosesAndLeavesOnlyTheSelectionsFrame)
+{
+    // From empty space around the laser and the attenuator (and their names below them): the
+    // receiver, only cut, stays out.
+    const CRect band(12, 30, 216, 130);
+    vell::test::Drag(ViewWidget(), At(band.TopLeft()), {At(CPoint(100, 80)), At(band.BottomRight())});
+    EXPECT_EQ(Selection(), (std::vector<IExtObject*>{m_laser, m_attenuator}));
+    EXPECT_EQ(MoveRecords(), 0);
+
+    const QImage picture = Picture();
+    const QRect frame = Shown(m_view->GetSelectionBoundingRect());
+    const QRect drawnBand = Shown(band);
+    // The tracker's line runs just above the selection; the band's bottom edge left no line behind.
+    int frameLine = 0;
+    for (int y = frame.top() - 2; y < frame.top(); ++y)
+        frameLine = std::max(frameLine, DarkPixelsInRow(picture, y, frame.left(), frame.right()));
+    EXPECT_GT(frameLine, frame.width() / 3);
+    EXPECT_EQ(DarkPixelsInRow(picture, drawnBand.bottom(), drawnBand.left(), drawnBand.right()), 0);
+}
+
+} // namespace

@@ -12,21 +12,16 @@
 #include "framework/IPort.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_Rectangle.h"
-#include "platform/qt/CommandActions.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
-
-#include <QAction>
-#include <QToolButton>
 
 #include <vector>
 
 namespace {
 
 namespace subsystem = vell::test::subsystem;
-using vell::test::WaitUntil;
 
 class UserGesturesTest : public vell::test::mainframe::MainFrameTest {
 protected:
@@ -65,25 +60,6 @@ protected:
         return At(CRect(*subsystem::PortNamed(owner, name)->CalcRect(&rect)).CenterPoint());
     }
     int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
-
-    // The command's button on the frame's tool bars, once the idle update has enabled it.
-    QToolButton* ToolBarButton(UINT id)
-    {
-        QAction* action = m_frame->Actions().Find(id);
-        if (action == nullptr)
-            return nullptr;
-        for (auto* button : m_frame->GetWidget()->findChildren<QToolButton*>()) {
-            if (button->defaultAction() == action && button->isVisible())
-                return WaitUntil([button] { return button->isEnabled(); }) ? button : nullptr;
-        }
-        return nullptr;
-    }
-    void ChooseTool(UINT id)
-    {
-        QToolButton* button = ToolBarButton(id);
-        ASSERT_NE(button, nullptr) << "no enabled button for command " << id;
-        vell::test::Click(*button, button->rect().center());
-    }
 
     CVellich_DesignLayoutView* m_view = nullptr;
     IExtObject* m_laser = nullptr;
