@@ -19,6 +19,7 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -450,6 +452,55 @@ TEST_F(ComponentLibraryBarTest, AClickedTypeWaitsForTheDrawToolWhichPlacesItOnce
     m_child->DestroyWindow();
     QApplication::processEvents();
     EXPECT_FALSE(ActiveList().ChooseItemForPlacing(0));
+}
+
+TEST_F(ComponentLibraryBarTest, ATypeClickedInTheListIsPlacedWhereTheLayoutIsClickedNext)
+{
+    BuildDemoLikeProject(m_document);
+    OpenProject();
+    CVellich_DesignLayoutView* view = m_frame->ActiveLayoutView();
+    ASSERT_NE(view, nullptr);
+    Shortcuts().LoadFolder(kSampleFolder);
+    QApplication::processEvents();
+    List& list = ActiveList();
+    const int attenuator = IndexOf(list, "Attenuator");
+    // The type lies below the rows the list shows: the list scrolls to it first.
+    vell::test::ClickListItem(list, attenuator);
+    EXPECT_EQ(list.GetItemState(attenuator, LVIS_SELECTED), static_cast<UINT>(LVIS_SELECTED));
+    EXPECT_EQ(list.GetSelectedCount(), 1u);
+    EXPECT_EQ(view->GetLayoutTool()->GetCurrentToolIndex(), ToolDraw);
+
+    // A click on the layout places the type there; a second click places nothing more.
+    CDS_DesignVersion& designVersion = *m_document.GetCurrentDesignVersion();
+    std::vector<IExtObject*> before;
+    for (POSITION position = designVersion.GetActiveHeadPosition(); position != nullptr;)
+        before.push_back(designVersion.GetActiveNext(position));
+    const CPoint target(300, 300);
+    const CPoint device = view->LogicalToDevicePoint(target);
+    QWidget& layout = *view->GetWidget();
+    ASSERT_TRUE(layout.rect().contains(QPoint(device.x, device.y)));
+    const QImage empty = vell::test::GrabWidget(layout);
+    for (int click = 0; click < 2; ++click)
+        vell::test::Click(layout, QPoint(device.x, device.y));
+    std::vector<IExtObject*> placed;
+    for (POSITION position = designVersion.GetActiveHeadPosition(); position != nullptr;) {
+        IExtObject* object = designVersion.GetActiveNext(position);
+        if (std::find(before.begin(), before.end(), object) == before.end())
+            placed.push_back(object);
+    }
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_EQ(dynamic_cast<IComponent*>(placed.front())->GetComponentName(), "Attenuator");
+    EXPECT_EQ(view->m_pPlaceObject, nullptr);
+    // Near the click: the draw tool's ghost and the grid move it by less than a ghost's width.
+    const CRect rect = dynamic_cast<ILayoutObject*>(placed.front())->GetRect();
+    EXPECT_LE(std::abs(rect.CenterPoint().x - target.x) + std::abs(rect.CenterPoint().y - target.y),
+              2 * CGM_DrawTool::GhostWidth);
+    // And the layout shows it there.
+    const CRect shown = view->LogicalToDevice(rect);
+    const QRect area(shown.left, shown.top, shown.Width(), shown.Height());
+    const QImage after = vell::test::GrabWidget(layout);
+    EXPECT_GT(vell::test::CompareImages(after.copy(area), empty.copy(area), {24, 0}).differingPixels,
+              area.width() * area.height() / 10);
 }
 
 TEST_F(ComponentLibraryBarTest, ADragOffersTheTypeUnderComponentListAndTheListTakesNothing)
