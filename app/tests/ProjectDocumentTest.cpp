@@ -7,6 +7,7 @@
 #include "app/CVellichAppObject.h"
 #include "app/tests/MainFrameDouble.h"
 #include "app/tests/ProjectFixtures.h"
+#include "app/tests/ProjectKeysFixture.h"
 
 #include "framework/IPort.h"
 #include "model/UserInterfaceSinks.h"
@@ -15,10 +16,15 @@
 #include "platform/base/tests/Deadline.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/ComboBox.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "platform/base/testing/NonRegularFiles.h"
 
 #include <gtest/gtest.h>
+
+#include <QMenu>
+#include <QMenuBar>
 
 #include <filesystem>
 #include <fstream>
@@ -685,6 +691,78 @@ TEST_F(ProjectDocumentTest, AddAndDeleteClearTheActiveViewsSelection)
     vell::ScriptedMessageBoxes boxes{IDYES};
     document.OnDeleteDesignVersion();
     EXPECT_EQ(m_view.GetSelectionCount(), 0);
+}
+
+// ---- The design version commands as the user picks them from the menu bar of the program's main frame
+
+class DesignVersionMenuTest : public vell::test::keys::ProjectKeysFixture {
+protected:
+    void SetUp() override
+    {
+        ProjectKeysFixture::SetUp();
+        m_project = dynamic_cast<CVellich_DesignDoc*>(m_template->OpenDocumentFile(nullptr));
+        ASSERT_NE(m_project, nullptr);
+        m_project->GetSystemManager()->SetMainFrame(m_frame);
+        m_laser = Place(Sheet(), "Single Signal Laser", 20);
+        m_project->SetModifiedFlag(FALSE);
+    }
+
+    // A click on the menu's title in the menu bar opens it, a click on the item chooses it.
+    void ChooseFromMenuBar(const char* title, const char* item)
+    {
+        QMenuBar* bar = m_frame->MenuBar();
+        QAction* titleItem = vell::test::MenuItemTitled(bar->actions(), QString::fromUtf8(title));
+        ASSERT_NE(titleItem, nullptr) << title;
+        QMenu* menu = titleItem->menu();
+        ASSERT_NE(menu, nullptr) << title;
+        vell::test::Click(*bar, bar->actionGeometry(titleItem).center());
+        ASSERT_TRUE(vell::test::WaitUntil([menu] { return menu->isVisible(); })) << title;
+        vell::test::ClickMenuItem(*menu, item);
+        EXPECT_TRUE(vell::test::WaitUntil([menu] { return !menu->isVisible(); })) << item;
+    }
+
+    // What the design version list of the tool bar offers, the chosen one marked with a star.
+    std::vector<CString> ListShown()
+    {
+        std::vector<CString> shown;
+        CComboBox* combo = m_frame->GetDesignVersionCombo();
+        if (combo == nullptr)
+            return shown;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            CString text;
+            combo->GetLBText(i, text);
+            shown.push_back(i == combo->GetCurSel() ? CString("*") + text : text);
+        }
+        return shown;
+    }
+    CString CurrentName() { return static_cast<IExtObject&>(Sheet()).GetName(); }
+};
+
+TEST_F(DesignVersionMenuTest, DuplicateAddAndDeleteChosenFromTheMenuChangeTheVersionsAndTheList)
+{
+    using Texts = std::vector<CString>;
+    ChooseFromMenuBar("&DesignVersion", "Du&plicate Current Design Version");
+    EXPECT_EQ(Names(*m_project), (Texts{"Version 1", "Version 2"}));
+    EXPECT_EQ(CurrentName(), "Version 2");
+    ASSERT_EQ(Sheet().GetCount(), 1);
+    EXPECT_FALSE(Listed(m_laser)) << "the copy is an object of its own";
+    EXPECT_TRUE(m_project->IsModified());
+    EXPECT_EQ(ListShown(), (Texts{"Version 1", "*Version 2"}));
+
+    ChooseFromMenuBar("&DesignVersion", "&Add Design Version");
+    EXPECT_EQ(Names(*m_project), (Texts{"Version 1", "Version 2", "Version 3"}));
+    EXPECT_EQ(CurrentName(), "Version 3");
+    EXPECT_EQ(Sheet().GetCount(), 0);
+    EXPECT_EQ(ListShown(), (Texts{"Version 1", "Version 2", "*Version 3"}));
+
+    // Deleting asks first; the first design version left becomes current.
+    vell::ScriptedMessageBoxes boxes{IDYES};
+    ChooseFromMenuBar("&DesignVersion", "&Delete Current Design Version");
+    EXPECT_EQ(boxes.Requests().size(), 1u);
+    EXPECT_EQ(Names(*m_project), (Texts{"Version 1", "Version 2"}));
+    EXPECT_EQ(CurrentName(), "Version 1");
+    EXPECT_TRUE(Listed(m_laser));
+    EXPECT_EQ(ListShown(), (Texts{"*Version 1", "Version 2"}));
 }
 
 } // namespace
