@@ -1,6 +1,7 @@
 #include "Trivdata/Contours.h"
 
 #include "Trivdata/ContourIndex_p.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/com/ServerModule.h"
 
@@ -21,15 +22,7 @@ Contours::~Contours()
 
 HRESULT Contours::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IContours) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IContours*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<IContours>(this, riid, ppvObject, IID_IUnknown, IID_IContours);
 }
 
 HRESULT Contours::get_Count(LONG* pnContours)

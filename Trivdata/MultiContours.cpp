@@ -1,6 +1,7 @@
 #include "Trivdata/MultiContours.h"
 
 #include "Trivdata/ContourIndex_p.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 #include "platform/com/ServerModule.h"
 
@@ -24,15 +25,7 @@ MultiContours::~MultiContours()
 
 HRESULT MultiContours::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (!ppvObject)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IMultiContours) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IMultiContours*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<IMultiContours>(this, riid, ppvObject, IID_IUnknown, IID_IMultiContours);
 }
 
 void MultiContours::Assign(std::vector<double> levels, std::vector<ContourLineArray> sets)

@@ -283,18 +283,10 @@ void CDS_Component::Serialize(CArchive& ar)
 
 HRESULT CDS_Component::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IComponent) {
-        *ppvObject = static_cast<IComponent*>(this);
-        AddRef();
-        return S_OK;
-    }
-    if (riid == IID_ICIDF) {
-        *ppvObject = static_cast<ICIDF*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IComponent>(this, riid, ppvObject, IID_IComponent, true))
+        return *answer;
+    if (const auto answer = vell::AnswerOwnInterface<ICIDF>(this, riid, ppvObject, IID_ICIDF, true))
+        return *answer;
     return CDS_LayoutObject::QueryInterface(riid, ppvObject);
 }
 

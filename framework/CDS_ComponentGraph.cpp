@@ -3,6 +3,7 @@
 #include "framework/ICIDF.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <algorithm>
@@ -72,24 +73,9 @@ void CDS_ComponentGraph::Serialize(CArchive& ar)
 
 HRESULT CDS_ComponentGraph::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IComponentGraph) {
-        *ppvObject = static_cast<IComponentGraph*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IComponentGraph>(this, riid, ppvObject, IID_IComponentGraph, true))
+        return *answer;
     return CDS_Graph::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_ComponentGraph::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_ComponentGraph::Release()
-{
-    return 0;
 }
 
 void CDS_ComponentGraph::SetIterationCount(int count)

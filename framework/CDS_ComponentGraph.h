@@ -28,8 +28,8 @@ public:
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override { return 0; }
+    ULONG Release() override { return 0; }
 
     // IExtObject, where a component graph differs
     void SetIterationCount(int count) override;

@@ -24,12 +24,8 @@ CDS_FanoutInputPort::~CDS_FanoutInputPort()
 
 HRESULT CDS_FanoutInputPort::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IFanoutInputPort) {
-        *ppvObject = static_cast<IFanoutInputPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IFanoutInputPort>(this, riid, ppvObject, IID_IFanoutInputPort, false))
+        return *answer;
     return CDS_InputPort::QueryInterface(riid, ppvObject);
 }
 

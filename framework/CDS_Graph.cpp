@@ -1,6 +1,7 @@
 #include "framework/CDS_Graph.h"
 
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_Graph, CExtObject)
@@ -28,24 +29,9 @@ void CDS_Graph::Serialize(CArchive& ar)
 
 HRESULT CDS_Graph::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IGraph) {
-        *ppvObject = static_cast<IGraph*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IGraph>(this, riid, ppvObject, IID_IGraph, true))
+        return *answer;
     return CExtObject::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_Graph::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_Graph::Release()
-{
-    return 0;
 }
 
 CString CDS_Graph::GetVersion()

@@ -24,8 +24,8 @@ public:
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override { return 0; }
+    ULONG Release() override { return 0; }
 
     // IExtObject, where a graph differs
     CString GetVersion() override;

@@ -1,6 +1,7 @@
 #include "framework/CDS_InputPort.h"
 
 #include "framework/CDS_Link.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_InputPort, CDS_Port)
@@ -22,12 +23,8 @@ void CDS_InputPort::CalcShape(POINT* points)
 
 HRESULT CDS_InputPort::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IInputPort) {
-        *ppvObject = static_cast<IInputPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IInputPort>(this, riid, ppvObject, IID_IInputPort, false))
+        return *answer;
     return CDS_Port::QueryInterface(riid, ppvObject);
 }
 

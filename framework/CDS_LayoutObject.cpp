@@ -2,6 +2,7 @@
 
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <utility>
@@ -35,13 +36,8 @@ void CDS_LayoutObject::Serialize(CArchive& ar)
 
 HRESULT CDS_LayoutObject::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_ILayoutObject) {
-        *ppvObject = static_cast<ILayoutObject*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<ILayoutObject>(this, riid, ppvObject, IID_ILayoutObject, true))
+        return *answer;
     return CExtObject::QueryInterface(riid, ppvObject);
 }
 

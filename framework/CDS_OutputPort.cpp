@@ -248,12 +248,8 @@ void CDS_OutputPort::DrawFanoutMarker(CDC* dc)
 
 HRESULT CDS_OutputPort::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IOutputPort) {
-        *ppvObject = static_cast<IOutputPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IOutputPort>(this, riid, ppvObject, IID_IOutputPort, false))
+        return *answer;
     return CDS_Port::QueryInterface(riid, ppvObject);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CLocaleText.h"
 #include "platform/base/UiServices.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <algorithm>
@@ -219,24 +220,9 @@ void CDS_Parameter::SerializeStorage(CArchive& ar)
 
 HRESULT CDS_Parameter::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IParameter) {
-        *ppvObject = static_cast<IParameter*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IParameter>(this, riid, ppvObject, IID_IParameter, true))
+        return *answer;
     return CExtObject::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_Parameter::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_Parameter::Release()
-{
-    return 0;
 }
 
 void CDS_Parameter::SetIterationCount(int count)

@@ -461,23 +461,9 @@ void CDS_Port::Serialize(CArchive& ar)
 
 HRESULT CDS_Port::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IPort) {
-        *ppvObject = static_cast<IPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IPort>(this, riid, ppvObject, IID_IPort, false))
+        return *answer;
     return CExtObject::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_Port::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_Port::Release()
-{
-    return 0;
 }
 
 DWORD CDS_Port::GetID()

@@ -56,8 +56,8 @@ public:
 
     // IUnknown, for every interface of the port.
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override { return 0; }
+    ULONG Release() override { return 0; }
 
     // IExtObject
     DWORD GetID() override;

@@ -152,12 +152,8 @@ void CDS_PortMgr::LoadPorts(CArchive& ar)
 
 HRESULT CDS_PortMgr::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IPortMgr) {
-        *ppvObject = static_cast<IPortMgr*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IPortMgr>(this, riid, ppvObject, IID_IPortMgr, false))
+        return *answer;
     return CExtObjectMgr::QueryInterface(riid, ppvObject);
 }
 

@@ -2,6 +2,7 @@
 
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <algorithm>
@@ -59,24 +60,9 @@ void CDS_Result::Serialize(CArchive& ar)
 
 HRESULT CDS_Result::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IResult) {
-        *ppvObject = static_cast<IResult*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IResult>(this, riid, ppvObject, IID_IResult, true))
+        return *answer;
     return CExtObject::QueryInterface(riid, ppvObject);
-}
-
-ULONG CDS_Result::AddRef()
-{
-    return 0;
-}
-
-ULONG CDS_Result::Release()
-{
-    return 0;
 }
 
 void CDS_Result::SetIterationCount(int count)

@@ -26,8 +26,8 @@ public:
 
     // IUnknown
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
+    ULONG AddRef() override { return 0; }
+    ULONG Release() override { return 0; }
 
     // IExtObject, where a result differs
     void SetIterationCount(int count) override;

@@ -4,6 +4,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/UiServices.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 #include <cstdint>
@@ -85,15 +86,7 @@ void CExtObject::SerializeVersion(CArchive& ar)
 
 HRESULT CExtObject::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != IID_IExtObject) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IExtObject*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<IExtObject>(this, riid, ppvObject, IID_IExtObject);
 }
 
 ULONG CExtObject::AddRef()

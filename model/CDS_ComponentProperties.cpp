@@ -1,6 +1,7 @@
 #include "model/CDS_ComponentProperties.h"
 
 #include "platform/base/CObject.h"
+#include "platform/com/ComPtr.h"
 
 CDS_ComponentProperties::~CDS_ComponentProperties()
 {
@@ -9,15 +10,7 @@ CDS_ComponentProperties::~CDS_ComponentProperties()
 
 HRESULT CDS_ComponentProperties::QueryInterface(REFIID riid, void** object)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    if (riid != IID_IComponentProperties) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IComponentProperties*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<IComponentProperties>(this, riid, object, IID_IComponentProperties);
 }
 
 CLSID* CDS_ComponentProperties::GetCLSID(CLSID* clsid)

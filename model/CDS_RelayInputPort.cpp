@@ -3,6 +3,7 @@
 #include "framework/CDS_Link.h"
 #include "framework/IOutputPort.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_RelayInputPort, CDS_InputPort)
@@ -39,16 +40,10 @@ void CDS_RelayInputPort::Serialize(CArchive& ar)
 
 HRESULT CDS_RelayInputPort::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IRelayInputPort) {
-        *ppvObject = static_cast<IRelayInputPort*>(this);
-        return S_OK;
-    }
-    if (riid == IID_IRelayPort) {
-        *ppvObject = static_cast<IRelayPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IRelayInputPort>(this, riid, ppvObject, IID_IRelayInputPort, false))
+        return *answer;
+    if (const auto answer = vell::AnswerOwnInterface<IRelayPort>(this, riid, ppvObject, IID_IRelayPort, false))
+        return *answer;
     return CDS_InputPort::QueryInterface(riid, ppvObject);
 }
 

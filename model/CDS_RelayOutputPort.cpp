@@ -2,6 +2,7 @@
 
 #include "framework/CDS_Link.h"
 #include "platform/base/CArchive.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_RelayOutputPort, CDS_OutputPort)
@@ -46,16 +47,10 @@ void CDS_RelayOutputPort::Serialize(CArchive& ar)
 
 HRESULT CDS_RelayOutputPort::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_IRelayOutputPort) {
-        *ppvObject = static_cast<IRelayOutputPort*>(this);
-        return S_OK;
-    }
-    if (riid == IID_IRelayPort) {
-        *ppvObject = static_cast<IRelayPort*>(this);
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<IRelayOutputPort>(this, riid, ppvObject, IID_IRelayOutputPort, false))
+        return *answer;
+    if (const auto answer = vell::AnswerOwnInterface<IRelayPort>(this, riid, ppvObject, IID_IRelayPort, false))
+        return *answer;
     return CDS_OutputPort::QueryInterface(riid, ppvObject);
 }
 

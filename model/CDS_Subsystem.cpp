@@ -264,13 +264,8 @@ BOOL CDS_Subsystem::IsNumberUsed(int n)
 
 HRESULT CDS_Subsystem::QueryInterface(REFIID riid, void** ppvObject)
 {
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid == IID_ISubsystem) {
-        *ppvObject = static_cast<ISubsystem*>(this);
-        AddRef();
-        return S_OK;
-    }
+    if (const auto answer = vell::AnswerOwnInterface<ISubsystem>(this, riid, ppvObject, IID_ISubsystem, true))
+        return *answer;
     const HRESULT result = CDS_Component::QueryInterface(riid, ppvObject);
     if (FAILED(result)) {
         *ppvObject = nullptr;

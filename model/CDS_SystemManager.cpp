@@ -83,15 +83,7 @@ bool CDS_SystemManager::IsOwnerThread() const
 
 HRESULT CDS_SystemManager::QueryInterface(REFIID riid, void** object)
 {
-    if (object == nullptr)
-        return E_POINTER;
-    if (riid != IID_ISystemManager) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ISystemManager*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<ISystemManager>(this, riid, object, IID_ISystemManager);
 }
 
 BOOL CDS_SystemManager::GetSaveMonitorData()

@@ -3,6 +3,8 @@
 //   QueryInto and ComPtr::As answer with a reference the ComPtr owns.
 // - QueryBorrowed and BorrowInterface answer a raw pointer that holds no reference: it lives as
 //   long as whoever owns the object keeps it, and the caller never releases it.
+// - AnswerInterface and AnswerOwnInterface are what QueryInterface repeats in a class with one
+//   interface of its own, alone or over a base class that answers the rest.
 // - ComObject is the counter of our own objects: atomic, starting at 0 unless told, deleting at 0.
 #pragma once
 
@@ -10,6 +12,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -163,6 +166,41 @@ template <class Interface, class Object>
 Interface* BorrowInterface(Object* object)
 {
     return dynamic_cast<Interface*>(object);
+}
+
+// The first steps of QueryInterface in an object that adds an interface of its own to a base class
+// answering the rest: E_POINTER without a place for the answer, S_OK with the object as Interface
+// when `riid` is `own` (with AddRef when `addRef`), and nothing otherwise: the caller then asks
+// its base class.
+template <class Interface, class Object>
+std::optional<HRESULT> AnswerOwnInterface(Object* object, REFIID riid, void** answer, REFIID own, bool addRef)
+{
+    if (answer == nullptr)
+        return E_POINTER;
+    if (riid != own)
+        return std::nullopt;
+    *answer = static_cast<Interface*>(object);
+    if (addRef)
+        object->AddRef();
+    return S_OK;
+}
+
+// The whole of QueryInterface in an object that answers one pointer, as Interface, for each of
+// `iids` (its interface and those that interface derives from) and for nothing else: E_POINTER
+// without a place for the answer, E_NOINTERFACE with a null answer for any other identifier, S_OK
+// with AddRef.
+template <class Interface, class Object, class... Iids>
+HRESULT AnswerInterface(Object* object, REFIID riid, void** answer, const Iids&... iids)
+{
+    if (answer == nullptr)
+        return E_POINTER;
+    if (((riid != iids) && ...)) {
+        *answer = nullptr;
+        return E_NOINTERFACE;
+    }
+    *answer = static_cast<Interface*>(object);
+    object->AddRef();
+    return S_OK;
 }
 
 // The reference count of our own objects: implements AddRef and Release of every interface in

@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/com/Bstr.h"
+#include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 #include "platform/com/Variant.h"
 
@@ -265,15 +266,7 @@ void TypeInfo::SetConstants(const EnumLayout& enumeration)
 
 HRESULT TypeInfo::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_ITypeInfo) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ITypeInfo*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<ITypeInfo>(this, riid, object, IID_IUnknown, IID_ITypeInfo);
 }
 
 ULONG TypeInfo::AddRef()
@@ -535,15 +528,7 @@ TypeLib::TypeLib(const TypeLibLayout& layout)
 
 HRESULT TypeLib::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_ITypeLib) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ITypeLib*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<ITypeLib>(this, riid, object, IID_IUnknown, IID_ITypeLib);
 }
 
 ULONG TypeLib::Release()

@@ -34,15 +34,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
-        if (!ppvObject)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_IEnumSTATSTG) {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppvObject = static_cast<IEnumSTATSTG*>(this);
-        AddRef();
-        return S_OK;
+        return vell::AnswerInterface<IEnumSTATSTG>(this, riid, ppvObject, IID_IUnknown, IID_IEnumSTATSTG);
     }
 
     HRESULT Next(ULONG celt, STATSTG* rgelt, ULONG* pceltFetched) override

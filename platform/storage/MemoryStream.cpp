@@ -18,15 +18,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
-        if (!ppvObject)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_ISequentialStream && riid != IID_IStream) {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppvObject = static_cast<IStream*>(this);
-        AddRef();
-        return S_OK;
+        return vell::AnswerInterface<IStream>(this, riid, ppvObject, IID_IUnknown, IID_ISequentialStream, IID_IStream);
     }
 
     HRESULT Read(void* pv, ULONG cb, ULONG* pcbRead) override

@@ -320,15 +320,7 @@ public:
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override
     {
-        if (!ppvObject)
-            return E_POINTER;
-        if (riid != IID_IUnknown && riid != IID_IPropertyStorage) {
-            *ppvObject = nullptr;
-            return E_NOINTERFACE;
-        }
-        *ppvObject = static_cast<IPropertyStorage*>(this);
-        AddRef();
-        return S_OK;
+        return vell::AnswerInterface<IPropertyStorage>(this, riid, ppvObject, IID_IUnknown, IID_IPropertyStorage);
     }
 
     HRESULT ReadMultiple(ULONG cpspec, const PROPSPEC rgpspec[], PROPVARIANT rgpropvar[]) override
