@@ -63,26 +63,3 @@ const vell::DispatchTable& CDS_ComponentAuto::GetDispatchTable()
     };
     return table;
 }
-
-HRESULT CDS_ComponentAuto::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IDispatch && riid != DIID_IComponentAuto) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CDS_ComponentAuto::AddRef()
-{
-    return ++m_nRefCount;
-}
-
-ULONG CDS_ComponentAuto::Release()
-{
-    return m_nRefCount > 0 ? --m_nRefCount : 0;
-}

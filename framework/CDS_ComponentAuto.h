@@ -1,15 +1,10 @@
 // The automation object of a component: scripts read and write the component's floating-point
 // parameters by name through its IDispatch. Embedded in every component and owned by it.
-//
-// Built on CObject with a dispatch table in place of the class library's command target. The
-// reference count only serves the COM contract: an embedded object is never deleted by Release, and
-// one made by dynamic creation belongs to whoever created it.
 #pragma once
 
-#include "platform/base/CObject.h"
+#include "framework/AutomationObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/Guid.h"
-#include "platform/com/DispatchTable.h"
 
 struct IComponent;
 struct IParameter;
@@ -20,7 +15,7 @@ inline constexpr IID DIID_IComponentAuto{0x0F5D41E1, 0x2B29, 0x11D4, {0x90, 0x54
 constexpr DISPID DISPID_COMPONENTAUTO_GETPARAMETER = 1;
 constexpr DISPID DISPID_COMPONENTAUTO_SETPARAMETER = 2;
 
-class CDS_ComponentAuto : public CObject, public vell::DispatchImpl<CDS_ComponentAuto> {
+class CDS_ComponentAuto : public AutomationObject<CDS_ComponentAuto, IComponent, DIID_IComponentAuto> {
     DECLARE_DYNCREATE(CDS_ComponentAuto)
 
 public:
@@ -28,10 +23,6 @@ public:
     ~CDS_ComponentAuto() override = default;
     CDS_ComponentAuto(const CDS_ComponentAuto&) = delete;
     CDS_ComponentAuto& operator=(const CDS_ComponentAuto&) = delete;
-
-    // Not counted: the component embeds this object.
-    void SetOwner(IComponent* owner) { m_pOwner = owner; }
-    IComponent* GetOwner() const { return m_pOwner; }
 
     // The bound value of the component's first floating-point parameter of that exact name; 0.0 when
     // there is none or it has no value. Parameters of other types are not read: their variables are
@@ -43,15 +34,7 @@ public:
 
     static const vell::DispatchTable& GetDispatchTable();
 
-    // IUnknown: IUnknown, IDispatch and the dispatch interface.
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
 private:
     // The named parameter when it is floating-point and bound, else null; the caller releases it.
     IParameter* FindFloatParameter(const CString& name);
-
-    IComponent* m_pOwner = nullptr;
-    ULONG m_nRefCount = 1;
 };

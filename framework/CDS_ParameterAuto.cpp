@@ -122,26 +122,3 @@ const vell::DispatchTable& CDS_ParameterAuto::GetDispatchTable()
     };
     return table;
 }
-
-HRESULT CDS_ParameterAuto::QueryInterface(REFIID riid, void** ppvObject)
-{
-    if (ppvObject == nullptr)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IDispatch && riid != DIID_IParameterAuto) {
-        *ppvObject = nullptr;
-        return E_NOINTERFACE;
-    }
-    *ppvObject = static_cast<IDispatch*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG CDS_ParameterAuto::AddRef()
-{
-    return ++m_nRefCount;
-}
-
-ULONG CDS_ParameterAuto::Release()
-{
-    return m_nRefCount > 0 ? --m_nRefCount : 0;
-}

@@ -1,14 +1,9 @@
 // The automation object of a parameter: scripts read and write the parameter's value through its
 // IDispatch as a VARIANT. Embedded in every parameter and owned by it.
-//
-// Built on CObject with a dispatch table in place of the class library's command target. The
-// reference count only serves the COM contract: an embedded object is never deleted by Release, and
-// one made by dynamic creation belongs to whoever created it.
 #pragma once
 
-#include "platform/base/CObject.h"
+#include "framework/AutomationObject.h"
 #include "platform/base/Guid.h"
-#include "platform/com/DispatchTable.h"
 
 struct IParameter;
 
@@ -18,7 +13,7 @@ inline constexpr IID DIID_IParameterAuto{0xB43DDC72, 0x7832, 0x11D4, {0x94, 0x22
 constexpr DISPID DISPID_PARAMETERAUTO_GETPARAMETERVALUE = 1;
 constexpr DISPID DISPID_PARAMETERAUTO_SETPARAMETERVALUE = 2;
 
-class CDS_ParameterAuto : public CObject, public vell::DispatchImpl<CDS_ParameterAuto> {
+class CDS_ParameterAuto : public AutomationObject<CDS_ParameterAuto, IParameter, DIID_IParameterAuto> {
     DECLARE_DYNCREATE(CDS_ParameterAuto)
 
 public:
@@ -26,10 +21,6 @@ public:
     ~CDS_ParameterAuto() override = default;
     CDS_ParameterAuto(const CDS_ParameterAuto&) = delete;
     CDS_ParameterAuto& operator=(const CDS_ParameterAuto&) = delete;
-
-    // Not counted: the parameter embeds this object.
-    void SetOwner(IParameter* owner) { m_pOwner = owner; }
-    IParameter* GetOwner() const { return m_pOwner; }
 
     // The bound value: VT_BOOL (VARIANT_TRUE or VARIANT_FALSE), VT_R8 for floating-point and integer
     // parameters, VT_BSTR for strings; VT_EMPTY for choices and for a parameter without a value.
@@ -39,13 +30,4 @@ public:
     void SetParameterValue(VARIANT value);
 
     static const vell::DispatchTable& GetDispatchTable();
-
-    // IUnknown: IUnknown, IDispatch and the dispatch interface.
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
-
-private:
-    IParameter* m_pOwner = nullptr;
-    ULONG m_nRefCount = 1;
 };
