@@ -207,18 +207,11 @@ HRESULT DOThumbnail::LoadFromStorage(IStorage* storage, const SIZE& size, DWORD 
     if (!storage)
         return E_POINTER;
     vell::ComPtr<IStream> stream;
-    HRESULT hr = storage->OpenStream(DataObjectTVX::kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
-                                     stream.ReleaseAndGetAddressOf());
+    // Only the data object is accepted, and made here directly, so that a file cannot make this
+    // process create any other class.
+    HRESULT hr = DataObjectTVX::OpenDataStream(storage, stream);
     if (FAILED(hr))
         return hr;
-    // The file names the class to load; only the data object is accepted, and made here directly,
-    // so that a file cannot make this process create any other class.
-    CLSID clsid{};
-    hr = ReadClassStm(stream.get(), &clsid);
-    if (FAILED(hr))
-        return hr;
-    if (clsid != CLSID_DataObjectTVX)
-        return STG_E_INVALIDHEADER;
     auto* object = new (std::nothrow) DataObjectTVX(m_module);
     if (!object)
         return E_OUTOFMEMORY;

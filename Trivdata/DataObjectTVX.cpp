@@ -654,21 +654,27 @@ HRESULT DataObjectTVX::Load(IStorage* pStg)
     if (!pStg)
         return E_POINTER;
     vell::ComPtr<IStream> stream;
-    HRESULT hr =
-        pStg->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0, stream.ReleaseAndGetAddressOf());
+    HRESULT hr = OpenDataStream(pStg, stream);
+    if (FAILED(hr))
+        return hr;
+    hr = Load(stream.get());
+    if (FAILED(hr))
+        return hr;
+    m_dirty = false;
+    return S_OK;
+}
+
+HRESULT DataObjectTVX::OpenDataStream(IStorage* storage, vell::ComPtr<IStream>& stream)
+{
+    HRESULT hr = storage->OpenStream(kStreamName, nullptr, STGM_READ | STGM_SHARE_EXCLUSIVE, 0,
+                                     stream.ReleaseAndGetAddressOf());
     if (FAILED(hr))
         return hr;
     CLSID clsid{};
     hr = ReadClassStm(stream.get(), &clsid);
     if (FAILED(hr))
         return hr;
-    if (clsid != CLSID_DataObjectTVX)
-        return STG_E_INVALIDHEADER;
-    hr = Load(stream.get());
-    if (FAILED(hr))
-        return hr;
-    m_dirty = false;
-    return S_OK;
+    return clsid == CLSID_DataObjectTVX ? S_OK : STG_E_INVALIDHEADER;
 }
 
 HRESULT DataObjectTVX::SaveStorageStream(IStorage* target)

@@ -52,6 +52,10 @@ public:
     static const vell::DispatchTable& GetDispatchTable();
     // The counter behind default names, for tests that need a known start.
     static void ResetDefaultNameCounter();
+    // The object's stream in `storage`, positioned after the class identifier it starts with,
+    // which must be this class's: a stream naming any other class is refused with
+    // STG_E_INVALIDHEADER, so that a file cannot make a reader create anything else.
+    static HRESULT OpenDataStream(IStorage* storage, vell::ComPtr<IStream>& stream);
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
 
