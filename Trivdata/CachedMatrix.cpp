@@ -460,27 +460,15 @@ HRESULT CachedMatrix::Rescan()
     return S_OK;
 }
 
-HRESULT CachedMatrix::GetMin(double& value) const
+HRESULT CachedMatrix::GetExtreme(bool lowest, double& value) const
 {
     if (m_ranges.empty())
         return E_UNEXPECTED;
     double result = kNaN;
     for (const ValueRange& range : m_ranges) {
-        if (range.min < result || result != result)
-            result = range.min;
-    }
-    value = result;
-    return S_OK;
-}
-
-HRESULT CachedMatrix::GetMax(double& value) const
-{
-    if (m_ranges.empty())
-        return E_UNEXPECTED;
-    double result = kNaN;
-    for (const ValueRange& range : m_ranges) {
-        if (range.max > result || result != result)
-            result = range.max;
+        const double end = lowest ? range.min : range.max;
+        if ((lowest ? end < result : end > result) || result != result)
+            result = end;
     }
     value = result;
     return S_OK;

@@ -40,8 +40,8 @@ public:
 
     // The smallest and largest value of the grid, from the slice ranges; E_UNEXPECTED when there
     // are none (no array, not rescanned, or a dimension without elements).
-    HRESULT GetMin(double& value) const;
-    HRESULT GetMax(double& value) const;
+    HRESULT GetMin(double& value) const { return GetExtreme(true, value); }
+    HRESULT GetMax(double& value) const { return GetExtreme(false, value); }
 
     // All contour lines of `level` inside the node window x0..x1 by y0..y1 (inclusive), in place
     // of what `lines` held. Open lines run from the window's boundary to its boundary; closed ones
@@ -69,6 +69,10 @@ private:
         double min;
         double max;
     };
+    // The smallest (`lowest`) or the largest of the slice ranges' ends; the NaN end of a slice
+    // without numbers is passed over once a number has been found.
+    HRESULT GetExtreme(bool lowest, double& value) const;
+
     class ContourTracer;
 
     // The grid is also ranged in square tiles of this many cells a side, so that a search looks
