@@ -145,11 +145,6 @@ BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT n
     return CreateControl("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CComboBox::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CComboBox::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<ComboParts>();

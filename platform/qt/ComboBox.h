@@ -120,7 +120,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     int Count() const;
     int CurrentRow() const;
     void SelectRow(int row);

@@ -77,6 +77,11 @@ BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DW
     return TRUE;
 }
 
+LRESULT ControlWnd::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    return ::SendMessage(m_hWnd, message, wParam, lParam);
+}
+
 BOOL ControlWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,
                         CWnd* pParentWnd, UINT nID, void*)
 {

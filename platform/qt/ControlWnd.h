@@ -41,6 +41,9 @@ public:
 protected:
     // The control's widget, made as a child of `parent` (the window's own widget).
     virtual QWidget* MakeControl(QWidget* parent) = 0;
+    // SendMessage to this control for its const members: what a control answers, it answers to its
+    // own messages.
+    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     // The text the control shows; by default a text kept for controls that show none.
     virtual CString ControlText() const;
     virtual void SetControlText(const CString& text);

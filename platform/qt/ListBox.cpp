@@ -133,11 +133,6 @@ BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nI
     return CreateControl("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CListBox::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CListBox::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<ListParts>();

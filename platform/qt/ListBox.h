@@ -139,7 +139,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     bool MultipleSelection() const;
     int Count() const;
     void SelectSingle(int row);

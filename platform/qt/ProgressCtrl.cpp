@@ -35,11 +35,6 @@ BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UI
     return CreateControl("msctls_progress32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CProgressCtrl::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CProgressCtrl::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<ProgressParts>();

@@ -59,7 +59,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     // Moves to the position (kept inside the range) and answers the previous one.
     int MoveTo(long long pos);
     void Show();

@@ -48,11 +48,6 @@ BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT 
     return CreateControl("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CScrollBar::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CScrollBar::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<ScrollBarParts>();

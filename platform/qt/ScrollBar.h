@@ -80,7 +80,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void Apply();
 
     std::unique_ptr<vell::ScrollBarParts> m_parts;

@@ -34,11 +34,6 @@ BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT
     return CreateControl("msctls_trackbar32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
-LRESULT CSliderCtrl::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CSliderCtrl::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<SliderParts>();

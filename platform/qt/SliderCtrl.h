@@ -83,7 +83,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     void ApplyRange(int minimum, int maximum);
     void UpdateTicks();
 

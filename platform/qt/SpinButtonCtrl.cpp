@@ -145,11 +145,6 @@ BOOL CSpinButtonCtrl::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWOR
     return TRUE;
 }
 
-LRESULT CSpinButtonCtrl::SendToSelf(UINT message, WPARAM wParam, LPARAM lParam) const
-{
-    return ::SendMessage(m_hWnd, message, wParam, lParam);
-}
-
 QWidget* CSpinButtonCtrl::MakeControl(QWidget* parent)
 {
     m_parts = std::make_unique<SpinParts>();

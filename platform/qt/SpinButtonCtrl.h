@@ -104,7 +104,6 @@ protected:
 private:
     struct Messages;
 
-    LRESULT SendToSelf(UINT message, WPARAM wParam = 0, LPARAM lParam = 0) const;
     // One step of the user's: direction +1 for the up (right) arrow, -1 for the other.
     void Step(int direction);
     // A press of an arrow or key begins the steps (and the time the accelerations count from); its
