@@ -42,6 +42,20 @@ constexpr bool IsRoutedInput(UINT message)
     return (message >= WM_MOUSEFIRST && message <= WM_MBUTTONDBLCLK) || message == WM_KEYDOWN || message == WM_KEYUP;
 }
 
+// DefWindowProc of a control that handles its routed input through a message table: while the
+// control's widget exists and input is being routed through `state.router`, a routed message goes
+// to the handler Messages::Find names for it, else to Messages::WidgetDefault; everything else gets
+// the handling every control window gives.
+template <class Messages, class Control, class State, class Widget>
+LRESULT RouteInputMessage(Control& control, State& state, const Widget& widget, UINT message, WPARAM wParam,
+                          LPARAM lParam)
+{
+    if (!widget || !IsRoutedInput(message) || !state.router.Current())
+        return control.ControlWnd::DefWindowProc(message, wParam, lParam);
+    const typename Messages::Message::Handler handler = Messages::Find(message);
+    return (handler ? handler : &Messages::WidgetDefault)({control, state, message, wParam, lParam});
+}
+
 class InputRouter {
 public:
     explicit InputRouter(CWnd& window) : m_window(window) {}

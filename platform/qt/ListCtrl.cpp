@@ -1305,8 +1305,5 @@ CListCtrl::Messages::Message::Handler CListCtrl::Messages::Find(UINT message)
 
 LRESULT CListCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_state->stack || !vell::IsRoutedInput(message) || !m_state->router.Current())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message::Handler handler = Messages::Find(message);
-    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
+    return vell::RouteInputMessage<Messages>(*this, *m_state, m_state->stack, message, wParam, lParam);
 }

@@ -420,8 +420,5 @@ CTabCtrl::Messages::Message::Handler CTabCtrl::Messages::Find(UINT message)
 
 LRESULT CTabCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_state->bar || !vell::IsRoutedInput(message) || !m_state->router.Current())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message::Handler handler = Messages::Find(message);
-    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
+    return vell::RouteInputMessage<Messages>(*this, *m_state, m_state->bar, message, wParam, lParam);
 }

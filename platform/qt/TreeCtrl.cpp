@@ -1351,8 +1351,5 @@ CTreeCtrl::Messages::Message::Handler CTreeCtrl::Messages::Find(UINT message)
 
 LRESULT CTreeCtrl::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!m_state->tree || !vell::IsRoutedInput(message) || !m_state->router.Current())
-        return vell::ControlWnd::DefWindowProc(message, wParam, lParam);
-    const Messages::Message::Handler handler = Messages::Find(message);
-    return (handler ? handler : &Messages::WidgetDefault)({*this, *m_state, message, wParam, lParam});
+    return vell::RouteInputMessage<Messages>(*this, *m_state, m_state->tree, message, wParam, lParam);
 }
