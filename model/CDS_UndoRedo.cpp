@@ -1,6 +1,8 @@
 #include "model/CDS_UndoRedo.h"
 
 #include "model/AppServices.h"
+#include "model/CDS_ComponentMgr.h"
+#include "model/CDS_Layout.h"
 #include "model/IModelSystemManager.h"
 #include "model/UndoRecordStorage.h"
 
@@ -30,4 +32,26 @@ void CDS_UndoRedo::RefreshPages()
     systemManager->RefillResultsTab();
     systemManager->UpdateSweepPage();
     systemManager->UpdateParameterGroups();
+}
+
+void CDS_UndoRedo::PutOnSheet(CDS_ComponentMgr& objects)
+{
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
+    for (POSITION position = objects.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = objects.GetNext(position);
+        m_pLayout->AddTail(object);
+        if (systemManager != nullptr)
+            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_ADDED, 0);
+    }
+}
+
+void CDS_UndoRedo::TakeOffSheet(CDS_ComponentMgr& objects)
+{
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
+    for (POSITION position = objects.GetHeadPosition(); position != nullptr;) {
+        IExtObject* object = objects.GetNext(position);
+        if (systemManager != nullptr)
+            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
+        m_pLayout->RemoveByID(object->GetID());
+    }
 }

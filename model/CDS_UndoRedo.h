@@ -7,6 +7,7 @@
 
 #include <cstddef>
 
+class CDS_ComponentMgr;
 class CDS_Layout;
 
 // What GetKind answers.
@@ -45,6 +46,10 @@ protected:
     // Has the active project's report, results, sweep and parameter-group pages show the sheet as
     // it now is.
     static void RefreshPages();
+    // Put the objects back on the sheet, or take them off it, telling the system manager of each
+    // while it is on the sheet: after adding it, before removing it.
+    void PutOnSheet(CDS_ComponentMgr& objects);
+    void TakeOffSheet(CDS_ComponentMgr& objects);
 
     CDS_Layout* m_pLayout = nullptr;
 };

@@ -1,9 +1,5 @@
 #include "model/CDS_UndoRedoAdd.h"
 
-#include "model/AppServices.h"
-#include "model/CDS_Layout.h"
-#include "model/IModelSystemManager.h"
-
 IMPLEMENT_DYNAMIC(CDS_UndoRedoAdd, CDS_UndoRedo)
 
 CDS_UndoRedoAdd::~CDS_UndoRedoAdd()
@@ -23,25 +19,13 @@ void CDS_UndoRedoAdd::SetObjects(CDS_ComponentMgr* objects)
 
 void CDS_UndoRedoAdd::Undo()
 {
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_Objects.GetNext(position);
-        if (systemManager != nullptr)
-            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
-        m_pLayout->RemoveByID(object->GetID());
-    }
+    TakeOffSheet(m_Objects);
     RefreshPages();
 }
 
 void CDS_UndoRedoAdd::Redo()
 {
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_Objects.GetNext(position);
-        m_pLayout->AddTail(object);
-        if (systemManager != nullptr)
-            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_ADDED, 0);
-    }
+    PutOnSheet(m_Objects);
     RefreshPages();
 }
 

@@ -87,13 +87,7 @@ void CDS_UndoRedoDelete::ReattachRelayPort()
 
 void CDS_UndoRedoDelete::Undo()
 {
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_Objects.GetNext(position);
-        m_pLayout->AddTail(object);
-        if (systemManager != nullptr)
-            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_ADDED, 0);
-    }
+    PutOnSheet(m_Objects);
     ReattachRelayPort();
     RefreshPages();
     CDS_UndoRedoLink::Undo();
@@ -101,13 +95,7 @@ void CDS_UndoRedoDelete::Undo()
 
 void CDS_UndoRedoDelete::Redo()
 {
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    for (POSITION position = m_Objects.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = m_Objects.GetNext(position);
-        if (systemManager != nullptr)
-            systemManager->UpdateComponent(object->GetID(), UPDATE_ACTION_REMOVED, 0);
-        m_pLayout->RemoveByID(object->GetID());
-    }
+    TakeOffSheet(m_Objects);
     DetachRelayPort();
     RefreshPages();
     CDS_UndoRedoLink::Redo();
