@@ -284,53 +284,20 @@ void CDS_Label::Serialize(CArchive& ar)
     SetFont(font);
 }
 
-BOOL CDS_LabelMgr::SetControl(CVELL2dGraphControlCtrl* control)
-{
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
-}
-
-CDS_Label* CDS_LabelMgr::CreateLabel() const
-{
-    auto* label = new CDS_Label;
-    label->SetControl(m_control);
-    return label;
-}
-
 BOOL CDS_LabelMgr::AddLabel(CDS_Label* label)
 {
     if (!label)
         return FALSE;
     label->SetId(m_nextId++);
-    m_labels.emplace_back(label);
+    m_items.emplace_back(label);
     return TRUE;
 }
 
 CDS_Label* CDS_LabelMgr::FindLabel(int id) const
 {
     const auto found =
-        std::find_if(m_labels.begin(), m_labels.end(), [id](const auto& label) { return label->GetId() == id; });
-    return found == m_labels.end() ? nullptr : found->get();
-}
-
-CDS_Label* CDS_LabelMgr::GetLabel(int index) const
-{
-    if (index < 0 || index >= GetLabelCount())
-        return nullptr;
-    return m_labels[static_cast<size_t>(index)].get();
-}
-
-template <typename Predicate>
-BOOL CDS_LabelMgr::RemoveFirst(Predicate predicate)
-{
-    const auto found = std::find_if(m_labels.begin(), m_labels.end(), predicate);
-    if (found == m_labels.end())
-        return FALSE;
-    m_labels.erase(found);
-    ForgetDeleted();
-    return TRUE;
+        std::find_if(m_items.begin(), m_items.end(), [id](const auto& label) { return label->GetId() == id; });
+    return found == m_items.end() ? nullptr : found->get();
 }
 
 BOOL CDS_LabelMgr::RemoveLabel(int id)
@@ -338,54 +305,9 @@ BOOL CDS_LabelMgr::RemoveLabel(int id)
     return RemoveFirst([id](const auto& label) { return label->GetId() == id; });
 }
 
-BOOL CDS_LabelMgr::RemoveDeleted()
-{
-    return RemoveFirst([](const auto& label) { return label->GetDeleteRequest(); });
-}
-
-void CDS_LabelMgr::RemoveAll()
-{
-    m_labels.clear();
-    ForgetDeleted();
-}
-
-void CDS_LabelMgr::DrawAll(CDC* dc)
-{
-    for (const auto& label : m_labels)
-        label->Draw(dc);
-}
-
-CDS_Label* CDS_LabelMgr::HitTest(int x, int y)
-{
-    CDS_Label* hit = nullptr;
-    for (const auto& label : m_labels)
-        if (label->HitTest(x, y))
-            hit = label.get();
-    return hit;
-}
-
 void CDS_LabelMgr::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(m_labels.size());
-        for (const auto& label : m_labels)
-            label->Serialize(ar);
-        return;
-    }
-    RemoveAll();
-    LONG count = 0;
-    ar >> count;
-    for (LONG i = 0; i < count; ++i) {
-        std::unique_ptr<CDS_Label> label(CreateLabel());
-        label->Serialize(ar);
-        AddLabel(label.release());
-    }
-}
-
-void CDS_LabelMgr::ForgetDeleted() const
-{
-    if (m_control && m_control->GetToolMgr())
-        m_control->GetToolMgr()->ForgetAnnotations();
+    SerializeItems(ar, [this] { return CreateLabel(); }, [this](CDS_Label* label) { return AddLabel(label); });
 }
 
 } // namespace graph2d

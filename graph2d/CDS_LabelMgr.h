@@ -4,6 +4,7 @@
 
 #include "graph2d/CDS_GraphObject.h"
 #include "graph2d/CGD_Label.h"
+#include "graph2d/GraphObjectMgr.h"
 #include "platform/base/CObject.h"
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/CFont.h"
@@ -91,42 +92,25 @@ private:
     int m_height = 5;
 };
 
-class CDS_LabelMgr : public CObject {
+class CDS_LabelMgr : public GraphObjectMgr<CDS_Label> {
 public:
     CDS_LabelMgr() = default;
     ~CDS_LabelMgr() override = default;
-    CDS_LabelMgr(const CDS_LabelMgr&) = delete;
-    CDS_LabelMgr& operator=(const CDS_LabelMgr&) = delete;
 
-    // FALSE and no change for null.
-    BOOL SetControl(CVELL2dGraphControlCtrl* control);
-    CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
-
-    // A new label carrying the manager's control, not yet held.
-    CDS_Label* CreateLabel() const;
+    CDS_Label* CreateLabel() const { return NewItem(); }
     // Takes ownership and gives the next id; FALSE and no change for null.
     BOOL AddLabel(CDS_Label* label);
     CDS_Label* FindLabel(int id) const;
-    CDS_Label* GetLabel(int index) const;
-    int GetLabelCount() const { return static_cast<int>(m_labels.size()); }
-    // Remove and delete the first label with the id, or whose delete request is set.
+    CDS_Label* GetLabel(int index) const { return At(index); }
+    int GetLabelCount() const { return Count(); }
+    // Remove and delete the first label with the id.
     BOOL RemoveLabel(int id);
-    BOOL RemoveDeleted();
     // Deletes every label; the ids go on from where they were.
-    void RemoveAll();
-    void DrawAll(CDC* dc);
-    // The last label hit (the one drawn on top), or null.
-    CDS_Label* HitTest(int x, int y);
+    using GraphObjectMgr::RemoveAll;
+    CDS_Label* HitTest(int x, int y) { return LastHit(x, y); }
     void Serialize(CArchive& ar) override;
 
 private:
-    template <typename Predicate>
-    BOOL RemoveFirst(Predicate predicate);
-    // The select tool must not keep pointing at a deleted object.
-    void ForgetDeleted() const;
-
-    CVELL2dGraphControlCtrl* m_control = nullptr;
-    std::vector<std::unique_ptr<CDS_Label>> m_labels;
     int m_nextId = 0;
 };
 

@@ -216,14 +216,6 @@ void CDS_Marker::ShowProperties()
         SetDeleteRequest(TRUE);
 }
 
-BOOL CDS_MarkerMgr::SetControl(CVELL2dGraphControlCtrl* control)
-{
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
-}
-
 BOOL CDS_MarkerMgr::SetPlot(CGD_2DGraph* plot)
 {
     if (!plot)
@@ -232,88 +224,22 @@ BOOL CDS_MarkerMgr::SetPlot(CGD_2DGraph* plot)
     return TRUE;
 }
 
-CDS_Marker* CDS_MarkerMgr::CreateMarker() const
-{
-    auto* marker = new CDS_Marker;
-    marker->SetControl(m_control);
-    return marker;
-}
-
 BOOL CDS_MarkerMgr::AddMarker(CDS_Marker* marker)
 {
     if (!marker || GetMarkerCount() >= kMaxMarkers)
         return FALSE;
     marker->SetId(m_nextId++);
-    m_markers.emplace_back(marker);
+    m_items.emplace_back(marker);
     char letter = 'A';
-    for (const auto& held : m_markers)
+    for (const auto& held : m_items)
         held->SetName(CString(std::string(1, letter++).c_str()));
     return TRUE;
 }
 
-CDS_Marker* CDS_MarkerMgr::GetMarker(int index) const
-{
-    if (index < 0 || index >= GetMarkerCount())
-        return nullptr;
-    return m_markers[static_cast<size_t>(index)].get();
-}
-
-BOOL CDS_MarkerMgr::RemoveDeleted()
-{
-    const auto found = std::find_if(m_markers.begin(), m_markers.end(),
-                                    [](const auto& marker) { return marker->GetDeleteRequest(); });
-    if (found == m_markers.end())
-        return FALSE;
-    m_markers.erase(found);
-    ForgetDeleted();
-    return TRUE;
-}
-
-void CDS_MarkerMgr::DrawAll(CDC* dc)
-{
-    for (const auto& marker : m_markers)
-        marker->Draw(dc);
-}
-
-CDS_Marker* CDS_MarkerMgr::HitTest(int x, int y)
-{
-    CDS_Marker* hit = nullptr;
-    for (const auto& marker : m_markers)
-        if (marker->HitTest(x, y))
-            hit = marker.get();
-    return hit;
-}
-
+// A marker beyond the third is read past and dropped.
 void CDS_MarkerMgr::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(m_markers.size());
-        for (const auto& marker : m_markers)
-            marker->Serialize(ar);
-        return;
-    }
-    RemoveAll();
-    LONG count = 0;
-    ar >> count;
-    for (LONG i = 0; i < count; ++i) {
-        std::unique_ptr<CDS_Marker> marker(CreateMarker());
-        marker->Serialize(ar);
-        // A marker beyond the third is read past and dropped.
-        if (AddMarker(marker.get()))
-            marker.release();
-    }
-}
-
-void CDS_MarkerMgr::RemoveAll()
-{
-    m_markers.clear();
-    ForgetDeleted();
-}
-
-void CDS_MarkerMgr::ForgetDeleted() const
-{
-    if (m_control && m_control->GetToolMgr())
-        m_control->GetToolMgr()->ForgetAnnotations();
+    SerializeItems(ar, [this] { return CreateMarker(); }, [this](CDS_Marker* marker) { return AddMarker(marker); });
 }
 
 } // namespace graph2d

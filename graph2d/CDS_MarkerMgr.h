@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph2d/CDS_GraphObject.h"
+#include "graph2d/GraphObjectMgr.h"
 #include "platform/base/CObject.h"
 #include "platform/base/WinTypes.h"
 
@@ -67,43 +68,28 @@ private:
     int m_dragPart = kElsewhere;
 };
 
-class CDS_MarkerMgr : public CObject {
+class CDS_MarkerMgr : public GraphObjectMgr<CDS_Marker> {
 public:
     static constexpr int kMaxMarkers = 3;
 
     CDS_MarkerMgr() = default;
     ~CDS_MarkerMgr() override = default;
-    CDS_MarkerMgr(const CDS_MarkerMgr&) = delete;
-    CDS_MarkerMgr& operator=(const CDS_MarkerMgr&) = delete;
 
-    // FALSE and no change for null.
-    BOOL SetControl(CVELL2dGraphControlCtrl* control);
-    CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
     BOOL SetPlot(CGD_2DGraph* plot);
     CGD_2DGraph* GetPlot() const { return m_plot; }
 
-    // A new marker carrying the manager's control, not yet held.
-    CDS_Marker* CreateMarker() const;
+    CDS_Marker* CreateMarker() const { return NewItem(); }
     // Takes ownership; FALSE and no change for null or when three markers are held. Every marker
     // then gets its letter by list position.
     BOOL AddMarker(CDS_Marker* marker);
-    CDS_Marker* GetMarker(int index) const;
-    int GetMarkerCount() const { return static_cast<int>(m_markers.size()); }
-    // Removes and deletes the first marker whose delete request is set.
-    BOOL RemoveDeleted();
-    void RemoveAll();
-    void DrawAll(CDC* dc);
-    // The last marker hit (the one drawn on top), or null.
-    CDS_Marker* HitTest(int x, int y);
+    CDS_Marker* GetMarker(int index) const { return At(index); }
+    int GetMarkerCount() const { return Count(); }
+    using GraphObjectMgr::RemoveAll;
+    CDS_Marker* HitTest(int x, int y) { return LastHit(x, y); }
     void Serialize(CArchive& ar) override;
 
 private:
-    // The select tool must not keep pointing at a deleted object.
-    void ForgetDeleted() const;
-
-    CVELL2dGraphControlCtrl* m_control = nullptr;
     CGD_2DGraph* m_plot = nullptr;
-    std::vector<std::unique_ptr<CDS_Marker>> m_markers;
     int m_nextId = 0;
 };
 

@@ -46,53 +46,20 @@ BOOL CDS_Polygon::Draw(CDC* dc)
     return TRUE;
 }
 
-BOOL CDS_PolygonMgr::SetControl(CVELL2dGraphControlCtrl* control)
-{
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
-}
-
 BOOL CDS_PolygonMgr::AddPolygon(CDS_Polygon* polygon)
 {
     if (!polygon || FindPolygon(polygon->GetSignature()))
         return FALSE;
     polygon->SetId(m_nextId++);
-    m_polygons.emplace_back(polygon);
+    m_items.emplace_back(polygon);
     return TRUE;
 }
 
 CDS_Polygon* CDS_PolygonMgr::FindPolygon(const CString& signature) const
 {
-    const auto found = std::find_if(m_polygons.begin(), m_polygons.end(),
+    const auto found = std::find_if(m_items.begin(), m_items.end(),
                                     [&](const auto& polygon) { return polygon->GetSignature() == signature; });
-    return found == m_polygons.end() ? nullptr : found->get();
-}
-
-CDS_Polygon* CDS_PolygonMgr::GetPolygon(int index) const
-{
-    if (index < 0 || index >= GetPolygonCount())
-        return nullptr;
-    return m_polygons[static_cast<size_t>(index)].get();
-}
-
-BOOL CDS_PolygonMgr::RemoveDeleted()
-{
-    const auto found = std::find_if(m_polygons.begin(), m_polygons.end(),
-                                    [](const auto& polygon) { return polygon->GetDeleteRequest(); });
-    if (found == m_polygons.end())
-        return FALSE;
-    m_polygons.erase(found);
-    if (m_control && m_control->GetToolMgr())
-        m_control->GetToolMgr()->ForgetAnnotations();
-    return TRUE;
-}
-
-void CDS_PolygonMgr::DrawAll(CDC* dc)
-{
-    for (const auto& polygon : m_polygons)
-        polygon->Draw(dc);
+    return found == m_items.end() ? nullptr : found->get();
 }
 
 } // namespace graph2d

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph2d/CDS_GraphObject.h"
+#include "graph2d/GraphObjectMgr.h"
 #include "platform/base/CObject.h"
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
@@ -41,31 +42,20 @@ private:
     std::vector<double> m_y;
 };
 
-class CDS_PolygonMgr : public CObject {
+class CDS_PolygonMgr : public GraphObjectMgr<CDS_Polygon> {
 public:
     CDS_PolygonMgr() = default;
     ~CDS_PolygonMgr() override = default;
-    CDS_PolygonMgr(const CDS_PolygonMgr&) = delete;
-    CDS_PolygonMgr& operator=(const CDS_PolygonMgr&) = delete;
-
-    // FALSE and no change for null.
-    BOOL SetControl(CVELL2dGraphControlCtrl* control);
-    CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
 
     // Takes ownership and gives the next id; FALSE (the caller keeps it) for null or a signature
     // already held.
     BOOL AddPolygon(CDS_Polygon* polygon);
     // The polygon with exactly this signature (case matters), or null.
     CDS_Polygon* FindPolygon(const CString& signature) const;
-    CDS_Polygon* GetPolygon(int index) const;
-    int GetPolygonCount() const { return static_cast<int>(m_polygons.size()); }
-    // Removes and deletes the first polygon whose delete request is set.
-    BOOL RemoveDeleted();
-    void DrawAll(CDC* dc);
+    CDS_Polygon* GetPolygon(int index) const { return At(index); }
+    int GetPolygonCount() const { return Count(); }
 
 private:
-    CVELL2dGraphControlCtrl* m_control = nullptr;
-    std::vector<std::unique_ptr<CDS_Polygon>> m_polygons;
     int m_nextId = 0;
 };
 

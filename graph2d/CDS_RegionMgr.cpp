@@ -129,103 +129,31 @@ BOOL CDS_Region::HitTest(int x, int y)
     return GetRect().PtInRect(CPoint(x, y));
 }
 
-BOOL CDS_RegionMgr::SetControl(CVELL2dGraphControlCtrl* control)
-{
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
-}
-
-CDS_Region* CDS_RegionMgr::CreateRegion() const
-{
-    auto* region = new CDS_Region;
-    region->SetControl(m_control);
-    return region;
-}
-
 BOOL CDS_RegionMgr::AddRegion(CDS_Region* region)
 {
-    if (!region || !m_regions.empty())
+    if (!region || !m_items.empty())
         return FALSE;
     region->SetId(GetRegionCount());
-    m_regions.emplace_back(region);
+    m_items.emplace_back(region);
     return TRUE;
-}
-
-CDS_Region* CDS_RegionMgr::GetRegionAt(int index) const
-{
-    if (index < 0 || index >= GetRegionCount())
-        return nullptr;
-    return m_regions[static_cast<size_t>(index)].get();
 }
 
 CDS_Region* CDS_RegionMgr::HitTest(int x, int y)
 {
-    for (const auto& region : m_regions)
+    for (const auto& region : m_items)
         if (region->HitTest(x, y))
             return region.get();
     return nullptr;
 }
 
-void CDS_RegionMgr::DrawAll(CDC* dc)
-{
-    for (const auto& region : m_regions)
-        region->Draw(dc);
-}
-
 BOOL CDS_RegionMgr::RemoveRegion(int id)
 {
-    const auto found =
-        std::find_if(m_regions.begin(), m_regions.end(), [id](const auto& region) { return region->GetId() == id; });
-    if (found == m_regions.end())
-        return FALSE;
-    m_regions.erase(found);
-    ForgetDeleted();
-    return TRUE;
-}
-
-BOOL CDS_RegionMgr::RemoveDeleted()
-{
-    const auto found = std::find_if(m_regions.begin(), m_regions.end(),
-                                    [](const auto& region) { return region->GetDeleteRequest(); });
-    if (found == m_regions.end())
-        return FALSE;
-    m_regions.erase(found);
-    ForgetDeleted();
-    return TRUE;
+    return RemoveFirst([id](const auto& region) { return region->GetId() == id; });
 }
 
 void CDS_RegionMgr::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        ar << static_cast<LONG>(m_regions.size());
-        for (const auto& region : m_regions)
-            region->Serialize(ar);
-        return;
-    }
-    RemoveAll();
-    LONG count = 0;
-    ar >> count;
-    for (LONG i = 0; i < count; ++i) {
-        std::unique_ptr<CDS_Region> region(CreateRegion());
-        region->Serialize(ar);
-        // Only the first region is kept; the others are read past and dropped.
-        if (AddRegion(region.get()))
-            region.release();
-    }
-}
-
-void CDS_RegionMgr::RemoveAll()
-{
-    m_regions.clear();
-    ForgetDeleted();
-}
-
-void CDS_RegionMgr::ForgetDeleted() const
-{
-    if (m_control && m_control->GetToolMgr())
-        m_control->GetToolMgr()->ForgetAnnotations();
+    SerializeItems(ar, [this] { return CreateRegion(); }, [this](CDS_Region* region) { return AddRegion(region); });
 }
 
 } // namespace graph2d

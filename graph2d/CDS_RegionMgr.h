@@ -3,6 +3,7 @@
 #pragma once
 
 #include "graph2d/CDS_GraphObject.h"
+#include "graph2d/GraphObjectMgr.h"
 #include "platform/base/CObject.h"
 #include "platform/base/Geometry.h"
 #include "platform/base/WinTypes.h"
@@ -55,40 +56,23 @@ private:
     BOOL m_frameInverted = FALSE;
 };
 
-class CDS_RegionMgr : public CObject {
+class CDS_RegionMgr : public GraphObjectMgr<CDS_Region> {
 public:
     CDS_RegionMgr() = default;
     ~CDS_RegionMgr() override = default;
-    CDS_RegionMgr(const CDS_RegionMgr&) = delete;
-    CDS_RegionMgr& operator=(const CDS_RegionMgr&) = delete;
 
-    // FALSE and no change for null.
-    BOOL SetControl(CVELL2dGraphControlCtrl* control);
-    CVELL2dGraphControlCtrl* GetControl() const { return m_control; }
-
-    // A new region carrying the manager's control, not yet held.
-    CDS_Region* CreateRegion() const;
+    CDS_Region* CreateRegion() const { return NewItem(); }
     // Takes ownership of an accepted region; FALSE (the caller keeps it) for null or while a region
     // is held.
     BOOL AddRegion(CDS_Region* region);
-    int GetRegionCount() const { return static_cast<int>(m_regions.size()); }
-    CDS_Region* GetRegionAt(int index) const;
+    int GetRegionCount() const { return Count(); }
+    CDS_Region* GetRegionAt(int index) const { return At(index); }
     // The first region hit, or null.
     CDS_Region* HitTest(int x, int y);
-    void DrawAll(CDC* dc);
     BOOL RemoveRegion(int id);
-    // Removes and deletes the first region whose delete request is set.
-    BOOL RemoveDeleted();
-    void RemoveAll();
+    using GraphObjectMgr::RemoveAll;
     // Loading keeps only the first region read.
     void Serialize(CArchive& ar) override;
-
-private:
-    // The select tool must not keep pointing at a deleted object.
-    void ForgetDeleted() const;
-
-    CVELL2dGraphControlCtrl* m_control = nullptr;
-    std::vector<std::unique_ptr<CDS_Region>> m_regions;
 };
 
 } // namespace graph2d

@@ -665,6 +665,12 @@ void CDS_UserToolMgr::ForgetAnnotations()
     static_cast<CGM_SelectTool*>(GetTool(kSelectTool))->ForgetObjects();
 }
 
+void ForgetDeletedGraphObjects(CVELL2dGraphControlCtrl* control)
+{
+    if (control && control->GetToolMgr())
+        control->GetToolMgr()->ForgetAnnotations();
+}
+
 void CGM_SelectTool::ForgetObjects()
 {
     m_grabbed = nullptr;
