@@ -297,53 +297,34 @@ CExtCategoryMgr* CExtObjectMgr::GetCategories()
     return m_pCategories.get();
 }
 
-BOOL CExtObjectMgr::MoveToHead(IExtObject* child)
+BOOL CExtObjectMgr::MoveToEnd(IExtObject* child, bool head)
 {
     const POSITION position = Find(child);
     if (!position)
         return FALSE;
     m_children.RemoveAt(position);
-    m_children.AddHead(ObjectOf(child));
+    if (head)
+        m_children.AddHead(ObjectOf(child));
+    else
+        m_children.AddTail(ObjectOf(child));
     return TRUE;
 }
 
-BOOL CExtObjectMgr::MoveToTail(IExtObject* child)
+BOOL CExtObjectMgr::SwapWithNeighbour(IExtObject* child, bool next)
 {
     const POSITION position = Find(child);
     if (!position)
         return FALSE;
-    m_children.RemoveAt(position);
-    m_children.AddTail(ObjectOf(child));
-    return TRUE;
-}
-
-BOOL CExtObjectMgr::MoveDown(IExtObject* child)
-{
-    const POSITION position = Find(child);
-    if (!position)
+    POSITION neighbour = position;
+    if (next)
+        m_children.GetNext(neighbour);
+    else
+        m_children.GetPrev(neighbour);
+    if (!neighbour)
         return FALSE;
-    POSITION next = position;
-    m_children.GetNext(next);
-    if (!next)
-        return FALSE;
-    CExtObject* const following = m_children.GetAt(next);
-    m_children.SetAt(next, m_children.GetAt(position));
-    m_children.SetAt(position, following);
-    return TRUE;
-}
-
-BOOL CExtObjectMgr::MoveUp(IExtObject* child)
-{
-    const POSITION position = Find(child);
-    if (!position)
-        return FALSE;
-    POSITION previous = position;
-    m_children.GetPrev(previous);
-    if (!previous)
-        return FALSE;
-    CExtObject* const preceding = m_children.GetAt(previous);
-    m_children.SetAt(previous, m_children.GetAt(position));
-    m_children.SetAt(position, preceding);
+    CExtObject* const other = m_children.GetAt(neighbour);
+    m_children.SetAt(neighbour, m_children.GetAt(position));
+    m_children.SetAt(position, other);
     return TRUE;
 }
 

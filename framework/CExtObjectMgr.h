@@ -97,10 +97,10 @@ public:
     // IExtObjectMgr
     void EnableCategories(BOOL enable) override;
     CExtCategoryMgr* GetCategories() override;
-    BOOL MoveToHead(IExtObject* child) override;
-    BOOL MoveToTail(IExtObject* child) override;
-    BOOL MoveDown(IExtObject* child) override;
-    BOOL MoveUp(IExtObject* child) override;
+    BOOL MoveToHead(IExtObject* child) override { return MoveToEnd(child, true); }
+    BOOL MoveToTail(IExtObject* child) override { return MoveToEnd(child, false); }
+    BOOL MoveDown(IExtObject* child) override { return SwapWithNeighbour(child, true); }
+    BOOL MoveUp(IExtObject* child) override { return SwapWithNeighbour(child, false); }
     void ResetNumbering() override;
     void RemoveAt(POSITION position) override;
     IExtObject* RemoveTail() override;
@@ -156,6 +156,10 @@ private:
     // Unlinks the child at the position and deletes it; TRUE when there was one.
     BOOL DeleteAt(POSITION position);
     BOOL UnlinkAt(POSITION position);
+    // Moves the child to the head or the tail of the list; FALSE when it is not listed.
+    BOOL MoveToEnd(IExtObject* child, bool head);
+    // Swaps the child with the one after or before it; FALSE when it is not listed or has none there.
+    BOOL SwapWithNeighbour(IExtObject* child, bool next);
     void LoadChildren(CArchive& ar);
     void DeleteChildren();
 
