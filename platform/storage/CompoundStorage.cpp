@@ -247,23 +247,13 @@ public:
 
     HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override
     {
-        if (!pstatstg)
-            return STG_E_INVALIDPOINTER;
-        if (grfStatFlag != STATFLAG_DEFAULT && grfStatFlag != STATFLAG_NONAME)
-            return STG_E_INVALIDFLAG;
-        if (m_document->Closed())
-            return STG_E_REVERTED;
-        STATSTG stat{};
-        stat.type = STGTY_STORAGE;
-        stat.grfMode = m_mode;
-        stat.clsid = m_node.clsid;
-        if (grfStatFlag == STATFLAG_DEFAULT && !m_name.empty()) {
-            stat.pwcsName = CoTaskStringCopy(m_name);
-            if (!stat.pwcsName)
-                return STG_E_INSUFFICIENTMEMORY;
-        }
-        *pstatstg = stat;
-        return S_OK;
+        return AnswerStat(*m_document, m_name, grfStatFlag, pstatstg, [this] {
+            STATSTG stat{};
+            stat.type = STGTY_STORAGE;
+            stat.grfMode = m_mode;
+            stat.clsid = m_node.clsid;
+            return stat;
+        });
     }
 
     HRESULT Create(REFFMTID rfmtid, const CLSID* pclsid, DWORD grfFlags, DWORD grfMode,
@@ -329,16 +319,9 @@ private:
     // what had that name when STGM_CREATE allows it.
     HRESULT PrepareNewElement(const OLECHAR* name, DWORD mode, bool reservedUsed, Element*& element)
     {
-        if (m_document->Closed())
-            return STG_E_REVERTED;
-        if (!IsValidElementName(name))
-            return STG_E_INVALIDNAME;
-        if (reservedUsed)
-            return STG_E_INVALIDPARAMETER;
-        if (FAILED(CheckElementMode(mode, true)) || !ModeCanWrite(mode))
-            return STG_E_INVALIDFLAG;
-        if (!ModeCanWrite(m_mode))
-            return STG_E_ACCESSDENIED;
+        const HRESULT checked = CheckElementRequest(name, mode, reservedUsed, true);
+        if (FAILED(checked))
+            return checked;
         element = m_node.Find(name);
         if (element) {
             if (!(mode & STGM_CREATE))
@@ -362,18 +345,29 @@ private:
 
     HRESULT FindForOpening(const OLECHAR* name, DWORD mode, bool reservedUsed, Element*& element)
     {
+        const HRESULT checked = CheckElementRequest(name, mode, reservedUsed, false);
+        if (FAILED(checked))
+            return checked;
+        element = m_node.Find(name);
+        return element ? S_OK : STG_E_FILENOTFOUND;
+    }
+
+    // What a request to create (which always writes) or open an element must pass first: an open
+    // document, a valid name, no reserved argument, a mode allowed for the request, and a storage
+    // that may be written when the request writes.
+    HRESULT CheckElementRequest(const OLECHAR* name, DWORD mode, bool reservedUsed, bool creating) const
+    {
         if (m_document->Closed())
             return STG_E_REVERTED;
         if (!IsValidElementName(name))
             return STG_E_INVALIDNAME;
         if (reservedUsed)
             return STG_E_INVALIDPARAMETER;
-        if (FAILED(CheckElementMode(mode, false)))
+        if (FAILED(CheckElementMode(mode, creating)) || (creating && !ModeCanWrite(mode)))
             return STG_E_INVALIDFLAG;
         if (ModeCanWrite(mode) && !ModeCanWrite(m_mode))
             return STG_E_ACCESSDENIED;
-        element = m_node.Find(name);
-        return element ? S_OK : STG_E_FILENOTFOUND;
+        return S_OK;
     }
 
     HRESULT NewChild(Element& element, DWORD mode, IStorage** ppstg)

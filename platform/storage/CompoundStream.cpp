@@ -80,22 +80,11 @@ public:
     HRESULT LockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
     HRESULT UnlockRegion(ULARGE_INTEGER, ULARGE_INTEGER, DWORD) override { return E_NOTIMPL; }
 
+    // A stream's name is never empty, so the default flags always name it.
     HRESULT Stat(STATSTG* pstatstg, DWORD grfStatFlag) override
     {
-        if (!pstatstg)
-            return STG_E_INVALIDPOINTER;
-        if (grfStatFlag != STATFLAG_DEFAULT && grfStatFlag != STATFLAG_NONAME)
-            return STG_E_INVALIDFLAG;
-        if (m_document->Closed())
-            return STG_E_REVERTED;
-        STATSTG stat = StreamStat(m_node.Size(), m_mode);
-        if (grfStatFlag == STATFLAG_DEFAULT) {
-            stat.pwcsName = CoTaskStringCopy(m_name);
-            if (!stat.pwcsName)
-                return STG_E_INSUFFICIENTMEMORY;
-        }
-        *pstatstg = stat;
-        return S_OK;
+        return AnswerStat(*m_document, m_name, grfStatFlag, pstatstg,
+                          [this] { return StreamStat(m_node.Size(), m_mode); });
     }
 
     HRESULT Clone(IStream**) override { return E_NOTIMPL; }

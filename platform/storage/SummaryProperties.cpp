@@ -354,37 +354,23 @@ public:
     {
         if (cpspec > 0 && (!rgpspec || !rgpropvar))
             return STG_E_INVALIDPOINTER;
-        HRESULT hr = CheckWritable();
-        if (FAILED(hr))
-            return hr;
-        PropertyStrings changed = m_strings;
-        for (ULONG i = 0; i < cpspec; ++i) {
-            hr = CheckIdentifier(rgpspec[i]);
-            if (FAILED(hr))
-                return hr;
+        return ChangeEach(cpspec, rgpspec, [&](PropertyStrings& changed, ULONG i) -> HRESULT {
             std::string text;
             if (!TextOf(rgpropvar[i], text))
                 return E_NOTIMPL;
             changed[rgpspec[i].propid] = std::move(text);
-        }
-        return Store(std::move(changed));
+            return S_OK;
+        });
     }
 
     HRESULT DeleteMultiple(ULONG cpspec, const PROPSPEC rgpspec[]) override
     {
         if (cpspec > 0 && !rgpspec)
             return STG_E_INVALIDPOINTER;
-        HRESULT hr = CheckWritable();
-        if (FAILED(hr))
-            return hr;
-        PropertyStrings changed = m_strings;
-        for (ULONG i = 0; i < cpspec; ++i) {
-            hr = CheckIdentifier(rgpspec[i]);
-            if (FAILED(hr))
-                return hr;
+        return ChangeEach(cpspec, rgpspec, [&](PropertyStrings& changed, ULONG i) -> HRESULT {
             changed.erase(rgpspec[i].propid);
-        }
-        return Store(std::move(changed));
+            return S_OK;
+        });
     }
 
     HRESULT ReadPropertyNames(ULONG, const PROPID[], LPOLESTR[]) override { return E_NOTIMPL; }
@@ -430,6 +416,27 @@ private:
             return nullptr;
         const auto found = m_strings.find(spec.propid);
         return found == m_strings.end() ? nullptr : &found->second;
+    }
+
+    // Makes `change` to a copy of the set for each property named, then stores the copy: the set
+    // stays as it was unless it may be written, every name is a summary string's and every change
+    // succeeds.
+    template <typename Change>
+    HRESULT ChangeEach(ULONG cpspec, const PROPSPEC rgpspec[], Change change)
+    {
+        HRESULT hr = CheckWritable();
+        if (FAILED(hr))
+            return hr;
+        PropertyStrings changed = m_strings;
+        for (ULONG i = 0; i < cpspec; ++i) {
+            hr = CheckIdentifier(rgpspec[i]);
+            if (FAILED(hr))
+                return hr;
+            hr = change(changed, i);
+            if (FAILED(hr))
+                return hr;
+        }
+        return Store(std::move(changed));
     }
 
     HRESULT CheckWritable() const
