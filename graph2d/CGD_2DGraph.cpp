@@ -307,22 +307,24 @@ void CGD_2DGraph::UnlockAll()
         display->Unlock();
 }
 
+void CGD_2DGraph::ColourActiveAxes(COLORREF (CGD_Axis::*set)(COLORREF), COLORREF colour)
+{
+    if (m_activeDisplay < 0 || m_activeDisplay >= GetDisplayCount())
+        return;
+    (GetActiveDisplay()->GetXAxis()->*set)(colour);
+    (GetActiveDisplay()->GetYAxis()->*set)(colour);
+}
+
 void CGD_2DGraph::SetScaleFont(const LOGFONT* font, COLORREF colour)
 {
     CGD_Axis::SetScaleFont(font);
-    if (m_activeDisplay < 0 || m_activeDisplay >= GetDisplayCount())
-        return;
-    GetActiveDisplay()->GetXAxis()->SetNumberColour(colour);
-    GetActiveDisplay()->GetYAxis()->SetNumberColour(colour);
+    ColourActiveAxes(&CGD_Axis::SetNumberColour, colour);
 }
 
 void CGD_2DGraph::SetTitleFont(const LOGFONT* font, COLORREF colour)
 {
     CGD_Axis::SetTitleFont(font);
-    if (m_activeDisplay < 0 || m_activeDisplay >= GetDisplayCount())
-        return;
-    GetActiveDisplay()->GetXAxis()->SetTitleColour(colour);
-    GetActiveDisplay()->GetYAxis()->SetTitleColour(colour);
+    ColourActiveAxes(&CGD_Axis::SetTitleColour, colour);
 }
 
 BOOL CGD_2DGraph::AreRangesValid()

@@ -100,6 +100,8 @@ public:
 private:
     CDS_CurveMgr* CurveMgr() const;
     void MarkViewForRedraw();
+    // Gives both axes of the active display, when there is one, the colour through `set`.
+    void ColourActiveAxes(COLORREF (CGD_Axis::*set)(COLORREF), COLORREF colour);
     static void ZoomDisplay(CGD_2DGraphDisplay& display, const CRect& pixels, BOOL x, BOOL y);
 
     BOOL m_gridShown = TRUE;

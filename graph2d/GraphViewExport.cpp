@@ -34,9 +34,12 @@ namespace {
 
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
 
-// The file a save dialog names, or empty after Cancel.
-CString AskSavePath(CWnd* owner, const char* defaultExt, const char* fileName, const char* filter)
+// The file named by the caller, else the one a save dialog names; empty after Cancel.
+CString ChooseSavePath(CWnd* owner, const CString& given, const char* defaultExt, const char* fileName,
+                       const char* filter)
 {
+    if (!given.IsEmpty())
+        return given;
     CFileDialog dialog(FALSE, defaultExt, fileName, kSaveFlags, filter, owner);
     if (dialog.DoModal() != IDOK)
         return {};
@@ -173,9 +176,8 @@ HBITMAP CCustomGraphView::RenderBitmap()
 
 BOOL CCustomGraphView::PrintToFileBMP(const CString& fileName)
 {
-    CString path = fileName;
-    if (path.IsEmpty())
-        path = AskSavePath(this, "*.bmp", "Image.bmp", "Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*||");
+    const CString path =
+        ChooseSavePath(this, fileName, "*.bmp", "Image.bmp", "Windows Bitmap (*.bmp)|*.bmp|All Files (*.*)|*.*||");
     if (path.IsEmpty())
         return FALSE;
     CBitmap bitmap;
@@ -187,9 +189,8 @@ BOOL CCustomGraphView::PrintToFileBMP(const CString& fileName)
 
 BOOL CCustomGraphView::PrintToFileEMF(const CString& fileName)
 {
-    CString path = fileName;
-    if (path.IsEmpty())
-        path = AskSavePath(this, "*.emf", "Image.emf", "Enhanced Metafile (*.emf)|*.emf|All Files (*.*)|*.*||");
+    const CString path =
+        ChooseSavePath(this, fileName, "*.emf", "Image.emf", "Enhanced Metafile (*.emf)|*.emf|All Files (*.*)|*.*||");
     if (path.IsEmpty())
         return FALSE;
     CClientDC reference(this);
