@@ -759,14 +759,20 @@ BOOL CDS_Component::RemoveParameter(DWORD id)
 DWORD CDS_Component::AddPortOfKind(LONG side, double position, CString name, BOOL input, GUID signalType)
 {
     IExtObject* owner = static_cast<IExtObject*>(static_cast<CExtObject*>(this));
-    CExtObject* port = input ? static_cast<CExtObject*>(new CDS_InputPort(owner))
-                             : static_cast<CExtObject*>(new CDS_OutputPort(owner));
-    IPort* asPort = vell::QueryBorrowed<IPort>(static_cast<IExtObject*>(port), IID_IPort);
+    CDS_Port* port = input ? static_cast<CDS_Port*>(new CDS_InputPort(owner))
+                           : static_cast<CDS_Port*>(new CDS_OutputPort(owner));
+    return ListNewPort(port, side, position, name, signalType);
+}
+
+DWORD CDS_Component::ListNewPort(CDS_Port* port, LONG side, double position, const CString& name, GUID signalType)
+{
+    IPort* asPort = port;
     asPort->SetSide(side);
     asPort->SetPosition(position);
     static_cast<IExtObject*>(port)->SetName(name);
     asPort->SetSignalType(signalType);
     const DWORD id = m_PortMgr.AddTailNumbered(port);
+    // A full port list has no number for it.
     if (id == 0)
         delete port;
     return id;

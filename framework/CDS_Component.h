@@ -21,6 +21,7 @@
 
 class CDS_MetaFile;
 class CDS_Parameter;
+class CDS_Port;
 
 // Calculation states.
 inline constexpr LONG CALC_STATE_QUEUED = 0;
@@ -240,6 +241,9 @@ protected:
 
     // The n-th (1-based) port that answers the interface; null when none.
     IPort* FindNthPort(int n, REFIID riid);
+    // Gives a new port its side, position, name and signal type and lists it under the next free
+    // number, which is answered; a port the full list has no number for is deleted, and 0 answered.
+    DWORD ListNewPort(CDS_Port* port, LONG side, double position, const CString& name, GUID signalType);
     // Binds the parameter to the value field of its record by the parameter's type.
     static void BindToRecord(IParameter* parameter, PARAMETER& record);
     void DeleteParameterRecords();

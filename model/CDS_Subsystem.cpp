@@ -130,16 +130,7 @@ DWORD CDS_Subsystem::AddPort(LONG side, double position, CString name, LONG kind
     IExtObject* owner = this;
     CDS_Port* port = kind == SUBSYSTEM_PORT_RELAY_INPUT ? static_cast<CDS_Port*>(new CDS_RelayInputPort(owner))
                                                         : static_cast<CDS_Port*>(new CDS_RelayOutputPort(owner));
-    IPort* asPort = port;
-    asPort->SetSide(side);
-    asPort->SetPosition(position);
-    static_cast<IExtObject*>(port)->SetName(name);
-    asPort->SetSignalType(GUID_AnySignal);
-    const DWORD id = m_PortMgr.AddTailNumbered(port);
-    // A full port list has no number for it.
-    if (id == 0)
-        delete port;
-    return id;
+    return ListNewPort(port, side, position, name, GUID_AnySignal);
 }
 
 int CDS_Subsystem::DetachRelayPort(IPort* port)
