@@ -2,40 +2,22 @@
 
 #include "framework/CDS_Link.h"
 #include "framework/IOutputPort.h"
-#include "platform/base/CArchive.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_RelayInputPort, CDS_InputPort)
 
-CDS_RelayInputPort::CDS_RelayInputPort(IExtObject* owner) : CDS_InputPort(owner)
+CDS_RelayInputPort::CDS_RelayInputPort(IExtObject* owner) : RelayPortOf(owner)
 {
-    m_guidSignalType = GUID_AnySignal;
 }
 
-// Sharing the source's partner would leave two relay ports claiming one inner port, and the first
-// to be destroyed would unpair it from the other.
-CDS_RelayInputPort::CDS_RelayInputPort(CDS_RelayInputPort& other, IExtObject* owner) : CDS_InputPort(other, owner)
+CDS_RelayInputPort::CDS_RelayInputPort(CDS_RelayInputPort& other, IExtObject* owner) : RelayPortOf(other, owner)
 {
 }
 
 CDS_RelayInputPort::~CDS_RelayInputPort()
 {
     Unpair();
-}
-
-void CDS_RelayInputPort::CalcShape(POINT* points)
-{
-    if (IsOwnerEntered())
-        CalcArrowShape(points, false, (m_nSide + 2) % 4);
-    else
-        CalcArrowShape(points, true);
-}
-
-void CDS_RelayInputPort::Serialize(CArchive& ar)
-{
-    CDS_InputPort::Serialize(ar);
-    SerializePartnerID(ar);
 }
 
 HRESULT CDS_RelayInputPort::QueryInterface(REFIID riid, void** ppvObject)
@@ -105,14 +87,6 @@ int CDS_RelayInputPort::GetSignalCount(int iteration)
     return source ? source->GetSignalCount(iteration) : 0;
 }
 
-RECT* CDS_RelayInputPort::CalcRect(RECT* rect)
-{
-    if (!IsOwnerEntered())
-        return CDS_InputPort::CalcRect(rect);
-    GetInnerRect(rect);
-    return rect;
-}
-
 void CDS_RelayInputPort::Draw(CDC* dc)
 {
     DrawShape(dc);
@@ -129,11 +103,6 @@ RECT* CDS_RelayInputPort::GetBoundingRect(RECT* rect)
     return rect;
 }
 
-int CDS_RelayInputPort::GetDisplaySide()
-{
-    return DisplaySideOf(CDS_InputPort::GetDisplaySide());
-}
-
 GUID* CDS_RelayInputPort::GetSignalType(GUID* type)
 {
     const OuterWalk walk = WalkOutward();
@@ -145,27 +114,4 @@ GUID* CDS_RelayInputPort::GetSignalType(GUID* type)
         return end->GetSignalType(type);
     *type = GUID_AnySignal;
     return type;
-}
-
-void CDS_RelayInputPort::SetSignalType(GUID type)
-{
-    SetEndPortSignalType(type);
-}
-
-RECT* CDS_RelayInputPort::GetOwnerRect(RECT* rect)
-{
-    if (!IsOwnerEntered())
-        return CDS_InputPort::GetOwnerRect(rect);
-    SheetEdgeBand(rect, CDS_InputPort::GetDisplaySide());
-    return rect;
-}
-
-BOOL CDS_RelayInputPort::Connect(IPort* other, BOOL)
-{
-    return ConnectSides(other);
-}
-
-BOOL CDS_RelayInputPort::Disconnect()
-{
-    return DisconnectSide();
 }

@@ -4,28 +4,17 @@
 #pragma once
 
 #include "framework/CDS_InputPort.h"
-#include "model/CDS_RelayPort.h"
+#include "model/RelayPortOf.h"
 
-class CDS_RelayInputPort : public CDS_InputPort, public CDS_RelayPort, public IRelayInputPort {
+class CDS_RelayInputPort : public RelayPortOf<CDS_InputPort, true>, public IRelayInputPort {
     DECLARE_DYNAMIC(CDS_RelayInputPort)
 
 public:
-    // Its own stored signal type is GUID_AnySignal: the type it reports is that of the ports it
-    // joins.
     explicit CDS_RelayInputPort(IExtObject* owner = nullptr);
     // A copy for a new owner: unconnected, unpaired, with a link of its own and partner identifier 0.
     CDS_RelayInputPort(CDS_RelayInputPort& other, IExtObject* owner);
     // Unpairs: the inner partner no longer has this port as its connected port.
     ~CDS_RelayInputPort() override;
-
-    // Around the block an input symbol; on the border of the entered sheet, seen from inside, an
-    // output symbol.
-    void CalcShape(POINT* points) override;
-
-    // The port record, then the partner identifier (taken from the partner first, when there is
-    // one).
-    using CDS_InputPort::Serialize;
-    void Serialize(CArchive& ar) override;
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override { return 0; }
@@ -40,22 +29,11 @@ public:
     ISignal* PopSignal(int iteration) override;
     int GetSignalCount(int iteration) override;
     // IPort: entered, the inner side.
-    RECT* CalcRect(RECT* rect) override;
     void Draw(CDC* dc) override;
     RECT* GetBoundingRect(RECT* rect) override;
-    int GetDisplaySide() override;
     // The type of the port on the outer side (through enclosing relay input ports); without one, the
     // end port's; without either GUID_AnySignal.
     GUID* GetSignalType(GUID* type) override;
-    void SetSignalType(GUID type) override;
-    RECT* GetOwnerRect(RECT* rect) override;
-
-    // IPort and IRelayPort alike: the inner side when the owner is entered, else the outer side.
-    BOOL Connect(IPort* other, BOOL force) override;
-    BOOL Disconnect() override;
-
-protected:
-    IPort* AsPort() override { return this; }
 
 private:
     // Where the outer side leads: outward through the relay input ports of enclosing subsystems to

@@ -1,22 +1,17 @@
 #include "model/CDS_RelayOutputPort.h"
 
 #include "framework/CDS_Link.h"
-#include "platform/base/CArchive.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
 
 IMPLEMENT_DYNAMIC(CDS_RelayOutputPort, CDS_OutputPort)
 
-CDS_RelayOutputPort::CDS_RelayOutputPort(IExtObject* owner) : CDS_OutputPort(owner)
+CDS_RelayOutputPort::CDS_RelayOutputPort(IExtObject* owner) : RelayPortOf(owner)
 {
-    m_guidSignalType = GUID_AnySignal;
     CreateInnerLink();
 }
 
-// Sharing the source's partner would leave two relay ports claiming one inner port, and the first
-// to be destroyed would unpair it from the other.
-CDS_RelayOutputPort::CDS_RelayOutputPort(CDS_RelayOutputPort& other, IExtObject* owner)
-    : CDS_OutputPort(other, owner)
+CDS_RelayOutputPort::CDS_RelayOutputPort(CDS_RelayOutputPort& other, IExtObject* owner) : RelayPortOf(other, owner)
 {
     CreateInnerLink();
 }
@@ -29,20 +24,6 @@ CDS_RelayOutputPort::~CDS_RelayOutputPort()
 void CDS_RelayOutputPort::CreateInnerLink()
 {
     SetLink(new CDS_Link(static_cast<IPort*>(this)));
-}
-
-void CDS_RelayOutputPort::CalcShape(POINT* points)
-{
-    if (IsOwnerEntered())
-        CalcArrowShape(points, true, (m_nSide + 2) % 4);
-    else
-        CalcArrowShape(points, false);
-}
-
-void CDS_RelayOutputPort::Serialize(CArchive& ar)
-{
-    CDS_OutputPort::Serialize(ar);
-    SerializePartnerID(ar);
 }
 
 HRESULT CDS_RelayOutputPort::QueryInterface(REFIID riid, void** ppvObject)
@@ -85,14 +66,6 @@ void CDS_RelayOutputPort::ClearSignals()
         source->ClearSignals();
 }
 
-RECT* CDS_RelayOutputPort::CalcRect(RECT* rect)
-{
-    if (!IsOwnerEntered())
-        return CDS_OutputPort::CalcRect(rect);
-    GetInnerRect(rect);
-    return rect;
-}
-
 void CDS_RelayOutputPort::Draw(CDC* dc)
 {
     DrawShape(dc);
@@ -120,35 +93,7 @@ IPort* CDS_RelayOutputPort::GetPeerPort()
     return IsOwnerEntered() ? m_pPartner : CDS_OutputPort::GetPeerPort();
 }
 
-int CDS_RelayOutputPort::GetDisplaySide()
-{
-    return DisplaySideOf(CDS_OutputPort::GetDisplaySide());
-}
-
 GUID* CDS_RelayOutputPort::GetSignalType(GUID* type)
 {
     return EndPortSignalType(type);
-}
-
-void CDS_RelayOutputPort::SetSignalType(GUID type)
-{
-    SetEndPortSignalType(type);
-}
-
-RECT* CDS_RelayOutputPort::GetOwnerRect(RECT* rect)
-{
-    if (!IsOwnerEntered())
-        return CDS_OutputPort::GetOwnerRect(rect);
-    SheetEdgeBand(rect, CDS_OutputPort::GetDisplaySide());
-    return rect;
-}
-
-BOOL CDS_RelayOutputPort::Connect(IPort* other, BOOL)
-{
-    return ConnectSides(other);
-}
-
-BOOL CDS_RelayOutputPort::Disconnect()
-{
-    return DisconnectSide();
 }

@@ -5,29 +5,19 @@
 #pragma once
 
 #include "framework/CDS_OutputPort.h"
-#include "model/CDS_RelayPort.h"
+#include "model/RelayPortOf.h"
 
-class CDS_RelayOutputPort : public CDS_OutputPort, public CDS_RelayPort, public IRelayOutputPort {
+class CDS_RelayOutputPort : public RelayPortOf<CDS_OutputPort, false>, public IRelayOutputPort {
     DECLARE_DYNAMIC(CDS_RelayOutputPort)
 
 public:
-    // Makes the inner link. Its own stored signal type is GUID_AnySignal: the type it reports is its
-    // end port's.
+    // Makes the inner link.
     explicit CDS_RelayOutputPort(IExtObject* owner = nullptr);
     // A copy for a new owner: unconnected, unpaired, with an inner link of its own and partner
     // identifier 0; in fan-out mode with a new, empty monitor.
     CDS_RelayOutputPort(CDS_RelayOutputPort& other, IExtObject* owner);
     // Unpairs: the inner partner no longer has this port as its connected port.
     ~CDS_RelayOutputPort() override;
-
-    // Around the block an output symbol; on the border of the entered sheet, seen from inside, an
-    // input symbol.
-    void CalcShape(POINT* points) override;
-
-    // The output port record, then the partner identifier (taken from the partner first, when there
-    // is one).
-    using CDS_OutputPort::Serialize;
-    void Serialize(CArchive& ar) override;
 
     HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
     ULONG AddRef() override { return 0; }
@@ -45,21 +35,11 @@ public:
     void ClearSignals() override;
 
     // IPort: entered, the inner side.
-    RECT* CalcRect(RECT* rect) override;
     void Draw(CDC* dc) override;
     RECT* GetBoundingRect(RECT* rect) override;
     IPort* GetPeerPort() override;
-    int GetDisplaySide() override;
+    // The end port's; GUID_AnySignal without one.
     GUID* GetSignalType(GUID* type) override;
-    void SetSignalType(GUID type) override;
-    RECT* GetOwnerRect(RECT* rect) override;
-
-    // IPort and IRelayPort alike: the inner side when the owner is entered, else the outer side.
-    BOOL Connect(IPort* other, BOOL force) override;
-    BOOL Disconnect() override;
-
-protected:
-    IPort* AsPort() override { return this; }
 
 private:
     void CreateInnerLink();
