@@ -62,29 +62,10 @@ CDS_RelayInputPort::OuterWalk CDS_RelayInputPort::WalkOutward()
     }
 }
 
-// Only an output port holds signals. Reading on through anything else, an input port connected
-// back to this one above all, would come round to this port again.
+// An input port connected back to this one above all would lead round to this port again.
 IOutputPort* CDS_RelayInputPort::SignalSource()
 {
     return OutputOf(WalkOutward().outer);
-}
-
-ISignal* CDS_RelayInputPort::GetSignal(int index, int iteration)
-{
-    IOutputPort* source = SignalSource();
-    return source ? source->GetSignal(index, iteration) : nullptr;
-}
-
-ISignal* CDS_RelayInputPort::PopSignal(int iteration)
-{
-    IOutputPort* source = SignalSource();
-    return source ? source->PopSignal(iteration) : nullptr;
-}
-
-int CDS_RelayInputPort::GetSignalCount(int iteration)
-{
-    IOutputPort* source = SignalSource();
-    return source ? source->GetSignalCount(iteration) : 0;
 }
 
 void CDS_RelayInputPort::Draw(CDC* dc)

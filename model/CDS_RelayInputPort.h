@@ -23,11 +23,6 @@ public:
     // IExtObject
     IExtObject* Clone() override;
 
-    // IPort and IInputPort: the signals of the output port on the outer side, reached through the
-    // relay input ports of enclosing subsystems; none and 0 when the outer side ends anywhere else.
-    ISignal* GetSignal(int index, int iteration) override;
-    ISignal* PopSignal(int iteration) override;
-    int GetSignalCount(int iteration) override;
     // IPort: entered, the inner side.
     void Draw(CDC* dc) override;
     RECT* GetBoundingRect(RECT* rect) override;
@@ -45,6 +40,7 @@ private:
     };
     OuterWalk WalkOutward();
     static IPort* StepOutward(IPort* relayInput, OuterWalk& walk);
-    // The output port the reads go to, or null.
-    IOutputPort* SignalSource();
+    // The output port on the outer side, reached through the relay input ports of enclosing
+    // subsystems; null when the outer side ends anywhere else.
+    IOutputPort* SignalSource() override;
 };

@@ -40,29 +40,16 @@ IExtObject* CDS_RelayOutputPort::Clone()
     return new CDS_RelayOutputPort(*this, m_pOwner);
 }
 
-ISignal* CDS_RelayOutputPort::GetSignal(int index, int iteration)
+// Read through the end port's output side: an inner input port paired here would otherwise ask its
+// connected port, this one, again and again.
+IOutputPort* CDS_RelayOutputPort::SignalSource()
 {
-    IOutputPort* source = OutputOf(GetEndPort());
-    return source ? source->GetSignal(index, iteration) : nullptr;
-}
-
-ISignal* CDS_RelayOutputPort::PopSignal(int iteration)
-{
-    IOutputPort* source = OutputOf(GetEndPort());
-    return source ? source->PopSignal(iteration) : nullptr;
-}
-
-// Counted through the end port's output side, like the reads: an inner input port paired here would
-// otherwise ask its connected port, this one, again and again.
-int CDS_RelayOutputPort::GetSignalCount(int iteration)
-{
-    IOutputPort* source = OutputOf(GetEndPort());
-    return source ? source->GetSignalCount(iteration) : 0;
+    return OutputOf(GetEndPort());
 }
 
 void CDS_RelayOutputPort::ClearSignals()
 {
-    if (IOutputPort* source = OutputOf(GetEndPort()))
+    if (IOutputPort* source = SignalSource())
         source->ClearSignals();
 }
 

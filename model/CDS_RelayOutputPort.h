@@ -26,12 +26,7 @@ public:
     // IExtObject
     IExtObject* Clone() override;
 
-    // IPort and IOutputPort: the end port's signals, read through its IOutputPort; none and 0 when
-    // there is no end port or it is not an output port. PutSignal is the output port's.
-    ISignal* GetSignal(int index, int iteration) override;
-    ISignal* PopSignal(int iteration) override;
-    int GetSignalCount(int iteration) override;
-    // IOutputPort: empties the end port's lists.
+    // IOutputPort: empties the end port's lists. PutSignal is the output port's.
     void ClearSignals() override;
 
     // IPort: entered, the inner side.
@@ -42,5 +37,8 @@ public:
     GUID* GetSignalType(GUID* type) override;
 
 private:
+    // The end port's output side, whose signals are read and emptied; null when there is no end port
+    // or it is not an output port.
+    IOutputPort* SignalSource() override;
     void CreateInnerLink();
 };

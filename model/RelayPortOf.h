@@ -5,6 +5,7 @@
 // points into it; seen from inside the entered sheet it points the other way.
 #pragma once
 
+#include "framework/IOutputPort.h"
 #include "model/CDS_RelayPort.h"
 
 class CArchive;
@@ -29,8 +30,22 @@ public:
         SerializePartnerID(ar);
     }
 
-    ULONG AddRef() override { return 0; }
-    ULONG Release() override { return 0; }
+    // IPort: the signals of the output port SignalSource names; none and 0 without one.
+    ISignal* GetSignal(int index, int iteration) override
+    {
+        IOutputPort* source = SignalSource();
+        return source ? source->GetSignal(index, iteration) : nullptr;
+    }
+    ISignal* PopSignal(int iteration) override
+    {
+        IOutputPort* source = SignalSource();
+        return source ? source->PopSignal(iteration) : nullptr;
+    }
+    int GetSignalCount(int iteration) override
+    {
+        IOutputPort* source = SignalSource();
+        return source ? source->GetSignalCount(iteration) : 0;
+    }
 
     // IPort: entered, the inner side.
     RECT* CalcRect(RECT* rect) override
@@ -63,4 +78,7 @@ protected:
     RelayPortOf(RelayPortOf& other, IExtObject* owner) : Port(other, owner) {}
 
     IPort* AsPort() override { return this; }
+    // The output port the reads go to, or null. Only an output port holds signals: reading on
+    // through anything else could come round to this port again.
+    virtual IOutputPort* SignalSource() = 0;
 };
