@@ -422,50 +422,43 @@ BOOL CMenu::ModifyMenu(UINT nPosition, UINT nFlags, UINT_PTR nIDNewItem, LPCTSTR
     if (!item)
         return FALSE;
     holder->insertAction(old, item);
-    holder->removeAction(old);
-    if (QMenu* popup = old->menu()) {
+    DropItem(holder, old, false);
+    return TRUE;
+}
+
+void CMenu::DropItem(QMenu* holder, QAction* item, bool keepPopup)
+{
+    holder->removeAction(item);
+    if (QMenu* popup = item->menu()) {
         DropSubMenuWrapper(popup);
-        delete popup;
-    } else if (old->parent() == holder) {
-        delete old;
+        if (keepPopup)
+            popup->setParent(nullptr, popup->windowFlags());
+        else
+            delete popup;
+        return;
     }
+    if (item->parent() == holder)
+        delete item;
+}
+
+BOOL CMenu::TakeItemOut(UINT nPosition, UINT nFlags, bool keepPopup)
+{
+    QMenu* holder = nullptr;
+    QAction* item = FindItem(nPosition, nFlags, &holder);
+    if (!item)
+        return FALSE;
+    DropItem(holder, item, keepPopup);
     return TRUE;
 }
 
 BOOL CMenu::DeleteMenu(UINT nPosition, UINT nFlags)
 {
-    QMenu* holder = nullptr;
-    QAction* item = FindItem(nPosition, nFlags, &holder);
-    if (!item)
-        return FALSE;
-    holder->removeAction(item);
-    if (QMenu* popup = item->menu()) {
-        DropSubMenuWrapper(popup);
-        delete popup;
-        return TRUE;
-    }
-    // A frame's shared action stays for its other menus and bars.
-    if (item->parent() == holder)
-        delete item;
-    return TRUE;
+    return TakeItemOut(nPosition, nFlags, false);
 }
 
 BOOL CMenu::RemoveMenu(UINT nPosition, UINT nFlags)
 {
-    QMenu* holder = nullptr;
-    QAction* item = FindItem(nPosition, nFlags, &holder);
-    if (!item)
-        return FALSE;
-    holder->removeAction(item);
-    if (QMenu* popup = item->menu()) {
-        // The caller keeps the popup through its handle.
-        DropSubMenuWrapper(popup);
-        popup->setParent(nullptr, popup->windowFlags());
-        return TRUE;
-    }
-    if (item->parent() == holder)
-        delete item;
-    return TRUE;
+    return TakeItemOut(nPosition, nFlags, true);
 }
 
 UINT CMenu::CheckMenuItem(UINT nIDCheckItem, UINT nCheck)

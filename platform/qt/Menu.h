@@ -217,6 +217,12 @@ public:
 private:
     QAction* FindItem(UINT nItem, UINT nFlags, QMenu** holder = nullptr) const;
     void DropSubMenuWrapper(QMenu* menu);
+    // Takes the item out of its menu. Its popup loses its wrapper and is deleted, or with
+    // `keepPopup` stays the caller's, who holds it through its handle; a plain item is deleted
+    // unless it is a frame's shared action, which stays for the frame's other menus and bars.
+    void DropItem(QMenu* holder, QAction* item, bool keepPopup);
+    // DeleteMenu and RemoveMenu: FALSE when there is no such item.
+    BOOL TakeItemOut(UINT nPosition, UINT nFlags, bool keepPopup);
 
     bool m_owned = false;
     mutable std::map<QMenu*, std::unique_ptr<CMenu>> m_subMenus;
