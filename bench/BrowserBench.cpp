@@ -4,6 +4,7 @@
 // show as a rising time), all 10 000 components renamed through the bar, the Results page's refill
 // (40 000 items) and the 30 000 result changes a calculation reports through the bar. Offscreen.
 #include "app/CVellich_DesignDoc.h"
+#include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
 #include "browser/CUI_ProjectBrowser.h"
@@ -94,18 +95,10 @@ public:
     ~BrowserHost()
     {
         m_frame->DestroyWindow();
-        vell::AppServices services = vell::GetAppServices();
-        services.activeSystemManager = nullptr;
-        vell::SetAppServices(services);
+        vell::bench::SetActiveSystemManager(nullptr);
     }
 
-    void Activate(CVellich_DesignDoc& document)
-    {
-        vell::AppServices services = vell::GetAppServices();
-        CDS_SystemManager* systemManager = document.GetSystemManager();
-        services.activeSystemManager = [systemManager] { return systemManager; };
-        vell::SetAppServices(services);
-    }
+    void Activate(CVellich_DesignDoc& document) { vell::bench::SetActiveSystemManager(document.GetSystemManager()); }
 
     CUI_ProjectBrowser& Bar() { return m_bar; }
     CVellich_DesignDoc& Large() { return *m_large; }

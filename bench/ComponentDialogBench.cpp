@@ -8,6 +8,7 @@
 #include "app/CVellich_DesignDoc.h"
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
+#include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
 #include "dialogs/CUID_Component.h"
@@ -79,9 +80,7 @@ public:
         m_frame->DestroyWindow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         m_app->m_pMainWnd = nullptr;
-        vell::AppServices services = vell::GetAppServices();
-        services.activeSystemManager = nullptr;
-        vell::SetAppServices(services);
+        vell::bench::SetActiveSystemManager(nullptr);
     }
 
     IExtObject* Large() { return m_large; }
@@ -122,9 +121,7 @@ private:
                       m_frame, &context);
         child->InitialUpdateFrame(&m_document, TRUE);
         child->MDIMaximize();
-        vell::AppServices services = vell::GetAppServices();
-        services.activeSystemManager = [this] { return m_document.GetSystemManager(); };
-        vell::SetAppServices(services);
+        vell::bench::SetActiveSystemManager(m_document.GetSystemManager());
         m_frame->RecalcLayout();
         m_document.GetSystemManager()->UpdateLayout(&m_document, UPDATE_ACTION_SHOWN, 0);
     }

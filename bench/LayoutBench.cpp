@@ -18,6 +18,7 @@
 #include "platform/base/CMemFile.h"
 #include "platform/base/Registry.h"
 #include "platform/com/Com.h"
+#include "bench/ActiveProject.h"
 #include "bench/SampleLibraries.h"
 #include "samples/SampleIds.h"
 #include "testsupport/TestPaths.h"
@@ -35,6 +36,9 @@
 #include <vector>
 
 namespace {
+
+using vell::bench::Project;
+using vell::bench::ReportPerElement;
 
 constexpr int kComponents = 10000;
 
@@ -68,53 +72,12 @@ BENCHMARK(BM_SaveSheet)->Unit(benchmark::kMillisecond);
 void BM_LoadSheet(benchmark::State& state)
 {
     std::vector<BYTE> bytes = Store(*MakeSheet());
-    for (auto _ : state) {
-        auto sheet = std::make_unique<CDS_Layout>();
-        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-        CArchive ar(&file, CArchive::load);
-        sheet->Serialize(ar);
-        benchmark::DoNotOptimize(sheet->GetCount());
-        // Closing the project is not part of loading it.
-        state.PauseTiming();
-        ar.Close();
-        sheet.reset();
-        state.ResumeTiming();
-    }
+    vell::bench::RunLoad(state, bytes, [] { return std::make_unique<CDS_Layout>(); });
     vell::bench::ReportThroughput(state, bytes.size(), kComponents);
 }
 BENCHMARK(BM_LoadSheet)->Unit(benchmark::kMillisecond);
 
 // --- Editing at size -----------------------------------------------------------------------------
-
-// A project of one design version whose system manager is the active one, as the editor sees it.
-class Project : public ISystemManagerDocument {
-public:
-    Project() : m_previous(vell::GetAppServices())
-    {
-        m_systemManager.SetDocument(this);
-        vell::AppServices services = m_previous;
-        services.activeSystemManager = [this] { return &m_systemManager; };
-        vell::SetAppServices(services);
-    }
-    ~Project() { vell::SetAppServices(m_previous); }
-    Project(const Project&) = delete;
-    Project& operator=(const Project&) = delete;
-
-    CDS_DesignVersionMgr* GetDesignVersionMgr() override { return &m_designVersions; }
-    CDS_ViewMgr* GetViewMgr() override { return nullptr; }
-    BOOL GetSaveMonitorData() override { return FALSE; }
-    void SetModifiedFlag(BOOL) override {}
-    void UpdateAllViews() override {}
-    CDS_CalculationScheduler* GetCalculationScheduler() override { return nullptr; }
-
-    CDS_SystemManager& SystemManager() { return m_systemManager; }
-    CDS_DesignVersion& Current() { return *m_designVersions.GetCurrent(); }
-
-private:
-    vell::AppServices m_previous;
-    CDS_SystemManager m_systemManager;
-    CDS_DesignVersionMgr m_designVersions;
-};
 
 // A component with nothing of its own that copies itself, so that a design version holding it can be
 // duplicated.
@@ -150,14 +113,6 @@ void Fill(CDS_Layout& layout, int count)
 {
     for (int i = 0; i < count; ++i)
         Place(layout, NewComponent(i));
-}
-
-// Time per element: the mean time of one element's share of the work.
-void ReportPerElement(benchmark::State& state, int64_t elementsPerIteration)
-{
-    state.counters["per element"] = benchmark::Counter(
-        static_cast<double>(elementsPerIteration) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 // Design object numbers run to 4095: past that, placed components are left unnumbered.
@@ -291,6 +246,23 @@ CDS_UndoRedoMove* MoveRecorded(CDS_ComponentMgr& selection, int dx, int dy)
     return record;
 }
 
+// A project whose design version holds `count` components, all of them selected as select-all selects
+// them; the selection lets go of them before the project closes.
+struct SelectedSheet {
+    explicit SelectedSheet(int count)
+    {
+        Fill(designVersion, count);
+        SelectAll(designVersion, selection);
+    }
+    ~SelectedSheet() { selection.RemoveAll(); }
+    SelectedSheet(const SelectedSheet&) = delete;
+    SelectedSheet& operator=(const SelectedSheet&) = delete;
+
+    Project project;
+    CDS_DesignVersion& designVersion = project.Current();
+    CDS_ComponentMgr selection;
+};
+
 // `records` moves of the selection one unit to the right, each added to the history.
 void AddOneStepMoves(CDS_Layout& layout, CDS_ComponentMgr& selection, int records)
 {
@@ -303,17 +275,13 @@ void AddOneStepMoves(CDS_Layout& layout, CDS_ComponentMgr& selection, int record
 void BM_UndoSelectAllMove(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    Project project;
-    CDS_DesignVersion& designVersion = project.Current();
-    Fill(designVersion, count);
-    CDS_ComponentMgr selection;
-    SelectAll(designVersion, selection);
-    CDS_UndoRedoMove* record = MoveRecorded(selection, 0, 100);
-    selection.RemoveAll();
-    designVersion.AddUndoRecord(record);
+    SelectedSheet sheet(count);
+    CDS_UndoRedoMove* record = MoveRecorded(sheet.selection, 0, 100);
+    sheet.selection.RemoveAll();
+    sheet.designVersion.AddUndoRecord(record);
     for (auto _ : state) {
-        designVersion.Undo();
-        designVersion.Redo();
+        sheet.designVersion.Undo();
+        sheet.designVersion.Redo();
     }
     ReportPerElement(state, 2 * static_cast<int64_t>(count));
 }
@@ -324,18 +292,14 @@ BENCHMARK(BM_UndoSelectAllMove)->Apply(EditingSizes);
 void BM_UndoRedoLongHistory(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    Project project;
-    CDS_DesignVersion& designVersion = project.Current();
-    IExtObject* object = Place(designVersion, NewComponent(0));
-    CDS_ComponentMgr selection;
-    selection.AddTail(object);
-    AddOneStepMoves(designVersion, selection, records);
-    selection.RemoveAll();
+    SelectedSheet sheet(1);
+    AddOneStepMoves(sheet.designVersion, sheet.selection, records);
+    sheet.selection.RemoveAll();
     for (auto _ : state) {
         for (int i = 0; i < records; ++i)
-            designVersion.Undo();
+            sheet.designVersion.Undo();
         for (int i = 0; i < records; ++i)
-            designVersion.Redo();
+            sheet.designVersion.Redo();
     }
     ReportPerElement(state, 2 * static_cast<int64_t>(records));
 }
@@ -347,17 +311,12 @@ BENCHMARK(BM_UndoRedoLongHistory)->Apply(EditingSizes);
 void BM_SelectAllMove(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
-    Project project;
-    CDS_DesignVersion& designVersion = project.Current();
-    Fill(designVersion, count);
-    CDS_ComponentMgr selection;
-    SelectAll(designVersion, selection);
+    SelectedSheet sheet(count);
     int step = 1;
     for (auto _ : state) {
-        designVersion.AddUndoRecord(MoveRecorded(selection, 0, step));
+        sheet.designVersion.AddUndoRecord(MoveRecorded(sheet.selection, 0, step));
         step = -step;
     }
-    selection.RemoveAll();
     ReportPerElement(state, count);
 }
 BENCHMARK(BM_SelectAllMove)->Apply(EditingSizes);
@@ -367,18 +326,13 @@ BENCHMARK(BM_SelectAllMove)->Apply(EditingSizes);
 void BM_CloseLongHistory(benchmark::State& state)
 {
     const int records = static_cast<int>(state.range(0));
-    Project project;
-    CDS_DesignVersion& designVersion = project.Current();
-    IExtObject* object = Place(designVersion, NewComponent(0));
-    CDS_ComponentMgr selection;
-    selection.AddTail(object);
+    SelectedSheet sheet(1);
     for (auto _ : state) {
         state.PauseTiming();
-        AddOneStepMoves(designVersion, selection, records);
+        AddOneStepMoves(sheet.designVersion, sheet.selection, records);
         state.ResumeTiming();
-        designVersion.GetUndoRedoMgr().DeleteAll();
+        sheet.designVersion.GetUndoRedoMgr().DeleteAll();
     }
-    selection.RemoveAll();
     ReportPerElement(state, records);
 }
 BENCHMARK(BM_CloseLongHistory)->Apply(EditingSizes);
@@ -421,13 +375,8 @@ void LargeSizes(benchmark::internal::Benchmark* benchmark)
 std::unique_ptr<CDS_DesignVersion> PlaceFibers(int count)
 {
     auto designVersion = std::make_unique<CDS_DesignVersion>();
-    for (int i = 0; i < count; ++i) {
-        IExtObject* fiber =
-            CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
-        fiber->AddRef();
-        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
-        Place(*designVersion, fiber);
-    }
+    for (int i = 0; i < count; ++i)
+        Place(*designVersion, vell::bench::NewFiber(i));
     return designVersion;
 }
 
@@ -462,17 +411,7 @@ void BM_LoadDesignVersion(benchmark::State& state)
         vell::bench::PlaceFiberChain(source, count);
         bytes = vell::bench::StoreBytes([&](CArchive& ar) { source.Serialize(ar); });
     }
-    for (auto _ : state) {
-        auto designVersion = std::make_unique<CDS_DesignVersion>();
-        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-        CArchive ar(&file, CArchive::load);
-        designVersion->Serialize(ar);
-        benchmark::DoNotOptimize(designVersion->GetCount());
-        state.PauseTiming();
-        ar.Close();
-        designVersion.reset();
-        state.ResumeTiming();
-    }
+    vell::bench::RunLoad(state, bytes, [] { return std::make_unique<CDS_DesignVersion>(); });
     ReportPerElement(state, count);
 }
 BENCHMARK(BM_LoadDesignVersion)->Apply(LargeSizes);

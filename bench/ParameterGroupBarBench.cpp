@@ -4,6 +4,7 @@
 // identifiers the system manager resolves, and once listed as a sheet written elsewhere may list them,
 // numbered in list order with no design version in their identifiers, so that the system manager's
 // lookup misses every one and the bar finds them on the sheet. A miss should cost what a hit costs.
+#include "bench/ActiveProject.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
 #include "dialogs/CUID_ParameterGroup.h"
@@ -21,40 +22,6 @@
 namespace {
 
 constexpr int kComponents = 2500;
-
-// A project of one design version whose system manager is the active one, as the editor has it.
-class Project : public ISystemManagerDocument {
-public:
-    Project() : m_previous(vell::GetAppServices())
-    {
-        m_systemManager.SetDocument(this);
-        vell::AppServices services = m_previous;
-        services.activeSystemManager = [this] { return &m_systemManager; };
-        vell::SetAppServices(services);
-    }
-    ~Project()
-    {
-        m_designVersions.reset();
-        vell::SetAppServices(m_previous);
-    }
-    Project(const Project&) = delete;
-    Project& operator=(const Project&) = delete;
-
-    CDS_DesignVersionMgr* GetDesignVersionMgr() override { return m_designVersions.get(); }
-    CDS_ViewMgr* GetViewMgr() override { return nullptr; }
-    BOOL GetSaveMonitorData() override { return FALSE; }
-    void SetModifiedFlag(BOOL) override {}
-    void UpdateAllViews() override {}
-    CDS_CalculationScheduler* GetCalculationScheduler() override { return nullptr; }
-
-    CDS_SystemManager& SystemManager() { return m_systemManager; }
-    CDS_DesignVersion& Current() { return *m_designVersions->GetCurrent(); }
-
-private:
-    vell::AppServices m_previous;
-    CDS_SystemManager m_systemManager;
-    std::unique_ptr<CDS_DesignVersionMgr> m_designVersions = std::make_unique<CDS_DesignVersionMgr>();
-};
 
 // The main frame's bar, docked at the bottom of a frame of its own.
 class BarHost {
@@ -87,7 +54,7 @@ BarHost* g_host = nullptr;
 
 void RunRefresh(benchmark::State& state, const std::function<void(CDS_Layout&, int)>& build)
 {
-    Project project;
+    vell::bench::Project project;
     CDS_DesignVersion& designVersion = project.Current();
     build(designVersion, kComponents);
     int misses = 0;
@@ -101,9 +68,7 @@ void RunRefresh(benchmark::State& state, const std::function<void(CDS_Layout&, i
     for (auto _ : state)
         bar.Refresh();
     state.counters["lookup misses"] = misses;
-    state.counters["per component"] =
-        benchmark::Counter(static_cast<double>(kComponents) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    vell::bench::ReportPerElement(state, kComponents, "per component");
     bar.SetSystemManager(nullptr);
     bar.SetDesignVersion(nullptr);
     bar.Refresh();

@@ -71,21 +71,13 @@ BENCHMARK(BM_SaveProjectFile)->Unit(benchmark::kMillisecond);
 void BM_LoadProject(benchmark::State& state)
 {
     std::vector<BYTE> bytes = Store(*MakeProject());
-    for (auto _ : state) {
+    vell::bench::RunLoad(state, bytes, [&state] {
         // A new project window's document is made before the file is read.
         state.PauseTiming();
         auto document = std::make_unique<CVellich_DesignDoc>();
         state.ResumeTiming();
-        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-        CArchive ar(&file, CArchive::load);
-        document->Serialize(ar);
-        benchmark::DoNotOptimize(document->GetCurrentDesignVersion()->GetCount());
-        // Closing the project is not part of opening it.
-        state.PauseTiming();
-        ar.Close();
-        document.reset();
-        state.ResumeTiming();
-    }
+        return document;
+    });
     vell::bench::ReportThroughput(state, bytes.size(), kComponents);
 }
 BENCHMARK(BM_LoadProject)->Unit(benchmark::kMillisecond);

@@ -5,7 +5,7 @@
 // (OpenGL 1.1) in the same context, the arrays built once outside the timing.
 // Counters: frames per second (fps) and time per frame.
 #include "RUX/RuxGL/RuxGLServer.h"
-#include "bench/SurfaceGrid.h"
+#include "bench/SurfaceScene.h"
 #include "platform/gdi/HandleValues.h"
 
 #include "platform/com/Com.h"
@@ -25,12 +25,11 @@ namespace {
 
 using namespace vell::bench;
 
-// One renderer on one window, with the grid, for the whole program.
-class Scene {
+// One renderer on one window, with the grid and the palette's colours, for the whole program.
+class Scene : public SurfaceScene {
 public:
     Scene()
     {
-        m_window = vell::CreateVirtualWindow(kWindowWidth, kWindowHeight);
         vell::ComPtr<IClassFactory> factory;
         ruxgl::GetClassObject(ruxgl::CLSID_GD_VellDraw3D, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
         factory->CreateInstance(nullptr, IID_IVellDraw3D, m_draw.ReleaseAndGetVoidAddressOf());
@@ -41,29 +40,13 @@ public:
         m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_palette->GetPalette(&m_colours, &m_count);
     }
-    ~Scene()
-    {
-        m_draw->Shutdown();
-        m_draw.Reset();
-        m_palette.Reset();
-        DestroyWindow(m_window);
-    }
 
-    bool Ready() const { return m_ready; }
-    IVellDraw3D& Draw() { return *m_draw; }
-    double** Matrix() { return m_grid.Matrix(); }
     const ULONG* Colours() const { return m_colours; }
     ULONG Count() const { return m_count; }
-    double At(long i, long j) const { return m_grid.At(i, j); }
 
 private:
-    HWND m_window = nullptr;
-    vell::ComPtr<IVellDraw3D> m_draw;
-    vell::ComPtr<IVellDrawPalette> m_palette;
     ULONG* m_colours = nullptr;
     ULONG m_count = 0;
-    bool m_ready = false;
-    SurfaceGrid m_grid;
 };
 
 std::unique_ptr<Scene> g_scene;
@@ -75,24 +58,9 @@ Scene& TheScene()
     return *g_scene;
 }
 
-void Report(benchmark::State& state)
-{
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
-
 void Renderer(benchmark::State& state, int flags)
 {
-    Scene& scene = TheScene();
-    if (!scene.Ready()) {
-        state.SkipWithError("no OpenGL context");
-        return;
-    }
-    for (auto _ : state) {
-        scene.Draw().ClearLayout(1);
-        scene.Draw().DrawObject(scene.Matrix(), kGrid, kGrid, 0, 1, 0, 1, flags, 0, 0);
-        scene.Draw().Redraw();
-    }
-    Report(state);
+    RunFrames(state, TheScene(), flags, "no OpenGL context");
 }
 
 // The grid as arrays in scene units over the unit data box (scales 10, −10, 10): vertex (i, j) at
@@ -200,7 +168,7 @@ void VertexArrays(benchmark::State& state, int flags)
         DrawArrays(arrays, flags);
         scene.Draw().Redraw();
     }
-    Report(state);
+    ReportFrameRate(state);
 }
 
 BENCHMARK_CAPTURE(Renderer, LitSmooth, kLitSmooth)->Unit(benchmark::kMillisecond)->UseRealTime();

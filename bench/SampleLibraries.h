@@ -84,6 +84,16 @@ inline IPort* PortOf(IExtObject* component, const char* name)
     return dynamic_cast<IPort*>(dynamic_cast<IComponent*>(component)->GetPorts()->FindByName(name));
 }
 
+// A fiber of the sample library at place `i` of a row, counted, not yet numbered or listed. The
+// libraries must be loaded.
+inline IExtObject* NewFiber(int i)
+{
+    IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
+    fiber->AddRef();
+    dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
+    return fiber;
+}
+
 // `count` fibers of the sample library in a chain on the sheet, each one's output linked to the next
 // one's input, each given its number by `number` before it is listed. The libraries must be loaded.
 template <typename Number>
@@ -91,9 +101,7 @@ void ChainFibers(CDS_Layout& sheet, int count, Number number)
 {
     IExtObject* previous = nullptr;
     for (int i = 0; i < count; ++i) {
-        IExtObject* fiber = CDS_ComponentRegistration::CreateComponent(CLSID_SampleComponentLibrary, "Erbium Doped Fiber");
-        fiber->AddRef();
-        dynamic_cast<ILayoutObject*>(fiber)->SetRect(CRect(i * 40, 0, i * 40 + 32, 32), FALSE);
+        IExtObject* fiber = NewFiber(i);
         number(fiber, i);
         sheet.AddTail(fiber);
         if (previous != nullptr)
@@ -143,6 +151,14 @@ inline void ReportThroughput(benchmark::State& state, size_t bytes, int componen
                            benchmark::Counter::kIsRate);
 }
 
+// Time per element: the mean time of one element's share of the work, under the counter `name`.
+inline void ReportPerElement(benchmark::State& state, int64_t elementsPerIteration, const char* name = "per element")
+{
+    state.counters[name] =
+        benchmark::Counter(static_cast<double>(elementsPerIteration) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 // Writes the object (anything with Serialize) through an archive into memory, once per iteration.
 template <class Object>
 void RunSave(benchmark::State& state, Object& object, int components)
@@ -154,6 +170,24 @@ void RunSave(benchmark::State& state, Object& object, int components)
     }
     ReportThroughput(state, bytes, components);
     state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
+}
+
+// Reads the bytes through an archive into what `make` returns (a std::unique_ptr to anything with
+// Serialize), once per iteration. Closing what was read is not part of reading it and is not timed.
+template <class Make>
+void RunLoad(benchmark::State& state, std::vector<BYTE>& bytes, Make make)
+{
+    for (auto _ : state) {
+        auto object = make();
+        CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&file, CArchive::load);
+        object->Serialize(ar);
+        benchmark::DoNotOptimize(object.get());
+        state.PauseTiming();
+        ar.Close();
+        object.reset();
+        state.ResumeTiming();
+    }
 }
 
 } // namespace vell::bench
