@@ -1,6 +1,7 @@
 #include "dialogs/AddParameterDialog.h"
 
 #include "dialogs/AddParameterTemplate_p.h"
+#include "dialogs/ParameterCells.h"
 #include "dialogs/ServedProject.h"
 #include "framework/CExtCategoryMgr.h"
 #include "framework/IExtObject.h"
@@ -9,19 +10,18 @@
 #include "framework/IParameterMgr.h"
 #include "framework/ObjectID.h"
 #include "framework/PARAMETER.h"
-#include "platform/base/CLocaleText.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/ComPtr.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Static.h"
 
 #include <array>
-#include <climits>
-#include <cstdlib>
 
 namespace {
 
 using Dlg = AddParameterDialog;
+using vell::parametercells::TextToDouble;
+using vell::parametercells::TextToLong;
 
 constexpr std::array<const char*, 5> kTypeNames{Dlg::kTypeFloat, Dlg::kTypeInteger, Dlg::kTypeBoolean,
                                                 Dlg::kTypeFileName, Dlg::kTypeString};
@@ -38,23 +38,6 @@ TypeKind KindOf(const CString& type)
     if (type == Dlg::kTypeFileName || type == Dlg::kTypeString)
         return TypeKind::Text;
     return TypeKind::Unknown;
-}
-
-// The C library's readings: text that is no number reads as 0, a number followed by other characters
-// as that number. Integers saturate at the 32-bit range, as the desktop's long does.
-double ReadDouble(const CString& text)
-{
-    return vell::StrtodInCLocale(text.GetString());
-}
-
-LONG ReadInteger(const CString& text)
-{
-    const long value = std::strtol(text.GetString(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<LONG>(value);
 }
 
 CString WindowText(const CWnd& window)
@@ -354,9 +337,9 @@ BOOL AddParameterDialog::Validate(BOOL bQuiet, CString& message)
 
     const CString type = SelectedType();
     if (type == kTypeFloat) {
-        const double minimum = ReadDouble(m_strMinimum);
-        const double maximum = ReadDouble(m_strMaximum);
-        const double value = ReadDouble(m_strValue);
+        const double minimum = TextToDouble(m_strMinimum);
+        const double maximum = TextToDouble(m_strMaximum);
+        const double value = TextToDouble(m_strValue);
         if (maximum - minimum < 0)
             return Refuse(bQuiet, message, kMinimumAboveMaximum, m_MinimumEdit);
         if (!IsInRange(&value, minimum, maximum)) {
@@ -365,9 +348,9 @@ BOOL AddParameterDialog::Validate(BOOL bQuiet, CString& message)
             return Refuse(bQuiet, message, text, m_ValueEdit);
         }
     } else if (type == kTypeInteger) {
-        const LONG minimum = ReadInteger(m_strMinimum);
-        const LONG maximum = ReadInteger(m_strMaximum);
-        const double value = ReadInteger(m_strValue);
+        const LONG minimum = TextToLong(m_strMinimum);
+        const LONG maximum = TextToLong(m_strMaximum);
+        const double value = TextToLong(m_strValue);
         if (maximum < minimum)
             return Refuse(bQuiet, message, kMinimumAboveMaximum, m_MinimumEdit);
         if (!IsInRange(&value, minimum, maximum)) {
@@ -392,14 +375,14 @@ void AddParameterDialog::AddParameter()
     const CString type = SelectedType();
     DWORD id = 0;
     if (type == kTypeFloat) {
-        record->m_dValue = ReadDouble(m_strValue);
-        record->m_dMin = ReadDouble(m_strMinimum);
-        record->m_dMax = ReadDouble(m_strMaximum);
+        record->m_dValue = TextToDouble(m_strValue);
+        record->m_dMin = TextToDouble(m_strMinimum);
+        record->m_dMax = TextToDouble(m_strMaximum);
         id = manager->AddFloatParameter(&record->m_dValue, m_strName, m_strUnits, record->m_dMin, record->m_dMax);
     } else if (type == kTypeInteger) {
-        const LONG minimum = ReadInteger(m_strMinimum);
-        const LONG maximum = ReadInteger(m_strMaximum);
-        record->m_nValue = ReadInteger(m_strValue);
+        const LONG minimum = TextToLong(m_strMinimum);
+        const LONG maximum = TextToLong(m_strMaximum);
+        record->m_nValue = TextToLong(m_strValue);
         record->m_dMin = minimum;
         record->m_dMax = maximum;
         id = manager->AddIntegerParameter(&record->m_nValue, m_strName, m_strUnits, minimum, maximum);
@@ -444,14 +427,14 @@ void AddParameterDialog::UpdateParameter()
     record.ReadFrom(parameter);
     const CString type = SelectedType();
     if (type == kTypeFloat) {
-        record.m_dMin = ReadDouble(m_strMinimum);
-        record.m_dMax = ReadDouble(m_strMaximum);
-        record.m_dValue = ReadDouble(m_strValue);
+        record.m_dMin = TextToDouble(m_strMinimum);
+        record.m_dMax = TextToDouble(m_strMaximum);
+        record.m_dValue = TextToDouble(m_strValue);
         record.m_strUnit = m_strUnits;
     } else if (type == kTypeInteger) {
-        record.m_dMin = ReadInteger(m_strMinimum);
-        record.m_dMax = ReadInteger(m_strMaximum);
-        record.m_nValue = ReadInteger(m_strValue);
+        record.m_dMin = TextToLong(m_strMinimum);
+        record.m_dMax = TextToLong(m_strMaximum);
+        record.m_nValue = TextToLong(m_strValue);
         record.m_strUnit = m_strUnits;
     } else if (type == kTypeBoolean) {
         record.m_dMin = 0;

@@ -31,29 +31,13 @@ vell::ObjectFileDialog FileDialogFor(IExtObject* object, BOOL open)
 
 } // namespace
 
-CComponentDlg::CComponentDlg(UINT nIDTemplate, CWnd* pParent) : CExtDialog(nIDTemplate, pParent) {}
-
-void CComponentDlg::SetObject(IExtObject* pObject)
-{
-    m_pObject = pObject;
-}
-
-IExtObject* CComponentDlg::GetObject()
-{
-    return m_pObject;
-}
-
-void CComponentDlg::RefreshFromObject() {}
+CComponentDlg::CComponentDlg(UINT nIDTemplate, CWnd* pParent) : CObjectDlgT(nIDTemplate, pParent) {}
 
 BOOL CComponentDlg::LoadFromFile()
 {
     IExtObject* object = GetObject();
-    if (object == nullptr)
-        return FALSE;
     CString path;
-    if (!vell::AskForObjectFile(FileDialogFor(object, TRUE), this, path))
-        return FALSE;
-    if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (object == nullptr || !vell::AskForFileToLoad(FileDialogFor(object, TRUE), this, kConfirmLoad, path))
         return FALSE;
     std::vector<BYTE> bytes;
     vell::OutsideFileError refusal;
@@ -72,10 +56,8 @@ BOOL CComponentDlg::LoadFromFile()
 BOOL CComponentDlg::SaveToFile()
 {
     IExtObject* object = GetObject();
-    if (object == nullptr)
-        return FALSE;
     CString path;
-    if (!vell::AskForObjectFile(FileDialogFor(object, FALSE), this, path))
+    if (object == nullptr || !vell::AskForObjectFile(FileDialogFor(object, FALSE), this, path))
         return FALSE;
     return vell::SerializeThroughFile(path, TRUE, [object](CArchive& ar) { object->Serialize(&ar); });
 }

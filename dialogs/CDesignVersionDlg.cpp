@@ -4,7 +4,6 @@
 #include "model/CDS_DesignVersion.h"
 #include "model/ObjectRecord.h"
 #include "platform/base/CArchive.h"
-#include "platform/base/UiServices.h"
 
 namespace {
 
@@ -13,29 +12,13 @@ constexpr const char* kConfirmLoad = "This operation cannot be undone.\nDo you w
 
 } // namespace
 
-CDesignVersionDlg::CDesignVersionDlg(UINT nIDTemplate, CWnd* pParent) : CExtDialog(nIDTemplate, pParent) {}
-
-void CDesignVersionDlg::SetObject(CDS_DesignVersion* pObject)
-{
-    m_pObject = pObject;
-}
-
-CDS_DesignVersion* CDesignVersionDlg::GetObject()
-{
-    return m_pObject;
-}
-
-void CDesignVersionDlg::RefreshFromObject() {}
+CDesignVersionDlg::CDesignVersionDlg(UINT nIDTemplate, CWnd* pParent) : CObjectDlgT(nIDTemplate, pParent) {}
 
 BOOL CDesignVersionDlg::LoadFromFile()
 {
     CDS_DesignVersion* object = GetObject();
-    if (object == nullptr)
-        return FALSE;
     CString path;
-    if (!vell::AskForObjectFile({TRUE, kAllFilesFilter, "", ""}, this, path))
-        return FALSE;
-    if (AfxMessageBox(kConfirmLoad, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (object == nullptr || !vell::AskForFileToLoad({TRUE, kAllFilesFilter, "", ""}, this, kConfirmLoad, path))
         return FALSE;
     std::vector<BYTE> bytes;
     if (!vell::ReadObjectFile(path, bytes))
@@ -50,10 +33,8 @@ BOOL CDesignVersionDlg::LoadFromFile()
 BOOL CDesignVersionDlg::SaveToFile()
 {
     CDS_DesignVersion* object = GetObject();
-    if (object == nullptr)
-        return FALSE;
     CString path;
-    if (!vell::AskForObjectFile({FALSE, kAllFilesFilter, "", ""}, this, path))
+    if (object == nullptr || !vell::AskForObjectFile({FALSE, kAllFilesFilter, "", ""}, this, path))
         return FALSE;
     return vell::SerializeThroughFile(path, TRUE, [object](CArchive& ar) { object->Serialize(ar); });
 }

@@ -3,27 +3,16 @@
 // through its own serialisation (no header of its own in the file).
 #pragma once
 
-#include "dialogs/CExtDialog.h"
+#include "dialogs/CObjectDlgT.h"
 
 class CDS_DesignVersion;
 
-class CDesignVersionDlg : public CExtDialog {
+class CDesignVersionDlg : public CObjectDlgT<CDS_DesignVersion> {
 public:
     CDesignVersionDlg(UINT nIDTemplate, CWnd* pParent);
 
-    // Not owned.
-    virtual void SetObject(CDS_DesignVersion* pObject);
-    virtual CDS_DesignVersion* GetObject();
-    // Rebuilds the dialog's controls from the design version; nothing here.
-    virtual void RefreshFromObject();
-    // After a file dialog (all files) and a Yes to the confirmation, reads the design version from
-    // the file and refreshes the dialog. FALSE, nothing read, on any other answer or a file that
-    // cannot be opened; a damaged file raises the archive exception and leaves the dialog unrefreshed.
-    virtual BOOL LoadFromFile();
-    // Writes the design version to the file chosen; FALSE on any answer but OK or a file that cannot
-    // be made.
-    virtual BOOL SaveToFile();
-
-protected:
-    CDS_DesignVersion* m_pObject = nullptr;
+    // The file dialog shows all files. A damaged file raises the archive exception and leaves the
+    // dialog unrefreshed.
+    BOOL LoadFromFile() override;
+    BOOL SaveToFile() override;
 };

@@ -3,6 +3,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/OutsideFile.h"
+#include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
 
 #include <memory>
@@ -25,6 +26,13 @@ BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& pat
         return FALSE;
     path = dialog.GetPathName();
     return TRUE;
+}
+
+BOOL AskForFileToLoad(const ObjectFileDialog& request, CWnd* owner, const char* question, CString& path)
+{
+    if (!AskForObjectFile(request, owner, path))
+        return FALSE;
+    return AfxMessageBox(question, MB_YESNO | MB_ICONQUESTION) == IDYES ? TRUE : FALSE;
 }
 
 BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize)

@@ -24,6 +24,9 @@ struct ObjectFileDialog {
 
 // The path chosen in the file dialog; FALSE when the user did not answer OK.
 BOOL AskForObjectFile(const ObjectFileDialog& request, CWnd* owner, CString& path);
+// The path chosen in the file dialog to read an object from, once the user has said Yes to
+// `question` (the reading cannot be undone); FALSE on any other answer.
+BOOL AskForFileToLoad(const ObjectFileDialog& request, CWnd* owner, const char* question, CString& path);
 
 // Runs `serialize` on an archive (storing or loading) on the file, with a 4096-byte buffer, and
 // closes both. FALSE, with nothing read or written, when the file cannot be created or opened.

@@ -21,7 +21,9 @@ inline constexpr LONG kModeBitOptimize = 2;
 inline constexpr LONG kModeBitSweep = 4;
 inline constexpr LONG kModeBitScript = 8;
 
-// Plain decimal conversions: text that is no number reads as 0, as the model's own does.
+// Plain decimal conversions, the C library's readings: text that is no number reads as 0, as the
+// model's own does, a number followed by other characters as that number. Integers saturate at the
+// 32-bit range, as the desktop's long does.
 LONG TextToLong(const CString& text);
 double TextToDouble(const CString& text);
 
