@@ -4,7 +4,6 @@
 #include "app/resource.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "platform/qt/Button.h"
-#include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Static.h"
 
@@ -28,20 +27,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
 
 } // namespace
 
-CUID_ComponentLibraryBrowser::CUID_ComponentLibraryBrowser(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-void CUID_ComponentLibraryBrowser::RunFor(CDS_LibraryMgrT<IComponentProperties>& manager)
-{
-    CUID_ComponentLibraryBrowser browser;
-    browser.SetLibraryMgr(dynamic_cast<CDS_ComponentLibraryMgr*>(&manager));
-    browser.DoModal();
-}
-
-void CUID_ComponentLibraryBrowser::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_LIBRARY_TREE, m_ctlTree);
-}
+CUID_ComponentLibraryBrowser::CUID_ComponentLibraryBrowser(CWnd* pParent) : CLibraryBrowserT(pParent) {}
 
 BOOL CUID_ComponentLibraryBrowser::OnInitDialog()
 {
@@ -63,9 +49,9 @@ BOOL CUID_ComponentLibraryBrowser::OnInitDialog()
 int CUID_ComponentLibraryBrowser::ImageOf(const vell::ListedLibrary& listed) const
 {
     CLSID clsid = GUID_NULL;
-    if (m_pLibraryMgr == nullptr || FAILED(CLSIDFromString(static_cast<const char*>(listed.classId), &clsid)))
+    if (m_pManager == nullptr || FAILED(CLSIDFromString(static_cast<const char*>(listed.classId), &clsid)))
         return -1;
-    const auto* record = m_pLibraryMgr->FindLibrary(clsid);
+    const auto* record = m_pManager->FindLibrary(clsid);
     if (record == nullptr)
         return -1;
     return record->IsLoadFailed() ? kNotLoadedImage : kLoadedImage;

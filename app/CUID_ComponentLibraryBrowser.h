@@ -2,15 +2,13 @@
 // whether the component library manager could load it. Nothing in it can be changed.
 #pragma once
 
+#include "dialogs/CLibraryBrowserT.h"
 #include "framework/IComponentProperties.h"
-#include "model/CDS_LibraryMgrT.h"
-#include "platform/gdi/CImageList.h"
-#include "platform/qt/Dialog.h"
-#include "platform/qt/TreeCtrl.h"
 
 class CDS_ComponentLibraryMgr;
 
-class CUID_ComponentLibraryBrowser : public CDialog {
+class CUID_ComponentLibraryBrowser
+    : public CLibraryBrowserT<CUID_ComponentLibraryBrowser, CDS_ComponentLibraryMgr, IComponentProperties> {
 public:
     static constexpr UINT IDD = 238;
     static constexpr UINT IDC_LIBRARY_TREE = 1020;
@@ -24,24 +22,13 @@ public:
     explicit CUID_ComponentLibraryBrowser(CWnd* pParent = nullptr);
 
     // Not owned; set before DoModal.
-    void SetLibraryMgr(CDS_ComponentLibraryMgr* manager) { m_pLibraryMgr = manager; }
-
-    // The component library manager's browser runner: the browser on that manager, modally.
-    static void RunFor(CDS_LibraryMgrT<IComponentProperties>& manager);
+    void SetLibraryMgr(CDS_ComponentLibraryMgr* manager) { m_pManager = manager; }
 
     BOOL OnInitDialog() override;
-
-    CTreeCtrl m_ctlTree;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
 
 private:
     // The image of a listed library by the manager's record of it; -1 when the value names no class
     // identifier or the manager has no record of it (listed after start-up).
     int ImageOf(const vell::ListedLibrary& listed) const;
     void FillTree();
-
-    CImageList m_ImageList;
-    CDS_ComponentLibraryMgr* m_pLibraryMgr = nullptr;
 };

@@ -3,7 +3,6 @@
 #include "dialogs/LibraryIcons.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "platform/qt/Button.h"
-#include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 
 namespace {
@@ -22,20 +21,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
 
 } // namespace
 
-CUID_SignalLibraryBrowser::CUID_SignalLibraryBrowser(CWnd* pParent) : CDialog(IDD, pParent) {}
-
-void CUID_SignalLibraryBrowser::RunFor(CDS_LibraryMgrT<ISignalProperties>& manager)
-{
-    CUID_SignalLibraryBrowser browser;
-    browser.SetLibraryManager(dynamic_cast<CDS_SignalLibraryMgr*>(&manager));
-    browser.DoModal();
-}
-
-void CUID_SignalLibraryBrowser::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_Control(pDX, IDC_LIBRARY_TREE, m_ctlTree);
-}
+CUID_SignalLibraryBrowser::CUID_SignalLibraryBrowser(CWnd* pParent) : CLibraryBrowserT(pParent) {}
 
 BOOL CUID_SignalLibraryBrowser::OnInitDialog()
 {
@@ -49,9 +35,9 @@ BOOL CUID_SignalLibraryBrowser::OnInitDialog()
 
 void CUID_SignalLibraryBrowser::FillTree()
 {
-    if (m_pLibraryManager == nullptr)
+    if (m_pManager == nullptr)
         return;
-    const auto& libraries = m_pLibraryManager->GetLibraries();
+    const auto& libraries = m_pManager->GetLibraries();
     for (POSITION position = libraries.GetHeadPosition(); position != nullptr;) {
         const auto* record = libraries.GetNext(position);
         const HTREEITEM library =
