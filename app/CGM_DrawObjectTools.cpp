@@ -136,12 +136,6 @@ BOOL CGM_DrawObjectTool::FinishObject(CWnd*, IExtObject*)
     return TRUE;
 }
 
-void CGM_DrawObjectTool::OnRButtonDown(CWnd* pView, UINT, int, int)
-{
-    if (CVellich_DesignLayoutView* view = GetLayoutView(pView))
-        view->GetLayoutTool()->SelectTool(ToolLayout);
-}
-
 BOOL CGM_DrawObjectTool::OnSetCursor(CWnd*, CWnd*, UINT nHitTest, UINT)
 {
     if (nHitTest != HTCLIENT)

@@ -19,21 +19,15 @@ inline constexpr UINT IDC_DRAW_OBJECT_CURSOR = 303;
 // What the five tools share: the press, the tracking and the release. A tool names its object kind
 // and its minimum size, and adds its own outline, its own question before the object is made and its
 // own finishing of the new object.
-class CGM_DrawObjectTool : public CGM_UserTool {
+class CGM_DrawObjectTool : public CGM_PlainTool {
 public:
     // A rectangle narrower or lower than this many device pixels makes no object.
     static constexpr int MinimumSize = 5;
 
     void OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnLButtonDblClk(CWnd*, UINT, int, int) override {}
-    // The Layout tool becomes current.
-    void OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnRButtonUp(CWnd*, UINT, int, int) override {}
-    void OnRButtonDblClk(CWnd*, UINT, int, int) override {}
     // With the left button held, the outline follows the cursor.
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnContextMenu(CWnd*, CWnd*, int, int) override {}
     // The drawing cursor over the client area (TRUE); FALSE elsewhere.
     BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
 

@@ -282,11 +282,6 @@ void CGM_DrawPortTool::UpdateCursor(CWnd* pView, UINT nFlags, int x, int y)
         SetToolCursor(pView, nFlags, x, y);
 }
 
-BOOL CGM_DrawPortTool::OnSetCursor(CWnd*, CWnd*, UINT nHitTest, UINT)
-{
-    return nHitTest == HTCLIENT;
-}
-
 void CGM_DrawPortTool::SetSideCursor(const UINT (&ids)[5]) const
 {
     UINT id = ids[4];
@@ -308,12 +303,6 @@ void CGM_DrawPortTool::SetSideCursor(const UINT (&ids)[5]) const
     }
     if (HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), id))
         ::SetCursor(cursor);
-}
-
-void CGM_DrawPortTool::OnRButtonDown(CWnd* pView, UINT, int, int)
-{
-    if (CVellich_DesignLayoutView* view = GetLayoutView(pView))
-        view->GetLayoutTool()->SelectTool(ToolLayout);
 }
 
 void CGM_DrawPortTool::OnLButtonUp(CWnd* pView, UINT, int x, int y)

@@ -9,7 +9,7 @@
 
 class CVellich_DesignLayoutView;
 
-class CGM_DrawTool : public CGM_UserTool {
+class CGM_DrawTool : public CGM_PlainTool {
 public:
     static constexpr const char* StatusPrompt = "Click and drag to draw components.";
     // The ghost's extent in layout units. The placement point lies half of it above and left of the
@@ -22,12 +22,8 @@ public:
 
     void OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnLButtonDblClk(CWnd*, UINT, int, int) override {}
     void OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnRButtonUp(CWnd*, UINT, int, int) override {}
-    void OnRButtonDblClk(CWnd*, UINT, int, int) override {}
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnContextMenu(CWnd*, CWnd*, int, int) override {}
     // The cross and TRUE over the client area; FALSE elsewhere.
     BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
 
@@ -65,7 +61,7 @@ private:
 
 // The tools that add relay ports to the entered subsystem: a click within a few units of a border
 // of its sheet adds a port on that side, where the click is along it.
-class CGM_DrawPortTool : public CGM_UserTool {
+class CGM_DrawPortTool : public CGM_PlainTool {
 public:
     // The border side under the cursor.
     enum BorderSide : int {
@@ -86,17 +82,9 @@ public:
     void OnLButtonDown(CWnd*, UINT, int, int) override {}
     // Adds the port on the side found at the last move.
     void OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnLButtonDblClk(CWnd*, UINT, int, int) override {}
-    // Hands back to the Layout tool.
-    void OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnRButtonUp(CWnd*, UINT, int, int) override {}
-    void OnRButtonDblClk(CWnd*, UINT, int, int) override {}
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnContextMenu(CWnd*, CWnd*, int, int) override {}
     // SetToolCursor, but only when the side has changed.
     void UpdateCursor(CWnd* pView, UINT nFlags, int x, int y) override;
-    // TRUE exactly for HTCLIENT.
-    BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
     virtual void UpdateStatusText();
 
     // The side finder: the side under the cursor (client pixels), stored, with the side stored

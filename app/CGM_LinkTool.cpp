@@ -617,8 +617,3 @@ void CGM_LinkTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
         UpdateStatusText();
     UpdateCursor(pView, nFlags, x, y);
 }
-
-BOOL CGM_LinkTool::OnSetCursor(CWnd*, CWnd*, UINT nHitTest, UINT)
-{
-    return nHitTest == HTCLIENT;
-}

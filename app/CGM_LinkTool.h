@@ -9,7 +9,7 @@
 
 struct IPort;
 
-class CGM_LinkTool : public CGM_UserTool {
+class CGM_LinkTool : public CGM_PlainTool {
 public:
     // The program's cursors of the tool.
     static constexpr UINT IDC_LINK_ALLOWED = 258; // the connection may end here
@@ -43,12 +43,7 @@ public:
     void OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnLButtonDblClk(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnRButtonUp(CWnd*, UINT, int, int) override {}
-    void OnRButtonDblClk(CWnd*, UINT, int, int) override {}
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnContextMenu(CWnd*, CWnd*, int, int) override {}
-    // TRUE exactly for HTCLIENT.
-    BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
     void UpdateCursor(CWnd* pView, UINT nFlags, int x, int y) override;
     void SetToolCursor(CWnd* pView, UINT nFlags, int x, int y) override;
 

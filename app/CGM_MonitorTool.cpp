@@ -107,12 +107,6 @@ void CGM_MonitorTool::OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y)
     m_nPrevState = 0;
 }
 
-void CGM_MonitorTool::OnRButtonDown(CWnd* pView, UINT, int, int)
-{
-    if (CVellich_DesignLayoutView* view = GetLayoutView(pView))
-        view->GetLayoutTool()->SelectTool(ToolLayout);
-}
-
 void CGM_MonitorTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
 {
     Classify(pView, x, y);
@@ -130,11 +124,6 @@ void CGM_MonitorTool::OnMouseMove(CWnd* pView, UINT nFlags, int x, int y)
         }
     }
     UpdateCursor(pView, nFlags, x, y);
-}
-
-BOOL CGM_MonitorTool::OnSetCursor(CWnd*, CWnd*, UINT nHitTest, UINT)
-{
-    return nHitTest == HTCLIENT;
 }
 
 void CGM_MonitorTool::UpdateCursor(CWnd* pView, UINT nFlags, int x, int y)

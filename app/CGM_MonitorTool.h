@@ -8,7 +8,7 @@
 struct IOutputPort;
 struct IPort;
 
-class CGM_MonitorTool : public CGM_UserTool {
+class CGM_MonitorTool : public CGM_PlainTool {
 public:
     // The program's cursors of the three states.
     static constexpr UINT IDC_MONITOR_CREATE = 1426;
@@ -29,15 +29,7 @@ public:
 
     void OnLButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
     void OnLButtonUp(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnLButtonDblClk(CWnd*, UINT, int, int) override {}
-    // Hands the view back to the Layout tool.
-    void OnRButtonDown(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnRButtonUp(CWnd*, UINT, int, int) override {}
-    void OnRButtonDblClk(CWnd*, UINT, int, int) override {}
     void OnMouseMove(CWnd* pView, UINT nFlags, int x, int y) override;
-    void OnContextMenu(CWnd*, CWnd*, int, int) override {}
-    // TRUE exactly for HTCLIENT.
-    BOOL OnSetCursor(CWnd* pView, CWnd* pWnd, UINT nHitTest, UINT message) override;
     // The state's cursor, only when the state changed since the previous one.
     void UpdateCursor(CWnd* pView, UINT nFlags, int x, int y) override;
     void SetToolCursor(CWnd* pView, UINT nFlags, int x, int y) override;

@@ -67,8 +67,9 @@ public:
     static void RepaintArea(CVellich_DesignDoc* document, CRect area, int margin = 0);
 };
 
-// A tool whose gestures are not built yet: it makes the Layout tool current on a right press and
-// otherwise does nothing.
+// The base of the tools that leave most gestures alone: a right press makes the Layout tool current,
+// the client area takes the cursor, and every other gesture does nothing. A tool overrides only what
+// it does itself; one whose gestures are not built yet is this alone.
 class CGM_PlainTool : public CGM_UserTool {
 public:
     void OnLButtonDown(CWnd*, UINT, int, int) override {}
