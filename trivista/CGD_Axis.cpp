@@ -192,12 +192,7 @@ int CGD_Axis::HitTest(int x, int y)
 
 void CGD_Axis::Move(int fromX, int fromY, int toX, int toY, UINT, BOOL)
 {
-    tagVertex dmin{};
-    tagVertex dmax{};
-    tagVertex vmin{};
-    tagVertex vmax{};
-    m_pHost->GetDataRange(&dmin, &dmax);
-    m_pHost->GetVisibleRange(&vmin, &vmax);
+    auto [dmin, dmax, vmin, vmax] = ReadViewRanges(*m_pHost);
     tagVertex from{};
     tagVertex to{};
     m_pHost->ScreenToData(fromX, fromY, &from, FALSE, FALSE);
@@ -271,12 +266,7 @@ UINT CGD_Axis::GetCursor(int x, int y)
 
 void CGD_Axis::OnKeyDown(UINT key)
 {
-    tagVertex dmin{};
-    tagVertex dmax{};
-    tagVertex vmin{};
-    tagVertex vmax{};
-    m_pHost->GetDataRange(&dmin, &dmax);
-    m_pHost->GetVisibleRange(&vmin, &vmax);
+    auto [dmin, dmax, vmin, vmax] = ReadViewRanges(*m_pHost);
     CGD_GraphObjectList* list = m_pHost->GetGraphObjectList();
     const double sx = list ? list->GetXResolution() : 0.0;
     const double sy = list ? list->GetYResolution() : 0.0;

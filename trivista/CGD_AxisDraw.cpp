@@ -266,12 +266,7 @@ void CGD_Axis::UpdateScaleLine()
 {
     if (!m_bSectionAdded || !m_pInfoWnd || !m_InfoSection)
         return;
-    tagVertex dmin{};
-    tagVertex dmax{};
-    tagVertex vmin{};
-    tagVertex vmax{};
-    m_pHost->GetDataRange(&dmin, &dmax);
-    m_pHost->GetVisibleRange(&vmin, &vmax);
+    const auto [dmin, dmax, vmin, vmax] = ReadViewRanges(*m_pHost);
     CString text;
     if (IsXAxis())
         text.Format("X scale: %.2f%%", 100.0 * (dmax.x - dmin.x) / (vmax.x - vmin.x));

@@ -694,14 +694,13 @@ void ReportFileError(const CString& text)
     MessageBox(nullptr, text.IsEmpty() ? "Unknown Error" : static_cast<const char*>(text), nullptr, MB_ICONSTOP);
 }
 
-} // namespace
-
-BOOL CGD_GraphObject::SaveToFile(const CString& path)
+// Runs a data file operation under the wait cursor; FALSE, once its error is shown, when it fails.
+template <class Operation>
+BOOL RunFileOperation(Operation operation)
 {
     CWaitCursor wait;
     try {
-        const vell::Bstr name(path);
-        Check(ObjectFile()->Save(name, TRUE));
+        operation();
         return TRUE;
     } catch (const ComError& error) {
         ReportFileError(error.Description());
@@ -712,24 +711,26 @@ BOOL CGD_GraphObject::SaveToFile(const CString& path)
     return FALSE;
 }
 
+} // namespace
+
+BOOL CGD_GraphObject::SaveToFile(const CString& path)
+{
+    return RunFileOperation([&] {
+        const vell::Bstr name(path);
+        Check(ObjectFile()->Save(name, TRUE));
+    });
+}
+
 BOOL CGD_GraphObject::LoadFromFile(const CString& path)
 {
-    CWaitCursor wait;
-    try {
+    return RunFileOperation([&] {
         LoadObjectFile(path);
         QueryCalculator(m_dataObject.get());
         ReadSize();
         if (m_draw2D)
             m_draw2D->DestroySurface();
         BuildSurface();
-        return TRUE;
-    } catch (const ComError& error) {
-        ReportFileError(error.Description());
-    } catch (CException* e) {
-        ReportFileError(e->GetErrorMessage());
-        e->Delete();
-    }
-    return FALSE;
+    });
 }
 
 CString CGD_GraphObject::ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*))

@@ -91,12 +91,7 @@ void CGD_PanTool::OnKeyDown(UINT key)
 void CGD_PanTool::PanBy(int x0, int y0, int x1, int y1)
 {
     IGraphHost* host = m_pManager->GetHost();
-    tagVertex dmin{};
-    tagVertex dmax{};
-    host->GetDataRange(&dmin, &dmax);
-    tagVertex vmin{};
-    tagVertex vmax{};
-    host->GetVisibleRange(&vmin, &vmax);
+    auto [dmin, dmax, vmin, vmax] = ReadViewRanges(*host);
     tagVertex a{0, 0, 0, 0};
     tagVertex b{0, 0, 0, 0};
     m_pManager->ScreenToData(x0, y0, &a, TRUE, FALSE);

@@ -188,12 +188,7 @@ void CGD_ZoomTool::ZoomToBox(tagVertex p1, tagVertex p2)
 void CGD_ZoomTool::ZoomStep(BOOL zoomIn)
 {
     IGraphHost* host = m_pManager->GetHost();
-    tagVertex dmin{};
-    tagVertex dmax{};
-    host->GetDataRange(&dmin, &dmax);
-    tagVertex vmin{};
-    tagVertex vmax{};
-    host->GetVisibleRange(&vmin, &vmax);
+    auto [dmin, dmax, vmin, vmax] = ReadViewRanges(*host);
     const auto [sx, sy] = MinimumSpans(host);
     if (zoomIn) {
         vmin.x += sx * 0.5;

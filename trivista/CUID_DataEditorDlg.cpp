@@ -301,14 +301,7 @@ void CUID_DataEditorDlg::OnCellSelected(int row, int column)
 {
     double x = 0.0;
     double y = 0.0;
-    double value = 0.0;
-    if (!GetCell(row, column, x, y, value))
-        return;
-    CString tip;
-    if (m_pHost)
-        m_pHost->FireDataCellMouseOver(x, y, value, TRUE, tip);
-    m_ListCtrl.SetToolTipText(tip);
-    if (m_pGraphObject)
+    if (ShowCellTip(row, column, TRUE, x, y) && m_pGraphObject)
         m_pGraphObject->MarkCell(x, y, m_ColorStatic.GetColor());
 }
 
@@ -316,13 +309,19 @@ void CUID_DataEditorDlg::OnCellHover(int row, int column)
 {
     double x = 0.0;
     double y = 0.0;
+    ShowCellTip(row, column, FALSE, x, y);
+}
+
+BOOL CUID_DataEditorDlg::ShowCellTip(int row, int column, BOOL selected, double& x, double& y)
+{
     double value = 0.0;
     if (!GetCell(row, column, x, y, value))
-        return;
+        return FALSE;
     CString tip;
     if (m_pHost)
-        m_pHost->FireDataCellMouseOver(x, y, value, FALSE, tip);
+        m_pHost->FireDataCellMouseOver(x, y, value, selected, tip);
     m_ListCtrl.SetToolTipText(tip);
+    return TRUE;
 }
 
 void CUID_DataEditorDlg::SaveEdits()

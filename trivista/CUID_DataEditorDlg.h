@@ -111,6 +111,9 @@ protected:
     void OnCellHover(int row, int column);
 
 private:
+    // Hands the host the cell under the mouse (clicked when `selected`) and shows the tip it answers;
+    // FALSE, with nothing shown, for a place that is no value cell. (x, y): the cell's data point.
+    BOOL ShowCellTip(int row, int column, BOOL selected, double& x, double& y);
     void SaveEdits();
     void EnableControls(BOOL enable);
     void FillStep();

@@ -116,4 +116,20 @@ protected:
     ~IGraphHost() = default;
 };
 
+// The host's whole data range and the part of it the view shows.
+struct ViewRanges {
+    tagVertex dmin{};
+    tagVertex dmax{};
+    tagVertex vmin{};
+    tagVertex vmax{};
+};
+
+inline ViewRanges ReadViewRanges(IGraphHost& host)
+{
+    ViewRanges ranges;
+    host.GetDataRange(&ranges.dmin, &ranges.dmax);
+    host.GetVisibleRange(&ranges.vmin, &ranges.vmax);
+    return ranges;
+}
+
 } // namespace trivista

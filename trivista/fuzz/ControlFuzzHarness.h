@@ -15,8 +15,11 @@
 #include <dlfcn.h>
 #include <stdlib.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 namespace trivista {
@@ -68,6 +71,14 @@ public:
 
     CUI_TrivistaCtrl* Control() const { return m_control; }
     std::string Path(const char* name) const { return m_folder + "/" + name; }
+    // The bytes as the file of that name in the harness's folder, replacing what stood there; its path.
+    std::string WriteFile(const char* name, const std::uint8_t* data, std::size_t size) const
+    {
+        const std::string path = Path(name);
+        std::ofstream(path, std::ios::binary | std::ios::trunc)
+            .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+        return path;
+    }
 
 private:
     int m_argc = 1;

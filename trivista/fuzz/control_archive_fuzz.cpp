@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -20,12 +19,6 @@ namespace {
 
 using control_archive::Bytes;
 using control_archive::Stored;
-
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
 
 // What a saved control always had and what the control needs to draw: a size of its own, its
 // window with room in it, and its engine. A load that takes any of these away took in no graph.
@@ -50,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     control_fuzz::Harness& harness = control_fuzz::TheHarness("control_archive_fuzz");
     CUI_TrivistaCtrl* control = harness.Control();
-    const std::string input = harness.Path("input.3do");
-    WriteFile(input, data, size);
+    const std::string input = harness.WriteFile("input.3do", data, size);
     const Bytes before = Stored(control);
     if (!control->LoadSerialize(input.c_str())) {
         if (Stored(control) != before)

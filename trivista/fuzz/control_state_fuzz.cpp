@@ -16,7 +16,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -81,9 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes state(data + 1, data + size);
     const Bytes sets = DataSets(control);
     if (data[0] % 2 == 0) {
-        const std::string path = harness.Path("state.3do");
-        std::ofstream(path, std::ios::binary | std::ios::trunc)
-            .write(reinterpret_cast<const char*>(state.data()), static_cast<std::streamsize>(state.size()));
+        const std::string path = harness.WriteFile("state.3do", state.data(), state.size());
         control->LoadControlState(path.c_str(), CUI_TrivistaCtrl::kStateInFile);
     } else {
         const bool disagrees = (data[0] & 2) != 0;

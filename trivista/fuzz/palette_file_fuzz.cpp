@@ -21,12 +21,6 @@ namespace trivista {
 
 namespace {
 
-void WriteFile(const std::string& path, const std::uint8_t* data, std::size_t size)
-{
-    std::ofstream(path, std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-}
-
 vell::ComPtr<IFakeEngineLog> EngineLog(CUI_TrivistaCtrl* control)
 {
     vell::ComPtr<IFakeEngineLog> log;
@@ -83,9 +77,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     control_fuzz::Harness& harness = control_fuzz::TheHarness("palette_file_fuzz");
     CUI_TrivistaCtrl* control = harness.Control();
-    const std::string input = harness.Path("input.plt");
+    const std::string input = harness.WriteFile("input.plt", data, size);
     const std::string saved = harness.Path("saved.plt");
-    WriteFile(input, data, size);
     const vell::ComPtr<IFakeEngineLog> log = EngineLog(control);
     const std::vector<ULONG> before = SavedPalette(control, saved);
     log->Clear();
