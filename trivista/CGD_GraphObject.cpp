@@ -985,26 +985,24 @@ void CGD_GraphObject::SelectSecant(int index)
         m_draw2D->ShowSurface(0);
         m_draw2D->ClearLayout();
     }
-    char caption[96];
-    if (m_n1DMode == 2) {
-        m_dSecantPosition = ticksY[static_cast<std::size_t>(index)];
-        std::snprintf(caption, sizeof caption, "Y Const (%d) = %.10lg", index, ticksY[static_cast<std::size_t>(index)]);
-        m_curve.resize(static_cast<std::size_t>(m_nX));
-        for (int i = 0; i < m_nX; ++i)
-            m_curve[static_cast<std::size_t>(i)] =
-                Vertex(ticksX[static_cast<std::size_t>(i)],
-                       matrix[static_cast<std::size_t>(i) * m_nY + static_cast<std::size_t>(index)], 0.0, m_cr1DColour);
+    const auto k = static_cast<std::size_t>(index);
+    const auto rows = static_cast<std::size_t>(m_nY);
+    // The curve along one axis where the other one's tick `index` stands; `cell` is where its i-th
+    // value lies in the matrix (stored by columns of m_nY).
+    const auto takeSection = [&](const char* fixed, const DirectArray& at, const DirectArray& along, int count,
+                                 auto cell) {
+        m_dSecantPosition = at[k];
+        char caption[96];
+        std::snprintf(caption, sizeof caption, "%s Const (%d) = %.10lg", fixed, index, at[k]);
+        m_curve.resize(static_cast<std::size_t>(count));
+        for (std::size_t i = 0; i < m_curve.size(); ++i)
+            m_curve[i] = Vertex(along[i], matrix[cell(i)], 0.0, m_cr1DColour);
         m_str1DCaption = caption;
-    } else if (m_n1DMode == 1) {
-        m_dSecantPosition = ticksX[static_cast<std::size_t>(index)];
-        std::snprintf(caption, sizeof caption, "X Const (%d) = %.10lg", index, ticksX[static_cast<std::size_t>(index)]);
-        m_curve.resize(static_cast<std::size_t>(m_nY));
-        for (int i = 0; i < m_nY; ++i)
-            m_curve[static_cast<std::size_t>(i)] =
-                Vertex(ticksY[static_cast<std::size_t>(i)],
-                       matrix[static_cast<std::size_t>(index) * m_nY + static_cast<std::size_t>(i)], 0.0, m_cr1DColour);
-        m_str1DCaption = caption;
-    }
+    };
+    if (m_n1DMode == 2)
+        takeSection("Y", ticksY, ticksX, m_nX, [&](std::size_t i) { return i * rows + k; });
+    else if (m_n1DMode == 1)
+        takeSection("X", ticksX, ticksY, m_nY, [&](std::size_t i) { return k * rows + i; });
 }
 
 void CGD_GraphObject::Draw1DCurve()
