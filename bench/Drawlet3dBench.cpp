@@ -21,13 +21,8 @@ class Scene : public SurfaceScene {
 public:
     Scene()
     {
-        vell::ComPtr<IClassFactory> factory;
-        drawlet::GetClassObject(drawlet::CLSID_GD_VellDraw3D, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
-        factory->CreateInstance(nullptr, IID_IVellDraw3D, m_draw.ReleaseAndGetVoidAddressOf());
-        drawlet::GetClassObject(drawlet::CLSID_GD_DirectDrawPalette, IID_IClassFactory,
-                                factory.ReleaseAndGetVoidAddressOf());
-        factory->CreateInstance(nullptr, IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
-        m_palette->CreatePalette();
+        CreateRendererAndPalette(drawlet::GetClassObject, drawlet::CLSID_GD_VellDraw3D,
+                                 drawlet::CLSID_GD_DirectDrawPalette);
         m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_draw->SetPalette(m_palette.get());
     }

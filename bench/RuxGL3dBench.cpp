@@ -30,12 +30,7 @@ class Scene : public SurfaceScene {
 public:
     Scene()
     {
-        vell::ComPtr<IClassFactory> factory;
-        ruxgl::GetClassObject(ruxgl::CLSID_GD_VellDraw3D, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
-        factory->CreateInstance(nullptr, IID_IVellDraw3D, m_draw.ReleaseAndGetVoidAddressOf());
-        ruxgl::GetClassObject(ruxgl::CLSID_GD_OpenGLPalette, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
-        factory->CreateInstance(nullptr, IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
-        m_palette->CreatePalette();
+        CreateRendererAndPalette(ruxgl::GetClassObject, ruxgl::CLSID_GD_VellDraw3D, ruxgl::CLSID_GD_OpenGLPalette);
         m_draw->SetPalette(m_palette.get());
         m_ready = m_draw->Initialize(vell::handles::HandleToLong(m_window)) == S_OK;
         m_palette->GetPalette(&m_colours, &m_count);

@@ -25,6 +25,18 @@ public:
 
 protected:
     SurfaceScene() = default;
+    // Makes the renderer and its palette through the engine's class objects; the palette has its
+    // colours, neither is started.
+    void CreateRendererAndPalette(HRESULT (*getClassObject)(REFCLSID, REFIID, void**), REFCLSID renderer,
+                                  REFCLSID palette)
+    {
+        vell::ComPtr<IClassFactory> factory;
+        getClassObject(renderer, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
+        factory->CreateInstance(nullptr, IID_IVellDraw3D, m_draw.ReleaseAndGetVoidAddressOf());
+        getClassObject(palette, IID_IClassFactory, factory.ReleaseAndGetVoidAddressOf());
+        factory->CreateInstance(nullptr, IID_IVellDrawPalette, m_palette.ReleaseAndGetVoidAddressOf());
+        m_palette->CreatePalette();
+    }
     // The renderer shuts down before its window goes.
     ~SurfaceScene()
     {
