@@ -1,5 +1,6 @@
 #include "app/CAboutNimbDlg.h"
 
+#include "app/Resources.h"
 #include "app/CVellich_DesignApp.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Button.h"
@@ -14,7 +15,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -37,15 +37,6 @@ const vell::DialogResource kAboutTemplate(vell::ApplicationResources(), Dlg::IDD
         {"EDIT", "", Dlg::IDC_LICENSE_LINK, kLinkStyle, 14, 178, 200, 10},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 252, 204, 56, 14},
     }});
-
-vell::PixelBuffer ToPixels(const QImage& source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    vell::PixelBuffer pixels(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * sizeof(vell::Pixel));
-    return pixels;
-}
 
 // A band of the splash's colours: a modulated carrier over a constellation of dots.
 vell::PixelBuffer DrawAboutPicture()
@@ -74,7 +65,7 @@ vell::PixelBuffer DrawAboutPicture()
     painter.setPen(QPen(QColor(0xF2, 0xA5, 0x3A), 2));
     painter.drawPath(carrier);
     painter.end();
-    return ToPixels(image);
+    return PixelsOfImage(image);
 }
 
 const vell::BitmapResource kAboutPicture(vell::ApplicationResources(), Dlg::IDB_ABOUT_PICTURE, &DrawAboutPicture);

@@ -1,5 +1,6 @@
 #include "app/CUID_LoadingProgress.h"
 
+#include "app/Resources.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/DataExchange.h"
@@ -13,7 +14,6 @@
 
 #include <chrono>
 #include <cmath>
-#include <cstring>
 #include <numbers>
 #include <thread>
 #include <utility>
@@ -30,15 +30,6 @@ const vell::DialogResource kLoadingTemplate(vell::ApplicationResources(), Dlg::I
         {"STATIC", "", Dlg::IDC_DETAIL, SS_LEFT | SS_NOPREFIX, 8, 166, 303, 10},
         {"msctls_progress32", "", Dlg::IDC_PROGRESS, WS_BORDER, 8, 180, 303, 10},
     }});
-
-vell::PixelBuffer ToPixels(const QImage& source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    vell::PixelBuffer pixels(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * sizeof(vell::Pixel));
-    return pixels;
-}
 
 // Deep blue with a signal running through it, and the product's name.
 void PaintSplash(QPainter& painter, int width, int height, bool withName)
@@ -84,7 +75,7 @@ vell::PixelBuffer DrawPicture(int width, int height, bool withName)
     QPainter painter(&image);
     PaintSplash(painter, width, height, withName);
     painter.end();
-    return ToPixels(image);
+    return PixelsOfImage(image);
 }
 
 // The picture control's size at the template font's usual units.

@@ -1,5 +1,6 @@
 #include "app/CUID_ProgressModelessDialog.h"
 
+#include "app/Resources.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
@@ -9,7 +10,6 @@
 #include <QPainterPath>
 
 #include <cmath>
-#include <cstring>
 #include <numbers>
 
 namespace {
@@ -29,15 +29,6 @@ constexpr int kFrameSide = 16;
 const QColor kInk(0x2B, 0x57, 0x9A);
 const QColor kAccent(0xE8, 0x8A, 0x1A);
 
-vell::PixelBuffer ToPixels(const QImage& source)
-{
-    const QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    vell::PixelBuffer pixels(image.width(), image.height());
-    for (int y = 0; y < image.height(); ++y)
-        std::memcpy(pixels.Row(y), image.constScanLine(y), static_cast<std::size_t>(image.width()) * sizeof(vell::Pixel));
-    return pixels;
-}
-
 template <class Paint>
 vell::PixelBuffer Draw(int width, int height, Paint paint)
 {
@@ -47,7 +38,7 @@ vell::PixelBuffer Draw(int width, int height, Paint paint)
     painter.setRenderHint(QPainter::Antialiasing);
     paint(painter);
     painter.end();
-    return ToPixels(image);
+    return PixelsOfImage(image);
 }
 
 // Getting ready: a clock face.

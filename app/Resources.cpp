@@ -13,6 +13,7 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/PixelBuffer.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/Cursors.h"
 #include "platform/qt/Document.h"
@@ -28,6 +29,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -1047,4 +1049,13 @@ HICON LoadProgramIcon(UINT id)
     if (icon != nullptr)
         icons[id] = icon;
     return icon;
+}
+
+vell::PixelBuffer PixelsOfImage(const QImage& image)
+{
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    vell::PixelBuffer pixels(argb.width(), argb.height());
+    for (int y = 0; y < argb.height(); ++y)
+        std::memcpy(pixels.Row(y), argb.constScanLine(y), static_cast<std::size_t>(argb.width()) * sizeof(vell::Pixel));
+    return pixels;
 }

@@ -5,5 +5,14 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+class QImage;
+
+namespace vell {
+class PixelBuffer;
+}
+
 // The icon of that resource id, or null when the program has none.
 HICON LoadProgramIcon(UINT id);
+
+// A picture the program paints with Qt, as the pixels of a bitmap resource: 0xAARRGGBB, row by row.
+vell::PixelBuffer PixelsOfImage(const QImage& image);
