@@ -44,11 +44,6 @@ bool IsGraphKind(int kind)
     return kind == OBJECT_KIND_GRAPH || kind == OBJECT_KIND_EXTERNAL_GRAPH;
 }
 
-bool IsShownKind(int kind)
-{
-    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || IsGraphKind(kind);
-}
-
 bool IsMatrixGraph(IUnknown* object)
 {
     return vell::QueryBorrowed<IMatrixGraph>(object, IID_IMatrixGraph) != nullptr;
@@ -83,6 +78,11 @@ CUI_GraphsPrPage::CUI_GraphsPrPage()
 
 CUI_GraphsPrPage::~CUI_GraphsPrPage() = default;
 
+bool CUI_GraphsPrPage::IsShownKind(int kind) const
+{
+    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || IsGraphKind(kind);
+}
+
 // ---- Building the tree --------------------------------------------------------------------------
 
 void CUI_GraphsPrPage::InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, bool callback)
@@ -94,6 +94,13 @@ void CUI_GraphsPrPage::InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, boo
         const IconSlot slot = IsMatrixGraph(graph) ? SlotMatrixGraph : SlotGraph;
         InsertObjectItem(graph->GetName(), GetIconSlot(slot), graph->GetID(), parent, callback);
     }
+}
+
+bool CUI_GraphsPrPage::HasOwnedItems(IExtObject* object)
+{
+    IComponent* component = ComponentOf(object);
+    IExtObjectMgr* graphs = component != nullptr ? component->GetGraphs() : nullptr;
+    return graphs != nullptr && graphs->GetHeadPosition() != nullptr;
 }
 
 void CUI_GraphsPrPage::InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback)
@@ -139,44 +146,31 @@ HTREEITEM CUI_GraphsPrPage::FindItem(DWORD id) const
 
 void CUI_GraphsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = NoticeProject(systemManager);
-    if (systemManager == nullptr)
+    AddShownItem(id, systemManager);
+}
+
+void CUI_GraphsPrPage::InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager)
+{
+    if (!IsGraphKind(kind))
         return;
-    switch (GetObjectKind(id)) {
-    case OBJECT_KIND_DESIGN_VERSION:
-    case OBJECT_KIND_COMPONENT:
-        InsertAddedObject(id, *systemManager);
-        break;
-    case OBJECT_KIND_GRAPH:
-    case OBJECT_KIND_EXTERNAL_GRAPH: {
-        // The component's item wherever it sits, subsystems included. A graph added later shows
-        // the plain graph icon until the next refill.
-        const DWORD owner = OwnerComponentID(id);
-        HTREEITEM parent = GetObjectKind(id) == OBJECT_KIND_GRAPH
-                               ? (owner != 0 ? FindComponentItem(owner) : nullptr)
-                               : FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
-        IExtObject* graph = systemManager->GetObjectFromID(id);
-        if (parent != nullptr && graph != nullptr)
-            InsertObjectItem(graph->GetName(), GetIconSlot(SlotGraph), id, parent, true);
-        break;
-    }
-    default:
-        break;
-    }
-    RelayoutAndRepaint();
+    // The component's item wherever it sits, subsystems included. A graph added later shows the
+    // plain graph icon until the next refill.
+    const DWORD owner = OwnerComponentID(id);
+    HTREEITEM parent = kind == OBJECT_KIND_GRAPH ? (owner != 0 ? FindComponentItem(owner) : nullptr)
+                                                 : FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
+    IExtObject* graph = systemManager.GetObjectFromID(id);
+    if (parent != nullptr && graph != nullptr)
+        InsertObjectItem(graph->GetName(), GetIconSlot(SlotGraph), id, parent, true);
 }
 
 void CUI_GraphsPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
-    if (NoticeProject(systemManager) == nullptr)
-        return;
-    if (IsShownKind(GetObjectKind(id)))
-        DeleteObjectItem(FindItem(id));
-    RelayoutAndRepaint();
+    RemoveShownItem(id, systemManager);
 }
 
 void CUI_GraphsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)
 {
+    const MadeItemsOnly madeOnly(*this);
     systemManager = NoticeProject(systemManager);
     HTREEITEM item = IsShownKind(GetObjectKind(id)) ? FindItem(id) : nullptr;
     IExtObject* object = item != nullptr && systemManager != nullptr ? systemManager->GetObjectFromID(id) : nullptr;
@@ -187,12 +181,7 @@ void CUI_GraphsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManage
 
 void CUI_GraphsPrPage::SelectObject(DWORD id)
 {
-    const int kind = GetObjectKind(id);
-    if (!IsShownKind(kind))
-        return;
-    if (HTREEITEM item = FindItem(id))
-        SelectItem(item);
-    SetCurrentKind(kind);
+    SelectShownItem(id);
 }
 
 // ---- Commands -----------------------------------------------------------------------------------

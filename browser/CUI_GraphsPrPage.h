@@ -32,7 +32,7 @@ public:
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem, component graph or external graph.
-    HTREEITEM FindItem(DWORD id) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its own graphs and, below them, the objects of its own inner layout;
     // FALSE when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -54,7 +54,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager) override;
+    bool IsShownKind(int kind) const override;
     void InsertGraphs(IExtObjectMgr* graphs, HTREEITEM parent, bool callback);
+    bool HasOwnedItems(IExtObject* object) override;
     void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
     void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // The selected graphs in selection order with the caption they make; false (after the message)

@@ -29,11 +29,6 @@ using vell::browser::SubsystemOf;
 // The sweep page alone.
 constexpr LONG kSweepPage = 4;
 
-bool IsShownKind(int kind)
-{
-    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_PORT;
-}
-
 // The page's steps besides the shared ones: announcing the current design version and a port.
 struct Sync : vell::browser::SelectionSteps {
     explicit Sync(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::LayoutView) {}
@@ -59,6 +54,11 @@ CUI_LayoutPrPage::CUI_LayoutPrPage()
 
 CUI_LayoutPrPage::~CUI_LayoutPrPage() = default;
 
+bool CUI_LayoutPrPage::IsShownKind(int kind) const
+{
+    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_PORT;
+}
+
 // ---- Building the tree --------------------------------------------------------------------------
 
 void CUI_LayoutPrPage::InsertPorts(IExtObject* object, HTREEITEM parent)
@@ -73,59 +73,26 @@ void CUI_LayoutPrPage::InsertPorts(IExtObject* object, HTREEITEM parent)
     }
 }
 
-void CUI_LayoutPrPage::InsertComponent(IExtObject* object, HTREEITEM parent)
+bool CUI_LayoutPrPage::HasOwnedItems(IExtObject* object)
 {
     IComponent* component = ComponentOf(object);
-    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
-                                      object->GetID(), parent, true);
-    MakeVisible(item);
-    InsertPorts(object, item);
+    IExtObjectMgr* ports = component != nullptr ? component->GetPorts() : nullptr;
+    return ports != nullptr && ports->GetHeadPosition() != nullptr;
 }
 
-void CUI_LayoutPrPage::InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent)
+void CUI_LayoutPrPage::InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool)
 {
-    // The layout's own list: an entered subsystem inside it changes what the user edits, not what
-    // this layout holds.
-    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = layout.GetNext(position);
-        if (InsertSubsystem(object, parent))
-            continue;
-        if (ComponentOf(object) != nullptr)
-            InsertComponent(object, parent);
-    }
+    InsertPorts(object, parent);
 }
 
 BOOL CUI_LayoutPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 {
-    ISubsystem* subsystem = SubsystemOf(object);
-    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
-    if (subsystem == nullptr || extObject == nullptr)
-        return FALSE;
-    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
-    MakeVisible(item);
-    InsertPorts(extObject, item);
-    if (CDS_Layout* inner = subsystem->GetInnerLayout())
-        InsertLayoutObjects(*inner, item);
-    return TRUE;
+    return InsertSubsystemTree(object, parent);
 }
 
 void CUI_LayoutPrPage::Refill(CDocument* pDoc)
 {
-    CString title;
-    ISystemManagerDocument* project = BeginRefill(pDoc, title);
-    if (project == nullptr)
-        return;
-    HTREEITEM root = InsertObjectItem(title + " Design layout", GetIconSlot(SlotRoot), 0, TVI_ROOT, true);
-    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
-    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
-        CDS_DesignVersion* designVersion = designVersions.GetNext(position);
-        IExtObject& versionObject = *designVersion;
-        HTREEITEM item =
-            InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, true);
-        MakeVisible(item);
-        InsertLayoutObjects(*designVersion, item);
-    }
-    RelayoutAndRepaint();
+    RefillDesignVersionTrees(pDoc, " Design layout", true);
 }
 
 // ---- Notifications ------------------------------------------------------------------------------
@@ -152,62 +119,29 @@ HTREEITEM CUI_LayoutPrPage::FindItem(DWORD id) const
 
 void CUI_LayoutPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = NoticeProject(systemManager);
-    if (systemManager == nullptr)
+    AddShownItem(id, systemManager);
+}
+
+void CUI_LayoutPrPage::InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager)
+{
+    if (kind != OBJECT_KIND_PORT)
         return;
-    switch (GetObjectKind(id)) {
-    case OBJECT_KIND_DESIGN_VERSION: {
-        CDS_DesignVersion* designVersion = systemManager->GetDesignVersionFromID(id);
-        HTREEITEM root = GetRootItem();
-        if (designVersion == nullptr || root == nullptr)
-            break;
-        HTREEITEM item = InsertObjectItem(static_cast<IExtObject*>(designVersion)->GetName(),
-                                          GetIconSlot(SlotDesignVersion), id, root, true);
-        MakeVisible(item);
-        InsertLayoutObjects(*designVersion, item);
-        break;
-    }
-    case OBJECT_KIND_COMPONENT: {
-        IExtObject* object = systemManager->GetObjectFromID(id);
-        if (object == nullptr)
-            break;
-        HTREEITEM parent = nullptr;
-        if (ISubsystem* holder = systemManager->GetSubsystemFromID(id))
-            parent = FindSubsystemItem(holder);
-        else
-            parent = FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
-        if (parent == nullptr)
-            break;
-        if (!InsertSubsystem(object, parent) && ComponentOf(object) != nullptr)
-            InsertComponent(object, parent);
-        break;
-    }
-    case OBJECT_KIND_PORT: {
-        auto* port = vell::QueryBorrowed<IPort>(systemManager->GetObjectFromID(id), IID_IPort);
-        IExtObject* owner = port != nullptr ? port->GetOwner() : systemManager->GetComponentFromID(id);
-        HTREEITEM ownerItem = owner != nullptr ? FindComponentItem(owner->GetID()) : nullptr;
-        auto* portObject = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
-        if (ownerItem != nullptr && portObject != nullptr)
-            InsertObjectItem(portObject->GetName(), GetIconSlot(SlotPort), portObject->GetID(), ownerItem, true);
-        break;
-    }
-    default:
-        break;
-    }
-    RelayoutAndRepaint();
+    auto* port = vell::QueryBorrowed<IPort>(systemManager.GetObjectFromID(id), IID_IPort);
+    IExtObject* owner = port != nullptr ? port->GetOwner() : systemManager.GetComponentFromID(id);
+    HTREEITEM ownerItem = owner != nullptr ? FindComponentItem(owner->GetID()) : nullptr;
+    auto* portObject = vell::QueryBorrowed<IExtObject>(port, IID_IExtObject);
+    if (ownerItem != nullptr && portObject != nullptr)
+        InsertObjectItem(portObject->GetName(), GetIconSlot(SlotPort), portObject->GetID(), ownerItem, true);
 }
 
 void CUI_LayoutPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
-    if (NoticeProject(systemManager) == nullptr)
-        return;
-    if (IsShownKind(GetObjectKind(id)))
-        DeleteObjectItem(FindItem(id));
-    RelayoutAndRepaint();
+    RemoveShownItem(id, systemManager);
 }
 
 void CUI_LayoutPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)
 {
+    const MadeItemsOnly madeOnly(*this);
     if (!IsShownKind(GetObjectKind(id)))
         return;
     systemManager = NoticeProject(systemManager);
@@ -220,12 +154,7 @@ void CUI_LayoutPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManage
 
 void CUI_LayoutPrPage::SelectObject(DWORD id)
 {
-    const int kind = GetObjectKind(id);
-    if (!IsShownKind(kind))
-        return;
-    if (HTREEITEM item = FindItem(id))
-        SelectItem(item);
-    SetCurrentKind(kind);
+    SelectShownItem(id);
 }
 
 // ---- Mouse --------------------------------------------------------------------------------------
@@ -362,23 +291,7 @@ void CUI_LayoutPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM 
             SelectOnly(focused);
             break;
         }
-        ISubsystem* holder = systemManager.GetSubsystemFromID(id);
-        ISubsystem* entered = sync.EnteredSubsystem();
-        if (holder == nullptr ? entered != nullptr : holder != entered) {
-            // The selection starts again on the object's own sheet.
-            sync.ShowSheetOf(id);
-            sync.Clear();
-            sync.Add(object);
-            sync.Views();
-            SelectOnly(focused);
-            break;
-        }
-        sync.ShowSheetOf(id);
-        if (sync.shell.HasLayoutView() && !sync.shell.IsSelected(object)) {
-            const CRect before = sync.SelectionRect();
-            sync.Add(object);
-            sync.Repaint(before);
-        }
+        SyncComponentOnSheet(sync, focused, id, false);
         break;
     }
     case OBJECT_KIND_PORT:

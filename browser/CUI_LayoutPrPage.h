@@ -26,7 +26,7 @@ public:
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem or port; null for anything else.
-    HTREEITEM FindItem(DWORD id) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its ports and, below them, the objects of its own inner layout; FALSE
     // when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -45,11 +45,12 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // The component's item with its ports, made visible.
-    void InsertComponent(IExtObject* object, HTREEITEM parent);
-    // The layout's own objects, in list order: subsystems as subtrees, components with their ports.
-    void InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent);
+    void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager) override;
+    bool IsShownKind(int kind) const override;
     void InsertPorts(IExtObject* object, HTREEITEM parent);
+    // A component's ports are its owned items.
+    bool HasOwnedItems(IExtObject* object) override;
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
 
     void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
     void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;

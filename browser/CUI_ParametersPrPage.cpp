@@ -89,58 +89,26 @@ void CUI_ParametersPrPage::InsertParameters(IExtObject* object, HTREEITEM parent
     }
 }
 
-void CUI_ParametersPrPage::InsertComponent(IExtObject* object, HTREEITEM parent, bool callbackChildren)
+bool CUI_ParametersPrPage::HasOwnedItems(IExtObject* object)
 {
     IComponent* component = ComponentOf(object);
-    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
-                                      object->GetID(), parent, callbackChildren);
-    MakeVisible(item);
-    InsertParameters(object, item, callbackChildren);
+    IExtObjectMgr* parameters = component != nullptr ? component->GetParameters() : nullptr;
+    return parameters != nullptr && parameters->GetHeadPosition() != nullptr;
 }
 
-void CUI_ParametersPrPage::InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callbackChildren)
+void CUI_ParametersPrPage::InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callbackChildren)
 {
-    for (POSITION position = layout.GetHeadPosition(); position != nullptr;) {
-        IExtObject* object = layout.GetNext(position);
-        if (InsertSubsystem(object, parent))
-            continue;
-        if (ComponentOf(object) != nullptr)
-            InsertComponent(object, parent, callbackChildren);
-    }
+    InsertParameters(object, parent, callbackChildren);
 }
 
 BOOL CUI_ParametersPrPage::InsertSubsystem(IUnknown* object, HTREEITEM parent)
 {
-    ISubsystem* subsystem = SubsystemOf(object);
-    auto* extObject = vell::QueryBorrowed<IExtObject>(object, IID_IExtObject);
-    if (subsystem == nullptr || extObject == nullptr)
-        return FALSE;
-    HTREEITEM item = InsertObjectItem(extObject->GetName(), GetIconSlot(SlotComponent), extObject->GetID(), parent, true);
-    MakeVisible(item);
-    InsertParameters(extObject, item, true);
-    // The inner layout's own objects: a subsystem entered inside it does not hide them.
-    if (CDS_Layout* inner = subsystem->GetInnerLayout())
-        InsertLayoutObjects(*inner, item, true);
-    return TRUE;
+    return InsertSubsystemTree(object, parent);
 }
 
 void CUI_ParametersPrPage::Refill(CDocument* pDoc)
 {
-    CString title;
-    ISystemManagerDocument* project = BeginRefill(pDoc, title);
-    if (project == nullptr)
-        return;
-    HTREEITEM root = InsertObjectItem(title + " Parameter list", GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
-    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
-    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;) {
-        CDS_DesignVersion* designVersion = designVersions.GetNext(position);
-        IExtObject& versionObject = *designVersion;
-        HTREEITEM item =
-            InsertObjectItem(versionObject.GetName(), GetIconSlot(SlotDesignVersion), versionObject.GetID(), root, false);
-        MakeVisible(item);
-        InsertLayoutObjects(*designVersion, item, false);
-    }
-    RelayoutAndRepaint();
+    RefillDesignVersionTrees(pDoc, " Parameter list");
 }
 
 // ---- Finding and selecting ----------------------------------------------------------------------
@@ -162,14 +130,19 @@ HTREEITEM CUI_ParametersPrPage::FindItem(DWORD id, CDS_SystemManager* systemMana
     }
 }
 
+HTREEITEM CUI_ParametersPrPage::FindItem(DWORD id) const
+{
+    return FindItem(id, nullptr);
+}
+
+bool CUI_ParametersPrPage::IsShownKind(int kind) const
+{
+    return IsListedKind(kind);
+}
+
 void CUI_ParametersPrPage::SelectObject(DWORD id)
 {
-    const int kind = GetObjectKind(id);
-    if (!IsListedKind(kind))
-        return;
-    if (HTREEITEM item = FindItem(id, nullptr))
-        SelectItem(item);
-    SetCurrentKind(kind);
+    SelectShownItem(id);
 }
 
 // ---- Mouse --------------------------------------------------------------------------------------
@@ -313,27 +286,7 @@ void CUI_ParametersPrPage::SyncMultiple(CDS_SystemManager& systemManager, HTREEI
             SelectOnly(focused);
             break;
         }
-        ISubsystem* holder = systemManager.GetSubsystemFromID(id);
-        ISubsystem* entered = step.EnteredSubsystem();
-        const bool sheetShown = holder == entered;
-        if (holder != nullptr)
-            step.shell.OpenSubsystemLayout(holder);
-        else
-            step.ShowMainLayout();
-        if (!sheetShown) {
-            step.Clear();
-            step.Add(object);
-            step.Views();
-            step.C(id, kComponentTarget);
-            SelectOnly(focused);
-            break;
-        }
-        if (step.shell.HasLayoutView() && !step.shell.IsSelected(object)) {
-            const CRect before = step.SelectionRect();
-            step.Add(object);
-            step.Repaint(before);
-            step.C(id, kComponentTarget);
-        }
+        SyncComponentOnSheet(step, focused, id, true);
         break;
     }
     case OBJECT_KIND_PARAMETER:

@@ -20,6 +20,7 @@ public:
 
     // The item of a design version, component, subsystem or parameter; null for anything else.
     HTREEITEM FindItem(DWORD id, CDS_SystemManager* systemManager) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its own parameters and, below them, the objects of its own inner
     // layout; FALSE when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -33,10 +34,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // One listing's objects (a design version's, or a subsystem inner layout's own list).
-    void InsertLayoutObjects(CDS_Layout& layout, HTREEITEM parent, bool callbackChildren);
-    void InsertComponent(IExtObject* object, HTREEITEM parent, bool callbackChildren);
+    // A component's parameters are its owned items.
+    bool HasOwnedItems(IExtObject* object) override;
+    void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callbackChildren) override;
     void InsertParameters(IExtObject* object, HTREEITEM parent, bool callbackChildren);
+    bool IsShownKind(int kind) const override;
     int ParameterIcon(IExtObject* parameter) const;
     void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;
     void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind) override;

@@ -30,11 +30,6 @@ using vell::browser::SubsystemOf;
 constexpr LONG kLayoutTargets = 1;
 constexpr LONG kSweepPage = 4;
 
-bool IsShownKind(int kind)
-{
-    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_RESULT;
-}
-
 IResult* ResultOf(IUnknown* object)
 {
     return vell::QueryBorrowed<IResult>(object, IID_IResult);
@@ -72,6 +67,11 @@ CUI_ResultsPrPage::CUI_ResultsPrPage()
 
 CUI_ResultsPrPage::~CUI_ResultsPrPage() = default;
 
+bool CUI_ResultsPrPage::IsShownKind(int kind) const
+{
+    return kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT || kind == OBJECT_KIND_RESULT;
+}
+
 // ---- Building the tree --------------------------------------------------------------------------
 
 CString CUI_ResultsPrPage::GetResultText(IUnknown* object)
@@ -96,6 +96,19 @@ void CUI_ResultsPrPage::InsertResults(IExtObjectMgr* results, HTREEITEM parent, 
         const IconSlot slot = result->IsListed() ? SlotShownResult : SlotResult;
         InsertObjectItem(GetResultText(entry), GetIconSlot(slot), entry->GetID(), parent, callback);
     }
+}
+
+bool CUI_ResultsPrPage::HasOwnedItems(IExtObject* object)
+{
+    IComponent* component = ComponentOf(object);
+    IExtObjectMgr* results = component != nullptr ? component->GetResults() : nullptr;
+    if (results == nullptr)
+        return false;
+    for (POSITION position = results->GetHeadPosition(); position != nullptr;) {
+        if (ResultOf(results->GetNext(position)) != nullptr)
+            return true;
+    }
+    return false;
 }
 
 void CUI_ResultsPrPage::InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback)
@@ -140,42 +153,31 @@ HTREEITEM CUI_ResultsPrPage::FindItem(DWORD id) const
 
 void CUI_ResultsPrPage::OnObjectAdded(DWORD id, CDS_SystemManager* systemManager)
 {
-    systemManager = NoticeProject(systemManager);
-    if (systemManager == nullptr)
+    AddShownItem(id, systemManager);
+}
+
+void CUI_ResultsPrPage::InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager)
+{
+    if (kind != OBJECT_KIND_RESULT)
         return;
-    switch (GetObjectKind(id)) {
-    case OBJECT_KIND_DESIGN_VERSION:
-    case OBJECT_KIND_COMPONENT:
-        InsertAddedObject(id, *systemManager);
-        break;
-    case OBJECT_KIND_RESULT: {
-        const DWORD owner = OwnerComponentID(id);
-        HTREEITEM parent = owner != 0 ? FindComponentItem(owner) : FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
-        IExtObject* entry = systemManager->GetObjectFromID(id);
-        IResult* result = ResultOf(entry);
-        if (parent == nullptr || result == nullptr)
-            break;
-        const IconSlot slot = result->IsListed() ? SlotShownResult : SlotResult;
-        InsertObjectItem(GetResultText(entry), GetIconSlot(slot), id, parent, true);
-        break;
-    }
-    default:
-        break;
-    }
-    RelayoutAndRepaint();
+    const DWORD owner = OwnerComponentID(id);
+    HTREEITEM parent = owner != 0 ? FindComponentItem(owner) : FindDesignVersionItem(id & OBJECT_ID_DESIGN_VERSION_MASK);
+    IExtObject* entry = systemManager.GetObjectFromID(id);
+    IResult* result = ResultOf(entry);
+    if (parent == nullptr || result == nullptr)
+        return;
+    const IconSlot slot = result->IsListed() ? SlotShownResult : SlotResult;
+    InsertObjectItem(GetResultText(entry), GetIconSlot(slot), id, parent, true);
 }
 
 void CUI_ResultsPrPage::OnObjectRemoved(DWORD id, CDS_SystemManager* systemManager)
 {
-    if (NoticeProject(systemManager) == nullptr)
-        return;
-    if (IsShownKind(GetObjectKind(id)))
-        DeleteObjectItem(FindItem(id));
-    RelayoutAndRepaint();
+    RemoveShownItem(id, systemManager);
 }
 
 void CUI_ResultsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager)
 {
+    const MadeItemsOnly madeOnly(*this);
     const int kind = GetObjectKind(id);
     if (!IsShownKind(kind))
         return;
@@ -191,12 +193,7 @@ void CUI_ResultsPrPage::OnObjectRenamed(DWORD id, CDS_SystemManager* systemManag
 
 void CUI_ResultsPrPage::SelectObject(DWORD id)
 {
-    const int kind = GetObjectKind(id);
-    if (!IsShownKind(kind))
-        return;
-    if (HTREEITEM item = FindItem(id))
-        SelectItem(item);
-    SetCurrentKind(kind);
+    SelectShownItem(id);
 }
 
 // ---- The results table --------------------------------------------------------------------------

@@ -31,7 +31,7 @@ public:
     void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager) override;
 
     // The item of a design version, component, subsystem or result; null for anything else.
-    HTREEITEM FindItem(DWORD id) const;
+    HTREEITEM FindItem(DWORD id) const override;
     // A subsystem item with its own results and, below them, the objects of its own inner layout;
     // FALSE when the object is no subsystem.
     BOOL InsertSubsystem(IUnknown* object, HTREEITEM parent);
@@ -57,8 +57,11 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager) override;
+    bool IsShownKind(int kind) const override;
     // Items that the notifications insert carry the callback children count, those of a refill not.
     void InsertResults(IExtObjectMgr* results, HTREEITEM parent, bool callback);
+    bool HasOwnedItems(IExtObject* object) override;
     void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback) override;
     void InsertDesignVersionItems(CDS_DesignVersion& designVersion, HTREEITEM parent, bool callback) override;
     // Sets or clears the focused result's table flag, its icon and its column.

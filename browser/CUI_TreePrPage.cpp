@@ -132,10 +132,64 @@ void CUI_TreePrPage::OnObjectRemoved(DWORD, CDS_SystemManager*) {}
 
 void CUI_TreePrPage::OnObjectRenamed(DWORD, CDS_SystemManager*) {}
 
+HTREEITEM CUI_TreePrPage::FindItem(DWORD) const
+{
+    return nullptr;
+}
+
+UINT CUI_TreePrPage::GetCount() const
+{
+    // Counted as the tree would be with every branch made, as a walk of it finds.
+    auto& page = const_cast<CUI_TreePrPage&>(*this);
+    while (!m_PendingOwned.empty())
+        page.PrepareChildren(m_PendingOwned.begin()->first);
+    return CTreeCtrl::GetCount();
+}
+
+bool CUI_TreePrPage::IsShownKind(int) const
+{
+    return false;
+}
+
+void CUI_TreePrPage::RemoveShownItem(DWORD id, CDS_SystemManager* systemManager)
+{
+    if (NoticeProject(systemManager) == nullptr)
+        return;
+    if (IsShownKind(GetObjectKind(id)))
+        DeleteObjectItem(FindItem(id));
+    RelayoutAndRepaint();
+}
+
+void CUI_TreePrPage::AddShownItem(DWORD id, CDS_SystemManager* systemManager)
+{
+    systemManager = NoticeProject(systemManager);
+    if (systemManager == nullptr)
+        return;
+    const int kind = GetObjectKind(id);
+    if (kind == OBJECT_KIND_DESIGN_VERSION || kind == OBJECT_KIND_COMPONENT)
+        InsertAddedObject(id, *systemManager);
+    else
+        InsertAddedItem(id, kind, *systemManager);
+    RelayoutAndRepaint();
+}
+
+void CUI_TreePrPage::InsertAddedItem(DWORD, int, CDS_SystemManager&) {}
+
+void CUI_TreePrPage::SelectShownItem(DWORD id)
+{
+    const int kind = GetObjectKind(id);
+    if (!IsShownKind(kind))
+        return;
+    if (HTREEITEM item = FindItem(id))
+        SelectItem(item);
+    SetCurrentKind(kind);
+}
+
 void CUI_TreePrPage::ClearPage()
 {
     DeleteAllItems();
     m_ItemIndex.clear();
+    m_PendingOwned.clear();
     // The project may be closing: an emptied page keeps nothing of it.
     m_pSystemManager = nullptr;
 }
@@ -202,6 +256,15 @@ CDS_SystemManager* CUI_TreePrPage::NoticeProject(CDS_SystemManager* systemManage
 HTREEITEM CUI_TreePrPage::InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent,
                                            bool callbackChildren)
 {
+    if (m_PendingOwned.contains(parent)) {
+        // An item a notice adds comes after those its branch showed before, as in a branch made at
+        // once: the branch is made now from the model, without the newcomer, which follows.
+        m_LateItem = data;
+        PrepareChildren(parent);
+        m_LateItem = 0;
+    } else if (data != 0 && data == m_LateItem) {
+        return nullptr;
+    }
     TVINSERTSTRUCT insert{};
     insert.hParent = parent;
     insert.hInsertAfter = TVI_LAST;
@@ -220,11 +283,67 @@ HTREEITEM CUI_TreePrPage::InsertObjectItem(const CString& text, int image, DWORD
     return item;
 }
 
+HTREEITEM CUI_TreePrPage::InsertComponentItem(IExtObject* object, HTREEITEM parent, bool callbackChildren)
+{
+    IComponent* component = vell::browser::ComponentOf(object);
+    const DWORD id = object->GetID();
+    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()), id, parent,
+                                      callbackChildren);
+    if (item == nullptr || !HasOwnedItems(object))
+        return item;
+    // Put off only where the identifier finds the object again when the items are wanted.
+    CDS_SystemManager* systemManager = GetSystemManager();
+    if (systemManager == nullptr || systemManager->GetObjectFromID(id) != object) {
+        InsertOwnedItems(object, item, callbackChildren);
+        return item;
+    }
+    m_PendingOwned.emplace(item, callbackChildren);
+    TVITEM button{};
+    button.mask = TVIF_CHILDREN;
+    button.hItem = item;
+    button.cChildren = 1;
+    SetItem(&button);
+    return item;
+}
+
+bool CUI_TreePrPage::HasOwnedItems(IExtObject*)
+{
+    return false;
+}
+
+void CUI_TreePrPage::PrepareChildren(HTREEITEM item)
+{
+    const auto pending = m_PendingOwned.find(item);
+    if (pending == m_PendingOwned.end())
+        return;
+    const bool callbackChildren = pending->second;
+    m_PendingOwned.erase(pending);
+    TVITEM children{};
+    children.mask = TVIF_CHILDREN;
+    children.hItem = item;
+    children.cChildren = callbackChildren ? I_CHILDRENCALLBACK : 0;
+    SetItem(&children);
+    CDS_SystemManager* systemManager = GetSystemManager();
+    if (IExtObject* object = systemManager != nullptr ? systemManager->GetObjectFromID(static_cast<DWORD>(GetItemData(item)))
+                                                      : nullptr)
+        InsertOwnedItems(object, item, callbackChildren);
+}
+
+void CUI_TreePrPage::OnDestroy()
+{
+    m_ItemIndex.clear();
+    m_PendingOwned.clear();
+    CTreeCtrl::OnDestroy();
+}
+
 void CUI_TreePrPage::ForgetSubtree(HTREEITEM item)
 {
     const auto data = static_cast<DWORD>(GetItemData(item));
     if (const auto entry = m_ItemIndex.find(data); entry != m_ItemIndex.end() && entry->second == item)
         m_ItemIndex.erase(entry);
+    // Deleting a branch does not make what it never showed.
+    if (m_PendingOwned.erase(item) != 0)
+        return;
     for (HTREEITEM child = GetChildItem(item); child != nullptr; child = GetNextSiblingItem(child))
         ForgetSubtree(child);
 }
@@ -247,7 +366,7 @@ HTREEITEM CUI_TreePrPage::FindDesignVersionItem(DWORD id) const
 
 HTREEITEM CUI_TreePrPage::FindChildItem(HTREEITEM parent, DWORD id) const
 {
-    if (parent == nullptr)
+    if (parent == nullptr || (m_nMadeItemsOnly > 0 && ChildrenPending(parent)))
         return nullptr;
     for (HTREEITEM child = GetChildItem(parent); child != nullptr; child = GetNextSiblingItem(child)) {
         if (static_cast<DWORD>(GetItemData(child)) == id)
@@ -457,6 +576,14 @@ void CUI_TreePrPage::SyncComponentAmongSeveral(CDS_SystemManager& systemManager,
         SelectOnly(focused);
         return;
     }
+    SyncComponentOnSheet(sync, focused, id, true);
+}
+
+void CUI_TreePrPage::SyncComponentOnSheet(vell::browser::SelectionSteps& sync, HTREEITEM focused, DWORD id,
+                                          bool announce)
+{
+    CDS_SystemManager& systemManager = sync.systemManager;
+    IExtObject* object = systemManager.GetObjectFromID(id);
     ISubsystem* holder = systemManager.GetSubsystemFromID(id);
     ISubsystem* entered = sync.EnteredSubsystem();
     sync.ShowSheetOf(id);
@@ -465,7 +592,8 @@ void CUI_TreePrPage::SyncComponentAmongSeveral(CDS_SystemManager& systemManager,
         sync.Clear();
         sync.Add(object);
         sync.Views();
-        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        if (announce)
+            systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
         SelectOnly(focused);
         return;
     }
@@ -473,7 +601,8 @@ void CUI_TreePrPage::SyncComponentAmongSeveral(CDS_SystemManager& systemManager,
         const CRect before = sync.SelectionRect();
         sync.Add(object);
         sync.Repaint(before);
-        systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
+        if (announce)
+            systemManager.UpdateComponent(id, kActivated, kLayoutTargets);
     }
 }
 
@@ -506,11 +635,7 @@ void CUI_TreePrPage::InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool
 
 void CUI_TreePrPage::InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback)
 {
-    IComponent* component = vell::browser::ComponentOf(object);
-    HTREEITEM item = InsertObjectItem(object->GetName(), GetIconIndex(component->GetComponentProperties()),
-                                      object->GetID(), parent, callback);
-    MakeVisible(item);
-    InsertOwnedItems(object, item, callback);
+    MakeVisible(InsertComponentItem(object, parent, callback));
 }
 
 BOOL CUI_TreePrPage::InsertSubsystemTree(IUnknown* object, HTREEITEM parent)
@@ -537,16 +662,16 @@ void CUI_TreePrPage::InsertDesignVersionTree(IExtObject& versionObject, HTREEITE
     InsertDesignVersionItems(designVersion, item, callback);
 }
 
-void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix)
+void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix, bool callbackChildren)
 {
     CString title;
     ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, false);
+    HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, callbackChildren);
     CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
     for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
-        InsertDesignVersionTree(*designVersions.GetNext(position), root, false);
+        InsertDesignVersionTree(*designVersions.GetNext(position), root, callbackChildren);
     RelayoutAndRepaint();
 }
 

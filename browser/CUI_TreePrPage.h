@@ -7,6 +7,10 @@
 // Searches answer from an index of identifier to item that the page keeps with its tree: every
 // design version, component and subsystem item is entered as it is inserted and leaves with its
 // subtree, so a search costs the same in a project of ten components as in one of ten thousand.
+//
+// A component's own items (its ports, parameters, results or graphs) are made when its branch is
+// first wanted: opened, walked, searched or added to. A project of tens of thousands of components
+// then opens with one item per component on each page, the rows the user sees.
 #pragma once
 
 #include "browser/Commands.h"
@@ -18,6 +22,10 @@
 #include <map>
 #include <unordered_map>
 #include <vector>
+
+namespace vell::browser {
+class SelectionSteps;
+}
 
 class CDocument;
 class CDS_DesignVersion;
@@ -83,6 +91,10 @@ public:
     virtual void OnObjectRenamed(DWORD id, CDS_SystemManager* systemManager);
     // Deletes every item (and forgets them in the index) and the project they showed.
     virtual void ClearPage();
+    // The item of an object of a kind the page shows; null here.
+    virtual HTREEITEM FindItem(DWORD id) const;
+    // The number of items the tree holds, counting the branches not made yet, which are made.
+    UINT GetCount() const;
 
     // The project the page serves: the one it was last filled with. A page not filled since it was
     // made or emptied serves the active project, as a fill without a document would show.
@@ -180,8 +192,45 @@ protected:
     // Inserts an item as last child, its selected image equal to its image; a callback children
     // count when asked. Design version and component items enter the index.
     HTREEITEM InsertObjectItem(const CString& text, int image, DWORD data, HTREEITEM parent, bool callbackChildren);
+    // A component's item (icon by its type) whose owned items (InsertOwnedItems) are made when its
+    // children are first wanted: expanded, walked, one of them looked for or added. Until then it
+    // shows an expand button when it owns any.
+    HTREEITEM InsertComponentItem(IExtObject* object, HTREEITEM parent, bool callbackChildren);
+    // Whether the page shows items below the object that InsertOwnedItems would insert.
+    virtual bool HasOwnedItems(IExtObject* object);
+    void PrepareChildren(HTREEITEM item) override;
+    // The items go with the window, which may be made again: nothing stays known by their handles.
+    void OnDestroy() override;
+    // Whether the item's owned items are still to be made.
+    bool ChildrenPending(HTREEITEM item) const { return m_PendingOwned.contains(item); }
+    // While it lives, searches for owned items look only among those made: a new name changes
+    // nothing in a branch not made yet, which takes its texts from the model when it is made. (A
+    // removal does make the branch: the notice may come while the model still lists the object.)
+    class MadeItemsOnly {
+    public:
+        explicit MadeItemsOnly(const CUI_TreePrPage& page) : m_page(page) { ++m_page.m_nMadeItemsOnly; }
+        ~MadeItemsOnly() { --m_page.m_nMadeItemsOnly; }
+        MadeItemsOnly(const MadeItemsOnly&) = delete;
+        MadeItemsOnly& operator=(const MadeItemsOnly&) = delete;
+
+    private:
+        const CUI_TreePrPage& m_page;
+    };
     // Deletes the item with its subtree and takes them out of the index.
     void DeleteObjectItem(HTREEITEM item);
+    // The kinds of object the page shows below its root; none here.
+    virtual bool IsShownKind(int kind) const;
+    // A removal notice on the pages that show design objects: the item of a shown object deleted
+    // with its subtree (its branch made first), then the tree repainted.
+    void RemoveShownItem(DWORD id, CDS_SystemManager* systemManager);
+    // Selects the item of a shown object and records its kind, also when it has no item.
+    void SelectShownItem(DWORD id);
+    // An addition notice on those pages: a design version, component or subsystem where the walk
+    // would have put it, any other object as InsertAddedItem says; then the tree repainted.
+    void AddShownItem(DWORD id, CDS_SystemManager* systemManager);
+    // The item of an added object that is no design version or component, after its owner's last
+    // child; nothing here.
+    virtual void InsertAddedItem(DWORD id, int kind, CDS_SystemManager& systemManager);
     // The root's child of that design version.
     HTREEITEM FindDesignVersionItem(DWORD id) const;
     // The child of the item that carries the identifier.
@@ -209,8 +258,9 @@ protected:
     void InsertComponentTree(IExtObject* object, HTREEITEM parent, bool callback);
     void InsertLayoutTree(CDS_Layout& layout, HTREEITEM parent, bool callback);
     // Rebuilds the page as the walk sees the document (null: the active one) under a root of the
-    // document's title and the suffix; nothing without a document.
-    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix);
+    // document's title and the suffix; nothing without a document. The root and the design versions
+    // carry the callback children count when asked.
+    void RefillDesignVersionTrees(CDocument* pDoc, const char* rootSuffix, bool callbackChildren = false);
     // An added design version, component or subsystem where the walk would have put it.
     void InsertAddedObject(DWORD id, CDS_SystemManager& systemManager);
     virtual void InsertOwnedItems(IExtObject* object, HTREEITEM parent, bool callback);
@@ -231,6 +281,10 @@ protected:
     // and a component joins the layout selection when it lies on the sheet the user works on.
     void SyncNewKindAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id, int kind);
     void SyncComponentAmongSeveral(CDS_SystemManager& systemManager, HTREEITEM focused, DWORD id);
+    // A component of the current design version added to a selection of several: on another sheet
+    // than the one the user works on, the selection starts again there with it alone; on that sheet
+    // it joins the layout's selection. `announce` tells the layout's parts of each selection.
+    void SyncComponentOnSheet(vell::browser::SelectionSteps& sync, HTREEITEM focused, DWORD id, bool announce);
     virtual void SyncSingle(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
     virtual void SyncMultiple(CDS_SystemManager& systemManager, HTREEITEM item, DWORD id, int kind);
 
@@ -252,5 +306,11 @@ private:
     CImageList m_ImageList;
     std::array<int, SlotCount> m_nIcons{};
     std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
+    // Component items whose owned items are not made yet, with whether their insertion asked for
+    // the callback children count.
+    std::unordered_map<HTREEITEM, bool> m_PendingOwned;
+    mutable int m_nMadeItemsOnly = 0;
+    // The object a notice is adding while its branch is made first.
+    DWORD m_LateItem = 0;
     CDS_SystemManager* m_pSystemManager = nullptr;
 };

@@ -154,6 +154,28 @@ protected:
     IExtObject* m_g2 = nullptr;
 };
 
+// A component's graphs are made when its branch is first wanted, with the icons a refill gives; one
+// that a notice adds before then still comes after them with the plain icon, as in a branch made at
+// once. A component without graphs shows no expand button.
+TEST_F(GraphsPageTest, AGraphAddedToANeverOpenedComponentFollowsItsGraphsWithThePlainIcon)
+{
+    TwoGraphs();
+    IExtObject* map = AddGraph(m_a, new MatrixGraph, "Map");
+    IExtObject* attenuator = Place(Current(), "Attenuator", 140);
+    m_page.Refill(&m_document);
+    auto* tree = static_cast<QTreeWidget*>(m_page.ControlWidget());
+    EXPECT_EQ(tree->topLevelItem(0)->child(0)->child(0)->childCount(), 0) << "no graph item before the branch is wanted";
+    EXPECT_TRUE(m_page.ItemHasChildren(m_page.FindItem(m_a->GetID())));
+    EXPECT_FALSE(m_page.ItemHasChildren(m_page.FindItem(attenuator->GetID())));
+
+    IExtObject* late = AddGraph(m_a, new MatrixGraph, "Late");
+    m_page.OnObjectAdded(late->GetID(), nullptr);
+    EXPECT_EQ(Texts(m_page), (std::vector<std::string>{"demo Graph list", "  Version 1", "    A", "      G1", "      G2",
+                                                       "      Map", "      Late", "    Attenuator"}));
+    EXPECT_EQ(Image(map->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotMatrixGraph));
+    EXPECT_EQ(Image(late->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotGraph));
+}
+
 TEST_F(GraphsPageTest, TheTreeListsComponentGraphsAtAnyDepthAndExternalGraphsLast)
 {
     TwoGraphs();

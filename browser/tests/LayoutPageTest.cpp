@@ -6,6 +6,7 @@
 #include "browser/tests/BrowserFixture.h"
 #include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
+#include "framework/IComponentDynamic.h"
 #include "framework/ObjectID.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_Subsystem.h"
@@ -391,6 +392,72 @@ TEST_F(LayoutPageTest, AComponentsRightClickMenuSelectsItAndHandsTheCommandToThe
     EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{attenuator}) << "the right click selects the component";
     ASSERT_FALSE(m_shell.calls.empty());
     EXPECT_EQ(m_shell.calls.back(), "Command " + std::to_string(CUI_TreePrPage::ID_TO_FRONT));
+}
+
+// A component's ports are made when the user first opens it; until then its row shows the expand
+// button over no child item.
+TEST_F(LayoutPageTest, AComponentsPortsAreMadeWhenTheUserFirstOpensIt)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    m_page.Refill(&m_document);
+    m_parent.ShowWindow(SW_SHOW);
+    auto* tree = static_cast<QTreeWidget*>(m_page.ControlWidget());
+    QTreeWidgetItem* row = tree->topLevelItem(0)->child(0)->child(0);
+    ASSERT_EQ(row->text(0), "Attenuator");
+    EXPECT_EQ(row->childCount(), 0);
+    EXPECT_EQ(row->childIndicatorPolicy(), QTreeWidgetItem::ShowIndicator);
+
+    ClickItem(m_page, m_page.FindItem(attenuator->GetID()));
+    PressKey(m_page.ControlWidget(), Qt::Key_Right);
+    EXPECT_TRUE(row->isExpanded());
+    const std::string port = " [" + std::to_string(m_page.GetIconSlot(CUI_TreePrPage::SlotPort)) + "]";
+    EXPECT_EQ(Tree(m_page), (std::vector<std::string>{"demo Design layout [0]", "  Version 1 [1]",
+                                                      "    Attenuator [" + std::to_string(IconOf(attenuator)) + "]",
+                                                      "      In" + port, "      Out" + port}));
+}
+
+TEST_F(LayoutPageTest, APortSelectedElsewhereIsMadeAndSelectedInANeverOpenedComponent)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    m_page.Refill(&m_document);
+    const DWORD out = ObjectOfPort(PortNamed(attenuator, "Out"))->GetID();
+
+    m_page.SelectObject(out);
+    HTREEITEM selected = m_page.GetFirstSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(static_cast<DWORD>(m_page.GetItemData(selected)), out);
+    EXPECT_EQ(m_page.GetItemText(selected), "Out");
+    EXPECT_EQ(m_page.GetItemText(m_page.GetPrevSiblingItem(selected)), "In") << "the ports in their order";
+    EXPECT_TRUE(m_page.GetItemState(m_page.GetParentItem(selected), TVIS_EXPANDED) & TVIS_EXPANDED);
+    EXPECT_EQ(m_page.GetCurrentKind(), OBJECT_KIND_PORT);
+}
+
+// Notices about the ports of components not opened yet leave each, once opened, as the same notices
+// leave a branch made at once: an added port after those it had, a new name, and a removed port
+// gone, also when its notice came while the model still listed it.
+TEST_F(LayoutPageTest, PortNoticesBeforeAComponentIsOpenedShowOnceItIs)
+{
+    IExtObject* attenuator = Place(Current(), "Attenuator");
+    IExtObject* receiver = Place(Current(), "Receiver", 140);
+    IExtObject* photodiode = Place(Current(), "Photodiode", 260);
+    m_page.Refill(&m_document);
+
+    IPort* monitor = dynamic_cast<IComponentDynamic*>(attenuator)->AddPort(2, 0.8, "Monitor", 1, nullptr);
+    ASSERT_NE(monitor, nullptr);
+    m_page.OnObjectAdded(ObjectOfPort(monitor)->GetID(), nullptr);
+    IExtObject* out = ObjectOfPort(PortNamed(attenuator, "Out"));
+    out->SetName("Through");
+    m_page.OnObjectRenamed(out->GetID(), nullptr);
+    const DWORD receiverIn = ObjectOfPort(PortNamed(receiver, "In"))->GetID();
+    ASSERT_TRUE(dynamic_cast<IComponentDynamic*>(receiver)->RemovePort(receiverIn));
+    m_page.OnObjectRemoved(receiverIn, nullptr);
+    m_page.OnObjectRemoved(ObjectOfPort(PortNamed(photodiode, "In"))->GetID(), nullptr);
+
+    for (IExtObject* component : {attenuator, receiver, photodiode})
+        m_page.Expand(m_page.FindItem(component->GetID()), TVE_EXPAND);
+    EXPECT_EQ(Texts(m_page), (std::vector<std::string>{"demo Design layout", "  Version 1", "    Attenuator", "      In",
+                                                       "      Through", "      Monitor", "    Receiver", "    Photodiode",
+                                                       "      Out"}));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "browser/tests/BrowserFixture.h"
 #include "platform/qt/testing/UserInput.h"
 #include "framework/IComponent.h"
+#include "framework/IExtObjectMgr.h"
 #include "framework/IParameter.h"
 #include "framework/PARAMETER.h"
 
@@ -98,6 +99,32 @@ TEST_F(ParametersPageTest, APickerSelectsByIdentifierAndShowsSubsystemsWithTheir
     EXPECT_EQ(m_page.GetItemData(m_page.GetSelectedItem()), attenuator->GetID());
     Current().SetEnteredSubsystem(nullptr);
     outer->GetInnerLayout()->SetEnteredSubsystem(nullptr);
+}
+
+// A picker preselects a parameter of a component nobody has opened: the component's parameters are
+// made then, in their order, and the one asked for is selected with its component open above it.
+TEST_F(ParametersPageTest, APickerSelectsAParameterOfANeverOpenedComponent)
+{
+    IExtObject* pump = Place(Current(), "Pump Laser");
+    m_page.Refill(nullptr);
+    const DWORD id = ParameterObject(pump, "Wavelength")->GetID();
+
+    m_page.SelectObject(id);
+    HTREEITEM selected = m_page.GetSelectedItem();
+    ASSERT_NE(selected, nullptr);
+    EXPECT_EQ(m_page.GetItemData(selected), id);
+    HTREEITEM component = m_page.GetParentItem(selected);
+    EXPECT_EQ(m_page.GetItemData(component), pump->GetID());
+    EXPECT_TRUE(m_page.GetItemState(component, TVIS_EXPANDED) & TVIS_EXPANDED);
+    std::vector<DWORD> order;
+    for (HTREEITEM item = m_page.GetChildItem(component); item != nullptr; item = m_page.GetNextSiblingItem(item))
+        order.push_back(static_cast<DWORD>(m_page.GetItemData(item)));
+    std::vector<DWORD> listed;
+    IExtObjectMgr& parameters = *ComponentOf(pump)->GetParameters();
+    for (POSITION position = parameters.GetHeadPosition(); position != nullptr;)
+        listed.push_back(parameters.GetNext(position)->GetID());
+    EXPECT_EQ(order, listed);
+    EXPECT_GT(listed.size(), 2u);
 }
 
 TEST_F(ParametersPageTest, OneSelectedItemCarriesOverToTheLayoutViewAndTheCurrentDesignVersion)
