@@ -280,13 +280,10 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
         index = parent->indexOfChild(sibling) + 1;
     }
 
+    // The attributes an insertion leaves out read as 0 without being stored: every role the item
+    // keeps costs its own allocation, thousands of times over when a large tree is filled.
     auto* item = new QTreeWidgetItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
-    item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(0));
-    item->setData(0, kImageRole, 0);
-    item->setData(0, kSelectedImageRole, 0);
-    item->setData(0, kChildrenRole, 0);
-    item->setData(0, kStateRole, 0u);
     TVITEM attributes = source;
     attributes.hItem = HandleOf(item);
     // Text, images and data word go in before the item joins the tree: there each change would be
