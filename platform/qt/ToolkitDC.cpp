@@ -196,6 +196,21 @@ struct ToolkitDevice::Private {
     std::optional<FontMeasures> measures;
     // The font's description, which names it in the shared table of text widths.
     QString fontName;
+    // Counts the fonts made, so that what was worked out in one font is known to be stale.
+    quint64 fontGeneration = 0;
+    // The text measured last, as shown and how wide: a DrawText measures each line and then
+    // draws it, and both used to convert and look it up again.
+    struct MeasuredText {
+        std::string text;
+        bool symbol = false;
+        quint64 fontGeneration = 0;
+        QString shown;
+        qreal width = 0;
+    };
+    std::optional<MeasuredText> measured;
+    // The font the kept painter was given last: setting a font on a painter makes a new one and
+    // has the engine look it up again on the next text, and a layout draws thousands of texts in one.
+    std::optional<QFont> painterFont;
     // The painter kept open on the caller's image from one drawing to the next (beginning one is
     // a good part of a small drawing's cost) and the clip it was last given.
     std::unique_ptr<QPainter> imagePainter;
@@ -420,6 +435,7 @@ QPainter* ToolkitDevice::KeptImagePainter()
     if (!painter->begin(m_image))
         return nullptr;
     d->painterClipStale = true;
+    d->painterFont.reset();
     d->imagePainter = std::move(painter);
     ImagePainters().Add(m_image, this);
     return d->imagePainter.get();
@@ -1152,6 +1168,7 @@ const QFont& ToolkitDevice::MakeFont() const
         made = &ThreadMadeFonts().Add({key, std::move(font), std::move(name), measures});
     }
     d->fontKey = key;
+    ++d->fontGeneration;
     d->font = made->font;
     d->fontName = made->name;
     d->measures = made->measures;
@@ -1208,7 +1225,8 @@ class TextWidths {
 public:
     qreal Width(const QFont& font, const QString& fontName, const QString& text)
     {
-        const QString key = fontName + QChar(0) + text;
+        // A pair of shared strings: joining them into one key cost a copy of the text per look-up.
+        const std::pair<QString, QString> key(fontName, text);
         const std::lock_guard lock(m_mutex);
         if (const auto found = m_widths.constFind(key); found != m_widths.cend())
             return *found;
@@ -1222,7 +1240,7 @@ public:
 private:
     static constexpr qsizetype kMaxEntries = 50000;
     std::mutex m_mutex;
-    QHash<QString, qreal> m_widths;
+    QHash<std::pair<QString, QString>, qreal> m_widths;
 };
 
 TextWidths& SharedTextWidths()
@@ -1248,7 +1266,7 @@ public:
 
     const Shaped& Get(const QFont& font, const QString& fontName, const QString& text)
     {
-        const QString key = fontName + QChar(0) + text;
+        const std::pair<QString, QString> key(fontName, text);
         if (const auto found = m_texts.constFind(key); found != m_texts.cend())
             return *found;
         if (m_texts.size() >= kMaxEntries)
@@ -1274,7 +1292,7 @@ public:
 private:
     static constexpr qsizetype kMaxEntries = 8192;
     static constexpr qreal kUnboundedWidth = 1e7;
-    QHash<QString, Shaped> m_texts;
+    QHash<std::pair<QString, QString>, Shaped> m_texts;
 };
 
 ShapedTexts& ThreadShapedTexts()
@@ -1401,10 +1419,23 @@ double ToolkitDevice::TextWidth(const QString& text) const
     return SharedTextWidths().Width(MakeFont(), d->fontName, text);
 }
 
+std::pair<QString, double> ToolkitDevice::ShownText(std::string_view text) const
+{
+    MakeFont();
+    const bool symbol = State().Font().lfCharSet == SYMBOL_CHARSET;
+    const std::optional<Private::MeasuredText>& last = d->measured;
+    if (last && last->fontGeneration == d->fontGeneration && last->symbol == symbol && last->text == text)
+        return {last->shown, last->width};
+    QString shown = DisplayText(text);
+    const qreal width = TextWidth(shown);
+    d->measured = Private::MeasuredText{std::string(text), symbol, d->fontGeneration, shown, width};
+    return {std::move(shown), width};
+}
+
 CSize ToolkitDevice::GetTextExtent(std::string_view text) const
 {
     const FontMeasures& measure = Measures();
-    const qreal width = TextWidth(DisplayText(text));
+    const qreal width = ShownText(text).second;
     const CSize device(static_cast<LONG>(std::ceil(width)), static_cast<LONG>(std::ceil(measure.ascent) + std::ceil(measure.descent)));
     const CSize logical = State().Mapping().ToLogical(device);
     return CSize(std::abs(logical.cx), std::abs(logical.cy));
@@ -1434,9 +1465,9 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         }
         width = mapping.ToDevice(CPoint(static_cast<LONG>(x + logical), y)).x - origin.x;
     } else {
-        const QString whole = DisplayText(text);
-        pieces.emplace_back(whole, 0);
-        width = TextWidth(whole);
+        auto [whole, advance] = ShownText(text);
+        pieces.emplace_back(std::move(whole), 0);
+        width = advance;
     }
 
     const UINT align = State().TextAlign();
@@ -1473,7 +1504,12 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
         painter.rotate(-degrees);
         if (opaque)
             painter.fillRect(QRectF(left, baseline - ascent, width, ascent + descent), session.Color(background));
-        painter.setFont(font);
+        if (&painter != d->imagePainter.get()) {
+            painter.setFont(font);
+        } else if (!d->painterFont || *d->painterFont != font) {
+            painter.setFont(font);
+            d->painterFont = font;
+        }
         painter.setPen(session.Color(ink));
         for (const auto& [piece, at] : pieces)
             DrawTextAt(painter, font, d->fontName, QPointF(left + at, baseline), piece);

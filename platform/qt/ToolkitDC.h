@@ -13,6 +13,7 @@
 #include "platform/gdi/StrokingDevice.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 class QImage;
@@ -99,6 +100,8 @@ private:
     QString DisplayText(std::string_view text) const;
     // The text's advance in the selected font, in device pixels.
     double TextWidth(const QString& text) const;
+    // The text as drawn in the selected font and its advance there, remembered for the next call.
+    std::pair<QString, double> ShownText(std::string_view text) const;
     // Runs draw(QPainter&, bool forMixing) on the target; with mixes, as the mixing mode says.
     template <typename Draw>
     void Paint(bool mixes, Draw draw);
