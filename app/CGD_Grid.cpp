@@ -3,6 +3,7 @@
 #include "app/CGD_ResourceManager.h"
 #include "model/CDS_Properties.h"
 #include "platform/gdi/CDC.h"
+#include "platform/qt/ToolkitDC.h"
 
 #include <algorithm>
 
@@ -45,6 +46,7 @@ void CGD_Grid::Draw(CDC* pDC)
     if (pen == nullptr)
         return;
     CPen* oldPen = pDC->SelectObject(pen);
+    const vell::LineBatch lines(pDC);
     for (int x = 0; x < m_nWidth; x += HorizontalStep()) {
         pDC->MoveTo(x, 0);
         pDC->LineTo(x, m_nHeight);

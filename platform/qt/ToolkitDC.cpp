@@ -43,6 +43,8 @@ constexpr DWORD kColorBits = 0x00FFFFFF;
 constexpr DWORD kWhiteBits = 0x00FFFFFF;
 constexpr DWORD kBlackness = 0x00000042;
 constexpr DWORD kWhiteness = 0x00FF0062;
+// Columns gathered by a line batch before they are written: bounds the rows-by-columns pass.
+constexpr std::size_t kMaxBatchedColumns = 1024;
 
 QColor ToQColor(COLORREF color)
 {
@@ -211,6 +213,16 @@ struct ToolkitDevice::Private {
     // The font the kept painter was given last: setting a font on a painter makes a new one and
     // has the engine look it up again on the next text, and a layout draws thousands of texts in one.
     std::optional<QFont> painterFont;
+    // One-pixel solid columns of a line batch not yet written: rows top to bottom, both included.
+    struct Column {
+        int x = 0;
+        int top = 0;
+        int bottom = 0;
+        QRgb ink = 0;
+    };
+    bool batchingLines = false;
+    std::vector<Column> columns;
+    QImage* columnsImage = nullptr;
     // The painter kept open on the caller's image from one drawing to the next (beginning one is
     // a good part of a small drawing's cost) and the clip it was last given.
     std::unique_ptr<QPainter> imagePainter;
@@ -461,6 +473,7 @@ void ToolkitDevice::PrepareKeptPainter(QPainter& painter)
 
 void ToolkitDevice::EndPainting()
 {
+    FlushColumns();
     if (!d->imagePainter)
         return;
     d->imagePainter->end();
@@ -496,6 +509,7 @@ bool ToolkitDevice::IsMonochrome() const
 template <typename Draw>
 void ToolkitDevice::Paint(bool mixes, Draw draw)
 {
+    FlushColumns();
     const bool monochrome = IsMonochrome();
     const PaintSession session(State(), monochrome);
     if (m_pages) {
@@ -663,10 +677,20 @@ bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints,
         const long long bottom = from.y < to.y ? static_cast<long long>(to.y) - 1 : from.y;
         const long long first = std::max<long long>(top, within.top);
         const long long last = std::min<long long>(bottom, within.bottom - 1);
+        if (d->batchingLines && first <= last) {
+            if (d->columnsImage != image || d->columns.size() >= kMaxBatchedColumns)
+                FlushColumns();
+            d->columnsImage = image;
+            d->columns.push_back({static_cast<int>(from.x), static_cast<int>(first), static_cast<int>(last), ink});
+            return;
+        }
         for (long long y = first; y <= last; ++y)
             reinterpret_cast<QRgb*>(bits + y * stride)[from.x] = ink;
     };
     const auto segment = [&](POINT from, POINT to) {
+        // Anything but a column is written now, after the columns drawn before it.
+        if (from.x != to.x || from.y == to.y)
+            FlushColumns();
         if (from.x != to.x && from.y != to.y) {
             raster::WalkLine(from, to, window, plot);
             return;
@@ -686,6 +710,42 @@ bool ToolkitDevice::StrokeSolidIntoImage(const std::vector<POINT>& devicePoints,
     if (closed)
         segment(devicePoints.back(), devicePoints.front());
     return true;
+}
+
+void ToolkitDevice::BeginLineBatch()
+{
+    d->batchingLines = true;
+}
+
+void ToolkitDevice::EndLineBatch()
+{
+    FlushColumns();
+    d->batchingLines = false;
+}
+
+void ToolkitDevice::FlushColumns()
+{
+    std::vector<Private::Column>& columns = d->columns;
+    if (columns.empty())
+        return;
+    QImage* image = d->columnsImage;
+    int top = columns.front().top;
+    int bottom = columns.front().bottom;
+    for (const Private::Column& column : columns) {
+        top = std::min(top, column.top);
+        bottom = std::max(bottom, column.bottom);
+    }
+    uchar* const bits = image->bits();
+    const qsizetype stride = image->bytesPerLine();
+    // Within a row the columns keep their order, so where two meet the later one shows, as drawn.
+    for (int y = top; y <= bottom; ++y) {
+        QRgb* const row = reinterpret_cast<QRgb*>(bits + y * stride);
+        for (const Private::Column& column : columns) {
+            if (y >= column.top && y <= column.bottom)
+                row[column.x] = column.ink;
+        }
+    }
+    columns.clear();
 }
 
 void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
@@ -731,6 +791,7 @@ void ToolkitDevice::Stroke(const std::vector<POINT>& devicePoints, bool closed)
     const int rop2 = State().Rop2();
     QImage* image = Image();
     if (image && rop2 != R2_COPYPEN) {
+        FlushColumns();
         // Mixed pixel by pixel in drawing order, as the display drivers do: a pixel that two
         // segments share is mixed twice.
         const PaintSession session(State(), IsMonochrome());
@@ -883,6 +944,7 @@ void ToolkitDevice::FillAndFrame(CRect box, Shape shape)
 
 COLORREF ToolkitDevice::GetPixel(int x, int y) const
 {
+    const_cast<ToolkitDevice*>(this)->FlushColumns();
     const QImage* image = Image();
     const CPoint point = ToDevice(x, y);
     if (!image || !image->valid(point.x, point.y))
@@ -893,6 +955,7 @@ COLORREF ToolkitDevice::GetPixel(int x, int y) const
 
 COLORREF ToolkitDevice::SetPixel(int x, int y, COLORREF color)
 {
+    FlushColumns();
     const CPoint point = ToDevice(x, y);
     const std::optional<Region>& clip = State().Clip();
     if (clip && !clip->Contains(point.x, point.y))
@@ -1046,6 +1109,7 @@ bool ToolkitDevice::FillPatternIntoImage(const CRect& box, const LOGBRUSH& brush
     // a plot's background is one such box on every redraw.
     if (brush.lbStyle != BS_PATTERN || m_pages || IsMonochrome() || (mixes && State().Rop2() != R2_COPYPEN))
         return false;
+    FlushColumns();
     QImage* image = Image();
     if (!image)
         return false;
@@ -1104,6 +1168,7 @@ bool ToolkitDevice::FillPatternIntoImage(const CRect& box, const LOGBRUSH& brush
 
 BOOL ToolkitDevice::DrawFocusRect(const RECT& rect)
 {
+    FlushColumns();
     QImage* image = Image();
     if (!image)
         return TRUE; // nothing to invert on paper
@@ -1520,6 +1585,7 @@ BOOL ToolkitDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std
 bool ToolkitDevice::Blit(const BlitArea& destination, const QImage* source, COLORREF sourceBackground,
                          const BlitArea& sourceArea, DWORD rop)
 {
+    FlushColumns();
     const StretchSampling sampling(destination, source ? &sourceArea : nullptr);
     if (sampling.IsEmpty())
         return true;
@@ -1814,6 +1880,18 @@ ToolkitPrintDC::ToolkitPrintDC(QPagedPaintDevice& pages)
 ToolkitPrintDC::~ToolkitPrintDC()
 {
     DeleteDC();
+}
+
+LineBatch::LineBatch(CDC* dc) : m_device(dc ? dynamic_cast<ToolkitDevice*>(dc->GetDevice()) : nullptr)
+{
+    if (m_device)
+        m_device->BeginLineBatch();
+}
+
+LineBatch::~LineBatch()
+{
+    if (m_device)
+        m_device->EndLineBatch();
 }
 
 void EndToolkitPainting(const QImage& image)

@@ -82,6 +82,12 @@ public:
     // another. The device ends it itself when it goes, or when another device draws on the image.
     void EndPainting();
 
+    // Between these only lines are drawn: one-pixel solid columns are gathered and written row by
+    // row at the end, or before anything else is drawn. A grid's hundreds of full-height columns
+    // written one by one touch a new cache line and page for every pixel.
+    void BeginLineBatch();
+    void EndLineBatch();
+
 private:
     struct Private;
 
@@ -119,6 +125,8 @@ private:
     bool IsThinSolidLineOnImage(int penWidth) const;
     // A solid one-pixel line copied onto an image, written pixel by pixel; false for anything else.
     bool StrokeSolidIntoImage(const std::vector<POINT>& devicePoints, bool closed);
+    // Writes the gathered columns, in the order they were drawn.
+    void FlushColumns();
     void FillWith(const RECT& rect, const LOGBRUSH& brush);
     // A pattern brush's fill of a device box copied onto an image as Qt would paint it, tile by
     // tile; false where that copy is not what Qt paints (paper, mixing, tiles that let the image
@@ -130,6 +138,19 @@ private:
     std::unique_ptr<Private> d;
     QImage* m_image = nullptr;
     QPagedPaintDevice* m_pages = nullptr;
+};
+
+// Lines drawn on a toolkit DC while one lives may be written together when it goes (see
+// ToolkitDevice::BeginLineBatch); only lines may be drawn on it meanwhile. Other DCs are left be.
+class LineBatch {
+public:
+    explicit LineBatch(CDC* dc);
+    ~LineBatch();
+    LineBatch(const LineBatch&) = delete;
+    LineBatch& operator=(const LineBatch&) = delete;
+
+private:
+    ToolkitDevice* m_device;
 };
 
 // A DC on an image the caller owns (a window's back buffer, a picture to save).

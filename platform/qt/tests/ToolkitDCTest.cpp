@@ -7,6 +7,7 @@
 #include "platform/qt/WindowDC.h"
 
 #include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/CPen.h"
 #include "platform/gdi/Gdi.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,54 @@ TEST(ToolkitDCTest, OnePixelLinesLeaveOutTheirLastPixel)
         if (std::string(c.name) == "diagonal")
             Save(image, "line");
     }
+}
+
+// Columns gathered by a batch are written later and row by row: where lines cross or a column is
+// drawn again in another colour, the pixels must still be those of drawing one line after another,
+// through a clip of several rectangles, and a shape drawn inside the batch comes after its columns.
+TEST(ToolkitDCTest, LinesDrawnInABatchLeaveThePixelsOfLinesDrawnOneByOne)
+{
+    const auto draw = [](QImage& image, bool batched) {
+        ToolkitImageDC dc(image);
+        dc.ExcludeClipRect(10, 12, 30, 16);
+        CPen red(PS_SOLID, 1, kRed);
+        CPen blue(PS_SOLID, 1, RGB(0, 0, 255));
+        CPen* previous = dc.SelectObject(&red);
+        std::optional<LineBatch> batch;
+        if (batched)
+            batch.emplace(&dc);
+        for (int x = 2; x < 38; x += 3) {
+            dc.MoveTo(x, 1);
+            dc.LineTo(x, 28);
+        }
+        // Upwards, over a red column and across the excluded band.
+        dc.SelectObject(&blue);
+        dc.MoveTo(5, 25);
+        dc.LineTo(5, 4);
+        dc.MoveTo(0, 8);
+        dc.LineTo(40, 8);
+        dc.MoveTo(1, 1);
+        dc.LineTo(20, 27);
+        dc.SelectObject(&red);
+        dc.MoveTo(20, 0);
+        dc.LineTo(20, 30);
+        dc.SelectObject(previous);
+        batch.reset();
+        dc.SelectObject(&blue);
+        dc.MoveTo(8, 20);
+        dc.LineTo(8, 10);
+        dc.SelectObject(previous);
+    };
+    QImage oneByOne = WhiteImage(40, 30);
+    draw(oneByOne, false);
+    QImage batched = WhiteImage(40, 30);
+    draw(batched, true);
+    Save(batched, "line-batch");
+    EXPECT_EQ(batched, oneByOne);
+    EXPECT_EQ(At(batched, 5, 10), RGB(0, 0, 255));
+    EXPECT_EQ(At(batched, 20, 8), kRed);
+    EXPECT_EQ(At(batched, 11, 14), kWhite);
+    EXPECT_EQ(At(batched, 11, 17), kRed);
 }
 
 TEST(ToolkitDCTest, ShapesOutsideTheClipChangeNothingAndRectVisibleTellsWhere)
