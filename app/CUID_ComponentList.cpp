@@ -47,14 +47,14 @@ CString ProfileKey(int index)
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUID_ComponentList, SECControlBar)
-    ON_COMMAND(CUI_CustomListControl::ID_ADD_BAR, OnAddBar)
-    ON_COMMAND(CUI_CustomListControl::ID_ADD_FOLDER, OnAddFolder)
-    ON_COMMAND(CUI_CustomListControl::ID_BROWSE, OnBrowse)
-    ON_COMMAND(CUI_CustomListControl::ID_DELETE_CURRENT_BAR, OnDeleteCurrentBar)
-    ON_COMMAND(CUI_CustomListControl::ID_LARGE_ICONS, OnLargeIcons)
-    ON_COMMAND(CUI_CustomListControl::ID_SMALL_ICONS, OnSmallIcons)
-    ON_COMMAND(CUI_CustomListControl::ID_DELETE_COMPONENT, OnDeleteComponent)
-    ON_COMMAND(CUI_CustomListControl::ID_DELETE_CURRENT_FOLDER, OnDeleteCurrentFolder)
+    ON_COMMAND(ID_LIBRARY_ADD_BAR, OnAddBar)
+    ON_COMMAND(ID_LIBRARY_ADD_FOLDER, OnAddFolder)
+    ON_COMMAND(ID_LIBRARY_BROWSE, OnBrowse)
+    ON_COMMAND(ID_LIBRARY_DELETE_CURRENT_BAR, OnDeleteCurrentBar)
+    ON_COMMAND(ID_LIBRARY_LARGE_ICONS, OnLargeIcons)
+    ON_COMMAND(ID_LIBRARY_SMALL_ICONS, OnSmallIcons)
+    ON_COMMAND(ID_LIBRARY_DELETE_COMPONENT, OnDeleteComponent)
+    ON_COMMAND(ID_LIBRARY_DELETE_CURRENT_FOLDER, OnDeleteCurrentFolder)
 END_MESSAGE_MAP()
 
 CUID_ComponentList::CUID_ComponentList() = default;

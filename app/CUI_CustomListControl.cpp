@@ -83,14 +83,14 @@ void GiveExtent(IExtObject* component)
 bool IsListCommand(UINT id)
 {
     switch (id) {
-    case List::ID_ADD_BAR:
-    case List::ID_DELETE_CURRENT_BAR:
-    case List::ID_BROWSE:
-    case List::ID_ADD_FOLDER:
-    case List::ID_LARGE_ICONS:
-    case List::ID_SMALL_ICONS:
-    case List::ID_DELETE_COMPONENT:
-    case List::ID_DELETE_CURRENT_FOLDER:
+    case ID_LIBRARY_ADD_BAR:
+    case ID_LIBRARY_DELETE_CURRENT_BAR:
+    case ID_LIBRARY_BROWSE:
+    case ID_LIBRARY_ADD_FOLDER:
+    case ID_LIBRARY_LARGE_ICONS:
+    case ID_LIBRARY_SMALL_ICONS:
+    case ID_LIBRARY_DELETE_COMPONENT:
+    case ID_LIBRARY_DELETE_CURRENT_FOLDER:
         return true;
     default:
         return false;
@@ -254,7 +254,7 @@ BOOL CUI_CustomListControl::HoldForPlacing(CVellich_DesignLayoutView& view, cons
     if (view.m_pPlaceObject != nullptr)
         view.m_pPlaceObject->Release();
     view.m_pPlaceObject = component;
-    view.OnToolCommand(CVellich_DesignDoc::ID_DRAW_TOOL);
+    view.OnToolCommand(ID_DRAW_TOOL);
     return TRUE;
 }
 
@@ -267,18 +267,18 @@ void CUI_CustomListControl::PrepareContextMenu(CMenu& popup)
     const CString path = m_pComponentList != nullptr ? m_pComponentList->GetCurrentFolderPath() : CString();
     const bool selection = GetSelectedCount() > 0;
 
-    popup.CheckMenuItem(ID_LARGE_ICONS, MF_BYCOMMAND | MF_UNCHECKED);
-    popup.CheckMenuItem(ID_SMALL_ICONS, MF_BYCOMMAND | MF_UNCHECKED);
+    popup.CheckMenuItem(ID_LIBRARY_LARGE_ICONS, MF_BYCOMMAND | MF_UNCHECKED);
+    popup.CheckMenuItem(ID_LIBRARY_SMALL_ICONS, MF_BYCOMMAND | MF_UNCHECKED);
     if (mode == CUID_ComponentList::kLargeIcons)
-        popup.CheckMenuRadioItem(ID_LARGE_ICONS, ID_SMALL_ICONS, ID_LARGE_ICONS, MF_BYCOMMAND);
+        popup.CheckMenuRadioItem(ID_LIBRARY_LARGE_ICONS, ID_LIBRARY_SMALL_ICONS, ID_LIBRARY_LARGE_ICONS, MF_BYCOMMAND);
     else if (mode == CUID_ComponentList::kList)
-        popup.CheckMenuRadioItem(ID_LARGE_ICONS, ID_SMALL_ICONS, ID_SMALL_ICONS, MF_BYCOMMAND);
+        popup.CheckMenuRadioItem(ID_LIBRARY_LARGE_ICONS, ID_LIBRARY_SMALL_ICONS, ID_LIBRARY_SMALL_ICONS, MF_BYCOMMAND);
 
-    popup.EnableMenuItem(ID_DELETE_CURRENT_BAR, Enabled(bars >= 2));
+    popup.EnableMenuItem(ID_LIBRARY_DELETE_CURRENT_BAR, Enabled(bars >= 2));
     const bool installed = path.Left(8) == "Default/";
     const bool customRoot = path == "Custom/";
-    popup.EnableMenuItem(ID_DELETE_CURRENT_FOLDER, Enabled(!installed && !customRoot));
-    popup.EnableMenuItem(ID_DELETE_COMPONENT, Enabled(!installed && selection));
+    popup.EnableMenuItem(ID_LIBRARY_DELETE_CURRENT_FOLDER, Enabled(!installed && !customRoot));
+    popup.EnableMenuItem(ID_LIBRARY_DELETE_COMPONENT, Enabled(!installed && selection));
 }
 
 void CUI_CustomListControl::OnContextMenu(CWnd*, CPoint point)

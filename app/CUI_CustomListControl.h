@@ -20,14 +20,6 @@ class CUI_CustomListControl : public CListCtrl {
 public:
     // The context menu: the first popup of menu 257.
     static constexpr UINT IDR_LIBRARY_MENU = 257;
-    static constexpr UINT ID_ADD_BAR = ::ID_LIBRARY_ADD_BAR;
-    static constexpr UINT ID_DELETE_CURRENT_BAR = ::ID_LIBRARY_DELETE_CURRENT_BAR;
-    static constexpr UINT ID_BROWSE = ::ID_LIBRARY_BROWSE;
-    static constexpr UINT ID_ADD_FOLDER = ::ID_LIBRARY_ADD_FOLDER;
-    static constexpr UINT ID_LARGE_ICONS = ::ID_LIBRARY_LARGE_ICONS;
-    static constexpr UINT ID_SMALL_ICONS = ::ID_LIBRARY_SMALL_ICONS;
-    static constexpr UINT ID_DELETE_COMPONENT = ::ID_LIBRARY_DELETE_COMPONENT;
-    static constexpr UINT ID_DELETE_CURRENT_FOLDER = ::ID_LIBRARY_DELETE_CURRENT_FOLDER;
 
     // Answers the copy effect for dragged layout components ("COMPONENT") and none for anything
     // else; what is dropped stays where it came from.

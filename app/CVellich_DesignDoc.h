@@ -29,46 +29,6 @@ class CVellich_DesignDoc : public CDocument,
 public:
     // Commands of the project window that the document handles or whose state it decides, under the
     // names the document gives them (their ids and rows: app/Commands.h, browser/Commands.h).
-    static constexpr UINT ID_GRAPH_BUILDER = ::ID_GRAPH_BUILDER;
-    static constexpr UINT ID_ZOOM_IN = ::ID_ZOOM_IN;
-    static constexpr UINT ID_ZOOM_OUT = ::ID_ZOOM_OUT;
-    static constexpr UINT ID_CALCULATE = ::ID_CALCULATE;
-    static constexpr UINT ID_ZOOM_PERCENT = ::ID_ZOOM_PERCENT;
-    static constexpr UINT ID_LAYOUT_TOOL = ::ID_LAYOUT_TOOL;
-    static constexpr UINT ID_DRAW_TOOL = ::ID_DRAW_TOOL;
-    static constexpr UINT ID_ZOOM_TOOL = ::ID_ZOOM_TOOL;
-    static constexpr UINT ID_COMPONENT_LIBRARY = ::ID_COMPONENT_LIBRARY;
-    static constexpr UINT ID_ZOOM_TO_WINDOW = ::ID_ZOOM_TO_WINDOW;
-    static constexpr UINT ID_SET_CURRENT_SWEEP_ITERATION = ::ID_SET_CURRENT_SWEEP_ITERATION;
-    static constexpr UINT ID_SET_TOTAL_SWEEP_ITERATIONS = ::ID_SET_TOTAL_SWEEP_ITERATIONS;
-    static constexpr UINT ID_SPREAD_LINEAR = ::ID_SPREAD_LINEAR;
-    static constexpr UINT ID_SPREAD_ONE_MINUS_LOG = ::ID_SPREAD_ONE_MINUS_LOG;
-    static constexpr UINT ID_SPREAD_LOG = ::ID_SPREAD_LOG;
-    static constexpr UINT ID_MONITOR_TOOL = ::ID_MONITOR_TOOL;
-    static constexpr UINT ID_COMPONENT_PROPERTIES = ::ID_COMPONENT_PROPERTIES;
-    static constexpr UINT ID_DESIGN_VERSION_PROPERTIES = ::ID_DESIGN_VERSION_PROPERTIES;
-    static constexpr UINT ID_ADD_DESIGN_VERSION = ::ID_ADD_DESIGN_VERSION;
-    static constexpr UINT ID_DELETE_DESIGN_VERSION = ::ID_DELETE_DESIGN_VERSION;
-    static constexpr UINT ID_DUPLICATE_DESIGN_VERSION = ::ID_DUPLICATE_DESIGN_VERSION;
-    static constexpr UINT ID_PREVIOUS_SWEEP_ITERATION = ::ID_PREVIOUS_SWEEP_ITERATION;
-    static constexpr UINT ID_NEXT_SWEEP_ITERATION = ::ID_NEXT_SWEEP_ITERATION;
-    static constexpr UINT ID_CREATE_SUBSYSTEM = ::ID_CREATE_SUBSYSTEM;
-    static constexpr UINT ID_LOOK_INSIDE = ::ID_LOOK_INSIDE;
-    static constexpr UINT ID_DRAW_INPUT_PORT = ::ID_DRAW_INPUT_PORT;
-    static constexpr UINT ID_DRAW_OUTPUT_PORT = ::ID_DRAW_OUTPUT_PORT;
-    static constexpr UINT ID_DRAW_RECTANGLE = ::ID_DRAW_RECTANGLE;
-    static constexpr UINT ID_DRAW_CIRCLE = ::ID_DRAW_CIRCLE;
-    static constexpr UINT ID_DRAW_LINE = ::ID_DRAW_LINE;
-    static constexpr UINT ID_DRAW_TEXT_LABEL = ::ID_DRAW_TEXT_LABEL;
-    static constexpr UINT ID_DRAW_BITMAP = ::ID_DRAW_BITMAP;
-    static constexpr UINT ID_CLOSE_SUBSYSTEM = ::ID_CLOSE_SUBSYSTEM;
-    static constexpr UINT ID_TO_BACK = ::ID_TO_BACK;
-    static constexpr UINT ID_TO_FRONT = ::ID_TO_FRONT;
-    static constexpr UINT ID_REFRESH_LAYOUT = ::ID_REFRESH_LAYOUT;
-    static constexpr UINT ID_BACK_ONE = ::ID_BACK_ONE;
-    static constexpr UINT ID_FORWARD_ONE = ::ID_FORWARD_ONE;
-    static constexpr UINT ID_EDIT_UNDO = ::ID_EDIT_UNDO;
-    static constexpr UINT ID_EDIT_REDO = ::ID_EDIT_REDO;
 
     // The project file's signature and the format version this program writes.
     static constexpr const char* FileSignature = "$SIG #Vellich_Design";

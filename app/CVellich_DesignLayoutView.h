@@ -120,20 +120,13 @@ public:
     // The undo that has no menu entry: the active sheet takes back its last edit and every view
     // repaints, with the document modified, while the selection stays as far as the sheet still
     // lists its objects.
-    static constexpr UINT ID_UNDO_ACTIVE_SHEET = ::ID_UNDO_ACTIVE_SHEET;
     void OnUndoActiveSheet();
     // The commands of the clipboard, the editing commands and printing, each an object of its own
     // that works on this view.
-    static constexpr UINT ID_EDIT_DUPLICATE = ::ID_EDIT_DUPLICATE;
-    static constexpr UINT ID_EDIT_FLIP = ::ID_LAYOUT_FLIP;
     LayoutViewClipboard& Clipboard() { return m_Clipboard; }
     LayoutViewEditCommands& EditCommands() { return m_EditCommands; }
     LayoutViewPrinting& Printing() { return m_Printing; }
     // ---- View commands: zoom, pan, overview and subsystem navigation.
-    static constexpr UINT ID_PAN_DELAY = ::ID_PAN_DELAY;
-    static constexpr UINT ID_PAN_INSTANT = ::ID_PAN_INSTANT;
-    static constexpr UINT ID_OVERVIEW_WINDOW = ::ID_OVERVIEW_WINDOW;
-    static constexpr UINT ID_ZOOM_ONE_TO_ONE = ::ID_ZOOM_ONE_TO_ONE;
     // The rectangle animation's step count and delay; tests set the delay to 0.
     static constexpr int LookInsideSteps = 30;
     int m_nLookInsideDelay = 10;
@@ -158,15 +151,12 @@ public:
     void OnCreateSubsystem();
     // Printing (the page loop is Printing()'s): the sheet with its grid, objects and border, without
     // the tracker.
-    static constexpr UINT ID_FILE_PRINT_DIRECT = ::ID_FILE_PRINT_DIRECT;
     BOOL OnPreparePrinting(CPrintInfo* pInfo) override;
     void OnBeginPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     void OnPrint(CDC* pDC, CPrintInfo* pInfo) override;
     void OnEndPrinting(CDC* pDC, CPrintInfo* pInfo) override;
     // One component's settings from and to a file. Loading replaces the component's data in place,
     // keeping its place and the identifiers of it and its children, and cannot be undone.
-    static constexpr UINT ID_LOAD_COMPONENT = ::ID_LOAD_COMPONENT;
-    static constexpr UINT ID_SAVE_COMPONENT_AS = ::ID_SAVE_COMPONENT_AS;
     // The file-level steps without the dialogs; FALSE (reported) when the file cannot be read whole
     // or written. A failed load leaves the object as it was.
     static BOOL LoadObjectFromFile(IExtObject* object, const CString& path);

@@ -77,7 +77,7 @@ BOOL LayoutViewPrinting::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
 void LayoutViewPrinting::Print(UINT nID)
 {
     CPrintInfo info;
-    info.m_bDirect = nID == CVellich_DesignLayoutView::ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
+    info.m_bDirect = nID == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
     if (!m_view.OnPreparePrinting(&info))
         return;
     if (!PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, info))

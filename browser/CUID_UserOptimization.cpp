@@ -48,7 +48,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"BUTTON", "Get", Dlg::IDC_GET_TARGET, BS_PUSHBUTTON | WS_TABSTOP, 442, 139, 36, 14},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 319, 213, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 377, 213, 50, 14},
-        {"BUTTON", "Help", Dlg::ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 435, 213, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 435, 213, 50, 14},
     }});
 
 DWORD DesignVersionOf(DWORD id)

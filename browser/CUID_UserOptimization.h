@@ -34,7 +34,6 @@ public:
     static constexpr UINT IDC_MODE_MINIMIZE = 1127;
     static constexpr UINT IDC_MODE_MAXIMIZE = 1128;
     static constexpr UINT IDC_TOLERANCE = 1130;
-    static constexpr UINT ID_HELP = ::ID_HELP;
 
     static constexpr const char* kSelectBoth = "Please select a parameter and a result.";
     static constexpr const char* kSameDesignVersion =

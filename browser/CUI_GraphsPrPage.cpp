@@ -66,9 +66,9 @@ struct Sync : vell::browser::SelectionSteps {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUI_GraphsPrPage, CUI_TreePrPage)
-    ON_COMMAND(ID_QUICK_VIEW, OnQuickView)
-    ON_COMMAND(ID_ADD_TO_VIEW, OnAddToView)
-    ON_COMMAND(ID_REMOVE_GRAPH, OnRemoveGraph)
+    ON_COMMAND(ID_GRAPH_QUICK_VIEW, OnQuickView)
+    ON_COMMAND(ID_GRAPH_ADD_TO_VIEW, OnAddToView)
+    ON_COMMAND(ID_GRAPH_REMOVE, OnRemoveGraph)
 END_MESSAGE_MAP()
 
 CUI_GraphsPrPage::CUI_GraphsPrPage()
@@ -331,7 +331,7 @@ CUI_TreePrPage::MenuStates CUI_GraphsPrPage::ContextMenuStates(int popupIndex)
             removable = removable && GetObjectKind(static_cast<DWORD>(GetItemData(item))) == OBJECT_KIND_EXTERNAL_GRAPH;
             matrix = matrix || IsMatrixGraph(objectOf(item));
         }
-        return MenuStates{{ID_QUICK_VIEW, true}, {ID_ADD_TO_VIEW, !matrix}, {ID_REMOVE_GRAPH, removable}};
+        return MenuStates{{ID_GRAPH_QUICK_VIEW, true}, {ID_GRAPH_ADD_TO_VIEW, !matrix}, {ID_GRAPH_REMOVE, removable}};
     }
     }
 }

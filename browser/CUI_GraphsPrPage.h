@@ -14,9 +14,6 @@ struct IExtObjectMgr;
 
 class CUI_GraphsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_QUICK_VIEW = ::ID_GRAPH_QUICK_VIEW;
-    static constexpr UINT ID_ADD_TO_VIEW = ::ID_GRAPH_ADD_TO_VIEW;
-    static constexpr UINT ID_REMOVE_GRAPH = ::ID_GRAPH_REMOVE;
     // The popups of menu 250 the page shows.
     static constexpr int kGraphPopup = 0;
     static constexpr int kComponentsPopup = 1;

@@ -33,13 +33,13 @@ DWORD DesignVersionBits(DWORD id)
 
 BEGIN_MESSAGE_MAP(CUI_OptimizationsPrPage, CUI_TreePrPage)
     ON_NOTIFY_REFLECT(NM_CLICK, OnOptimizationsClick)
-    ON_COMMAND(ID_ENABLE, OnEnable)
-    ON_COMMAND(ID_DISABLE, OnDisable)
-    ON_COMMAND(ID_MOVE_UP, OnMoveUp)
-    ON_COMMAND(ID_MOVE_DOWN, OnMoveDown)
+    ON_COMMAND(ID_OPTIMIZATION_ENABLE, OnEnable)
+    ON_COMMAND(ID_OPTIMIZATION_DISABLE, OnDisable)
+    ON_COMMAND(ID_OPTIMIZATION_MOVE_UP, OnMoveUp)
+    ON_COMMAND(ID_OPTIMIZATION_MOVE_DOWN, OnMoveDown)
     ON_COMMAND(ID_OPTIMIZATION_PROPERTIES, OnOptimizationProperties)
-    ON_COMMAND(ID_DELETE_OPTIMIZATION, OnDeleteOptimization)
-    ON_COMMAND(ID_NEW_OPTIMIZATION, OnNewOptimization)
+    ON_COMMAND(ID_OPTIMIZATION_DELETE, OnDeleteOptimization)
+    ON_COMMAND(ID_OPTIMIZATION_NEW, OnNewOptimization)
     ON_COMMAND(ID_OPT_DV_DELETE, OnPageDeleteDesignVersion)
     ON_COMMAND(ID_OPT_DV_RENAME, OnPageRenameDesignVersion)
     ON_COMMAND(ID_OPT_DV_DUPLICATE, OnPageDuplicateDesignVersion)
@@ -254,10 +254,10 @@ CUI_TreePrPage::MenuStates CUI_OptimizationsPrPage::ContextMenuStates(int popupI
                           {ID_OPT_DV_RENAME, true},
                           {ID_OPT_DV_DUPLICATE, true},
                           {ID_OPT_DV_NEW, true},
-                          {ID_NEW_OPTIMIZATION, true}};
+                          {ID_OPTIMIZATION_NEW, true}};
     }
-    MenuStates states{{ID_ENABLE, true},  {ID_DISABLE, true}, {ID_MOVE_UP, true}, {ID_MOVE_DOWN, true},
-                      {ID_DELETE_OPTIMIZATION, true}, {ID_OPTIMIZATION_PROPERTIES, true}};
+    MenuStates states{{ID_OPTIMIZATION_ENABLE, true},  {ID_OPTIMIZATION_DISABLE, true}, {ID_OPTIMIZATION_MOVE_UP, true}, {ID_OPTIMIZATION_MOVE_DOWN, true},
+                      {ID_OPTIMIZATION_DELETE, true}, {ID_OPTIMIZATION_PROPERTIES, true}};
     HTREEITEM focused = GetFocusedItem();
     CDS_SystemManager* systemManager = GetSystemManager();
     auto* optimization = focused != nullptr && systemManager != nullptr
@@ -265,7 +265,7 @@ CUI_TreePrPage::MenuStates CUI_OptimizationsPrPage::ContextMenuStates(int popupI
                                    systemManager->GetObjectFromID(static_cast<DWORD>(GetItemData(focused))))
                              : nullptr;
     if (optimization != nullptr)
-        states[optimization->IsEnabled() ? ID_ENABLE : ID_DISABLE] = false;
+        states[optimization->IsEnabled() ? ID_OPTIMIZATION_ENABLE : ID_OPTIMIZATION_DISABLE] = false;
     return states;
 }
 

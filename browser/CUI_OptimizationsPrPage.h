@@ -12,18 +12,7 @@ class CDS_OptimizationMgr;
 
 class CUI_OptimizationsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_ENABLE = ::ID_OPTIMIZATION_ENABLE;
-    static constexpr UINT ID_DISABLE = ::ID_OPTIMIZATION_DISABLE;
-    static constexpr UINT ID_MOVE_UP = ::ID_OPTIMIZATION_MOVE_UP;
-    static constexpr UINT ID_MOVE_DOWN = ::ID_OPTIMIZATION_MOVE_DOWN;
-    static constexpr UINT ID_OPTIMIZATION_PROPERTIES = ::ID_OPTIMIZATION_PROPERTIES;
-    static constexpr UINT ID_DELETE_OPTIMIZATION = ::ID_OPTIMIZATION_DELETE;
-    static constexpr UINT ID_NEW_OPTIMIZATION = ::ID_OPTIMIZATION_NEW;
     // The page's own identifiers of the shared design-version commands.
-    static constexpr UINT ID_OPT_DV_DELETE = ::ID_OPT_DV_DELETE;
-    static constexpr UINT ID_OPT_DV_RENAME = ::ID_OPT_DV_RENAME;
-    static constexpr UINT ID_OPT_DV_DUPLICATE = ::ID_OPT_DV_DUPLICATE;
-    static constexpr UINT ID_OPT_DV_NEW = ::ID_OPT_DV_NEW;
     // The popups of menu 250 the page shows.
     static constexpr int kOptimizationsPopup = 6;
     static constexpr int kDesignVersionPopup = 7;

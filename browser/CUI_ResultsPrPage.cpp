@@ -54,8 +54,8 @@ struct Sync : vell::browser::SelectionSteps {
 } // namespace
 
 BEGIN_MESSAGE_MAP(CUI_ResultsPrPage, CUI_TreePrPage)
-    ON_COMMAND(ID_ADD_TO_DISPLAY_TABLE, OnAddToDisplayTable)
-    ON_COMMAND(ID_REMOVE_FROM_TABLE, OnRemoveFromTable)
+    ON_COMMAND(ID_RESULT_ADD_TO_DISPLAY_TABLE, OnAddToDisplayTable)
+    ON_COMMAND(ID_RESULT_REMOVE_FROM_TABLE, OnRemoveFromTable)
 END_MESSAGE_MAP()
 
 CUI_ResultsPrPage::CUI_ResultsPrPage()
@@ -282,7 +282,7 @@ CUI_TreePrPage::MenuStates CUI_ResultsPrPage::ContextMenuStates(int popupIndex)
     default: {
         IResult* result = ResultOf(objectOf(GetFocusedItem()));
         const bool listed = result != nullptr && result->IsListed() != 0;
-        return MenuStates{{ID_ADD_TO_DISPLAY_TABLE, !listed}, {ID_REMOVE_FROM_TABLE, listed}, {ID_DELETE_RESULT, false}};
+        return MenuStates{{ID_RESULT_ADD_TO_DISPLAY_TABLE, !listed}, {ID_RESULT_REMOVE_FROM_TABLE, listed}, {ID_RESULT_DELETE, false}};
     }
     }
 }

@@ -11,11 +11,6 @@ struct IExtObjectMgr;
 
 class CUI_ResultsPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_ADD_TO_DISPLAY_TABLE = ::ID_RESULT_ADD_TO_DISPLAY_TABLE;
-    static constexpr UINT ID_REMOVE_FROM_TABLE = ::ID_RESULT_REMOVE_FROM_TABLE;
-    static constexpr UINT ID_DELETE_RESULT = ::ID_RESULT_DELETE;
-    static constexpr UINT ID_CLOSE_SUBSYSTEM = ::ID_CLOSE_SUBSYSTEM;
-    static constexpr UINT ID_PORT_PROPERTIES = ::ID_PORT_PROPERTIES;
     // The popups of menu 250 the page shows.
     static constexpr int kComponentsPopup = 1;
     static constexpr int kDesignVersionPopup = 2;

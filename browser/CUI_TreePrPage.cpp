@@ -75,10 +75,10 @@ BEGIN_MESSAGE_MAP(CUI_TreePrPage, CTreeCtrl)
     ON_COMMAND(ID_DV_RENAME, OnRenameDesignVersion)
     ON_COMMAND(ID_DV_DUPLICATE, OnDuplicateDesignVersion)
     ON_COMMAND(ID_DV_NEW, OnNewDesignVersion)
-    ON_COMMAND(ID_DV_PROPERTIES, OnDesignVersionProperties)
-    ON_COMMAND(ID_PASTE, OnPaste)
-    ON_COMMAND(ID_SET_CURRENT_ITERATION, OnSetCurrentIteration)
-    ON_COMMAND(ID_SET_TOTAL_ITERATIONS, OnSetTotalIterations)
+    ON_COMMAND(ID_DESIGN_VERSION_PROPERTIES, OnDesignVersionProperties)
+    ON_COMMAND(ID_DV_PASTE, OnPaste)
+    ON_COMMAND(ID_DV_SET_CURRENT_ITERATION, OnSetCurrentIteration)
+    ON_COMMAND(ID_DV_SET_TOTAL_ITERATIONS, OnSetTotalIterations)
     ON_COMMAND(ID_LOOK_INSIDE, OnLookInside)
     ON_COMMAND(ID_BACK_ONE, OnBackOne)
     ON_COMMAND(ID_FORWARD_ONE, OnForwardOne)
@@ -702,7 +702,7 @@ CUI_TreePrPage::MenuStates CUI_TreePrPage::ComponentsMenuStates(bool single, boo
     MenuStates enabled;
     enabled[ID_LOOK_INSIDE] = lookInside;
     enabled[ID_COMPONENT_PROPERTIES] = single;
-    enabled[ID_DV_PROPERTIES] = true;
+    enabled[ID_DESIGN_VERSION_PROPERTIES] = true;
     for (const UINT order : {ID_BACK_ONE, ID_FORWARD_ONE, ID_TO_BACK, ID_TO_FRONT})
         enabled[order] = single;
     return enabled;
@@ -712,10 +712,10 @@ CUI_TreePrPage::MenuStates CUI_TreePrPage::DesignVersionMenuStates() const
 {
     MenuStates enabled;
     ISystemManagerDocument* project = GetProject();
-    for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_SET_CURRENT_ITERATION,
-                               ID_SET_TOTAL_ITERATIONS, ID_DV_PROPERTIES})
+    for (const UINT command : {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE, ID_DV_SET_CURRENT_ITERATION,
+                               ID_DV_SET_TOTAL_ITERATIONS, ID_DESIGN_VERSION_PROPERTIES})
         enabled[command] = true;
-    enabled[ID_PASTE] = GetBrowserShell().ClipboardHasLayoutObjects() != FALSE;
+    enabled[ID_DV_PASTE] = GetBrowserShell().ClipboardHasLayoutObjects() != FALSE;
     enabled[ID_DV_DELETE] = project != nullptr && project->GetDesignVersionMgr()->GetCount() > 1;
     return enabled;
 }

@@ -41,20 +41,6 @@ class CUI_TreePrPage : public CTreeCtrl {
 public:
     // Command identifiers of the design-version commands and of the layout view's commands that the
     // pages forward.
-    static constexpr UINT ID_DV_NEW = ::ID_DV_NEW;
-    static constexpr UINT ID_DV_DUPLICATE = ::ID_DV_DUPLICATE;
-    static constexpr UINT ID_DV_DELETE = ::ID_DV_DELETE;
-    static constexpr UINT ID_DV_PROPERTIES = ::ID_DESIGN_VERSION_PROPERTIES;
-    static constexpr UINT ID_DV_RENAME = ::ID_DV_RENAME;
-    static constexpr UINT ID_SET_CURRENT_ITERATION = ::ID_DV_SET_CURRENT_ITERATION;
-    static constexpr UINT ID_SET_TOTAL_ITERATIONS = ::ID_DV_SET_TOTAL_ITERATIONS;
-    static constexpr UINT ID_COMPONENT_PROPERTIES = ::ID_COMPONENT_PROPERTIES;
-    static constexpr UINT ID_BACK_ONE = ::ID_BACK_ONE;
-    static constexpr UINT ID_FORWARD_ONE = ::ID_FORWARD_ONE;
-    static constexpr UINT ID_TO_BACK = ::ID_TO_BACK;
-    static constexpr UINT ID_TO_FRONT = ::ID_TO_FRONT;
-    static constexpr UINT ID_LOOK_INSIDE = ::ID_LOOK_INSIDE;
-    static constexpr UINT ID_PASTE = ::ID_DV_PASTE;
 
     // The tree styles a page shows with when a dialog embeds it as a picker.
     static constexpr DWORD kPickerStyle =

@@ -55,7 +55,7 @@ BEGIN_MESSAGE_MAP(CUI_ViewPrPage, CUI_TreePrPage)
     ON_NOTIFY_REFLECT(TVN_ENDLABELEDIT, OnViewEndLabelEdit)
     ON_COMMAND(ID_RENAME_VIEW, OnRenameView)
     ON_COMMAND(ID_DELETE_VIEW, OnDeleteView)
-    ON_COMMAND(ID_REMOVE_GRAPH, OnRemoveGraph)
+    ON_COMMAND(ID_REMOVE_VIEW_GRAPH, OnRemoveGraph)
     ON_COMMAND_RANGE(ID_ADD_TO_SPLITTER_1, ID_ADD_TO_SPLITTER_4, OnAddToSplitter)
     ON_COMMAND(ID_DESIGN_VERSION_PROPERTIES, OnIgnoredCommand)
     ON_COMMAND(ID_VIEWS_IGNORED_1, OnIgnoredCommand)
@@ -215,7 +215,7 @@ void CUI_ViewPrPage::OnContextMenu(CWnd*, CPoint pos)
     MenuStates enabled;
     for (UINT command = ID_ADD_TO_SPLITTER_1; command <= ID_ADD_TO_SPLITTER_4; ++command)
         enabled[command] = true;
-    for (const UINT command : {ID_RENAME_VIEW, ID_DELETE_VIEW, ID_REMOVE_GRAPH})
+    for (const UINT command : {ID_RENAME_VIEW, ID_DELETE_VIEW, ID_REMOVE_VIEW_GRAPH})
         enabled[command] = true;
     TrackContextPopup(IDR_VIEW_MENUS, popupIndex, pos, enabled);
 }

@@ -10,11 +10,6 @@ class CDS_View;
 
 class CUI_ViewPrPage : public CUI_TreePrPage {
 public:
-    static constexpr UINT ID_RENAME_VIEW = ::ID_RENAME_VIEW;
-    static constexpr UINT ID_DELETE_VIEW = ::ID_DELETE_VIEW;
-    static constexpr UINT ID_REMOVE_GRAPH = ::ID_REMOVE_VIEW_GRAPH;
-    static constexpr UINT ID_ADD_TO_SPLITTER_1 = ::ID_ADD_TO_SPLITTER_1;
-    static constexpr UINT ID_ADD_TO_SPLITTER_4 = ::ID_ADD_TO_SPLITTER_4;
     // The page's menus and their popups.
     static constexpr UINT IDR_VIEW_MENUS = 256;
     static constexpr int kViewPopup = 0;

@@ -20,9 +20,6 @@ class CVellich_DesignIterGridView : public CView, public ISweepPageSink {
     DECLARE_DYNCREATE(CVellich_DesignIterGridView)
 public:
     // Commands of the "Sweep Iteration Spread" submenu and the standard tool bar.
-    static constexpr UINT ID_SPREAD_LINEAR = ::ID_SPREAD_LINEAR;
-    static constexpr UINT ID_SPREAD_ONE_MINUS_LOG = ::ID_SPREAD_ONE_MINUS_LOG;
-    static constexpr UINT ID_SPREAD_LOG = ::ID_SPREAD_LOG;
     // UpdateParameter targets: every page but this one after an edit; the last and the other cells of
     // a paste; a spread.
     static constexpr LONG kEditTargets = 0x8004;

@@ -100,7 +100,7 @@ vell::DialogTemplate vell::AddParameterTemplate(const char* caption)
         {"EDIT", "", Dlg::IDC_UNITS, kEdit, 63, 127, 95, 14},
         {"BUTTON", "Add", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 180, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 180, 24, 50, 14},
-        {"BUTTON", "Help", Dlg::ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 180, 42, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 180, 42, 50, 14},
     }};
 }
 

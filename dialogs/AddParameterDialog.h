@@ -36,7 +36,6 @@ public:
     static constexpr UINT IDC_TYPE = 1232;
     static constexpr UINT IDC_CATEGORY = 1233;
     static constexpr UINT IDC_BOOLEAN_VALUE = 1263;
-    static constexpr UINT ID_HELP = ::ID_HELP;
 
     // The values of the mode argument.
     static constexpr int kModeAdd = 0;

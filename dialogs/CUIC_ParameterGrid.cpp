@@ -118,12 +118,12 @@ std::optional<CString> vell::ComponentTypeOfParameter(CDS_SystemManager* manager
 }
 
 BEGIN_MESSAGE_MAP(CUIC_ParameterGrid, CGXGridWnd)
-    ON_COMMAND(ID_ASSIGN_MULTIPLE, OnAssignMultiple)
-    ON_COMMAND(ID_SPREAD, OnSpread)
-    ON_COMMAND(ID_LOAD_FROM_FILE, OnLoadFromFile)
-    ON_COMMAND(ID_COPY, OnCopy)
-    ON_COMMAND(ID_PASTE, OnPaste)
-    ON_COMMAND(ID_FILTER, OnFilter)
+    ON_COMMAND(ID_PARAMETER_ASSIGN_MULTIPLE, OnAssignMultiple)
+    ON_COMMAND(ID_PARAMETER_SPREAD, OnSpread)
+    ON_COMMAND(ID_PARAMETER_LOAD_FROM_FILE, OnLoadFromFile)
+    ON_COMMAND(ID_PARAMETER_COPY, OnCopy)
+    ON_COMMAND(ID_PARAMETER_PASTE, OnPaste)
+    ON_COMMAND(ID_PARAMETER_FILTER, OnFilter)
     ON_COMMAND_RANGE(ID_SORT_LAYOUT_ORDER, ID_SORT_VERTICAL_POSITION, OnSort)
 END_MESSAGE_MAP()
 
@@ -650,9 +650,9 @@ void CUIC_ParameterGrid::SetMenuStates(CMenu& popup) const
     ROWCOL row = 0;
     ROWCOL col = 0;
     const bool noData = !GetCurrentCell(row, col) || GetRowCount() == 0;
-    for (UINT id : {ID_SPREAD, ID_LOAD_FROM_FILE, ID_ASSIGN_MULTIPLE, ID_COPY, ID_PASTE})
+    for (UINT id : {ID_PARAMETER_SPREAD, ID_PARAMETER_LOAD_FROM_FILE, ID_PARAMETER_ASSIGN_MULTIPLE, ID_PARAMETER_COPY, ID_PARAMETER_PASTE})
         popup.EnableMenuItem(id, MF_BYCOMMAND | (noData ? MF_GRAYED : MF_ENABLED));
-    popup.EnableMenuItem(ID_FILTER, MF_BYCOMMAND | MF_ENABLED);
+    popup.EnableMenuItem(ID_PARAMETER_FILTER, MF_BYCOMMAND | MF_ENABLED);
     for (int position = 0; position < popup.GetMenuItemCount(); ++position) {
         if (popup.GetSubMenu(position))
             popup.EnableMenuItem(static_cast<UINT>(position),

@@ -42,16 +42,6 @@ public:
     // The user attribute of the Parameter cell that holds the parameter's identifier ("SID").
     static constexpr WORD IDS_UA_SID = 61448;
     // The commands of the right-click menu, as the grid names them.
-    static constexpr UINT ID_LOAD_FROM_FILE = ::ID_PARAMETER_LOAD_FROM_FILE;
-    static constexpr UINT ID_ASSIGN_MULTIPLE = ::ID_PARAMETER_ASSIGN_MULTIPLE;
-    static constexpr UINT ID_FILTER = ::ID_PARAMETER_FILTER;
-    static constexpr UINT ID_SPREAD = ::ID_PARAMETER_SPREAD;
-    static constexpr UINT ID_COPY = ::ID_PARAMETER_COPY;
-    static constexpr UINT ID_PASTE = ::ID_PARAMETER_PASTE;
-    static constexpr UINT ID_SORT_LAYOUT_ORDER = ::ID_SORT_LAYOUT_ORDER;
-    static constexpr UINT ID_SORT_VALUE = ::ID_SORT_VALUE;
-    static constexpr UINT ID_SORT_COMPONENT_NAME = ::ID_SORT_COMPONENT_NAME;
-    static constexpr UINT ID_SORT_VERTICAL_POSITION = ::ID_SORT_VERTICAL_POSITION;
     // The "Parameter Group" popup of the context menus.
     static constexpr const char* kMenuTitle = "Parameter Group";
     static constexpr const char* kClampedWarning = "Some out of range values were adjusted.";

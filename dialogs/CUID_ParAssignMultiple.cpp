@@ -18,7 +18,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
         {"EDIT", "", Dlg::IDC_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 80, 12},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 157, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 157, 24, 50, 14},
-        {"BUTTON", "Help", CUID_ParSpread::ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
     }});
 
 } // namespace

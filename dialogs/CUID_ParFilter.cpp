@@ -21,7 +21,7 @@ const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
          LBS_MULTIPLESEL | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 146, 205},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 161, 18, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 161, 35, 50, 14},
-        {"BUTTON", "Help", CUID_ParSpread::ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 161, 52, 50, 14},
+        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 161, 52, 50, 14},
     }});
 
 } // namespace

@@ -12,7 +12,6 @@ public:
     static constexpr UINT IDC_INCREMENT = 1260;
     static constexpr UINT IDC_START_VALUE = 1262;
     // The Help button of the three parameter group dialogs.
-    static constexpr UINT ID_HELP = ::ID_HELP;
 
     explicit CUID_ParSpread(CWnd* pParent = nullptr);
 

@@ -697,7 +697,7 @@ TEST_F(StartUpTest, AnEditInOneProjectLeavesTheOtherProjectsPagesAsTheyWere)
     // A second design version in the demo, from its window's menu.
     mainFrame->MDIActivate(demoWindow.frame);
     QApplication::processEvents();
-    mainFrame->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_ADD_DESIGN_VERSION);
+    mainFrame->SendMessage(WM_COMMAND, ID_ADD_DESIGN_VERSION);
     QApplication::processEvents();
     ASSERT_EQ(demo->GetDesignVersionMgr()->GetCount(), 2);
     EXPECT_EQ(fresh->GetDesignVersionMgr()->GetCount(), 1);
@@ -771,8 +771,8 @@ TEST_F(StartUpTest, AnEditInAProjectBehindLeavesTheBarsShowingTheProjectInFront)
         const char* name;
         UINT command;
     } edits[] = {
-        {"add", CVellich_DesignDoc::ID_ADD_DESIGN_VERSION},
-        {"duplicate", CVellich_DesignDoc::ID_DUPLICATE_DESIGN_VERSION},
+        {"add", ID_ADD_DESIGN_VERSION},
+        {"duplicate", ID_DUPLICATE_DESIGN_VERSION},
     };
     for (const auto& edit : edits) {
         SCOPED_TRACE(edit.name);

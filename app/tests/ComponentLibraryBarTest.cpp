@@ -299,10 +299,10 @@ TEST_F(ComponentLibraryBarTest, TheMenuOffersWhatThePathTheSelectionAndTheBarsAl
             ASSERT_TRUE(menu.LoadMenu(List::IDR_LIBRARY_MENU));
             CMenu& popup = *menu.GetSubMenu(0);
             ActiveList().PrepareContextMenu(popup);
-            EXPECT_EQ((state(popup, List::ID_DELETE_CURRENT_BAR) & MF_GRAYED) == 0, bars == 2);
-            EXPECT_EQ((state(popup, List::ID_DELETE_CURRENT_FOLDER) & MF_GRAYED) == 0, row.deleteFolder);
-            EXPECT_EQ((state(popup, List::ID_DELETE_COMPONENT) & MF_GRAYED) == 0, row.deleteComponent);
-            for (const UINT always : {List::ID_ADD_BAR, List::ID_ADD_FOLDER, List::ID_BROWSE})
+            EXPECT_EQ((state(popup, ID_LIBRARY_DELETE_CURRENT_BAR) & MF_GRAYED) == 0, bars == 2);
+            EXPECT_EQ((state(popup, ID_LIBRARY_DELETE_CURRENT_FOLDER) & MF_GRAYED) == 0, row.deleteFolder);
+            EXPECT_EQ((state(popup, ID_LIBRARY_DELETE_COMPONENT) & MF_GRAYED) == 0, row.deleteComponent);
+            for (const UINT always : {ID_LIBRARY_ADD_BAR, ID_LIBRARY_ADD_FOLDER, ID_LIBRARY_BROWSE})
                 EXPECT_EQ(state(popup, always) & MF_GRAYED, 0u) << always;
         }
     }
@@ -319,8 +319,8 @@ TEST_F(ComponentLibraryBarTest, TheMenuOffersWhatThePathTheSelectionAndTheBarsAl
         ASSERT_TRUE(menu.LoadMenu(List::IDR_LIBRARY_MENU));
         CMenu& popup = *menu.GetSubMenu(0);
         ActiveList().PrepareContextMenu(popup);
-        EXPECT_EQ((state(popup, List::ID_LARGE_ICONS) & MF_CHECKED) != 0, expected.first) << mode;
-        EXPECT_EQ((state(popup, List::ID_SMALL_ICONS) & MF_CHECKED) != 0, expected.second) << mode;
+        EXPECT_EQ((state(popup, ID_LIBRARY_LARGE_ICONS) & MF_CHECKED) != 0, expected.first) << mode;
+        EXPECT_EQ((state(popup, ID_LIBRARY_SMALL_ICONS) & MF_CHECKED) != 0, expected.second) << mode;
     }
 }
 
@@ -331,7 +331,7 @@ TEST_F(ComponentLibraryBarTest, BarsComeAndGoButTheLastStays)
     EXPECT_EQ(Bar().GetBarCount(), 1);
 
     // Commands of a list's menu reach the bar once the list's handling is over.
-    ActiveList().SendMessage(WM_COMMAND, List::ID_ADD_BAR);
+    ActiveList().SendMessage(WM_COMMAND, ID_LIBRARY_ADD_BAR);
     EXPECT_EQ(Bar().GetBarCount(), 1);
     QApplication::processEvents();
     ASSERT_EQ(Bar().GetBarCount(), 2);
@@ -341,7 +341,7 @@ TEST_F(ComponentLibraryBarTest, BarsComeAndGoButTheLastStays)
     Shortcuts().LoadFolder("Custom/");
 
     // Deleting goes through the list that is deleted.
-    ActiveList().SendMessage(WM_COMMAND, List::ID_DELETE_CURRENT_BAR);
+    ActiveList().SendMessage(WM_COMMAND, ID_LIBRARY_DELETE_CURRENT_BAR);
     QApplication::processEvents();
     ASSERT_EQ(Bar().GetBarCount(), 1);
     EXPECT_EQ(Headers(), (std::vector<CString>{kSampleFolder}));
@@ -393,7 +393,7 @@ TEST_F(ComponentLibraryBarTest, DeletingComponentsAndFoldersRemovesTheUserRegist
 TEST_F(ComponentLibraryBarTest, SmallIconsAndBackKeepTheFolderWithOneSelectionAtATime)
 {
     Shortcuts().LoadFolder(kSampleFolder);
-    const std::vector<std::pair<UINT, DWORD>> steps = {{List::ID_SMALL_ICONS, LVS_LIST}, {List::ID_LARGE_ICONS, LVS_ICON}};
+    const std::vector<std::pair<UINT, DWORD>> steps = {{ID_LIBRARY_SMALL_ICONS, LVS_LIST}, {ID_LIBRARY_LARGE_ICONS, LVS_ICON}};
     for (const auto& [command, type] : steps) {
         SCOPED_TRACE(command);
         Bar().SendMessage(WM_COMMAND, command);

@@ -418,7 +418,7 @@ TEST_F(KeyTablesTest, WithoutAClickInTheLayoutAndFromTheBrowserPasteGoesNearTheC
     ASSERT_EQ(m_view->GetSelectionCount(), 0);
     // The command the design version's popup in the browser sends when the user chooses Paste.
     CUI_TreePrPage& page = m_frame->GetProjectBrowserBar()->GetLayoutPage();
-    page.SendMessage(WM_COMMAND, CUI_TreePrPage::ID_PASTE);
+    page.SendMessage(WM_COMMAND, ID_DV_PASTE);
     ASSERT_EQ(Sheet().GetCount(), 3);
     expectNearCorner("the browser's Paste after a click");
     m_project->OnCloseDocument();
@@ -556,8 +556,8 @@ TEST_F(KeyTablesTest, TheSelectionsCommandsAreDisabledWithNothingSelected)
 {
     const std::vector<std::pair<const char*, UINT>> commands{
         {"Delete", ID_LAYOUT_DELETE},
-        {"Flip", CVellich_DesignLayoutView::ID_EDIT_FLIP},
-        {"Duplicate", CVellich_DesignLayoutView::ID_EDIT_DUPLICATE},
+        {"Flip", ID_LAYOUT_FLIP},
+        {"Duplicate", ID_EDIT_DUPLICATE},
         {"Cut", ID_EDIT_CUT},
         {"Copy", ID_EDIT_COPY},
     };
@@ -596,7 +596,7 @@ TEST_F(KeyTablesTest, AKeyDoesNotRunACommandItsMenuItemShowsDisabled)
 // goes on to the layout in front.
 TEST_F(KeyTablesTest, TheSheetsOwnUndoKeepsWhatIsStillSelectedAndLetsNothingDangle)
 {
-    constexpr UINT kUndoSheet = CVellich_DesignLayoutView::ID_UNDO_ACTIVE_SHEET;
+    constexpr UINT kUndoSheet = ID_UNDO_ACTIVE_SHEET;
     const auto undoSheet = [this] { m_frame->SendMessage(WM_COMMAND, kUndoSheet); };
     const auto selected = [this] {
         std::vector<IExtObject*> objects;

@@ -278,7 +278,7 @@ TEST_F(LayoutViewClipboardTest, DuplicateAddsCopiesOneGridStepOnLeavingTheClipbo
     Select({m_laser, m_rectangle});
     const CRect original = SelectedGroup();
     const int before = DesignVersion().GetCount();
-    View().SendMessage(WM_COMMAND, CVellich_DesignLayoutView::ID_EDIT_DUPLICATE);
+    View().SendMessage(WM_COMMAND, ID_EDIT_DUPLICATE);
     EXPECT_EQ(DesignVersion().GetCount(), before + 2);
     ASSERT_EQ(Selected().size(), 2u);
     EXPECT_NE(Selected()[0], m_laser);

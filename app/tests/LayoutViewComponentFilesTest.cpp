@@ -58,7 +58,7 @@ TEST_F(LayoutViewComponentFilesTest, LoadingAnotherLasersFileKeepsPlaceNumberAnd
     m_laser->SetName("Saved laser");
     SelectOnly(m_laser);
     m_dialogs.AnswerFile(PathOf("laser.cmp"));
-    Command(CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS);
+    Command(ID_SAVE_COMPONENT_AS);
     ASSERT_TRUE(std::filesystem::exists(static_cast<const char*>(PathOf("laser.cmp"))));
     ASSERT_EQ(m_dialogs.FileRequests().size(), 1u);
     EXPECT_FALSE(m_dialogs.FileRequests()[0].open);
@@ -76,7 +76,7 @@ TEST_F(LayoutViewComponentFilesTest, LoadingAnotherLasersFileKeepsPlaceNumberAnd
     SelectOnly(second);
     m_dialogs.AnswerFile(PathOf("laser.cmp"));
     vell::ScriptedMessageBoxes boxes{IDYES};
-    Command(CVellich_DesignLayoutView::ID_LOAD_COMPONENT);
+    Command(ID_LOAD_COMPONENT);
     ASSERT_EQ(boxes.Texts().size(), 1u);
     EXPECT_EQ(boxes.Texts()[0], CString("This operation cannot be undone.\nDo you wish to load this component?"));
     EXPECT_EQ(second->GetName(), CString("Saved laser"));
@@ -95,7 +95,7 @@ TEST_F(LayoutViewComponentFilesTest, NoLoadWithoutYes)
     SelectOnly(m_laser);
     m_dialogs.AnswerFile(PathOf("laser.cmp"));
     vell::ScriptedMessageBoxes boxes{IDNO};
-    Command(CVellich_DesignLayoutView::ID_LOAD_COMPONENT);
+    Command(ID_LOAD_COMPONENT);
     EXPECT_EQ(m_laser->GetName(), CString("Changed"));
 }
 
@@ -156,7 +156,7 @@ TEST_F(LayoutViewComponentFilesTest, AFileThatCannotBeCreatedIsReportedAndADrawi
     SelectOnly(static_cast<IExtObject*>(m_rectangle));
     m_dialogs.AnswerFile(PathOf("no-such-folder/rectangle.obj"));
     vell::ScriptedMessageBoxes boxes;
-    Command(CVellich_DesignLayoutView::ID_SAVE_COMPONENT_AS);
+    Command(ID_SAVE_COMPONENT_AS);
     ASSERT_EQ(m_dialogs.FileRequests().size(), 1u);
     EXPECT_EQ(m_dialogs.FileRequests()[0].filter, CString("All Files (*.*)|*.*||"));
     ASSERT_EQ(boxes.Texts().size(), 1u);

@@ -140,10 +140,10 @@ TEST_F(LayoutViewEditCommandsTest, DeletingALinkRecordsOnlyTheLinkChangeAndUndoR
     EXPECT_EQ(Records(), 1);
     EXPECT_TRUE(m_document->IsModified());
 
-    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(input->GetConnectedPort(), Port(m_laser, "Out"));
     EXPECT_EQ(DesignVersion().GetCount(), objects);
-    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    Command(ID_EDIT_REDO);
     EXPECT_EQ(input->GetConnectedPort(), nullptr);
     EXPECT_EQ(DesignVersion().GetCount(), objects);
     EXPECT_EQ(Port(m_attenuator, "Out")->GetConnectedPort(), Port(m_receiver, "In"));
@@ -168,14 +168,14 @@ TEST_F(LayoutViewEditCommandsTest, DeletingTheSelectionTakesItsLinksAlongAndUndo
     EXPECT_EQ(Records(), 1);
     EXPECT_TRUE(m_document->IsModified());
 
-    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
     EXPECT_TRUE(Listed(m_attenuator));
     EXPECT_TRUE(Listed(static_cast<IExtObject*>(m_label)));
     EXPECT_EQ(DesignVersion().GetCount(), objects);
     EXPECT_EQ(Port(m_laser, "Out")->GetConnectedPort(), Port(m_attenuator, "In"));
     EXPECT_EQ(Port(m_attenuator, "Out")->GetConnectedPort(), Port(m_receiver, "In"));
 
-    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    Command(ID_EDIT_REDO);
     EXPECT_FALSE(Listed(m_attenuator));
     EXPECT_EQ(Port(m_receiver, "In")->GetConnectedPort(), nullptr);
 }
@@ -195,7 +195,7 @@ TEST_F(LayoutViewEditCommandsTest, DeletingAnOpenSubsystemClosesItsPageAndUndoKe
     EXPECT_FALSE(Listed(static_cast<IExtObject*>(m_subsystem)));
     EXPECT_EQ(pages.GetTabCount(), before);
 
-    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
     EXPECT_TRUE(Listed(static_cast<IExtObject*>(m_subsystem)));
 }
 
@@ -222,13 +222,13 @@ TEST_F(LayoutViewEditCommandsTest, DeletingABorderPortInsideItsSubsystemUnlinksB
     EXPECT_EQ(m_subsystem->GetInnerLayout()->GetUndoRedoMgr().GetCount(), 1);
     EXPECT_TRUE(m_document->IsModified());
 
-    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(m_subsystem->GetPortByNumber(number), relay);
     EXPECT_EQ(outside->GetConnectedPort(), relay);
     EXPECT_EQ(subsystem::RelayOf(relay)->GetPartner(), inner);
 
     // Redone, the port is off again, and the record that holds it destroys it with the history.
-    Command(CVellich_DesignDoc::ID_EDIT_REDO);
+    Command(ID_EDIT_REDO);
     EXPECT_EQ(m_subsystem->GetPortByNumber(number), nullptr);
     EXPECT_EQ(outside->GetConnectedPort(), nullptr);
     DesignVersion().SetEnteredSubsystem(nullptr);

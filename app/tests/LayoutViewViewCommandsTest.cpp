@@ -57,17 +57,17 @@ TEST_F(LayoutViewViewCommandsTest, PercentageCommandsAndOneToOneSetTheLevel)
         EXPECT_EQ(View().GetZoomMode(), SEC_ZOOMNORMAL);
     }
     Command(ID_ZOOM_400);
-    Command(CVellich_DesignLayoutView::ID_ZOOM_ONE_TO_ONE);
+    Command(ID_ZOOM_ONE_TO_ONE);
     EXPECT_EQ(Percent(), 100);
 }
 
 TEST_F(LayoutViewViewCommandsTest, ZoomInAndOutStepFromTheLevel)
 {
     Command(ID_ZOOM_100);
-    Command(CVellich_DesignDoc::ID_ZOOM_IN);
+    Command(ID_ZOOM_IN);
     const float zoomedIn = View().GetZoomLevel();
     EXPECT_GT(zoomedIn, 1.0f);
-    Command(CVellich_DesignDoc::ID_ZOOM_OUT);
+    Command(ID_ZOOM_OUT);
     EXPECT_NEAR(View().GetZoomLevel(), 1.0f, 0.01f);
     // The tool commands' range lies around these ids: the tool stays what it was.
     EXPECT_EQ(View().m_bLayoutToolChosen, TRUE);
@@ -76,7 +76,7 @@ TEST_F(LayoutViewViewCommandsTest, ZoomInAndOutStepFromTheLevel)
 TEST_F(LayoutViewViewCommandsTest, ZoomToWindowFitsTheSheetAndKeepsTheLevelForLaterSteps)
 {
     Command(ID_ZOOM_800);
-    Command(CVellich_DesignDoc::ID_ZOOM_TO_WINDOW);
+    Command(ID_ZOOM_TO_WINDOW);
     EXPECT_EQ(View().GetZoomMode(), SEC_ZOOMNORMAL);
     const float fitted = View().GetZoomLevel();
     EXPECT_LT(fitted, 1.0f);
@@ -86,20 +86,20 @@ TEST_F(LayoutViewViewCommandsTest, ZoomToWindowFitsTheSheetAndKeepsTheLevelForLa
     const CSize sheet = m_document->GetLayoutSize();
     EXPECT_LE(sheet.cx * fitted, client.Width() + 1);
     EXPECT_LE(sheet.cy * fitted, client.Height() + 1);
-    Command(CVellich_DesignDoc::ID_ZOOM_IN);
+    Command(ID_ZOOM_IN);
     EXPECT_GT(View().GetZoomLevel(), fitted);
     EXPECT_LT(View().GetZoomLevel(), fitted * 2.0f);
 }
 
 TEST_F(LayoutViewViewCommandsTest, PanModeCommandsSetTheModeAndItsRadioMark)
 {
-    Command(CVellich_DesignLayoutView::ID_PAN_INSTANT);
+    Command(ID_PAN_INSTANT);
     EXPECT_EQ(View().GetPanMode(), SEC_PANINSTANT);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_PAN_INSTANT).radio, 1);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_PAN_DELAY).radio, 0);
-    Command(CVellich_DesignLayoutView::ID_PAN_DELAY);
+    EXPECT_EQ(Update(ID_PAN_INSTANT).radio, 1);
+    EXPECT_EQ(Update(ID_PAN_DELAY).radio, 0);
+    Command(ID_PAN_DELAY);
     EXPECT_EQ(View().GetPanMode(), SEC_PANDELAY);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_PAN_DELAY).radio, 1);
+    EXPECT_EQ(Update(ID_PAN_DELAY).radio, 1);
     // 100 % lies between the two pan ids and still zooms.
     Command(ID_ZOOM_200);
     Command(ID_ZOOM_100);
@@ -119,20 +119,20 @@ TEST_F(LayoutViewViewCommandsTest, OverviewCommandTogglesTheWindowAndItsCheck)
 {
     View().HideOverviewWnd();
     ASSERT_EQ(View().GetOverviewWnd(), nullptr);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW).check, 0);
-    Command(CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW);
+    EXPECT_EQ(Update(ID_OVERVIEW_WINDOW).check, 0);
+    Command(ID_OVERVIEW_WINDOW);
     ASSERT_NE(View().GetOverviewWnd(), nullptr);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW).check, 1);
-    Command(CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW);
+    EXPECT_EQ(Update(ID_OVERVIEW_WINDOW).check, 1);
+    Command(ID_OVERVIEW_WINDOW);
     EXPECT_EQ(View().GetOverviewWnd(), nullptr);
-    EXPECT_EQ(Update(CVellich_DesignLayoutView::ID_OVERVIEW_WINDOW).check, 0);
+    EXPECT_EQ(Update(ID_OVERVIEW_WINDOW).check, 0);
 }
 
 TEST_F(LayoutViewViewCommandsTest, LookInsideOpensTheSubsystemsPageAndCloseSubsystemClosesIt)
 {
     View().m_Selection.AddTail(static_cast<IExtObject*>(m_subsystem));
     const int pagesBefore = m_frame->GetLayoutTabWnd().GetTabCount();
-    Command(CVellich_DesignDoc::ID_LOOK_INSIDE);
+    Command(ID_LOOK_INSIDE);
     EXPECT_EQ(m_frame->GetLayoutTabWnd().GetTabCount(), pagesBefore + 1);
     EXPECT_EQ(DesignVersion().GetEnteredSubsystem(), m_subsystem);
     EXPECT_EQ(View().GetSelectionCount(), 0);
@@ -142,7 +142,7 @@ TEST_F(LayoutViewViewCommandsTest, LookInsideOpensTheSubsystemsPageAndCloseSubsy
     ASSERT_NE(inner, nullptr);
     ASSERT_NE(inner, m_view);
     inner->m_nLookInsideDelay = 0;
-    inner->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_CLOSE_SUBSYSTEM);
+    inner->SendMessage(WM_COMMAND, ID_CLOSE_SUBSYSTEM);
     Pump();
     EXPECT_EQ(m_frame->GetLayoutTabWnd().GetTabCount(), pagesBefore);
 }
@@ -151,9 +151,9 @@ TEST_F(LayoutViewViewCommandsTest, LookInsideAnythingButOneSubsystemOnlyAnimates
 {
     const int pagesBefore = m_frame->GetLayoutTabWnd().GetTabCount();
     View().m_Selection.AddTail(m_laser);
-    Command(CVellich_DesignDoc::ID_LOOK_INSIDE);
+    Command(ID_LOOK_INSIDE);
     View().m_Selection.AddTail(static_cast<IExtObject*>(m_subsystem));
-    Command(CVellich_DesignDoc::ID_LOOK_INSIDE);
+    Command(ID_LOOK_INSIDE);
     EXPECT_EQ(m_frame->GetLayoutTabWnd().GetTabCount(), pagesBefore);
     EXPECT_EQ(View().GetSelectionCount(), 2);
     EXPECT_FALSE(DesignVersion().IsSubsystemOpen());
@@ -169,7 +169,7 @@ TEST_F(LayoutViewViewCommandsTest, CreateSubsystemPlacesAnEmptySubsystemAtTheLas
 {
     const int before = DesignVersion().GetCount();
     View().m_ptLast = CPoint(600, 300);
-    Command(CVellich_DesignDoc::ID_CREATE_SUBSYSTEM);
+    Command(ID_CREATE_SUBSYSTEM);
     ASSERT_EQ(DesignVersion().GetCount(), before + 1);
     IExtObject* created = DesignVersion().GetTail();
     auto* subsystem = dynamic_cast<CDS_Subsystem*>(created);
@@ -180,7 +180,7 @@ TEST_F(LayoutViewViewCommandsTest, CreateSubsystemPlacesAnEmptySubsystemAtTheLas
     EXPECT_TRUE(m_document->IsModified());
     // The tool stays as it was: the command lies inside the tool commands' range.
     EXPECT_EQ(View().m_bLayoutToolChosen, TRUE);
-    Command(CVellich_DesignDoc::ID_EDIT_UNDO);
+    Command(ID_EDIT_UNDO);
     EXPECT_EQ(DesignVersion().GetCount(), before);
 }
 

@@ -238,10 +238,10 @@ TEST_F(ProjectDocumentTest, FifteenDesignVersionsAreTheMost)
 TEST_F(ProjectDocumentTest, DeleteAsksAndMakesTheFirstRemainingCurrent)
 {
     Doc document;
-    EXPECT_EQ(Update(document, Doc::ID_DELETE_DESIGN_VERSION).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_DELETE_DESIGN_VERSION).enabled, FALSE);
     document.OnAddDesignVersion();
     document.OnAddDesignVersion();
-    EXPECT_EQ(Update(document, Doc::ID_DELETE_DESIGN_VERSION).enabled, TRUE);
+    EXPECT_EQ(Update(document, ID_DELETE_DESIGN_VERSION).enabled, TRUE);
 
     {
         vell::ScriptedMessageBoxes boxes{IDNO};
@@ -331,7 +331,7 @@ TEST_F(ProjectDocumentTest, SweepAndGraphBuilderCommandsWaitForTheirDialogs)
     Doc document;
     Attach(document);
     Place(*document.GetCurrentDesignVersion(), "Attenuator");
-    for (UINT id : {Doc::ID_SET_CURRENT_SWEEP_ITERATION, Doc::ID_SET_TOTAL_SWEEP_ITERATIONS, Doc::ID_GRAPH_BUILDER})
+    for (UINT id : {ID_SET_CURRENT_SWEEP_ITERATION, ID_SET_TOTAL_SWEEP_ITERATIONS, ID_GRAPH_BUILDER})
         EXPECT_EQ(Update(document, id).enabled, FALSE) << id;
 
     int graphBuilderRuns = 0;
@@ -340,10 +340,10 @@ TEST_F(ProjectDocumentTest, SweepAndGraphBuilderCommandsWaitForTheirDialogs)
     hooks.totalIterations = [](int, int, int&) { return FALSE; };
     hooks.graphBuilder = [&](Doc&) { ++graphBuilderRuns; };
     Doc::SetDialogHooks(hooks);
-    EXPECT_EQ(Update(document, Doc::ID_SET_CURRENT_SWEEP_ITERATION).enabled, std::nullopt);
-    EXPECT_EQ(Update(document, Doc::ID_SET_TOTAL_SWEEP_ITERATIONS).enabled, std::nullopt);
-    EXPECT_EQ(Update(document, Doc::ID_GRAPH_BUILDER).enabled, TRUE);
-    document.OnCmdMsg(Doc::ID_GRAPH_BUILDER, CN_COMMAND, nullptr, nullptr);
+    EXPECT_EQ(Update(document, ID_SET_CURRENT_SWEEP_ITERATION).enabled, std::nullopt);
+    EXPECT_EQ(Update(document, ID_SET_TOTAL_SWEEP_ITERATIONS).enabled, std::nullopt);
+    EXPECT_EQ(Update(document, ID_GRAPH_BUILDER).enabled, TRUE);
+    document.OnCmdMsg(ID_GRAPH_BUILDER, CN_COMMAND, nullptr, nullptr);
     EXPECT_EQ(graphBuilderRuns, 1);
 }
 
@@ -533,9 +533,9 @@ TEST_F(ProjectDocumentTest, FailedSaveAsRemovesOnlyAFileItMade)
 TEST_F(ProjectDocumentTest, RulesLeaveCommandsAloneWithoutAProjectWindow)
 {
     Doc document;
-    for (UINT id : {Doc::ID_LAYOUT_TOOL, Doc::ID_MONITOR_TOOL, Doc::ID_DRAW_INPUT_PORT, Doc::ID_EDIT_UNDO,
-                    Doc::ID_SPREAD_LOG, Doc::ID_LOOK_INSIDE, Doc::ID_CLOSE_SUBSYSTEM, Doc::ID_BACK_ONE,
-                    Doc::ID_FORWARD_ONE, Doc::ID_COMPONENT_PROPERTIES}) {
+    for (UINT id : {ID_LAYOUT_TOOL, ID_MONITOR_TOOL, ID_DRAW_INPUT_PORT, ID_EDIT_UNDO,
+                    ID_SPREAD_LOG, ID_LOOK_INSIDE, ID_CLOSE_SUBSYSTEM, ID_BACK_ONE,
+                    ID_FORWARD_ONE, ID_COMPONENT_PROPERTIES}) {
         const UpdateAnswer ui = Update(document, id);
         EXPECT_EQ(ui.enabled, std::nullopt) << id;
         EXPECT_EQ(ui.checked, std::nullopt) << id;
@@ -550,9 +550,9 @@ TEST_F(ProjectDocumentTest, ToolCommandsFollowTheLayoutTabAndCheckTheCurrentTool
         UINT id;
         int tool;
     } tools[] = {
-        {Doc::ID_LAYOUT_TOOL, 8}, {Doc::ID_DRAW_TOOL, 1},       {Doc::ID_ZOOM_TOOL, 4},  {Doc::ID_DRAW_CIRCLE, 9},
-        {Doc::ID_DRAW_RECTANGLE, 10}, {Doc::ID_DRAW_LINE, 11}, {Doc::ID_DRAW_TEXT_LABEL, 12},
-        {Doc::ID_DRAW_BITMAP, 13},
+        {ID_LAYOUT_TOOL, 8}, {ID_DRAW_TOOL, 1},       {ID_ZOOM_TOOL, 4},  {ID_DRAW_CIRCLE, 9},
+        {ID_DRAW_RECTANGLE, 10}, {ID_DRAW_LINE, 11}, {ID_DRAW_TEXT_LABEL, 12},
+        {ID_DRAW_BITMAP, 13},
     };
     for (const auto& row : tools) {
         SCOPED_TRACE(row.id);
@@ -567,14 +567,14 @@ TEST_F(ProjectDocumentTest, ToolCommandsFollowTheLayoutTabAndCheckTheCurrentTool
         EXPECT_EQ(ui.checked, 0);
         EXPECT_EQ(ui.enabled, FALSE);
     }
-    for (UINT id : {Doc::ID_EDIT_UNDO, Doc::ID_EDIT_REDO, Doc::ID_ZOOM_IN, Doc::ID_ZOOM_OUT, Doc::ID_ZOOM_PERCENT,
-                    Doc::ID_ZOOM_TO_WINDOW, Doc::ID_COMPONENT_LIBRARY, Doc::ID_CREATE_SUBSYSTEM}) {
+    for (UINT id : {ID_EDIT_UNDO, ID_EDIT_REDO, ID_ZOOM_IN, ID_ZOOM_OUT, ID_ZOOM_PERCENT,
+                    ID_ZOOM_TO_WINDOW, ID_COMPONENT_LIBRARY, ID_CREATE_SUBSYSTEM}) {
         m_childFrame.layoutTab = TRUE;
         EXPECT_EQ(Update(document, id).enabled, TRUE) << id;
         m_childFrame.layoutTab = FALSE;
         EXPECT_EQ(Update(document, id).enabled, FALSE) << id;
     }
-    for (UINT id : {Doc::ID_SPREAD_LINEAR, Doc::ID_SPREAD_ONE_MINUS_LOG, Doc::ID_SPREAD_LOG}) {
+    for (UINT id : {ID_SPREAD_LINEAR, ID_SPREAD_ONE_MINUS_LOG, ID_SPREAD_LOG}) {
         m_childFrame.sweepTab = TRUE;
         EXPECT_EQ(Update(document, id).enabled, TRUE) << id;
         m_childFrame.sweepTab = FALSE;
@@ -587,23 +587,23 @@ TEST_F(ProjectDocumentTest, MonitorAndPortToolsNeedObjectsAndAnEnteredSubsystem)
     Doc document;
     Attach(document);
     CDS_DesignVersion& designVersion = *document.GetCurrentDesignVersion();
-    EXPECT_EQ(Update(document, Doc::ID_MONITOR_TOOL).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_MONITOR_TOOL).enabled, FALSE);
     CDS_Subsystem* subsystem = PlaceSubsystem(designVersion);
-    EXPECT_EQ(Update(document, Doc::ID_MONITOR_TOOL).enabled, TRUE);
-    EXPECT_EQ(Update(document, Doc::ID_DRAW_INPUT_PORT).enabled, FALSE);
-    EXPECT_EQ(Update(document, Doc::ID_CLOSE_SUBSYSTEM).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_MONITOR_TOOL).enabled, TRUE);
+    EXPECT_EQ(Update(document, ID_DRAW_INPUT_PORT).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_CLOSE_SUBSYSTEM).enabled, FALSE);
 
     designVersion.SetEnteredSubsystem(subsystem);
     m_view.SetTool(6);
-    const UpdateAnswer input = Update(document, Doc::ID_DRAW_INPUT_PORT);
+    const UpdateAnswer input = Update(document, ID_DRAW_INPUT_PORT);
     EXPECT_EQ(input.enabled, TRUE);
     EXPECT_EQ(input.checked, 1);
-    EXPECT_EQ(Update(document, Doc::ID_DRAW_OUTPUT_PORT).checked, 0);
-    EXPECT_EQ(Update(document, Doc::ID_CLOSE_SUBSYSTEM).enabled, TRUE);
+    EXPECT_EQ(Update(document, ID_DRAW_OUTPUT_PORT).checked, 0);
+    EXPECT_EQ(Update(document, ID_CLOSE_SUBSYSTEM).enabled, TRUE);
     // The design version counts the objects of the sheet it shows: the entered subsystem's, empty.
-    EXPECT_EQ(Update(document, Doc::ID_MONITOR_TOOL).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_MONITOR_TOOL).enabled, FALSE);
     m_childFrame.layoutTab = FALSE;
-    EXPECT_EQ(Update(document, Doc::ID_DRAW_INPUT_PORT).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_DRAW_INPUT_PORT).enabled, FALSE);
     designVersion.SetEnteredSubsystem(nullptr);
 }
 
@@ -638,18 +638,18 @@ TEST_F(ProjectDocumentTest, SelectionRulesAndTheDrawingOrder)
         m_view.ClearSelection();
         for (IExtObject* object : row.selection)
             m_view.m_Selection.AddTail(object);
-        EXPECT_EQ(Update(document, Doc::ID_LOOK_INSIDE).enabled, row.lookInside);
-        EXPECT_EQ(Update(document, Doc::ID_COMPONENT_PROPERTIES).enabled, row.properties);
-        EXPECT_EQ(Update(document, Doc::ID_BACK_ONE).enabled, row.backward);
-        EXPECT_EQ(Update(document, Doc::ID_TO_BACK).enabled, row.backward);
-        EXPECT_EQ(Update(document, Doc::ID_FORWARD_ONE).enabled, row.forward);
-        EXPECT_EQ(Update(document, Doc::ID_TO_FRONT).enabled, row.forward);
+        EXPECT_EQ(Update(document, ID_LOOK_INSIDE).enabled, row.lookInside);
+        EXPECT_EQ(Update(document, ID_COMPONENT_PROPERTIES).enabled, row.properties);
+        EXPECT_EQ(Update(document, ID_BACK_ONE).enabled, row.backward);
+        EXPECT_EQ(Update(document, ID_TO_BACK).enabled, row.backward);
+        EXPECT_EQ(Update(document, ID_FORWARD_ONE).enabled, row.forward);
+        EXPECT_EQ(Update(document, ID_TO_FRONT).enabled, row.forward);
     }
     select({subsystem});
     m_childFrame.layoutTab = FALSE;
     EXPECT_FALSE(document.CanBringForward());
     EXPECT_FALSE(document.CanSendBackward());
-    EXPECT_EQ(Update(document, Doc::ID_LOOK_INSIDE).enabled, FALSE);
+    EXPECT_EQ(Update(document, ID_LOOK_INSIDE).enabled, FALSE);
     m_view.ClearSelection();
 }
 

@@ -582,11 +582,11 @@ TEST_F(SelectToolTest, UndoAndRedoCommandsTakeAMoveBackAndForth)
     ASSERT_NE(after, before);
     m_document->SetModifiedFlag(FALSE);
 
-    m_view->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_EDIT_UNDO);
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_UNDO);
     EXPECT_EQ(RectOf(m_laser), before);
     EXPECT_TRUE(Selection().empty());
     EXPECT_TRUE(m_document->IsModified());
-    m_view->SendMessage(WM_COMMAND, CVellich_DesignDoc::ID_EDIT_REDO);
+    m_view->SendMessage(WM_COMMAND, ID_EDIT_REDO);
     EXPECT_EQ(RectOf(m_laser), after);
 }
 
@@ -659,9 +659,9 @@ protected:
         m_view->ScrollToPosition(CPoint(10, 20));
         QApplication::processEvents();
         // Another tool first, so that only the Layout tool's button can give the select tool back.
-        ChooseTool(CVellich_DesignDoc::ID_ZOOM_TOOL);
+        ChooseTool(ID_ZOOM_TOOL);
         ASSERT_EQ(Tool(), ToolZoom);
-        ChooseTool(CVellich_DesignDoc::ID_LAYOUT_TOOL);
+        ChooseTool(ID_LAYOUT_TOOL);
         ASSERT_EQ(Tool(), ToolLayout);
         m_document.SetModifiedFlag(FALSE);
     }

@@ -83,7 +83,7 @@ TEST_F(UserGesturesTest, DraggingFromAFreeOutputToAFreeInputLinksThem)
 
 TEST_F(UserGesturesTest, TheRectangleToolFromItsButtonDrawsWhereTheMouseWent)
 {
-    ChooseTool(CVellich_DesignDoc::ID_DRAW_RECTANGLE);
+    ChooseTool(ID_DRAW_RECTANGLE);
     ASSERT_EQ(Tool(), ToolRect);
     const CRect dragged(60, 200, 180, 260);
     vell::test::Drag(ViewWidget(), At(dragged.TopLeft()), {At(CPoint(90, 220)), At(dragged.BottomRight())});
@@ -99,7 +99,7 @@ TEST_F(UserGesturesTest, TheRectangleToolFromItsButtonDrawsWhereTheMouseWent)
 
 TEST_F(UserGesturesTest, TheMonitorToolFromItsButtonSwitchesTheClickedOutputsMonitor)
 {
-    ChooseTool(CVellich_DesignDoc::ID_MONITOR_TOOL);
+    ChooseTool(ID_MONITOR_TOOL);
     ASSERT_EQ(Tool(), ToolMonitor);
     auto* output = dynamic_cast<IOutputPort*>(subsystem::PortNamed(m_laser, "Out"));
     ASSERT_NE(output, nullptr);
@@ -111,7 +111,7 @@ TEST_F(UserGesturesTest, TheMonitorToolFromItsButtonSwitchesTheClickedOutputsMon
 
 TEST_F(UserGesturesTest, TheZoomToolFromItsButtonZoomsInOnAClickAndOutOnARightClick)
 {
-    ChooseTool(CVellich_DesignDoc::ID_ZOOM_TOOL);
+    ChooseTool(ID_ZOOM_TOOL);
     ASSERT_EQ(Tool(), ToolZoom);
     const float before = m_view->GetZoomLevel();
     vell::test::Click(ViewWidget(), At(CPoint(300, 200)));

@@ -294,7 +294,7 @@ TEST_F(GraphBuilderTest, TheDocumentsCommandShowsTheBuilderModallyOnTheDocument)
     IProjectDocument* document = nullptr;
     WhileShown(
         [&] {
-            m_document.OnCmdMsg(CVellich_DesignDoc::ID_GRAPH_BUILDER, CN_COMMAND, nullptr, nullptr);
+            m_document.OnCmdMsg(ID_GRAPH_BUILDER, CN_COMMAND, nullptr, nullptr);
             return INT_PTR{0};
         },
         [&](CDialog& shown) {

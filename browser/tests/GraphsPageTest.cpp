@@ -224,11 +224,11 @@ TEST_F(GraphsPageTest, AddToViewNamesTheViewAfterItsGraphsAndAnnouncesIt)
     SystemManager().SetMainFrame(&frame);
 
     m_page.ClearSelectionStates();
-    m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_ADD_TO_VIEW, 0);
+    m_page.SendMessage(WM_COMMAND, ID_GRAPH_ADD_TO_VIEW, 0);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"No selection has been made"});
 
     Select({m_g1->GetID(), m_g2->GetID()});
-    m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_ADD_TO_VIEW, 0);
+    m_page.SendMessage(WM_COMMAND, ID_GRAPH_ADD_TO_VIEW, 0);
     CDS_ViewMgr& views = *m_document.GetViewMgr();
     ASSERT_EQ(views.GetCount(), 1);
     auto* view = dynamic_cast<CDS_View*>(views.GetHead());
@@ -241,7 +241,7 @@ TEST_F(GraphsPageTest, AddToViewNamesTheViewAfterItsGraphsAndAnnouncesIt)
     // Disagreeing axis titles: the message, and nothing made.
     dynamic_cast<IGraph*>(m_g2)->SetYAxisTitle("Power (dBm)");
     m_boxes.clear();
-    m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_ADD_TO_VIEW, 0);
+    m_page.SendMessage(WM_COMMAND, ID_GRAPH_ADD_TO_VIEW, 0);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Not all graphs can be groupped to one view"});
     EXPECT_EQ(views.GetCount(), 1);
 }
@@ -254,7 +254,7 @@ TEST_F(GraphsPageTest, RemoveDeletesExternalGraphsOnly)
     m_page.Refill(&m_document);
     const DWORD eId = e->GetID();
     Select({m_g1->GetID(), eId, f->GetID()});
-    m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_REMOVE_GRAPH, 0);
+    m_page.SendMessage(WM_COMMAND, ID_GRAPH_REMOVE, 0);
     EXPECT_EQ(Current().GetExternalGraphMgr()->GetCount(), 0);
     EXPECT_EQ(m_page.FindItem(eId), nullptr);
     EXPECT_NE(m_page.FindItem(m_g1->GetID()), nullptr);
@@ -274,21 +274,21 @@ TEST_F(GraphsPageTest, MenuFlagsFollowTheSelection)
         int popup;
         std::vector<UINT> enabled;
     };
-    const UINT quick = CUI_GraphsPrPage::ID_QUICK_VIEW;
-    const UINT add = CUI_GraphsPrPage::ID_ADD_TO_VIEW;
-    const UINT remove = CUI_GraphsPrPage::ID_REMOVE_GRAPH;
+    const UINT quick = ID_GRAPH_QUICK_VIEW;
+    const UINT add = ID_GRAPH_ADD_TO_VIEW;
+    const UINT remove = ID_GRAPH_REMOVE;
     const Row rows[] = {
         {{m_g1->GetID(), e->GetID()}, CUI_GraphsPrPage::kGraphPopup, {quick, add}},
         {{e->GetID(), f->GetID()}, CUI_GraphsPrPage::kGraphPopup, {quick, add, remove}},
         {{matrix->GetID()}, CUI_GraphsPrPage::kGraphPopup, {quick}},
         {{version, m_g1->GetID()}, -1, {}},
         {{version}, CUI_GraphsPrPage::kDesignVersionPopup,
-         {CUI_TreePrPage::ID_DV_NEW, CUI_TreePrPage::ID_DV_RENAME, CUI_TreePrPage::ID_DV_DUPLICATE,
-          CUI_TreePrPage::ID_SET_CURRENT_ITERATION, CUI_TreePrPage::ID_SET_TOTAL_ITERATIONS,
-          CUI_TreePrPage::ID_DV_PROPERTIES}},
+         {ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE,
+          ID_DV_SET_CURRENT_ITERATION, ID_DV_SET_TOTAL_ITERATIONS,
+          ID_DESIGN_VERSION_PROPERTIES}},
         {{m_a->GetID()}, CUI_GraphsPrPage::kComponentsPopup,
-         {CUI_TreePrPage::ID_COMPONENT_PROPERTIES, CUI_TreePrPage::ID_DV_PROPERTIES, CUI_TreePrPage::ID_BACK_ONE,
-          CUI_TreePrPage::ID_FORWARD_ONE, CUI_TreePrPage::ID_TO_BACK, CUI_TreePrPage::ID_TO_FRONT}},
+         {ID_COMPONENT_PROPERTIES, ID_DESIGN_VERSION_PROPERTIES, ID_BACK_ONE,
+          ID_FORWARD_ONE, ID_TO_BACK, ID_TO_FRONT}},
         {{0}, -1, {}},
     };
     CMenu menu;
@@ -347,7 +347,7 @@ TEST_F(GraphsPageDialogTest, QuickViewOpensTheGraphsOrTheMatrixDisplayAlone)
 
     Select({m_g1->GetID(), m_g2->GetID()});
     std::vector<DWORD> shown;
-    WhileShown([&] { return m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_QUICK_VIEW, 0); },
+    WhileShown([&] { return m_page.SendMessage(WM_COMMAND, ID_GRAPH_QUICK_VIEW, 0); },
                [&](CDialog& dialog) {
                    auto* quick = dynamic_cast<CUID_QuickGraphsView*>(&dialog);
                    ASSERT_NE(quick, nullptr);
@@ -360,7 +360,7 @@ TEST_F(GraphsPageDialogTest, QuickViewOpensTheGraphsOrTheMatrixDisplayAlone)
 
     Select({matrix->GetID(), m_g1->GetID()});
     bool matrixShown = false;
-    WhileShown([&] { return m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_QUICK_VIEW, 0); },
+    WhileShown([&] { return m_page.SendMessage(WM_COMMAND, ID_GRAPH_QUICK_VIEW, 0); },
                [&](CDialog& dialog) {
                    matrixShown = dynamic_cast<CUID_TrivistaDisplay*>(&dialog) != nullptr;
                    dialog.EndDialog(IDOK);
@@ -370,7 +370,7 @@ TEST_F(GraphsPageDialogTest, QuickViewOpensTheGraphsOrTheMatrixDisplayAlone)
     // Titles that differ in the unit: the message and no dialog.
     dynamic_cast<IGraph*>(m_g2)->SetYAxisTitle("Power (dBm)");
     Select({m_g1->GetID(), m_g2->GetID()});
-    m_page.SendMessage(WM_COMMAND, CUI_GraphsPrPage::ID_QUICK_VIEW, 0);
+    m_page.SendMessage(WM_COMMAND, ID_GRAPH_QUICK_VIEW, 0);
     EXPECT_EQ(m_boxes, std::vector<std::string>{"Not all graphs can be groupped to one view"});
 }
 
@@ -387,9 +387,9 @@ TEST_F(GraphsPageDialogTest, QuickViewFromTheMenuOfClickedGraphsShowsTheirDialog
         std::vector<UINT> offered;
         bool matrixDisplay;
     };
-    const UINT quick = CUI_GraphsPrPage::ID_QUICK_VIEW;
+    const UINT quick = ID_GRAPH_QUICK_VIEW;
     const Row rows[] = {
-        {"two graphs", {m_g1->GetID(), m_g2->GetID()}, {quick, CUI_GraphsPrPage::ID_ADD_TO_VIEW}, false},
+        {"two graphs", {m_g1->GetID(), m_g2->GetID()}, {quick, ID_GRAPH_ADD_TO_VIEW}, false},
         {"a matrix graph, which goes into no view", {matrix->GetID()}, {quick}, true},
     };
     for (const Row& row : rows) {

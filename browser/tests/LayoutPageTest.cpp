@@ -340,10 +340,10 @@ TEST_F(LayoutPageTest, ContextMenusEnableByTheSelection)
         }
         return on;
     };
-    const UINT lookInside = CUI_TreePrPage::ID_LOOK_INSIDE;
-    const std::vector<UINT> oneComponent = {CUI_TreePrPage::ID_COMPONENT_PROPERTIES, CUI_TreePrPage::ID_DV_PROPERTIES,
-                                            CUI_TreePrPage::ID_BACK_ONE, CUI_TreePrPage::ID_FORWARD_ONE,
-                                            CUI_TreePrPage::ID_TO_BACK, CUI_TreePrPage::ID_TO_FRONT};
+    const UINT lookInside = ID_LOOK_INSIDE;
+    const std::vector<UINT> oneComponent = {ID_COMPONENT_PROPERTIES, ID_DESIGN_VERSION_PROPERTIES,
+                                            ID_BACK_ONE, ID_FORWARD_ONE,
+                                            ID_TO_BACK, ID_TO_FRONT};
 
     Select({attenuator->GetID()});
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_LayoutPrPage::kComponentsPopup);
@@ -358,15 +358,15 @@ TEST_F(LayoutPageTest, ContextMenusEnableByTheSelection)
 
     Select({attenuator->GetID(), receiver->GetID()});
     m_page.SetContextMenuStates(components, CUI_LayoutPrPage::kComponentsPopup);
-    EXPECT_EQ(enabled(components), std::vector<UINT>{CUI_TreePrPage::ID_DV_PROPERTIES});
+    EXPECT_EQ(enabled(components), std::vector<UINT>{ID_DESIGN_VERSION_PROPERTIES});
 
     Select({static_cast<IExtObject&>(Current()).GetID()});
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_LayoutPrPage::kDesignVersionPopup);
     m_page.SetContextMenuStates(designVersion, CUI_LayoutPrPage::kDesignVersionPopup);
     EXPECT_EQ(enabled(designVersion),
-              (std::vector<UINT>{CUI_TreePrPage::ID_DV_NEW, CUI_TreePrPage::ID_DV_RENAME, CUI_TreePrPage::ID_DV_DUPLICATE,
-                                 CUI_TreePrPage::ID_SET_CURRENT_ITERATION, CUI_TreePrPage::ID_SET_TOTAL_ITERATIONS,
-                                 CUI_TreePrPage::ID_DV_PROPERTIES}))
+              (std::vector<UINT>{ID_DV_NEW, ID_DV_RENAME, ID_DV_DUPLICATE,
+                                 ID_DV_SET_CURRENT_ITERATION, ID_DV_SET_TOTAL_ITERATIONS,
+                                 ID_DESIGN_VERSION_PROPERTIES}))
         << "one design version: no Delete; no layout objects on the clipboard: no Paste";
     AddDesignVersion("Version 2");
     m_shell.clipboard = TRUE;
@@ -385,13 +385,13 @@ TEST_F(LayoutPageTest, AComponentsRightClickMenuSelectsItAndHandsTheCommandToThe
     Activate(m_page.ControlWidget());
     m_shell.calls.clear();
     const std::vector<UINT> offered =
-        ChooseFromItemMenu(m_page, m_page.FindItem(attenuator->GetID()), CUI_TreePrPage::ID_TO_FRONT);
-    EXPECT_EQ(offered, (std::vector<UINT>{CUI_TreePrPage::ID_COMPONENT_PROPERTIES, CUI_TreePrPage::ID_DV_PROPERTIES,
-                                          CUI_TreePrPage::ID_BACK_ONE, CUI_TreePrPage::ID_FORWARD_ONE,
-                                          CUI_TreePrPage::ID_TO_BACK, CUI_TreePrPage::ID_TO_FRONT}));
+        ChooseFromItemMenu(m_page, m_page.FindItem(attenuator->GetID()), ID_TO_FRONT);
+    EXPECT_EQ(offered, (std::vector<UINT>{ID_COMPONENT_PROPERTIES, ID_DESIGN_VERSION_PROPERTIES,
+                                          ID_BACK_ONE, ID_FORWARD_ONE,
+                                          ID_TO_BACK, ID_TO_FRONT}));
     EXPECT_EQ(m_shell.selection, std::vector<IExtObject*>{attenuator}) << "the right click selects the component";
     ASSERT_FALSE(m_shell.calls.empty());
-    EXPECT_EQ(m_shell.calls.back(), "Command " + std::to_string(CUI_TreePrPage::ID_TO_FRONT));
+    EXPECT_EQ(m_shell.calls.back(), "Command " + std::to_string(ID_TO_FRONT));
 }
 
 // A component's ports are made when the user first opens it; until then its row shows the expand

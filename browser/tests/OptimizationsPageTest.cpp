@@ -108,13 +108,13 @@ TEST_F(OptimizationsPageTest, IconsFollowTheEnabledFlagAfterAnyChangeOfTheDesign
 
     // Enable through the command: the flag, the notice and, through the bar, the icon.
     Focus(Id(a));
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_ENABLE, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_ENABLE, 0);
     EXPECT_TRUE(a.IsEnabled());
     EXPECT_NE(std::find(m_log.calls.begin(), m_log.calls.end(), "browser renamed " + Hex(Id(a))), m_log.calls.end());
     m_page.OnObjectRenamed(Id(a), nullptr);
     EXPECT_EQ(Image(Id(a)), On());
 
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_DELETE_OPTIMIZATION, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_DELETE, 0);
     EXPECT_EQ(Current().GetOptimizationMgr()->GetCount(), 1);
     m_page.OnObjectRemoved(Id(b), nullptr);
     EXPECT_EQ(ItemOf(Id(b)), nullptr);
@@ -124,7 +124,7 @@ TEST_F(OptimizationsPageTest, ACancelledNewLeavesNoTraceAndAConfirmedOneIsAnnoun
 {
     m_page.Refill(&m_document);
     Answer(IDCANCEL);
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_NEW_OPTIMIZATION, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_NEW, 0);
     EXPECT_EQ(Current().GetOptimizationMgr()->GetCount(), 0);
     EXPECT_TRUE(m_log.calls.empty());
     EXPECT_EQ(Texts(m_page).size(), 2u);
@@ -132,7 +132,7 @@ TEST_F(OptimizationsPageTest, ACancelledNewLeavesNoTraceAndAConfirmedOneIsAnnoun
     IExtObject* receiver = Place(Current(), "Receiver");
     IComponent* component = dynamic_cast<IComponent*>(receiver);
     Answer(IDOK, component->GetParameters()->GetHead()->GetID(), component->GetResults()->GetHead()->GetID());
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_NEW_OPTIMIZATION, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_NEW, 0);
     ASSERT_EQ(Current().GetOptimizationMgr()->GetCount(), 1);
     const DWORD id = Current().GetOptimizationMgr()->GetHead()->GetID();
     EXPECT_EQ(CUI_TreePrPage::GetObjectKind(id), OBJECT_KIND_OPTIMIZATION);
@@ -154,13 +154,13 @@ TEST_F(OptimizationsPageTest, MovesRebuildAndReorderTheOptimizationsOwnDesignVer
     m_page.SetItemText(ItemOf(Id(x)), "stale");
     m_document.SetModifiedFlag(FALSE);
     Focus(Id(x));
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_MOVE_UP, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_MOVE_UP, 0);
     EXPECT_EQ(m_page.GetItemText(ItemOf(Id(x))), "X");
     EXPECT_FALSE(m_document.IsModified());
 
     // Another design version than the current one: its own list changes, and that is a change.
     Focus(Id(x));
-    m_page.SendMessage(WM_COMMAND, CUI_OptimizationsPrPage::ID_MOVE_DOWN, 0);
+    m_page.SendMessage(WM_COMMAND, ID_OPTIMIZATION_MOVE_DOWN, 0);
     EXPECT_EQ(second.GetOptimizationMgr()->GetHead(), static_cast<IExtObject*>(&y));
     EXPECT_EQ(Texts(m_page), (std::vector<std::string>{"demo Optimizations list", "  Version 1", "    A",
                                                        "  Version 2", "    Y", "    X"}));
@@ -216,16 +216,16 @@ TEST_F(OptimizationsPageTest, MenusGrayByTheFlagAndTheNumberOfDesignVersions)
     };
     Focus(Id(a));
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_OptimizationsPrPage::kOptimizationsPopup);
-    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kOptimizationsPopup), std::vector<UINT>{CUI_OptimizationsPrPage::ID_ENABLE});
+    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kOptimizationsPopup), std::vector<UINT>{ID_OPTIMIZATION_ENABLE});
     Focus(Id(b));
-    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kOptimizationsPopup), std::vector<UINT>{CUI_OptimizationsPrPage::ID_DISABLE});
+    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kOptimizationsPopup), std::vector<UINT>{ID_OPTIMIZATION_DISABLE});
     m_page.SelectItem(ItemOf(Id(a)));
     EXPECT_EQ(m_page.ContextPopupIndex(), CUI_OptimizationsPrPage::kOptimizationsPopup) << "whatever else is selected";
 
     const DWORD version = Id(static_cast<IExtObject&>(Current()));
     Focus(version);
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_OptimizationsPrPage::kDesignVersionPopup);
-    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kDesignVersionPopup), std::vector<UINT>{CUI_OptimizationsPrPage::ID_OPT_DV_DELETE});
+    EXPECT_EQ(grey(CUI_OptimizationsPrPage::kDesignVersionPopup), std::vector<UINT>{ID_OPT_DV_DELETE});
     m_page.SelectItem(ItemOf(Id(a)));
     m_page.SelectItem(ItemOf(version));
     EXPECT_EQ(m_page.ContextPopupIndex(), -1) << "no design-version menu for two items";
@@ -237,9 +237,9 @@ TEST_F(OptimizationsPageTest, TheRightClickMenuEnablesTheClickedOptimization)
     CDS_UserOptimization& b = Add(Current(), "B", FALSE);
     m_page.Refill(&m_document);
     Activate(m_page.ControlWidget());
-    const std::vector<UINT> offered = ChooseFromItemMenu(m_page, ItemOf(Id(b)), CUI_OptimizationsPrPage::ID_ENABLE);
-    EXPECT_NE(std::find(offered.begin(), offered.end(), CUI_OptimizationsPrPage::ID_ENABLE), offered.end());
-    EXPECT_EQ(std::find(offered.begin(), offered.end(), CUI_OptimizationsPrPage::ID_DISABLE), offered.end());
+    const std::vector<UINT> offered = ChooseFromItemMenu(m_page, ItemOf(Id(b)), ID_OPTIMIZATION_ENABLE);
+    EXPECT_NE(std::find(offered.begin(), offered.end(), ID_OPTIMIZATION_ENABLE), offered.end());
+    EXPECT_EQ(std::find(offered.begin(), offered.end(), ID_OPTIMIZATION_DISABLE), offered.end());
     EXPECT_TRUE(b.IsEnabled());
     EXPECT_EQ(m_page.GetItemData(m_page.GetFocusedItem()), Id(b));
     m_page.OnObjectRenamed(Id(b), nullptr);

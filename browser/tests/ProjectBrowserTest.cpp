@@ -247,8 +247,8 @@ TEST_F(ProjectBrowserTest, TheUserOpensTheResultsTabAndListsAResultThroughItsMen
 
     IExtObject* result = dynamic_cast<IComponent*>(receiver)->GetResults()->GetHead();
     const std::vector<UINT> offered =
-        ChooseFromItemMenu(page, page.FindItem(result->GetID()), CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE);
-    EXPECT_EQ(offered, std::vector<UINT>{CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE});
+        ChooseFromItemMenu(page, page.FindItem(result->GetID()), ID_RESULT_ADD_TO_DISPLAY_TABLE);
+    EXPECT_EQ(offered, std::vector<UINT>{ID_RESULT_ADD_TO_DISPLAY_TABLE});
     EXPECT_TRUE(dynamic_cast<IResult*>(result)->IsListed());
     int image = -1;
     int selected = -1;

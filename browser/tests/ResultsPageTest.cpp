@@ -138,7 +138,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
     m_document.SetModifiedFlag(FALSE);
     IExtObject* peak = ResultNamed(second, "Peak power");
     Select({peak->GetID()});
-    m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE, 0);
+    m_page.SendMessage(WM_COMMAND, ID_RESULT_ADD_TO_DISPLAY_TABLE, 0);
     ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_TRUE(dynamic_cast<IResult*>(peak)->IsListed());
     EXPECT_EQ(Image(peak->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotShownResult));
@@ -146,7 +146,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
     EXPECT_TRUE(m_document.IsModified());
 
     m_document.SetModifiedFlag(FALSE);
-    m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_REMOVE_FROM_TABLE, 0);
+    m_page.SendMessage(WM_COMMAND, ID_RESULT_REMOVE_FROM_TABLE, 0);
     ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_FALSE(dynamic_cast<IResult*>(peak)->IsListed());
     EXPECT_EQ(Image(peak->GetID()), m_page.GetIconSlot(CUI_TreePrPage::SlotResult));
@@ -155,7 +155,7 @@ TEST_F(ResultsPageTest, TwoComponentsWithThreeResultsEachAndTheTableCommands)
 
     // A component focused: nothing happens.
     Select({first->GetID()});
-    m_page.SendMessage(WM_COMMAND, CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE, 0);
+    m_page.SendMessage(WM_COMMAND, ID_RESULT_ADD_TO_DISPLAY_TABLE, 0);
     ASSERT_TRUE(vell::test::WaitForPostedCalls());
     EXPECT_EQ(table.Grid().GetColCount(), 0u);
 }
@@ -247,17 +247,17 @@ TEST_F(ResultsPageTest, MenusFollowTheKindsSelectedAndOnlyInTheBar)
     Select({receiver->GetID(), static_cast<IExtObject*>(block)->GetID()});
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_ResultsPrPage::kComponentsPopup);
     CUI_TreePrPage::ApplyMenuStates(*menu.GetSubMenu(1), m_page.ContextMenuStates(1));
-    EXPECT_EQ(Enabled(*menu.GetSubMenu(1)), std::vector<UINT>{CUI_TreePrPage::ID_DV_PROPERTIES});
+    EXPECT_EQ(Enabled(*menu.GetSubMenu(1)), std::vector<UINT>{ID_DESIGN_VERSION_PROPERTIES});
 
     CMenu& results = *menu.GetSubMenu(CUI_ResultsPrPage::kResultsPopup);
     ASSERT_EQ(results.GetMenuItemCount(), 3);
     Select({q->GetID()});
     ASSERT_EQ(m_page.ContextPopupIndex(), CUI_ResultsPrPage::kResultsPopup);
     CUI_TreePrPage::ApplyMenuStates(results, m_page.ContextMenuStates(CUI_ResultsPrPage::kResultsPopup));
-    EXPECT_EQ(Enabled(results), std::vector<UINT>{CUI_ResultsPrPage::ID_ADD_TO_DISPLAY_TABLE});
+    EXPECT_EQ(Enabled(results), std::vector<UINT>{ID_RESULT_ADD_TO_DISPLAY_TABLE});
     dynamic_cast<IResult*>(q)->SetListed(TRUE);
     CUI_TreePrPage::ApplyMenuStates(results, m_page.ContextMenuStates(CUI_ResultsPrPage::kResultsPopup));
-    EXPECT_EQ(Enabled(results), std::vector<UINT>{CUI_ResultsPrPage::ID_REMOVE_FROM_TABLE})
+    EXPECT_EQ(Enabled(results), std::vector<UINT>{ID_RESULT_REMOVE_FROM_TABLE})
         << "Delete Result is always grey";
 
     EXPECT_FALSE(m_page.IsInProjectBrowser()) << "a page outside the bar (a picker) shows no menu";

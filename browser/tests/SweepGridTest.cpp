@@ -290,12 +290,12 @@ TEST_F(SweepGridTest, SpreadsFillEveryIterationButTheLast)
         std::vector<double> expected;
     };
     const Row rows[] = {
-        {"linear", 6, CVellich_DesignIterGridView::ID_SPREAD_LINEAR, 0, 10, {0, 2, 4, 6, 8, 10}},
-        {"log of two", 2, CVellich_DesignIterGridView::ID_SPREAD_LOG, 3, 7, {3, 7}},
-        {"1-log of three", 3, CVellich_DesignIterGridView::ID_SPREAD_ONE_MINUS_LOG, 0, 10,
+        {"linear", 6, ID_SPREAD_LINEAR, 0, 10, {0, 2, 4, 6, 8, 10}},
+        {"log of two", 2, ID_SPREAD_LOG, 3, 7, {3, 7}},
+        {"1-log of three", 3, ID_SPREAD_ONE_MINUS_LOG, 0, 10,
          {(1 - std::log(2.71828182)) * 10, (1 - std::log(2.71828182 - 1.71828182 / 2)) * 10, 10}},
-        {"log of three", 3, CVellich_DesignIterGridView::ID_SPREAD_LOG, 0, 10, {0, std::log(1 + 1.71828182 / 2) * 10, 10}},
-        {"one iteration", 1, CVellich_DesignIterGridView::ID_SPREAD_LINEAR, 4, 4, {4}},
+        {"log of three", 3, ID_SPREAD_LOG, 0, 10, {0, std::log(1 + 1.71828182 / 2) * 10, 10}},
+        {"one iteration", 1, ID_SPREAD_LINEAR, 4, 4, {4}},
     };
     IExtObject* laser = Place(Current(), "Single Signal Laser", 20);
     IParameter* power = Sweep(laser, "Power");
@@ -547,7 +547,7 @@ TEST_F(SweepGridWindowTest, CopyAndPasteKeysAndAColumnPickedByItsHeaderReachTheP
     CRowColArray columns;
     Grid().GetSelectedCols(columns, FALSE, FALSE);
     EXPECT_EQ(columns, CRowColArray{1});
-    m_view->SendMessage(WM_COMMAND, CVellich_DesignIterGridView::ID_SPREAD_LINEAR);
+    m_view->SendMessage(WM_COMMAND, ID_SPREAD_LINEAR);
     EXPECT_EQ(Floats(power), (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(Cell(4, 1), "3");
 }

@@ -177,14 +177,14 @@ TEST_F(TreePageTest, TheDesignVersionsMenuRenamesInPlaceAndSetsTheIterationsThro
     const auto name = [&] { return std::string(static_cast<LPCTSTR>(static_cast<IExtObject&>(Current()).GetName())); };
 
     // Rename opens the item's editor with the focus; Return takes the typed name, Escape drops it.
-    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_DV_RENAME);
+    ChooseFromItemMenu(page, page.FindItem(id), ID_DV_RENAME);
     ASSERT_NE(page.GetEditControl(), nullptr);
     EXPECT_EQ(QApplication::focusWidget(), page.GetEditControl());
     TypeText("Baseline");
     PressKey(Qt::Key_Return);
     EXPECT_EQ(name(), "Baseline");
     EXPECT_EQ(page.GetItemText(page.FindItem(id)), "Baseline");
-    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_DV_RENAME);
+    ChooseFromItemMenu(page, page.FindItem(id), ID_DV_RENAME);
     TypeText("Other");
     PressKey(Qt::Key_Escape);
     EXPECT_EQ(name(), "Baseline");
@@ -195,7 +195,7 @@ TEST_F(TreePageTest, TheDesignVersionsMenuRenamesInPlaceAndSetsTheIterationsThro
         Type(dialog, CUID_TotalIterationsSetUp::IDC_TOTAL_ITERATIONS, "42");
         ClickControl(dialog, IDOK);
     });
-    ChooseFromItemMenu(page, page.FindItem(id), CUI_TreePrPage::ID_SET_TOTAL_ITERATIONS);
+    ChooseFromItemMenu(page, page.FindItem(id), ID_DV_SET_TOTAL_ITERATIONS);
     EXPECT_TRUE(driver.Acted());
     EXPECT_EQ(static_cast<IExtObject&>(Current()).GetIterationCount(), 42);
 }

@@ -114,7 +114,7 @@ TEST_F(ViewsPageTest, RemovingTheLastGraphDeletesTheView)
     const DWORD oneId = Id(one);
     m_page.Refill(&m_document);
     Focus(ItemOf(m_graph->GetID(), ItemOf(Id(two))));
-    m_page.SendMessage(WM_COMMAND, CUI_ViewPrPage::ID_REMOVE_GRAPH, 0);
+    m_page.SendMessage(WM_COMMAND, ID_REMOVE_VIEW_GRAPH, 0);
     EXPECT_FALSE(two.DependsOn(m_graph->GetID()));
     EXPECT_EQ(ItemOf(m_graph->GetID(), ItemOf(Id(two))), nullptr);
     EXPECT_TRUE(Logged("child remove graph " + Hex(Id(two)) + " " + Hex(m_graph->GetID())));
@@ -122,7 +122,7 @@ TEST_F(ViewsPageTest, RemovingTheLastGraphDeletesTheView)
 
     m_log.Clear();
     Focus(ItemOf(m_graph->GetID(), ItemOf(oneId)));
-    m_page.SendMessage(WM_COMMAND, CUI_ViewPrPage::ID_REMOVE_GRAPH, 0);
+    m_page.SendMessage(WM_COMMAND, ID_REMOVE_VIEW_GRAPH, 0);
     EXPECT_TRUE(Logged("child close view " + Hex(oneId)));
     EXPECT_TRUE(Logged("browser removed " + Hex(oneId)));
     EXPECT_EQ(m_document.GetViewMgr()->GetCount(), 1);
@@ -159,11 +159,11 @@ TEST_F(ViewsPageTest, RenameDeleteSplitterAndTheMenus)
     CMenu menu;
     ASSERT_TRUE(menu.LoadMenu(CUI_ViewPrPage::IDR_VIEW_MENUS));
     EXPECT_EQ(menu.GetSubMenu(0)->GetMenuItemCount(), 7);
-    EXPECT_EQ(menu.GetSubMenu(1)->GetMenuItemID(0), CUI_ViewPrPage::ID_REMOVE_GRAPH);
+    EXPECT_EQ(menu.GetSubMenu(1)->GetMenuItemID(0), ID_REMOVE_VIEW_GRAPH);
 
     const DWORD firstId = Id(first);
     Focus(ItemOf(firstId));
-    m_page.SendMessage(WM_COMMAND, CUI_ViewPrPage::ID_DELETE_VIEW, 0);
+    m_page.SendMessage(WM_COMMAND, ID_DELETE_VIEW, 0);
     EXPECT_TRUE(Logged("child close view " + Hex(firstId)));
     EXPECT_EQ(m_document.GetViewMgr()->GetCount(), 1);
 }
@@ -209,7 +209,7 @@ TEST_F(ViewsPageTest, TheUsersClickBringsTheViewForwardAndItsMenuDeletesIt)
 
     // Rename opens the item's editor: the typed name and Return name the view.
     m_log.Clear();
-    ChooseFromItemMenu(m_page, ItemOf(Id(first)), CUI_ViewPrPage::ID_RENAME_VIEW);
+    ChooseFromItemMenu(m_page, ItemOf(Id(first)), ID_RENAME_VIEW);
     ASSERT_NE(m_page.GetEditControl(), nullptr);
     TypeText("Main");
     PressKey(Qt::Key_Return);
@@ -218,7 +218,7 @@ TEST_F(ViewsPageTest, TheUsersClickBringsTheViewForwardAndItsMenuDeletesIt)
 
     m_log.Clear();
     const DWORD secondId = Id(second);
-    ChooseFromItemMenu(m_page, ItemOf(secondId), CUI_ViewPrPage::ID_DELETE_VIEW);
+    ChooseFromItemMenu(m_page, ItemOf(secondId), ID_DELETE_VIEW);
     EXPECT_TRUE(Logged("child close view " + Hex(secondId)));
     EXPECT_EQ(m_document.GetViewMgr()->GetCount(), 1);
 }

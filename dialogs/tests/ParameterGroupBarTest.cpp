@@ -585,7 +585,7 @@ TEST_F(ParameterGroupBarTest, LoadFromFileOfAnEndlessDeviceSaysWhyAndChangesNoth
                 return answer;
             });
             vell::ScriptedMessageBoxes boxes;
-            GridOf().SendMessage(WM_COMMAND, Grid::ID_LOAD_FROM_FILE);
+            GridOf().SendMessage(WM_COMMAND, ID_PARAMETER_LOAD_FROM_FILE);
             for (const CString& text : boxes.Texts())
                 vell::test::WriteReport(report, text.str());
             return m_a->PowerValue() == 10.0 ? 0 : 1;
@@ -604,10 +604,10 @@ TEST_F(ParameterGroupBarTest, SortsOrderTheRowsByLayoutValueNameAndPosition)
         UINT command;
         std::vector<CString> order;
     } cases[] = {
-        {Grid::ID_SORT_VALUE, {"Laser A", "Laser C", "Laser B"}},
-        {Grid::ID_SORT_COMPONENT_NAME, {"Laser A", "Laser B", "Laser C"}},
-        {Grid::ID_SORT_VERTICAL_POSITION, {"Laser B", "Laser C", "Laser A"}},
-        {Grid::ID_SORT_LAYOUT_ORDER, {"Laser A", "Laser B", "Laser C"}},
+        {ID_SORT_VALUE, {"Laser A", "Laser C", "Laser B"}},
+        {ID_SORT_COMPONENT_NAME, {"Laser A", "Laser B", "Laser C"}},
+        {ID_SORT_VERTICAL_POSITION, {"Laser B", "Laser C", "Laser A"}},
+        {ID_SORT_LAYOUT_ORDER, {"Laser A", "Laser B", "Laser C"}},
     };
     for (const auto& c : cases) {
         GridOf().OnSort(c.command);
@@ -628,8 +628,8 @@ TEST_F(ParameterGroupBarTest, TheMenuEnablesTheDataCommandsOnlyWithACurrentCell)
             popup = menu.GetSubMenu(i);
     }
     ASSERT_NE(popup, nullptr);
-    const UINT data[] = {Grid::ID_SPREAD, Grid::ID_LOAD_FROM_FILE, Grid::ID_ASSIGN_MULTIPLE, Grid::ID_COPY,
-                         Grid::ID_PASTE};
+    const UINT data[] = {ID_PARAMETER_SPREAD, ID_PARAMETER_LOAD_FROM_FILE, ID_PARAMETER_ASSIGN_MULTIPLE, ID_PARAMETER_COPY,
+                         ID_PARAMETER_PASTE};
     const auto grayed = [&](UINT id, UINT flags = MF_BYCOMMAND) {
         return (popup->GetMenuState(id, flags) & MF_GRAYED) != 0;
     };
@@ -643,7 +643,7 @@ TEST_F(ParameterGroupBarTest, TheMenuEnablesTheDataCommandsOnlyWithACurrentCell)
     GridOf().SetMenuStates(*popup);
     for (UINT id : data)
         EXPECT_TRUE(grayed(id)) << id;
-    EXPECT_FALSE(grayed(Grid::ID_FILTER));
+    EXPECT_FALSE(grayed(ID_PARAMETER_FILTER));
     EXPECT_TRUE(grayed(static_cast<UINT>(sortPosition), MF_BYPOSITION));
 
     Place("Laser A", "Laser", "mW", 10.0);
