@@ -25,12 +25,7 @@
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
-constexpr int kSelectedImageRole = Qt::UserRole + 2;
-constexpr int kChildrenRole = Qt::UserRole + 3;
 // The state bits the widget does not keep itself (bold, cut, drop-highlighted, expanded once).
-constexpr int kStateRole = Qt::UserRole + 4;
 constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
 
 bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* branch)
@@ -139,6 +134,66 @@ void TreeWidget::SetWrap(bool wrap)
 }
 
 } // namespace vell
+
+namespace {
+
+// An item keeps its attributes, text and picture as plain members and hands the view the text and
+// picture when it asks: stored data roles cost allocations per item (a list, grown on every role
+// added), which a tree of tens of thousands of items pays over and over while a project opens.
+class TreeItem : public QTreeWidgetItem {
+public:
+    TreeItem() : QTreeWidgetItem(UserType) {}
+
+    static TreeItem& Of(QTreeWidgetItem* item) { return *static_cast<TreeItem*>(item); }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return hasText ? QVariant(text) : QVariant();
+        // The picture is the one the list had when it was last given, as with a stored icon; an
+        // item never given one shows none.
+        if (column == 0 && role == Qt::DecorationRole)
+            return hasIcon ? QVariant(icon) : QVariant();
+        return QTreeWidgetItem::data(column, role);
+    }
+
+    void setData(int column, int role, const QVariant& value) override
+    {
+        if (column != 0 || (role != Qt::DisplayRole && role != Qt::EditRole)) {
+            QTreeWidgetItem::setData(column, role, value);
+            return;
+        }
+        QString changed = value.toString();
+        if (hasText && changed == text)
+            return;
+        text = std::move(changed);
+        hasText = true;
+        emitDataChanged();
+    }
+
+    void SetIcon(const QIcon& picture)
+    {
+        icon = picture;
+        hasIcon = true;
+        emitDataChanged();
+    }
+
+    LPARAM lParam = 0;
+    int image = 0;
+    int selectedImage = 0;
+    int children = 0;
+    UINT state = 0;
+
+private:
+    QString text;
+    QIcon icon;
+    // An item never given a text or a picture has none rather than an empty one, as the view
+    // lays the two out differently.
+    bool hasText = false;
+    bool hasIcon = false;
+};
+
+} // namespace
 
 struct CTreeCtrl::State {
     explicit State(CWnd& window) : router(window) {}
@@ -280,9 +335,8 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
         index = parent->indexOfChild(sibling) + 1;
     }
 
-    // The attributes an insertion leaves out read as 0 without being stored: every role the item
-    // keeps costs its own allocation, thousands of times over when a large tree is filled.
-    auto* item = new QTreeWidgetItem;
+    // The attributes an insertion leaves out read as 0.
+    auto* item = new TreeItem;
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
     TVITEM attributes = source;
     attributes.hItem = HandleOf(item);
@@ -468,7 +522,7 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
-    return item->childCount() > 0 || item->data(0, kChildrenRole).toInt() != 0;
+    return item->childCount() > 0 || TreeItem::Of(item).children != 0;
 }
 
 // ---- Selection and expansion ------------------------------------------------------------------
@@ -500,10 +554,11 @@ TVITEM CTreeCtrl::Describe(QTreeWidgetItem* item) const
     described.hItem = HandleOf(item);
     described.stateMask = 0xFFFF;
     described.state = GetItemState(described.hItem, 0xFFFF);
-    described.iImage = item->data(0, kImageRole).toInt();
-    described.iSelectedImage = item->data(0, kSelectedImageRole).toInt();
-    described.cChildren = item->data(0, kChildrenRole).toInt();
-    described.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toULongLong());
+    const TreeItem& attributes = TreeItem::Of(item);
+    described.iImage = attributes.image;
+    described.iSelectedImage = attributes.selectedImage;
+    described.cChildren = attributes.children;
+    described.lParam = attributes.lParam;
     return described;
 }
 
@@ -702,8 +757,8 @@ BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem)
     const auto mark = [](QTreeWidgetItem* item, bool on) {
         if (!item)
             return;
-        const UINT state = item->data(0, kStateRole).toUInt();
-        item->setData(0, kStateRole, on ? state | TVIS_DROPHILITED : state & ~TVIS_DROPHILITED);
+        UINT& state = TreeItem::Of(item).state;
+        state = on ? state | TVIS_DROPHILITED : state & ~TVIS_DROPHILITED;
         item->setBackground(0, on ? QApplication::palette().highlight() : QBrush());
         item->setForeground(0, on ? QApplication::palette().highlightedText() : QBrush());
     };
@@ -745,7 +800,7 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
     QuietScope quiet(*this);
     item->setExpanded(expand);
     if (expand)
-        item->setData(0, kStateRole, item->data(0, kStateRole).toUInt() | TVIS_EXPANDEDONCE);
+        TreeItem::Of(item).state |= TVIS_EXPANDEDONCE;
     return TRUE;
 }
 
@@ -768,7 +823,7 @@ void CTreeCtrl::UserExpanding(QTreeWidgetItem* item, bool expand)
         QuietScope quiet(*this);
         item->setExpanded(expand);
         if (expand)
-            item->setData(0, kStateRole, item->data(0, kStateRole).toUInt() | TVIS_EXPANDEDONCE);
+            TreeItem::Of(item).state |= TVIS_EXPANDEDONCE;
     }
     NotifyTree(TVN_ITEMEXPANDED, action, nullptr, item);
 }
@@ -828,14 +883,15 @@ void CTreeCtrl::ApplyAttributes(QTreeWidgetItem* item, const TVITEM& attributes,
     QuietScope quiet(*this);
     if (mask & TVIF_TEXT)
         item->setText(0, attributes.pszText ? vell::ToQString(attributes.pszText) : QString());
+    TreeItem& kept = TreeItem::Of(item);
     if (mask & TVIF_IMAGE)
-        item->setData(0, kImageRole, attributes.iImage);
+        kept.image = attributes.iImage;
     if (mask & TVIF_SELECTEDIMAGE)
-        item->setData(0, kSelectedImageRole, attributes.iSelectedImage);
+        kept.selectedImage = attributes.iSelectedImage;
     if (mask & TVIF_PARAM)
-        item->setData(0, kDataRole, QVariant::fromValue<qulonglong>(static_cast<qulonglong>(attributes.lParam)));
+        kept.lParam = attributes.lParam;
     if (mask & TVIF_CHILDREN) {
-        item->setData(0, kChildrenRole, attributes.cChildren);
+        kept.children = attributes.cChildren;
         const int shown = attributes.cChildren == I_CHILDRENCALLBACK ? AskChildrenCount(item) : attributes.cChildren;
         item->setChildIndicatorPolicy(shown != 0 ? QTreeWidgetItem::ShowIndicator
                                                  : QTreeWidgetItem::DontShowIndicatorWhenChildless);
@@ -851,7 +907,7 @@ int CTreeCtrl::AskChildrenCount(QTreeWidgetItem* item)
     NMTVDISPINFO info{};
     info.item.mask = TVIF_CHILDREN;
     info.item.hItem = HandleOf(item);
-    info.item.lParam = static_cast<LPARAM>(item->data(0, kDataRole).toULongLong());
+    info.item.lParam = TreeItem::Of(item).lParam;
     info.item.cChildren = item->childCount() > 0 ? 1 : 0;
     NotifyParent(info.hdr, TVN_GETDISPINFO);
     return info.item.cChildren;
@@ -878,7 +934,7 @@ BOOL CTreeCtrl::SetItemText(HTREEITEM hItem, LPCTSTR lpszItem)
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM hItem) const
 {
     QTreeWidgetItem* item = ItemOf(hItem);
-    return item ? static_cast<DWORD_PTR>(item->data(0, kDataRole).toULongLong()) : 0;
+    return item ? static_cast<DWORD_PTR>(TreeItem::Of(item).lParam) : 0;
 }
 
 BOOL CTreeCtrl::SetItemData(HTREEITEM hItem, DWORD_PTR dwData)
@@ -891,8 +947,8 @@ BOOL CTreeCtrl::GetItemImage(HTREEITEM hItem, int& nImage, int& nSelectedImage) 
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
-    nImage = item->data(0, kImageRole).toInt();
-    nSelectedImage = item->data(0, kSelectedImageRole).toInt();
+    nImage = TreeItem::Of(item).image;
+    nSelectedImage = TreeItem::Of(item).selectedImage;
     return TRUE;
 }
 
@@ -906,7 +962,7 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return 0;
-    UINT state = item->data(0, kStateRole).toUInt() & kKeptStates;
+    UINT state = TreeItem::Of(item).state & kKeptStates;
     if (item->isSelected())
         state |= TVIS_SELECTED;
     if (item->isExpanded())
@@ -920,8 +976,8 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
     if (!item)
         return FALSE;
     QuietScope quiet(*this);
-    const UINT kept = item->data(0, kStateRole).toUInt();
-    item->setData(0, kStateRole, (kept & ~(nStateMask & kKeptStates)) | (nState & nStateMask & kKeptStates));
+    UINT& kept = TreeItem::Of(item).state;
+    kept = (kept & ~(nStateMask & kKeptStates)) | (nState & nStateMask & kKeptStates);
     if (nStateMask & TVIS_BOLD) {
         QFont font = item->font(0);
         font.setBold((nState & TVIS_BOLD) != 0);
@@ -963,7 +1019,8 @@ void CTreeCtrl::RefreshIcon(QTreeWidgetItem* item) const
 {
     if (!item)
         return;
-    item->setIcon(0, ImageIcon(item->data(0, item->isSelected() ? kSelectedImageRole : kImageRole).toInt()));
+    TreeItem& kept = TreeItem::Of(item);
+    kept.SetIcon(ImageIcon(item->isSelected() ? kept.selectedImage : kept.image));
 }
 
 CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
@@ -1208,8 +1265,7 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
     QuietScope quiet(*this);
     SortItems(parent,
               [pSort](QTreeWidgetItem* a, QTreeWidgetItem* b) {
-                  return pSort->lpfnCompare(static_cast<LPARAM>(a->data(0, kDataRole).toULongLong()),
-                                            static_cast<LPARAM>(b->data(0, kDataRole).toULongLong()), pSort->lParam)
+                  return pSort->lpfnCompare(TreeItem::Of(a).lParam, TreeItem::Of(b).lParam, pSort->lParam)
                        < 0;
               },
               false);
