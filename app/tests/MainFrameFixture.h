@@ -8,7 +8,9 @@
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
 #include "app/tests/ProjectFixtures.h"
+#include "framework/ILayoutObject.h"
 #include "model/AppServices.h"
+#include "model/CDS_DesignVersion.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/WinApp.h"
@@ -141,6 +143,44 @@ protected:
     HWND m_frameHandle = nullptr;
     CVellich_DesignDoc m_document;
     CChildFrame* m_child = nullptr;
+};
+
+// The demo's chain on a shown layout, as a user's gestures meet it: a laser, an attenuator linked to
+// a receiver, the view zoomed and scrolled off the plain 1:1 mapping so that a pixel mistaken for a
+// layout unit shows.
+class ChainOnScreenTest : public MainFrameTest {
+protected:
+    void SetUp() override
+    {
+        MainFrameTest::SetUp();
+        CDS_DesignVersion& sheet = DesignVersion();
+        m_laser = Place(sheet, "Single Signal Laser", 20);
+        m_attenuator = Place(sheet, "Attenuator", 140);
+        m_receiver = Place(sheet, "Receiver", 260);
+        subsystem::PortNamed(m_attenuator, "Out")->Connect(subsystem::PortNamed(m_receiver, "In"), TRUE);
+        OpenProject();
+        m_view = m_child->GetActiveDesignLayoutView();
+        ASSERT_NE(m_view, nullptr);
+        m_view->SetZoomLevel(1.5f);
+        m_view->ScrollToPosition(CPoint(10, 20));
+        QApplication::processEvents();
+    }
+
+    CDS_DesignVersion& DesignVersion() { return *m_document.GetCurrentDesignVersion(); }
+    QWidget& ViewWidget() { return *m_view->GetWidget(); }
+    int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
+    static CRect RectOf(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object)->GetRect(); }
+    // The widget pixel where a layout point shows at the view's zoom and scroll position.
+    QPoint At(CPoint layout)
+    {
+        const CPoint device = m_view->LogicalToDevicePoint(layout);
+        return {device.x, device.y};
+    }
+
+    CVellich_DesignLayoutView* m_view = nullptr;
+    IExtObject* m_laser = nullptr;
+    IExtObject* m_attenuator = nullptr;
+    IExtObject* m_receiver = nullptr;
 };
 
 } // namespace vell::test::mainframe

@@ -639,25 +639,15 @@ int DarkPixelsInRow(const QImage& picture, int y, int left, int right)
     return dark;
 }
 
-class SelectToolByHandTest : public vell::test::mainframe::MainFrameTest {
+class SelectToolByHandTest : public vell::test::mainframe::ChainOnScreenTest {
 protected:
     void SetUp() override
     {
-        MainFrameTest::SetUp();
+        ChainOnScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // As the program's start-up does: a dragged object travels in the layout's format.
         RegisterLayoutClipboardFormats();
-        CDS_DesignVersion& sheet = DesignVersion();
-        m_laser = Place(sheet, "Single Signal Laser", 20);
-        m_attenuator = Place(sheet, "Attenuator", 140);
-        m_receiver = Place(sheet, "Receiver", 260);
-        subsystem::PortNamed(m_attenuator, "Out")->Connect(subsystem::PortNamed(m_receiver, "In"), TRUE);
-        OpenProject();
-        m_view = m_child->GetActiveDesignLayoutView();
-        ASSERT_NE(m_view, nullptr);
-        // Off the plain 1:1 mapping, so a pixel mistaken for a layout unit shows.
-        m_view->SetZoomLevel(1.5f);
-        m_view->ScrollToPosition(CPoint(10, 20));
-        QApplication::processEvents();
         // Another tool first, so that only the Layout tool's button can give the select tool back.
         ChooseTool(ID_ZOOM_TOOL);
         ASSERT_EQ(Tool(), ToolZoom);
@@ -666,18 +656,7 @@ protected:
         m_document.SetModifiedFlag(FALSE);
     }
 
-    CDS_DesignVersion& DesignVersion() { return *m_document.GetCurrentDesignVersion(); }
-    QWidget& ViewWidget() { return *m_view->GetWidget(); }
-    int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
     int MoveRecords() { return DesignVersion().GetUndoRedoMgr().GetCount(); }
-    static CRect RectOf(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object)->GetRect(); }
-
-    // The widget pixel where a layout point shows at the view's zoom and scroll position.
-    QPoint At(CPoint layout)
-    {
-        const CPoint device = m_view->LogicalToDevicePoint(layout);
-        return {device.x, device.y};
-    }
     // Where a layout rectangle shows in the view's picture.
     QRect Shown(const CRect& layout)
     {
@@ -702,11 +681,6 @@ protected:
             modifiers = Qt::ShiftModifier;
         }
     }
-
-    CVellich_DesignLayoutView* m_view = nullptr;
-    IExtObject* m_laser = nullptr;
-    IExtObject* m_attenuator = nullptr;
-    IExtObject* m_receiver = nullptr;
 };
 
 TEST_F(SelectToolByHandTest, DraggingTheSelectionMovesItOnTheGridAndEscapeLeavesItWhereItWas)

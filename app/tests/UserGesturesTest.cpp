@@ -23,48 +23,23 @@ namespace {
 
 namespace subsystem = vell::test::subsystem;
 
-class UserGesturesTest : public vell::test::mainframe::MainFrameTest {
+class UserGesturesTest : public vell::test::mainframe::ChainOnScreenTest {
 protected:
     void SetUp() override
     {
-        MainFrameTest::SetUp();
-        CDS_DesignVersion& sheet = DesignVersion();
         // Two free pairs of ports: the laser's output and the attenuator's input stay unlinked.
-        m_laser = Place(sheet, "Single Signal Laser", 20);
-        m_attenuator = Place(sheet, "Attenuator", 140);
-        m_receiver = Place(sheet, "Receiver", 260);
-        subsystem::PortNamed(m_attenuator, "Out")->Connect(subsystem::PortNamed(m_receiver, "In"), TRUE);
-        OpenProject();
-        m_view = m_child->GetActiveDesignLayoutView();
-        ASSERT_NE(m_view, nullptr);
-        // Off the plain 1:1 mapping, so a pixel mistaken for a layout unit shows.
-        m_view->SetZoomLevel(1.5f);
-        m_view->ScrollToPosition(CPoint(10, 20));
-        QApplication::processEvents();
+        ChainOnScreenTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(m_view->GetDeviceScrollPosition(), CPoint(0, 0));
         m_document.SetModifiedFlag(FALSE);
     }
 
-    CDS_DesignVersion& DesignVersion() { return *m_document.GetCurrentDesignVersion(); }
-    QWidget& ViewWidget() { return *m_view->GetWidget(); }
-    static CRect RectOf(IExtObject* object) { return dynamic_cast<ILayoutObject*>(object)->GetRect(); }
-    // The widget pixel where a layout point shows at the view's zoom and scroll position.
-    QPoint At(CPoint layout)
-    {
-        const CPoint device = m_view->LogicalToDevicePoint(layout);
-        return {device.x, device.y};
-    }
     QPoint AtPort(IExtObject* owner, const char* name)
     {
         RECT rect{};
         return At(CRect(*subsystem::PortNamed(owner, name)->CalcRect(&rect)).CenterPoint());
     }
-    int Tool() { return m_view->GetLayoutTool()->GetCurrentToolIndex(); }
-
-    CVellich_DesignLayoutView* m_view = nullptr;
-    IExtObject* m_laser = nullptr;
-    IExtObject* m_attenuator = nullptr;
-    IExtObject* m_receiver = nullptr;
 };
 
 TEST_F(UserGesturesTest, ARubberBandSelectsTheComponentsWhollyInsideIt)
