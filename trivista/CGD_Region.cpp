@@ -526,4 +526,15 @@ BOOL CGD_Region::Properties()
     return accepted ? TRUE : FALSE;
 }
 
+void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2)
+{
+    region->m_x2 = x2;
+    region->m_y2 = y2;
+    region->m_z2 = z2;
+    tagVertex low{};
+    tagVertex high{};
+    if (region->m_pVellDraw2D && SUCCEEDED(region->m_pVellDraw2D->GetDataRange(&low, &high)))
+        region->m_z2 = low.z;
+}
+
 } // namespace trivista

@@ -93,4 +93,8 @@ private:
     std::array<CString, 3> AxisLines(const char* separator) const;
 };
 
+// The region's second corner with the z taken from the floor of the 2D engine's data range (the
+// region stands on the data), or as given without a 2D engine.
+void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2);
+
 } // namespace trivista

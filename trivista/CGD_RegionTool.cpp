@@ -7,22 +7,6 @@
 
 namespace trivista {
 
-namespace {
-
-// The region's second corner at (x, y), on the floor of its 2D engine's data range.
-void SetSecondCorner(CGD_Region& region, double x, double y, double z)
-{
-    region.m_x2 = x;
-    region.m_y2 = y;
-    region.m_z2 = z;
-    tagVertex low{};
-    tagVertex high{};
-    if (region.m_pVellDraw2D && SUCCEEDED(region.m_pVellDraw2D->GetDataRange(&low, &high)))
-        region.m_z2 = low.z;
-}
-
-} // namespace
-
 void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 {
     CGD_Tool::SetManager(manager, ctrlHeld);
@@ -30,7 +14,7 @@ void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
         return;
     auto* region = new CGD_Region(FALSE);
     manager->AddAndSelectObject(region);
-    SetSecondCorner(*region, 1.0, 1.0, 1.0);
+    SetRegionSecondCorner(region, 1.0, 1.0, 1.0);
     region->SetInfoWindow(manager->GetInfoWindow());
     KeepIfAccepted(manager, region);
     // Ends this tool: nothing of it may be touched afterwards.
@@ -56,7 +40,7 @@ void CGD_RegionTool::OnMouseMove(UINT flags, int x, int y)
     tagVertex v{0, 0, 0, 0};
     if (!m_pManager->ScreenToData(x, y, &v, TRUE, FALSE))
         return;
-    SetSecondCorner(*m_pPlacing, v.x, v.y, v.z);
+    SetRegionSecondCorner(m_pPlacing, v.x, v.y, v.z);
     m_pPlacing->UpdateInfoText();
     m_pManager->Redraw(TRUE);
 }

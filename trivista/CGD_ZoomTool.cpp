@@ -61,19 +61,6 @@ void CGD_ZoomTool::RemoveBox()
     m_pManager->DeleteObject(box);
 }
 
-void CGD_ZoomTool::SetSecondCorner(const tagVertex& v)
-{
-    m_pZoomBox->m_x2 = v.x;
-    m_pZoomBox->m_y2 = v.y;
-    m_pZoomBox->m_z2 = v.z;
-    if (IVellDraw2D* side = m_pZoomBox->m_pVellDraw2D) {
-        tagVertex low{};
-        tagVertex high{};
-        if (SUCCEEDED(side->GetDataRange(&low, &high)))
-            m_pZoomBox->m_z2 = low.z;
-    }
-}
-
 void CGD_ZoomTool::OnLButtonDown(UINT, int x, int y)
 {
     tagVertex v{0, 0, 0, 0};
@@ -82,7 +69,7 @@ void CGD_ZoomTool::OnLButtonDown(UINT, int x, int y)
     m_pZoomBox = new CGD_Region(TRUE);
     m_pManager->AddAndSelectObject(m_pZoomBox);
     m_pZoomBox->SetPosition(v.x, v.y, v.z);
-    SetSecondCorner(v);
+    SetRegionSecondCorner(m_pZoomBox, v.x, v.y, v.z);
 }
 
 void CGD_ZoomTool::OnMouseMove(UINT flags, int x, int y)
@@ -96,7 +83,7 @@ void CGD_ZoomTool::OnMouseMove(UINT flags, int x, int y)
         return;
     tagVertex v{0, 0, 0, 0};
     m_pManager->ScreenToData(x, y, &v, TRUE, FALSE);
-    SetSecondCorner(v);
+    SetRegionSecondCorner(m_pZoomBox, v.x, v.y, v.z);
     m_pManager->Redraw(TRUE);
 }
 

@@ -30,8 +30,6 @@ public:
 private:
     void ZoomToAll();
     void RemoveBox();
-    // The box's second corner at the point, on the floor of the 2D engine's data range.
-    void SetSecondCorner(const tagVertex& v);
 
     CGD_Region* m_pZoomBox = nullptr;
 };

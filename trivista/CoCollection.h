@@ -103,6 +103,31 @@ public:
     void Detach() { m_pObject = nullptr; }
     Object* GetSceneObject() const { return m_pObject; }
 
+    // Automation members every scene object has alike.
+    LONG GetColor() { return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0; }
+    void SetColor(LONG colour)
+    {
+        if (!m_pObject)
+            return;
+        m_pObject->m_Color = static_cast<COLORREF>(colour);
+        m_pObject->Draw();
+    }
+    bool GetSelected() { return m_pObject && m_pObject->m_bSelected; }
+    void SetSelected(bool selected)
+    {
+        if (!m_pObject)
+            return;
+        m_pObject->SetSelected(selected);
+        m_pObject->Draw();
+    }
+    bool Properties()
+    {
+        if (!m_pObject)
+            return false;
+        m_pObject->Properties();
+        return true;
+    }
+
 protected:
     // The scene must be rendered and drawn anew after a change of the object.
     void NotifyChanged()
@@ -114,6 +139,29 @@ protected:
     }
 
     Object* m_pObject = nullptr;
+};
+
+// A wrapper of a scene object that stands at one point, moved and read as a whole.
+template <class T, class Object>
+class CoPointWrapper : public CoWrapper<T, Object> {
+public:
+    bool Move(double x, double y, double z)
+    {
+        if (!this->m_pObject)
+            return false;
+        this->m_pObject->SetPosition(x, y, z);
+        this->NotifyChanged();
+        return true;
+    }
+    bool Position(double* x, double* y, double* z)
+    {
+        if (!this->m_pObject)
+            return false;
+        *x = this->m_pObject->GetX();
+        *y = this->m_pObject->GetY();
+        *z = this->m_pObject->GetZ();
+        return true;
+    }
 };
 
 template <class T, class Wrapper, class Object>

@@ -5,24 +5,6 @@ namespace trivista {
 IMPLEMENT_DYNCREATE(CoLabel, CObject)
 IMPLEMENT_DYNCREATE(CoLabels, CObject)
 
-LONG CoLabel::GetColor()
-{
-    return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0;
-}
-
-void CoLabel::SetColor(LONG colour)
-{
-    if (!m_pObject)
-        return;
-    m_pObject->m_Color = static_cast<COLORREF>(colour);
-    m_pObject->Draw();
-}
-
-bool CoLabel::GetSelected()
-{
-    return m_pObject && m_pObject->m_bSelected;
-}
-
 void CoLabel::SetSelected(bool selected)
 {
     if (!m_pObject || (m_pObject->m_bSelected != 0) == selected)
@@ -83,15 +65,6 @@ void CoLabel::SetCaption(CString caption)
     NotifyChanged();
 }
 
-bool CoLabel::Move(double x, double y, double z)
-{
-    if (!m_pObject)
-        return false;
-    m_pObject->SetPosition(x, y, z);
-    NotifyChanged();
-    return true;
-}
-
 bool CoLabel::MoveText(double x, double y, double z)
 {
     if (!m_pObject)
@@ -100,24 +73,6 @@ bool CoLabel::MoveText(double x, double y, double z)
     m_pObject->m_TextY = y;
     m_pObject->m_TextZ = z;
     NotifyChanged();
-    return true;
-}
-
-bool CoLabel::Properties()
-{
-    if (!m_pObject)
-        return false;
-    m_pObject->Properties();
-    return true;
-}
-
-bool CoLabel::Position(double* x, double* y, double* z)
-{
-    if (!m_pObject)
-        return false;
-    *x = m_pObject->GetX();
-    *y = m_pObject->GetY();
-    *z = m_pObject->GetZ();
     return true;
 }
 

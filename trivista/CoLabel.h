@@ -13,7 +13,7 @@ inline constexpr IID DIID_ILabels{0xC790D087, 0x0A56, 0x44C0, {0xB2, 0xA9, 0xB1,
 inline constexpr CLSID CLSID_Label{0xF3434E7F, 0x9ABF, 0x48E0, {0xBC, 0x83, 0xF0, 0x30, 0x51, 0x68, 0x29, 0x74}};
 inline constexpr CLSID CLSID_Labels{0x45868E3C, 0xB04D, 0x4887, {0x91, 0x75, 0x67, 0x58, 0x6D, 0x36, 0x35, 0x9C}};
 
-class CoLabel : public CoWrapper<CoLabel, CGD_Label> {
+class CoLabel : public CoPointWrapper<CoLabel, CGD_Label> {
     DECLARE_DYNCREATE(CoLabel)
 public:
     static constexpr const IID& kInterfaceId = DIID_ILabel;
@@ -28,9 +28,7 @@ public:
     static constexpr DISPID kDispidProperties = 9;
     static constexpr DISPID kDispidPosition = 10;
 
-    LONG GetColor();
-    void SetColor(LONG colour);
-    bool GetSelected();
+    // Unlike the others, a label is drawn again only when its selection changes.
     void SetSelected(bool selected);
     bool GetDrawLine();
     void SetDrawLine(bool on);
@@ -40,10 +38,7 @@ public:
     void SetStyle(short style);
     CString GetCaption();
     void SetCaption(CString caption);
-    bool Move(double x, double y, double z);
     bool MoveText(double x, double y, double z);
-    bool Properties();
-    bool Position(double* x, double* y, double* z);
 
     static const vell::DispatchTable& GetDispatchTable();
 };

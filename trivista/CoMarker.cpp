@@ -8,19 +8,6 @@ namespace trivista {
 IMPLEMENT_DYNCREATE(CoMarker, CObject)
 IMPLEMENT_DYNCREATE(CoMarkers, CObject)
 
-LONG CoMarker::GetColor()
-{
-    return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0;
-}
-
-void CoMarker::SetColor(LONG colour)
-{
-    if (!m_pObject)
-        return;
-    m_pObject->m_Color = static_cast<COLORREF>(colour);
-    m_pObject->Draw();
-}
-
 VARIANT CoMarker::GetCaption()
 {
     VARIANT caption;
@@ -54,46 +41,6 @@ void CoMarker::SetDrawLines(bool on)
         return;
     m_pObject->m_bDrawLines = on;
     NotifyChanged();
-}
-
-bool CoMarker::GetSelected()
-{
-    return m_pObject && m_pObject->m_bSelected;
-}
-
-void CoMarker::SetSelected(bool selected)
-{
-    if (!m_pObject)
-        return;
-    m_pObject->SetSelected(selected);
-    m_pObject->Draw();
-}
-
-bool CoMarker::Move(double x, double y, double z)
-{
-    if (!m_pObject)
-        return false;
-    m_pObject->SetPosition(x, y, z);
-    NotifyChanged();
-    return true;
-}
-
-bool CoMarker::Properties()
-{
-    if (!m_pObject)
-        return false;
-    m_pObject->Properties();
-    return true;
-}
-
-bool CoMarker::Position(double* x, double* y, double* z)
-{
-    if (!m_pObject)
-        return false;
-    *x = m_pObject->GetX();
-    *y = m_pObject->GetY();
-    *z = m_pObject->GetZ();
-    return true;
 }
 
 const vell::DispatchTable& CoMarker::GetDispatchTable()

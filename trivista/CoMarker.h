@@ -13,7 +13,7 @@ inline constexpr IID DIID_IMarkers{0xF4BF36C6, 0x0309, 0x4767, {0x9C, 0x8D, 0x24
 inline constexpr CLSID CLSID_Marker{0xB3E65766, 0x0C93, 0x4971, {0xA8, 0x29, 0x86, 0xD3, 0xD0, 0x5B, 0x96, 0xEF}};
 inline constexpr CLSID CLSID_Markers{0x80F70852, 0x57CC, 0x4BB3, {0x89, 0x63, 0x5C, 0xE6, 0xD1, 0xB8, 0x98, 0x3B}};
 
-class CoMarker : public CoWrapper<CoMarker, CGD_Marker> {
+class CoMarker : public CoPointWrapper<CoMarker, CGD_Marker> {
     DECLARE_DYNCREATE(CoMarker)
 public:
     static constexpr const IID& kInterfaceId = DIID_IMarker;
@@ -25,18 +25,11 @@ public:
     static constexpr DISPID kDispidProperties = 6;
     static constexpr DISPID kDispidPosition = 7;
 
-    LONG GetColor();
-    void SetColor(LONG colour);
     // Nothing (VT_EMPTY) without a marker, so the property travels as a VARIANT both ways.
     VARIANT GetCaption();
     void SetCaption(VARIANT caption);
     bool GetDrawLines();
     void SetDrawLines(bool on);
-    bool GetSelected();
-    void SetSelected(bool selected);
-    bool Move(double x, double y, double z);
-    bool Properties();
-    bool Position(double* x, double* y, double* z);
 
     static const vell::DispatchTable& GetDispatchTable();
 };

@@ -5,30 +5,6 @@ namespace trivista {
 IMPLEMENT_DYNCREATE(CoRegion, CObject)
 IMPLEMENT_DYNCREATE(CoRegions, CObject)
 
-void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2)
-{
-    region->m_x2 = x2;
-    region->m_y2 = y2;
-    region->m_z2 = z2;
-    tagVertex low{};
-    tagVertex high{};
-    if (region->m_pVellDraw2D && SUCCEEDED(region->m_pVellDraw2D->GetDataRange(&low, &high)))
-        region->m_z2 = low.z;
-}
-
-LONG CoRegion::GetColor()
-{
-    return m_pObject ? static_cast<LONG>(m_pObject->m_Color) : 0;
-}
-
-void CoRegion::SetColor(LONG colour)
-{
-    if (!m_pObject)
-        return;
-    m_pObject->m_Color = static_cast<COLORREF>(colour);
-    m_pObject->Draw();
-}
-
 short CoRegion::GetStyle()
 {
     return m_pObject ? static_cast<short>(m_pObject->m_nStyle) : 0;
@@ -56,19 +32,6 @@ void CoRegion::SetSpacing(short spacing)
     NotifyChanged();
 }
 
-bool CoRegion::GetSelected()
-{
-    return m_pObject && m_pObject->m_bSelected;
-}
-
-void CoRegion::SetSelected(bool selected)
-{
-    if (!m_pObject)
-        return;
-    m_pObject->SetSelected(selected);
-    m_pObject->Draw();
-}
-
 bool CoRegion::GetEnableEvent()
 {
     return m_pObject && m_pObject->m_bEventEnabled;
@@ -89,14 +52,6 @@ bool CoRegion::Move(double x1, double y1, double z1, double x2, double y2, doubl
     m_pObject->SetPosition(x1, y1, z1);
     SetRegionSecondCorner(m_pObject, x2, y2, z2);
     NotifyChanged();
-    return true;
-}
-
-bool CoRegion::Properties()
-{
-    if (!m_pObject)
-        return false;
-    m_pObject->Properties();
     return true;
 }
 

@@ -26,19 +26,14 @@ public:
     static constexpr DISPID kDispidProperties = 7;
     static constexpr DISPID kDispidPosition = 8;
 
-    LONG GetColor();
-    void SetColor(LONG colour);
     short GetStyle();
     // A style outside 0..3 keeps the old one.
     void SetStyle(short style);
     short GetSpacing();
     void SetSpacing(short spacing);
-    bool GetSelected();
-    void SetSelected(bool selected);
     bool GetEnableEvent();
     void SetEnableEvent(bool on);
     bool Move(double x1, double y1, double z1, double x2, double y2, double z2);
-    bool Properties();
     bool Position(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2);
 
     static const vell::DispatchTable& GetDispatchTable();
@@ -52,9 +47,5 @@ public:
 
     static const vell::DispatchTable& GetDispatchTable();
 };
-
-// The region's second corner with the z taken from the floor of the 2D engine's data range (the
-// region stands on the data), or as given without a 2D engine.
-void SetRegionSecondCorner(CGD_Region* region, double x2, double y2, double z2);
 
 } // namespace trivista
