@@ -5,6 +5,7 @@
 #include "trivista/CUID_DiffTracerDlg.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
+#include "trivista/SceneObjectDialogs_p.h"
 #include "platform/base/CArchive.h"
 
 #include <cmath>
@@ -35,11 +36,6 @@ CGD_DiffTracer::~CGD_DiffTracer()
 }
 
 void CGD_DiffTracer::Serialize(CArchive&) {}
-
-bool CGD_DiffTracer::HasSection() const
-{
-    return m_pInfoWnd && m_bSectionAdded && m_InfoSection;
-}
 
 double CGD_DiffTracer::ValueAt(double x, double y, double z) const
 {
@@ -76,7 +72,7 @@ void CGD_DiffTracer::SetPosition(double x, double y, double z)
     m_z = z;
     UpdateFixedScreenPoint();
     m_z = ValueAt(x, y, z);
-    if (HasSection())
+    if (HasInfoSection())
         m_pInfoWnd->SetLine(m_InfoSection, 1, FixedText(), FALSE);
 }
 
@@ -85,7 +81,7 @@ void CGD_DiffTracer::SetCurrentPoint(double x, double y, double z)
     m_CurrentX = x;
     m_CurrentY = y;
     m_CurrentZ = ValueAt(x, y, z);
-    if (!HasSection())
+    if (!HasInfoSection())
         return;
     CGD_GraphObjectList* list = m_pHost ? m_pHost->GetGraphObjectList() : nullptr;
     CGD_GraphObject* active = list ? list->GetActive() : nullptr;
@@ -132,28 +128,22 @@ void CGD_DiffTracer::SetInfoWindow(CUIW_InfoWnd* window)
 
 void CGD_DiffTracer::RemoveFromInfoWindow()
 {
-    if (!HasSection())
-        return;
-    m_pInfoWnd->RemoveSection(m_InfoSection);
-    m_bSectionAdded = FALSE;
+    RemoveInfoSection();
 }
 
 BOOL CGD_DiffTracer::Properties()
 {
     CUID_DiffTracerDlg dialog;
-    dialog.m_dX = m_x;
-    dialog.m_dY = m_y;
-    dialog.m_dZ = m_z;
-    dialog.m_bDrawLine = m_bDrawLine;
-    dialog.m_crColour = m_Color;
-    if (dialog.DoModal() != IDOK)
+    const bool accepted = EditInDialog(dialog, [&](auto link) {
+        link(m_x, dialog.m_dX);
+        link(m_y, dialog.m_dY);
+        link(m_z, dialog.m_dZ);
+        link(m_bDrawLine, dialog.m_bDrawLine);
+        link(m_Color, dialog.m_crColour);
+    });
+    if (!accepted)
         return FALSE;
-    m_x = dialog.m_dX;
-    m_y = dialog.m_dY;
-    m_z = dialog.m_dZ;
-    m_bDrawLine = dialog.m_bDrawLine;
-    m_Color = dialog.m_crColour;
-    if (HasSection())
+    if (HasInfoSection())
         m_pInfoWnd->SetLine(m_InfoSection, 1, FixedText(), FALSE);
     UpdateFixedScreenPoint();
     return TRUE;

@@ -47,7 +47,6 @@ public:
     BOOL m_bDrawLine = TRUE;
 
 private:
-    bool HasSection() const;
     // The value of the active data set at (x, y), or `z` without one or when the look-up fails.
     double ValueAt(double x, double y, double z) const;
     CString FixedText() const;

@@ -9,6 +9,7 @@
 #include "trivista/IGraphHost.h"
 #include "trivista/SceneCursors.h"
 #include "trivista/SceneGeometry_p.h"
+#include "trivista/SceneObjectDialogs_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/Bstr.h"
 #include "platform/gdi/CDC.h"
@@ -167,9 +168,7 @@ void CGD_Marker::UpdateInfoText()
 
 void CGD_Marker::RemoveFromInfoWindow()
 {
-    if (m_pInfoWnd && m_bSectionAdded && m_InfoSection)
-        m_pInfoWnd->RemoveSection(m_InfoSection);
-    m_bSectionAdded = FALSE;
+    RemoveInfoSection();
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -531,20 +530,16 @@ void CGD_Marker::Move3D(int x, int y, UINT flags)
 BOOL CGD_Marker::Properties()
 {
     CUID_MarkerPropertiesDlg dialog;
-    dialog.m_dX = m_x;
-    dialog.m_dY = m_y;
-    dialog.m_dZ = m_z;
-    dialog.m_strLabel = m_strName;
-    dialog.m_bDrawLines = m_bDrawLines;
-    dialog.m_crColour = m_Color;
-    if (dialog.DoModal() != IDOK)
+    const bool accepted = EditInDialog(dialog, [&](auto link) {
+        link(m_x, dialog.m_dX);
+        link(m_y, dialog.m_dY);
+        link(m_z, dialog.m_dZ);
+        link(m_strName, dialog.m_strLabel);
+        link(m_bDrawLines, dialog.m_bDrawLines);
+        link(m_Color, dialog.m_crColour);
+    });
+    if (!accepted)
         return FALSE;
-    m_x = dialog.m_dX;
-    m_y = dialog.m_dY;
-    m_z = dialog.m_dZ;
-    m_strName = dialog.m_strLabel;
-    m_Color = dialog.m_crColour;
-    m_bDrawLines = dialog.m_bDrawLines;
     UpdateInfoText();
     RecalcScreen();
     return TRUE;

@@ -1,6 +1,7 @@
 #include "trivista/CGD_Object.h"
 #include "trivista/ColourBarScale.h"
 
+#include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
 
 #include <climits>
@@ -44,6 +45,13 @@ void CGD_Object::SetEngine(IVellDraw* draw, const RECT* plotRect, IGraphHost* ho
         m_pVellDraw2D = nullptr;
     if (FAILED(draw->GetVellDraw3D(&m_pVellDraw3D)))
         m_pVellDraw3D = nullptr;
+}
+
+void CGD_Object::RemoveInfoSection()
+{
+    if (HasInfoSection())
+        m_pInfoWnd->RemoveSection(m_InfoSection);
+    m_bSectionAdded = FALSE;
 }
 
 BOOL CGD_Object::ColourBarRow(double z, int* row) const

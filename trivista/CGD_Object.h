@@ -62,6 +62,10 @@ public:
     // data range: FALSE when the range has no extent in z, the bar has no height or the row lies
     // nowhere near the view, and then the mark at z has no place.
     BOOL ColourBarRow(double z, int* row) const;
+    // Whether the object's section stands in its info window.
+    bool HasInfoSection() const { return m_pInfoWnd && m_bSectionAdded && m_InfoSection; }
+    // Takes the object's section out of its info window, where it stands.
+    void RemoveInfoSection();
 
     // The manager's list node holding the object.
     POSITION m_ListPos = reinterpret_cast<POSITION>(static_cast<INT_PTR>(-1));

@@ -6,6 +6,7 @@
 #include "trivista/IGraphHost.h"
 #include "trivista/SceneCursors.h"
 #include "trivista/SceneGeometry_p.h"
+#include "trivista/SceneObjectDialogs_p.h"
 #include "platform/base/CArchive.h"
 #include "platform/qt/Wnd.h"
 
@@ -155,9 +156,7 @@ void CGD_Region::UpdateInfoText()
 
 void CGD_Region::RemoveFromInfoWindow()
 {
-    if (m_pInfoWnd && m_bSectionAdded && m_InfoSection)
-        m_pInfoWnd->RemoveSection(m_InfoSection);
-    m_bSectionAdded = FALSE;
+    RemoveInfoSection();
 }
 
 // ---- Drawing -----------------------------------------------------------------------------------
@@ -495,26 +494,18 @@ void CGD_Region::Move3D(int x0, int y0, int x, int y)
 BOOL CGD_Region::Properties()
 {
     CUID_RegionPropertiesDlg dialog;
-    dialog.m_dTopX = m_x;
-    dialog.m_dTopY = m_y;
-    dialog.m_dTopZ = m_z;
-    dialog.m_dBottomX = m_x2;
-    dialog.m_dBottomY = m_y2;
-    dialog.m_dBottomZ = m_z2;
-    dialog.m_crColour = m_Color;
-    dialog.m_nStyle = m_nStyle;
-    dialog.m_nSpacing = m_nSpacing;
-    const bool accepted = dialog.DoModal() == IDOK;
+    const bool accepted = EditInDialog(dialog, [&](auto link) {
+        link(m_x, dialog.m_dTopX);
+        link(m_y, dialog.m_dTopY);
+        link(m_z, dialog.m_dTopZ);
+        link(m_x2, dialog.m_dBottomX);
+        link(m_y2, dialog.m_dBottomY);
+        link(m_z2, dialog.m_dBottomZ);
+        link(m_Color, dialog.m_crColour);
+        link(m_nStyle, dialog.m_nStyle);
+        link(m_nSpacing, dialog.m_nSpacing);
+    });
     if (accepted) {
-        m_x = dialog.m_dTopX;
-        m_y = dialog.m_dTopY;
-        m_z = dialog.m_dTopZ;
-        m_x2 = dialog.m_dBottomX;
-        m_y2 = dialog.m_dBottomY;
-        m_z2 = dialog.m_dBottomZ;
-        m_Color = dialog.m_crColour;
-        m_nStyle = dialog.m_nStyle;
-        m_nSpacing = dialog.m_nSpacing;
         UpdateInfoText();
         UpdateScreenRect();
     }

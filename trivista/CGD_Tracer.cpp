@@ -28,11 +28,6 @@ CGD_Tracer::~CGD_Tracer()
 
 void CGD_Tracer::Serialize(CArchive&) {}
 
-bool CGD_Tracer::HasSection() const
-{
-    return m_pInfoWnd && m_bSectionAdded && m_InfoSection;
-}
-
 void CGD_Tracer::SetInfoWindow(CUIW_InfoWnd* window)
 {
     m_pInfoWnd = window;
@@ -45,10 +40,7 @@ void CGD_Tracer::SetInfoWindow(CUIW_InfoWnd* window)
 
 void CGD_Tracer::RemoveFromInfoWindow()
 {
-    if (!HasSection())
-        return;
-    m_pInfoWnd->RemoveSection(m_InfoSection);
-    m_bSectionAdded = FALSE;
+    RemoveInfoSection();
 }
 
 CString CGD_Tracer::TraceValue()
@@ -81,7 +73,7 @@ void CGD_Tracer::Draw()
         DrawTag();
     else if (m_pHost)
         DrawVerticalLine();
-    if (HasSection())
+    if (HasInfoSection())
         m_pInfoWnd->SetLine(m_InfoSection, 1, line, 0);
 }
 

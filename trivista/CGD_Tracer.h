@@ -34,7 +34,6 @@ public:
     CGD_GraphObjectList* m_pGraphObjectList = nullptr;
 
 private:
-    bool HasSection() const;
     // The info line, after taking the value and drawing its contour line.
     CString TraceValue();
     void DrawTag();

@@ -34,9 +34,7 @@ void CUID_DiffTracerDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_DRAW_LINE, m_bDrawLine);
-    DDX_Text(pDX, IDC_X, m_dX);
-    DDX_Text(pDX, IDC_Y, m_dY);
-    DDX_Text(pDX, IDC_Z, m_dZ);
+    trivista::ExchangeCoordinates(pDX, {IDC_X, IDC_Y, IDC_Z}, m_dX, m_dY, m_dZ);
 }
 
 BOOL CUID_DiffTracerDlg::OnInitDialog()

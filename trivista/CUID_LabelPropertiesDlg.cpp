@@ -51,9 +51,7 @@ void CUID_LabelPropertiesDlg::DoDataExchange(CDataExchange* pDX)
     CDialog::DoDataExchange(pDX);
     DDX_Check(pDX, IDC_APPEND_COORDINATES, m_bAppendCoordinates);
     DDX_Text(pDX, IDC_TEXT, m_strText);
-    DDX_Text(pDX, IDC_X, m_dX);
-    DDX_Text(pDX, IDC_Y, m_dY);
-    DDX_Text(pDX, IDC_Z, m_dZ);
+    trivista::ExchangeCoordinates(pDX, {IDC_X, IDC_Y, IDC_Z}, m_dX, m_dY, m_dZ);
     DDX_CBIndex(pDX, IDC_NUMBER_STYLE, m_nNumberStyle);
 }
 

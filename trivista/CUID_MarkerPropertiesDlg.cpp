@@ -34,9 +34,7 @@ void CUID_MarkerPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Text(pDX, IDC_LABEL, m_strLabel);
-    DDX_Text(pDX, IDC_X, m_dX);
-    DDX_Text(pDX, IDC_Y, m_dY);
-    DDX_Text(pDX, IDC_Z, m_dZ);
+    trivista::ExchangeCoordinates(pDX, {IDC_X, IDC_Y, IDC_Z}, m_dX, m_dY, m_dZ);
     DDX_Check(pDX, IDC_DRAW_LINES, m_bDrawLines);
 }
 

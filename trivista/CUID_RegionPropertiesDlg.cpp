@@ -39,12 +39,8 @@ void CUID_RegionPropertiesDlg::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_Control(pDX, IDC_STYLE, m_StyleList);
-    DDX_Text(pDX, IDC_TOP_X, m_dTopX);
-    DDX_Text(pDX, IDC_TOP_Y, m_dTopY);
-    DDX_Text(pDX, IDC_TOP_Z, m_dTopZ);
-    DDX_Text(pDX, IDC_BOTTOM_X, m_dBottomX);
-    DDX_Text(pDX, IDC_BOTTOM_Y, m_dBottomY);
-    DDX_Text(pDX, IDC_BOTTOM_Z, m_dBottomZ);
+    trivista::ExchangeCoordinates(pDX, {IDC_TOP_X, IDC_TOP_Y, IDC_TOP_Z}, m_dTopX, m_dTopY, m_dTopZ);
+    trivista::ExchangeCoordinates(pDX, {IDC_BOTTOM_X, IDC_BOTTOM_Y, IDC_BOTTOM_Z}, m_dBottomX, m_dBottomY, m_dBottomZ);
     DDX_Text(pDX, IDC_SPACING, m_nSpacing);
     DDV_MinMaxShort(pDX, m_nSpacing, 0, 10);
 }

@@ -6,6 +6,7 @@
 #include "trivista/CUID_MarkerPropertiesDlg.h"
 #include "trivista/CUID_RegionPropertiesDlg.h"
 #include "platform/base/ResourceModule.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
@@ -48,6 +49,13 @@ void InsertCoordinateRows(std::vector<DialogItem>& items, size_t position, int l
         rows.push_back({"EDIT", "", ids[row], kEdit, editX, y, editWidth, 14});
     }
     items.insert(items.begin() + static_cast<std::ptrdiff_t>(position), rows.begin(), rows.end());
+}
+
+void ExchangeCoordinates(CDataExchange* pDX, const std::array<UINT, 3>& ids, double& x, double& y, double& z)
+{
+    DDX_Text(pDX, ids[0], x);
+    DDX_Text(pDX, ids[1], y);
+    DDX_Text(pDX, ids[2], z);
 }
 
 INT_PTR RunSceneObjectDialog(CDialog& dialog)
