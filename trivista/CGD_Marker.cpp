@@ -374,24 +374,10 @@ bool CGD_Marker::OnPoint(int x, int y) const
     return Near(m_ScreenPoint.x, x) && Near(m_ScreenPoint.y, y);
 }
 
-bool CGD_Marker::HostValueRow(int* row)
-{
-    if (!m_pPlotRect || !m_pHost)
-        return false;
-    tagVertex low{};
-    tagVertex high{};
-    m_pHost->GetDataRange(&low, &high);
-    const std::optional<int> value = trivista::ColourBarRow(*m_pPlotRect, low.z, high.z, m_z);
-    if (!value)
-        return false;
-    *row = *value;
-    return true;
-}
-
 bool CGD_Marker::OnIcon(int x, int y)
 {
     int row = 0;
-    if (!HostValueRow(&row))
+    if (!ColourBarRow(m_z, &row))
         return false;
     const int right = m_pPlotRect->right;
     return right + 1 < x && x < right + 21 && row - 10 < y && y < row + 10;

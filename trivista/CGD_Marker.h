@@ -91,8 +91,6 @@ private:
     bool Near3D(int x, int y, int reach);
     void Move2D(int x0, int y0, int x, int y, UINT flags);
     void Move3D(int x, int y, UINT flags);
-    // The icon's row on the colour bar by the host's data range; none without a bar that scales.
-    bool HostValueRow(int* row);
     bool OnIcon(int x, int y);
     bool OnPoint(int x, int y) const;
     CString InfoLine();
