@@ -11,11 +11,7 @@ namespace trivista {
 
 CGD_DiffTracerTool::~CGD_DiffTracerTool()
 {
-    if (!m_pTracer || !m_pManager)
-        return;
-    CGD_DiffTracer* tracer = m_pTracer;
-    m_pTracer = nullptr;
-    DiscardObject(tracer);
+    DiscardOwned(m_pTracer);
 }
 
 CGD_DiffTracer* CGD_DiffTracerTool::AddTracer()

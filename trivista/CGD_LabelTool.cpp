@@ -47,22 +47,10 @@ void CGD_LabelTool::OnLButtonDown(UINT, int x, int y)
     m_nLastY = y;
 }
 
-void CGD_LabelTool::OnMouseMove(UINT flags, int x, int y)
-{
-    DragPlacing(flags, x, y);
-}
-
 void CGD_LabelTool::OnLButtonUp(UINT, int, int)
 {
     FinishPlacing();
     m_pManager->Redraw(TRUE);
-    m_pManager->ResetTool();
-}
-
-void CGD_LabelTool::OnKeyDown(UINT key)
-{
-    if (!DiscardOnEscape(key))
-        return;
     m_pManager->ResetTool();
 }
 

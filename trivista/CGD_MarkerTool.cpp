@@ -31,12 +31,7 @@ void CGD_MarkerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 void CGD_MarkerTool::OnLButtonDown(UINT, int x, int y)
 {
     auto* marker = new CGD_Marker;
-    m_pPlacing = marker;
-    m_pManager->AddAndSelectObject(marker);
-    tagVertex v{0, 0, 0, 0};
-    m_pManager->ScreenToData(x, y, &v, TRUE, FALSE);
-    ClampToDataRange(&v);
-    marker->SetPosition(v.x, v.y, v.z);
+    StartPlacing(marker, x, y);
     marker->SetLetter(NextMarkerLetter());
     marker->SetInfoWindow(m_pManager->GetInfoWindow());
     m_pManager->Redraw(TRUE);
@@ -45,23 +40,11 @@ void CGD_MarkerTool::OnLButtonDown(UINT, int x, int y)
     SetHintText(LoadToolHint(IDS_HINT_MOVE_MARKER));
 }
 
-void CGD_MarkerTool::OnMouseMove(UINT flags, int x, int y)
-{
-    DragPlacing(flags, x, y);
-}
-
 void CGD_MarkerTool::OnLButtonUp(UINT, int, int)
 {
     FinishPlacing();
     if (m_pManager->GetHost()->Is3DView() == 1)
         m_pManager->Redraw(TRUE);
-    m_pManager->ResetTool();
-}
-
-void CGD_MarkerTool::OnKeyDown(UINT key)
-{
-    if (!DiscardOnEscape(key))
-        return;
     m_pManager->ResetTool();
 }
 

@@ -10,10 +10,8 @@ namespace trivista {
 class CGD_MarkerTool final : public CGD_PlacingTool<CGD_Marker> {
 public:
     void SetManager(CGD_ToolManager* manager, BOOL ctrlHeld) override;
-    void OnMouseMove(UINT flags, int x, int y) override;
     void OnLButtonDown(UINT flags, int x, int y) override;
     void OnLButtonUp(UINT flags, int x, int y) override;
-    void OnKeyDown(UINT key) override;
 };
 
 } // namespace trivista

@@ -19,6 +19,15 @@ public:
     }
 
     void OnLButtonDblClk(UINT, int, int) override {}
+    // By default the mouse drags the object being placed, and Escape drops it and ends the tool.
+    void OnMouseMove(UINT flags, int x, int y) override { DragPlacing(flags, x, y); }
+    void OnKeyDown(UINT key) override
+    {
+        if (!DiscardOnEscape(key))
+            return;
+        // Ends this tool: nothing of it may be touched afterwards.
+        m_pManager->ResetTool();
+    }
 
     TObject* GetPlacing() const { return m_pPlacing; }
 
@@ -30,6 +39,18 @@ protected:
             object->FinishPlacement();
         else
             manager->DeleteObject(object);
+    }
+
+    // Takes a new object as the one being placed, selected, at the data point under the press brought
+    // into the data range.
+    void StartPlacing(TObject* object, int x, int y)
+    {
+        m_pPlacing = object;
+        m_pManager->AddAndSelectObject(object);
+        tagVertex v{0, 0, 0, 0};
+        m_pManager->ScreenToData(x, y, &v, TRUE, FALSE);
+        ClampToDataRange(&v);
+        object->SetPosition(v.x, v.y, v.z);
     }
 
     // Drags the object being placed while the left button alone is held.

@@ -24,12 +24,7 @@ void CGD_RegionTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
 void CGD_RegionTool::OnLButtonDown(UINT, int x, int y)
 {
     auto* region = new CGD_Region(FALSE);
-    m_pPlacing = region;
-    m_pManager->AddAndSelectObject(region);
-    tagVertex v{0, 0, 0, 0};
-    m_pManager->ScreenToData(x, y, &v, TRUE, FALSE);
-    ClampToDataRange(&v);
-    region->SetPosition(v.x, v.y, v.z);
+    StartPlacing(region, x, y);
     region->SetInfoWindow(m_pManager->GetInfoWindow());
 }
 

@@ -46,6 +46,16 @@ protected:
     void SetHintText(const CString& text) const;
     // Takes an object the tool owns out of the info window and the scene, which deletes it.
     void DiscardObject(CGD_Object* object) const;
+    // Discards the object the tool owns, if any, and forgets it; one without a manager stays.
+    template <class T>
+    void DiscardOwned(T*& owned) const
+    {
+        if (!owned || !m_pManager)
+            return;
+        T* object = owned;
+        owned = nullptr;
+        DiscardObject(object);
+    }
 
     CGD_ToolManager* m_pManager = nullptr;
 };

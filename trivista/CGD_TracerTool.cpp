@@ -16,11 +16,7 @@ BOOL UseSurfaceDepth(const CGD_GraphObject& set)
 
 CGD_TracerTool::~CGD_TracerTool()
 {
-    if (!m_pTracer || !m_pManager)
-        return;
-    CGD_Tracer* tracer = m_pTracer;
-    m_pTracer = nullptr;
-    DiscardObject(tracer);
+    DiscardOwned(m_pTracer);
 }
 
 void CGD_TracerTool::SetManager(CGD_ToolManager* manager, BOOL ctrlHeld)
