@@ -1,6 +1,7 @@
 // The info window's record in the control's archive.
 #include "trivista/CUIW_InfoWnd.h"
 
+#include "trivista/WindowUtils.h"
 #include "platform/base/CArchive.h"
 
 #include <cstring>
@@ -12,19 +13,27 @@ namespace {
 // Face names hold at most 31 characters and their terminator.
 constexpr int kFaceLength = 31;
 
+// The font fields the record keeps besides the face, each named once with the font's field:
+// link(kept, field) for every pair.
+template <class Record, class Font, class Link>
+void LinkFontFields(Record& record, Font& font, Link link)
+{
+    link(record.pitchAndFamily, font.lfPitchAndFamily);
+    link(record.height, font.lfHeight);
+    link(record.width, font.lfWidth);
+    link(record.escapement, font.lfEscapement);
+    link(record.underline, font.lfUnderline);
+    link(record.italic, font.lfItalic);
+    link(record.charSet, font.lfCharSet);
+    link(record.weight, font.lfWeight);
+}
+
 } // namespace
 
 void CUIW_InfoWnd::Serialize(CArchive& ar)
 {
-    if (!GetSafeHwnd())
-        return;
-    if (ar.IsStoring()) {
-        WriteRecord(ar, GetRecord());
-        return;
-    }
-    CString tag;
-    ar >> tag;
-    ApplyRecord(ReadRecordBody(ar));
+    if (GetSafeHwnd())
+        SerializeWindowRecord(*this, ar);
 }
 
 InfoWndRecord CUIW_InfoWnd::GetRecord() const
@@ -42,14 +51,7 @@ InfoWndRecord CUIW_InfoWnd::GetRecord() const
     record.normal = NormalRect();
     const LOGFONT font = GetLogFont();
     record.faceName = CString(font.lfFaceName);
-    record.pitchAndFamily = font.lfPitchAndFamily;
-    record.height = font.lfHeight;
-    record.width = font.lfWidth;
-    record.escapement = font.lfEscapement;
-    record.underline = font.lfUnderline;
-    record.italic = font.lfItalic;
-    record.charSet = font.lfCharSet;
-    record.weight = font.lfWeight;
+    LinkFontFields(record, font, [](auto& kept, const auto& field) { kept = field; });
     return record;
 }
 
@@ -98,14 +100,7 @@ void CUIW_InfoWnd::ApplyRecord(const InfoWndRecord& record)
     std::memset(font.lfFaceName, 0, sizeof(font.lfFaceName));
     const CString face = record.faceName.Left(kFaceLength);
     std::memcpy(font.lfFaceName, face.GetString(), static_cast<size_t>(face.GetLength()));
-    font.lfPitchAndFamily = record.pitchAndFamily;
-    font.lfHeight = record.height;
-    font.lfWidth = record.width;
-    font.lfEscapement = record.escapement;
-    font.lfUnderline = record.underline;
-    font.lfItalic = record.italic;
-    font.lfCharSet = record.charSet;
-    font.lfWeight = record.weight;
+    LinkFontFields(record, font, [](const auto& kept, auto& field) { field = kept; });
     SetFont(&font);
     if (!GetSafeHwnd())
         return;

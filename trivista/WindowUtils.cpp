@@ -34,26 +34,28 @@ bool PlaceInParent(CWnd* window, CRect& rect, CRect& parentClient)
     return true;
 }
 
+// Centres the window across its parent, down it, or both, keeping its size.
+void CenterInParent(CWnd* window, BOOL repaint, bool across, bool down)
+{
+    CRect rect;
+    CRect client;
+    if (!PlaceInParent(window, rect, client))
+        return;
+    const int left = across ? (client.Width() - rect.Width()) / 2 : rect.left;
+    const int top = down ? (client.Height() - rect.Height()) / 2 : rect.top;
+    window->MoveWindow(left, top, rect.Width(), rect.Height(), repaint);
+}
+
 } // namespace
 
 void CenterWindowHorz(CWnd* window, BOOL repaint)
 {
-    CRect rect;
-    CRect client;
-    if (!PlaceInParent(window, rect, client))
-        return;
-    const int left = (client.Width() - rect.Width()) / 2;
-    window->MoveWindow(left, rect.top, rect.Width(), rect.Height(), repaint);
+    CenterInParent(window, repaint, true, false);
 }
 
 void CenterWindowVert(CWnd* window, BOOL repaint)
 {
-    CRect rect;
-    CRect client;
-    if (!PlaceInParent(window, rect, client))
-        return;
-    const int top = (client.Height() - rect.Height()) / 2;
-    window->MoveWindow(rect.left, top, rect.Width(), rect.Height(), repaint);
+    CenterInParent(window, repaint, false, true);
 }
 
 BOOL EmulateAnimateWindow(HWND window, DWORD time, DWORD flags)

@@ -1,6 +1,7 @@
 // Placement helpers of the control's dialogs and pages.
 #pragma once
 
+#include "platform/base/CArchive.h"
 #include "platform/qt/Wnd.h"
 
 class CBitmap;
@@ -25,5 +26,19 @@ void CaptureWindowBitmap(HWND window, CBitmap* bitmap);
 BOOL AnimateWindowCompat(CWnd* window, DWORD time, DWORD flags);
 // Runs from the event loop and returns at once; the window reaches its final state after `time`.
 BOOL EmulateAnimateWindow(HWND window, DWORD time, DWORD flags);
+
+// The settings record of a window in the control's archive: stored whole as the window has it now;
+// loaded by reading past the tag, whatever it says, and applying the fields after it.
+template <class Window>
+void SerializeWindowRecord(Window& window, CArchive& ar)
+{
+    if (ar.IsStoring()) {
+        Window::WriteRecord(ar, window.GetRecord());
+        return;
+    }
+    CString tag;
+    ar >> tag;
+    window.ApplyRecord(Window::ReadRecordBody(ar));
+}
 
 } // namespace trivista

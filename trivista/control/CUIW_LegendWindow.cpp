@@ -212,6 +212,12 @@ void CUIW_LegendWindow::RemoveItem(CGD_GraphObject* set)
         return;
     if (item >= 0)
         m_List.DeleteItem(item);
+    ForgetSet(set);
+    SelectItem(-1);
+}
+
+void CUIW_LegendWindow::ForgetSet(CGD_GraphObject* set)
+{
     // Saved Navigator views name their set; none may outlive it.
     if (m_pCtrl) {
         m_pCtrl->RemoveNavigatorEntry(set);
@@ -219,7 +225,6 @@ void CUIW_LegendWindow::RemoveItem(CGD_GraphObject* set)
     }
     if (m_pList)
         m_pList->Remove(set);
-    SelectItem(-1);
 }
 
 void CUIW_LegendWindow::RemoveAllItems()
@@ -241,12 +246,7 @@ void CUIW_LegendWindow::DeleteSelected()
     CGD_GraphObject* set = SetOfRow(item);
     // The row goes before its set, so that no notice of it names a deleted set.
     m_List.DeleteItem(item);
-    if (m_pCtrl) {
-        m_pCtrl->RemoveNavigatorEntry(set);
-        m_pCtrl->ForgetCopyDataSet(set);
-    }
-    if (m_pList)
-        m_pList->Remove(set);
+    ForgetSet(set);
     if (m_List.GetItemCount() > 0) {
         SelectItem(0);
         return;
@@ -738,13 +738,7 @@ void CUIW_LegendWindow::ApplyRecord(const LegendRecord& record)
 
 void CUIW_LegendWindow::Serialize(CArchive& ar)
 {
-    if (ar.IsStoring()) {
-        WriteRecord(ar, GetRecord());
-        return;
-    }
-    CString tag;
-    ar >> tag;
-    ApplyRecord(ReadRecordBody(ar));
+    SerializeWindowRecord(*this, ar);
 }
 
 } // namespace trivista

@@ -139,6 +139,8 @@ private:
     void ShowAtOnce(BOOL show);
     void ToggleCheck(int item);
     void ShowSetProperties(int item);
+    // Drops what the control and the list hold of a set whose row has gone.
+    void ForgetSet(CGD_GraphObject* set);
 
     CListCtrl m_List;
     BOOL m_bAutoHide = FALSE;
