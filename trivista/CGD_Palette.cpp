@@ -252,6 +252,20 @@ void CGD_Palette::ReleaseWindowDC(CDC& windowDC)
     ::ReleaseDC(m_hWnd, windowDC.Detach());
 }
 
+BOOL CGD_Palette::StartMemoryDC(CDC& windowDC, CDC& memoryDC, CBitmap& bitmap)
+{
+    if (!AcquireWindowDC(windowDC))
+        return FALSE;
+    memoryDC.DeleteDC();
+    bitmap.DeleteObject();
+    if (!memoryDC.CreateCompatibleDC(&windowDC)) {
+        ReleaseWindowDC(windowDC);
+        m_nError = kErrorNoMemoryDC;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CGD_Palette::BuildBitmap()
 {
     if (!m_hWnd) {
@@ -259,15 +273,8 @@ BOOL CGD_Palette::BuildBitmap()
         return FALSE;
     }
     CDC windowDC;
-    if (!AcquireWindowDC(windowDC))
+    if (!StartMemoryDC(windowDC, m_stripDC, m_stripBitmap))
         return FALSE;
-    m_stripDC.DeleteDC();
-    m_stripBitmap.DeleteObject();
-    if (!m_stripDC.CreateCompatibleDC(&windowDC)) {
-        ReleaseWindowDC(windowDC);
-        m_nError = kErrorNoMemoryDC;
-        return FALSE;
-    }
     const int count = GetCount();
     m_stripBitmap.CreateCompatibleBitmap(&windowDC, kStripWidth, count);
     m_stripDC.SelectObject(&m_stripBitmap);
@@ -295,15 +302,8 @@ BOOL CGD_Palette::CreatePaletteBitmap(int left, int top, int right, int bottom)
         return FALSE;
     }
     CDC windowDC;
-    if (!AcquireWindowDC(windowDC))
+    if (!StartMemoryDC(windowDC, m_barDC, m_barBitmap))
         return FALSE;
-    m_barDC.DeleteDC();
-    m_barBitmap.DeleteObject();
-    if (!m_barDC.CreateCompatibleDC(&windowDC)) {
-        ReleaseWindowDC(windowDC);
-        m_nError = kErrorNoMemoryDC;
-        return FALSE;
-    }
     int height = bottom - top;
     if (height % 2)
         ++height;

@@ -77,6 +77,9 @@ private:
     // Attaches the window's DC; the caller releases it with ReleaseWindowDC.
     BOOL AcquireWindowDC(CDC& windowDC);
     void ReleaseWindowDC(CDC& windowDC);
+    // Attaches the window's DC and makes `memoryDC` anew, compatible with it and without its old
+    // bitmap; on failure sets the error and leaves nothing attached.
+    BOOL StartMemoryDC(CDC& windowDC, CDC& memoryDC, CBitmap& bitmap);
 
     int m_nError = 0;
     IGraphHost* m_pHost = nullptr;

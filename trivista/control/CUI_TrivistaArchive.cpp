@@ -266,32 +266,30 @@ VARIANT_BOOL CUI_TrivistaCtrl::SaveSerialize(LPCTSTR file)
     return result == GraphFileResult::Done ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-void CUI_TrivistaCtrl::OnLoadGraph()
+void CUI_TrivistaCtrl::RunGraphFileCommand(BOOL load)
 {
-    CFileDialog dialog(TRUE, kGraphFileExt, nullptr, kGraphFileDialogFlags, kGraphFileFilter, this);
+    CFileDialog dialog(load, kGraphFileExt, nullptr, kGraphFileDialogFlags, kGraphFileFilter, this);
     if (dialog.DoModal() != IDOK)
         return;
     CString error;
-    const GraphFileResult result = LoadGraphFile(dialog.GetPathName(), error);
+    const GraphFileResult result =
+        load ? LoadGraphFile(dialog.GetPathName(), error) : SaveGraphFile(dialog.GetPathName(), error);
     if (result == GraphFileResult::NotOpened)
         ::MessageBox(GetSafeHwnd(), error, nullptr, MB_OK | MB_ICONEXCLAMATION);
     else if (result == GraphFileResult::Refused)
-        ::MessageBox(GetSafeHwnd(), kGraphNotReadText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+        ::MessageBox(GetSafeHwnd(), load ? kGraphNotReadText : kGraphNotWrittenText, nullptr,
+                     MB_OK | MB_ICONEXCLAMATION);
+}
+
+void CUI_TrivistaCtrl::OnLoadGraph()
+{
+    RunGraphFileCommand(TRUE);
 }
 
 void CUI_TrivistaCtrl::OnSaveGraph()
 {
-    if (!CanSaveGraph())
-        return;
-    CFileDialog dialog(FALSE, kGraphFileExt, nullptr, kGraphFileDialogFlags, kGraphFileFilter, this);
-    if (dialog.DoModal() != IDOK)
-        return;
-    CString error;
-    const GraphFileResult result = SaveGraphFile(dialog.GetPathName(), error);
-    if (result == GraphFileResult::NotOpened)
-        ::MessageBox(GetSafeHwnd(), error, nullptr, MB_OK | MB_ICONEXCLAMATION);
-    else if (result == GraphFileResult::Refused)
-        ::MessageBox(GetSafeHwnd(), kGraphNotWrittenText, nullptr, MB_OK | MB_ICONEXCLAMATION);
+    if (CanSaveGraph())
+        RunGraphFileCommand(FALSE);
 }
 
 BOOL CUI_TrivistaCtrl::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -478,6 +478,9 @@ private:
     enum class GraphFileResult { Done, Refused, NotOpened };
     GraphFileResult LoadGraphFile(const CString& path, CString& error);
     GraphFileResult SaveGraphFile(const CString& path, CString& error);
+    // The Load and Save Graph commands' common part: asks for the file, reads or writes it, and tells
+    // the user what failed.
+    void RunGraphFileCommand(BOOL load);
     CUI_ControlFields CaptureFields();
     void ApplyFields(const CUI_ControlFields& fields);
     void ApplyRecord(CUI_ControlRecord& record);

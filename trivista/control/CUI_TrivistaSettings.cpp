@@ -458,10 +458,10 @@ void CUI_TrivistaSettings::ApplyShowToolTips(const CUI_SettingRow&)
 
 // ---- info window --------------------------------------------------------------------------
 
-void CUI_TrivistaSettings::ApplyInfoTextColor(const CUI_SettingRow&)
+void CUI_TrivistaSettings::SetInfoColor(COLORREF CUIW_InfoWnd::*colour, COLORREF value)
 {
     if (CUIW_InfoWnd* info = m_control.GetInfoWindow()) {
-        info->m_TextColor = m_InfoTextColor;
+        info->*colour = value;
         info->Relayout();
         if (info->GetSafeHwnd())
             info->Invalidate();
@@ -469,15 +469,14 @@ void CUI_TrivistaSettings::ApplyInfoTextColor(const CUI_SettingRow&)
     m_control.SetModifiedFlag(TRUE);
 }
 
+void CUI_TrivistaSettings::ApplyInfoTextColor(const CUI_SettingRow&)
+{
+    SetInfoColor(&CUIW_InfoWnd::m_TextColor, m_InfoTextColor);
+}
+
 void CUI_TrivistaSettings::ApplyInfoBackColor(const CUI_SettingRow&)
 {
-    if (CUIW_InfoWnd* info = m_control.GetInfoWindow()) {
-        info->m_BackColor = m_InfoBackColor;
-        info->Relayout();
-        if (info->GetSafeHwnd())
-            info->Invalidate();
-    }
-    m_control.SetModifiedFlag(TRUE);
+    SetInfoColor(&CUIW_InfoWnd::m_BackColor, m_InfoBackColor);
 }
 
 void CUI_TrivistaSettings::ApplyInfoSection(const CUI_SettingRow& row)

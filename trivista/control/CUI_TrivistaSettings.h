@@ -13,6 +13,7 @@ namespace trivista {
 
 class CRegistryKey;
 class CUI_TrivistaCtrl;
+class CUIW_InfoWnd;
 struct CUI_SettingRow;
 
 // The values of the control's properties and settings, each described by its row in
@@ -123,6 +124,8 @@ public:
     void ApplyMoveDirection(const CUI_SettingRow& row);
     void ApplyModified(const CUI_SettingRow& row);
     void ApplyShowToolTips(const CUI_SettingRow& row);
+    // Gives the info window one of its colours and shows it at once.
+    void SetInfoColor(COLORREF CUIW_InfoWnd::*colour, COLORREF value);
     void ApplyInfoTextColor(const CUI_SettingRow& row);
     void ApplyInfoBackColor(const CUI_SettingRow& row);
     void ApplyInfoSection(const CUI_SettingRow& row);
