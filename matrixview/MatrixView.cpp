@@ -60,6 +60,20 @@ bool Extent(SAFEARRAY* array, UINT dim, LONG& count)
     return count >= 0;
 }
 
+// The array's `count` doubles in storage order; false when its data cannot be reached.
+bool ReadDoubles(SAFEARRAY* array, size_t count, std::vector<double>& values)
+{
+    values.assign(count, 0.0);
+    if (values.empty())
+        return true;
+    double* source = nullptr;
+    if (FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&source))))
+        return false;
+    std::copy(source, source + values.size(), values.begin());
+    SafeArrayUnaccessData(array);
+    return true;
+}
+
 // Blue through green to red over 0..1.
 COLORREF ScaleColour(double t)
 {
@@ -119,14 +133,9 @@ private:
         LONG columns = 0;
         if (!array || SafeArrayGetDim(array) != 2 || !Extent(array, 1, rows) || !Extent(array, 2, columns))
             return FALSE;
-        std::vector<double> values(static_cast<size_t>(rows) * static_cast<size_t>(columns));
-        if (!values.empty()) {
-            double* source = nullptr;
-            if (FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&source))))
-                return FALSE;
-            std::copy(source, source + values.size(), values.begin());
-            SafeArrayUnaccessData(array);
-        }
+        std::vector<double> values;
+        if (!ReadDoubles(array, static_cast<size_t>(rows) * static_cast<size_t>(columns), values))
+            return FALSE;
         m_values = std::move(values);
         m_rows = rows;
         m_columns = columns;
@@ -143,14 +152,9 @@ private:
         if ((dim != 0 && dim != 1) || !array || SafeArrayGetDim(array) != 1 || !Extent(array, 1, count)
             || count != (dim == 0 ? m_columns : m_rows))
             return FALSE;
-        std::vector<double> scale(static_cast<size_t>(count));
-        if (!scale.empty()) {
-            double* source = nullptr;
-            if (FAILED(SafeArrayAccessData(array, reinterpret_cast<void**>(&source))))
-                return FALSE;
-            std::copy(source, source + scale.size(), scale.begin());
-            SafeArrayUnaccessData(array);
-        }
+        std::vector<double> scale;
+        if (!ReadDoubles(array, static_cast<size_t>(count), scale))
+            return FALSE;
         m_scales[dim] = std::move(scale);
         InvalidateControl();
         return TRUE;

@@ -199,20 +199,20 @@ void CViewerFrame::OnUpdateView(CCmdUI* pCmdUI)
     pCmdUI->SetRadio(mode >= 0 && in3D == (pCmdUI->m_nID == ID_VIEWER_VIEW_3D));
 }
 
-void CViewerFrame::Range(DISPID rangeMember, double& low, double& high) const
+CViewerFrame::DataRanges CViewerFrame::Ranges() const
 {
-    low = high = 0.0;
-    m_control.InvokeHelper<bool>(rangeMember, DISPATCH_METHOD, &low, &high);
+    DataRanges ranges{};
+    m_control.InvokeHelper<bool>(kDispidGetXRange, DISPATCH_METHOD, &ranges.x[0], &ranges.x[1]);
+    m_control.InvokeHelper<bool>(kDispidGetYRange, DISPATCH_METHOD, &ranges.y[0], &ranges.y[1]);
+    m_control.InvokeHelper<bool>(kDispidGetZRange, DISPATCH_METHOD, &ranges.z[0], &ranges.z[1]);
+    return ranges;
 }
 
 // Adding an object does not draw the scene again; the calls on the new object that follow do.
 void CViewerFrame::OnAddMarker()
 {
     CallControl([&] {
-        double x[2], y[2], z[2];
-        Range(kDispidGetXRange, x[0], x[1]);
-        Range(kDispidGetYRange, y[0], y[1]);
-        Range(kDispidGetZRange, z[0], z[1]);
+        const auto [x, y, z] = Ranges();
         vell::DispatchDriver markers(m_control.GetProperty<IDispatch*>(kDispidMarkers), true);
         vell::DispatchDriver marker(markers.InvokeHelper<IDispatch*>(kDispidCollectionAdd, DISPATCH_METHOD,
                                                                      (x[0] + x[1]) / 2, (y[0] + y[1]) / 2,
@@ -226,10 +226,7 @@ void CViewerFrame::OnAddMarker()
 void CViewerFrame::OnAddLabel()
 {
     CallControl([&] {
-        double x[2], y[2], z[2];
-        Range(kDispidGetXRange, x[0], x[1]);
-        Range(kDispidGetYRange, y[0], y[1]);
-        Range(kDispidGetZRange, z[0], z[1]);
+        const auto [x, y, z] = Ranges();
         // Each label goes to another quarter of the data, so that they do not cover each other; its
         // text stands above its point, at the top of the value range.
         const int n = m_nextLabel++;

@@ -59,8 +59,13 @@ private:
     // Runs one call into the control; an automation error shows as a message box.
     template <class Call>
     void CallControl(Call call);
-    // The control's range along one axis (GetXRange, GetYRange, GetZRange).
-    void Range(DISPID rangeMember, double& low, double& high) const;
+    // The control's data range along each axis (GetXRange, GetYRange, GetZRange): low, then high.
+    struct DataRanges {
+        double x[2];
+        double y[2];
+        double z[2];
+    };
+    DataRanges Ranges() const;
 
     vell::DispatchDriver m_control;
     CMenu m_menu;
