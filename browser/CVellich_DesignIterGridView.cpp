@@ -3,7 +3,6 @@
 #include "browser/PageProject.h"
 #include "browser/resource.h"
 #include "browser/CUI_TreePrPage.h"
-#include "browser/GridPageWindow.h"
 #include "framework/CDS_StringList.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -25,11 +24,9 @@
 #include <cmath>
 #include <cstdlib>
 
-IMPLEMENT_DYNCREATE(CVellich_DesignIterGridView, CView)
+IMPLEMENT_DYNCREATE(CVellich_DesignIterGridView, GridPageView)
 
-BEGIN_MESSAGE_MAP(CVellich_DesignIterGridView, CView)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CVellich_DesignIterGridView, GridPageView)
     ON_WM_CONTEXTMENU()
     ON_COMMAND(ID_SPREAD_LINEAR, OnSpreadLinear)
     ON_COMMAND(ID_SPREAD_ONE_MINUS_LOG, OnSpreadOneMinusLog)
@@ -556,31 +553,12 @@ void CVellich_DesignIterGridView::OnFilePrintPreview()
 
 void CVellich_DesignIterGridView::OnInitialUpdate()
 {
-    CView::OnInitialUpdate();
-    CGXGridParam* param = m_wndGrid.GetParam();
-    param->EnableUndo(FALSE);
-    param->EnableMoveRows(FALSE);
-    param->EnableMoveCols(FALSE);
-    param->EnableToolTips(TRUE);
+    GridPageView::OnInitialUpdate();
+    SetUpModelTable();
     m_wndGrid.SetRowCount(1, GX_NOREDRAW);
     m_wndGrid.SetColCount(1, GX_NOREDRAW);
     CollectSweptParameters();
     RefillNow();
-}
-
-int CVellich_DesignIterGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CView::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
-}
-
-void CVellich_DesignIterGridView::OnDraw(CDC*) {}
-
-void CVellich_DesignIterGridView::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    FitPageGrid(m_wndGrid, cx, cy);
 }
 
 void CVellich_DesignIterGridView::OnContextMenu(CWnd*, CPoint) {}

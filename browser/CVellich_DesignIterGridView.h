@@ -4,19 +4,18 @@
 #pragma once
 
 #include "browser/Commands.h"
+#include "browser/GridPageWindow.h"
 #include "browser/ShownIdSet.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/base/CMap.h"
 #include "platform/qt/CoalescedCall.h"
-#include "platform/qt/GXGrid.h"
-#include "platform/qt/View.h"
 
 class CDS_Layout;
 class CDS_SystemManager;
 struct IExtObject;
 struct IParameter;
 
-class CVellich_DesignIterGridView : public CView, public ISweepPageSink {
+class CVellich_DesignIterGridView : public GridPageView, public ISweepPageSink {
     DECLARE_DYNCREATE(CVellich_DesignIterGridView)
 public:
     // Commands of the "Sweep Iteration Spread" submenu and the standard tool bar.
@@ -73,9 +72,6 @@ public:
     CGXGridCore& Grid() { return m_wndGrid; }
 
     void OnInitialUpdate() override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDraw(CDC* pDC) override;
-    void OnSize(UINT nType, int cx, int cy) override;
     // The table has no context menu.
     void OnContextMenu(CWnd* pWnd, CPoint point) override;
 
@@ -83,6 +79,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CGXGridWnd& PageGrid() override { return m_wndGrid; }
     void RefillNow();
     // The table in the view: hands the kit's hooks to the view.
     class GridWindow : public CGXGridWnd {

@@ -2,7 +2,6 @@
 
 #include "browser/PageProject.h"
 #include "browser/CUI_TreePrPage.h"
-#include "browser/GridPageWindow.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IExtObjectMgr.h"
@@ -16,11 +15,9 @@
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
 
-IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, CView)
+IMPLEMENT_DYNCREATE(CVellich_DesignResultGridView, GridPageView)
 
-BEGIN_MESSAGE_MAP(CVellich_DesignResultGridView, CView)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CVellich_DesignResultGridView, GridPageView)
 END_MESSAGE_MAP()
 
 namespace {
@@ -211,26 +208,7 @@ void CVellich_DesignResultGridView::RefillNow()
 
 void CVellich_DesignResultGridView::OnInitialUpdate()
 {
-    CView::OnInitialUpdate();
-    CGXGridParam* param = m_wndGrid.GetParam();
-    param->EnableUndo(FALSE);
-    param->EnableMoveRows(FALSE);
-    param->EnableMoveCols(FALSE);
-    param->EnableToolTips(TRUE);
+    GridPageView::OnInitialUpdate();
+    SetUpModelTable();
     RefillNow();
-}
-
-int CVellich_DesignResultGridView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CView::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
-}
-
-void CVellich_DesignResultGridView::OnDraw(CDC*) {}
-
-void CVellich_DesignResultGridView::OnSize(UINT nType, int cx, int cy)
-{
-    CView::OnSize(nType, cx, cy);
-    FitPageGrid(m_wndGrid, cx, cy);
 }

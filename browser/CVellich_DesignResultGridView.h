@@ -2,17 +2,16 @@
 // table, one column per result of the current design version and one row per sweep iteration.
 #pragma once
 
-#include "model/UserInterfaceSinks.h"
+#include "browser/GridPageWindow.h"
 #include "browser/ShownIdSet.h"
+#include "model/UserInterfaceSinks.h"
 #include "platform/qt/CoalescedCall.h"
-#include "platform/qt/GXGrid.h"
-#include "platform/qt/View.h"
 
 class CDS_Layout;
 class CDS_SystemManager;
 struct IExtObject;
 
-class CVellich_DesignResultGridView : public CView, public IResultsPageSink {
+class CVellich_DesignResultGridView : public GridPageView, public IResultsPageSink {
     DECLARE_DYNCREATE(CVellich_DesignResultGridView)
 public:
     CVellich_DesignResultGridView();
@@ -39,14 +38,12 @@ public:
     CGXGridCore& Grid() { return m_wndGrid; }
 
     void OnInitialUpdate() override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDraw(CDC* pDC) override;
-    void OnSize(UINT nType, int cx, int cy) override;
 
 protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    CGXGridWnd& PageGrid() override { return m_wndGrid; }
     void RefillNow();
     // The window's own project; the active one for a table without a document.
     CDS_SystemManager* ProjectSystemManager();

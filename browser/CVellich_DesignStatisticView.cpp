@@ -2,7 +2,6 @@
 
 #include "browser/PageProject.h"
 #include "browser/resource.h"
-#include "browser/GridPageWindow.h"
 #include "framework/IExtObject.h"
 #include "model/AppServices.h"
 #include "model/CDS_DesignVersion.h"
@@ -10,11 +9,9 @@
 #include "model/CDS_SystemManager.h"
 #include "platform/qt/CmdUI.h"
 
-IMPLEMENT_DYNCREATE(CVellich_DesignStatisticView, CView)
+IMPLEMENT_DYNCREATE(CVellich_DesignStatisticView, GridPageView)
 
-BEGIN_MESSAGE_MAP(CVellich_DesignStatisticView, CView)
-    ON_WM_CREATE()
-    ON_WM_SIZE()
+BEGIN_MESSAGE_MAP(CVellich_DesignStatisticView, GridPageView)
     ON_UPDATE_COMMAND_UI(ID_EDIT_UNDO, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_REDO, OnUpdateEditCommand)
     ON_UPDATE_COMMAND_UI(ID_EDIT_CUT, OnUpdateEditCommand)
@@ -152,25 +149,15 @@ void CVellich_DesignStatisticView::UpdateReportNow()
 
 void CVellich_DesignStatisticView::OnInitialUpdate()
 {
-    CView::OnInitialUpdate();
+    GridPageView::OnInitialUpdate();
     m_wndGrid.StandardStyle().SetControl(GX_IDS_CTRL_STATIC);
     m_wndGrid.SetFloatCellsMode(1, TRUE);
     UpdateReportNow();
 }
 
-int CVellich_DesignStatisticView::OnCreate(LPCREATESTRUCT lpCreateStruct)
-{
-    if (CView::OnCreate(lpCreateStruct) == -1)
-        return -1;
-    return CreatePageGrid(*this, m_wndGrid) ? 0 : -1;
-}
-
-void CVellich_DesignStatisticView::OnDraw(CDC*) {}
-
 void CVellich_DesignStatisticView::OnSize(UINT nType, int cx, int cy)
 {
-    CView::OnSize(nType, cx, cy);
-    FitPageGrid(m_wndGrid, cx, cy);
+    GridPageView::OnSize(nType, cx, cy);
     if (m_bSkipNextResize) {
         m_bSkipNextResize = 0;
         return;

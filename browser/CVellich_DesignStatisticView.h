@@ -3,15 +3,14 @@
 // its layout and the total.
 #pragma once
 
+#include "browser/GridPageWindow.h"
 #include "model/UserInterfaceSinks.h"
 #include "platform/qt/CoalescedCall.h"
-#include "platform/qt/GXGrid.h"
-#include "platform/qt/View.h"
 
 class CCmdUI;
 class CDS_DesignVersion;
 
-class CVellich_DesignStatisticView : public CView, public IReportPageSink {
+class CVellich_DesignStatisticView : public GridPageView, public IReportPageSink {
     DECLARE_DYNCREATE(CVellich_DesignStatisticView)
 public:
     // The pink of the "Total Cost" rows.
@@ -31,8 +30,6 @@ public:
     CGXGridCore& Grid() { return m_wndGrid; }
 
     void OnInitialUpdate() override;
-    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
-    void OnDraw(CDC* pDC) override;
     void OnSize(UINT nType, int cx, int cy) override;
     void OnUpdateEditCommand(CCmdUI* pCmdUI);
 
@@ -58,6 +55,7 @@ private:
         CVellich_DesignStatisticView& m_view;
     };
 
+    CGXGridWnd& PageGrid() override { return m_wndGrid; }
     void UpdateReportNow();
     // Sets one design version's block from row `first`; answers the first row after it.
     ROWCOL SetDesignVersionBlock(ROWCOL first, CDS_DesignVersion& designVersion);
