@@ -73,17 +73,22 @@ void CVellich_DesignResultGridView::CollectComponentResults(IExtObject* object)
     auto* component = Query<IComponent>(object, IID_IComponent);
     if (!component)
         return;
-    if (IExtObjectMgr* results = component->GetResults()) {
-        for (POSITION position = results->GetHeadPosition(); position != nullptr;) {
-            IExtObject* entry = results->GetNext(position);
-            if (auto* result = Query<IResult>(entry, IID_IResult)) {
-                if (result->IsListed())
-                    AddShownID(entry->GetID());
-                result->Release();
-            }
+    CollectListedResults(component->GetResults());
+    component->Release();
+}
+
+void CVellich_DesignResultGridView::CollectListedResults(IExtObjectMgr* results)
+{
+    if (results == nullptr)
+        return;
+    for (POSITION position = results->GetHeadPosition(); position != nullptr;) {
+        IExtObject* entry = results->GetNext(position);
+        if (auto* result = Query<IResult>(entry, IID_IResult)) {
+            if (result->IsListed())
+                AddShownID(entry->GetID());
+            result->Release();
         }
     }
-    component->Release();
 }
 
 void CVellich_DesignResultGridView::CollectSubsystemResults(IExtObject* object)
@@ -128,15 +133,7 @@ void CVellich_DesignResultGridView::CollectShownResults()
         auto* designVersion = dynamic_cast<CDS_DesignVersion*>(designVersions->GetNext(position));
         if (!designVersion)
             continue;
-        CDS_ResultMgr* own = designVersion->GetResultMgr();
-        for (POSITION at = own->GetHeadPosition(); at != nullptr;) {
-            IExtObject* entry = own->GetNext(at);
-            if (auto* result = Query<IResult>(entry, IID_IResult)) {
-                if (result->IsListed())
-                    AddShownID(entry->GetID());
-                result->Release();
-            }
-        }
+        CollectListedResults(designVersion->GetResultMgr());
         CollectLayout(*designVersion);
     }
 }

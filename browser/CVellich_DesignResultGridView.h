@@ -10,6 +10,7 @@
 class CDS_Layout;
 class CDS_SystemManager;
 struct IExtObject;
+struct IExtObjectMgr;
 
 class CVellich_DesignResultGridView : public GridPageView, public IResultsPageSink {
     DECLARE_DYNCREATE(CVellich_DesignResultGridView)
@@ -47,6 +48,8 @@ private:
     void RefillNow();
     // The window's own project; the active one for a table without a document.
     CDS_SystemManager* ProjectSystemManager();
+    // The results of the list whose listed flag is set; none for a null list.
+    void CollectListedResults(IExtObjectMgr* results);
     void CollectComponentResults(IExtObject* object);
     void CollectSubsystemResults(IExtObject* object);
     void CollectLayout(CDS_Layout& layout);
