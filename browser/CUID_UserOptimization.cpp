@@ -209,30 +209,39 @@ void CUID_UserOptimization::OnOK()
     CDialog::OnOK();
 }
 
+namespace {
+
+enum class Direction { IntoDialog, OutOfDialog };
+
+// The dialog's fields and the optimization's, paired once for both directions.
+void ExchangeFields(CUID_UserOptimization& dialog, CDS_UserOptimizationFields& fields, Direction direction)
+{
+    const auto pass = [direction](auto& inDialog, auto& inFields) {
+        if (direction == Direction::IntoDialog)
+            inDialog = inFields;
+        else
+            inFields = inDialog;
+    };
+    pass(dialog.m_strName, fields.name);
+    pass(dialog.m_nMode, fields.mode);
+    pass(dialog.m_nPasses, fields.maxPasses);
+    pass(dialog.m_dwParameterID, fields.parameter);
+    pass(dialog.m_dwResultID, fields.result);
+    pass(dialog.m_dTolerance, fields.tolerance);
+    pass(dialog.m_dTarget, fields.target);
+    pass(dialog.m_dMinimum, fields.minimum);
+    pass(dialog.m_dMaximum, fields.maximum);
+}
+
+} // namespace
+
 INT_PTR vell::RunUserOptimizationDialog(CDS_UserOptimizationFields& fields, IModelSystemManager* project)
 {
     CUID_UserOptimization dialog;
     dialog.SetSystemManager(dynamic_cast<CDS_SystemManager*>(project));
-    dialog.m_strName = fields.name;
-    dialog.m_nMode = fields.mode;
-    dialog.m_nPasses = fields.maxPasses;
-    dialog.m_dwParameterID = fields.parameter;
-    dialog.m_dwResultID = fields.result;
-    dialog.m_dTolerance = fields.tolerance;
-    dialog.m_dTarget = fields.target;
-    dialog.m_dMinimum = fields.minimum;
-    dialog.m_dMaximum = fields.maximum;
+    ExchangeFields(dialog, fields, Direction::IntoDialog);
     const INT_PTR result = dialog.DoModal();
-    if (result != IDOK)
-        return result;
-    fields.name = dialog.m_strName;
-    fields.mode = dialog.m_nMode;
-    fields.maxPasses = dialog.m_nPasses;
-    fields.parameter = dialog.m_dwParameterID;
-    fields.result = dialog.m_dwResultID;
-    fields.tolerance = dialog.m_dTolerance;
-    fields.target = dialog.m_dTarget;
-    fields.minimum = dialog.m_dMinimum;
-    fields.maximum = dialog.m_dMaximum;
+    if (result == IDOK)
+        ExchangeFields(dialog, fields, Direction::OutOfDialog);
     return result;
 }
