@@ -172,23 +172,16 @@ void CUI_LayoutPrPage::SyncPort(CDS_SystemManager& systemManager, DWORD id, bool
 {
     Sync sync(systemManager);
     IExtObject* owner = sync.OwnerOfPort(id);
-    if (sameDesignVersion) {
-        if (owner != nullptr) {
-            sync.ShowSheetOf(owner->GetID());
-            sync.Clear();
-            sync.Add(owner);
-        } else {
-            sync.Clear();
-        }
-        sync.Views();
-        return;
-    }
     if (owner != nullptr) {
         sync.ShowSheetOf(owner->GetID());
         sync.Clear();
         sync.Add(owner);
     } else {
         sync.Clear();
+    }
+    if (sameDesignVersion) {
+        sync.Views();
+        return;
     }
     sync.ActivateOf(id);
     sync.PortAnnounce(id);
