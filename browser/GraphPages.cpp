@@ -51,37 +51,47 @@ bool KeepsLayout(UINT nType)
 
 } // namespace
 
-// --- graph view page -----------------------------------------------------------------------------
+// --- a form of one graph ------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CUIF_GraphView, CDialog)
+BEGIN_MESSAGE_MAP(SingleGraphForm, CDialog)
     ON_WM_SIZE()
 END_MESSAGE_MAP()
 
-CUIF_GraphView::CUIF_GraphView(CWnd* pParent) : CDialog(IDD_GRAPH_VIEW, pParent) {}
+SingleGraphForm::SingleGraphForm(UINT nIDTemplate, CWnd* pParent) : CDialog(nIDTemplate, pParent) {}
 
-CUIF_GraphView::~CUIF_GraphView() = default;
+SingleGraphForm::~SingleGraphForm() = default;
 
-void CUIF_GraphView::DoDataExchange(CDataExchange* pDX)
+void SingleGraphForm::DoDataExchange(CDataExchange* pDX)
 {
     CDialog::DoDataExchange(pDX);
     DDX_GraphControl(pDX, IDC_GRAPH_CONTROL, m_wndGraph);
 }
 
-BOOL CUIF_GraphView::OnInitDialog()
+void SingleGraphForm::FitGraphToForm()
 {
-    CDialog::OnInitDialog();
-    // The keeper needs the control's own window, which the exchange has just made.
     m_pResize = std::make_unique<CUI_WndFlexResize>(m_wndGraph.GetControlWnd(), this);
     m_pResize->FitToParent();
-    // A page made inside the project window leaves the focus where it is, with the layout view.
-    return FALSE;
 }
 
-void CUIF_GraphView::OnSize(UINT nType, int cx, int cy)
+void SingleGraphForm::OnSize(UINT nType, int cx, int cy)
 {
     CDialog::OnSize(nType, cx, cy);
     if (m_pResize && m_wndGraph.GetControlWnd() && KeepsLayout(nType))
         m_pResize->FitToParent();
+}
+
+// --- graph view page -----------------------------------------------------------------------------
+
+CUIF_GraphView::CUIF_GraphView(CWnd* pParent) : SingleGraphForm(IDD_GRAPH_VIEW, pParent) {}
+
+CUIF_GraphView::~CUIF_GraphView() = default;
+
+BOOL CUIF_GraphView::OnInitDialog()
+{
+    SingleGraphForm::OnInitDialog();
+    FitGraphToForm();
+    // A page made inside the project window leaves the focus where it is, with the layout view.
+    return FALSE;
 }
 
 DWORD CUIF_GraphView::GetViewID() const
@@ -324,11 +334,7 @@ void CUIF_SplitterGraphView::RestorePanes()
 
 // --- quick view ----------------------------------------------------------------------------------
 
-BEGIN_MESSAGE_MAP(CUID_QuickGraphsView, CDialog)
-    ON_WM_SIZE()
-END_MESSAGE_MAP()
-
-CUID_QuickGraphsView::CUID_QuickGraphsView(CWnd* pParent) : CDialog(IDD_QUICK_GRAPHS_VIEW, pParent) {}
+CUID_QuickGraphsView::CUID_QuickGraphsView(CWnd* pParent) : SingleGraphForm(IDD_QUICK_GRAPHS_VIEW, pParent) {}
 
 CUID_QuickGraphsView::~CUID_QuickGraphsView() = default;
 
@@ -340,26 +346,12 @@ DWORD CUID_QuickGraphsView::GetNextGraphID(POSITION& position) const
     return key;
 }
 
-void CUID_QuickGraphsView::DoDataExchange(CDataExchange* pDX)
-{
-    CDialog::DoDataExchange(pDX);
-    DDX_GraphControl(pDX, IDC_GRAPH_CONTROL, m_wndGraph);
-}
-
 BOOL CUID_QuickGraphsView::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    m_pResize = std::make_unique<CUI_WndFlexResize>(m_wndGraph.GetControlWnd(), this);
-    m_pResize->FitToParent();
+    SingleGraphForm::OnInitDialog();
+    FitGraphToForm();
     FillGraph();
     return TRUE;
-}
-
-void CUID_QuickGraphsView::OnSize(UINT nType, int cx, int cy)
-{
-    CDialog::OnSize(nType, cx, cy);
-    if (m_pResize && m_wndGraph.GetControlWnd() && KeepsLayout(nType))
-        m_pResize->FitToParent();
 }
 
 void CUID_QuickGraphsView::FillGraph()

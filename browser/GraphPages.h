@@ -18,15 +18,42 @@ inline constexpr UINT IDD_QUICK_GRAPHS_VIEW = 158;
 inline constexpr UINT IDD_SPLITTER_GRAPH_VIEW = 307;
 inline constexpr UINT IDC_GRAPH_CONTROL = 1036;
 
+// A form whose one graph control fills it and keeps filling it as the form is resized.
+class SingleGraphForm : public CDialog {
+public:
+    SingleGraphForm(UINT nIDTemplate, CWnd* pParent);
+    ~SingleGraphForm() override;
+
+    // The project whose graphs the form shows, handed by whoever makes it; a form made without one
+    // shows the active project's.
+    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
+    CVellich_DesignGraphView& GetControl() { return m_wndGraph; }
+
+    void OnSize(UINT nType, int cx, int cy) override;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    // From the start on the control covers the form; the keeper needs the control's own window,
+    // which the exchange makes.
+    void FitGraphToForm();
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    // Made after the control's window and gone after it.
+    std::unique_ptr<CUI_WndFlexResize> m_pResize;
+
+protected:
+    CVellich_DesignGraphView m_wndGraph;
+    CDS_SystemManager* m_pSystemManager = nullptr;
+};
+
 // A tab page showing the graphs of one view.
-class CUIF_GraphView : public CDialog {
+class CUIF_GraphView : public SingleGraphForm {
 public:
     explicit CUIF_GraphView(CWnd* pParent = nullptr);
     ~CUIF_GraphView() override;
 
-    // The project whose graphs the page shows, handed by the project window that makes the page;
-    // a page made on its own shows the active project's.
-    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
     void SetView(CDS_View* pView) { m_pView = pView; }
     CDS_View* GetView() const { return m_pView; }
     // Requires a view.
@@ -37,20 +64,10 @@ public:
     void RefreshGraphs();
     void RemoveGraph(DWORD graphID);
 
-    CVellich_DesignGraphView& GetControl() { return m_wndGraph; }
-
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    DECLARE_MESSAGE_MAP()
 
 private:
-    std::unique_ptr<CUI_WndFlexResize> m_pResize;
-    CVellich_DesignGraphView m_wndGraph;
     CDS_View* m_pView = nullptr;
-    CDS_SystemManager* m_pSystemManager = nullptr;
 };
 
 // The "Splitter View" page: four panes in a 2 x 2 splitter whose bars the user drags, each pane
@@ -103,33 +120,20 @@ private:
 };
 
 // The modal quick view of a few graphs picked in the browser.
-class CUID_QuickGraphsView : public CDialog {
+class CUID_QuickGraphsView : public SingleGraphForm {
 public:
     explicit CUID_QuickGraphsView(CWnd* pParent = nullptr);
     ~CUID_QuickGraphsView() override;
 
-    // The project the graphs belong to, handed by the page that opens the view; a view opened
-    // without one shows the active project's.
-    void SetSystemManager(CDS_SystemManager* systemManager) { m_pSystemManager = systemManager; }
     void AddGraph(DWORD id) { m_GraphIds.SetAt(id, id); }
     void SetCaption(const CString& caption) { m_strCaption = caption; }
     DWORD GetNextGraphID(POSITION& position) const;
     POSITION GetStartPosition() const { return m_GraphIds.GetStartPosition(); }
 
     BOOL OnInitDialog() override;
-    void OnSize(UINT nType, int cx, int cy) override;
     void FillGraph();
-
-    CVellich_DesignGraphView& GetControl() { return m_wndGraph; }
-
-protected:
-    void DoDataExchange(CDataExchange* pDX) override;
-    DECLARE_MESSAGE_MAP()
 
 private:
     CMap<DWORD, DWORD, DWORD, DWORD> m_GraphIds{10};
-    std::unique_ptr<CUI_WndFlexResize> m_pResize;
     CString m_strCaption;
-    CVellich_DesignGraphView m_wndGraph;
-    CDS_SystemManager* m_pSystemManager = nullptr;
 };
