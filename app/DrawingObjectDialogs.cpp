@@ -11,6 +11,19 @@
 
 namespace vell {
 
+namespace {
+
+// The colour-swatch dialogs of the shapes differ only in their shape's type.
+template <class Dialog, class Shape>
+INT_PTR RunSwatchDialog(Shape& shape)
+{
+    Dialog dialog;
+    dialog.m_pObject = &shape;
+    return dialog.DoModal();
+}
+
+} // namespace
+
 INT_PTR RunDrawingObjectDialog(CDS_LayoutObject& object)
 {
     if (auto* label = dynamic_cast<CDS_TextLabel*>(&object)) {
@@ -18,21 +31,12 @@ INT_PTR RunDrawingObjectDialog(CDS_LayoutObject& object)
         dialog.m_pLabel = label;
         return dialog.DoModal();
     }
-    if (auto* line = dynamic_cast<CDS_Line*>(&object)) {
-        CUID_PropertiesLine dialog;
-        dialog.m_pObject = line;
-        return dialog.DoModal();
-    }
-    if (auto* rectangle = dynamic_cast<CDS_Rectangle*>(&object)) {
-        CUID_PropertiesRect dialog;
-        dialog.m_pObject = rectangle;
-        return dialog.DoModal();
-    }
-    if (auto* circle = dynamic_cast<CDS_Circle*>(&object)) {
-        CUID_ProprtiesCircle dialog;
-        dialog.m_pObject = circle;
-        return dialog.DoModal();
-    }
+    if (auto* line = dynamic_cast<CDS_Line*>(&object))
+        return RunSwatchDialog<CUID_PropertiesLine>(*line);
+    if (auto* rectangle = dynamic_cast<CDS_Rectangle*>(&object))
+        return RunSwatchDialog<CUID_PropertiesRect>(*rectangle);
+    if (auto* circle = dynamic_cast<CDS_Circle*>(&object))
+        return RunSwatchDialog<CUID_ProprtiesCircle>(*circle);
     return 0;
 }
 
