@@ -228,21 +228,21 @@ void CUID_Overview::LayOut()
     m_bIconsNotLoaded = 0;
 }
 
-void CUID_Overview::OnZoomIn()
+ILayoutViewZoom* CUID_Overview::PannedViewZoom() const
 {
     SECPanWnd* panWnd = GetPanWnd();
-    if (!panWnd)
-        return;
-    if (auto* zoom = dynamic_cast<ILayoutViewZoom*>(panWnd->GetPanView()))
+    return panWnd ? dynamic_cast<ILayoutViewZoom*>(panWnd->GetPanView()) : nullptr;
+}
+
+void CUID_Overview::OnZoomIn()
+{
+    if (ILayoutViewZoom* zoom = PannedViewZoom())
         zoom->ZoomIn();
 }
 
 void CUID_Overview::OnZoomOut()
 {
-    SECPanWnd* panWnd = GetPanWnd();
-    if (!panWnd)
-        return;
-    if (auto* zoom = dynamic_cast<ILayoutViewZoom*>(panWnd->GetPanView()))
+    if (ILayoutViewZoom* zoom = PannedViewZoom())
         zoom->ZoomOut();
 }
 

@@ -5,6 +5,7 @@
 #include "app/Commands.h"
 #include "platform/qt/SECDialogBar.h"
 
+class ILayoutViewZoom;
 class SECPanView;
 class SECPanWnd;
 
@@ -51,6 +52,8 @@ protected:
 private:
     void LayOut();
     void PlacePanWnd(const CRect& inside);
+    // The zoom of the view the pan window shows; null without one.
+    ILayoutViewZoom* PannedViewZoom() const;
 
     // The pan window's handle, to tell whether the window still lives.
     HWND m_hPanWnd = nullptr;
