@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <utility>
 
 namespace {
@@ -93,6 +94,24 @@ double SortValueOf(IParameter* parameter)
         break;
     }
     return std::isnan(value) ? kFirst : value;
+}
+
+// A typed number outside the parameter's range becomes the bound it passed, in the parameter's own
+// form of that bound; `clamped` is set when it moved.
+template <class Value>
+Value ClampToRange(Value typed, double minimum, double maximum, std::type_identity_t<Value> atMinimum,
+                   std::type_identity_t<Value> atMaximum, bool& clamped)
+{
+    Value result = typed;
+    if (typed < minimum) {
+        result = atMinimum;
+        clamped = true;
+    }
+    if (maximum < typed) {
+        result = atMaximum;
+        clamped = true;
+    }
+    return result;
 }
 
 } // namespace
@@ -368,34 +387,16 @@ BOOL CUIC_ParameterGrid::SetValueFromText(IParameter* p, const CString& text, BO
         break;
     case PARAMETER_TYPE_FLOAT: {
         const double typed = TextToDouble(text);
-        double result = typed;
-        if (!bNoClamp) {
-            if (typed < p->GetMinimum()) {
-                result = p->GetMinimum();
-                clamped = true;
-            }
-            if (p->GetMaximum() < typed) {
-                result = p->GetMaximum();
-                clamped = true;
-            }
-        }
-        p->SetValue(result);
+        p->SetValue(bNoClamp ? typed
+                             : ClampToRange(typed, p->GetMinimum(), p->GetMaximum(), p->GetMinimum(),
+                                            p->GetMaximum(), clamped));
         break;
     }
     case PARAMETER_TYPE_INTEGER: {
         const LONG typed = TextToLong(text);
-        LONG result = typed;
-        if (!bNoClamp) {
-            if (typed < p->GetMinimum()) {
-                result = p->GetMinimumInt();
-                clamped = true;
-            }
-            if (p->GetMaximum() < typed) {
-                result = p->GetMaximumInt();
-                clamped = true;
-            }
-        }
-        p->SetIntegerValue(result);
+        p->SetIntegerValue(bNoClamp ? typed
+                                    : ClampToRange(typed, p->GetMinimum(), p->GetMaximum(), p->GetMinimumInt(),
+                                                   p->GetMaximumInt(), clamped));
         break;
     }
     case PARAMETER_TYPE_STRING:
