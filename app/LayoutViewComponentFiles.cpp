@@ -19,6 +19,7 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/WinApp.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,19 @@ std::pair<CString, CString> FileTypesOf(IExtObject* object)
     return {extension, filter};
 }
 
+// Asks for a file of the object's type in the components folder, to open or to save; nothing when
+// the user cancels.
+std::optional<CString> AskComponentFile(BOOL open, IExtObject* object, CWnd* parent)
+{
+    const auto [extension, filter] = FileTypesOf(object);
+    CFileDialog dialog(open, extension.IsEmpty() ? nullptr : static_cast<const char*>(extension), nullptr,
+                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, filter, parent);
+    dialog.m_ofn.lpstrInitialDir = ComponentsFolder;
+    if (dialog.DoModal() != IDOK)
+        return std::nullopt;
+    return dialog.GetPathName();
+}
+
 } // namespace
 
 BOOL CVellich_DesignLayoutView::LoadObjectFromFile(IExtObject* object, const CString& path)
@@ -179,15 +193,12 @@ void CVellich_DesignLayoutView::LoadComponent()
     const int number = object->GetNumber();
     const Identities identities = ChildIdentities(component);
 
-    const auto [extension, filter] = FileTypesOf(object);
-    CFileDialog dialog(TRUE, extension.IsEmpty() ? nullptr : static_cast<const char*>(extension), nullptr,
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, filter, this);
-    dialog.m_ofn.lpstrInitialDir = ComponentsFolder;
-    if (dialog.DoModal() != IDOK)
+    const std::optional<CString> path = AskComponentFile(TRUE, object, this);
+    if (!path)
         return;
     if (AfxMessageBox(LoadQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
-    if (!LoadObjectFromFile(object, dialog.GetPathName()))
+    if (!LoadObjectFromFile(object, *path))
         return;
 
     layoutObject->SetRect(rect, TRUE);
@@ -213,11 +224,6 @@ void CVellich_DesignLayoutView::SaveComponentAs()
     if (document == nullptr || document->GetCurrentDesignVersion() == nullptr || m_Selection.GetCount() != 1)
         return;
     IExtObject* object = m_Selection.GetHead();
-    const auto [extension, filter] = FileTypesOf(object);
-    CFileDialog dialog(FALSE, extension.IsEmpty() ? nullptr : static_cast<const char*>(extension), nullptr,
-                       OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT | OFN_NOCHANGEDIR, filter, this);
-    dialog.m_ofn.lpstrInitialDir = ComponentsFolder;
-    if (dialog.DoModal() != IDOK)
-        return;
-    SaveObjectToFile(object, dialog.GetPathName());
+    if (const std::optional<CString> path = AskComponentFile(FALSE, object, this))
+        SaveObjectToFile(object, *path);
 }
