@@ -32,17 +32,12 @@ struct AnimateParts {
 
 using namespace vell;
 
-CAnimateCtrl::CAnimateCtrl() = default;
+CAnimateCtrl::CAnimateCtrl() : ControlWnd("SysAnimate32") {}
 
 CAnimateCtrl::~CAnimateCtrl()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CAnimateCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("SysAnimate32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CAnimateCtrl::MakeControl(QWidget* parent)

@@ -33,7 +33,6 @@ public:
     CAnimateCtrl();
     ~CAnimateCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // Opens the strip of picture `nID` (a previous one closes); FALSE, and nothing open, when the

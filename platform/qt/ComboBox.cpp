@@ -131,18 +131,13 @@ struct ComboParts {
 
 using namespace vell;
 
-CComboBox::CComboBox() = default;
+CComboBox::CComboBox() : ControlWnd("COMBOBOX") {}
 
 CComboBox::~CComboBox()
 {
     // The window goes while this object can still answer what its widgets say on their way out.
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("COMBOBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CComboBox::MakeControl(QWidget* parent)

@@ -61,7 +61,6 @@ public:
     CComboBox();
     ~CComboBox() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     int GetCount() const;

@@ -88,6 +88,11 @@ BOOL ControlWnd::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwS
     return CreateControl(lpszClassName, lpszWindowName, dwStyle, rect, pParentWnd, nID);
 }
 
+BOOL ControlWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
+{
+    return Create(m_windowClass, nullptr, dwStyle, rect, pParentWnd, nID);
+}
+
 void ControlWnd::NotifyParent(UINT code)
 {
     if (CWnd* parent = GetParent())

@@ -15,6 +15,10 @@ namespace vell {
 
 class ControlWnd : public CWnd {
 public:
+    // `windowClass` is the window class the control's own Create makes: the name dialog templates
+    // know it by. Controls created only through a template or a Create of their own need none.
+    explicit ControlWnd(LPCTSTR windowClass = nullptr) : m_windowClass(windowClass) {}
+
     // The Qt widget that fills the client area; null until created.
     QWidget* ControlWidget() const { return m_control; }
 
@@ -25,6 +29,8 @@ public:
 
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, void* pContext = nullptr) override;
+    // Creates the control as a window of its own class, without a text.
+    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
 
     // Sends WM_COMMAND (control id, code) with this control's handle to the parent.
     void NotifyParent(UINT code);
@@ -59,6 +65,7 @@ protected:
 private:
     struct TextMessages;
 
+    LPCTSTR m_windowClass;
     QWidget* m_control = nullptr;
     CString m_text;
     int m_quiet = 0;

@@ -135,14 +135,9 @@ struct CDateTimeCtrl::State {
     }
 };
 
-CDateTimeCtrl::CDateTimeCtrl() : m_state(std::make_unique<State>()) {}
+CDateTimeCtrl::CDateTimeCtrl() : ControlWnd("SysDateTimePick32"), m_state(std::make_unique<State>()) {}
 
 CDateTimeCtrl::~CDateTimeCtrl() = default;
-
-BOOL CDateTimeCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("SysDateTimePick32", nullptr, dwStyle, rect, pParentWnd, nID);
-}
 
 namespace {
 

@@ -52,7 +52,6 @@ public:
     CDateTimeCtrl();
     ~CDateTimeCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // GDT_VALID with the time, GDT_NONE when the check box says there is none.

@@ -974,17 +974,12 @@ BOOL CGXGridCore::RunGridDefault(UINT message) { return m_view && m_view->RunDef
 // ---------------------------------------------------------------------------------------------
 // CGXGridWnd
 
-CGXGridWnd::CGXGridWnd() = default;
+CGXGridWnd::CGXGridWnd() : ControlWnd("GXWND") {}
 // The window goes first, while the core that its table draws from is still whole.
 CGXGridWnd::~CGXGridWnd()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CGXGridWnd::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("GXWND", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 void CGXGridWnd::Initialize() { Redraw(); }

@@ -562,7 +562,6 @@ public:
     CGXGridWnd();
     ~CGXGridWnd() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // The kit's initialisation after Create: shows the table as the core holds it (the core may
     // have been filled before the window was made).
     void Initialize();

@@ -120,17 +120,12 @@ struct ListParts {
 
 using namespace vell;
 
-CListBox::CListBox() = default;
+CListBox::CListBox() : ControlWnd("LISTBOX") {}
 
 CListBox::~CListBox()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("LISTBOX", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CListBox::MakeControl(QWidget* parent)

@@ -70,7 +70,6 @@ public:
     CListBox();
     ~CListBox() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     int GetCount() const;

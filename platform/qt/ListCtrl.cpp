@@ -121,14 +121,9 @@ struct CListCtrl::State {
     }
 };
 
-CListCtrl::CListCtrl() : m_state(std::make_unique<State>(*this)) {}
+CListCtrl::CListCtrl() : ControlWnd("SysListView32"), m_state(std::make_unique<State>(*this)) {}
 
 CListCtrl::~CListCtrl() = default;
-
-BOOL CListCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("SysListView32", nullptr, dwStyle, rect, pParentWnd, nID);
-}
 
 QWidget* CListCtrl::MakeControl(QWidget* parent)
 {

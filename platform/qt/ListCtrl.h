@@ -218,7 +218,6 @@ public:
     CListCtrl();
     ~CListCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     DWORD SetExtendedStyle(DWORD dwNewStyle);

@@ -22,17 +22,12 @@ struct ProgressParts {
 
 using namespace vell;
 
-CProgressCtrl::CProgressCtrl() = default;
+CProgressCtrl::CProgressCtrl() : ControlWnd("msctls_progress32") {}
 
 CProgressCtrl::~CProgressCtrl()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CProgressCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("msctls_progress32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CProgressCtrl::MakeControl(QWidget* parent)

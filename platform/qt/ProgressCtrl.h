@@ -36,7 +36,6 @@ public:
     CProgressCtrl();
     ~CProgressCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // The range starts as 0 to 100, the step as 10; the position stays inside the range.

@@ -35,17 +35,12 @@ int LastPosition(const ScrollBarParts& parts)
 
 } // namespace
 
-CScrollBar::CScrollBar() = default;
+CScrollBar::CScrollBar() : ControlWnd("SCROLLBAR") {}
 
 CScrollBar::~CScrollBar()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("SCROLLBAR", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CScrollBar::MakeControl(QWidget* parent)

@@ -58,7 +58,6 @@ public:
     CScrollBar();
     ~CScrollBar() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // The previous position; the position stays inside the range (less the page, when one is set).

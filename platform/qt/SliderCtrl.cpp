@@ -21,17 +21,12 @@ struct SliderParts {
 
 using namespace vell;
 
-CSliderCtrl::CSliderCtrl() = default;
+CSliderCtrl::CSliderCtrl() : ControlWnd("msctls_trackbar32") {}
 
 CSliderCtrl::~CSliderCtrl()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CSliderCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("msctls_trackbar32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 QWidget* CSliderCtrl::MakeControl(QWidget* parent)

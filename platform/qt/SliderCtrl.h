@@ -53,7 +53,6 @@ public:
     CSliderCtrl();
     ~CSliderCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // The range starts as 0 to 100; the position is kept inside it.

@@ -120,17 +120,12 @@ struct SpinParts {
 
 using namespace vell;
 
-CSpinButtonCtrl::CSpinButtonCtrl() = default;
+CSpinButtonCtrl::CSpinButtonCtrl() : ControlWnd("msctls_updown32") {}
 
 CSpinButtonCtrl::~CSpinButtonCtrl()
 {
     if (m_hWnd)
         DestroyWindow();
-}
-
-BOOL CSpinButtonCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return Create("msctls_updown32", nullptr, dwStyle, rect, pParentWnd, nID);
 }
 
 BOOL CSpinButtonCtrl::Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect,

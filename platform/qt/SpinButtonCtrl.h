@@ -65,10 +65,10 @@ public:
     CSpinButtonCtrl();
     ~CSpinButtonCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     // With UDS_AUTOBUDDY the window created just before this one becomes the buddy.
     BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
                 UINT nID, void* pContext = nullptr) override;
+    using vell::ControlWnd::Create;
 
     // The up arrow moves towards nUpper (the range starts as 100 to 0, so up counts down); the
     // position is not moved into a new range.

@@ -86,14 +86,9 @@ struct CTabCtrl::State {
     int selected = -1;
 };
 
-CTabCtrl::CTabCtrl() : m_state(std::make_unique<State>(*this)) {}
+CTabCtrl::CTabCtrl() : ControlWnd("SysTabControl32"), m_state(std::make_unique<State>(*this)) {}
 
 CTabCtrl::~CTabCtrl() = default;
-
-BOOL CTabCtrl::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
-{
-    return CreateControl("SysTabControl32", nullptr, dwStyle, rect, pParentWnd, nID);
-}
 
 QWidget* CTabCtrl::MakeControl(QWidget* parent)
 {

@@ -72,7 +72,6 @@ public:
     CTabCtrl();
     ~CTabCtrl() override;
 
-    BOOL Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID);
     using vell::ControlWnd::Create;
 
     // The index of the new tab, -1 on failure. The first tab becomes the selected one.
