@@ -332,14 +332,20 @@ static LONG findHandle(HKEY key, REGSAM rights, KeyHandle& handle)
     return (handle.access & rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+// Reads the key behind an open handle, which must have been opened with one of `rights`.
+static LONG readOpenKey(HKEY key, REGSAM rights, const std::function<LONG(const Key&)>& read)
+{
+    KeyHandle handle;
+    if (const LONG error = findHandle(key, rights, handle))
+        return error;
+    return readKey(handle, read);
+}
+
 LONG RegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data, LPDWORD dataSize)
 {
     if (reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    KeyHandle handle;
-    if (const LONG error = findHandle(key, KEY_QUERY_VALUE, handle))
-        return error;
-    return readKey(handle, [&](const Key& current) {
+    return readOpenKey(key, KEY_QUERY_VALUE, [&](const Key& current) {
         const Value* value = current.FindValue(valueNameOf(valueName));
         return value ? copyData(*value, type, data, dataSize) : ERROR_FILE_NOT_FOUND;
     });
@@ -430,10 +436,7 @@ LONG RegEnumValue(HKEY key, DWORD index, LPSTR valueName, LPDWORD valueNameSize,
 {
     if (!valueName || !valueNameSize || reserved || (data && !dataSize))
         return ERROR_INVALID_PARAMETER;
-    KeyHandle handle;
-    if (const LONG error = findHandle(key, KEY_QUERY_VALUE, handle))
-        return error;
-    return readKey(handle, [&](const Key& current) {
+    return readOpenKey(key, KEY_QUERY_VALUE, [&](const Key& current) {
         if (index >= current.Values().size())
             return ERROR_NO_MORE_ITEMS;
         const Value& value = current.Values()[index];
@@ -448,10 +451,7 @@ LONG RegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameSize, LPDWORD r
 {
     if (!name || !nameSize || reserved)
         return ERROR_INVALID_PARAMETER;
-    KeyHandle handle;
-    if (const LONG error = findHandle(key, KEY_ENUMERATE_SUB_KEYS, handle))
-        return error;
-    return readKey(handle, [&](const Key& current) {
+    return readOpenKey(key, KEY_ENUMERATE_SUB_KEYS, [&](const Key& current) {
         if (index >= current.Children().size())
             return ERROR_NO_MORE_ITEMS;
         if (const LONG error = copyName(current.Children()[index]->Name(), name, nameSize))
@@ -473,10 +473,7 @@ LONG RegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD keyClassSize, LPDWORD res
 {
     if (reserved)
         return ERROR_INVALID_PARAMETER;
-    KeyHandle handle;
-    if (const LONG error = findHandle(key, KEY_QUERY_VALUE, handle))
-        return error;
-    return readKey(handle, [&](const Key& current) {
+    return readOpenKey(key, KEY_QUERY_VALUE, [&](const Key& current) {
         DWORD longestKey = 0;
         for (const auto& child : current.Children())
             longestKey = std::max(longestKey, static_cast<DWORD>(child->Name().size()));

@@ -960,6 +960,31 @@ void forgetInheritedFiles()
         closeFile(cache.journalFd);
 }
 
+// Works on the hive's cache inside a session. Out of memory, the cache may hold a half-made tree or a
+// half-applied change, so it is loaded again next time: the files still hold the truth.
+template <typename Work>
+LONG withHiveCache(Hive hive, Work work)
+{
+    Session session;
+    HiveCache& cache = state().caches[static_cast<int>(hive)];
+    try {
+        return work(session, cache);
+    } catch (const std::bad_alloc&) {
+        cache.loaded = false;
+        return ERROR_NOT_ENOUGH_MEMORY;
+    }
+}
+
+// Points the cache at the hive's file in the session's directory; the directory, empty when there
+// is none (and the cache is left as it was).
+std::string useHiveFile(Session& session, HiveCache& cache, Hive hive)
+{
+    std::string directory = directoryLocked();
+    if (!directory.empty())
+        usePath(session, cache, hivePath(directory, hive));
+    return directory;
+}
+
 } // namespace
 
 const char* HiveName(Hive hive)
@@ -992,31 +1017,22 @@ void SetDiagnosticHook(std::function<void(const CString&)> hook)
 
 LONG ReadHive(Hive hive, const std::function<LONG(const Key& root)>& read)
 {
-    Session session;
-    HiveCache& cache = state().caches[static_cast<int>(hive)];
-    try {
-        const std::string directory = directoryLocked();
+    return withHiveCache(hive, [&](Session& session, HiveCache& cache) {
+        const std::string directory = useHiveFile(session, cache, hive);
         if (directory.empty())
             return ERROR_CANTOPEN;
-        usePath(session, cache, hivePath(directory, hive));
         if (const LONG result = load(session, cache, false))
             return result;
         return read(cache.root);
-    } catch (const std::bad_alloc&) {
-        cache.loaded = false;
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<Change>& changes)>& plan)
 {
-    Session session;
-    HiveCache& cache = state().caches[static_cast<int>(hive)];
-    try {
-        const std::string directory = directoryLocked();
+    return withHiveCache(hive, [&](Session& session, HiveCache& cache) -> LONG {
+        const std::string directory = useHiveFile(session, cache, hive);
         if (directory.empty())
             return ERROR_CANTOPEN;
-        usePath(session, cache, hivePath(directory, hive));
         DirectoryLock lock(directory, cache, DirectoryLock::Create::Directories);
         if (!lock.Held())
             return ERROR_CANTWRITE;
@@ -1054,23 +1070,12 @@ LONG WriteHive(Hive hive, const std::function<LONG(const Key& root, std::vector<
         else if (!announceAppend(cache))
             return ERROR_CANTWRITE;
         return ERROR_SUCCESS;
-    } catch (const std::bad_alloc&) {
-        // The change may have been half applied; the files still hold the truth.
-        cache.loaded = false;
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    });
 }
 
 LONG FlushHive(Hive hive)
 {
-    Session session;
-    HiveCache& cache = state().caches[static_cast<int>(hive)];
-    try {
-        return flushLocked(session, cache);
-    } catch (const std::bad_alloc&) {
-        cache.loaded = false;
-        return ERROR_NOT_ENOUGH_MEMORY;
-    }
+    return withHiveCache(hive, [](Session& session, HiveCache& cache) { return flushLocked(session, cache); });
 }
 
 bool HasUnflushedWrites(Hive hive)
