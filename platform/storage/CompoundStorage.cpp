@@ -259,13 +259,8 @@ public:
     HRESULT Create(REFFMTID rfmtid, const CLSID* pclsid, DWORD grfFlags, DWORD grfMode,
                    IPropertyStorage** ppprstg) override
     {
-        if (!ppprstg)
-            return STG_E_INVALIDPOINTER;
-        *ppprstg = nullptr;
-        if (m_document->Closed())
-            return STG_E_REVERTED;
-        if (rfmtid != FMTID_SummaryInformation)
-            return E_NOTIMPL;
+        if (const HRESULT checked = CheckPropertySetRequest(rfmtid, ppprstg); checked != S_OK)
+            return checked;
         constexpr DWORD knownFlags = PROPSETFLAG_ANSI | PROPSETFLAG_UNBUFFERED | PROPSETFLAG_CASE_SENSITIVE;
         if ((grfFlags & ~knownFlags) != 0 || FAILED(CheckElementMode(grfMode, true)) || !ModeCanWrite(grfMode))
             return STG_E_INVALIDFLAG;
@@ -276,13 +271,8 @@ public:
 
     HRESULT Open(REFFMTID rfmtid, DWORD grfMode, IPropertyStorage** ppprstg) override
     {
-        if (!ppprstg)
-            return STG_E_INVALIDPOINTER;
-        *ppprstg = nullptr;
-        if (m_document->Closed())
-            return STG_E_REVERTED;
-        if (rfmtid != FMTID_SummaryInformation)
-            return E_NOTIMPL;
+        if (const HRESULT checked = CheckPropertySetRequest(rfmtid, ppprstg); checked != S_OK)
+            return checked;
         if (FAILED(CheckElementMode(grfMode, false)))
             return STG_E_INVALIDFLAG;
         if (ModeCanWrite(grfMode))
@@ -313,6 +303,20 @@ private:
         char text[16];
         std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
         return CString(text);
+    }
+
+    // Checks what creating and opening a property set both need: somewhere to answer, an open file
+    // and the one set this system keeps (the summary information); S_OK when they hold.
+    HRESULT CheckPropertySetRequest(REFFMTID rfmtid, IPropertyStorage** ppprstg) const
+    {
+        if (!ppprstg)
+            return STG_E_INVALIDPOINTER;
+        *ppprstg = nullptr;
+        if (m_document->Closed())
+            return STG_E_REVERTED;
+        if (rfmtid != FMTID_SummaryInformation)
+            return E_NOTIMPL;
+        return S_OK;
     }
 
     // Checks a create request and leaves `element` empty for the new stream or storage, replacing
