@@ -2,6 +2,7 @@
 
 #include "platform/gdi/BitmapFont_p.h"
 #include "platform/gdi/BlitGeometry.h"
+#include "platform/gdi/DeviceDrawing_p.h"
 #include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/Raster_p.h"
 #include "platform/gdi/RasterOps.h"
@@ -497,13 +498,7 @@ BOOL ImageDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, std::
     std::vector<char> glyphs;
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = utf16::FirstCharacterLength(text.substr(i));
-        long long advance = 0;
-        if (dx) {
-            for (std::size_t k = i; k < i + length; ++k)
-                advance += dx[k];
-        } else {
-            advance = GetTextExtent(text.substr(i, length)).cx;
-        }
+        const long long advance = CharacterAdvance(*this, text, i, length, dx);
         edges.push_back(edges.back() + advance);
         glyphs.push_back(length == 1 ? text[i] : '\0');
         i += length;

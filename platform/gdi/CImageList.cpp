@@ -3,6 +3,7 @@
 #include "platform/gdi/CBitmap.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/DeviceContext.h"
+#include "platform/gdi/DeviceDrawing_p.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/HandleTable.h"
 
@@ -180,15 +181,7 @@ PixelBuffer Blended(const PixelBuffer& image, int percent)
 
 BOOL DrawPixels(DeviceContext& device, int x, int y, const PixelBuffer& pixels, DWORD rop)
 {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = pixels.Width();
-    info.bmiHeader.biHeight = -pixels.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    return device.StretchDIBits(x, y, pixels.Width(), pixels.Height(), 0, 0, pixels.Width(), pixels.Height(),
-                                pixels.Pixels().data(), &info, DIB_RGB_COLORS, rop) != 0;
+    return StretchPixels(device, x, y, pixels.Width(), pixels.Height(), pixels, rop);
 }
 
 BOOL DrawImage(HIMAGELIST handle, int index, DeviceContext& device, int x, int y, UINT style)

@@ -2,6 +2,7 @@
 
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/CDC.h"
+#include "platform/gdi/DeviceDrawing_p.h"
 #include "platform/gdi/HandleTable.h"
 #include "platform/gdi/Numeric_p.h"
 
@@ -413,15 +414,7 @@ BOOL DeviceContext::DrawIconEx(int x, int y, HICON icon, int width, int height, 
         flags = DI_NORMAL;
 
     const auto draw = [&](const PixelBuffer& pixels, DWORD rop) {
-        BITMAPINFO info{};
-        info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-        info.bmiHeader.biWidth = pixels.Width();
-        info.bmiHeader.biHeight = -pixels.Height();
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        info.bmiHeader.biCompression = BI_RGB;
-        return StretchDIBits(x, y, width, height, 0, 0, pixels.Width(), pixels.Height(), pixels.Pixels().data(), &info,
-                             DIB_RGB_COLORS, rop) != 0;
+        return StretchPixels(*this, x, y, width, height, pixels, rop);
     };
     bool drawn = true;
     if (flags & DI_MASK)

@@ -1,6 +1,7 @@
 #include "platform/gdi/MetaFileDevice_p.h"
 
 #include "platform/gdi/BitmapDC.h"
+#include "platform/gdi/DeviceDrawing_p.h"
 #include "platform/gdi/DibCodec.h"
 #include "platform/gdi/Numeric_p.h"
 #include "platform/gdi/EmfFormat.h"
@@ -698,13 +699,7 @@ BOOL MetaFileDevice::ExtTextOut(int x, int y, UINT options, const RECT* rect, st
     for (std::size_t i = 0; i < text.size();) {
         const std::size_t length = utf16::FirstCharacterLength(text.substr(i));
         const std::u16string character = utf16::FromUtf8(text.substr(i, length));
-        long long advance = 0;
-        if (dx) {
-            for (std::size_t k = i; k < i + length; ++k)
-                advance += dx[k];
-        } else {
-            advance = GetTextExtent(text.substr(i, length)).cx;
-        }
+        const long long advance = CharacterAdvance(*this, text, i, length, dx);
         units += character;
         advances.push_back(ClampToLong(advance));
         advances.resize(units.size(), 0);
