@@ -209,13 +209,29 @@ LONG copyEmptyClass(LPSTR keyClass, LPDWORD keyClassSize)
     return copyName({}, keyClass, keyClassSize);
 }
 
+// The open key a call starts from and the path of its subkey below it.
+LONG findSubKey(HKEY key, LPCSTR subKey, KeyHandle& parent, std::vector<std::string>& path)
+{
+    if (!handles().Find(key, parent))
+        return ERROR_INVALID_HANDLE;
+    return splitPath(subKey, path);
+}
+
+// Opening or creating no subkey answers the key itself, as long as it is open.
+LONG answerSameKey(HKEY key, PHKEY result)
+{
+    KeyHandle handle;
+    if (!handles().Find(key, handle))
+        return ERROR_INVALID_HANDLE;
+    *result = key;
+    return ERROR_SUCCESS;
+}
+
 LONG openHandle(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result)
 {
     KeyHandle parent;
-    if (!handles().Find(key, parent))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> path;
-    if (const LONG error = splitPath(subKey, path))
+    if (const LONG error = findSubKey(key, subKey, parent, path))
         return error;
     const LONG error =
         readKey(parent, [&](const Key& start) { return start.Find(path) ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND; });
@@ -228,10 +244,8 @@ LONG openHandle(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result)
 LONG createHandle(HKEY key, LPCSTR subKey, REGSAM access, PHKEY result, LPDWORD disposition)
 {
     KeyHandle parent;
-    if (!handles().Find(key, parent))
-        return ERROR_INVALID_HANDLE;
     std::vector<std::string> path;
-    if (const LONG error = splitPath(subKey, path))
+    if (const LONG error = findSubKey(key, subKey, parent, path))
         return error;
     // A hive holding it could not be read again.
     if (parent.path.size() + path.size() > vell::registry::kMaxKeyDepth)
@@ -278,11 +292,7 @@ LONG RegOpenKey(HKEY key, LPCSTR subKey, PHKEY result)
     *result = nullptr;
     if (subKey && *subKey)
         return openHandle(key, subKey, KEY_ALL_ACCESS, result);
-    KeyHandle handle;
-    if (!handles().Find(key, handle))
-        return ERROR_INVALID_HANDLE;
-    *result = key;
-    return ERROR_SUCCESS;
+    return answerSameKey(key, result);
 }
 
 LONG RegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD, LPCSTR, DWORD options, REGSAM access, const void*, PHKEY result,
@@ -303,11 +313,7 @@ LONG RegCreateKey(HKEY key, LPCSTR subKey, PHKEY result)
     *result = nullptr;
     if (subKey && *subKey)
         return createHandle(key, subKey, KEY_ALL_ACCESS, result, nullptr);
-    KeyHandle handle;
-    if (!handles().Find(key, handle))
-        return ERROR_INVALID_HANDLE;
-    *result = key;
-    return ERROR_SUCCESS;
+    return answerSameKey(key, result);
 }
 
 LONG RegCloseKey(HKEY key)
