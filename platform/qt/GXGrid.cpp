@@ -401,6 +401,21 @@ bool IsPasteTarget(WORD control)
     return control != GX_IDS_CTRL_STATIC && control != GX_IDS_CTRL_HEADER && control != GX_IDS_CTRL_PUSHBTN;
 }
 
+// Sets the value (a size, or whether hidden) of the rows or columns from..to, cut at the last one
+// there is, and has the view, if any, lay them out again; FALSE for an empty range.
+template <typename Value>
+BOOL SetLines(std::vector<Value>& values, ROWCOL from, ROWCOL to, ROWCOL last, int value, vell::GridViewState* view,
+              UINT flags)
+{
+    to = std::min(to, last);
+    if (from > to)
+        return FALSE;
+    std::fill(values.begin() + from, values.begin() + to + 1, value);
+    if (view)
+        view->SizesChanged(flags);
+    return TRUE;
+}
+
 } // namespace
 
 CGXGridCore::CGXGridCore() : m_cells(std::make_unique<GridCellStore>())
@@ -467,24 +482,16 @@ BOOL CGXGridCore::RemoveRows(ROWCOL nFromRow, ROWCOL nToRow, UINT flags)
 
 BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, UINT flags)
 {
-    nToRow = std::min(nToRow, m_cells->rows);
-    if (nFromRow > nToRow || nHeight < 0)
+    if (nHeight < 0)
         return FALSE;
-    std::fill(m_cells->rowHeights.begin() + nFromRow, m_cells->rowHeights.begin() + nToRow + 1, nHeight);
-    if (m_view)
-        m_view->SizesChanged(flags);
-    return TRUE;
+    return SetLines(m_cells->rowHeights, nFromRow, nToRow, m_cells->rows, nHeight, m_view.get(), flags);
 }
 
 BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, UINT flags)
 {
-    nToCol = std::min(nToCol, m_cells->cols);
-    if (nFromCol > nToCol || nWidth < 0)
+    if (nWidth < 0)
         return FALSE;
-    std::fill(m_cells->colWidths.begin() + nFromCol, m_cells->colWidths.begin() + nToCol + 1, nWidth);
-    if (m_view)
-        m_view->SizesChanged(flags);
-    return TRUE;
+    return SetLines(m_cells->colWidths, nFromCol, nToCol, m_cells->cols, nWidth, m_view.get(), flags);
 }
 
 int CGXGridCore::GetRowHeight(ROWCOL nRow) const { return m_cells->RowHeight(nRow); }
@@ -506,24 +513,12 @@ void CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags)
 
 BOOL CGXGridCore::HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide, UINT flags)
 {
-    nToRow = std::min(nToRow, m_cells->rows);
-    if (nFromRow > nToRow)
-        return FALSE;
-    std::fill(m_cells->hiddenRows.begin() + nFromRow, m_cells->hiddenRows.begin() + nToRow + 1, bHide ? 1 : 0);
-    if (m_view)
-        m_view->SizesChanged(flags);
-    return TRUE;
+    return SetLines(m_cells->hiddenRows, nFromRow, nToRow, m_cells->rows, bHide ? 1 : 0, m_view.get(), flags);
 }
 
 BOOL CGXGridCore::HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide, UINT flags)
 {
-    nToCol = std::min(nToCol, m_cells->cols);
-    if (nFromCol > nToCol)
-        return FALSE;
-    std::fill(m_cells->hiddenCols.begin() + nFromCol, m_cells->hiddenCols.begin() + nToCol + 1, bHide ? 1 : 0);
-    if (m_view)
-        m_view->SizesChanged(flags);
-    return TRUE;
+    return SetLines(m_cells->hiddenCols, nFromCol, nToCol, m_cells->cols, bHide ? 1 : 0, m_view.get(), flags);
 }
 
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow) const { return nRow <= m_cells->rows && m_cells->hiddenRows[nRow]; }
