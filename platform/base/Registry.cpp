@@ -338,6 +338,14 @@ static LONG findHandle(HKEY key, REGSAM rights, KeyHandle& handle)
     return (handle.access & rights) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
+// An open key opened with one of `rights` and the path of a subkey below it.
+static LONG findHandleAndPath(HKEY key, REGSAM rights, LPCSTR subKey, KeyHandle& handle, std::vector<std::string>& path)
+{
+    if (const LONG error = findHandle(key, rights, handle))
+        return error;
+    return splitPath(subKey, path);
+}
+
 // Reads the key behind an open handle, which must have been opened with one of `rights`.
 static LONG readOpenKey(HKEY key, REGSAM rights, const std::function<LONG(const Key&)>& read)
 {
@@ -394,10 +402,8 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
     if (!subKey)
         return ERROR_INVALID_PARAMETER;
     KeyHandle handle;
-    if (const LONG error = findHandle(key, kModifyRights, handle))
-        return error;
     std::vector<std::string> path;
-    if (const LONG error = splitPath(subKey, path))
+    if (const LONG error = findHandleAndPath(key, kModifyRights, subKey, handle, path))
         return error;
     const std::vector<std::string> target = joined(handle.path, path);
     if (target.empty())
@@ -419,10 +425,8 @@ LONG RegDeleteKey(HKEY key, LPCSTR subKey)
 LONG RegDeleteTree(HKEY key, LPCSTR subKey)
 {
     KeyHandle handle;
-    if (const LONG error = findHandle(key, kModifyRights, handle))
-        return error;
     std::vector<std::string> path;
-    if (const LONG error = splitPath(subKey, path))
+    if (const LONG error = findHandleAndPath(key, kModifyRights, subKey, handle, path))
         return error;
     return flushUnlessOpen(handle.hive, writeKey(handle, [&](const Key& current, std::vector<Change>& changes) -> LONG {
         if (path.empty()) {
