@@ -298,13 +298,6 @@ private:
                                        + FormatResult(hr));
     }
 
-    static CString FormatResult(HRESULT hr)
-    {
-        char text[16];
-        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
-        return CString(text);
-    }
-
     // Checks what creating and opening a property set both need: somewhere to answer, an open file
     // and the one set this system keeps (the summary information); S_OK when they hold.
     HRESULT CheckPropertySetRequest(REFFMTID rfmtid, IPropertyStorage** ppprstg) const
@@ -317,6 +310,13 @@ private:
         if (rfmtid != FMTID_SummaryInformation)
             return E_NOTIMPL;
         return S_OK;
+    }
+
+    static CString FormatResult(HRESULT hr)
+    {
+        char text[16];
+        std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(hr));
+        return CString(text);
     }
 
     // Checks a create request and leaves `element` empty for the new stream or storage, replacing
