@@ -8,16 +8,12 @@ namespace samples {
 // to 100). Every sample is multiplied by 10^(-Attenuation/10). A negative attenuation would be
 // gain, which a passive part cannot give: the calculation fails with "attenuation must not be
 // negative".
-class Attenuator final : public SampleComponentOf<Attenuator> {
+class Attenuator final : public OneSettingComponentOf<Attenuator> {
 public:
     Attenuator();
 
 protected:
     LONG Compute() override;
-    void SerializeSettings(CArchive& ar) override;
-
-private:
-    double m_attenuation = 3.0;
 };
 
 } // namespace samples

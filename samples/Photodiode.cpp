@@ -2,31 +2,18 @@
 
 #include "SampleIds.h"
 
-#include <vector>
-
 namespace samples {
 
-Photodiode::Photodiode()
+Photodiode::Photodiode() : OneSettingComponentOf(0.8)
 {
     AddInput("In", GUID_OpticalPowerSignal);
     AddOutput("Out", GUID_ElectricalSignal);
-    AddFloatParameter(&m_responsivity, "Responsivity", "A/W", 0.0, 2.0, SAMPLE_PARAMETER_CATEGORY);
+    AddFloatParameter(&m_setting, "Responsivity", "A/W", 0.0, 2.0, SAMPLE_PARAMETER_CATEGORY);
 }
 
 LONG Photodiode::Compute()
 {
-    std::span<const double> light;
-    if (const LONG failed = ReadInput("In", light))
-        return failed;
-    std::vector<double> current(light.begin(), light.end());
-    for (double& sample : current)
-        sample *= m_responsivity;
-    return Emit("Out", GUID_ElectricalSignal, current);
-}
-
-void Photodiode::SerializeSettings(CArchive& ar)
-{
-    Transfer(ar, m_responsivity);
+    return EmitScaled("In", "Out", GUID_ElectricalSignal, m_setting);
 }
 
 } // namespace samples

@@ -3,8 +3,6 @@
 #include "SampleIds.h"
 #include "framework/CDS_StringList.h"
 
-#include <vector>
-
 namespace samples {
 
 PumpLaser::PumpLaser()
@@ -21,11 +19,7 @@ PumpLaser::PumpLaser()
 
 LONG PumpLaser::Compute()
 {
-    if (const LONG failed = CheckSampleCount(m_samples))
-        return failed;
-    const double power = PowerInMilliwatts(m_pPumpPower, m_pumpPower);
-    const std::vector<double> samples(static_cast<std::size_t>(m_samples), power);
-    return Emit("Out", GUID_OpticalPowerSignal, samples);
+    return EmitPower("Out", m_pPumpPower, m_pumpPower, m_samples);
 }
 
 void PumpLaser::SerializeSettings(CArchive& ar)

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace samples {
 namespace {
@@ -168,6 +169,25 @@ LONG SampleComponent::ReadInput(const char* port, std::span<const double>& sampl
     // The producer keeps the signal for the iteration, so the samples outlive this reference.
     samples = std::span<const double>(sampled->GetSamples(), static_cast<std::size_t>(sampled->GetSampleCount()));
     return CALC_RESULT_SUCCESS;
+}
+
+LONG SampleComponent::EmitScaled(const char* input, const char* output, const GUID& type, double factor)
+{
+    std::span<const double> in;
+    if (const LONG failed = ReadInput(input, in))
+        return failed;
+    std::vector<double> out(in.begin(), in.end());
+    for (double& sample : out)
+        sample *= factor;
+    return Emit(output, type, out);
+}
+
+LONG SampleComponent::EmitPower(const char* output, IParameter* powerParameter, double power, int samples)
+{
+    if (const LONG failed = CheckSampleCount(samples))
+        return failed;
+    const std::vector<double> values(static_cast<std::size_t>(samples), PowerInMilliwatts(powerParameter, power));
+    return Emit(output, GUID_OpticalPowerSignal, values);
 }
 
 LONG SampleComponent::Emit(const char* port, const GUID& type, std::span<const double> samples)

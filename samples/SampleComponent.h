@@ -89,6 +89,12 @@ protected:
     // until ReleaseSignals and puts it on the named output for the current iteration.
     // CALC_RESULT_SUCCESS, or the error result with the reason set.
     LONG Emit(const char* port, const GUID& type, std::span<const double> samples);
+    // Each sample of the named input times `factor`, put on the named output as a new signal of the
+    // type. CALC_RESULT_SUCCESS, or the error result with the reason set.
+    LONG EmitScaled(const char* input, const char* output, const GUID& type, double factor);
+    // A new optical power signal of `samples` values, each the power in mW, on the named output,
+    // once the sample count is within its bounds.
+    LONG EmitPower(const char* output, IParameter* powerParameter, double power, int samples);
     // Puts a signal this component does not own on the named output.
     void Forward(const char* port, ISignal* signal);
     // The current iteration's value of the named result.
@@ -115,6 +121,17 @@ template <class Type>
 class SampleComponentOf : public SampleComponent {
 protected:
     SampleComponent* NewOfSameType() const override { return new Type; }
+};
+
+// The base of a type whose one setting is a floating-point value, bound to its parameter by the
+// type's constructor and written with the record.
+template <class Type>
+class OneSettingComponentOf : public SampleComponentOf<Type> {
+protected:
+    explicit OneSettingComponentOf(double initial) : m_setting(initial) {}
+    void SerializeSettings(CArchive& ar) final { SampleComponent::Transfer(ar, m_setting); }
+
+    double m_setting;
 };
 
 } // namespace samples

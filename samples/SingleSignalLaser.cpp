@@ -2,8 +2,6 @@
 
 #include "SampleIds.h"
 
-#include <vector>
-
 namespace samples {
 
 SingleSignalLaser::SingleSignalLaser()
@@ -15,10 +13,7 @@ SingleSignalLaser::SingleSignalLaser()
 
 LONG SingleSignalLaser::Compute()
 {
-    if (const LONG failed = CheckSampleCount(m_samples))
-        return failed;
-    const std::vector<double> samples(static_cast<std::size_t>(m_samples), PowerInMilliwatts(m_pPower, m_power));
-    return Emit("Out", GUID_OpticalPowerSignal, samples);
+    return EmitPower("Out", m_pPower, m_power, m_samples);
 }
 
 void SingleSignalLaser::SerializeSettings(CArchive& ar)

@@ -19,26 +19,21 @@ void KeepBusyFor(double milliseconds)
 
 } // namespace
 
-TimedBlock::TimedBlock()
+TimedBlock::TimedBlock() : OneSettingComponentOf(1.0)
 {
     AddInput("In", GUID_AnySignal);
     AddOutput("Out", GUID_AnySignal);
-    AddFloatParameter(&m_work, "Work", "ms", 0.0, 10000.0, SAMPLE_PARAMETER_CATEGORY);
+    AddFloatParameter(&m_setting, "Work", "ms", 0.0, 10000.0, SAMPLE_PARAMETER_CATEGORY);
 }
 
 LONG TimedBlock::Compute()
 {
-    KeepBusyFor(m_work);
+    KeepBusyFor(m_setting);
     if (ISignal* signal = InputSignal("In")) {
         Forward("Out", signal);
         return CALC_RESULT_SUCCESS;
     }
     return Emit("Out", GUID_OpticalPowerSignal, {});
-}
-
-void TimedBlock::SerializeSettings(CArchive& ar)
-{
-    Transfer(ar, m_work);
 }
 
 } // namespace samples

@@ -9,16 +9,12 @@ namespace samples {
 // for Work milliseconds (it does not sleep), then passes the input signal on unchanged (the same
 // signal, which stays its producer's) or, with nothing at the input, puts an empty optical power
 // signal of its own.
-class TimedBlock final : public SampleComponentOf<TimedBlock> {
+class TimedBlock final : public OneSettingComponentOf<TimedBlock> {
 public:
     TimedBlock();
 
 protected:
     LONG Compute() override;
-    void SerializeSettings(CArchive& ar) override;
-
-private:
-    double m_work = 1.0;
 };
 
 } // namespace samples
