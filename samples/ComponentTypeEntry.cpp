@@ -79,7 +79,10 @@ std::vector<std::unique_ptr<ComponentTypeEntry>>& ComponentTypes()
 
 } // namespace
 
-ComponentTypeEntry::ComponentTypeEntry(const ComponentType& type) : m_type(type), m_icon(MakeIcon(type.iconColor)) {}
+ComponentTypeEntry::ComponentTypeEntry(const ComponentType& type)
+    : CatalogueEntry(ComponentModule(), IID_IComponentProperties), m_type(type), m_icon(MakeIcon(type.iconColor))
+{
+}
 
 ComponentTypeEntry::~ComponentTypeEntry()
 {
@@ -93,32 +96,6 @@ SampleComponent* ComponentTypeEntry::CreateComponent()
     component->SetPropertiesPtr(this);
     static_cast<IExtObject*>(component)->SetName(m_type.name);
     return component;
-}
-
-HRESULT ComponentTypeEntry::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IComponentProperties) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IComponentProperties*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG ComponentTypeEntry::AddRef()
-{
-    ComponentModule().Lock();
-    return ++m_refs;
-}
-
-ULONG ComponentTypeEntry::Release()
-{
-    const ULONG left = --m_refs;
-    ComponentModule().Unlock();
-    return left;
 }
 
 CString ComponentTypeEntry::GetMakerName()

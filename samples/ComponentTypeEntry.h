@@ -4,10 +4,9 @@
 // to them only hold the module.
 #pragma once
 
+#include "CatalogueEntry.h"
 #include "framework/IComponentProperties.h"
 #include "platform/base/WinTypes.h"
-
-#include <atomic>
 
 namespace samples {
 
@@ -22,24 +21,17 @@ struct ComponentType {
     SampleComponent* (*create)();
 };
 
-class ComponentTypeEntry final : public IComponentProperties {
+class ComponentTypeEntry final : public CatalogueEntry<IComponentProperties> {
 public:
     // The edge of the square icon, in pixels.
     static constexpr int ICON_SIZE = 32;
 
     explicit ComponentTypeEntry(const ComponentType& type);
-    ComponentTypeEntry(const ComponentTypeEntry&) = delete;
-    ComponentTypeEntry& operator=(const ComponentTypeEntry&) = delete;
     ~ComponentTypeEntry();
 
     // A new component of the type, named after it, with this entry as its properties; reference
     // count 0.
     SampleComponent* CreateComponent();
-
-    // IUnknown: IComponentProperties and IUnknown.
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // IComponentProperties
     IUnknown* GetPrototype() override { return nullptr; }
@@ -59,7 +51,6 @@ public:
 private:
     ComponentType m_type;
     HICON m_icon = nullptr;
-    std::atomic<ULONG> m_refs{0};
 };
 
 // The types in item order (items 1 to ComponentTypeCount()).

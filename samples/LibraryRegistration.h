@@ -5,6 +5,7 @@
 
 #include "platform/base/Guid.h"
 #include "platform/com/HResult.h"
+#include "platform/com/ServerModule.h"
 
 inline constexpr const char* COMPONENT_LIBRARIES_KEY =
     "Software\\Corvanta Corporation\\Vellichord Nimb\\1.0\\Component libraries";
@@ -24,5 +25,17 @@ HRESULT RegisterLibrary(const LibraryRegistration& library, const char* modulePa
 // Removes the class and the list value; the list key stays for the other libraries. Parts already
 // gone are not an error.
 HRESULT UnregisterLibrary(const LibraryRegistration& library, const char* modulePath);
+
+// What the exported entry points of a sample library answer with. The entry points are shared by
+// both libraries; each defines ThisLibrary once, so each answers for its own.
+struct LibraryServer {
+    vell::ServerModule& module; // held by everything of the library that is alive
+    LibraryRegistration registration;
+    // The class factory of the library object, for the registration's class only.
+    HRESULT (*getClassFactory)(vell::ServerModule& module, REFCLSID requested, REFCLSID clsid, REFIID riid,
+                               void** object);
+};
+
+const LibraryServer& ThisLibrary();
 
 } // namespace samples

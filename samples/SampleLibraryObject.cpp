@@ -15,15 +15,7 @@ SampleLibraryObject::~SampleLibraryObject()
 
 HRESULT SampleLibraryObject::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_IExtLibrary) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<IExtLibrary*>(this);
-    AddRef();
-    return S_OK;
+    return vell::AnswerInterface<IExtLibrary>(this, riid, object, IID_IUnknown, IID_IExtLibrary);
 }
 
 HRESULT SampleLibraryObject::GetLibraryName(BSTR* name)

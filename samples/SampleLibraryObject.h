@@ -1,9 +1,10 @@
 // What the library objects of both sample libraries share: reference counting that keeps the
-// server loaded while the object lives, the interfaces they answer and the library's name. The
-// items are each library's own.
+// server loaded while the object lives, the interfaces they answer, the library's name, and the
+// items answered from the library's catalogue of types.
 #pragma once
 
 #include "framework/IExtLibrary.h"
+#include "platform/com/Bstr.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ServerModule.h"
 
@@ -33,6 +34,60 @@ protected:
 private:
     vell::ServerModule& m_module;
     const char* m_libraryName;
+};
+
+// A library object whose items are the entries of a catalogue: item 1 to Catalogue::Count(). The
+// catalogue gives Entry (with Name() and the QueryInterface of the item's properties), Count(),
+// At(index), Find(name) (null for an unknown name) and Create(entry, riid, object), which makes a new
+// item of the entry's type answering `riid`.
+template <class Catalogue>
+class SampleLibraryOf : public SampleLibraryObject {
+public:
+    using SampleLibraryObject::SampleLibraryObject;
+
+    HRESULT CreateItem(LONG index, REFIID riid, void** object) override
+    {
+        const HRESULT checked = CheckItemCall(index, Catalogue::Count(), object);
+        if (FAILED(checked))
+            return checked;
+        return Catalogue::Create(Catalogue::At(index), riid, object);
+    }
+    // An unknown name gives E_INVALIDARG.
+    HRESULT CreateItemByName(BSTR name, REFIID riid, void** object) override
+    {
+        if (!object)
+            return E_POINTER;
+        *object = nullptr;
+        typename Catalogue::Entry* entry = Catalogue::Find(vell::StringFromBstr(name));
+        if (!entry)
+            return E_INVALIDARG;
+        return Catalogue::Create(*entry, riid, object);
+    }
+    HRESULT GetCount(LONG* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = Catalogue::Count();
+        return S_OK;
+    }
+    HRESULT GetItemName(LONG index, BSTR* name) override
+    {
+        if (!name)
+            return E_POINTER;
+        *name = nullptr;
+        if (index < 1 || index > Catalogue::Count())
+            return E_INVALIDARG;
+        *name = vell::BstrFromString(Catalogue::At(index).Name());
+        return *name ? S_OK : E_OUTOFMEMORY;
+    }
+    // The item's properties entry (also for IID_IUnknown).
+    HRESULT GetItemProperties(LONG index, REFIID riid, void** object) override
+    {
+        const HRESULT checked = CheckItemCall(index, Catalogue::Count(), object);
+        if (FAILED(checked))
+            return checked;
+        return Catalogue::At(index).QueryInterface(riid, object);
+    }
 };
 
 } // namespace samples

@@ -13,7 +13,7 @@
 namespace samples {
 
 SignalTypeEntry::SignalTypeEntry(const GUID& type, const char* name, int penStyle, int penWidth, COLORREF penColor)
-    : m_type(type), m_name(name), m_pen(penStyle, penWidth, penColor), m_color(penColor)
+    : CatalogueEntry(SignalModule(), IID_ISignalProperties), m_type(type), m_name(name), m_pen(penStyle, penWidth, penColor), m_color(penColor)
 {
 }
 
@@ -53,32 +53,6 @@ HICON SignalTypeEntry::GetIcon()
     if (!m_icon)
         m_icon = MakeWaveIcon(m_color);
     return m_icon;
-}
-
-HRESULT SignalTypeEntry::QueryInterface(REFIID riid, void** object)
-{
-    if (!object)
-        return E_POINTER;
-    if (riid != IID_IUnknown && riid != IID_ISignalProperties) {
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    *object = static_cast<ISignalProperties*>(this);
-    AddRef();
-    return S_OK;
-}
-
-ULONG SignalTypeEntry::AddRef()
-{
-    SignalModule().Lock();
-    return ++m_refs;
-}
-
-ULONG SignalTypeEntry::Release()
-{
-    const ULONG left = --m_refs;
-    SignalModule().Unlock();
-    return left;
 }
 
 GUID* SignalTypeEntry::GetGUID(GUID* type)

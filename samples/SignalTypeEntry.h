@@ -3,24 +3,16 @@
 // the module.
 #pragma once
 
+#include "CatalogueEntry.h"
 #include "framework/ISignalProperties.h"
 #include "platform/gdi/CPen.h"
 
-#include <atomic>
-
 namespace samples {
 
-class SignalTypeEntry final : public ISignalProperties {
+class SignalTypeEntry final : public CatalogueEntry<ISignalProperties> {
 public:
     SignalTypeEntry(const GUID& type, const char* name, int penStyle, int penWidth, COLORREF penColor);
-    SignalTypeEntry(const SignalTypeEntry&) = delete;
-    SignalTypeEntry& operator=(const SignalTypeEntry&) = delete;
     ~SignalTypeEntry();
-
-    // IUnknown: ISignalProperties and IUnknown.
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     // ISignalProperties
     CPen* GetPen() override { return &m_pen; }
@@ -40,7 +32,6 @@ private:
     CPen m_pen;
     COLORREF m_color;
     HICON m_icon = nullptr;
-    std::atomic<ULONG> m_refs{0};
 };
 
 // The types in item order (items 1 and 2).
