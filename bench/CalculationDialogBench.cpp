@@ -15,6 +15,7 @@
 #include "platform/base/Messages.h"
 #include "platform/qt/FrameWnd.h"
 
+#include "bench/CalculatedComponent.h"
 #include "bench/QtBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -23,7 +24,6 @@
 #include <QMetaObject>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -38,32 +38,7 @@ constexpr UINT kPing = WM_USER + 0x50;
 using Clock = std::chrono::steady_clock;
 
 // Ready once per iteration; calculates nothing.
-class EmptyComponent : public CDS_Component {
-public:
-    EmptyComponent()
-    {
-        SetName("Block");
-        CDS_Component::AddRef();
-    }
-    BOOL IsReady() override { return GetState() == CALC_STATE_IDLE && !m_calculated ? TRUE : FALSE; }
-    LONG Calculate() override
-    {
-        m_calculated = true;
-        return CALC_RESULT_SUCCESS;
-    }
-    LONG ResetCalculation() override
-    {
-        m_calculated = false;
-        return CDS_Component::ResetCalculation();
-    }
-
-private:
-    std::atomic<bool> m_calculated{false};
-};
-
-struct ReleaseComponent {
-    void operator()(EmptyComponent* component) const { component->Release(); }
-};
+using EmptyComponent = CalculatedComponent;
 
 // The main frame as far as the system manager's output goes: the real output bar.
 class OutputFrame : public IMainFrameSink {

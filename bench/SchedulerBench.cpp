@@ -8,6 +8,7 @@
 // component they are linked from has been calculated. The 1 ms components keep the processor busy
 // as the sample library's "Timed Block" does (Work 1 ms), but are defined here: the benchmark then
 // needs no registered library.
+#include "bench/CalculatedComponent.h"
 #include "framework/CDS_Component.h"
 #include "framework/CDS_Port.h"
 #include "framework/IPort.h"
@@ -20,7 +21,6 @@
 #include <oneapi/tbb/global_control.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -44,13 +44,9 @@ void KeepBusyFor(double milliseconds)
 
 // Ready once per iteration, once the components it is linked from are calculated. It holds one
 // reference of itself, as the sheet it would be placed on does, and goes with the last Release.
-class BenchComponent : public CDS_Component {
+class BenchComponent : public CalculatedComponent {
 public:
-    explicit BenchComponent(double work) : m_work(work)
-    {
-        SetName("Block");
-        CDS_Component::AddRef();
-    }
+    explicit BenchComponent(double work) : m_work(work) {}
 
     // Links a new output port of this component to a new input port of `downstream`.
     void LinkTo(BenchComponent& downstream)
@@ -65,36 +61,27 @@ public:
 
     BOOL IsReady() override
     {
-        if (GetState() != CALC_STATE_IDLE || m_calculated)
+        if (!CalculatedComponent::IsReady())
             return FALSE;
         return std::all_of(m_upstream.begin(), m_upstream.end(),
-                           [](BenchComponent* upstream) { return upstream->m_calculated.load(); })
+                           [](BenchComponent* upstream) { return upstream->Calculated(); })
                    ? TRUE
                    : FALSE;
     }
-    LONG Calculate() override
+
+protected:
+    void Work() override
     {
         if (m_work > 0)
             KeepBusyFor(m_work);
-        m_calculated = true;
-        return CALC_RESULT_SUCCESS;
-    }
-    LONG ResetCalculation() override
-    {
-        m_calculated = false;
-        return CDS_Component::ResetCalculation();
     }
 
 private:
     const double m_work;
-    std::atomic<bool> m_calculated{false};
     std::vector<BenchComponent*> m_upstream;
     int m_outputs = 0;
 };
 
-struct ReleaseComponent {
-    void operator()(BenchComponent* component) const { component->Release(); }
-};
 using ComponentPtr = std::unique_ptr<BenchComponent, ReleaseComponent>;
 
 enum class Shape { Independent, Chain, Layered };
