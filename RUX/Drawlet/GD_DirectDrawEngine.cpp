@@ -1,6 +1,7 @@
 #include "RUX/Drawlet/GD_DirectDrawEngine.h"
 
 #include "RUX/Drawlet/GD_DirectDrawCanvas.h"
+#include "platform/base/Geometry.h"
 #include "platform/gdi/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
 
@@ -9,16 +10,6 @@
 namespace drawlet {
 
 namespace {
-
-bool IsEmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-tagVertex Vertex(double x, double y)
-{
-    return {x, y, 0.0, 0xFFFFFFFF};
-}
 
 LONG Trunc(double v)
 {
@@ -126,12 +117,7 @@ HRESULT CGD_DirectDraw::InitializeEngine(LONG hwnd)
 
 HRESULT CGD_DirectDraw::ShutdownEngine()
 {
-    if (m_canvas)
-        m_canvas->DestroyCanvas();
-    if (m_surface) {
-        m_surface->DestroySurface();
-        m_surface.Reset();
-    }
+    DestroyCanvasAndSurface();
     m_clipper.Reset();
     m_primary.Reset();
     m_directDraw.Reset();
@@ -141,7 +127,8 @@ HRESULT CGD_DirectDraw::ShutdownEngine()
 HRESULT CGD_DirectDraw::UpdateEngine(LONG)
 {
     ReadWindowRect();
-    SetViewRect(Vertex(m_visibleRange.left, m_visibleRange.top), Vertex(m_visibleRange.right, m_visibleRange.bottom));
+    SetViewRect(rux::PlaneVertex(m_visibleRange.left, m_visibleRange.top),
+                rux::PlaneVertex(m_visibleRange.right, m_visibleRange.bottom));
     return m_canvas ? m_canvas->UpdateCanvas(m_windowRect) : E_UNEXPECTED;
 }
 
@@ -165,19 +152,9 @@ HRESULT CGD_DirectDraw::QueryEngine(IUnknown** pUnk, ULONG flag)
 
 HRESULT CGD_DirectDraw::AddSurface(IUnknown* pSurface)
 {
-    vell::ComPtr<IVellDrawSurface> added;
-    if (pSurface)
-        pSurface->QueryInterface(IID_IVellDrawSurface, added.ReleaseAndGetVoidAddressOf());
-    // A surface rebuilt in place hands itself over again: destroying it would take the new image.
-    if (m_surface && m_surface != added)
-        m_surface->DestroySurface();
-    m_surface = added;
-    if (!m_surface)
-        return S_OK;
-    tagVertex minimum{};
-    tagVertex maximum{};
-    GetDataRange(&minimum, &maximum);
-    SetViewRect(minimum, maximum);
+    TakeSurface(pSurface);
+    if (m_surface)
+        ShowDataRange();
     return S_OK;
 }
 
@@ -199,18 +176,13 @@ HRESULT CGD_DirectDraw::RenderSurfaces(IVellDrawCanvas*)
     vell::ComPtr<IDirectDrawSurface> map;
     if (mapUnknown)
         mapUnknown->QueryInterface(IID_IDirectDrawSurface, map.ReleaseAndGetVoidAddressOf());
-    if (!map || IsEmptyRect(m_surfaceScreenRect) || IsEmptyRect(m_surfaceCellRect) || !m_showSurface)
+    if (!map || IsRectEmpty(&m_surfaceScreenRect) || IsRectEmpty(&m_surfaceCellRect) || !m_showSurface)
         return m_status;
 
-    IVellDrawViewport* surfaceViewport = nullptr;
-    m_surface->GetViewport(&surfaceViewport);
-    tagDoubleRect g{1.0, 0.0, 0.0, 1.0};
-    if (surfaceViewport)
-        surfaceViewport->GetFrontRect(&g);
+    tagDoubleRect g{};
     ULONG nx = 0;
     ULONG ny = 0;
-    ULONG nz = 0;
-    m_surface->GetXYZdims(&nx, &ny, &nz);
+    SurfaceGrid(g, nx, ny);
     const tagDoubleRect s = rux::IntersectRects(g, m_visibleRange);
     m_lastBlits = ColourMapBlits(s, g, nx, ny, m_surfaceCellRect, m_surfaceScreenRect);
     for (std::size_t i = 0; i < m_lastBlits.size(); ++i) {
@@ -233,14 +205,9 @@ HRESULT CGD_DirectDraw::RenderCanvas()
     if (drawingUnknown)
         drawingUnknown->QueryInterface(IID_IDirectDrawSurface, drawing.ReleaseAndGetVoidAddressOf());
     // A frame the screen refuses (a lost primary surface) is simply tried again with the next one.
-    if (drawing && m_primary && !IsEmptyRect(m_windowRect))
+    if (drawing && m_primary && !IsRectEmpty(&m_windowRect))
         m_primary->Blt(&m_windowRect, drawing.get(), nullptr, DDBLT_ASYNC, nullptr);
     return S_OK;
-}
-
-HRESULT CGD_DirectDraw::ClearLayout()
-{
-    return m_canvas ? m_canvas->ClearCanvas() : E_UNEXPECTED;
 }
 
 HRESULT CGD_DirectDraw::SetCanvasRange(tagRECT, tagDoubleRect)
@@ -273,15 +240,10 @@ HRESULT CGD_DirectDraw::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
             m_status += SetWorld(*front, r);
         return m_status;
     }
-    IVellDrawViewport* surfaceViewport = nullptr;
-    m_status += m_surface->GetViewport(&surfaceViewport);
-    tagDoubleRect g{1.0, 0.0, 0.0, 1.0};
-    if (surfaceViewport)
-        surfaceViewport->GetFrontRect(&g);
+    tagDoubleRect g{};
     ULONG nx = 0;
     ULONG ny = 0;
-    ULONG nz = 0;
-    m_surface->GetXYZdims(&nx, &ny, &nz);
+    m_status += SurfaceGrid(g, nx, ny);
     const tagDoubleRect v = rux::IntersectRects(m_dataRange, rux::MoveInside(r, m_dataRange));
     m_visibleRange = v;
     const tagDoubleRect s = rux::IntersectRects(v, g);
@@ -297,62 +259,15 @@ HRESULT CGD_DirectDraw::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
 HRESULT CGD_DirectDraw::SetScreenOffset(tagRECT screenrect)
 {
     m_screenOffsets = screenrect;
-    SetViewRect(Vertex(m_visibleRange.left, m_visibleRange.bottom), Vertex(m_visibleRange.right, m_visibleRange.top));
+    SetViewRect(rux::PlaneVertex(m_visibleRange.left, m_visibleRange.bottom),
+                rux::PlaneVertex(m_visibleRange.right, m_visibleRange.top));
     return S_OK;
 }
 
-void CGD_DirectDraw::FixExportSize(ULONG height, ULONG width)
+bool CGD_DirectDraw::FixMetafileSize(ULONG height, ULONG width)
 {
-    m_fixedSize = true;
-    const bool sizeGiven = height > 200 && width > 200;
-    if (sizeGiven) {
-        m_windowRect = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-    } else if (m_surface) {
-        ULONG nx = 0;
-        ULONG ny = 0;
-        ULONG nz = 0;
-        m_surface->GetXYZdims(&nx, &ny, &nz);
-        m_windowRect = {0, 0, static_cast<LONG>(nx), static_cast<LONG>(ny)};
-    }
-}
-
-void CGD_DirectDraw::Layout()
-{
-    UpdateEngine(0);
-    RenderScene();
-}
-
-HRESULT CGD_DirectDraw::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width)
-{
-    if (opflags == 0)
-        return m_canvas ? m_canvas->ExportBitmap(hbitmap) : E_UNEXPECTED;
-    if (opflags < 0) {
-        if (m_canvas)
-            m_canvas->ExportBitmap(hbitmap);
-        m_fixedSize = false;
-    } else {
-        FixExportSize(height, width);
-    }
-    Layout();
-    return S_OK;
-}
-
-HRESULT CGD_DirectDraw::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width)
-{
-    if (opflags == 0)
-        return S_OK;
-    if (opflags > 0) {
-        FixExportSize(height, width);
-        Layout();
-        if (m_canvas)
-            m_canvas->ExportMetafile(hEMF, 1);
-        return S_OK;
-    }
-    if (m_canvas)
-        m_canvas->ExportMetafile(hEMF, -1);
-    m_fixedSize = false;
-    Layout();
-    return S_OK;
+    FixExportSize(height, width);
+    return true;
 }
 
 } // namespace drawlet

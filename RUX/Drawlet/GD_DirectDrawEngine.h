@@ -43,15 +43,11 @@ public:
     HRESULT AddSurface(IUnknown* pSurface) override;
     HRESULT RenderSurfaces(IVellDrawCanvas* pCanvas) override;
     HRESULT RenderCanvas() override;
-    HRESULT ClearLayout() override;
     // The mapping follows the view rectangle alone: nothing to do.
     HRESULT SetCanvasRange(tagRECT screenpos, tagDoubleRect newrangeval) override;
     HRESULT SetViewRect(tagVertex beginvertex, tagVertex endVertex) override;
     // The mapping follows the new margins at once.
     HRESULT SetScreenOffset(tagRECT screenrect) override;
-    // opflags > 0 fixes the layout at the export size, < 0 takes the picture and frees the layout.
-    HRESULT ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width) override;
-    HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) override;
 
     // For tests: the blits of the last frame.
     const std::vector<MapBlit>& LastBlits() const { return m_lastBlits; }
@@ -61,8 +57,8 @@ protected:
 
 private:
     HRESULT SetWorld(const tagDoubleRect& front, const tagDoubleRect& back);
-    void FixExportSize(ULONG height, ULONG width);
-    void Layout();
+    // The size ExportBitmap fixes.
+    bool FixMetafileSize(ULONG height, ULONG width) override;
 
     vell::ComPtr<IDirectDraw> m_directDraw;
     vell::ComPtr<IDirectDrawSurface> m_primary;

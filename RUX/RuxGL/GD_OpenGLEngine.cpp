@@ -1,6 +1,7 @@
 #include "RUX/RuxGL/GD_OpenGLEngine.h"
 
 #include "RUX/RuxGL/GD_OpenGLCanvas.h"
+#include "platform/base/Geometry.h"
 #include "platform/gdi/HandleValues.h"
 #include "RUX/common/ViewRectMath.h"
 
@@ -9,20 +10,6 @@
 #include <GL/gl.h>
 
 namespace ruxgl {
-
-namespace {
-
-bool IsEmptyRect(const RECT& r)
-{
-    return r.right <= r.left || r.bottom <= r.top;
-}
-
-tagVertex Vertex(double x, double y)
-{
-    return {x, y, 0.0, 0xFFFFFFFF};
-}
-
-} // namespace
 
 GD_OpenGLEngine::~GD_OpenGLEngine() = default;
 
@@ -43,12 +30,7 @@ HRESULT GD_OpenGLEngine::InitializeEngine(LONG hwnd)
 
 HRESULT GD_OpenGLEngine::ShutdownEngine()
 {
-    if (m_canvas)
-        m_canvas->DestroyCanvas();
-    if (m_surface) {
-        m_surface->DestroySurface();
-        m_surface.Reset();
-    }
+    DestroyCanvasAndSurface();
     return S_OK;
 }
 
@@ -56,8 +38,8 @@ HRESULT GD_OpenGLEngine::UpdateEngine(LONG)
 {
     ReadWindowRect();
     if (m_surface)
-        SetViewRect(Vertex(m_visibleRange.left, m_visibleRange.top),
-                    Vertex(m_visibleRange.right, m_visibleRange.bottom));
+        SetViewRect(rux::PlaneVertex(m_visibleRange.left, m_visibleRange.top),
+                    rux::PlaneVertex(m_visibleRange.right, m_visibleRange.bottom));
     return m_canvas ? m_canvas->UpdateCanvas(m_windowRect) : E_UNEXPECTED;
 }
 
@@ -78,30 +60,18 @@ HRESULT GD_OpenGLEngine::QueryEngine(IUnknown** pUnk, ULONG flag)
 
 HRESULT GD_OpenGLEngine::AddSurface(IUnknown* pSurface)
 {
-    vell::ComPtr<IVellDrawSurface> added;
-    if (pSurface)
-        pSurface->QueryInterface(IID_IVellDrawSurface, added.ReleaseAndGetVoidAddressOf());
-    // A surface rebuilt in place hands itself over again: destroying it would take the new image.
-    if (m_surface && m_surface != added)
-        m_surface->DestroySurface();
-    m_surface = added;
-    tagVertex minimum{};
-    tagVertex maximum{};
-    GetDataRange(&minimum, &maximum);
-    return SetViewRect(minimum, maximum);
+    TakeSurface(pSurface);
+    return ShowDataRange();
 }
 
 HRESULT GD_OpenGLEngine::RenderSurfaces(IVellDrawCanvas*)
 {
     m_status = S_OK;
     if (!m_surface) {
-        tagVertex minimum{};
-        tagVertex maximum{};
-        GetDataRange(&minimum, &maximum);
-        SetViewRect(minimum, maximum);
+        ShowDataRange();
         return m_status;
     }
-    if (IsEmptyRect(m_surfaceScreenRect) || IsEmptyRect(m_surfaceCellRect) || !m_showSurface)
+    if (IsRectEmpty(&m_surfaceScreenRect) || IsRectEmpty(&m_surfaceCellRect) || !m_showSurface)
         return m_status;
     const SIZE area = PlotArea();
     glEnable(GL_SCISSOR_TEST);
@@ -114,11 +84,6 @@ HRESULT GD_OpenGLEngine::RenderSurfaces(IVellDrawCanvas*)
 HRESULT GD_OpenGLEngine::RenderCanvas()
 {
     return S_OK;
-}
-
-HRESULT GD_OpenGLEngine::ClearLayout()
-{
-    return m_canvas ? m_canvas->ClearCanvas() : E_UNEXPECTED;
 }
 
 HRESULT GD_OpenGLEngine::SetCanvasRange(tagRECT, tagDoubleRect)
@@ -135,15 +100,10 @@ HRESULT GD_OpenGLEngine::SetViewRect(tagVertex beginvertex, tagVertex endVertex)
 
 HRESULT GD_OpenGLEngine::MapWithSurface(const tagVertex& begin, const tagVertex& end)
 {
-    IVellDrawViewport* surfaceViewport = nullptr;
-    m_status += m_surface->GetViewport(&surfaceViewport);
-    tagDoubleRect g{1.0, 0.0, 0.0, 1.0};
-    if (surfaceViewport)
-        surfaceViewport->GetFrontRect(&g);
+    tagDoubleRect g{};
     ULONG nx = 0;
     ULONG ny = 0;
-    ULONG nz = 0;
-    m_surface->GetXYZdims(&nx, &ny, &nz);
+    m_status += SurfaceGrid(g, nx, ny);
 
     const tagDoubleRect r = rux::MoveInside(rux::NormalisedRect(begin, end), m_dataRange);
     const tagDoubleRect v = rux::IntersectRects(m_dataRange, r);
@@ -191,64 +151,17 @@ HRESULT GD_OpenGLEngine::SetScreenOffset(tagRECT screenrect)
     return S_OK;
 }
 
-void GD_OpenGLEngine::FixSize(ULONG width, ULONG height)
+bool GD_OpenGLEngine::FixMetafileSize(ULONG height, ULONG width)
 {
-    m_windowRect = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
-}
-
-HRESULT GD_OpenGLEngine::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width)
-{
-    if (opflags == 0)
-        return m_canvas ? m_canvas->ExportBitmap(hbitmap) : E_UNEXPECTED;
-    if (opflags < 0) {
-        if (m_canvas)
-            m_canvas->ExportBitmap(hbitmap);
-        m_fixedSize = false;
-        UpdateEngine(0);
-        RenderScene();
-        return S_OK;
-    }
-    m_fixedSize = true;
-    const bool sizeGiven = height > 200 && width > 200;
-    if (m_surface) {
-        ULONG nx = 0;
-        ULONG ny = 0;
-        ULONG nz = 0;
-        m_surface->GetXYZdims(&nx, &ny, &nz);
-        sizeGiven ? FixSize(width, height) : FixSize(nx, ny);
-    } else if (sizeGiven) {
-        FixSize(width, height);
-    }
-    UpdateEngine(0);
-    RenderScene();
-    return S_OK;
-}
-
-HRESULT GD_OpenGLEngine::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width)
-{
-    if (opflags == 0)
-        return S_OK;
-    if (opflags < 0) {
-        if (m_canvas)
-            m_canvas->ExportMetafile(hEMF, -1);
-        m_fixedSize = false;
-        UpdateEngine(0);
-        RenderScene();
-        return S_OK;
-    }
     m_fixedSize = true;
     if (!m_surface)
-        return S_OK;
+        return false;
     ULONG nx = 0;
     ULONG ny = 0;
-    ULONG nz = 0;
-    m_surface->GetXYZdims(&nx, &ny, &nz);
-    height > 0 && width > 0 ? FixSize(width, height) : FixSize(nx, ny);
-    UpdateEngine(0);
-    RenderScene();
-    if (m_canvas)
-        m_canvas->ExportMetafile(hEMF, 1);
-    return S_OK;
+    SurfaceDimensions(nx, ny);
+    const bool sizeGiven = height > 0 && width > 0;
+    m_windowRect = {0, 0, static_cast<LONG>(sizeGiven ? width : nx), static_cast<LONG>(sizeGiven ? height : ny)};
+    return true;
 }
 
 } // namespace ruxgl

@@ -28,15 +28,11 @@ public:
     // Draws the surface cut to the plot area; without one resets the view to the data range.
     HRESULT RenderSurfaces(IVellDrawCanvas* pCanvas) override;
     HRESULT RenderCanvas() override;
-    HRESULT ClearLayout() override;
     HRESULT SetCanvasRange(tagRECT screenpos, tagDoubleRect newrangeval) override;
     // With a surface the view is kept inside the data range and becomes the visible range; a plot
     // area without width or height, or a surface of a single row or column, maps nothing.
     HRESULT SetViewRect(tagVertex beginvertex, tagVertex endVertex) override;
     HRESULT SetScreenOffset(tagRECT screenrect) override;
-    // opflags > 0 fixes the layout at the export size, < 0 takes the picture and frees the layout.
-    HRESULT ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width) override;
-    HRESULT ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width) override;
 
 protected:
     ~GD_OpenGLEngine() override;
@@ -44,7 +40,9 @@ protected:
 private:
     HRESULT MapWithSurface(const tagVertex& begin, const tagVertex& end);
     HRESULT MapWithoutSurface(const tagVertex& begin, const tagVertex& end);
-    void FixSize(ULONG width, ULONG height);
+    // Without a surface nothing; else width x height when both are given, one pixel per surface
+    // cell otherwise.
+    bool FixMetafileSize(ULONG height, ULONG width) override;
 };
 
 } // namespace ruxgl

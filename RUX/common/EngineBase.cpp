@@ -39,6 +39,108 @@ SIZE EngineBase::PlotArea() const
                         m_screenOffsets);
 }
 
+void EngineBase::DestroyCanvasAndSurface()
+{
+    if (m_canvas)
+        m_canvas->DestroyCanvas();
+    if (m_surface) {
+        m_surface->DestroySurface();
+        m_surface.Reset();
+    }
+}
+
+void EngineBase::TakeSurface(IUnknown* pSurface)
+{
+    vell::ComPtr<IVellDrawSurface> added;
+    if (pSurface)
+        pSurface->QueryInterface(IID_IVellDrawSurface, added.ReleaseAndGetVoidAddressOf());
+    // A surface rebuilt in place hands itself over again: destroying it would take the new image.
+    if (m_surface && m_surface != added)
+        m_surface->DestroySurface();
+    m_surface = added;
+}
+
+HRESULT EngineBase::ShowDataRange()
+{
+    tagVertex minimum{};
+    tagVertex maximum{};
+    GetDataRange(&minimum, &maximum);
+    return SetViewRect(minimum, maximum);
+}
+
+void EngineBase::Relayout()
+{
+    UpdateEngine(0);
+    RenderScene();
+}
+
+void EngineBase::FixExportSize(ULONG height, ULONG width)
+{
+    m_fixedSize = true;
+    const bool sizeGiven = height > 200 && width > 200;
+    if (sizeGiven) {
+        m_windowRect = {0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+    } else if (m_surface) {
+        ULONG nx = 0;
+        ULONG ny = 0;
+        SurfaceDimensions(nx, ny);
+        m_windowRect = {0, 0, static_cast<LONG>(nx), static_cast<LONG>(ny)};
+    }
+}
+
+HRESULT EngineBase::ExportBitmap(LONG* hbitmap, LONG opflags, ULONG height, ULONG width)
+{
+    if (opflags == 0)
+        return m_canvas ? m_canvas->ExportBitmap(hbitmap) : E_UNEXPECTED;
+    if (opflags < 0) {
+        if (m_canvas)
+            m_canvas->ExportBitmap(hbitmap);
+        m_fixedSize = false;
+    } else {
+        FixExportSize(height, width);
+    }
+    Relayout();
+    return S_OK;
+}
+
+HRESULT EngineBase::ExportEMF(LONG* hEMF, LONG opflags, ULONG height, ULONG width)
+{
+    if (opflags == 0)
+        return S_OK;
+    if (opflags < 0) {
+        if (m_canvas)
+            m_canvas->ExportMetafile(hEMF, -1);
+        m_fixedSize = false;
+        Relayout();
+        return S_OK;
+    }
+    if (!FixMetafileSize(height, width))
+        return S_OK;
+    Relayout();
+    if (m_canvas)
+        m_canvas->ExportMetafile(hEMF, 1);
+    return S_OK;
+}
+
+HRESULT EngineBase::SurfaceGrid(tagDoubleRect& front, ULONG& nx, ULONG& ny) const
+{
+    IVellDrawViewport* surfaceViewport = nullptr;
+    const HRESULT status = m_surface->GetViewport(&surfaceViewport);
+    front = {1.0, 0.0, 0.0, 1.0};
+    if (surfaceViewport)
+        surfaceViewport->GetFrontRect(&front);
+    SurfaceDimensions(nx, ny);
+    return status;
+}
+
+void EngineBase::SurfaceDimensions(ULONG& nx, ULONG& ny) const
+{
+    nx = 0;
+    ny = 0;
+    ULONG nz = 0;
+    m_surface->GetXYZdims(&nx, &ny, &nz);
+}
+
 HRESULT EngineBase::GetDataRange(tagVertex* minvertex, tagVertex* maxvertex)
 {
     if (!minvertex || !maxvertex)
@@ -73,6 +175,11 @@ HRESULT EngineBase::DestroySurface()
     const HRESULT result = m_surface->DestroySurface();
     m_surface.Reset();
     return result;
+}
+
+HRESULT EngineBase::ClearLayout()
+{
+    return m_canvas ? m_canvas->ClearCanvas() : E_UNEXPECTED;
 }
 
 HRESULT EngineBase::GetScreenOffset(tagRECT* retRect)

@@ -13,6 +13,12 @@ namespace rux {
 // Values beyond LONG saturate and NaN gives 0.
 LONG RoundHalf(double v);
 
+// A point of the view's plane, as the engines hand corners of a range to SetViewRect.
+inline tagVertex PlaneVertex(double x, double y)
+{
+    return {x, y, 0.0, 0xFFFFFFFF};
+}
+
 // The rectangle spanned by two points, whichever corners they are.
 tagDoubleRect NormalisedRect(const tagVertex& a, const tagVertex& b);
 
