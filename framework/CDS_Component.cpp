@@ -230,17 +230,9 @@ void CDS_Component::Serialize(CArchive& ar)
 {
     CDS_LayoutObject::Serialize(ar);
     if (ar.IsStoring()) {
-        ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
-           << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
+        StoreRecordHead(ar);
         // The label is left out: stored projects have no room for it.
-        ar << static_cast<LONG>(m_ParameterRecords.GetCount());
-        for (POSITION position = m_ParameterRecords.GetStartPosition(); position;) {
-            DWORD key = 0;
-            PARAMETER* record = nullptr;
-            m_ParameterRecords.GetNextAssoc(position, key, record);
-            ar << key;
-            record->Serialize(ar);
-        }
+        StoreParameterRecords(ar);
         m_ParameterMgr.Serialize(ar);
         m_GraphMgr.Serialize(ar);
         m_ResultMgr.Serialize(ar);
@@ -248,18 +240,51 @@ void CDS_Component::Serialize(CArchive& ar)
         return;
     }
 
-    CString version;
-    RECT rect{};
-    ar >> version >> m_strLibraryName >> rect >> m_strComponentName >> m_strFileFilter >> m_strFileExtension
-        >> m_nLabelFlag >> m_nCalcFlag >> m_dCost;
-    SetLoadedVersion(version);
-    m_rect = rect;
+    LoadRecordHead(ar);
     DeleteParameterRecords();
     LONG count = 0;
     ar >> count;
     if (count < 0)
         throw new CArchiveException(CArchiveException::badIndex, nullptr,
                                     CorruptArchiveDetail(ar, CorruptCount("component parameter records", count)));
+    ReadParameterRecords(ar, count);
+    m_ParameterMgr.Serialize(ar);
+    BindLoadedParameters();
+    m_GraphMgr.Serialize(ar);
+    m_ResultMgr.Serialize(ar);
+    m_PortMgr.Serialize(ar);
+}
+
+void CDS_Component::StoreRecordHead(CArchive& ar)
+{
+    ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
+       << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
+}
+
+void CDS_Component::LoadRecordHead(CArchive& ar)
+{
+    CString version;
+    RECT rect{};
+    ar >> version >> m_strLibraryName >> rect >> m_strComponentName >> m_strFileFilter >> m_strFileExtension
+        >> m_nLabelFlag >> m_nCalcFlag >> m_dCost;
+    SetLoadedVersion(version);
+    m_rect = rect;
+}
+
+void CDS_Component::StoreParameterRecords(CArchive& ar)
+{
+    ar << static_cast<LONG>(m_ParameterRecords.GetCount());
+    for (POSITION position = m_ParameterRecords.GetStartPosition(); position;) {
+        DWORD key = 0;
+        PARAMETER* record = nullptr;
+        m_ParameterRecords.GetNextAssoc(position, key, record);
+        ar << key;
+        record->Serialize(ar);
+    }
+}
+
+void CDS_Component::ReadParameterRecords(CArchive& ar, LONG count)
+{
     for (LONG i = 0; i < count; ++i) {
         DWORD key = 0;
         ar >> key;
@@ -267,7 +292,10 @@ void CDS_Component::Serialize(CArchive& ar)
         record->Serialize(ar);
         StoreParameterRecord(key, record.release());
     }
-    m_ParameterMgr.Serialize(ar);
+}
+
+void CDS_Component::BindLoadedParameters()
+{
     IExtObjectMgr& parameters = m_ParameterMgr;
     for (POSITION position = parameters.GetHeadPosition(); position;) {
         IExtObject* child = parameters.GetNext(position);
@@ -276,9 +304,6 @@ void CDS_Component::Serialize(CArchive& ar)
         if (parameter && record)
             BindToRecord(parameter, *record);
     }
-    m_GraphMgr.Serialize(ar);
-    m_ResultMgr.Serialize(ar);
-    m_PortMgr.Serialize(ar);
 }
 
 HRESULT CDS_Component::QueryInterface(REFIID riid, void** ppvObject)

@@ -247,6 +247,16 @@ protected:
     // Binds the parameter to the value field of its record by the parameter's type.
     static void BindToRecord(IParameter* parameter, PARAMETER& record);
     void DeleteParameterRecords();
+    // The fields a component's record and a subsystem's record start with: version, library name,
+    // rectangle, component name, file filter and extension, label and calculation flags, cost.
+    void StoreRecordHead(CArchive& ar);
+    void LoadRecordHead(CArchive& ar);
+    // The saved parameter records: their count, then each key and record. Reading takes `count`
+    // records after the count the caller read and checked.
+    void StoreParameterRecords(CArchive& ar);
+    void ReadParameterRecords(CArchive& ar, LONG count);
+    // Binds each loaded parameter to the saved record of its number, where there is one.
+    void BindLoadedParameters();
     void DisconnectForRemoval(IPort* port);
     // What GetDrawnRect covers besides the parameter lines: the rectangle with the ports and their
     // links, and apart, the label line the parameter lines follow.

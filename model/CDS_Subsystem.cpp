@@ -632,8 +632,7 @@ void CDS_Subsystem::Serialize(CArchive& ar)
 
 void CDS_Subsystem::Store(CArchive& ar)
 {
-    ar << GetVersion() << m_strLibraryName << static_cast<RECT>(m_rect) << m_strComponentName << m_strFileFilter
-       << m_strFileExtension << m_nLabelFlag << m_nCalcFlag << m_dCost;
+    StoreRecordHead(ar);
     ar << m_bImageLoaded << m_bUseImage << m_strImageFileName;
     if (m_bImageLoaded)
         m_Image.Serialize(ar);
@@ -644,14 +643,7 @@ void CDS_Subsystem::Store(CArchive& ar)
     CDS_LinkInfo pairs;
     CaptureRelayPairs(&pairs);
     pairs.Serialize(ar);
-    ar << static_cast<LONG>(m_ParameterRecords.GetCount());
-    for (POSITION position = m_ParameterRecords.GetStartPosition(); position != nullptr;) {
-        DWORD key = 0;
-        PARAMETER* record = nullptr;
-        m_ParameterRecords.GetNextAssoc(position, key, record);
-        ar << key;
-        record->Serialize(ar);
-    }
+    StoreParameterRecords(ar);
     m_ParameterMgr.Serialize(ar);
 }
 
@@ -672,12 +664,7 @@ void CDS_Subsystem::StoreRelayPorts(CArchive& ar)
 
 void CDS_Subsystem::Load(CArchive& ar)
 {
-    CString version;
-    RECT rect{};
-    ar >> version >> m_strLibraryName >> rect >> m_strComponentName >> m_strFileFilter >> m_strFileExtension
-        >> m_nLabelFlag >> m_nCalcFlag >> m_dCost;
-    SetLoadedVersion(version);
-    m_rect = rect;
+    LoadRecordHead(ar);
     BOOL imageLoaded = FALSE;
     ar >> imageLoaded >> m_bUseImage >> m_strImageFileName;
     m_Image.DeleteObject();
@@ -735,23 +722,5 @@ void CDS_Subsystem::LoadParameterRecords(CArchive& ar)
     ar >> records;
     if (records < 0)
         ThrowCorruptArchive(ar, CorruptCount("subsystem parameter records", records), CArchiveException::badIndex);
-    for (LONG i = 0; i < records; ++i) {
-        DWORD key = 0;
-        ar >> key;
-        auto record = std::make_unique<PARAMETER>();
-        record->Serialize(ar);
-        StoreParameterRecord(key, record.release());
-    }
-}
-
-void CDS_Subsystem::BindLoadedParameters()
-{
-    IExtObjectMgr& parameters = m_ParameterMgr;
-    for (POSITION position = parameters.GetHeadPosition(); position != nullptr;) {
-        IExtObject* child = parameters.GetNext(position);
-        IParameter* parameter = vell::QueryBorrowed<IParameter>(child, IID_IParameter);
-        PARAMETER* record = FindParameterRecord(static_cast<DWORD>(child->GetNumber()));
-        if (parameter != nullptr && record != nullptr)
-            BindToRecord(parameter, *record);
-    }
+    ReadParameterRecords(ar, records);
 }

@@ -183,8 +183,6 @@ private:
     void LoadRelayPorts(CArchive& ar);
     // Replaces the saved parameter records with those of the record.
     void LoadParameterRecords(CArchive& ar);
-    // Binds each loaded parameter to the saved record of its number, where there is one.
-    void BindLoadedParameters();
     // The subsystem's own relay ports, in port list order.
     template <typename Visit>
     void ForEachRelayPort(Visit visit);
