@@ -3,30 +3,12 @@
 #include "Trivdata/ContourIndex_p.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/HResult.h"
-#include "platform/com/ServerModule.h"
 
 #include <cassert>
 #include <utility>
 
 using vell::CountAsLong;
 using vell::IndexInRange;
-
-MultiContours::MultiContours(vell::ServerModule* module) : m_module(module)
-{
-    if (m_module)
-        m_module->Lock();
-}
-
-MultiContours::~MultiContours()
-{
-    if (m_module)
-        m_module->Unlock();
-}
-
-HRESULT MultiContours::QueryInterface(REFIID riid, void** ppvObject)
-{
-    return vell::AnswerInterface<IMultiContours>(this, riid, ppvObject, IID_IUnknown, IID_IMultiContours);
-}
 
 void MultiContours::Assign(std::vector<double> levels, std::vector<ContourLineArray> sets)
 {
@@ -48,30 +30,17 @@ ContourLine* MultiContours::LineAt(LONG nIndex, LONG nLine)
 
 HRESULT MultiContours::get_Count(LONG* pVal)
 {
-    if (!pVal)
-        return E_POINTER;
-    *pVal = CountAsLong(m_levels.size());
-    return S_OK;
+    return vell::AnswerCount(pVal, m_levels.size());
 }
 
 HRESULT MultiContours::get_ZVal(LONG nIndex, double* pVal)
 {
-    if (!pVal)
-        return E_POINTER;
-    if (!IndexInRange(nIndex, m_levels.size()))
-        return E_INVALIDARG;
-    *pVal = m_levels[static_cast<std::size_t>(nIndex)];
-    return S_OK;
+    return vell::AnswerItem(pVal, m_levels, nIndex, vell::kItself);
 }
 
 HRESULT MultiContours::get_LineCount(LONG nIndex, LONG* pVal)
 {
-    if (!pVal)
-        return E_POINTER;
-    if (!IndexInRange(nIndex, m_sets.size()))
-        return E_INVALIDARG;
-    *pVal = CountAsLong(m_sets[static_cast<std::size_t>(nIndex)].size());
-    return S_OK;
+    return vell::AnswerItem(pVal, m_sets, nIndex, vell::kSizeOf);
 }
 
 HRESULT MultiContours::get_ElementCount(LONG nIndex, LONG nLineIndex, LONG* pVal)
@@ -114,8 +83,7 @@ HRESULT MultiContours::get_Element(LONG nIndex, LONG nLine, LONG nElement, tagDC
     if (!pVal)
         return E_POINTER;
     ContourLine* line = LineAt(nIndex, nLine);
-    if (!line || !IndexInRange(nElement, line->size()))
+    if (!line)
         return E_INVALIDARG;
-    *pVal = (*line)[static_cast<std::size_t>(nElement)];
-    return S_OK;
+    return vell::AnswerItem(pVal, *line, nElement, vell::kItself);
 }

@@ -1,30 +1,21 @@
 // The result of a multi-level contour search: its levels and one set of lines per level, read
-// through IMultiContours. Created only by the data object's searches, never by class identifier.
+// through IMultiContours.
 #pragma once
 
 #include "Trivdata/ContourLine.h"
+#include "Trivdata/ContourResult.h"
 #include "Trivdata/IMultiContours.h"
-#include "platform/com/ComPtr.h"
 
 #include <vector>
-
-namespace vell {
-class ServerModule;
-}
 
 // {13BF1DA3-06DD-4B3D-AF62-67499D1E1D6F}
 inline constexpr CLSID CLSID_MultiContours{0x13BF1DA3, 0x06DD, 0x4B3D,
                                            {0xAF, 0x62, 0x67, 0x49, 0x9D, 0x1E, 0x1D, 0x6F}};
 
-class MultiContours final : public vell::ComObject<IMultiContours> {
+// It starts with no levels.
+class MultiContours final : public ContourResult<IMultiContours, IID_IMultiContours> {
 public:
-    // Starts with no reference and no levels: the creator fills it and hands it out through
-    // QueryInterface. The object counts in `module`'s lock count while it lives (null: nowhere).
-    explicit MultiContours(vell::ServerModule* module);
-    MultiContours(const MultiContours&) = delete;
-    MultiContours& operator=(const MultiContours&) = delete;
-
-    HRESULT QueryInterface(REFIID riid, void** ppvObject) override;
+    using ContourResult::ContourResult;
 
     HRESULT get_Count(LONG* pVal) override;
     HRESULT get_ZVal(LONG nIndex, double* pVal) override;
@@ -40,10 +31,9 @@ public:
     const std::vector<double>& Levels() const { return m_levels; }
 
 private:
-    ~MultiContours() override;
+    ~MultiContours() override = default;
     ContourLine* LineAt(LONG nIndex, LONG nLine);
 
-    vell::ServerModule* m_module;
     std::vector<double> m_levels;
     std::vector<ContourLineArray> m_sets;
 };
