@@ -113,13 +113,21 @@ private:
 
 BrowserHost* g_host = nullptr;
 
-void BM_LayoutPageRefill(benchmark::State& state)
+// One page of the bar filled again for the large project; the counter is what the page then lists.
+template <class Page>
+void MeasureRefill(benchmark::State& state, Page& (CUI_ProjectBrowser::*pageOf)())
 {
     BrowserHost& host = *g_host;
     host.Activate(host.Large());
+    Page& page = (host.Bar().*pageOf)();
     for (auto _ : state)
-        host.Bar().GetLayoutPage().Refill(&host.Large());
-    state.counters["items"] = static_cast<double>(host.Bar().GetLayoutPage().GetCount());
+        page.Refill(&host.Large());
+    state.counters["items"] = static_cast<double>(page.GetCount());
+}
+
+void BM_LayoutPageRefill(benchmark::State& state)
+{
+    MeasureRefill(state, &CUI_ProjectBrowser::GetLayoutPage);
 }
 BENCHMARK(BM_LayoutPageRefill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
@@ -172,11 +180,7 @@ BENCHMARK(BM_BarRenameAll)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ResultsPageRefill(benchmark::State& state)
 {
-    BrowserHost& host = *g_host;
-    host.Activate(host.Large());
-    for (auto _ : state)
-        host.Bar().GetResultsPage().Refill(&host.Large());
-    state.counters["items"] = static_cast<double>(host.Bar().GetResultsPage().GetCount());
+    MeasureRefill(state, &CUI_ProjectBrowser::GetResultsPage);
 }
 BENCHMARK(BM_ResultsPageRefill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
