@@ -28,20 +28,8 @@ BOOL CDS_SignalLibraryMgr::AddLibrary(CLSID clsid)
     return TRUE;
 }
 
-ISignalProperties* CDS_SignalLibraryMgr::GetSignalProperties(GUID type)
-{
-    for (POSITION libraries = m_Libraries.GetHeadPosition(); libraries != nullptr;) {
-        const Record* record = m_Libraries.GetNext(libraries);
-        for (POSITION items = record->GetItems().GetHeadPosition(); items != nullptr;) {
-            ISignalProperties* entry = record->GetItems().GetNext(items);
-            if (offersType(entry, type))
-                return entry;
-        }
-    }
-    return nullptr;
-}
-
-IUnknown* CDS_SignalLibraryMgr::CreateSignal(GUID type)
+template <typename Answer>
+auto CDS_SignalLibraryMgr::FirstOffering(const GUID& type, Answer answer) const -> decltype(answer(nullptr, nullptr))
 {
     for (POSITION libraries = m_Libraries.GetHeadPosition(); libraries != nullptr;) {
         const Record* record = m_Libraries.GetNext(libraries);
@@ -49,13 +37,25 @@ IUnknown* CDS_SignalLibraryMgr::CreateSignal(GUID type)
             ISignalProperties* entry = record->GetItems().GetNext(items);
             if (!offersType(entry, type))
                 continue;
-            BSTR name = vell::AllocSysString(entry->GetName());
-            IUnknown* signal = nullptr;
-            const HRESULT hr = record->GetLibrary()->CreateItemByName(name, type, reinterpret_cast<void**>(&signal));
-            SysFreeString(name);
-            if (SUCCEEDED(hr) && signal != nullptr)
-                return signal;
+            if (const auto answered = answer(record, entry))
+                return answered;
         }
     }
     return nullptr;
+}
+
+ISignalProperties* CDS_SignalLibraryMgr::GetSignalProperties(GUID type)
+{
+    return FirstOffering(type, [](const Record*, ISignalProperties* entry) { return entry; });
+}
+
+IUnknown* CDS_SignalLibraryMgr::CreateSignal(GUID type)
+{
+    return FirstOffering(type, [&type](const Record* record, ISignalProperties* entry) -> IUnknown* {
+        BSTR name = vell::AllocSysString(entry->GetName());
+        IUnknown* signal = nullptr;
+        const HRESULT hr = record->GetLibrary()->CreateItemByName(name, type, reinterpret_cast<void**>(&signal));
+        SysFreeString(name);
+        return SUCCEEDED(hr) ? signal : nullptr;
+    });
 }

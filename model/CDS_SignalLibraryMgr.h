@@ -29,4 +29,9 @@ public:
     // Asks each library offering the type in that order, until one makes the signal.
     IUnknown* CreateSignal(GUID type) override;
 
+private:
+    // The first non-null answer for an entry offering the type, records in list order and each
+    // record's entries in list order; null when none answers.
+    template <typename Answer>
+    auto FirstOffering(const GUID& type, Answer answer) const -> decltype(answer(nullptr, nullptr));
 };
