@@ -8,6 +8,7 @@
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/testing/Screenshot.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +64,21 @@ TEST(ProgramHelpTest, EveryTopicHasAPageAndEveryHelpButtonATopic)
     }
     EXPECT_GE(helpButtons, 5);
     EXPECT_EQ(withoutTopic, std::vector<UINT>{});
+}
+
+// The help window frames every page alike; a page that brought a frame of its own would show in two.
+TEST(ProgramHelpTest, EveryPageHoldsItsContentFromItsHeadingOn)
+{
+    const QStringList pages = QDir(":/help").entryList({"*.html"});
+    EXPECT_GE(pages.size(), 30);
+    for (const QString& page : pages) {
+        QFile file(":/help/" + page);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.startsWith("<h1>")) << page.toStdString();
+        for (const char* frame : {"<!DOCTYPE", "<html", "<head", "<meta", "<title", "<body"})
+            EXPECT_FALSE(text.contains(frame, Qt::CaseInsensitive)) << page.toStdString() << " has " << frame;
+    }
 }
 
 TEST(ProgramHelpTest, ContentsListsEveryPage)

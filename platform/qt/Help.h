@@ -1,5 +1,6 @@
 // The program's help: HTML pages in one folder, shown in one help window. Each page is the file
-// <topic>.html; contents.html lists them. A table beside the pages, topics.map, says which topic
+// <topic>.html, its content from its <h1> heading on (the help window frames it and titles it by the
+// heading); contents.html lists them. A table beside the pages, topics.map, says which topic
 // explains which window, one window per line:
 //
 //     dialog 233 component-properties      a dialog or property page, by its template id

@@ -39,12 +39,49 @@ QString PathOfUrl(const QUrl& url)
     return url.toLocalFile();
 }
 
+// The title of a page: its heading's text. The contents page's heading names the whole help; the
+// window calls that page Contents, as the button that opens it does.
+QByteArray TitleOfPage(const QByteArray& page, const QUrl& url)
+{
+    if (url.fileName() == QLatin1String(kContentsTopic) + QStringLiteral(".html"))
+        return QByteArrayLiteral("Contents");
+    const qsizetype open = page.indexOf("<h1");
+    const qsizetype start = open < 0 ? -1 : page.indexOf('>', open);
+    const qsizetype end = start < 0 ? -1 : page.indexOf("</h1>", start);
+    if (end < 0)
+        return {};
+    QByteArray title = page.mid(start + 1, end - start - 1);
+    // Markup inside the heading (a <b>, a <br>) is no part of a window title.
+    for (qsizetype tag = title.indexOf('<'); tag >= 0; tag = title.indexOf('<', tag)) {
+        const qsizetype close = title.indexOf('>', tag);
+        title.remove(tag, close < 0 ? title.size() - tag : close - tag + 1);
+    }
+    return title.simplified();
+}
+
+// A page file holds its content from its heading on; every page shows in the same frame, which
+// tells the browser the pages' encoding and gives the page its title.
+QByteArray FramedPage(const QByteArray& page, const QUrl& url)
+{
+    return QByteArrayLiteral("<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>") +
+           TitleOfPage(page, url) + QByteArrayLiteral("</title>\n</head>\n<body>\n") + page +
+           QByteArrayLiteral("</body>\n</html>\n");
+}
+
 // Follows links like any browser, except that a link to a page that does not exist opens the
 // contents.
 class PageBrowser : public QTextBrowser {
 public:
     using QTextBrowser::QTextBrowser;
     QString m_folder;
+
+    QVariant loadResource(int type, const QUrl& name) override
+    {
+        QVariant resource = QTextBrowser::loadResource(type, name);
+        if (type != QTextDocument::HtmlResource || resource.typeId() != QMetaType::QByteArray)
+            return resource;
+        return FramedPage(resource.toByteArray(), name);
+    }
 
 protected:
     void doSetSource(const QUrl& name, QTextDocument::ResourceType type) override

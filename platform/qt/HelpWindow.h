@@ -1,6 +1,8 @@
 // The help window: one top-level window with a browser of the program's help pages, a Contents
 // button and the browser's Back and Forward. A page that does not exist, asked for or linked to,
-// shows the contents instead of an empty window.
+// shows the contents instead of an empty window. The page files hold their content from the heading
+// on; the window puts the one frame of every page around it (the encoding, UTF-8, and the title,
+// the heading's text) as it loads the page.
 #pragma once
 
 #include <QPointer>
@@ -24,6 +26,7 @@ public:
     static QRect PlaceBeside(const QSize& size, const QRect& anchor, const QRect& screen);
     // The topic of the page shown: its file name without ".html".
     QString CurrentTopic() const;
+    // The shown page's heading; "Contents" for the contents page.
     QString PageTitle() const;
 
     QTextBrowser* Browser() const { return m_browser; }

@@ -2,6 +2,7 @@
 // contents wherever a page is missing.
 #include "platform/qt/Help.h"
 #include "platform/qt/HelpWindow.h"
+#include "platform/qt/QtText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,11 +15,12 @@
 
 namespace {
 
-void WritePage(const QString& folder, const QString& topic, const QString& title, const QString& body = {})
+// A page as the program keeps it: its content from the heading on.
+void WritePage(const QString& folder, const QString& topic, const QString& heading, const QString& body = {})
 {
     QFile file(folder + "/" + topic + ".html");
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QString("<html><head><title>%1</title></head><body>%2</body></html>").arg(title, body).toUtf8());
+    file.write(QString("<h1>%1</h1>\n%2\n").arg(heading, body).toUtf8());
 }
 
 class HelpWindowTest : public ::testing::Test {
@@ -27,7 +29,8 @@ protected:
     {
         ASSERT_TRUE(m_folder.isValid());
         const QString path = m_folder.path();
-        WritePage(path, "contents", "Contents", "<a href='alpha.html'>Alpha</a> <a href='beta.html'>Beta</a>");
+        // Its heading names the whole help; the window calls it Contents.
+        WritePage(path, "contents", "Example Help", "<a href='alpha.html'>Alpha</a> <a href='beta.html'>Beta</a>");
         WritePage(path, "alpha", "Alpha Window", "<a href='gone.html'>a page nobody wrote</a>");
         WritePage(path, "beta", "Beta Dialog");
         vell::SetHelpFolder(path);
@@ -61,6 +64,34 @@ TEST_F(HelpWindowTest, OneWindowShowsEachAskedPage)
     EXPECT_EQ(&Shown(), first);
     EXPECT_EQ(Shown().CurrentTopic(), "beta");
     EXPECT_EQ(Shown().PageTitle(), "Beta Dialog");
+}
+
+TEST_F(HelpWindowTest, TheFrameTitlesEachPageByItsHeadingAndReadsItAsUtf8)
+{
+    struct Case {
+        const char* name;
+        const char* heading;
+        const char* title;
+    };
+    const Case cases[] = {
+        {"plain", "Gamma Window", "Gamma Window"},
+        {"beyond ASCII", "Größe – Übersicht", "Größe – Übersicht"},
+        {"markup inside the heading", "Delta <i>bar</i>", "Delta bar"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A page of its own each: the browser does not load the page it shows again.
+        const QString topic = QString("gamma-%1").arg(&c - cases);
+        WritePage(m_folder.path(), topic, QString::fromUtf8(c.heading), QString::fromUtf8("<p>Maß für Maß</p>"));
+        vell::ShowHelpTopic(vell::FromQString(topic));
+        EXPECT_EQ(Shown().PageTitle(), QString::fromUtf8(c.title));
+        EXPECT_EQ(Shown().windowTitle(), QString::fromUtf8(c.title) + " - Help");
+        const QString text = Shown().Browser()->toPlainText();
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.title))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Maß für Maß"))) << text.toStdString();
+        // The heading shows once: the frame's title is no text of the page.
+        EXPECT_EQ(text.count(QString::fromUtf8(c.title)), 1) << text.toStdString();
+    }
 }
 
 TEST_F(HelpWindowTest, MissingPagesShowTheContents)
