@@ -115,6 +115,11 @@ private:
     tagVertex ToData(int px, int py);
     void Line2D(tagVertex a, const tagVertex& b, COLORREF colour, LONG clip);
     void Text2D(const CString& text, tagVertex at, CFont& font, COLORREF colour, LONG clip);
+    // The engine's own measure of a text, so that placement follows the font it really draws with.
+    SIZE TextSize(const CString& text, CFont& font);
+    // The row of a name in the band above the plot: inside the view and clear of the plot's edge
+    // whenever the band is tall enough for the font.
+    int NameRowAbovePlot(const CString& name);
     void DrawLinearTicksX(const tagVertex& vmin, const tagVertex& vmax, int sxmin, int sxmax);
     void DrawLinearTicksY(const tagVertex& vmin, const tagVertex& vmax, const tagVertex& smin,
                           const tagVertex& smax, int symin, int symax);
@@ -127,6 +132,10 @@ private:
     void DrawAxis3D();
     void UpdateScaleLine();
     void MoveMarker(int fromX, int fromY, int toY, bool* continueWithRange);
+
+    // Where this draw's numbers ended: the name is set beside them, never over them.
+    int m_nNumbersRight = 0;
+    int m_nNumbersLeft = 0;
 };
 
 } // namespace trivista

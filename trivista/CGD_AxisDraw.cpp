@@ -9,6 +9,7 @@
 #include "platform/gdi/HandleValues.h"
 #include "platform/com/Bstr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -214,6 +215,22 @@ void CGD_Axis::Text2D(const CString& text, tagVertex at, CFont& font, COLORREF c
     SysFreeString(bstr);
 }
 
+SIZE CGD_Axis::TextSize(const CString& text, CFont& font)
+{
+    tagSIZE size{0, 0};
+    BSTR bstr = vell::AllocSysString(text);
+    m_pVellDraw2D->GetTextExtent(bstr, vell::handles::HandleToLong(static_cast<HFONT>(font.GetSafeHandle())), &size);
+    SysFreeString(bstr);
+    return SIZE{std::max<LONG>(size.cx, 0), std::max<LONG>(size.cy, 0)};
+}
+
+int CGD_Axis::NameRowAbovePlot(const CString& name)
+{
+    const int band = Bar().top;
+    const int height = TextSize(name, m_TitleFont).cy;
+    return std::max(0, (band - height) / 2);
+}
+
 void CGD_Axis::DrawLabel2D(const CString& text, const tagVertex& anchor)
 {
     const bool xAxis = IsXAxis();
@@ -222,9 +239,11 @@ void CGD_Axis::DrawLabel2D(const CString& text, const tagVertex& anchor)
     const COLORREF c = DrawColor();
     const LabelParts parts = SplitLabel(text);
     Text2D(parts.main, anchor, mainFont, c, 0);
+    POINT p = ToScreen(anchor);
+    if (xAxis)
+        m_nNumbersRight = std::max<int>(m_nNumbersRight, p.x + TextSize(parts.main, mainFont).cx);
     if (!parts.tagged)
         return;
-    POINT p = ToScreen(anchor);
     if (xAxis) {
         p.x += 6 * parts.main.GetLength();
         if (parts.lowered)
@@ -235,6 +254,8 @@ void CGD_Axis::DrawLabel2D(const CString& text, const tagVertex& anchor)
             p.x += 4;
     }
     Text2D(parts.part, ToData(p.x, p.y), smallFont, c, 0);
+    if (xAxis)
+        m_nNumbersRight = std::max<int>(m_nNumbersRight, p.x + TextSize(parts.part, smallFont).cx);
 }
 
 // ---- Draw --------------------------------------------------------------------------------------
@@ -285,11 +306,14 @@ void CGD_Axis::DrawXAxis2D()
     const int sxmin = ToScreen(vmin).x;
     const int sxmax = ToScreen(vmax).x;
     const RECT bar = Bar();
-    Text2D(m_strName, ToData(bar.left - 10, bar.bottom + 3), m_TitleFont, c, 0);
+    m_nNumbersRight = bar.left - 10;
     if (m_nDisplayMode == 0 || m_nDisplayMode == 1)
         DrawLinearTicksX(vmin, vmax, sxmin, sxmax);
     else if (m_nDisplayMode == 2)
         DrawLogTicks(vmin, vmax, tagVertex{}, true);
+    // The last number may reach past the plot's right edge into the name's place.
+    const int nameLeft = std::max<int>(bar.left - 10, m_nNumbersRight + 2);
+    Text2D(m_strName, ToData(nameLeft, bar.bottom + 3), m_TitleFont, c, 0);
     m_pHost->GetVisibleRange(&vmin, &vmax);
     Line2D(Vertex(vmin.x, vmin.y), Vertex(vmax.x, vmin.y), c, 0);
 }
@@ -327,6 +351,7 @@ void CGD_Axis::DrawLinearTicksX(const tagVertex& vmin, const tagVertex& vmax, in
     if (m_bMajorGrid && ticks.GetSize() > 0 && ticks[0] < 0 && ticks[ticks.GetSize() - 1] > 0 && vmin.x != 0.0) {
         Line2D(Vertex(0, vmin.y), Vertex(0, vmax.y), m_NumberColor, 1);
         Text2D("0", Vertex(0, vmin.y), m_TitleFont, c, 0);
+        m_nNumbersRight = std::max<int>(m_nNumbersRight, ToScreen(Vertex(0, vmin.y)).x + TextSize("0", m_TitleFont).cx);
     }
 }
 
@@ -342,7 +367,7 @@ void CGD_Axis::DrawYAxis2D()
     Line2D(Vertex(vmax.x, vmin.y), Vertex(vmax.x, vmax.y), m_bMajorGrid ? m_MajorGridColor : m_NumberColor, 1);
     const int symin = ToScreen(vmin).y;
     const int symax = ToScreen(vmax).y;
-    Text2D(m_strName, ToData(15, -3), m_TitleFont, c, 0);
+    Text2D(m_strName, ToData(15, NameRowAbovePlot(m_strName)), m_TitleFont, c, 0);
     if (m_nDisplayMode == 0 || m_nDisplayMode == 1)
         DrawLinearTicksY(vmin, vmax, smin, smax, symin, symax);
     else if (m_nDisplayMode == 2)
@@ -442,6 +467,7 @@ void CGD_Axis::DrawLogTicks(tagVertex vmin, tagVertex vmax, const tagVertex& sma
 
 void CGD_Axis::DrawPaletteBar2D()
 {
+    m_nNumbersLeft = Bar().left;
     DrawPaletteScale2D();
     const RECT bar = Bar();
     const COLORREF c = DrawColor();
@@ -468,8 +494,11 @@ void CGD_Axis::DrawPaletteBar2D()
         const int mid = (bar.right - bar.left) / 2 + bar.left + 2;
         Line2D(ToData(mid, bar.top - 2), ToData(mid, bar.bottom + 2), c, 0);
     }
-    if (m_bShowName)
-        Text2D(m_strName, ToData(bar.left - (5 * m_strName.GetLength() + 20), -3), m_TitleFont, c, 0);
+    if (m_bShowName) {
+        const int nameLeft = std::min<int>(bar.left - (5 * m_strName.GetLength() + 20),
+                                           m_nNumbersLeft - 1 - TextSize(m_strName, m_TitleFont).cx);
+        Text2D(m_strName, ToData(nameLeft, NameRowAbovePlot(m_strName)), m_TitleFont, c, 0);
+    }
 }
 
 void CGD_Axis::DrawPaletteScale2D()
@@ -535,13 +564,20 @@ void CGD_Axis::DrawScaleLabelZ(const CString& text, int row, int raisedRow, int 
     const RECT bar = Bar();
     const COLORREF c = DrawColor();
     const LabelParts parts = SplitLabel(text);
+    // The bar's picture starts 6 pixels in: a number may end before that, never run into it.
+    const int end = bar.left + 5;
     if (!parts.tagged) {
-        Text2D(text, ToData(bar.left - 5 * text.GetLength(), row), m_TitleFont, c, 0);
+        const int left = std::min<int>(bar.left - 5 * text.GetLength(), end - TextSize(text, m_TitleFont).cx);
+        m_nNumbersLeft = std::min(m_nNumbersLeft, left);
+        Text2D(text, ToData(left, row), m_TitleFont, c, 0);
         return;
     }
-    const int partLength = parts.part.GetLength();
-    Text2D(parts.main, ToData(bar.left - 6 * parts.main.GetLength() - 4 * partLength, row), m_TitleFont, c, 0);
-    Text2D(parts.part, ToData(bar.left - 4 * partLength, parts.lowered ? loweredRow : raisedRow), m_SmallFont, c, 0);
+    const int partLeft = std::min<int>(bar.left - 4 * parts.part.GetLength(), end - TextSize(parts.part, m_SmallFont).cx);
+    const int mainLeft =
+        std::min<int>(partLeft - 6 * parts.main.GetLength(), partLeft - TextSize(parts.main, m_TitleFont).cx);
+    m_nNumbersLeft = std::min(m_nNumbersLeft, mainLeft);
+    Text2D(parts.main, ToData(mainLeft, row), m_TitleFont, c, 0);
+    Text2D(parts.part, ToData(partLeft, parts.lowered ? loweredRow : raisedRow), m_SmallFont, c, 0);
 }
 
 // ---- 3D ----------------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "platform/gdi/VirtualWindow.h"
 
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace trivista {
@@ -29,6 +30,8 @@ protected:
         host.visible[0] = host.data[0];
         host.visible[1] = host.data[1];
         engine->side2D->logText = true;
+        // A text as small as the fixed offsets of the layout assume, so that they stand.
+        engine->side2D->textExtent = tagSIZE{6, 12};
     }
     ~AxisTest() override { RegDeleteTree(HKEY_CURRENT_USER, kTrivistaRootKey); }
 
@@ -364,7 +367,7 @@ TEST_F(AxisTest, TheXAxisDrawsTicksNumbersAndGridLinesOverTheVisibleSpan)
     ScaledView();
     log.clear();
     axes[0]->Draw();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"X", "0", "2", "4", "6", "8", "10"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"0", "2", "4", "6", "8", "10", "X"}));
     // Major grid at every tick but the visible minimum, in the grid colour; minor grid 4 per interval.
     EXPECT_EQ(Matching(log, "2D DrawLine (2,0)-(2,10)"),
               (std::vector<std::string>{"2D DrawLine (2,0)-(2,10) colour 12632256 clip 1"}));
@@ -384,7 +387,7 @@ TEST_F(AxisTest, TheXAxisDrawsTicksNumbersAndGridLinesOverTheVisibleSpan)
     axes[0]->m_bSelected = TRUE;
     log.clear();
     axes[0]->Draw();
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"X", "-3", "-1", "1", "3", "5", "7", "0"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"-3", "-1", "1", "3", "5", "7", "0", "X"}));
     EXPECT_TRUE(Logged(log, "2D DrawLine (0,0)-(0,10) colour 0 clip 1"));
     EXPECT_TRUE(Logged(log, "2D DrawLine (-3.2,0)-(7.9,0) colour 16711935 clip 0"));
     EXPECT_TRUE(Logged(log, "2D DrawLine (-3.2,10)-(7.9,10) colour 12632256 clip 1"));
@@ -413,8 +416,9 @@ TEST_F(AxisTest, ZeroTickCountsCountAsOneAndAnEmptyLogSpanDrawsNoTicks)
     axes[1]->Draw();
     // One major interval aimed at makes MakeTicks take a seventh of the span, rounded to 1.
     const std::vector<std::string> numbers = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
-    std::vector<std::string> expected = {"X"};
-    expected.insert(expected.end(), numbers.begin(), numbers.end());
+    // The X axis's name follows its numbers: it is set beside the last of them.
+    std::vector<std::string> expected = numbers;
+    expected.push_back("X");
     expected.push_back("Y");
     expected.insert(expected.end(), numbers.begin(), numbers.end());
     // The Y axis's zero line does not look at the visible minimum.
@@ -441,7 +445,7 @@ TEST_F(AxisTest, TheLogarithmicWalkMarksEveryStepAndNumbersTheDecades)
     log.clear();
     axes[0]->DrawXAxis2D();
     // 0.6, 0.8, 1 (decade), 2, 4, 6, 8, 10 (decade).
-    EXPECT_EQ(Texts(), (std::vector<std::string>{"X", "1", "10"}));
+    EXPECT_EQ(Texts(), (std::vector<std::string>{"1", "10", "X"}));
     std::size_t marks = 0;
     for (const std::string& call : Matching(log, "2D DrawLine"))
         marks += call.find("colour 0 clip 0") != std::string::npos;
@@ -495,6 +499,62 @@ TEST_F(AxisTest, In3DEachAxisDrawsItsLineNameAndElevenNumbers)
     EXPECT_TRUE(Logged(log, "3D DrawString \"50\" (5,0,50) colour 0 clip 1"));
 }
 
+// A font wider and taller than the fixed offsets allow for: every name keeps clear of the numbers
+// of its axis and stays inside the view.
+TEST_F(AxisTest, NamesOfAWideFontStandBesideTheNumbersAndInsideTheView)
+{
+    PixelView();
+    const tagSIZE text{30, 16};
+    engine->side2D->textExtent = text;
+    host.visible[1].x = 600;
+    struct Placed {
+        std::string text;
+        int x;
+        int y;
+    };
+    const auto placed = [&] {
+        std::vector<Placed> all;
+        for (const std::string& call : Matching(log, "2D DrawString2 \"")) {
+            const std::size_t end = call.find('"', 16);
+            Placed p{call.substr(16, end - 16), 0, 0};
+            std::sscanf(call.c_str() + end + 1, " (%d,%d)", &p.x, &p.y);
+            all.push_back(p);
+        }
+        return all;
+    };
+
+    log.clear();
+    axes[0]->DrawXAxis2D();
+    std::vector<Placed> drawn = placed();
+    ASSERT_GT(drawn.size(), 2u);
+    const Placed xName = drawn.back();
+    EXPECT_EQ(xName.text, "X");
+    for (std::size_t i = 0; i + 1 < drawn.size(); ++i)
+        EXPECT_GE(xName.x, drawn[i].x + text.cx) << drawn[i].text;
+
+    log.clear();
+    axes[2]->Draw();
+    drawn = placed();
+    ASSERT_GT(drawn.size(), 2u);
+    const Placed zName = drawn.back();
+    EXPECT_EQ(zName.text, "Z");
+    for (std::size_t i = 0; i + 1 < drawn.size(); ++i) {
+        EXPECT_LE(zName.x + text.cx, drawn[i].x) << drawn[i].text;
+        // The bar's picture starts 6 pixels right of its left edge.
+        EXPECT_LE(drawn[i].x + text.cx, 606) << drawn[i].text;
+    }
+    // Above the bar, which starts at row 50, and below the view's top edge.
+    EXPECT_GE(zName.y, 0);
+    EXPECT_LE(zName.y + text.cy, 50);
+
+    log.clear();
+    axes[1]->DrawYAxis2D();
+    const Placed yName = placed().front();
+    EXPECT_EQ(yName.text, "Y");
+    EXPECT_GE(yName.y, 0);
+    EXPECT_LE(yName.y + text.cy, 50);
+}
+
 TEST_F(AxisTest, ThePaletteBarDrawsTheStripOnceRenderedAndItsFrame)
 {
     host.view2D = vell::CreateVirtualWindow(800, 400);
@@ -523,7 +583,7 @@ TEST_F(AxisTest, ThePaletteBarDrawsTheStripOnceRenderedAndItsFrame)
     for (int row : {244, 236, 228, 220})
         EXPECT_TRUE(Logged(log, Format("2D DrawLine (605,%g)-(603,%g) colour 0 clip 0", row, row))) << row;
     EXPECT_TRUE(Logged(log, "2D DrawString2 \"20\" (590,201) colour 0 font 14 clip 0"));
-    EXPECT_TRUE(Logged(log, "2D DrawString2 \"Z\" (575,-3) colour 0 font 14 clip 0"));
+    EXPECT_TRUE(Logged(log, "2D DrawString2 \"Z\" (575,19) colour 0 font 14 clip 0"));
 
     // A zero z span keeps the strip and the name but draws no ticks.
     host.data[1].z = 0;
