@@ -75,10 +75,37 @@ void PanWithinData(double& low, double& high, double d, double dataLow, double d
 CGD_Axis::CGD_Axis()
 {
     m_nLayer = 0;
-    CreateAxisFont(m_TitleFont, 14, 0);
-    CreateAxisFont(m_VerticalFont, 12, 900);
+    CreateAxisFont(m_TitleFont, kTitleFontHeight, 0);
+    CreateAxisFont(m_VerticalFont, kVerticalFontHeight, 900);
     CreateAxisFont(m_SmallFont, 12, 0);
     CreateAxisFont(m_SmallVerticalFont, 9, 900);
+}
+
+PlotBands CGD_Axis::BandsFor(int textHeight, int titleTextHeight, int verticalTextHeight)
+{
+    PlotBands bands;
+    bands.left = std::max(textHeight, verticalTextHeight);
+    bands.bottom = std::max(textHeight, titleTextHeight);
+    // The names above the plot keep two pixels above and below them.
+    bands.top = std::max(PlotBands::kFixed, titleTextHeight + 4);
+    // The X name stands 3 pixels below the bar.
+    bands.barBottom = std::max(PlotBands::kFixed, titleTextHeight + 3);
+    return bands;
+}
+
+PlotBands CGD_Axis::MeasureBands(CDC& dc, int textHeight)
+{
+    // Upright fonts of the axis fonts' heights: a turned number is as wide as its upright twin is high.
+    const auto heightOf = [&dc](int fontHeight) {
+        CFont font;
+        CreateAxisFont(font, fontHeight, 0);
+        CFont* previous = dc.SelectObject(&font);
+        TEXTMETRIC metrics{};
+        dc.GetTextMetrics(&metrics);
+        dc.SelectObject(previous);
+        return static_cast<int>(metrics.tmHeight);
+    };
+    return BandsFor(textHeight, heightOf(kTitleFontHeight), heightOf(kVerticalFontHeight));
 }
 
 CGD_Axis::~CGD_Axis()

@@ -8,6 +8,7 @@
 #include "trivista/CGD_Object.h"
 
 #include "platform/base/CArray.h"
+#include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 
 #include <algorithm>
@@ -15,6 +16,17 @@
 namespace trivista {
 
 class CUI_FontCache;
+
+// The bands of the 2D view around the plot and the palette bar, in pixels: the fixed sizes where the
+// axes' names and numbers fit them, grown by the texts' own heights where they do not.
+struct PlotBands {
+    static constexpr int kFixed = 15;
+    int left = kFixed;
+    int top = kFixed;
+    int bottom = kFixed;
+    // Below the palette bar, where the X axis's name stands.
+    int barBottom = kFixed;
+};
 
 class CGD_Axis : public CGD_Object {
     DECLARE_SERIAL(CGD_Axis)
@@ -27,8 +39,19 @@ public:
     static constexpr UINT kInfoSectionType = 1;
     static constexpr COLORREF kSelectedColor = 0x00FF00FF;
 
+    // The axis fonts' heights: the title font of the names and of the X and Z numbers, the turned
+    // font of the Y numbers.
+    static constexpr int kTitleFontHeight = 14;
+    static constexpr int kVerticalFontHeight = 12;
+
     CGD_Axis();
     ~CGD_Axis() override;
+
+    // The bands for the control's text height and the heights the axis fonts' texts take: a name or
+    // an X number (title font), a turned Y number across (vertical font).
+    static PlotBands BandsFor(int textHeight, int titleTextHeight, int verticalTextHeight);
+    // The same, with the axis fonts measured on the DC.
+    static PlotBands MeasureBands(CDC& dc, int textHeight);
 
     void Serialize(CArchive& ar) override;
     void Draw() override;
@@ -136,6 +159,9 @@ private:
     // Where this draw's numbers ended: the name is set beside them, never over them.
     int m_nNumbersRight = 0;
     int m_nNumbersLeft = 0;
+    // The view's bottom row, below which no turned number may reach.
+    int m_nViewBottom = 0;
+    static constexpr int kNameGap = 4;
 };
 
 } // namespace trivista

@@ -238,8 +238,17 @@ void CGD_Axis::DrawLabel2D(const CString& text, const tagVertex& anchor)
     CFont& smallFont = xAxis ? m_SmallFont : m_SmallVerticalFont;
     const COLORREF c = DrawColor();
     const LabelParts parts = SplitLabel(text);
-    Text2D(parts.main, anchor, mainFont, c, 0);
     POINT p = ToScreen(anchor);
+    tagVertex at = anchor;
+    if (!xAxis) {
+        // A turned number hangs below its tick: the lowest ones would run out of the view's bottom.
+        const int length = TextSize(parts.main, mainFont).cy;
+        if (p.y < m_nViewBottom && p.y + length > m_nViewBottom) {
+            p.y = std::max(0, m_nViewBottom - length);
+            at = ToData(p.x, p.y);
+        }
+    }
+    Text2D(parts.main, at, mainFont, c, 0);
     if (xAxis)
         m_nNumbersRight = std::max<int>(m_nNumbersRight, p.x + TextSize(parts.main, mainFont).cx);
     if (!parts.tagged)
@@ -311,8 +320,16 @@ void CGD_Axis::DrawXAxis2D()
         DrawLinearTicksX(vmin, vmax, sxmin, sxmax);
     else if (m_nDisplayMode == 2)
         DrawLogTicks(vmin, vmax, tagVertex{}, true);
-    // The last number may reach past the plot's right edge into the name's place.
-    const int nameLeft = std::max<int>(bar.left - 10, m_nNumbersRight + 2);
+    // The last number may reach past the plot's right edge into the name's place; the view's right
+    // edge stops the name before it is cut.
+    tagVertex smin{};
+    tagVertex smax{};
+    m_pVellDraw2D->GetScreenRange(&smin, &smax);
+    const int viewRight = ToScreen(smax).x;
+    int nameLeft = std::max<int>(bar.left - 10, m_nNumbersRight + 2);
+    const int nameWidth = TextSize(m_strName, m_TitleFont).cx;
+    if (nameLeft < viewRight && nameLeft + nameWidth > viewRight)
+        nameLeft = std::max(0, viewRight - nameWidth);
     Text2D(m_strName, ToData(nameLeft, bar.bottom + 3), m_TitleFont, c, 0);
     m_pHost->GetVisibleRange(&vmin, &vmax);
     Line2D(Vertex(vmin.x, vmin.y), Vertex(vmax.x, vmin.y), c, 0);
@@ -367,6 +384,7 @@ void CGD_Axis::DrawYAxis2D()
     Line2D(Vertex(vmax.x, vmin.y), Vertex(vmax.x, vmax.y), m_bMajorGrid ? m_MajorGridColor : m_NumberColor, 1);
     const int symin = ToScreen(vmin).y;
     const int symax = ToScreen(vmax).y;
+    m_nViewBottom = ToScreen(smin).y;
     Text2D(m_strName, ToData(15, NameRowAbovePlot(m_strName)), m_TitleFont, c, 0);
     if (m_nDisplayMode == 0 || m_nDisplayMode == 1)
         DrawLinearTicksY(vmin, vmax, smin, smax, symin, symax);
@@ -496,7 +514,7 @@ void CGD_Axis::DrawPaletteBar2D()
     }
     if (m_bShowName) {
         const int nameLeft = std::min<int>(bar.left - (5 * m_strName.GetLength() + 20),
-                                           m_nNumbersLeft - 1 - TextSize(m_strName, m_TitleFont).cx);
+                                           m_nNumbersLeft - kNameGap - TextSize(m_strName, m_TitleFont).cx);
         Text2D(m_strName, ToData(nameLeft, NameRowAbovePlot(m_strName)), m_TitleFont, c, 0);
     }
 }
@@ -566,6 +584,13 @@ void CGD_Axis::DrawScaleLabelZ(const CString& text, int row, int raisedRow, int 
     const LabelParts parts = SplitLabel(text);
     // The bar's picture starts 6 pixels in: a number may end before that, never run into it.
     const int end = bar.left + 5;
+    // Ticks a little beyond the bar's ends still get numbers: those stay inside the view and above
+    // the X axis's name, which stands 3 pixels below the bar.
+    const int height = TextSize(parts.main, m_TitleFont).cy;
+    const int shift = std::max(0, std::min(row, static_cast<int>(bar.bottom) + 3 - height)) - row;
+    row += shift;
+    raisedRow += shift;
+    loweredRow += shift;
     if (!parts.tagged) {
         const int left = std::min<int>(bar.left - 5 * text.GetLength(), end - TextSize(text, m_TitleFont).cx);
         m_nNumbersLeft = std::min(m_nNumbersLeft, left);

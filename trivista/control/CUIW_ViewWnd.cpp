@@ -76,7 +76,7 @@ void CUIW_ViewWnd::OnPaint()
 
 void CUIW_2DViewWnd::OnViewSize(int cx, int cy)
 {
-    colorBarRect = {cx - 31, 15, cx - 15, cy - 15};
+    colorBarRect = {cx - 31, bands.top, cx - 15, cy - bands.barBottom};
 }
 
 CUIW_3DViewWnd::~CUIW_3DViewWnd()

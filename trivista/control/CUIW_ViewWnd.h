@@ -4,6 +4,7 @@
 #pragma once
 
 #include "RUX/IVellDraw.h"
+#include "trivista/CGD_Axis.h"
 #include "trivista/CGD_ToolManager.h"
 #include "trivista/control/CUIW_NavigatorWnd.h"
 #include "platform/qt/Wnd.h"
@@ -44,6 +45,9 @@ class CUIW_2DViewWnd final : public CUIW_ViewWnd {
 public:
     // The strip of the Z colour bar along the right edge; scene objects read it through a pointer.
     RECT colorBarRect{0, 0, 0, 0};
+    // The bands around the plot and the bar, as the control measured them for the axis fonts; the
+    // engine's margins take the same.
+    PlotBands bands;
 
     void OnViewSize(int cx, int cy) override;
 };

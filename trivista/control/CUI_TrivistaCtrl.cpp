@@ -118,6 +118,12 @@ int CUI_TrivistaCtrl::OnCreate(LPCREATESTRUCT lpCreateStruct)
                                            + (font.lfHeight < 0 ? -36 : 36))
                                           / 72);
     }
+    {
+        // Measured as the engines measure the axes' texts.
+        CDC dc;
+        if (dc.CreateCompatibleDC(nullptr))
+            m_2DView.bands = CGD_Axis::MeasureBands(dc, m_nTextHeight);
+    }
 
     {
         const ControlResourceScope resources;

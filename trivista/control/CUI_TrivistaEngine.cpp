@@ -171,7 +171,8 @@ void CUI_TrivistaEngine::Start()
         m_pVellDraw->SetPalette(colours.data(), static_cast<ULONG>(colours.size()));
     }
     m_pVellDraw2D->SetBackgroundColor(m_control.m_Settings.m_BackgroundColor);
-    m_pVellDraw2D->SetClippingRect(tagRECT{m_control.m_nTextHeight, 15, 50, m_control.m_nTextHeight});
+    const PlotBands& bands = m_control.m_2DView.bands;
+    m_pVellDraw2D->SetClippingRect(tagRECT{bands.left, bands.top, 50, bands.bottom});
 
     m_pVellDraw->GetVellDraw3D(&m_pVellDraw3D);
     // An engine without a 3D side counts as a 3D device that did not start.

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <tuple>
 
 namespace trivista {
 
@@ -553,6 +554,80 @@ TEST_F(AxisTest, NamesOfAWideFontStandBesideTheNumbersAndInsideTheView)
     EXPECT_EQ(yName.text, "Y");
     EXPECT_GE(yName.y, 0);
     EXPECT_LE(yName.y + text.cy, 50);
+}
+
+// A font twice as tall as the axis fonts: the bands grow by its height, and every name and number of
+// the three axes lies inside the view, none over another; the lowest turned number, longer than the
+// bottom band, is lifted inside.
+TEST_F(AxisTest, InBandsGrownForATallFontNoTextLeavesTheViewOrMeetsAnother)
+{
+    constexpr int W = 800;
+    constexpr int H = 600;
+    // Twice the font's height, and as wide per character as 0.6 of that; the turned font's box is
+    // turned as both engines turn it.
+    engine->side2D->measure = [](const std::string& text, LONG font) {
+        LOGFONT logFont{};
+        GetObject(vell::handles::FontFromLong(font), sizeof logFont, &logFont);
+        const LONG height = 2 * std::abs(logFont.lfHeight);
+        const LONG width = static_cast<LONG>(text.size()) * (height * 6 / 10);
+        return logFont.lfEscapement == 900 ? tagSIZE{height, width} : tagSIZE{width, height};
+    };
+    const PlotBands bands = CGD_Axis::BandsFor(15, 2 * CGD_Axis::kTitleFontHeight, 2 * CGD_Axis::kVerticalFontHeight);
+    EXPECT_EQ(std::make_tuple(bands.left, bands.top, bands.bottom, bands.barBottom), std::make_tuple(24, 32, 28, 31));
+    // The visible range fills the plot between the bands and the 50-pixel right margin.
+    host.data[0] = tagVertex{0, 1000, 0, 0};
+    host.data[1] = tagVertex{10, 1010, 100, 0};
+    host.visible[0] = host.data[0];
+    host.visible[1] = host.data[1];
+    const double left = bands.left;
+    const double bottom = H - bands.bottom;
+    const double dx = (W - 50 - left) / 10;
+    const double dy = (bottom - bands.top) / 10;
+    engine->side2D->toScreen = [=](const tagVertex& v) {
+        return tagPOINT{static_cast<LONG>(std::lround(left + v.x * dx)),
+                        static_cast<LONG>(std::lround(bottom - (v.y - 1000) * dy))};
+    };
+    engine->side2D->toData = [=](tagPOINT p) { return tagVertex{(p.x - left) / dx, 1000 + (bottom - p.y) / dy, 0, 0}; };
+    engine->side2D->screen[0] = engine->side2D->toData({0, H});
+    engine->side2D->screen[1] = engine->side2D->toData({W, 0});
+    bar = RECT{W - 31, bands.top, W - 15, H - bands.barBottom};
+
+    log.clear();
+    for (CGD_Axis* axis : axes)
+        axis->Draw();
+    struct Box {
+        std::string text;
+        RECT r;
+    };
+    std::vector<Box> boxes;
+    const std::string prefix = "2D DrawString2 \"";
+    for (const std::string& call : Matching(log, prefix)) {
+        const std::size_t end = call.find('"', prefix.size());
+        const std::string text = call.substr(prefix.size(), end - prefix.size());
+        double x = 0;
+        double y = 0;
+        double colour = 0;
+        double font = 0;
+        ASSERT_EQ(std::sscanf(call.c_str() + end + 1, " (%lf,%lf) colour %lf font %lf", &x, &y, &colour, &font), 4);
+        const tagPOINT p = engine->side2D->toScreen(tagVertex{x, y, 0, 0});
+        // The Y numbers are the texts in the turned font, 12 high.
+        const LONG height = 2 * static_cast<LONG>(font);
+        const LONG length = static_cast<LONG>(text.size()) * (height * 6 / 10);
+        const SIZE size = font == CGD_Axis::kVerticalFontHeight ? SIZE{height, length} : SIZE{length, height};
+        boxes.push_back({text, RECT{p.x, p.y, p.x + size.cx, p.y + size.cy}});
+    }
+    // Six numbers on X and on Y, five on Z, three names.
+    ASSERT_EQ(boxes.size(), 20u);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const RECT& a = boxes[i].r;
+        EXPECT_TRUE(a.left >= 0 && a.top >= 0 && a.right <= W && a.bottom <= H)
+            << boxes[i].text << " at " << a.left << "," << a.top << "-" << a.right << "," << a.bottom;
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const RECT& b = boxes[j].r;
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << boxes[i].text << " meets " << boxes[j].text;
+        }
+    }
 }
 
 TEST_F(AxisTest, ThePaletteBarDrawsTheStripOnceRenderedAndItsFrame)

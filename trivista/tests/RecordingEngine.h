@@ -243,9 +243,9 @@ public:
         vertex->color = previewColour;
         return Note(Format("2D SetPixel2 (%g,%g,%g) surface %g", vertex->x, vertex->y, vertex->z, toSurface));
     }
-    HRESULT GetTextExtent(BSTR, LONG, tagSIZE* size) override
+    HRESULT GetTextExtent(BSTR text, LONG font, tagSIZE* size) override
     {
-        *size = textExtent;
+        *size = measure ? measure(std::string(vell::StringFromBstr(text)), font) : textExtent;
         return S_OK;
     }
     HRESULT DrawCircle(tagVertex at, double radius) override
@@ -258,6 +258,8 @@ public:
     ULONG pixelColour = 0x00ABCDEF;
     ULONG previewColour = 0x00123456;
     tagSIZE textExtent = {100, 50};
+    // When set, measures each text in its font in place of the one size above.
+    std::function<tagSIZE(const std::string& text, LONG font)> measure;
     tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     tagVertex screen[2] = {};
     // The mapping between data and view pixels; without it DataToScreen answers E_NOTIMPL and

@@ -143,10 +143,14 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
             const CGD_GraphObject* set = control->GetGraphObjectList()->GetActive();
             const CGD_Axis* zAxis = AxisOf(control, 2);
             char text[128] = {};
-            std::snprintf(text, sizeof(text), "secant %g plot %d point %d colour %06X mark %d", set->m_dSecantPosition,
-                          set->m_n1DPlotStyle, set->m_n1DPointStyle, static_cast<unsigned>(set->m_cr1DColour),
-                          zAxis->m_nMarkerPos);
-            return std::string(text);
+            std::snprintf(text, sizeof(text), "secant %g plot %d point %d colour %06X mark ", set->m_dSecantPosition,
+                          set->m_n1DPlotStyle, set->m_n1DPointStyle, static_cast<unsigned>(set->m_cr1DColour));
+            // The marker's row at the colour bar's ends by name: the bands above and below it follow the fonts.
+            const RECT& bar = control->View2D().colorBarRect;
+            const int mark = zAxis->m_nMarkerPos;
+            return std::string(text) + (mark != 0 && mark == bar.top      ? "top"
+                                        : mark != 0 && mark == bar.bottom ? "bottom"
+                                                                          : std::to_string(mark));
         };
 
         struct Row {
@@ -335,23 +339,23 @@ TEST_F(EmbeddedControlTest, TheOlderInterfaceAnswersEveryMemberAsItsTableSays)
             {"Enable1DView along X", 544, {A::Long(1), A::Short(1)}, "EMPTY", false, oneD,
              "secant 3 plot 2 point 0 colour 00FFFF mark 0"},
             {"SetSecantPlane1DView 100 is taken", 545, {A::Double(100.0)}, "EMPTY", false, oneD,
-             "secant 5 plot 2 point 0 colour 00FFFF mark 15"},
+             "secant 5 plot 2 point 0 colour 00FFFF mark top"},
             {"SetSecantPlane1DView 100.5 is ignored", 545, {A::Double(100.5)}, "EMPTY", false, oneD,
-             "secant 5 plot 2 point 0 colour 00FFFF mark 15"},
+             "secant 5 plot 2 point 0 colour 00FFFF mark top"},
             {"SetSecantPlane1DView 0 is taken", 545, {A::Double(0.0)}, "EMPTY", false, oneD,
-             "secant 0 plot 2 point 0 colour 00FFFF mark 345"},
+             "secant 0 plot 2 point 0 colour 00FFFF mark bottom"},
             {"SetSecantPlane1DView -0.5 is ignored", 545, {A::Double(-0.5)}, "EMPTY", false, oneD,
-             "secant 0 plot 2 point 0 colour 00FFFF mark 345"},
+             "secant 0 plot 2 point 0 colour 00FFFF mark bottom"},
             {"SetPlotStyle1DView 3 is taken", 546, {A::Short(3)}, "EMPTY", false, oneD,
-             "secant 0 plot 3 point 0 colour 00FFFF mark 345"},
+             "secant 0 plot 3 point 0 colour 00FFFF mark bottom"},
             {"SetPlotStyle1DView 4 is ignored", 546, {A::Short(4)}, "EMPTY", false, oneD,
-             "secant 0 plot 3 point 0 colour 00FFFF mark 345"},
+             "secant 0 plot 3 point 0 colour 00FFFF mark bottom"},
             {"SetPointStyle1DView 6 is taken", 547, {A::Short(6)}, "EMPTY", false, oneD,
-             "secant 0 plot 3 point 6 colour 00FFFF mark 345"},
+             "secant 0 plot 3 point 6 colour 00FFFF mark bottom"},
             {"SetPointStyle1DView -1 is ignored", 547, {A::Short(-1)}, "EMPTY", false, oneD,
-             "secant 0 plot 3 point 6 colour 00FFFF mark 345"},
+             "secant 0 plot 3 point 6 colour 00FFFF mark bottom"},
             {"SetCurveColor1DView", 548, {A::Long(0x123456)}, "EMPTY", false, oneD,
-             "secant 0 plot 3 point 6 colour 123456 mark 345"},
+             "secant 0 plot 3 point 6 colour 123456 mark bottom"},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);

@@ -422,7 +422,13 @@ TEST_F(TrivistaControlTest, DisplayChangesRestartWithThePaletteOnlyWhenTheModeCh
     ASSERT_TRUE(log);
     const std::vector<std::string> first = log->Calls();
     EXPECT_EQ(Count(first, "SetPalette"), 0);
-    EXPECT_EQ(Count(first, "2D SetClippingRect " + std::to_string(control->TextHeight()) + " 15 50"), 1);
+    // The margins are the 2D view's bands, which keep the text height and 15 where the axis fonts fit.
+    const PlotBands& bands = control->View2D().bands;
+    EXPECT_GE(std::min(bands.left, bands.bottom), control->TextHeight());
+    EXPECT_GE(bands.top, PlotBands::kFixed);
+    EXPECT_EQ(Count(first, "2D SetClippingRect " + std::to_string(bands.left) + " " + std::to_string(bands.top) + " 50 "
+                               + std::to_string(bands.bottom)),
+              1);
     EXPECT_EQ(Count(first, "3D ToggleGrid 1"), 1);
 
     // The same mode again: nothing restarts.
