@@ -13,6 +13,7 @@
 #include "platform/com/TypeInfo.h"
 
 #include <atomic>
+#include <type_traits>
 #include <vector>
 
 namespace trivista {
@@ -136,6 +137,36 @@ protected:
             m_pObject->m_pHost->SetRedrawNeeded();
             m_pObject->m_pHost->Redraw(TRUE);
         }
+    }
+
+    // A field of the object as automation reads it: its value, or zero without an object.
+    template <class Value, class Field>
+    Value ReadField(Field Object::*field) const
+    {
+        return m_pObject ? static_cast<Value>(m_pObject->*field) : Value{};
+    }
+    // Writes a field of the object and has the scene drawn anew; nothing without an object.
+    template <class Field, class Value>
+    void WriteField(Field Object::*field, Value value)
+    {
+        if (!m_pObject)
+            return;
+        m_pObject->*field = value;
+        NotifyChanged();
+    }
+    // The same, only when the value differs; a flag differs when its truth does.
+    template <class Field, class Value>
+    void ChangeField(Field Object::*field, Value value)
+    {
+        if (!m_pObject)
+            return;
+        if constexpr (std::is_same_v<Value, bool>) {
+            if ((m_pObject->*field != 0) == value)
+                return;
+        } else if (m_pObject->*field == value) {
+            return;
+        }
+        WriteField(field, value);
     }
 
     Object* m_pObject = nullptr;

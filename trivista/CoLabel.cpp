@@ -15,41 +15,32 @@ void CoLabel::SetSelected(bool selected)
 
 bool CoLabel::GetDrawLine()
 {
-    return m_pObject && m_pObject->m_bDrawLine;
+    return ReadField<bool>(&CGD_Label::m_bDrawLine);
 }
 
 void CoLabel::SetDrawLine(bool on)
 {
-    if (!m_pObject || (m_pObject->m_bDrawLine != 0) == on)
-        return;
-    m_pObject->m_bDrawLine = on;
-    NotifyChanged();
+    ChangeField(&CGD_Label::m_bDrawLine, on);
 }
 
 bool CoLabel::GetAppendCoordinates()
 {
-    return m_pObject && m_pObject->m_bAppendCoords;
+    return ReadField<bool>(&CGD_Label::m_bAppendCoords);
 }
 
 void CoLabel::SetAppendCoordinates(bool on)
 {
-    if (!m_pObject || (m_pObject->m_bAppendCoords != 0) == on)
-        return;
-    m_pObject->m_bAppendCoords = on;
-    NotifyChanged();
+    ChangeField(&CGD_Label::m_bAppendCoords, on);
 }
 
 short CoLabel::GetStyle()
 {
-    return m_pObject ? static_cast<short>(m_pObject->m_nStyle) : 0;
+    return ReadField<short>(&CGD_Label::m_nStyle);
 }
 
 void CoLabel::SetStyle(short style)
 {
-    if (!m_pObject || m_pObject->m_nStyle == style)
-        return;
-    m_pObject->m_nStyle = style;
-    NotifyChanged();
+    ChangeField(&CGD_Label::m_nStyle, style);
 }
 
 CString CoLabel::GetCaption()

@@ -32,15 +32,12 @@ void CoMarker::SetCaption(VARIANT caption)
 
 bool CoMarker::GetDrawLines()
 {
-    return m_pObject && m_pObject->m_bDrawLines;
+    return ReadField<bool>(&CGD_Marker::m_bDrawLines);
 }
 
 void CoMarker::SetDrawLines(bool on)
 {
-    if (!m_pObject)
-        return;
-    m_pObject->m_bDrawLines = on;
-    NotifyChanged();
+    WriteField(&CGD_Marker::m_bDrawLines, on);
 }
 
 const vell::DispatchTable& CoMarker::GetDispatchTable()

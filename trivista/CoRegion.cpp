@@ -7,7 +7,7 @@ IMPLEMENT_DYNCREATE(CoRegions, CObject)
 
 short CoRegion::GetStyle()
 {
-    return m_pObject ? static_cast<short>(m_pObject->m_nStyle) : 0;
+    return ReadField<short>(&CGD_Region::m_nStyle);
 }
 
 void CoRegion::SetStyle(short style)
@@ -21,28 +21,22 @@ void CoRegion::SetStyle(short style)
 
 short CoRegion::GetSpacing()
 {
-    return m_pObject ? m_pObject->m_nSpacing : 0;
+    return ReadField<short>(&CGD_Region::m_nSpacing);
 }
 
 void CoRegion::SetSpacing(short spacing)
 {
-    if (!m_pObject)
-        return;
-    m_pObject->m_nSpacing = spacing;
-    NotifyChanged();
+    WriteField(&CGD_Region::m_nSpacing, spacing);
 }
 
 bool CoRegion::GetEnableEvent()
 {
-    return m_pObject && m_pObject->m_bEventEnabled;
+    return ReadField<bool>(&CGD_Region::m_bEventEnabled);
 }
 
 void CoRegion::SetEnableEvent(bool on)
 {
-    if (!m_pObject)
-        return;
-    m_pObject->m_bEventEnabled = on;
-    NotifyChanged();
+    WriteField(&CGD_Region::m_bEventEnabled, on);
 }
 
 bool CoRegion::Move(double x1, double y1, double z1, double x2, double y2, double z2)
