@@ -248,22 +248,23 @@ CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::SaveGraphFile(const CString&
     return GraphFileResult::Done;
 }
 
-VARIANT_BOOL CUI_TrivistaCtrl::LoadSerialize(LPCTSTR file)
+VARIANT_BOOL CUI_TrivistaCtrl::RunGraphFileMethod(BOOL load, LPCTSTR file)
 {
     CString error;
-    const GraphFileResult result = LoadGraphFile(CString(file), error);
+    const GraphFileResult result = load ? LoadGraphFile(CString(file), error) : SaveGraphFile(CString(file), error);
     if (result == GraphFileResult::NotOpened)
-        ThrowError(CTL_E_FILENOTFOUND, error);
+        ThrowError(load ? CTL_E_FILENOTFOUND : CTL_E_PATHFILEACCESSERROR, error);
     return result == GraphFileResult::Done ? VARIANT_TRUE : VARIANT_FALSE;
+}
+
+VARIANT_BOOL CUI_TrivistaCtrl::LoadSerialize(LPCTSTR file)
+{
+    return RunGraphFileMethod(TRUE, file);
 }
 
 VARIANT_BOOL CUI_TrivistaCtrl::SaveSerialize(LPCTSTR file)
 {
-    CString error;
-    const GraphFileResult result = SaveGraphFile(CString(file), error);
-    if (result == GraphFileResult::NotOpened)
-        ThrowError(CTL_E_PATHFILEACCESSERROR, error);
-    return result == GraphFileResult::Done ? VARIANT_TRUE : VARIANT_FALSE;
+    return RunGraphFileMethod(FALSE, file);
 }
 
 void CUI_TrivistaCtrl::RunGraphFileCommand(BOOL load)

@@ -478,6 +478,8 @@ private:
     enum class GraphFileResult { Done, Refused, NotOpened };
     GraphFileResult LoadGraphFile(const CString& path, CString& error);
     GraphFileResult SaveGraphFile(const CString& path, CString& error);
+    // LoadSerialize's and SaveSerialize's common part: an open failure is thrown to the caller.
+    VARIANT_BOOL RunGraphFileMethod(BOOL load, LPCTSTR file);
     // The Load and Save Graph commands' common part: asks for the file, reads or writes it, and tells
     // the user what failed.
     void RunGraphFileCommand(BOOL load);
