@@ -5,6 +5,7 @@
 #include "trivista/CUID_DiffTracerDlg.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
+#include "trivista/SceneGeometry_p.h"
 #include "trivista/SceneObjectDialogs_p.h"
 #include "platform/base/CArchive.h"
 
@@ -13,22 +14,6 @@
 namespace trivista {
 
 IMPLEMENT_SERIAL(CGD_DiffTracer, CObject, 1)
-
-namespace {
-
-CString Printed(const char* format, double a, double b, double c = 0.0)
-{
-    CString text;
-    text.Format(format, a, b, c);
-    return text;
-}
-
-tagVertex Vertex(double x, double y, double z, COLORREF colour)
-{
-    return tagVertex{x, y, z, colour};
-}
-
-} // namespace
 
 CGD_DiffTracer::~CGD_DiffTracer()
 {

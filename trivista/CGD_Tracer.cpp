@@ -4,22 +4,12 @@
 #include "trivista/CGD_GraphObjectList.h"
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
+#include "trivista/SceneGeometry_p.h"
 #include "platform/base/CArchive.h"
 
 namespace trivista {
 
 IMPLEMENT_SERIAL(CGD_Tracer, CObject, 1)
-
-namespace {
-
-CString Printed(const char* format, double a, double b, double c = 0.0)
-{
-    CString text;
-    text.Format(format, a, b, c);
-    return text;
-}
-
-} // namespace
 
 CGD_Tracer::~CGD_Tracer()
 {
