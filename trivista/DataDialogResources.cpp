@@ -11,6 +11,9 @@
 #include "platform/qt/SpinButtonCtrl.h"
 #include "platform/qt/Static.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace trivista {
 
 using namespace vell;
@@ -27,10 +30,40 @@ constexpr DWORD kSpin = UDS_AUTOBUDDY | UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_A
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 constexpr DWORD kSwatch = SS_NOTIFY | WS_BORDER;
 
+// The X, Y and Z rows of the range table, 17 dialog units apart: the axis letter, its label and the
+// shown minimum, maximum and, for X and Y, number of entries.
+std::vector<DialogItem> RangeRows()
+{
+    struct Axis {
+        const char* letter;
+        UINT label;
+        UINT min;
+        UINT max;
+        UINT count; // 0: none
+    };
+    const Axis axes[] = {
+        {"&X:", Props::IDC_X_LABEL, Props::IDC_X_MIN, Props::IDC_X_MAX, Props::IDC_X_COUNT},
+        {"&Y:", Props::IDC_Y_LABEL, Props::IDC_Y_MIN, Props::IDC_Y_MAX, Props::IDC_Y_COUNT},
+        {"&Z:", Props::IDC_Z_LABEL, Props::IDC_Z_MIN, Props::IDC_Z_MAX, 0},
+    };
+    std::vector<DialogItem> rows;
+    int top = 41;
+    for (const Axis& axis : axes) {
+        rows.push_back({"STATIC", axis.letter, IDC_STATIC, SS_LEFT, 7, top + 2, 10, 8});
+        rows.push_back({"EDIT", "", axis.label, kEdit, 20, top, 80, 14});
+        rows.push_back({"EDIT", "", axis.min, kShown, 105, top, 52, 14});
+        rows.push_back({"EDIT", "", axis.max, kShown, 162, top, 52, 14});
+        if (axis.count != 0)
+            rows.push_back({"EDIT", "", axis.count, kShown, 219, top, 45, 14});
+        top += 17;
+    }
+    return rows;
+}
+
 DialogTemplate GraphPropertiesTemplate()
 {
-    return {"Graph Properties", 345, 292, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-            "MS Sans Serif", 8, {
+    DialogTemplate dialogTemplate{"Graph Properties", 345, 292,
+            DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
         {"STATIC", "Graph &Title:", IDC_STATIC, SS_LEFT, 7, 9, 44, 8},
         {"EDIT", "", Props::IDC_TITLE, kEdit, 55, 7, 210, 14},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 288, 7, 50, 14},
@@ -40,20 +73,6 @@ DialogTemplate GraphPropertiesTemplate()
         {"STATIC", "Minimum Value:", IDC_STATIC, SS_LEFT, 105, 30, 55, 8},
         {"STATIC", "Maximum Value:", IDC_STATIC, SS_LEFT, 162, 30, 55, 8},
         {"STATIC", "Number of Entries:", IDC_STATIC, SS_LEFT, 219, 30, 64, 8},
-        {"STATIC", "&X:", IDC_STATIC, SS_LEFT, 7, 43, 10, 8},
-        {"EDIT", "", Props::IDC_X_LABEL, kEdit, 20, 41, 80, 14},
-        {"EDIT", "", Props::IDC_X_MIN, kShown, 105, 41, 52, 14},
-        {"EDIT", "", Props::IDC_X_MAX, kShown, 162, 41, 52, 14},
-        {"EDIT", "", Props::IDC_X_COUNT, kShown, 219, 41, 45, 14},
-        {"STATIC", "&Y:", IDC_STATIC, SS_LEFT, 7, 60, 10, 8},
-        {"EDIT", "", Props::IDC_Y_LABEL, kEdit, 20, 58, 80, 14},
-        {"EDIT", "", Props::IDC_Y_MIN, kShown, 105, 58, 52, 14},
-        {"EDIT", "", Props::IDC_Y_MAX, kShown, 162, 58, 52, 14},
-        {"EDIT", "", Props::IDC_Y_COUNT, kShown, 219, 58, 45, 14},
-        {"STATIC", "&Z:", IDC_STATIC, SS_LEFT, 7, 77, 10, 8},
-        {"EDIT", "", Props::IDC_Z_LABEL, kEdit, 20, 75, 80, 14},
-        {"EDIT", "", Props::IDC_Z_MIN, kShown, 105, 75, 52, 14},
-        {"EDIT", "", Props::IDC_Z_MAX, kShown, 162, 75, 52, 14},
 
         {"BUTTON", "Dr&aw in Contour Mode", Props::IDC_CONTOUR_MODE, kCheck, 7, 100, 110, 10},
         {"STATIC", "&Number of Contour Lines:", Props::IDC_CONTOUR_LINES_LABEL, SS_LEFT, 7, 118, 90, 8},
@@ -93,6 +112,11 @@ DialogTemplate GraphPropertiesTemplate()
         {"STATIC", "Line Color:", Props::IDC_LINE_COLOR_LABEL, SS_LEFT, 240, 273, 38, 8},
         {"STATIC", "", Props::IDC_LINE_COLOR, kSwatch, 280, 270, 24, 14},
     }};
+    // The range rows stand after the table's headers in the tab order.
+    constexpr std::ptrdiff_t kAfterHeaders = 8;
+    const std::vector<DialogItem> rows = RangeRows();
+    dialogTemplate.items.insert(dialogTemplate.items.begin() + kAfterHeaders, rows.begin(), rows.end());
+    return dialogTemplate;
 }
 
 // The editor lays its controls out in pixels on every size change; the template only makes them.

@@ -35,15 +35,39 @@ CUID_AxisPropPage::CUID_AxisPropPage(char axis, UINT nIDCaption) : COlePropertyP
     SetHelpInfo(kPropPageHelpDoc, kPropPageHelpFile, 0);
 }
 
+namespace {
+
+// A grid's group: its check box, then the four controls it greys (count label, count, colour label,
+// swatch), the count and colour rows 16 dialog units below the check box.
+struct GridGroup {
+    const char* check;
+    const char* count;
+    const char* colour;
+    UINT checkId;
+    UINT countId;
+    UINT colourId;
+};
+
+void AppendGridGroup(std::vector<vell::DialogItem>& items, const GridGroup& group, int top)
+{
+    constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    items.push_back({"BUTTON", group.check, group.checkId, BS_AUTOCHECKBOX | WS_TABSTOP, 7, top, 100, 10});
+    items.push_back({"STATIC", group.count, IDC_STATIC, SS_LEFT, 17, top + 16, 80, 8});
+    items.push_back({"EDIT", "", group.countId, kEdit | ES_NUMBER, 100, top + 14, 30, 14});
+    items.push_back({"STATIC", group.colour, IDC_STATIC, SS_LEFT, 142, top + 16, 75, 8});
+    items.push_back({"STATIC", "", group.colourId, SS_NOTIFY | WS_BORDER, 218, top + 13, 25, 14});
+}
+
+} // namespace
+
 vell::DialogTemplate CUID_AxisPropPage::Template()
 {
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
     constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
-    constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
     constexpr DWORD kSwatch = SS_NOTIFY | WS_BORDER;
     constexpr DWORD kSpin = UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_AUTOBUDDY | UDS_ARROWKEYS;
     // The order is the tab order, and each grid check box is followed by the four controls it greys.
-    return {"Axis", 250, 150, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
+    vell::DialogTemplate page{"Axis", 250, 150, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
         {"STATIC", "&Label:", IDC_STATIC, SS_LEFT, 7, 9, 50, 8},
         {"EDIT", "", IDC_LABEL, kEdit, 62, 7, 181, 14},
         {"STATIC", "&Display Mode:", IDC_STATIC, SS_LEFT, 7, 28, 50, 8},
@@ -55,17 +79,16 @@ vell::DialogTemplate CUID_AxisPropPage::Template()
         {"msctls_updown32", "", IDC_DECIMAL_SPIN, kSpin, 232, 44, 11, 14},
         {"STATIC", "Color of Numbers:", IDC_STATIC, SS_LEFT, 142, 28, 58, 8},
         {"STATIC", "", IDC_NUMBER_COLOR, kSwatch, 206, 25, 37, 14},
-        {"BUTTON", "Draw &Major Grid Lines", IDC_MAJOR_GRID, kCheck, 7, 68, 100, 10},
-        {"STATIC", "Number of Ma&jor Lines:", IDC_STATIC, SS_LEFT, 17, 84, 80, 8},
-        {"EDIT", "", IDC_MAJOR_TICKS, kEdit | ES_NUMBER, 100, 82, 30, 14},
-        {"STATIC", "Major Grid Line Color:", IDC_STATIC, SS_LEFT, 142, 84, 75, 8},
-        {"STATIC", "", IDC_MAJOR_COLOR, kSwatch, 218, 81, 25, 14},
-        {"BUTTON", "Draw Mi&nor Grid Lines", IDC_MINOR_GRID, kCheck, 7, 104, 100, 10},
-        {"STATIC", "Number of M&inor Lines:", IDC_STATIC, SS_LEFT, 17, 120, 80, 8},
-        {"EDIT", "", IDC_MINOR_TICKS, kEdit | ES_NUMBER, 100, 118, 30, 14},
-        {"STATIC", "Minor Grid Line Color:", IDC_STATIC, SS_LEFT, 142, 120, 75, 8},
-        {"STATIC", "", IDC_MINOR_COLOR, kSwatch, 218, 117, 25, 14},
     }};
+    AppendGridGroup(page.items,
+                    {"Draw &Major Grid Lines", "Number of Ma&jor Lines:", "Major Grid Line Color:", IDC_MAJOR_GRID,
+                     IDC_MAJOR_TICKS, IDC_MAJOR_COLOR},
+                    68);
+    AppendGridGroup(page.items,
+                    {"Draw Mi&nor Grid Lines", "Number of M&inor Lines:", "Minor Grid Line Color:", IDC_MINOR_GRID,
+                     IDC_MINOR_TICKS, IDC_MINOR_COLOR},
+                    104);
+    return page;
 }
 
 CString CUID_AxisPropPage::AxisName(const char* pattern) const
@@ -114,6 +137,17 @@ BOOL CUID_AxisPropPage::OnInitDialog()
     return TRUE;
 }
 
+void CUID_AxisPropPage::ExchangeGrid(CDataExchange* pDX, const GridControls& grid, int& shown, UINT& lines,
+                                     COLORREF& colour)
+{
+    DDP_Check(pDX, static_cast<int>(grid.check), shown, Property(grid.shownSetting));
+    DDX_Check(pDX, static_cast<int>(grid.check), shown);
+    DDP_Text(pDX, static_cast<int>(grid.lines), lines, Property(grid.linesSetting));
+    DDX_Text(pDX, static_cast<int>(grid.lines), lines);
+    DDV_MinMaxUInt(pDX, lines, 1, 10);
+    DDP_Text(pDX, static_cast<int>(grid.colour), colour, Property(grid.colourSetting));
+}
+
 void CUID_AxisPropPage::DoDataExchange(CDataExchange* pDX)
 {
     COlePropertyPage::DoDataExchange(pDX);
@@ -130,18 +164,12 @@ void CUID_AxisPropPage::DoDataExchange(CDataExchange* pDX)
     DDP_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount, Property(AxisSetting::DecimalCount));
     DDX_Text(pDX, IDC_DECIMAL_COUNT, m_nDecimalCount);
     DDV_MinMaxInt(pDX, m_nDecimalCount, 1, 15);
-    DDP_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid, Property(AxisSetting::MajorGrid));
-    DDX_Check(pDX, IDC_MAJOR_GRID, m_bMajorGrid);
-    DDP_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks, Property(AxisSetting::MajorTicks));
-    DDX_Text(pDX, IDC_MAJOR_TICKS, m_nMajorTicks);
-    DDV_MinMaxUInt(pDX, m_nMajorTicks, 1, 10);
-    DDP_Text(pDX, IDC_MAJOR_COLOR, m_MajorGridColor, Property(AxisSetting::MajorColor));
-    DDP_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid, Property(AxisSetting::MinorGrid));
-    DDX_Check(pDX, IDC_MINOR_GRID, m_bMinorGrid);
-    DDP_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks, Property(AxisSetting::MinorTicks));
-    DDX_Text(pDX, IDC_MINOR_TICKS, m_nMinorTicks);
-    DDV_MinMaxUInt(pDX, m_nMinorTicks, 1, 10);
-    DDP_Text(pDX, IDC_MINOR_COLOR, m_MinorGridColor, Property(AxisSetting::MinorColor));
+    ExchangeGrid(pDX, {IDC_MAJOR_GRID, IDC_MAJOR_TICKS, IDC_MAJOR_COLOR, AxisSetting::MajorGrid,
+                       AxisSetting::MajorTicks, AxisSetting::MajorColor},
+                 m_bMajorGrid, m_nMajorTicks, m_MajorGridColor);
+    ExchangeGrid(pDX, {IDC_MINOR_GRID, IDC_MINOR_TICKS, IDC_MINOR_COLOR, AxisSetting::MinorGrid,
+                       AxisSetting::MinorTicks, AxisSetting::MinorColor},
+                 m_bMinorGrid, m_nMinorTicks, m_MinorGridColor);
     DDP_Text(pDX, IDC_NUMBER_COLOR, m_NumberColor, Property(AxisSetting::NumberColor));
     DDP_PostProcessing(pDX);
 }

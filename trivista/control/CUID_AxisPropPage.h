@@ -74,6 +74,16 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // A grid's check box, line count (1 to 10) and colour, with the axis properties they edit.
+    struct GridControls {
+        UINT check;
+        UINT lines;
+        UINT colour;
+        AxisSetting shownSetting;
+        AxisSetting linesSetting;
+        AxisSetting colourSetting;
+    };
+    void ExchangeGrid(CDataExchange* pDX, const GridControls& grid, int& shown, UINT& lines, COLORREF& colour);
     void ReadRegistryColors();
     void AppendThreeDimensionalNote(UINT checkBoxId);
     void TakeSwatchColor(UINT id);

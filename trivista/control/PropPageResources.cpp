@@ -6,33 +6,39 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
 
+#include <array>
+#include <cstddef>
+#include <vector>
+
 namespace trivista {
 
 namespace {
 
-vell::DialogTemplate ThreeDViewPage()
+// A group's X, Y and Z rows, 18 dialog units apart: the axis label and its edit.
+void AppendAxisRows(std::vector<vell::DialogItem>& items, int labelX, const std::array<UINT, 3>& ids)
 {
     constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
+    constexpr std::array<const char*, 3> kLabels = {"X-axis:", "Y-axis:", "Z-axis:"};
+    for (std::size_t row = 0; row < ids.size(); ++row) {
+        const int top = 56 + 18 * static_cast<int>(row);
+        items.push_back({"STATIC", kLabels[row], IDC_STATIC, SS_LEFT, labelX, top + 2, 30, 8});
+        items.push_back({"EDIT", "", ids[row], kEdit, labelX + 35, top, 52, 13});
+    }
+}
+
+vell::DialogTemplate ThreeDViewPage()
+{
     using P = CUID_3DPropPage;
-    return {"3DView", 226, 150, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
+    vell::DialogTemplate page{"3DView", 226, 150, WS_CHILD | DS_SETFONT, "MS Sans Serif", 8, {
         {"BUTTON", "Quality", IDC_STATIC, BS_GROUPBOX, 7, 7, 212, 28},
         {"BUTTON", "Solid", P::IDC_SOLID, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 17, 19, 60, 10},
         {"BUTTON", "WireFrame", P::IDC_WIREFRAME, BS_AUTORADIOBUTTON, 97, 19, 60, 10},
         {"BUTTON", "Translation", IDC_STATIC, BS_GROUPBOX | WS_GROUP, 7, 42, 104, 70},
-        {"STATIC", "X-axis:", IDC_STATIC, SS_LEFT, 15, 58, 30, 8},
-        {"EDIT", "", P::IDC_XTRANSLATION, kEdit, 50, 56, 52, 13},
-        {"STATIC", "Y-axis:", IDC_STATIC, SS_LEFT, 15, 76, 30, 8},
-        {"EDIT", "", P::IDC_YTRANSLATION, kEdit, 50, 74, 52, 13},
-        {"STATIC", "Z-axis:", IDC_STATIC, SS_LEFT, 15, 94, 30, 8},
-        {"EDIT", "", P::IDC_ZTRANSLATION, kEdit, 50, 92, 52, 13},
-        {"BUTTON", "Rotation", IDC_STATIC, BS_GROUPBOX, 115, 42, 104, 70},
-        {"STATIC", "X-axis:", IDC_STATIC, SS_LEFT, 123, 58, 30, 8},
-        {"EDIT", "", P::IDC_XROTATION, kEdit, 158, 56, 52, 13},
-        {"STATIC", "Y-axis:", IDC_STATIC, SS_LEFT, 123, 76, 30, 8},
-        {"EDIT", "", P::IDC_YROTATION, kEdit, 158, 74, 52, 13},
-        {"STATIC", "Z-axis:", IDC_STATIC, SS_LEFT, 123, 94, 30, 8},
-        {"EDIT", "", P::IDC_ZROTATION, kEdit, 158, 92, 52, 13},
     }};
+    AppendAxisRows(page.items, 15, {P::IDC_XTRANSLATION, P::IDC_YTRANSLATION, P::IDC_ZTRANSLATION});
+    page.items.push_back({"BUTTON", "Rotation", IDC_STATIC, BS_GROUPBOX, 115, 42, 104, 70});
+    AppendAxisRows(page.items, 123, {P::IDC_XROTATION, P::IDC_YROTATION, P::IDC_ZROTATION});
+    return page;
 }
 
 } // namespace
