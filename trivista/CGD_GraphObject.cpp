@@ -128,6 +128,29 @@ private:
     double* m_values = nullptr;
 };
 
+// One axis of the resampling: the cells kept and the step between them. An axis that the step would
+// leave with fewer than 10 cells keeps 10 (or all it has) instead.
+void ResampleAxis(int count, int step, int& kept, int& cellStep)
+{
+    kept = count / step;
+    if (kept >= 10) {
+        cellStep = step;
+        return;
+    }
+    kept = std::min(count, 10);
+    cellStep = kept > 0 ? count / kept : 0;
+}
+
+// The data set's X and Y ticks, which most steps read together.
+struct DirectTicks {
+    explicit DirectTicks(ITrivdataCalc* calc)
+        : x(calc, &ITrivdataCalc::get_TicksXDirect), y(calc, &ITrivdataCalc::get_TicksYDirect)
+    {
+    }
+    DirectArray x;
+    DirectArray y;
+};
+
 struct ZRange {
     double min = 0.0;
     double max = 0.0;
@@ -348,20 +371,8 @@ void CGD_GraphObject::SetResampleStep(int step)
 {
     if (step <= 1)
         return;
-    m_nXd = m_nX / step;
-    if (m_nXd < 10) {
-        m_nXd = std::min(m_nX, 10);
-        m_nColumnStep = m_nXd > 0 ? m_nX / m_nXd : 0;
-    } else {
-        m_nColumnStep = step;
-    }
-    m_nYd = m_nY / step;
-    if (m_nYd < 10) {
-        m_nYd = std::min(m_nY, 10);
-        m_nRowStep = m_nYd > 0 ? m_nY / m_nYd : 0;
-    } else {
-        m_nRowStep = step;
-    }
+    ResampleAxis(m_nX, step, m_nXd, m_nColumnStep);
+    ResampleAxis(m_nY, step, m_nYd, m_nRowStep);
     m_resampled.clear();
     if (m_nXd <= 0 || m_nYd <= 0)
         return;
@@ -427,12 +438,11 @@ void CGD_GraphObject::BuildSurface()
     NeedCalculator();
     {
         DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
-        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-        const LONG nX = ElementCount(ticksX.Array());
-        const LONG nY = ElementCount(ticksY.Array());
-        const tagDoubleRect rect{ticksY[static_cast<std::size_t>(nY - 1)], ticksY[0], ticksX[0],
-                                 ticksX[static_cast<std::size_t>(nX - 1)]};
+        const DirectTicks ticks(m_calc.get());
+        const LONG nX = ElementCount(ticks.x.Array());
+        const LONG nY = ElementCount(ticks.y.Array());
+        const tagDoubleRect rect{ticks.y[static_cast<std::size_t>(nY - 1)], ticks.y[0], ticks.x[0],
+                                 ticks.x[static_cast<std::size_t>(nX - 1)]};
         ZRange z = ReadZRange(m_calc.get());
         ULONG surfaceId = 0;
         auto* values = const_cast<double*>(matrix.Values());
@@ -529,12 +539,11 @@ void CGD_GraphObject::Render3D(BOOL active)
     double yFirst = 0.0;
     double yLast = 0.0;
     {
-        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-        xFirst = ticksX[static_cast<std::size_t>(m_nFirstVisibleColumn)];
-        xLast = ticksX[static_cast<std::size_t>(m_nFirstVisibleColumn + m_nVisibleColumns - 1)];
-        yFirst = ticksY[static_cast<std::size_t>(m_nFirstVisibleRow)];
-        yLast = ticksY[static_cast<std::size_t>(m_nFirstVisibleRow + m_nVisibleRows - 1)];
+        const DirectTicks ticks(m_calc.get());
+        xFirst = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn)];
+        xLast = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn + m_nVisibleColumns - 1)];
+        yFirst = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow)];
+        yLast = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow + m_nVisibleRows - 1)];
     }
     int flags = m_nDrawMode;
     if (m_bLighting)
@@ -798,10 +807,9 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
             throw ComError(E_POINTER);
         LONG count = 0;
         Check(result->get_Count(&count));
-        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-        const LONG nX = ElementCount(ticksX.Array());
-        const LONG nY = ElementCount(ticksY.Array());
+        const DirectTicks ticks(m_calc.get());
+        const LONG nX = ElementCount(ticks.x.Array());
+        const LONG nY = ElementCount(ticks.y.Array());
         tagVertex low{};
         tagVertex high{};
         if (m_draw2D)
@@ -822,8 +830,8 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
                 Check(result->GetContour(i, j, &n, &points));
                 vertices.resize(static_cast<std::size_t>(std::max(n, LONG{0})));
                 for (LONG k = 0; k < n; ++k)
-                    vertices[static_cast<std::size_t>(k)] = Vertex(TickAt(ticksX.Values(), nX, points[k].x),
-                                                                   TickAt(ticksY.Values(), nY, points[k].y), z);
+                    vertices[static_cast<std::size_t>(k)] = Vertex(TickAt(ticks.x.Values(), nX, points[k].x),
+                                                                   TickAt(ticks.y.Values(), nY, points[k].y), z);
                 if (view3D && m_draw3D)
                     Check(m_draw3D->DrawPolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 1, 1));
                 else if (!view3D && m_draw2D)
@@ -854,10 +862,9 @@ void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
             return;
         LONG count = 0;
         Check(result->get_Count(&count));
-        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-        const LONG nX = ElementCount(ticksX.Array());
-        const LONG nY = ElementCount(ticksY.Array());
+        const DirectTicks ticks(m_calc.get());
+        const LONG nX = ElementCount(ticks.x.Array());
+        const LONG nY = ElementCount(ticks.y.Array());
         const COLORREF lineColour = m_bContoursOnly ? colour : m_crContourColour;
         const bool view3D = m_host && m_host->Is3DView() == 1;
         std::vector<tagVertex> vertices;
@@ -869,7 +876,7 @@ void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
             vertices.resize(static_cast<std::size_t>(std::max(n, LONG{0})));
             for (LONG k = 0; k < n; ++k)
                 vertices[static_cast<std::size_t>(k)] =
-                    Vertex(TickAt(ticksX.Values(), nX, points[k].x), TickAt(ticksY.Values(), nY, points[k].y), z);
+                    Vertex(TickAt(ticks.x.Values(), nX, points[k].x), TickAt(ticks.y.Values(), nY, points[k].y), z);
             // The interactive line is neither clipped nor kept in the 3D scene.
             if (view3D && m_draw3D)
                 Check(m_draw3D->DrawPolyLine(vertices.data(), static_cast<ULONG>(n), lineColour, 0, 0));
@@ -885,25 +892,24 @@ void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
         return;
     // A step below 1 would never advance: such a mesh draws no lines in that direction.
     NeedCalculator();
-    DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-    DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-    const LONG nX = ElementCount(ticksX.Array());
-    const LONG nY = ElementCount(ticksY.Array());
-    const double xFirst = ticksX[0];
-    const double xLast = ticksX[static_cast<std::size_t>(nX - 1)];
-    const double yFirst = ticksY[0];
-    const double yLast = ticksY[static_cast<std::size_t>(nY - 1)];
+    const DirectTicks ticks(m_calc.get());
+    const LONG nX = ElementCount(ticks.x.Array());
+    const LONG nY = ElementCount(ticks.y.Array());
+    const double xFirst = ticks.x[0];
+    const double xLast = ticks.x[static_cast<std::size_t>(nX - 1)];
+    const double yFirst = ticks.y[0];
+    const double yLast = ticks.y[static_cast<std::size_t>(nY - 1)];
     const int lastColumn = std::min(m_nFirstVisibleColumn + m_nVisibleColumns, static_cast<int>(nX));
     const int lastRow = std::min(m_nFirstVisibleRow + m_nVisibleRows, static_cast<int>(nY));
     if (stepX >= 1) {
         for (int i = m_nFirstVisibleColumn; i < lastColumn; i += stepX) {
-            const double x = ticksX[static_cast<std::size_t>(i)];
+            const double x = ticks.x[static_cast<std::size_t>(i)];
             Check(m_draw2D->DrawLine(Vertex(x, yLast, 0.0, colour), Vertex(x, yFirst, 0.0, colour), 1));
         }
     }
     if (stepY >= 1) {
         for (int j = m_nFirstVisibleRow; j < lastRow; j += stepY) {
-            const double y = ticksY[static_cast<std::size_t>(j)];
+            const double y = ticks.y[static_cast<std::size_t>(j)];
             Check(m_draw2D->DrawLine(Vertex(xFirst, y, 0.0, colour), Vertex(xLast, y, 0.0, colour), 1));
         }
     }
@@ -979,8 +985,7 @@ void CGD_GraphObject::SelectSecant(int index)
     NeedCalculator();
     ReadZRange(m_calc.get());
     DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
-    DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-    DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+    const DirectTicks ticks(m_calc.get());
     if (m_draw2D && m_n1DMode > 0) {
         m_draw2D->ShowSurface(0);
         m_draw2D->ClearLayout();
@@ -1000,9 +1005,9 @@ void CGD_GraphObject::SelectSecant(int index)
         m_str1DCaption = caption;
     };
     if (m_n1DMode == 2)
-        takeSection("Y", ticksY, ticksX, m_nX, [&](std::size_t i) { return i * rows + k; });
+        takeSection("Y", ticks.y, ticks.x, m_nX, [&](std::size_t i) { return i * rows + k; });
     else if (m_n1DMode == 1)
-        takeSection("X", ticksX, ticksY, m_nY, [&](std::size_t i) { return k * rows + i; });
+        takeSection("X", ticks.x, ticks.y, m_nY, [&](std::size_t i) { return k * rows + i; });
 }
 
 void CGD_GraphObject::Draw1DCurve()
@@ -1285,8 +1290,7 @@ BOOL CGD_GraphObject::EditData()
         NeedObject();
         NeedCalculator();
         DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
-        DirectArray ticksX(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
-        DirectArray ticksY(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
+        const DirectTicks ticks(m_calc.get());
         const ZRange z = ReadZRange(m_calc.get());
         const CString name = GetName();
         auto editor = std::make_unique<CUID_DataEditorDlg>();
@@ -1295,14 +1299,14 @@ BOOL CGD_GraphObject::EditData()
             return FALSE;
         m_pDataEditor = std::move(editor);
         m_pEditorMatrix = matrix.Values();
-        m_nEditorCells = static_cast<std::size_t>(ElementCount(ticksX.Array())) * ElementCount(ticksY.Array());
+        m_nEditorCells = static_cast<std::size_t>(ElementCount(ticks.x.Array())) * ElementCount(ticks.y.Array());
         m_pDataEditor->m_nRows = m_nY;
         m_pDataEditor->m_nColumns = m_nX;
         m_pDataEditor->m_dMin = z.min;
         m_pDataEditor->m_dMax = z.max;
         m_pDataEditor->m_pValues = matrix.Values();
-        m_pDataEditor->m_pXTicks = ticksX.Values();
-        m_pDataEditor->m_pYTicks = ticksY.Values();
+        m_pDataEditor->m_pXTicks = ticks.x.Values();
+        m_pDataEditor->m_pYTicks = ticks.y.Values();
         CString status;
         status.Format("%s -  %d x %d", static_cast<const char*>(name), m_nY, m_nX);
         m_pDataEditor->SetStatusText(status);

@@ -216,12 +216,9 @@ void CGD_GraphObjectList::RecomputeRange()
     }
     if (first)
         return;
-    m_min.x = low[0];
-    m_min.y = low[1];
-    m_min.z = low[2];
-    m_max.x = high[0];
-    m_max.y = high[1];
-    m_max.z = high[2];
+    // The colour members stay as they were.
+    m_min = tagVertex{low[0], low[1], low[2], m_min.color};
+    m_max = tagVertex{high[0], high[1], high[2], m_max.color};
 }
 
 void CGD_GraphObjectList::GetRange(tagVertex* min, tagVertex* max)

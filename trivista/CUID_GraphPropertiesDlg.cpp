@@ -99,23 +99,22 @@ BOOL CUID_GraphPropertiesDlg::OnInitDialog()
 
 BOOL CUID_GraphPropertiesDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
-    const UINT id = LOWORD(wParam);
-    const UINT code = HIWORD(wParam);
-    if (code == BN_CLICKED && id == IDC_CONTOUR_MODE) {
-        OnContourMode();
-        return TRUE;
-    }
-    if (code == BN_CLICKED && id == IDC_DRAW_MESH) {
-        OnDrawMesh();
-        return TRUE;
-    }
-    if (code == CBN_SELCHANGE && id == IDC_CONTOUR_PROJECTION) {
-        OnProjectionChange();
-        return TRUE;
-    }
-    if (code == CBN_SELCHANGE && id == IDC_1D_MODE) {
-        On1DModeChange();
-        return TRUE;
+    struct Handler {
+        UINT code;
+        UINT id;
+        void (CUID_GraphPropertiesDlg::*handle)();
+    };
+    static constexpr Handler kHandlers[] = {
+        {BN_CLICKED, IDC_CONTOUR_MODE, &CUID_GraphPropertiesDlg::OnContourMode},
+        {BN_CLICKED, IDC_DRAW_MESH, &CUID_GraphPropertiesDlg::OnDrawMesh},
+        {CBN_SELCHANGE, IDC_CONTOUR_PROJECTION, &CUID_GraphPropertiesDlg::OnProjectionChange},
+        {CBN_SELCHANGE, IDC_1D_MODE, &CUID_GraphPropertiesDlg::On1DModeChange},
+    };
+    for (const Handler& handler : kHandlers) {
+        if (HIWORD(wParam) == handler.code && LOWORD(wParam) == handler.id) {
+            (this->*handler.handle)();
+            return TRUE;
+        }
     }
     return CDialog::OnCommand(wParam, lParam);
 }
