@@ -1,8 +1,8 @@
 #include "trivista/control/CUID_GeneralDlg.h"
 
 #include "trivista/CRegistryKey.h"
-#include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/CUI_SettingRows.h"
+#include "trivista/control/ControlResources.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Static.h"
@@ -13,11 +13,8 @@ CUID_GeneralDlg::CUID_GeneralDlg(CWnd* parent) : CDialog(IDD_TRIVISTA_GENERAL, p
 
 INT_PTR CUID_GeneralDlg::DoModal()
 {
-    const HINSTANCE previous = AfxGetResourceHandle();
-    AfxSetResourceHandle(CTrivistaCtrlApp::Instance().Resources().Handle());
-    const INT_PTR result = CDialog::DoModal();
-    AfxSetResourceHandle(previous);
-    return result;
+    const ControlResourceScope resources;
+    return CDialog::DoModal();
 }
 
 vell::DialogTemplate CUID_GeneralDlg::Template()
