@@ -2,6 +2,7 @@
 
 #include "app/CMainFrame.h"
 #include "app/Resources.h"
+#include "dialogs/ModalDialogResource.h"
 #include "framework/ISystemManager.h"
 #include "model/IModelSystemManager.h"
 #include "platform/gdi/CDC.h"
@@ -26,30 +27,28 @@ using Dlg = CUID_CalculationDlg;
 constexpr DWORD kIconButton = BS_PUSHBUTTON | BS_ICON | WS_TABSTOP;
 constexpr DWORD kCheck = BS_AUTOCHECKBOX | WS_TABSTOP;
 
-const vell::DialogResource kCalculationTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Vellichord Calculations", 379, 107, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"BUTTON", "Calculate the whole project", Dlg::IDC_WHOLE_PROJECT,
-         BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 7, 175, 10},
-        {"BUTTON", "Calculate all iterations in current design version", Dlg::IDC_ALL_ITERATIONS,
-         BS_AUTORADIOBUTTON, 7, 20, 175, 10},
-        {"BUTTON", "Calculate current iteration", Dlg::IDC_CURRENT_ITERATION, BS_AUTORADIOBUTTON, 7, 33, 175, 10},
-        {"STATIC", "Number of calculation threads", Dlg::IDC_THREADS_LABEL, SS_LEFT | WS_GROUP, 7, 52, 100, 8},
-        {"EDIT", "", Dlg::IDC_THREADS, ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP, 110, 50, 34, 12},
-        {"msctls_updown32", "", Dlg::IDC_THREADS_SPIN,
-         UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 144, 50, 10, 12},
-        {"BUTTON", "Stop on calculation errors", Dlg::IDC_STOP_ON_ERRORS, kCheck | WS_GROUP, 192, 7, 120, 10},
-        {"BUTTON", "Show Output Window", Dlg::IDC_SHOW_OUTPUT, kCheck, 192, 20, 120, 10},
-        {"BUTTON", "Run optimizations", Dlg::IDC_RUN_OPTIMIZATIONS, kCheck, 192, 33, 120, 10},
-        {"BUTTON", "Stop on calculation warnings", Dlg::IDC_STOP_ON_WARNINGS, kCheck, 192, 46, 120, 10, 0, true},
-        {"STATIC", "Calculation time:", IDC_STATIC, SS_LEFT, 192, 68, 60, 8},
-        {"EDIT", "", Dlg::IDC_ELAPSED, ES_AUTOHSCROLL | ES_READONLY | ES_CENTER | WS_BORDER, 254, 66, 56, 12},
-        {"BUTTON", "Start", Dlg::IDC_START, kIconButton, 322, 7, 50, 20},
-        {"BUTTON", "Pause", Dlg::IDC_PAUSE, kIconButton, 322, 30, 50, 20},
-        {"BUTTON", "Close", Dlg::IDC_CLOSE, kIconButton, 322, 53, 50, 20},
-        {"BUTTON", "Iconize", Dlg::IDC_ICONIZE, kIconButton, 322, 76, 50, 20},
-        {"STATIC", "", Dlg::IDC_STATUS, SS_CENTER | SS_SUNKEN | SS_NOPREFIX, 7, 88, 305, 10},
-    }});
+const vell::ModalDialogResource<Dlg> kCalculationTemplate("Vellichord Calculations", 379, 107, {
+    {"BUTTON", "Calculate the whole project", Dlg::IDC_WHOLE_PROJECT,
+     BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 7, 7, 175, 10},
+    {"BUTTON", "Calculate all iterations in current design version", Dlg::IDC_ALL_ITERATIONS,
+     BS_AUTORADIOBUTTON, 7, 20, 175, 10},
+    {"BUTTON", "Calculate current iteration", Dlg::IDC_CURRENT_ITERATION, BS_AUTORADIOBUTTON, 7, 33, 175, 10},
+    {"STATIC", "Number of calculation threads", Dlg::IDC_THREADS_LABEL, SS_LEFT | WS_GROUP, 7, 52, 100, 8},
+    {"EDIT", "", Dlg::IDC_THREADS, ES_AUTOHSCROLL | ES_NUMBER | WS_BORDER | WS_TABSTOP, 110, 50, 34, 12},
+    {"msctls_updown32", "", Dlg::IDC_THREADS_SPIN,
+     UDS_SETBUDDYINT | UDS_ALIGNRIGHT | UDS_ARROWKEYS | UDS_NOTHOUSANDS, 144, 50, 10, 12},
+    {"BUTTON", "Stop on calculation errors", Dlg::IDC_STOP_ON_ERRORS, kCheck | WS_GROUP, 192, 7, 120, 10},
+    {"BUTTON", "Show Output Window", Dlg::IDC_SHOW_OUTPUT, kCheck, 192, 20, 120, 10},
+    {"BUTTON", "Run optimizations", Dlg::IDC_RUN_OPTIMIZATIONS, kCheck, 192, 33, 120, 10},
+    {"BUTTON", "Stop on calculation warnings", Dlg::IDC_STOP_ON_WARNINGS, kCheck, 192, 46, 120, 10, 0, true},
+    {"STATIC", "Calculation time:", IDC_STATIC, SS_LEFT, 192, 68, 60, 8},
+    {"EDIT", "", Dlg::IDC_ELAPSED, ES_AUTOHSCROLL | ES_READONLY | ES_CENTER | WS_BORDER, 254, 66, 56, 12},
+    {"BUTTON", "Start", Dlg::IDC_START, kIconButton, 322, 7, 50, 20},
+    {"BUTTON", "Pause", Dlg::IDC_PAUSE, kIconButton, 322, 30, 50, 20},
+    {"BUTTON", "Close", Dlg::IDC_CLOSE, kIconButton, 322, 53, 50, 20},
+    {"BUTTON", "Iconize", Dlg::IDC_ICONIZE, kIconButton, 322, 76, 50, 20},
+    {"STATIC", "", Dlg::IDC_STATUS, SS_CENTER | SS_SUNKEN | SS_NOPREFIX, 7, 88, 305, 10},
+});
 
 // The controls a run locks: the options, the scope, the thread count and Close.
 constexpr UINT kLockedWhileRunning[] = {

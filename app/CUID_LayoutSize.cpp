@@ -1,5 +1,6 @@
 #include "app/CUID_LayoutSize.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
@@ -10,15 +11,14 @@ namespace {
 
 using Dlg = CUID_LayoutSize;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Enter layout size", 154, 46, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
-        {"STATIC", "Width:", IDC_STATIC, SS_LEFT, 7, 10, 28, 8},
-        {"EDIT", "", Dlg::IDC_LAYOUT_WIDTH, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 38, 7, 52, 14},
-        {"STATIC", "Height:", IDC_STATIC, SS_LEFT, 7, 28, 28, 8},
-        {"EDIT", "", Dlg::IDC_LAYOUT_HEIGHT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 38, 25, 52, 14},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 97, 7, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 97, 25, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Enter layout size", 154, 46, {
+    {"STATIC", "Width:", IDC_STATIC, SS_LEFT, 7, 10, 28, 8},
+    {"EDIT", "", Dlg::IDC_LAYOUT_WIDTH, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 38, 7, 52, 14},
+    {"STATIC", "Height:", IDC_STATIC, SS_LEFT, 7, 28, 28, 8},
+    {"EDIT", "", Dlg::IDC_LAYOUT_HEIGHT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 38, 25, 52, 14},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 97, 7, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 97, 25, 50, 14},
+});
 
 } // namespace
 

@@ -1,5 +1,6 @@
 #include "app/CUID_PropertiesLabel.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ServedProject.h"
 #include "model/CDS_TextLabel.h"
 #include "platform/gdi/CommonDialogs.h"
@@ -13,14 +14,13 @@ namespace {
 
 using Dlg = CUID_PropertiesLabel;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Label Properties", 220, 50, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
-        {"STATIC", "Text:", IDC_STATIC, SS_LEFT, 7, 10, 24, 8},
-        {"EDIT", "", Dlg::IDC_LABEL_TEXT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 7, 179, 14},
-        {"BUTTON", "Font...", Dlg::IDC_FONT_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 7, 29, 50, 14},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 109, 29, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 163, 29, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Label Properties", 220, 50, {
+    {"STATIC", "Text:", IDC_STATIC, SS_LEFT, 7, 10, 24, 8},
+    {"EDIT", "", Dlg::IDC_LABEL_TEXT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 7, 179, 14},
+    {"BUTTON", "Font...", Dlg::IDC_FONT_BUTTON, BS_PUSHBUTTON | WS_TABSTOP, 7, 29, 50, 14},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 109, 29, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 163, 29, 50, 14},
+});
 
 } // namespace
 

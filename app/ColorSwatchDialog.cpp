@@ -1,5 +1,6 @@
 #include "app/ColorSwatchDialog.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ServedProject.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/Button.h"
@@ -11,13 +12,13 @@ namespace vell {
 DialogTemplate ColorSwatchDialog::MakeTemplate(const char* caption, ControlIds controls, const char* flagText)
 {
     // The swatch is a frame: the dialog paints the colour inside it.
-    return {caption, 160, 62, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
+    return ModalDialogTemplate(caption, 160, 62, {
         {"STATIC", "", controls.swatch, SS_BLACKFRAME, 7, 7, 120, 14},
         {"BUTTON", "...", controls.colorButton, BS_PUSHBUTTON | WS_TABSTOP, 133, 7, 20, 14},
         {"BUTTON", flagText, controls.flagCheck, BS_AUTOCHECKBOX | WS_TABSTOP, 7, 26, 146, 10},
         {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 49, 41, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 103, 41, 50, 14},
-    }};
+    });
 }
 
 ColorSwatchDialog::ColorSwatchDialog(UINT nIDTemplate, CWnd* pParent, ControlIds controls)

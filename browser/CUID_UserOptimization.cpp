@@ -1,5 +1,6 @@
 #include "browser/CUID_UserOptimization.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ServedProject.h"
 #include "framework/IExtObject.h"
 #include "framework/IParameter.h"
@@ -20,36 +21,34 @@ using Dlg = CUID_UserOptimization;
 constexpr DWORD kEdit = ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP;
 constexpr DWORD kTree = CUI_TreePrPage::kPickerStyle | WS_BORDER | WS_TABSTOP;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "User Optimization", 492, 234, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Select Parameter", IDC_STATIC, SS_LEFT, 7, 7, 150, 8},
-        {"SysTreeView32", "", Dlg::IDC_PARAMETER_TREE, kTree, 7, 17, 150, 210},
-        {"STATIC", "Select Result", IDC_STATIC, SS_LEFT, 163, 7, 150, 8},
-        {"SysTreeView32", "", Dlg::IDC_RESULT_TREE, kTree, 163, 17, 150, 210},
-        {"BUTTON", "Optimization settings", IDC_STATIC, BS_GROUPBOX, 319, 7, 166, 198},
-        {"STATIC", "Optimization Name", IDC_STATIC, SS_LEFT, 326, 19, 110, 8},
-        {"EDIT", "", Dlg::IDC_NAME, kEdit, 326, 29, 112, 14},
-        {"BUTTON", "Generate", Dlg::IDC_GENERATE, BS_PUSHBUTTON | WS_TABSTOP, 442, 29, 36, 14},
-        {"STATIC", "Minimum parameter value", IDC_STATIC, SS_LEFT, 326, 49, 110, 8},
-        {"EDIT", "", Dlg::IDC_MINIMUM, kEdit, 326, 59, 112, 14},
-        {"STATIC", "Maximum parameter value", IDC_STATIC, SS_LEFT, 326, 77, 110, 8},
-        {"EDIT", "", Dlg::IDC_MAXIMUM, kEdit, 326, 87, 112, 14},
-        // One button fetches both limits.
-        {"BUTTON", "Get", Dlg::IDC_GET_LIMITS, BS_PUSHBUTTON | WS_TABSTOP, 442, 59, 36, 42},
-        {"STATIC", "Max nr. of passes", IDC_STATIC, SS_LEFT, 326, 107, 60, 8},
-        {"EDIT", "", Dlg::IDC_MAX_PASSES, kEdit, 326, 117, 52, 14},
-        {"STATIC", "Tolerance", IDC_STATIC, SS_LEFT, 386, 107, 52, 8},
-        {"EDIT", "", Dlg::IDC_TOLERANCE, kEdit, 386, 117, 52, 14},
-        {"BUTTON", "Target Value", Dlg::IDC_MODE_TARGET, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 326, 141, 58, 10},
-        {"BUTTON", "Minimize", Dlg::IDC_MODE_MINIMIZE, BS_AUTORADIOBUTTON, 326, 159, 58, 10},
-        {"BUTTON", "Maximize", Dlg::IDC_MODE_MAXIMIZE, BS_AUTORADIOBUTTON, 326, 177, 58, 10},
-        {"EDIT", "", Dlg::IDC_TARGET, kEdit | WS_GROUP, 386, 139, 52, 14},
-        {"BUTTON", "Get", Dlg::IDC_GET_TARGET, BS_PUSHBUTTON | WS_TABSTOP, 442, 139, 36, 14},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 319, 213, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 377, 213, 50, 14},
-        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 435, 213, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("User Optimization", 492, 234, {
+    {"STATIC", "Select Parameter", IDC_STATIC, SS_LEFT, 7, 7, 150, 8},
+    {"SysTreeView32", "", Dlg::IDC_PARAMETER_TREE, kTree, 7, 17, 150, 210},
+    {"STATIC", "Select Result", IDC_STATIC, SS_LEFT, 163, 7, 150, 8},
+    {"SysTreeView32", "", Dlg::IDC_RESULT_TREE, kTree, 163, 17, 150, 210},
+    {"BUTTON", "Optimization settings", IDC_STATIC, BS_GROUPBOX, 319, 7, 166, 198},
+    {"STATIC", "Optimization Name", IDC_STATIC, SS_LEFT, 326, 19, 110, 8},
+    {"EDIT", "", Dlg::IDC_NAME, kEdit, 326, 29, 112, 14},
+    {"BUTTON", "Generate", Dlg::IDC_GENERATE, BS_PUSHBUTTON | WS_TABSTOP, 442, 29, 36, 14},
+    {"STATIC", "Minimum parameter value", IDC_STATIC, SS_LEFT, 326, 49, 110, 8},
+    {"EDIT", "", Dlg::IDC_MINIMUM, kEdit, 326, 59, 112, 14},
+    {"STATIC", "Maximum parameter value", IDC_STATIC, SS_LEFT, 326, 77, 110, 8},
+    {"EDIT", "", Dlg::IDC_MAXIMUM, kEdit, 326, 87, 112, 14},
+    // One button fetches both limits.
+    {"BUTTON", "Get", Dlg::IDC_GET_LIMITS, BS_PUSHBUTTON | WS_TABSTOP, 442, 59, 36, 42},
+    {"STATIC", "Max nr. of passes", IDC_STATIC, SS_LEFT, 326, 107, 60, 8},
+    {"EDIT", "", Dlg::IDC_MAX_PASSES, kEdit, 326, 117, 52, 14},
+    {"STATIC", "Tolerance", IDC_STATIC, SS_LEFT, 386, 107, 52, 8},
+    {"EDIT", "", Dlg::IDC_TOLERANCE, kEdit, 386, 117, 52, 14},
+    {"BUTTON", "Target Value", Dlg::IDC_MODE_TARGET, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 326, 141, 58, 10},
+    {"BUTTON", "Minimize", Dlg::IDC_MODE_MINIMIZE, BS_AUTORADIOBUTTON, 326, 159, 58, 10},
+    {"BUTTON", "Maximize", Dlg::IDC_MODE_MAXIMIZE, BS_AUTORADIOBUTTON, 326, 177, 58, 10},
+    {"EDIT", "", Dlg::IDC_TARGET, kEdit | WS_GROUP, 386, 139, 52, 14},
+    {"BUTTON", "Get", Dlg::IDC_GET_TARGET, BS_PUSHBUTTON | WS_TABSTOP, 442, 139, 36, 14},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 319, 213, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 377, 213, 50, 14},
+    {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 435, 213, 50, 14},
+});
 
 DWORD DesignVersionOf(DWORD id)
 {

@@ -1,6 +1,7 @@
 #include "dialogs/AddParameterDialog.h"
 
 #include "dialogs/AddParameterTemplate_p.h"
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ParameterCells.h"
 #include "dialogs/ServedProject.h"
 #include "framework/CExtCategoryMgr.h"
@@ -82,7 +83,7 @@ vell::DialogTemplate vell::AddParameterTemplate(const char* caption)
     constexpr DWORD kList = CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP;
     DialogItem booleanValue{"COMBOBOX", "", Dlg::IDC_BOOLEAN_VALUE, kList, 63, 109, 95, 59};
     booleanValue.hidden = true;
-    return {caption, 237, 149, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
+    return vell::ModalDialogTemplate(caption, 237, 149, {
         {"STATIC", "Name", IDC_STATIC, SS_LEFT, 7, 10, 52, 8},
         {"EDIT", "", Dlg::IDC_NAME, kEdit, 63, 7, 95, 14},
         {"STATIC", "Type", IDC_STATIC, SS_LEFT, 7, 30, 52, 8},
@@ -101,7 +102,7 @@ vell::DialogTemplate vell::AddParameterTemplate(const char* caption)
         {"BUTTON", "Add", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 180, 7, 50, 14},
         {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 180, 24, 50, 14},
         {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 180, 42, 50, 14},
-    }};
+    });
 }
 
 BOOL IsInRange(const double* value, double minimum, double maximum)

@@ -3,6 +3,7 @@
 #include "dialogs/CUIC_ComponentGrid.h"
 #include "dialogs/CUIC_ComponentTabWnd.h"
 #include "dialogs/CUID_Parameter.h"
+#include "dialogs/ModalDialogResource.h"
 #include "framework/CDS_Component.h"
 #include "framework/CExtObject.h"
 #include "framework/IComponent.h"
@@ -30,31 +31,29 @@ namespace {
 using Dlg = CUID_Component;
 
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Component Properties", 392, 290, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Label:", IDC_STATIC, SS_LEFT, 11, 11, 20, 8},
-        {"EDIT", "", Dlg::IDC_LABEL, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 9, 180, 12},
-        {"STATIC", "Cost$:", IDC_STATIC, SS_LEFT, 258, 11, 22, 8},
-        {"EDIT", "", Dlg::IDC_COST, ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 282, 9, 40, 12},
-        {"BUTTON", "", Dlg::IDC_SCRIPTABLE, BS_AUTOCHECKBOX | WS_TABSTOP, 55, 100, 16, 8, 0, true},
-        {"STATIC", "Scriptable", IDC_STATIC, SS_LEFT, 71, 100, 40, 8, 0, true},
-        {"STATIC", "Script Identifier", IDC_STATIC, SS_LEFT, 113, 100, 52, 8, 0, true},
-        {"EDIT", "", Dlg::IDC_SCRIPT_IDENTIFIER, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 169,
-         98, 75, 12, 0, true},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 335, 9, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 335, 26, 50, 14},
-        {"BUTTON", "Verify Scripts", Dlg::IDC_VERIFY_SCRIPTS, BS_PUSHBUTTON | WS_TABSTOP, 335, 43, 50, 14},
-        {"BUTTON", "Add Param...", Dlg::IDC_ADD_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 65, 50, 14},
-        {"BUTTON", "Remove Par", Dlg::IDC_REMOVE_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 82, 50, 14},
-        {"BUTTON", "Edit Param...", Dlg::IDC_EDIT_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 99, 50, 14},
-        {"BUTTON", "Load...", Dlg::IDC_LOAD, BS_PUSHBUTTON | WS_TABSTOP, 208, 186, 50, 14, 0, true},
-        {"BUTTON", "Save As...", Dlg::IDC_SAVE_AS, BS_PUSHBUTTON | WS_TABSTOP, 208, 203, 50,
-         14, 0, true},
-        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
-        {"BUTTON", "Legend", IDC_STATIC, BS_GROUPBOX, 335, 189, 50, 61},
-        {"EDIT", "", Dlg::IDC_MESSAGE, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 15, 255, 307, 28},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Component Properties", 392, 290, {
+    {"STATIC", "Label:", IDC_STATIC, SS_LEFT, 11, 11, 20, 8},
+    {"EDIT", "", Dlg::IDC_LABEL, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 34, 9, 180, 12},
+    {"STATIC", "Cost$:", IDC_STATIC, SS_LEFT, 258, 11, 22, 8},
+    {"EDIT", "", Dlg::IDC_COST, ES_RIGHT | ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 282, 9, 40, 12},
+    {"BUTTON", "", Dlg::IDC_SCRIPTABLE, BS_AUTOCHECKBOX | WS_TABSTOP, 55, 100, 16, 8, 0, true},
+    {"STATIC", "Scriptable", IDC_STATIC, SS_LEFT, 71, 100, 40, 8, 0, true},
+    {"STATIC", "Script Identifier", IDC_STATIC, SS_LEFT, 113, 100, 52, 8, 0, true},
+    {"EDIT", "", Dlg::IDC_SCRIPT_IDENTIFIER, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 169,
+     98, 75, 12, 0, true},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 335, 9, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 335, 26, 50, 14},
+    {"BUTTON", "Verify Scripts", Dlg::IDC_VERIFY_SCRIPTS, BS_PUSHBUTTON | WS_TABSTOP, 335, 43, 50, 14},
+    {"BUTTON", "Add Param...", Dlg::IDC_ADD_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 65, 50, 14},
+    {"BUTTON", "Remove Par", Dlg::IDC_REMOVE_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 82, 50, 14},
+    {"BUTTON", "Edit Param...", Dlg::IDC_EDIT_PARAM, BS_PUSHBUTTON | WS_TABSTOP, 335, 99, 50, 14},
+    {"BUTTON", "Load...", Dlg::IDC_LOAD, BS_PUSHBUTTON | WS_TABSTOP, 208, 186, 50, 14, 0, true},
+    {"BUTTON", "Save As...", Dlg::IDC_SAVE_AS, BS_PUSHBUTTON | WS_TABSTOP, 208, 203, 50,
+     14, 0, true},
+    {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 335, 269, 50, 14},
+    {"BUTTON", "Legend", IDC_STATIC, BS_GROUPBOX, 335, 189, 50, 61},
+    {"EDIT", "", Dlg::IDC_MESSAGE, ES_MULTILINE | ES_READONLY | WS_VSCROLL | WS_BORDER, 15, 255, 307, 28},
+});
 
 const ParameterDialogSettings kSettings{IParameterGridDialog::Kind::Component, Dlg::IDC_MESSAGE, Dlg::IDC_ADD_PARAM,
                                         Dlg::IDC_EDIT_PARAM, Dlg::IDC_REMOVE_PARAM, true, "component", false};

@@ -1,5 +1,6 @@
 #include "dialogs/CUID_DesignVersionProperties.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
@@ -10,22 +11,20 @@ namespace {
 
 using Dlg = CUID_DesignVersionProperties;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Design version properties", 254, 149, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Name:", IDC_STATIC, SS_LEFT, 7, 9, 40, 8},
-        {"EDIT", "", Dlg::IDC_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 7, 140, 14},
-        {"STATIC", "Author:", IDC_STATIC, SS_LEFT, 7, 27, 40, 8},
-        {"EDIT", "", Dlg::IDC_AUTHOR, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 25, 140, 14},
-        {"STATIC", "Date:", IDC_STATIC, SS_LEFT, 7, 45, 40, 8},
-        // The date control takes this field's place when the dialog opens.
-        {"EDIT", "", Dlg::IDC_DATE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 43, 100, 14},
-        {"STATIC", "Description:", IDC_STATIC, SS_LEFT, 7, 63, 60, 8},
-        {"EDIT", "", Dlg::IDC_DESCRIPTION,
-         ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 74, 240, 68},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 197, 7, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 197, 25, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Design version properties", 254, 149, {
+    {"STATIC", "Name:", IDC_STATIC, SS_LEFT, 7, 9, 40, 8},
+    {"EDIT", "", Dlg::IDC_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 7, 140, 14},
+    {"STATIC", "Author:", IDC_STATIC, SS_LEFT, 7, 27, 40, 8},
+    {"EDIT", "", Dlg::IDC_AUTHOR, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 25, 140, 14},
+    {"STATIC", "Date:", IDC_STATIC, SS_LEFT, 7, 45, 40, 8},
+    // The date control takes this field's place when the dialog opens.
+    {"EDIT", "", Dlg::IDC_DATE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 43, 100, 14},
+    {"STATIC", "Description:", IDC_STATIC, SS_LEFT, 7, 63, 60, 8},
+    {"EDIT", "", Dlg::IDC_DESCRIPTION,
+     ES_MULTILINE | ES_AUTOVSCROLL | ES_WANTRETURN | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 74, 240, 68},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 197, 7, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 197, 25, 50, 14},
+});
 
 } // namespace
 

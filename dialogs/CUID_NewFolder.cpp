@@ -1,5 +1,6 @@
 #include "dialogs/CUID_NewFolder.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
@@ -10,13 +11,12 @@ namespace {
 
 using Dlg = CUID_NewFolder;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "New Folder", 186, 62, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
-        {"STATIC", "Enter new folder name:", IDC_STATIC, SS_LEFT, 7, 7, 172, 8},
-        {"EDIT", "", Dlg::IDC_FOLDER_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 19, 172, 14},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 75, 41, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 41, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("New Folder", 186, 62, {
+    {"STATIC", "Enter new folder name:", IDC_STATIC, SS_LEFT, 7, 7, 172, 8},
+    {"EDIT", "", Dlg::IDC_FOLDER_NAME, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 7, 19, 172, 14},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 75, 41, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 129, 41, 50, 14},
+});
 
 } // namespace
 

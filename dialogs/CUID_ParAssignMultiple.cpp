@@ -1,6 +1,7 @@
 #include "dialogs/CUID_ParAssignMultiple.h"
 
 #include "dialogs/CUID_ParSpread.h"
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -11,15 +12,13 @@ namespace {
 
 using Dlg = CUID_ParAssignMultiple;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Parameter Group Assign Multiple", 214, 63, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Value:", IDC_STATIC, SS_LEFT, 7, 9, 50, 8},
-        {"EDIT", "", Dlg::IDC_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 80, 12},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 157, 7, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 157, 24, 50, 14},
-        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Parameter Group Assign Multiple", 214, 63, {
+    {"STATIC", "Value:", IDC_STATIC, SS_LEFT, 7, 9, 50, 8},
+    {"EDIT", "", Dlg::IDC_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 80, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 157, 7, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 157, 24, 50, 14},
+    {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
+});
 
 } // namespace
 

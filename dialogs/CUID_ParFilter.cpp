@@ -2,6 +2,7 @@
 
 #include "dialogs/CUIC_ParameterGrid.h"
 #include "dialogs/CUID_ParSpread.h"
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ServedProject.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Button.h"
@@ -13,16 +14,14 @@ namespace {
 
 using Dlg = CUID_ParFilter;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Parameter Group Filter", 218, 230, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Select component types to display:", IDC_STATIC, SS_LEFT, 7, 7, 140, 8},
-        {"LISTBOX", "", Dlg::IDC_TYPE_LIST,
-         LBS_MULTIPLESEL | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 146, 205},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 161, 18, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 161, 35, 50, 14},
-        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 161, 52, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Parameter Group Filter", 218, 230, {
+    {"STATIC", "Select component types to display:", IDC_STATIC, SS_LEFT, 7, 7, 140, 8},
+    {"LISTBOX", "", Dlg::IDC_TYPE_LIST,
+     LBS_MULTIPLESEL | LBS_SORT | LBS_NOINTEGRALHEIGHT | WS_VSCROLL | WS_BORDER | WS_TABSTOP, 7, 18, 146, 205},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 161, 18, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 161, 35, 50, 14},
+    {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 161, 52, 50, 14},
+});
 
 } // namespace
 

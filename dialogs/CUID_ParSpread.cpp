@@ -1,5 +1,6 @@
 #include "dialogs/CUID_ParSpread.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -10,17 +11,15 @@ namespace {
 
 using Dlg = CUID_ParSpread;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Parameter Group Spread", 214, 63, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Start value:", IDC_STATIC, SS_LEFT, 7, 9, 50, 8},
-        {"EDIT", "", Dlg::IDC_START_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 80, 12},
-        {"STATIC", "Increment:", IDC_STATIC, SS_LEFT, 7, 27, 50, 8},
-        {"EDIT", "", Dlg::IDC_INCREMENT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 25, 80, 12},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 157, 7, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 157, 24, 50, 14},
-        {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Parameter Group Spread", 214, 63, {
+    {"STATIC", "Start value:", IDC_STATIC, SS_LEFT, 7, 9, 50, 8},
+    {"EDIT", "", Dlg::IDC_START_VALUE, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 7, 80, 12},
+    {"STATIC", "Increment:", IDC_STATIC, SS_LEFT, 7, 27, 50, 8},
+    {"EDIT", "", Dlg::IDC_INCREMENT, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 60, 25, 80, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 157, 7, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 157, 24, 50, 14},
+    {"BUTTON", "Help", ID_HELP, BS_PUSHBUTTON | WS_TABSTOP, 157, 41, 50, 14},
+});
 
 } // namespace
 

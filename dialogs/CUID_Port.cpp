@@ -1,5 +1,6 @@
 #include "dialogs/CUID_Port.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "dialogs/ServedProject.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
@@ -23,26 +24,25 @@ namespace {
 
 using Dlg = CUID_Port;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Port Properties", 247, 159, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU, "MS Sans Serif", 8, {
-        {"STATIC", "Label", IDC_STATIC, SS_LEFT, 7, 10, 40, 8},
-        {"EDIT", "", Dlg::IDC_PORT_LABEL, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 7, 190, 14},
-        {"STATIC", "Signal", IDC_STATIC, SS_LEFT, 7, 28, 40, 8},
-        {"STATIC", "", Dlg::IDC_PORT_SIGNAL, SS_LEFT | SS_NOPREFIX, 50, 28, 190, 8},
-        {"BUTTON", "Location", IDC_STATIC, BS_GROUPBOX, 7, 43, 233, 89},
-        {"STATIC", "Edge", IDC_STATIC, SS_LEFT, 14, 57, 32, 8},
-        // In the order of the side numbers: left, top, right, bottom.
-        {"BUTTON", "Left", Dlg::IDC_SIDE_LEFT, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 50, 56, 40, 10},
-        {"BUTTON", "Top", Dlg::IDC_SIDE_TOP, BS_AUTORADIOBUTTON, 95, 56, 40, 10},
-        {"BUTTON", "Right", Dlg::IDC_SIDE_RIGHT, BS_AUTORADIOBUTTON, 140, 56, 40, 10},
-        {"BUTTON", "Bottom", Dlg::IDC_SIDE_BOTTOM, BS_AUTORADIOBUTTON, 185, 56, 48, 10},
-        {"STATIC", "Position", IDC_STATIC, SS_LEFT | WS_GROUP, 14, 77, 32, 8},
-        {"EDIT", "", Dlg::IDC_PORT_POSITION, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 74, 50, 14},
-        {"STATIC", "(0.0 - 1.0)", IDC_STATIC, SS_LEFT, 106, 77, 60, 8},
-        {"msctls_trackbar32", "", Dlg::IDC_POSITION_SLIDER, TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP, 14, 96, 219, 24},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 136, 138, 50, 14},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 190, 138, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Port Properties", 247, 159, {
+    {"STATIC", "Label", IDC_STATIC, SS_LEFT, 7, 10, 40, 8},
+    {"EDIT", "", Dlg::IDC_PORT_LABEL, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 7, 190, 14},
+    {"STATIC", "Signal", IDC_STATIC, SS_LEFT, 7, 28, 40, 8},
+    {"STATIC", "", Dlg::IDC_PORT_SIGNAL, SS_LEFT | SS_NOPREFIX, 50, 28, 190, 8},
+    {"BUTTON", "Location", IDC_STATIC, BS_GROUPBOX, 7, 43, 233, 89},
+    {"STATIC", "Edge", IDC_STATIC, SS_LEFT, 14, 57, 32, 8},
+    // In the order of the side numbers: left, top, right, bottom.
+    {"BUTTON", "Left", Dlg::IDC_SIDE_LEFT, BS_AUTORADIOBUTTON | WS_GROUP | WS_TABSTOP, 50, 56, 40, 10},
+    {"BUTTON", "Top", Dlg::IDC_SIDE_TOP, BS_AUTORADIOBUTTON, 95, 56, 40, 10},
+    {"BUTTON", "Right", Dlg::IDC_SIDE_RIGHT, BS_AUTORADIOBUTTON, 140, 56, 40, 10},
+    {"BUTTON", "Bottom", Dlg::IDC_SIDE_BOTTOM, BS_AUTORADIOBUTTON, 185, 56, 48, 10},
+    {"STATIC", "Position", IDC_STATIC, SS_LEFT | WS_GROUP, 14, 77, 32, 8},
+    {"EDIT", "", Dlg::IDC_PORT_POSITION, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 50, 74, 50, 14},
+    {"STATIC", "(0.0 - 1.0)", IDC_STATIC, SS_LEFT, 106, 77, 60, 8},
+    {"msctls_trackbar32", "", Dlg::IDC_POSITION_SLIDER, TBS_AUTOTICKS | TBS_BOTTOM | WS_TABSTOP, 14, 96, 219, 24},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, 136, 138, 50, 14},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 190, 138, 50, 14},
+});
 
 // The radio buttons by side number.
 constexpr std::array<UINT, 4> kSideButtons{Dlg::IDC_SIDE_LEFT, Dlg::IDC_SIDE_TOP, Dlg::IDC_SIDE_RIGHT,

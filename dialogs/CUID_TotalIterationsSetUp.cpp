@@ -1,5 +1,6 @@
 #include "dialogs/CUID_TotalIterationsSetUp.h"
 
+#include "dialogs/ModalDialogResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DialogTemplate.h"
@@ -11,18 +12,16 @@ namespace {
 using Dlg = CUID_TotalIterationsSetUp;
 
 // The shown current iteration is no tab stop, so that the total takes the focus when the dialog opens.
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Total Parameter Sweep Iterations", 174, 33, DS_MODALFRAME | DS_SETFONT | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "Current Iteration:", IDC_STATIC, SS_LEFT, 7, 5, 58, 8},
-        {"EDIT", "", Dlg::IDC_CURRENT_ITERATION, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 66, 3, 40, 12},
-        {"STATIC", "Total Iterations:", IDC_STATIC, SS_LEFT, 7, 20, 58, 8},
-        {"EDIT", "", Dlg::IDC_TOTAL_ITERATIONS, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 66, 18, 40, 12},
-        {"msctls_updown32", "", Dlg::IDC_TOTAL_ITERATIONS_SPIN,
-         UDS_SETBUDDYINT | UDS_ARROWKEYS, 106, 18, 10, 12},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 3, 47, 13},
-        {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 18, 47, 13},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Total Parameter Sweep Iterations", 174, 33, {
+    {"STATIC", "Current Iteration:", IDC_STATIC, SS_LEFT, 7, 5, 58, 8},
+    {"EDIT", "", Dlg::IDC_CURRENT_ITERATION, ES_AUTOHSCROLL | ES_READONLY | WS_BORDER, 66, 3, 40, 12},
+    {"STATIC", "Total Iterations:", IDC_STATIC, SS_LEFT, 7, 20, 58, 8},
+    {"EDIT", "", Dlg::IDC_TOTAL_ITERATIONS, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 66, 18, 40, 12},
+    {"msctls_updown32", "", Dlg::IDC_TOTAL_ITERATIONS_SPIN,
+     UDS_SETBUDDYINT | UDS_ARROWKEYS, 106, 18, 10, 12},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 120, 3, 47, 13},
+    {"BUTTON", "Cancel", IDCANCEL, BS_PUSHBUTTON | WS_TABSTOP, 120, 18, 47, 13},
+});
 
 } // namespace
 
