@@ -1,5 +1,6 @@
 #include "browser/CVellich_DesignIterGridView.h"
 
+#include "browser/GridPageObjects_p.h"
 #include "browser/PageProject.h"
 #include "browser/resource.h"
 #include "browser/CUI_TreePrPage.h"
@@ -41,20 +42,6 @@ constexpr ROWCOL kFirstDataRow = 2;
 // The span of the natural logarithm the logarithmic spreads walk: ln x from 0 to 1.
 constexpr double kLogStart = 2.71828182;
 constexpr double kLogSpan = 1.71828182;
-
-DWORD DesignVersionNumber(DWORD id)
-{
-    return id & OBJECT_ID_DESIGN_VERSION_MASK;
-}
-
-template <class Interface>
-Interface* Query(IExtObject* object, REFIID iid)
-{
-    Interface* answer = nullptr;
-    if (object == nullptr || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))))
-        return nullptr;
-    return answer;
-}
 
 // A parameter found through its identifier; the reference is released with the holder.
 class ParameterRef {
@@ -210,12 +197,7 @@ void CVellich_DesignIterGridView::AddSweptParametersDeep(IExtObject* object)
     if (!object)
         return;
     AddSweptParameters(object);
-    auto* subsystem = Query<ISubsystem>(object, IID_ISubsystem);
-    if (!subsystem)
-        return;
-    CDS_Layout* inner = subsystem->GetInnerLayout();
-    subsystem->Release();
-    if (inner)
+    if (CDS_Layout* inner = InnerLayoutOf(object))
         CollectLayout(*inner);
 }
 
@@ -229,9 +211,7 @@ void CVellich_DesignIterGridView::CollectLayout(CDS_Layout& layout)
 
 void CVellich_DesignIterGridView::CollectSweptParameters()
 {
-    CDS_SystemManager* systemManager = PageSystemManager(*this);
-    ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
-    CDS_DesignVersionMgr* designVersions = document != nullptr ? document->GetDesignVersionMgr() : nullptr;
+    CDS_DesignVersionMgr* designVersions = PageDesignVersions(*this);
     if (!designVersions)
         return;
     for (POSITION position = designVersions->GetHeadPosition(); position != nullptr;) {
@@ -328,7 +308,7 @@ void CVellich_DesignIterGridView::RefillNow()
     ROWCOL column = 1;
     for (POSITION position = m_ShownParameters.GetStartPosition(); position != nullptr;) {
         const DWORD id = m_ShownParameters.GetNext(position);
-        if (DesignVersionNumber(id) != DesignVersionNumber(designVersionId))
+        if (!ShownIdSet::SameDesignVersion(id, designVersionId))
             continue;
         if (column > static_cast<ROWCOL>(columns))
             break;

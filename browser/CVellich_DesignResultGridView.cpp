@@ -1,5 +1,6 @@
 #include "browser/CVellich_DesignResultGridView.h"
 
+#include "browser/GridPageObjects_p.h"
 #include "browser/PageProject.h"
 #include "browser/CUI_TreePrPage.h"
 #include "framework/IComponent.h"
@@ -22,19 +23,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-DWORD DesignVersionNumber(DWORD id)
-{
-    return id & OBJECT_ID_DESIGN_VERSION_MASK;
-}
-
-template <class Interface>
-Interface* Query(IExtObject* object, REFIID iid)
-{
-    Interface* answer = nullptr;
-    if (object == nullptr || FAILED(object->QueryInterface(iid, reinterpret_cast<void**>(&answer))))
-        return nullptr;
-    return answer;
-}
 
 } // namespace
 
@@ -94,12 +82,7 @@ void CVellich_DesignResultGridView::CollectListedResults(IExtObjectMgr* results)
 void CVellich_DesignResultGridView::CollectSubsystemResults(IExtObject* object)
 {
     CollectComponentResults(object);
-    auto* subsystem = Query<ISubsystem>(object, IID_ISubsystem);
-    if (!subsystem)
-        return;
-    CDS_Layout* inner = subsystem->GetInnerLayout();
-    subsystem->Release();
-    if (inner)
+    if (CDS_Layout* inner = InnerLayoutOf(object))
         CollectLayout(*inner);
 }
 
@@ -124,9 +107,7 @@ void CVellich_DesignResultGridView::CollectLayout(CDS_Layout& layout)
 void CVellich_DesignResultGridView::CollectShownResults()
 {
     m_ShownResults.RemoveAll();
-    CDS_SystemManager* systemManager = ProjectSystemManager();
-    ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
-    CDS_DesignVersionMgr* designVersions = document != nullptr ? document->GetDesignVersionMgr() : nullptr;
+    CDS_DesignVersionMgr* designVersions = PageDesignVersions(*this);
     if (!designVersions)
         return;
     for (POSITION position = designVersions->GetHeadPosition(); position != nullptr;) {
@@ -167,7 +148,7 @@ void CVellich_DesignResultGridView::RefillNow()
     int column = 1;
     for (POSITION position = GetFirstShownPosition(); position != nullptr;) {
         const DWORD id = GetNextShownID(position);
-        if (DesignVersionNumber(id) != DesignVersionNumber(designVersionId))
+        if (!ShownIdSet::SameDesignVersion(id, designVersionId))
             continue;
         if (column > columns)
             break;

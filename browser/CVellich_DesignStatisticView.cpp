@@ -51,13 +51,6 @@ CString Money(double value)
     return text;
 }
 
-CDS_DesignVersionMgr* DesignVersions(CView& page)
-{
-    CDS_SystemManager* systemManager = PageSystemManager(page);
-    ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
-    return document != nullptr ? document->GetDesignVersionMgr() : nullptr;
-}
-
 } // namespace
 
 CVellich_DesignStatisticView::CVellich_DesignStatisticView() = default;
@@ -118,7 +111,7 @@ void CVellich_DesignStatisticView::UpdateReport()
 
 void CVellich_DesignStatisticView::UpdateReportNow()
 {
-    CDS_DesignVersionMgr* designVersions = DesignVersions(*this);
+    CDS_DesignVersionMgr* designVersions = PageDesignVersions(*this);
     ROWCOL rows = 2;
     if (designVersions) {
         for (POSITION position = designVersions->GetHeadPosition(); position != nullptr;)

@@ -2,6 +2,7 @@
 
 #include "browser/IProjectDocument.h"
 #include "model/AppServices.h"
+#include "model/CDS_SystemManager.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/View.h"
 
@@ -10,4 +11,11 @@ CDS_SystemManager* PageSystemManager(CView& page)
     if (auto* project = dynamic_cast<IProjectDocument*>(page.GetDocument()))
         return project->GetSystemManager();
     return GetActiveSystemManager();
+}
+
+CDS_DesignVersionMgr* PageDesignVersions(CView& page)
+{
+    CDS_SystemManager* systemManager = PageSystemManager(page);
+    ISystemManagerDocument* document = systemManager != nullptr ? systemManager->GetDocument() : nullptr;
+    return document != nullptr ? document->GetDesignVersionMgr() : nullptr;
 }

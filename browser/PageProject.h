@@ -4,9 +4,12 @@
 // filled before its window becomes the active one.
 #pragma once
 
+class CDS_DesignVersionMgr;
 class CDS_SystemManager;
 class CView;
 
 // The system manager of the page's document; a page made outside a project window (no project
 // document) serves the active project's.
 CDS_SystemManager* PageSystemManager(CView& page);
+// The design versions of the page's project; null while it has none.
+CDS_DesignVersionMgr* PageDesignVersions(CView& page);

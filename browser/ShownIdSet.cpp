@@ -39,11 +39,16 @@ void ShownIdSet::RemoveMatching(DWORD id, DWORD mask)
         m_ids.RemoveKey(shown);
 }
 
+bool ShownIdSet::SameDesignVersion(DWORD a, DWORD b)
+{
+    return (a & OBJECT_ID_DESIGN_VERSION_MASK) == (b & OBJECT_ID_DESIGN_VERSION_MASK);
+}
+
 int ShownIdSet::CountOfDesignVersion(DWORD id) const
 {
     int count = 0;
     for (POSITION position = GetStartPosition(); position != nullptr;)
-        if ((GetNext(position) & OBJECT_ID_DESIGN_VERSION_MASK) == (id & OBJECT_ID_DESIGN_VERSION_MASK))
+        if (SameDesignVersion(GetNext(position), id))
             ++count;
     return count;
 }

@@ -15,6 +15,8 @@ public:
     void RemoveAll() { m_ids.RemoveAll(); }
     // The identifiers of the design version that id belongs to.
     int CountOfDesignVersion(DWORD id) const;
+    // Whether two identifiers belong to the same design version.
+    static bool SameDesignVersion(DWORD a, DWORD b);
 
     POSITION GetStartPosition() const { return m_ids.GetStartPosition(); }
     DWORD GetNext(POSITION& position) const;
