@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "app/CVellich_DesignApp.h"
+#include "dialogs/ModalDialogResource.h"
 #include "platform/gdi/BitmapResource.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DataExchange.h"
@@ -23,20 +24,18 @@ using Dlg = CAboutNimbDlg;
 
 constexpr DWORD kLinkStyle = ES_LEFT | ES_READONLY | ES_AUTOHSCROLL;
 
-const vell::DialogResource kAboutTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "About", 316, 228, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"STATIC", "", IDC_STATIC, SS_BITMAP | SS_CENTERIMAGE, 7, 7, 302, 64},
-        {"STATIC", "", Dlg::IDC_PRODUCT_NAME, SS_CENTER | SS_NOPREFIX, 7, 78, 302, 12},
-        {"STATIC", "", Dlg::IDC_MAKER_NAME, SS_LEFT | SS_NOPREFIX, 14, 98, 140, 10},
-        {"STATIC", "", Dlg::IDC_ADDRESS, SS_LEFT | SS_NOPREFIX, 14, 110, 140, 30},
-        {"STATIC", "", Dlg::IDC_PHONE_FAX, SS_LEFT | SS_NOPREFIX, 14, 144, 140, 20},
-        {"EDIT", "", Dlg::IDC_MAIL_LINK, kLinkStyle, 166, 110, 140, 10},
-        {"EDIT", "", Dlg::IDC_SUPPORT_LINK, kLinkStyle, 166, 124, 140, 10},
-        {"EDIT", "", Dlg::IDC_WEB_LINK, kLinkStyle, 166, 138, 140, 10},
-        {"EDIT", "", Dlg::IDC_LICENSE_LINK, kLinkStyle, 14, 178, 200, 10},
-        {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 252, 204, 56, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kAboutTemplate("About", 316, 228, {
+    {"STATIC", "", IDC_STATIC, SS_BITMAP | SS_CENTERIMAGE, 7, 7, 302, 64},
+    {"STATIC", "", Dlg::IDC_PRODUCT_NAME, SS_CENTER | SS_NOPREFIX, 7, 78, 302, 12},
+    {"STATIC", "", Dlg::IDC_MAKER_NAME, SS_LEFT | SS_NOPREFIX, 14, 98, 140, 10},
+    {"STATIC", "", Dlg::IDC_ADDRESS, SS_LEFT | SS_NOPREFIX, 14, 110, 140, 30},
+    {"STATIC", "", Dlg::IDC_PHONE_FAX, SS_LEFT | SS_NOPREFIX, 14, 144, 140, 20},
+    {"EDIT", "", Dlg::IDC_MAIL_LINK, kLinkStyle, 166, 110, 140, 10},
+    {"EDIT", "", Dlg::IDC_SUPPORT_LINK, kLinkStyle, 166, 124, 140, 10},
+    {"EDIT", "", Dlg::IDC_WEB_LINK, kLinkStyle, 166, 138, 140, 10},
+    {"EDIT", "", Dlg::IDC_LICENSE_LINK, kLinkStyle, 14, 178, 200, 10},
+    {"BUTTON", "OK", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 252, 204, 56, 14},
+}, DS_CENTER);
 
 // A band of the splash's colours: a modulated carrier over a constellation of dots.
 vell::PixelBuffer DrawAboutPicture()

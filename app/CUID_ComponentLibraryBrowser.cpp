@@ -2,6 +2,7 @@
 
 #include "app/Resources.h"
 #include "app/resource.h"
+#include "dialogs/ModalDialogResource.h"
 #include "model/CDS_ComponentLibraryMgr.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -13,17 +14,15 @@ using Dlg = CUID_ComponentLibraryBrowser;
 
 constexpr DWORD kTreeStyle = TVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Component Library Browser", 260, 214, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"SysTreeView32", "", Dlg::IDC_LIBRARY_TREE, kTreeStyle, 7, 7, 246, 130},
-        {"STATIC", "", Dlg::IDC_LOADED_ICON, SS_ICON, 7, 143, 20, 20},
-        {"STATIC", "Loaded libraries", IDC_STATIC, SS_LEFT, 32, 149, 221, 8},
-        {"STATIC", "", Dlg::IDC_NOT_LOADED_ICON, SS_ICON, 7, 166, 20, 20},
-        {"STATIC", "Libraries that could not be loaded (This is usually due to\nmissing or damaged library file)",
-         IDC_STATIC, SS_LEFT, 32, 168, 221, 18},
-        {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 193, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Component Library Browser", 260, 214, {
+    {"SysTreeView32", "", Dlg::IDC_LIBRARY_TREE, kTreeStyle, 7, 7, 246, 130},
+    {"STATIC", "", Dlg::IDC_LOADED_ICON, SS_ICON, 7, 143, 20, 20},
+    {"STATIC", "Loaded libraries", IDC_STATIC, SS_LEFT, 32, 149, 221, 8},
+    {"STATIC", "", Dlg::IDC_NOT_LOADED_ICON, SS_ICON, 7, 166, 20, 20},
+    {"STATIC", "Libraries that could not be loaded (This is usually due to\nmissing or damaged library file)",
+     IDC_STATIC, SS_LEFT, 32, 168, 221, 18},
+    {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 203, 193, 50, 14},
+}, DS_CENTER);
 
 } // namespace
 

@@ -3,6 +3,7 @@
 #include "browser/CUI_ParametersPrPage.h"
 #include "browser/CUI_ResultsPrPage.h"
 #include "browser/IProjectDocument.h"
+#include "dialogs/ModalDialogResource.h"
 #include "framework/ISystemManager.h"
 #include "model/CDS_DesignVersion.h"
 #include "model/CDS_ExternalGraph.h"
@@ -25,23 +26,22 @@ constexpr DWORD kSourceComboStyle = CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | W
 constexpr DWORD kTreeStyle = WS_BORDER | WS_TABSTOP;
 constexpr DWORD kButtonStyle = BS_PUSHBUTTON | WS_TABSTOP;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Graph Builder", 492, 245, WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME | DS_SETFONT, "MS Sans Serif", 8, {
-        {"STATIC", "X coordinate source", IDC_STATIC, SS_CENTER, 7, 7, 64, 8},
-        {"COMBOBOX", "", Dlg::IDC_X_SOURCE, kSourceComboStyle, 7, 16, 145, 37},
-        {"STATIC", "X coordinate set", IDC_STATIC, SS_LEFT, 7, 35, 145, 8},
-        {"SysTreeView32", "", Dlg::IDC_X_TREE, kTreeStyle, 7, 44, 145, 193},
-        {"STATIC", "Y coordinate source", IDC_STATIC, SS_CENTER, 162, 7, 64, 8},
-        {"COMBOBOX", "", Dlg::IDC_Y_SOURCE, kSourceComboStyle, 162, 16, 145, 37},
-        {"STATIC", "Y coordinate set", IDC_STATIC, SS_LEFT, 162, 35, 145, 8},
-        {"SysTreeView32", "", Dlg::IDC_Y_TREE, kTreeStyle, 162, 44, 145, 193},
-        {"STATIC", "Graph Preview", IDC_STATIC, SS_LEFT, 319, 35, 48, 8},
-        {VELL_GRAPH_CONTROL_CLASS, "", Dlg::IDC_PREVIEW, WS_TABSTOP, 319, 44, 166, 130},
-        {"BUTTON", "Preview", Dlg::IDC_PREVIEW_BUTTON, kButtonStyle, 319, 183, 50, 14},
-        {"BUTTON", "Add", Dlg::IDC_ADD_BUTTON, kButtonStyle, 377, 183, 50, 14},
-        {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 435, 183, 50, 14},
-        {"BUTTON", "Help", ID_HELP, kButtonStyle, 377, 223, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Graph Builder", 492, 245, {
+    {"STATIC", "X coordinate source", IDC_STATIC, SS_CENTER, 7, 7, 64, 8},
+    {"COMBOBOX", "", Dlg::IDC_X_SOURCE, kSourceComboStyle, 7, 16, 145, 37},
+    {"STATIC", "X coordinate set", IDC_STATIC, SS_LEFT, 7, 35, 145, 8},
+    {"SysTreeView32", "", Dlg::IDC_X_TREE, kTreeStyle, 7, 44, 145, 193},
+    {"STATIC", "Y coordinate source", IDC_STATIC, SS_CENTER, 162, 7, 64, 8},
+    {"COMBOBOX", "", Dlg::IDC_Y_SOURCE, kSourceComboStyle, 162, 16, 145, 37},
+    {"STATIC", "Y coordinate set", IDC_STATIC, SS_LEFT, 162, 35, 145, 8},
+    {"SysTreeView32", "", Dlg::IDC_Y_TREE, kTreeStyle, 162, 44, 145, 193},
+    {"STATIC", "Graph Preview", IDC_STATIC, SS_LEFT, 319, 35, 48, 8},
+    {VELL_GRAPH_CONTROL_CLASS, "", Dlg::IDC_PREVIEW, WS_TABSTOP, 319, 44, 166, 130},
+    {"BUTTON", "Preview", Dlg::IDC_PREVIEW_BUTTON, kButtonStyle, 319, 183, 50, 14},
+    {"BUTTON", "Add", Dlg::IDC_ADD_BUTTON, kButtonStyle, 377, 183, 50, 14},
+    {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 435, 183, 50, 14},
+    {"BUTTON", "Help", ID_HELP, kButtonStyle, 377, 223, 50, 14},
+});
 
 // Bits 31-28 of an identifier: its design version's number.
 DWORD DesignVersionBits(DWORD id)

@@ -1,6 +1,7 @@
 #include "dialogs/CUID_SignalLibraryBrowser.h"
 
 #include "dialogs/LibraryIcons.h"
+#include "dialogs/ModalDialogResource.h"
 #include "model/CDS_SignalLibraryMgr.h"
 #include "platform/qt/Button.h"
 #include "platform/qt/DialogTemplate.h"
@@ -12,12 +13,10 @@ using Dlg = CUID_SignalLibraryBrowser;
 constexpr DWORD kTreeStyle = TVS_HASBUTTONS | TVS_HASLINES | TVS_LINESATROOT | TVS_SHOWSELALWAYS | WS_BORDER
                              | WS_TABSTOP;
 
-const vell::DialogResource kTemplate(vell::ApplicationResources(), Dlg::IDD, {
-    "Signal library browser", 296, 285, DS_MODALFRAME | DS_SETFONT | DS_CENTER | WS_POPUP | WS_CAPTION | WS_SYSMENU,
-    "MS Sans Serif", 8, {
-        {"SysTreeView32", "", Dlg::IDC_LIBRARY_TREE, kTreeStyle, 7, 7, 196, 271},
-        {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 239, 7, 50, 14},
-    }});
+const vell::ModalDialogResource<Dlg> kTemplate("Signal library browser", 296, 285, {
+    {"SysTreeView32", "", Dlg::IDC_LIBRARY_TREE, kTreeStyle, 7, 7, 196, 271},
+    {"BUTTON", "Close", IDOK, BS_DEFPUSHBUTTON | WS_TABSTOP, 239, 7, 50, 14},
+}, DS_CENTER);
 
 } // namespace
 

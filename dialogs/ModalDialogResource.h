@@ -11,17 +11,22 @@
 
 namespace vell {
 
-inline DialogTemplate ModalDialogTemplate(const char* caption, int cx, int cy, std::vector<DialogItem> items)
+// `moreStyle` adds to the frame's styles, as DS_CENTER does for a dialog that opens centred.
+inline DialogTemplate ModalDialogTemplate(const char* caption, int cx, int cy, std::vector<DialogItem> items,
+                                          DWORD moreStyle = 0)
 {
-    return {.caption = caption, .cx = cx, .cy = cy, .items = std::move(items)};
+    DialogTemplate modal{.caption = caption, .cx = cx, .cy = cy, .items = std::move(items)};
+    modal.style |= moreStyle;
+    return modal;
 }
 
 // A modal dialog's template kept with the application's resources under its class's template id.
 template <class Dialog>
 class ModalDialogResource : public DialogResource {
 public:
-    ModalDialogResource(const char* caption, int cx, int cy, std::vector<DialogItem> items)
-        : DialogResource(ApplicationResources(), Dialog::IDD, ModalDialogTemplate(caption, cx, cy, std::move(items)))
+    ModalDialogResource(const char* caption, int cx, int cy, std::vector<DialogItem> items, DWORD moreStyle = 0)
+        : DialogResource(ApplicationResources(), Dialog::IDD,
+                         ModalDialogTemplate(caption, cx, cy, std::move(items), moreStyle))
     {
     }
 };
