@@ -219,15 +219,6 @@ void CUID_Component::CollectScriptNames()
         appendNames(designVersion->GetParameterMgr());
 }
 
-BOOL CUID_Component::OnInitDialog()
-{
-    CComponentDlg::OnInitDialog();
-    if (!InitFromObject())
-        return FALSE;
-    FinishInitDialog();
-    return TRUE;
-}
-
 // --- Scripts -------------------------------------------------------------------------------------------
 
 void CUID_Component::ApplyScriptIdentifier()

@@ -160,15 +160,6 @@ BOOL CUID_DesignVersion::InitFromObject()
     return TRUE;
 }
 
-BOOL CUID_DesignVersion::OnInitDialog()
-{
-    CDesignVersionDlg::OnInitDialog();
-    if (!InitFromObject())
-        return FALSE;
-    FinishInitDialog();
-    return TRUE;
-}
-
 // --- Scripts -------------------------------------------------------------------------------------------
 
 void CUID_DesignVersion::OnVerifyScripts()

@@ -191,6 +191,16 @@ void CUID_ParameterDialogT<DialogBase>::UpdateControls()
 }
 
 template <class DialogBase>
+BOOL CUID_ParameterDialogT<DialogBase>::OnInitDialog()
+{
+    DialogBase::OnInitDialog();
+    if (!InitFromObject())
+        return FALSE;
+    FinishInitDialog();
+    return TRUE;
+}
+
+template <class DialogBase>
 void CUID_ParameterDialogT<DialogBase>::FinishInitDialog()
 {
     PlaceMessageUnderTabs();

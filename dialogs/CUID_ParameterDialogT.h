@@ -118,6 +118,10 @@ public:
     LRESULT HandleGridNotice(WPARAM wParam, LPARAM lParam);
 
 protected:
+    // The base dialog's start, then the filling from the object (FALSE without one) and the rest of
+    // the start.
+    BOOL OnInitDialog() override;
+
     // --- Hooks of the derived dialogs ---
     // The edited owner as an object (name, identifier, the grids' owner); null without one.
     virtual IExtObject* EditedObject() = 0;
