@@ -1,5 +1,6 @@
 #include "platform/qt/Menu_p.h"
 
+#include "platform/qt/QtColor.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/ToolkitDC.h"
 
@@ -17,11 +18,6 @@ constexpr int kSeparatorHeight = 7;
 constexpr int kTextPadding = 20;
 // The platform gives every owner-drawn item the room of a check mark besides the width it asks for.
 constexpr int kCheckMarkWidth = 15;
-
-QColor ColorOf(COLORREF color)
-{
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 bool IsOwnerDrawn(const QAction* action)
 {
@@ -134,7 +130,7 @@ void ColumnMenu::paintEvent(QPaintEvent* event)
         return;
     }
     QImage buffer(size(), QImage::Format_RGB32);
-    buffer.fill(ColorOf(GetSysColor(COLOR_BTNFACE)));
+    buffer.fill(ToQColor(GetSysColor(COLOR_BTNFACE)));
     const std::vector<QRect> rects = ItemRects();
     const QList<QAction*> items = actions();
     {
@@ -175,16 +171,16 @@ void ColumnMenu::paintEvent(QPaintEvent* event)
         const QRect& rect = rects[static_cast<size_t>(index)];
         if (action->isSeparator()) {
             const int y = rect.top() + rect.height() / 2;
-            painter.setPen(ColorOf(GetSysColor(COLOR_BTNSHADOW)));
+            painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
             painter.drawLine(rect.left() + 2, y, rect.left() + rect.width() - 3, y);
             continue;
         }
         if (index == m_current && action->isEnabled())
-            painter.fillRect(rect, ColorOf(GetSysColor(COLOR_HIGHLIGHT)));
+            painter.fillRect(rect, ToQColor(GetSysColor(COLOR_HIGHLIGHT)));
         const COLORREF text = !action->isEnabled()   ? GetSysColor(COLOR_GRAYTEXT)
                               : index == m_current ? GetSysColor(COLOR_HIGHLIGHTTEXT)
                                                    : GetSysColor(COLOR_BTNTEXT);
-        painter.setPen(ColorOf(text));
+        painter.setPen(ToQColor(text));
         const QRect textRect = rect.adjusted(kTextPadding, 0, -kTextPadding / 2, 0);
         const QString label = action->text();
         const qsizetype tab = label.indexOf(QLatin1Char('\t'));
@@ -196,10 +192,10 @@ void ColumnMenu::paintEvent(QPaintEvent* event)
                              QString(QChar(0x2713)));
     }
     // The popup's frame.
-    painter.setPen(ColorOf(GetSysColor(COLOR_BTNHIGHLIGHT)));
+    painter.setPen(ToQColor(GetSysColor(COLOR_BTNHIGHLIGHT)));
     painter.drawLine(0, 0, width() - 1, 0);
     painter.drawLine(0, 0, 0, height() - 1);
-    painter.setPen(ColorOf(GetSysColor(COLOR_BTNSHADOW)));
+    painter.setPen(ToQColor(GetSysColor(COLOR_BTNSHADOW)));
     painter.drawLine(width() - 1, 0, width() - 1, height() - 1);
     painter.drawLine(0, height() - 1, width() - 1, height() - 1);
     painter.end();

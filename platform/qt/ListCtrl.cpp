@@ -5,6 +5,7 @@
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ImageListIcons_p.h"
+#include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScrollBar.h"
 
@@ -266,7 +267,7 @@ void SetViewColor(QStackedWidget* stack, QPalette::ColorRole role, COLORREF colo
     for (int i = 0; i < stack->count(); ++i) {
         QWidget* view = stack->widget(i);
         QPalette palette = view->palette();
-        palette.setColor(role, QColor(GetRValue(color), GetGValue(color), GetBValue(color)));
+        palette.setColor(role, vell::ToQColor(color));
         view->setPalette(palette);
     }
 }

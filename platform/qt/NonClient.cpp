@@ -9,6 +9,7 @@
 #include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/NonClient_p.h"
 #include "platform/qt/PaintDC.h"
+#include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/SysColors.h"
@@ -39,11 +40,6 @@ constexpr int kSmallCaption = 18;
 constexpr int kSmallButtonWidth = 15;
 constexpr int kSmallButtonHeight = 15;
 constexpr int kIconSize = 32;
-
-QColor ToQColor(COLORREF colour)
-{
-    return QColor(GetRValue(colour), GetGValue(colour), GetBValue(colour));
-}
 
 LPARAM ScreenParam(CPoint screen)
 {

@@ -4,6 +4,7 @@
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/Printer.h"
 #include "platform/qt/PdfPrinting.h"
+#include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 #include "platform/qt/Wnd.h"
@@ -306,11 +307,6 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
         answer.paths.push_back(FromQString(path));
     answer.filterIndex = static_cast<DWORD>(std::max<qsizetype>(filters.indexOf(dialog.selectedNameFilter()), 0) + 1);
     return answer;
-}
-
-QColor ToQColor(COLORREF color)
-{
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
 }
 
 COLORREF FromQColor(const QColor& color)

@@ -5,6 +5,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/LineWalk.h"
 #include "platform/gdi/RasterOps.h"
+#include "platform/qt/QtColor.h"
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtImages_p.h"
 #include "platform/qt/QtText.h"
@@ -45,11 +46,6 @@ constexpr DWORD kBlackness = 0x00000042;
 constexpr DWORD kWhiteness = 0x00FF0062;
 // Columns gathered by a line batch before they are written: bounds the rows-by-columns pass.
 constexpr std::size_t kMaxBatchedColumns = 1024;
-
-QColor ToQColor(COLORREF color)
-{
-    return QColor(GetRValue(color), GetGValue(color), GetBValue(color));
-}
 
 // The one-pixel styled pens' runs as a QPen dash pattern, so every DC dashes alike.
 QList<qreal> QtDashPattern(UINT style)
