@@ -1041,27 +1041,26 @@ BOOL ToolkitDevice::Arc(int left, int top, int right, int bottom, int xStart, in
 
 BOOL ToolkitDevice::Pie(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
-    const CRect box = ToDevice(left, top, right, bottom);
-    const qreal start = AngleTowards(box, ToDevice(xStart, yStart));
-    const qreal sweep = SweepBetween(start, AngleTowards(box, ToDevice(xEnd, yEnd)));
-    FillAndFrame(box, [start, sweep](const QRectF& shapeBox) {
-        QPainterPath path;
-        path.moveTo(shapeBox.center());
-        path.arcTo(shapeBox, start, sweep);
-        path.closeSubpath();
-        return path;
-    });
-    return TRUE;
+    return FillAndFrameArc(left, top, right, bottom, xStart, yStart, xEnd, yEnd, true);
 }
 
 BOOL ToolkitDevice::Chord(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd)
 {
+    return FillAndFrameArc(left, top, right, bottom, xStart, yStart, xEnd, yEnd, false);
+}
+
+BOOL ToolkitDevice::FillAndFrameArc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd,
+                                    int yEnd, bool throughCentre)
+{
     const CRect box = ToDevice(left, top, right, bottom);
     const qreal start = AngleTowards(box, ToDevice(xStart, yStart));
     const qreal sweep = SweepBetween(start, AngleTowards(box, ToDevice(xEnd, yEnd)));
-    FillAndFrame(box, [start, sweep](const QRectF& shapeBox) {
+    FillAndFrame(box, [start, sweep, throughCentre](const QRectF& shapeBox) {
         QPainterPath path;
-        path.arcMoveTo(shapeBox, start);
+        if (throughCentre)
+            path.moveTo(shapeBox.center());
+        else
+            path.arcMoveTo(shapeBox, start);
         path.arcTo(shapeBox, start, sweep);
         path.closeSubpath();
         return path;

@@ -115,6 +115,10 @@ private:
     // the outline fitted into a device box, centreShape(box) the path a one-pixel pen follows.
     template <typename Shape>
     void FillAndFrame(CRect box, Shape shape);
+    // Fills and frames the part of the ellipse in the logical box that the arc from the start to the
+    // end radial closes: back through the centre for a pie, straight across for a chord.
+    BOOL FillAndFrameArc(int left, int top, int right, int bottom, int xStart, int yStart, int xEnd, int yEnd,
+                         bool throughCentre);
     void Stroke(const std::vector<POINT>& devicePoints, bool closed) override;
     // True when the device points, grown by the margin, lie wholly outside the image or its clip.
     bool MissesDrawableArea(const std::vector<POINT>& devicePoints, int margin) const;
