@@ -1,6 +1,7 @@
 #include "platform/qt/Cursors.h"
 
 #include "platform/gdi/Gdi.h"
+#include "platform/qt/PictureOutlines_p.h"
 #include "platform/qt/QtImages_p.h"
 
 #include <QApplication>
@@ -109,16 +110,7 @@ QPainterPath CrossHair(QPointF centre, qreal arm)
 
 QPainterPath Arrow()
 {
-    QPainterPath path;
-    path.moveTo(1, 1);
-    path.lineTo(1, 17);
-    path.lineTo(5, 13);
-    path.lineTo(8, 20);
-    path.lineTo(10, 19);
-    path.lineTo(7, 12);
-    path.lineTo(12, 12);
-    path.closeSubpath();
-    return path;
+    return vell::ClosedOutline({{1, 1}, {1, 17}, {5, 13}, {8, 20}, {10, 19}, {7, 12}, {12, 12}});
 }
 
 QPainterPath Hand(bool closed)
@@ -132,6 +124,15 @@ QPainterPath Hand(bool closed)
     }
     path.addRoundedRect(QRectF(4, closed ? 15 : 13, 6, 3.5), 1.7, 1.7);
     return path.simplified();
+}
+
+// The arrow with a sign beside it that says what a click does (link, monitor, refuse); the hot spot,
+// the arrow's tip.
+QPoint ArrowWithBadge(QPainter& painter, const QPainterPath& badge)
+{
+    Fill(painter, Arrow(), Qt::white);
+    Stroke(painter, badge, 1.5);
+    return {1, 1};
 }
 
 // An arrow from the middle toward one border, for the port tools.
@@ -190,20 +191,12 @@ QImage DrawCursorImage(DrawnCursor kind, int* hotX, int* hotY)
         break;
     }
     case DrawnCursor::Pencil: {
-        QPainterPath pencil;
-        pencil.moveTo(1, 30);
-        pencil.lineTo(4, 22);
-        pencil.lineTo(22, 4);
-        pencil.lineTo(27, 9);
-        pencil.lineTo(9, 27);
-        pencil.closeSubpath();
-        Fill(painter, pencil, QColor(250, 220, 120));
+        Fill(painter, ClosedOutline({{1, 30}, {4, 22}, {22, 4}, {27, 9}, {9, 27}}), QColor(250, 220, 120));
         hot = {1, 30};
         break;
     }
     case DrawnCursor::Link:
     case DrawnCursor::LinkStart: {
-        Fill(painter, Arrow(), Qt::white);
         QPainterPath plug;
         plug.addRect(QRectF(16, 18, 8, 8));
         plug.moveTo(24, 20);
@@ -214,13 +207,11 @@ QImage DrawCursorImage(DrawnCursor kind, int* hotX, int* hotY)
             plug.moveTo(20, 18);
             plug.lineTo(20, 13);
         }
-        Stroke(painter, plug, 1.5);
-        hot = {1, 1};
+        hot = ArrowWithBadge(painter, plug);
         break;
     }
     case DrawnCursor::Monitor:
     case DrawnCursor::MonitorRemove: {
-        Fill(painter, Arrow(), Qt::white);
         QPainterPath probe;
         probe.addEllipse(QPointF(22, 22), 6, 4);
         probe.addEllipse(QPointF(22, 22), 1.5, 1.5);
@@ -228,18 +219,15 @@ QImage DrawCursorImage(DrawnCursor kind, int* hotX, int* hotY)
             probe.moveTo(15, 15);
             probe.lineTo(29, 29);
         }
-        Stroke(painter, probe, 1.5);
-        hot = {1, 1};
+        hot = ArrowWithBadge(painter, probe);
         break;
     }
     case DrawnCursor::Forbidden: {
-        Fill(painter, Arrow(), Qt::white);
         QPainterPath bar;
         bar.addEllipse(QPointF(22, 22), 6, 6);
         bar.moveTo(18, 26);
         bar.lineTo(26, 18);
-        Stroke(painter, bar, 1.5);
-        hot = {1, 1};
+        hot = ArrowWithBadge(painter, bar);
         break;
     }
     case DrawnCursor::PortLeft:

@@ -1,5 +1,7 @@
 #include "platform/qt/ToolPictures.h"
 
+#include "platform/qt/PictureOutlines_p.h"
+
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
@@ -27,17 +29,28 @@ void Curve(QPainter& p)
     p.drawPolyline(QPolygon({QPoint(2, 12), QPoint(5, 5), QPoint(8, 9), QPoint(11, 3), QPoint(14, 7)}));
 }
 
+// A window or legend box: paper in an ink frame.
+void Box(QPainter& p, const QRect& box)
+{
+    p.setPen(kInk);
+    p.setBrush(kPaper);
+    p.drawRect(box);
+}
+
+// A bold ink letter of the pixel size, centred in the box.
+void Letter(QPainter& p, int pixelSize, const QRect& box, const char* letter)
+{
+    p.setPen(kInk);
+    QFont font = p.font();
+    font.setPixelSize(pixelSize);
+    font.setBold(true);
+    p.setFont(font);
+    p.drawText(box, Qt::AlignCenter, letter);
+}
+
 void PaintSelect(QPainter& p)
 {
-    QPainterPath arrow;
-    arrow.moveTo(3, 1);
-    arrow.lineTo(3, 13);
-    arrow.lineTo(6, 10);
-    arrow.lineTo(9, 15);
-    arrow.lineTo(11, 14);
-    arrow.lineTo(8, 9);
-    arrow.lineTo(12, 9);
-    arrow.closeSubpath();
+    const QPainterPath arrow = ClosedOutline({{3, 1}, {3, 13}, {6, 10}, {9, 15}, {11, 14}, {8, 9}, {12, 9}});
     p.setPen(kInk);
     p.setBrush(Qt::white);
     p.drawPath(arrow);
@@ -96,12 +109,7 @@ void PaintMarker(QPainter& p)
     p.drawLine(0, 9, 15, 9);
     p.setPen(kAccent);
     p.drawEllipse(QPointF(7, 9), 2.5, 2.5);
-    p.setPen(kInk);
-    QFont font = p.font();
-    font.setPixelSize(7);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(9, 0, 7, 8), Qt::AlignCenter, "A");
+    Letter(p, 7, QRect(9, 0, 7, 8), "A");
 }
 
 void PaintRegion(QPainter& p, int mode)
@@ -116,21 +124,14 @@ void PaintRegion(QPainter& p, int mode)
 
 void PaintLabel(QPainter& p)
 {
-    p.setPen(kInk);
-    QFont font = p.font();
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
-    p.drawText(QRect(0, 0, 12, 16), Qt::AlignCenter, "T");
+    Letter(p, 12, QRect(0, 0, 12, 16), "T");
     p.setPen(kAccent);
     p.drawLine(12, 3, 12, 13);
 }
 
 void PaintLegend(QPainter& p)
 {
-    p.setPen(kInk);
-    p.setBrush(kPaper);
-    p.drawRect(1, 2, 13, 11);
+    Box(p, QRect(1, 2, 13, 11));
     p.setPen(kAccent);
     p.drawLine(3, 5, 6, 5);
     p.setPen(QColor(0x30, 0x90, 0x40));
@@ -142,9 +143,7 @@ void PaintLegend(QPainter& p)
 
 void PaintInfoWindow(QPainter& p)
 {
-    p.setPen(kInk);
-    p.setBrush(kPaper);
-    p.drawRect(1, 1, 13, 13);
+    Box(p, QRect(1, 1, 13, 13));
     p.fillRect(2, 2, 12, 3, kBand);
     p.setPen(QPen(kInk, 2));
     p.drawPoint(8, 7);
@@ -153,9 +152,7 @@ void PaintInfoWindow(QPainter& p)
 
 void PaintLayout(QPainter& p)
 {
-    p.setPen(kInk);
-    p.setBrush(kPaper);
-    p.drawRect(1, 1, 13, 13);
+    Box(p, QRect(1, 1, 13, 13));
     p.fillRect(10, 2, 4, 12, kBand);
     p.fillRect(2, 11, 8, 3, kBand);
     p.setPen(kAccent);
