@@ -56,6 +56,17 @@ std::shared_ptr<ImageListData> ListOf(HIMAGELIST list)
     return Lists().Find(HandleTable<ImageListData>::ValueOf(list));
 }
 
+// What `use` answers on the list, locked, or `failure` for a handle that names no list.
+template <typename Answer, typename Use>
+Answer UseList(HIMAGELIST handle, Answer failure, Use use)
+{
+    const std::shared_ptr<ImageListData> list = ListOf(handle);
+    if (!list)
+        return failure;
+    std::lock_guard lock(list->mutex);
+    return use(*list);
+}
+
 // Strips hold at least one column so that their bitmaps exist while the list is empty.
 void ResizeStrips(ImageListData& list, int count)
 {
@@ -225,11 +236,7 @@ CSize ImageListImageSize(HIMAGELIST handle)
 
 UINT ImageListRevision(HIMAGELIST handle)
 {
-    const std::shared_ptr<ImageListData> list = ListOf(handle);
-    if (!list)
-        return 0;
-    std::lock_guard lock(list->mutex);
-    return list->revision;
+    return UseList<UINT>(handle, 0, [](const ImageListData& list) { return list.revision; });
 }
 
 } // namespace vell
@@ -259,11 +266,7 @@ BOOL ImageList_Destroy(HIMAGELIST list)
 
 int ImageList_GetImageCount(HIMAGELIST handle)
 {
-    const std::shared_ptr<ImageListData> list = ListOf(handle);
-    if (!list)
-        return 0;
-    std::lock_guard lock(list->mutex);
-    return list->count;
+    return vell::UseList(handle, 0, [](const ImageListData& list) { return list.count; });
 }
 
 BOOL ImageList_GetIconSize(HIMAGELIST handle, int* cx, int* cy)
@@ -357,20 +360,13 @@ BOOL ImageList_Remove(HIMAGELIST handle, int index)
 
 COLORREF ImageList_SetBkColor(HIMAGELIST handle, COLORREF color)
 {
-    const std::shared_ptr<ImageListData> list = ListOf(handle);
-    if (!list)
-        return CLR_NONE;
-    std::lock_guard lock(list->mutex);
-    return std::exchange(list->background, color);
+    return vell::UseList(handle, CLR_NONE,
+                         [color](ImageListData& list) { return std::exchange(list.background, color); });
 }
 
 COLORREF ImageList_GetBkColor(HIMAGELIST handle)
 {
-    const std::shared_ptr<ImageListData> list = ListOf(handle);
-    if (!list)
-        return CLR_NONE;
-    std::lock_guard lock(list->mutex);
-    return list->background;
+    return vell::UseList(handle, CLR_NONE, [](const ImageListData& list) { return list.background; });
 }
 
 BOOL ImageList_GetImageInfo(HIMAGELIST handle, int index, IMAGEINFO* info)
