@@ -209,6 +209,21 @@ void FreeArray(SAFEARRAY* psa)
     std::free(BlockOf(psa));
 }
 
+// Counts a lock in or out without a lock of its own, as several threads may lock one array: a count
+// at its bound (kMaxLocks in, 0 out) stays and answers E_UNEXPECTED.
+HRESULT StepLockCount(SAFEARRAY* psa, bool in)
+{
+    if (!psa)
+        return E_INVALIDARG;
+    std::atomic_ref<ULONG> locks(psa->cLocks);
+    ULONG current = locks.load();
+    do {
+        if (in ? current >= kMaxLocks : current == 0)
+            return E_UNEXPECTED;
+    } while (!locks.compare_exchange_weak(current, in ? current + 1 : current - 1));
+    return S_OK;
+}
+
 } // namespace
 
 SAFEARRAY* SafeArrayCreate(VARTYPE vt, UINT cDims, SAFEARRAYBOUND* rgsabound)
@@ -257,28 +272,12 @@ HRESULT SafeArrayCopy(SAFEARRAY* psa, SAFEARRAY** ppsaOut)
 
 HRESULT SafeArrayLock(SAFEARRAY* psa)
 {
-    if (!psa)
-        return E_INVALIDARG;
-    std::atomic_ref<ULONG> locks(psa->cLocks);
-    ULONG current = locks.load();
-    do {
-        if (current >= kMaxLocks)
-            return E_UNEXPECTED;
-    } while (!locks.compare_exchange_weak(current, current + 1));
-    return S_OK;
+    return StepLockCount(psa, true);
 }
 
 HRESULT SafeArrayUnlock(SAFEARRAY* psa)
 {
-    if (!psa)
-        return E_INVALIDARG;
-    std::atomic_ref<ULONG> locks(psa->cLocks);
-    ULONG current = locks.load();
-    do {
-        if (current == 0)
-            return E_UNEXPECTED;
-    } while (!locks.compare_exchange_weak(current, current - 1));
-    return S_OK;
+    return StepLockCount(psa, false);
 }
 
 HRESULT SafeArrayAccessData(SAFEARRAY* psa, void** ppvData)
