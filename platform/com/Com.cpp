@@ -91,6 +91,14 @@ CString readDefaultString(const CString& keyPath)
     return value;
 }
 
+// The wide form of a call that finds a class from a text: the narrow call on the text's UTF-8.
+HRESULT classFromWide(LPCOLESTR text, CLSID* clsid, HRESULT (*narrow)(const char*, CLSID*))
+{
+    if (!text || !clsid)
+        return E_INVALIDARG;
+    return narrow(vell::Utf8FromUtf16(text).c_str(), clsid);
+}
+
 HRESULT allocWide(const CString& text, LPOLESTR* out)
 {
     const std::u16string wide = vell::Utf16FromUtf8(text.view());
@@ -211,9 +219,7 @@ HRESULT CLSIDFromString(const char* text, CLSID* clsid)
 
 HRESULT CLSIDFromString(LPCOLESTR text, CLSID* clsid)
 {
-    if (!text || !clsid)
-        return E_INVALIDARG;
-    return CLSIDFromString(vell::Utf8FromUtf16(text).c_str(), clsid);
+    return classFromWide(text, clsid, &CLSIDFromString);
 }
 
 HRESULT IIDFromString(LPCOLESTR text, IID* iid)
@@ -266,9 +272,7 @@ HRESULT CLSIDFromProgID(const char* progId, CLSID* clsid)
 
 HRESULT CLSIDFromProgID(LPCOLESTR progId, CLSID* clsid)
 {
-    if (!progId || !clsid)
-        return E_INVALIDARG;
-    return CLSIDFromProgID(vell::Utf8FromUtf16(progId).c_str(), clsid);
+    return classFromWide(progId, clsid, &CLSIDFromProgID);
 }
 
 HRESULT ProgIDFromCLSID(REFCLSID clsid, LPOLESTR* progId)
