@@ -1,5 +1,6 @@
 #include "platform/com/Variant.h"
 
+#include "platform/com/AutomationRounding.h"
 #include "platform/com/Dispatch.h"
 #include "platform/com/VarType_p.h"
 
@@ -314,18 +315,6 @@ std::optional<Number> NumberOf(const VARIANT& value)
     }
 }
 
-// Round half to even, the rounding of automation conversions (2.5 -> 2, 3.5 -> 4).
-double RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double difference = value - floor;
-    if (difference < 0.5)
-        return floor;
-    if (difference > 0.5)
-        return floor + 1;
-    return std::fmod(floor, 2.0) == 0 ? floor : floor + 1;
-}
-
 struct IntegerRange {
     std::int64_t min;
     std::uint64_t max;
@@ -374,7 +363,7 @@ std::optional<std::uint64_t> IntegerBits(const Number& n, IntegerRange range)
     case Number::Kind::Real: {
         if (!std::isfinite(n.r))
             return std::nullopt;
-        const double rounded = RoundHalfEven(n.r);
+        const double rounded = vell::RoundHalfEven(n.r);
         // max + 1 is a power of two, exact in double even where max itself is not.
         const double limit = static_cast<double>(range.max / 2 + 1) * 2;
         if (rounded < static_cast<double>(range.min) || rounded >= limit)

@@ -151,17 +151,6 @@ bool TextToDouble(const CString& text, double* number)
     return true;
 }
 
-double RoundHalfEven(double value)
-{
-    const double floor = std::floor(value);
-    const double fraction = value - floor;
-    if (fraction < 0.5)
-        return floor;
-    if (fraction > 0.5)
-        return floor + 1.0;
-    return std::fmod(floor, 2.0) == 0.0 ? floor : floor + 1.0;
-}
-
 CString FormatDouble(double value)
 {
     VARIANT number;

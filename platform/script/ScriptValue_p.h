@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/CString.h"
+#include "platform/com/AutomationRounding.h"
 #include "platform/com/Variant.h"
 
 #include <cassert>
@@ -108,8 +109,6 @@ CString ToText(const ScriptValue& value);
 
 // The number that a text spells (blanks around it aside), or false.
 bool TextToDouble(const CString& text, double* number);
-
-double RoundHalfEven(double value);
 
 // The automation text of the value: 15 significant digits, exponent form outside 1E-5..1E+15.
 CString FormatDouble(double value);
