@@ -12,6 +12,28 @@
 #include <chrono>
 
 namespace vell {
+namespace {
+
+// One axis of a wipe or slide: the visible span [low, high) of `extent` has lost `delta` at its low
+// edge when showing towards the negative side or hiding towards the positive one, at its high edge
+// otherwise; with both directions the negative one wins. A slide shows the picture moving with the
+// edge.
+void WipeAxis(bool negative, bool positive, bool hiding, bool slide, int extent, int delta, LONG& low, LONG& high,
+              LONG& source)
+{
+    if (!negative && !positive)
+        return;
+    const bool atLow = negative ? !hiding : hiding;
+    if (atLow) {
+        low = delta;
+        source = slide ? 0 : delta;
+    } else {
+        high = extent - delta;
+        source = slide ? delta : 0;
+    }
+}
+
+} // namespace
 
 AnimationFrame WindowAnimationFrame(int width, int height, double hidden, DWORD flags)
 {
@@ -28,41 +50,10 @@ AnimationFrame WindowAnimationFrame(int width, int height, double hidden, DWORD 
     }
     const int dx = static_cast<int>(width * f);
     const int dy = static_cast<int>(height * f);
-    // With both directions of an axis the negative one wins.
-    if (flags & AW_HOR_NEGATIVE) {
-        if (!hiding) {
-            frame.visible.left = dx;
-            frame.source.x = slide ? 0 : dx;
-        } else {
-            frame.visible.right = width - dx;
-            frame.source.x = slide ? dx : 0;
-        }
-    } else if (flags & AW_HOR_POSITIVE) {
-        if (!hiding) {
-            frame.visible.right = width - dx;
-            frame.source.x = slide ? dx : 0;
-        } else {
-            frame.visible.left = dx;
-            frame.source.x = slide ? 0 : dx;
-        }
-    }
-    if (flags & AW_VER_NEGATIVE) {
-        if (!hiding) {
-            frame.visible.top = dy;
-            frame.source.y = slide ? 0 : dy;
-        } else {
-            frame.visible.bottom = height - dy;
-            frame.source.y = slide ? dy : 0;
-        }
-    } else if (flags & AW_VER_POSITIVE) {
-        if (!hiding) {
-            frame.visible.bottom = height - dy;
-            frame.source.y = slide ? dy : 0;
-        } else {
-            frame.visible.top = dy;
-            frame.source.y = slide ? 0 : dy;
-        }
-    }
+    WipeAxis((flags & AW_HOR_NEGATIVE) != 0, (flags & AW_HOR_POSITIVE) != 0, hiding, slide, width, dx,
+             frame.visible.left, frame.visible.right, frame.source.x);
+    WipeAxis((flags & AW_VER_NEGATIVE) != 0, (flags & AW_VER_POSITIVE) != 0, hiding, slide, height, dy,
+             frame.visible.top, frame.visible.bottom, frame.source.y);
     return frame;
 }
 
