@@ -306,6 +306,21 @@ bool holdsSameObjectTwice(const std::shared_ptr<KernelObject>* objects, DWORD co
     return false;
 }
 
+// Sets or resets the event under the kernel's lock; FALSE for a handle that names no event.
+BOOL signalEvent(HANDLE event, bool set)
+{
+    Kernel& k = kernel();
+    const std::lock_guard lock(k.mutex);
+    EventObject* object = k.handles.find<EventObject>(event);
+    if (!object)
+        return FALSE;
+    if (set)
+        object->set();
+    else
+        object->reset();
+    return TRUE;
+}
+
 } // namespace
 
 DWORD GetLastError()
@@ -327,24 +342,12 @@ HANDLE CreateEvent(LPSECURITY_ATTRIBUTES, BOOL manualReset, BOOL initialState, L
 
 BOOL SetEvent(HANDLE event)
 {
-    Kernel& k = kernel();
-    const std::lock_guard lock(k.mutex);
-    EventObject* object = k.handles.find<EventObject>(event);
-    if (!object)
-        return FALSE;
-    object->set();
-    return TRUE;
+    return signalEvent(event, true);
 }
 
 BOOL ResetEvent(HANDLE event)
 {
-    Kernel& k = kernel();
-    const std::lock_guard lock(k.mutex);
-    EventObject* object = k.handles.find<EventObject>(event);
-    if (!object)
-        return FALSE;
-    object->reset();
-    return TRUE;
+    return signalEvent(event, false);
 }
 
 HANDLE CreateSemaphore(LPSECURITY_ATTRIBUTES, LONG initialCount, LONG maximumCount, LPCSTR name)
