@@ -43,15 +43,21 @@ bool needsEscape(char c)
     return byte < 0x20 || byte == 0x7F || c == '\\' || c == '"';
 }
 
+// The characters quoted text writes as a backslash and a letter; any other that needs escaping is
+// written as \x and two hexadecimal digits.
+struct ShortEscape {
+    char plain;
+    char letter;
+};
+constexpr ShortEscape kShortEscapes[] = {{'\\', '\\'}, {'"', '"'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+
 void appendEscaped(std::string& out, char c)
 {
-    switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\t': out += "\\t"; return;
-    default: break;
+    const auto* shortEscape = std::ranges::find(kShortEscapes, c, &ShortEscape::plain);
+    if (shortEscape != std::ranges::end(kShortEscapes)) {
+        out += '\\';
+        out += shortEscape->letter;
+        return;
     }
     out += "\\x";
     appendHexByte(out, static_cast<BYTE>(c));
@@ -153,23 +159,19 @@ public:
             if (m_pos == m_line.size())
                 break;
             const char escape = m_line[m_pos++];
-            switch (escape) {
-            case '\\': out += '\\'; break;
-            case '"': out += '"'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'x': {
-                const int high = m_pos + 1 < m_line.size() ? hexDigitValue(m_line[m_pos]) : -1;
-                const int low = high >= 0 ? hexDigitValue(m_line[m_pos + 1]) : -1;
-                if (low < 0)
-                    return Fail("\\x must be followed by two hexadecimal digits");
-                out += static_cast<char>((high << 4) | low);
-                m_pos += 2;
-                break;
+            const auto* shortEscape = std::ranges::find(kShortEscapes, escape, &ShortEscape::letter);
+            if (shortEscape != std::ranges::end(kShortEscapes)) {
+                out += shortEscape->plain;
+                continue;
             }
-            default: return Fail(std::string("unknown escape \\") + escape);
-            }
+            if (escape != 'x')
+                return Fail(std::string("unknown escape \\") + escape);
+            const int high = m_pos + 1 < m_line.size() ? hexDigitValue(m_line[m_pos]) : -1;
+            const int low = high >= 0 ? hexDigitValue(m_line[m_pos + 1]) : -1;
+            if (low < 0)
+                return Fail("\\x must be followed by two hexadecimal digits");
+            out += static_cast<char>((high << 4) | low);
+            m_pos += 2;
         }
         return Fail("unterminated quoted text");
     }
@@ -462,6 +464,22 @@ bool readChange(RecordReader& reader, Change& change)
     return true;
 }
 
+// Removes the entry that `index` finds by name from `entries`, and moves the positions the index
+// holds for the entries after it down by one; false when there is none.
+template <class Entries, class Index, class NameOf>
+bool removeIndexed(Entries& entries, Index& index, std::string_view name, NameOf nameOf)
+{
+    const auto it = index.find(name);
+    if (it == index.end())
+        return false;
+    const std::size_t place = it->second;
+    index.erase(it);
+    entries.erase(entries.begin() + static_cast<std::ptrdiff_t>(place));
+    for (std::size_t i = place; i < entries.size(); ++i)
+        index.find(nameOf(entries[i]))->second = i;
+    return true;
+}
+
 } // namespace
 
 bool NamesEqual(std::string_view a, std::string_view b)
@@ -501,15 +519,8 @@ void Key::SetValue(std::string_view name, DWORD type, std::vector<BYTE> data)
 
 bool Key::RemoveValue(std::string_view name)
 {
-    const auto it = m_valueIndex.find(name);
-    if (it == m_valueIndex.end())
-        return false;
-    const std::size_t place = it->second;
-    m_valueIndex.erase(it);
-    m_values.erase(m_values.begin() + static_cast<std::ptrdiff_t>(place));
-    for (std::size_t i = place; i < m_values.size(); ++i)
-        m_valueIndex.find(m_values[i].name)->second = i;
-    return true;
+    return removeIndexed(m_values, m_valueIndex, name,
+                         [](const Value& value) -> const std::string& { return value.name; });
 }
 
 Key* Key::FindChild(std::string_view name) const
@@ -527,15 +538,8 @@ Key& Key::AddChild(std::string name)
 
 bool Key::RemoveChild(std::string_view name)
 {
-    const auto it = m_childIndex.find(name);
-    if (it == m_childIndex.end())
-        return false;
-    const std::size_t place = it->second;
-    m_childIndex.erase(it);
-    m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(place));
-    for (std::size_t i = place; i < m_children.size(); ++i)
-        m_childIndex.find(m_children[i]->m_name)->second = i;
-    return true;
+    return removeIndexed(m_children, m_childIndex, name,
+                         [](const std::unique_ptr<Key>& child) -> const std::string& { return child->m_name; });
 }
 
 void Key::Clear()
