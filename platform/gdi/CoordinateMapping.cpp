@@ -129,23 +129,21 @@ CPoint CoordinateMapping::OffsetViewportOrg(int dx, int dy)
 
 bool CoordinateMapping::SetWindowExt(int cx, int cy, CSize* previous)
 {
-    if (previous)
-        *previous = m_windowExt;
-    if (!HasFreeExtents(m_mapMode) || cx == 0 || cy == 0)
-        return false;
-    m_windowExt = CSize(cx, cy);
-    if (m_mapMode == MM_ISOTROPIC)
-        FixIsotropicExtents();
-    return true;
+    return SetExtent(m_windowExt, cx, cy, previous);
 }
 
 bool CoordinateMapping::SetViewportExt(int cx, int cy, CSize* previous)
 {
+    return SetExtent(m_viewportExt, cx, cy, previous);
+}
+
+bool CoordinateMapping::SetExtent(CSize& extent, int cx, int cy, CSize* previous)
+{
     if (previous)
-        *previous = m_viewportExt;
+        *previous = extent;
     if (!HasFreeExtents(m_mapMode) || cx == 0 || cy == 0)
         return false;
-    m_viewportExt = CSize(cx, cy);
+    extent = CSize(cx, cy);
     if (m_mapMode == MM_ISOTROPIC)
         FixIsotropicExtents();
     return true;

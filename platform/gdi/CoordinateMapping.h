@@ -53,6 +53,9 @@ public:
     friend bool operator==(const CoordinateMapping&, const CoordinateMapping&) = default;
 
 private:
+    // SetWindowExt and SetViewportExt: the extent changes only in the modes with free extents, and
+    // never to 0 on an axis.
+    bool SetExtent(CSize& extent, int cx, int cy, CSize* previous);
     void FixIsotropicExtents();
 
     int m_mapMode = 1; // MM_TEXT
