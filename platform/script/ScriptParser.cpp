@@ -302,6 +302,15 @@ private:
         return At(kind) ? std::optional(op) : std::nullopt;
     }
 
+    // The operator of whichever of the two tokens stands next.
+    std::optional<BinaryOperator> EitherTokenOperatorAt(TokenKind first, BinaryOperator firstOp, TokenKind second,
+                                                        BinaryOperator secondOp) const
+    {
+        if (At(first))
+            return firstOp;
+        return TokenOperatorAt(second, secondOp);
+    }
+
     std::optional<BinaryOperator> XorAt() const { return KeywordOperatorAt("Xor", BinaryOperator::Xor); }
     std::optional<BinaryOperator> OrAt() const { return KeywordOperatorAt("Or", BinaryOperator::Or); }
     std::optional<BinaryOperator> AndAt() const { return KeywordOperatorAt("And", BinaryOperator::And); }
@@ -312,9 +321,7 @@ private:
     }
     std::optional<BinaryOperator> AdditiveAt() const
     {
-        if (At(TokenKind::Plus))
-            return BinaryOperator::Add;
-        return TokenOperatorAt(TokenKind::Minus, BinaryOperator::Subtract);
+        return EitherTokenOperatorAt(TokenKind::Plus, BinaryOperator::Add, TokenKind::Minus, BinaryOperator::Subtract);
     }
     std::optional<BinaryOperator> ModuloAt() const { return KeywordOperatorAt("Mod", BinaryOperator::Modulo); }
     std::optional<BinaryOperator> IntegerDivisionAt() const
@@ -323,9 +330,8 @@ private:
     }
     std::optional<BinaryOperator> MultiplicativeAt() const
     {
-        if (At(TokenKind::Star))
-            return BinaryOperator::Multiply;
-        return TokenOperatorAt(TokenKind::Slash, BinaryOperator::Divide);
+        return EitherTokenOperatorAt(TokenKind::Star, BinaryOperator::Multiply, TokenKind::Slash,
+                                     BinaryOperator::Divide);
     }
     std::optional<BinaryOperator> PowerAt() const { return TokenOperatorAt(TokenKind::Caret, BinaryOperator::Power); }
 
@@ -372,12 +378,7 @@ private:
     // Unary minus binds less tightly than ^, so -2^2 is -4.
     std::unique_ptr<ScriptNode> ParseNegation()
     {
-        if (!At(TokenKind::Minus) && !At(TokenKind::Plus))
-            return ParsePower();
-        const Token& at = Take();
-        const Nesting nesting(*this, at);
-        return MakeUnary(at.kind == TokenKind::Minus ? UnaryOperator::Negate : UnaryOperator::Identity,
-                         ParseNegation(), at);
+        return ParseSigned(&Parser::ParsePower);
     }
 
     // ^ groups from the left (2^3^2 is 64); its right operand may carry a sign (2^-1).
@@ -388,12 +389,18 @@ private:
 
     std::unique_ptr<ScriptNode> ParseExponent()
     {
+        return ParseSigned(&Parser::ParsePrimary);
+    }
+
+    // Signs, each one level deeper, before what `operand` parses.
+    std::unique_ptr<ScriptNode> ParseSigned(std::unique_ptr<ScriptNode> (Parser::*operand)())
+    {
         if (!At(TokenKind::Minus) && !At(TokenKind::Plus))
-            return ParsePrimary();
+            return (this->*operand)();
         const Token& at = Take();
         const Nesting nesting(*this, at);
         return MakeUnary(at.kind == TokenKind::Minus ? UnaryOperator::Negate : UnaryOperator::Identity,
-                         ParseExponent(), at);
+                         ParseSigned(operand), at);
     }
 
     std::unique_ptr<ScriptNode> ParsePrimary()
