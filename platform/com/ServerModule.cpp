@@ -98,15 +98,7 @@ bool registerControlKeys(const CString& classKey, const ClassRegistration& regis
 
 HRESULT ClassFactory::QueryInterface(REFIID riid, void** object)
 {
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IClassFactory) {
-        *object = static_cast<IClassFactory*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
+    return AnswerInterface<IClassFactory>(this, riid, object, IID_IUnknown, IID_IClassFactory);
 }
 
 HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object)
