@@ -1,6 +1,7 @@
 #include "platform/base/Guid.h"
 
 #include "platform/base/CString.h"
+#include "platform/base/HexDigits_p.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -36,23 +37,12 @@ CString GuidToString(const GUID& guid)
 
 namespace {
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // Reads `digits` hexadecimal digits at `text`; false on any other character.
 bool readHex(const char* text, int digits, std::uint64_t& value)
 {
     value = 0;
     for (int i = 0; i < digits; ++i) {
-        const int digit = hexValue(text[i]);
+        const int digit = HexDigitValue(text[i]);
         if (digit < 0)
             return false;
         value = (value << 4) | static_cast<std::uint64_t>(digit);

@@ -1,5 +1,7 @@
 #include "platform/base/RegistryHive_p.h"
 
+#include "platform/base/HexDigits_p.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -19,17 +21,6 @@ char foldAscii(char c)
 }
 
 const char kHexDigits[] = "0123456789abcdef";
-
-int hexDigitValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 void appendHexByte(std::string& out, BYTE byte)
 {
@@ -166,8 +157,8 @@ public:
             }
             if (escape != 'x')
                 return Fail(std::string("unknown escape \\") + escape);
-            const int high = m_pos + 1 < m_line.size() ? hexDigitValue(m_line[m_pos]) : -1;
-            const int low = high >= 0 ? hexDigitValue(m_line[m_pos + 1]) : -1;
+            const int high = m_pos + 1 < m_line.size() ? HexDigitValue(m_line[m_pos]) : -1;
+            const int low = high >= 0 ? HexDigitValue(m_line[m_pos + 1]) : -1;
             if (low < 0)
                 return Fail("\\x must be followed by two hexadecimal digits");
             out += static_cast<char>((high << 4) | low);
@@ -183,8 +174,8 @@ public:
         if (digits.size() % 2 != 0)
             return Fail("odd number of hexadecimal digits");
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            const int high = hexDigitValue(digits[i]);
-            const int low = hexDigitValue(digits[i + 1]);
+            const int high = HexDigitValue(digits[i]);
+            const int low = HexDigitValue(digits[i + 1]);
             if (high < 0 || low < 0)
                 return Fail("invalid hexadecimal digit");
             out.push_back(static_cast<BYTE>((high << 4) | low));
