@@ -1,5 +1,7 @@
 #include "platform/qt/Accelerators.h"
 
+#include "platform/qt/FlagBits_p.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QWidget>
@@ -90,14 +92,9 @@ UINT KeyOf(const std::string& token)
 
 BYTE ModifiersOf(Qt::KeyboardModifiers modifiers)
 {
-    BYTE bits = 0;
-    if (modifiers & Qt::ControlModifier)
-        bits |= FCONTROL;
-    if (modifiers & Qt::ShiftModifier)
-        bits |= FSHIFT;
-    if (modifiers & Qt::AltModifier)
-        bits |= FALT;
-    return bits;
+    static constexpr std::pair<Qt::KeyboardModifier, BYTE> kBits[] = {
+        {Qt::ControlModifier, FCONTROL}, {Qt::ShiftModifier, FSHIFT}, {Qt::AltModifier, FALT}};
+    return BitsOf(modifiers, kBits);
 }
 
 // The modifiers of a key message: Alt is the message's context bit (lParam bit 29); Ctrl and Shift

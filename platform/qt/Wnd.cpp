@@ -12,6 +12,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/DropFiles.h"
+#include "platform/qt/FlagBits_p.h"
 #include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/NonClient.h"
@@ -219,22 +220,12 @@ bool IsButtonPress(UINT message)
 
 UINT MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers modifiers)
 {
-    UINT flags = 0;
-    if (buttons & Qt::LeftButton)
-        flags |= MK_LBUTTON;
-    if (buttons & Qt::RightButton)
-        flags |= MK_RBUTTON;
-    if (buttons & Qt::MiddleButton)
-        flags |= MK_MBUTTON;
-    if (buttons & Qt::XButton1)
-        flags |= MK_XBUTTON1;
-    if (buttons & Qt::XButton2)
-        flags |= MK_XBUTTON2;
-    if (modifiers & Qt::ShiftModifier)
-        flags |= MK_SHIFT;
-    if (modifiers & Qt::ControlModifier)
-        flags |= MK_CONTROL;
-    return flags;
+    static constexpr std::pair<Qt::MouseButton, UINT> kButtonBits[] = {
+        {Qt::LeftButton, MK_LBUTTON}, {Qt::RightButton, MK_RBUTTON}, {Qt::MiddleButton, MK_MBUTTON},
+        {Qt::XButton1, MK_XBUTTON1},  {Qt::XButton2, MK_XBUTTON2}};
+    static constexpr std::pair<Qt::KeyboardModifier, UINT> kModifierBits[] = {{Qt::ShiftModifier, MK_SHIFT},
+                                                                              {Qt::ControlModifier, MK_CONTROL}};
+    return BitsOf(buttons, kButtonBits) | BitsOf(modifiers, kModifierBits);
 }
 
 // The message of a button event: down, up and double-click follow each other per button.
