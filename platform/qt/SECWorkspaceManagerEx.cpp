@@ -240,19 +240,22 @@ BOOL SECWorkspaceManagerEx::OpenMostRecentWorkspace()
 
 BOOL SECWorkspaceManagerEx::SaveFrames(const SECPersistentTreeNode* pParent)
 {
-    if (!pParent)
-        return FALSE;
-    const SECPersistentTreeNode frames = pParent->AddChild(kFrames);
-    SaveFrameState(m_pFrame, &frames);
-    return TRUE;
+    return FramesUnder(pParent, &SECWorkspaceManagerEx::SaveFrameState);
 }
 
 BOOL SECWorkspaceManagerEx::OpenFrames(const SECPersistentTreeNode* pParent)
 {
+    return FramesUnder(pParent, &SECWorkspaceManagerEx::OpenFrameState);
+}
+
+BOOL SECWorkspaceManagerEx::FramesUnder(
+    const SECPersistentTreeNode* pParent,
+    BOOL (SECWorkspaceManagerEx::*frameState)(CFrameWnd*, const SECPersistentTreeNode*))
+{
     if (!pParent)
         return FALSE;
     const SECPersistentTreeNode frames = pParent->AddChild(kFrames);
-    OpenFrameState(m_pFrame, &frames);
+    (this->*frameState)(m_pFrame, &frames);
     return TRUE;
 }
 

@@ -115,6 +115,10 @@ private:
     void WriteRecentList() const;
     void AddToRecentList(const CString& strName);
     void RemoveFromRecentList(const CString& strName);
+    // SaveFrames and OpenFrames: the main frame's state, saved or opened, under the parent's frame
+    // node; FALSE without a parent.
+    BOOL FramesUnder(const SECPersistentTreeNode* pParent,
+                     BOOL (SECWorkspaceManagerEx::*frameState)(CFrameWnd*, const SECPersistentTreeNode*));
 
     CFrameWnd* m_pFrame = nullptr;
     CString m_strCurrent;
