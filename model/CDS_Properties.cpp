@@ -86,13 +86,13 @@ class ProfileReader {
 public:
     explicit ProfileReader(const CWinAppProfile& profile) : m_profile(profile) {}
 
-    void read(const char* key, int& value, int defaultValue) const
+    void value(const char* key, int& value, int defaultValue) const
     {
         value = static_cast<int>(m_profile.GetProfileInt(CDS_Properties::Section, key, defaultValue));
     }
 
     // Components come blue first; each defaults to the colour held now and keeps its low byte.
-    void readColor(const char* prefix, COLORREF& color) const
+    void color(const char* prefix, COLORREF& color) const
     {
         const CString base(prefix);
         const UINT blue = m_profile.GetProfileInt(CDS_Properties::Section, base + "B", GetBValue(color));
@@ -109,13 +109,9 @@ class ProfileWriter {
 public:
     explicit ProfileWriter(CWinAppProfile& profile) : m_profile(profile) {}
 
-    void write(const char* key, int value)
-    {
-        if (!m_profile.WriteProfileInt(CDS_Properties::Section, key, value))
-            m_allWritten = false;
-    }
+    void value(const char* key, int value, int /*defaultValue*/) { write(key, value); }
 
-    void writeColor(const char* prefix, COLORREF color)
+    void color(const char* prefix, COLORREF color)
     {
         const CString base(prefix);
         write(base + "R", GetRValue(color));
@@ -126,9 +122,63 @@ public:
     bool allWritten() const { return m_allWritten; }
 
 private:
+    void write(const char* key, int value)
+    {
+        if (!m_profile.WriteProfileInt(CDS_Properties::Section, key, value))
+            m_allWritten = false;
+    }
+
     CWinAppProfile& m_profile;
     bool m_allWritten = true;
 };
+
+// Every setting the profile holds, in the order the profile is read and written: `visitor` gets
+// value(key, member, default) for each number or flag and color(key prefix, member) for each colour.
+template <class Visitor>
+void VisitProfileSettings(Visitor& visitor, Settings& settings, const Settings& defaults)
+{
+    visitor.value("DocumentBorder", settings.documentBorder, defaults.documentBorder);
+    visitor.value("ShowGrid", settings.showGrid, defaults.showGrid);
+    visitor.value("SnapToGrid", settings.snapToGrid, defaults.snapToGrid);
+    visitor.color("DocumentBackground", settings.documentBackground);
+    visitor.color("GridColor", settings.gridColor);
+    visitor.value("HorizontalSpacing", settings.horizontalSpacing, defaults.horizontalSpacing);
+    visitor.value("SelectTrackerStyle", settings.selectTrackerStyle, defaults.selectTrackerStyle);
+    visitor.value("VerticalSpacing", settings.verticalSpacing, defaults.verticalSpacing);
+    visitor.value("ZoomFactor", settings.zoomPercent, defaults.zoomPercent);
+    visitor.value("ShowSplashScreen", settings.showSplashScreen, defaults.showSplashScreen);
+    visitor.value("WorkbookMode", settings.workbookMode, defaults.workbookMode);
+    visitor.value("SaveGraphData", settings.saveGraphData, defaults.saveGraphData);
+    for (int bar = 0; bar < ToolBarCount; ++bar) {
+        ToolBarFlags& flags = settings.toolBars[bar];
+        const ToolBarFlags& barDefaults = defaults.toolBars[bar];
+        visitor.value(ToolBarKey(bar, "Resizable"), flags.resizable, barDefaults.resizable);
+        visitor.value(ToolBarKey(bar, "Docking"), flags.docking, barDefaults.docking);
+        visitor.value(ToolBarKey(bar, "WithText"), flags.withText, barDefaults.withText);
+    }
+    visitor.value("SaveWorkspaceOnExit", settings.saveWorkspaceOnExit, defaults.saveWorkspaceOnExit);
+    visitor.value("LoadWorkspaceOnEnter", settings.loadWorkspaceOnEnter, defaults.loadWorkspaceOnEnter);
+}
+
+// Each setting the options sheet edits with the sheet's value of it, handed to `copy`.
+template <class Copy>
+void PairSheetValues(Settings& settings, CDS_PropertiesSheetValues& values, Copy copy)
+{
+    copy(settings.gridColor, values.gridColor);
+    copy(settings.horizontalSpacing, values.horizontalSpacing);
+    copy(settings.verticalSpacing, values.verticalSpacing);
+    copy(settings.showGrid, values.showGrid);
+    copy(settings.snapToGrid, values.snapToGrid);
+    copy(settings.documentBorder, values.documentBorder);
+    copy(settings.selectTrackerStyle, values.trackerStyle);
+    copy(settings.zoomPercent, values.zoomPercent);
+    copy(settings.showSplashScreen, values.showSplashScreen);
+    copy(settings.workbookMode, values.workbookMode);
+    copy(settings.saveGraphData, values.saveGraphData);
+    copy(settings.documentBackground, values.documentBackground);
+    copy(settings.saveWorkspaceOnExit, values.saveWorkspaceOnExit);
+    copy(settings.loadWorkspaceOnEnter, values.loadWorkspaceOnEnter);
+}
 
 } // namespace
 
@@ -139,56 +189,15 @@ CDS_Properties::CDS_Properties()
 
 void CDS_Properties::Load(const CWinAppProfile& profile)
 {
-    const Settings defaults = ProfileDefaults();
-    Settings& settings = Shared();
     const ProfileReader reader(profile);
-    reader.read("DocumentBorder", settings.documentBorder, defaults.documentBorder);
-    reader.read("ShowGrid", settings.showGrid, defaults.showGrid);
-    reader.read("SnapToGrid", settings.snapToGrid, defaults.snapToGrid);
-    reader.readColor("DocumentBackground", settings.documentBackground);
-    reader.readColor("GridColor", settings.gridColor);
-    reader.read("HorizontalSpacing", settings.horizontalSpacing, defaults.horizontalSpacing);
-    reader.read("SelectTrackerStyle", settings.selectTrackerStyle, defaults.selectTrackerStyle);
-    reader.read("VerticalSpacing", settings.verticalSpacing, defaults.verticalSpacing);
-    reader.read("ZoomFactor", settings.zoomPercent, defaults.zoomPercent);
-    reader.read("ShowSplashScreen", settings.showSplashScreen, defaults.showSplashScreen);
-    reader.read("WorkbookMode", settings.workbookMode, defaults.workbookMode);
-    reader.read("SaveGraphData", settings.saveGraphData, defaults.saveGraphData);
-    for (int bar = 0; bar < ToolBarCount; ++bar) {
-        ToolBarFlags& flags = settings.toolBars[bar];
-        const ToolBarFlags& barDefaults = defaults.toolBars[bar];
-        reader.read(ToolBarKey(bar, "Resizable"), flags.resizable, barDefaults.resizable);
-        reader.read(ToolBarKey(bar, "Docking"), flags.docking, barDefaults.docking);
-        reader.read(ToolBarKey(bar, "WithText"), flags.withText, barDefaults.withText);
-    }
-    reader.read("SaveWorkspaceOnExit", settings.saveWorkspaceOnExit, defaults.saveWorkspaceOnExit);
-    reader.read("LoadWorkspaceOnEnter", settings.loadWorkspaceOnEnter, defaults.loadWorkspaceOnEnter);
+    VisitProfileSettings(reader, Shared(), ProfileDefaults());
 }
 
 BOOL CDS_Properties::Save(CWinAppProfile& profile)
 {
-    const Settings& settings = Shared();
     ProfileWriter writer(profile);
-    writer.write("DocumentBorder", settings.documentBorder);
-    writer.write("ShowGrid", settings.showGrid);
-    writer.write("SnapToGrid", settings.snapToGrid);
-    writer.writeColor("DocumentBackground", settings.documentBackground);
-    writer.writeColor("GridColor", settings.gridColor);
-    writer.write("HorizontalSpacing", settings.horizontalSpacing);
-    writer.write("SelectTrackerStyle", settings.selectTrackerStyle);
-    writer.write("VerticalSpacing", settings.verticalSpacing);
-    writer.write("ZoomFactor", settings.zoomPercent);
-    writer.write("ShowSplashScreen", settings.showSplashScreen);
-    writer.write("WorkbookMode", settings.workbookMode);
-    writer.write("SaveGraphData", settings.saveGraphData);
-    for (int bar = 0; bar < ToolBarCount; ++bar) {
-        const ToolBarFlags& flags = settings.toolBars[bar];
-        writer.write(ToolBarKey(bar, "Resizable"), flags.resizable);
-        writer.write(ToolBarKey(bar, "Docking"), flags.docking);
-        writer.write(ToolBarKey(bar, "WithText"), flags.withText);
-    }
-    writer.write("SaveWorkspaceOnExit", settings.saveWorkspaceOnExit);
-    writer.write("LoadWorkspaceOnEnter", settings.loadWorkspaceOnEnter);
+    Settings& settings = Shared();
+    VisitProfileSettings(writer, settings, settings);
     return writer.allWritten() ? TRUE : FALSE;
 }
 
@@ -196,39 +205,13 @@ INT_PTR CDS_Properties::EditSettings(const SheetRunner& runSheet)
 {
     Settings& settings = Shared();
     CDS_PropertiesSheetValues values;
-    values.gridColor = settings.gridColor;
-    values.horizontalSpacing = settings.horizontalSpacing;
-    values.verticalSpacing = settings.verticalSpacing;
-    values.showGrid = settings.showGrid;
-    values.snapToGrid = settings.snapToGrid;
-    values.documentBorder = settings.documentBorder;
-    values.trackerStyle = settings.selectTrackerStyle;
-    values.zoomPercent = settings.zoomPercent;
-    values.showSplashScreen = settings.showSplashScreen;
-    values.workbookMode = settings.workbookMode;
-    values.saveGraphData = settings.saveGraphData;
-    values.documentBackground = settings.documentBackground;
-    values.saveWorkspaceOnExit = settings.saveWorkspaceOnExit;
-    values.loadWorkspaceOnEnter = settings.loadWorkspaceOnEnter;
+    PairSheetValues(settings, values, [](const auto& setting, auto& value) { value = setting; });
 
     const INT_PTR result = runSheet(values);
     if (result != IDOK)
         return result;
 
-    settings.gridColor = values.gridColor;
-    settings.horizontalSpacing = values.horizontalSpacing;
-    settings.verticalSpacing = values.verticalSpacing;
-    settings.showGrid = values.showGrid;
-    settings.snapToGrid = values.snapToGrid;
-    settings.documentBorder = values.documentBorder;
-    settings.selectTrackerStyle = values.trackerStyle;
-    settings.zoomPercent = values.zoomPercent;
-    settings.showSplashScreen = values.showSplashScreen;
-    settings.workbookMode = values.workbookMode;
-    settings.saveGraphData = values.saveGraphData;
-    settings.documentBackground = values.documentBackground;
-    settings.saveWorkspaceOnExit = values.saveWorkspaceOnExit;
-    settings.loadWorkspaceOnEnter = values.loadWorkspaceOnEnter;
+    PairSheetValues(settings, values, [](auto& setting, const auto& value) { setting = value; });
     return result;
 }
 
