@@ -1,14 +1,11 @@
 #include "PumpLaser.h"
 
-#include "SampleIds.h"
 #include "framework/CDS_StringList.h"
 
 namespace samples {
 
-PumpLaser::PumpLaser()
+PumpLaser::PumpLaser() : LaserComponentOf(100.0, "Pump power", "mW", 0.0, 2000.0)
 {
-    AddOutput("Out", GUID_OpticalPowerSignal);
-    m_pPumpPower = AddPowerParameter(&m_pumpPower, "Pump power", "mW", 0.0, 2000.0);
     CDS_StringList wavelengths;
     wavelengths.GetArray().SetAtGrow(0, "980 nm");
     wavelengths.GetArray().SetAtGrow(1, "1480 nm");
@@ -17,16 +14,9 @@ PumpLaser::PumpLaser()
     AddSampleCountParameter(&m_samples);
 }
 
-LONG PumpLaser::Compute()
+void PumpLaser::SerializeOwnSettings(CArchive& ar)
 {
-    return EmitPower("Out", m_pPumpPower, m_pumpPower, m_samples);
-}
-
-void PumpLaser::SerializeSettings(CArchive& ar)
-{
-    Transfer(ar, m_pumpPower);
     Transfer(ar, m_wavelength);
-    Transfer(ar, m_samples);
 }
 
 } // namespace samples

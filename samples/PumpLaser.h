@@ -9,19 +9,15 @@ namespace samples {
 // 1000000). Puts a signal of Samples values equal to the pump power. The wavelength is only
 // recorded: no sample component models absorption, so it changes nothing. The pump power may be
 // switched to dBm; its value and bounds are converted.
-class PumpLaser final : public SampleComponentOf<PumpLaser> {
+class PumpLaser final : public LaserComponentOf<PumpLaser> {
 public:
     PumpLaser();
 
 protected:
-    LONG Compute() override;
-    void SerializeSettings(CArchive& ar) override;
+    void SerializeOwnSettings(CArchive& ar) override;
 
 private:
-    double m_pumpPower = 100.0;
-    IParameter* m_pPumpPower = nullptr;
     LONG m_wavelength = 0;
-    int m_samples = 16;
 };
 
 } // namespace samples

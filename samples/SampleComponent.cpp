@@ -182,6 +182,25 @@ LONG SampleComponent::EmitScaled(const char* input, const char* output, const GU
     return Emit(output, type, out);
 }
 
+void SampleComponent::AddOpticalGain(double* gain, const char* name, double minimum, double maximum)
+{
+    AddInput("In", GUID_OpticalPowerSignal);
+    AddOutput("Out", GUID_OpticalPowerSignal);
+    AddFloatParameter(gain, name, "dB", minimum, maximum, SAMPLE_PARAMETER_CATEGORY);
+}
+
+LONG SampleComponent::EmitWithGain(double gain)
+{
+    return EmitScaled("In", "Out", GUID_OpticalPowerSignal, std::pow(10.0, gain / 10.0));
+}
+
+IParameter* SampleComponent::AddLaserOutput(double* power, const char* name, const char* unit, double minimum,
+                                            double maximum)
+{
+    AddOutput("Out", GUID_OpticalPowerSignal);
+    return AddPowerParameter(power, name, unit, minimum, maximum);
+}
+
 LONG SampleComponent::EmitPower(const char* output, IParameter* powerParameter, double power, int samples)
 {
     if (const LONG failed = CheckSampleCount(samples))

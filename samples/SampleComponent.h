@@ -92,6 +92,13 @@ protected:
     // Each sample of the named input times `factor`, put on the named output as a new signal of the
     // type. CALC_RESULT_SUCCESS, or the error result with the reason set.
     LONG EmitScaled(const char* input, const char* output, const GUID& type, double factor);
+    // A component that changes optical power by a gain in dB: input "In" and output "Out" of optical
+    // power, and the parameter bound to the gain; then the input's samples times 10^(gain/10) on the
+    // output.
+    void AddOpticalGain(double* gain, const char* name, double minimum, double maximum);
+    LONG EmitWithGain(double gain);
+    // A laser: output "Out" of optical power and its power parameter, which is answered.
+    IParameter* AddLaserOutput(double* power, const char* name, const char* unit, double minimum, double maximum);
     // A new optical power signal of `samples` values, each the power in mW, on the named output,
     // once the sample count is within its bounds.
     LONG EmitPower(const char* output, IParameter* powerParameter, double power, int samples);
@@ -132,6 +139,31 @@ protected:
     void SerializeSettings(CArchive& ar) final { SampleComponent::Transfer(ar, m_setting); }
 
     double m_setting;
+};
+
+// The base of a laser: its power and "Samples" settings, and a signal of Samples values of that power
+// on "Out". The type adds its own parameters after the power's and then the sample count's.
+template <class Type>
+class LaserComponentOf : public SampleComponentOf<Type> {
+protected:
+    LaserComponentOf(double power, const char* name, const char* unit, double minimum, double maximum)
+        : m_power(power), m_pPower(this->AddLaserOutput(&m_power, name, unit, minimum, maximum))
+    {
+    }
+
+    LONG Compute() final { return this->EmitPower("Out", m_pPower, m_power, m_samples); }
+    void SerializeSettings(CArchive& ar) final
+    {
+        SampleComponent::Transfer(ar, m_power);
+        SerializeOwnSettings(ar);
+        SampleComponent::Transfer(ar, m_samples);
+    }
+    // The type's own settings, written between the power and the sample count.
+    virtual void SerializeOwnSettings(CArchive& ar) {}
+
+    double m_power;
+    IParameter* m_pPower;
+    int m_samples = 16;
 };
 
 } // namespace samples

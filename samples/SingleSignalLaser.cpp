@@ -1,25 +1,10 @@
 #include "SingleSignalLaser.h"
 
-#include "SampleIds.h"
-
 namespace samples {
 
-SingleSignalLaser::SingleSignalLaser()
+SingleSignalLaser::SingleSignalLaser() : LaserComponentOf(0.0, "Power", "dBm", -50.0, 30.0)
 {
-    AddOutput("Out", GUID_OpticalPowerSignal);
-    m_pPower = AddPowerParameter(&m_power, "Power", "dBm", -50.0, 30.0);
     AddSampleCountParameter(&m_samples);
-}
-
-LONG SingleSignalLaser::Compute()
-{
-    return EmitPower("Out", m_pPower, m_power, m_samples);
-}
-
-void SingleSignalLaser::SerializeSettings(CArchive& ar)
-{
-    Transfer(ar, m_power);
-    Transfer(ar, m_samples);
 }
 
 } // namespace samples
