@@ -4,6 +4,8 @@
 #include "framework/CDS_StringList.h"
 #include "framework/CExtCategoryMgr.h"
 
+#include <type_traits>
+
 IMPLEMENT_DYNAMIC(CDS_ParameterMgr, CExtObjectMgr)
 
 CDS_ParameterMgr::CDS_ParameterMgr() = default;
@@ -61,6 +63,23 @@ DWORD CDS_ParameterMgr::Enlist(CDS_Parameter* parameter)
     return id;
 }
 
+template <typename Value>
+DWORD CDS_ParameterMgr::EnlistRanged(CDS_Parameter* parameter, const CString& name, const CString& unit,
+                                     Value minimum, Value maximum)
+{
+    Name(parameter, name);
+    IParameter* asParameter = parameter;
+    asParameter->SetUnit(unit);
+    if constexpr (std::is_same_v<Value, int>) {
+        asParameter->SetMinimumInt(minimum);
+        asParameter->SetMaximumInt(maximum);
+    } else {
+        asParameter->SetMinimum(minimum);
+        asParameter->SetMaximum(maximum);
+    }
+    return Enlist(parameter);
+}
+
 DWORD CDS_ParameterMgr::AddChoiceParameter(CDS_StringList* list, CString name)
 {
     auto* parameter = new CDS_Parameter(PARAMETER_TYPE_CHOICE);
@@ -96,24 +115,14 @@ DWORD CDS_ParameterMgr::AddIntegerParameter(int* value, CString name, CString un
 {
     auto* parameter = new CDS_Parameter(PARAMETER_TYPE_INTEGER);
     parameter->BindInteger(value);
-    Name(parameter, name);
-    IParameter* asParameter = parameter;
-    asParameter->SetUnit(unit);
-    asParameter->SetMinimumInt(minimum);
-    asParameter->SetMaximumInt(maximum);
-    return Enlist(parameter);
+    return EnlistRanged(parameter, name, unit, minimum, maximum);
 }
 
 DWORD CDS_ParameterMgr::AddFloatParameter(double* value, CString name, CString unit, double minimum, double maximum)
 {
     auto* parameter = new CDS_Parameter(PARAMETER_TYPE_FLOAT);
     parameter->BindFloat(value);
-    Name(parameter, name);
-    IParameter* asParameter = parameter;
-    asParameter->SetUnit(unit);
-    asParameter->SetMinimum(minimum);
-    asParameter->SetMaximum(maximum);
-    return Enlist(parameter);
+    return EnlistRanged(parameter, name, unit, minimum, maximum);
 }
 
 void CDS_ParameterMgr::ResetAll()

@@ -57,6 +57,11 @@ private:
     static void Name(CDS_Parameter* parameter, const CString& name);
     // Gives the new parameter the iteration count, lists it last and numbers it; its identifier.
     DWORD Enlist(CDS_Parameter* parameter);
+    // Names a numeric parameter, gives it its unit and its bounds (as integers for an int Value) and
+    // lists it.
+    template <typename Value>
+    DWORD EnlistRanged(CDS_Parameter* parameter, const CString& name, const CString& unit, Value minimum,
+                       Value maximum);
     template <typename Visit>
     void ForEachParameter(Visit visit);
 };
