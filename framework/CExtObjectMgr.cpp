@@ -525,24 +525,29 @@ BOOL CExtObjectMgr::FindIndexByID(DWORD id, int& index)
     return FALSE;
 }
 
-POSITION CExtObjectMgr::InsertBefore(int index, IExtObject* child)
+template <typename Insert>
+POSITION CExtObjectMgr::InsertAtIndex(int index, IExtObject* child, Insert insert)
 {
     CExtObject* const object = ObjectOf(child);
     assert(object && "a container lists no null child");
     const POSITION at = m_children.FindIndex(index);
-    const POSITION inserted = at ? m_children.InsertBefore(at, object) : m_children.AddTail(object);
+    const POSITION inserted = at ? insert(at, object) : m_children.AddTail(object);
     OnChildListed(object);
     return inserted;
 }
 
+POSITION CExtObjectMgr::InsertBefore(int index, IExtObject* child)
+{
+    return InsertAtIndex(index, child, [this](POSITION at, CExtObject* object) {
+        return m_children.InsertBefore(at, object);
+    });
+}
+
 POSITION CExtObjectMgr::InsertAfter(int index, IExtObject* child)
 {
-    CExtObject* const object = ObjectOf(child);
-    assert(object && "a container lists no null child");
-    const POSITION at = m_children.FindIndex(index);
-    const POSITION inserted = at ? m_children.InsertAfter(at, object) : m_children.AddTail(object);
-    OnChildListed(object);
-    return inserted;
+    return InsertAtIndex(index, child, [this](POSITION at, CExtObject* object) {
+        return m_children.InsertAfter(at, object);
+    });
 }
 
 BOOL CExtObjectMgr::DeleteAt(POSITION position)

@@ -162,6 +162,9 @@ private:
     BOOL SwapWithNeighbour(IExtObject* child, bool next);
     void LoadChildren(CArchive& ar);
     void DeleteChildren();
+    // Lists the child through `insert` next to the child at the index, or last when there is none.
+    template <typename Insert>
+    POSITION InsertAtIndex(int index, IExtObject* child, Insert insert);
 
     const Ownership m_ownership;
     const ReleaseStep m_pfnBeforeRelease;
