@@ -57,6 +57,17 @@ void CDS_UndoRedoMgr::Add(CDS_UndoRedo* record)
     m_posCurrent = GetTailPosition();
 }
 
+template <typename Step>
+void CDS_UndoRedoMgr::WithProgress(const char* text, Step step)
+{
+    IModelSystemManager* systemManager = GetActiveModelSystemManager();
+    if (systemManager != nullptr)
+        systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION, text);
+    step();
+    if (systemManager != nullptr)
+        systemManager->HideProgress();
+}
+
 void CDS_UndoRedoMgr::Undo()
 {
     CWaitCursor wait;
@@ -64,13 +75,7 @@ void CDS_UndoRedoMgr::Undo()
         AfxMessageBox("Nothing to undo.", MB_OK);
         return;
     }
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    if (systemManager != nullptr)
-        systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
-                                             "Undoing last operation...");
-    m_pCurrent->Undo();
-    if (systemManager != nullptr)
-        systemManager->HideProgress();
+    WithProgress("Undoing last operation...", [this] { m_pCurrent->Undo(); });
     GetPrev(m_posCurrent);
     m_pCurrent = m_posCurrent != nullptr ? RecordAt(m_posCurrent) : nullptr;
 }
@@ -92,13 +97,7 @@ void CDS_UndoRedoMgr::Redo()
     }
     m_posCurrent = next;
     m_pCurrent = RecordAt(next);
-    IModelSystemManager* systemManager = GetActiveModelSystemManager();
-    if (systemManager != nullptr)
-        systemManager->ShowProgressAnimation(PROGRESS_ANIMATION, PROGRESS_LAST_FRAME, PROGRESS_POSITION,
-                                             "Redoing last operation...");
-    m_pCurrent->Redo();
-    if (systemManager != nullptr)
-        systemManager->HideProgress();
+    WithProgress("Redoing last operation...", [this] { m_pCurrent->Redo(); });
 }
 
 void CDS_UndoRedoMgr::DeleteAll()

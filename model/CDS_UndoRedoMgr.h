@@ -43,6 +43,9 @@ private:
     // forgetting them otherwise.
     void DropLast(bool giveBackObjects);
     CDS_UndoRedo* RecordAt(POSITION position);
+    // Runs the step with the progress animation showing the text, where there is a system manager.
+    template <typename Step>
+    void WithProgress(const char* text, Step step);
 
     CDS_UndoRedo* m_pCurrent = nullptr;
     // Where the current record is listed, so that undo and redo step from it without a search;
