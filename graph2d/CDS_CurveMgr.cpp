@@ -4,6 +4,7 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CurveTextFormat.h"
 #include "graph2d/CurveViewLink.h"
+#include "graph2d/KeptLink.h"
 #include "platform/base/CArchive.h"
 
 #include <algorithm>
@@ -23,18 +24,12 @@ CDS_CurveMgr::~CDS_CurveMgr()
 
 BOOL CDS_CurveMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
+    return KeepLink(m_control, control);
 }
 
 BOOL CDS_CurveMgr::SetPlot(CGD_2DGraph* plot)
 {
-    if (!plot)
-        return FALSE;
-    m_plot = plot;
-    return TRUE;
+    return KeepLink(m_plot, plot);
 }
 
 void CDS_CurveMgr::SetView(CurveViewLink* view)

@@ -1,13 +1,12 @@
 #include "graph2d/CDS_GraphObject.h"
 
+#include "graph2d/KeptLink.h"
+
 namespace graph2d {
 
 BOOL CDS_GraphObject::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
+    return KeepLink(m_control, control);
 }
 
 } // namespace graph2d

@@ -6,6 +6,7 @@
 #include "graph2d/CGD_PenManager.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
+#include "graph2d/KeptLink.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
@@ -218,10 +219,7 @@ void CDS_Marker::ShowProperties()
 
 BOOL CDS_MarkerMgr::SetPlot(CGD_2DGraph* plot)
 {
-    if (!plot)
-        return FALSE;
-    m_plot = plot;
-    return TRUE;
+    return KeepLink(m_plot, plot);
 }
 
 BOOL CDS_MarkerMgr::AddMarker(CDS_Marker* marker)

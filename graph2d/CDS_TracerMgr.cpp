@@ -1,21 +1,17 @@
 #include "graph2d/CDS_TracerMgr.h"
 
+#include "graph2d/KeptLink.h"
+
 namespace graph2d {
 
 BOOL CDS_TracerMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
+    return KeepLink(m_control, control);
 }
 
 BOOL CDS_TracerMgr::SetPlot(CGD_2DGraph* plot)
 {
-    if (!plot)
-        return FALSE;
-    m_plot = plot;
-    return TRUE;
+    return KeepLink(m_plot, plot);
 }
 
 } // namespace graph2d

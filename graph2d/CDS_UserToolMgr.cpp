@@ -13,6 +13,7 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
 #include "graph2d/GraphToolPictures.h"
+#include "graph2d/KeptLink.h"
 
 #include "platform/qt/Cursors.h"
 #include "platform/qt/PaintDC.h"
@@ -407,10 +408,7 @@ void CGM_UserTool::Repaint() const
 
 BOOL CGM_UserTool::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
+    return KeepLink(m_control, control);
 }
 
 namespace {
@@ -454,9 +452,8 @@ CDS_UserToolMgr::~CDS_UserToolMgr()
 
 BOOL CDS_UserToolMgr::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
+    if (!KeepLink(m_control, control))
         return FALSE;
-    m_control = control;
     for (const auto& tool : m_tools)
         tool->SetControl(control);
     return TRUE;

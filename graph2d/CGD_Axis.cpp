@@ -4,6 +4,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CGD_Label.h"
 #include "graph2d/CGD_PenManager.h"
+#include "graph2d/KeptLink.h"
 
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CDC.h"
@@ -94,10 +95,7 @@ BOOL CGD_Axis::Draw(CDC* /*dc*/)
 
 BOOL CGD_Axis::SetOwner(CVELL2dGraphControlCtrl* owner)
 {
-    if (!owner)
-        return FALSE;
-    m_owner = owner;
-    return TRUE;
+    return KeepLink(m_owner, owner);
 }
 
 COLORREF CGD_Axis::SetTitleColour(COLORREF colour)

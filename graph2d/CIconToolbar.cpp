@@ -1,6 +1,7 @@
 #include "graph2d/CIconToolbar.h"
 
 #include "graph2d/CDS_UserToolMgr.h"
+#include "graph2d/KeptLink.h"
 
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
@@ -17,10 +18,7 @@ CIconToolbar::~CIconToolbar()
 
 BOOL CIconToolbar::SetControl(CVELL2dGraphControlCtrl* control)
 {
-    if (!control)
-        return FALSE;
-    m_control = control;
-    return TRUE;
+    return KeepLink(m_control, control);
 }
 
 BOOL CIconToolbar::Create(CWnd* parent)

@@ -4,6 +4,7 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/GraphDialogs.h"
+#include "graph2d/KeptLink.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/PixelBuffer.h"
@@ -151,10 +152,7 @@ BOOL CUI_AxisTAB::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CUI_CurveTAB::SetOwner(CVELL2dGraphControlCtrl* owner)
 {
-    if (!owner)
-        return FALSE;
-    m_pOwner = owner;
-    return TRUE;
+    return KeepLink(m_pOwner, owner);
 }
 
 BOOL CUI_CurveTAB::OnInitDialog()
@@ -395,10 +393,7 @@ void CUI_GeneralTAB::DoDataExchange(CDataExchange* pDX)
 
 BOOL UI_LABELTAB::SetOwner(CVELL2dGraphControlCtrl* owner)
 {
-    if (!owner)
-        return FALSE;
-    m_pOwner = owner;
-    return TRUE;
+    return KeepLink(m_pOwner, owner);
 }
 
 BOOL UI_LABELTAB::OnInitDialog()
