@@ -1,6 +1,7 @@
 #include "framework/CDS_PortFanout.h"
 
 #include "framework/CDS_PtrList.h"
+#include "framework/EntryCount.h"
 #include "framework/IComponent.h"
 #include "framework/IExtObject.h"
 #include "framework/IOutputPort.h"
@@ -146,19 +147,11 @@ void CDS_PortFanout::Serialize(CArchive& ar)
         return;
     }
 
-    LONG listCount = 0;
-    ar >> listCount;
-    if (listCount < 0)
-        ThrowCorrupt(ar, CorruptCount("lists", listCount));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(listCount), kSmallestList);
+    const LONG listCount = ReadEntryCount(ar, "fanout copies: lists", kSmallestList);
     ClearAll();
     ResizeLists(listCount);
     for (auto& list : m_copies) {
-        LONG copyCount = 0;
-        ar >> copyCount;
-        if (copyCount < 0)
-            ThrowCorrupt(ar, CorruptCount("copies", copyCount));
-        ar.EnsureAvailable(static_cast<ULONGLONG>(copyCount), kSmallestCopy);
+        const LONG copyCount = ReadEntryCount(ar, "fanout copies: copies", kSmallestCopy);
         for (LONG i = 0; i < copyCount; ++i) {
             CString typeText;
             ar >> typeText;

@@ -3,6 +3,7 @@
 #include "framework/CDS_FanoutInputPort.h"
 #include "framework/CDS_OutputPort.h"
 #include "framework/CDS_PortFanout.h"
+#include "framework/EntryCount.h"
 #include "framework/ObjectID.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/ComPtr.h"
@@ -124,11 +125,7 @@ void CDS_PortMgr::Serialize(CArchive& ar)
 
 void CDS_PortMgr::LoadPorts(CArchive& ar)
 {
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowCorruptArchive(ar, CorruptCount("port list", count));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestPortEntry);
+    const LONG count = ReadEntryCount(ar, "port list", kSmallestPortEntry);
 
     // The ports being replaced may still be wired to others; let go of them before they go.
     DisconnectAll();

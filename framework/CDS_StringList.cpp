@@ -1,5 +1,6 @@
 #include "framework/CDS_StringList.h"
 
+#include "framework/EntryCount.h"
 #include "platform/base/CArchive.h"
 
 namespace {
@@ -32,11 +33,7 @@ void CDS_StringList::Serialize(CArchive& ar)
         return;
     }
 
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowCorruptArchive(ar, CorruptCount("choice list", count));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChoiceRecord);
+    const LONG count = ReadEntryCount(ar, "choice list", kSmallestChoiceRecord);
     m_arrChoices.RemoveAll();
     for (LONG i = 0; i < count; ++i) {
         CString choice;

@@ -1,6 +1,7 @@
 #include "framework/CExtObjectMgr.h"
 
 #include "framework/CExtCategoryMgr.h"
+#include "framework/EntryCount.h"
 #include "platform/base/CArchive.h"
 #include "platform/com/HResult.h"
 
@@ -191,11 +192,7 @@ void CExtObjectMgr::Serialize(CArchive& ar)
 
 void CExtObjectMgr::LoadChildren(CArchive& ar)
 {
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowCorruptArchive(ar, CorruptCount("object list", count));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestChildRecord);
+    const LONG count = ReadEntryCount(ar, "object list", kSmallestChildRecord);
 
     while (m_children.GetCount() > count) {
         CExtObject* surplus = m_children.RemoveTail();

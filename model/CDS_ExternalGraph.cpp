@@ -1,5 +1,6 @@
 #include "model/CDS_ExternalGraph.h"
 
+#include "framework/EntryCount.h"
 #include "framework/IParameter.h"
 #include "framework/IResult.h"
 #include "framework/ObjectID.h"
@@ -66,11 +67,7 @@ void CDS_ExternalGraph::Serialize(CArchive& ar)
     }
 
     ar >> m_dwXSource >> m_dwYSource;
-    LONG n = 0;
-    ar >> n;
-    if (n < 0)
-        ThrowCorruptArchive(ar, CorruptCount("external graph points", n));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(n), kPointBytes);
+    const LONG n = ReadEntryCount(ar, "external graph points", kPointBytes);
     SetXCount(n);
     SetYCount(n);
     for (LONG i = 0; i < n; ++i)

@@ -1,6 +1,7 @@
 #include "model/CDS_OptimizationMgr.h"
 
 #include "framework/CExtMessage.h"
+#include "framework/EntryCount.h"
 #include "framework/ObjectID.h"
 #include "model/AppServices.h"
 #include "model/CDS_Optimization.h"
@@ -105,11 +106,7 @@ void CDS_OptimizationMgr::Serialize(CArchive& ar)
         return;
     }
 
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowCorruptArchive(ar, CorruptCount("optimization list", count));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestEntry);
+    const LONG count = ReadEntryCount(ar, "optimization list", kSmallestEntry);
     for (LONG i = 0; i < count; ++i) {
         LONG kind = 0;
         ar >> kind;

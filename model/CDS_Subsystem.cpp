@@ -3,6 +3,7 @@
 #include "framework/CDS_Link.h"
 #include "framework/CDS_PortFanout.h"
 #include "framework/CExtCategoryMgr.h"
+#include "framework/EntryCount.h"
 #include "framework/IOutputPort.h"
 #include "framework/IParameter.h"
 #include "framework/IPort.h"
@@ -694,11 +695,7 @@ void CDS_Subsystem::LoadRelayPorts(CArchive& ar)
     CString portsVersion;
     ar >> portsVersion;
     static_cast<IExtObject&>(m_PortMgr).SetLoadedVersion(portsVersion);
-    LONG count = 0;
-    ar >> count;
-    if (count < 0)
-        ThrowCorruptArchive(ar, CorruptCount("subsystem port list", count));
-    ar.EnsureAvailable(static_cast<ULONGLONG>(count), kSmallestPortEntry);
+    const LONG count = ReadEntryCount(ar, "subsystem port list", kSmallestPortEntry);
     // Ports this object had are let go of before they go: they may be paired or wired.
     UnpairRelayPorts();
     m_PortMgr.DisconnectAll();
