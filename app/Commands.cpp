@@ -204,6 +204,9 @@ constexpr vell::CommandRow kRows[] = {
     {.id = ID_LIBRARY_SMALL_ICONS, .menu = "Small Icons", .help = "component-library"},
 };
 
+// What knows a command only by its id (the help for a highlighted menu item) finds these rows.
+const vell::CommandTableRegistration kRegisteredRows(kRows);
+
 } // namespace
 
 std::span<const vell::CommandRow> AppCommands()

@@ -71,6 +71,9 @@ constexpr vell::CommandRow kRows[] = {
      .help = "parameter-sweeps"},
 };
 
+// What knows a command only by its id (the help for a highlighted menu item) finds these rows.
+const vell::CommandTableRegistration kRegisteredRows(kRows);
+
 } // namespace
 
 std::span<const vell::CommandRow> BrowserCommands()

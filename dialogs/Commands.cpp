@@ -15,6 +15,9 @@ constexpr vell::CommandRow kRows[] = {
     {.id = ID_SORT_VERTICAL_POSITION, .menu = "By Vertical &Position"},
 };
 
+// What knows a command only by its id (the help for a highlighted menu item) finds these rows.
+const vell::CommandTableRegistration kRegisteredRows(kRows);
+
 } // namespace
 
 std::span<const vell::CommandRow> DialogCommands()

@@ -1,5 +1,6 @@
-// The program's help: Help Topics of the main window opens the page of the window the user works in,
-// and the pages compiled into the program cover every window the help can be asked about.
+// The program's help: Help Topics of the main window and F1 open the page of the window the user works
+// in, F1 on a highlighted menu item its command's page, and the pages compiled into the program cover
+// every window the help can be asked about.
 #include "app/tests/MainFrameFixture.h"
 
 #include "platform/qt/DialogTemplate.h"
@@ -7,6 +8,8 @@
 #include "platform/qt/HelpWindow.h"
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +203,111 @@ TEST_F(HelpTopicsTest, ADockingBarWithTheFocusShowsItsOwnPage)
     list->SetFocus();
     ChooseHelpTopics();
     EXPECT_EQ(ShownPageTitle(), "Calculation Output");
+}
+
+// F1 as the user presses it: into the window that has the keyboard, or into the menu that shows.
+class HelpKeyTest : public HelpTopicsTest {
+protected:
+    void SetUp() override
+    {
+        HelpTopicsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        OpenProject();
+        m_frame->RecalcLayout();
+        // The output window is where the focus waits: its page is none of the commands'.
+        m_frame->ShowControlBar(m_frame->GetOutputWindow(), TRUE, FALSE);
+        QApplication::processEvents();
+    }
+
+    // The main window active, the keyboard's focus in the window.
+    void FocusIn(CWnd& window)
+    {
+        vell::test::Activate(m_frame->GetWidget());
+        window.SetFocus();
+        ASSERT_TRUE(vell::test::WaitUntil([&window] { return CWnd::GetFocus() == &window; }));
+    }
+    void FocusInOutputWindow()
+    {
+        CWnd* list = m_frame->GetOutputWindow()->GetDlgItem(CUID_Output::IDC_OUTPUT_LIST);
+        ASSERT_NE(list, nullptr);
+        FocusIn(*list);
+    }
+
+    void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        vell::test::Perform({vell::test::KeyStep(*m_frame->GetWidget(), key, modifiers)});
+    }
+
+    static QMenu* ShownMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+    // The menu of the title opened with its Alt key, and the item of that text reached with Down.
+    void OpenMenuAt(Qt::Key altKey, const QString& item)
+    {
+        Press(altKey, Qt::AltModifier);
+        ASSERT_TRUE(vell::test::WaitUntil([] { return ShownMenu() != nullptr; })) << "the menu did not open";
+        for (int presses = 0; presses < 30; ++presses) {
+            QAction* highlighted = ShownMenu()->activeAction();
+            if (highlighted != nullptr && highlighted->text() == item)
+                return;
+            Press(Qt::Key_Down);
+        }
+        FAIL() << "Down never reached " << item.toStdString();
+    }
+
+    // F1, then the page the help window shows once it does; the menus are gone by then.
+    QString PressF1()
+    {
+        Press(Qt::Key_F1);
+        EXPECT_TRUE(vell::test::WaitUntil([] { return ShownPageTitle() != "(no help window)"; }))
+            << "no help window";
+        EXPECT_EQ(QApplication::activePopupWidget(), nullptr) << "a menu still shows";
+        const QString title = ShownPageTitle();
+        vell::CloseHelp();
+        return title;
+    }
+};
+
+TEST_F(HelpKeyTest, F1OnAHighlightedMenuItemShowsItsCommandsPage)
+{
+    struct Case {
+        const char* name;
+        Qt::Key menu;
+        const char* item;
+        const char* page;
+    };
+    const Case cases[] = {
+        {"a command with a page", Qt::Key_T, "&Options...", "Options"},
+        {"a command of the class library", Qt::Key_V, "&Status Bar", "Main Window"},
+        // The id is the project browser's Rename too, which has no page.
+        {"an id two folders share", Qt::Key_V, "Project O&verview\tCtrl+4", "Project Overview"},
+        {"a command without a page", Qt::Key_F, "E&xit", "Calculation Output"},
+        {"a popup item", Qt::Key_V, "&Toolbars", "Calculation Output"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FocusInOutputWindow();
+        OpenMenuAt(c.menu, c.item);
+        EXPECT_EQ(PressF1(), c.page);
+    }
+}
+
+TEST_F(HelpKeyTest, F1InAMenuWithNothingHighlightedOrWithNoMenuShowsTheWorkingWindowsPage)
+{
+    FocusInOutputWindow();
+    EXPECT_EQ(PressF1(), "Calculation Output");
+    FocusIn(*m_child->GetActiveDesignLayoutView());
+    EXPECT_EQ(PressF1(), "Layout Page");
+
+    // A click on the title opens the menu with no item highlighted. (The click gives the main
+    // window the focus, which hands it to the layout view.)
+    QMenuBar& bar = *m_frame->MenuBar();
+    QAction* tools = vell::test::MenuItemTitled(bar.actions(), "&Tools");
+    ASSERT_NE(tools, nullptr);
+    vell::test::Click(bar, bar.actionGeometry(tools).center());
+    ASSERT_TRUE(vell::test::WaitUntil([] { return ShownMenu() != nullptr; }));
+    ASSERT_EQ(ShownMenu()->activeAction(), nullptr);
+    EXPECT_EQ(PressF1(), "Layout Page");
 }
 
 } // namespace

@@ -97,4 +97,41 @@ std::vector<AcceleratorKey> CommandKeys(std::span<const CommandRow> rows, unsign
     return keys;
 }
 
+namespace {
+
+std::vector<std::span<const CommandRow>>& RegisteredTables()
+{
+    static std::vector<std::span<const CommandRow>> tables;
+    return tables;
+}
+
+} // namespace
+
+CommandTableRegistration::CommandTableRegistration(std::span<const CommandRow> rows) : m_rows(rows)
+{
+    RegisteredTables().push_back(rows);
+}
+
+CommandTableRegistration::~CommandTableRegistration()
+{
+    std::erase_if(RegisteredTables(), [this](std::span<const CommandRow> table) {
+        return table.data() == m_rows.data() && table.size() == m_rows.size();
+    });
+}
+
+const CommandRow* FindRegisteredCommand(UINT id, const CString& itemText)
+{
+    const CommandRow* first = nullptr;
+    for (const std::span<const CommandRow> table : RegisteredTables()) {
+        const CommandRow* row = FindCommand(table, id);
+        if (row == nullptr)
+            continue;
+        if (!itemText.IsEmpty() && (MenuItemText(*row) == itemText || ContextItemText(*row) == itemText))
+            return row;
+        if (first == nullptr)
+            first = row;
+    }
+    return first;
+}
+
 } // namespace vell

@@ -71,4 +71,24 @@ void AddCommandStrings(ResourceModule& module, std::span<const CommandRow> rows)
 // The keys of the rows whose keyTables has `table`, in row order.
 std::vector<AcceleratorKey> CommandKeys(std::span<const CommandRow> rows, unsigned table);
 
+// The program's tables, each registered by the folder that owns it (a registration beside its rows
+// that lives as long as the program), so that what knows a command only by its id, as the help for
+// a highlighted menu item does, finds its row without knowing which folder owns it.
+class CommandTableRegistration {
+public:
+    explicit CommandTableRegistration(std::span<const CommandRow> rows);
+    ~CommandTableRegistration();
+    CommandTableRegistration(const CommandTableRegistration&) = delete;
+    CommandTableRegistration& operator=(const CommandTableRegistration&) = delete;
+
+private:
+    std::span<const CommandRow> m_rows;
+};
+
+// The row of a menu item's command in the registered tables. An id two folders share on purpose
+// has a row in each: the item's text (as MenuItemText or ContextItemText spells it) tells which
+// one the item shows; without a match, the row of the table registered first. Null when no table
+// has the id.
+const CommandRow* FindRegisteredCommand(UINT id, const CString& itemText = {});
+
 } // namespace vell

@@ -481,6 +481,7 @@ void CFrameWnd::WatchMenuPrompts(CMenu* pMenu)
                 window->SetMessageText(AFX_IDS_IDLEMESSAGE);
         });
         new GrayedItemPrompts(menu, frame); // the menu owns it
+        vell::WatchMenuHelpKey(*menu);
     }
 }
 

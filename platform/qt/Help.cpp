@@ -1,15 +1,21 @@
 #include "platform/qt/Help.h"
 
+#include "platform/qt/CommandTable.h"
 #include "platform/qt/ControlBar.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/HelpWindow.h"
 #include "platform/qt/MDIChildWnd.h"
 #include "platform/qt/MDIFrameWnd.h"
+#include "platform/qt/Menu_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/WinApp.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -93,6 +99,66 @@ QWidget* HelpAnchor(const QWidget* help)
     return active != help ? active : nullptr;
 }
 
+// The page of the window the user works in, as the main window shows it for ID_HELP.
+void ShowWorkingWindowHelp()
+{
+    if (CWnd* main = AfxGetMainWnd(); main != nullptr && main->GetSafeHwnd() != nullptr)
+        main->SendMessage(WM_COMMAND, ID_HELP);
+}
+
+// The item the user has highlighted in the menu, with the keys or the mouse; null for none.
+QAction* HighlightedItem(QMenu& menu)
+{
+    // A menu with owner-drawn items tracks its current item itself.
+    if (auto* columns = dynamic_cast<menu_detail::ColumnMenu*>(&menu); columns && columns->HasOwnerDrawnItems()) {
+        const int index = columns->CurrentIndex();
+        return index >= 0 && index < menu.actions().size() ? menu.actions().at(index) : nullptr;
+    }
+    return menu.activeAction();
+}
+
+// The page of the item's command, empty for a separator, a popup, or a command whose row names none.
+CString TopicOfItem(const QAction* item)
+{
+    if (item == nullptr || item->isSeparator() || item->menu() != nullptr)
+        return {};
+    const CommandRow* row = FindRegisteredCommand(item->data().toUInt(), FromQString(item->text()));
+    return row != nullptr && row->help != nullptr ? CString(row->help) : CString();
+}
+
+class MenuHelpKey : public QObject {
+public:
+    explicit MenuHelpKey(QMenu& menu) : QObject(&menu), m_menu(menu) { menu.installEventFilter(this); }
+
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_F1 || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+            return false;
+        const CString topic = TopicOfItem(HighlightedItem(m_menu));
+        // The help window takes the activation; the menus must not stay open behind it, holding
+        // the keyboard.
+        while (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        // A menu bar opened with its Alt key keeps the keyboard until Esc gives it back to the
+        // window the user works in, whose page the help may be about to show.
+        if (auto* bar = qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(bar, &escape);
+        }
+        if (!topic.IsEmpty())
+            ShowHelpTopic(topic);
+        else
+            ShowWorkingWindowHelp();
+        return true;
+    }
+
+private:
+    QMenu& m_menu;
+};
+
 } // namespace
 
 void SetHelpFolder(const QString& folder)
@@ -148,6 +214,27 @@ void ShowFrameHelp(CWnd& frame)
 void CloseHelp()
 {
     delete HelpWindow::Instance(false);
+}
+
+bool TranslateHelpKey(const MSG& msg)
+{
+    if (msg.message != WM_KEYDOWN || msg.wParam != VK_F1)
+        return false;
+    if (GetKeyState(VK_SHIFT) < 0 || GetKeyState(VK_CONTROL) < 0 || GetKeyState(VK_MENU) < 0)
+        return false;
+    if (AfxGetMainWnd() == nullptr)
+        return false;
+    ShowWorkingWindowHelp();
+    return true;
+}
+
+void WatchMenuHelpKey(QMenu& menu)
+{
+    constexpr char kWatched[] = "vellHelpKeyWatched";
+    if (menu.property(kWatched).toBool())
+        return;
+    menu.setProperty(kWatched, true);
+    new MenuHelpKey(menu); // the menu owns it
 }
 
 } // namespace vell

@@ -14,13 +14,19 @@
 // in: the window with the focus or the first of its parents that has a page, else the active child
 // frame, else the frame itself. A window that stands for a page it shows (a frame of tab pages)
 // answers WM_COMMANDHELP with that page's window. Without any page, the help shows the contents.
+//
+// F1 asks the main window for ID_HELP, the page of the window the user works in; pressed while a
+// menu shows, it asks for the highlighted item's command instead: the page its row in the program's
+// command tables names (CommandTable.h), else, as for F1 elsewhere, the working window's page.
 #pragma once
 
 #include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CWnd;
+class QMenu;
 class QString;
+struct MSG;
 
 constexpr UINT ID_HELP_FINDER = 0xE143;  // Help Topics
 constexpr UINT ID_HELP = 0xE146;         // a dialog's Help button
@@ -50,5 +56,12 @@ void ShowHelpTopic(const CString& topic);
 void ShowFrameHelp(CWnd& frame);
 // Closes the help window (the program's main window going).
 void CloseHelp();
+
+// F1 outside the menus, for the message loop once no window took the key: true when it was F1
+// without Shift, Ctrl or Alt and the main window was asked for ID_HELP.
+bool TranslateHelpKey(const MSG& msg);
+// From now on F1 in the menu or one of its submenus shows the page of the highlighted item's
+// command, or without one the working window's page; the menus close first, as Esc closes them.
+void WatchMenuHelpKey(QMenu& menu);
 
 } // namespace vell

@@ -4,6 +4,7 @@
 
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/CmdUI.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Wnd.h"
 
@@ -551,6 +552,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
     std::vector<QMetaObject::Connection> connections;
     const bool notifies = !(nFlags & TPM_NONOTIFY) && hOwner;
     for (QMenu* each : menus) {
+        vell::WatchMenuHelpKey(*each);
         // The owner hears of the item under the mouse, as it shows hints for it.
         if (notifies) {
             connections.push_back(QObject::connect(each, &QMenu::hovered, menu, [each, hOwner](QAction* action) {

@@ -7,6 +7,7 @@
 #include "platform/qt/DocTemplate.h"
 #include "platform/qt/Document.h"
 #include "platform/qt/FrameWnd.h"
+#include "platform/qt/Help.h"
 #include "platform/qt/Menu.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/View.h"
@@ -200,13 +201,14 @@ BOOL CWinApp::PreTranslateMessage(MSG* pMsg)
         return TRUE;
     // The main window sees its owned windows' input too, as it would in the class library.
     CWnd* target = CWnd::FromHandle(pMsg->hwnd);
-    if (!m_pMainWnd || !target)
-        return FALSE;
-    for (CWnd* window = target; window; window = window->GetParent()) {
-        if (window == m_pMainWnd)
-            return FALSE;
-    }
-    return m_pMainWnd->PreTranslateMessage(pMsg);
+    bool insideMain = false;
+    for (CWnd* window = target; window && !insideMain; window = window->GetParent())
+        insideMain = window == m_pMainWnd;
+    if (m_pMainWnd && target && !insideMain && m_pMainWnd->PreTranslateMessage(pMsg))
+        return TRUE;
+    // F1 that no window's keys took asks for help, as the desktop's default handling of the key
+    // does.
+    return vell::TranslateHelpKey(*pMsg) ? TRUE : FALSE;
 }
 
 int CWinApp::Run()

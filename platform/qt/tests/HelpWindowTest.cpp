@@ -1,16 +1,21 @@
 // The help window: pages found by topic in their folder, one window for every request, and the
 // contents wherever a page is missing.
+#include "platform/qt/CommandTable.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/HelpWindow.h"
+#include "platform/qt/Menu.h"
 #include "platform/qt/QtText.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -134,6 +139,53 @@ TEST_F(HelpWindowTest, EscClosesTheWindow)
     window->Browser()->setFocus();
     QTest::keyClick(window->windowHandle(), Qt::Key_Escape);
     EXPECT_TRUE(window.isNull() || !window->isVisible());
+}
+
+// F1 in a context menu shows the highlighted item's page, its row found through the registered
+// tables by the item's id and, where two tables share the id, by the item's text.
+TEST_F(HelpWindowTest, F1InAContextMenuShowsTheHighlightedCommandsPage)
+{
+    constexpr UINT kAlpha = 41001;
+    constexpr UINT kShared = 41002;
+    static constexpr vell::CommandRow kFirst[] = {
+        {.id = kAlpha, .menu = "&Alpha", .help = "alpha"},
+        {.id = kShared, .menu = "&Other", .shared = "the second table's Beta"},
+    };
+    static constexpr vell::CommandRow kSecond[] = {
+        {.id = kShared, .menu = "&Beta", .help = "beta", .shared = "the first table's Other"},
+    };
+    {
+        const vell::CommandTableRegistration first(kFirst);
+        const vell::CommandTableRegistration second(kSecond);
+        struct Case {
+            const char* name;
+            int downs;
+            const char* title;
+        };
+        for (const Case& c : {Case{"the first item", 1, "Alpha Window"}, Case{"a shared id", 2, "Beta Dialog"}}) {
+            SCOPED_TRACE(c.name);
+            CMenu menu;
+            ASSERT_TRUE(menu.CreatePopupMenu());
+            menu.AppendMenu(MF_STRING, kAlpha, "&Alpha");
+            menu.AppendMenu(MF_SEPARATOR);
+            menu.AppendMenu(MF_STRING, kShared, "&Beta");
+            QTimer::singleShot(0, [downs = c.downs] {
+                auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                ASSERT_NE(popup, nullptr);
+                for (int down = 0; down < downs; ++down)
+                    QTest::keyClick(popup, Qt::Key_Down);
+                QTest::keyClick(popup, Qt::Key_F1);
+                // Should F1 leave the menu open, the test still ends.
+                while (QWidget* open = QApplication::activePopupWidget())
+                    open->close();
+            });
+            EXPECT_EQ(menu.TrackPopupMenu(TPM_RETURNCMD, 100, 100, HWND{}), 0) << "F1 chose the item";
+            ASSERT_NE(vell::HelpWindow::Instance(false), nullptr) << "no help window";
+            EXPECT_EQ(Shown().PageTitle(), c.title);
+            vell::CloseHelp();
+        }
+    }
+    EXPECT_EQ(vell::FindRegisteredCommand(kAlpha), nullptr) << "a table outlived its registration";
 }
 
 TEST(HelpWindowPlacementTest, BesideTheMainWindowWhereTheScreenHasRoomElseOverItsRightPart)
