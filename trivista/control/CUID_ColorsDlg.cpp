@@ -371,10 +371,15 @@ void CUID_ColorsDlg::ModifyBaseColor(int index)
     Refresh();
 }
 
-void CUID_ColorsDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
+bool CUID_ColorsDlg::TakeEditingClick(CPoint point)
 {
     m_ptMouse = point;
-    if (!m_bEditable) {
+    return m_bEditable != FALSE;
+}
+
+void CUID_ColorsDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    if (!TakeEditingClick(point)) {
         CDialog::OnLButtonDblClk(nFlags, point);
         return;
     }
@@ -388,8 +393,7 @@ void CUID_ColorsDlg::OnLButtonDblClk(UINT nFlags, CPoint point)
 
 void CUID_ColorsDlg::OnRButtonDown(UINT nFlags, CPoint point)
 {
-    m_ptMouse = point;
-    if (!m_bEditable) {
+    if (!TakeEditingClick(point)) {
         CDialog::OnRButtonDown(nFlags, point);
         return;
     }

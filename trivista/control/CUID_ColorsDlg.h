@@ -148,6 +148,9 @@ private:
     // The system colour dialog for a base colour; TRUE when it was confirmed.
     BOOL ChooseColor(COLORREF initial, COLORREF& chosen);
     void ModifyBaseColor(int index);
+    // Notes where a click fell and tells whether it edits the colours; one that does not goes to the
+    // dialog's default handling.
+    bool TakeEditingClick(CPoint point);
     void SetBaseColors(std::vector<CBaseColor> colours);
     // Moves the dragged base colour under the mouse and keeps the list sorted, following it.
     void DragTo(int index, int x);
