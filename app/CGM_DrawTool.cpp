@@ -284,23 +284,9 @@ void CGM_DrawPortTool::UpdateCursor(CWnd* pView, UINT nFlags, int x, int y)
 
 void CGM_DrawPortTool::SetSideCursor(const UINT (&ids)[5]) const
 {
-    UINT id = ids[4];
-    switch (m_nSide) {
-    case SideLeft:
-        id = ids[0];
-        break;
-    case SideRight:
-        id = ids[1];
-        break;
-    case SideTop:
-        id = ids[2];
-        break;
-    case SideBottom:
-        id = ids[3];
-        break;
-    default:
-        break;
-    }
+    // The sides run from left to bottom in the order of the cursors; any other side has the last.
+    const bool onSide = m_nSide >= SideLeft && m_nSide <= SideBottom;
+    const UINT id = ids[onSide ? m_nSide - SideLeft : 4];
     if (HCURSOR cursor = LoadCursor(AfxGetResourceHandle(), id))
         ::SetCursor(cursor);
 }
