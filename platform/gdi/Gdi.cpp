@@ -541,29 +541,22 @@ BOOL DestroyIcon(HICON icon)
 
 namespace vell {
 
-std::optional<LOGPEN> PenOf(HPEN pen)
+namespace {
+
+// A copy of what the object behind the handle describes, when it is an object of that kind.
+template <class Description>
+std::optional<Description> DescriptionOf(HGDIOBJ object)
 {
-    const LOGPEN* found = detail::DataOf<LOGPEN>(FindGdiObject(pen));
-    return found ? std::optional<LOGPEN>(*found) : std::nullopt;
+    const Description* found = detail::DataOf<Description>(FindGdiObject(object));
+    return found ? std::optional<Description>(*found) : std::nullopt;
 }
 
-std::optional<LOGBRUSH> BrushOf(HBRUSH brush)
-{
-    const LOGBRUSH* found = detail::DataOf<LOGBRUSH>(FindGdiObject(brush));
-    return found ? std::optional<LOGBRUSH>(*found) : std::nullopt;
-}
+} // namespace
 
-std::optional<LOGFONT> FontOf(HFONT font)
-{
-    const LOGFONT* found = detail::DataOf<LOGFONT>(FindGdiObject(font));
-    return found ? std::optional<LOGFONT>(*found) : std::nullopt;
-}
-
-std::optional<Region> RegionOf(HRGN region)
-{
-    const Region* found = detail::DataOf<Region>(FindGdiObject(region));
-    return found ? std::optional<Region>(*found) : std::nullopt;
-}
+std::optional<LOGPEN> PenOf(HPEN pen) { return DescriptionOf<LOGPEN>(pen); }
+std::optional<LOGBRUSH> BrushOf(HBRUSH brush) { return DescriptionOf<LOGBRUSH>(brush); }
+std::optional<LOGFONT> FontOf(HFONT font) { return DescriptionOf<LOGFONT>(font); }
+std::optional<Region> RegionOf(HRGN region) { return DescriptionOf<Region>(region); }
 
 std::shared_ptr<BitmapData> BitmapOf(HBITMAP bitmap)
 {
