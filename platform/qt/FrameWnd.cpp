@@ -12,6 +12,7 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
+#include "platform/qt/WindowObjects_p.h"
 
 #include <QAction>
 #include <QGuiApplication>
@@ -322,12 +323,9 @@ CWnd* CFrameWnd::CreateView(CCreateContext* pContext, UINT nID)
 {
     if (!pContext || !pContext->m_pNewViewClass)
         return nullptr;
-    CObject* made = pContext->m_pNewViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(made);
-    if (!view) {
-        delete made;
+    CWnd* view = vell::NewWindowObject(pContext->m_pNewViewClass);
+    if (!view)
         return nullptr;
-    }
     // The view deletes itself when its window goes (also when creation fails).
     if (!view->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(0, 0, 0, 0), this, nID, pContext))
         return nullptr;

@@ -2,6 +2,7 @@
 
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/WindowObjects_p.h"
 
 #include <QIcon>
 #include <QTabBar>
@@ -144,12 +145,9 @@ CWnd* SECTabWndBase::AddTab(CRuntimeClass* pViewClass, LPCTSTR lpszLabel, CCreat
 {
     if (!pViewClass || !m_hWnd)
         return nullptr;
-    CObject* object = pViewClass->CreateObject();
-    auto* wnd = dynamic_cast<CWnd*>(object);
-    if (!wnd) {
-        delete object;
+    CWnd* wnd = vell::NewWindowObject(pViewClass);
+    if (!wnd)
         return nullptr;
-    }
     if (nID == static_cast<UINT>(-1))
         nID = kFirstPaneId + static_cast<UINT>(GetTabCount());
     // A view that fails to create cleans up after itself, as views delete themselves with their

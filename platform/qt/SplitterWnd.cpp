@@ -1,6 +1,7 @@
 #include "platform/qt/SplitterWnd.h"
 
 #include "platform/base/CObject.h"
+#include "platform/qt/WindowObjects_p.h"
 
 #include <algorithm>
 
@@ -25,12 +26,9 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* pViewClass, SIZE 
 {
     if (row < 0 || row >= m_nRows || col < 0 || col >= m_nCols || !pViewClass || GetPane(row, col))
         return FALSE;
-    CObject* made = pViewClass->CreateObject();
-    auto* view = dynamic_cast<CWnd*>(made);
-    if (!view) {
-        delete made;
+    CWnd* view = vell::NewWindowObject(pViewClass);
+    if (!view)
         return FALSE;
-    }
     m_rows[static_cast<size_t>(row)].ideal = sizeInit.cy;
     m_cols[static_cast<size_t>(col)].ideal = sizeInit.cx;
     // A view that fails to come up deletes itself with its window.
