@@ -29,6 +29,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vell {
@@ -1319,6 +1320,27 @@ void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex
     QTableView::currentChanged(currentIndex(), previous);
 }
 
+namespace {
+
+// A header's part of a hit test: nothing when the point misses the shown header; otherwise whether
+// a section is there, with the cell it stands for (the line `section + 1` along the header, 0
+// across it).
+std::optional<bool> HitHeader(const GridHeader* header, const QWidget* view, QPoint inView, ROWCOL& along,
+                              ROWCOL& across)
+{
+    const QPoint inHeader = header->mapFrom(view, inView);
+    if (!header->isVisible() || !header->rect().contains(inHeader))
+        return std::nullopt;
+    const int logical = header->logicalIndexAt(inHeader);
+    if (logical < 0)
+        return false;
+    along = static_cast<ROWCOL>(logical + 1);
+    across = 0;
+    return true;
+}
+
+} // namespace
+
 } // namespace vell
 
 // ---------------------------------------------------------------------------------------------
@@ -1470,24 +1492,10 @@ BOOL CGXGridCore::HitTestRowCol(CPoint pt, ROWCOL& nRow, ROWCOL& nCol) const
         nCol = GridViewState::ColOf(index);
         return TRUE;
     }
-    const QPoint inColumns = m_view->columnHeader->mapFrom(view, inView);
-    if (m_view->columnHeader->isVisible() && m_view->columnHeader->rect().contains(inColumns)) {
-        const int logical = m_view->columnHeader->logicalIndexAt(inColumns);
-        if (logical < 0)
-            return FALSE;
-        nRow = 0;
-        nCol = static_cast<ROWCOL>(logical + 1);
-        return TRUE;
-    }
-    const QPoint inRows = m_view->rowHeader->mapFrom(view, inView);
-    if (m_view->rowHeader->isVisible() && m_view->rowHeader->rect().contains(inRows)) {
-        const int logical = m_view->rowHeader->logicalIndexAt(inRows);
-        if (logical < 0)
-            return FALSE;
-        nRow = static_cast<ROWCOL>(logical + 1);
-        nCol = 0;
-        return TRUE;
-    }
+    if (const std::optional<bool> hit = vell::HitHeader(m_view->columnHeader, view, inView, nCol, nRow))
+        return *hit ? TRUE : FALSE;
+    if (const std::optional<bool> hit = vell::HitHeader(m_view->rowHeader, view, inView, nRow, nCol))
+        return *hit ? TRUE : FALSE;
     return FALSE;
 }
 
