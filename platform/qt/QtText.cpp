@@ -2,6 +2,7 @@
 
 #include "platform/base/TextEncoding.h"
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <string_view>
@@ -12,6 +13,13 @@ QString ToQString(const char* text)
 {
     if (text == nullptr)
         return {};
+    // Most names are plain ASCII, which reads the same in every rule: one copy instead of the
+    // decoding's own string and a second copy into Qt's. Item texts of large trees come this way.
+    const std::string_view narrow(text);
+    const bool ascii =
+        std::all_of(narrow.begin(), narrow.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii && !narrow.empty())
+        return QString::fromLatin1(narrow.data(), static_cast<qsizetype>(narrow.size()));
     const std::u16string wide = Utf16FromUtf8(text);
     return QString::fromUtf16(wide.data(), static_cast<qsizetype>(wide.size()));
 }
