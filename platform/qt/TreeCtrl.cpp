@@ -27,6 +27,15 @@ namespace {
 
 // The state bits the widget does not keep itself (bold, cut, drop-highlighted, expanded once).
 constexpr UINT kKeptStates = TVIS_BOLD | TVIS_CUT | TVIS_DROPHILITED | TVIS_EXPANDEDONCE;
+// An item a batch holds back that was expanded meanwhile: the view records it once the item is in
+// place. No state of the control's.
+constexpr UINT kHeldExpanded = 0x80000000;
+
+// An item a batch holds back, or one below it: outside the widget's tree until the batch ends.
+bool IsHeld(const QTreeWidgetItem* item)
+{
+    return item->treeWidget() == nullptr;
+}
 
 bool IsWithin(const QTreeWidgetItem* item, const QTreeWidgetItem* branch)
 {
@@ -61,6 +70,9 @@ public:
 
     void SetWrap(bool wrap);
     bool Wraps() const { return m_wrap; }
+    // Called before the widget handles any event of its own or of its viewport: the items a batch
+    // holds back are in place before anything is shown, laid out or clicked.
+    void SetBeforeEvent(std::function<void()> beforeEvent) { m_beforeEvent = std::move(beforeEvent); }
     // The width an item's text and picture have at `index`'s depth.
     int ContentWidth(const QModelIndex& index) const
     {
@@ -71,6 +83,20 @@ public:
     }
 
 protected:
+    bool event(QEvent* event) override
+    {
+        if (m_beforeEvent)
+            m_beforeEvent();
+        return RoutedWidget::event(event);
+    }
+
+    bool viewportEvent(QEvent* event) override
+    {
+        if (m_beforeEvent)
+            m_beforeEvent();
+        return RoutedWidget::viewportEvent(event);
+    }
+
     // The desktop's tree shows an item's whole text and scrolls sideways to a text wider than it
     // is, rather than cutting the text short: the one column is as wide as the widest item shown,
     // and never narrower than the tree, so that a selected item's mark spans the tree. A wrapping
@@ -92,6 +118,7 @@ protected:
 
 private:
     bool m_wrap = false;
+    std::function<void()> m_beforeEvent;
 };
 
 namespace {
@@ -183,6 +210,9 @@ public:
     int selectedImage = 0;
     int children = 0;
     UINT state = 0;
+    // While a batch holds the item back at the top of a branch: the parent it joins (the invisible
+    // root for a top item).
+    QTreeWidgetItem* heldParent = nullptr;
 
 private:
     QString text;
@@ -220,6 +250,11 @@ struct CTreeCtrl::State {
     HIMAGELIST iconList = nullptr;
     UINT iconRevision = 0;
     std::vector<std::optional<QIcon>> icons;
+    // The batches alive, the items they hold back by the parent in the tree they join (in the order
+    // inserted), and the held items expanded while waiting.
+    int batchDepth = 0;
+    std::vector<std::pair<QTreeWidgetItem*, QList<QTreeWidgetItem*>>> held;
+    std::vector<QTreeWidgetItem*> heldExpansions;
 };
 
 CTreeCtrl::CTreeCtrl() : m_state(std::make_unique<State>(*this)) {}
@@ -253,6 +288,7 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
     tree->setContextMenuPolicy(Qt::PreventContextMenu);
     tree->setIconSize(QSize(16, 16));
     tree->SetWrap(m_state->wrapText);
+    tree->SetBeforeEvent([this] { Settle(); });
     ApplyStyle();
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
                      [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
@@ -288,6 +324,10 @@ void CTreeCtrl::ApplyStyle()
 
 void CTreeCtrl::OnDestroy()
 {
+    // Held items go with the widget's tree like the others; the widget may outlive this object.
+    Settle();
+    if (m_state->tree)
+        m_state->tree->SetBeforeEvent(nullptr);
     if (m_state->editor)
         FinishLabelEdit(true);
     // The widget and its items go with the window; the object may be created again.
@@ -316,14 +356,19 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
 {
     if (!lpInsertStruct || !m_state->tree)
         return nullptr;
+    const TVITEM& source = lpInsertStruct->item;
+    const HTREEITEM after = lpInsertStruct->hInsertAfter;
+    // A state needs the item in place; so does an insertion anywhere but at the end, which reads
+    // the siblings.
+    const bool hold = m_state->batchDepth > 0 && after == TVI_LAST && (source.mask & TVIF_STATE) == 0;
+    if (!hold)
+        Settle();
     QTreeWidgetItem* parent = ItemOf(lpInsertStruct->hParent);
     if (!parent)
         parent = m_state->tree->invisibleRootItem();
-    const TVITEM& source = lpInsertStruct->item;
     const QString text = (source.mask & TVIF_TEXT) && source.pszText ? vell::ToQString(source.pszText) : QString();
 
     int index = parent->childCount();
-    const HTREEITEM after = lpInsertStruct->hInsertAfter;
     if (after == TVI_FIRST) {
         index = 0;
     } else if (after == TVI_SORT) {
@@ -344,7 +389,12 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT lpInsertStruct)
     // announced to the view. The children count's question and the state need the item in place.
     constexpr UINT kPlaced = TVIF_CHILDREN | TVIF_STATE;
     ApplyAttributes(item, attributes, attributes.mask & ~kPlaced);
-    {
+    if (hold && IsHeld(parent)) {
+        // Outside the widget's tree an item is a plain list entry: nothing to announce.
+        parent->addChild(item);
+    } else if (hold) {
+        HoldBack(parent, item);
+    } else {
         QuietScope quiet(*this);
         parent->insertChild(index, item);
     }
@@ -381,6 +431,50 @@ HTREEITEM CTreeCtrl::InsertItem(LPCTSTR lpszItem, int nImage, int nSelectedImage
                       hInsertAfter);
 }
 
+CTreeCtrl::InsertionBatch::InsertionBatch(CTreeCtrl& tree) : m_tree(tree)
+{
+    ++m_tree.m_state->batchDepth;
+}
+
+CTreeCtrl::InsertionBatch::~InsertionBatch()
+{
+    if (--m_tree.m_state->batchDepth == 0)
+        m_tree.Settle();
+}
+
+void CTreeCtrl::HoldBack(QTreeWidgetItem* parent, QTreeWidgetItem* item)
+{
+    TreeItem::Of(item).heldParent = parent;
+    auto& held = m_state->held;
+    auto group = std::find_if(held.rbegin(), held.rend(), [parent](const auto& g) { return g.first == parent; });
+    if (group != held.rend())
+        group->second.append(item);
+    else
+        held.emplace_back(parent, QList<QTreeWidgetItem*>{item});
+}
+
+void CTreeCtrl::Settle() const
+{
+    State& state = *m_state;
+    if (state.held.empty())
+        return;
+    const auto held = std::exchange(state.held, {});
+    const auto expansions = std::exchange(state.heldExpansions, {});
+    QuietScope quiet(const_cast<CTreeCtrl&>(*this));
+    for (const auto& [parent, items] : held) {
+        for (QTreeWidgetItem* item : items)
+            TreeItem::Of(item).heldParent = nullptr;
+        parent->addChildren(items);
+    }
+    for (QTreeWidgetItem* item : expansions) {
+        UINT& kept = TreeItem::Of(item).state;
+        if (kept & kHeldExpanded) {
+            kept &= ~kHeldExpanded;
+            item->setExpanded(true);
+        }
+    }
+}
+
 void CTreeCtrl::NotifyDeleted(QTreeWidgetItem* item)
 {
     for (int i = 0; i < item->childCount(); ++i)
@@ -392,6 +486,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem)
 {
     if (hItem == TVI_ROOT)
         return DeleteAllItems();
+    Settle();
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
@@ -415,6 +510,7 @@ BOOL CTreeCtrl::DeleteAllItems()
 {
     if (!m_state->tree)
         return FALSE;
+    Settle();
     if (m_state->editor)
         FinishLabelEdit(true);
     QTreeWidgetItem* root = m_state->tree->invisibleRootItem();
@@ -432,6 +528,7 @@ UINT CTreeCtrl::GetCount() const
 {
     if (!m_state->tree)
         return 0;
+    Settle();
     UINT count = 0;
     for (QTreeWidgetItemIterator it(m_state->tree); *it; ++it)
         ++count;
@@ -472,6 +569,14 @@ HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM hItem, UINT nCode) const
         return nullptr;
     QTreeWidgetItem* item = ItemOf(hItem);
     QTreeWidgetItem* root = tree->invisibleRootItem();
+    if (nCode == TVGN_PARENT && item && IsHeld(item) && !item->parent()) {
+        // Held back at the top of its branch: the parent it joins.
+        QTreeWidgetItem* parent = TreeItem::Of(item).heldParent;
+        return parent == root ? nullptr : HandleOf(parent);
+    }
+    // Only the way up is the same with items held back.
+    if (nCode != TVGN_PARENT)
+        Settle();
     const auto parentOf = [root](QTreeWidgetItem* of) { return of->parent() ? of->parent() : root; };
     const auto sibling = [&](int step) -> QTreeWidgetItem* {
         if (!item)
@@ -522,6 +627,9 @@ BOOL CTreeCtrl::ItemHasChildren(HTREEITEM hItem) const
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
+    // A held item has all its children on it; one in the tree may have some waiting.
+    if (!IsHeld(item))
+        Settle();
     return item->childCount() > 0 || TreeItem::Of(item).children != 0;
 }
 
@@ -531,6 +639,7 @@ HTREEITEM CTreeCtrl::GetSelectedItem() const
 {
     if (!m_state->tree)
         return nullptr;
+    Settle();
     QTreeWidgetItem* current = m_state->tree->currentItem();
     return current && current->isSelected() ? HandleOf(current) : nullptr;
 }
@@ -599,23 +708,31 @@ BOOL CTreeCtrl::SelectItem(HTREEITEM hItem)
 {
     if (!m_state->tree || (hItem && !ItemOf(hItem)))
         return FALSE;
+    Settle();
     return ChangeSelection(ItemOf(hItem), TVC_UNKNOWN, false) ? TRUE : FALSE;
 }
 
 HTREEITEM CTreeCtrl::GetFocusedItem() const
 {
-    return m_state->tree ? HandleOf(m_state->tree->currentItem()) : nullptr;
+    if (!m_state->tree)
+        return nullptr;
+    Settle();
+    return HandleOf(m_state->tree->currentItem());
 }
 
 UINT CTreeCtrl::GetSelectedCount() const
 {
-    return m_state->tree ? static_cast<UINT>(m_state->tree->selectedItems().size()) : 0;
+    if (!m_state->tree)
+        return 0;
+    Settle();
+    return static_cast<UINT>(m_state->tree->selectedItems().size());
 }
 
 HTREEITEM CTreeCtrl::GetFirstSelectedItem() const
 {
     if (!m_state->tree)
         return nullptr;
+    Settle();
     QTreeWidgetItemIterator it(m_state->tree, QTreeWidgetItemIterator::Selected);
     return HandleOf(*it);
 }
@@ -625,6 +742,7 @@ HTREEITEM CTreeCtrl::GetNextSelectedItem(HTREEITEM hItem) const
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!m_state->tree || !item)
         return nullptr;
+    Settle();
     QTreeWidgetItemIterator it(item, QTreeWidgetItemIterator::Selected);
     if (*it == item)
         ++it;
@@ -653,6 +771,7 @@ void CTreeCtrl::ModifyTreeExStyle(DWORD dwRemove, DWORD dwAdd)
     m_state->exStyle = (m_state->exStyle & ~dwRemove) | dwAdd;
     if (!m_state->tree)
         return;
+    Settle();
     if (MultiSelect()) {
         m_state->tree->setSelectionMode(QAbstractItemView::MultiSelection);
         return;
@@ -752,6 +871,7 @@ BOOL CTreeCtrl::Select(HTREEITEM hItem, UINT nCode)
 
 BOOL CTreeCtrl::SelectDropTarget(HTREEITEM hItem)
 {
+    Settle();
     QTreeWidgetItem* old = m_state->dropHilite;
     m_state->dropHilite = ItemOf(hItem);
     const auto mark = [](QTreeWidgetItem* item, bool on) {
@@ -772,6 +892,7 @@ BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM hItem)
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
+    Settle();
     m_state->tree->scrollToItem(item, QAbstractItemView::PositionAtTop);
     return TRUE;
 }
@@ -790,17 +911,25 @@ BOOL CTreeCtrl::Expand(HTREEITEM hItem, UINT nCode)
         expand = false;
         break;
     case TVE_TOGGLE:
-        expand = !item->isExpanded();
+        expand = (GetItemState(hItem, TVIS_EXPANDED) & TVIS_EXPANDED) == 0;
         break;
     default:
         return FALSE;
     }
     if (expand)
         PrepareChildren(hItem);
+    TreeItem& kept = TreeItem::Of(item);
+    if (expand)
+        kept.state |= TVIS_EXPANDEDONCE;
+    if (IsHeld(item)) {
+        if (expand && (kept.state & kHeldExpanded) == 0)
+            m_state->heldExpansions.push_back(item);
+        kept.state = expand ? kept.state | kHeldExpanded : kept.state & ~kHeldExpanded;
+        return TRUE;
+    }
+    Settle();
     QuietScope quiet(*this);
     item->setExpanded(expand);
-    if (expand)
-        TreeItem::Of(item).state |= TVIS_EXPANDEDONCE;
     return TRUE;
 }
 
@@ -833,6 +962,7 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM hItem)
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
+    Settle();
     QuietScope quiet(*this);
     for (QTreeWidgetItem* up = item->parent(); up; up = up->parent())
         up->setExpanded(true);
@@ -874,6 +1004,10 @@ BOOL CTreeCtrl::SetItem(TVITEM* pItem)
     QTreeWidgetItem* item = pItem ? ItemOf(pItem->hItem) : nullptr;
     if (!item)
         return FALSE;
+    // A held item takes anything but a state where it waits; one in the tree may answer the
+    // children count's question by children still waiting.
+    if (!IsHeld(item) || (pItem->mask & TVIF_STATE))
+        Settle();
     ApplyAttributes(item, *pItem, pItem->mask);
     return TRUE;
 }
@@ -962,10 +1096,11 @@ UINT CTreeCtrl::GetItemState(HTREEITEM hItem, UINT nStateMask) const
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return 0;
-    UINT state = TreeItem::Of(item).state & kKeptStates;
+    const TreeItem& kept = TreeItem::Of(item);
+    UINT state = kept.state & kKeptStates;
     if (item->isSelected())
         state |= TVIS_SELECTED;
-    if (item->isExpanded())
+    if (IsHeld(item) ? (kept.state & kHeldExpanded) != 0 : item->isExpanded())
         state |= TVIS_EXPANDED;
     return state & nStateMask;
 }
@@ -975,6 +1110,7 @@ BOOL CTreeCtrl::SetItemState(HTREEITEM hItem, UINT nState, UINT nStateMask)
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item)
         return FALSE;
+    Settle();
     QuietScope quiet(*this);
     UINT& kept = TreeItem::Of(item).state;
     kept = (kept & ~(nStateMask & kKeptStates)) | (nState & nStateMask & kKeptStates);
@@ -1028,6 +1164,7 @@ CImageList* CTreeCtrl::SetImageList(CImageList* pImageList, int nImageListType)
     CImageList*& slot = nImageListType == TVSIL_STATE ? m_state->stateImages : m_state->normalImages;
     CImageList* old = std::exchange(slot, pImageList);
     if (nImageListType == TVSIL_NORMAL && m_state->tree) {
+        Settle();
         if (pImageList) {
             const CSize size = vell::ImageListImageSize(*pImageList);
             m_state->tree->setIconSize(QSize(size.cx, size.cy));
@@ -1049,6 +1186,7 @@ BOOL CTreeCtrl::GetItemRect(HTREEITEM hItem, LPRECT lpRect, BOOL bTextOnly) cons
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item || !lpRect || !m_state->tree)
         return FALSE;
+    Settle();
     vell::TreeWidget* tree = m_state->tree;
     QRect cell = tree->CellRect(item);
     if (!cell.isValid())
@@ -1080,6 +1218,7 @@ HTREEITEM CTreeCtrl::HitTest(TVHITTESTINFO* pHitTestInfo) const
 {
     if (!pHitTestInfo || !m_state->tree)
         return nullptr;
+    Settle();
     vell::TreeWidget* tree = m_state->tree;
     const CPoint pt = pHitTestInfo->pt;
     pHitTestInfo->hItem = nullptr;
@@ -1131,6 +1270,7 @@ UINT CTreeCtrl::GetVisibleCount() const
     vell::TreeWidget* tree = m_state->tree;
     if (!tree)
         return 0;
+    Settle();
     const int row = tree->sizeHintForRow(0) > 0 ? tree->sizeHintForRow(0) : tree->fontMetrics().height();
     return static_cast<UINT>(tree->viewport()->height() / std::max(row, 1));
 }
@@ -1140,6 +1280,7 @@ QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
     QTreeWidgetItem* item = ItemOf(hItem);
     if (!item || !(GetStyle() & TVS_EDITLABELS))
         return nullptr;
+    Settle();
     if (m_state->editor)
         FinishLabelEdit(false);
     NMTVDISPINFO info{};
@@ -1239,6 +1380,7 @@ BOOL CTreeCtrl::SortChildren(HTREEITEM hItem, BOOL bRecurse)
 {
     if (!m_state->tree)
         return FALSE;
+    Settle();
     QTreeWidgetItem* parent = hItem && hItem != TVI_ROOT ? ItemOf(hItem) : m_state->tree->invisibleRootItem();
     if (!parent)
         return FALSE;
@@ -1257,6 +1399,7 @@ BOOL CTreeCtrl::SortChildrenCB(LPTVSORTCB pSort)
 {
     if (!pSort || !pSort->lpfnCompare || !m_state->tree)
         return FALSE;
+    Settle();
     QTreeWidgetItem* parent =
         pSort->hParent && pSort->hParent != TVI_ROOT ? ItemOf(pSort->hParent) : m_state->tree->invisibleRootItem();
     if (!parent)

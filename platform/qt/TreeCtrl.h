@@ -270,6 +270,24 @@ public:
     BOOL SortChildren(HTREEITEM hItem, BOOL bRecurse = FALSE);
     BOOL SortChildrenCB(LPTVSORTCB pSort);
 
+    // ---- Filling a large tree ---------------------------------------------------------------------
+    // While one lives, items inserted last under their parent (TVI_LAST, no state given) wait outside
+    // the widget's tree and join it when the outermost batch ends: each branch already in the tree
+    // takes its new items in one insertion, which the view hears of once rather than once per item,
+    // and items below waiting ones hang on them directly. Whatever the control answers or sends in
+    // the meantime is as if every item had joined at once: a call that needs the waiting items in
+    // place puts them there first, as does any input or painting.
+    class InsertionBatch {
+    public:
+        explicit InsertionBatch(CTreeCtrl& tree);
+        ~InsertionBatch();
+        InsertionBatch(const InsertionBatch&) = delete;
+        InsertionBatch& operator=(const InsertionBatch&) = delete;
+
+    private:
+        CTreeCtrl& m_tree;
+    };
+
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 protected:
@@ -285,6 +303,11 @@ private:
     struct Messages;
 
     QTreeWidgetItem* ItemOf(HTREEITEM hItem) const;
+    // Puts the items a batch holds back into the widget's tree, one insertion per parent there, and
+    // expands those that were expanded while they waited.
+    void Settle() const;
+    // Holds the item back as the last child of a parent in the widget's tree.
+    void HoldBack(QTreeWidgetItem* parent, QTreeWidgetItem* item);
     static HTREEITEM HandleOf(QTreeWidgetItem* item);
     TVITEM Describe(QTreeWidgetItem* item) const;
     void ApplyStyle();

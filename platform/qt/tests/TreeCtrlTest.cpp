@@ -10,10 +10,14 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -747,4 +751,136 @@ TEST(TreeCtrlTest, ACallbackChildrenCountAsksTheParentAndFollowsTheChildrenWhenI
     EXPECT_TRUE(tree.ItemHasChildren(unanswered));
     parent.onNotify = nullptr;
     parent.DestroyWindow();
+}
+
+namespace {
+
+std::string Described(const char* what, long a, long b = 0)
+{
+    return std::string(what) + " " + std::to_string(a) + " " + std::to_string(b);
+}
+
+// A fill as the project browser makes one, with the calls a fill or a notice may make in its middle:
+// what the control answered and sent, then the tree it left, through the control and in the widget.
+std::vector<std::string> FillAndDescribe(CTreeCtrl& tree, NotifyRecorder& parent, bool batched)
+{
+    std::vector<std::string> log;
+    parent.onNotify = [&](LPARAM lParam) {
+        const UINT code = reinterpret_cast<const NMHDR*>(lParam)->code;
+        if (code == TVN_GETDISPINFO) {
+            auto* info = reinterpret_cast<NMTVDISPINFO*>(lParam);
+            info->item.cChildren = info->item.lParam % 2 == 0 ? 1 : 0;
+            HTREEITEM up = tree.GetParentItem(info->item.hItem);
+            log.push_back(Described("asked", info->item.lParam, up ? static_cast<long>(tree.GetItemData(up)) : -1));
+        } else if (NotifyRecorder::IsTreeRecord(code)) {
+            const auto* record = reinterpret_cast<const NMTREEVIEW*>(lParam);
+            log.push_back(Described("notice", record->itemOld.lParam, record->itemNew.lParam));
+        }
+    };
+    std::optional<CTreeCtrl::InsertionBatch> batch;
+    if (batched)
+        batch.emplace(tree);
+    const auto insert = [&](HTREEITEM under, long data, HTREEITEM after = TVI_LAST, bool callback = false) {
+        const CString text = CString("item ") + std::to_string(data).c_str();
+        TVINSERTSTRUCT insert{};
+        insert.hParent = under;
+        insert.hInsertAfter = after;
+        insert.item.mask = TVIF_TEXT | TVIF_PARAM | (callback ? TVIF_CHILDREN : 0);
+        insert.item.pszText = const_cast<LPTSTR>(static_cast<LPCTSTR>(text));
+        insert.item.lParam = data;
+        insert.item.cChildren = I_CHILDRENCALLBACK;
+        return tree.InsertItem(&insert);
+    };
+
+    HTREEITEM root = insert(TVI_ROOT, 1, TVI_LAST, true);
+    std::vector<HTREEITEM> leaves;
+    for (long b = 0; b < 3; ++b) {
+        HTREEITEM branch = insert(root, 10 + b, TVI_LAST, true);
+        for (long i = 0; i < 4; ++i) {
+            leaves.push_back(insert(branch, 100 + 10 * b + i));
+            // Each ancestor asked whether it is expanded and expanded if not, as a page shows a row.
+            for (HTREEITEM up = tree.GetParentItem(leaves.back()); up; up = tree.GetParentItem(up)) {
+                if ((tree.GetItemState(up, TVIS_EXPANDED) & TVIS_EXPANDED) == 0)
+                    tree.Expand(up, TVE_EXPAND);
+            }
+        }
+        log.push_back(Described("children", b, tree.ItemHasChildren(branch)));
+        log.push_back(Described("state", b, static_cast<long>(tree.GetItemState(branch, 0xFFFF))));
+    }
+    // Calls that need the items in place, then a fill that goes on.
+    insert(root, 5, TVI_SORT);
+    insert(root, 4, TVI_FIRST);
+    tree.SelectItem(leaves[5]);
+    tree.DeleteItem(leaves[2]);
+    HTREEITEM late = insert(root, 20, TVI_LAST, true);
+    insert(late, 200);
+    tree.Expand(late, TVE_TOGGLE);
+    tree.Expand(late, TVE_TOGGLE);
+    HTREEITEM open = insert(late, 202);
+    insert(open, 300);
+    tree.Expand(open, TVE_EXPAND);
+    log.push_back(Described("parent of the last", static_cast<long>(tree.GetItemData(tree.GetParentItem(open)))));
+    batch.reset();
+    parent.onNotify = nullptr;
+
+    const auto walk = [&](const auto& self, HTREEITEM item, int depth) -> void {
+        for (; item; item = tree.GetNextSiblingItem(item)) {
+            log.push_back(std::string(depth, ' ') + static_cast<const char*>(tree.GetItemText(item)) + " "
+                          + std::to_string(tree.GetItemState(item, 0xFFFF)) + " "
+                          + std::to_string(tree.ItemHasChildren(item)));
+            self(self, tree.GetChildItem(item), depth + 1);
+        }
+    };
+    walk(walk, tree.GetRootItem(), 0);
+    for (QTreeWidgetItemIterator it(static_cast<QTreeWidget*>(tree.ControlWidget())); *it; ++it)
+        log.push_back("shown " + (*it)->text(0).toStdString() + ((*it)->isExpanded() ? " expanded" : ""));
+    return log;
+}
+
+} // namespace
+
+TEST_F(TreeFixture, AFillInABatchAnswersSendsAndLeavesWhatOneItemByItemDoes)
+{
+    CTreeCtrl other;
+    ASSERT_TRUE(other.Create(WS_VISIBLE | TVS_HASBUTTONS | TVS_LINESATROOT, CRect(0, 0, 280, 280), &parent, 8));
+    const std::vector<std::string> itemByItem = FillAndDescribe(other, parent, false);
+    const std::vector<std::string> batched = FillAndDescribe(tree, parent, true);
+    EXPECT_EQ(batched, itemByItem);
+    EXPECT_NE(std::find(batched.begin(), batched.end(), "shown item 300"), batched.end());
+}
+
+TEST_F(TreeFixture, ABatchJoinsTheWidgetsTreeOncePerBranchThatWasInIt)
+{
+    HTREEITEM existing = tree.InsertItem("existing");
+    QAbstractItemModel* model = static_cast<QTreeWidget*>(tree.ControlWidget())->model();
+    int insertions = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(model, &QAbstractItemModel::rowsInserted, [&insertions] { ++insertions; });
+    {
+        CTreeCtrl::InsertionBatch batch(tree);
+        HTREEITEM top = tree.InsertItem("top");
+        for (int i = 0; i < 50; ++i) {
+            tree.InsertItem("leaf", top);
+            tree.InsertItem("child", existing);
+        }
+        {
+            CTreeCtrl::InsertionBatch inner(tree);
+            tree.InsertItem("inner", top);
+        }
+        EXPECT_EQ(insertions, 0) << "only the outermost batch's end puts the items in place";
+    }
+    QObject::disconnect(counting);
+    EXPECT_EQ(insertions, 2) << "one for the top level, one for the branch that was in the tree";
+    EXPECT_EQ(tree.GetCount(), 103u);
+}
+
+TEST_F(TreeFixture, AnEventToTheWidgetPutsHeldItemsInPlaceFirst)
+{
+    CTreeCtrl::InsertionBatch batch(tree);
+    tree.InsertItem("held");
+    auto* widget = static_cast<QTreeWidget*>(tree.ControlWidget());
+    ASSERT_EQ(widget->topLevelItemCount(), 0);
+    QEvent event(QEvent::User);
+    QCoreApplication::sendEvent(widget, &event);
+    EXPECT_EQ(widget->topLevelItemCount(), 1);
 }
