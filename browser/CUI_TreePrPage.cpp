@@ -668,10 +668,14 @@ void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootS
     ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
-    HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, callbackChildren);
-    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
-    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
-        InsertDesignVersionTree(*designVersions.GetNext(position), root, callbackChildren);
+    {
+        // The whole tree joins the widget at once: a project's fill is told to the view once.
+        InsertionBatch batch(*this);
+        HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, callbackChildren);
+        CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+        for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
+            InsertDesignVersionTree(*designVersions.GetNext(position), root, callbackChildren);
+    }
     RelayoutAndRepaint();
 }
 

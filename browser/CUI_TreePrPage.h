@@ -20,6 +20,7 @@
 
 #include <array>
 #include <map>
+#include <memory_resource>
 #include <unordered_map>
 #include <vector>
 
@@ -291,10 +292,13 @@ private:
     int m_nNextDesignVersion = 1;
     CImageList m_ImageList;
     std::array<int, SlotCount> m_nIcons{};
-    std::unordered_map<DWORD, HTREEITEM> m_ItemIndex;
+    // The two maps below gain an entry per component as a project opens and lose them all as it
+    // closes: their entries come from a pool the page keeps, not one allocation each.
+    std::pmr::unsynchronized_pool_resource m_ItemEntries;
+    std::pmr::unordered_map<DWORD, HTREEITEM> m_ItemIndex{&m_ItemEntries};
     // Component items whose owned items are not made yet, with whether their insertion asked for
     // the callback children count.
-    std::unordered_map<HTREEITEM, bool> m_PendingOwned;
+    std::pmr::unordered_map<HTREEITEM, bool> m_PendingOwned{&m_ItemEntries};
     mutable int m_nMadeItemsOnly = 0;
     // The object a notice is adding while its branch is made first.
     DWORD m_LateItem = 0;
