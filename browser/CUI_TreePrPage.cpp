@@ -668,11 +668,17 @@ void CUI_TreePrPage::RefillDesignVersionTrees(CDocument* pDoc, const char* rootS
     ISystemManagerDocument* project = BeginRefill(pDoc, title);
     if (project == nullptr)
         return;
+    CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
+    // The index gets an entry per design version and component: room for them at once, rather than
+    // grown and rehashed over and over in a large project.
+    std::size_t indexed = static_cast<std::size_t>(designVersions.GetCount());
+    for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
+        indexed += static_cast<std::size_t>(designVersions.GetNext(position)->GetCount());
+    m_ItemIndex.reserve(indexed);
     {
         // The whole tree joins the widget at once: a project's fill is told to the view once.
         InsertionBatch batch(*this);
         HTREEITEM root = InsertObjectItem(title + rootSuffix, GetIconSlot(SlotRoot), 0, TVI_ROOT, callbackChildren);
-        CDS_DesignVersionMgr& designVersions = *project->GetDesignVersionMgr();
         for (POSITION position = designVersions.GetHeadPosition(); position != nullptr;)
             InsertDesignVersionTree(*designVersions.GetNext(position), root, callbackChildren);
     }
