@@ -116,39 +116,41 @@ BOOL SECTrayIcon::Create(CWnd* pNotifyWnd, UINT uCallbackMessage, LPCTSTR lpszTi
     return TRUE;
 }
 
-BOOL SECTrayIcon::SetIcon(HICON hIcon)
+BOOL SECTrayIcon::ChangeIcon(const std::function<void(vell::TrayHost& host)>& change)
 {
     if (!m_host)
         return FALSE;
-    m_host->SetIcon(hIcon);
+    change(*m_host);
     return TRUE;
+}
+
+BOOL SECTrayIcon::SetIcon(HICON hIcon)
+{
+    return ChangeIcon([hIcon](vell::TrayHost& host) { host.SetIcon(hIcon); });
 }
 
 BOOL SECTrayIcon::SetTooltipText(LPCTSTR lpszTip)
 {
-    if (!m_host)
-        return FALSE;
-    m_strTip = lpszTip ? lpszTip : "";
-    m_host->SetToolTip(m_strTip);
-    return TRUE;
+    return ChangeIcon([this, lpszTip](vell::TrayHost& host) {
+        m_strTip = lpszTip ? lpszTip : "";
+        host.SetToolTip(m_strTip);
+    });
 }
 
 BOOL SECTrayIcon::Show()
 {
-    if (!m_host)
-        return FALSE;
-    m_bVisible = TRUE;
-    m_host->SetVisible(true);
-    return TRUE;
+    return ChangeIcon([this](vell::TrayHost& host) {
+        m_bVisible = TRUE;
+        host.SetVisible(true);
+    });
 }
 
 BOOL SECTrayIcon::Hide()
 {
-    if (!m_host)
-        return FALSE;
-    m_bVisible = FALSE;
-    m_host->SetVisible(false);
-    return TRUE;
+    return ChangeIcon([this](vell::TrayHost& host) {
+        m_bVisible = FALSE;
+        host.SetVisible(false);
+    });
 }
 
 void SECTrayIcon::Remove()

@@ -75,6 +75,8 @@ public:
 
 private:
     void Activated(vell::TrayActivation activation) const;
+    // Makes a change to the icon; FALSE, with nothing changed, when there is no icon.
+    BOOL ChangeIcon(const std::function<void(vell::TrayHost& host)>& change);
 
     std::unique_ptr<vell::TrayHost> m_host;
     HWND m_hWndNotify = nullptr;
