@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -272,15 +273,23 @@ void SetViewColor(QStackedWidget* stack, QPalette::ColorRole role, COLORREF colo
     }
 }
 
+// Keeps one of the list's colours, and gives it to the views under `role` when it is one of
+// theirs; FALSE, with nothing kept, before the window exists.
+BOOL KeepColor(QStackedWidget* stack, COLORREF& kept, COLORREF color, std::optional<QPalette::ColorRole> role)
+{
+    if (!stack)
+        return FALSE;
+    kept = color;
+    if (role)
+        SetViewColor(stack, *role, color);
+    return TRUE;
+}
+
 } // namespace
 
 BOOL CListCtrl::SetBkColor(COLORREF cr)
 {
-    if (!m_state->stack)
-        return FALSE;
-    m_state->background = cr;
-    SetViewColor(m_state->stack, QPalette::Base, cr);
-    return TRUE;
+    return KeepColor(m_state->stack, m_state->background, cr, QPalette::Base);
 }
 
 COLORREF CListCtrl::GetBkColor() const
@@ -290,10 +299,8 @@ COLORREF CListCtrl::GetBkColor() const
 
 BOOL CListCtrl::SetTextBkColor(COLORREF cr)
 {
-    if (!m_state->stack)
-        return FALSE;
-    m_state->textBackground = cr;
-    return TRUE;
+    // The texts are drawn on the views' background: this colour is only kept.
+    return KeepColor(m_state->stack, m_state->textBackground, cr, std::nullopt);
 }
 
 COLORREF CListCtrl::GetTextBkColor() const
@@ -303,11 +310,7 @@ COLORREF CListCtrl::GetTextBkColor() const
 
 BOOL CListCtrl::SetTextColor(COLORREF cr)
 {
-    if (!m_state->stack)
-        return FALSE;
-    m_state->text = cr;
-    SetViewColor(m_state->stack, QPalette::Text, cr);
-    return TRUE;
+    return KeepColor(m_state->stack, m_state->text, cr, QPalette::Text);
 }
 
 COLORREF CListCtrl::GetTextColor() const
