@@ -51,16 +51,6 @@ bool IsMatrixGraph(IUnknown* object)
 
 struct Sync : vell::browser::SelectionSteps {
     explicit Sync(CDS_SystemManager& systemManager) : SelectionSteps(systemManager, Refresh::Overview) {}
-
-    void Select(DWORD componentId, LONG targets) { systemManager.UpdateComponent(componentId, kActivated, targets); }
-    // The selection's area repainted after it came to hold the object alone (nothing, when null).
-    void SelectAlone(IExtObject* object)
-    {
-        const CRect before = SelectionRect();
-        Clear();
-        Add(object);
-        Repaint(before);
-    }
 };
 
 } // namespace

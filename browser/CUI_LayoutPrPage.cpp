@@ -203,10 +203,7 @@ void CUI_LayoutPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITEM, D
         IExtObject* object = systemManager.GetObjectFromID(id);
         if (sync.SameDesignVersion(id)) {
             sync.ShowSheetOf(id);
-            const CRect before = sync.SelectionRect();
-            sync.Clear();
-            sync.Add(object);
-            sync.Repaint(before);
+            sync.SelectAlone(object);
         } else {
             sync.ShowSheetOf(id);
             sync.Clear();

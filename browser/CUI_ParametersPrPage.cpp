@@ -181,10 +181,7 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
         IExtObject* object = systemManager.GetObjectFromID(id);
         if (step.SameDesignVersion(id)) {
             step.ShowSheetOf(id);
-            const CRect before = step.SelectionRect();
-            step.Clear();
-            step.Add(object);
-            step.Repaint(before);
+            step.SelectAlone(object);
             step.C(id, kComponentTarget);
         } else {
             step.ActivateOf(id);
@@ -205,10 +202,7 @@ void CUI_ParametersPrPage::SyncSingle(CDS_SystemManager& systemManager, HTREEITE
         const DWORD ownerId = owner->GetID();
         if (step.SameDesignVersion(id)) {
             step.ShowSheetOf(ownerId);
-            const CRect before = step.SelectionRect();
-            step.Clear();
-            step.Add(owner);
-            step.Repaint(before);
+            step.SelectAlone(owner);
             step.C(ownerId, kComponentTarget);
         } else {
             step.ShowSheetOf(ownerId);

@@ -92,6 +92,16 @@ public:
         else
             shell.UpdateOverview();
     }
+    // The selection's area repainted after it came to hold the object alone (nothing, when null).
+    void SelectAlone(IExtObject* object)
+    {
+        const CRect before = SelectionRect();
+        Clear();
+        Add(object);
+        Repaint(before);
+    }
+    // Tells the targets that the component is the one selected.
+    void Select(DWORD componentId, LONG targets) { systemManager.UpdateComponent(componentId, kActivated, targets); }
     // Makes the design version of the identifier current.
     void ActivateOf(DWORD id)
     {
