@@ -142,8 +142,14 @@ void BM_OpenProject(benchmark::State& state)
     RunOpen(state, true);
 }
 
-BENCHMARK(BM_ReadProject)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenProject)->Arg(2500)->Arg(10000)->Arg(40000)->Unit(benchmark::kMillisecond);
+// Each size's open runs right after its read, so that both start from the heap the same earlier runs
+// left: a larger project read before would otherwise leave the open alone a heap to grow again.
+BENCHMARK(BM_ReadProject)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(2500)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadProject)->Arg(40000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenProject)->Arg(40000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
