@@ -605,7 +605,7 @@ void GridViewState::Publish()
         heightsPending = true;
         if (!settleQueued) {
             settleQueued = true;
-            QTimer::singleShot(0, view, [this] {
+            QTimer::singleShot(0, &lifetime, [this] {
                 settleQueued = false;
                 SettleRowHeights();
             });
@@ -1148,6 +1148,8 @@ GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidge
     : QHeaderView(orientation, parent), m_state(state)
 {
     setMinimumSectionSize(0);
+    // The state goes with the table, before the table's children do.
+    connect(parent, &QObject::destroyed, this, [this] { m_tableGone = true; });
     // A click on a title selects its whole row or column, as the kit does.
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -1213,13 +1215,15 @@ private:
 
 bool GridHeader::event(QEvent* event)
 {
-    m_state.SettleRowHeights();
+    if (!m_tableGone)
+        m_state.SettleRowHeights();
     return QHeaderView::event(event);
 }
 
 bool GridHeader::viewportEvent(QEvent* event)
 {
-    m_state.SettleRowHeights();
+    if (!m_tableGone)
+        m_state.SettleRowHeights();
     return QHeaderView::viewportEvent(event);
 }
 

@@ -199,6 +199,9 @@ struct GridViewState {
     // A publish asked for the marked rows' heights: the next read measures them.
     bool heightsPending = false;
     bool settleQueued = false;
+    // What the state posts to the event loop goes with the state, which a core may end before its
+    // table's widget.
+    QObject lifetime;
 
     GridCellStore& Cells();
     QWidget* Widget() const;
@@ -314,6 +317,7 @@ protected:
 
 private:
     GridViewState& m_state;
+    bool m_tableGone = false;
 };
 
 class GridTableView : public QTableView {
