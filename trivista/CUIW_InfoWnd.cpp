@@ -319,7 +319,7 @@ BOOL CUIW_InfoWnd::SetFont(const LOGFONT* font)
     auto made = std::make_unique<CFont>();
     if (font && made->CreateFontIndirect(font))
         m_pFont = std::move(made);
-    Relayout();
+    RequestLayout();
     return TRUE;
 }
 
@@ -649,7 +649,7 @@ void CUIW_InfoWnd::SetTransparent(BOOL on)
                 ApplyDockedStyle();
         }
     }
-    Relayout();
+    RequestLayout();
 }
 
 void CUIW_InfoWnd::SetDocked(BOOL docked)

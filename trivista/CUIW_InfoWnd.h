@@ -207,8 +207,9 @@ private:
     // Rows shown above the section's title.
     int VisibleRowsBefore(POSITION section) const;
     void CreateDefaultFont();
-    // Rows came or went: the window is laid out once for the whole batch, when it is next painted,
-    // asked for its sizes or scrolled, or on the event loop's next turn.
+    // Rows came or went, or the font or transparency changed: the window is laid out once for the
+    // whole batch (a saved state sets them all), when it is next painted, asked for its sizes or
+    // scrolled, or on the event loop's next turn.
     void RequestLayout();
     void DropBitmap();
     void DrawEntries();
