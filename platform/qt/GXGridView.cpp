@@ -569,6 +569,14 @@ void GridViewState::MarkRows(ROWCOL first, ROWCOL last)
     }
 }
 
+void GridViewState::CheckMeasuredLook()
+{
+    if (allRowsMarked)
+        return;
+    if (!(measuredStandard == Cells().StandardAttributes()) || measuredFont != QApplication::font())
+        MarkAllRows();
+}
+
 void GridViewState::MarkAllRows()
 {
     neededHeights.assign(static_cast<size_t>(core.m_cells->rows) + 1, -1);
@@ -593,6 +601,7 @@ void GridViewState::Publish()
         return;
     }
     publishing = true;
+    CheckMeasuredLook();
     if (structureDirty)
         PublishStructure();
     if (sizesDirty) {
@@ -670,10 +679,13 @@ Qt::ScrollBarPolicy PolicyOf(UINT settings)
 
 void GridViewState::PublishRowHeights()
 {
+    CheckMeasuredLook();
     GridCellStore& cells = Cells();
     if (neededHeights.size() != static_cast<size_t>(cells.rows) + 1)
         neededHeights.assign(static_cast<size_t>(cells.rows) + 1, -1);
     shownHeights.assign(static_cast<size_t>(cells.rows) + 1, 0);
+    measuredStandard = cells.StandardAttributes();
+    measuredFont = QApplication::font();
     {
         CellHeights measure(cells);
         for (ROWCOL r = 0; r <= cells.rows; ++r) {
@@ -722,6 +734,7 @@ void GridViewState::SettleRowHeights()
     if (!heightsPending || !view || publishing || storing > 0 || locked)
         return;
     GridCellStore& cells = Cells();
+    CheckMeasuredLook();
     if (allRowsMarked || neededHeights.size() != static_cast<size_t>(cells.rows) + 1
         || shownHeights.size() != static_cast<size_t>(cells.rows) + 1) {
         publishing = true;

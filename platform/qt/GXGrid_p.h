@@ -5,6 +5,7 @@
 #include "platform/qt/GXGrid.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyledItemDelegate>
@@ -196,6 +197,10 @@ struct GridViewState {
     std::vector<ROWCOL> markedRows;
     // A change of every row (its structure, a column, the standard look): a full publish measures.
     bool allRowsMarked = true;
+    // The standard look the heights were measured in: the program may change it in place, and the
+    // desktop's font may change, without a word to the grid.
+    StyleAttributes measuredStandard;
+    QFont measuredFont;
     // A publish asked for the marked rows' heights: the next read measures them.
     bool heightsPending = false;
     bool settleQueued = false;
@@ -228,6 +233,9 @@ struct GridViewState {
     void SettleRowHeights();
     void MarkRows(ROWCOL first, ROWCOL last);
     void MarkAllRows();
+    // Marks every row when the standard look or the application's font changed since the heights
+    // were measured.
+    void CheckMeasuredLook();
     void ShowCurrent(bool scroll);
     QModelIndex IndexOf(ROWCOL row, ROWCOL col) const;
     // The grid cell of a model index.

@@ -816,6 +816,12 @@ TEST_F(GridWindowTest, WritesMeasureTheirRowsOnceWhenTheTableIsNextRead)
     grid.SetValueRange(CGXRange(0, 1), "Col 1\nunit");
     QApplication::processEvents();
     EXPECT_EQ(Table()->horizontalHeader()->height(), metrics.height() + 2 + metrics.lineSpacing());
+
+    // The program may change the standard look in place: the next write measures every row in it.
+    grid.StandardStyle().SetFont(CGXFont().SetSize(QApplication::font().pointSizeF() * 2));
+    grid.SetValueRange(CGXRange(5, 1), "five");
+    QApplication::processEvents();
+    EXPECT_GT(Table()->rowHeight(1), 20) << "row 2's text in the larger standard font";
 }
 
 TEST_F(GridWindowTest, LockedUpdatesWaitForRedraw)
