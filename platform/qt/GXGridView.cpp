@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace vell {
 
@@ -344,8 +345,9 @@ int LineCount(const CString& text)
 
 std::size_t g_measuredRows = 0;
 
-// What the cells of one look need down, measured once per pass: cells share their attributes, so a
-// grid of thousands of cells has a handful of looks.
+// What the cells of one look need down, measured once per pass. Cells written one by one each hold
+// attributes of their own, so a look is found by its attributes in a hash, and the fonts, which
+// even such a grid has a handful of, are measured once each.
 class CellHeights {
 public:
     explicit CellHeights(const GridCellStore& cells) : m_cells(cells) {}
@@ -354,17 +356,18 @@ public:
     {
         const bool title = row == 0 || col == 0;
         const StyleAttributes* own = m_cells.OwnAttributes(row, col);
-        auto known = std::find_if(m_known.begin(), m_known.end(),
-                                  [&](const Known& entry) { return entry.own == own && entry.title == title; });
-        if (known == m_known.end())
-            known = m_known.insert(m_known.end(), Measure(m_cells.Look(row, col), own, title));
-        if (known->fixed >= 0)
-            return known->fixed;
+        auto& known = m_known[title ? 1 : 0];
+        auto found = known.find(own);
+        if (found == known.end())
+            found = known.emplace(own, Measure(m_cells.Look(row, col))).first;
+        const Known& entry = found->second;
+        if (entry.fixed >= 0)
+            return entry.fixed;
         // A list that stores an index shows the choice's text.
-        const CString shown = known->indexed ? m_cells.Look(row, col).DisplayText() : m_cells.Cell(row, col).GetValue();
+        const CString shown = entry.indexed ? m_cells.Look(row, col).DisplayText() : m_cells.Cell(row, col).GetValue();
         if (shown.IsEmpty())
             return 0;
-        return known->firstLine + (LineCount(shown) - 1) * known->nextLine;
+        return entry.firstLine + (LineCount(shown) - 1) * entry.nextLine;
     }
 
     // What the texts of a row need, whatever the row's own height: 0 when it shows no text.
@@ -389,28 +392,38 @@ public:
 
 private:
     struct Known {
-        const StyleAttributes* own;
-        bool title;
         int fixed; // the height whatever the text, or -1
         int firstLine;
         int nextLine;
         bool indexed;
     };
+    struct FontLines {
+        CGXFont font;
+        int height;
+        int lineSpacing;
+    };
 
     // A text cell needs its lines in its font, the text box's top margin and the grid line under
     // the cell (PaintCell's text box starts a pixel down; the cell shares its last pixel with the
     // line). A check box needs its box and a pixel either side; a button its frame.
-    static Known Measure(const CellLook& look, const StyleAttributes* own, bool title)
+    Known Measure(const CellLook& look)
     {
         if (look.IsCheckBox())
-            return {own, title, kCheckSize + 3, 0, 0, false};
-        const QFontMetrics metrics(ToQFont(look.font));
+            return {kCheckSize + 3, 0, 0, false};
+        auto lines = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                  [&](const FontLines& entry) { return entry.font == look.font; });
+        if (lines == m_fonts.end()) {
+            const QFontMetrics metrics(ToQFont(look.font));
+            lines = m_fonts.insert(m_fonts.end(), {look.font, metrics.height(), metrics.lineSpacing()});
+        }
         const int margins = look.control == GX_IDS_CTRL_PUSHBTN ? 5 : 2;
-        return {own, title, -1, metrics.height() + margins, metrics.lineSpacing(), look.control == GX_IDS_CTRL_ZEROBASED_EX};
+        return {-1, lines->height + margins, lines->lineSpacing, look.control == GX_IDS_CTRL_ZEROBASED_EX};
     }
 
     const GridCellStore& m_cells;
-    std::vector<Known> m_known;
+    // Cells' looks by their own attributes, for cells and for titles.
+    std::unordered_map<const StyleAttributes*, Known> m_known[2];
+    std::vector<FontLines> m_fonts;
 };
 
 } // namespace
