@@ -172,9 +172,9 @@ void BM_GridFillRowByRow(benchmark::State& state)
     const auto rows = static_cast<ROWCOL>(state.range(0));
     for (auto _ : state)
         host->FillRowByRow(rows);
-    // Seconds per iteration over thousands of rows: milliseconds per row.
-    state.counters["ms/row"] =
-        benchmark::Counter(rows / 1e3, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per iteration over millionths of the rows: microseconds per row.
+    state.counters["us/row"] =
+        benchmark::Counter(rows / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_GridFillRowByRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
