@@ -426,6 +426,19 @@ private:
     std::vector<FontLines> m_fonts;
 };
 
+// The height a row shows, its texts measured only when `needed` has no measure for it (-1). A row
+// that does not show stays unmeasured until it shows again.
+int ShownHeightOf(const GridCellStore& cells, ROWCOL row, std::vector<int>& needed, CellHeights& measure)
+{
+    const int height = cells.RowHeight(row);
+    if (height == 0)
+        return 0;
+    int& texts = needed[row];
+    if (texts < 0)
+        texts = measure.OfRow(row);
+    return std::max(height, texts);
+}
+
 } // namespace
 
 std::vector<int> ShownRowHeights(const GridCellStore& cells)
@@ -701,15 +714,8 @@ void GridViewState::PublishRowHeights()
     measuredFont = QApplication::font();
     {
         CellHeights measure(cells);
-        for (ROWCOL r = 0; r <= cells.rows; ++r) {
-            const int height = cells.RowHeight(r);
-            if (height == 0)
-                continue;
-            int& needed = neededHeights[r];
-            if (needed < 0)
-                needed = measure.OfRow(r);
-            shownHeights[r] = std::max(height, needed);
-        }
+        for (ROWCOL r = 0; r <= cells.rows; ++r)
+            shownHeights[r] = ShownHeightOf(cells, r, neededHeights, measure);
     }
     // A row that does not show stays marked (-1) until it shows; the list is done with.
     markedRows.clear();
@@ -765,14 +771,7 @@ void GridViewState::SettleRowHeights()
     const std::vector<ROWCOL> marked = std::move(markedRows);
     markedRows.clear();
     for (const ROWCOL r : marked) {
-        const int height = cells.RowHeight(r);
-        // A row that does not show is measured when it shows again, by a full publish.
-        if (height == 0)
-            continue;
-        int& needed = neededHeights[r];
-        if (needed < 0)
-            needed = measure.OfRow(r);
-        const int shown = std::max(height, needed);
+        const int shown = ShownHeightOf(cells, r, neededHeights, measure);
         if (shownHeights[r] == shown)
             continue;
         shownHeights[r] = shown;
