@@ -2,6 +2,8 @@
 // What the user waits for: filling the table (the program writes every cell, updates locked) and the
 // first screen painted after it. The yardstick is Qt's own QStandardItemModel in a QTableView of the
 // same size, filled with the same texts and painted the same way.
+// Then a table filled row by row as the report page fills it, updates not locked, 1 000 and 10 000
+// rows of a name and a value: the time per row should not grow with the rows (at most 1.5x).
 #include "platform/qt/GXGrid.h"
 #include "platform/qt/QtText.h"
 
@@ -42,6 +44,12 @@ public:
         m_host.CreateEx(0, "Host", "Grid", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr, 0);
         m_grid.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, kWidth, kHeight), &m_host, 1);
         m_grid.Initialize();
+        m_rowsHost.CreateEx(0, "Host", "Rows", WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr, 0);
+        m_rows.Create(WS_CHILD | WS_VISIBLE | WS_BORDER, CRect(0, 0, kWidth, kHeight), &m_rowsHost, 1);
+        m_rows.Initialize();
+        m_rows.SetColCount(2);
+        m_rows.SetColWidth(1, 2, 300);
+        m_rowsHost.ShowWindow(SW_SHOW);
         m_host.ShowWindow(SW_SHOW);
         m_yardstick.resize(kWidth, kHeight);
         m_yardstick.show();
@@ -60,6 +68,22 @@ public:
             for (ROWCOL c = 1; c <= kCols; ++c)
                 m_grid.SetValueRange(CGXRange(r, c), m_texts[i++], gxOverride, 0, GX_NOREDRAW);
         m_grid.LockUpdate(locked);
+    }
+
+    // Each row's cells written one by one, each write shown as it comes, and the table drawn once
+    // the event loop has its turn.
+    void FillRowByRow(ROWCOL rows)
+    {
+        m_rows.SetRowCount(0);
+        m_rows.SetRowCount(rows);
+        const CGXStyle name = CGXStyle().SetFont(CGXFont().SetBold(FALSE)).SetHorizontalAlignment(DT_LEFT);
+        const CGXStyle value = CGXStyle(name).SetHorizontalAlignment(DT_RIGHT);
+        for (ROWCOL r = 1; r <= rows; ++r) {
+            m_rows.SetStyleRange(CGXRange(r, 1), CGXStyle(name).SetValue(m_texts[r % m_texts.size()]));
+            m_rows.SetStyleRange(CGXRange(r, 2), CGXStyle(value).SetValue(m_texts[(r * 7) % m_texts.size()]));
+        }
+        QApplication::processEvents();
+        m_rows.GetGridWidget()->render(&m_image);
     }
 
     void PaintGrid()
@@ -90,6 +114,8 @@ private:
     std::vector<QString> m_qtTexts;
     Host m_host;
     CGXGridWnd m_grid;
+    Host m_rowsHost;
+    CGXGridWnd m_rows;
     QTableView m_yardstick;
     std::unique_ptr<QStandardItemModel> m_model;
     QImage m_image{kWidth, kHeight, QImage::Format_ARGB32_Premultiplied};
@@ -140,6 +166,17 @@ void BM_YardstickFirstPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_YardstickFirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_GridFillRowByRow(benchmark::State& state)
+{
+    const auto rows = static_cast<ROWCOL>(state.range(0));
+    for (auto _ : state)
+        host->FillRowByRow(rows);
+    // Seconds per iteration over millionths of the rows: microseconds per row.
+    state.counters["us/row"] =
+        benchmark::Counter(rows / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GridFillRowByRow)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

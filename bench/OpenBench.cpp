@@ -1,20 +1,30 @@
 // Opening a project of 2 500, 10 000 and 40 000 components over ten design versions (chains of the
 // sample library's fibers, two linked ports each): the file read into a new document as the program
-// reads it, and the same read followed by what the program does next when it opens a project, the
-// project browser's pages refilled for it (offscreen). The read alone is the yardstick: opening
-// should cost at most twice the read, at every size, so the browser must not grow faster than the
-// file does.
+// reads it, and the project opened the way the program opens it, through the project template into
+// the main frame (offscreen): the project window with its layout, report, sweep, view and result
+// pages, the browser's pages and the bars refilled. The read alone is the yardstick: opening should
+// cost at most twice the read, at every size, so no window may grow faster than the file does.
+#include "app/CChildFrame.h"
+#include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
+#include "app/CVellich_DesignLayoutView.h"
+#include "app/resource.h"
+#include "bench/ActiveProject.h"
+#include "bench/FiberProject.h"
 #include "bench/QtBenchMain.h"
 #include "bench/SampleLibraries.h"
-#include "browser/CUI_ProjectBrowser.h"
+#include "model/AppServices.h"
 #include "model/CDS_DesignVersionMgr.h"
 #include "model/CDS_SystemManager.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
-#include "platform/qt/FrameWnd.h"
+#include "platform/qt/QtText.h"
+#include "platform/qt/DocTemplate.h"
+#include "platform/qt/WinApp.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <map>
 #include <memory>
@@ -22,69 +32,72 @@
 
 namespace {
 
-constexpr int kDesignVersions = 10;
-
-std::vector<BYTE> SavedProject(int components)
-{
-    auto document = std::make_unique<CVellich_DesignDoc>();
-    document->SetTitle("bench");
-    CDS_DesignVersionMgr& designVersions = *document->GetDesignVersionMgr();
-    for (int i = 0; i < kDesignVersions; ++i) {
-        CDS_DesignVersion* designVersion = document->GetCurrentDesignVersion();
-        if (i > 0) {
-            designVersion = new CDS_DesignVersion;
-            designVersions.AddTailObject(designVersion);
-            designVersions.Adopt(designVersion);
-            static_cast<IExtObject*>(designVersion)->SetSystemManager(document->GetSystemManager());
-        }
-        vell::bench::PlaceFiberChain(*designVersion, components / kDesignVersions);
-    }
-    return vell::bench::StoreBytes([&](CArchive& ar) { document->Serialize(ar); });
-}
-
-// A frame with the browser bar, and the saved projects by size.
+// The main frame as the program makes it, with its bars and the project template, and the saved
+// projects by size, each in a file.
 class OpenHost {
 public:
     OpenHost()
     {
         vell::bench::Libraries("open");
-        m_frame = new CFrameWnd; // goes with its window
-        m_frame->Create(nullptr, "Open", WS_OVERLAPPEDWINDOW, CRect(0, 0, 400, 800));
-        m_frame->EnableDocking(CBRS_ALIGN_ANY);
-        m_bar.Create(m_frame, "Project Browser", WS_CHILD | WS_VISIBLE | CBRS_LEFT, CBRS_EX_STDCONTEXTMENU, 101);
+        m_app = std::make_unique<CWinApp>("Vellichord");
+        m_app->SetRegistryKey("Corvanta Corporation");
+        m_template = new CMultiDocTemplate(IDR_VELLICTYPE, RUNTIME_CLASS(CVellich_DesignDoc), RUNTIME_CLASS(CChildFrame),
+                                           RUNTIME_CLASS(CVellich_DesignLayoutView));
+        m_app->AddDocTemplate(m_template); // the application owns it
+        m_frame = new CMainFrame;          // goes with its window
+        m_frame->LoadFrame(IDR_MAINFRAME, WS_OVERLAPPEDWINDOW);
+        m_app->m_pMainWnd = m_frame;
+        m_frame->MoveWindow(0, 0, 1200, 800);
         m_frame->ShowWindow(SW_SHOW);
+        // The active project is the one of the project window in front, as the program has it.
+        vell::AppServices services = vell::GetAppServices();
+        services.activeSystemManager = [this]() -> CDS_SystemManager* {
+            CMDIChildWnd* active = m_frame->MDIGetActive();
+            auto* document = active != nullptr ? dynamic_cast<CVellich_DesignDoc*>(active->GetActiveDocument()) : nullptr;
+            return document != nullptr ? document->GetSystemManager() : nullptr;
+        };
+        vell::SetAppServices(services);
         QApplication::processEvents();
     }
     ~OpenHost()
     {
         m_frame->DestroyWindow();
-        Activate(nullptr);
-    }
-
-    static void Activate(CVellich_DesignDoc* document)
-    {
-        vell::AppServices services = vell::GetAppServices();
-        CDS_SystemManager* systemManager = document ? document->GetSystemManager() : nullptr;
-        services.activeSystemManager = [systemManager] { return systemManager; };
-        if (!document)
-            services.activeSystemManager = nullptr;
-        vell::SetAppServices(services);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        m_app->m_pMainWnd = nullptr;
+        vell::bench::SetActiveSystemManager(nullptr);
     }
 
     const std::vector<BYTE>& Saved(int components)
     {
         std::vector<BYTE>& bytes = m_saved[components];
         if (bytes.empty())
-            bytes = SavedProject(components);
+            bytes = vell::bench::SavedFiberProject(components);
         return bytes;
     }
 
-    CUI_ProjectBrowser& Bar() { return m_bar; }
+    // The saved project of that size as a file on disk, for the document framework to open.
+    CString SavedFile(int components)
+    {
+        const QString path = m_folder.filePath(QStringLiteral("open-%1.vkd").arg(components));
+        if (!QFile::exists(path)) {
+            const std::vector<BYTE>& bytes = Saved(components);
+            QFile file(path);
+            if (!file.open(QIODevice::WriteOnly)
+                || file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()))
+                       != static_cast<qint64>(bytes.size()))
+                return CString();
+        }
+        return vell::FromQString(path);
+    }
+
+    CMultiDocTemplate& Template() { return *m_template; }
 
 private:
     std::map<int, std::vector<BYTE>> m_saved;
-    CFrameWnd* m_frame = nullptr;
-    CUI_ProjectBrowser m_bar;
+    QTemporaryDir m_folder;
+    std::unique_ptr<CWinApp> m_app;
+    CMultiDocTemplate* m_template = nullptr;
+    CMainFrame* m_frame = nullptr;
 };
 
 OpenHost* g_host = nullptr;
@@ -99,33 +112,9 @@ void Read(CVellich_DesignDoc& document, const std::vector<BYTE>& bytes)
     static_cast<IExtObject&>(*document.GetDesignVersionMgr()).SetSystemManager(document.GetSystemManager());
 }
 
-void RunOpen(benchmark::State& state, bool withBrowser)
+// Seconds per iteration over millionths of the components: microseconds per component.
+void CountPerComponent(benchmark::State& state, int components)
 {
-    OpenHost& host = *g_host;
-    const int components = static_cast<int>(state.range(0));
-    const std::vector<BYTE>& bytes = host.Saved(components);
-    for (auto _ : state) {
-        // A new project window's document is made before the file is read.
-        state.PauseTiming();
-        auto document = std::make_unique<CVellich_DesignDoc>();
-        document->SetTitle("bench");
-        state.ResumeTiming();
-        Read(*document, bytes);
-        if (withBrowser) {
-            OpenHost::Activate(document.get());
-            host.Bar().RefillPages(static_cast<CDocument*>(document.get()));
-        }
-        benchmark::DoNotOptimize(document->GetCurrentDesignVersion()->GetCount());
-        // Closing the project is not part of opening it.
-        state.PauseTiming();
-        if (withBrowser) {
-            host.Bar().ClearPages();
-            OpenHost::Activate(nullptr);
-        }
-        document.reset();
-        state.ResumeTiming();
-    }
-    // Seconds per iteration over millionths of the components: microseconds per component.
     state.counters["us/component"] =
         benchmark::Counter(components / 1e6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
@@ -133,13 +122,49 @@ void RunOpen(benchmark::State& state, bool withBrowser)
 // The model-only read: the yardstick.
 void BM_ReadProject(benchmark::State& state)
 {
-    RunOpen(state, false);
+    const int components = static_cast<int>(state.range(0));
+    const std::vector<BYTE>& bytes = g_host->Saved(components);
+    for (auto _ : state) {
+        // A new project window's document is made before the file is read.
+        state.PauseTiming();
+        auto document = std::make_unique<CVellich_DesignDoc>();
+        document->SetTitle("bench");
+        state.ResumeTiming();
+        Read(*document, bytes);
+        benchmark::DoNotOptimize(document->GetCurrentDesignVersion()->GetCount());
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+    }
+    CountPerComponent(state, components);
 }
 
-// The read and the browser's pages filled for the project, as opening it in the program does.
+// The project opened as File, Open opens it: the template reads the file into a new document and
+// makes its project window with every page and view, the browser's pages and the bars are refilled
+// for it, and what the pages put off to the event loop's next turn runs too.
 void BM_OpenProject(benchmark::State& state)
 {
-    RunOpen(state, true);
+    const int components = static_cast<int>(state.range(0));
+    const CString path = g_host->SavedFile(components);
+    if (path.IsEmpty()) {
+        state.SkipWithError("the project file could not be written");
+        return;
+    }
+    for (auto _ : state) {
+        CDocument* document = g_host->Template().OpenDocumentFile(path);
+        QApplication::processEvents();
+        if (document == nullptr) {
+            state.SkipWithError("the project did not open");
+            return;
+        }
+        // Closing the project is not part of opening it.
+        state.PauseTiming();
+        document->OnCloseDocument();
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    CountPerComponent(state, components);
 }
 
 // Each size's open runs right after its read, so that both start from the heap the same earlier runs

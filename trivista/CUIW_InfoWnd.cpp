@@ -10,6 +10,8 @@
 #include "platform/qt/ScrollBar.h"
 #include "platform/qt/SysColors.h"
 
+#include <QTimer>
+
 #include <algorithm>
 
 namespace trivista {
@@ -240,7 +242,7 @@ void CUIW_InfoWnd::SetShowMask(UINT mask)
         InfoEntry& entry = m_entries.GetNext(pos);
         entry.visible = (entry.type & mask) != 0;
     }
-    Relayout();
+    RequestLayout();
 }
 
 BOOL CUIW_InfoWnd::AddSection(UINT type, CString title, POSITION* section, COLORREF colour)
@@ -252,7 +254,7 @@ BOOL CUIW_InfoWnd::AddSection(UINT type, CString title, POSITION* section, COLOR
     const POSITION added = pos ? m_entries.InsertBefore(pos, entry) : m_entries.AddTail(entry);
     if (section)
         *section = added;
-    Relayout();
+    RequestLayout();
     return TRUE;
 }
 
@@ -264,7 +266,7 @@ BOOL CUIW_InfoWnd::AddLine(POSITION section, CString text, COLORREF colour)
     m_entries.InsertAfter(RowAt(section, head.lineCount),
                           InfoEntry{head.type, FALSE, 0, BlanksForTabs(std::move(text)), colour, head.visible});
     ++head.lineCount;
-    Relayout();
+    RequestLayout();
     return TRUE;
 }
 
@@ -294,7 +296,7 @@ BOOL CUIW_InfoWnd::RemoveSection(POSITION section)
     for (int i = 0; i < lines; ++i)
         m_entries.RemoveAt(RowAt(section, 1));
     m_entries.RemoveAt(section);
-    Relayout();
+    RequestLayout();
     return TRUE;
 }
 
@@ -317,12 +319,34 @@ BOOL CUIW_InfoWnd::SetFont(const LOGFONT* font)
     auto made = std::make_unique<CFont>();
     if (font && made->CreateFontIndirect(font))
         m_pFont = std::move(made);
-    Relayout();
+    RequestLayout();
     return TRUE;
+}
+
+void CUIW_InfoWnd::RequestLayout()
+{
+    // An uncreated window is laid out when its creation ends.
+    if (!GetSafeHwnd() || m_bCreating)
+        return;
+    m_bLayoutPending = TRUE;
+    if (m_bLayoutQueued)
+        return;
+    m_bLayoutQueued = TRUE;
+    QTimer::singleShot(0, &m_layoutQueue, [this] {
+        m_bLayoutQueued = FALSE;
+        EnsureLayout();
+    });
+}
+
+void CUIW_InfoWnd::EnsureLayout() const
+{
+    if (m_bLayoutPending)
+        const_cast<CUIW_InfoWnd*>(this)->Relayout();
 }
 
 void CUIW_InfoWnd::Relayout()
 {
+    m_bLayoutPending = FALSE;
     if (!GetSafeHwnd() || m_bCreating)
         return;
     m_MemDC.DeleteDC();
@@ -406,7 +430,9 @@ void CUIW_InfoWnd::DrawEntries()
     m_MemDC.SetBkColor(back);
     m_MemDC.SetBkMode(OPAQUE);
     int row = 0;
-    for (POSITION pos = m_entries.GetHeadPosition(); pos;) {
+    // Rows below the bitmap's cut draw nothing: a tall font costs no more than the bitmap holds.
+    const int rowsHeld = m_nBitmapHeight / std::max(m_nRowHeight, 1) + 1;
+    for (POSITION pos = m_entries.GetHeadPosition(); pos && row < rowsHeld;) {
         const InfoEntry& entry = m_entries.GetNext(pos);
         if (!entry.visible)
             continue;
@@ -421,6 +447,7 @@ void CUIW_InfoWnd::DrawEntries()
 
 void CUIW_InfoWnd::RedrawRow(int row, const CString& text)
 {
+    EnsureLayout();
     if (!GetSafeHwnd() || !m_pBitmap)
         return;
     const COLORREF back = m_bTransparent ? kWhite : m_BackColor;
@@ -439,6 +466,11 @@ void CUIW_InfoWnd::UpdateWindowRegion()
 {
     if (!GetSafeHwnd())
         return;
+    // A pending layout builds the region itself.
+    if (m_bLayoutPending) {
+        Relayout();
+        return;
+    }
     CRect client;
     GetClientRect(&client);
     if (m_nScrollOffset + client.Height() > m_nBitmapHeight)
@@ -508,6 +540,7 @@ void CUIW_InfoWnd::UpdateWindowRegion()
 
 void CUIW_InfoWnd::OnPaint()
 {
+    EnsureLayout();
     CPaintDC dc(this);
     CRect client;
     GetClientRect(&client);
@@ -529,6 +562,7 @@ BOOL CUIW_InfoWnd::OnEraseBkgnd(CDC*)
 
 void CUIW_InfoWnd::UpdateOffset()
 {
+    EnsureLayout();
     CRect client;
     GetClientRect(&client);
     const int page = client.Height();
@@ -542,6 +576,7 @@ void CUIW_InfoWnd::UpdateOffset()
 
 void CUIW_InfoWnd::ScrollTo(int pos)
 {
+    EnsureLayout();
     if (pos < 0 || pos > m_nScrollMax)
         return;
     SetScrollPos(SB_VERT, pos, TRUE);
@@ -554,6 +589,7 @@ void CUIW_InfoWnd::ScrollTo(int pos)
 
 void CUIW_InfoWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 {
+    EnsureLayout();
     const int pos = GetScrollPos(SB_VERT);
     const int page = std::max(m_nScrollMax / 10, m_nScrollMax < 10 ? 1 : 0);
     switch (nSBCode) {
@@ -581,6 +617,7 @@ void CUIW_InfoWnd::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar)
 void CUIW_InfoWnd::OnSize(UINT nType, int cx, int cy)
 {
     CWnd::OnSize(nType, cx, cy);
+    EnsureLayout();
     if (m_bCreating || !m_pBitmap)
         return;
     if (cy > 5) {
@@ -612,7 +649,7 @@ void CUIW_InfoWnd::SetTransparent(BOOL on)
                 ApplyDockedStyle();
         }
     }
-    Relayout();
+    RequestLayout();
 }
 
 void CUIW_InfoWnd::SetDocked(BOOL docked)

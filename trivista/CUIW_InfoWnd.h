@@ -15,6 +15,8 @@
 #include "platform/gdi/GdiTypes.h"
 #include "platform/qt/Wnd.h"
 
+#include <QObject>
+
 #include <memory>
 #include <vector>
 
@@ -91,6 +93,8 @@ public:
     BOOL IsInfoVisible() const { return m_bVisible; }
     // Lays the bitmap out anew from the entries, the font and the colours and repaints.
     void Relayout();
+    // Lays the window out now if rows came or went since its last layout.
+    void EnsureLayout() const;
     // Builds the window region of the transparent window from the page shown.
     void UpdateWindowRegion();
     // Reads the stored settings; TRUE when a stored position was applied.
@@ -124,16 +128,44 @@ public:
     const CList<InfoEntry>& Entries() const { return m_entries; }
     // The title and lines of a section, empty for an unknown one.
     std::vector<CString> Section(POSITION section) const;
-    CSize GetBitmapSize() const { return CSize(m_nBitmapWidth, m_nBitmapHeight); }
-    int GetContentHeight() const { return m_nContentHeight; }
-    int GetScrollMax() const { return m_nScrollMax; }
-    int GetScrollOffset() const { return m_nScrollOffset; }
-    int GetRowHeight() const { return m_nRowHeight; }
+    CSize GetBitmapSize() const
+    {
+        EnsureLayout();
+        return CSize(m_nBitmapWidth, m_nBitmapHeight);
+    }
+    int GetContentHeight() const
+    {
+        EnsureLayout();
+        return m_nContentHeight;
+    }
+    int GetScrollMax() const
+    {
+        EnsureLayout();
+        return m_nScrollMax;
+    }
+    int GetScrollOffset() const
+    {
+        EnsureLayout();
+        return m_nScrollOffset;
+    }
+    int GetRowHeight() const
+    {
+        EnsureLayout();
+        return m_nRowHeight;
+    }
     int GetPressedButton() const { return m_nPressedButton; }
     // The caption buttons in window coordinates, as last painted.
     CRect GetButtonRect(int button) const;
-    HRGN GetWindowRegion() const { return m_hRegion; }
-    const CDC& GetMemoryDC() const { return m_MemDC; }
+    HRGN GetWindowRegion() const
+    {
+        EnsureLayout();
+        return m_hRegion;
+    }
+    const CDC& GetMemoryDC() const
+    {
+        EnsureLayout();
+        return m_MemDC;
+    }
     LOGFONT GetLogFont() const;
 
     COLORREF m_TextColor = 0;
@@ -175,6 +207,10 @@ private:
     // Rows shown above the section's title.
     int VisibleRowsBefore(POSITION section) const;
     void CreateDefaultFont();
+    // Rows came or went, or the font or transparency changed: the window is laid out once for the
+    // whole batch (a saved state sets them all), when it is next painted, asked for its sizes or
+    // scrolled, or on the event loop's next turn.
+    void RequestLayout();
     void DropBitmap();
     void DrawEntries();
     void RedrawRow(int row, const CString& text);
@@ -197,6 +233,10 @@ private:
     IGraphHost* m_pHost = nullptr;
     CList<InfoEntry> m_entries;
     BOOL m_bCreating = TRUE;
+    BOOL m_bLayoutPending = FALSE;
+    BOOL m_bLayoutQueued = FALSE;
+    // The queued layout goes with the window object.
+    QObject m_layoutQueue;
     CRect m_rcClose;
     CRect m_rcTransparent;
     CRect m_rcDock;

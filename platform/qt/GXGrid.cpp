@@ -402,17 +402,18 @@ bool IsPasteTarget(WORD control)
 }
 
 // Sets the value (a size, or whether hidden) of the rows or columns from..to, cut at the last one
-// there is, and has the view, if any, lay them out again; FALSE for an empty range.
+// there is, and has the view, if any, lay them out again; FALSE for an empty range. `rows`: rows'
+// heights change, not what their texts need.
 template <typename Value>
 BOOL SetLines(std::vector<Value>& values, ROWCOL from, ROWCOL to, ROWCOL last, int value, vell::GridViewState* view,
-              UINT flags)
+              UINT flags, bool rows)
 {
     to = std::min(to, last);
     if (from > to)
         return FALSE;
     std::fill(values.begin() + from, values.begin() + to + 1, value);
     if (view)
-        view->SizesChanged(flags);
+        view->SizesChanged(flags, rows);
     return TRUE;
 }
 
@@ -484,14 +485,14 @@ BOOL CGXGridCore::SetRowHeight(ROWCOL nFromRow, ROWCOL nToRow, int nHeight, UINT
 {
     if (nHeight < 0)
         return FALSE;
-    return SetLines(m_cells->rowHeights, nFromRow, nToRow, m_cells->rows, nHeight, m_view.get(), flags);
+    return SetLines(m_cells->rowHeights, nFromRow, nToRow, m_cells->rows, nHeight, m_view.get(), flags, true);
 }
 
 BOOL CGXGridCore::SetColWidth(ROWCOL nFromCol, ROWCOL nToCol, int nWidth, UINT flags)
 {
     if (nWidth < 0)
         return FALSE;
-    return SetLines(m_cells->colWidths, nFromCol, nToCol, m_cells->cols, nWidth, m_view.get(), flags);
+    return SetLines(m_cells->colWidths, nFromCol, nToCol, m_cells->cols, nWidth, m_view.get(), flags, false);
 }
 
 int CGXGridCore::GetRowHeight(ROWCOL nRow) const { return m_cells->RowHeight(nRow); }
@@ -501,7 +502,7 @@ void CGXGridCore::SetDefaultRowHeight(int nHeight, UINT flags)
 {
     m_cells->defaultRowHeight = std::max(nHeight, 0);
     if (m_view)
-        m_view->SizesChanged(flags);
+        m_view->SizesChanged(flags, true);
 }
 
 void CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags)
@@ -513,12 +514,12 @@ void CGXGridCore::SetDefaultColWidth(int nWidth, UINT flags)
 
 BOOL CGXGridCore::HideRows(ROWCOL nFromRow, ROWCOL nToRow, BOOL bHide, UINT flags)
 {
-    return SetLines(m_cells->hiddenRows, nFromRow, nToRow, m_cells->rows, bHide ? 1 : 0, m_view.get(), flags);
+    return SetLines(m_cells->hiddenRows, nFromRow, nToRow, m_cells->rows, bHide ? 1 : 0, m_view.get(), flags, true);
 }
 
 BOOL CGXGridCore::HideCols(ROWCOL nFromCol, ROWCOL nToCol, BOOL bHide, UINT flags)
 {
-    return SetLines(m_cells->hiddenCols, nFromCol, nToCol, m_cells->cols, bHide ? 1 : 0, m_view.get(), flags);
+    return SetLines(m_cells->hiddenCols, nFromCol, nToCol, m_cells->cols, bHide ? 1 : 0, m_view.get(), flags, false);
 }
 
 BOOL CGXGridCore::IsRowHidden(ROWCOL nRow) const { return nRow <= m_cells->rows && m_cells->hiddenRows[nRow]; }
@@ -528,7 +529,7 @@ BOOL CGXGridCore::SetFrozenRows(ROWCOL nFrozenRows, ROWCOL, UINT flags)
 {
     m_cells->frozenRows = nFrozenRows;
     if (m_view)
-        m_view->SizesChanged(flags);
+        m_view->SizesChanged(flags, true);
     return TRUE;
 }
 
@@ -548,7 +549,7 @@ void CGXGridCore::SetScrollBarMode(int nBar, UINT settings)
     if (nBar == SB_VERT || nBar == SB_BOTH)
         m_cells->scrollVert = settings;
     if (m_view)
-        m_view->SizesChanged(GX_UPDATENOW);
+        m_view->SizesChanged(GX_UPDATENOW, true);
 }
 
 CGXStyle& CGXGridCore::StandardStyle() { return m_cells->standard; }
@@ -567,7 +568,7 @@ BOOL CGXGridCore::SetStyleRange(const CGXRange& range, const CGXStyle& style, GX
         return FALSE;
     m_cells->Apply(cells, style, mt);
     if (m_view)
-        m_view->CellsChanged(flags);
+        m_view->CellsChanged(flags, cells.top, cells.bottom);
     return TRUE;
 }
 
@@ -600,7 +601,7 @@ BOOL CGXGridCore::SetValueRange(const CGXRange& range, const CString& value, GXM
         }
     }
     if (m_view)
-        m_view->CellsChanged(flags);
+        m_view->CellsChanged(flags, cells.top, cells.bottom);
     return TRUE;
 }
 
@@ -804,8 +805,9 @@ void CGXGridCore::SetWarningText(const CString& text) { m_warningText = text; }
 void CGXGridCore::SetFloatCellsMode(WORD nMode, BOOL bRedraw)
 {
     m_cells->floatCellsMode = nMode;
+    // Floating text runs on sideways: no row's height depends on it.
     if (m_view && bRedraw)
-        m_view->CellsChanged(GX_UPDATENOW);
+        m_view->CellsChanged(GX_UPDATENOW, 1, 0);
 }
 
 WORD CGXGridCore::GetFloatCellsMode() const { return m_cells->floatCellsMode; }
@@ -886,7 +888,7 @@ BOOL CGXGridCore::CutRange(const CGXRange& range)
                 cut = true;
             }
     if (cut && m_view)
-        m_view->CellsChanged(GX_UPDATENOW);
+        m_view->CellsChanged(GX_UPDATENOW, cells.top, cells.bottom);
     return cut ? TRUE : FALSE;
 }
 
@@ -916,7 +918,7 @@ BOOL CGXGridCore::PasteTextFromClipboard(const CGXRange& range)
         }
     }
     if (pasted && m_view)
-        m_view->CellsChanged(GX_UPDATENOW);
+        m_view->CellsChanged(GX_UPDATENOW, cells.top, cells.bottom);
     return pasted ? TRUE : FALSE;
 }
 

@@ -31,6 +31,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 
 namespace vell {
 
@@ -342,8 +343,11 @@ int LineCount(const CString& text)
     return 1 + static_cast<int>(std::count(characters, characters + text.GetLength(), '\n'));
 }
 
-// What the cells of one look need down, measured once per pass: cells share their attributes, so a
-// grid of thousands of cells has a handful of looks.
+std::size_t g_measuredRows = 0;
+
+// What the cells of one look need down, measured once per pass. Cells written one by one each hold
+// attributes of their own, so a look is found by its attributes in a hash, and the fonts, which
+// even such a grid has a handful of, are measured once each.
 class CellHeights {
 public:
     explicit CellHeights(const GridCellStore& cells) : m_cells(cells) {}
@@ -352,44 +356,88 @@ public:
     {
         const bool title = row == 0 || col == 0;
         const StyleAttributes* own = m_cells.OwnAttributes(row, col);
-        auto known = std::find_if(m_known.begin(), m_known.end(),
-                                  [&](const Known& entry) { return entry.own == own && entry.title == title; });
-        if (known == m_known.end())
-            known = m_known.insert(m_known.end(), Measure(m_cells.Look(row, col), own, title));
-        if (known->fixed >= 0)
-            return known->fixed;
+        auto& known = m_known[title ? 1 : 0];
+        auto found = known.find(own);
+        if (found == known.end())
+            found = known.emplace(own, Measure(m_cells.Look(row, col))).first;
+        const Known& entry = found->second;
+        if (entry.fixed >= 0)
+            return entry.fixed;
         // A list that stores an index shows the choice's text.
-        const CString shown = known->indexed ? m_cells.Look(row, col).DisplayText() : m_cells.Cell(row, col).GetValue();
+        const CString shown = entry.indexed ? m_cells.Look(row, col).DisplayText() : m_cells.Cell(row, col).GetValue();
         if (shown.IsEmpty())
             return 0;
-        return known->firstLine + (LineCount(shown) - 1) * known->nextLine;
+        return entry.firstLine + (LineCount(shown) - 1) * entry.nextLine;
+    }
+
+    // What the texts of a row need, whatever the row's own height: 0 when it shows no text.
+    int OfRow(ROWCOL row)
+    {
+        ++g_measuredRows;
+        int height = 0;
+        for (ROWCOL col = 0; col <= m_cells.cols; ++col) {
+            if (m_cells.ColWidth(col) == 0)
+                continue;
+            // A covered range shows its text in its first cell; a range over several rows has
+            // their heights together for it.
+            if (!m_cells.covered.empty()) {
+                const CGXRange* covering = m_cells.CoveringRange(row, col);
+                if (covering && (covering->top != row || covering->left != col || covering->GetHeight() > 1))
+                    continue;
+            }
+            height = std::max(height, Of(row, col));
+        }
+        return height;
     }
 
 private:
     struct Known {
-        const StyleAttributes* own;
-        bool title;
         int fixed; // the height whatever the text, or -1
         int firstLine;
         int nextLine;
         bool indexed;
     };
+    struct FontLines {
+        CGXFont font;
+        int height;
+        int lineSpacing;
+    };
 
     // A text cell needs its lines in its font, the text box's top margin and the grid line under
     // the cell (PaintCell's text box starts a pixel down; the cell shares its last pixel with the
     // line). A check box needs its box and a pixel either side; a button its frame.
-    static Known Measure(const CellLook& look, const StyleAttributes* own, bool title)
+    Known Measure(const CellLook& look)
     {
         if (look.IsCheckBox())
-            return {own, title, kCheckSize + 3, 0, 0, false};
-        const QFontMetrics metrics(ToQFont(look.font));
+            return {kCheckSize + 3, 0, 0, false};
+        auto lines = std::find_if(m_fonts.begin(), m_fonts.end(),
+                                  [&](const FontLines& entry) { return entry.font == look.font; });
+        if (lines == m_fonts.end()) {
+            const QFontMetrics metrics(ToQFont(look.font));
+            lines = m_fonts.insert(m_fonts.end(), {look.font, metrics.height(), metrics.lineSpacing()});
+        }
         const int margins = look.control == GX_IDS_CTRL_PUSHBTN ? 5 : 2;
-        return {own, title, -1, metrics.height() + margins, metrics.lineSpacing(), look.control == GX_IDS_CTRL_ZEROBASED_EX};
+        return {-1, lines->height + margins, lines->lineSpacing, look.control == GX_IDS_CTRL_ZEROBASED_EX};
     }
 
     const GridCellStore& m_cells;
-    std::vector<Known> m_known;
+    // Cells' looks by their own attributes, for cells and for titles.
+    std::unordered_map<const StyleAttributes*, Known> m_known[2];
+    std::vector<FontLines> m_fonts;
 };
+
+// The height a row shows, its texts measured only when `needed` has no measure for it (-1). A row
+// that does not show stays unmeasured until it shows again.
+int ShownHeightOf(const GridCellStore& cells, ROWCOL row, std::vector<int>& needed, CellHeights& measure)
+{
+    const int height = cells.RowHeight(row);
+    if (height == 0)
+        return 0;
+    int& texts = needed[row];
+    if (texts < 0)
+        texts = measure.OfRow(row);
+    return std::max(height, texts);
+}
 
 } // namespace
 
@@ -398,40 +446,33 @@ std::vector<int> ShownRowHeights(const GridCellStore& cells)
     std::vector<int> heights(static_cast<size_t>(cells.rows) + 1, 0);
     CellHeights needed(cells);
     for (ROWCOL row = 0; row <= cells.rows; ++row) {
-        int height = cells.RowHeight(row);
-        if (height == 0)
-            continue;
-        for (ROWCOL col = 0; col <= cells.cols; ++col) {
-            if (cells.ColWidth(col) == 0)
-                continue;
-            // A covered range shows its text in its first cell; a range over several rows has
-            // their heights together for it.
-            if (!cells.covered.empty()) {
-                const CGXRange* covering = cells.CoveringRange(row, col);
-                if (covering && (covering->top != row || covering->left != col || covering->GetHeight() > 1))
-                    continue;
-            }
-            height = std::max(height, needed.Of(row, col));
-        }
-        heights[row] = height;
+        const int height = cells.RowHeight(row);
+        if (height != 0)
+            heights[row] = std::max(height, needed.OfRow(row));
     }
     return heights;
 }
 
+std::size_t MeasuredRowCount() { return g_measuredRows; }
+
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 {
+    return PageStarts(ShownRowHeights(cells), cells.rows, pageHeight);
+}
+
+std::vector<ROWCOL> PageStarts(const std::vector<int>& heights, ROWCOL rows, int pageHeight)
+{
     std::vector<ROWCOL> starts;
-    const std::vector<int> heights = ShownRowHeights(cells);
     const int available = std::max(1, pageHeight - heights[0]);
     ROWCOL row = 1;
-    while (row <= cells.rows) {
+    while (row <= rows) {
         starts.push_back(row);
         // Every page takes one row at least, however tall.
         int used = 0;
         do {
             used += heights[row];
             ++row;
-        } while (row <= cells.rows && used + heights[row] <= available);
+        } while (row <= rows && used + heights[row] <= available);
     }
     if (starts.empty())
         starts.push_back(1);
@@ -440,8 +481,12 @@ std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight)
 
 void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last)
 {
+    PaintPage(painter, cells, ShownRowHeights(cells), first, last);
+}
+
+void PaintPage(QPainter& painter, const GridCellStore& cells, const std::vector<int>& heights, ROWCOL first, ROWCOL last)
+{
     const QPen grid(QColor(192, 192, 192));
-    const std::vector<int> heights = ShownRowHeights(cells);
     int y = 0;
     const auto paintRow = [&](ROWCOL row) {
         const int height = heights[row];
@@ -511,22 +556,59 @@ void GridViewState::StructureChanged(UINT flags)
     structureDirty = true;
     sizesDirty = true;
     cellsDirty = true;
+    MarkAllRows();
     if (!locked && flags != GX_NOREDRAW)
         Publish();
 }
 
-void GridViewState::SizesChanged(UINT flags)
+void GridViewState::SizesChanged(UINT flags, bool measuresKept)
 {
     sizesDirty = true;
+    // A column's width, a column shown or hidden, or a covered range changes what a row's texts need.
+    if (!measuresKept)
+        MarkAllRows();
     if (!locked && flags != GX_NOREDRAW)
         Publish();
 }
 
-void GridViewState::CellsChanged(UINT flags)
+void GridViewState::CellsChanged(UINT flags, ROWCOL firstRow, ROWCOL lastRow)
 {
     cellsDirty = true;
+    MarkRows(firstRow, lastRow);
     if (!locked && flags != GX_NOREDRAW)
         Publish();
+}
+
+void GridViewState::MarkRows(ROWCOL first, ROWCOL last)
+{
+    const GridCellStore& cells = *core.m_cells;
+    if (neededHeights.size() != static_cast<size_t>(cells.rows) + 1 || (first == 0 && last >= cells.rows)) {
+        MarkAllRows();
+        return;
+    }
+    for (ROWCOL row = first; row <= std::min(last, cells.rows); ++row) {
+        int& needed = neededHeights[row];
+        if (needed < 0)
+            continue;
+        needed = -1;
+        markedRows.push_back(row);
+    }
+}
+
+void GridViewState::CheckMeasuredLook()
+{
+    if (allRowsMarked)
+        return;
+    if (!(measuredStandard == Cells().StandardAttributes()) || measuredFont != QApplication::font())
+        MarkAllRows();
+}
+
+void GridViewState::MarkAllRows()
+{
+    neededHeights.assign(static_cast<size_t>(core.m_cells->rows) + 1, -1);
+    markedRows.clear();
+    // Every row is measured again, by the full publish of the heights.
+    allRowsMarked = true;
 }
 
 void GridViewState::Publish()
@@ -545,12 +627,25 @@ void GridViewState::Publish()
         return;
     }
     publishing = true;
+    CheckMeasuredLook();
     if (structureDirty)
         PublishStructure();
-    if (sizesDirty)
+    if (sizesDirty) {
         PublishSizes();
-    else if (cellsDirty)
-        PublishRowHeights(); // a cell's new text or font may need a taller row
+    } else if (allRowsMarked) {
+        PublishRowHeights();
+    } else if (cellsDirty && !markedRows.empty()) {
+        // A cell's new text or font may need a taller row: measured once for all the writes that
+        // come before the table is next drawn, laid out or asked for a position.
+        heightsPending = true;
+        if (!settleQueued) {
+            settleQueued = true;
+            QTimer::singleShot(0, &lifetime, [this] {
+                settleQueued = false;
+                SettleRowHeights();
+            });
+        }
+    }
     if (cellsDirty) {
         view->viewport()->update();
         columnHeader->viewport()->update();
@@ -610,8 +705,22 @@ Qt::ScrollBarPolicy PolicyOf(UINT settings)
 
 void GridViewState::PublishRowHeights()
 {
+    CheckMeasuredLook();
     GridCellStore& cells = Cells();
-    shownHeights = ShownRowHeights(cells);
+    if (neededHeights.size() != static_cast<size_t>(cells.rows) + 1)
+        neededHeights.assign(static_cast<size_t>(cells.rows) + 1, -1);
+    shownHeights.assign(static_cast<size_t>(cells.rows) + 1, 0);
+    measuredStandard = cells.StandardAttributes();
+    measuredFont = QApplication::font();
+    {
+        CellHeights measure(cells);
+        for (ROWCOL r = 0; r <= cells.rows; ++r)
+            shownHeights[r] = ShownHeightOf(cells, r, neededHeights, measure);
+    }
+    // A row that does not show stays marked (-1) until it shows; the list is done with.
+    markedRows.clear();
+    allRowsMarked = false;
+    heightsPending = false;
     // A hidden row keeps its height in its section, for the moment it shows again.
     std::vector<int> heights;
     std::vector<char> hiddenRows;
@@ -624,13 +733,59 @@ void GridViewState::PublishRowHeights()
     const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
     std::fill(hiddenRows.begin(), hiddenRows.begin() + frozen, 1);
     ApplySections(rowHeader, heights, hiddenRows);
+    PublishTitleBand();
+}
 
+void GridViewState::PublishTitleBand()
+{
+    const GridCellStore& cells = Cells();
+    const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
     int band = shownHeights[0];
     for (ROWCOL r = 1; r <= frozen; ++r)
         band += shownHeights[r];
     columnHeader->setVisible(band > 0);
     if (columnHeader->minimumHeight() != band || columnHeader->maximumHeight() != band)
         columnHeader->setFixedHeight(band);
+}
+
+void GridViewState::SettleRowHeights()
+{
+    if (!heightsPending || !view || publishing || storing > 0 || locked)
+        return;
+    GridCellStore& cells = Cells();
+    CheckMeasuredLook();
+    if (allRowsMarked || neededHeights.size() != static_cast<size_t>(cells.rows) + 1
+        || shownHeights.size() != static_cast<size_t>(cells.rows) + 1) {
+        publishing = true;
+        PublishRowHeights();
+        publishing = false;
+        return;
+    }
+    publishing = true;
+    heightsPending = false;
+    // Only a marked row's section changes: the others keep the sizes the last publish gave them,
+    // whatever the header's default size.
+    const ROWCOL frozen = std::min(cells.frozenRows, cells.rows);
+    bool bandChanged = false;
+    CellHeights measure(cells);
+    const std::vector<ROWCOL> marked = std::move(markedRows);
+    markedRows.clear();
+    for (const ROWCOL r : marked) {
+        const int shown = ShownHeightOf(cells, r, neededHeights, measure);
+        if (shownHeights[r] == shown)
+            continue;
+        shownHeights[r] = shown;
+        if (r <= frozen) {
+            bandChanged = true;
+            continue;
+        }
+        const int section = static_cast<int>(r - 1);
+        if (!cells.hiddenRows[r] && rowHeader->sectionSize(section) != shown)
+            rowHeader->resizeSection(section, shown);
+    }
+    if (bandChanged)
+        PublishTitleBand();
+    publishing = false;
 }
 
 void GridViewState::PublishSizes()
@@ -714,6 +869,7 @@ void GridViewState::StoreEdit(ROWCOL row, ROWCOL col, const CString& text)
     if (valid && cells.Contains(row, col)) {
         cells.SetValue(row, col, stored);
         cellsDirty = true;
+        MarkRows(row, row);
         core.OnEndEditing(row, col);
     } else if (!valid && editor && core.KeepsRefusedEdits()) {
         refused = true;
@@ -1017,6 +1173,8 @@ GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidge
     : QHeaderView(orientation, parent), m_state(state)
 {
     setMinimumSectionSize(0);
+    // The state goes with the table, before the table's children do.
+    connect(parent, &QObject::destroyed, this, [this] { m_tableGone = true; });
     // A click on a title selects its whole row or column, as the kit does.
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -1064,6 +1222,7 @@ protected:
     {
         if (event->type() != QEvent::Paint || !m_state)
             return false;
+        m_state->SettleRowHeights();
         const GridCellStore& cells = m_state->Cells();
         if (!cells.Contains(0, 0) || cells.Look(0, 0).DisplayText().IsEmpty())
             return false;
@@ -1078,6 +1237,20 @@ private:
 };
 
 } // namespace
+
+bool GridHeader::event(QEvent* event)
+{
+    if (!m_tableGone)
+        m_state.SettleRowHeights();
+    return QHeaderView::event(event);
+}
+
+bool GridHeader::viewportEvent(QEvent* event)
+{
+    if (!m_tableGone)
+        m_state.SettleRowHeights();
+    return QHeaderView::viewportEvent(event);
+}
 
 void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const
 {
@@ -1154,6 +1327,7 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
 // in a grid never reach the layout behind it.
 bool GridTableView::event(QEvent* event)
 {
+    m_state.SettleRowHeights();
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
@@ -1176,6 +1350,36 @@ bool GridTableView::event(QEvent* event)
         }
     }
     return QTableView::event(event);
+}
+
+bool GridTableView::viewportEvent(QEvent* event)
+{
+    m_state.SettleRowHeights();
+    return QTableView::viewportEvent(event);
+}
+
+void GridTableView::updateGeometries()
+{
+    m_state.SettleRowHeights();
+    QTableView::updateGeometries();
+}
+
+QModelIndex GridTableView::indexAt(const QPoint& point) const
+{
+    m_state.SettleRowHeights();
+    return QTableView::indexAt(point);
+}
+
+QRect GridTableView::visualRect(const QModelIndex& index) const
+{
+    m_state.SettleRowHeights();
+    return QTableView::visualRect(index);
+}
+
+void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    m_state.SettleRowHeights();
+    QTableView::scrollTo(index, hint);
 }
 
 void GridTableView::SupersedeClickEdit()
@@ -1481,6 +1685,8 @@ BOOL CGXGridCore::HitTestRowCol(CPoint pt, ROWCOL& nRow, ROWCOL& nCol) const
 {
     if (!m_view)
         return FALSE;
+    // The headers' sections too come from the rows' settled heights.
+    m_view->SettleRowHeights();
     vell::GridTableView* view = m_view->view;
     const QPoint host(pt.x, pt.y);
     const QWidget* client = view->parentWidget() ? view->parentWidget() : view;
@@ -1519,11 +1725,13 @@ BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination)
     const vell::GridCellStore& cells = *m_cells;
     // The table is laid out in screen pixels, scaled to the printer's resolution.
     constexpr double kScale = 300.0 / 96.0;
+    // Measured once for every page.
+    const std::vector<int> heights = vell::ShownRowHeights(cells);
     std::vector<ROWCOL> pageStarts;
     CPrintInfo info;
     const auto prepare = [&](CPrintInfo& page) {
         if (pageStarts.empty())
-            pageStarts = vell::PageStarts(cells, static_cast<int>(page.m_rectDraw.Height() / kScale));
+            pageStarts = vell::PageStarts(heights, cells.rows, static_cast<int>(page.m_rectDraw.Height() / kScale));
         if (page.m_nCurPage > pageStarts.size())
             page.m_bContinuePrinting = FALSE;
     };
@@ -1533,7 +1741,7 @@ BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination)
         painter.scale(kScale, kScale);
         const size_t index = page.m_nCurPage - 1;
         const ROWCOL last = index + 1 < pageStarts.size() ? pageStarts[index + 1] - 1 : cells.rows;
-        vell::PaintPage(painter, cells, pageStarts[index], last);
+        vell::PaintPage(painter, cells, heights, pageStarts[index], last);
         painter.restore();
     };
     return vell::PrintPages(destination, info, prepare, print);
@@ -1547,7 +1755,8 @@ void CGXGridCore::PrintPreview(const CString& title)
         const vell::GridCellStore& cells = *m_cells;
         const double scale = device.logicalDpiY() / 96.0;
         const QRect page = device.pageLayout().paintRectPixels(device.logicalDpiY());
-        const std::vector<ROWCOL> starts = vell::PageStarts(cells, static_cast<int>(page.height() / scale));
+        const std::vector<int> heights = vell::ShownRowHeights(cells);
+        const std::vector<ROWCOL> starts = vell::PageStarts(heights, cells.rows, static_cast<int>(page.height() / scale));
         QPainter painter(&device);
         for (size_t index = 0; index < starts.size(); ++index) {
             if (index > 0)
@@ -1555,7 +1764,7 @@ void CGXGridCore::PrintPreview(const CString& title)
             const ROWCOL last = index + 1 < starts.size() ? starts[index + 1] - 1 : cells.rows;
             painter.save();
             painter.scale(scale, scale);
-            vell::PaintPage(painter, cells, starts[index], last);
+            vell::PaintPage(painter, cells, heights, starts[index], last);
             painter.restore();
         }
     });

@@ -5,11 +5,13 @@
 #include "platform/qt/GXGrid.h"
 
 #include <QAbstractTableModel>
+#include <QFont>
 #include <QHeaderView>
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -186,6 +188,25 @@ struct GridViewState {
     bool cellsDirty = false;
     // The row heights the table shows (ShownRowHeights), as last published.
     std::vector<int> shownHeights;
+    // The height each row's texts need in their fonts, as last measured; -1 for a row whose cells
+    // changed since (or that has not shown yet). A write marks only its rows, and the marked rows are
+    // measured once, when the heights are next read, so a grid filled cell by cell does not measure
+    // every cell again for each one.
+    std::vector<int> neededHeights;
+    // The marked rows, each once, in the order they were marked.
+    std::vector<ROWCOL> markedRows;
+    // A change of every row (its structure, a column, the standard look): a full publish measures.
+    bool allRowsMarked = true;
+    // The standard look the heights were measured in: the program may change it in place, and the
+    // desktop's font may change, without a word to the grid.
+    StyleAttributes measuredStandard;
+    QFont measuredFont;
+    // A publish asked for the marked rows' heights: the next read measures them.
+    bool heightsPending = false;
+    bool settleQueued = false;
+    // What the state posts to the event loop goes with the state, which a core may end before its
+    // table's widget.
+    QObject lifetime;
 
     GridCellStore& Cells();
     QWidget* Widget() const;
@@ -195,13 +216,26 @@ struct GridViewState {
     bool ControlPressed() const;
     void CollectSelection(CGXRangeList& list) const;
     // A change of the given kind; shown now unless locked (or an edit is being stored).
+    // `measuresKept`: only rows' heights or visibility changed, not what their cells need.
     void StructureChanged(UINT flags);
-    void SizesChanged(UINT flags);
-    void CellsChanged(UINT flags);
+    void SizesChanged(UINT flags, bool measuresKept = false);
+    // The cells of rows first..last changed (every row when the range is left out).
+    void CellsChanged(UINT flags, ROWCOL firstRow = 0, ROWCOL lastRow = kMaxRowCol);
     void Publish();
     void PublishStructure();
     void PublishSizes();
+    // Every row's shown height, measuring the rows marked or not yet measured.
     void PublishRowHeights();
+    // The column header's height: the title row's and the frozen rows' shown heights together.
+    void PublishTitleBand();
+    // The marked rows measured and their new heights shown; every path that reads a row's height or
+    // a position in the table (painting, hit tests, layout, scrolling) settles first.
+    void SettleRowHeights();
+    void MarkRows(ROWCOL first, ROWCOL last);
+    void MarkAllRows();
+    // Marks every row when the standard look or the application's font changed since the heights
+    // were measured.
+    void CheckMeasuredLook();
     void ShowCurrent(bool scroll);
     QModelIndex IndexOf(ROWCOL row, ROWCOL col) const;
     // The grid cell of a model index.
@@ -232,10 +266,17 @@ void PaintFloatedText(QPainter& painter, const QRect& rect, const GridCellStore&
 // its cell's font (a line's height, or one per line of a text that holds line feeds, and the cell's
 // margin and grid line). A hidden row stays 0 high; a row whose cells are empty keeps its height.
 std::vector<int> ShownRowHeights(const GridCellStore& cells);
+// How many rows the kit has measured for their texts' heights, all grids together: how a test sees
+// that a batch of writes measures each row it touched once.
+std::size_t MeasuredRowCount();
 // Printing: the first row of each page for pages `pageHeight` pixels high (the title row repeats
-// on every page), and one page painted from (0, 0): the title row, then rows first..last.
+// on every page), and one page painted from (0, 0): the title row, then rows first..last. `heights`
+// are the grid's ShownRowHeights, measured once for all the pages.
 std::vector<ROWCOL> PageStarts(const GridCellStore& cells, int pageHeight);
+std::vector<ROWCOL> PageStarts(const std::vector<int>& heights, ROWCOL rows, int pageHeight);
 void PaintPage(QPainter& painter, const GridCellStore& cells, ROWCOL first, ROWCOL last);
+void PaintPage(QPainter& painter, const GridCellStore& cells, const std::vector<int>& heights, ROWCOL first,
+               ROWCOL last);
 
 class GridModel : public QAbstractTableModel {
 public:
@@ -278,10 +319,13 @@ public:
     GridHeader(GridViewState& state, Qt::Orientation orientation, QWidget* parent);
 
 protected:
+    bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
     GridViewState& m_state;
+    bool m_tableGone = false;
 };
 
 class GridTableView : public QTableView {
@@ -297,8 +341,14 @@ public:
     void mouseMoveEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool event(QEvent* event) override;
+    // Positions in the table come from the rows' settled heights.
+    QModelIndex indexAt(const QPoint& point) const override;
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
 
 protected:
+    bool viewportEvent(QEvent* event) override;
+    void updateGeometries() override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     // An edit whose text the validation refused stays open.
     void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;

@@ -766,6 +766,64 @@ TEST_F(GridWindowTest, AFloatingCellsTextRunsOnIntoEmptyCellsToItsRight)
     EXPECT_EQ(inkInColumnTwo(1), 0) << "a cell with text stops it";
 }
 
+// A batch of writes measures each row it touched once, when the table is next read; each read in
+// between sees the heights the texts written so far need, as a row's text grows and shrinks.
+TEST_F(GridWindowTest, WritesMeasureTheirRowsOnceWhenTheTableIsNextRead)
+{
+    QApplication::processEvents();
+    const std::size_t before = vell::MeasuredRowCount();
+    for (int pass = 0; pass < 3; ++pass) {
+        for (ROWCOL c = 1; c <= 4; ++c) {
+            grid.SetValueRange(CGXRange(2, c), "two");
+            grid.SetStyleRange(CGXRange(4, c), CGXStyle().SetValue("four").SetFont(CGXFont().SetBold(TRUE)));
+        }
+    }
+    EXPECT_EQ(vell::MeasuredRowCount(), before) << "a write only marks its row";
+    QApplication::processEvents();
+    EXPECT_EQ(vell::MeasuredRowCount() - before, 2u);
+    QApplication::processEvents();
+    EXPECT_EQ(vell::MeasuredRowCount() - before, 2u) << "a settled row is not measured again";
+
+    const QFontMetrics metrics(QApplication::font());
+    // A cell's rectangle leaves out the grid line under it.
+    const auto height = [this](ROWCOL row) {
+        return Table()->visualRect(Table()->model()->index(static_cast<int>(row - 1), 0)).height() + 1;
+    };
+    const int threeLines = metrics.height() + 2 + 2 * metrics.lineSpacing();
+    ASSERT_GT(threeLines, 20);
+    // Read right after each write, without the event loop's turn.
+    grid.SetValueRange(CGXRange(3, 2), "one\ntwo\nthree");
+    EXPECT_EQ(height(3), threeLines);
+    EXPECT_EQ(height(2), 20);
+    grid.SetValueRange(CGXRange(3, 2), "one");
+    EXPECT_EQ(height(3), 20);
+    grid.SetValueRange(CGXRange(3, 2), "one\ntwo\nthree");
+    grid.SetValueRange(CGXRange(3, 3), "one\ntwo\nthree\nfour");
+    grid.SetValueRange(CGXRange(3, 3), "");
+    QApplication::processEvents();
+    EXPECT_EQ(Table()->rowHeight(2), threeLines);
+    // Positions below a grown row move down with it, for a hit test too.
+    grid.SetValueRange(CGXRange(3, 2), "one\ntwo\nthree\nfour");
+    const CRect third = grid.CalcRectFromRowCol(3, 1);
+    const CRect fourth = grid.CalcRectFromRowCol(4, 1);
+    EXPECT_EQ(fourth.top - third.top, threeLines + metrics.lineSpacing());
+    ROWCOL row = 0;
+    ROWCOL col = 0;
+    ASSERT_TRUE(grid.HitTestRowCol(CPoint(fourth.left + 5, fourth.top + 5), row, col));
+    EXPECT_EQ(row, 4u);
+
+    // The title row grows the band above the rows.
+    grid.SetValueRange(CGXRange(0, 1), "Col 1\nunit");
+    QApplication::processEvents();
+    EXPECT_EQ(Table()->horizontalHeader()->height(), metrics.height() + 2 + metrics.lineSpacing());
+
+    // The program may change the standard look in place: the next write measures every row in it.
+    grid.StandardStyle().SetFont(CGXFont().SetSize(QApplication::font().pointSizeF() * 2));
+    grid.SetValueRange(CGXRange(5, 1), "five");
+    QApplication::processEvents();
+    EXPECT_GT(Table()->rowHeight(1), 20) << "row 2's text in the larger standard font";
+}
+
 TEST_F(GridWindowTest, LockedUpdatesWaitForRedraw)
 {
     EXPECT_FALSE(grid.LockUpdate(TRUE));
