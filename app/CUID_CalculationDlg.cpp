@@ -578,7 +578,8 @@ void CUID_CalculationDlg::RefreshRows()
 }
 
 // Ten dialog units are a line and a quarter of the dialog's face; faces with long descenders (Noto,
-// URW) fill that to the box's frame. The box keeps its top and grows into the room above the rows.
+// URW) fill that to the box's frame. The box keeps its top and grows into the room between it and the
+// thread rows.
 void CUID_CalculationDlg::FitStatusLine()
 {
     CWnd* status = GetDlgItem(IDC_STATUS);
