@@ -1,8 +1,8 @@
 #include "platform/qt/ComboBox.h"
 
-#include "platform/qt/PaintDC.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/tests/ColourWindow.h"
 
 #include "ControlParent.h"
 
@@ -22,9 +22,9 @@ namespace {
 constexpr UINT kComboId = 122;
 
 // A shown top-level window that paints itself in one colour.
-class PaintedWindow : public CWnd {
+class PaintedWindow : public ColourWindow {
 public:
-    explicit PaintedWindow(COLORREF colour) : m_colour(colour)
+    explicit PaintedWindow(COLORREF colour) : ColourWindow(colour)
     {
         CreateEx(0, "PaintedWindow", "Painted", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, 0);
         ShowWindow(SW_SHOW);
@@ -34,16 +34,6 @@ public:
         if (m_hWnd)
             DestroyWindow();
     }
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect area;
-        GetClientRect(&area);
-        dc.FillSolidRect(&area, m_colour);
-    }
-
-private:
-    COLORREF m_colour;
 };
 
 class ComboBoxTest : public ::testing::Test {
