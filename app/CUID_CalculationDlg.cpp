@@ -258,6 +258,7 @@ BOOL CUID_CalculationDlg::OnInitDialog()
     m_ctlIconize.SetIcon(m_hIconize);
     m_ctlThreadsSpin.SetBuddy(&m_ctlThreads);
     m_ctlThreadsSpin.SetRange(kMinThreads, kMaxThreads);
+    FitStatusLine();
     if (m_pScheduler != nullptr) {
         const CDS_CalculationScheduler::RunOptions options = m_pScheduler->GetRunOptions();
         m_nThreads = options.workerCount;
@@ -574,6 +575,28 @@ void CUID_CalculationDlg::RefreshRows()
         if (shown != state.text)
             m_ThreadTexts[i]->SetWindowText(state.text);
     }
+}
+
+// Ten dialog units are a line and a quarter of the dialog's face; faces with long descenders (Noto,
+// URW) fill that to the box's frame. The box keeps its top and grows into the room between it and the
+// thread rows.
+void CUID_CalculationDlg::FitStatusLine()
+{
+    CWnd* status = GetDlgItem(IDC_STATUS);
+    if (status == nullptr)
+        return;
+    CClientDC dc(this);
+    CFont* previous = dc.SelectObject(status->GetFont());
+    TEXTMETRIC metrics{};
+    dc.GetTextMetrics(&metrics);
+    dc.SelectObject(previous);
+    // The frame and a pixel of room above and below the line, as a thread row has.
+    const int lineHeight = metrics.tmHeight + 4;
+    CRect box;
+    status->GetWindowRect(&box);
+    if (box.Height() >= lineHeight)
+        return;
+    status->SetWindowPos(nullptr, 0, 0, box.Width(), lineHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CUID_CalculationDlg::RebuildRows()

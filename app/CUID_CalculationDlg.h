@@ -182,6 +182,8 @@ private:
     // A line for the status and the output, as the scheduler's threads send it.
     void SayToSelf(const char* text);
     void SetTray(const char* tip, UINT icon);
+    // The status line's box at least as high as a thread row's, so that its text stays whole in any face.
+    void FitStatusLine();
     void RebuildRows();
     void DeleteRows();
     // The row of a worker's handle, or -1.

@@ -270,10 +270,21 @@ function(_vell_add_suite_tests name environment)
   # Read by ctest in this folder's build directory, where the entries run. Until the program is
   # built, one entry says so instead of the suites.
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
+  # A suite whose name starts with "XDisplay" checks what the X display shows: it runs on a virtual X
+  # server of its own with Qt's xcb platform (as the walks do), labelled x_display as well, with the
+  # leaks of the system's libraries there suppressed as for the walks.
+  set(x_display_leaks "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/tests/x-display.lsan.supp:print_suppressions=0")
   file(GENERATE OUTPUT ${include} CONTENT
 "if(EXISTS [==[${suites}]==])
   file(STRINGS [==[${suites}]==] suites)
   foreach(suite IN LISTS suites)
+    if(suite MATCHES [==[^XDisplay]==])
+      add_test(\"${name}.\${suite}\" xvfb-run -a -s [==[-screen 0 1280x1024x24]==]
+               [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
+      set_tests_properties(\"${name}.\${suite}\" PROPERTIES LABELS [==[${name};x_display]==]
+                           ENVIRONMENT [==[${environment};VELL_TEST_PLATFORM=xcb;${x_display_leaks}]==])
+      continue()
+    endif()
     add_test(\"${name}.\${suite}\" [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
     set_tests_properties(\"${name}.\${suite}\" PROPERTIES LABELS ${name} ENVIRONMENT [==[${environment}]==])
   endforeach()

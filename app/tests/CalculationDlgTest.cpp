@@ -162,6 +162,27 @@ protected:
         return positions;
     }
 
+    // Three workers busy, each on a block of `work` ms, with the clock at 41 s: the picture `grab`
+    // takes of the dialog, where how far each worker got and the running clock, which depend on the
+    // machine's speed, are painted over; the rows, their texts and the controls' states count.
+    QImage RunningPicture(QImage (*grab)(QWidget&), double work)
+    {
+        // Three blocks long enough that each worker takes one before any is done.
+        PlaceTimedBlocks(3, 1, work);
+        Start(2, 3);
+        HandleUntil([this] { return AllRowsSay(); });
+        m_dialog->m_nElapsedSeconds = 41;
+        m_dialog->SendMessage(WM_TIMER, Dlg::kElapsedTimer, 0);
+        m_dialog->RefreshRows();
+        QApplication::processEvents();
+        QWidget& dialog = *m_dialog->GetWidget();
+        std::vector<QRect> varying{vell::test::RegionOf(dialog, *m_dialog->GetDlgItem(Dlg::IDC_ELAPSED)->GetWidget())};
+        for (int row = 0; row < m_dialog->GetRowCount(); ++row)
+            varying.push_back(vell::test::RegionOf(dialog, *m_dialog->GetRowProgress(row)->GetWidget()));
+        const QImage picture = grab(dialog);
+        return picture.isNull() ? picture : vell::test::MaskRegions(picture, varying);
+    }
+
     TrayRecord m_tray;
     vell::TrayHostFactory m_previousTray;
     OutputRecorder m_output;
@@ -499,24 +520,35 @@ TEST_F(CalculationDlgTest, WhileRunningOnlyTheDialogAndItsButtonsTakeInput)
 
 TEST_F(CalculationDlgTest, ScreenshotOfARunWithThreeWorkers)
 {
-    // Three blocks long enough that each worker takes one before any is done.
-    PlaceTimedBlocks(3, 1, 300.0);
-    Start(2, 3);
-    HandleUntil([this] { return AllRowsSay(); });
-    m_dialog->m_nElapsedSeconds = 41;
-    m_dialog->SendMessage(WM_TIMER, Dlg::kElapsedTimer, 0);
-    m_dialog->RefreshRows();
-    QApplication::processEvents();
-    // How far each worker got and the running clock depend on the machine's speed: they are left out,
-    // the rows, their texts and the controls' states are compared.
-    QWidget& dialog = *m_dialog->GetWidget();
-    std::vector<QRect> varying{vell::test::RegionOf(dialog, *m_dialog->GetDlgItem(Dlg::IDC_ELAPSED)->GetWidget())};
-    for (int row = 0; row < m_dialog->GetRowCount(); ++row)
-        varying.push_back(vell::test::RegionOf(dialog, *m_dialog->GetRowProgress(row)->GetWidget()));
-    const QImage picture = vell::test::MaskRegions(vell::test::GrabWidget(dialog), varying);
+    const QImage picture = RunningPicture(&vell::test::GrabWidget, 300.0);
     const auto result = vell::test::CheckScreenshot(picture, QString::fromUtf8(vell::test::paths::AppScreenshots()),
                                                     vell::test::ScreenshotOutputDir(), "calculation_dialog_running",
                                                     {40, 300});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+    AwaitEnd();
+}
+
+// Run again on the X display (VELL_TEST_PLATFORM=xcb under a virtual X server): the picture the X
+// server shows of the dialog during a run.
+class XDisplayCalculationDlgTest : public CalculationDlgTest {
+protected:
+    void SetUp() override
+    {
+        if (!vell::test::OnXDisplay())
+            GTEST_SKIP() << "runs on the X display only";
+        CalculationDlgTest::SetUp();
+    }
+};
+
+TEST_F(XDisplayCalculationDlgTest, ARunWithThreeWorkersShowsItsStatusLinesWhole)
+{
+    // The dialog shows on the screen before the run, and the blocks last long enough for the picture
+    // to be read back while every worker is still busy.
+    m_document->OnCalculate();
+    ASSERT_FALSE(vell::test::GrabShown(*m_dialog->GetWidget()).isNull());
+    const QImage picture = RunningPicture(&vell::test::GrabShown, 3000.0);
+    const auto result = vell::test::CheckXDisplayPicture(
+        picture, QString::fromUtf8(vell::test::paths::AppScreenshots()), "calculation_dialog_running");
     EXPECT_TRUE(result.matches) << result.message.toStdString();
     AwaitEnd();
 }

@@ -984,6 +984,29 @@ TEST_F(ParameterDialogsTest, ScreenshotOfASubsystemWithTwoCategoriesAndAMessage)
     });
 }
 
+// Run again on the X display (VELL_TEST_PLATFORM=xcb under a virtual X server): the picture the X
+// server shows of a component's properties.
+class XDisplayParameterDialogsTest : public ParameterDialogsTest {
+protected:
+    void SetUp() override
+    {
+        if (!vell::test::OnXDisplay())
+            GTEST_SKIP() << "runs on the X display only";
+        ParameterDialogsTest::SetUp();
+    }
+};
+
+TEST_F(XDisplayParameterDialogsTest, ComponentPropertiesShowTheirTabsGridAndMessageWhole)
+{
+    RunComponent(Object(subsystem), [&](ComponentDialog& dialog) {
+        dialog.ShowMessage("Parameter 'Gain' was removed.\nSecond line of the message.", PARAMETER_MESSAGE_DONE);
+        const auto result = vell::test::CheckShownOnXDisplay(
+            *dialog.GetWidget(), QString::fromUtf8(vell::test::paths::AppScreenshots()), "component_properties");
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
+        dialog.EndDialog(IDCANCEL);
+    });
+}
+
 TEST_F(DesignVersionDialogTest, ScreenshotOfTheGlobalParametersWithAUserParameter)
 {
     static_cast<IExtObject&>(designVersion()).SetName("Version 1");

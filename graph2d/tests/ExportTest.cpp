@@ -30,6 +30,7 @@
 #include "platform/qt/tests/PrintDialogChoice.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "platform/base/testing/NonRegularFiles.h"
+#include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 
@@ -332,6 +333,29 @@ TEST_F(ExportTest, PictureOfTheDataExportDialog)
         const QImage picture = vell::test::GrabWidget(*dialog.GetWidget());
         EXPECT_FALSE(picture.isNull());
         picture.save(QDir(output).filePath("graph2d_data_export.png"));
+    });
+}
+
+// Run again on the X display (VELL_TEST_PLATFORM=xcb under a virtual X server): the picture the X
+// server shows, where the room of a closed drop-down list could cover the frames below it.
+class XDisplayExportTest : public ExportTest {
+protected:
+    void SetUp() override
+    {
+        if (!vell::test::OnXDisplay())
+            GTEST_SKIP() << "runs on the X display only";
+        ExportTest::SetUp();
+    }
+};
+
+TEST_F(XDisplayExportTest, DataExportShowsItsFramesWhole)
+{
+    AddCurve("wave", {0.0, 0.5, 1.0, 1.5}, {1.0, 1.4794255386, 1.8414709848, 1.9974949866});
+    AddCurve("line", {0.0, 1.0}, {0.0, 1.0});
+    RunDataExport([](CUID_DataTableDialog& dialog) {
+        const auto result = vell::test::CheckShownOnXDisplay(
+            *dialog.GetWidget(), QString::fromUtf8(vell::test::paths::Graph2dScreenshots()), "graph2d_data_export");
+        EXPECT_TRUE(result.matches) << result.message.toStdString();
     });
 }
 

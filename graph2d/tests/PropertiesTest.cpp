@@ -17,6 +17,7 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
 
@@ -303,6 +304,34 @@ TEST_F(PropertiesTest, PicturesOfEveryTab)
     });
 }
 
+// Run again on the X display (VELL_TEST_PLATFORM=xcb under a virtual X server): pictures of what the X
+// server shows, where a closed drop-down list's room or a native window can cover the page in ways the
+// offscreen platform never draws.
+class XDisplayPropertiesTest : public PropertiesTest {
+protected:
+    void SetUp() override
+    {
+        if (!vell::test::OnXDisplay())
+            GTEST_SKIP() << "runs on the X display only";
+        PropertiesTest::SetUp();
+    }
+};
+
+TEST_F(XDisplayPropertiesTest, AxisAndCurveTabsShowTheirFramesLabelsAndCheckBoxesWhole)
+{
+    AddCurve("wave");
+    AddCurve("second");
+    RunSheet([&](CUID_PropertiesDlg& sheet) {
+        const char* names[] = {"graph2d_properties_x_axis", "graph2d_properties_y_axis", "graph2d_properties_curve"};
+        for (int i = 0; i < 3; ++i) {
+            sheet.GetTabWnd().ActivateTab(i);
+            const auto result = vell::test::CheckShownOnXDisplay(*sheet.GetWidget(),
+                                                              QString::fromUtf8(vell::test::paths::Graph2dScreenshots()), names[i]);
+            EXPECT_TRUE(result.matches) << names[i] << ": " << result.message.toStdString();
+        }
+        sheet.EndDialog(IDCANCEL);
+    });
+}
 
 // The Y axis's scale type set through the sheet's OK or either method, with the curve added before
 // or after the change: the curve is always drawn in the axis's scale, and a logarithmic axis leaves

@@ -58,18 +58,32 @@ public:
     QListView* list = nullptr;
 
 protected:
-    void resizeEvent(QResizeEvent*) override
+    void resizeEvent(QResizeEvent*) override { Arrange(); }
+    void changeEvent(QEvent* event) override
+    {
+        QWidget::changeEvent(event);
+        // The field's height follows its font.
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            Arrange();
+    }
+
+private:
+    void Arrange()
     {
         if (combo) {
             const int fieldHeight = std::min(combo->sizeHint().height(), height());
             combo->setGeometry(0, 0, width(), fieldHeight);
-            // The room below the field belongs to the open list only: what the dialog draws there
-            // (a frame's line, a label) shows, and a click there reaches it.
-            setMask(QRegion(0, 0, width(), fieldHeight));
+            // The room below the field belongs to the open list only, which shows in a window of its
+            // own: what the dialog draws there (a frame's line, a label) shows, and a click there
+            // reaches it. The mask goes on the combo's window, whose widget paints the window's
+            // background over the whole room.
+            parentWidget()->setMask(QRegion(QRect(pos(), QSize(width(), fieldHeight))));
             const int rowHeight = std::max(combo->fontMetrics().height() + 4, 1);
             combo->setMaxVisibleItems(std::max(1, (height() - fieldHeight) / rowHeight));
             return;
         }
+        if (!edit)
+            return;
         const int fieldHeight = std::min(edit->sizeHint().height(), height());
         edit->setGeometry(0, 0, width(), fieldHeight);
         list->setGeometry(0, fieldHeight, width(), height() - fieldHeight);

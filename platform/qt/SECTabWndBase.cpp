@@ -346,24 +346,35 @@ void SECTabWndBase::FitLabels()
         return;
     // Turned labels along a strip shorter than they are together would leave the last tabs to the
     // scroll arrows: the active tab keeps its label and the others show their pictures alone, with
-    // the label as their tool tip, so that every tab stays in reach. A tab without a picture keeps
-    // its label.
+    // the label as their tool tip, so that every tab stays in reach. Where the active tab's label is
+    // still too long for the strip (a long label in a short browser), its picture stands alone too;
+    // the page itself says what it is. A tab without a picture keeps its label.
     QuietStrip quiet(m_quiet);
     const auto label = [this](int i) { return vell::ToQString(m_tabs[static_cast<size_t>(i)].label); };
     for (int i = 0; i < m_strip->count(); ++i) {
         if (m_strip->tabText(i) != label(i))
             m_strip->setTabText(i, label(i));
+        m_strip->setTabToolTip(i, QString());
     }
     CRect client;
     GetClientRect(&client);
-    const bool compact = (m_dwTabStyle & TWS_TABS_ON_LEFT) && client.Height() > 0
-                      && m_strip->sizeHint().height() > client.Height();
+    const auto tooLong = [&] {
+        return (m_dwTabStyle & TWS_TABS_ON_LEFT) && client.Height() > 0 && m_strip->sizeHint().height() > client.Height();
+    };
+    const auto showBare = [&](int i) {
+        if (m_strip->tabIcon(i).isNull())
+            return;
+        m_strip->setTabText(i, QString());
+        m_strip->setTabToolTip(i, label(i));
+    };
+    if (!tooLong())
+        return;
     for (int i = 0; i < m_strip->count(); ++i) {
-        const bool bare = compact && i != m_nActiveTab && !m_strip->tabIcon(i).isNull();
-        if (bare)
-            m_strip->setTabText(i, QString());
-        m_strip->setTabToolTip(i, bare ? label(i) : QString());
+        if (i != m_nActiveTab)
+            showBare(i);
     }
+    if (tooLong() && TabExists(m_nActiveTab))
+        showBare(m_nActiveTab);
 }
 
 void SECTabWndBase::ShowActivePage()

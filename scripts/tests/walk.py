@@ -350,7 +350,7 @@ def environment(home, source, build):
                VELL_RUN_SKIP_BUILD="1",
                QT_QPA_PLATFORM="xcb",
                LSAN_OPTIONS="suppressions=" + os.path.join(source, "scripts", "tests",
-                                                           "new-user-walk.lsan.supp")
+                                                           "x-display.lsan.supp")
                + ":print_suppressions=0")
     env.pop("VELLICHORD_REGISTRY", None)
     return env

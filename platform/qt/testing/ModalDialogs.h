@@ -7,6 +7,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/Dialog.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,13 @@ inline constexpr INT_PTR kLeftOpen = -99;
 // The dialog that shows modally now, found through the focus its first control takes.
 inline CDialog* ShownDialog()
 {
+    // On the X display without a window manager a new window does not take the keyboard focus by
+    // itself: the modal one is activated, as the user's click on it would.
+    if (QWidget* modal = QApplication::activeModalWidget(); OnXDisplay() && modal != nullptr) {
+        modal->activateWindow();
+        if (!WaitUntil([modal] { return QApplication::activeWindow() == modal; }))
+            return nullptr;
+    }
     CWnd* focus = CWnd::GetFocus();
     for (CWnd* window = focus; window != nullptr; window = window->GetParent()) {
         if (auto* dialog = dynamic_cast<CDialog*>(window))
@@ -52,6 +60,9 @@ inline INT_PTR WhileShown(const std::function<INT_PTR()>& run, const std::functi
         shown = ShownDialog();
         if (shown == nullptr) {
             ADD_FAILURE() << "no dialog shows";
+            // Whatever modal window there is closes, so that the test goes on to its end.
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
             return;
         }
         act(*shown);

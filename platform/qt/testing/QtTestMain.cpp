@@ -1,4 +1,5 @@
-// Every Qt test runs inside one application object on the offscreen platform.
+// Every Qt test runs inside one application object on the offscreen platform, or on the platform
+// VELL_TEST_PLATFORM names: the picture checks of the X display run the same programs with "xcb".
 #include "platform/qt/QtText.h"
 #include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/ToolkitThreads.h"
@@ -9,7 +10,8 @@
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("VELL_TEST_PLATFORM");
+    qputenv("QT_QPA_PLATFORM", platform.isEmpty() ? QByteArray("offscreen") : platform);
     int result = 0;
     {
         vell::ToolkitApplication application(argc, argv);

@@ -1,10 +1,15 @@
 #include "platform/qt/testing/Screenshot.h"
 
+#include "platform/qt/testing/Wait.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,6 +29,18 @@ bool UpdatingReferences()
     return !value.isEmpty() && value != "0";
 }
 
+// What the X server shows of the widget now: its top-level window's pixels, read from the screen so
+// that whatever covers the widget there shows too.
+QImage ReadFromScreen(QWidget& widget)
+{
+    QWidget* top = widget.window();
+    const QPoint at = widget.mapTo(top, QPoint(0, 0));
+    return top->screen()
+        ->grabWindow(top->winId(), at.x(), at.y(), widget.width(), widget.height())
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32);
+}
+
 } // namespace
 
 QImage GrabWidget(QWidget& widget)
@@ -33,6 +50,43 @@ QImage GrabWidget(QWidget& widget)
         widget.show();
     QApplication::processEvents();
     return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+bool OnXDisplay()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+QImage GrabShown(QWidget& widget)
+{
+    if (!OnXDisplay())
+        return GrabWidget(widget);
+    widget.ensurePolished();
+    QWidget* top = widget.window();
+    if (!top->isVisible())
+        top->show();
+    // The X server keeps no pixels off the screen: a dialog centred over a smaller owner near the
+    // screen's corner is moved onto it whole.
+    const QRect screen = top->screen()->geometry();
+    const QRect frame = top->frameGeometry();
+    if (!screen.contains(frame)) {
+        top->move(std::clamp(frame.x(), screen.left(), std::max(screen.left(), screen.right() + 1 - frame.width())),
+                  std::clamp(frame.y(), screen.top(), std::max(screen.top(), screen.bottom() + 1 - frame.height())));
+    }
+    const bool exposed = WaitUntil([top] { return top->windowHandle() != nullptr && top->windowHandle()->isExposed(); });
+    if (!exposed)
+        return {};
+    top->repaint();
+    QImage previous;
+    QImage picture;
+    const bool settled = WaitUntil([&] {
+        QApplication::processEvents();
+        picture = ReadFromScreen(widget);
+        const bool same = !picture.isNull() && picture == previous;
+        previous = picture;
+        return same;
+    });
+    return settled ? picture : QImage();
 }
 
 ScreenshotResult CompareImages(const QImage& actualImage, const QImage& referenceImage,
@@ -124,6 +178,24 @@ ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceD
                               .arg(actualPath, result.differencePath, referencePath);
     }
     return result;
+}
+
+ScreenshotResult CheckXDisplayPicture(const QImage& picture, const QString& referenceDir, const QString& name,
+                                      const ScreenshotTolerance& tolerance)
+{
+    if (picture.isNull()) {
+        ScreenshotResult none;
+        none.message = QStringLiteral("%1: the window never showed, or never stopped changing, on the X display").arg(name);
+        return none;
+    }
+    return CheckScreenshot(picture, QDir(referenceDir).filePath(QStringLiteral("xcb")),
+                           QDir(ScreenshotOutputDir()).filePath(QStringLiteral("xcb")), name, tolerance);
+}
+
+ScreenshotResult CheckShownOnXDisplay(QWidget& widget, const QString& referenceDir, const QString& name,
+                                      const ScreenshotTolerance& tolerance)
+{
+    return CheckXDisplayPicture(GrabShown(widget), referenceDir, name, tolerance);
 }
 
 QImage MaskRegions(const QImage& picture, const std::vector<QRect>& regions)

@@ -31,6 +31,15 @@ struct ScreenshotResult {
 // The widget as it shows now, laid out and painted offscreen, in 32-bit ARGB.
 QImage GrabWidget(QWidget& widget);
 
+// True when the tests run on the X display (VELL_TEST_PLATFORM=xcb, the XDisplay suites).
+bool OnXDisplay();
+
+// The widget as the display shows it. On the X display: its window shown and exposed, then the pixels
+// the X server holds for the widget's rectangle, read until two reads in a row agree, so that native
+// windows, masks and stacking count as a user sees them; a null image when the window never showed or
+// kept changing until the scaled deadline. Elsewhere GrabWidget's picture.
+QImage GrabShown(QWidget& widget);
+
 // Pixels that differ by more than the channel tolerance, and the largest difference. Images of
 // different sizes differ in every pixel.
 ScreenshotResult CompareImages(const QImage& actual, const QImage& reference, const ScreenshotTolerance& tolerance);
@@ -44,6 +53,15 @@ QImage DifferenceImage(const QImage& actual, const QImage& reference, int channe
 // is written from the actual picture and the check passes.
 ScreenshotResult CheckScreenshot(const QImage& actual, const QString& referenceDir, const QString& outputDir,
                                  const QString& name, const ScreenshotTolerance& tolerance = {});
+
+// A picture GrabShown took on the X display compared with referenceDir/xcb/name.png: the references of
+// the XDisplay suites are made on the X display, under the test fonts. A null picture fails. The
+// channel tolerance is tight: a white block on the dialog's light grey differs by 16 only.
+ScreenshotResult CheckXDisplayPicture(const QImage& picture, const QString& referenceDir, const QString& name,
+                                      const ScreenshotTolerance& tolerance = {8, 300});
+// The widget as the X display shows it (GrabShown), so compared.
+ScreenshotResult CheckShownOnXDisplay(QWidget& widget, const QString& referenceDir, const QString& name,
+                                      const ScreenshotTolerance& tolerance = {8, 300});
 
 // The picture with each region painted over in one flat colour, so that a part whose look depends on
 // the machine's speed (a progress bar's position, an elapsed time) drops out of a comparison while the

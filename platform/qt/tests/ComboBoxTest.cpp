@@ -1,6 +1,8 @@
 #include "platform/qt/ComboBox.h"
 
 #include "platform/qt/QtText.h"
+#include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/tests/ColourWindow.h"
 
 #include "ControlParent.h"
 
@@ -8,6 +10,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QListView>
 #include <QTest>
@@ -17,6 +20,21 @@
 namespace {
 
 constexpr UINT kComboId = 122;
+
+// A shown top-level window that paints itself in one colour.
+class PaintedWindow : public ColourWindow {
+public:
+    explicit PaintedWindow(COLORREF colour) : ColourWindow(colour)
+    {
+        CreateEx(0, "PaintedWindow", "Painted", WS_OVERLAPPEDWINDOW, 0, 0, 320, 240, nullptr, 0);
+        ShowWindow(SW_SHOW);
+    }
+    ~PaintedWindow() override
+    {
+        if (m_hWnd)
+            DestroyWindow();
+    }
+};
 
 class ComboBoxTest : public ::testing::Test {
 protected:
@@ -254,23 +272,34 @@ TEST_F(ComboBoxTest, ProgramOpensAndClosesTheList)
 
 TEST_F(ComboBoxTest, ClosedDropDownLeavesTheRoomForItsListToTheWindowBelow)
 {
-    // A frame's line or a label under the list's room stays visible and clickable, as on the desktop.
-    for (DWORD style : {DWORD{CBS_DROPDOWNLIST}, DWORD{CBS_DROPDOWN}}) {
-        auto combo = MakeCombo(style);
+    // What the window below draws under the list's room (a frame's line, a label) shows and takes
+    // clicks, as on the desktop; the simple combo's list is its own.
+    struct Case {
+        const char* name;
+        DWORD style;
+        bool roomIsTheCombos;
+    };
+    const Case cases[] = {
+        {"drop-down list", CBS_DROPDOWNLIST, false},
+        {"drop-down", CBS_DROPDOWN, false},
+        {"simple", CBS_SIMPLE, true},
+    };
+    constexpr COLORREF kBelow = RGB(200, 40, 40);
+    PaintedWindow below(kBelow);
+    for (const Case& c : cases) {
+        CComboBox combo;
+        ASSERT_TRUE(combo.Create(c.style | WS_VISIBLE, CRect(10, 10, 160, 110), &below, kComboId)) << c.name;
         Settle();
-        QWidget* host = combo->ControlWidget();
-        QWidget* below = host->parentWidget();
-        ASSERT_NE(below, nullptr);
-        QWidget* atField = below->childAt(host->mapTo(below, QPoint(5, 5)));
-        EXPECT_TRUE(atField == host || host->isAncestorOf(atField)) << style;
-        EXPECT_EQ(below->childAt(host->mapTo(below, QPoint(5, host->height() - 5))), nullptr) << style;
+        QWidget* window = combo.GetWidget();
+        QWidget* under = below.GetWidget();
+        const auto isTheCombos = [window](const QWidget* w) { return w == window || window->isAncestorOf(w); };
+        const QPoint field = window->mapTo(under, QPoint(5, 5));
+        const QPoint room = window->mapTo(under, QPoint(5, window->height() - 5));
+        EXPECT_TRUE(isTheCombos(under->childAt(field))) << c.name;
+        EXPECT_EQ(isTheCombos(under->childAt(room)), c.roomIsTheCombos) << c.name;
+        const QImage picture = vell::test::GrabWidget(*under);
+        EXPECT_EQ(picture.pixel(room) == qRgb(200, 40, 40), !c.roomIsTheCombos) << c.name;
     }
-    // The simple combo's list is part of it.
-    auto simple = MakeCombo(CBS_SIMPLE);
-    Settle();
-    QWidget* host = simple->ControlWidget();
-    QWidget* atList = host->parentWidget()->childAt(host->mapTo(host->parentWidget(), QPoint(5, host->height() - 5)));
-    EXPECT_TRUE(host->isAncestorOf(atList));
 }
 
 TEST_F(ComboBoxTest, SimpleComboShowsItsListAndReportsClicksAndFocus)

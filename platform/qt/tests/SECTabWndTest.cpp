@@ -342,6 +342,44 @@ TEST_F(SECTabWndTest, TheStyleDecidesTheStripsEdge)
     }
 }
 
+TEST_F(SECTabWndTest, ATurnedStripShowsPicturesAloneUntilEveryTabFitsWithoutScrolling)
+{
+    // The project browser's strip: labels along the left edge, the longest one active.
+    tabs.SetTabStyle(TWS_TABS_ON_LEFT);
+    const char* labels[] = {"Layout", "Results", "Graphs", "Views", "Optimizations"};
+    for (const char* label : labels) {
+        pages.push_back(std::make_unique<Page>());
+        ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(0, 0, 10, 10), &tabs, 100));
+        tabs.AddTab(pages.back().get(), label);
+        HICON icon = MakeIcon(RGB(0, 120, 0));
+        tabs.SetTabIcon(tabs.GetTabCount() - 1, icon);
+        DestroyIcon(icon);
+    }
+    tabs.ActivateTab(4);
+    struct Row {
+        const char* name;
+        int height;
+        std::vector<std::string> shown; // the labels the strip shows; the others are tool tips
+    };
+    const Row rows[] = {
+        {"every label fits", 700, {"Layout", "Results", "Graphs", "Views", "Optimizations"}},
+        {"the active label beside the others' pictures", 300, {"", "", "", "", "Optimizations"}},
+        {"pictures alone", 160, {"", "", "", "", ""}},
+    };
+    QTabBar* strip = StripOf(tabs);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        tabs.MoveWindow(0, 0, 320, row.height);
+        std::vector<std::string> shown;
+        for (int i = 0; i < strip->count(); ++i) {
+            shown.push_back(strip->tabText(i).toStdString());
+            EXPECT_EQ(strip->tabToolTip(i).toStdString(), shown.back().empty() ? labels[i] : "") << i;
+        }
+        EXPECT_EQ(shown, row.shown);
+        EXPECT_LE(strip->sizeHint().height(), row.height) << "no tab behind the scroll arrows";
+    }
+}
+
 TEST_F(SECTabWndTest, ATabMadeFromARunTimeClassIsAHiddenChildThatGetsTheCreationContext)
 {
     AddPages(1);

@@ -1,9 +1,9 @@
 // What a three-dimensional tab window and a shortcut bar look like side by side.
 #include "platform/gdi/Gdi.h"
-#include "platform/qt/PaintDC.h"
 #include "platform/qt/SEC3DTabWnd.h"
 #include "platform/qt/SECShortcutBar.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/tests/ColourWindow.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -15,21 +15,6 @@
 #include <vector>
 
 namespace {
-
-class ColourPage : public CWnd {
-public:
-    explicit ColourPage(COLORREF colour) : m_colour(colour) {}
-    void OnPaint() override
-    {
-        CPaintDC dc(this);
-        CRect area;
-        GetClientRect(&area);
-        dc.FillSolidRect(&area, m_colour);
-    }
-
-private:
-    COLORREF m_colour;
-};
 
 // A 16×16 square of the colour with a transparent notch at the top right.
 HICON MakeTabIcon(COLORREF colour)
@@ -66,9 +51,9 @@ TEST(TabAndShortcutScreenshotTest, ATabWindowWithIconsBesideAShortcutBarWithThre
     const COLORREF pageColours[] = {RGB(255, 240, 200), RGB(200, 230, 255), RGB(210, 250, 210)};
     const COLORREF iconColours[] = {RGB(220, 0, 0), RGB(0, 90, 220), RGB(0, 160, 0)};
     const char* tabLabels[] = {"Layout", "Views", "Results"};
-    std::vector<std::unique_ptr<ColourPage>> pages;
+    std::vector<std::unique_ptr<ColourWindow>> pages;
     for (int i = 0; i < 3; ++i) {
-        pages.push_back(std::make_unique<ColourPage>(pageColours[i]));
+        pages.push_back(std::make_unique<ColourWindow>(pageColours[i]));
         ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &tabs, 10 + i));
         tabs.AddTab(pages.back().get(), tabLabels[i]);
         HICON icon = MakeTabIcon(iconColours[i]);
@@ -83,9 +68,9 @@ TEST(TabAndShortcutScreenshotTest, ATabWindowWithIconsBesideAShortcutBarWithThre
     shortcuts.SetBarFont("Arial", 14);
     const COLORREF barColours[] = {RGB(100, 100, 100), RGB(255, 200, 120), RGB(180, 140, 220)};
     const char* barLabels[] = {"Default/", "Custom/", "Click here to browse library"};
-    std::vector<std::unique_ptr<ColourPage>> lists;
+    std::vector<std::unique_ptr<ColourWindow>> lists;
     for (int i = 0; i < 3; ++i) {
-        lists.push_back(std::make_unique<ColourPage>(barColours[i]));
+        lists.push_back(std::make_unique<ColourWindow>(barColours[i]));
         ASSERT_TRUE(lists.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &shortcuts, 20 + i));
         shortcuts.AddBar(lists.back().get(), barLabels[i]);
     }
@@ -138,9 +123,9 @@ TEST(TabAndShortcutScreenshotTest, VerticalTabsOnTheLeftWithTurnedLabelsAndSmall
     const COLORREF iconColours[] = {RGB(220, 0, 0), RGB(0, 160, 0), RGB(0, 90, 220), RGB(120, 60, 0),
                                     RGB(200, 0, 200)};
     const char* labels[] = {"Layout", "Results", "Graphs", "Views", "Optimizations"};
-    std::vector<std::unique_ptr<ColourPage>> pages;
+    std::vector<std::unique_ptr<ColourWindow>> pages;
     for (int i = 0; i < 5; ++i) {
-        pages.push_back(std::make_unique<ColourPage>(RGB(255, 255, 230)));
+        pages.push_back(std::make_unique<ColourWindow>(RGB(255, 255, 230)));
         ASSERT_TRUE(pages.back()->Create(nullptr, nullptr, WS_CHILD, CRect(), &tabs, 102 + i));
         tabs.AddTab(pages.back().get(), labels[i]);
         HICON icon = MakeTabIcon(iconColours[i]);

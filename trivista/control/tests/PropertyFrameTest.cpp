@@ -13,6 +13,7 @@
 #include "platform/qt/OlePropertyFrame.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "testsupport/TestPaths.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -175,6 +176,37 @@ TEST_F(PropertyFrameTest, AltEnterOpensEveryPageInOrderAndASecondFrameIsIgnored)
         });
     EXPECT_TRUE(shown);
     EXPECT_FALSE(control->m_bPropertyFrameOpen);
+}
+
+// Run again on the X display (VELL_TEST_PLATFORM=xcb under a virtual X server): pictures of what the X
+// server shows of the General page and an axis page, whose drop-down lists' rooms lie over labels and
+// frames.
+class XDisplayPropertyFrameTest : public PropertyFrameTest {
+protected:
+    void SetUp() override
+    {
+        if (!vell::test::OnXDisplay())
+            GTEST_SKIP() << "runs on the X display only";
+        PropertyFrameTest::SetUp();
+    }
+};
+
+TEST_F(XDisplayPropertyFrameTest, GeneralAndAxisPagesShowTheirLabelsAndFramesWhole)
+{
+    const bool shown = WithFrame([this] { control->ShowPropertyFrame(control, 0); },
+                                 [](vell::PropertyFrame& frame) {
+                                     const char* names[] = {"trivista_property_frame_general",
+                                                            "trivista_property_frame_x_axis"};
+                                     for (int index = 0; index < 2; ++index) {
+                                         frame.SetActivePage(index);
+                                         const auto result = vell::test::CheckShownOnXDisplay(
+                                             *frame.GetWidget(),
+                                             QString::fromUtf8(vell::test::paths::TrivistaScreenshots()), names[index]);
+                                         EXPECT_TRUE(result.matches) << names[index] << ": "
+                                                                     << result.message.toStdString();
+                                     }
+                                 });
+    EXPECT_TRUE(shown);
 }
 
 TEST_F(PropertyFrameTest, OnePropertyOpensItsOnePageWithThatPropertySelected)
