@@ -1170,7 +1170,7 @@ void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 // GridHeader
 
 GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidget* parent)
-    : QHeaderView(orientation, parent), m_state(state)
+    : QHeaderView(orientation, parent), m_state(state), m_stateLifetime(&state.lifetime)
 {
     setMinimumSectionSize(0);
     // The state goes with the table, before the table's children do.
@@ -1215,6 +1215,7 @@ public:
         corner->installEventFilter(this);
         // The state goes with the table before the table's children do.
         connect(state.view, &QObject::destroyed, this, [this] { m_state = nullptr; });
+        connect(&state.lifetime, &QObject::destroyed, this, [this] { m_state = nullptr; });
     }
 
 protected:
@@ -1240,14 +1241,14 @@ private:
 
 bool GridHeader::event(QEvent* event)
 {
-    if (!m_tableGone)
+    if (!m_tableGone && m_stateLifetime)
         m_state.SettleRowHeights();
     return QHeaderView::event(event);
 }
 
 bool GridHeader::viewportEvent(QEvent* event)
 {
-    if (!m_tableGone)
+    if (!m_tableGone && m_stateLifetime)
         m_state.SettleRowHeights();
     return QHeaderView::viewportEvent(event);
 }
@@ -1269,7 +1270,16 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 // ---------------------------------------------------------------------------------------------
 // GridTableView
 
-GridTableView::GridTableView(GridViewState& state, QWidget* parent) : QTableView(parent), m_state(state) {}
+GridTableView::GridTableView(GridViewState& state, QWidget* parent)
+    : QTableView(parent), m_state(state), m_stateLifetime(&state.lifetime)
+{
+}
+
+void GridTableView::SettleRowHeights() const
+{
+    if (m_stateLifetime)
+        m_state.SettleRowHeights();
+}
 
 void GridTableView::CommitAndClose(QWidget* editor, bool save)
 {
@@ -1327,7 +1337,7 @@ void GridTableView::keyPressEvent(QKeyEvent* event)
 // in a grid never reach the layout behind it.
 bool GridTableView::event(QEvent* event)
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool control = (key->modifiers() & Qt::ControlModifier) != 0;
@@ -1354,31 +1364,31 @@ bool GridTableView::event(QEvent* event)
 
 bool GridTableView::viewportEvent(QEvent* event)
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     return QTableView::viewportEvent(event);
 }
 
 void GridTableView::updateGeometries()
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     QTableView::updateGeometries();
 }
 
 QModelIndex GridTableView::indexAt(const QPoint& point) const
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     return QTableView::indexAt(point);
 }
 
 QRect GridTableView::visualRect(const QModelIndex& index) const
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     return QTableView::visualRect(index);
 }
 
 void GridTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
 {
-    m_state.SettleRowHeights();
+    SettleRowHeights();
     QTableView::scrollTo(index, hint);
 }
 

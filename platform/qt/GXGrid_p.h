@@ -325,6 +325,9 @@ protected:
 
 private:
     GridViewState& m_state;
+    // Null once the state is gone: a window's widgets may outlive the core that owned the state, until
+    // the event handler that ended the window has returned.
+    QPointer<QObject> m_stateLifetime;
     bool m_tableGone = false;
 };
 
@@ -362,7 +365,12 @@ private:
     // Ends the wait of a click on the current cell for its editor.
     void SupersedeClickEdit();
 
+    // The row heights settled, while the state lives: a window's widgets may outlive the core that
+    // owned it, until the event handler that ended the window has returned.
+    void SettleRowHeights() const;
+
     GridViewState& m_state;
+    QPointer<QObject> m_stateLifetime;
     int m_autoCurrent = 0;
 };
 
