@@ -275,6 +275,10 @@ std::vector<CString> CMainFrame::GetLibraryFolders() const
 
 void CMainFrame::OnClose()
 {
+    // While a calculation runs the program takes input for the calculation dialog only, so the
+    // questions below could not be answered: the runs stop first.
+    if (CVellich_DesignApp* app = GetDesignApp())
+        app->StopAllCalculations();
     RemoveAllDockerViews();
     if (CDS_Properties::GetSaveWorkspaceOnExit())
         SaveDefaultWorkspace();

@@ -248,6 +248,7 @@ void CVellich_DesignApp::FillAppServices()
     if (!services.createCalculationDialog)
         services.createCalculationDialog = &CUID_CalculationDlg::MakeFor;
     services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { SetActiveScheduler(scheduler); };
+    services.releaseActiveScheduler = [this](CDS_CalculationScheduler* scheduler) { ReleaseActiveScheduler(scheduler); };
     services.setStatusText = [this](const CString& text) {
         if (auto* frame = dynamic_cast<CMainFrame*>(m_pMainWnd))
             frame->SetStatusText(text);
@@ -352,6 +353,24 @@ void CVellich_DesignApp::HideAllCalculationDialogs()
     for (CDocument* document : OpenDocuments(*this)) {
         if (auto* project = dynamic_cast<CVellich_DesignDoc*>(document))
             project->GetCalculationScheduler()->HideDialog();
+    }
+}
+
+void CVellich_DesignApp::ReleaseActiveScheduler(const CDS_CalculationScheduler* scheduler)
+{
+    if (m_pActiveScheduler == scheduler)
+        m_pActiveScheduler = nullptr;
+}
+
+void CVellich_DesignApp::StopAllCalculations()
+{
+    for (CDocument* document : OpenDocuments(*this)) {
+        auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
+        CDS_CalculationScheduler* scheduler = project != nullptr ? project->GetCalculationScheduler() : nullptr;
+        if (scheduler == nullptr || !scheduler->IsRunning())
+            continue;
+        if (auto* dialog = dynamic_cast<CUID_CalculationDlg*>(scheduler->GetCalculationDialog()))
+            dialog->StopCalculation();
     }
 }
 

@@ -32,6 +32,10 @@ public:
     static CString GetAppParentDirectory();
     void SetActiveScheduler(CDS_CalculationScheduler* scheduler) { m_pActiveScheduler = scheduler; }
     CDS_CalculationScheduler* GetActiveScheduler() const { return m_pActiveScheduler; }
+    // Forgets the scheduler if it is the active one: the project that owns it is going.
+    void ReleaseActiveScheduler(const CDS_CalculationScheduler* scheduler);
+    // Stops every project's running calculation, as its dialog's Stop does.
+    void StopAllCalculations();
     CDS_ComponentLibraryMgr* GetComponentLibraryMgr() const { return m_pComponentLibraryMgr; }
     CDS_SignalLibraryMgr* GetSignalLibraryMgr() const { return m_pSignalLibraryMgr; }
     // Appends the class identifier text of every component library that loaded.

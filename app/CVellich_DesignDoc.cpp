@@ -173,6 +173,9 @@ CVellich_DesignDoc::CVellich_DesignDoc()
 
 CVellich_DesignDoc::~CVellich_DesignDoc()
 {
+    // The input filter asks the active scheduler about every input event: never one that is gone.
+    if (auto* app = dynamic_cast<CVellich_DesignApp*>(AfxGetApp()))
+        app->ReleaseActiveScheduler(&m_CalculationScheduler);
     AfxOleUnlockApp();
 }
 
@@ -216,13 +219,10 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
 {
     // The framework opens the file, reads it through Serialize and reports what failed; a document
     // it answers FALSE for is discarded with its window.
-    if (!CDocument::OnOpenDocument(lpszPathName)) {
-        m_bOpenRefused = TRUE;
+    if (!CDocument::OnOpenDocument(lpszPathName))
         return FALSE;
-    }
     if (!m_bSignatureRecognised) {
         AfxMessageBox("The Project file can not be open", MB_OK);
-        m_bOpenRefused = TRUE;
         return FALSE;
     }
     SetProjectOpened();
@@ -233,10 +233,10 @@ BOOL CVellich_DesignDoc::OnOpenDocument(LPCTSTR lpszPathName)
 
 void CVellich_DesignDoc::OnCloseDocument()
 {
-    // A refused project never reached the shared bars, which still show the project open before it
-    // (and its calculation scheduler stays the active one): there is nothing of it to take away.
-    if (!m_bOpenRefused)
-        m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
+    // A refused project's window was shown before its file was read, and took the shared bars and the
+    // active scheduler over: they let go of it as of any project (each only if it still serves this
+    // one, so a project open before keeps them).
+    m_SystemManager.UpdateLayout(nullptr, UPDATE_ACTION_REMOVED, 0);
     // The parameter group bar outlives every project; it must not keep serving this one.
     if (auto* bar = dynamic_cast<CUID_ParameterGroup*>(m_SystemManager.GetParameterGroupBar()))
         bar->ForgetSystemManager(&m_SystemManager);

@@ -154,8 +154,6 @@ private:
     CDS_CalculationScheduler m_CalculationScheduler;
     BOOL m_bSignatureRecognised = TRUE;
     BOOL m_bSaveMonitorData = FALSE;
-    // Set when OnOpenDocument refused the file; the document is then discarded with its window.
-    BOOL m_bOpenRefused = FALSE;
     void UpdateRequestedViews();
 
     // The objects named since the views were last updated, each once; a request that named none

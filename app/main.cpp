@@ -5,11 +5,11 @@
 #include "model/CDS_Properties.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/ToolkitThreads.h"
 #include "platform/qt/Wnd.h"
 
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -65,7 +65,7 @@ int main(int argc, char** argv)
     }
     int code = 0;
     {
-        QApplication toolkit(argc, argv);
+        vell::ToolkitApplication toolkit(argc, argv);
         vell::KeepNumbersInCLocale();
         vell::InstallQtUiServices();
         if (application.InitInstance()) {

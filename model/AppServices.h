@@ -61,6 +61,8 @@ struct AppServices {
     std::function<void(const CString& text)> setStatusText;
     // The application remembers the calculation scheduler of the active document (null: none).
     std::function<void(CDS_CalculationScheduler* scheduler)> setActiveScheduler;
+    // The application forgets the scheduler if it is the one it remembers: its project is going.
+    std::function<void(CDS_CalculationScheduler* scheduler)> releaseActiveScheduler;
     // Runs the user optimization dialog modally on the fields of an optimization of that project
     // and answers its result (IDOK when accepted).
     std::function<INT_PTR(CDS_UserOptimizationFields& fields, IModelSystemManager* project)> editUserOptimization;

@@ -566,8 +566,8 @@ const CDS_SystemManager::UpdateSteps CDS_SystemManager::UpdateSteps::layout = {
             if (IProjectBrowserSink* browser = manager.BrowserTarget())
                 browser->ClearPages();
             manager.ClearGroupBar();
-            if (const auto& setActiveScheduler = vell::GetAppServices().setActiveScheduler)
-                setActiveScheduler(nullptr);
+            if (const auto& releaseActiveScheduler = vell::GetAppServices().releaseActiveScheduler)
+                releaseActiveScheduler(manager.m_pDocument->GetCalculationScheduler());
             manager.SetModified();
             manager.ClearCombos();
         },

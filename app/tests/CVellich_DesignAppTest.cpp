@@ -5,6 +5,7 @@
 #include "app/CChildFrame.h"
 #include "app/CGD_ResourceManager.h"
 #include "app/CMainFrame.h"
+#include "app/CUID_CalculationDlg.h"
 #include "app/CUID_LoadingProgress.h"
 #include "app/CUID_PropertiesLabel.h"
 #include "app/CVellich_DesignDoc.h"
@@ -52,10 +53,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QShortcutEvent>
+#include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
@@ -1035,6 +1039,183 @@ TEST_F(StartUpTest, ARefusedOpenLeavesTheBarsShowingTheOpenProject)
         EXPECT_EQ(projects, 1);
         EXPECT_EQ(BarsShown(*frame), shown);
     }
+}
+
+
+// The project documents the application has open, first to last.
+std::vector<CVellich_DesignDoc*> OpenProjects(CVellich_DesignApp& app)
+{
+    std::vector<CVellich_DesignDoc*> projects;
+    for (POSITION position = app.GetDocTemplate()->GetFirstDocPosition(); position != nullptr;)
+        projects.push_back(dynamic_cast<CVellich_DesignDoc*>(app.GetDocTemplate()->GetNextDoc(position)));
+    return projects;
+}
+
+// A refused project's window shows before its file is read, and the shared bars and the active
+// calculation scheduler take it over. Once it is gone nothing may keep it: the input filter asks the
+// active scheduler about every key and click that follows. Each kind of file the program refuses,
+// through File > Open and through the desktop's open request, with and without a project open.
+TEST_F(StartUpTest, NothingKeepsARefusedProjectOnceItIsGoneAndInputGoesOn)
+{
+    CVellich_DesignApp& app = Start();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    // The refusal's box runs the event loop, as a real one does: the refused project's window is
+    // activated meanwhile.
+    std::vector<CString> told;
+    const vell::MessageBoxService previous = vell::SetMessageBoxService([&told](const vell::MessageBoxRequest& request) {
+        told.push_back(request.text);
+        QApplication::processEvents();
+        return IDOK;
+    });
+    vell::ScriptedCommonDialogs dialogs;
+
+    const vell::test::TemporaryDirectory folder("vell-refused");
+    const std::filesystem::path cutShort = folder.Path() / "cut-short.vkd";
+    std::filesystem::copy_file(vell::test::paths::DemoProject(), cutShort);
+    std::filesystem::resize_file(cutShort, std::filesystem::file_size(cutShort) / 2);
+    const std::filesystem::path noise = folder.Path() / "noise.vkd";
+    std::string bytes(4096, '\0');
+    std::uint32_t seed = 20261216;
+    for (char& byte : bytes) {
+        seed = seed * 1664525u + 1013904223u;
+        byte = static_cast<char>(seed >> 24);
+    }
+    std::ofstream(noise, std::ios::binary) << bytes;
+    const std::filesystem::path pipe = folder.Path() / "pipe.vkd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::filesystem::path device = folder.Path() / "zero.vkd";
+    std::filesystem::create_symlink("/dev/zero", device);
+    const std::filesystem::path directory = folder.Path() / "folder.vkd";
+    std::filesystem::create_directory(directory);
+    const std::filesystem::path refused[] = {cutShort, noise, pipe, device, directory};
+
+    for (const bool withProject : {false, true}) {
+        if (withProject) {
+            dialogs.AnswerFile(vell::test::paths::DemoProject());
+            ChooseFileOpen(*frame);
+            ASSERT_EQ(OpenProjects(app).size(), 1u);
+        }
+        for (const std::filesystem::path& path : refused) {
+            for (const bool fromDesktop : {false, true}) {
+                SCOPED_TRACE(path.filename().string() + (fromDesktop ? " from the desktop" : " by File > Open") +
+                             (withProject ? " with a project open" : ""));
+                const size_t toldBefore = told.size();
+                if (fromDesktop) {
+                    app.QueueShellOpen(path.c_str());
+                    app.OnShellOpenRequests();
+                } else {
+                    dialogs.AnswerFile(path.c_str());
+                    ChooseFileOpen(*frame);
+                }
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                EXPECT_EQ(told.size(), toldBefore + 1) << "the refusal is told once";
+                const std::vector<CVellich_DesignDoc*> projects = OpenProjects(app);
+                ASSERT_EQ(projects.size(), withProject ? 1u : 0u);
+                EXPECT_EQ(app.GetActiveScheduler(), withProject ? projects.front()->GetCalculationScheduler() : nullptr);
+
+                // A click and a key, as the user goes on: the File menu opens and Escape closes it (a
+                // project's menu bar is another one than the frame's own).
+                QMenuBar& menuBar = *frame->MenuBar();
+                QAction* fileTitle = vell::test::MenuItemTitled(menuBar.actions(), "&File");
+                ASSERT_TRUE(fileTitle != nullptr && fileTitle->menu() != nullptr);
+                QMenu* file = fileTitle->menu();
+                QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(fileTitle).center());
+                ASSERT_TRUE(vell::test::WaitUntil([file] { return file->isVisible(); })) << "the click was held";
+                QTest::keyClick(file, Qt::Key_Escape);
+                ASSERT_TRUE(vell::test::WaitUntil([file] { return !file->isVisible(); })) << "the key was held";
+            }
+        }
+    }
+    EXPECT_EQ(dialogs.UnusedAnswers(), 0);
+    vell::SetMessageBoxService(previous);
+}
+
+
+// Quitting while a calculation runs: the program takes input for the calculation dialog only while a
+// run goes, so the run stops before the question whether to save, which then takes its answer.
+TEST_F(StartUpTest, QuittingDuringARunStopsTheRunBeforeAskingToSave)
+{
+    CVellich_DesignApp& app = Start();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    const HWND frameHandle = frame->GetSafeHwnd();
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerFile(vell::test::paths::DemoProject());
+    ChooseFileOpen(*frame);
+    ASSERT_EQ(OpenProjects(app).size(), 1u);
+    CVellich_DesignDoc& project = *OpenProjects(app).front();
+    project.SetModifiedFlag(TRUE);
+    CDS_CalculationScheduler& scheduler = *project.GetCalculationScheduler();
+    auto* dialog = dynamic_cast<CUID_CalculationDlg*>(scheduler.GetCalculationDialog());
+    ASSERT_NE(dialog, nullptr);
+    project.OnCalculate();
+    vell::test::ClickControl(*dialog, CUID_CalculationDlg::IDC_START);
+    vell::test::ClickControl(*dialog, CUID_CalculationDlg::IDC_PAUSE);
+    ASSERT_TRUE(scheduler.IsRunning());
+
+    struct Asked {
+        CString text;
+        bool running;
+    };
+    std::vector<Asked> asked;
+    const vell::MessageBoxService previous = vell::SetMessageBoxService([&](const vell::MessageBoxRequest& request) {
+        asked.push_back({request.text, scheduler.IsRunning() != FALSE});
+        return IDNO;
+    });
+    // The window manager's close button.
+    frame->GetWidget()->close();
+    vell::SetMessageBoxService(previous);
+
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked.front().text.Find("Save changes"), 0) << asked.front().text.GetString();
+    EXPECT_FALSE(asked.front().running) << "asked while the run held every input";
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr) << "the answer was not taken";
+    EXPECT_TRUE(OpenProjects(app).empty());
+}
+
+
+// File > Exit with no project, chosen in the open File menu: the exit ends the frame, its menu bar
+// and that very menu from inside the menu's own event handler, and Qt goes on using the menu after
+// the command; they outlive the handler and go right after it.
+void ExitFromTheOpenFileMenu(CVellich_DesignApp& app, bool byKey)
+{
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    const HWND frameHandle = frame->GetSafeHwnd();
+    QMenuBar& menuBar = *frame->MenuBar();
+    QAction* fileTitle = vell::test::MenuItemTitled(menuBar.actions(), "&File");
+    ASSERT_TRUE(fileTitle != nullptr && fileTitle->menu() != nullptr);
+    const QPointer<QMenu> file = fileTitle->menu();
+    const QPointer<QWidget> frameWidget = frame->GetWidget();
+    QTest::mouseClick(&menuBar, Qt::LeftButton, {}, menuBar.actionGeometry(fileTitle).center());
+    ASSERT_TRUE(vell::test::WaitUntil([&file] { return file->isVisible(); }));
+    QAction* exitItem = vell::test::MenuItemOfCommand(*file, ID_APP_EXIT);
+    ASSERT_NE(exitItem, nullptr);
+    if (byKey)
+        QTest::keyClick(file.data(), Qt::Key_X);
+    else
+        QTest::mouseClick(file.data(), Qt::LeftButton, {}, file->actionGeometry(exitItem).center());
+
+    EXPECT_EQ(CWnd::FromHandle(frameHandle), nullptr) << "the frame did not close";
+    EXPECT_EQ(app.m_pMainWnd, nullptr);
+    ASSERT_FALSE(file.isNull()) << "the menu was deleted under its own handler";
+    ASSERT_FALSE(frameWidget.isNull()) << "the frame's widget was deleted under the menu's handler";
+    EXPECT_FALSE(file->isVisible());
+    EXPECT_FALSE(frameWidget->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(file.isNull());
+    EXPECT_TRUE(frameWidget.isNull());
+}
+
+TEST_F(StartUpTest, FileExitClickedWithNoProjectEndsTheProgramOnceTheMenuHasReturned)
+{
+    ExitFromTheOpenFileMenu(Start(), false);
+}
+
+TEST_F(StartUpTest, FileExitByItsKeyWithNoProjectEndsTheProgramOnceTheMenuHasReturned)
+{
+    ExitFromTheOpenFileMenu(Start(), true);
 }
 
 } // namespace

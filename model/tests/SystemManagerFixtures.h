@@ -319,6 +319,9 @@ public:
         services.setActiveScheduler = [this](CDS_CalculationScheduler* scheduler) {
             log.Add(scheduler ? "app scheduler" : "app scheduler none");
         };
+        services.releaseActiveScheduler = [this](CDS_CalculationScheduler* scheduler) {
+            log.Add(scheduler == this->scheduler ? "app scheduler released" : "app scheduler of another released");
+        };
         vell::SetAppServices(services);
 
         auto* second = new CDS_DesignVersion;

@@ -354,7 +354,7 @@ TEST_F(SystemManagerTest, DocumentUpdatesRefillTheBrowserAndHandTheSchedulerOn)
           "frame versions"}},
         {2, {"browser refill active", "doc views", "group values", "doc modified"}},
         {3,
-         {"browser clear", "group layout none", "group refresh", "app scheduler none", "doc modified",
+         {"browser clear", "group layout none", "group refresh", "app scheduler released", "doc modified",
           "frame clear iterations", "frame clear versions"}},
         {4,
          {"browser refill active", "sweep refill", "doc views", "group layout 10000000", "group refresh",

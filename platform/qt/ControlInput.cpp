@@ -1,6 +1,7 @@
 #include "platform/qt/ControlInput_p.h"
 
 #include "platform/qt/MouseInput_p.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/WinApp.h"
 
 #include <QKeyEvent>
@@ -66,7 +67,7 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     // As the desktop's message loop does for every key, the windows' filters (the frames' key
     // tables) see it before the control.
     if (message == WM_KEYDOWN) {
-        const vell::WidgetEventScope scope;
+        const vell::EventHandlerScope scope;
         MSG msg{m_window.GetSafeHwnd(), message, wParam, lParam, 0, POINT{0, 0}};
         if (FilterInputMessage(msg)) {
             event->accept();

@@ -6,6 +6,7 @@
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/Help.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/Wnd.h"
 
 #include <QActionGroup>
@@ -297,8 +298,18 @@ BOOL CMenu::DestroyMenu()
     if (!m_hMenu)
         return FALSE;
     m_subMenus.clear();
-    if (m_owned)
-        delete GetQMenu();
+    if (m_owned) {
+        // The menu may be the one whose handler dispatched the command that ends it (File > Exit):
+        // it goes once that handler has returned, and draws for nobody meanwhile.
+        QMenu* root = GetQMenu();
+        std::vector<QMenu*> menus;
+        vell::CollectMenus(root, menus);
+        for (QMenu* each : menus) {
+            if (auto* columns = dynamic_cast<vell::menu_detail::ColumnMenu*>(each))
+                columns->SetDrawer(nullptr);
+        }
+        vell::DeleteWhenHandlersReturn(root);
+    }
     m_hMenu = nullptr;
     m_owned = false;
     return TRUE;
@@ -435,11 +446,11 @@ void CMenu::DropItem(QMenu* holder, QAction* item, bool keepPopup)
         if (keepPopup)
             popup->setParent(nullptr, popup->windowFlags());
         else
-            delete popup;
+            vell::DeleteWhenHandlersReturn(popup);
         return;
     }
     if (item->parent() == holder)
-        delete item;
+        vell::DeleteWhenHandlersReturn(item);
 }
 
 BOOL CMenu::TakeItemOut(UINT nPosition, UINT nFlags, bool keepPopup)

@@ -20,6 +20,7 @@
 #include "platform/qt/QtFonts.h"
 #include "platform/qt/QtIcons_p.h"
 #include "platform/qt/QtText.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/WinApp.h"
 
@@ -80,10 +81,6 @@ LRESULT ReportEscapedException(CException* e, UINT message)
     e->Delete();
     return message == WM_CREATE ? -1 : 0;
 }
-
-// How many of our widgets' events are being handled: a widget released meanwhile may be on the call
-// stack, so it is deleted later rather than at once.
-int s_eventDepth = 0;
 
 struct HandleMap {
     std::mutex mutex;
@@ -324,21 +321,12 @@ BackBufferDCFactory SetBackBufferDCFactory(BackBufferDCFactory factory)
     return std::exchange(s_dcFactory, factory);
 }
 
-WidgetEventScope::WidgetEventScope()
-{
-    ++s_eventDepth;
-}
-
-WidgetEventScope::~WidgetEventScope()
-{
-    --s_eventDepth;
-}
-
 bool WndWidget::event(QEvent* event)
 {
     if (!m_owner)
         return QWidget::event(event);
-    const WidgetEventScope scope;
+    // Counted also where the application object is a plain QApplication (tools, benches).
+    const EventHandlerScope scope;
     QPointer<WndWidget> self(this);
     if (m_owner->HandleWidgetEvent(event))
         return true;
@@ -556,12 +544,8 @@ void CWnd::ReleaseWidget()
     for (const auto& [id, timer] : m_timers)
         timer->Stop(widget);
     m_timers.clear();
-    if (s_eventDepth > 0) {
-        widget->hide();
-        widget->deleteLater();
-        return;
-    }
-    delete widget;
+    // The widget, or one inside it, may be the one whose event handler destroyed the window.
+    DeleteWhenHandlersReturn(widget);
 }
 
 void CWnd::WidgetGone()

@@ -583,17 +583,6 @@ LRESULT AnswerGetText(const CString& text, WPARAM wParam, LPARAM lParam);
 // The Qt virtual key of a key event turned into the Windows virtual-key code; 0 when it has none.
 UINT VirtualKeyFromQt(int qtKey, bool keypad);
 
-// While one lives, windows destroyed hand their widgets to Qt for deletion after the current event,
-// as they do while a window handles its own event: a control's key may close the window around the
-// control's widget, which is still inside its event handler.
-class WidgetEventScope {
-public:
-    WidgetEventScope();
-    ~WidgetEventScope();
-    WidgetEventScope(const WidgetEventScope&) = delete;
-    WidgetEventScope& operator=(const WidgetEventScope&) = delete;
-};
-
 } // namespace vell
 
 // Down when the high bit is set: VK_SHIFT, VK_CONTROL, VK_MENU and the mouse buttons, as the

@@ -7,10 +7,10 @@
 #include "platform/com/Com.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/ToolkitThreads.h"
 #include "platform/qt/WinApp.h"
 
-#include <QApplication>
 
 namespace trivista {
 
@@ -71,7 +71,7 @@ int main(int argc, char** argv)
     CViewerApp application;
     int code = 1;
     {
-        QApplication toolkit(argc, argv);
+        vell::ToolkitApplication toolkit(argc, argv);
         vell::KeepNumbersInCLocale();
         vell::InstallQtUiServices();
         application.SetCommandLine(argc, argv);

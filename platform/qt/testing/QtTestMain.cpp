@@ -1,5 +1,6 @@
 // Every Qt test runs inside one application object on the offscreen platform.
 #include "platform/qt/QtText.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/ToolkitThreads.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     int result = 0;
     {
-        QApplication application(argc, argv);
+        vell::ToolkitApplication application(argc, argv);
         // A blinking caret shows or not depending on how long a test took to get to its screenshot: a
         // caret that does not blink stays shown while its edit has the focus.
         QApplication::setCursorFlashTime(0);
