@@ -35,4 +35,5 @@ vell_build_packages=(
 )
 
 # What the new-user walk drives the program with: a virtual X server, input events, screenshots.
-vell_walk_packages=(xvfb xauth xdotool x11-apps imagemagick)
+# The memory check walks it under valgrind.
+vell_walk_packages=(xvfb xauth xdotool x11-apps imagemagick valgrind)
