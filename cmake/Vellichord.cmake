@@ -279,7 +279,7 @@ function(_vell_add_suite_tests name environment)
   file(STRINGS [==[${suites}]==] suites)
   foreach(suite IN LISTS suites)
     if(suite MATCHES [==[^XDisplay]==])
-      add_test(\"${name}.\${suite}\" xvfb-run -a -s [==[-screen 0 1280x1024x24]==]
+      add_test(\"${name}.\${suite}\" [==[${PROJECT_SOURCE_DIR}/scripts/tests/on-virtual-x]==]
                [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
       set_tests_properties(\"${name}.\${suite}\" PROPERTIES LABELS [==[${name};x_display]==]
                            ENVIRONMENT [==[${environment};VELL_TEST_PLATFORM=xcb;${x_display_leaks}]==])
