@@ -1,6 +1,6 @@
 // A project closed while the user is still typing into a grid cell, in the "Parameter Sweeps" page
-// or in the parameter group bar: File > Close, Ctrl+F4 and File > Exit each end the project and
-// its windows with the cell's editor open. The typed value has not become a change of the project:
+// or in the parameter group bar: File > Close, Ctrl+F4, File > Exit and the main window's close
+// request each end the project and its windows with the cell's editor open. The typed value has not become a change of the project:
 // the save question follows whether the project was changed before, the value goes with the
 // project, and the program lives on once the event loop has run what the grids had queued.
 #include "app/CChildFrame.h"
@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QWindow>
 
 #include <functional>
 #include <memory>
@@ -169,6 +170,9 @@ TEST_F(ClosingWithACellEditTest, TheValueBeingTypedGoesWithTheProjectAndOnlyAnEa
          },
          false},
         {"File > Exit", [this](CChildFrame&) { ClickMenuItem("&File", ID_APP_EXIT); }, true},
+        // The main window's close box (or Alt+F4), as the window manager sends it.
+        {"main window's close request", [this](CChildFrame&) { m_frame->GetWidget()->windowHandle()->close(); },
+         true},
     };
     struct Page {
         const char* name;
