@@ -11,6 +11,7 @@
 #include "platform/qt/ListCtrl.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/qt/testing/Wait.h"
 #include "testsupport/ManualClock.h"
 
@@ -22,6 +23,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 namespace trivista {
 
@@ -366,6 +368,103 @@ TEST_F(DataEditorTest, TheLayoutFollowsTheSizeDownToItsMinimum)
     editor.SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
     EXPECT_EQ(limits.ptMinTrackSize.x, CUID_DataEditorDlg::kMinWidth);
     EXPECT_EQ(limits.ptMinTrackSize.y, CUID_DataEditorDlg::kMinHeight);
+}
+
+// The editor ended while a typed value still sits in the cell's open editor, by each of the user's
+// doors. A click's press and release come in one go, as a quick hand or a scripted click gives
+// them, so nothing runs between them; after each door the event loop runs what was queued.
+TEST_F(DataEditorTest, AValueStillBeingTypedMeetsEachWayOfLeavingTheEditor)
+{
+    // A click on a button of the editor, press and release together.
+    const auto click = [](CUID_DataEditorDlg& editor, UINT id) {
+        QWidget* button = vell::test::ControlWidgetOf(editor, id);
+        ASSERT_NE(button, nullptr);
+        QTest::mouseClick(vell::test::TopLevel(*button), Qt::LeftButton, Qt::NoModifier,
+                          vell::test::InTopLevel(*button, button->rect().center()));
+    };
+    // The key where the keyboard's input goes.
+    const auto key = [](CUID_DataEditorDlg& editor, Qt::Key k) {
+        QTest::keyClick(vell::test::TopLevel(*editor.GetWidget()), k);
+    };
+    enum class Fate { Stored, Pending, Dropped };
+    struct Door {
+        const char* name;
+        std::function<void(CUID_DataEditorDlg&)> leave;
+        int answer; // to "Data is changed...", when asked
+        bool asked;
+        Fate fate;
+        bool open; // the editor still shows
+    };
+    const std::vector<Door> doors{
+        // "Save Data" takes the focus, which ends the edit first; the editor stays.
+        {"Save Data", [&](CUID_DataEditorDlg& e) { click(e, IDOK); }, IDNO, false, Fate::Stored, true},
+        // "Exit" ends the edit first, so the typed value is a pending edit when it asks.
+        {"Exit, Yes", [&](CUID_DataEditorDlg& e) { click(e, IDCANCEL); }, IDYES, true, Fate::Stored, false},
+        {"Exit, No", [&](CUID_DataEditorDlg& e) { click(e, IDCANCEL); }, IDNO, true, Fate::Pending, false},
+        // The close box is Exit without a click in the window: nothing is pending when it asks;
+        // the edit ends as the window hides, as a pending edit.
+        {"close box", [](CUID_DataEditorDlg& e) { e.GetWidget()->windowHandle()->close(); }, IDNO, false,
+         Fate::Pending, false},
+        // Escape belongs to the cell's editor and drops the value; the next one is Exit.
+        {"Escape, Escape",
+         [&](CUID_DataEditorDlg& e) {
+             key(e, Qt::Key_Escape);
+             EXPECT_TRUE(e.IsWindowVisible()) << "the first Escape went past the cell's editor";
+             key(e, Qt::Key_Escape);
+         },
+         IDNO, false, Fate::Dropped, false},
+        // Enter belongs to the cell's editor and keeps the value as a pending edit; Escape then
+        // asks at Exit.
+        {"Enter, Escape",
+         [&](CUID_DataEditorDlg& e) {
+             key(e, Qt::Key_Return);
+             EXPECT_TRUE(e.IsWindowVisible()) << "Enter went past the cell's editor";
+             EXPECT_EQ(e.m_EditedValues.size(), 1u);
+             key(e, Qt::Key_Escape);
+         },
+         IDYES, true, Fate::Stored, false},
+    };
+    for (const Door& door : doors) {
+        SCOPED_TRACE(door.name);
+        DataObject data(3, 3);
+        CGD_GraphObject* set = list.Add(data.unknown());
+        ASSERT_NE(set, nullptr);
+        CUID_DataEditorDlg& editor = Open(set);
+        WaitForFill(editor);
+        vell::test::Activate(editor.GetWidget());
+        double before = 0.0;
+        ASSERT_EQ(data.p->get_DataCell(1, 0, &before), S_OK);
+        ASSERT_NE(before, 7.0);
+
+        // The second row's first value (grid row 2, Y tick 1, X tick 0) is typed and left in its editor.
+        CDataListCtrl& grid = editor.m_ListCtrl;
+        const CString shown = grid.GetValueRowCol(2, 1);
+        for (int i = 0; i < 3 && !grid.IsActiveCurrentCell(); ++i)
+            Click(grid, 1, 1);
+        ASSERT_TRUE(grid.IsActiveCurrentCell());
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        QTest::keyClicks(edit, "7");
+        ASSERT_TRUE(editor.m_EditedValues.empty());
+
+        vell::ScriptedMessageBoxes answers{door.answer};
+        door.leave(editor);
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
+
+        EXPECT_EQ(answers.Texts().size(), door.asked ? 1u : 0u);
+        EXPECT_EQ(editor.IsWindowVisible() != FALSE, door.open);
+        double after = 0.0;
+        ASSERT_EQ(data.p->get_DataCell(1, 0, &after), S_OK);
+        EXPECT_EQ(after, door.fate == Fate::Stored ? 7.0 : before);
+        EXPECT_EQ(editor.m_EditedValues.size(), door.fate == Fate::Pending ? 1u : 0u);
+        EXPECT_STREQ(grid.GetValueRowCol(2, 1), door.fate == Fate::Dropped ? shown.GetString() : "7.000000e+00");
+        // The editor goes with new data; the loop then runs what its grid had queued.
+        data.Fill(2, 2);
+        EXPECT_EQ(set->m_pDataEditor, nullptr);
+        ASSERT_TRUE(vell::test::WaitForPostedCalls());
+        list.RemoveAll();
+    }
 }
 
 } // namespace
