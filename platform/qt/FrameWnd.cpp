@@ -284,6 +284,9 @@ int CFrameWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CWnd::OnCreate(lpCreateStruct) == -1)
         return -1;
+    // A press on a part that takes no focus (the menu bar, a tool bar's button) leaves the focus
+    // where it is, rather than giving it to the frame that holds the part.
+    GetWidget()->setFocusPolicy(Qt::NoFocus);
     m_parts->menuBar = new QMenuBar(GetWidget());
     m_parts->menuBar->setNativeMenuBar(false);
     m_parts->menuBar->hide();
