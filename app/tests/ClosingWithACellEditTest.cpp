@@ -1,8 +1,9 @@
 // A project closed while the user is still typing into a grid cell, in the "Parameter Sweeps" page
 // or in the parameter group bar: File > Close, Ctrl+F4, File > Exit and the main window's close
-// request each end the project and its windows with the cell's editor open. The typed value has not become a change of the project:
-// the save question follows whether the project was changed before, the value goes with the
-// project, and the program lives on once the event loop has run what the grids had queued.
+// request each end the project and its windows with the cell's editor open. The typed value has
+// not become a change of the project: the save question follows whether the project was changed
+// before, the value goes with the project, and the program lives on once the event loop has run
+// what the grids had queued.
 #include "app/CChildFrame.h"
 #include "app/CMainFrame.h"
 #include "app/CVellich_DesignDoc.h"
