@@ -66,7 +66,7 @@ QWidget* CHLinkCtrl::MakeControl(QWidget* parent)
 {
     QWidget* widget = CEdit::MakeControl(parent);
     widget->setFocusPolicy(Qt::NoFocus);
-    widget->installEventFilter(new LinkMouse(widget, *this));
+    widget->installEventFilter(new LinkMouse(Lifetime(), *this));
     return widget;
 }
 

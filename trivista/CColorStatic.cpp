@@ -16,8 +16,8 @@ namespace {
 // Paints the field in its colour and turns a click into the swatch's own handling.
 class SwatchEvents : public QObject {
 public:
-    SwatchEvents(QWidget* widget, std::function<COLORREF()> colour, std::function<void()> clicked)
-        : QObject(widget), m_colour(std::move(colour)), m_clicked(std::move(clicked))
+    SwatchEvents(QObject* parent, std::function<COLORREF()> colour, std::function<void()> clicked)
+        : QObject(parent), m_colour(std::move(colour)), m_clicked(std::move(clicked))
     {
     }
 
@@ -56,7 +56,7 @@ QWidget* CColorStatic::MakeControl(QWidget* parent)
     // Installed last, so it sees the events before the static's own click notification.
     const bool notify = (GetStyle() & SS_NOTIFY) != 0;
     widget->installEventFilter(new SwatchEvents(
-        widget, [this] { return m_colour; },
+        Lifetime(), [this] { return m_colour; },
         [this, notify] {
             if (notify)
                 OnClicked();

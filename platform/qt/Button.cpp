@@ -141,7 +141,7 @@ QWidget* CButton::MakeControl(QWidget* parent)
     }
     }
     m_button->setAutoFillBackground(true);
-    QObject::connect(m_button, &QAbstractButton::clicked, m_button, [this] { Clicked(); });
+    QObject::connect(m_button, &QAbstractButton::clicked, Lifetime(), [this] { Clicked(); });
     return m_button;
 }
 

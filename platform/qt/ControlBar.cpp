@@ -76,9 +76,8 @@ BOOL CControlBar::CreateBar(LPCTSTR lpszWindowName, DWORD dwStyle, CWnd* pParent
     const DWORD windowStyle = (dwStyle & 0xFFFF0000) | WS_CHILD;
     if (!CWnd::CreateEx(0, nullptr, lpszWindowName, windowStyle & ~WS_VISIBLE, CRect(0, 0, 0, 0), pParentWnd, nID))
         return FALSE;
-    m_pWatcher = new BarWatcher(this);
-    GetWidget()->installEventFilter(m_pWatcher);
-    m_pWatcher->setParent(GetWidget());
+    m_pWatcher = std::make_unique<BarWatcher>(this);
+    GetWidget()->installEventFilter(m_pWatcher.get());
     if (frame)
         frame->AddControlBar(this);
     if (dwStyle & WS_VISIBLE)

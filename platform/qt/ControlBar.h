@@ -9,6 +9,8 @@
 
 #include "platform/qt/Wnd.h"
 
+#include <memory>
+
 class CFrameWnd;
 class QWidget;
 
@@ -132,5 +134,6 @@ private:
     bool m_bFloating = false;
     CRect m_rcFloat;
     vell::FloatWindow* m_pFloatWindow = nullptr;
-    vell::BarWatcher* m_pWatcher = nullptr;
+    // Owned here, not by the widget: the widget may outlive the bar.
+    std::unique_ptr<vell::BarWatcher> m_pWatcher;
 };

@@ -77,9 +77,12 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
     QEvent* outerEvent = std::exchange(m_event, event);
     const UINT outerMessage = std::exchange(m_message, message);
     const auto* outerDefault = std::exchange(m_default, &widgetDefault);
+    const std::shared_ptr<bool> alive = m_alive;
     m_window.SendMessage(message, wParam, lParam);
     // The window has had the message; the widget's host must not hand it to the window again.
     event->accept();
+    if (!*alive)
+        return;
     m_event = outerEvent;
     m_message = outerMessage;
     m_default = outerDefault;
@@ -87,6 +90,8 @@ void InputRouter::Route(QEvent* event, QWidget* widget, const std::function<void
 
 bool LabelEditWatch::eventFilter(QObject*, QEvent* event)
 {
+    if (!m_ownerAlive)
+        return false;
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter) {

@@ -13,19 +13,22 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
+#include <memory>
 #include <type_traits>
 
 namespace vell {
 
 // Watches the editor of an in-place label edit: Enter, and the editor losing the focus, end the
 // edit keeping the text; Esc ends it cancelled. The editor keeps Enter and Esc from the control, as
-// the desktop's edit box does.
+// the desktop's edit box does. The editor may outlive the control (`ownerLifetime` goes with it):
+// then it finishes nothing.
 class LabelEditWatch : public QObject {
 public:
-    LabelEditWatch(QObject* editor, std::function<void(bool cancelled)> finish)
-        : QObject(editor), m_finish(std::move(finish))
+    LabelEditWatch(QObject* editor, QObject* ownerLifetime, std::function<void(bool cancelled)> finish)
+        : QObject(editor), m_ownerAlive(ownerLifetime), m_finish(std::move(finish))
     {
     }
 
@@ -33,6 +36,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPointer<QObject> m_ownerAlive;
     std::function<void(bool)> m_finish;
 };
 
@@ -59,6 +63,9 @@ LRESULT RouteInputMessage(Control& control, State& state, const Widget& widget, 
 class InputRouter {
 public:
     explicit InputRouter(CWnd& window) : m_window(window) {}
+    InputRouter(const InputRouter&) = delete;
+    InputRouter& operator=(const InputRouter&) = delete;
+    ~InputRouter() { *m_alive = false; }
 
     // Sends the message of `event` (delivered to `widget`, whose position in the window's client
     // area maps the coordinates); `widgetDefault` is the widget's own handling. Events with no
@@ -75,6 +82,9 @@ private:
     QEvent* m_event = nullptr;
     UINT m_message = 0;
     const std::function<void()>* m_default = nullptr;
+    // Cleared when the router goes: a handler of the routed message may delete the control, whose
+    // state holds the router, while Route is still on the stack.
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };
 
 // What a routed widget leaves to its control: the mouse buttons (and the moves) where the control
@@ -89,13 +99,18 @@ struct RoutedInput {
 // A control's Qt widget (of class Base) whose mouse and key input goes through `router`: the
 // control's window sees it first and the widget's own handling runs as the default, but where
 // `input` gives the mouse to the control. A scroll area's input is placed by its viewport.
+//
+// The widget may outlive its control (its deletion waits for the handlers on the stack): once the
+// control's lifetime object is gone, the widget handles what still reaches it on its own.
 template <class Base>
 class RoutedWidget : public Base {
 public:
     RoutedWidget(ControlWnd& owner, InputRouter& router, QWidget* parent, RoutedInput input)
-        : Base(parent), m_owner(owner), m_router(router), m_input(input)
+        : Base(parent), m_owner(owner), m_router(router), m_input(input), m_ownerAlive(owner.Lifetime())
     {
     }
+
+    bool OwnerAlive() const { return !m_ownerAlive.isNull(); }
 
     void mousePressEvent(QMouseEvent* event) override
     {
@@ -128,6 +143,10 @@ public:
 private:
     void Route(QEvent* event, const std::function<void()>& base)
     {
+        if (!OwnerAlive()) {
+            base();
+            return;
+        }
         if constexpr (std::is_base_of_v<QAbstractScrollArea, Base>)
             m_router.Route(event, this->viewport(), base);
         else
@@ -139,7 +158,7 @@ private:
     }
     void NotifyFocus(UINT code)
     {
-        if (!m_input.notifiesFocus)
+        if (!m_input.notifiesFocus || !OwnerAlive())
             return;
         NMHDR header{};
         m_owner.NotifyParent(header, code);
@@ -148,6 +167,7 @@ private:
     ControlWnd& m_owner;
     InputRouter& m_router;
     RoutedInput m_input;
+    QPointer<QObject> m_ownerAlive;
 };
 
 } // namespace vell

@@ -60,6 +60,7 @@ BOOL ControlWnd::CreateControl(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DW
     if (!CWnd::Create(lpszClassName, lpszWindowName, dwStyle | WS_CHILD, rect, pParentWnd, nID))
         return FALSE;
     QWidget* host = GetWidget();
+    m_lifetime = std::make_unique<QObject>();
     {
         QuietScope quiet(*this);
         m_control = MakeControl(host);

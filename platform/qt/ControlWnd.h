@@ -9,6 +9,10 @@
 
 #include "platform/qt/Wnd.h"
 
+#include <QObject>
+
+#include <memory>
+
 class QWidget;
 
 namespace vell {
@@ -21,6 +25,10 @@ public:
 
     // The Qt widget that fills the client area; null until created.
     QWidget* ControlWidget() const { return m_control; }
+    // The context of every connection, watcher and queued call by which the control's widgets reach
+    // this object: the widgets may outlive it (their deletion waits for the handlers on the stack),
+    // this does not. A new window gets a new one, which cuts the old widgets off.
+    QObject* Lifetime() const { return m_lifetime.get(); }
 
     // Creates the window (WS_CHILD is added) and the widget MakeControl gives, which then fills the
     // client area, takes the focus for it and follows its enabled state.
@@ -66,6 +74,7 @@ private:
     struct TextMessages;
 
     LPCTSTR m_windowClass;
+    std::unique_ptr<QObject> m_lifetime;
     QWidget* m_control = nullptr;
     CString m_text;
     int m_quiet = 0;

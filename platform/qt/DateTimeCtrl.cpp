@@ -180,7 +180,7 @@ QWidget* CDateTimeCtrl::MakeControl(QWidget* parent)
     layout->addWidget(state.edit, 1);
     state.box->setFocusProxy(state.edit);
 
-    QObject::connect(state.edit, &QDateTimeEdit::dateTimeChanged, state.box, [this](const QDateTime& shown) {
+    QObject::connect(state.edit, &QDateTimeEdit::dateTimeChanged, Lifetime(), [this](const QDateTime& shown) {
         if (Quiet())
             return;
         const QDateTimeEdit::Sections sections = m_state->edit->displayedSections();
@@ -191,7 +191,7 @@ QWidget* CDateTimeCtrl::MakeControl(QWidget* parent)
         UserChanged();
     });
     if (state.none) {
-        QObject::connect(state.none, &QCheckBox::toggled, state.box, [this](bool checked) {
+        QObject::connect(state.none, &QCheckBox::toggled, Lifetime(), [this](bool checked) {
             m_state->edit->setEnabled(checked);
             if (!Quiet())
                 UserChanged();

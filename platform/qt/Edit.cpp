@@ -31,8 +31,8 @@ constexpr UINT kDefaultLimit = 30000;
 // ES_WANTRETURN goes to the dialog, as the desktop's dialogs take it for the default button.
 class EditEvents : public QObject {
 public:
-    EditEvents(QWidget* editor, std::function<void(UINT)> notify, bool returnToDialog)
-        : QObject(editor), m_notify(std::move(notify)), m_returnToDialog(returnToDialog)
+    EditEvents(QObject* parent, std::function<void(UINT)> notify, bool returnToDialog)
+        : QObject(parent), m_notify(std::move(notify)), m_returnToDialog(returnToDialog)
     {
     }
 
@@ -102,11 +102,11 @@ QWidget* CEdit::MakeControl(QWidget* parent)
         m_multi->setTabChangesFocus(true);
         m_multi->setReadOnly((style & ES_READONLY) != 0);
         m_multi->setLineWrapMode((style & ES_AUTOHSCROLL) ? QPlainTextEdit::NoWrap : QPlainTextEdit::WidgetWidth);
-        QObject::connect(m_multi, &QPlainTextEdit::textChanged, m_multi, [this] {
+        QObject::connect(m_multi, &QPlainTextEdit::textChanged, Lifetime(), [this] {
             if (!Quiet())
                 UserChanged();
         });
-        m_multi->installEventFilter(new EditEvents(m_multi, notify, !(style & ES_WANTRETURN)));
+        m_multi->installEventFilter(new EditEvents(Lifetime(), notify, !(style & ES_WANTRETURN)));
         return m_multi;
     }
     m_line = new QLineEdit(parent);
@@ -122,11 +122,11 @@ QWidget* CEdit::MakeControl(QWidget* parent)
         m_line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     if (!(style & WS_BORDER))
         m_line->setFrame(false);
-    QObject::connect(m_line, &QLineEdit::textEdited, m_line, [this] {
+    QObject::connect(m_line, &QLineEdit::textEdited, Lifetime(), [this] {
         if (!Quiet())
             UserChanged();
     });
-    m_line->installEventFilter(new EditEvents(m_line, notify, false));
+    m_line->installEventFilter(new EditEvents(Lifetime(), notify, false));
     return m_line;
 }
 

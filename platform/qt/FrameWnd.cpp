@@ -457,7 +457,9 @@ void CFrameWnd::ShowMenuInBar(CMenu* pMenu)
             bar->addAction(action);
         if (!root->property(kPromptsWatched).toBool()) {
             root->setProperty(kPromptsWatched, true);
-            UpdateBeforeShow(*pMenu, this);
+            // The menu may outlive this frame (a document template's shared menu).
+            const HWND self = m_hWnd;
+            UpdateBeforeShow(*pMenu, [self]() -> CCmdTarget* { return FrameOfHandle(self); });
             WatchMenuPrompts(pMenu);
         }
     }

@@ -164,10 +164,10 @@ QWidget* CListCtrl::MakeControl(QWidget* parent)
         else
             SyncStates();
     };
-    QObject::connect(state.selection, &QItemSelectionModel::selectionChanged, state.stack, changed);
-    QObject::connect(state.selection, &QItemSelectionModel::currentChanged, state.stack, changed);
-    QObject::connect(state.model, &QStandardItemModel::itemChanged, state.stack, changed);
-    QObject::connect(state.report->header(), &QHeaderView::sectionClicked, state.stack, [this](int column) {
+    QObject::connect(state.selection, &QItemSelectionModel::selectionChanged, Lifetime(), changed);
+    QObject::connect(state.selection, &QItemSelectionModel::currentChanged, Lifetime(), changed);
+    QObject::connect(state.model, &QStandardItemModel::itemChanged, Lifetime(), changed);
+    QObject::connect(state.report->header(), &QHeaderView::sectionClicked, Lifetime(), [this](int column) {
         if (!Quiet())
             NotifyItem(LVN_COLUMNCLICK, -1, column, 0, 0, 0);
     });
@@ -1136,7 +1136,7 @@ QLineEdit* CListCtrl::EditLabel(int nItem)
     state.editor = editor;
     state.editing = nItem;
     const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
-    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
+    editor->installEventFilter(new vell::LabelEditWatch(editor, Lifetime(), finish));
     editor->selectAll();
     editor->show();
     editor->raise();

@@ -236,6 +236,11 @@ std::vector<RECT> MenuItemRects(const CMenu& menu)
 
 void UpdateBeforeShow(CMenu& menu, CCmdTarget* target)
 {
+    UpdateBeforeShow(menu, [target] { return target; });
+}
+
+void UpdateBeforeShow(CMenu& menu, std::function<CCmdTarget*()> target)
+{
     QMenu* root = menu.GetQMenu();
     if (!root)
         return;
@@ -243,9 +248,12 @@ void UpdateBeforeShow(CMenu& menu, CCmdTarget* target)
     CollectMenus(root, menus);
     for (QMenu* each : menus) {
         QObject::connect(each, &QMenu::aboutToShow, each, [each, target] {
+            CCmdTarget* now = target();
+            if (!now)
+                return;
             CMenu view;
             view.Attach(HandleOf(each));
-            UpdateMenuCommands(view, target);
+            UpdateMenuCommands(view, now);
             view.Detach();
         });
     }

@@ -13,6 +13,7 @@
 #include "platform/base/WinTypes.h"
 #include "platform/gdi/GdiTypes.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -241,5 +242,8 @@ std::vector<RECT> MenuItemRects(const CMenu& menu);
 // From now on each popup of the menu (and the menu itself) updates its items from `target`'s route
 // just before it shows. The target must outlive the menu.
 void UpdateBeforeShow(CMenu& menu, CCmdTarget* target);
+// The same with the target found each time the menu shows (a window looked up by its handle, for a
+// menu that may outlive it); a menu with no target then shows as it is.
+void UpdateBeforeShow(CMenu& menu, std::function<CCmdTarget*()> target);
 
 } // namespace vell

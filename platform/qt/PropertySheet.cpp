@@ -443,6 +443,9 @@ struct CPropertySheet::OwnMessages {
     {
         if (sheet.m_modalLoop)
             sheet.m_modalLoop->exit();
+        // The tab row may outlive the sheet (its deletion waits for the handlers on the stack).
+        if (sheet.m_tabs)
+            QObject::disconnect(sheet.m_tabs, &QTabBar::currentChanged, nullptr, nullptr);
         sheet.m_tabs = nullptr;
         sheet.m_nActive = -1;
         return sheet.CWnd::WindowProc(message, wParam, lParam);

@@ -79,17 +79,19 @@ BOOL SECToolBarsPage::OnInitDialog()
     layout->addWidget(m_tips, 5, 0, 1, 2);
     layout->setRowStretch(4, 1);
 
-    QObject::connect(m_list, &QListWidget::itemChanged, page, [this](QListWidgetItem* item) {
+    m_lifetime = std::make_unique<QObject>();
+    QObject* lifetime = m_lifetime.get();
+    QObject::connect(m_list, &QListWidget::itemChanged, lifetime, [this](QListWidgetItem* item) {
         if (!m_filling)
             ShowBar(m_list->row(item), item->checkState() == Qt::Checked);
     });
-    QObject::connect(add, &QPushButton::clicked, page, [this] {
+    QObject::connect(add, &QPushButton::clicked, lifetime, [this] {
         const CString title = vell::FromQString(m_name->text().trimmed());
         NewBar(title.IsEmpty() ? "Custom" : static_cast<LPCTSTR>(title));
         m_name->clear();
     });
-    QObject::connect(reset, &QPushButton::clicked, page, [this] { ResetBar(m_list->currentRow()); });
-    QObject::connect(m_tips, &QCheckBox::toggled, page, [this](bool on) {
+    QObject::connect(reset, &QPushButton::clicked, lifetime, [this] { ResetBar(m_list->currentRow()); });
+    QObject::connect(m_tips, &QCheckBox::toggled, lifetime, [this](bool on) {
         if (!m_filling)
             SetToolTips(on ? TRUE : FALSE);
     });
@@ -228,7 +230,8 @@ BOOL SECToolBarCmdPage::OnInitDialog()
     m_description->setWordWrap(true);
     layout->addWidget(m_description, 2, 0, 1, 2);
     layout->setColumnStretch(1, 1);
-    QObject::connect(m_list, &QListWidget::currentRowChanged, page, [this](int row) { SelectGroup(row); });
+    m_lifetime = std::make_unique<QObject>();
+    QObject::connect(m_list, &QListWidget::currentRowChanged, m_lifetime.get(), [this](int row) { SelectGroup(row); });
     if (!m_groups.empty())
         m_list->setCurrentRow(0);
     return TRUE;
@@ -250,7 +253,10 @@ void SECToolBarCmdPage::SelectGroup(int nIndex)
     for (const UINT id : m_groups[static_cast<size_t>(nIndex)].buttons) {
         if (id == 0)
             continue;
-        auto* button = new GroupButton(id, m_panel, [this](UINT chosen) {
+        const QPointer<QObject> alive(m_lifetime.get());
+        auto* button = new GroupButton(id, m_panel, [this, alive](UINT chosen) {
+            if (!alive)
+                return;
             CString text;
             if (text.LoadString(chosen)) {
                 const int end = text.Find('\n');

@@ -7,6 +7,9 @@
 #include "platform/qt/PropertyPage.h"
 #include "platform/qt/PropertySheet.h"
 
+#include <QObject>
+
+#include <memory>
 #include <vector>
 
 class QCheckBox;
@@ -47,6 +50,8 @@ private:
     SECCustomToolBar* BarAt(int nIndex) const;
 
     SECToolBarManager* m_pManager = nullptr;
+    // The context of what the page's widgets call back: the widgets may outlive the page.
+    std::unique_ptr<QObject> m_lifetime;
     QListWidget* m_list = nullptr;
     QLineEdit* m_name = nullptr;
     QCheckBox* m_tips = nullptr;
@@ -81,6 +86,8 @@ private:
     };
     SECToolBarManager* m_pManager = nullptr;
     std::vector<Group> m_groups;
+    // The context of what the page's widgets call back: the widgets may outlive the page.
+    std::unique_ptr<QObject> m_lifetime;
     QListWidget* m_list = nullptr;
     QWidget* m_panel = nullptr;
     QLabel* m_description = nullptr;

@@ -181,9 +181,14 @@ public:
     std::vector<QWidget*> m_items;
     QBoxLayout* m_layout;
 
+    // The panel may outlive its bar (its deletion waits for the handlers on the stack).
+    void BarGone() { m_bar = nullptr; }
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (!m_bar)
+            return false;
         auto* widget = qobject_cast<QWidget*>(watched);
         const auto found = std::find(m_items.begin(), m_items.end(), widget);
         if (found == m_items.end())
@@ -218,6 +223,8 @@ protected:
     }
     void dropEvent(QDropEvent* event) override
     {
+        if (!m_bar)
+            return;
         UINT id = 0;
         UINT fromBar = 0;
         int fromIndex = -1;
@@ -573,6 +580,8 @@ void SECCustomToolBar::OnDestroy()
     m_combos.clear();
     if (m_pManager)
         m_pManager->BarDestroyed(this);
+    if (m_pPanel)
+        m_pPanel->BarGone();
     m_pPanel = nullptr;
     CControlBar::OnDestroy();
 }

@@ -109,8 +109,7 @@ int CScrollView::OnCreate(LPCREATESTRUCT lpCreateStruct)
 {
     if (CView::OnCreate(lpCreateStruct) == -1)
         return -1;
-    m_link = new ScrollBarLink(this);
-    m_link->setParent(GetWidget());
+    m_link = std::make_unique<ScrollBarLink>(this);
     m_hBar = new QScrollBar(Qt::Horizontal, GetWidget());
     m_vBar = new QScrollBar(Qt::Vertical, GetWidget());
     m_hBar->hide();
@@ -195,7 +194,7 @@ void CScrollView::ScrollToDevicePosition(CPoint device)
     m_scrollDev = target;
     if (GetSafeHwnd())
         ScrollWindow(old.x - target.x, old.y - target.y);
-    if (m_link) {
+    if (m_link && GetSafeHwnd()) {
         m_link->Sync(m_hBar, true);
         m_link->Sync(m_vBar, false);
     }

@@ -6,6 +6,8 @@
 #include "platform/gdi/CoordinateMapping.h"
 #include "platform/qt/View.h"
 
+#include <memory>
+
 class CBrush;
 class QScrollBar;
 
@@ -70,6 +72,7 @@ private:
     CPoint m_scrollDev;
     QScrollBar* m_hBar = nullptr;
     QScrollBar* m_vBar = nullptr;
-    vell::ScrollBarLink* m_link = nullptr;
+    // Owned here, not by the widget: the widget may outlive the view.
+    std::unique_ptr<vell::ScrollBarLink> m_link;
     bool m_bInsideUpdate = false;
 };

@@ -22,7 +22,7 @@ constexpr UINT STN_DBLCLK = 1;
 // SS_NOTIFY statics tell their parent of clicks.
 class ClickEvents : public QObject {
 public:
-    ClickEvents(QWidget* label, std::function<void(UINT)> notify) : QObject(label), m_notify(std::move(notify)) {}
+    ClickEvents(QObject* parent, std::function<void(UINT)> notify) : QObject(parent), m_notify(std::move(notify)) {}
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override
@@ -137,7 +137,7 @@ QWidget* CStatic::MakeControl(QWidget* parent)
     m_label->setGeometry(0, 0, parent->width(), parent->height());
     MaskFrame();
     if (style & SS_NOTIFY) {
-        m_label->installEventFilter(new ClickEvents(m_label, [this](UINT code) {
+        m_label->installEventFilter(new ClickEvents(Lifetime(), [this](UINT code) {
             if (!Quiet())
                 NotifyParent(code);
         }));

@@ -101,7 +101,7 @@ QWidget* CTabCtrl::MakeControl(QWidget* parent)
     bar->setFocusPolicy((GetStyle() & TCS_FOCUSNEVER) ? Qt::NoFocus : Qt::TabFocus);
     m_state->bar = bar;
     m_state->area = area;
-    QObject::connect(bar, &QTabBar::currentChanged, bar, [this](int index) {
+    QObject::connect(bar, &QTabBar::currentChanged, Lifetime(), [this](int index) {
         const int previous = std::exchange(m_state->selected, index);
         if (Quiet())
             return;

@@ -290,7 +290,7 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
     tree->SetWrap(m_state->wrapText);
     tree->SetBeforeEvent([this] { Settle(); });
     ApplyStyle();
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
+    QObject::connect(tree, &QTreeWidget::currentItemChanged, Lifetime(),
                      [this](QTreeWidgetItem* current, QTreeWidgetItem* previous) {
                          if (Quiet())
                              return;
@@ -304,11 +304,11 @@ QWidget* CTreeCtrl::MakeControl(QWidget* parent)
                          ChangeSelection(wanted, m_state->selectionAction, true);
                          m_state->anchor = m_state->tree->currentItem();
                      });
-    QObject::connect(tree, &QTreeWidget::itemExpanded, tree, [this](QTreeWidgetItem* item) {
+    QObject::connect(tree, &QTreeWidget::itemExpanded, Lifetime(), [this](QTreeWidgetItem* item) {
         if (!Quiet())
             UserExpanding(item, true);
     });
-    QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, [this](QTreeWidgetItem* item) {
+    QObject::connect(tree, &QTreeWidget::itemCollapsed, Lifetime(), [this](QTreeWidgetItem* item) {
         if (!Quiet())
             UserExpanding(item, false);
     });
@@ -1304,7 +1304,7 @@ QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
     m_state->editor = editor;
     m_state->editing = item;
     m_state->editOriginal = item->text(0);
-    QObject::connect(editor, &QLineEdit::textChanged, editor, [this](const QString& typed) {
+    QObject::connect(editor, &QLineEdit::textChanged, Lifetime(), [this](const QString& typed) {
         // The item shows what is typed, so that the end handler reads the label from the item.
         if (m_state->editing) {
             QuietScope quiet(*this);
@@ -1312,7 +1312,7 @@ QLineEdit* CTreeCtrl::EditLabel(HTREEITEM hItem)
         }
     });
     const auto finish = [this](bool cancelled) { FinishLabelEdit(cancelled); };
-    editor->installEventFilter(new vell::LabelEditWatch(editor, finish));
+    editor->installEventFilter(new vell::LabelEditWatch(editor, Lifetime(), finish));
     editor->selectAll();
     editor->show();
     editor->setFocus();

@@ -2,12 +2,14 @@
 
 #include "platform/gdi/CImageList.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/qt/testing/Wait.h"
 
 #include "CommonControlsTestSupport.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
@@ -18,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -663,6 +666,39 @@ TEST(TreeCtrlTest, LabelEditingTurnedOnForOneEditEndsWithTheTypedTextInTheItem)
         EXPECT_EQ(tree.GetEditControl(), nullptr);
     }
     EXPECT_EQ((std::vector<CString>{"taken", "ok"}), tree.ends);
+    parent.DestroyWindow();
+}
+
+TEST(TreeCtrlTest, AParentThatDeletesTheTreeOnItsClickNoticeLeavesTheWaitingWidgetNothingOfIt)
+{
+    // A page that rebuilds itself on a click: the tree object goes inside the notice, while its
+    // widget waits for the handlers on the stack to return before it goes.
+    NotifyRecorder parent;
+    ASSERT_TRUE(parent.CreateEx(0, "Parent", "Parent", WS_OVERLAPPEDWINDOW, 0, 0, 200, 200, nullptr, 0));
+    auto* tree = new CTreeCtrl;
+    ASSERT_TRUE(tree->Create(WS_VISIBLE, CRect(0, 0, 200, 200), &parent, 3));
+    parent.ShowWindow(SW_SHOW);
+    const HTREEITEM item = tree->InsertItem("rebuild");
+    CRect label;
+    ASSERT_TRUE(tree->GetItemRect(item, &label, TRUE));
+    QWidget* control = tree->ControlWidget();
+    QWidget* viewport = static_cast<QTreeWidget*>(control)->viewport();
+    const QPointer<QWidget> waiting(control);
+    parent.onNotify = [&tree](LPARAM lParam) {
+        if (reinterpret_cast<const NMHDR*>(lParam)->code == NM_CLICK)
+            delete std::exchange(tree, nullptr);
+    };
+
+    vell::test::SendMouse(control, viewport, QEvent::MouseButtonPress, label.CenterPoint());
+    vell::test::SendMouse(control, viewport, QEvent::MouseButtonRelease, label.CenterPoint(), Qt::LeftButton,
+                          Qt::NoButton);
+    ASSERT_EQ(tree, nullptr);
+    ASSERT_TRUE(waiting) << "the widget goes once the handlers have returned";
+    // Whatever still reaches the widget meanwhile (here the desktop's style telling every widget)
+    // finds nothing of the tree.
+    QEvent styleChange(QEvent::StyleChange);
+    QApplication::sendEvent(waiting, &styleChange);
+    EXPECT_TRUE(vell::test::WaitUntil([&waiting] { return waiting.isNull(); }));
     parent.DestroyWindow();
 }
 
