@@ -393,10 +393,13 @@ void CUID_CalculationDlg::StopCalculation()
 {
     if (m_pScheduler == nullptr)
         return;
-    m_pScheduler->SetAbortFlag(TRUE);
     m_bDispatching = false;
-    m_pScheduler->Abort();
-    m_pScheduler->SetRunning(FALSE);
+    m_pScheduler->StopRun();
+}
+
+void CUID_CalculationDlg::RunStopped()
+{
+    m_bDispatching = false;
     m_bRunInProgress = false;
     SetTray(TipIdle, IDI_IDLE);
     StopTimer();

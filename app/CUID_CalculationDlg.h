@@ -83,10 +83,11 @@ public:
     void HideDialog() override;
     void UpdateControls() override;
     void StopTimer() override;
+    void RunStopped() override;
     // The dialog itself and its Start, Pause, Close and Iconize buttons, keys excepted.
     BOOL AcceptsMessage(const MSG& msg) override;
 
-    // Aborts the run: the scheduler's threads end, the dialog returns to idle and hides.
+    // Aborts the run through the scheduler: its threads end, the dialog returns to idle and hides.
     void StopCalculation();
     // Elapsed seconds to 0, then the one-second timer.
     void StartTimer();

@@ -367,10 +367,8 @@ void CVellich_DesignApp::StopAllCalculations()
     for (CDocument* document : OpenDocuments(*this)) {
         auto* project = dynamic_cast<CVellich_DesignDoc*>(document);
         CDS_CalculationScheduler* scheduler = project != nullptr ? project->GetCalculationScheduler() : nullptr;
-        if (scheduler == nullptr || !scheduler->IsRunning())
-            continue;
-        if (auto* dialog = dynamic_cast<CUID_CalculationDlg*>(scheduler->GetCalculationDialog()))
-            dialog->StopCalculation();
+        if (scheduler != nullptr && scheduler->IsRunning())
+            scheduler->StopRun();
     }
 }
 

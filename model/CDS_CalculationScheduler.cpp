@@ -544,6 +544,15 @@ void CDS_CalculationScheduler::Abort()
         m_pDocument->UpdateAllViews();
 }
 
+void CDS_CalculationScheduler::StopRun()
+{
+    SetAbortFlag(TRUE);
+    Abort();
+    SetRunning(FALSE);
+    if (m_pDialog)
+        m_pDialog->RunStopped();
+}
+
 void CDS_CalculationScheduler::WaitForThreads()
 {
     JoinThreads(JoinMode::All);

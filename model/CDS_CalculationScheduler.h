@@ -114,6 +114,8 @@ public:
     // Enables the buttons and options by the scheduler's running flag and IsPaused.
     virtual void UpdateControls() = 0;
     virtual void StopTimer() = 0;
+    // After StopRun: the dialog shows that no run goes on and hides.
+    virtual void RunStopped() {}
     // Whether the message may reach its window while a calculation runs; the application drops
     // the input of every other window. By default only what goes to the dialog window itself, keys
     // excepted; the dialog adds its Start, Pause, Close and Iconize buttons.
@@ -228,6 +230,9 @@ public:
     // handler that called Abort ends as soon as that handler returns and is joined later. Then
     // stops the dialog's timer, refreshes the document's views and empties the component list.
     void Abort();
+    // Stops the run as the dialog's Stop does (whoever asks: the dialog's button, or the application
+    // before it quits): the abort flag set, Abort, the running flag cleared, then the dialog told.
+    void StopRun();
     // Waits, handling the messages sent to this thread, until the threads of earlier runs have
     // ended, and joins them. Not from a handler of a running run's messages.
     void WaitForThreads();

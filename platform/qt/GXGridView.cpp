@@ -619,7 +619,7 @@ void GridViewState::Publish()
         // The view is closing an editor: take the new table once it has.
         if (!publishQueued) {
             publishQueued = true;
-            QTimer::singleShot(0, view, [this] {
+            QTimer::singleShot(0, &lifetime, [this] {
                 publishQueued = false;
                 Publish();
             });
@@ -926,9 +926,12 @@ int GridModel::columnCount(const QModelIndex& parent) const { return parent.isVa
 
 QVariant GridModel::data(const QModelIndex& index, int role) const
 {
+    GridViewState* state = m_state.get();
+    if (!state)
+        return QVariant();
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    GridCellStore& cells = m_state.Cells();
+    GridCellStore& cells = state->Cells();
     if (!index.isValid() || !cells.Contains(row, col))
         return QVariant();
     switch (role) {
@@ -936,10 +939,10 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return ToQString(cells.Look(row, col).DisplayText());
     case Qt::ToolTipRole: {
-        if (!m_state.core.GetParam()->IsEnableToolTips())
+        if (!state->core.GetParam()->IsEnableToolTips())
             return QVariant();
         CString computed;
-        if (m_state.core.OnGetToolTipText(row, col, computed))
+        if (state->core.OnGetToolTipText(row, col, computed))
             return ToQString(computed);
         const CellLook look = cells.Look(row, col);
         return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
@@ -951,14 +954,17 @@ QVariant GridModel::data(const QModelIndex& index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return QVariant();
+    GridCellStore& cells = state->Cells();
     const ROWCOL row = orientation == Qt::Horizontal ? 0 : static_cast<ROWCOL>(section + 1);
     const ROWCOL col = orientation == Qt::Horizontal ? static_cast<ROWCOL>(section + 1) : 0;
     if (!cells.Contains(row, col))
         return QVariant();
     if (role == Qt::DisplayRole)
         return ToQString(cells.Cell(row, col).GetValue());
-    if (role == Qt::ToolTipRole && m_state.core.GetParam()->IsEnableToolTips()) {
+    if (role == Qt::ToolTipRole && state->core.GetParam()->IsEnableToolTips()) {
         const CellLook look = cells.Look(row, col);
         return look.toolTip ? QVariant(ToQString(*look.toolTip)) : QVariant();
     }
@@ -967,14 +973,15 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
 
 Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 {
-    if (!index.isValid())
+    GridViewState* state = m_state.get();
+    if (!index.isValid() || !state)
         return Qt::NoItemFlags;
     // Every cell stays enabled for the view, so that tool tips and clicks reach it; the kit's
     // enabled switch is the core's to enforce when the current cell moves.
     Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    const GridCellStore& cells = m_state.Cells();
+    const GridCellStore& cells = state->Cells();
     if (cells.Contains(row, col) && cells.IsEditable(row, col))
         flags |= Qt::ItemIsEditable;
     return flags;
@@ -982,7 +989,10 @@ Qt::ItemFlags GridModel::flags(const QModelIndex& index) const
 
 void GridModel::Publish()
 {
-    const GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
+    const GridCellStore& cells = state->Cells();
     const int rows = static_cast<int>(cells.rows);
     const int cols = static_cast<int>(cells.cols);
     if (rows == m_rows && cols == m_cols)
@@ -1000,12 +1010,15 @@ void GridDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
 {
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    const GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
+    const GridCellStore& cells = state->Cells();
     if (!cells.Contains(row, col))
         return;
     const bool selected = (option.state & QStyle::State_Selected) != 0;
-    PaintCell(*painter, option.rect, cells.Look(row, col), selected, m_state.core.IsCurrentCell(row, col) != FALSE,
-              m_state.core.OnGetCellFrame(row, col));
+    PaintCell(*painter, option.rect, cells.Look(row, col), selected, state->core.IsCurrentCell(row, col) != FALSE,
+              state->core.OnGetCellFrame(row, col));
     PaintFloatedText(*painter, option.rect, cells, row, col);
 }
 
@@ -1015,8 +1028,8 @@ namespace {
 // never reach the editor. Keys without text (moves, Backspace's erase) pass.
 class EditCharFilter : public QObject {
 public:
-    EditCharFilter(CGXGridCore& core, ROWCOL row, ROWCOL col, QObject* parent)
-        : QObject(parent), m_core(core), m_row(row), m_col(col)
+    EditCharFilter(GridViewState& state, ROWCOL row, ROWCOL col, QObject* parent)
+        : QObject(parent), m_state(state), m_row(row), m_col(col)
     {
     }
 
@@ -1025,18 +1038,22 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return false;
+        GridViewState* state = m_state.get();
+        // An editor left open when the grid went takes no more characters.
+        if (!state)
+            return true;
         const QString text = static_cast<QKeyEvent*>(event)->text();
         if (text.isEmpty() || !text.at(0).isPrint())
             return false;
         for (const QChar c : text) {
-            if (!m_core.OnEditChar(m_row, m_col, c.unicode()))
+            if (!state->core.OnEditChar(m_row, m_col, c.unicode()))
                 return true;
         }
         return false;
     }
 
 private:
-    CGXGridCore& m_core;
+    GridStateLink m_state;
     ROWCOL m_row;
     ROWCOL m_col;
 };
@@ -1047,11 +1064,14 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
 {
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return nullptr;
+    GridCellStore& cells = state->Cells();
     if (!cells.Contains(row, col))
         return nullptr;
     const CellLook look = cells.Look(row, col);
-    if (!look.OpensEditor() || !look.IsEditable() || !m_state.core.OnStartEditing(row, col))
+    if (!look.OpensEditor() || !look.IsEditable() || !state->core.OnStartEditing(row, col))
         return nullptr;
     QWidget* editor = nullptr;
     const Qt::Alignment alignment = ToQtAlignment(look.hAlign, DT_VCENTER);
@@ -1081,13 +1101,13 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
         auto* line = new QLineEdit(parent);
         line->setFrame(false);
         line->setAlignment(alignment);
-        line->installEventFilter(new EditCharFilter(m_state.core, row, col, line));
+        line->installEventFilter(new EditCharFilter(*state, row, col, line));
         editor = line;
     }
     editor->setFont(ToQFont(look.font));
-    m_state.editor = editor;
-    m_state.editRow = row;
-    m_state.editCol = col;
+    state->editor = editor;
+    state->editRow = row;
+    state->editCol = col;
     return editor;
 }
 
@@ -1107,7 +1127,10 @@ void GridDelegate::setEditorData(QWidget* editor, const QModelIndex& index) cons
 {
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
+    const GridCellStore& cells = state->Cells();
     if (!cells.Contains(row, col))
         return;
     const CellLook look = cells.Look(row, col);
@@ -1130,10 +1153,15 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
 {
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
+    // An edit still open when the grid went is the owner's to have stored or dropped: nothing is left
+    // to store it into.
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
     CString text;
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-        const bool zeroBased = m_state.Cells().Contains(row, col)
-                            && m_state.Cells().ControlOf(row, col) == GX_IDS_CTRL_ZEROBASED_EX;
+        const bool zeroBased = state->Cells().Contains(row, col)
+                            && state->Cells().ControlOf(row, col) == GX_IDS_CTRL_ZEROBASED_EX;
         if (combo->currentIndex() < 0)
             return;
         text = zeroBased ? CString(std::to_string(combo->currentIndex())) : FromQString(combo->currentText());
@@ -1144,25 +1172,25 @@ void GridDelegate::setModelData(QWidget* editor, QAbstractItemModel*, const QMod
     } else if (auto* line = qobject_cast<QLineEdit*>(editor)) {
         text = FromQString(line->text());
     }
-    m_state.StoreEdit(row, col, text);
+    state->StoreEdit(row, col, text);
 }
 
 void GridDelegate::updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QRect rect = option.rect;
-    const GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
     // The button of an edit with a button stays clickable beside its editor.
-    if (cells.Contains(row, col) && cells.ControlOf(row, col) == GX_IDS_CTRL_HOTSPOT)
+    if (state && state->Cells().Contains(row, col) && state->Cells().ControlOf(row, col) == GX_IDS_CTRL_HOTSPOT)
         rect.setRight(ButtonRect(rect).left() - 1);
     editor->setGeometry(rect);
 }
 
 void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) const
 {
-    if (m_state.editor == editor)
-        m_state.editor = nullptr;
+    if (GridViewState* state = m_state.get(); state && state->editor == editor)
+        state->editor = nullptr;
     QStyledItemDelegate::destroyEditor(editor, index);
 }
 
@@ -1170,11 +1198,9 @@ void GridDelegate::destroyEditor(QWidget* editor, const QModelIndex& index) cons
 // GridHeader
 
 GridHeader::GridHeader(GridViewState& state, Qt::Orientation orientation, QWidget* parent)
-    : QHeaderView(orientation, parent), m_state(state), m_stateLifetime(&state.lifetime)
+    : QHeaderView(orientation, parent), m_state(state)
 {
     setMinimumSectionSize(0);
-    // The state goes with the table, before the table's children do.
-    connect(parent, &QObject::destroyed, this, [this] { m_tableGone = true; });
     // A click on a title selects its whole row or column, as the kit does.
     setSectionsClickable(true);
     setHighlightSections(false);
@@ -1210,46 +1236,44 @@ void PaintColumnTitles(QPainter& painter, const QRect& rect, GridViewState& stat
 // a grid whose corner cell (0, 0) holds a text draws its title column there instead.
 class GridCorner final : public QObject {
 public:
-    GridCorner(GridViewState& state, QWidget* corner) : QObject(corner), m_state(&state)
+    GridCorner(GridViewState& state, QWidget* corner) : QObject(corner), m_state(state)
     {
         corner->installEventFilter(this);
-        // The state goes with the table before the table's children do.
-        connect(state.view, &QObject::destroyed, this, [this] { m_state = nullptr; });
-        connect(&state.lifetime, &QObject::destroyed, this, [this] { m_state = nullptr; });
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() != QEvent::Paint || !m_state)
+        GridViewState* state = m_state.get();
+        if (event->type() != QEvent::Paint || !state)
             return false;
-        m_state->SettleRowHeights();
-        const GridCellStore& cells = m_state->Cells();
+        state->SettleRowHeights();
+        const GridCellStore& cells = state->Cells();
         if (!cells.Contains(0, 0) || cells.Look(0, 0).DisplayText().IsEmpty())
             return false;
         auto* corner = static_cast<QWidget*>(watched);
         QPainter painter(corner);
-        PaintColumnTitles(painter, corner->rect(), *m_state, 0);
+        PaintColumnTitles(painter, corner->rect(), *state, 0);
         return true;
     }
 
 private:
-    GridViewState* m_state;
+    GridStateLink m_state;
 };
 
 } // namespace
 
 bool GridHeader::event(QEvent* event)
 {
-    if (!m_tableGone && m_stateLifetime)
-        m_state.SettleRowHeights();
+    if (GridViewState* state = m_state.get())
+        state->SettleRowHeights();
     return QHeaderView::event(event);
 }
 
 bool GridHeader::viewportEvent(QEvent* event)
 {
-    if (!m_tableGone && m_stateLifetime)
-        m_state.SettleRowHeights();
+    if (GridViewState* state = m_state.get())
+        state->SettleRowHeights();
     return QHeaderView::viewportEvent(event);
 }
 
@@ -1257,28 +1281,31 @@ void GridHeader::paintSection(QPainter* painter, const QRect& rect, int logicalI
 {
     const ROWCOL row = orientation() == Qt::Horizontal ? 0 : static_cast<ROWCOL>(logicalIndex + 1);
     const ROWCOL col = orientation() == Qt::Horizontal ? static_cast<ROWCOL>(logicalIndex + 1) : 0;
-    const GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
+    const GridCellStore& cells = state->Cells();
     if (!cells.Contains(row, col))
         return;
     if (orientation() == Qt::Vertical) {
-        PaintCell(*painter, rect, cells.Look(row, col), false, false, m_state.core.OnGetCellFrame(row, col));
+        PaintCell(*painter, rect, cells.Look(row, col), false, false, state->core.OnGetCellFrame(row, col));
         return;
     }
-    PaintColumnTitles(*painter, rect, m_state, col);
+    PaintColumnTitles(*painter, rect, *state, col);
 }
 
 // ---------------------------------------------------------------------------------------------
 // GridTableView
 
 GridTableView::GridTableView(GridViewState& state, QWidget* parent)
-    : QTableView(parent), m_state(state), m_stateLifetime(&state.lifetime)
+    : QTableView(parent), m_state(state)
 {
 }
 
 void GridTableView::SettleRowHeights() const
 {
-    if (m_stateLifetime)
-        m_state.SettleRowHeights();
+    if (GridViewState* state = m_state.get())
+        state->SettleRowHeights();
 }
 
 void GridTableView::CommitAndClose(QWidget* editor, bool save)
@@ -1290,46 +1317,57 @@ void GridTableView::CommitAndClose(QWidget* editor, bool save)
 
 void GridTableView::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
-    if (m_state.warningShown > 0)
+    GridViewState* state = m_state.get();
+    if (state && state->warningShown > 0)
         return;
-    if (!m_state.refused) {
+    if (!state || !state->refused) {
         QTableView::closeEditor(editor, hint);
         return;
     }
-    m_state.refused = false;
-    SetEditorText(editor, m_state.refusedText);
-    m_state.ShowWarning();
+    state->refused = false;
+    SetEditorText(editor, state->refusedText);
+    state->ShowWarning();
     if (editor)
         editor->setFocus();
 }
 
+// Input that reaches the table after its grid went (the window's widgets wait for the handler that
+// ended it) is nobody's: it is dropped.
 void GridTableView::mousePressEvent(QMouseEvent* event)
 {
-    m_state.router.Route(event, viewport(), [this, event] { DefaultPress(event); });
+    if (GridViewState* state = m_state.get())
+        state->router.Route(event, viewport(), [this, event] { DefaultPress(event); });
 }
 
 void GridTableView::mouseReleaseEvent(QMouseEvent* event)
 {
-    m_state.router.Route(event, viewport(), [this, event] {
-        QTableView::mouseReleaseEvent(event);
-        m_state.pressActed = false;
-    });
+    if (GridViewState* state = m_state.get()) {
+        state->router.Route(event, viewport(), [this, event, state] {
+            QTableView::mouseReleaseEvent(event);
+            state->pressActed = false;
+        });
+    }
 }
 
 void GridTableView::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    m_state.router.Route(event, viewport(), [this, event] { QTableView::mouseDoubleClickEvent(event); });
+    if (GridViewState* state = m_state.get())
+        state->router.Route(event, viewport(), [this, event] { QTableView::mouseDoubleClickEvent(event); });
 }
 
 void GridTableView::mouseMoveEvent(QMouseEvent* event)
 {
-    m_state.router.Route(event, viewport(), [this, event] { QTableView::mouseMoveEvent(event); });
+    if (GridViewState* state = m_state.get())
+        state->router.Route(event, viewport(), [this, event] { QTableView::mouseMoveEvent(event); });
 }
 
 void GridTableView::keyPressEvent(QKeyEvent* event)
 {
+    GridViewState* state = m_state.get();
+    if (!state)
+        return;
     SupersedeClickEdit();
-    m_state.router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
+    state->router.Route(event, this, [this, event] { QTableView::keyPressEvent(event); });
 }
 
 // The keys the grid's own key handling (CGXGridCore::ProcessKeys) acts on are the grid's: a frame's
@@ -1406,10 +1444,12 @@ void GridTableView::DefaultPress(QMouseEvent* event)
 {
     SupersedeClickEdit();
     const QModelIndex pressed = indexAt(event->position().toPoint());
+    // Only the table's press handler calls this, and only while the state lives.
+    GridViewState* state = m_state.get();
     // A cell's button shows only once the cell is current: the press that makes it current is no
     // press of the button.
     const bool wasCurrent = pressed.isValid()
-                         && m_state.core.IsCurrentCell(GridViewState::RowOf(pressed), GridViewState::ColOf(pressed));
+                         && state->core.IsCurrentCell(GridViewState::RowOf(pressed), GridViewState::ColOf(pressed));
     QTableView::mousePressEvent(event);
     if (event->button() != Qt::LeftButton)
         return;
@@ -1418,26 +1458,27 @@ void GridTableView::DefaultPress(QMouseEvent* event)
         return;
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    GridCellStore& cells = m_state.Cells();
-    if (!m_state.core.IsCurrentCell(row, col))
+    GridCellStore& cells = state->Cells();
+    if (!state->core.IsCurrentCell(row, col))
         return;
     const CellLook look = cells.Look(row, col);
     const QRect rect = visualRect(index);
     const QPoint point = event->position().toPoint();
     if (look.IsCheckBox() && look.IsEditable()) {
-        m_state.pressActed = true;
-        m_state.ToggleCheck(row, col);
+        state->pressActed = true;
+        state->ToggleCheck(row, col);
     } else if (look.control == GX_IDS_CTRL_PUSHBTN && look.enabled) {
-        m_state.pressActed = true;
-        m_state.core.OnClickedButtonRowCol(row, col);
+        state->pressActed = true;
+        state->core.OnClickedButtonRowCol(row, col);
     } else if (look.HasButton() && look.enabled && wasCurrent && ButtonRect(rect).contains(point)) {
-        m_state.pressActed = true;
-        m_state.EndEdit(true);
-        m_state.core.OnClickedButtonRowCol(row, col);
-    } else if (look.IsDropDown() && wasCurrent && ButtonRect(rect).contains(point) && state() != EditingState) {
+        state->pressActed = true;
+        state->EndEdit(true);
+        state->core.OnClickedButtonRowCol(row, col);
+    } else if (look.IsDropDown() && wasCurrent && ButtonRect(rect).contains(point)
+               && QAbstractItemView::state() != EditingState) {
         // A press on a current drop-down cell's button drops its list at once, as the kit's does,
         // instead of only opening the editor that a further press would drop.
-        m_state.pressActed = true;
+        state->pressActed = true;
         if (edit(index, AllEditTriggers, event)) {
             if (auto* combo = viewport()->findChild<QComboBox*>())
                 combo->showPopup();
@@ -1449,7 +1490,10 @@ QModelIndex GridTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers
 {
     const QModelIndex target = QTableView::moveCursor(action, modifiers);
     const QModelIndex from = currentIndex();
-    const GridCellStore& cells = m_state.Cells();
+    GridViewState* state = m_state.get();
+    if (!state)
+        return from;
+    const GridCellStore& cells = state->Cells();
     const auto usable = [&](int row, int col) {
         const auto r = static_cast<ROWCOL>(row + 1);
         const auto c = static_cast<ROWCOL>(col + 1);
@@ -1490,11 +1534,12 @@ bool GridTableView::edit(const QModelIndex& index, EditTrigger trigger, QEvent* 
 {
     if (!index.isValid())
         return QTableView::edit(index, trigger, event);
-    if (trigger == SelectedClicked && m_state.pressActed)
+    GridViewState* state = m_state.get();
+    if (!state || (trigger == SelectedClicked && state->pressActed))
         return false;
     const ROWCOL row = GridViewState::RowOf(index);
     const ROWCOL col = GridViewState::ColOf(index);
-    const GridCellStore& cells = m_state.Cells();
+    const GridCellStore& cells = state->Cells();
     if (!cells.Contains(row, col) || !cells.IsEditable(row, col))
         return false;
     if (trigger != AllEditTriggers && !cells.Look(row, col).OpensEditor())
@@ -1513,23 +1558,28 @@ void GridTableView::focusInEvent(QFocusEvent* event)
 
 void GridTableView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {
-    if (m_autoCurrent > 0 && m_state.programMove == 0) {
-        m_state.ShowCurrent(false);
+    GridViewState* state = m_state.get();
+    if (!state) {
+        QTableView::currentChanged(current, previous);
+        return;
+    }
+    if (m_autoCurrent > 0 && state->programMove == 0) {
+        state->ShowCurrent(false);
         QTableView::currentChanged(currentIndex(), previous);
         return;
     }
-    if (m_state.programMove > 0 || !current.isValid()) {
+    if (state->programMove > 0 || !current.isValid()) {
         QTableView::currentChanged(current, previous);
         return;
     }
     // The user moved the cursor: the move goes through the grid, which may refuse it.
-    m_state.core.SetCurrentCell(GridViewState::RowOf(current), GridViewState::ColOf(current), GX_UPDATENOW);
-    const GridCellStore& cells = m_state.Cells();
-    const QModelIndex kept = cells.hasCurrent ? m_state.IndexOf(cells.currentRow, cells.currentCol) : QModelIndex();
+    state->core.SetCurrentCell(GridViewState::RowOf(current), GridViewState::ColOf(current), GX_UPDATENOW);
+    const GridCellStore& cells = state->Cells();
+    const QModelIndex kept = cells.hasCurrent ? state->IndexOf(cells.currentRow, cells.currentCol) : QModelIndex();
     if (kept != current) {
-        ++m_state.programMove;
+        ++state->programMove;
         selectionModel()->setCurrentIndex(kept, QItemSelectionModel::NoUpdate);
-        --m_state.programMove;
+        --state->programMove;
     }
     QTableView::currentChanged(currentIndex(), previous);
 }
@@ -1589,7 +1639,9 @@ QWidget* CGXGridCore::CreateGridWidget(QWidget* parent, CWnd& window)
     state.view->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     state.view->setGridStyle(Qt::SolidLine);
     // The user's drags of a column border become the column's width.
-    QObject::connect(state.columnHeader, &QHeaderView::sectionResized, state.view,
+    // Its context is the state's lifetime: the header may outlive this core until the handler that
+    // ended the grid's window has returned.
+    QObject::connect(state.columnHeader, &QHeaderView::sectionResized, &state.lifetime,
                      [this](int logical, int, int newSize) {
                          if (!m_view || m_view->publishing)
                              return;

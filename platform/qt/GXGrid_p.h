@@ -254,6 +254,21 @@ struct GridViewState {
     void ClearCells();
 };
 
+// The way back from the table's widgets (the table, its headers, model, delegate, corner and editors)
+// to their state. A window's widgets may outlive the core that owned the state, until the event
+// handler that ended the window has returned; every link goes null at once when the state goes, so
+// nothing of the table reaches it after that.
+class GridStateLink {
+public:
+    explicit GridStateLink(GridViewState& state) : m_state(&state), m_lifetime(&state.lifetime) {}
+
+    GridViewState* get() const { return m_lifetime ? m_state : nullptr; }
+
+private:
+    GridViewState* m_state;
+    QPointer<QObject> m_lifetime;
+};
+
 // The text an open editor shows (a drop-down list: the entry of the index the text holds).
 void SetEditorText(QWidget* editor, const CString& text);
 // Paints one cell from its look; the view, the headers and printing share it.
@@ -292,7 +307,7 @@ public:
     void Publish();
 
 private:
-    GridViewState& m_state;
+    GridStateLink m_state;
     int m_rows = 0;
     int m_cols = 0;
 };
@@ -310,7 +325,7 @@ public:
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
 
 private:
-    GridViewState& m_state;
+    GridStateLink m_state;
 };
 
 // The title row or column, painted from the cells of row 0 or column 0.
@@ -324,11 +339,7 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override;
 
 private:
-    GridViewState& m_state;
-    // Null once the state is gone: a window's widgets may outlive the core that owned the state, until
-    // the event handler that ended the window has returned.
-    QPointer<QObject> m_stateLifetime;
-    bool m_tableGone = false;
+    GridStateLink m_state;
 };
 
 class GridTableView : public QTableView {
@@ -365,12 +376,10 @@ private:
     // Ends the wait of a click on the current cell for its editor.
     void SupersedeClickEdit();
 
-    // The row heights settled, while the state lives: a window's widgets may outlive the core that
-    // owned it, until the event handler that ended the window has returned.
+    // The row heights settled, while the state lives.
     void SettleRowHeights() const;
 
-    GridViewState& m_state;
-    QPointer<QObject> m_stateLifetime;
+    GridStateLink m_state;
     int m_autoCurrent = 0;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/qt/QtText.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/Wait.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,8 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -918,6 +921,61 @@ TEST(GXGridWndTest, DeletingAGridWhileEditingIsClean)
     QApplication::processEvents();
     EXPECT_EQ(host.GetWindow(GW_CHILD), nullptr);
     host.DestroyWindow();
+}
+
+// A dialog's OK or Cancel click ends the dialog, and its grid with it, from inside the click's
+// handler: the table's widgets wait for that handler to return while the grid's state goes at once.
+// Nothing of the table may reach the state meanwhile: not the refresh that storing the edit put off
+// (its cells were written while the edit was being stored), nor an editor left open, with its loss
+// of focus, its keys and its close.
+TEST(GXGridWndTest, ATableThatOutlivesItsGridReachesNothingOfIt)
+{
+    const struct {
+        const char* name;
+        bool storeFirst;
+    } cases[] = {
+        {"the edit stored, then the grid ended", true},
+        {"the grid ended with its editor open", false},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.name);
+        auto host = std::make_unique<Host>();
+        ASSERT_TRUE(host->CreateEx(0, "Host", "Grid", WS_OVERLAPPEDWINDOW, 0, 0, 300, 170, nullptr, 0));
+        auto grid = std::make_unique<RecordingGrid>();
+        ASSERT_TRUE(grid->Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 120), host.get(), 1));
+        grid->SetRowCount(2);
+        grid->SetColCount(2);
+        grid->growOnEnd = true;
+        // As a press and release that come together: the focus stays in the editor.
+        auto* button = new QPushButton("OK", host->GetWidget());
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(0, 130, 80, 30);
+        QObject::connect(button, &QPushButton::clicked, button, [&] {
+            if (each.storeFirst)
+                grid->TransferCurrentCell();
+            grid.reset();
+            host.reset();
+        });
+        host->ShowWindow(SW_SHOW);
+        host->GetWidget()->activateWindow();
+        grid->SetFocus();
+        QApplication::processEvents();
+        grid->SetCurrentCell(1, 1);
+        ASSERT_TRUE(grid->StartEditing());
+        QPointer<QLineEdit> editor = grid->GetGridWidget()->findChild<QLineEdit*>();
+        ASSERT_NE(editor, nullptr);
+        editor->setText("7");
+        const QPointer<QWidget> table = grid->GetGridWidget();
+
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(grid, nullptr);
+        if (editor) {
+            QTest::keyClick(editor, Qt::Key_8);
+            QTest::keyClick(editor, Qt::Key_Return);
+        }
+        EXPECT_TRUE(vell::test::WaitForPostedCalls());
+        EXPECT_TRUE(vell::test::WaitUntil([&] { return table.isNull(); }));
+    }
 }
 
 TEST(GXGridPrintTest, PagesRepeatTheTitleRowAndKeepEveryRow)
