@@ -225,7 +225,8 @@ def geometry(window):
 
 @contextlib.contextmanager
 def _display():
-    """libX11 and a connection of its own to the X server, for what xdotool cannot send."""
+    """libX11 and a connection of its own to the X server, for what xdotool cannot send. libX11 and
+    libXtst come with xdotool."""
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
