@@ -5,6 +5,8 @@ Every wait stops as soon as its condition holds. Its deadline is a base sized fo
 times VELL_TEST_DEADLINE_SCALE (a positive number; unset or anything else counts as 1), the one
 setting that gives a slow machine more time."""
 
+import contextlib
+import ctypes
 import math
 import os
 import shutil
@@ -221,6 +223,56 @@ def geometry(window):
     return int(g["X"]), int(g["Y"]), int(g["WIDTH"]), int(g["HEIGHT"])
 
 
+@contextlib.contextmanager
+def _display():
+    """libX11 and a connection of its own to the X server, for what xdotool cannot send. libX11 and
+    libXtst come with xdotool."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    display = x11.XOpenDisplay(None)
+    if not display:
+        fail("libX11 could not open the display")
+    try:
+        yield x11, display
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def close_request(window):
+    """The close request a window manager sends when the user clicks a window's close box (or presses
+    Alt+F4): a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW. No window manager runs on the
+    virtual X server, and xdotool has no command for it."""
+    with _display() as (x11, display):
+        event = _ClientMessage(type=_CLIENT_MESSAGE, send_event=1, display=display, window=int(window),
+                               message_type=x11.XInternAtom(display, b"WM_PROTOCOLS", 0), format=32)
+        event.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+        event.data[1] = 0  # CurrentTime
+        if not x11.XSendEvent(display, int(window), 0, 0, ctypes.byref(_Event(message=event))):
+            fail(f"XSendEvent refused the close request to window {window}")
+        x11.XFlush(display)
+
+
+_CLIENT_MESSAGE = 33
+
+
+class _ClientMessage(ctypes.Structure):
+    # XClientMessageEvent, with its data as the 32-bit format's five longs.
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _Event(ctypes.Union):
+    # XEvent: XSendEvent reads the whole union, 24 longs.
+    _fields_ = [("message", _ClientMessage), ("pad", ctypes.c_long * 24)]
+
+
 # ---------------------------------------------------------------- input
 
 def pointer():
@@ -246,6 +298,20 @@ def focus(window):
 def click(x, y, button=1, double=False):
     move(x, y)
     xdo("click", *(["--repeat", 2, "--delay", 80] if double else []), button)
+
+
+def click_at_once(x, y):
+    """A click whose press and release reach the program together, as from a quick finger or a busy
+    machine, so that it handles both in one go: both go to the X server in one flush. xdotool's click
+    sleeps between them, and its mousedown and mouseup flush each on its own."""
+    move(x, y)
+    with _display() as (x11, display):
+        xtest = ctypes.CDLL("libXtst.so.6")
+        xtest.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+        for pressed in (1, 0):
+            if not xtest.XTestFakeButtonEvent(display, 1, pressed, 0):
+                fail("XTest refused a button event")
+        x11.XFlush(display)
 
 
 def drag(x0, y0, x1, y1):
