@@ -43,6 +43,7 @@
 #include <QImage>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <iterator>
@@ -73,14 +74,8 @@ class ExportTest : public EmbeddedGraphControl {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.mkpath(folder.path()));
+        ASSERT_TRUE(scratch.isValid()) << scratch.errorString().toStdString();
         EmbeddedGraphControl::SetUp();
-    }
-
-    void TearDown() override
-    {
-        EmbeddedGraphControl::TearDown();
-        folder.removeRecursively();
     }
 
     CDS_CurveObject* AddCurve(const char* signature, std::vector<double> x, std::vector<double> y, int display = 0)
@@ -103,7 +98,10 @@ protected:
         });
     }
 
-    QDir folder{QDir::temp().filePath("graph2d_export_test")};
+    // A folder of this test's own: the suites of this fixture run side by side, and so may other
+    // checkouts' runs.
+    QTemporaryDir scratch{QDir::temp().filePath("graph2d_export_test-XXXXXX")};
+    QDir folder{scratch.path()};
 };
 
 TEST_F(ExportTest, CurveExportWritesEitherFormat)
