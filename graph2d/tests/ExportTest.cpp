@@ -30,6 +30,7 @@
 #include "platform/qt/tests/PrintDialogChoice.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "platform/base/testing/NonRegularFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
@@ -359,6 +360,8 @@ TEST_F(XDisplayExportTest, DataExportShowsItsFramesWhole)
 
 TEST_F(ExportTest, HelpOpensThePageOfTheControl)
 {
+    // The page goes to the temporary folder under a name of its own, which other runs write too.
+    const vell::test::ScopedTemporaryFolder temporary;
     std::vector<CString> opened;
     const auto previous = vell::SetShellOpenService([&](const CString& target) {
         opened.push_back(target);

@@ -20,6 +20,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
@@ -260,6 +261,8 @@ protected:
 
 TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
 {
+    // The help page goes to the temporary folder under a name of its own, which other runs write too.
+    const vell::test::ScopedTemporaryFolder temporary;
     CWnd wrapper;
     CVELL2dGraphControlCtrl* control = embed(wrapper);
     ASSERT_NE(control, nullptr);

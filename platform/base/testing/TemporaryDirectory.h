@@ -6,6 +6,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -36,6 +37,35 @@ public:
 
 private:
     std::filesystem::path m_path;
+};
+
+// Points TMPDIR at a fresh directory for the object's life, so that what the code under test puts in
+// the system's temporary folder under a name of its own (a help page, say) stays this test's; the
+// previous value comes back at the end.
+class ScopedTemporaryFolder {
+public:
+    ScopedTemporaryFolder()
+        : m_directory("vell-tmpdir")
+    {
+        if (const char* previous = ::getenv("TMPDIR"))
+            m_previous = previous;
+        ::setenv("TMPDIR", m_directory.Path().c_str(), 1);
+    }
+    ~ScopedTemporaryFolder()
+    {
+        if (m_previous)
+            ::setenv("TMPDIR", m_previous->c_str(), 1);
+        else
+            ::unsetenv("TMPDIR");
+    }
+    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
+    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
+
+    const std::filesystem::path& Path() const { return m_directory.Path(); }
+
+private:
+    TemporaryDirectory m_directory;
+    std::optional<std::string> m_previous;
 };
 
 // One directory for the whole run of a program that has no fixture to own one (a fuzz target, a
