@@ -5,6 +5,7 @@
 // envelope with its library list, the other model parts and the layout size.
 #include "app/CVellich_DesignDoc.h"
 #include "bench/SampleLibraries.h"
+#include "bench/ScratchFolder.h"
 #include "framework/CDS_Component.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IPort.h"
@@ -15,8 +16,6 @@
 #include "samples/SampleIds.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -55,9 +54,7 @@ BENCHMARK(BM_SaveProject)->Unit(benchmark::kMillisecond);
 void BM_SaveProjectFile(benchmark::State& state)
 {
     const auto document = MakeProject();
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("vell-project-bench-save-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    const std::filesystem::path folder = vell::bench::MakeScratchFolder("vell-project-bench-save");
     document->SetPathName((folder / "Large.vdp").c_str(), FALSE);
     for (auto _ : state) {
         if (!document->DoFileSave())

@@ -1,12 +1,11 @@
 // The registry with one large key: a burst of writes while a handle is open, reading a hive file
 // afresh, and look-ups by name. The argument is the number of values in the key; the items are the
 // writes, the values parsed or the look-ups, so the time per item shows how cost grows with size.
+#include "bench/ScratchFolder.h"
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
 
 #include <benchmark/benchmark.h>
-
-#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -39,10 +38,8 @@ class BenchRegistry {
 public:
     BenchRegistry(int values, const char* name)
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-registry-bench-" + std::to_string(::getpid()) + "-" + name + "-" + std::to_string(values));
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
+        m_directory =
+            vell::bench::MakeScratchFolder(std::string("vell-registry-bench-") + name + "-" + std::to_string(values));
         std::ofstream hive(m_directory / "HKEY_CURRENT_USER.hive", std::ios::binary);
         hive << "VellichordRegistry 1\n[Software]\n[Software\\Bench]\n";
         for (int i = 0; i < values; ++i)

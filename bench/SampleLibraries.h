@@ -2,6 +2,7 @@
 // the application does at start-up, once per benchmark program.
 #pragma once
 
+#include "bench/ScratchFolder.h"
 #include "framework/CDS_Component.h"
 #include "framework/ILayoutObject.h"
 #include "framework/IPort.h"
@@ -35,8 +36,7 @@ class SampleLibraries {
 public:
     explicit SampleLibraries(const char* name)
     {
-        m_registry = std::filesystem::temp_directory_path() / (std::string("vell-") + name + "-bench-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(m_registry);
+        m_registry = MakeScratchFolder(std::string("vell-") + name + "-bench");
         vell::SetRegistryDirectory(m_registry.c_str());
         CoInitialize(nullptr);
         for (const char* path : {VELL_SAMPLE_SIGNALS_PATH, VELL_SAMPLE_COMPONENTS_PATH})

@@ -6,6 +6,7 @@
 //
 // The second case starts without the user component library, the first start of a user who never
 // ran scripts/run: the loading window then holds its message for a second.
+#include "bench/ScratchFolder.h"
 #include "testsupport/TestPaths.h"
 
 #include <benchmark/benchmark.h>
@@ -57,10 +58,7 @@ class StartupHome {
 public:
     StartupHome()
     {
-        char pattern[] = "/tmp/vell-startup-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            throw std::runtime_error("no temporary folder");
-        m_root = pattern;
+        m_root = vell::bench::MakeScratchFolder("vell-startup");
         setenv("HOME", m_root.c_str(), 1);
         setenv("XDG_DATA_HOME", (m_root / "data").c_str(), 1);
         setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1);

@@ -9,6 +9,7 @@
 // in a step. Goals: the OpenGL step within 2× the yardstick, the DirectX step within 3× the OpenGL one.
 // Counters: steps per second (steps/s) and time per step.
 #include "bench/QtBenchMain.h"
+#include "bench/ScratchFolder.h"
 #include "bench/SurfaceGrid.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
@@ -25,7 +26,6 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -57,12 +57,9 @@ constexpr double kTurn = 0.02 * 4;
 class Host {
 public:
     Host()
-        : m_registry(std::filesystem::temp_directory_path()
-                     / ("vell-trivista-rotate-bench-" + std::to_string(::getpid())))
+        : m_registry(vell::bench::MakeScratchFolder("vell-trivista-rotate-bench"))
     {
         using namespace vell::test::paths;
-        std::filesystem::remove_all(m_registry);
-        std::filesystem::create_directories(m_registry);
         ::setenv("VELLICHORD_REGISTRY", m_registry.c_str(), 1);
         vell::SetRegistryDirectory(CString(m_registry.c_str()));
         CoInitialize(nullptr);

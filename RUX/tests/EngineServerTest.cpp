@@ -5,6 +5,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
 #include "testsupport/RegisteredServers.h"
@@ -68,11 +69,6 @@ class EngineServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-rux-test-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
         ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
         vell::SetRegistryDirectory(CString(m_directory.c_str()));
         CoInitialize(nullptr);
@@ -87,10 +83,11 @@ protected:
         CoUninitialize();
         vell::SetRegistryDirectory(CString());
         ::unsetenv("VELLICHORD_REGISTRY");
-        std::filesystem::remove_all(m_directory);
     }
 
-    std::filesystem::path m_directory;
+    // A registry of this test's own, removed after TearDown has let go of it.
+    vell::test::TemporaryDirectory m_scratch{"vell-rux-test"};
+    std::filesystem::path m_directory = m_scratch.Path();
 };
 
 TEST_F(EngineServerTest, RegistersEveryClassAsTheTablesGiveThem)

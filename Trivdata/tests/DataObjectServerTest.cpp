@@ -6,6 +6,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/EventSink.h"
@@ -145,9 +146,8 @@ int runRegsvr(const std::string& arguments)
 // driven through its dispatch interface.
 TEST(DataObjectServerTest, RegisteredServerIsCreatedAndCalledByDispatchId)
 {
-    const auto registry = std::filesystem::temp_directory_path() / ("trivdata-server-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(registry);
-    std::filesystem::create_directories(registry);
+    const vell::test::TemporaryDirectory scratch("trivdata-server");
+    const std::filesystem::path& registry = scratch.Path();
     ::setenv("VELLICHORD_REGISTRY", registry.c_str(), 1);
     vell::SetRegistryDirectory(CString(registry.c_str()));
     ASSERT_EQ(runRegsvr(quoted(TRIVDATA_SERVER_PATH)), 0);
@@ -173,7 +173,6 @@ TEST(DataObjectServerTest, RegisteredServerIsCreatedAndCalledByDispatchId)
     CoFreeUnusedLibraries();
     vell::SetRegistryDirectory(CString());
     ::unsetenv("VELLICHORD_REGISTRY");
-    std::filesystem::remove_all(registry);
 }
 
 namespace {
@@ -206,8 +205,8 @@ int runThumbnailer(const std::string& arguments)
 
 TEST(ThumbnailerCommandTest, WritesAPngOfTheAskedSizeAndRefusesOtherFiles)
 {
-    const auto directory = std::filesystem::temp_directory_path() / ("tvx-thumbnailer-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
+    const vell::test::TemporaryDirectory scratch("tvx-thumbnailer");
+    const std::filesystem::path& directory = scratch.Path();
     const auto data = directory / "surface.tvx";
     const auto picture = directory / "surface.png";
 
@@ -242,13 +241,12 @@ TEST(ThumbnailerCommandTest, WritesAPngOfTheAskedSizeAndRefusesOtherFiles)
     EXPECT_NE(runThumbnailer("-s 48 " + quoted(notData.string()) + " " + quoted((directory / "x.png").string())), 0);
     EXPECT_FALSE(std::filesystem::exists(directory / "x.png"));
     EXPECT_NE(runThumbnailer("-s 0 " + quoted(data.string()) + " " + quoted(picture.string())), 0);
-    std::filesystem::remove_all(directory);
 }
 
 TEST(ThumbnailerCommandTest, RefusesANamedPipeWithoutWaitingForAWriter)
 {
-    const auto directory = std::filesystem::temp_directory_path() / ("tvx-fifo-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(directory);
+    const vell::test::TemporaryDirectory scratch("tvx-fifo");
+    const std::filesystem::path& directory = scratch.Path();
     const auto fifo = directory / "pipe.tvx";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
     const auto picture = directory / "pipe.png";
@@ -259,5 +257,4 @@ TEST(ThumbnailerCommandTest, RefusesANamedPipeWithoutWaitingForAWriter)
     })) << "the command waited for a writer";
     EXPECT_EQ(status, 1);
     EXPECT_FALSE(std::filesystem::exists(picture));
-    std::filesystem::remove_all(directory);
 }

@@ -311,7 +311,8 @@ TEST(DataObjectFileTest, WritesTheSummaryAndReadsBack)
     // The summary's numbers are written with a decimal point whatever the locale.
     const ScopedLocale german(kCommaLocale);
     ASSERT_TRUE(german.HasDecimalComma()) << kCommaLocale << " is not installed";
-    const auto path = std::filesystem::temp_directory_path() / "dataobject-test.tvx";
+    const TempDirectory directory;
+    const auto path = directory / "surface.tvx";
     Object object;
     Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 0});
     BSTR name = SysAllocString(u"Surface");
@@ -355,12 +356,12 @@ TEST(DataObjectFileTest, WritesTheSummaryAndReadsBack)
     double maximum = 0;
     loaded->get_MaxZVal(&maximum);
     EXPECT_EQ(maximum, 4.0);
-    std::filesystem::remove(path);
 }
 
 TEST(DataObjectFileTest, InvalidObjectLeavesTheOldFile)
 {
-    const auto path = std::filesystem::temp_directory_path() / "dataobject-keep.tvx";
+    const TempDirectory directory;
+    const auto path = directory / "keep.tvx";
     const std::u16string file = vell::Utf16FromUtf8(path.string());
     Object good;
     Fill(good.p, 2, 2, {0, 1, 2, 3});
@@ -369,7 +370,6 @@ TEST(DataObjectFileTest, InvalidObjectLeavesTheOldFile)
     Object empty;
     EXPECT_EQ(static_cast<IPersistFile*>(empty.p)->Save(file.c_str(), FALSE), static_cast<HRESULT>(0x80040210u));
     EXPECT_EQ(std::filesystem::file_size(path), size);
-    std::filesystem::remove(path);
 }
 
 TEST(ThumbnailTest, PaintsTheColourScale)
@@ -637,7 +637,8 @@ TEST(ThumbnailTest, SizesNoBitmapCanHaveRunOutOfMemory)
 
 TEST(TrivdataRegistrationTest, WritesClassesProgIdsAndFileType)
 {
-    const auto registry = std::filesystem::temp_directory_path() / "dataobject-registry";
+    const TempDirectory directory;
+    const auto registry = directory / "registry";
     std::filesystem::create_directories(registry);
     setenv("VELLICHORD_REGISTRY", registry.c_str(), 1);
     ASSERT_EQ(trivdata::RegisterServer("/opt/lib/Trivdata.so"), S_OK);
@@ -665,5 +666,4 @@ TEST(TrivdataRegistrationTest, WritesClassesProgIdsAndFileType)
     ASSERT_EQ(trivdata::UnregisterServer("/opt/lib/Trivdata.so"), S_OK);
     EXPECT_EQ(value(HKEY_CLASSES_ROOT, ".tvx", nullptr), "<missing>");
     unsetenv("VELLICHORD_REGISTRY");
-    std::filesystem::remove_all(registry);
 }

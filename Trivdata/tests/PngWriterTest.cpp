@@ -1,5 +1,7 @@
 #include "Trivdata/PngWriter.h"
 
+#include "platform/base/testing/TemporaryDirectory.h"
+
 #include <gtest/gtest.h>
 
 #include <png.h>
@@ -98,22 +100,22 @@ TEST(PngWriterTest, StoresOnlyEightBitRgbThatDecodesToThePixelsWithoutAlpha)
 TEST(PngWriterTest, EmptyPictureGivesNoFile)
 {
     EXPECT_TRUE(vell::EncodePng(PixelBuffer()).empty());
-    const auto path = std::filesystem::temp_directory_path() / "pngwriter-empty.png";
-    std::filesystem::remove(path);
+    const vell::test::TemporaryDirectory directory("pngwriter");
+    const auto path = directory / "empty.png";
     EXPECT_FALSE(vell::WritePngFile(PixelBuffer(0, 4), path.string()));
     EXPECT_FALSE(std::filesystem::exists(path));
 }
 
 TEST(PngWriterTest, WritesTheFileItEncodes)
 {
-    const auto path = std::filesystem::temp_directory_path() / "pngwriter-file.png";
+    const vell::test::TemporaryDirectory directory("pngwriter");
+    const auto path = directory / "picture.png";
     const PixelBuffer pixels = Pattern(5, 4);
     ASSERT_TRUE(vell::WritePngFile(pixels, path.string()));
     std::ifstream in(path, std::ios::binary);
     const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     EXPECT_EQ(bytes, vell::EncodePng(pixels));
     EXPECT_EQ(Decode(bytes).pixels, Opaque(pixels));
-    std::filesystem::remove(path);
 }
 
 } // namespace

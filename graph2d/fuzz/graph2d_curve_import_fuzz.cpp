@@ -2,21 +2,21 @@
 // and a curve it made must export as text that imports again to as many points.
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CurveTextFormat.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace graph2d {
 
 namespace {
 
-// The import reads a file, so each input goes through one file of this process.
+// The import reads a file, so each input goes through one file in a folder of this run.
 const std::string& InputPath()
 {
-    static const std::string path = "/tmp/graph2d_curve_import_fuzz." + std::to_string(getpid());
+    static const std::string path = (vell::test::RunDirectory("graph2d_curve_import_fuzz") / "curve.txt").string();
     return path;
 }
 

@@ -30,6 +30,7 @@
 #include "platform/qt/tests/PrintDialogChoice.h"
 #include "platform/base/testing/ChildProcess.h"
 #include "platform/base/testing/NonRegularFiles.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
@@ -43,6 +44,7 @@
 #include <QImage>
 #include <QPrintDialog>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <fstream>
 #include <iterator>
@@ -73,14 +75,8 @@ class ExportTest : public EmbeddedGraphControl {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(folder.mkpath(folder.path()));
+        ASSERT_TRUE(scratch.isValid()) << scratch.errorString().toStdString();
         EmbeddedGraphControl::SetUp();
-    }
-
-    void TearDown() override
-    {
-        EmbeddedGraphControl::TearDown();
-        folder.removeRecursively();
     }
 
     CDS_CurveObject* AddCurve(const char* signature, std::vector<double> x, std::vector<double> y, int display = 0)
@@ -103,7 +99,10 @@ protected:
         });
     }
 
-    QDir folder{QDir::temp().filePath("graph2d_export_test")};
+    // A folder of this test's own: the suites of this fixture run side by side, and so may other
+    // checkouts' runs.
+    QTemporaryDir scratch{QDir::temp().filePath("graph2d_export_test-XXXXXX")};
+    QDir folder{scratch.path()};
 };
 
 TEST_F(ExportTest, CurveExportWritesEitherFormat)
@@ -361,6 +360,8 @@ TEST_F(XDisplayExportTest, DataExportShowsItsFramesWhole)
 
 TEST_F(ExportTest, HelpOpensThePageOfTheControl)
 {
+    // The page goes to the temporary folder under a name of its own, which other runs write too.
+    const vell::test::ScopedTemporaryFolder temporary;
     std::vector<CString> opened;
     const auto previous = vell::SetShellOpenService([&](const CString& target) {
         opened.push_back(target);

@@ -20,6 +20,7 @@
 #include "platform/com/EventSink.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/ModalDialogs.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "testsupport/RegisteredServers.h"
 #include "testsupport/TestPaths.h"
 
@@ -28,12 +29,17 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -225,13 +231,25 @@ protected:
         return call.result.vt == VT_BOOL && call.result.boolVal == VARIANT_TRUE;
     }
 
-    // Where the fuzz target finds states to start from.
+    // Where the fuzz target finds states to start from. The corpus is in the source tree, where the
+    // fuzz target's replay may be reading it meanwhile: a seed is written only when the state
+    // changed, and then whole, into a file of its own that is renamed over the seed.
     static void writeSeed(const char* name, const std::vector<BYTE>& block)
     {
         const std::filesystem::path folder = vell::test::paths::Graph2dStateCorpus();
+        const std::filesystem::path seed = folder / name;
+        std::ifstream in(seed, std::ios::binary);
+        if (std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == block)
+            return;
         std::filesystem::create_directories(folder);
-        std::ofstream out(folder / name, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(block.size()));
+        std::string pattern = (folder / ("." + std::string(name) + "-XXXXXX")).string();
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0)
+            return;
+        const bool written = ::write(fd, block.data(), block.size()) == static_cast<ssize_t>(block.size());
+        ::close(fd);
+        if (!written || std::rename(pattern.c_str(), seed.c_str()) != 0)
+            std::remove(pattern.c_str());
     }
 
     const vell::test::ScratchRegistry m_registry{"vell-graphmethods-test"};
@@ -243,6 +261,8 @@ protected:
 
 TEST_F(GraphMethodsTest, EveryMethodAnswersAndActsThroughInvoke)
 {
+    // The help page goes to the temporary folder under a name of its own, which other runs write too.
+    const vell::test::ScopedTemporaryFolder temporary;
     CWnd wrapper;
     CVELL2dGraphControlCtrl* control = embed(wrapper);
     ASSERT_NE(control, nullptr);

@@ -14,11 +14,11 @@
 #include "platform/base/Log.h"
 #include "platform/base/Registry.h"
 #include "platform/base/UiServices.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 #include "testsupport/TestPaths.h"
 
 #include <dlfcn.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -40,10 +40,9 @@ inline void LoadSampleLibraries(const char* target)
     if (done)
         return;
     done = true;
-    const std::filesystem::path registry =
-        std::filesystem::temp_directory_path() / (std::string("vell-") + target + '-' + std::to_string(::getpid()));
-    std::filesystem::create_directories(registry);
-    SetRegistryDirectory(registry.c_str());
+    // The registry is needed only while the libraries load.
+    const vell::test::TemporaryDirectory registry(std::string("vell-") + target);
+    SetRegistryDirectory(registry.Path().c_str());
     SetLogSink([](LogLevel, const CString&) {});
     SetMessageBoxService([](const MessageBoxRequest&) { return IDOK; });
     CoInitialize(nullptr);
@@ -70,7 +69,6 @@ inline void LoadSampleLibraries(const char* target)
         std::abort();
     // The catalogue goes before the statics it was built from.
     std::atexit([] { CDS_ComponentRegistration::RemoveAll(); });
-    std::filesystem::remove_all(registry);
 }
 
 // Drops the user registrations a read added, so every input meets the same catalogue. Pairs are

@@ -24,6 +24,9 @@ vell_build_packages=(
   libjpeg-dev libtiff-dev libpng-dev libgif-dev
   libgsf-1-dev python3-olefile
   qt6-base-dev
+  # Qt's Gui package looks for XKB each time a folder finds Qt: without it the configure step prints
+  # "Could NOT find XKB" four times, though nothing here uses XKB.
+  libxkbcommon-dev
   # OpenGL on Mesa without a window system (platform/gl): EGL, GL and GLU, the software drivers, OSMesa.
   libegl-dev libgl-dev libglu1-mesa-dev libgl1-mesa-dri libosmesa6-dev
   # The yardstick of the 2D graph benchmark; the build leaves the comparison out without it.

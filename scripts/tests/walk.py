@@ -7,6 +7,7 @@ setting that gives a slow machine more time."""
 
 import contextlib
 import ctypes
+import fcntl
 import math
 import os
 import shutil
@@ -15,7 +16,7 @@ import sys
 import tempfile
 import time
 
-# Where the screenshots go; each walk sets its own folder.
+# Where the screenshots go; each walk sets its own folder, and main() may move it (claim_shots).
 SHOTS = "."
 
 # Base deadlines, in seconds: a window at start-up, a dialog or a picture, a calculation.
@@ -441,11 +442,31 @@ def check_ended_cleanly(code, log_path, who):
         fail(f"{who} exited with {code}; see {os.path.basename(log_path)}")
 
 
-def main(label, steps, start):
-    """Runs the steps in order on a state that start(state) fills with the started program ("proc");
-    each step's name and time are printed, a failing step's screenshot is kept."""
+def claim_shots():
+    """Empties SHOTS for this run and returns the lock that keeps it this run's. While another run of
+    the same walk from the same build holds it (two test runs at once), SHOTS becomes a fresh folder
+    beside it instead, and None is returned."""
+    global SHOTS
+    parent, name = os.path.split(os.path.abspath(SHOTS))
+    os.makedirs(parent, exist_ok=True)
+    lock = open(os.path.join(parent, f".{name}.lock"), "w")
+    try:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+    except BlockingIOError:
+        lock.close()
+        SHOTS = tempfile.mkdtemp(prefix=f"{name}-", dir=parent)
+        return None
     shutil.rmtree(SHOTS, ignore_errors=True)
     os.makedirs(SHOTS)
+    return lock
+
+
+def main(label, steps, start):
+    """Runs the steps in order on a state that start(state) fills with the started program ("proc");
+    each step's name and time are printed, a failing step's screenshot is kept. A folder of its own
+    that claim_shots gave the run instead of the usual one goes when the walk passes."""
+    lock = claim_shots()
+    passed = False
     home = tempfile.mkdtemp(prefix="vell-walk-")
     state = {"home": home}
     current = "1-start"
@@ -458,6 +479,7 @@ def main(label, steps, start):
             fn(state)
             print(f"{label}: step {current} passed ({time.monotonic() - started:.0f} s)", flush=True)
         print(f"{label}: {len(steps)} passed, 0 failed ({time.monotonic() - began:.0f} s)")
+        passed = True
         return 0
     except StepFailed as e:
         try:
@@ -472,3 +494,7 @@ def main(label, steps, start):
             proc.kill()
             proc.wait()
         shutil.rmtree(home, ignore_errors=True)
+        if lock:
+            lock.close()
+        elif passed:
+            shutil.rmtree(SHOTS, ignore_errors=True)

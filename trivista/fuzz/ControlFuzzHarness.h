@@ -8,6 +8,7 @@
 #include "testsupport/TestPaths.h"
 #include "platform/base/Registry.h"
 #include "platform/base/UiServices.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 
 #include <QApplication>
@@ -42,13 +43,9 @@ public:
         std::snprintf(m_name, sizeof m_name, "%s", name);
         ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
         m_application = new QApplication(m_argc, m_argv);
-        std::string pattern = std::string("/tmp/") + m_name + ".XXXXXX";
-        char* folder = pattern.data();
-        if (!mkdtemp(folder))
-            std::abort();
-        m_folder = folder;
-        ::setenv("VELLICHORD_REGISTRY", folder, 1);
-        vell::SetRegistryDirectory(CString(folder));
+        m_folder = vell::test::RunDirectory(m_name).string();
+        ::setenv("VELLICHORD_REGISTRY", m_folder.c_str(), 1);
+        vell::SetRegistryDirectory(CString(m_folder.c_str()));
         // Every box takes its default button; nothing waits for a user.
         vell::SetMessageBoxService([](const vell::MessageBoxRequest&) { return IDOK; });
         CoInitialize(nullptr);

@@ -4,6 +4,7 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <unistd.h>
 
@@ -31,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    const std::string path = "/tmp/palette_fuzz_" + std::to_string(getpid()) + ".plt";
+    const std::string path = (vell::test::RunDirectory("palette_fuzz") / "palette.plt").string();
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                 static_cast<std::streamsize>(bytes.size()));
     palette.LoadPaletteFile(path.c_str());

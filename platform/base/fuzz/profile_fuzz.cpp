@@ -6,8 +6,7 @@
 #include "platform/base/CWinAppProfile.h"
 #include "platform/base/Registry.h"
 #include "platform/base/RegistryHive_p.h"
-
-#include <unistd.h>
+#include "platform/base/testing/TemporaryDirectory.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -95,9 +94,7 @@ void CheckSections(const CWinAppProfile& profile, const Key& key, const std::str
 
 std::filesystem::path RegistryDirectory(int which)
 {
-    static const std::filesystem::path base =
-        std::filesystem::temp_directory_path() / ("vell-profile-fuzz-" + std::to_string(::getpid()));
-    return base / std::to_string(which);
+    return vell::test::RunDirectory("vell-profile-fuzz") / std::to_string(which);
 }
 
 } // namespace
@@ -107,7 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static bool ready = [] {
         std::filesystem::create_directories(RegistryDirectory(0));
         std::filesystem::create_directories(RegistryDirectory(1));
-        std::atexit([] { std::filesystem::remove_all(RegistryDirectory(0).parent_path()); });
         return true;
     }();
     static_cast<void>(ready);

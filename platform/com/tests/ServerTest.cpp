@@ -2,6 +2,7 @@
 
 #include "platform/base/CString.h"
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
 #include "platform/com/DispatchDriver.h"
@@ -35,11 +36,6 @@ class ServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_directory = std::filesystem::temp_directory_path()
-                      / ("vell-com-test-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
         ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
         vell::SetRegistryDirectory(CString(m_directory.c_str()));
         CoInitialize(nullptr);
@@ -49,7 +45,6 @@ protected:
     {
         CoFreeUnusedLibraries();
         CoUninitialize();
-        std::filesystem::remove_all(m_directory);
     }
 
     int runRegsvr(const std::string& arguments)
@@ -70,7 +65,9 @@ protected:
         return dispatch;
     }
 
-    std::filesystem::path m_directory;
+    // A registry of this test's own, removed after TearDown has let go of it.
+    vell::test::TemporaryDirectory m_scratch{"vell-com-test"};
+    std::filesystem::path m_directory = m_scratch.Path();
 };
 
 // Records ValueChanged events and vetoes values above a limit through the by-reference argument.

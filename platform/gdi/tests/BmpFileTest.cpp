@@ -2,6 +2,7 @@
 
 #include "platform/gdi/DibCodec.h"
 #include "platform/gdi/Gdi.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -174,7 +175,8 @@ TEST(BmpFileTest, WrittenFilesReadBackUnchanged)
 
 TEST(BmpFileTest, FilesOnDiskRoundTrip)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("gdi-bmp-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bmp");
+    const vell::test::ScratchFolder folder;
+    const auto path = folder / "picture.bmp";
     const PixelBuffer image = Image(2, 2, {Red, Green, Blue, White});
     ASSERT_TRUE(vell::WriteBmpFile(path.c_str(), image));
     PixelBuffer read;
@@ -186,7 +188,8 @@ TEST(BmpFileTest, FilesOnDiskRoundTrip)
 
 TEST(BmpFileTest, LoadImageMakesABitmapOfAFileAndNothingElse)
 {
-    const auto path = std::filesystem::temp_directory_path() / ("gdi-load-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".bmp");
+    const vell::test::ScratchFolder folder;
+    const auto path = folder / "picture.bmp";
     const PixelBuffer image = Image(2, 2, {Red, Green, Blue, White});
     ASSERT_TRUE(vell::WriteBmpFile(path.c_str(), image));
     constexpr UINT kFile = LR_LOADFROMFILE | LR_CREATEDIBSECTION | LR_DEFAULTSIZE;

@@ -4,6 +4,7 @@
 #include "platform/gdi/EmfWriter_p.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/RecordingDC.h"
+#include "platform/gdi/tests/ScratchFolder.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -460,8 +461,8 @@ TEST(MetaFileTest, DeletedObjectsFreeTheirSlots)
 
 TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
 {
-    const auto path = std::filesystem::temp_directory_path()
-                    / ("gdi-metafile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + ".emf");
+    const vell::test::ScratchFolder folder;
+    const auto path = folder / "picture.emf";
     vell::RecordingDC reference(CSize(800, 600));
     CMetaFileDC dc;
     ASSERT_TRUE(dc.CreateEnhanced(&reference, path.c_str(), nullptr, "Graph Object Metafile"));
@@ -478,7 +479,6 @@ TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
     std::ifstream in(path, std::ios::binary);
     const std::vector<BYTE> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(file, Bits(metafile));
-    std::filesystem::remove(path);
     DeleteEnhMetaFile(metafile);
 
     EXPECT_FALSE(dc.CreateEnhanced(nullptr, "/nonexistent-directory/picture.emf", nullptr, nullptr));
@@ -488,10 +488,8 @@ TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
 // An export goes to a file beside the target and replaces it only when the metafile is complete.
 TEST(MetaFileTest, ExportReplacesItsTargetOnlyWhenClosed)
 {
-    const auto directory = std::filesystem::temp_directory_path()
-                         / ("gdi-export-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
-    std::filesystem::remove_all(directory);
-    std::filesystem::create_directories(directory);
+    const vell::test::ScratchFolder folder;
+    const std::filesystem::path& directory = folder.Path();
     const auto path = directory / "picture.emf";
     const auto contents = [&] {
         std::ifstream in(path, std::ios::binary);
@@ -535,7 +533,6 @@ TEST(MetaFileTest, ExportReplacesItsTargetOnlyWhenClosed)
     // A directory in the way cannot become a metafile.
     EXPECT_FALSE(finished.CreateEnhanced(nullptr, directory.c_str(), nullptr, nullptr));
     EXPECT_EQ(entries(), std::vector<std::string>{"picture.emf"});
-    std::filesystem::remove_all(directory);
 }
 
 // Metafiles from elsewhere may carry records we do not draw, and fields that lie.

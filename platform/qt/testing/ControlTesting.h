@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
 #include "platform/com/ConnectionPoint.h"
@@ -116,12 +117,9 @@ inline int RunRegsvr(const char* vregsvr, const char* library, bool unregister =
 class ScratchRegistry {
 public:
     explicit ScratchRegistry(const std::string& prefix)
-        : m_directory(std::filesystem::temp_directory_path()
-                      / (prefix + "-" + std::to_string(::getpid()) + "-"
-                         + ::testing::UnitTest::GetInstance()->current_test_info()->name()))
+        : m_scratch(prefix)
+        , m_directory(m_scratch.Path())
     {
-        std::filesystem::remove_all(m_directory);
-        std::filesystem::create_directories(m_directory);
         ::setenv("VELLICHORD_REGISTRY", m_directory.c_str(), 1);
         vell::SetRegistryDirectory(CString(m_directory.c_str()));
         CoInitialize(nullptr);
@@ -132,7 +130,6 @@ public:
         CoUninitialize();
         vell::SetRegistryDirectory(CString());
         ::unsetenv("VELLICHORD_REGISTRY");
-        std::filesystem::remove_all(m_directory);
     }
     ScratchRegistry(const ScratchRegistry&) = delete;
     ScratchRegistry& operator=(const ScratchRegistry&) = delete;
@@ -149,6 +146,8 @@ public:
     }
 
 private:
+    // Removed after the registry has let go of it.
+    vell::test::TemporaryDirectory m_scratch;
     std::filesystem::path m_directory;
 };
 

@@ -1,6 +1,7 @@
 #include "platform/qt/WinApp.h"
 
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/qt/Wnd.h"
 #include "platform/base/tests/Deadline.h"
 
@@ -153,10 +154,9 @@ TEST(WinAppTest, InputIsOfferedToTheWindowsUpToTheMainWindow)
 
 TEST(WinAppTest, TheProfileIsReachedThroughTheApplication)
 {
-    char pattern[] = "/tmp/vell-winapp-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const vell::test::TemporaryDirectory scratch("vell-winapp");
     const CString previous = vell::GetRegistryDirectory();
-    vell::SetRegistryDirectory(pattern);
+    vell::SetRegistryDirectory(scratch.Path().c_str());
     {
         CWinApp app("Vellichord");
         EXPECT_STREQ(app.m_pszAppName, "Vellichord");
@@ -171,7 +171,6 @@ TEST(WinAppTest, TheProfileIsReachedThroughTheApplication)
         EXPECT_STREQ(app.GetProfileString("Component list", "Last"), "Pump Laser");
     }
     vell::SetRegistryDirectory(previous);
-    std::filesystem::remove_all(pattern);
 }
 
 } // namespace
