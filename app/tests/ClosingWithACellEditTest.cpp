@@ -91,22 +91,7 @@ protected:
     }
     bool FrameLives() const { return CWnd::FromHandle(m_frameHandle) == m_frame; }
 
-    // A menu of the menu bar opened with a click on its title and its item clicked.
-    void ClickMenuItem(const QString& title, UINT id)
-    {
-        QMenuBar* bar = m_frame->MenuBar();
-        ASSERT_NE(bar, nullptr);
-        QAction* titleItem = vell::test::MenuItemTitled(bar->actions(), title);
-        ASSERT_NE(titleItem, nullptr) << title.toStdString();
-        QMenu* menu = titleItem->menu();
-        ASSERT_NE(menu, nullptr);
-        vell::test::Click(*bar, bar->actionGeometry(titleItem).center());
-        ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); })) << title.toStdString() << " did not open";
-        QAction* item = vell::test::MenuItemOfCommand(*menu, id);
-        ASSERT_NE(item, nullptr);
-        ASSERT_TRUE(item->isEnabled());
-        vell::test::Click(*menu, menu->actionGeometry(item).center());
-    }
+    void ClickMenuItem(const QString& title, UINT id) { vell::test::mainframe::ClickMenuBarItem(*m_frame, title, id); }
 
     // The sweep page shown, the first iteration of its first column clicked and `text` typed.
     void TypeIntoSweepPage(CChildFrame& child, const char* text)

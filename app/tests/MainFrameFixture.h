@@ -21,11 +21,30 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QToolButton>
 
 #include <memory>
 
 namespace vell::test::mainframe {
+
+// A menu of the frame's menu bar opened with a click on its title, and its item clicked.
+inline void ClickMenuBarItem(CFrameWnd& frame, const QString& title, UINT id)
+{
+    QMenuBar* bar = frame.MenuBar();
+    ASSERT_NE(bar, nullptr);
+    QAction* titleItem = MenuItemTitled(bar->actions(), title);
+    ASSERT_NE(titleItem, nullptr) << title.toStdString();
+    QMenu* menu = titleItem->menu();
+    ASSERT_NE(menu, nullptr);
+    Click(*bar, bar->actionGeometry(titleItem).center());
+    ASSERT_TRUE(WaitUntil([menu] { return menu->isVisible(); })) << title.toStdString() << " did not open";
+    QAction* item = MenuItemOfCommand(*menu, id);
+    ASSERT_NE(item, nullptr);
+    ASSERT_TRUE(item->isEnabled());
+    Click(*menu, menu->actionGeometry(item).center());
+}
 
 using vell::test::project::ProjectTest;
 
