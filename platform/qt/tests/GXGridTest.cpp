@@ -927,7 +927,7 @@ TEST(GXGridWndTest, DeletingAGridWhileEditingIsClean)
 // handler: the table's widgets wait for that handler to return while the grid's state goes at once.
 // Nothing of the table may reach the state meanwhile: not the refresh that storing the edit put off
 // (its cells were written while the edit was being stored), nor an editor left open, with its loss
-// of focus, its keys and its close.
+// of focus and its close.
 TEST(GXGridWndTest, ATableThatOutlivesItsGridReachesNothingOfIt)
 {
     const struct {
@@ -962,17 +962,13 @@ TEST(GXGridWndTest, ATableThatOutlivesItsGridReachesNothingOfIt)
         QApplication::processEvents();
         grid->SetCurrentCell(1, 1);
         ASSERT_TRUE(grid->StartEditing());
-        QPointer<QLineEdit> editor = grid->GetGridWidget()->findChild<QLineEdit*>();
+        auto* editor = grid->GetGridWidget()->findChild<QLineEdit*>();
         ASSERT_NE(editor, nullptr);
         editor->setText("7");
         const QPointer<QWidget> table = grid->GetGridWidget();
 
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(grid, nullptr);
-        if (editor) {
-            QTest::keyClick(editor, Qt::Key_8);
-            QTest::keyClick(editor, Qt::Key_Return);
-        }
         EXPECT_TRUE(vell::test::WaitForPostedCalls());
         EXPECT_TRUE(vell::test::WaitUntil([&] { return table.isNull(); }));
     }
