@@ -271,9 +271,7 @@ function(_vell_add_suite_tests name environment)
   # built, one entry says so instead of the suites.
   set(include ${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake)
   # A suite whose name starts with "XDisplay" checks what the X display shows: it runs on a virtual X
-  # server of its own with Qt's xcb platform (as the walks do), labelled x_display as well, with the
-  # leaks of the system's libraries there suppressed as for the walks.
-  set(x_display_leaks "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/scripts/tests/x-display.lsan.supp:print_suppressions=0")
+  # server of its own with Qt's xcb platform (as the walks do), labelled x_display as well.
   file(GENERATE OUTPUT ${include} CONTENT
 "if(EXISTS [==[${suites}]==])
   file(STRINGS [==[${suites}]==] suites)
@@ -282,7 +280,7 @@ function(_vell_add_suite_tests name environment)
       add_test(\"${name}.\${suite}\" [==[${PROJECT_SOURCE_DIR}/scripts/tests/on-virtual-x]==]
                [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
       set_tests_properties(\"${name}.\${suite}\" PROPERTIES LABELS [==[${name};x_display]==]
-                           ENVIRONMENT [==[${environment};VELL_TEST_PLATFORM=xcb;${x_display_leaks}]==])
+                           ENVIRONMENT [==[${environment};VELL_TEST_PLATFORM=xcb]==])
       continue()
     endif()
     add_test(\"${name}.\${suite}\" [==[$<TARGET_FILE:${name}>]==] \"--gtest_filter=\${suite}.*\")
@@ -344,21 +342,27 @@ function(vell_install_library target folder)
   set_property(GLOBAL APPEND PROPERTY VELL_SDK_TARGETS ${target})
 endfunction()
 
-# vell_test_fonts(): every test program and walk sees the same fonts, whatever the machine has (a
-# desktop's URW, Liberation or Noto fonts would otherwise stand in for the faces the program asks for
-# and change every compared picture). The build writes a fontconfig file that knows only the DejaVu
-# faces of fonts-dejavu-core and fonts-dejavu-extra, which scripts/test installs, and names each face
-# the program asks for; VELL_TEST_ENVIRONMENT hands it to the tests. Call it before the folders.
-function(vell_test_fonts)
+# vell_test_environment(): the environment every test sees, defined once in
+# testsupport/test-environment.in and written to BUILD/test-environment: ctest hands it to each entry
+# (VELL_TEST_ENVIRONMENT), and the walks read the file, so those that scripts/test starts outside ctest
+# (the memory check on the Release build) see what the ctest entries see. Every build writes it, with
+# tests or without. Its fonts: a fontconfig file of the build that knows only the DejaVu faces of
+# fonts-dejavu-core and fonts-dejavu-extra (which the scripts install) and names each face the program
+# asks for, so that a desktop's URW, Liberation or Noto fonts never stand in for them and change a
+# compared picture or move what a walk clicks. Call it before the folders.
+function(vell_test_environment)
   set(VELL_TEST_FONT_DIR /usr/share/fonts/truetype/dejavu)
   foreach(face DejaVuSans.ttf DejaVuSerif.ttf DejaVuSansMono.ttf DejaVuSans-Oblique.ttf)
     if(NOT EXISTS ${VELL_TEST_FONT_DIR}/${face})
       message(FATAL_ERROR "The tests draw with the DejaVu fonts, and ${VELL_TEST_FONT_DIR}/${face} is missing: "
-        "install fonts-dejavu-core and fonts-dejavu-extra (scripts/test does).")
+        "install fonts-dejavu-core and fonts-dejavu-extra (the scripts do).")
     endif()
   endforeach()
   set(VELL_TEST_FONT_CACHE ${PROJECT_BINARY_DIR}/test-fonts/cache)
-  set(conf ${PROJECT_BINARY_DIR}/test-fonts/fonts.conf)
-  configure_file(${PROJECT_SOURCE_DIR}/testsupport/fonts/fonts.conf.in ${conf} @ONLY)
-  set(VELL_TEST_ENVIRONMENT FONTCONFIG_FILE=${conf} PARENT_SCOPE)
+  set(VELL_TEST_FONTS_CONF ${PROJECT_BINARY_DIR}/test-fonts/fonts.conf)
+  configure_file(${PROJECT_SOURCE_DIR}/testsupport/fonts/fonts.conf.in ${VELL_TEST_FONTS_CONF} @ONLY)
+  set(file ${PROJECT_BINARY_DIR}/test-environment)
+  configure_file(${PROJECT_SOURCE_DIR}/testsupport/test-environment.in ${file} @ONLY)
+  file(STRINGS ${file} variables REGEX "^[A-Za-z_][A-Za-z0-9_]*=")
+  set(VELL_TEST_ENVIRONMENT ${variables} PARENT_SCOPE)
 endfunction()
