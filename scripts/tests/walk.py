@@ -212,10 +212,60 @@ def wait_window(name, base=PICTURE, gone=False):
 
 
 def popup(action, base=PICTURE):
-    """The window an action opens, such as a menu or a list: a visible window that was not there."""
+    """The window an action opens, such as a drop-down list or a context menu: a visible window that
+    was not there."""
     before = set(window_ids())
     action()
     return wait_for(lambda: next((w for w in window_ids() if w not in before), None), "no popup opened", base)
+
+
+def process_of(window):
+    """The process id the window's program gave it (_NET_WM_PID), or None."""
+    out = xdo("getwindowpid", window, check=False).strip()
+    return int(out) if out.isdigit() else None
+
+
+# How far below the title it hangs from a menu's top edge may be: a menu bar or a menu button as tall
+# as large fonts make them.
+MENU_DROP = 40
+
+
+def menu_popup(action, window, title=None, base=PICTURE):
+    """The menu that an action opens from a menu bar or a menu button of `window`, and no other window
+    that comes or goes meanwhile (a dialog's window still going, a tooltip): a window of the same
+    program that was not there, hanging from just below the title the action pressed. `title` is a
+    screen point on that title when the action clicks there; without it (Alt and the title's letter)
+    the menu hangs from the window's menu bar under the title that the bar shows pressed."""
+    program = process_of(window)
+    wx, wy, ww, _ = geometry(window)
+    known = set(window_ids())
+    before = grab()
+    action()
+
+    def hangs(x, y, width):
+        if title:
+            return x <= title[0] < x + width and title[1] < y <= title[1] + MENU_DROP
+        return wx <= x < wx + ww and wy < y <= wy + MENU_DROP
+
+    def pressed(x, y):
+        # The bar's row above the menu's left end, drawn anew as a pressed title.
+        box = (x + 1, wy + 2, x + 12, y - 2)
+        return grab().differing(before, box) >= 10
+
+    def opened():
+        for w in window_ids():
+            if w in known:
+                continue
+            try:
+                x, y, width, _ = geometry(w)
+            except StepFailed:  # gone meanwhile
+                continue
+            if hangs(x, y, width) and process_of(w) == program and (title or pressed(x, y)):
+                return w
+        return None
+
+    where = f"the title at {title[0]}, {title[1]}" if title else "a pressed title of the menu bar"
+    return wait_for(opened, f"no menu opened under {where}", base)
 
 
 def geometry(window):
@@ -364,20 +414,79 @@ def changed_by(action, box=None, base=PICTURE):
     return settled(box, since=before, base=base)
 
 
-def open_menu(action):
-    """The popup menu an action opens, once it is drawn."""
+def open_menu(action, window=None, title=None):
+    """The popup menu an action opens, once it is drawn: with `window`, the menu of its menu bar or
+    menu button (menu_popup), else the window that opens (a context menu at the pointer)."""
     before = grab()
-    menu = popup(action)
+    menu = menu_popup(action, window, title) if window else popup(action)
     x, y, w, h = geometry(menu)
     settled((x, y, x + w, y + h), since=before)
     return menu
 
 
-def menu_pick(action, *keys_after):
-    """The popup menu an action opens, then the given keys typed into it, then its closing."""
-    menu = open_menu(action)
+def menu_pick(action, *keys_after, window=None, title=None):
+    """The popup menu an action opens (as open_menu finds it), then the given keys typed into it, then
+    its closing."""
+    menu = open_menu(action, window, title)
     keys(*keys_after)
     wait_for(lambda: menu not in window_ids(), "the menu stayed open")
+
+
+def selection_blue(p):
+    """The colour of selected text and of a highlighted list item."""
+    return p[2] > 150 and p[0] < 110 and 100 < p[1] < 180
+
+
+def drop_arrow(pic, box):
+    """Whether the box shows a drop-down's arrow: a small dark triangle pointing down, rows of 7 (or
+    more), then 2 fewer pixels each, centred, as a list's button draws it. Text has no such solid
+    wedge."""
+    x0, y0, x1, y1 = clip(box, pic)
+
+    def dark_run(x, y):
+        n = 0
+        while x + n < x1 and max(pic.at(x + n, y)) < 120:
+            n += 1
+        return n
+
+    for y in range(y0, y1 - 3):
+        x = x0
+        while x < x1:
+            n = dark_run(x, y)
+            if n >= 5 and n % 2 and all(
+                    max(pic.at(x + i - 1, y + i)) >= 120 and dark_run(x + i, y + i) == n - 2 * i
+                    for i in (1, 2)):
+                return True
+            x += max(n, 1)
+    return False
+
+
+def edit_cell(x, y, value, what, reach=120):
+    """The grid cell at x, y double-clicked, its text selected and typed over, `what` naming the value
+    the walk means to edit. Before typing, the walk makes sure that the click opened a text editor
+    there, its text shown selected: a click that dropped a list instead (a cell of another row, drawn
+    taller by other fonts) fails at once, saying so. The editor stays open, holding the typed value,
+    which shows in the cell; `reach` is how far the cell may stretch either side of x."""
+    known = set(window_ids())
+    click(x, y, double=True)
+    keys("ctrl+a")
+    row = (x - reach, y - 8, x + reach, y + 8)
+
+    def listed(window):
+        try:
+            wx, wy, ww, wh = geometry(window)
+        except StepFailed:
+            return False
+        return wx <= x < wx + ww and wy - MENU_DROP <= y < wy + wh + MENU_DROP
+
+    def selected():
+        pic = grab()
+        if drop_arrow(pic, row) or any(listed(w) for w in window_ids() if w not in known):
+            fail(f"the click at {x}, {y} opened a drop-down, not {what}")
+        return pic.count(row, selection_blue) >= 20
+
+    wait_for(selected, f"the click at {x}, {y} opened no editor with {what} selected")
+    changed_by(lambda: type_text(value), box=(x - reach, y - 7, x + reach, y + 7))
 
 
 def written(path, base=PICTURE, older=None):
@@ -406,19 +515,34 @@ def finished(proc, what, base=60):
         fail(f"{what} is still running {base * deadline_scale():.0f} s later")
 
 
-def environment(home, source, build):
-    """The environment the walked program starts in: its own per-user registry and settings under
-    temporary XDG folders, the build's libraries, Qt on the X server."""
+def test_environment(build):
+    """The environment every test sees, as the build wrote it (testsupport/test-environment.in): the
+    test fonts, the software OpenGL, the sanitizer options. A walk started outside ctest gets it here,
+    so that it sees what the ctest entries see."""
+    path = os.path.join(build, "test-environment")
+    try:
+        with open(path) as f:
+            lines = f.read().splitlines()
+    except FileNotFoundError:
+        fail(f"{path} is missing: configure the build again")
+    variables = dict(line.split("=", 1) for line in lines if line and not line.startswith("#") and "=" in line)
+    if not variables.get("FONTCONFIG_FILE"):
+        fail(f"{path} names no test fonts (FONTCONFIG_FILE)")
+    return variables
+
+
+def environment(home, build):
+    """The environment the walked program starts in: the tests' own (fonts, sanitizer options), its
+    own per-user registry and settings under temporary XDG folders, the build's libraries, Qt on the X
+    server."""
     env = dict(os.environ,
+               **test_environment(build),
                HOME=home,
                XDG_CONFIG_HOME=os.path.join(home, "config"),
                XDG_DATA_HOME=os.path.join(home, "data"),
                VELL_RUN_BUILD_DIR=build,
                VELL_RUN_SKIP_BUILD="1",
-               QT_QPA_PLATFORM="xcb",
-               LSAN_OPTIONS="suppressions=" + os.path.join(source, "scripts", "tests",
-                                                           "x-display.lsan.supp")
-               + ":print_suppressions=0")
+               QT_QPA_PLATFORM="xcb")
     env.pop("VELLICHORD_REGISTRY", None)
     return env
 
@@ -426,7 +550,7 @@ def environment(home, source, build):
 def start_script(state, source, build, script, log_name):
     """One of the project's start scripts in its own process with the walk's environment; its output
     goes to a log beside the screenshots."""
-    state["env"] = environment(state["home"], source, build)
+    state["env"] = environment(state["home"], build)
     log = state["log"] = open(os.path.join(SHOTS, log_name), "w")
     state["proc"] = subprocess.Popen(["bash", os.path.join(source, "scripts", script)], env=state["env"],
                                      stdout=log, stderr=subprocess.STDOUT, cwd=state["home"])
