@@ -15,6 +15,7 @@
 #include <fstream>
 #include <limits>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,13 @@ TEST(TemporaryDirectoryTest, EachObjectOwnsAFreshDirectoryRemovedWithItsContents
         kept = first.Path();
     }
     EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// A folder that cannot be made is the test's failure, never a quiet fall-back to the working folder.
+TEST(TemporaryDirectoryTest, AFolderThatCannotBeMadeThrows)
+{
+    EXPECT_THROW([] { const vell::test::TemporaryDirectory folder("no-such-folder/vell-test"); }(),
+                 std::runtime_error);
 }
 
 TEST(ScopedRegistryTest, ProcessAndChildrenShareTheDirectoryThenTheVariableComesBack)

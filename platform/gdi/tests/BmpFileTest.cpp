@@ -1,8 +1,8 @@
 #include "platform/gdi/BmpFile.h"
 
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/gdi/DibCodec.h"
 #include "platform/gdi/Gdi.h"
-#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +175,7 @@ TEST(BmpFileTest, WrittenFilesReadBackUnchanged)
 
 TEST(BmpFileTest, FilesOnDiskRoundTrip)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const auto path = folder / "picture.bmp";
     const PixelBuffer image = Image(2, 2, {Red, Green, Blue, White});
     ASSERT_TRUE(vell::WriteBmpFile(path.c_str(), image));
@@ -188,7 +188,7 @@ TEST(BmpFileTest, FilesOnDiskRoundTrip)
 
 TEST(BmpFileTest, LoadImageMakesABitmapOfAFileAndNothingElse)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const auto path = folder / "picture.bmp";
     const PixelBuffer image = Image(2, 2, {Red, Green, Blue, White});
     ASSERT_TRUE(vell::WriteBmpFile(path.c_str(), image));

@@ -1,10 +1,10 @@
 #include "platform/gdi/CMetaFileDC.h"
 
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/gdi/BitmapDC.h"
 #include "platform/gdi/EmfWriter_p.h"
 #include "platform/gdi/EnhMetaFile.h"
 #include "platform/gdi/RecordingDC.h"
-#include "platform/gdi/tests/ScratchFolder.h"
 #include "testsupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -461,7 +461,7 @@ TEST(MetaFileTest, DeletedObjectsFreeTheirSlots)
 
 TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const auto path = folder / "picture.emf";
     vell::RecordingDC reference(CSize(800, 600));
     CMetaFileDC dc;
@@ -488,7 +488,7 @@ TEST(MetaFileTest, ReferenceDCGivesTheDeviceAndAFileNameGetsTheBytes)
 // An export goes to a file beside the target and replaces it only when the metafile is complete.
 TEST(MetaFileTest, ExportReplacesItsTargetOnlyWhenClosed)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const std::filesystem::path& directory = folder.Path();
     const auto path = directory / "picture.emf";
     const auto contents = [&] {

@@ -2,6 +2,7 @@
 // written to files, with a recording device standing in for the toolkit's PDF printer.
 #include "platform/gdi/Printer.h"
 
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/gdi/CMetaFileDC.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/DibSection.h"
@@ -10,7 +11,6 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/RecordingDC.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
-#include "platform/gdi/tests/ScratchFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -260,7 +260,7 @@ TEST(PrintingTest, DibSectionsAndReadsRefuseWhatTheyCannotHold)
 
 TEST(PrintingTest, MetafileCopiedToAFileWritesItsBytes)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     CMetaFileDC dc;
     ASSERT_TRUE(dc.CreateEnhanced(nullptr, nullptr, nullptr, "Picture"));
     dc.Rectangle(0, 0, 40, 30);

@@ -1,12 +1,12 @@
 // The platform's printers: DCs made by name, or by the print dialog, print on the desktop's printer
 // of that name or write their document into PDF files.
+#include "platform/base/testing/TemporaryDirectory.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/DisplayDC.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Printer.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
-#include "platform/gdi/tests/ScratchFolder.h"
 #include "platform/qt/ToolkitDC.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +46,7 @@ void PrintSquares(HDC dc)
 
 TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const CString previous = vell::SetPrinterSpoolFolder(folder.Path().string().c_str());
     const HDC dc = CreateDC(vell::kPdfPrinterDriver, "Squares printer", nullptr, nullptr);
     ASSERT_NE(dc, nullptr);
@@ -65,7 +65,7 @@ TEST(PdfPrinterTest, PrinterDCByNameWritesAPdfIntoTheSpoolFolder)
 
 TEST(PdfPrinterTest, PrintDialogsDCWritesTheChosenFile)
 {
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     vell::ScriptedCommonDialogs dialogs;
     const std::string path = (folder / "chosen.pdf").string();
     dialogs.AnswerPrint("Office", path.c_str());
@@ -84,7 +84,7 @@ TEST(PdfPrinterTest, DesktopPrinterByNamePrintsThereNotIntoAFile)
     const QStringList printers = QPrinterInfo::availablePrinterNames();
     if (printers.isEmpty())
         GTEST_SKIP() << "the desktop lists no printer (QPrinterInfo::availablePrinterNames() is empty)";
-    const vell::test::ScratchFolder folder;
+    const vell::test::TemporaryDirectory folder("vell-platform");
     const CString previous = vell::SetPrinterSpoolFolder(folder.Path().string().c_str());
     const QByteArray name = printers.first().toUtf8();
     const HDC dc = CreateDC(vell::kPdfPrinterDriver, name.constData(), nullptr, nullptr);
