@@ -12,12 +12,12 @@ if(NOT result EQUAL 0)
 endif()
 
 # Suites start in the first column ("Suite." or "Prefix/Suite.  # TypeParam = ..."), their tests are
-# indented below them.
+# indented below them. Any other line (gtest_main's "Running main() from ..." greeting) is no suite.
 string(REPLACE ";" "\\;" listing "${listing}")
 string(REPLACE "\n" ";" lines "${listing}")
 set(suites "")
 foreach(line IN LISTS lines)
-  if(line STREQUAL "" OR line MATCHES "^ ")
+  if(NOT line MATCHES "^[A-Za-z0-9_/]+\\.( .*)?$")
     continue()
   endif()
   string(REGEX REPLACE "\\.( .*)?$" "" suite "${line}")
