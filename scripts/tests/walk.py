@@ -239,7 +239,8 @@ def menu_popup(action, window, title=None, base=PICTURE):
     program = process_of(window)
     wx, wy, ww, _ = geometry(window)
     known = set(window_ids())
-    before = grab()
+    # Only a menu opened by keys is told by its pressed title, which needs the bar as it was.
+    before = None if title else grab()
     action()
 
     def hangs(x, y, width):
