@@ -190,7 +190,10 @@ TEST_F(LegendTest, ASetWithoutTicksAnswersTheLegendAndTheAutomationMembers)
         {"legend, Properties", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_PROPERTIES, 1); }},
         {"a redraw", [&] { control->Redraw(TRUE); }},
         {"adding a set", [&] { control->SetData(DataObject("Hill").get()); }},
-        {"legend, Delete", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_DELETE, 1); }},
+        {"legend, Delete", [&] {
+             legend.SelectItem(1);
+             legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_DELETE, 1);
+         }},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.name);
