@@ -604,6 +604,17 @@ void CGD_GraphObject::SetVisibleRange(double xMin, double xMax, double yMin, dou
     LONG lastRow = 0;
     Check(m_calc->GetTickIndex(xMin, yMin, &firstColumn, &firstRow));
     Check(m_calc->GetTickIndex(xMax, yMax, &lastColumn, &lastRow));
+    // A range over the whole span shows every cell: the lookup stops at a tick out of order, which
+    // would cut the grid there.
+    const auto [xLow, xHigh, yLow, yHigh] = TickBounds();
+    if (xMin <= xLow && xHigh <= xMax) {
+        firstColumn = 0;
+        lastColumn = m_nX - 1;
+    }
+    if (yMin <= yLow && yHigh <= yMax) {
+        firstRow = 0;
+        lastRow = m_nY - 1;
+    }
     // Falling ticks find the smaller value's cell after the larger one's.
     m_nFirstVisibleColumn = std::min(firstColumn, lastColumn);
     m_nFirstVisibleRow = std::min(firstRow, lastRow);

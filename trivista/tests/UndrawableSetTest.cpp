@@ -254,6 +254,8 @@ TEST_F(UndrawableSetTest, OddDataDrawWhatIsFiniteOrSayWhyOnce)
         data.p->put_Name(name.Get());
         CGD_GraphObject* set = list.Add(data.unknown());
         ASSERT_NE(set, nullptr);
+        // The control hands every set the whole range when nothing is zoomed.
+        list.SetVisibleRange(-10, 10, -10, 10);
         log.clear();
         list.RenderAll();
         list.RenderAll();
@@ -271,7 +273,9 @@ TEST_F(UndrawableSetTest, OddDataDrawWhatIsFiniteOrSayWhyOnce)
         } else {
             EXPECT_TRUE(set->CanDraw()) << set->WhyNotDrawable().GetString();
             EXPECT_TRUE(boxes.Texts().empty());
-            EXPECT_EQ(Matching(log, "3D DrawObject").size(), 2u);
+            const std::vector<std::string> drawn = Matching(log, "3D DrawObject");
+            ASSERT_EQ(drawn.size(), 2u);
+            EXPECT_EQ(drawn[0].rfind("3D DrawObject w 8 h 6 ", 0), 0u) << drawn[0];
             EXPECT_EQ(x0, c.x0);
             EXPECT_EQ(x1, c.x1);
             EXPECT_EQ(z0, c.z0);
