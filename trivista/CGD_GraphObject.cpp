@@ -439,6 +439,9 @@ BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeW
         const HRESULT hr = dataObject->QueryInterface(IID_ITrivistaDataObject, m_dataObject.ReleaseAndGetVoidAddressOf());
         if (hr != E_NOINTERFACE)
             Check(hr);
+        // Anything else would become a set that can never show anything.
+        if (!m_dataObject)
+            throw ComError(E_NOINTERFACE, "The object handed to the control is not a 3D graph data object.");
         QueryCalculator(dataObject);
     });
 }
