@@ -183,6 +183,14 @@ TEST_F(LegendTest, ASetWithoutTicksAnswersTheLegendAndTheAutomationMembers)
         {"SetShadingMode", [&] { driver.InvokeHelper(506, DISPATCH_METHOD, static_cast<short>(1)); }},
         {"Enable1DView", [&] { driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(1)); }},
         {"SetSecantPlane1DView", [&] { driver.InvokeHelper(545, DISPATCH_METHOD, 40.0); }},
+        // What a drag of the palette bar's marker asks of the control.
+        {"the palette marker", [&] { control->SetSecantPlane(70.0); }},
+        {"a redraw of the 1D view and its palette scale", [&] { control->Redraw(TRUE); }},
+        {"+ and - on the X axis", [&] {
+             AxisOf(control, 0)->OnKeyDown(CGD_Axis::kKeyAdd);
+             AxisOf(control, 0)->OnKeyDown(CGD_Axis::kKeySubtract);
+         }},
+        {"an axis drag", [&] { AxisOf(control, 0)->Move(300, 300, 250, 300, 1, TRUE); }},
         {"Enable1DView off", [&] { driver.InvokeHelper(544, DISPATCH_METHOD, 0L, static_cast<short>(0)); }},
         {"SetActive", [&] { driver.InvokeHelper(549, DISPATCH_METHOD, static_cast<IUnknown*>(sea.get())); }},
         {"legend, Visible", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_VISIBLE, 1); }},
