@@ -109,10 +109,17 @@ SAFEARRAY* MakeVector(const std::vector<double>& values)
     return array;
 }
 
+// A failed member's result, with the text it left in the thread's error information.
 void ThrowIfFailed(HRESULT hr)
 {
-    if (FAILED(hr))
-        throw vell::DispatchException{hr, "", DataObjectTVX::kProgId};
+    if (SUCCEEDED(hr))
+        return;
+    vell::ComPtr<IErrorInfo> info;
+    vell::Bstr text;
+    CString description;
+    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK && info && SUCCEEDED(info->GetDescription(text.Receive())))
+        description = text.ToString();
+    throw vell::DispatchException{hr, description, DataObjectTVX::kProgId};
 }
 
 } // namespace
@@ -218,9 +225,14 @@ HRESULT DataObjectTVX::putref_TicksY(SAFEARRAY* newVal)
 HRESULT DataObjectTVX::PutTicks(SAFEARRAY* newVal, bool onXAxis)
 {
     // Null leaves the axis without ticks; an array must be one-dimensional doubles, as the lookup
-    // reads it so.
+    // reads it so, and hold at least one tick: the first and last tick are read wherever the grid
+    // is placed.
     if (newVal && !HasShape(newVal, 1))
         return E_INVALIDARG;
+    if (newVal && ElementCount(newVal, 1) == 0)
+        return vell::ReportError(E_INVALIDARG, GUID_NULL, kProgId,
+                                 onXAxis ? "The X axis ticks must hold at least one value."
+                                         : "The Y axis ticks must hold at least one value.");
     const HRESULT hr = onXAxis ? m_ticks.SetTicksX(newVal) : m_ticks.SetTicksY(newVal);
     if (FAILED(hr))
         return hr;
@@ -550,22 +562,18 @@ HRESULT DataObjectTVX::IsDirty()
     return m_dirty ? S_OK : S_FALSE;
 }
 
-void DataObjectTVX::ClearContent()
-{
-    m_grid.Clear();
-    m_ticks.Clear();
-}
-
 HRESULT DataObjectTVX::Load(IStream* pStm)
 {
     if (!pStm)
         return E_POINTER;
-    m_dirty = false;
-    ClearContent();
+    // The stream is read whole, and checked, before anything the object holds is touched: a load
+    // that fails leaves the object's grid, ticks and strings as they were.
     DataStreamContent content;
     HRESULT hr = ReadDataStream(pStm, content);
     if (FAILED(hr))
         return hr;
+    if (content.nX == 0 || content.nY == 0)
+        return ReportInvalid(kMsgDataShape);
 
     SAFEARRAYBOUND bounds[2] = {{content.nY, 0}, {content.nX, 0}};
     SAFEARRAY* values = SafeArrayCreate(VT_R8, 2, bounds);
@@ -577,11 +585,7 @@ HRESULT DataObjectTVX::Load(IStream* pStm)
     SAFEARRAY* ticksY = MakeVector(content.ticksY);
     hr = ticksX && ticksY ? S_OK : E_FAIL;
     if (SUCCEEDED(hr))
-        hr = m_grid.SetData(values);
-    if (SUCCEEDED(hr))
-        hr = m_ticks.SetTicksX(ticksX);
-    if (SUCCEEDED(hr))
-        hr = m_ticks.SetTicksY(ticksY);
+        hr = ReplaceContent(values, ticksX, ticksY);
     SafeArrayDestroy(values);
     SafeArrayDestroy(ticksX);
     SafeArrayDestroy(ticksY);
@@ -589,11 +593,49 @@ HRESULT DataObjectTVX::Load(IStream* pStm)
         return hr;
     // Every string comes from the stream: what the object held before is not part of the file.
     m_strings = std::move(content.strings);
+    m_dirty = false;
+    return S_OK;
+}
 
-    hr = VerifyDataValidity();
-    if (FAILED(hr))
-        return hr;
-    return Rescan();
+HRESULT DataObjectTVX::ReplaceContent(SAFEARRAY* values, SAFEARRAY* ticksX, SAFEARRAY* ticksY)
+{
+    // Copies of what is held now, put back when any step of the replacement fails.
+    SAFEARRAY* oldValues = nullptr;
+    SAFEARRAY* oldTicksX = nullptr;
+    SAFEARRAY* oldTicksY = nullptr;
+    HRESULT hr = SafeArrayCopy(m_grid.Data(), &oldValues);
+    if (SUCCEEDED(hr))
+        hr = SafeArrayCopy(m_ticks.TicksX(), &oldTicksX);
+    if (SUCCEEDED(hr))
+        hr = SafeArrayCopy(m_ticks.TicksY(), &oldTicksY);
+    if (SUCCEEDED(hr))
+        hr = m_grid.SetData(values);
+    if (SUCCEEDED(hr))
+        hr = m_ticks.SetTicksX(ticksX);
+    if (SUCCEEDED(hr))
+        hr = m_ticks.SetTicksY(ticksY);
+    if (SUCCEEDED(hr))
+        hr = VerifyDataValidity();
+    if (SUCCEEDED(hr))
+        hr = Rescan();
+    if (FAILED(hr)) {
+        // The error information of the failed step is the caller's; restoring must not replace it.
+        vell::ComPtr<IErrorInfo> info;
+        const bool hasInfo = GetErrorInfo(0, info.ReleaseAndGetAddressOf()) == S_OK;
+        if (oldValues)
+            m_grid.SetData(oldValues);
+        else
+            m_grid.Clear();
+        m_ticks.SetTicksX(oldTicksX);
+        m_ticks.SetTicksY(oldTicksY);
+        if (oldValues)
+            Rescan();
+        SetErrorInfo(0, hasInfo ? info.get() : nullptr);
+    }
+    SafeArrayDestroy(oldValues);
+    SafeArrayDestroy(oldTicksX);
+    SafeArrayDestroy(oldTicksY);
+    return hr;
 }
 
 HRESULT DataObjectTVX::Save(IStream* pStm, BOOL fClearDirty)

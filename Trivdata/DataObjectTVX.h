@@ -140,7 +140,9 @@ private:
     HRESULT ReportInvalid(UINT message) const;
     // Sets the thread's error description for a data file that was not loaded: the file and why.
     HRESULT ReportUnreadFile(LPCOLESTR fileName, HRESULT hr, const vell::OutsideFileError& refusal) const;
-    void ClearContent();
+    // Puts copies of a loaded grid and its ticks in place of the held ones once they pass the validity
+    // check; any failure puts the held ones back and is returned.
+    HRESULT ReplaceContent(SAFEARRAY* values, SAFEARRAY* ticksX, SAFEARRAY* ticksY);
     HRESULT SaveStorageStream(IStorage* target);
     HRESULT WriteSummary(IStorage* target);
 

@@ -12,10 +12,12 @@
 #include "Trivdata/ITrivistaDataObjectEvents.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/Log.h"
+#include "platform/base/OutsideFile.h"
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
+#include "platform/com/ErrorInfo.h"
 #include "platform/gdi/CFont.h"
 #include "platform/gdi/VirtualWindow.h"
 #include "platform/storage/IPersistFile.h"
@@ -24,10 +26,12 @@
 #include "platform/storage/StorageErrors.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <new>
 
 namespace trivista {
@@ -179,6 +183,79 @@ double TickAt(const double* ticks, LONG count, double position)
     return ticks[lo] + (position - lower) * (ticks[hi] - ticks[lo]);
 }
 
+// The number of elements of a one-dimensional array, 0 when it cannot be told.
+LONG CountOf(SAFEARRAY* array)
+{
+    LONG lower = 0;
+    LONG upper = -1;
+    if (!array || FAILED(SafeArrayGetLBound(array, 1, &lower)) || FAILED(SafeArrayGetUBound(array, 1, &upper)))
+        return 0;
+    return upper - lower + 1;
+}
+
+// Why one axis's ticks cannot place a grid, or empty when they can.
+CString TickFault(SAFEARRAY* ticks, const char* axis)
+{
+    const LONG count = CountOf(ticks);
+    void* data = nullptr;
+    if (count <= 0 || FAILED(SafeArrayAccessData(ticks, &data)))
+        return CString("it has no ") + axis + " ticks";
+    const double* t = static_cast<const double*>(data);
+    const bool numbers = std::all_of(t, t + count, [](double v) { return std::isfinite(v); });
+    const double first = t[0];
+    const double last = t[count - 1];
+    SafeArrayUnaccessData(ticks);
+    if (!numbers)
+        return CString("its ") + axis + " ticks are not all numbers";
+    if (count > 1 && first == last)
+        return CString("its ") + axis + " ticks begin and end at the same value";
+    if (!std::isfinite(last - first))
+        return CString("its ") + axis + " ticks span more than a number can hold";
+    return {};
+}
+
+// The description the last failed call left in the thread's error information, or empty.
+CString ErrorDescription()
+{
+    vell::ComPtr<IErrorInfo> info;
+    vell::Bstr text;
+    if (GetErrorInfo(0, info.ReleaseAndGetAddressOf()) != S_OK || !info || FAILED(info->GetDescription(text.Receive())))
+        return {};
+    return text.ToString();
+}
+
+// The grid as the engines draw it: columns in rising X, each column's values in rising Y, and a value
+// that is not finite a hole, as a NaN is. Without anything to turn or fill it is the given grid.
+class DrawnGrid {
+public:
+    DrawnGrid(double* const* columns, LONG count, LONG rows, bool reverseX, bool reverseY, bool holes)
+        : m_columns(columns, columns + std::max(count, LONG{0}))
+    {
+        if ((!reverseX && !reverseY && !holes) || count <= 0 || rows <= 0)
+            return;
+        const auto n = static_cast<std::size_t>(count);
+        const auto m = static_cast<std::size_t>(rows);
+        m_copy.resize(n * m);
+        for (std::size_t c = 0; c < n; ++c) {
+            const double* source = columns[reverseX ? n - 1 - c : c];
+            double* target = &m_copy[c * m];
+            for (std::size_t r = 0; r < m; ++r) {
+                const double v = source[reverseY ? m - 1 - r : r];
+                target[r] = holes && !std::isfinite(v) ? std::numeric_limits<double>::quiet_NaN() : v;
+            }
+            m_columns[c] = target;
+        }
+    }
+
+    double** Columns() { return m_columns.data(); }
+    // The first column's values; the whole grid in one block when the given columns lay end to end.
+    double* Block() { return m_columns.empty() ? nullptr : m_columns[0]; }
+
+private:
+    std::vector<double*> m_columns;
+    std::vector<double> m_copy;
+};
+
 } // namespace
 
 CGD_GraphObject::CGD_GraphObject() : m_sink(std::make_unique<Sink>(*this)) {}
@@ -209,6 +286,132 @@ void CGD_GraphObject::NeedCalculator() const
         throw ComError(E_POINTER);
 }
 
+CString CGD_GraphObject::StructureFault()
+{
+    if (!m_dataObject || !m_calc)
+        return "it has no data object";
+    SetErrorInfo(0, nullptr);
+    const HRESULT valid = m_dataObject->VerifyDataValidity();
+    if (FAILED(valid)) {
+        CString text = ErrorDescription();
+        if (text.IsEmpty())
+            text.Format("its data object finds it invalid (error 0x%08X)", static_cast<unsigned>(valid));
+        // The object's messages are sentences of their own; here they go on after a colon.
+        text.TrimRight('.');
+        if (!text.IsEmpty())
+            text.SetAt(0, static_cast<char>(std::tolower(static_cast<unsigned char>(text[0]))));
+        return text;
+    }
+    SAFEARRAY* ticksX = nullptr;
+    SAFEARRAY* ticksY = nullptr;
+    if (FAILED(m_calc->get_TicksXDirect(&ticksX)) || CountOf(ticksX) <= 0)
+        return "it has no X ticks";
+    if (FAILED(m_calc->get_TicksYDirect(&ticksY)) || CountOf(ticksY) <= 0)
+        return "it has no Y ticks";
+    return {};
+}
+
+CString CGD_GraphObject::WhyNotDrawable()
+{
+    CString why = StructureFault();
+    if (!why.IsEmpty())
+        return why;
+    SAFEARRAY* ticks = nullptr;
+    m_calc->get_TicksXDirect(&ticks);
+    why = TickFault(ticks, "X");
+    if (!why.IsEmpty())
+        return why;
+    m_calc->get_TicksYDirect(&ticks);
+    why = TickFault(ticks, "Y");
+    if (!why.IsEmpty())
+        return why;
+    double low = 0.0;
+    double high = 0.0;
+    if (!FiniteZ(low, high))
+        return "it holds no value that is a number";
+    if (!std::isfinite(high - low))
+        return "its values span more than a number can hold";
+    return {};
+}
+
+bool CGD_GraphObject::FiniteZ(double& low, double& high)
+{
+    if (!m_calc || FAILED(m_calc->get_MinZVal(&low)) || FAILED(m_calc->get_MaxZVal(&high)))
+        return false;
+    if (std::isfinite(low) && std::isfinite(high))
+        return true;
+    // An infinity at either end: the range is that of the finite values, found by one pass.
+    SAFEARRAY* matrix = nullptr;
+    void* data = nullptr;
+    if (FAILED(m_calc->get_DataDirect(&matrix)) || !matrix || matrix->cDims != 2
+        || FAILED(SafeArrayAccessData(matrix, &data)))
+        return false;
+    const std::size_t cells = static_cast<std::size_t>(matrix->rgsabound[0].cElements) * matrix->rgsabound[1].cElements;
+    const double* values = static_cast<const double*>(data);
+    bool found = false;
+    for (std::size_t i = 0; i < cells; ++i) {
+        const double v = values[i];
+        if (!std::isfinite(v))
+            continue;
+        low = found ? std::min(low, v) : v;
+        high = found ? std::max(high, v) : v;
+        found = true;
+    }
+    SafeArrayUnaccessData(matrix);
+    return found;
+}
+
+bool CGD_GraphObject::HasInfinities()
+{
+    double low = 0.0;
+    double high = 0.0;
+    return m_calc && SUCCEEDED(m_calc->get_MinZVal(&low)) && SUCCEEDED(m_calc->get_MaxZVal(&high))
+           && (std::isinf(low) || std::isinf(high));
+}
+
+BOOL CGD_GraphObject::GetZRange(double* low, double* high)
+{
+    *low = *high = 0.0;
+    double lo = 0.0;
+    double hi = 0.0;
+    if (!CanDraw() || !FiniteZ(lo, hi))
+        return FALSE;
+    *low = lo;
+    *high = hi;
+    return TRUE;
+}
+
+CString CGD_GraphObject::NotDrawableText(const CString& why)
+{
+    const CString cause = "cannot be drawn: " + why;
+    if (!m_strFile.IsEmpty())
+        return vell::OutsideFileText(m_strFile.GetString(), cause);
+    CString name;
+    vell::Bstr text;
+    if (m_dataObject && SUCCEEDED(m_dataObject->get_Name(text.Receive())))
+        name = text.ToString();
+    CString sentence;
+    sentence.Format("The data '%s' %s.", name.GetString(), cause.GetString());
+    return sentence;
+}
+
+void CGD_GraphObject::SayWhyNotDrawn()
+{
+    const CString why = WhyNotDrawable();
+    // A set without data is empty, not odd: there is nothing to explain.
+    SAFEARRAY* matrix = nullptr;
+    if (why.IsEmpty() || !m_calc || FAILED(m_calc->get_DataDirect(&matrix)) || !matrix) {
+        m_strSaidWhy.Empty();
+        return;
+    }
+    const CString text = NotDrawableText(why);
+    if (text == m_strSaidWhy)
+        return;
+    m_strSaidWhy = text;
+    vell::Log(vell::LogLevel::Warning, text);
+    MessageBox(nullptr, text.GetString(), nullptr, MB_ICONEXCLAMATION);
+}
+
 void CGD_GraphObject::ReleaseObject()
 {
     m_dataObject.Reset();
@@ -231,10 +434,14 @@ void CGD_GraphObject::SetEngine(IVellDraw* draw)
 
 BOOL CGD_GraphObject::Attach(IUnknown* dataObject, IGraphHost* host, BOOL wholeWindow)
 {
+    m_strFile.Empty();
     return Bind(host, wholeWindow, [&] {
         const HRESULT hr = dataObject->QueryInterface(IID_ITrivistaDataObject, m_dataObject.ReleaseAndGetVoidAddressOf());
         if (hr != E_NOINTERFACE)
             Check(hr);
+        // Anything else would become a set that can never show anything.
+        if (!m_dataObject)
+            throw ComError(E_NOINTERFACE, "The object handed to the control is not a 3D graph data object.");
         QueryCalculator(dataObject);
     });
 }
@@ -251,6 +458,7 @@ BOOL CGD_GraphObject::AttachFile(const CString& path, IGraphHost* host, BOOL who
         created.Reset();
         LoadObjectFile(path);
         QueryCalculator(m_dataObject.get());
+        m_strFile = path;
     });
 }
 
@@ -260,6 +468,7 @@ BOOL CGD_GraphObject::Bind(IGraphHost* host, BOOL wholeWindow, const std::functi
     try {
         acquire();
         AttachBound(host, wholeWindow);
+        SayWhyNotDrawn();
     } catch (const ComError& error) {
         ReleaseObject();
         AfxThrowOleException(error.Error(), error.Description());
@@ -336,15 +545,16 @@ void CGD_GraphObject::Detach()
 
 void CGD_GraphObject::ReadSize()
 {
-    NeedObject();
-    NeedCalculator();
-    Check(m_dataObject->VerifyDataValidity());
-    SAFEARRAY* ticks = nullptr;
-    Check(m_calc->get_TicksXDirect(&ticks));
-    m_nX = ticks ? ElementCount(ticks) : 0;
-    ticks = nullptr;
-    Check(m_calc->get_TicksYDirect(&ticks));
-    m_nY = ticks ? ElementCount(ticks) : 0;
+    // Arrays that do not make one grid give none: nothing then indexes them.
+    m_nX = m_nY = 0;
+    if (StructureFault().IsEmpty()) {
+        SAFEARRAY* ticks = nullptr;
+        m_calc->get_TicksXDirect(&ticks);
+        m_nX = CountOf(ticks);
+        ticks = nullptr;
+        m_calc->get_TicksYDirect(&ticks);
+        m_nY = CountOf(ticks);
+    }
     ClampToGrid();
 }
 
@@ -374,9 +584,8 @@ void CGD_GraphObject::SetResampleStep(int step)
     ResampleAxis(m_nX, step, m_nXd, m_nColumnStep);
     ResampleAxis(m_nY, step, m_nYd, m_nRowStep);
     m_resampled.clear();
-    if (m_nXd <= 0 || m_nYd <= 0)
+    if (m_nXd <= 0 || m_nYd <= 0 || !StructureFault().IsEmpty())
         return;
-    NeedCalculator();
     DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
     m_resampled.resize(static_cast<std::size_t>(m_nXd) * m_nYd);
     for (int i = 0; i < m_nXd; ++i) {
@@ -390,17 +599,30 @@ void CGD_GraphObject::SetResampleStep(int step)
 
 void CGD_GraphObject::SetVisibleRange(double xMin, double xMax, double yMin, double yMax)
 {
-    NeedCalculator();
+    if (!CanDraw())
+        return;
     LONG firstColumn = 0;
     LONG firstRow = 0;
     LONG lastColumn = 0;
     LONG lastRow = 0;
     Check(m_calc->GetTickIndex(xMin, yMin, &firstColumn, &firstRow));
     Check(m_calc->GetTickIndex(xMax, yMax, &lastColumn, &lastRow));
-    m_nFirstVisibleColumn = firstColumn;
-    m_nFirstVisibleRow = firstRow;
-    m_nVisibleColumns = lastColumn - firstColumn + 1;
-    m_nVisibleRows = lastRow - firstRow + 1;
+    // A range over the whole span shows every cell: the lookup stops at a tick out of order, which
+    // would cut the grid there.
+    const auto [xLow, xHigh, yLow, yHigh] = TickBounds();
+    if (xMin <= xLow && xHigh <= xMax) {
+        firstColumn = 0;
+        lastColumn = m_nX - 1;
+    }
+    if (yMin <= yLow && yHigh <= yMax) {
+        firstRow = 0;
+        lastRow = m_nY - 1;
+    }
+    // Falling ticks find the smaller value's cell after the larger one's.
+    m_nFirstVisibleColumn = std::min(firstColumn, lastColumn);
+    m_nFirstVisibleRow = std::min(firstRow, lastRow);
+    m_nVisibleColumns = std::abs(lastColumn - firstColumn) + 1;
+    m_nVisibleRows = std::abs(lastRow - firstRow) + 1;
     ClampToGrid();
 }
 
@@ -420,10 +642,8 @@ double** CGD_GraphObject::GetColumnPointers(int firstColumn, int firstRow, int c
             pointers[i] = &m_resampled[static_cast<std::size_t>(firstCopyColumn + i) * m_nYd + firstRow / m_nRowStep];
         return pointers;
     }
-    NeedCalculator();
     SAFEARRAY* matrix = nullptr;
-    Check(m_calc->get_DataDirect(&matrix));
-    if (!matrix)
+    if (!m_calc || FAILED(m_calc->get_DataDirect(&matrix)) || !matrix)
         return nullptr;
     auto* values = static_cast<double*>(matrix->pvData);
     auto** pointers = new double*[static_cast<std::size_t>(columns)];
@@ -434,25 +654,39 @@ double** CGD_GraphObject::GetColumnPointers(int firstColumn, int firstRow, int c
 
 void CGD_GraphObject::BuildSurface()
 {
-    NeedObject();
-    NeedCalculator();
+    if (!CanDraw()) {
+        // Nothing of the set is shown (every caller has taken the 2D surface away already); the cause
+        // was said where the data came in.
+        if (m_draw2D)
+            m_draw2D->ShowSurface(0);
+        if (m_draw3D)
+            m_draw3D->DestroySurface();
+        return;
+    }
     {
         DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
         const DirectTicks ticks(m_calc.get());
         const LONG nX = ElementCount(ticks.x.Array());
         const LONG nY = ElementCount(ticks.y.Array());
-        const tagDoubleRect rect{ticks.y[static_cast<std::size_t>(nY - 1)], ticks.y[0], ticks.x[0],
-                                 ticks.x[static_cast<std::size_t>(nX - 1)]};
-        ZRange z = ReadZRange(m_calc.get());
+        const double x0 = ticks.x[0];
+        const double x1 = ticks.x[static_cast<std::size_t>(nX - 1)];
+        const double y0 = ticks.y[0];
+        const double y1 = ticks.y[static_cast<std::size_t>(nY - 1)];
+        std::vector<double*> columns(static_cast<std::size_t>(nX));
+        for (std::size_t i = 0; i < columns.size(); ++i)
+            columns[i] = const_cast<double*>(matrix.Values()) + i * static_cast<std::size_t>(nY);
+        DrawnGrid grid(columns.data(), nX, nY, x1 < x0, y1 < y0, HasInfinities());
+        const tagDoubleRect rect{std::max(y0, y1), std::min(y0, y1), std::min(x0, x1), std::max(x0, x1)};
+        ZRange z;
+        GetZRange(&z.min, &z.max);
         ULONG surfaceId = 0;
-        auto* values = const_cast<double*>(matrix.Values());
+        double* values = grid.Block();
         if (m_draw2D) {
             Check(m_draw2D->CreateSurface(values, rect, z.min, z.max, static_cast<ULONG>(nY), static_cast<ULONG>(nX),
                                           &surfaceId, m_bSmoothShading));
             if (m_host && m_host->GetFixedAspectRatio() == 1 && m_n1DMode == 0)
                 Check(m_draw2D->Update(1));
         }
-        z = ReadZRange(m_calc.get());
         if (m_draw3D)
             Check(m_draw3D->CreateSurface(values, rect, z.min, z.max, static_cast<ULONG>(nY), static_cast<ULONG>(nX),
                                           &surfaceId));
@@ -488,10 +722,11 @@ void CGD_GraphObject::Render(BOOL active)
 {
     if (!m_bVisible)
         return;
+    // A set that cannot be drawn is drawn as nothing; the cause was said where the data came in.
+    if (!CanDraw())
+        return;
     // One set that cannot be drawn must not keep the others from the screen.
     RunReported("drawing", [&] {
-        NeedCalculator();
-        ReadZRange(m_calc.get());
         if (m_host && m_host->Is3DView() == 0)
             Render2D(active);
         else
@@ -534,16 +769,16 @@ void CGD_GraphObject::Render3D(BOOL active)
         GetColumnPointers(m_nFirstVisibleColumn, m_nFirstVisibleRow, m_nVisibleColumns, m_nVisibleRows));
     if (!columns)
         return;
-    double xFirst = 0.0;
-    double xLast = 0.0;
-    double yFirst = 0.0;
-    double yLast = 0.0;
+    double x0 = 0.0;
+    double x1 = 0.0;
+    double y0 = 0.0;
+    double y1 = 0.0;
     {
         const DirectTicks ticks(m_calc.get());
-        xFirst = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn)];
-        xLast = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn + m_nVisibleColumns - 1)];
-        yFirst = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow)];
-        yLast = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow + m_nVisibleRows - 1)];
+        x0 = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn)];
+        x1 = ticks.x[static_cast<std::size_t>(m_nFirstVisibleColumn + m_nVisibleColumns - 1)];
+        y0 = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow)];
+        y1 = ticks.y[static_cast<std::size_t>(m_nFirstVisibleRow + m_nVisibleRows - 1)];
     }
     int flags = m_nDrawMode;
     if (m_bLighting)
@@ -560,8 +795,10 @@ void CGD_GraphObject::Render3D(BOOL active)
         const bool fromCopy = m_bLowResolution && !m_resampled.empty();
         const LONG width = fromCopy ? m_nXd * m_nVisibleColumns / m_nX : m_nVisibleColumns;
         const LONG height = fromCopy ? m_nYd * m_nVisibleRows / m_nY : m_nVisibleRows;
-        Check(m_draw3D->DrawObject(columns.get(), width, height, xFirst, xLast, yFirst, yLast, flags, m_nMeshDensityX,
-                                   m_nMeshDensityY));
+        // Falling ticks show the same surface mirrored onto rising axes.
+        DrawnGrid grid(columns.get(), width, height, x1 < x0, y1 < y0, HasInfinities());
+        Check(m_draw3D->DrawObject(grid.Columns(), width, height, std::min(x0, x1), std::max(x0, x1), std::min(y0, y1),
+                                   std::max(y0, y1), flags, m_nMeshDensityX, m_nMeshDensityY));
     }
     if (m_nContourProjection != 0)
         DrawContours(0);
@@ -587,6 +824,8 @@ void CGD_GraphObject::OnDataChanged()
 
 void CGD_GraphObject::OnTicksChanged(long)
 {
+    // Ticks of another count than the grid leave it without a size until the rest follows.
+    ReadSize();
     if (IsActive()) {
         if (m_draw2D)
             m_draw2D->DestroySurface();
@@ -648,8 +887,10 @@ void CGD_GraphObject::SetShadingMode(BOOL smooth)
 
 double CGD_GraphObject::GetValueAt(double x, double y)
 {
+    // A set that cannot be drawn has no value under any point; the object would answer 0 there too.
+    if (!CanDraw())
+        return 0.0;
     try {
-        NeedCalculator();
         if (m_host && m_host->Is3DView() == 0 && m_nX > 0 && m_nY > 0) {
             const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
             x += (xLast - xFirst) / (2.0 * m_nX);
@@ -669,13 +910,28 @@ void CGD_GraphObject::GetDataSize(int size[2]) const
     size[1] = m_nY;
 }
 
-void CGD_GraphObject::GetXRange(double* first, double* last)
+BOOL CGD_GraphObject::GetXRange(double* first, double* last)
 {
-    NeedCalculator();
-    DirectArray ticks(m_calc.get(), &ITrivdataCalc::get_TicksXDirect);
+    return TickEnds(&ITrivdataCalc::get_TicksXDirect, first, last);
+}
+
+BOOL CGD_GraphObject::GetYRange(double* first, double* last)
+{
+    return TickEnds(&ITrivdataCalc::get_TicksYDirect, first, last);
+}
+
+BOOL CGD_GraphObject::TickEnds(HRESULT (ITrivdataCalc::*get)(SAFEARRAY**), double* low, double* high)
+{
+    *low = *high = 0.0;
+    if (!CanDraw())
+        return FALSE;
+    DirectArray ticks(m_calc.get(), get);
     const LONG n = ElementCount(ticks.Array());
-    *first = ticks[0];
-    *last = ticks[static_cast<std::size_t>(n - 1)];
+    const double first = ticks[0];
+    const double last = ticks[static_cast<std::size_t>(n - 1)];
+    *low = std::min(first, last);
+    *high = std::max(first, last);
+    return TRUE;
 }
 
 CGD_GraphObject::TickSpan CGD_GraphObject::TickBounds()
@@ -684,15 +940,6 @@ CGD_GraphObject::TickSpan CGD_GraphObject::TickBounds()
     GetXRange(&span.xFirst, &span.xLast);
     GetYRange(&span.yFirst, &span.yLast);
     return span;
-}
-
-void CGD_GraphObject::GetYRange(double* first, double* last)
-{
-    NeedCalculator();
-    DirectArray ticks(m_calc.get(), &ITrivdataCalc::get_TicksYDirect);
-    const LONG n = ElementCount(ticks.Array());
-    *first = ticks[0];
-    *last = ticks[static_cast<std::size_t>(n - 1)];
 }
 
 namespace {
@@ -732,19 +979,31 @@ BOOL CGD_GraphObject::SaveToFile(const CString& path)
 
 BOOL CGD_GraphObject::LoadFromFile(const CString& path)
 {
-    return RunFileOperation([&] {
+    // The object reads the file whole before it gives up what it holds: a load that fails leaves
+    // the set and its data as they were.
+    const BOOL loaded = RunFileOperation([&] {
         LoadObjectFile(path);
         QueryCalculator(m_dataObject.get());
+        m_strFile = path;
         ReadSize();
+        m_resampled.clear();
+        AutoResample();
         if (m_draw2D)
             m_draw2D->DestroySurface();
         BuildSurface();
+        if (CGD_GraphObjectList* list = m_host ? m_host->GetGraphObjectList() : nullptr)
+            list->UpdateRanges(this);
     });
+    if (loaded)
+        SayWhyNotDrawn();
+    return loaded;
 }
 
 CString CGD_GraphObject::ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*))
 {
-    NeedObject();
+    // A set restored without its data object has no texts.
+    if (!m_dataObject)
+        return {};
     vell::Bstr text;
     Check((m_dataObject.get()->*get)(text.Receive()));
     return text.ToString();
@@ -794,9 +1053,10 @@ struct MultiContoursRelease {
 
 void CGD_GraphObject::DrawContours(COLORREF colour)
 {
+    if (!CanDraw())
+        return;
     CWaitCursor wait;
     RunReported("contour lines", [&] {
-        NeedCalculator();
         vell::ComPtr<IMultiContours> result;
         double* levels = nullptr;
         const HRESULT found = m_calc->FindMultiContourLines(m_nContourLevels, &levels, result.ReleaseAndGetAddressOf());
@@ -843,8 +1103,9 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
 
 void CGD_GraphObject::DrawContourAt(double z, BOOL wait, COLORREF colour)
 {
+    if (!CanDraw())
+        return;
     RunReported("the tracer's contour line", [&] {
-        NeedCalculator();
         const ZRange range = ReadZRange(m_calc.get());
         if (!(range.min < z && z < range.max))
             return;
@@ -890,8 +1151,9 @@ void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
 {
     if (!m_draw2D || (m_host && m_host->Is3DView() == 1))
         return;
+    if (!CanDraw())
+        return;
     // A step below 1 would never advance: such a mesh draws no lines in that direction.
-    NeedCalculator();
     const DirectTicks ticks(m_calc.get());
     const LONG nX = ElementCount(ticks.x.Array());
     const LONG nY = ElementCount(ticks.y.Array());
@@ -917,9 +1179,12 @@ void CGD_GraphObject::DrawMesh(int stepX, int stepY, COLORREF colour)
 
 void CGD_GraphObject::UpdateAxes()
 {
-    NeedCalculator();
+    // Without a grid there are no axes to give; the host keeps the list's range.
+    if (!CanDraw())
+        return;
     const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
-    const ZRange z = ReadZRange(m_calc.get());
+    ZRange z;
+    GetZRange(&z.min, &z.max);
     tagVertex low{};
     tagVertex high{};
     switch (m_n1DMode) {
@@ -982,16 +1247,20 @@ void CGD_GraphObject::SetSecantPlane(double percent)
 
 void CGD_GraphObject::SelectSecant(int index)
 {
-    NeedCalculator();
-    ReadZRange(m_calc.get());
+    if (!CanDraw())
+        return;
     DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
     const DirectTicks ticks(m_calc.get());
+    // The object's own counts: the stored ones may be older than the arrays.
+    const int nX = ElementCount(ticks.x.Array());
+    const int nY = ElementCount(ticks.y.Array());
+    index = std::clamp(index, 0, std::max((m_n1DMode == 1 ? nX : nY) - 1, 0));
     if (m_draw2D && m_n1DMode > 0) {
         m_draw2D->ShowSurface(0);
         m_draw2D->ClearLayout();
     }
     const auto k = static_cast<std::size_t>(index);
-    const auto rows = static_cast<std::size_t>(m_nY);
+    const auto rows = static_cast<std::size_t>(nY);
     // The curve along one axis where the other one's tick `index` stands; `cell` is where its i-th
     // value lies in the matrix (stored by columns of m_nY).
     const auto takeSection = [&](const char* fixed, const DirectArray& at, const DirectArray& along, int count,
@@ -1005,9 +1274,9 @@ void CGD_GraphObject::SelectSecant(int index)
         m_str1DCaption = caption;
     };
     if (m_n1DMode == 2)
-        takeSection("Y", ticks.y, ticks.x, m_nX, [&](std::size_t i) { return i * rows + k; });
+        takeSection("Y", ticks.y, ticks.x, nX, [&](std::size_t i) { return i * rows + k; });
     else if (m_n1DMode == 1)
-        takeSection("X", ticks.x, ticks.y, m_nY, [&](std::size_t i) { return k * rows + i; });
+        takeSection("X", ticks.x, ticks.y, nY, [&](std::size_t i) { return k * rows + i; });
 }
 
 void CGD_GraphObject::Draw1DCurve()
@@ -1194,11 +1463,15 @@ int DrawModeOfIndex(int index)
 
 BOOL CGD_GraphObject::ShowProperties()
 {
+    const CString why = WhyNotDrawable();
+    if (!why.IsEmpty()) {
+        MessageBox(nullptr, NotDrawableText(why).GetString(), nullptr, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     try {
-        NeedObject();
-        NeedCalculator();
         CUID_GraphPropertiesDlg dialog;
-        const ZRange z = ReadZRange(m_calc.get());
+        ZRange z;
+        GetZRange(&z.min, &z.max);
         const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         dialog.m_strZMin = Printed("%f", z.min);
         dialog.m_strZMax = Printed("%f", z.max);
@@ -1286,12 +1559,16 @@ BOOL CGD_GraphObject::EditData()
         return FALSE;
     }
     CloseDataEditor();
+    const CString why = WhyNotDrawable();
+    if (!why.IsEmpty()) {
+        MessageBox(nullptr, NotDrawableText(why).GetString(), nullptr, MB_ICONEXCLAMATION);
+        return FALSE;
+    }
     try {
-        NeedObject();
-        NeedCalculator();
         DirectArray matrix(m_calc.get(), &ITrivdataCalc::get_DataDirect);
         const DirectTicks ticks(m_calc.get());
-        const ZRange z = ReadZRange(m_calc.get());
+        ZRange z;
+        GetZRange(&z.min, &z.max);
         const CString name = GetName();
         auto editor = std::make_unique<CUID_DataEditorDlg>();
         // Without a window (no user interface) there is no editor.
@@ -1420,9 +1697,9 @@ void CGD_GraphObject::SetValueAt(double x, double y, double value, BOOL store)
 BOOL CGD_GraphObject::StoreValueAt(double x, double y, double value)
 {
     BOOL stored = FALSE;
+    if (!CanDraw())
+        return FALSE;
     RunReported("storing a cell", [&] {
-        NeedObject();
-        NeedCalculator();
         const auto [xFirst, xLast, yFirst, yLast] = TickBounds();
         // The tick lookup clamps to the edge: a position outside would overwrite an edge cell.
         const auto inside = [](double v, double a, double b) { return std::min(a, b) <= v && v <= std::max(a, b); };

@@ -70,8 +70,21 @@ public:
     double** GetColumnPointers(int firstColumn, int firstRow, int columns, int rows);
     double GetValueAt(double x, double y);
     void GetDataSize(int size[2]) const;
-    void GetXRange(double* first, double* last);
-    void GetYRange(double* first, double* last);
+    // The X or Y span the set covers, smaller end first; FALSE with both ends 0 while it cannot be drawn.
+    BOOL GetXRange(double* first, double* last);
+    BOOL GetYRange(double* first, double* last);
+    // The range of the finite values; FALSE with both ends 0 while the set cannot be drawn.
+    BOOL GetZRange(double* low, double* high);
+    // Why the set cannot be drawn as its data object is now, or empty when it can: no data object,
+    // data that fail the object's own check, ticks that are not numbers or begin and end at one value,
+    // no finite value, or a span of values or ticks that no double holds. Looked at afresh each time,
+    // as the object may change without telling the set.
+    CString WhyNotDrawable();
+    bool CanDraw() { return WhyNotDrawable().IsEmpty(); }
+    // The sentence that says so, naming the file the set was loaded from, else the data's name.
+    CString NotDrawableText(const CString& why);
+    // The file the set's data came from through its file commands, or empty.
+    const CString& FileName() const { return m_strFile; }
     BOOL LoadFromFile(const CString& path);
     BOOL SaveToFile(const CString& path);
     // The set's record: its settings and its data object with the object's class identifier. Only
@@ -193,6 +206,14 @@ private:
     void NeedObject() const;
     void NeedCalculator() const;
     void ReleaseObject();
+    // Why the object's arrays cannot be indexed as one grid, or empty when they can.
+    CString StructureFault();
+    // The range of the finite values; FALSE when there is none.
+    bool FiniteZ(double& low, double& high);
+    // Whether infinities stand among the values (NaNs are never part of the object's range).
+    bool HasInfinities();
+    // Shows in a box why the set cannot be drawn, once for each new cause; an empty set says nothing.
+    void SayWhyNotDrawn();
     void AttachBound(IGraphHost* host, BOOL wholeWindow);
     // Runs `acquire` to take the data object, then binds it; errors release it again.
     BOOL Bind(IGraphHost* host, BOOL wholeWindow, const std::function<void()>& acquire);
@@ -207,7 +228,7 @@ private:
     void Render3D(BOOL active);
     void Draw1DCurve();
     CString ReadLabel(HRESULT (ITrivistaDataObject::*get)(BSTR*));
-    // The first and last X and Y ticks.
+    // The smaller and larger ends of the X and Y ticks.
     struct TickSpan {
         double xFirst = 0.0;
         double xLast = 0.0;
@@ -215,6 +236,8 @@ private:
         double yLast = 0.0;
     };
     TickSpan TickBounds();
+    // The smaller and larger end of one axis's ticks.
+    BOOL TickEnds(HRESULT (ITrivdataCalc::*get)(SAFEARRAY**), double* low, double* high);
     // Closes and deletes the data editor, whose window reads the data object's arrays.
     void CloseDataEditor();
     // Whether the data object still holds the matrix the editor was handed.
@@ -235,6 +258,9 @@ private:
     // The matrix handed to the data editor, and its size in elements.
     const void* m_pEditorMatrix = nullptr;
     std::size_t m_nEditorCells = 0;
+    CString m_strFile;
+    // The cause last said by SayWhyNotDrawn, so that it is said once.
+    CString m_strSaidWhy;
 };
 
 } // namespace trivista

@@ -72,12 +72,17 @@ void CGD_GraphObjectList::RemoveSet(CGD_GraphObject* set)
 {
     const int index = IndexOf(set);
     if (index >= 0) {
-        if (index == m_active)
-            SetActive(-1);
+        // Out of the array first, so that nothing that fails afterwards leaves the array holding a set
+        // its caller deletes.
+        const bool wasActive = index == m_active;
         (void)m_sets[static_cast<std::size_t>(index)].release();
         m_sets.erase(m_sets.begin() + index);
-        if (m_active > index)
+        if (wasActive)
+            m_active = -1;
+        else if (m_active > index)
             --m_active;
+        if (wasActive)
+            set->Deactivate();
     }
     RecomputeRange();
     HandRangeToHost();
@@ -87,9 +92,12 @@ BOOL CGD_GraphObjectList::RemoveAt(int index)
 {
     if (index < 0 || index >= GetCount())
         return FALSE;
-    std::unique_ptr<CGD_GraphObject> set(GetAt(index));
-    RemoveSet(set.get());
+    CGD_GraphObject* set = GetAt(index);
+    // Off the data object's events before anything else: whatever follows may fail, and the object
+    // must not keep a sink into the deleted set.
     set->Detach();
+    std::unique_ptr<CGD_GraphObject> owned(set);
+    RemoveSet(set);
     return TRUE;
 }
 
@@ -190,8 +198,7 @@ void CGD_GraphObjectList::GetSetRange(CGD_GraphObject* set, double min[3], doubl
 {
     set->GetXRange(&min[0], &max[0]);
     set->GetYRange(&min[1], &max[1]);
-    trivista::Check(set->Calculator()->get_MinZVal(&min[2]));
-    trivista::Check(set->Calculator()->get_MaxZVal(&max[2]));
+    set->GetZRange(&min[2], &max[2]);
 }
 
 void CGD_GraphObjectList::RecomputeRange()
@@ -202,8 +209,9 @@ void CGD_GraphObjectList::RecomputeRange()
     double low[3] = {};
     double high[3] = {};
     for (const auto& set : m_sets) {
-        // A set restored without its data object has no range to add.
-        if (!set->Calculator())
+        // A set that cannot be drawn (restored without its data object, or holding nothing drawable)
+        // has no range to add.
+        if (!set->CanDraw())
             continue;
         double setLow[3];
         double setHigh[3];
@@ -224,7 +232,7 @@ void CGD_GraphObjectList::RecomputeRange()
 void CGD_GraphObjectList::GetRange(tagVertex* min, tagVertex* max)
 {
     CGD_GraphObject* active = GetActive();
-    if (!m_host || m_host->Is3DView() != 0 || !active || active->m_n1DMode == 0) {
+    if (!m_host || m_host->Is3DView() != 0 || !active || active->m_n1DMode == 0 || !active->CanDraw()) {
         *min = m_min;
         *max = m_max;
         return;
@@ -270,10 +278,9 @@ double CGD_GraphObjectList::Resolution(bool alongX)
     for (const auto& set : m_sets) {
         double first = 0.0;
         double last = 0.0;
-        if (alongX)
-            set->GetXRange(&first, &last);
-        else
-            set->GetYRange(&first, &last);
+        const BOOL spans = alongX ? set->GetXRange(&first, &last) : set->GetYRange(&first, &last);
+        if (!spans)
+            continue;
         const int n = alongX ? set->m_nX : set->m_nY;
         double span = last - first;
         if (n > 10)
@@ -388,8 +395,17 @@ CGD_GraphObject* CGD_GraphObjectList::LoadNew()
     if (path.IsEmpty())
         return nullptr;
     auto set = std::make_unique<CGD_GraphObject>();
-    if (!set->AttachFile(path, m_host, FALSE))
+    try {
+        if (!set->AttachFile(path, m_host, FALSE))
+            return nullptr;
+    } catch (CException* e) {
+        // The data object's text names the file and the cause; nothing was added.
+        const CString text = e->GetErrorMessage();
+        e->Delete();
+        MessageBox(nullptr, text.IsEmpty() ? "The data file could not be read." : text.GetString(), nullptr,
+                   MB_ICONSTOP);
         return nullptr;
+    }
     CGD_GraphObject* added = set.release();
     AddSet(added);
     RenderAll();

@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -433,6 +434,134 @@ TEST(DataObjectStreamTest, LoadReplacesAllFourStrings)
     EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_XLabel), u"<absent>");
     EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_YLabel), u"<absent>");
     EXPECT_EQ(Read(loaded.p, &DataObjectTVX::get_ZLabel), u"Height");
+}
+
+// The grid, ticks and name as the object holds them, to compare before and after a call.
+struct Held {
+    std::vector<double> values;
+    std::vector<double> ticksX;
+    std::vector<double> ticksY;
+    std::u16string name;
+    HRESULT valid;
+
+    friend bool operator==(const Held&, const Held&) = default;
+};
+
+std::vector<double> Values(SAFEARRAY* array)
+{
+    if (!array)
+        return {};
+    std::size_t count = 1;
+    for (UINT d = 0; d < array->cDims; ++d)
+        count *= array->rgsabound[d].cElements;
+    const auto* values = static_cast<const double*>(array->pvData);
+    return std::vector<double>(values, values + count);
+}
+
+Held HeldBy(DataObjectTVX* object)
+{
+    SAFEARRAY* data = nullptr;
+    SAFEARRAY* ticksX = nullptr;
+    SAFEARRAY* ticksY = nullptr;
+    object->get_DataDirect(&data);
+    object->get_TicksXDirect(&ticksX);
+    object->get_TicksYDirect(&ticksY);
+    return {Values(data), Values(ticksX), Values(ticksY), Read(object, &DataObjectTVX::get_Name),
+            object->VerifyDataValidity()};
+}
+
+TEST(DataObjectStreamTest, AFailedLoadLeavesTheObjectAsItWas)
+{
+    TempDirectory directory;
+    const auto whole = directory / "whole.tvx";
+    SaveSample(whole);
+    const std::vector<char> file = FileBytes(whole);
+    const auto cut = directory / "cut.tvx";
+    std::ofstream(cut, std::ios::binary).write(file.data(), static_cast<std::streamsize>(file.size() / 2));
+
+    Object source;
+    Fill(source.p, 3, 2, {10, 11, 12, 13, 14, 15});
+    IStream* saved = nullptr;
+    ASSERT_EQ(vell::CreateMemoryStream(&saved), S_OK);
+    ASSERT_EQ(source.stream()->Save(saved, FALSE), S_OK);
+    const std::vector<BYTE> bytes = StreamBytes(saved);
+    saved->Release();
+    // The X count says one column more than the stream holds, so the values run short.
+    std::vector<BYTE> oneMore = bytes;
+    ++oneMore[0];
+    std::vector<BYTE> noColumns = bytes;
+    noColumns[0] = 0;
+
+    const auto fromBytes = [](const std::vector<BYTE>& content) {
+        return [content](DataObjectTVX* object) {
+            IStream* stream = nullptr;
+            EXPECT_EQ(vell::CreateMemoryStream(content.data(), content.size(), &stream), S_OK);
+            const HRESULT hr = static_cast<IPersistStream*>(object)->Load(stream);
+            stream->Release();
+            return hr;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<HRESULT(DataObjectTVX*)> load;
+    };
+    const Case cases[] = {
+        {"a count larger than the values", fromBytes(oneMore)},
+        {"a grid without columns", fromBytes(noColumns)},
+        {"a data file cut in half", [&](DataObjectTVX* object) {
+             const std::u16string name = vell::Utf16FromUtf8(cut.string());
+             return static_cast<IPersistFile*>(object)->Load(name.c_str(), STGM_READ | STGM_SHARE_DENY_WRITE);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Object object;
+        Fill(object.p, 2, 2, {5, 6, 7, 8});
+        Put(object.p, &DataObjectTVX::put_Name, u"Kept");
+        const Held before = HeldBy(object.p);
+        EXPECT_TRUE(FAILED(c.load(object.p)));
+        EXPECT_EQ(HeldBy(object.p), before);
+        double low = 0.0;
+        double high = 0.0;
+        EXPECT_EQ(object->get_MinZVal(&low), S_OK);
+        EXPECT_EQ(object->get_MaxZVal(&high), S_OK);
+        EXPECT_EQ(low, 5.0);
+        EXPECT_EQ(high, 8.0);
+        // The object still holds unsaved data.
+        EXPECT_EQ(object->IsDirty(), S_OK);
+    }
+    // The same bytes unchanged load.
+    Object object;
+    EXPECT_EQ(fromBytes(bytes)(object.p), S_OK);
+    EXPECT_EQ(HeldBy(object.p).values, (std::vector<double>{10, 11, 12, 13, 14, 15}));
+}
+
+TEST(DataObjectTest, AnEmptyTickArrayIsRefusedWithItsReasonAndTicksOfAnotherCountWait)
+{
+    Object object;
+    Fill(object.p, 3, 2, {0, 1, 2, 3, 4, 5});
+    SAFEARRAY* empty = SafeArrayCreateVector(VT_R8, 0, 0);
+    SetErrorInfo(0, nullptr);
+    EXPECT_EQ(object->putref_TicksX(empty), E_INVALIDARG);
+    IErrorInfo* info = nullptr;
+    ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+    vell::Bstr description;
+    info->GetDescription(description.Receive());
+    info->Release();
+    EXPECT_EQ(description.ToString(), "The X axis ticks must hold at least one value.");
+    EXPECT_EQ(object->putref_TicksY(empty), E_INVALIDARG);
+    SafeArrayDestroy(empty);
+    EXPECT_EQ(HeldBy(object.p).ticksX, (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(HeldBy(object.p).ticksY, (std::vector<double>{0, 1}));
+    // A client may put the ticks of a new size before the grid: the object waits, invalid meanwhile.
+    SAFEARRAY* four = Ticks(4);
+    EXPECT_EQ(object->putref_TicksX(four), S_OK);
+    SafeArrayDestroy(four);
+    EXPECT_EQ(object->VerifyDataValidity(), static_cast<HRESULT>(0x80040220));
+    SAFEARRAY* grid = Grid(4, 2, {0, 1, 2, 3, 4, 5, 6, 7});
+    EXPECT_EQ(object->putref_Data(grid), S_OK);
+    SafeArrayDestroy(grid);
+    EXPECT_EQ(object->VerifyDataValidity(), S_OK);
 }
 
 TEST(DataObjectPersistTest, InitNewAndLoadsAddNoReferenceToTheObject)

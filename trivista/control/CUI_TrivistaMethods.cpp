@@ -760,8 +760,7 @@ VARIANT_BOOL CUI_TrivistaCtrl::GetXRange(double* xmin, double* xmax)
     CGD_GraphObject* active = m_GraphObjects.GetActive();
     if (!active)
         return VARIANT_FALSE;
-    active->GetXRange(xmin, xmax);
-    return VARIANT_TRUE;
+    return active->GetXRange(xmin, xmax) ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 VARIANT_BOOL CUI_TrivistaCtrl::GetYRange(double* ymin, double* ymax)
@@ -769,8 +768,7 @@ VARIANT_BOOL CUI_TrivistaCtrl::GetYRange(double* ymin, double* ymax)
     CGD_GraphObject* active = m_GraphObjects.GetActive();
     if (!active)
         return VARIANT_FALSE;
-    active->GetYRange(ymin, ymax);
-    return VARIANT_TRUE;
+    return active->GetYRange(ymin, ymax) ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 VARIANT_BOOL CUI_TrivistaCtrl::GetZRange(double* zmin, double* zmax)
@@ -778,15 +776,8 @@ VARIANT_BOOL CUI_TrivistaCtrl::GetZRange(double* zmin, double* zmax)
     CGD_GraphObject* active = m_GraphObjects.GetActive();
     if (!active)
         return VARIANT_FALSE;
-    ITrivdataCalc* calc = active->Calculator();
-    if (!calc)
-        ThrowDataObjectError(E_POINTER, "The data set has no data object.");
-    HRESULT hr = calc->get_MinZVal(zmin);
-    if (SUCCEEDED(hr))
-        hr = calc->get_MaxZVal(zmax);
-    if (FAILED(hr))
-        ThrowDataObjectError(hr, "The data object could not give its value range.");
-    return VARIANT_TRUE;
+    // The range of the finite values: a set that cannot be drawn has none, as the X and Y ranges.
+    return active->GetZRange(zmin, zmax) ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
 VARIANT_BOOL CUI_TrivistaCtrl::GetShowXAxis()

@@ -8,6 +8,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/com/ComPtr.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -293,7 +294,7 @@ public:
     {
         if (failure)
             return failure();
-        firstColumn = columns[0];
+        firstColumn.assign(columns[0], columns[0] + std::max(height, LONG{0}));
         return Note(Format("3D DrawObject w %g h %g x %g..%g y %g..%g", width, height, minX, maxX, minY, maxY)
                     + FlagsText(flags, meshX, meshY));
     }
@@ -348,7 +349,8 @@ public:
         return S_OK;
     }
 
-    double* firstColumn = nullptr;
+    // The values of the first column drawn, copied while the call lasts.
+    std::vector<double> firstColumn;
     tagSIZE textExtent = {100, 50};
     tagVertex range[2] = {{0, 0, 0, 0}, {1, 1, 1, 0}};
     // The 3D mapping; without it DataToScreen and NearestPoint answer E_NOTIMPL.

@@ -7,6 +7,7 @@
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/com/DispatchDriver.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/WindowAnimation.h"
 #include "platform/qt/WindowHooks.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -147,6 +149,72 @@ TEST_F(LegendTest, DeletingRowsSelectsRowZeroAndTheLastResetsTheGraph)
     legend.DeleteSelected();
     legend.SelectItem(-1);
     EXPECT_EQ(sets.GetCount(), 0);
+}
+
+// A set whose data object lost its ticks stays in the legend: choosing it, its commands and the
+// control's automation members on it answer without raising anything; Properties says why it is not
+// drawn, and deleting it leaves no sink on its object.
+TEST_F(LegendTest, ASetWithoutTicksAnswersTheLegendAndTheAutomationMembers)
+{
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    const vell::ComPtr<ITrivistaDataObject> field = DataObject("Field");
+    const vell::ComPtr<ITrivistaDataObject> sea = DataObject("Sea");
+    control->SetData(field.get());
+    control->SetData(sea.get());
+    CUIW_LegendWindow& legend = control->Legend();
+    CGD_GraphObjectList& sets = *control->GetGraphObjectList();
+    ASSERT_EQ(sets.GetCount(), 2);
+    ASSERT_EQ(sea->putref_TicksX(nullptr), S_OK);
+    const std::size_t boxes = m_boxes.Texts().size();
+
+    vell::DispatchDriver driver(Dispatch(control), false);
+    double low = -1.0;
+    double high = -1.0;
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"legend, Activate", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_ACTIVATE, 1); }},
+        {"GetXRange", [&] { EXPECT_FALSE(driver.InvokeHelper<bool>(509, DISPATCH_METHOD, &low, &high)); }},
+        {"GetYRange", [&] { EXPECT_FALSE(driver.InvokeHelper<bool>(510, DISPATCH_METHOD, &low, &high)); }},
+        {"GetZRange", [&] { EXPECT_FALSE(driver.InvokeHelper<bool>(511, DISPATCH_METHOD, &low, &high)); }},
+        {"SetShadingMode", [&] { driver.InvokeHelper(506, DISPATCH_METHOD, static_cast<short>(1)); }},
+        {"Enable1DView", [&] { driver.InvokeHelper(544, DISPATCH_METHOD, 1L, static_cast<short>(1)); }},
+        {"SetSecantPlane1DView", [&] { driver.InvokeHelper(545, DISPATCH_METHOD, 40.0); }},
+        // What a drag of the palette bar's marker asks of the control.
+        {"the palette marker", [&] { control->SetSecantPlane(70.0); }},
+        {"a redraw of the 1D view and its palette scale", [&] { control->Redraw(TRUE); }},
+        {"+ and - on the X axis", [&] {
+             AxisOf(control, 0)->OnKeyDown(CGD_Axis::kKeyAdd);
+             AxisOf(control, 0)->OnKeyDown(CGD_Axis::kKeySubtract);
+         }},
+        {"an axis drag", [&] { AxisOf(control, 0)->Move(300, 300, 250, 300, 1, TRUE); }},
+        {"Enable1DView off", [&] { driver.InvokeHelper(544, DISPATCH_METHOD, 0L, static_cast<short>(0)); }},
+        {"SetActive", [&] { driver.InvokeHelper(549, DISPATCH_METHOD, static_cast<IUnknown*>(sea.get())); }},
+        {"legend, Visible", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_VISIBLE, 1); }},
+        {"legend, Data", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_DATA, 1); }},
+        {"legend, Properties", [&] { legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_PROPERTIES, 1); }},
+        {"a redraw", [&] { control->Redraw(TRUE); }},
+        {"adding a set", [&] { control->SetData(DataObject("Hill").get()); }},
+        {"legend, Delete", [&] {
+             legend.SelectItem(1);
+             legend.RunMenuCommand(CUIW_LegendWindow::ID_LEGEND_DELETE, 1);
+         }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        EXPECT_NO_THROW(step.run());
+    }
+    EXPECT_EQ(low, 0.0);
+    EXPECT_EQ(RowTexts(legend), (std::vector<CString>{"Field", "Hill"}));
+    // The data editor and the properties each say why, naming the data.
+    const std::vector<CString> texts = m_boxes.Texts();
+    ASSERT_EQ(texts.size(), boxes + 2);
+    EXPECT_EQ(texts.back(), "The data 'Sea' cannot be drawn: there are no Ticks defined for X Axis.");
+    // No sink is left on the deleted set's object: its events reach nobody.
+    EXPECT_EQ(sea->putref_TicksX(nullptr), S_OK);
 }
 
 TEST_F(LegendTest, RemovingASetDeletesItsRowAndTheSetAndForgetsTheCopiedArraySet)

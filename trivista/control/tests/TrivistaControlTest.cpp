@@ -714,7 +714,8 @@ TEST_F(TrivistaControlTest, AutomationMembersOnTheRecordingEngine)
     // Something that is no data object: a message box, nothing added.
     const std::size_t boxes = m_boxes.Texts().size();
     driver.InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(Dispatch(control)));
-    EXPECT_EQ(m_boxes.Texts().size(), boxes + 1);
+    ASSERT_EQ(m_boxes.Texts().size(), boxes + 1);
+    EXPECT_EQ(m_boxes.Texts().back(), "The object handed to the control is not a 3D graph data object.");
     EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 2);
 }
 
