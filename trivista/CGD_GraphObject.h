@@ -44,6 +44,9 @@ public:
     static constexpr DISPID kDataChanged = 1;
     static constexpr DISPID kTicksChanged = 2;
     static constexpr DISPID kLabelsChanged = 3;
+    // The most contour levels a set traces and draws, whatever count it keeps: the level colour
+    // ramp has 1024 steps, and more levels than that draw as solid colour on any view.
+    static constexpr int kMaxContourLevels = 1024;
 
     CGD_GraphObject();
     ~CGD_GraphObject() override;
