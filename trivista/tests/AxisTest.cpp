@@ -223,10 +223,11 @@ TEST_F(AxisTest, ARegistryDecimalCountOfAnySizeFormatsTheSameAsTheLongestThatSho
         const std::string text = formatted(static_cast<DWORD>(count));
         EXPECT_LT(std::chrono::steady_clock::now() - start, vell::test::Deadline(std::chrono::seconds(5)));
         EXPECT_EQ(axes[0]->m_nDecimalCount, count);
-        if (count >= 767)
+        if (count >= 767) {
             EXPECT_EQ(text, longest);
-        else
+        } else {
             EXPECT_LE(text.size(), 10u);
+        }
     }
 }
 

@@ -76,10 +76,11 @@ TEST_F(ContourLevelsTest, AnyCountDrawsAtMostTheCappedLevelsAndReadsBackAsSet)
         EXPECT_LT(PeakResidentKilobytes() - residentBefore, 512L * 1024);
         // A level of two hills is at most a few lines.
         EXPECT_LE(lines.size(), 4u * CGD_GraphObject::kMaxContourLevels);
-        if (count >= CGD_GraphObject::kMaxContourLevels)
+        if (count >= CGD_GraphObject::kMaxContourLevels) {
             EXPECT_EQ(lines, atCap);
-        else if (count < 1)
+        } else if (count < 1) {
             EXPECT_TRUE(lines.empty());
+        }
 
         CGD_GraphObjectList restored;
         RecordingHost restoredHost(log, engine, &restored);
