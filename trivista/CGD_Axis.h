@@ -12,7 +12,6 @@
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
 
-
 namespace trivista {
 
 class CUI_FontCache;
