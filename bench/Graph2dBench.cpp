@@ -1,9 +1,11 @@
 // The 2D graph control's view drawing its graph with the curves marked for redrawing, offscreen into
-// an 800 x 600 image: one curve of 10^6 points, and 100 curves of 10^4 points. Where QCustomPlot is
+// an 800 x 600 image: one curve of 10^6 points, and 100 curves of 10^4 points; and one curve of 10^4
+// points with the Y axis's minor count at 5, 10^7 and 2^31-1, with the process's peak memory. Where QCustomPlot is
 // installed, it replots the same data into an image of the same size as the yardstick; both draw
 // without antialiasing, QCustomPlot otherwise with its defaults.
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_CurveMgr.h"
+#include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "platform/qt/ToolkitDC.h"
 
@@ -17,6 +19,8 @@
 #ifdef VELL_HAVE_QCUSTOMPLOT
 #include <qcustomplot.h>
 #endif
+
+#include <sys/resource.h>
 
 #include <cmath>
 #include <memory>
@@ -90,6 +94,13 @@ public:
         }
     }
 
+    void SetMinorCount(int count)
+    {
+        graph2d::CGD_2DGraph& plot = *m_control->GetPlot();
+        for (int i = 0; i < plot.GetDisplayCount(); ++i)
+            plot.GetDisplayAt(i)->GetYAxis()->SetMinorCount(count);
+    }
+
     void Draw(QImage& image)
     {
         vell::ToolkitImageDC dc(image);
@@ -128,6 +139,23 @@ void BM_DrawGraph_100CurvesOf1e4(benchmark::State& state)
     DrawGraph(state, 100, 10000);
 }
 BENCHMARK(BM_DrawGraph_100CurvesOf1e4)->Unit(benchmark::kMillisecond);
+
+void BM_DrawGraph_YMinorCount(benchmark::State& state)
+{
+    const std::vector<CurveData> data = MakeCurves(1, 10000);
+    g_host->SetCurves(data);
+    g_host->SetMinorCount(static_cast<int>(state.range(0)));
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        g_host->Draw(image);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    g_host->SetMinorCount(5);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_DrawGraph_YMinorCount)->Arg(5)->Arg(10000000)->Arg(2147483647)->Unit(benchmark::kMillisecond);
 
 #ifdef VELL_HAVE_QCUSTOMPLOT
 void QCustomPlotReplot(benchmark::State& state, int curves, int points)

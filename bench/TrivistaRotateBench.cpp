@@ -8,9 +8,14 @@
 // with one draw call into the OpenGL engine's own Mesa context, cleared and shown by the engine as
 // in a step. Goals: the OpenGL step within 2× the yardstick, the DirectX step within 3× the OpenGL one.
 // Counters: steps per second (steps/s) and time per step.
+// Also the redraw of the 2D view in contour mode right after the number of contour levels is set (3,
+// the properties dialog's largest 128, and 2^31-1), each one tracing its levels afresh, with the
+// process's peak memory (peak_rss_MB).
 #include "bench/QtBenchMain.h"
 #include "bench/ScratchFolder.h"
 #include "bench/SurfaceGrid.h"
+#include "trivista/CGD_GraphObject.h"
+#include "trivista/CGD_GraphObjectList.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/control/TrivistaIds.h"
 #include "Trivdata/ITrivistaDataObject.h"
@@ -21,6 +26,8 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/qt/Wnd.h"
 #include "testsupport/TestPaths.h"
+
+#include <sys/resource.h>
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -96,6 +103,14 @@ public:
     }
 
     bool Ready() const { return m_ready; }
+    // A cell put again with its own value: the grid is new to the data object, which traces its
+    // contour levels afresh on the next redraw.
+    void TouchData()
+    {
+        double value = 0.0;
+        if (SUCCEEDED(m_data->get_DataCell(0, 0, &value)))
+            m_data->put_DataCell(0, 0, value);
+    }
     CUI_TrivistaCtrl& Control() { return *m_control; }
     const vell::DispatchDriver& Driver() const { return m_driver; }
 
@@ -215,6 +230,30 @@ void PanStep2D(benchmark::State& state, const char* engine)
     }
     control.SetVisibleRange(dataMin, dataMax);
     Report(state);
+}
+
+void ContourRedraw2D(benchmark::State& state, const char* engine)
+{
+    if (!g_host->Ready() || !g_host->Use(engine, kColourMap)) {
+        state.SkipWithError("the control or its engine did not start");
+        return;
+    }
+    CUI_TrivistaCtrl& control = g_host->Control();
+    trivista::CGD_GraphObject* set = control.GetGraphObjectList()->GetAt(0);
+    set->m_bContoursOnly = 1;
+    set->m_nContourLevels = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        g_host->TouchData();
+        state.ResumeTiming();
+        control.SetRedrawNeeded();
+        control.Redraw(TRUE);
+    }
+    set->m_bContoursOnly = 0;
+    set->m_nContourLevels = 3;
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 
 // The surface as one triangle list in scene units over the unit data box (scales 10, −10, 10), with
@@ -358,6 +397,12 @@ BENCHMARK(VertexBufferYardstick)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(RotateStep, DirectX, "DirectX")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(PanStep2D, OpenGL, "OpenGL")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK_CAPTURE(PanStep2D, DirectX, "DirectX")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ContourRedraw2D, OpenGL, "OpenGL")
+    ->Arg(3)
+    ->Arg(128)
+    ->Arg(2147483647)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace
 

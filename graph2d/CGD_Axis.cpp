@@ -7,6 +7,7 @@
 #include "graph2d/KeptLink.h"
 
 #include "platform/base/CArchive.h"
+#include "platform/base/UsedCount.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CPen.h"
 
@@ -218,11 +219,50 @@ BOOL CGD_Axis::IsWithinPlot(int pixel) const
     return m_plotRect.top <= pixel && pixel <= m_plotRect.bottom;
 }
 
+// ---- What the counts draw ------------------------------------------------------------------------
+// The counts stay as set; drawing takes them bounded by the axis's device pixels, so that a count in
+// the millions draws what the screen can show of it, no more slowly than that.
+
+double CGD_Axis::PlotLength() const
+{
+    const double along = IsHorizontal() ? static_cast<double>(m_plotRect.right) - m_plotRect.left
+                                        : static_cast<double>(m_plotRect.bottom) - m_plotRect.top;
+    return std::fabs(along);
+}
+
+int CGD_Axis::UsedMajorCount() const
+{
+    return vell::BoundCount(m_majorCount, 0, vell::PixelsAlong(PlotLength()));
+}
+
+int CGD_Axis::UsedMinorCount(double pixelsPerDivision) const
+{
+    return vell::BoundCount(m_minorCount, 0, vell::PixelsAlong(pixelsPerDivision));
+}
+
+CGD_Axis::Divisions CGD_Axis::UsedDivisions() const
+{
+    Divisions divisions;
+    divisions.count = UsedMajorCount();
+    divisions.minor = UsedMinorCount(PlotLength() / divisions.count);
+    divisions.step = (m_maximum - m_minimum) / divisions.count;
+    return divisions;
+}
+
+// Ticks per decade: no more than the pixels of a decade, and no more than the axis has where less
+// than a decade shows.
+int CGD_Axis::UsedDecadeSteps() const
+{
+    const double decades = std::max(1.0, Log10(m_maximum) - Log10(m_minimum));
+    return vell::BoundCount(m_minorCount, 1, vell::PixelsAlong(PlotLength() / decades));
+}
+
 CGD_Axis::TickList CGD_Axis::ComputeAutoTicks() const
 {
     TickList list;
     // No division at all asks for no particular step: the tick rule takes the range in seven.
-    list.step = m_majorCount > 0 ? (m_maximum - m_minimum) / m_majorCount : std::numeric_limits<double>::infinity();
+    const int divisions = UsedMajorCount();
+    list.step = divisions > 0 ? (m_maximum - m_minimum) / divisions : std::numeric_limits<double>::infinity();
     ComputeTicks(m_minimum, m_maximum, &list.step, list.values);
     return list;
 }
@@ -239,6 +279,7 @@ const CGD_Axis::AutoMarks& CGD_Axis::CurrentAutoMarks()
     marks.majors.clear();
     const TickList ticks = ComputeAutoTicks();
     const double step = ticks.step;
+    const int minor = UsedMinorCount(PlotLength() * step / (m_maximum - m_minimum));
     for (const double tick : ticks.values) {
         const int pixel = ValueToPixel(tick);
         if (!IsWithinPlot(pixel))
@@ -246,8 +287,8 @@ const CGD_Axis::AutoMarks& CGD_Axis::CurrentAutoMarks()
         AutoMarks::Major major;
         major.pixel = pixel;
         major.text = FormatValue(tick);
-        for (int k = 1; k <= 2 * m_minorCount - 1; ++k) {
-            const int minorPixel = ValueToPixel(tick - step + k * step / m_minorCount);
+        for (int k = 1; k <= 2 * minor - 1; ++k) {
+            const int minorPixel = ValueToPixel(tick - step + k * step / minor);
             if (IsWithinPlot(minorPixel))
                 major.minorPixels.push_back(minorPixel);
         }
@@ -449,8 +490,10 @@ void CGD_Axis::DrawAutoTicks(CDC* dc)
 void CGD_Axis::DrawFixedDivisions(CDC* dc)
 {
     const int edge = EdgeOfScale();
-    const int n = m_majorCount;
-    const double step = (m_maximum - m_minimum) / n;
+    const Divisions divisions = UsedDivisions();
+    const int n = divisions.count;
+    const int minor = divisions.minor;
+    const double step = divisions.step;
     for (int i = 0; i < n; ++i) {
         const double value = m_minimum + (i + 1) * step;
         const int pixel = ValueToPixel(value);
@@ -462,12 +505,12 @@ void CGD_Axis::DrawFixedDivisions(CDC* dc)
             DrawNumber(dc, pixel, FormatValue(value));
         }
         if (m_minorGrid) {
-            for (int j = 0; j < m_minorCount; ++j) {
-                const int minorPixel = ValueToPixel(value - step + (j + 1) * step / m_minorCount);
+            for (int j = 0; j < minor; ++j) {
+                const int minorPixel = ValueToPixel(value - step + (j + 1) * step / minor);
                 // The arrowhead takes the place of the last mark.
-                if (!(last && j == m_minorCount - 1))
+                if (!(last && j == minor - 1))
                     DrawTickMark(dc, edge, minorPixel, kMinorTick);
-                if (j < m_minorCount - 1 && m_active)
+                if (j < minor - 1 && m_active)
                     DrawGridLine(dc, minorPixel, m_minorGridColour);
             }
         }
@@ -480,7 +523,7 @@ void CGD_Axis::DrawFixedDivisions(CDC* dc)
 // The label is the value of that tick: with k other than 10 the decade boundary itself is no tick.
 void CGD_Axis::WalkDecades(const std::function<void(double value, BOOL labelled)>& visit) const
 {
-    const int k = m_minorCount;
+    const int k = UsedDecadeSteps();
     double step = std::pow(10.0, std::trunc(std::log10(m_minimum))) * 10.0 / k;
     double value = step;
     BOOL labelled = FALSE;
@@ -543,13 +586,13 @@ void CGD_Axis::DrawCrossMarks(CDC* dc, int cross)
                 DrawTickMark(dc, cross, minorPixel, kMinorTick);
         return;
     }
-    const int n = m_majorCount;
-    const double step = (m_maximum - m_minimum) / n;
-    for (int i = 0; i < n; ++i) {
+    const Divisions divisions = UsedDivisions();
+    const double step = divisions.step;
+    for (int i = 0; i < divisions.count; ++i) {
         const double value = m_minimum + (i + 1) * step;
         DrawTickMark(dc, cross, ValueToPixel(value), kMajorTick);
-        for (int j = 0; j < m_minorCount; ++j)
-            DrawTickMark(dc, cross, ValueToPixel(value - step + (j + 1) * step / m_minorCount), kMinorTick);
+        for (int j = 0; j < divisions.minor; ++j)
+            DrawTickMark(dc, cross, ValueToPixel(value - step + (j + 1) * step / divisions.minor), kMinorTick);
     }
 }
 

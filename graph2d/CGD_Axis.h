@@ -182,6 +182,18 @@ private:
         std::vector<Major> majors;
     };
 
+    // Fixed divisions as drawn: their number, the minor marks in each and the step between them.
+    struct Divisions {
+        int count = 0;
+        int minor = 0;
+        double step = 0.0;
+    };
+
+    double PlotLength() const;
+    int UsedMajorCount() const;
+    int UsedMinorCount(double pixelsPerDivision) const;
+    Divisions UsedDivisions() const;
+    int UsedDecadeSteps() const;
     BOOL CanWalkDecades() const;
     BOOL HasKnownPosition() const;
     BOOL IsWithinPlot(int pixel) const;

@@ -8,10 +8,9 @@
 #include "trivista/CGD_Object.h"
 
 #include "platform/base/CArray.h"
+#include "platform/base/UsedCount.h"
 #include "platform/gdi/CDC.h"
 #include "platform/gdi/CFont.h"
-
-#include <algorithm>
 
 namespace trivista {
 
@@ -128,8 +127,8 @@ private:
     // The counts come from graph files and the registry as they stand; far more ticks than a scale has
     // pixels would only keep the drawing busy for minutes.
     static constexpr int kMaxTickCount = 100;
-    int MajorCount() const { return std::clamp(m_nMajorCount, 1, kMaxTickCount); }
-    int MinorCount() const { return std::clamp(m_nMinorCount, 1, kMaxTickCount); }
+    int MajorCount() const { return vell::BoundCount(m_nMajorCount, 1, kMaxTickCount); }
+    int MinorCount() const { return vell::BoundCount(m_nMinorCount, 1, kMaxTickCount); }
     COLORREF DrawColor() const { return m_bSelected ? kSelectedColor : m_NumberColor; }
     RECT Bar() const { return m_pPlotRect ? *m_pPlotRect : RECT{0, 0, 0, 0}; }
 

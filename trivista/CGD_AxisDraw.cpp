@@ -6,6 +6,7 @@
 #include "trivista/CUIW_InfoWnd.h"
 #include "trivista/IGraphHost.h"
 
+#include "platform/base/UsedCount.h"
 #include "platform/gdi/HandleValues.h"
 #include "platform/com/Bstr.h"
 
@@ -150,7 +151,11 @@ void CGD_Axis::GetEngineeringPrefix(double value, double* scale, char* prefix)
 
 CString CGD_Axis::FormatValue(double value)
 {
-    const int n = m_nDecimalCount < 0 ? 0 : m_nDecimalCount;
+    // The count may come from the registry as it stands. A double's exact decimal form has at most
+    // 767 significant digits, so a longer precision prints the same number (or only more zeros past
+    // the edge of any view) while the formatting takes seconds and gigabytes.
+    constexpr int kMostDecimals = 767;
+    const int n = vell::BoundCount(m_nDecimalCount, 0, kMostDecimals);
     CString text;
     switch (m_nScaleFormat) {
     case 0:

@@ -14,6 +14,7 @@
 #include "platform/base/Log.h"
 #include "platform/base/OutsideFile.h"
 #include "platform/base/UiServices.h"
+#include "platform/base/UsedCount.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
 #include "platform/com/ConnectionPoint.h"
@@ -1059,7 +1060,8 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
     RunReported("contour lines", [&] {
         vell::ComPtr<IMultiContours> result;
         double* levels = nullptr;
-        const HRESULT found = m_calc->FindMultiContourLines(m_nContourLevels, &levels, result.ReleaseAndGetAddressOf());
+        const int levelCount = vell::BoundCount(m_nContourLevels, kMaxContourLevels);
+        const HRESULT found = m_calc->FindMultiContourLines(levelCount, &levels, result.ReleaseAndGetAddressOf());
         // The data object's allocation, ours to free however the drawing ends.
         const std::unique_ptr<double, TaskMemoryFree> ownedLevels(levels);
         Check(found);
@@ -1080,7 +1082,7 @@ void CGD_GraphObject::DrawContours(COLORREF colour)
         for (LONG i = 0; i < count; ++i) {
             LONG lines = 0;
             Check(result->get_LineCount(i, &lines));
-            const COLORREF lineColour = colour == 0 ? LevelColour(i, m_nContourLevels, m_crContourColour) : colour;
+            const COLORREF lineColour = colour == 0 ? LevelColour(i, levelCount, m_crContourColour) : colour;
             double z = projected ? (m_nContourProjection == 1 ? high.z : low.z) : 0.0;
             if (!projected)
                 Check(result->get_ZVal(i, &z));

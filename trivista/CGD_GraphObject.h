@@ -44,6 +44,11 @@ public:
     static constexpr DISPID kDataChanged = 1;
     static constexpr DISPID kTicksChanged = 2;
     static constexpr DISPID kLabelsChanged = 3;
+    // The most contour levels a set traces and draws, whatever count it keeps: twice what the
+    // properties dialog's spin offers, each level still a colour of its own on the level ramp
+    // (1024 / 256 = 4 steps apart); more lines run together on any view, and tracing them costs
+    // time in proportion (256 levels on a 500 x 500 grid: a few tenths of a second).
+    static constexpr int kMaxContourLevels = 256;
 
     CGD_GraphObject();
     ~CGD_GraphObject() override;

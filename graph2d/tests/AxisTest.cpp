@@ -6,15 +6,18 @@
 
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/GdiTypes.h"
 #include "platform/gdi/RecordingDC.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 #include <limits>
 #include <ostream>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -585,6 +588,82 @@ TEST_F(AxisTest, ScaleDrawnAgainFollowsEveryChangeSinceTheLastDrawing)
         EXPECT_EQ(again.texts, expected.texts) << changes[done].first;
     }
     EXPECT_EQ(drawn(axis).Strings(), (std::vector<std::string>{"$1.000e0 V", "$2.000e0 V", ""}));
+}
+
+// A count of any size, from a page, a method or a stored record, draws no more than one mark per
+// pixel of the axis: the drawing stays small and quick, the count reads back as set, and a count past
+// the axis's length in pixels draws just what that length draws.
+TEST_F(AxisTest, CountsOfAnySizeDrawNoMoreThanTheAxisPixelsShow)
+{
+    struct Mode {
+        const char* name;
+        CGD_Axis::Position position;
+        int scaleType;
+        BOOL autoTicks;
+        double minimum, maximum;
+    };
+    // The plot is 400 pixels wide and 200 high.
+    const Mode modes[] = {
+        {"automatic ticks", CGD_Axis::Bottom, CGD_Axis::kScaleLinear, TRUE, 0, 10},
+        {"fixed divisions", CGD_Axis::Left, CGD_Axis::kScaleLinear, FALSE, 0, 10},
+        {"logarithmic decades", CGD_Axis::Bottom, CGD_Axis::kScaleLogarithmic, TRUE, 1, 1000},
+    };
+    const int counts[] = {0, 1, -1, 10'000'000, std::numeric_limits<int>::max()};
+    for (const Mode& mode : modes) {
+        const int length = mode.position == CGD_Axis::Bottom ? 400 : 200;
+        for (const bool minorField : {false, true}) {
+            const auto drawWith = [&](int count) {
+                MakeAxis(mode.position, mode.minimum, mode.maximum);
+                axis.SetScaleType(mode.scaleType);
+                axis.SetAutoTicks(mode.autoTicks);
+                axis.SetActive(TRUE);
+                axis.SetMajorGrid(TRUE);
+                axis.SetMinorGrid(TRUE);
+                axis.SetCrossPixel(mode.position == CGD_Axis::Bottom ? 150 : 300);
+                axis.SetMajorCount(minorField ? 5 : count);
+                axis.SetMinorCount(minorField ? count : 5);
+                Drawing drawing = Scale();
+                const Drawing cross = CrossLine();
+                drawing.lines.insert(drawing.lines.end(), cross.lines.begin(), cross.lines.end());
+                return drawing;
+            };
+            const Drawing atLength = drawWith(length);
+            for (const int count : counts) {
+                SCOPED_TRACE(std::string(mode.name) + (minorField ? ", minor " : ", major ") + std::to_string(count));
+                const auto start = std::chrono::steady_clock::now();
+                const Drawing drawing = drawWith(count);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, vell::test::Deadline(std::chrono::seconds(10)));
+                // Tick marks, grid lines and cross marks: a few per pixel at most.
+                EXPECT_LE(drawing.lines.size(), 8u * length + 100);
+                EXPECT_LE(drawing.texts.size(), 3u * length + 10);
+
+                EXPECT_EQ(minorField ? axis.GetMinorCount() : axis.GetMajorCount(), count);
+                CMemFile file;
+                {
+                    CArchive store(&file, CArchive::store);
+                    axis.Serialize(store);
+                }
+                file.SeekToBegin();
+                CGD_Axis loaded;
+                CArchive load(&file, CArchive::load);
+                loaded.Serialize(load);
+                EXPECT_EQ(minorField ? loaded.GetMinorCount() : loaded.GetMajorCount(), count);
+
+                if (count >= length) {
+                    EXPECT_EQ(drawing.lines, atLength.lines);
+                    EXPECT_EQ(drawing.Strings(), atLength.Strings());
+                }
+                // Still a mark on (nearly, as values round to pixels) every pixel of the scale.
+                if (mode.autoTicks && mode.scaleType == CGD_Axis::kScaleLinear && minorField && count >= length) {
+                    std::set<int> marked;
+                    for (const Line& line : drawing.lines)
+                        if (line.y1 == 250 - 2 && line.y2 == 250 + 2)
+                            marked.insert(line.x1);
+                    EXPECT_GE(marked.size(), static_cast<std::size_t>(length) * 9 / 10);
+                }
+            }
+        }
+    }
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/tests/ScriptedGraphDialogs.h"
 
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/ListBox.h"
 #include "platform/qt/ListCtrl.h"
+#include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/ModalDialogs.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "testsupport/TestPaths.h"
@@ -27,7 +29,10 @@
 #include <QDir>
 #include <QImage>
 
+#include <chrono>
 #include <functional>
+#include <limits>
+#include <string>
 #include <vector>
 
 namespace graph2d {
@@ -282,6 +287,41 @@ TEST_F(PropertiesTest, LabelCopiesApplyOnOkOnly)
     ASSERT_EQ(labels.GetLabelCount(), 1);
     EXPECT_EQ(labels.GetLabel(0)->GetText(), "moved (5, 6)");
     EXPECT_EQ(labels.GetLabel(0)->GetX(), 5.0);
+}
+
+// A minor count typed on the Y Axis page is kept as typed; a redraw costs what the axis's pixels
+// show, and any count past one mark per pixel draws the same picture.
+TEST_F(PropertiesTest, AnyTypedMinorCountIsKeptAndRedrawsWhatThePixelsShow)
+{
+    AddCurve("wave");
+    const auto redrawn = [&] {
+        QImage image(640, 480, QImage::Format_RGB32);
+        vell::ToolkitImageDC dc(image);
+        view->SetRedrawFlag(TRUE);
+        view->DrawGraph(&dc, FALSE);
+        return image;
+    };
+    const auto typed = [&](int minor) {
+        RunSheet([&](CUID_PropertiesDlg& sheet) {
+            sheet.GetTabWnd().ActivateTab(1);
+            sheet.m_yAxisPage.SetDlgItemText(CUI_AxisTAB::IDC_MINOR, std::to_string(minor).c_str());
+            Click(sheet, IDOK);
+        });
+    };
+    redrawn();
+    const int height = yAxis().GetPlotRect().Height();
+    ASSERT_GT(height, 50);
+    typed(height);
+    const QImage atCap = redrawn();
+    for (const int minor : {1, 10'000'000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(minor);
+        typed(minor);
+        EXPECT_EQ(yAxis().GetMinorCount(), minor);
+        const auto start = std::chrono::steady_clock::now();
+        const QImage picture = redrawn();
+        EXPECT_LT(std::chrono::steady_clock::now() - start, vell::test::Deadline(std::chrono::seconds(20)));
+        EXPECT_EQ(picture == atCap, minor >= height);
+    }
 }
 
 TEST_F(PropertiesTest, PicturesOfEveryTab)

@@ -5,8 +5,10 @@
 #include "trivista/tests/Fixture.h"
 #include "trivista/tests/SceneFixture.h"
 
+#include "platform/base/tests/Deadline.h"
 #include "platform/gdi/VirtualWindow.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -201,6 +203,31 @@ TEST_F(AxisTest, AStoredDecimalCountOutsideOneToFifteenReadsAsTen)
         back.Serialize(ar);
         EXPECT_EQ(back.m_nDecimalCount, stored == 15 ? 15 : 10) << stored;
         EXPECT_LE(back.FormatValue(1.0 / 3.0).GetLength(), 20) << stored;
+    }
+}
+
+// The registry's decimal count is taken as it stands; past the digits a double has, its numbers
+// read the same and cost no more to format.
+TEST_F(AxisTest, ARegistryDecimalCountOfAnySizeFormatsTheSameAsTheLongestThatShows)
+{
+    const auto formatted = [&](DWORD count) {
+        WriteDWord("X-Axis Decimal Count", count);
+        axes[0]->Update();
+        return std::string(axes[0]->FormatValue(1.0 / 3.0).GetString());
+    };
+    const std::string longest = formatted(767);
+    EXPECT_GT(longest.size(), 50u);
+    for (const int count : {0, 1, -2, 10'000'000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(count);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string text = formatted(static_cast<DWORD>(count));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, vell::test::Deadline(std::chrono::seconds(5)));
+        EXPECT_EQ(axes[0]->m_nDecimalCount, count);
+        if (count >= 767) {
+            EXPECT_EQ(text, longest);
+        } else {
+            EXPECT_LE(text.size(), 10u);
+        }
     }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/qt/testing/ModalDialogs.h"
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 namespace trivista {
 
@@ -137,6 +139,22 @@ TEST(GraphPropertiesDlgTest, OkRaisesTheContourLinesToOneAndLeavesAnEmptyRadioGr
     EXPECT_EQ(dialog.m_nPointStyle, 1);
     EXPECT_EQ(dialog.m_crContourColor, RGB(10, 20, 30));
     EXPECT_EQ(dialog.m_cr1DLineColor, RGB(40, 50, 60));
+}
+
+// Past the spin's 128 the typed count is kept: drawing bounds what it traces, not the dialog.
+TEST(GraphPropertiesDlgTest, OkKeepsAnyContourLineCountFromOneUpAsTyped)
+{
+    for (const int typed : {1, 129, 10'000'000, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(typed);
+        Dlg dialog;
+        dialog.m_bContourMode = TRUE;
+        const INT_PTR result = RunModal(dialog, [&](CDialog& d) {
+            d.SetDlgItemText(Dlg::IDC_CONTOUR_LINES, std::to_string(typed).c_str());
+            Click(d, IDOK);
+        });
+        EXPECT_EQ(result, IDOK);
+        EXPECT_EQ(dialog.m_nContourLines, typed);
+    }
 }
 
 TEST(GraphPropertiesDlgTest, AMeshDensityOutsideZeroToHundredKeepsTheDialogOpen)
