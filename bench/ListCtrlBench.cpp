@@ -3,13 +3,14 @@
 // its turn. 10 000 and 100 000 rows: the time per row should not grow with the rows (at most 1.5x);
 // BM_ListFillPerRowRatio fills both in each iteration and reports the two times per row side by side
 // with their ratio.
-// Then the 2D graph's Data Export dialog opened on a curve of 2 000 000 points through the view's
-// command, the time until it shows, and what the user does next in it: selecting a row by a click,
+// Then the 2D graph's Data Export dialog opened on a curve of 2 000 000 points, the time until it
+// shows, and what the user does next in it: selecting a row by a click,
 // going to the last row by a key, closing it.
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CUID_DataTableDialog.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
+#include "graph2d/ControlResourceScope.h"
 #include "platform/qt/ListCtrl.h"
 
 #include "bench/QtBenchMain.h"
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -112,21 +114,17 @@ public:
             new CDS_CurveObject("imported", x.data(), y.data(), kCurvePoints, FALSE, 0, PS_SOLID, RGB(0, 0, 200)));
     }
 
-    // Runs `act` once the dialog shows, then closes it by OK.
+    // Runs `act` once the dialog shows, then closes it by OK: the dialog as the view's Export Data...
+    // command runs it.
     void RunDataExport(const std::function<void(CUID_DataTableDialog&)>& act)
     {
-        QTimer::singleShot(0, [act] {
-            CDialog* shown = nullptr;
-            for (CWnd* window = CWnd::GetFocus(); window != nullptr && shown == nullptr; window = window->GetParent())
-                shown = dynamic_cast<CDialog*>(window);
-            if (auto* dialog = dynamic_cast<CUID_DataTableDialog*>(shown))
-                act(*dialog);
-            if (shown != nullptr)
-                shown->EndDialog(IDOK);
-            else if (QWidget* modal = QApplication::activeModalWidget())
-                modal->close();
+        const graph2d::ControlResourceScope scope;
+        CUID_DataTableDialog dialog(m_control, m_control->GetView());
+        QTimer::singleShot(0, [&dialog, act] {
+            act(dialog);
+            dialog.EndDialog(IDOK);
         });
-        m_control->GetView()->SendMessage(WM_COMMAND, CCustomGraphView::ID_EXPORT_DATA);
+        dialog.DoModal();
     }
 
     QImage& Image() { return m_image; }

@@ -609,7 +609,9 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
         state.RowInserted(row);
         if (state.selectionMark >= row)
             ++state.selectionMark;
-        ApplyState(row, initial);
+        // The item carries its other states.
+        if (initial & (LVIS_SELECTED | LVIS_FOCUSED))
+            ApplyState(row, initial);
         state.known.Set(row, ActualState(row));
         RefreshIcon(row);
     }
