@@ -3,9 +3,9 @@
 // its turn. 10 000 and 100 000 rows: the time per row should not grow with the rows (at most 1.5x);
 // BM_ListFillPerRowRatio fills both in each iteration and reports the two times per row side by side
 // with their ratio.
-// Then the 2D graph's Data Export dialog opened on a curve of 2 000 000 points, the time until it
-// shows, and what the user does next in it: selecting a row by a click,
-// going to the last row by a key, closing it.
+// Then the 2D graph's Data Export dialog opened on a curve of 2 000 000 points: the seconds until it
+// shows, and what the user does next in it: selecting a row by a click, going to the last row by the
+// End key, closing it by OK.
 #include "graph2d/CCustomGraphView.h"
 #include "graph2d/CDS_CurveMgr.h"
 #include "graph2d/CUID_DataTableDialog.h"
@@ -25,11 +25,10 @@
 #include <QTimer>
 
 #include <chrono>
-#include <functional>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
-using graph2d::CCustomGraphView;
 using graph2d::CDS_CurveObject;
 using graph2d::CUID_DataTableDialog;
 using graph2d::CVELL2dGraphControlCtrl;
@@ -202,6 +201,8 @@ void BM_DataExportOf2000000Points(benchmark::State& state)
             QApplication::processEvents();
             view->viewport()->render(&host->Image());
             click = Seconds(start);
+            if (table.GetNextItem(-1, LVNI_SELECTED) != 1)
+                state.SkipWithError("the click did not select the row");
             start = Clock::now();
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier);
             QApplication::sendEvent(view, &end);
