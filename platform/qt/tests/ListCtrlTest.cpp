@@ -113,6 +113,18 @@ TEST_F(ListFixture, ColumnsAndItemsKeepWhatTheyAreGiven)
     EXPECT_EQ(list.GetItemText(7, 0), CString());
 }
 
+TEST_F(ListFixture, AColumnAddedAfterTheItemsHasEmptyTextsToWrite)
+{
+    Fill();
+    EXPECT_EQ(list.InsertColumn(1, "Unit", LVCFMT_CENTER, 50), 1);
+    EXPECT_EQ(list.GetItemText(2, 1), CString());
+    EXPECT_EQ(list.GetItemText(2, 2), CString("g")) << "the texts after it move along";
+    EXPECT_TRUE(list.SetItemText(2, 1, "m"));
+    EXPECT_EQ(list.GetItemText(2, 1), CString("m"));
+    EXPECT_TRUE(list.DeleteColumn(1));
+    EXPECT_EQ(list.GetItemText(2, 1), CString("g"));
+}
+
 TEST_F(ListFixture, SortedListsInsertInTextOrder)
 {
     parent.DestroyWindow();
