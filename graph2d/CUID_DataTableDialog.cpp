@@ -10,6 +10,9 @@
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/ListCtrl.h"
 
+#include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <vector>
 
@@ -21,11 +24,15 @@ constexpr const char* kInvalidFile = "Invalid File";
 constexpr const char* kSizeQuestion =
     "Not All of the Curves in the Selected Display are the same size. \n Do you wish to continue?";
 
+// "%.12lG" in the C locale without a format to read: the table of a long curve writes millions.
 CString FormatValue(double value)
 {
-    CString text;
-    text.Format("%.12lG", value);
-    return text;
+    char text[32];
+    const auto [end, error] = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 12);
+    if (error != std::errc())
+        return {};
+    std::transform(text, end, text, [](char c) { return static_cast<char>(std::toupper(static_cast<unsigned char>(c))); });
+    return CString(text, static_cast<int>(end - text));
 }
 
 } // namespace

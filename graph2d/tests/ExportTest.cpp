@@ -46,6 +46,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -254,6 +255,25 @@ TEST_F(ExportTest, DataExportListsDisplaysCurvesAndPoints)
         EXPECT_EQ(dialog.GetCurveCount(), 1);
         EXPECT_EQ(table.GetItemCount(), 1);
         EXPECT_EQ(table.GetItemText(0, 1), "8");
+    });
+}
+
+TEST_F(ExportTest, DataExportShowsEachValueToTwelveDigits)
+{
+    const std::vector<double> x{1.0 / 3.0, -2.5e-7, 1e20, 123456789012345.0, -0.0, 0.1 + 0.2};
+    const std::vector<double> y{1e300, -1e-300, 4.0, 0.000123456789012345, 99999999999.5, -7.25};
+    AddCurve("digits", x, y);
+    RunDataExport([&](CUID_DataTableDialog& dialog) {
+        auto& table = *static_cast<CListCtrl*>(dialog.GetDlgItem(CUID_DataTableDialog::IDC_POINT_TABLE));
+        ASSERT_EQ(table.GetItemCount(), static_cast<int>(x.size()));
+        for (int row = 0; row < table.GetItemCount(); ++row) {
+            for (const auto& [column, value] : {std::pair{0, x[static_cast<std::size_t>(row)]},
+                                                std::pair{1, y[static_cast<std::size_t>(row)]}}) {
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%.12G", value);
+                EXPECT_EQ(table.GetItemText(row, column), CString(expected)) << "row " << row << " column " << column;
+            }
+        }
     });
 }
 

@@ -5,6 +5,7 @@
 #include "platform/qt/ControlInput_p.h"
 #include "platform/qt/ControlMessages_p.h"
 #include "platform/qt/ImageListIcons_p.h"
+#include "platform/qt/ListItemModel_p.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ScrollBar.h"
@@ -17,23 +18,20 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStackedWidget>
-#include <QStandardItemModel>
 #include <QTreeView>
 
 #include <algorithm>
 #include <functional>
+#include <numeric>
 #include <optional>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr int kDataRole = Qt::UserRole;
-constexpr int kImageRole = Qt::UserRole + 1;
 // The state bits the views do not keep themselves (cut, drop-highlighted, overlay, state image).
-constexpr int kStateRole = Qt::UserRole + 2;
-constexpr int kIndentRole = Qt::UserRole + 3;
 constexpr UINT kKeptStates = LVIS_CUT | LVIS_DROPHILITED | LVIS_OVERLAYMASK | LVIS_STATEIMAGEMASK;
 constexpr UINT kUncheckedImage = 1;
 constexpr UINT kCheckedImage = 2;
@@ -57,6 +55,81 @@ Qt::Alignment AlignmentOf(int format)
         return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
+
+// Each item's state as last announced, with who holds the focus and the selection, so that one
+// item taking them finds the one to let go without walking the list.
+class KnownStates {
+public:
+    UINT operator[](int row) const { return m_bits[static_cast<std::size_t>(row)]; }
+    int Size() const { return static_cast<int>(m_bits.size()); }
+
+    void Set(int row, UINT bits)
+    {
+        UINT& slot = m_bits[static_cast<std::size_t>(row)];
+        for (Holder* holder : {&m_focused, &m_selected}) {
+            holder->count += ((bits & holder->bit) != 0) - ((slot & holder->bit) != 0);
+            if (bits & holder->bit)
+                holder->last = row;
+        }
+        slot = bits;
+    }
+    // A new item with no state at `row`.
+    void Insert(int row)
+    {
+        m_bits.insert(m_bits.begin() + row, 0);
+        for (Holder* holder : {&m_focused, &m_selected})
+            holder->last += holder->last >= row ? 1 : 0;
+    }
+    void Erase(int row)
+    {
+        Set(row, 0);
+        m_bits.erase(m_bits.begin() + row);
+        for (Holder* holder : {&m_focused, &m_selected})
+            holder->last = holder->last == row ? -1 : holder->last - (holder->last > row ? 1 : 0);
+    }
+    void Clear()
+    {
+        m_bits.clear();
+        m_focused = {LVIS_FOCUSED};
+        m_selected = {LVIS_SELECTED};
+    }
+    // The items holding any of `bits` (LVIS_FOCUSED, LVIS_SELECTED), in order; `looked` counts the
+    // items looked at.
+    std::vector<int> Holders(UINT bits, std::size_t& looked) const
+    {
+        std::vector<int> rows;
+        bool known = true;
+        for (const Holder* holder : {&m_focused, &m_selected}) {
+            if (!(bits & holder->bit) || holder->count == 0)
+                continue;
+            if (holder->count == 1 && holder->last >= 0 && ((*this)[holder->last] & holder->bit))
+                rows.push_back(holder->last);
+            else
+                known = false;
+        }
+        if (!known) {
+            rows.clear();
+            looked += m_bits.size();
+            for (int row = 0; row < Size(); ++row)
+                if ((*this)[row] & bits)
+                    rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+        return rows;
+    }
+
+private:
+    struct Holder {
+        UINT bit;
+        int count = 0;
+        // The item that took the state last; it may have let go since.
+        int last = -1;
+    };
+    std::vector<UINT> m_bits;
+    Holder m_focused{LVIS_FOCUSED};
+    Holder m_selected{LVIS_SELECTED};
+};
 
 } // namespace
 
@@ -90,7 +163,7 @@ struct CListCtrl::State {
     explicit State(CWnd& window) : router(window) {}
 
     QStackedWidget* stack = nullptr;
-    QStandardItemModel* model = nullptr;
+    vell::ListItemModel* model = nullptr;
     QItemSelectionModel* selection = nullptr;
     ReportView* report = nullptr;
     IconView* icons = nullptr;
@@ -105,7 +178,7 @@ struct CListCtrl::State {
     int columns = 0;
     std::vector<int> formats;
     // Each item's state as last announced, so that what the views change is announced as a change.
-    std::vector<UINT> known;
+    KnownStates known;
     QLineEdit* editor = nullptr;
     int editing = -1;
     int pressItem = -1;
@@ -115,7 +188,31 @@ struct CListCtrl::State {
     QPoint pressPoint;
     bool dragStarted = false;
     bool inInput = false;
-    bool syncPending = false;
+    // The rows whose states the views may have changed since they were last announced; a row may
+    // come more than once. They follow their items as items come and go.
+    std::vector<int> changedRows;
+    bool allRowsChanged = false;
+    std::size_t lookups = 0;
+
+    void RowInserted(int row) { MoveChangedRows(row, 1); }
+    void RowRemoved(int row) { MoveChangedRows(row, -1); }
+    // The items were taken and put back in another order.
+    void RowsReordered()
+    {
+        allRowsChanged = allRowsChanged || !changedRows.empty();
+        changedRows.clear();
+    }
+    void MoveChangedRows(int row, int by)
+    {
+        // Many rows waiting (a range the user swept) are looked at all together instead.
+        constexpr std::size_t kFollowed = 64;
+        if (changedRows.size() > kFollowed)
+            RowsReordered();
+        if (by < 0)
+            std::erase(changedRows, row);
+        for (int& changed : changedRows)
+            changed += changed >= row ? by : 0;
+    }
 
     QAbstractItemView* View() const
     {
@@ -131,7 +228,7 @@ QWidget* CListCtrl::MakeControl(QWidget* parent)
 {
     State& state = *m_state;
     state.stack = new QStackedWidget(parent);
-    state.model = new QStandardItemModel(0, 1, state.stack);
+    state.model = new vell::ListItemModel(state.stack);
     state.report = new ReportView(*this, state.router, state.stack, kListInput);
     state.icons = new IconView(*this, state.router, state.stack, kListInput);
     state.report->setModel(state.model);
@@ -156,17 +253,37 @@ QWidget* CListCtrl::MakeControl(QWidget* parent)
     state.icons->setResizeMode(QListView::Adjust);
     ApplyStyle();
 
-    const auto changed = [this] {
-        if (Quiet())
-            return;
-        if (m_state->inInput)
-            m_state->syncPending = true;
-        else
+    // Only the rows the views name are looked at again, so that what one change costs does not grow
+    // with the list; during input they are announced once the input is done.
+    const auto note = [this](int first, int last) {
+        if (!Quiet())
+            for (int row = first; row <= last; ++row)
+                m_state->changedRows.push_back(row);
+    };
+    const auto announce = [this] {
+        if (!Quiet() && !m_state->inInput)
             SyncStates();
     };
-    QObject::connect(state.selection, &QItemSelectionModel::selectionChanged, Lifetime(), changed);
-    QObject::connect(state.selection, &QItemSelectionModel::currentChanged, Lifetime(), changed);
-    QObject::connect(state.model, &QStandardItemModel::itemChanged, Lifetime(), changed);
+    QObject::connect(state.selection, &QItemSelectionModel::selectionChanged, Lifetime(),
+                     [note, announce](const QItemSelection& selected, const QItemSelection& deselected) {
+                         for (const QItemSelection* ranges : {&selected, &deselected})
+                             for (const QItemSelectionRange& range : *ranges)
+                                 note(range.top(), range.bottom());
+                         announce();
+                     });
+    QObject::connect(state.selection, &QItemSelectionModel::currentChanged, Lifetime(),
+                     [note, announce](const QModelIndex& current, const QModelIndex& previous) {
+                         for (const QModelIndex& index : {current, previous})
+                             if (index.isValid())
+                                 note(index.row(), index.row());
+                         announce();
+                     });
+    // A check box the user ticks.
+    QObject::connect(state.model, &QAbstractItemModel::dataChanged, Lifetime(),
+                     [note, announce](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
+                         note(topLeft.row(), bottomRight.row());
+                         announce();
+                     });
     QObject::connect(state.report->header(), &QHeaderView::sectionClicked, Lifetime(), [this](int column) {
         if (!Quiet())
             NotifyItem(LVN_COLUMNCLICK, -1, column, 0, 0, 0);
@@ -223,7 +340,9 @@ void CListCtrl::OnDestroy()
     state.selection = nullptr;
     state.report = nullptr;
     state.icons = nullptr;
-    state.known.clear();
+    state.known.Clear();
+    state.changedRows.clear();
+    state.allRowsChanged = false;
     state.formats.clear();
     state.columns = 0;
     state.extendedStyle = 0;
@@ -241,16 +360,12 @@ DWORD CListCtrl::SetExtendedStyle(DWORD dwNewStyle)
     const bool checks = (dwNewStyle & LVS_EX_CHECKBOXES) != 0;
     if (checks != ((old & LVS_EX_CHECKBOXES) != 0)) {
         QuietScope quiet(*this);
-        for (int row = 0; row < m_state->model->rowCount(); ++row) {
-            QStandardItem* item = m_state->model->item(row, 0);
-            item->setCheckable(checks);
+        vell::ListItemModel& model = *m_state->model;
+        for (int row = 0; row < model.Count(); ++row) {
             if (checks && (ActualState(row) & LVIS_STATEIMAGEMASK) == 0)
-                item->setData(INDEXTOSTATEIMAGEMASK(kUncheckedImage), kStateRole);
-            if (checks)
-                item->setCheckState(Qt::Unchecked);
-            else
-                item->setData(QVariant(), Qt::CheckStateRole);
-            m_state->known[static_cast<std::size_t>(row)] = ActualState(row);
+                model.Details(row).kept |= INDEXTOSTATEIMAGEMASK(kUncheckedImage);
+            model.SetCheck(row, checks, false);
+            m_state->known.Set(row, ActualState(row));
         }
     }
     return old;
@@ -330,14 +445,13 @@ int CListCtrl::InsertColumn(int nCol, const LVCOLUMN* pColumn)
         nCol = 0;
     } else {
         nCol = std::clamp(nCol, 1, state.columns);
-        state.model->insertColumn(nCol);
+        state.model->InsertColumn(nCol);
     }
     ++state.columns;
     state.formats.insert(state.formats.begin() + nCol, (pColumn->mask & LVCF_FMT) ? pColumn->fmt : LVCFMT_LEFT);
     const bool named = (pColumn->mask & LVCF_TEXT) && pColumn->pszText;
-    auto* heading = new QStandardItem(named ? vell::ToQString(pColumn->pszText) : QString());
-    heading->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
-    state.model->setHorizontalHeaderItem(nCol, heading);
+    state.model->SetHeading(nCol, named ? vell::ToQString(pColumn->pszText) : QString(),
+                            AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
     if ((pColumn->mask & LVCF_WIDTH) && pColumn->cx >= 0)
         state.report->header()->resizeSection(nCol, pColumn->cx);
     ApplyStyle();
@@ -362,12 +476,12 @@ BOOL CListCtrl::DeleteColumn(int nCol)
         return FALSE;
     QuietScope quiet(*this);
     if (state.columns == 1) {
-        state.model->setHorizontalHeaderItem(0, new QStandardItem);
+        state.model->SetHeading(0, QString(), AlignmentOf(LVCFMT_LEFT));
     } else {
         // The labels live in the first column; the desktop keeps them when that column goes.
         if (nCol == 0)
             return FALSE;
-        state.model->removeColumn(nCol);
+        state.model->RemoveColumn(nCol);
     }
     --state.columns;
     state.formats.erase(state.formats.begin() + nCol);
@@ -389,8 +503,7 @@ BOOL CListCtrl::GetColumn(int nCol, LVCOLUMN* pColumn) const
     if (pColumn->mask & LVCF_ORDER)
         pColumn->iOrder = state.report->header()->visualIndex(nCol);
     if ((pColumn->mask & LVCF_TEXT) && pColumn->pszText && pColumn->cchTextMax > 0) {
-        const QStandardItem* heading = state.model->horizontalHeaderItem(nCol);
-        const CString text = vell::FromQString(heading ? heading->text() : QString());
+        const CString text = vell::FromQString(state.model->Heading(nCol));
         const int length = std::min(text.GetLength(), pColumn->cchTextMax - 1);
         std::copy_n(text.GetString(), length, pColumn->pszText);
         pColumn->pszText[length] = '\0';
@@ -405,10 +518,11 @@ BOOL CListCtrl::SetColumn(int nCol, const LVCOLUMN* pColumn)
         return FALSE;
     if (pColumn->mask & LVCF_FMT)
         state.formats[static_cast<std::size_t>(nCol)] = pColumn->fmt;
-    if (pColumn->mask & LVCF_TEXT) {
-        auto* heading = new QStandardItem(pColumn->pszText ? vell::ToQString(pColumn->pszText) : QString());
-        heading->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
-        state.model->setHorizontalHeaderItem(nCol, heading);
+    if (pColumn->mask & (LVCF_TEXT | LVCF_FMT)) {
+        QuietScope quiet(*this);
+        const QString heading = (pColumn->mask & LVCF_TEXT) ? vell::ToQString(pColumn->pszText ? pColumn->pszText : "")
+                                                            : state.model->Heading(nCol);
+        state.model->SetHeading(nCol, heading, AlignmentOf(state.formats[static_cast<std::size_t>(nCol)]));
     }
     if (pColumn->mask & LVCF_WIDTH)
         SetColumnWidth(nCol, pColumn->cx);
@@ -461,45 +575,49 @@ int CListCtrl::InsertItem(const LVITEM* pItem)
     int row = std::clamp(pItem->iItem, 0, count);
     const DWORD style = GetStyle();
     if (style & (LVS_SORTASCENDING | LVS_SORTDESCENDING)) {
+        // After the last item that does not sort after the new one; the items are in order, as
+        // each came in this way.
         const int sign = (style & LVS_SORTASCENDING) ? 1 : -1;
-        row = 0;
-        while (row < count && sign * state.model->item(row, 0)->text().compare(text, Qt::CaseInsensitive) <= 0)
-            ++row;
+        int first = 0;
+        int last = count;
+        while (first < last) {
+            const int middle = first + (last - first) / 2;
+            if (sign * state.model->Item(middle).Text(0).compare(text, Qt::CaseInsensitive) <= 0)
+                first = middle + 1;
+            else
+                last = middle;
+        }
+        row = first;
     }
-    QList<QStandardItem*> cells;
-    for (int column = 0; column < state.model->columnCount(); ++column) {
-        auto* cell = new QStandardItem;
-        cell->setEditable(false);
-        if (column < static_cast<int>(state.formats.size()))
-            cell->setTextAlignment(AlignmentOf(state.formats[static_cast<std::size_t>(column)]));
-        cells.push_back(cell);
-    }
-    QStandardItem* label = cells.front();
-    label->setText(text);
-    const LPARAM data = (pItem->mask & LVIF_PARAM) ? pItem->lParam : 0;
-    label->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(data)), kDataRole);
-    label->setData((pItem->mask & LVIF_IMAGE) ? pItem->iImage : 0, kImageRole);
-    label->setData((pItem->mask & LVIF_INDENT) ? pItem->iIndent : 0, kIndentRole);
+    vell::ListItem item;
+    if (!text.isEmpty())
+        item.texts.push_back(text);
+    item.data = (pItem->mask & LVIF_PARAM) ? pItem->lParam : 0;
+    item.image = (pItem->mask & LVIF_IMAGE) ? pItem->iImage : 0;
+    item.indent = (pItem->mask & LVIF_INDENT) ? pItem->iIndent : 0;
     const bool checks = (state.extendedStyle & LVS_EX_CHECKBOXES) != 0;
     UINT initial = (pItem->mask & LVIF_STATE) ? (pItem->state & pItem->stateMask) : 0;
     if (checks && (initial & LVIS_STATEIMAGEMASK) == 0)
         initial |= INDEXTOSTATEIMAGEMASK(kUncheckedImage);
-    label->setData(initial & kKeptStates, kStateRole);
-    if (checks) {
-        label->setCheckable(true);
-        label->setCheckState((initial & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage) ? Qt::Checked
-                                                                                                      : Qt::Unchecked);
-    }
+    item.kept = initial & kKeptStates;
+    item.checkable = checks;
+    item.checked = checks && (initial & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage);
     {
         QuietScope quiet(*this);
-        state.model->insertRow(row, cells);
-        state.known.insert(state.known.begin() + row, 0);
+        state.model->InsertItem(row, std::move(item));
+        state.known.Insert(row);
+        state.RowInserted(row);
         if (state.selectionMark >= row)
             ++state.selectionMark;
-        ApplyState(row, initial);
-        state.known[static_cast<std::size_t>(row)] = ActualState(row);
+        // The item carries its other states.
+        if (initial & (LVIS_SELECTED | LVIS_FOCUSED))
+            ApplyState(row, initial);
+        state.known.Set(row, ActualState(row));
+        RefreshIcon(row);
     }
-    RefreshIcon(row);
+    // An item inserted focused took the focus from another.
+    if (!state.inInput && (!state.changedRows.empty() || state.allRowsChanged))
+        SyncStates();
     NotifyItem(LVN_INSERTITEM, row, 0, 0, 0, 0);
     return row;
 }
@@ -532,15 +650,15 @@ BOOL CListCtrl::GetItem(LVITEM* pItem) const
 {
     if (!pItem || !IsValidItem(pItem->iItem) || pItem->iSubItem < 0 || pItem->iSubItem >= m_state->model->columnCount())
         return FALSE;
-    const QStandardItem* label = m_state->model->item(pItem->iItem, 0);
+    const vell::ListItem& label = m_state->model->Item(pItem->iItem);
     if ((pItem->mask & LVIF_TEXT) && pItem->pszText && pItem->cchTextMax > 0)
         GetItemText(pItem->iItem, pItem->iSubItem, pItem->pszText, pItem->cchTextMax);
     if (pItem->mask & LVIF_IMAGE)
-        pItem->iImage = label->data(kImageRole).toInt();
+        pItem->iImage = label.image;
     if (pItem->mask & LVIF_PARAM)
-        pItem->lParam = static_cast<LPARAM>(label->data(kDataRole).toULongLong());
+        pItem->lParam = label.data;
     if (pItem->mask & LVIF_INDENT)
-        pItem->iIndent = label->data(kIndentRole).toInt();
+        pItem->iIndent = label.indent;
     if (pItem->mask & LVIF_STATE)
         pItem->state = GetItemState(pItem->iItem, pItem->stateMask);
     return TRUE;
@@ -550,20 +668,20 @@ BOOL CListCtrl::SetItem(const LVITEM* pItem)
 {
     if (!pItem || !IsValidItem(pItem->iItem) || pItem->iSubItem < 0 || pItem->iSubItem >= m_state->model->columnCount())
         return FALSE;
-    QStandardItem* label = m_state->model->item(pItem->iItem, 0);
+    vell::ListItemModel& model = *m_state->model;
     {
         QuietScope quiet(*this);
         if (pItem->mask & LVIF_TEXT)
-            m_state->model->item(pItem->iItem, pItem->iSubItem)
-                ->setText(pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
+            model.SetText(pItem->iItem, pItem->iSubItem, pItem->pszText ? vell::ToQString(pItem->pszText) : QString());
         if (pItem->iSubItem != 0)
             return TRUE;
+        vell::ListItem& label = model.Details(pItem->iItem);
         if (pItem->mask & LVIF_PARAM)
-            label->setData(QVariant::fromValue<qulonglong>(static_cast<qulonglong>(pItem->lParam)), kDataRole);
+            label.data = pItem->lParam;
         if (pItem->mask & LVIF_INDENT)
-            label->setData(pItem->iIndent, kIndentRole);
+            label.indent = pItem->iIndent;
         if (pItem->mask & LVIF_IMAGE) {
-            label->setData(pItem->iImage, kImageRole);
+            label.image = pItem->iImage;
             RefreshIcon(pItem->iItem);
         }
     }
@@ -583,7 +701,7 @@ CString CListCtrl::GetItemText(int nItem, int nSubItem) const
 {
     if (!IsValidItem(nItem) || nSubItem < 0 || nSubItem >= m_state->model->columnCount())
         return CString();
-    return vell::FromQString(m_state->model->item(nItem, nSubItem)->text());
+    return vell::FromQString(m_state->model->Item(nItem).Text(nSubItem));
 }
 
 int CListCtrl::GetItemText(int nItem, int nSubItem, LPTSTR lpszText, int nLen) const
@@ -606,7 +724,7 @@ DWORD_PTR CListCtrl::GetItemData(int nItem) const
 {
     if (!IsValidItem(nItem))
         return 0;
-    return static_cast<DWORD_PTR>(m_state->model->item(nItem, 0)->data(kDataRole).toULongLong());
+    return static_cast<DWORD_PTR>(m_state->model->Item(nItem).data);
 }
 
 BOOL CListCtrl::SetItemData(int nItem, DWORD_PTR dwData)
@@ -624,8 +742,18 @@ BOOL CListCtrl::DeleteItem(int nItem)
     if (!IsValidItem(nItem))
         return FALSE;
     QuietScope quiet(*this);
-    m_state->model->removeRow(nItem);
-    m_state->known.erase(m_state->known.begin() + nItem);
+    {
+        // The views would show the item the focus moves to at once, laying out every item for each
+        // item removed; they lay out and draw the list anew once, after it changed.
+        const QSignalBlocker blocker(m_state->selection);
+        m_state->model->RemoveItems(nItem, 1);
+    }
+    m_state->known.Erase(nItem);
+    m_state->RowRemoved(nItem);
+    // The focus of an item removed goes to a neighbour, which is announced with the views' next change.
+    if (const QModelIndex current = m_state->selection->currentIndex();
+        current.isValid() && !(m_state->known[current.row()] & LVIS_FOCUSED))
+        m_state->changedRows.push_back(current.row());
     if (m_state->selectionMark == nItem)
         m_state->selectionMark = -1;
     else if (m_state->selectionMark > nItem)
@@ -647,8 +775,10 @@ BOOL CListCtrl::DeleteAllItems()
             NotifyItem(LVN_DELETEITEM, row, 0, 0, 0, 0);
     }
     QuietScope quiet(*this);
-    m_state->model->removeRows(0, m_state->model->rowCount());
-    m_state->known.clear();
+    m_state->model->RemoveItems(0, m_state->model->Count());
+    m_state->known.Clear();
+    m_state->changedRows.clear();
+    m_state->allRowsChanged = false;
     m_state->selectionMark = -1;
     m_state->pressItem = -1;
     return TRUE;
@@ -659,16 +789,17 @@ BOOL CListCtrl::DeleteAllItems()
 UINT CListCtrl::ActualState(int nItem) const
 {
     const State& state = *m_state;
+    ++m_state->lookups;
     const QModelIndex index = state.model->index(nItem, 0);
-    const QStandardItem* label = state.model->item(nItem, 0);
-    UINT bits = label->data(kStateRole).toUInt() & kKeptStates;
+    const vell::ListItem& label = state.model->Item(nItem);
+    UINT bits = label.kept & kKeptStates;
     if (state.selection->isSelected(index))
         bits |= LVIS_SELECTED;
     if (state.selection->currentIndex().isValid() && state.selection->currentIndex().row() == nItem)
         bits |= LVIS_FOCUSED;
-    if (label->isCheckable()) {
+    if (label.checkable) {
         bits &= ~LVIS_STATEIMAGEMASK;
-        bits |= INDEXTOSTATEIMAGEMASK(label->checkState() == Qt::Checked ? kCheckedImage : kUncheckedImage);
+        bits |= INDEXTOSTATEIMAGEMASK(label.checked ? kCheckedImage : kUncheckedImage);
     }
     return bits;
 }
@@ -678,17 +809,19 @@ void CListCtrl::ApplyState(int nItem, UINT bits)
     State& state = *m_state;
     QuietScope quiet(*this);
     const QModelIndex index = state.model->index(nItem, 0);
-    QStandardItem* label = state.model->item(nItem, 0);
-    label->setData(bits & kKeptStates, kStateRole);
-    if (label->isCheckable())
-        label->setCheckState((bits & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage) ? Qt::Checked
-                                                                                                  : Qt::Unchecked);
+    state.model->Details(nItem).kept = bits & kKeptStates;
+    if (state.model->Item(nItem).checkable)
+        state.model->SetCheck(nItem, true, (bits & LVIS_STATEIMAGEMASK) == INDEXTOSTATEIMAGEMASK(kCheckedImage));
     const bool selected = (bits & LVIS_SELECTED) != 0;
     if (selected != state.selection->isSelected(index))
         state.selection->select(index, (selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect)
                                            | QItemSelectionModel::Rows);
     const bool focused = (bits & LVIS_FOCUSED) != 0;
-    const bool hasFocus = state.selection->currentIndex().isValid() && state.selection->currentIndex().row() == nItem;
+    const QModelIndex current = state.selection->currentIndex();
+    const bool hasFocus = current.isValid() && current.row() == nItem;
+    // The focus taken from another item is that item's change, announced with the views' next.
+    if (focused && !hasFocus && current.isValid())
+        state.changedRows.push_back(current.row());
     if (focused && !hasFocus)
         state.selection->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
     else if (!focused && hasFocus)
@@ -698,18 +831,16 @@ void CListCtrl::ApplyState(int nItem, UINT bits)
 bool CListCtrl::ChangeState(int nItem, UINT nState, UINT nMask)
 {
     State& state = *m_state;
-    const UINT old = state.known[static_cast<std::size_t>(nItem)];
+    const UINT old = state.known[nItem];
     const UINT wanted = (old & ~nMask) | (nState & nMask);
     if (wanted == old)
         return true;
     // One focused item, and one selected item in a single-selection list: the others let go first.
     const bool gainsFocus = (wanted & LVIS_FOCUSED) && !(old & LVIS_FOCUSED);
     const bool gainsSelection = (wanted & LVIS_SELECTED) && !(old & LVIS_SELECTED) && (GetStyle() & LVS_SINGLESEL);
-    for (int other = 0; other < GetItemCount() && (gainsFocus || gainsSelection); ++other) {
-        if (other == nItem)
-            continue;
-        const UINT letGo = (gainsFocus ? LVIS_FOCUSED : 0) | (gainsSelection ? LVIS_SELECTED : 0);
-        if (state.known[static_cast<std::size_t>(other)] & letGo)
+    const UINT letGo = (gainsFocus ? LVIS_FOCUSED : 0) | (gainsSelection ? LVIS_SELECTED : 0);
+    for (int other : letGo ? state.known.Holders(letGo, state.lookups) : std::vector<int>()) {
+        if (other != nItem && IsValidItem(other) && (state.known[other] & letGo))
             ChangeState(other, 0, letGo);
     }
     if (NotifyItem(LVN_ITEMCHANGING, nItem, 0, old, wanted, LVIF_STATE) != 0)
@@ -717,19 +848,31 @@ bool CListCtrl::ChangeState(int nItem, UINT nState, UINT nMask)
     if (!IsValidItem(nItem))
         return false;
     ApplyState(nItem, wanted);
-    state.known[static_cast<std::size_t>(nItem)] = ActualState(nItem);
-    NotifyItem(LVN_ITEMCHANGED, nItem, 0, old, state.known[static_cast<std::size_t>(nItem)], LVIF_STATE);
+    state.known.Set(nItem, ActualState(nItem));
+    NotifyItem(LVN_ITEMCHANGED, nItem, 0, old, state.known[nItem], LVIF_STATE);
     return true;
 }
 
 void CListCtrl::SyncStates()
 {
     State& state = *m_state;
-    state.syncPending = false;
+    std::vector<int> rows;
+    if (state.allRowsChanged) {
+        rows.resize(static_cast<std::size_t>(GetItemCount()));
+        std::iota(rows.begin(), rows.end(), 0);
+    } else {
+        rows = std::move(state.changedRows);
+        std::sort(rows.begin(), rows.end());
+        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    }
+    state.changedRows.clear();
+    state.allRowsChanged = false;
     std::vector<int> losing;
     std::vector<int> others;
-    for (int row = 0; row < GetItemCount(); ++row) {
-        const UINT old = state.known[static_cast<std::size_t>(row)];
+    for (int row : rows) {
+        if (!IsValidItem(row))
+            continue;
+        const UINT old = state.known[row];
         const UINT now = ActualState(row);
         if (old == now)
             continue;
@@ -740,7 +883,7 @@ void CListCtrl::SyncStates()
     for (int row : losing) {
         if (!IsValidItem(row))
             continue;
-        const UINT old = state.known[static_cast<std::size_t>(row)];
+        const UINT old = state.known[row];
         const UINT now = ActualState(row);
         if (old == now)
             continue;
@@ -751,7 +894,7 @@ void CListCtrl::SyncStates()
         }
         if (!IsValidItem(row))
             continue;
-        state.known[static_cast<std::size_t>(row)] = now;
+        state.known.Set(row, now);
         if ((now & ~old & LVIS_SELECTED) && (now & LVIS_FOCUSED))
             state.selectionMark = row;
         NotifyItem(LVN_ITEMCHANGED, row, 0, old, now, LVIF_STATE);
@@ -804,6 +947,12 @@ int CListCtrl::GetNextItem(int nItem, int nFlags) const
     wanted |= (flags & LVNI_SELECTED) ? LVIS_SELECTED : 0;
     wanted |= (flags & LVNI_CUT) ? LVIS_CUT : 0;
     wanted |= (flags & LVNI_DROPHILITED) ? LVIS_DROPHILITED : 0;
+    // Only the current item can be focused.
+    if ((wanted & LVIS_FOCUSED) && count > 0) {
+        const QModelIndex current = m_state->selection->currentIndex();
+        const int row = current.isValid() ? current.row() : -1;
+        return row >= std::max(nItem + 1, 0) && row < count && (ActualState(row) & wanted) == wanted ? row : -1;
+    }
     for (int row = std::max(nItem + 1, 0); row < count; ++row)
         if ((ActualState(row) & wanted) == wanted)
             return row;
@@ -835,6 +984,11 @@ BOOL CListCtrl::GetCheck(int nItem) const
     return ((GetItemState(nItem, LVIS_STATEIMAGEMASK) >> 12) - 1) == 1 ? TRUE : FALSE;
 }
 
+std::size_t CListCtrl::StateLookups() const
+{
+    return m_state->lookups;
+}
+
 int CListCtrl::GetSelectionMark() const
 {
     return m_state->selectionMark;
@@ -854,13 +1008,13 @@ int CListCtrl::FindItem(LVFINDINFO* pFindInfo, int nStart) const
     const int count = GetItemCount();
     const QString wanted = pFindInfo->psz ? vell::ToQString(pFindInfo->psz) : QString();
     const auto matches = [&](int row) {
-        const QStandardItem* label = m_state->model->item(row, 0);
+        const vell::ListItem& label = m_state->model->Item(row);
         if (pFindInfo->flags & LVFI_PARAM)
-            return static_cast<LPARAM>(label->data(kDataRole).toULongLong()) == pFindInfo->lParam;
+            return label.data == pFindInfo->lParam;
         if (pFindInfo->flags & LVFI_PARTIAL)
-            return label->text().startsWith(wanted, Qt::CaseInsensitive);
+            return label.Text(0).startsWith(wanted, Qt::CaseInsensitive);
         if (pFindInfo->flags & LVFI_STRING)
-            return label->text().compare(wanted, Qt::CaseInsensitive) == 0;
+            return label.Text(0).compare(wanted, Qt::CaseInsensitive) == 0;
         return false;
     };
     for (int row = std::max(nStart + 1, 0); row < count; ++row)
@@ -880,26 +1034,28 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE pfnCompare, DWORD_PTR dwData)
         return FALSE;
     if (state.editor)
         FinishLabelEdit(true);
-    struct Row {
-        QList<QStandardItem*> cells;
-        UINT state;
-    };
     QuietScope quiet(*this);
-    std::vector<Row> rows;
-    for (int row = 0; row < state.model->rowCount(); ++row)
-        rows.push_back({{}, state.known[static_cast<std::size_t>(row)]});
-    for (Row& row : rows)
-        row.cells = state.model->takeRow(0);
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return pfnCompare(static_cast<LPARAM>(a.cells.front()->data(kDataRole).toULongLong()),
-                          static_cast<LPARAM>(b.cells.front()->data(kDataRole).toULongLong()),
-                          static_cast<LPARAM>(dwData))
-             < 0;
+    state.RowsReordered();
+    std::vector<UINT> states(static_cast<std::size_t>(state.model->Count()));
+    for (int row = 0; row < state.model->Count(); ++row)
+        states[static_cast<std::size_t>(row)] = state.known[row];
+    std::vector<vell::ListItem> items = state.model->TakeAll();
+    std::vector<std::size_t> order(items.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return pfnCompare(items[a].data, items[b].data, static_cast<LPARAM>(dwData)) < 0;
     });
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        state.model->appendRow(rows[i].cells);
-        state.known[i] = rows[i].state;
-        ApplyState(static_cast<int>(i), rows[i].state);
+    std::vector<vell::ListItem> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t from : order)
+        sorted.push_back(std::move(items[from]));
+    state.model->PutAll(std::move(sorted));
+    // The items carry their other states; the views' selection and focus went with them.
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const UINT kept = states[order[i]];
+        state.known.Set(static_cast<int>(i), kept);
+        if (kept & (LVIS_SELECTED | LVIS_FOCUSED))
+            ApplyState(static_cast<int>(i), kept);
     }
     return TRUE;
 }
@@ -1004,7 +1160,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
         last.translate(view->viewport()->mapTo(m_state->stack, QPoint(0, 0)));
         bounds = cell.united(last);
     }
-    const bool hasIcon = !m_state->model->item(nItem, 0)->icon().isNull();
+    const bool hasIcon = !m_state->model->Item(nItem).icon.isNull();
     const QSize icon = hasIcon ? view->iconSize().isValid() ? view->iconSize() : QSize(16, 16) : QSize(0, 0);
     QRect area = bounds;
     switch (static_cast<int>(nCode)) {
@@ -1013,7 +1169,7 @@ BOOL CListCtrl::GetItemRect(int nItem, LPRECT lpRect, UINT nCode) const
                                   : QRect(cell.left(), cell.top(), cell.width(), icon.height() + 4);
         break;
     case LVIR_LABEL: {
-        const int textWidth = view->fontMetrics().horizontalAdvance(m_state->model->item(nItem, 0)->text()) + 6;
+        const int textWidth = view->fontMetrics().horizontalAdvance(m_state->model->Item(nItem).Text(0)) + 6;
         area = report || !hasIcon ? QRect(cell.left() + icon.width() + (hasIcon ? 4 : 0), cell.top(),
                                           std::min(textWidth, cell.width()), cell.height())
                                   : QRect(cell.left(), cell.top() + icon.height() + 4, cell.width(),
@@ -1063,21 +1219,22 @@ int CListCtrl::HitTest(LVHITTESTINFO* pHitTestInfo) const
     }
     CRect icon;
     GetItemRect(index.row(), &icon, LVIR_ICON);
-    pHitTestInfo->flags = icon.PtInRect(pt) && !m_state->model->item(index.row(), 0)->icon().isNull() ? LVHT_ONITEMICON
+    pHitTestInfo->flags = icon.PtInRect(pt) && !m_state->model->Item(index.row()).icon.isNull() ? LVHT_ONITEMICON
                                                                                                      : LVHT_ONITEMLABEL;
     pHitTestInfo->iItem = index.row();
     pHitTestInfo->iSubItem = index.column();
     return index.row();
 }
 
-void CListCtrl::RefreshIcon(int nItem) const
+void CListCtrl::RefreshIcon(int nItem)
 {
     if (!IsValidItem(nItem))
         return;
     const bool large = (GetStyle() & LVS_TYPEMASK) == LVS_ICON;
     CImageList* images = large ? m_state->normalImages : m_state->smallImages;
-    QStandardItem* label = m_state->model->item(nItem, 0);
-    label->setIcon(images ? vell::IconFromImageList(*images, label->data(kImageRole).toInt()) : QIcon());
+    const QIcon icon = images ? vell::IconFromImageList(*images, m_state->model->Item(nItem).image) : QIcon();
+    QuietScope quiet(*this);
+    m_state->model->SetIcon(nItem, icon);
 }
 
 CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
@@ -1226,7 +1383,7 @@ struct CListCtrl::Messages {
         const bool outer = std::exchange(state.inInput, true);
         state.router.RunDefault(m.message);
         state.inInput = outer;
-        if (!outer && state.syncPending)
+        if (!outer && (!state.changedRows.empty() || state.allRowsChanged))
             m.control.SyncStates();
         return 0;
     }

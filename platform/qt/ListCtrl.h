@@ -13,6 +13,7 @@
 #include "platform/qt/ControlWnd.h"
 #include "platform/qt/NotifyCodes.h"
 
+#include <cstddef>
 #include <memory>
 
 class CImageList;
@@ -281,6 +282,9 @@ public:
     // old mark.
     int GetSelectionMark() const;
     int SetSelectionMark(int iIndex);
+    // How many times the control has looked at an item's state since it was made: what filling and
+    // changing the list cost, which grows with the items changed, not with the items there are.
+    std::size_t StateLookups() const;
 
     // ---- Finding, sorting, showing ------------------------------------------------------------------
     // LVFI_PARAM matches the data word, LVFI_STRING the label without case (LVFI_PARTIAL its start);
@@ -324,7 +328,7 @@ private:
     struct Messages;
 
     void ApplyStyle();
-    void RefreshIcon(int nItem) const;
+    void RefreshIcon(int nItem);
     bool IsValidItem(int nItem) const;
     // Applies a state to one item with the notices; false when the parent refused.
     bool ChangeState(int nItem, UINT nState, UINT nMask);

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <tuple>
 #include <vector>
 
@@ -110,6 +111,18 @@ TEST_F(ListFixture, ColumnsAndItemsKeepWhatTheyAreGiven)
     EXPECT_TRUE(list.SetItemData(1, 99));
     EXPECT_EQ(list.GetItemData(1), 99u);
     EXPECT_EQ(list.GetItemText(7, 0), CString());
+}
+
+TEST_F(ListFixture, AColumnAddedAfterTheItemsHasEmptyTextsToWrite)
+{
+    Fill();
+    EXPECT_EQ(list.InsertColumn(1, "Unit", LVCFMT_CENTER, 50), 1);
+    EXPECT_EQ(list.GetItemText(2, 1), CString());
+    EXPECT_EQ(list.GetItemText(2, 2), CString("g")) << "the texts after it move along";
+    EXPECT_TRUE(list.SetItemText(2, 1, "m"));
+    EXPECT_EQ(list.GetItemText(2, 1), CString("m"));
+    EXPECT_TRUE(list.DeleteColumn(1));
+    EXPECT_EQ(list.GetItemText(2, 1), CString("g"));
 }
 
 TEST_F(ListFixture, SortedListsInsertInTextOrder)
@@ -381,4 +394,104 @@ TEST(ListCtrlTest, PlacedIconsKeepTheirPlacesThroughLaterLayouts)
     ASSERT_TRUE(list.GetItemPosition(1, &place));
     EXPECT_EQ(place, CPoint(120, 4));
     parent.DestroyWindow();
+}
+
+TEST_F(ListFixture, WhatTheViewsChangeIsAnnouncedItemByItem)
+{
+    Fill();
+    list.SetExtendedStyle(LVS_EX_CHECKBOXES);
+    parent.Clear();
+    // A check box the user ticks: the view changes the item itself.
+    QAbstractItemModel* model = static_cast<QAbstractItemView*>(Viewport()->parentWidget())->model();
+    ASSERT_TRUE(model->setData(model->index(1, 0), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ((std::vector<Change>{{1, INDEXTOSTATEIMAGEMASK(1), INDEXTOSTATEIMAGEMASK(2)}}),
+              parent.StateChanges(LVN_ITEMCHANGED));
+
+    // A click, then Shift+End: the range taken is announced item by item, what is lost first.
+    Mouse(QEvent::MouseButtonPress, LabelCentre(0));
+    Mouse(QEvent::MouseButtonRelease, LabelCentre(0), Qt::NoButton);
+    parent.Clear();
+    QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ShiftModifier);
+    QApplication::sendEvent(Viewport()->parentWidget(), &end);
+    const UINT checked = INDEXTOSTATEIMAGEMASK(2);
+    const UINT unchecked = INDEXTOSTATEIMAGEMASK(1);
+    EXPECT_EQ((std::vector<Change>{{0, unchecked | kBoth, unchecked | LVIS_SELECTED},
+                                   {1, checked, checked | LVIS_SELECTED},
+                                   {2, unchecked, unchecked | kBoth}}),
+              parent.StateChanges(LVN_ITEMCHANGED));
+    EXPECT_EQ(list.GetSelectedCount(), 3u);
+}
+
+TEST_F(ListFixture, AnItemInsertedFocusedTakesTheFocusWithANotice)
+{
+    Fill();
+    list.SetItemState(1, kBoth, kBoth);
+    parent.Clear();
+    EXPECT_EQ(list.InsertItem(LVIF_TEXT | LVIF_STATE, 0, "first", LVIS_FOCUSED, LVIS_FOCUSED, 0, 0), 0);
+    EXPECT_EQ((std::vector<UINT>{LVN_ITEMCHANGING, LVN_ITEMCHANGED, LVN_INSERTITEM}), parent.codes);
+    EXPECT_EQ((std::vector<Change>{{2, kBoth, LVIS_SELECTED}}), parent.StateChanges(LVN_ITEMCHANGED));
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), 0);
+    EXPECT_EQ(list.GetNextItem(0, LVNI_FOCUSED), -1);
+    EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), 2);
+}
+
+// Filling, changing and emptying a list look at each item's state a few times, not at every item
+// for each item: the list of a long curve fills in time that grows with its points.
+TEST_F(ListFixture, EachItemChangedIsLookedAtAFewTimes)
+{
+    constexpr int kItems = 500;
+    struct Case {
+        const char* name;
+        DWORD style;
+        DWORD extended;
+    };
+    const Case cases[] = {
+        {"report", LVS_REPORT | LVS_SHOWSELALWAYS, 0},
+        {"single selection", LVS_REPORT | LVS_SINGLESEL, 0},
+        {"check boxes", LVS_REPORT, LVS_EX_CHECKBOXES},
+        {"sorted", LVS_REPORT | LVS_SORTASCENDING, 0},
+        {"icons", LVS_ICON, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        parent.DestroyWindow();
+        Make(c.style);
+        list.SetExtendedStyle(c.extended);
+        const std::size_t before = list.StateLookups();
+        char text[16];
+        for (int i = 0; i < kItems; ++i) {
+            std::snprintf(text, sizeof text, "item %04d", i);
+            const int row = list.InsertItem(LVIF_TEXT | LVIF_PARAM, i, text, 0, 0, 0, i);
+            ASSERT_EQ(row, i);
+            list.SetItemText(row, 1, text);
+            list.SetItemData(row, static_cast<DWORD_PTR>(i) * 2);
+        }
+        // Each item in turn takes the focus and the selection from the one before (which the program
+        // lets go of itself where the list allows several).
+        for (int i = 0; i < kItems; ++i) {
+            ASSERT_TRUE(list.SetItemState(i, kBoth, kBoth));
+            if (i > 0) {
+                ASSERT_TRUE(list.SetItemState(i - 1, 0, LVIS_SELECTED));
+            }
+        }
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), kItems - 1);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_SELECTED), kItems - 1);
+        EXPECT_EQ(list.GetSelectedCount(), 1u);
+        parent.Clear();
+        EXPECT_TRUE(list.SetItemState(-1, LVIS_FOCUSED, LVIS_FOCUSED));
+        EXPECT_EQ(parent.StateChanges(LVN_ITEMCHANGED).size(), static_cast<std::size_t>(2 * kItems))
+            << "each item takes the focus from the one that had it";
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), kItems - 1) << "the last one asked keeps it";
+        EXPECT_TRUE(list.SetItemState(-1, 0, LVIS_SELECTED));
+        EXPECT_EQ(list.GetSelectedCount(), 0u);
+        int focused = -1;
+        for (int i = 0; i < kItems / 10; ++i)
+            focused = list.InsertItem(LVIF_TEXT | LVIF_STATE, 0, "a", LVIS_FOCUSED, LVIS_FOCUSED, 0, 0);
+        EXPECT_EQ(list.GetNextItem(-1, LVNI_FOCUSED), focused);
+        for (int i = 0; i < kItems / 2; ++i)
+            ASSERT_TRUE(list.DeleteItem(0));
+        EXPECT_EQ(list.GetItemData(0), static_cast<DWORD_PTR>(kItems / 2 - kItems / 10) * 2);
+        EXPECT_TRUE(list.DeleteAllItems());
+        EXPECT_LE(list.StateLookups() - before, static_cast<std::size_t>(40 * kItems));
+    }
 }
