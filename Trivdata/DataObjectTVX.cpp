@@ -812,12 +812,12 @@ HRESULT DataObjectTVX::Load(LPCOLESTR pszFileName, DWORD dwMode)
 
 HRESULT DataObjectTVX::Save(LPCOLESTR pszFileName, BOOL fRemember)
 {
+    // Only what this save leaves there may be taken for its cause.
+    SetErrorInfo(0, nullptr);
     if (!pszFileName && !fRemember)
         return STG_E_INVALIDPARAMETER;
     if (!pszFileName && (!m_fileName || m_fileName->empty()))
         return STG_E_NOTCURRENT;
-    // Only what this save leaves there may be taken for its cause.
-    SetErrorInfo(0, nullptr);
     const std::u16string file = pszFileName ? std::u16string(pszFileName) : *m_fileName;
 
     // Turned away before any file is made, so that nothing is written for an object that cannot be saved.
