@@ -854,19 +854,26 @@ HRESULT DataObjectTVX::Load(LPCOLESTR pszFileName, DWORD dwMode)
 
 HRESULT DataObjectTVX::Save(LPCOLESTR pszFileName, BOOL fRemember)
 {
+    // Only what this save leaves there may be taken for its cause.
+    SetErrorInfo(0, nullptr);
     if (!pszFileName && !fRemember)
         return STG_E_INVALIDPARAMETER;
     if (!pszFileName && (!m_fileName || m_fileName->empty()))
         return STG_E_NOTCURRENT;
-    if (pszFileName && fRemember)
-        m_fileName.emplace(pszFileName);
     const std::u16string file = pszFileName ? std::u16string(pszFileName) : *m_fileName;
 
     // Turned away before any file is made, so that nothing is written for an object that cannot be saved.
-    const HRESULT hr = VerifyDataValidity();
+    HRESULT hr = VerifyDataValidity();
     if (FAILED(hr))
         return hr;
-    return trivdata::WriteDataFile(file, static_cast<IPersistStorage*>(this));
+    CString why;
+    hr = trivdata::WriteDataFile(file, static_cast<IPersistStorage*>(this), &why);
+    if (FAILED(hr))
+        return why.IsEmpty() ? hr : vell::ReportError(hr, GUID_NULL, kProgId, why);
+    // The object takes the new name only once its data is there.
+    if (pszFileName && fRemember)
+        m_fileName.emplace(pszFileName);
+    return hr;
 }
 
 HRESULT DataObjectTVX::SaveCompleted(LPCOLESTR)

@@ -1,5 +1,7 @@
 #include "dialogs/ObjectFile_p.h"
 
+#include "platform/base/ArchiveSave.h"
+#include "platform/base/AsideFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/OutsideFile.h"
@@ -7,6 +9,7 @@
 #include "platform/gdi/CommonDialogs.h"
 
 #include <memory>
+#include <string>
 
 namespace vell {
 
@@ -37,17 +40,30 @@ BOOL AskForFileToLoad(const ObjectFileDialog& request, CWnd* owner, const char* 
 
 BOOL SerializeThroughFile(const CString& path, BOOL storing, const std::function<void(CArchive&)>& serialize)
 {
-    CFile writing;
-    std::unique_ptr<CFile> reading;
-    if (storing ? !writing.Open(path, CFile::modeCreate | CFile::modeWrite)
-                : !(reading = OpenOutsideFile(path, kMaxObjectFileBytes)))
+    if (!storing) {
+        const std::unique_ptr<CFile> reading = OpenOutsideFile(path, kMaxObjectFileBytes);
+        if (!reading)
+            return FALSE;
+        CArchive archive(reading.get(), CArchive::load, kArchiveBufferSize);
+        serialize(archive);
+        archive.Close();
+        reading->Close();
+        return TRUE;
+    }
+    // Written beside the target and moved over it whole: a save that fails part-way, or an archive
+    // exception leaving, removes its own file and leaves the previous one as it was.
+    const std::string target(static_cast<const char*>(path));
+    AsideFile aside;
+    if (TargetRefusal(target) != 0 || !aside.Reserve(target))
         return FALSE;
-    CFile& file = storing ? writing : *reading;
-    CArchive archive(&file, storing ? CArchive::store : CArchive::load, kArchiveBufferSize);
-    serialize(archive);
-    archive.Close();
-    file.Close();
-    return TRUE;
+    {
+        CFile writing(aside.Descriptor());
+        writing.SetFilePath(path);
+        CArchive archive(&writing, CArchive::store, kArchiveBufferSize);
+        serialize(archive);
+        archive.Close();
+    }
+    return aside.Commit(AsideFile::Permissions::KeepTarget) ? TRUE : FALSE;
 }
 
 BOOL ReadObjectFile(const CString& path, std::vector<BYTE>& bytes, OutsideFileError* refusal)

@@ -682,14 +682,10 @@ void CDS_CurveObject::DrawPlotStyle(CDC* dc, const std::vector<POINT>& points, b
     }
 }
 
-BOOL CDS_CurveObject::ExportToFile(const CString& fileName, int format) const
+BOOL CDS_CurveObject::ExportToFile(const CString& fileName, int format, CString* why) const
 {
-    std::FILE* file = std::fopen(static_cast<const char*>(fileName), "w+");
-    if (!file)
-        return FALSE;
-    const BOOL written = ExportToStream(file, format);
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? TRUE : FALSE;
+    return graph2d::WriteCurveTextFile(
+        fileName, [&](std::FILE* stream) { return ExportToStream(stream, format) != FALSE; }, why);
 }
 
 BOOL CDS_CurveObject::ExportToStream(std::FILE* stream, int format) const

@@ -109,9 +109,10 @@ public:
     void SetColourIndex(WORD index) { m_colourIndex = index; }
 
     // The displayed points as text (formats in CurveTextFormat.h): 0 single pair, 1 table, another
-    // format writes nothing. The file is created or truncated; FALSE when it cannot be opened or
-    // written. The stream stays the caller's; FALSE without one.
-    BOOL ExportToFile(const CString& fileName, int format) const;
+    // format writes nothing. The file is created or replaced whole; FALSE when it cannot be
+    // written, with `why` (when given) naming the file and the cause. The stream stays the caller's;
+    // FALSE without one.
+    BOOL ExportToFile(const CString& fileName, int format, CString* why = nullptr) const;
     BOOL ExportToStream(std::FILE* stream, int format) const;
 
     // Takes over how the other curve is named and drawn: title, signature, point and plot style,

@@ -5,6 +5,7 @@
 #include "graph2d/CGD_2DGraphDisplay.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/CurveTextFormat.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/qt/ComboBox.h"
@@ -163,8 +164,9 @@ void CUID_DataTableDialog::OnExportCurve()
     const CString path = AskExportPath();
     if (path.IsEmpty())
         return;
-    if (!m_pCurve->ExportToFile(path, SelectedFormat()))
-        AfxMessageBox(kInvalidFile);
+    CString why;
+    if (!m_pCurve->ExportToFile(path, SelectedFormat(), &why))
+        AfxMessageBox(vell::WithFileCause(kInvalidFile, why));
 }
 
 void CUID_DataTableDialog::OnExportDisplay()
@@ -186,17 +188,17 @@ void CUID_DataTableDialog::OnExportDisplay()
         if (AfxMessageBox(kSizeQuestion, MB_YESNO | MB_ICONQUESTION) == IDNO)
             return;
     }
-    std::FILE* file = std::fopen(static_cast<const char*>(path), "w+");
-    if (!file) {
-        AfxMessageBox(kInvalidFile);
-        return;
-    }
     const int format = SelectedFormat();
-    bool written = true;
-    for (const CDS_CurveObject* curve : curves)
-        written = written && curve->ExportToStream(file, format) && std::fputs("\n", file) >= 0;
-    if (std::fclose(file) != 0 || !written)
-        AfxMessageBox(kInvalidFile);
+    const auto writeCurves = [&](std::FILE* stream) {
+        for (const CDS_CurveObject* curve : curves) {
+            if (!curve->ExportToStream(stream, format) || std::fputs("\n", stream) < 0)
+                return false;
+        }
+        return true;
+    };
+    CString why;
+    if (!graph2d::WriteCurveTextFile(path, writeCurves, &why))
+        AfxMessageBox(vell::WithFileCause(kInvalidFile, why));
 }
 
 } // namespace graph2d

@@ -1,12 +1,14 @@
 #include "graph2d/CurveTextFormat.h"
 
 #include "graph2d/CDS_CurveObject.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/OutsideFile.h"
 
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace graph2d {
@@ -25,6 +27,25 @@ BOOL WriteCurvePoints(std::FILE* stream, const CDS_CurveObject& curve, int forma
             return FALSE;
     }
     return TRUE;
+}
+
+BOOL WriteCurveTextFile(const CString& path, const std::function<bool(std::FILE*)>& write, CString* why)
+{
+    char* text = nullptr;
+    std::size_t size = 0;
+    std::FILE* stream = open_memstream(&text, &size);
+    if (!stream)
+        return FALSE;
+    const bool written = write(stream);
+    const bool closed = std::fclose(stream) == 0;
+    const std::unique_ptr<char, decltype(&std::free)> owned(text, &std::free);
+    if (!written || !closed)
+        return FALSE;
+    const auto failure = vell::WriteThroughAsideFile(static_cast<const char*>(path),
+                                                     vell::AsideFile::Permissions::KeepTarget, text, size);
+    if (failure && why)
+        *why = failure->GetErrorMessage();
+    return failure ? FALSE : TRUE;
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include "platform/base/WinTypes.h"
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace graph2d {
@@ -18,6 +19,12 @@ enum CurveTextFormat : int { SinglePairFormat = 0, TableFormat = 1 };
 // Writes every displayed point of the curve: "x\ty\n" per point in the single-pair format,
 // "x\ty\t" per point in the table format, nothing for another format. FALSE when a write fails.
 BOOL WriteCurvePoints(std::FILE* stream, const CDS_CurveObject& curve, int format);
+
+// Makes `path` hold exactly what `write` puts into the stream it is given: the text is gathered
+// first and the file written beside the target and moved over it whole, so a failed export leaves
+// the previous file or none. FALSE when `write` answers false or the file cannot be written; `why`
+// (when given) then names the file and the system's cause, or stays empty when the text failed.
+BOOL WriteCurveTextFile(const CString& path, const std::function<bool(std::FILE*)>& write, CString* why = nullptr);
 
 struct CurvePairs {
     std::vector<double> x;

@@ -9,6 +9,7 @@
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/ControlResourceScope.h"
 #include "graph2d/GraphControlResource.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/BmpFile.h"
 #include "platform/gdi/CMetaFileDC.h"
@@ -33,6 +34,7 @@ namespace graph2d {
 namespace {
 
 constexpr DWORD kSaveFlags = OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT;
+constexpr const char* kNoMetafileText = "Cannot create metafile !";
 
 // The file named by the caller, else the one a save dialog names; empty after Cancel.
 CString ChooseSavePath(CWnd* owner, const CString& given, const char* defaultExt, const char* fileName,
@@ -184,7 +186,15 @@ BOOL CCustomGraphView::PrintToFileBMP(const CString& fileName)
     if (!RenderInto(bitmap))
         return FALSE;
     const auto data = vell::BitmapOf(static_cast<HBITMAP>(bitmap.GetSafeHandle()));
-    return data && vell::WriteBmpFile(path, data->pixels) ? TRUE : FALSE;
+    if (!data)
+        return FALSE;
+    CString why;
+    if (!vell::WriteBmpFile(path, data->pixels, 24, &why)) {
+        if (!why.IsEmpty())
+            AfxMessageBox(why, MB_OK | MB_ICONEXCLAMATION);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 BOOL CCustomGraphView::PrintToFileEMF(const CString& fileName)
@@ -196,12 +206,17 @@ BOOL CCustomGraphView::PrintToFileEMF(const CString& fileName)
     CClientDC reference(this);
     CMetaFileDC metafile;
     if (!metafile.CreateEnhanced(&reference, path, nullptr, nullptr)) {
-        AfxMessageBox("Cannot create metafile !");
+        AfxMessageBox(vell::WithFileCause(kNoMetafileText, metafile.GetFileError()));
         return FALSE;
     }
     metafile.m_bPrinting = TRUE;
     DrawGraph(&metafile, FALSE);
-    DeleteEnhMetaFile(metafile.CloseEnhanced());
+    const HENHMETAFILE written = metafile.CloseEnhanced();
+    if (!written) {
+        AfxMessageBox(vell::WithFileCause(kNoMetafileText, metafile.GetFileError()));
+        return FALSE;
+    }
+    DeleteEnhMetaFile(written);
     return TRUE;
 }
 
@@ -213,7 +228,7 @@ void CCustomGraphView::ImportCurve()
         return;
     CString why;
     if (!m_pControl->GetCurveMgr()->ImportCurve(dialog.GetPathName(), &why))
-        AfxMessageBox(why.IsEmpty() ? CString("Invalid File") : "Invalid File\n" + why);
+        AfxMessageBox(vell::WithFileCause("Invalid File", why));
     Invalidate(TRUE);
 }
 

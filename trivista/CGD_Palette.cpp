@@ -2,9 +2,9 @@
 
 #include "trivista/IGraphHost.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CException.h"
-#include "platform/base/CStdioFile.h"
 #include "platform/base/OutsideFile.h"
 #include "platform/gdi/VirtualWindow.h"
 
@@ -196,21 +196,22 @@ int CGD_Palette::SavePaletteFile(CString path)
         m_nError = kErrorEmptyList;
         return 0;
     }
-    CStdioFile file;
-    if (!file.Open(path, CFile::modeCreate | CFile::modeWrite | CFile::typeText))
-        return kErrorFileOpen;
-    m_strFileName = path;
-    try {
-        for (const COLORREF colour : m_colors) {
-            CString line;
-            line.Format("%d,%d,%d\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
-            file.WriteString(line);
-        }
-        file.Close();
-    } catch (CException* e) {
-        e->Delete();
+    m_strErrorText.Empty();
+    // Lines end as text files' lines do here, CR LF; the file is written beside the target and moved
+    // over it whole, so a failed save leaves the previous palette file.
+    std::string text;
+    for (const COLORREF colour : m_colors) {
+        CString line;
+        line.Format("%d,%d,%d\r\n", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+        text += line.GetString();
+    }
+    const auto failure = vell::WriteThroughAsideFile(static_cast<const char*>(path),
+                                                     vell::AsideFile::Permissions::KeepTarget, text.data(), text.size());
+    if (failure) {
+        m_strErrorText = failure->GetErrorMessage();
         return kErrorFileOpen;
     }
+    m_strFileName = path;
     return 1;
 }
 

@@ -44,7 +44,8 @@ public:
     // A file with a line that is not three comma-separated integers is refused and the colours stay;
     // GetErrorText then names the file and why.
     BOOL LoadPaletteFile(CString path);
-    // 1 on success, 0 for an empty name or list, -2 when the file cannot be created.
+    // 1 on success, 0 for an empty name or list, -2 when the file cannot be written (GetErrorText
+    // then names the file and why; a file already there stays as it was).
     int SavePaletteFile(CString path);
     // 0 past the end.
     COLORREF GetColor(UINT index) const;
@@ -66,7 +67,8 @@ public:
     int GetCount() const { return static_cast<int>(m_colors.size()); }
     int GetPaletteId() const { return m_nPaletteId; }
     int GetError() const { return m_nError; }
-    // Why the last LoadPaletteFile refused its file, naming the file; empty after one that read it.
+    // Why the last LoadPaletteFile or SavePaletteFile refused its file, naming the file; empty after
+    // one that read or wrote it.
     const CString& GetErrorText() const { return m_strErrorText; }
     int GetBarHeight() const { return m_nBarHeight; }
     const CString& GetFileName() const { return m_strFileName; }

@@ -4,6 +4,8 @@
 #include "Trivdata/DataObjectTVX.h"
 #include "Trivdata/TrivdataServer.h"
 #include "platform/base/Registry.h"
+#include "platform/base/testing/TemporaryDirectory.h"
+#include "platform/base/testing/UnwritableTargets.h"
 #include "platform/base/tests/ScopedLocale.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
@@ -25,6 +27,7 @@
 #include <functional>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -623,6 +626,41 @@ TEST(DataObjectFileTest, FailedSaveLeavesThePreviousFileIntact)
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write
                   | std::filesystem::perms::group_read);
     EXPECT_EQ(directory.FileNames(), std::vector<std::string>{"kept.tvx"});
+}
+
+// The Save Data command shows what a failed save leaves in the thread's error description.
+TEST(DataObjectFileTest, AFailedSaveSaysWhichFileAndWhyAndKeepsTheObjectsName)
+{
+    TempDirectory directory;
+    const auto named = directory / "named.tvx";
+    Object object;
+    Fill(object.p, 2, 2, {1, 2, 3, 4});
+    const std::u16string namedFile = vell::Utf16FromUtf8(named.string());
+    ASSERT_EQ(static_cast<IPersistFile*>(object.p)->Save(namedFile.c_str(), TRUE), S_OK);
+    const vell::test::TemporaryDirectory place("dataobject-targets");
+    for (const vell::test::UnwritableTarget& target : vell::test::MakeUnwritableTargets(place.Path(), "set.tvx")) {
+        SCOPED_TRACE(target.kind);
+        const std::u16string file = vell::Utf16FromUtf8(target.path);
+        HRESULT hr = S_OK;
+        {
+            std::optional<vell::test::ScopedFileSizeLimit> full;
+            if (target.fullDisk)
+                full.emplace();
+            hr = static_cast<IPersistFile*>(object.p)->Save(file.c_str(), TRUE);
+        }
+        EXPECT_TRUE(FAILED(hr));
+        IErrorInfo* info = nullptr;
+        ASSERT_EQ(GetErrorInfo(0, &info), S_OK);
+        vell::Bstr description;
+        ASSERT_EQ(info->GetDescription(description.Receive()), S_OK);
+        info->Release();
+        EXPECT_NE(description.ToString().str().find(target.cause), std::string::npos) << description.ToString().str();
+        EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
+        LPOLESTR current = nullptr;
+        ASSERT_EQ(static_cast<IPersistFile*>(object.p)->GetCurFile(&current), S_OK);
+        EXPECT_EQ(std::u16string(current), namedFile) << "the failed name is not taken";
+        CoTaskMemFree(current);
+    }
 }
 
 // Whoever loads a data file that cannot be shown (the viewer, the control's Load Data) is left the

@@ -31,6 +31,7 @@
 #include "platform/base/testing/ChildProcess.h"
 #include "platform/base/testing/NonRegularFiles.h"
 #include "platform/base/testing/TemporaryDirectory.h"
+#include "platform/base/testing/UnwritableTargets.h"
 #include "testsupport/TestPaths.h"
 
 #include "graph2d/tests/EmbeddedGraphControl.h"
@@ -48,7 +49,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -304,17 +307,53 @@ TEST_F(ExportTest, DisplayExportAsksBeforeWritingWhenCurveSizesDiffer)
     }
 }
 
-TEST_F(ExportTest, DataExportReportsFilesItCannotWrite)
+TEST_F(ExportTest, WritersThatFailNameTheFileAndCauseAndLeaveNoCutFile)
+{
+    // More text than a full disk lets through.
+    AddCurve("one", {1.0, 2.0, 3.0, 4.0, 5.0, 6.0}, {2.0, 4.0, 8.0, 16.0, 32.0, 64.0});
+    struct Writer {
+        const char* name;
+        const char* fileName;
+        // The fixed words before the file and the cause, when the command has them.
+        const char* fixed;
+        std::function<void()> run;
+    };
+    const auto exportData = [this](UINT button) {
+        return [this, button] { RunDataExport([button](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, button); }); };
+    };
+    const Writer writers[] = {
+        {"Print to BMP File", "graph.bmp", nullptr, [this] { view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT_BMP); }},
+        {"Print to EMF File", "graph.emf", "Cannot create metafile !\n",
+         [this] { view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT_EMF); }},
+        {"Export Curve", "curve.txt", "Invalid File\n", exportData(CUID_DataTableDialog::IDC_EXPORT_CURVE)},
+        {"Export Display", "display.txt", "Invalid File\n", exportData(CUID_DataTableDialog::IDC_EXPORT_DISPLAY)},
+    };
+    for (const Writer& writer : writers) {
+        const QTemporaryDir place(QDir::temp().filePath("graph2d_export_targets-XXXXXX"));
+        for (const vell::test::UnwritableTarget& target :
+             vell::test::MakeUnwritableTargets(place.path().toStdString(), writer.fileName)) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + target.kind);
+            vell::ScriptedCommonDialogs dialogs;
+            vell::ScriptedMessageBoxes boxes;
+            dialogs.AnswerFile(target.path.c_str());
+            {
+                std::optional<vell::test::ScopedFileSizeLimit> full;
+                if (target.fullDisk)
+                    full.emplace();
+                writer.run();
+            }
+            ASSERT_EQ(boxes.Texts().size(), 1u);
+            const std::string text = boxes.Texts()[0].str();
+            EXPECT_TRUE(text.starts_with(writer.fixed ? writer.fixed : "")) << text;
+            EXPECT_NE(text.find(target.cause), std::string::npos) << text;
+            EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
+        }
+    }
+}
+
+TEST_F(ExportTest, CurveExportWritesTheFormatChosenInTheDialog)
 {
     AddCurve("one", {1.0}, {2.0});
-    const CString missing = Path(File("missing/out.txt"));
-    for (UINT button : {CUID_DataTableDialog::IDC_EXPORT_CURVE, CUID_DataTableDialog::IDC_EXPORT_DISPLAY}) {
-        vell::ScriptedCommonDialogs dialogs;
-        vell::ScriptedMessageBoxes boxes;
-        dialogs.AnswerFile(missing);
-        RunDataExport([button](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, button); });
-        EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Invalid File"});
-    }
     // Table export of the curve through the dialog's format list.
     vell::ScriptedCommonDialogs dialogs;
     dialogs.AnswerFile(Path(File("table.txt")));
@@ -417,7 +456,11 @@ TEST_F(ExportTest, BitmapFileHoldsTheViewAndNamedFilesAskNothing)
     EXPECT_EQ(pixels.Width(), client.Width());
     EXPECT_EQ(pixels.Height(), client.Height());
 
-    EXPECT_FALSE(view->PrintToFileBMP(Path(File("missing/graph.bmp"))));
+    {
+        vell::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(view->PrintToFileBMP(Path(File("missing/graph.bmp"))));
+        EXPECT_EQ(boxes.Texts().size(), 1u);
+    }
     // The method takes the caller's name too.
     control->PrintToFileBMP(Path(File("method.bmp")));
     EXPECT_TRUE(QFile::exists(File("method.bmp")));
@@ -452,7 +495,8 @@ TEST_F(ExportTest, MetafileReadsBackAndPlays)
 
     vell::ScriptedMessageBoxes boxes;
     EXPECT_FALSE(view->PrintToFileEMF(Path(File("missing/graph.emf"))));
-    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Cannot create metafile !"});
+    ASSERT_EQ(boxes.Texts().size(), 1u);
+    EXPECT_TRUE(boxes.Texts()[0].str().starts_with("Cannot create metafile !\nThe folder '")) << boxes.Texts()[0].str();
 }
 
 TEST_F(ExportTest, RetreivedBitmapHasTheClientSizeAndBelongsToTheCaller)

@@ -4,25 +4,56 @@
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 
+#include <sys/stat.h>
+
 #include <cerrno>
 
 namespace vell {
 
-OwnedException<> SaveThroughAsideFile(const std::string& target, AsideFile::Permissions permissions,
-                                      const std::function<void(CArchive&)>& store)
+int TargetRefusal(const std::string& target)
 {
-    const auto refusal = [&target](int osError) {
-        return OwnedException<>(new CFileException(CauseOfOpenError(osError, CString(target)), osError, CString(target)));
-    };
     switch (AsideFile::CheckTarget(target)) {
     case AsideFile::Target::Missing:
     case AsideFile::Target::Replaceable:
-        break;
-    case AsideFile::Target::Refused:
-        return refusal(EACCES);
-    case AsideFile::Target::Unreachable:
-        return refusal(errno);
+        return 0;
+    case AsideFile::Target::Refused: {
+        struct stat status {};
+        return ::stat(target.c_str(), &status) == 0 && S_ISDIR(status.st_mode) ? EISDIR : EACCES;
     }
+    case AsideFile::Target::Unreachable:
+        return errno;
+    }
+    return 0;
+}
+
+OwnedException<CFileException> FileWriteError(const std::string& target, int osError)
+{
+    return OwnedException<CFileException>(
+        new CFileException(CauseOfOpenError(osError, CString(target)), osError, CString(target)));
+}
+
+CString WithFileCause(const char* text, const CString& cause)
+{
+    return cause.IsEmpty() ? CString(text) : CString(text) + "\n" + cause;
+}
+
+OwnedException<CFileException> WriteThroughAsideFile(const std::string& target, AsideFile::Permissions permissions,
+                                                     const void* bytes, std::size_t size)
+{
+    if (const int refused = TargetRefusal(target))
+        return FileWriteError(target, refused);
+    AsideFile aside;
+    if (!aside.Reserve(target) || !aside.Write(bytes, size) || !aside.Commit(permissions))
+        return FileWriteError(target, errno);
+    return nullptr;
+}
+
+OwnedException<> SaveThroughAsideFile(const std::string& target, AsideFile::Permissions permissions,
+                                      const std::function<void(CArchive&)>& store)
+{
+    const auto refusal = [&target](int osError) { return OwnedException<>(FileWriteError(target, osError).release()); };
+    if (const int refused = TargetRefusal(target))
+        return refusal(refused);
     AsideFile aside;
     if (!aside.Reserve(target))
         return refusal(errno);

@@ -1,5 +1,6 @@
 #include "platform/gdi/BmpFile.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/gdi/ByteOrder_p.h"
 #include "platform/gdi/DibCodec.h"
 #include "platform/gdi/Gdi.h"
@@ -78,15 +79,15 @@ std::vector<BYTE> WriteBmp(const PixelBuffer& image, WORD bitCount)
     return file;
 }
 
-BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount)
+BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount, CString* error)
 {
     const std::vector<BYTE> bytes = WriteBmp(image, bitCount);
     if (bytes.empty() || path == nullptr)
         return FALSE;
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    return out ? TRUE : FALSE;
+    const auto failure = WriteThroughAsideFile(path, AsideFile::Permissions::KeepTarget, bytes.data(), bytes.size());
+    if (failure && error)
+        *error = failure->GetErrorMessage();
+    return failure ? FALSE : TRUE;
 }
 
 } // namespace vell

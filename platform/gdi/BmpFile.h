@@ -22,7 +22,10 @@ BOOL ReadBmpFile(LPCTSTR path, PixelBuffer& image, CString* error = nullptr);
 // The whole file image, its size field the total length. Empty for an empty image or a depth
 // other than 24 and 32.
 std::vector<BYTE> WriteBmp(const PixelBuffer& image, WORD bitCount = 24);
-BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount = 24);
+// Written beside `path` and moved over it whole, so a failure leaves the previous file or none.
+// FALSE, with `error` naming the file and the cause, when it cannot be written; FALSE without a
+// reason for an image WriteBmp cannot encode.
+BOOL WriteBmpFile(LPCTSTR path, const PixelBuffer& image, WORD bitCount = 24, CString* error = nullptr);
 
 } // namespace vell
 

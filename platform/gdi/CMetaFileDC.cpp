@@ -1,8 +1,10 @@
 #include "platform/gdi/CMetaFileDC.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/gdi/MetaFileDevice_p.h"
 #include "platform/gdi/Utf16_p.h"
 
+#include <cerrno>
 #include <memory>
 #include <string>
 
@@ -23,10 +25,16 @@ BOOL CMetaFileDC::CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT fra
         return FALSE;
     // A file left from a recording ended by DeleteDC alone.
     m_aside.Abandon();
+    m_fileError.Empty();
     // The file beside the target is made now, so that a name that cannot be written fails here
     // rather than at the end; the target itself is not touched until CloseEnhanced.
-    if (fileName && (!vell::AsideFile::MayReplace(fileName) || !m_aside.Reserve(fileName)))
-        return FALSE;
+    if (fileName) {
+        const int refused = vell::TargetRefusal(fileName);
+        if (refused != 0 || !m_aside.Reserve(fileName)) {
+            m_fileError = vell::FileWriteError(fileName, refused != 0 ? refused : errno)->GetErrorMessage();
+            return FALSE;
+        }
+    }
     std::u16string text;
     if (description) {
         // Stored as the application and picture names are: each ends in a NUL, the list in another.
@@ -64,6 +72,7 @@ HENHMETAFILE CMetaFileDC::CloseEnhanced()
 
     // A file being replaced keeps its permissions.
     if (!m_aside.Write(bytes.data(), bytes.size()) || !m_aside.Commit(vell::AsideFile::Permissions::KeepTarget)) {
+        m_fileError = vell::FileWriteError(fileName, errno)->GetErrorMessage();
         m_aside.Abandon();
         return nullptr;
     }

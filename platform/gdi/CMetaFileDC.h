@@ -33,10 +33,14 @@ public:
     BOOL CreateEnhanced(CDC* referenceDC, LPCTSTR fileName, LPCRECT frame, LPCTSTR description);
     // Null when no recording is open or the file could not be written.
     HENHMETAFILE CloseEnhanced();
+    // Why the last CreateEnhanced or CloseEnhanced could not make its file, naming the file and the
+    // system's cause; empty when the file was made or none was asked for.
+    const CString& GetFileError() const { return m_fileError; }
 
 private:
     vell::MetaFileDevice* m_recorder = nullptr;
     CString m_fileName;
     // The file the metafile is written to before it replaces m_fileName.
     vell::AsideFile m_aside;
+    CString m_fileError;
 };

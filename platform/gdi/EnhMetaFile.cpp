@@ -1,11 +1,12 @@
 #include "platform/gdi/EnhMetaFile.h"
 
+#include "platform/base/ArchiveSave.h"
 #include "platform/gdi/ByteOrder_p.h"
 #include "platform/gdi/HandleTable.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 
 namespace vell {
 
@@ -163,11 +164,12 @@ HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCTSTR fileName)
     if (!bytes)
         return nullptr;
     if (fileName != nullptr) {
-        std::ofstream out(fileName, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(bytes->data()), static_cast<std::streamsize>(bytes->size()));
-        out.close();
-        if (!out)
+        const auto failure =
+            vell::WriteThroughAsideFile(fileName, vell::AsideFile::Permissions::KeepTarget, bytes->data(), bytes->size());
+        if (failure) {
+            errno = static_cast<int>(failure->m_lOsError);
             return nullptr;
+        }
     }
     return vell::Register(*bytes);
 }

@@ -29,7 +29,8 @@ UINT GetEnhMetaFileBits(HENHMETAFILE metafile, UINT bufferSize, BYTE* buffer);
 UINT GetEnhMetaFileHeader(HENHMETAFILE metafile, UINT bufferSize, ENHMETAHEADER* header);
 
 // A new handle to a copy of the metafile; with a file name the bytes are also written to that file
-// (an .emf file, created or replaced). Null for an unknown handle or a file that cannot be written.
+// (an .emf file, created or replaced whole: written beside it first). Null for an unknown handle, or
+// with errno set for a file that cannot be written.
 HENHMETAFILE CopyEnhMetaFile(HENHMETAFILE metafile, LPCTSTR fileName);
 
 BOOL DeleteEnhMetaFile(HENHMETAFILE metafile);

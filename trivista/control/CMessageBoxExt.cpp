@@ -2,6 +2,7 @@
 
 #include "trivista/control/CTrivistaCtrlApp.h"
 #include "trivista/control/ControlResources.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
 #include "platform/base/CMemFile.h"
@@ -358,20 +359,12 @@ BOOL ResetMessageBoxResource(LPCTSTR name, LPCTSTR type)
 
 int WriteMessageBoxFile(LPCTSTR file, LPCTSTR section, LPCTSTR entry, LPCTSTR text, LPCTSTR caption, UINT style)
 {
-    CFile target;
-    CFileException opening;
-    if (!target.Open(file, CFile::modeCreate | CFile::modeWrite, &opening)) {
-        ReportException(opening);
-        return 0;
-    }
-    try {
-        CArchive ar(&target, CArchive::store, 4096);
-        StoreMessageBox(ar, section, entry, text, caption, style);
-        ar.Close();
-        target.Close();
-    } catch (CException* e) {
-        ReportException(*e);
-        e->Delete();
+    // Beside the file first, so that a write that fails leaves the previous message file whole.
+    const vell::OwnedException<> failure = vell::SaveThroughAsideFile(
+        file ? file : "", vell::AsideFile::Permissions::KeepTarget,
+        [&](CArchive& ar) { StoreMessageBox(ar, section, entry, text, caption, style); });
+    if (failure) {
+        ReportException(*failure);
         return 0;
     }
     return 1;

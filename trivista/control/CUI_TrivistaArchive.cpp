@@ -6,6 +6,7 @@
 #include "trivista/CGD_GraphObject.h"
 #include "trivista/ComError.h"
 #include "trivista/control/CUI_ControlRecord.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/AsideFile.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CFile.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/CommonDialogs.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,10 @@ CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::LoadGraphFile(const CString&
         Serialize(ar);
         ar.Close();
     } catch (CException* refused) {
+        // Parts of the graph that check their own records throw without knowing the file.
+        if (auto* archive = dynamic_cast<CArchiveException*>(refused); archive && archive->m_strFileName.IsEmpty())
+            archive->m_strFileName = path;
+        error = refused->GetErrorMessage();
         refused->Delete();
         // The control's own record was not applied; the framework's went straight in: put them back.
         SetInitialSize(stock.extent.cx, stock.extent.cy);
@@ -220,8 +226,9 @@ CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::SaveGraphFile(const CString&
     const std::string target(static_cast<const char*>(path));
     // Written beside the target and moved over it whole, so a failed save leaves the previous file.
     vell::AsideFile aside;
-    if (!vell::AsideFile::MayReplace(target) || !aside.Reserve(target)) {
-        error = CFileException(CFileException::accessDenied, -1, path).GetErrorMessage();
+    const int refused = vell::TargetRefusal(target);
+    if (refused != 0 || !aside.Reserve(target)) {
+        error = vell::FileWriteError(target, refused != 0 ? refused : errno)->GetErrorMessage();
         return GraphFileResult::NotOpened;
     }
     try {
@@ -234,15 +241,15 @@ CUI_TrivistaCtrl::GraphFileResult CUI_TrivistaCtrl::SaveGraphFile(const CString&
         Serialize(ar);
         ar.Close();
     } catch (CException* failed) {
+        error = failed->GetErrorMessage();
         failed->Delete();
-        aside.Abandon();
         return GraphFileResult::Refused;
-    } catch (const trivista::ComError&) {
-        aside.Abandon();
+    } catch (const trivista::ComError& failed) {
+        error = failed.Description();
         return GraphFileResult::Refused;
     }
     if (!aside.Commit(vell::AsideFile::Permissions::KeepTarget)) {
-        aside.Abandon();
+        error = vell::FileWriteError(target, errno)->GetErrorMessage();
         return GraphFileResult::Refused;
     }
     return GraphFileResult::Done;
@@ -278,7 +285,7 @@ void CUI_TrivistaCtrl::RunGraphFileCommand(BOOL load)
     if (result == GraphFileResult::NotOpened)
         ::MessageBox(GetSafeHwnd(), error, nullptr, MB_OK | MB_ICONEXCLAMATION);
     else if (result == GraphFileResult::Refused)
-        ::MessageBox(GetSafeHwnd(), load ? kGraphNotReadText : kGraphNotWrittenText, nullptr,
+        ::MessageBox(GetSafeHwnd(), vell::WithFileCause(load ? kGraphNotReadText : kGraphNotWrittenText, error), nullptr,
                      MB_OK | MB_ICONEXCLAMATION);
 }
 

@@ -346,7 +346,6 @@ public:
     static constexpr const char* kBmpFilter = "Bitmap file (*.BMP)|*.bmp|All files (*.*)|*.*||";
     static constexpr const char* kEmfFilter = "Enhanced metafile (*.EMF)|*.emf|All files (*.*)|*.*||";
     static constexpr const char* kNoImageText = "The view gave no image: no file was written.";
-    static constexpr const char* kImageNotWrittenText = "The image file could not be written.";
     static constexpr COLORREF kDesignBackground = RGB(200, 200, 200);
     static constexpr const char* kDesignText = "Trivista Control";
     void Print();

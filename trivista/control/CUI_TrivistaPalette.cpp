@@ -57,7 +57,9 @@ void CUI_TrivistaCtrl::OnSavePalette()
     CFileDialog dialog(FALSE, kPaletteFileExt, nullptr, kPaletteFileDialogFlags, kPaletteFileFilter, this);
     if (dialog.DoModal() != IDOK)
         return;
-    m_Palette.SavePaletteFile(dialog.GetPathName());
+    // A palette that did not reach its file is said, naming the file, rather than closing as if saved.
+    if (m_Palette.SavePaletteFile(dialog.GetPathName()) == CGD_Palette::kErrorFileOpen)
+        ::MessageBox(GetSafeHwnd(), m_Palette.GetErrorText(), nullptr, MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CUI_TrivistaCtrl::EditPalette()

@@ -3,8 +3,8 @@
 // engine render at a fixed size between two layouts, then lays the control out for its client again.
 #include "trivista/control/CUI_TrivistaCtrl.h"
 #include "trivista/CExportFileDialog.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/CException.h"
-#include "platform/base/CFile.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/DibSection.h"
 #include "platform/gdi/DisplayDC.h"
@@ -305,13 +305,6 @@ void CUI_TrivistaCtrl::OnExportBMP()
         AfxMessageBox(kNoImageText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    CFile file;
-    CFileException opening;
-    if (!file.Open(dialog.GetPathName(), CFile::modeCreate | CFile::modeWrite | CFile::shareDenyNone, &opening)) {
-        DeleteObject(bitmap);
-        AfxMessageBox(opening.GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        return;
-    }
     BITMAPINFO info = Dib24(description.bmWidth, description.bmHeight);
     const std::size_t rowSize = vell::DibRowSize(description.bmWidth, 24);
     std::vector<BYTE> pixels(rowSize * static_cast<std::size_t>(description.bmHeight));
@@ -320,16 +313,13 @@ void CUI_TrivistaCtrl::OnExportBMP()
         GetDIBits(view.GetSafeHdc(), bitmap, 0, static_cast<UINT>(description.bmHeight), pixels.data(), &info,
                   DIB_RGB_COLORS);
     }
-    const std::vector<BYTE> headers = BmpHeaders(description.bmWidth, description.bmHeight,
-                                                 static_cast<DWORD>(pixels.size()));
-    try {
-        file.Write(headers.data(), static_cast<UINT>(headers.size()));
-        file.Write(pixels.data(), static_cast<UINT>(pixels.size()));
-        file.Close();
-    } catch (CException* error) {
-        AfxMessageBox(error->GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
-        error->Delete();
-    }
+    std::vector<BYTE> bytes = BmpHeaders(description.bmWidth, description.bmHeight, static_cast<DWORD>(pixels.size()));
+    bytes.insert(bytes.end(), pixels.begin(), pixels.end());
+    // Beside the target first, so that a failed write leaves the previous picture or none.
+    const auto failure = vell::WriteThroughAsideFile(static_cast<const char*>(dialog.GetPathName()),
+                                                     vell::AsideFile::Permissions::KeepTarget, bytes.data(), bytes.size());
+    if (failure)
+        AfxMessageBox(failure->GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
     DeleteObject(bitmap);
 }
 
@@ -370,12 +360,16 @@ void CUI_TrivistaCtrl::ExportMetafile(int cx, int cy)
         AfxMessageBox(kNoImageText, MB_OK | MB_ICONEXCLAMATION);
         return;
     }
-    const HENHMETAFILE copy = CopyEnhMetaFile(metafile, path);
-    if (copy)
-        DeleteEnhMetaFile(copy);
+    const auto bytes = vell::EnhMetaFileBytes(metafile);
     DeleteEnhMetaFile(metafile);
-    if (!copy)
-        AfxMessageBox(kImageNotWrittenText, MB_OK | MB_ICONEXCLAMATION);
+    if (!bytes) {
+        AfxMessageBox(kNoImageText, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    const auto failure = vell::WriteThroughAsideFile(static_cast<const char*>(path),
+                                                     vell::AsideFile::Permissions::KeepTarget, bytes->data(), bytes->size());
+    if (failure)
+        AfxMessageBox(failure->GetErrorMessage(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 void CUI_TrivistaCtrl::SetMetaFileName(LPCTSTR file)

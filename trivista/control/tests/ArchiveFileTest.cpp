@@ -670,14 +670,33 @@ TEST_F(ArchiveFileTest, TheMenuCommandsSaveAGraphThatOpensUnchangedAndSayWhenAFi
     EXPECT_EQ(control_archive::Stored(opened), control_archive::Stored(original));
     EXPECT_TRUE(m_boxes.Texts().empty());
 
-    // A damaged file leaves the graph as it was and says so.
-    Bytes damaged = ReadFile(path);
-    damaged.resize(damaged.size() / 2);
-    WriteFile(path, damaged, damaged.size());
+    // A damaged file leaves the graph as it was and says so, naming the file and what is wrong.
+    const Bytes whole = ReadFile(path);
     const Bytes before = control_archive::Stored(opened);
-    opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
-    EXPECT_EQ(control_archive::Stored(opened), before);
-    EXPECT_EQ(m_boxes.Texts(), (std::vector<CString>{CUI_TrivistaCtrl::kGraphNotReadText}));
+    const std::string text = "a text file, not a graph, long enough to be read as the start of one";
+    struct Row {
+        const char* name;
+        Bytes bytes;
+        const char* cause;
+    };
+    const Row rows[] = {
+        {"cut in half", Bytes(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2)),
+         "Unexpected end of the archive"},
+        {"empty", {}, "Unexpected end of the archive"},
+        {"text", Bytes(text.begin(), text.end()), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        WriteFile(path, row.bytes, row.bytes.size());
+        const std::size_t shown = m_boxes.Texts().size();
+        opened->SendMessage(WM_COMMAND, CUI_TrivistaCtrl::ID_LOAD_GRAPH);
+        EXPECT_EQ(control_archive::Stored(opened), before);
+        ASSERT_EQ(m_boxes.Texts().size(), shown + 1);
+        const std::string said = m_boxes.Texts().back().str();
+        EXPECT_TRUE(said.starts_with(std::string(CUI_TrivistaCtrl::kGraphNotReadText) + "\n")) << said;
+        EXPECT_NE(said.find("'" + path + "'"), std::string::npos) << said;
+        EXPECT_NE(said.find(row.cause), std::string::npos) << said;
+    }
 }
 
 TEST_F(ArchiveFileTest, AFileThatCannotBeOpenedIsAnAutomationErrorAndAFailedSaveKeepsTheOldFile)

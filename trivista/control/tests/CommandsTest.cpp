@@ -762,7 +762,8 @@ TEST_F(CommandsTest, RefusedFilesNameTheFileAndTheCauseAndLeaveTheGraphAsItWas)
     // Ctrl+Alt+O on 512 zero bytes: no saved control is that, so the graph stays.
     dialogs.AnswerFile(zeros.c_str());
     press(Qt::Key_O, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(lastBox(), CUI_TrivistaCtrl::kGraphNotReadText);
+    EXPECT_EQ(lastBox(), std::string(CUI_TrivistaCtrl::kGraphNotReadText) + "\nThe archive has an unexpected format in '"
+                             + zeros + "'.");
     EXPECT_EQ(control_archive::Stored(control), graph);
     EXPECT_EQ(sets.GetCount(), 1);
 

@@ -20,6 +20,8 @@
 #include "platform/qt/ToolkitDC.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/base/testing/TemporaryDirectory.h"
+#include "platform/base/testing/UnwritableTargets.h"
+#include "trivista/control/ControlResources.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -35,6 +37,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -183,6 +186,52 @@ TEST_F(PrintExportTest, BitmapFileHoldsTheRenderedViewWithItsHeaders)
                   (std::vector<std::string>{"2D ExportBitmap 1 " + size, "2D ExportBitmap -1 0 0"}));
     }
     EXPECT_TRUE(m_boxes.Texts().empty());
+}
+
+TEST_F(PrintExportTest, EveryFileTheMenuWritesThatFailsNamesTheFileAndCauseAndLeavesNoCutFile)
+{
+    CUI_TrivistaCtrl* control = Embed(CRect(0, 0, 400, 300));
+    ASSERT_NE(control, nullptr);
+    const vell::ComPtr<ITrivistaDataObject> data = DataObject("Plane", 12);
+    vell::DispatchDriver(Dispatch(control), false).InvokeHelper(500, DISPATCH_METHOD, static_cast<IUnknown*>(data.get()));
+    struct Writer {
+        const char* name;
+        const char* fileName;
+        UINT command;
+        // The fixed words before the file and the cause, when the command has them.
+        const char* fixed;
+    };
+    const Writer writers[] = {
+        {"Export to BMP", "view.bmp", ID_EXPORT_BMP, ""},
+        {"Export to EMF", "view.emf", ID_EXPORT_EMF, ""},
+        {"Save Palette", "colours.plt", ID_PALETTE_SAVE, ""},
+        {"Save Data", "set.tvx", ID_SAVE_DATA, ""},
+        {"Save Trivista", "graph.3do", CUI_TrivistaCtrl::ID_SAVE_GRAPH, ""},
+    };
+    for (const Writer& writer : writers) {
+        const vell::test::TemporaryDirectory place("vell-trivista-targets");
+        for (const vell::test::UnwritableTarget& target : vell::test::MakeUnwritableTargets(place.Path(), writer.fileName)) {
+            SCOPED_TRACE(std::string(writer.name) + ", " + target.kind);
+            vell::ScriptedCommonDialogs dialogs;
+            if (writer.command == ID_EXPORT_BMP || writer.command == ID_EXPORT_EMF)
+                dialogs.AnswerFileWithSize(target.path.c_str(), 1);
+            else
+                dialogs.AnswerFile(target.path.c_str());
+            const std::size_t shown = m_boxes.Texts().size();
+            {
+                std::optional<vell::test::ScopedFileSizeLimit> full;
+                if (target.fullDisk)
+                    full.emplace();
+                control->SendMessage(WM_COMMAND, MAKEWPARAM(writer.command, 0), 0);
+            }
+            ASSERT_EQ(dialogs.FileRequests().size(), 1u);
+            ASSERT_EQ(m_boxes.Texts().size(), shown + 1);
+            const std::string text = m_boxes.Texts().back().str();
+            EXPECT_TRUE(text.starts_with(writer.fixed)) << text;
+            EXPECT_NE(text.find(target.cause), std::string::npos) << text;
+            EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
+        }
+    }
 }
 
 TEST_F(PrintExportTest, ClipboardHoldsTheViewAsItsOnlyFormat)
