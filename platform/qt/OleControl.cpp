@@ -5,6 +5,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComError.h"
 #include "platform/com/ServerModule.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -493,17 +494,19 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // A control that goes away is no longer the active one of its window.
     if (message == WM_DESTROY)
         UIDeactivate();
-    if (message != WM_CREATE)
-        return CWnd::WindowProc(message, wParam, lParam);
-    // An error thrown while the control builds its window fails the creation; Create then destroys
-    // what was made.
-    try {
+    if (message == WM_CREATE)
         m_creationError = S_OK;
-        return CWnd::WindowProc(message, wParam, lParam);
-    } catch (const vell::DispatchException& error) {
-        m_creationError = error.scode;
-        return -1;
-    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT COleControl::OnEscapedException(UINT message)
+{
+    if (message != WM_CREATE)
+        return CWnd::OnEscapedException(message);
+    // An error thrown while the control builds its window fails the creation with its result, which
+    // CreateControlWindow answers the container; Create then destroys what was made.
+    m_creationError = vell::ConvertCurrentException().result;
+    return -1;
 }
 
 namespace {
