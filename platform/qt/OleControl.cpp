@@ -572,13 +572,18 @@ int COleControl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 
 HRESULT COleControl::DoVerb(LONG verb, HWND parent)
 {
-    switch (verb) {
-    case OLEIVERB_UIACTIVATE:
-        return OnActivateInPlace(TRUE, nullptr);
-    case OLEIVERB_PROPERTIES:
-        return OnProperties(nullptr, parent, nullptr) ? S_OK : E_FAIL;
-    default:
-        return E_NOTIMPL;
+    // The container's call answers a result: what the verb throws stays on this side.
+    try {
+        switch (verb) {
+        case OLEIVERB_UIACTIVATE:
+            return OnActivateInPlace(TRUE, nullptr);
+        case OLEIVERB_PROPERTIES:
+            return OnProperties(nullptr, parent, nullptr) ? S_OK : E_FAIL;
+        default:
+            return E_NOTIMPL;
+        }
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
     }
 }
 
@@ -604,10 +609,14 @@ HRESULT COleControl::Draw(CDC* dc, const RECT& rcBounds)
     if (!dc)
         return E_POINTER;
     const CRect bounds(rcBounds);
-    if (dynamic_cast<CMetaFileDC*>(dc))
-        OnDrawMetafile(dc, bounds);
-    else
-        OnDraw(dc, bounds, bounds);
+    try {
+        if (dynamic_cast<CMetaFileDC*>(dc))
+            OnDrawMetafile(dc, bounds);
+        else
+            OnDraw(dc, bounds, bounds);
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
+    }
     return S_OK;
 }
 
@@ -678,9 +687,8 @@ HRESULT COleControl::ExchangeState(CArchive& ar)
         CPropExchange px(ar);
         DoPropExchange(&px);
         Serialize(ar);
-    } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
     }
     return S_OK;
 }
