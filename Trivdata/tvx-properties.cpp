@@ -12,10 +12,9 @@
 #include "platform/qt/PropertySheet.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/QtUiServices.h"
+#include "platform/qt/ToolkitApplication.h"
 #include "platform/com/Com.h"
 #include "platform/com/ComPtr.h"
-
-#include <QApplication>
 
 #include <cstdio>
 #include <cstring>
@@ -100,7 +99,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "%s\n", static_cast<const char*>(ShellExt::ErrorText(hr)));
             status = 1;
         } else if (dialog) {
-            QApplication toolkit(argc, argv);
+            vell::ToolkitApplication toolkit(argc, argv);
             vell::KeepNumbersInCLocale();
             vell::InstallQtUiServices();
             TvxPropertyPage shown(page);

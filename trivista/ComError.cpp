@@ -6,8 +6,6 @@
 
 namespace trivista {
 
-IMPLEMENT_DYNAMIC(COleException, CException)
-
 void Check(HRESULT hr)
 {
     if (SUCCEEDED(hr))
@@ -20,13 +18,6 @@ void Check(HRESULT hr)
             description = text.ToString();
     }
     throw ComError(hr, description);
-}
-
-void AfxThrowOleException(HRESULT sc, const CString& text)
-{
-    if (sc == E_OUTOFMEMORY)
-        AfxThrowMemoryException();
-    throw new COleException(sc, text);
 }
 
 } // namespace trivista

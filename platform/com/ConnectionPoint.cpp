@@ -1,5 +1,6 @@
 #include "platform/com/ConnectionPoint.h"
 
+#include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"
 
 #include <algorithm>
@@ -111,7 +112,14 @@ void ConnectionPoint::FireVariants(DISPID dispid, VARIANT* arguments, UINT count
         // The connection interface of an event point is a dispatch interface.
         auto* dispatch = static_cast<IDispatch*>(sink);
         DISPPARAMS params{reversed.data(), nullptr, count, 0};
-        dispatch->Invoke(dispid, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr, nullptr);
+        // A sink that fails, even by throwing, does not keep the event from the sinks after it
+        // nor the failure from the source: events answer nothing.
+        try {
+            dispatch->Invoke(dispid, GUID_NULL, LOCALE_USER_DEFAULT, DISPATCH_METHOD, &params, nullptr, nullptr,
+                             nullptr);
+        } catch (...) {
+            LogFailedEvent(dispid, ConvertCurrentException());
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/com/DispatchTable.h"
 
-#include <new>
+#include "platform/com/ComError.h"
+
 #include <utility>
 
 namespace vell {
@@ -33,16 +34,6 @@ UINT expectedArguments(const DispEntry& entry, bool put)
         return entry.paramCount;
     // A get of a property with a setter takes the setter's indices, not its value.
     return entry.writable && entry.paramCount > 0 ? entry.paramCount - 1 : entry.paramCount;
-}
-
-void fillException(EXCEPINFO* exception, const DispatchException& error)
-{
-    if (!exception)
-        return;
-    *exception = EXCEPINFO{};
-    exception->scode = error.scode;
-    exception->bstrDescription = AllocSysString(error.description);
-    exception->bstrSource = AllocSysString(error.source);
 }
 
 } // namespace
@@ -115,11 +106,11 @@ HRESULT DispatchTable::Invoke(void* object, DISPID dispid, WORD flags, DISPPARAM
 
     try {
         return entry->invoke(object, *entry, flags, params, result, argErr);
-    } catch (const DispatchException& error) {
-        fillException(exception, error);
-        return DISP_E_EXCEPTION;
-    } catch (const std::bad_alloc&) {
-        return E_OUTOFMEMORY;
+    } catch (...) {
+        // The caller may be a script engine or another library: no exception goes back to it.
+        if (result)
+            VariantClear(result);
+        return AnswerDispatchError(ConvertCurrentException(), exception);
     }
 }
 

@@ -3,6 +3,7 @@
 // itself: the container that advises it owns it, and a count back at zero shows every point let go.
 #pragma once
 
+#include "platform/com/ComError.h"
 #include "platform/com/Dispatch.h"
 
 #include <atomic>
@@ -33,9 +34,19 @@ public:
     }
     HRESULT GetTypeInfo(UINT, LCID, ITypeInfo**) override { return E_NOTIMPL; }
     HRESULT GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override { return E_NOTIMPL; }
-    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO*, UINT*) override
+    // What the handler throws is answered as a failed result and logged: the source fires from
+    // inside its own methods, which must not end in an exception the receiver raised.
+    HRESULT Invoke(DISPID dispid, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT*, EXCEPINFO* exception,
+                   UINT*) override
     {
-        return OnEvent(dispid, flags, params);
+        try {
+            return OnEvent(dispid, flags, params);
+        } catch (...) {
+            const CaughtError error = ConvertCurrentException();
+            LogFailedEvent(dispid, error);
+            // No error info for the thread: the source goes on and would leave it to a later failure.
+            return exception ? AnswerDispatchError(error, exception) : error.result;
+        }
     }
 
     ULONG RefCount() const { return m_refs; }

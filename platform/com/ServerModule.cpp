@@ -1,6 +1,7 @@
 #include "platform/com/ServerModule.h"
 
 #include "platform/base/Registry.h"
+#include "platform/com/ComError.h"
 
 #include <dlfcn.h>
 
@@ -108,7 +109,13 @@ HRESULT ClassFactory::CreateInstance(IUnknown* outer, REFIID riid, void** object
     *object = nullptr;
     if (outer)
         return CLASS_E_NOAGGREGATION;
-    return m_create(m_module, m_context, riid, object);
+    // An object whose construction throws is not made; the exception stays on this side of the call.
+    try {
+        return m_create(m_module, m_context, riid, object);
+    } catch (...) {
+        *object = nullptr;
+        return ConvertCurrentException().result;
+    }
 }
 
 HRESULT ClassFactory::LockServer(BOOL lock)

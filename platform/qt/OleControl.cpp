@@ -5,6 +5,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/com/Bstr.h"
 #include "platform/com/Com.h"
+#include "platform/com/ComError.h"
 #include "platform/com/ServerModule.h"
 #include "platform/gdi/CBrush.h"
 #include "platform/gdi/CDC.h"
@@ -493,17 +494,19 @@ LRESULT COleControl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // A control that goes away is no longer the active one of its window.
     if (message == WM_DESTROY)
         UIDeactivate();
-    if (message != WM_CREATE)
-        return CWnd::WindowProc(message, wParam, lParam);
-    // An error thrown while the control builds its window fails the creation; Create then destroys
-    // what was made.
-    try {
+    if (message == WM_CREATE)
         m_creationError = S_OK;
-        return CWnd::WindowProc(message, wParam, lParam);
-    } catch (const vell::DispatchException& error) {
-        m_creationError = error.scode;
-        return -1;
-    }
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+LRESULT COleControl::OnEscapedException(UINT message)
+{
+    if (message != WM_CREATE)
+        return CWnd::OnEscapedException(message);
+    // An error thrown while the control builds its window fails the creation with its result, which
+    // CreateControlWindow answers the container; Create then destroys what was made.
+    m_creationError = vell::ConvertCurrentException().result;
+    return -1;
 }
 
 namespace {
@@ -569,13 +572,18 @@ int COleControl::OnMouseActivate(CWnd* pDesktopWnd, UINT nHitTest, UINT message)
 
 HRESULT COleControl::DoVerb(LONG verb, HWND parent)
 {
-    switch (verb) {
-    case OLEIVERB_UIACTIVATE:
-        return OnActivateInPlace(TRUE, nullptr);
-    case OLEIVERB_PROPERTIES:
-        return OnProperties(nullptr, parent, nullptr) ? S_OK : E_FAIL;
-    default:
-        return E_NOTIMPL;
+    // The container's call answers a result: what the verb throws stays on this side.
+    try {
+        switch (verb) {
+        case OLEIVERB_UIACTIVATE:
+            return OnActivateInPlace(TRUE, nullptr);
+        case OLEIVERB_PROPERTIES:
+            return OnProperties(nullptr, parent, nullptr) ? S_OK : E_FAIL;
+        default:
+            return E_NOTIMPL;
+        }
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
     }
 }
 
@@ -601,10 +609,14 @@ HRESULT COleControl::Draw(CDC* dc, const RECT& rcBounds)
     if (!dc)
         return E_POINTER;
     const CRect bounds(rcBounds);
-    if (dynamic_cast<CMetaFileDC*>(dc))
-        OnDrawMetafile(dc, bounds);
-    else
-        OnDraw(dc, bounds, bounds);
+    try {
+        if (dynamic_cast<CMetaFileDC*>(dc))
+            OnDrawMetafile(dc, bounds);
+        else
+            OnDraw(dc, bounds, bounds);
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
+    }
     return S_OK;
 }
 
@@ -675,9 +687,8 @@ HRESULT COleControl::ExchangeState(CArchive& ar)
         CPropExchange px(ar);
         DoPropExchange(&px);
         Serialize(ar);
-    } catch (CException* e) {
-        e->Delete();
-        return E_FAIL;
+    } catch (...) {
+        return vell::ConvertCurrentException().result;
     }
     return S_OK;
 }

@@ -312,6 +312,7 @@ protected:
     virtual void* GetInterfaceHook(REFIID) { return nullptr; }
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    LRESULT OnEscapedException(UINT message) override;
     void OnPaint() override;
     void PostNcDestroy() override;
     // The container's answer; a click it lets activate makes the control UI-active.
@@ -340,7 +341,7 @@ private:
     BOOL m_bUIActive = FALSE;
     // The top-level window the control is UI-active in.
     HWND m_hWndUIActiveIn = nullptr;
-    // What a ThrowError during window creation reported.
+    // What an error thrown during window creation came to.
     HRESULT m_creationError = S_OK;
 };
 

@@ -71,17 +71,6 @@ protected:
 
 namespace {
 
-// An exception that leaves a handler is reported and dropped, as the class library does around every
-// message, and the program goes on with the next message. A window whose creation threw is not made.
-LRESULT ReportEscapedException(CException* e, UINT message)
-{
-    // The user was told already.
-    if (dynamic_cast<CUserException*>(e) == nullptr)
-        AfxMessageBox(e->GetErrorMessage(), MB_OK | MB_ICONSTOP);
-    e->Delete();
-    return message == WM_CREATE ? -1 : 0;
-}
-
 struct HandleMap {
     std::mutex mutex;
     std::unordered_map<HWND, CWnd*> windows;
@@ -571,10 +560,16 @@ LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     try {
         if (!OnWndMsgTable(message, wParam, lParam, &result) && !OnWndMsg(message, wParam, lParam, &result))
             result = DefWindowProc(message, wParam, lParam);
-    } catch (CException* e) {
-        result = ReportEscapedException(e, message);
+    } catch (...) {
+        result = OnEscapedException(message);
     }
     return result;
+}
+
+LRESULT CWnd::OnEscapedException(UINT message)
+{
+    ReportCurrentException();
+    return message == WM_CREATE ? -1 : 0;
 }
 
 LRESULT CWnd::Default()

@@ -263,6 +263,8 @@ public:
     // the object: touch nothing of it afterwards).
     virtual BOOL DestroyWindow();
 
+    // The tables, the virtual handlers, then DefWindowProc; an exception of any type that leaves
+    // them goes to OnEscapedException.
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     // Sees every mouse and key message of this window and its children before dispatch; TRUE eats it.
@@ -495,6 +497,10 @@ public:
 protected:
     // Hands the message being handled to DefWindowProc.
     LRESULT Default();
+    // Called inside the catch handler when an exception leaves the handling of `message`; answers
+    // the message's result. The window reports the error (ReportCurrentException) and goes on: -1
+    // for WM_CREATE, so a window whose creation threw is not made, 0 for every other message.
+    virtual LRESULT OnEscapedException(UINT message);
     // Keeps a strip at the right and at the bottom of the widget out of the client area (where a
     // view's scroll bars stand); WM_SIZE follows when the client size changes.
     void SetNonClientEdges(int right, int bottom);

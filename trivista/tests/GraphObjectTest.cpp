@@ -186,6 +186,19 @@ TEST_F(GraphObjectTest, ASetFailingItsValidityCheckRendersNothingAndRaisesNothin
     EXPECT_TRUE(Matching(log, "3D DrawObject").empty());
 }
 
+TEST_F(GraphObjectTest, TakingTheTicksOfAShownSetAnswersTheDataObjectsCallerWithoutAnException)
+{
+    host.view3D = 1;
+    DataObject data(12, 12, [](int ix, int) { return ix; });
+    ASSERT_NE(list.Add(data.unknown()), nullptr);
+    for (const bool onX : {true, false}) {
+        SCOPED_TRACE(onX ? "X" : "Y");
+        HRESULT hr = E_UNEXPECTED;
+        EXPECT_NO_THROW(hr = onX ? data.p->putref_TicksX(nullptr) : data.p->putref_TicksY(nullptr));
+        EXPECT_EQ(hr, S_OK) << "the object took the change; how the set coped is its own affair";
+    }
+}
+
 TEST_F(GraphObjectTest, LoadingAMissingFileShowsOneMessageAndAnswersFalse)
 {
     DataObject data(12, 12);

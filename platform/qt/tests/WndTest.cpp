@@ -4,7 +4,11 @@
 
 #include "platform/base/CException.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/base/Log.h"
 #include "platform/base/ScriptedMessageBoxes.h"
+#include "platform/com/ComError.h"
+#include "platform/com/DispatchArgs.h"
+#include "platform/qt/DataExchange.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/testing/Wait.h"
 
@@ -18,10 +22,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QWidget>
 
 #include <functional>
+#include <iterator>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -571,6 +579,117 @@ TEST(WndExceptionTest, AnExceptionLeavingACommandHandlerIsShownAndTheProgramGoes
     actions.Action(ThrowingCommandWnd::kLoad)->trigger();
     EXPECT_EQ(window.counted, 1);
     EXPECT_EQ(boxes.Texts().size(), 2u);
+    window.DestroyWindow();
+}
+
+// A window whose command and left click raise what the test says.
+class RaisingWnd : public CWnd {
+public:
+    static constexpr UINT kRaise = 32993;
+    static constexpr UINT kCount = 32994;
+    std::function<void()> raise;
+    int counted = 0;
+
+protected:
+    void OnRaise() { raise(); }
+    void OnCount() { ++counted; }
+    void OnLButtonDown(UINT, CPoint) override { raise(); }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(RaisingWnd, CWnd)
+    ON_COMMAND(RaisingWnd::kRaise, OnRaise)
+    ON_COMMAND(RaisingWnd::kCount, OnCount)
+END_MESSAGE_MAP()
+
+TEST(WndExceptionTest, EveryKindOfExceptionLeavingAHandlerIsShownAsAMessage)
+{
+    struct Case {
+        const char* name;
+        std::function<void()> raise;
+        std::vector<CString> shown;
+    };
+    const Case cases[] = {
+        {"ComError", [] { throw vell::ComError(E_POINTER, "The data object has no ticks."); },
+         {"The data object has no ticks."}},
+        {"COleException", [] { AfxThrowOleException(static_cast<HRESULT>(0x800A0044), "The engine is busy."); },
+         {"The engine is busy."}},
+        {"CMemoryException", [] { AfxThrowMemoryException(); }, {"Out of memory."}},
+        {"std::bad_alloc", [] { throw std::bad_alloc(); }, {"Out of memory."}},
+        {"std::length_error", [] { throw std::length_error("vector::_M_default_append"); },
+         {"An internal error occurred: vector::_M_default_append."}},
+        {"DispatchException", [] { throw vell::DispatchException{E_FAIL, "Refused.", "Control"}; }, {"Refused."}},
+        {"an unknown type", [] { throw 42; }, {"An unknown error occurred."}},
+        {"CUserException, told already", [] { AfxThrowUserException(); }, {}},
+    };
+    RaisingWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Raising", WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
+    QWidget frame;
+    vell::CommandActions actions(&frame, window.GetSafeHwnd());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vell::ScriptedMessageBoxes boxes;
+        window.raise = c.raise;
+        actions.Action(RaisingWnd::kRaise)->trigger();
+        EXPECT_EQ(boxes.Texts(), c.shown);
+        for (const vell::MessageBoxRequest& request : boxes.Requests())
+            EXPECT_EQ(request.type & MB_ICONMASK, static_cast<UINT>(MB_ICONSTOP));
+        actions.Action(RaisingWnd::kCount)->trigger();
+    }
+    EXPECT_EQ(window.counted, static_cast<int>(std::size(cases))) << "the window goes on after each";
+    window.DestroyWindow();
+}
+
+TEST(WndExceptionTest, AClickWhoseHandlerRunsOutOfMemoryEndsInAMessage)
+{
+    vell::ScriptedMessageBoxes boxes;
+    RaisingWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Raising", WS_POPUP | WS_VISIBLE, CRect(0, 0, 80, 60), nullptr, 0));
+    window.raise = [] { throw std::bad_alloc(); };
+    QTest::mouseClick(window.GetWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(5, 6));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Out of memory."});
+    window.DestroyWindow();
+}
+
+TEST(WndExceptionTest, AnExceptionLeavingAQtCallOutsideAnyWindowIsShownByTheApplication)
+{
+    vell::ScriptedMessageBoxes boxes;
+    QObject context;
+    bool after = false;
+    QTimer::singleShot(0, &context, [] { throw vell::ComError(E_POINTER, "No ticks to draw."); });
+    QTimer::singleShot(0, &context, [&after] { after = true; });
+    ASSERT_TRUE(vell::test::WaitUntil([&] { return after; }));
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"No ticks to draw."});
+}
+
+TEST(WndExceptionTest, AnExceptionWhileAnotherIsReportedGoesToTheLogAndNothingRecurses)
+{
+    const vell::LogCapture log;
+    RaisingWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Raising", WS_POPUP, CRect(0, 0, 80, 60), nullptr, 0));
+    window.raise = [] { throw vell::ComError(E_FAIL, "Cannot draw."); };
+
+    // A handler that throws again while its box is up, as a repaint under the box would.
+    std::vector<CString> shown;
+    auto previous = vell::SetMessageBoxService([&](const vell::MessageBoxRequest& request) {
+        shown.push_back(request.text);
+        window.SendMessage(WM_COMMAND, RaisingWnd::kRaise);
+        return IDOK;
+    });
+    window.SendMessage(WM_COMMAND, RaisingWnd::kRaise);
+    EXPECT_EQ(shown, std::vector<CString>{"Cannot draw."});
+    ASSERT_EQ(log.Texts().size(), 1u);
+    EXPECT_NE(log.Texts()[0].Find("Cannot draw."), -1) << log.Texts()[0];
+
+    // The box itself fails.
+    vell::SetMessageBoxService([](const vell::MessageBoxRequest&) -> int { throw std::bad_alloc(); });
+    window.SendMessage(WM_COMMAND, RaisingWnd::kRaise);
+    EXPECT_EQ(log.Texts().size(), 2u);
+
+    vell::SetMessageBoxService(previous);
+    vell::ScriptedMessageBoxes boxes;
+    window.SendMessage(WM_COMMAND, RaisingWnd::kRaise);
+    EXPECT_EQ(boxes.Texts(), std::vector<CString>{"Cannot draw."}) << "reports are shown again afterwards";
     window.DestroyWindow();
 }
 
