@@ -6,6 +6,7 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/Help.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
@@ -105,6 +106,7 @@ INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owne
     // Where the activation goes back to when the dialog ends: the owner, or without one the window
     // that was active before, as the system would pick it; and the focus to where it was, before
     // disabling the owner took it away.
+    vell::EndMouseCaptureForModalLoop();
     const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();
