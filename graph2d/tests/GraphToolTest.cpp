@@ -609,6 +609,8 @@ TEST_F(GraphToolTest, TheLabelDialogThatAPressInThePlotOpensWorksByMouse)
         vell::test::DialogDriver driver([&](CDialog& dialog) {
             vell::test::ClickControl(dialog, IDC_LABEL_APPEND);
             ticked = dialog.IsDlgButtonChecked(static_cast<int>(IDC_LABEL_APPEND));
+            if (c.button == IDOK)
+                vell::test::SavePicture(vell::test::GrabWidget(*dialog.GetWidget()), "graph2d_label_dialog_ticked.png");
             vell::test::ClickControl(dialog, c.button);
         });
         const QPoint at = Centre();

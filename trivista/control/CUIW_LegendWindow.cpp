@@ -567,12 +567,9 @@ void CUIW_LegendWindow::ShowAnimated(BOOL show, BOOL instant)
             }
         }
         PlaceShown(shown.x, shown.y, stored.Width(), stored.Height(), TRUE);
-        if (m_List.GetSafeHwnd()) {
-            SavePosition();
-            if (IGraphHost* host = Host()) {
-                const CRect rect = ReportedRect();
-                host->SetLegendRect(rect.left, rect.top, rect.right, rect.bottom);
-            }
+        if (IGraphHost* host = m_List.GetSafeHwnd() ? Host() : nullptr) {
+            const CRect rect = ReportedRect();
+            host->SetLegendRect(rect.left, rect.top, rect.right, rect.bottom);
         }
         ShowAtOnce(TRUE);
         return;
@@ -635,6 +632,9 @@ void CUIW_LegendWindow::PlaceShown(int x, int y, int cx, int cy, BOOL repaint)
 {
     m_placedAt = CPoint(x, y);
     MoveWindow(x, y, cx, cy, repaint);
+    // The memory is written as on every move, with the remembered place.
+    if (!m_bAutoHide && m_List.GetSafeHwnd())
+        SavePosition();
 }
 
 void CUIW_LegendWindow::SavePosition()

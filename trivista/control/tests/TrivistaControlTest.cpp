@@ -1385,6 +1385,7 @@ TEST_F(TrivistaControlTest, APinnedLegendPushedAsideBySmallSizesComesBackAndIsSt
     control = Embed();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(ClientRectOf(control->Legend(), *control), CRect(0, 0, 200, 100));
+    Destroy(0);
     EXPECT_EQ(storedPlace(), CPoint(0, 0));
 }
 
