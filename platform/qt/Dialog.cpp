@@ -103,10 +103,10 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
                  QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled)
 {
+    vell::EndMouseCaptureForModalLoop();
     // Where the activation goes back to when the dialog ends: the owner, or without one the window
     // that was active before, as the system would pick it; and the focus to where it was, before
     // disabling the owner took it away.
-    vell::EndMouseCaptureForModalLoop();
     const QPointer<QWidget> activeBefore = QApplication::activeWindow();
     const QPointer<QWidget> focusBefore = QApplication::focusWidget();
     CWnd* owner = parent ? TopLevelOf(parent) : AfxGetMainWnd();

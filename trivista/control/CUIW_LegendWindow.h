@@ -113,8 +113,6 @@ public:
     BOOL IsAutoHide() const { return m_bAutoHide; }
     BOOL IsLegendVisible() const { return m_bVisible; }
     CPoint Anchor() const { return {m_nAnchorX, m_nAnchorY}; }
-    // Where the user last put the pinned legend, in the parent's client coordinates; never negative.
-    CPoint RememberedPlace() const { return m_remembered; }
     CSize StoredSize() const { return {m_nWidth, m_nHeight}; }
     // The animation flags of the move direction for showing or hiding.
     static DWORD AnimationFlags(int moveDirection, BOOL show);
@@ -161,6 +159,7 @@ private:
     UINT_PTR m_nTimer = 0;
     int m_nAnchorX = 100;
     int m_nAnchorY = 100;
+    // Where the user last put the pinned legend, in the parent's client coordinates; never negative.
     CPoint m_remembered{100, 100};
     // The last place PlaceShown gave; a move that ends there is the control's, not the user's. Kept
     // after the call, since a hidden window hears of its move only when it shows.
