@@ -2,6 +2,7 @@
 // events through the view: the manager's selection rule, the hints, zooming, panning and the
 // one-shot tools.
 #include "graph2d/CCustomGraphView.h"
+#include "graph2d/CDS_LabelMgr.h"
 #include "graph2d/CDS_MarkerMgr.h"
 #include "graph2d/CDS_RegionMgr.h"
 #include "graph2d/CDS_UserToolMgr.h"
@@ -10,6 +11,7 @@
 #include "graph2d/CGD_2DGraph.h"
 #include "graph2d/CVELL2dGraphControlCtrl.h"
 #include "graph2d/CGD_DockingWnd.h"
+#include "graph2d/ModalGraphDialogs.h"
 #include "graph2d/tests/GraphViewFixture.h"
 
 #include "platform/base/CArchive.h"
@@ -19,6 +21,8 @@
 #include "platform/qt/Wnd.h"
 #include "platform/qt/testing/ControlTesting.h"
 #include "platform/qt/testing/Screenshot.h"
+#include "platform/qt/testing/UserInput.h"
+#include "platform/qt/testing/Wait.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +30,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -573,6 +578,54 @@ TEST_F(GraphToolTest, TurnedScaleNumbersClearTheTicksAndTheHorizontalScale)
         return font;
     }();
     plot().SetScaleFont(&usual, 0);
+}
+
+// The view's menu, Label, then a press in the plot: the Label dialog that the press opens takes the
+// mouse, so its check box and buttons work by mouse, and the view no longer holds it afterwards.
+TEST_F(GraphToolTest, TheLabelDialogThatAPressInThePlotOpensWorksByMouse)
+{
+    using GraphDialogItems::IDC_LABEL_APPEND;
+    constexpr int kLabelTool = 8;
+    CDS_LabelMgr& labels = *control->GetLabelMgr();
+    // Clicks that miss the dialog press in the plot again and open more dialogs: those end too.
+    QTimer sweeper;
+    QObject::connect(&sweeper, &QTimer::timeout, [] {
+        if (QWidget* open = QApplication::activeModalWidget())
+            open->close();
+    });
+    sweeper.start(vell::test::DeadlineMs(10000));
+    struct Case {
+        UINT button;
+        int labels;
+    };
+    for (const Case& c : {Case{IDCANCEL, 0}, Case{IDOK, 1}}) {
+        SCOPED_TRACE(c.button);
+        tools().SelectTool(CDS_UserToolMgr::kZoomTool);
+        const QPoint menuIcon(CCustomGraphView::kMenuIconSize / 2, CCustomGraphView::kMenuIconSize / 2);
+        vell::test::ChooseFromPopup([&] { vell::test::Click(*widget(), menuIcon); }, CCustomGraphView::ID_TOOL_LABEL);
+        ASSERT_TRUE(vell::test::WaitUntil([&] { return tools().GetActiveToolIndex() == kLabelTool; }));
+
+        UINT ticked = BST_UNCHECKED;
+        vell::test::DialogDriver driver([&](CDialog& dialog) {
+            vell::test::ClickControl(dialog, IDC_LABEL_APPEND);
+            ticked = dialog.IsDlgButtonChecked(static_cast<int>(IDC_LABEL_APPEND));
+            if (c.button == IDOK)
+                vell::test::SavePicture(vell::test::GrabWidget(*dialog.GetWidget()), "graph2d_label_dialog_ticked.png");
+            vell::test::ClickControl(dialog, c.button);
+        });
+        const QPoint at = Centre();
+        vell::test::Click(*widget(), at);
+        EXPECT_TRUE(driver.Acted()) << "the dialog was left open";
+        EXPECT_EQ(ticked, static_cast<UINT>(BST_CHECKED));
+        EXPECT_EQ(CWnd::GetCapture(), nullptr);
+        ASSERT_EQ(labels.GetLabelCount(), c.labels);
+        if (c.labels == 0)
+            continue;
+        double x = 0.0;
+        double y = 0.0;
+        plot().GetActiveDisplay()->PixelToValue(at.x(), at.y(), &x, &y);
+        EXPECT_EQ(labels.GetLabel(0)->GetText(), CDS_Label::ComposeText("Label Text Here", TRUE, x, y));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "platform/qt/Edit.h"
 #include "platform/qt/HandlerTable_p.h"
 #include "platform/qt/Help.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/OleControl.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/Static.h"
@@ -102,6 +103,7 @@ void CenterOnOwner(QWidget& widget, CWnd* parent, CSize size)
 INT_PTR RunModal(CWnd& dialog, CWnd* parent, const std::function<bool(CWnd* owner)>& make, const bool& ended,
                  QEventLoop*& modalLoop, const int& modalResult, bool leaveOwnerEnabled)
 {
+    vell::EndMouseCaptureForModalLoop();
     // Where the activation goes back to when the dialog ends: the owner, or without one the window
     // that was active before, as the system would pick it; and the focus to where it was, before
     // disabling the owner took it away.

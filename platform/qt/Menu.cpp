@@ -5,6 +5,7 @@
 #include "platform/qt/CmdTarget.h"
 #include "platform/qt/CmdUI.h"
 #include "platform/qt/Help.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/QtText.h"
 #include "platform/qt/ToolkitApplication.h"
 #include "platform/qt/Wnd.h"
@@ -545,7 +546,7 @@ BOOL CMenu::TrackPopupMenu(UINT nFlags, int x, int y, HWND hOwner, LPCRECT)
         return FALSE;
     // The menu takes the mouse while it tracks: a window that held the capture (a press that opened
     // the menu) loses it, so a dialog the chosen command opens gets the clicks.
-    ReleaseCapture();
+    vell::EndMouseCaptureForModalLoop();
     if (!(nFlags & TPM_NONOTIFY) && hOwner)
         SendMessage(hOwner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(m_hMenu), MAKELPARAM(0, FALSE));
 

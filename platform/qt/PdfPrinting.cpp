@@ -1,6 +1,7 @@
 #include "platform/qt/PdfPrinting.h"
 
 #include "platform/gdi/CPrintInfo.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/QtText.h"
 
 #include <QPageLayout>
@@ -83,6 +84,7 @@ void RunPrintPreview(QWidget* parent, const CString& title, const RenderPagesFun
     preview.setWindowTitle(ToQString(title));
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&render](QPrinter* pages) { render(*pages); });
+    EndMouseCaptureForModalLoop();
     preview.exec();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CommonDialogs.h"
 #include "platform/gdi/Printer.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/PdfPrinting.h"
 #include "platform/qt/QtColor.h"
 #include "platform/qt/QtText.h"
@@ -79,6 +80,12 @@ constexpr ButtonOfAnswer kButtons[] = {
     {IDNO, QMessageBox::No},       {IDTRYAGAIN, QMessageBox::Retry}, {IDCONTINUE, QMessageBox::Ignore},
 };
 
+int ExecModal(QDialog& dialog)
+{
+    EndMouseCaptureForModalLoop();
+    return dialog.exec();
+}
+
 QMessageBox::StandardButton ButtonOf(int answer)
 {
     for (const ButtonOfAnswer& entry : kButtons) {
@@ -151,7 +158,7 @@ int QtMessageBox(const MessageBoxRequest& request)
                 box.setEscapeButton(button);
         }
     }
-    box.exec();
+    ExecModal(box);
     if (QAbstractButton* clicked = box.clickedButton())
         return clicked->property("vellAnswer").toInt();
     return hasCancel ? IDCANCEL : defaultAnswer;
@@ -295,7 +302,7 @@ FileDialogAnswer QtFileDialog(const FileDialogRequest& request)
     FileDialogAnswer answer;
     answer.filterIndex = request.filterIndex;
     answer.checkBoxes = request.checkBoxes;
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    const bool accepted = ExecModal(dialog) == QDialog::Accepted;
     for (size_t index = 0; index < boxes.size(); ++index)
         answer.checkBoxes[index].checked = boxes[index]->isChecked() ? TRUE : FALSE;
     if (sizeRow)
@@ -321,7 +328,7 @@ ColorDialogAnswer QtColorDialog(const ColorDialogRequest& request)
     QColorDialog dialog(ToQColor(request.color), DialogParent());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     ColorDialogAnswer answer{IDCANCEL, request.color, request.customColors};
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return answer;
     answer.result = IDOK;
     answer.color = FromQColor(dialog.currentColor());
@@ -384,7 +391,7 @@ FontDialogAnswer QtFontDialog(const FontDialogRequest& request)
     if (request.flags & CF_INITTOLOGFONTSTRUCT)
         dialog.setCurrentFont(ToQFont(request.font));
     FontDialogAnswer answer{IDCANCEL, request.font, request.color, PointSizeOfHeight(request.font.lfHeight)};
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return answer;
     answer.result = IDOK;
     answer.font = FromQFont(dialog.selectedFont(), request.font);
@@ -422,7 +429,7 @@ PrintDialogAnswer QtPrintDialog(const PrintDialogRequest& request)
     dialog.setOption(QAbstractPrintDialog::PrintSelection, !(request.flags & PD_NOSELECTION));
     PrintDialogAnswer answer{IDCANCEL, request.flags, request.fromPage, request.toPage, request.copies,
                              request.printerName, {}};
-    if (dialog.exec() != QDialog::Accepted)
+    if (ExecModal(dialog) != QDialog::Accepted)
         return answer;
     answer.result = IDOK;
     answer.flags = request.flags & ~PD_RANGE_MASK;

@@ -14,6 +14,7 @@
 #include "platform/qt/DropFiles.h"
 #include "platform/qt/FlagBits_p.h"
 #include "platform/qt/HandlerTable_p.h"
+#include "platform/qt/ModalLoop_p.h"
 #include "platform/qt/MouseInput_p.h"
 #include "platform/qt/NonClient.h"
 #include "platform/qt/NonClient_p.h"
@@ -1457,6 +1458,14 @@ BOOL ReleaseCapture()
         widget->releaseMouse();
     previous->SendMessage(WM_CAPTURECHANGED, 0, 0);
     return TRUE;
+}
+
+void vell::EndMouseCaptureForModalLoop()
+{
+    ReleaseCapture();
+    // A frame's own size or move tracking grabs the widget without the window capture.
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
 }
 
 CWnd* CWnd::SetFocus()

@@ -90,6 +90,7 @@ BOOL CUIW_LegendWindow::Create(RECT rect, UINT idd, CWnd* parent)
     if (!CreateIndirect(LegendTemplate(), parent))
         return FALSE;
     ModifyStyle(0, WS_CLIPSIBLINGS);
+    Remember(CPoint(rect.left, rect.top));
     MoveWindow(&rect, TRUE);
     m_nWidth = rect.right - rect.left;
     m_nHeight = rect.bottom - rect.top;
@@ -551,8 +552,25 @@ void CUIW_LegendWindow::ShowAnimated(BOOL show, BOOL instant)
             x = m_nAnchorX - m_nWidth;
     }
     if (!m_bAutoHide && show) {
+        // A place stored off the control (above or left of it) comes back at its edge; one past the
+        // right or bottom shows at that edge while the client is too small for it, as the control's
+        // layout does.
         const CRect stored = LoadPosition();
-        MoveWindow(&stored, TRUE);
+        Remember(stored.TopLeft());
+        CPoint shown = m_remembered;
+        if (CWnd* parent = GetParent()) {
+            CRect client;
+            parent->GetClientRect(&client);
+            if (!client.IsRectEmpty()) {
+                shown.x = std::min<LONG>(shown.x, client.Width() - stored.Width());
+                shown.y = std::min<LONG>(shown.y, client.Height() - stored.Height());
+            }
+        }
+        PlaceShown(shown.x, shown.y, stored.Width(), stored.Height(), TRUE);
+        if (IGraphHost* host = m_List.GetSafeHwnd() ? Host() : nullptr) {
+            const CRect rect = ReportedRect();
+            host->SetLegendRect(rect.left, rect.top, rect.right, rect.bottom);
+        }
         ShowAtOnce(TRUE);
         return;
     }
@@ -597,6 +615,28 @@ CRect CUIW_LegendWindow::NormalRect() const
     return rect;
 }
 
+CRect CUIW_LegendWindow::ReportedRect() const
+{
+    const CRect rect = NormalRect();
+    if (m_bAutoHide)
+        return rect;
+    return CRect(m_remembered, rect.Size());
+}
+
+void CUIW_LegendWindow::Remember(CPoint place)
+{
+    m_remembered = CPoint(std::max<LONG>(place.x, 0), std::max<LONG>(place.y, 0));
+}
+
+void CUIW_LegendWindow::PlaceShown(int x, int y, int cx, int cy, BOOL repaint)
+{
+    m_placedAt = CPoint(x, y);
+    MoveWindow(x, y, cx, cy, repaint);
+    // The memory is written as on every move, with the remembered place.
+    if (!m_bAutoHide && m_List.GetSafeHwnd())
+        SavePosition();
+}
+
 void CUIW_LegendWindow::SavePosition()
 {
     if (!GetSafeHwnd())
@@ -610,8 +650,8 @@ void CUIW_LegendWindow::SavePosition()
     key.SetDWord("Width", static_cast<DWORD>(m_nWidth));
     if (m_bAutoHide)
         return;
-    key.SetDWord("Top", static_cast<DWORD>(rect.top));
-    key.SetDWord("Left", static_cast<DWORD>(rect.left));
+    key.SetDWord("Top", static_cast<DWORD>(m_remembered.y));
+    key.SetDWord("Left", static_cast<DWORD>(m_remembered.x));
     key.SetDWord("Visible", static_cast<DWORD>(m_bVisible));
 }
 
@@ -635,7 +675,7 @@ void CUIW_LegendWindow::OnSize(UINT nType, int cx, int cy)
     m_List.MoveWindow(0, 0, cx, cy, TRUE);
     m_List.SetColumnWidth(0, cx - 10);
     if (IGraphHost* host = Host()) {
-        const CRect rect = NormalRect();
+        const CRect rect = ReportedRect();
         host->SetLegendRect(rect.left, rect.top, rect.right, rect.bottom);
     }
 }
@@ -645,11 +685,18 @@ void CUIW_LegendWindow::OnMove(int x, int y)
     CDialog::OnMove(x, y);
     if (!m_List.GetSafeHwnd())
         return;
-    if (!m_bAutoHide)
+    // Where the control shows the legend while it lacks room is not a place the user chose.
+    const CRect rect = NormalRect();
+    if (m_placedAt && rect.TopLeft() == *m_placedAt)
+        return;
+    m_placedAt.reset();
+    if (!m_bAutoHide) {
+        Remember(rect.TopLeft());
         SavePosition();
+    }
     if (IGraphHost* host = Host()) {
-        const CRect rect = NormalRect();
-        host->SetLegendRect(rect.left, rect.top, rect.right, rect.bottom);
+        const CRect reported = ReportedRect();
+        host->SetLegendRect(reported.left, reported.top, reported.right, reported.bottom);
     }
 }
 
@@ -684,8 +731,9 @@ LegendRecord CUIW_LegendWindow::GetRecord() const
                                                                m_nAnchorY + m_nHeight);
     record.width = normal.Width();
     record.height = normal.Height();
-    record.left = normal.left;
-    record.top = normal.top;
+    const bool pinned = GetSafeHwnd() && !m_bAutoHide;
+    record.left = pinned ? m_remembered.x : normal.left;
+    record.top = pinned ? m_remembered.y : normal.top;
     return record;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/qt/Dialog.h"
 #include "platform/qt/ListCtrl.h"
 
+#include <optional>
 #include <vector>
 
 class CArchive;
@@ -84,8 +85,13 @@ public:
     void RefreshItem(int item);
     // Writes the graph title ("TITLE" for an empty name).
     void SetTitle(CString name);
-    // Shows or hides the legend; `instant` skips the animation.
+    // Shows or hides the legend; `instant` skips the animation. A pinned legend shows at its stored
+    // place, kept inside the parent's client.
     void ShowAnimated(BOOL show, BOOL instant);
+    // Where the control shows the pinned legend while it lacks room for the remembered place: the
+    // remembered place stays as the user left it.
+    void PlaceShown(int x, int y, int cx, int cy, BOOL repaint);
+    // The size as shown; for a pinned legend also its remembered place and whether it shows.
     void SavePosition();
     // The stored rectangle; missing values read as -1.
     CRect LoadPosition();
@@ -135,6 +141,9 @@ private:
     int RowOfSet(const CGD_GraphObject* set) const;
     // The window's rectangle in the parent's client coordinates.
     CRect NormalRect() const;
+    // What the host keeps of the legend: a pinned one at its remembered place, at its size as shown.
+    CRect ReportedRect() const;
+    void Remember(CPoint place);
     // Shows or hides without animation, ending one that runs.
     void ShowAtOnce(BOOL show);
     void ToggleCheck(int item);
@@ -150,6 +159,11 @@ private:
     UINT_PTR m_nTimer = 0;
     int m_nAnchorX = 100;
     int m_nAnchorY = 100;
+    // Where the user last put the pinned legend, in the parent's client coordinates; never negative.
+    CPoint m_remembered{100, 100};
+    // The last place PlaceShown gave; a move that ends there is the control's, not the user's. Kept
+    // after the call, since a hidden window hears of its move only when it shows.
+    std::optional<CPoint> m_placedAt;
     CGD_GraphObjectList* m_pList = nullptr;
     CUI_TrivistaCtrl* m_pCtrl = nullptr;
     CImageList m_Images;

@@ -355,7 +355,7 @@ void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
             x = m_Settings.m_rcLegend.left;
             y = m_Settings.m_rcLegend.top;
         }
-        m_Legend.MoveWindow(x, y, current.Width(), current.Height(), m_Legend.IsWindowVisible());
+        m_Legend.PlaceShown(x, y, current.Width(), current.Height(), m_Legend.IsWindowVisible());
     }
 }
 

@@ -64,6 +64,15 @@ BOOL CViewerFrame::CreateViewer()
     if (!Create(nullptr, kTitle, WS_OVERLAPPEDWINDOW, CRect(0, 0, kDefaultWidth, kDefaultHeight)))
         return FALSE;
     BuildMenu();
+    return MakeControl();
+}
+
+BOOL CViewerFrame::MakeControl()
+{
+    if (CWnd* shown = GetDlgItem(AFX_IDW_PANE_FIRST))
+        shown->DestroyWindow();
+    m_control.ReleaseDispatch();
+    m_nextLabel = 1;
     IDispatch* dispatch = nullptr;
     CRect client;
     GetClientRect(&client);
@@ -126,7 +135,24 @@ BOOL CViewerFrame::OpenDataFile(const CString& path)
         AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
         return FALSE;
     }
+    // The control draws every data object it is given, and has no call that takes one back: a file
+    // opened over another gets a control of its own, in the view and style the shown one had.
+    long mode = -1;
+    if (m_bShowsFile) {
+        try {
+            mode = m_control.InvokeHelper<long>(kDispidGetGraphMode, DISPATCH_METHOD);
+        } catch (const vell::DispatchException&) {
+        }
+        m_bShowsFile = FALSE;
+        if (!MakeControl()) {
+            SetWindowText(kTitle);
+            return FALSE;
+        }
+    }
     CallControl([&] { m_control.InvokeHelper(kDispidSetData, DISPATCH_METHOD, static_cast<IUnknown*>(data.get())); });
+    m_bShowsFile = TRUE;
+    if (mode >= 0)
+        CallControl([&] { m_control.InvokeHelper(kDispidSetGraphMode, DISPATCH_METHOD, mode); });
     CString title;
     const int slash = path.ReverseFind('/');
     title.Format("%s - %s", kTitle, slash >= 0 ? path.Mid(slash + 1).GetString() : path.GetString());

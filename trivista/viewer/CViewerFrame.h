@@ -32,8 +32,8 @@ public:
     // The window, its menu and the control; FALSE when the control could not be made (its server is
     // not registered), after saying so.
     BOOL CreateViewer();
-    // Loads a ".tvx" file into a new data object and hands it to the control; FALSE after a message
-    // when the file cannot be read.
+    // Loads a ".tvx" file into a new data object and shows it in place of the one shown; FALSE after
+    // a message when the file cannot be read, the shown one staying.
     BOOL OpenDataFile(const CString& path);
 
     IDispatch* Control() const { return m_control.GetDispatch(); }
@@ -56,6 +56,9 @@ protected:
 
 private:
     void BuildMenu();
+    // The control in the client area, in place of the one there; FALSE after a message when the
+    // control's server is not registered.
+    BOOL MakeControl();
     // Runs one call into the control; an automation error shows as a message box.
     template <class Call>
     void CallControl(Call call);
@@ -70,6 +73,7 @@ private:
     vell::DispatchDriver m_control;
     CMenu m_menu;
     int m_nextLabel = 1;
+    BOOL m_bShowsFile = FALSE;
 };
 
 } // namespace trivista

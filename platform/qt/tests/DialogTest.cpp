@@ -5,6 +5,7 @@
 #include "platform/qt/DataExchange.h"
 #include "platform/qt/Edit.h"
 #include "platform/qt/Static.h"
+#include "platform/qt/testing/UserInput.h"
 #include "platform/base/tests/Deadline.h"
 
 #include <gtest/gtest.h>
@@ -953,4 +954,59 @@ TEST(DialogTest, WindowsThatWantAllKeysKeepEscapeFromTheDialog)
     EXPECT_TRUE(dialog.PreTranslateMessage(&escape));
     EXPECT_EQ(dialog.cancels, 1);
     dialog.DestroyWindow();
+}
+
+namespace {
+
+// A window whose press takes the capture and then asks for something in a dialog, as a drawing tool
+// does; it counts the notices that it lost the capture.
+class PressOpensDialogWnd : public CWnd {
+public:
+    std::function<void()> onFirstPress;
+    int presses = 0;
+    int captureLost = 0;
+
+    void OnLButtonDown(UINT, CPoint) override
+    {
+        SetCapture();
+        if (presses++ == 0 && onFirstPress)
+            onFirstPress();
+    }
+    void OnCaptureChanged(CWnd*) override { ++captureLost; }
+};
+
+} // namespace
+
+// The dialog's clicks must reach the dialog, not the window that held the mouse when it opened.
+TEST(DialogTest, ADialogOpenedFromAPressThatTookTheCaptureGetsTheClicks)
+{
+    PressOpensDialogWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "Pressed", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(100, 50, 400, 250),
+                                nullptr, 0));
+    vell::test::Activate(window.GetWidget());
+    UINT ticked = BST_UNCHECKED;
+    CWnd* captureWhileShown = &window;
+    INT_PTR answer = 0;
+    bool acted = false;
+    window.onFirstPress = [&] {
+        ExchangeDialog dialog;
+        vell::test::DialogDriver driver([&](CDialog& shown) {
+            captureWhileShown = CWnd::GetCapture();
+            vell::test::ClickControl(shown, kCheck);
+            ticked = shown.IsDlgButtonChecked(kCheck);
+            vell::test::ClickControl(shown, IDCANCEL);
+        });
+        answer = dialog.DoModal();
+        acted = driver.Acted();
+    };
+    vell::test::Click(*window.GetWidget(), QPoint(40, 40));
+
+    EXPECT_EQ(window.presses, 1) << "a click meant for the dialog reached the window";
+    EXPECT_EQ(captureWhileShown, nullptr);
+    EXPECT_EQ(window.captureLost, 1);
+    EXPECT_EQ(ticked, static_cast<UINT>(BST_CHECKED));
+    EXPECT_TRUE(acted);
+    EXPECT_EQ(answer, IDCANCEL);
+    EXPECT_EQ(CWnd::GetCapture(), nullptr);
+    window.DestroyWindow();
 }

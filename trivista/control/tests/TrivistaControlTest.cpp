@@ -1336,6 +1336,60 @@ TEST_F(TrivistaControlTest, APinnedLegendIsKeptInsideTheClient)
     }
 }
 
+// Pinned, the legend that small sizes pushed aside goes back to where the user put it once there is
+// room; that place, never the pushed one, is what is stored and what the next start shows.
+TEST_F(TrivistaControlTest, APinnedLegendPushedAsideBySmallSizesComesBackAndIsStoredWhereItWas)
+{
+    UseFakeEngine();
+    Store("Legend", "AutoHide", 0);
+    Store("Legend", "Visible", 1);
+    Store("Legend", "Left", 300);
+    Store("Legend", "Top", 200);
+    Store("Legend", "Width", 200);
+    Store("Legend", "Height", 100);
+    const CRect remembered(300, 200, 500, 300);
+    const auto storedPlace = [] {
+        return CPoint(static_cast<int>(StoredDWord("Legend", "Left")), static_cast<int>(StoredDWord("Legend", "Top")));
+    };
+    CUI_TrivistaCtrl* control = Embed();
+    ASSERT_NE(control, nullptr);
+    ASSERT_FALSE(control->Legend().IsAutoHide());
+    ASSERT_TRUE(control->Legend().IsWindowVisible());
+    EXPECT_EQ(ClientRectOf(control->Legend(), *control), remembered);
+
+    bool pushed = false;
+    for (const CSize size : {CSize(120, 80), CSize(40, 30), CSize(300, 60)}) {
+        SCOPED_TRACE(testing::Message() << size.cx << "x" << size.cy);
+        control->MoveWindow(0, 0, size.cx, size.cy);
+        pushed = pushed || ClientRectOf(control->Legend(), *control).left < 0;
+        EXPECT_EQ(storedPlace(), remembered.TopLeft());
+        EXPECT_EQ(CRect(control->Settings().m_rcLegend), remembered);
+    }
+    EXPECT_TRUE(pushed) << "the small sizes never moved the legend";
+    control->MoveWindow(0, 0, 600, 400);
+    EXPECT_EQ(ClientRectOf(control->Legend(), *control), remembered);
+
+    // Ended while small, started again at full size.
+    control->MoveWindow(0, 0, 120, 80);
+    Destroy(0);
+    EXPECT_EQ(storedPlace(), remembered.TopLeft());
+    control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_TRUE(control->Legend().IsWindowVisible());
+    EXPECT_EQ(ClientRectOf(control->Legend(), *control), remembered);
+    vell::test::SavePicture(vell::test::GrabWidget(*control->GetWidget()), "trivista_pinned_legend_back.png");
+
+    // A place an older start stored off the control comes back at its top left edge.
+    Destroy(0);
+    Store("Legend", "Left", static_cast<DWORD>(-80));
+    Store("Legend", "Top", static_cast<DWORD>(-20));
+    control = Embed();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(ClientRectOf(control->Legend(), *control), CRect(0, 0, 200, 100));
+    Destroy(0);
+    EXPECT_EQ(storedPlace(), CPoint(0, 0));
+}
+
 TEST_F(TrivistaControlTest, AFixedAspectRatioTrimsTheVisibleRangeAndACollapsedClientLeavesIt)
 {
     UseFakeEngine();

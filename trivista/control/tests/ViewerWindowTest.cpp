@@ -1,5 +1,6 @@
 // The viewer's window as a new user first meets it: made at its default size around the control,
 // a data file shown in 3D.
+#include "trivista/CGD_GraphObject.h"
 #include "trivista/control/tests/EmbeddedControl.h"
 #include "trivista/viewer/CViewerFrame.h"
 #include "platform/gdi/ScriptedCommonDialogs.h"
@@ -178,6 +179,37 @@ TEST_F(ViewerWindowTest, AFileThatCannotBeShownIsNamedWithItsCauseAndTheShownOne
         EXPECT_EQ(control->GetGraphObjectList()->GetCount(), 1);
     }
     EXPECT_EQ(m_boxes.Texts().size(), 2u);
+}
+
+// File > Open... while a file shows: the opened file shows in its place, alone in the view and the
+// legend, in the view the user had chosen.
+TEST_F(ViewerWindowTest, FileOpenShowsTheOpenedFileInPlaceOfTheShownOne)
+{
+    ASSERT_NE(OpenViewer("OpenGL"), nullptr);
+    QAction* view2D = MenuItem(*m_viewer, "&2D");
+    QAction* open = MenuItem(*m_viewer, "&Open...");
+    ASSERT_NE(view2D, nullptr);
+    ASSERT_NE(open, nullptr);
+    view2D->trigger();
+    const std::string small = (m_folder / "Small.tvx").string();
+    const std::string write = "\"" + std::string(vell::test::paths::ViewerSample()) + "\" \"" + small + "\" 25";
+    ASSERT_EQ(std::system(write.c_str()), 0);
+    vell::ScriptedCommonDialogs dialogs;
+    dialogs.AnswerFile(small.c_str());
+    open->trigger();
+
+    auto* control = dynamic_cast<CUI_TrivistaCtrl*>(m_viewer->Control());
+    ASSERT_NE(control, nullptr);
+    ASSERT_EQ(control->GetGraphObjectList()->GetCount(), 1);
+    int size[2] = {0, 0};
+    control->GetGraphObjectList()->GetAt(0)->GetDataSize(size);
+    EXPECT_EQ((std::vector<int>{size[0], size[1]}), (std::vector<int>{25, 25}));
+    EXPECT_EQ(control->Legend().List().GetItemCount(), 1);
+    EXPECT_NE(control->ViewMode(), 1) << "the 2D view stays";
+    CString title;
+    m_viewer->GetWindowText(title);
+    EXPECT_EQ(title, "Trivista Viewer - Small.tvx");
+    EXPECT_TRUE(m_boxes.Texts().empty());
 }
 
 // Each engine frames the scene its own way: the OpenGL one by the view's height, the DirectX one (a
