@@ -1,5 +1,7 @@
 #include "RUX/Drawlet/CGD_Matrix.h"
 
+#include "RUX/common/DataBox.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -135,16 +137,9 @@ void CGD_ValueGrid::Attach(double** rows, int width, int height)
         m_minimum = m_maximum = 0;
         return;
     }
-    m_minimum = m_maximum = rows[0][0];
-    for (int i = 0; i < width; ++i) {
-        for (int j = 0; j < height; ++j) {
-            const double v = rows[i][j];
-            if (v < m_minimum)
-                m_minimum = v;
-            else if (v > m_maximum)
-                m_maximum = v;
-        }
-    }
+    const rux::GridRange range = rux::FiniteGridRange(rows, width, height);
+    m_minimum = range.lo;
+    m_maximum = range.hi;
 }
 
 } // namespace drawlet

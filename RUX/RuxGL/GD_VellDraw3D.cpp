@@ -415,7 +415,7 @@ void GD_VellDraw3D::DrawGrid(double** matrix, long width, long height, double mi
     }
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    const ValueRange range = GridValueRange(matrix, width, height);
+    const rux::GridRange range = FiniteGridRange(matrix, width, height);
     const double span = range.hi - range.lo;
     // A grid of equal values is placed with a unit span: its local heights are then its values.
     const double placementSpan = span == 0.0 ? 1.0 : span;

@@ -146,18 +146,6 @@ ColourScale MakeColourScale(unsigned long count, double base, double span)
     return {k, base, count};
 }
 
-ValueRange GridValueRange(double** matrix, long width, long height)
-{
-    ValueRange range{matrix[0][0], matrix[0][0]};
-    for (long i = 0; i < width; ++i)
-        for (long j = 0; j < height; ++j) {
-            const double value = matrix[i][j];
-            range.lo = std::min(range.lo, value);
-            range.hi = std::max(range.hi, value);
-        }
-    return range;
-}
-
 std::vector<StripRun> PolylineRuns(const tagVertex* vertices, std::size_t count, bool clip, const tagVertex& visibleMin,
                               const tagVertex& visibleMax)
 {

@@ -103,12 +103,7 @@ struct ColourScale {
 // A span of 0 gives every value index 0.
 ColourScale MakeColourScale(unsigned long count, double base, double span);
 
-// The smallest and largest value of a grid of columns.
-struct ValueRange {
-    double lo = 0;
-    double hi = 0;
-};
-ValueRange GridValueRange(double** matrix, long width, long height);
+using rux::FiniteGridRange;
 
 using rux::ProfileVertices;
 

@@ -1,5 +1,6 @@
 #include "RUX/common/DataBox.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace rux {
@@ -15,6 +16,22 @@ double AxisExtent(double minimum, double maximum)
 bool IsFinite(const tagVertex& vertex)
 {
     return std::isfinite(vertex.x) && std::isfinite(vertex.y) && std::isfinite(vertex.z);
+}
+
+GridRange FiniteGridRange(double** matrix, long width, long height)
+{
+    GridRange range;
+    bool found = false;
+    for (long i = 0; i < width; ++i)
+        for (long j = 0; j < height; ++j) {
+            const double value = matrix[i][j];
+            if (!std::isfinite(value))
+                continue;
+            range.lo = found ? std::min(range.lo, value) : value;
+            range.hi = found ? std::max(range.hi, value) : value;
+            found = true;
+        }
+    return range;
 }
 
 std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,

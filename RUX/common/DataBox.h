@@ -27,6 +27,14 @@ bool AllFinite(std::span<const Number> values)
     return true;
 }
 
+// The smallest and largest finite value of a grid of columns, {0, 0} when it has none. A value
+// that is not a number is a hole in the surface, and must not take the whole grid's scale with it.
+struct GridRange {
+    double lo = 0;
+    double hi = 0;
+};
+GridRange FiniteGridRange(double** matrix, long width, long height);
+
 // The vertices a grid of one column or one row is drawn with: evenly from its first to its last
 // row (column), at the visible minimum of the other axis.
 std::vector<tagVertex> ProfileVertices(double** matrix, long width, long height, double minX, double maxX,

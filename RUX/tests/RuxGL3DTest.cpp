@@ -463,6 +463,37 @@ TEST_F(RuxGL3DTest, GridsWithoutAScaleAreSkippedAndEqualValuesTakeOneColour)
     EXPECT_EQ(drawn(0x80), 0) << "equal z limits";
 }
 
+TEST_F(RuxGL3DTest, ValuesThatAreNotNumbersAreHolesNotTheWholeSurface)
+{
+    m_draw->ToggleGrid(0);
+    const auto drawn = [&](Grid& grid) {
+        m_draw->ClearLayout(1);
+        EXPECT_EQ(m_draw->DrawObject(grid.Matrix(), 20, 20, 0, 1, 0, 1, 0, 0, 0), S_OK);
+        return kWidth * kHeight - CountColour(Present(), RGB(0, 0, 0));
+    };
+    Grid whole(20, 20, Hill);
+    const int wholeArea = drawn(whole);
+    ASSERT_GT(wholeArea, 1000);
+    struct Row {
+        const char* name;
+        long column, row;
+        double value;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const Row rows[] = {
+        {"NaN in the first corner, where the range was read from", 0, 0, nan},
+        {"NaN inside", 10, 7, nan},
+        {"+inf in the first corner", 0, 0, inf},
+        {"-inf inside", 4, 12, -inf},
+    };
+    for (const Row& row : rows) {
+        Grid holed(20, 20, Hill);
+        holed.values[row.column][row.row] = row.value;
+        EXPECT_GT(drawn(holed), wholeArea * 9 / 10) << row.name;
+    }
+}
+
 TEST_F(RuxGL3DTest, MeshLinesFollowTheDensity)
 {
     // Seen from straight above, mesh lines along columns are vertical lines on the screen.
