@@ -2,6 +2,7 @@
 
 #include "app/CVellich_DesignLayoutView.h"
 #include "app/resource.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/gdi/CPrintInfo.h"
 #include "platform/qt/FrameWnd.h"
 #include "platform/qt/PdfPrinting.h"
@@ -43,10 +44,10 @@ void CVellich_DesignLayoutView::OnEndPrinting(CDC*, CPrintInfo* pInfo)
     pInfo->m_lpUserData = nullptr;
 }
 
-BOOL LayoutViewPrinting::PrintTo(const vell::PrintDestination& destination, CPrintInfo& info)
+BOOL LayoutViewPrinting::PrintTo(const vell::PrintDestination& destination, CPrintInfo& info, CString* why)
 {
-    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination);
-    return pages ? PrintPages(*pages, info) : FALSE;
+    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination, vell::kPrintDotsPerInch, why);
+    return pages && PrintPages(*pages, info) && vell::FinishPrintPages(*pages, why) ? TRUE : FALSE;
 }
 
 BOOL LayoutViewPrinting::PrintPages(QPagedPaintDevice& pages, CPrintInfo& info)
@@ -80,8 +81,9 @@ void LayoutViewPrinting::Print(UINT nID)
     info.m_bDirect = nID == ID_FILE_PRINT_DIRECT ? TRUE : FALSE;
     if (!m_view.OnPreparePrinting(&info))
         return;
-    if (!PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, info))
-        AfxMessageBox(CannotWritePrintout, MB_OK | MB_ICONSTOP);
+    CString why;
+    if (!PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, info, &why))
+        AfxMessageBox(vell::WithFileCause(CannotWritePrintout, why), MB_OK | MB_ICONSTOP);
 }
 
 void LayoutViewPrinting::Preview()

@@ -2,6 +2,7 @@
 // print preview: the page loop around the view's own print steps.
 #pragma once
 
+#include "platform/base/CString.h"
 #include "platform/base/WinTypes.h"
 
 class CPrintInfo;
@@ -17,8 +18,9 @@ public:
     LayoutViewPrinting(const LayoutViewPrinting&) = delete;
     LayoutViewPrinting& operator=(const LayoutViewPrinting&) = delete;
 
-    // FALSE (reported by Print) when the printout cannot be written.
-    BOOL PrintTo(const vell::PrintDestination& destination, CPrintInfo& info);
+    // FALSE (reported by Print) when the printout cannot be written; `why` then names the file and
+    // the cause when a file was at fault.
+    BOOL PrintTo(const vell::PrintDestination& destination, CPrintInfo& info, CString* why = nullptr);
     // The print run's page loop on any paged device: FALSE when no page was printed.
     BOOL PrintPages(QPagedPaintDevice& pages, CPrintInfo& info);
     // Print and Print Direct (nID ID_FILE_PRINT_DIRECT: no print dialog).

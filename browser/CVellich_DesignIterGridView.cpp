@@ -16,6 +16,7 @@
 #include "model/CDS_Layout.h"
 #include "model/CDS_SystemManager.h"
 #include "model/ISubsystem.h"
+#include "platform/base/ArchiveSave.h"
 #include "platform/base/UiServices.h"
 #include "platform/gdi/CPrintInfo.h"
 #include "platform/gdi/CommonDialogs.h"
@@ -522,8 +523,9 @@ void CVellich_DesignIterGridView::OnFilePrint()
     CPrintInfo info;
     if (!vell::PreparePrinting(&info))
         return;
-    if (!m_wndGrid.PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}))
-        AfxMessageBox("The printout cannot be written.", MB_OK | MB_ICONSTOP);
+    CString why;
+    if (!m_wndGrid.PrintTo({info.m_pPD->GetDeviceName(), info.m_pPD->GetOutputPath()}, &why))
+        AfxMessageBox(vell::WithFileCause("The printout cannot be written.", why), MB_OK | MB_ICONSTOP);
 }
 
 void CVellich_DesignIterGridView::OnFilePrintPreview()

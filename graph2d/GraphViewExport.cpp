@@ -27,7 +27,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 
 namespace graph2d {
 
@@ -118,27 +117,36 @@ BOOL CCustomGraphView::Print()
 
 BOOL CCustomGraphView::PrintOn(const vell::PrintDestination& destination)
 {
-    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination);
-    std::optional<vell::ToolkitPrintDC> dc;
-    if (pages) {
-        vell::NamePrintDocument(*pages, m_strTitle);
-        dc.emplace(*pages);
-    }
-    std::optional<DisabledMainWindow> disabled(std::in_place);
-    if (!dc || dc->StartDoc() <= 0 || dc->StartPage() <= 0) {
-        disabled.reset();
-        AfxMessageBox(CVELL2dGraphControlApp::Instance().LoadString(AFX_IDP_FAILED_TO_START_PRINT), MB_OK | MB_ICONSTOP);
+    CString why;
+    const auto failed = [&why] {
+        AfxMessageBox(
+            vell::WithFileCause(CVELL2dGraphControlApp::Instance().LoadString(AFX_IDP_FAILED_TO_START_PRINT), why),
+            MB_OK | MB_ICONSTOP);
         return FALSE;
+    };
+    const std::unique_ptr<QPagedPaintDevice> pages = vell::OpenPrintPages(destination, vell::kPrintDotsPerInch, &why);
+    if (!pages)
+        return failed();
+    vell::NamePrintDocument(*pages, m_strTitle);
+    bool ended = false;
+    {
+        vell::ToolkitPrintDC dc(*pages);
+        const DisabledMainWindow disabled;
+        if (dc.StartDoc() > 0 && dc.StartPage() > 0) {
+            CWaitCursor wait;
+            // A printer's isotropic start: its page in tenths of a millimetre onto its printable
+            // pixels, so that the graph's 2000 x 1500 units fill the page.
+            dc.SetMapMode(MM_ISOTROPIC);
+            dc.SetWindowExt(dc.GetDeviceCaps(HORZSIZE) * 10, dc.GetDeviceCaps(VERTSIZE) * 10);
+            dc.SetViewportExt(dc.GetDeviceCaps(HORZRES), -dc.GetDeviceCaps(VERTRES));
+            DrawGraph(&dc, TRUE);
+            dc.EndPage();
+            ended = dc.EndDoc() > 0;
+        }
     }
-    CWaitCursor wait;
-    // A printer's isotropic start: its page in tenths of a millimetre onto its printable pixels, so
-    // that the graph's 2000 x 1500 units fill the page.
-    dc->SetMapMode(MM_ISOTROPIC);
-    dc->SetWindowExt(dc->GetDeviceCaps(HORZSIZE) * 10, dc->GetDeviceCaps(VERTSIZE) * 10);
-    dc->SetViewportExt(dc->GetDeviceCaps(HORZRES), -dc->GetDeviceCaps(VERTRES));
-    DrawGraph(&*dc, TRUE);
-    dc->EndPage();
-    dc->EndDoc();
+    // The file takes the target's place only when the whole page was written.
+    if (!ended || !vell::FinishPrintPages(*pages, &why))
+        return failed();
     return TRUE;
 }
 

@@ -48,11 +48,16 @@ TEST_F(LayoutViewPrintingTest, CancelPrintsNothingAndAnUnwritableFileIsReported)
     View().SendMessage(WM_COMMAND, ID_FILE_PRINT); // no answer: the dialog is cancelled
     EXPECT_TRUE(QDir(m_files.path()).isEmpty());
 
-    m_dialogs.AnswerPrint("PDF", m_files.filePath("missing-folder/layout.pdf").toUtf8().constData());
+    const std::string path = m_files.filePath("missing-folder/layout.pdf").toStdString();
+    m_dialogs.AnswerPrint("PDF", CString(path));
     vell::ScriptedMessageBoxes boxes;
     View().SendMessage(WM_COMMAND, ID_FILE_PRINT);
     ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], CString("The printout cannot be written."));
+    // The command's words, then the file and why it cannot be written.
+    EXPECT_EQ(boxes.Texts()[0], CString("The printout cannot be written.\nThe folder '"
+                                        + m_files.filePath("missing-folder").toStdString() + "' does not exist, so '"
+                                        + path + "' cannot be reached."));
+    EXPECT_TRUE(QDir(m_files.path()).isEmpty());
 }
 
 TEST_F(LayoutViewPrintingTest, PrintPreviewShowsThePageWhileTheMainWindowIsInPreviewMode)

@@ -317,6 +317,8 @@ TEST_F(ExportTest, WritersThatFailNameTheFileAndCauseAndLeaveNoCutFile)
         // The fixed words before the file and the cause, when the command has them.
         const char* fixed;
         std::function<void()> run;
+        // The file is chosen in the print dialog rather than a file dialog.
+        bool printed = false;
     };
     const auto exportData = [this](UINT button) {
         return [this, button] { RunDataExport([button](CUID_DataTableDialog& dialog) { vell::test::Click(dialog, button); }); };
@@ -325,6 +327,8 @@ TEST_F(ExportTest, WritersThatFailNameTheFileAndCauseAndLeaveNoCutFile)
         {"Print to BMP File", "graph.bmp", nullptr, [this] { view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT_BMP); }},
         {"Print to EMF File", "graph.emf", "Cannot create metafile !\n",
          [this] { view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT_EMF); }},
+        {"Print into a PDF", "graph.pdf", "The printout could not be started: the printer or its file cannot be opened.\n",
+         [this] { view->SendMessage(WM_COMMAND, CCustomGraphView::ID_GRAPH_PRINT); }, true},
         {"Export Curve", "curve.txt", "Invalid File\n", exportData(CUID_DataTableDialog::IDC_EXPORT_CURVE)},
         {"Export Display", "display.txt", "Invalid File\n", exportData(CUID_DataTableDialog::IDC_EXPORT_DISPLAY)},
     };
@@ -335,7 +339,10 @@ TEST_F(ExportTest, WritersThatFailNameTheFileAndCauseAndLeaveNoCutFile)
             SCOPED_TRACE(std::string(writer.name) + ", " + target.kind);
             vell::ScriptedCommonDialogs dialogs;
             vell::ScriptedMessageBoxes boxes;
-            dialogs.AnswerFile(target.path.c_str());
+            if (writer.printed)
+                dialogs.AnswerPrint("PDF", target.path.c_str());
+            else
+                dialogs.AnswerFile(target.path.c_str());
             {
                 std::optional<vell::test::ScopedFileSizeLimit> full;
                 if (target.fullDisk)
@@ -673,7 +680,9 @@ TEST_F(ExportTest, PrintCancelledOrUnableToStart)
     dialogs.AnswerPrint("PDF", Path(File("missing/printout.pdf")));
     EXPECT_FALSE(view->Print());
     ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_EQ(boxes.Texts()[0], "The printout could not be started: the printer or its file cannot be opened.");
+    EXPECT_TRUE(boxes.Texts()[0].str().starts_with(
+        "The printout could not be started: the printer or its file cannot be opened.\n"))
+        << boxes.Texts()[0];
 }
 
 } // namespace

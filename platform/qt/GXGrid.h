@@ -492,8 +492,9 @@ public:
     CString CopyTextFromRange(const CGXRange& range) const;
 
     // Prints the table to a PDF file or a desktop printer: as many rows per page as fit, the title
-    // row on every page.
-    BOOL PrintTo(const vell::PrintDestination& destination);
+    // row on every page. FALSE when it cannot; `why` then names the file and the cause when a file
+    // was at fault.
+    BOOL PrintTo(const vell::PrintDestination& destination, CString* why = nullptr);
     // Shows the pages PrintTo would print in a modal print preview.
     void PrintPreview(const CString& title);
 

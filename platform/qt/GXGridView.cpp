@@ -1781,7 +1781,7 @@ CRect CGXGridCore::CalcRectFromRowCol(ROWCOL nRow, ROWCOL nCol) const
     return CRect(topLeft.x(), topLeft.y(), topLeft.x() + inViewport.width(), topLeft.y() + inViewport.height());
 }
 
-BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination)
+BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination, CString* why)
 {
     TransferCurrentCell();
     const vell::GridCellStore& cells = *m_cells;
@@ -1806,7 +1806,7 @@ BOOL CGXGridCore::PrintTo(const vell::PrintDestination& destination)
         vell::PaintPage(painter, cells, heights, pageStarts[index], last);
         painter.restore();
     };
-    return vell::PrintPages(destination, info, prepare, print);
+    return vell::PrintPages(destination, info, prepare, print, {}, why);
 }
 
 void CGXGridCore::PrintPreview(const CString& title)

@@ -26,15 +26,25 @@ struct PrintDestination {
 // reaches the print server).
 bool IsDesktopPrinter(const CString& name);
 
-// The pages of a print run at dotsPerInch: a PDF writer over the named file, else the desktop
-// printer. Null when the destination names neither a file nor a printer the desktop has.
-std::unique_ptr<QPagedPaintDevice> OpenPrintPages(const PrintDestination& destination, int dotsPerInch = 300);
+inline constexpr int kPrintDotsPerInch = 300;
+
+// The pages of a print run at dotsPerInch: a PDF writer for the named file, else the desktop
+// printer. The PDF is written beside that file and takes its place only in FinishPrintPages, so a
+// run that fails or stops half way leaves the file as it was. Null when the destination names
+// neither a file nor a printer the desktop has, or when nothing can be written beside the file;
+// `why` then names the file and the cause.
+std::unique_ptr<QPagedPaintDevice> OpenPrintPages(const PrintDestination& destination,
+                                                  int dotsPerInch = kPrintDotsPerInch, CString* why = nullptr);
+// Completes a print run once the painter on pages has ended: a PDF replaces the file it was named
+// for when every byte of it was written. Otherwise false, with the file as it was, nothing left
+// beside it and `why` naming the file and the cause. Always true for a printer.
+bool FinishPrintPages(QPagedPaintDevice& pages, CString* why = nullptr);
 // Gives the document its title: the PDF's title, or the job's name in the printer's queue.
 void NamePrintDocument(QPagedPaintDevice& pages, const CString& title);
 
 struct PdfPageSetup {
     bool landscape = false;
-    int dotsPerInch = 300;
+    int dotsPerInch = kPrintDotsPerInch;
 };
 
 using PreparePageFunction = std::function<void(CPrintInfo&)>;
@@ -44,9 +54,10 @@ using PrintPageFunction = std::function<void(QPainter&, CPrintInfo&)>;
 // is not known, until preparePage (the view's OnPrepareDC, may be empty) clears m_bContinuePrinting;
 // that page is then not begun. Before each page m_nCurPage is that page and m_rectDraw the page in
 // device pixels. A PDF file gets A4 pages without margins; a printer keeps its own paper. FALSE
-// when the destination cannot be opened or no page was printed.
+// when the destination cannot be opened, no page was printed or the file could not be written
+// (`why` then names the file and the cause).
 BOOL PrintPages(const PrintDestination& destination, CPrintInfo& info, const PreparePageFunction& preparePage,
-                const PrintPageFunction& printPage, const PdfPageSetup& setup = {});
+                const PrintPageFunction& printPage, const PdfPageSetup& setup = {}, CString* why = nullptr);
 
 // Shows a modal print preview over parent; render draws every page on the device it is given, and
 // runs again whenever the preview needs the pages anew (its page setup changed).

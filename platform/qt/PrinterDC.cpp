@@ -30,6 +30,14 @@ public:
             vell::NamePrintDocument(*pages, documentName);
         return ToolkitDevice::StartDoc(documentName);
     }
+
+    // A PDF takes its file's place only at the end of a whole document; one aborted or never ended
+    // leaves the file as it was.
+    int EndDoc() override
+    {
+        const int ended = ToolkitDevice::EndDoc();
+        return ended > 0 && vell::FinishPrintPages(*pages) ? ended : SP_ERROR;
+    }
 };
 
 // A file named by the caller or a print dialog is written; otherwise the desktop's printer of that

@@ -1841,11 +1841,11 @@ int ToolkitDevice::EndDoc()
 
 int ToolkitDevice::AbortDoc()
 {
-    // A printer's job is taken back; a PDF writer cannot take back pages already given to it, so
-    // its document ends where it stands.
+    // A printer's job is taken back; a PDF writer's document ends where it stands, and its file is
+    // not finished (a device that finishes its file at the end of the document is not asked to).
     auto* printer = dynamic_cast<QPrinter*>(m_pages);
     if (!printer || !d->pagePainter || !d->pagePainter->isActive())
-        return EndDoc();
+        return ToolkitDevice::EndDoc();
     printer->abort();
     d->pageOpen = false;
     d->pagePainter->end();

@@ -105,4 +105,31 @@ TEST(PdfPrinterTest, DesktopPrinterByNamePrintsThereNotIntoAFile)
     EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
 }
 
+TEST(PdfPrinterTest, DocumentAbortedOrNeverEndedLeavesTheChosenFileAsItWas)
+{
+    const vell::test::TemporaryDirectory folder("vell-platform");
+    const std::filesystem::path path = folder / "chosen.pdf";
+    for (const bool aborted : {true, false}) {
+        SCOPED_TRACE(aborted ? "aborted" : "deleted without EndDoc");
+        std::ofstream(path) << "previous";
+        const HDC dc = CreateDC(vell::kPdfPrinterDriver, "Squares printer", path.string().c_str(), nullptr);
+        ASSERT_NE(dc, nullptr);
+        DOCINFO document;
+        document.lpszDocName = "Squares";
+        ASSERT_GT(StartDoc(dc, &document), 0);
+        ASSERT_GT(StartPage(dc), 0);
+        EXPECT_TRUE(CDC::FromHandle(dc)->Rectangle(100, 100, 400, 300));
+        EXPECT_GT(EndPage(dc), 0);
+        if (aborted) {
+            const auto device = std::dynamic_pointer_cast<vell::ToolkitDevice>(vell::DeviceContext::FromHandle(dc));
+            ASSERT_NE(device, nullptr);
+            EXPECT_GT(device->AbortDoc(), 0);
+        }
+        EXPECT_TRUE(DeleteDC(dc));
+        EXPECT_EQ(Contents(path), "previous");
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), std::filesystem::directory_iterator()),
+                  1);
+    }
+}
+
 } // namespace

@@ -1,13 +1,20 @@
 #include "platform/qt/PdfPrinting.h"
 
+#include "platform/base/testing/UnwritableTargets.h"
 #include "platform/gdi/CPrintInfo.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -110,6 +117,58 @@ TEST(PdfPrintingTest, UnwritableFileOrUnknownPrinterFails)
         EXPECT_FALSE(vell::PrintPages(row.destination, info, {}, [&](QPainter&, CPrintInfo&) { ++printed; })) << row.name;
         EXPECT_EQ(printed, 0) << row.name;
     }
+}
+
+TEST(PdfPrintingTest, UnwritableFileIsNamedWithTheCauseAndLeftAlone)
+{
+    const QTemporaryDir place(QDir::temp().filePath("pdf_printing_targets-XXXXXX"));
+    for (const vell::test::UnwritableTarget& target :
+         vell::test::MakeUnwritableTargets(place.path().toStdString(), "pages.pdf")) {
+        SCOPED_TRACE(target.kind);
+        CPrintInfo info;
+        info.SetMaxPage(1);
+        CString why;
+        {
+            std::optional<vell::test::ScopedFileSizeLimit> full;
+            if (target.fullDisk)
+                full.emplace();
+            EXPECT_FALSE(vell::PrintPages({"PDF", CString(target.path)}, info, {}, DrawFrame, {}, &why));
+        }
+        EXPECT_NE(why.str().find(target.cause), std::string::npos) << why.str();
+        EXPECT_EQ(vell::test::TargetLeftAlone(target), "");
+    }
+}
+
+TEST(PdfPrintingTest, PreviousFileIsReplacedOnlyByAPrintedDocument)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("graph.pdf");
+    const std::filesystem::path file = path.toStdString();
+    std::ofstream(file) << "previous";
+    using std::filesystem::perms;
+    std::filesystem::permissions(file, perms::owner_read | perms::owner_write | perms::group_read);
+    const auto contents = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+
+    // The view stops before its first page: nothing was printed, the file stays.
+    CPrintInfo stopped;
+    EXPECT_FALSE(vell::PrintPages(PdfFile(path), stopped, [](CPrintInfo& page) { page.m_bContinuePrinting = FALSE; },
+                                  DrawFrame));
+    EXPECT_EQ(contents(), "previous");
+
+    CPrintInfo info;
+    info.SetMaxPage(1);
+    CString why;
+    ASSERT_TRUE(vell::PrintPages(PdfFile(path), info, {}, DrawFrame, {}, &why));
+    EXPECT_TRUE(why.IsEmpty());
+    EXPECT_EQ(PageCount(path), 1);
+    // The new file keeps what the old one allowed, and nothing else is left in the folder.
+    EXPECT_EQ(std::filesystem::status(file).permissions() & perms::all,
+              perms::owner_read | perms::owner_write | perms::group_read);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"graph.pdf"});
 }
 
 } // namespace
