@@ -555,6 +555,8 @@ void CUIW_LegendWindow::ShowAnimated(BOOL show, BOOL instant)
         // A place stored off the control (above or left of it) comes back at its edge; one past the
         // right or bottom shows at that edge while the client is too small for it, as the control's
         // layout does.
+        // Shown, and remembered as shown: the next start shows it again.
+        m_bVisible = TRUE;
         const CRect stored = LoadPosition();
         Remember(stored.TopLeft());
         CPoint shown = m_remembered;

@@ -308,9 +308,13 @@ void CUI_TrivistaCtrl::PlaceChildWindows(int cx, int cy, int top, int bars)
     if (m_InfoWnd.GetSafeHwnd() && m_InfoWnd.IsChildWindow())
         m_InfoWnd.SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     const int viewWidth = (infoW > 0 && m_InfoWnd.IsTransparent()) ? cx : cx - infoW;
+    // The views are made last, so they would stack above the legend and the buttons made before
+    // them; they lie beneath every other child, so that a pinned legend shows over them.
     for (CUIW_ViewWnd* view : {static_cast<CUIW_ViewWnd*>(&m_2DView), static_cast<CUIW_ViewWnd*>(&m_3DView)}) {
-        if (view->GetSafeHwnd())
-            view->MoveWindow(0, top, viewWidth, cy - bars);
+        if (!view->GetSafeHwnd())
+            continue;
+        view->MoveWindow(0, top, viewWidth, cy - bars);
+        view->SetWindowPos(&CWnd::wndBottom, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     }
     if (m_TitleText.GetSafeHwnd())
         m_TitleText.MoveWindow(0, 0, cx - infoW, 25);

@@ -465,6 +465,15 @@ TEST_F(LegendTest, ThePinnedLegendIsDraggedSizedAndClosedByItsFrameAndRemembersW
     EXPECT_FALSE(legend.IsLegendVisible());
     EXPECT_EQ(stored("Visible"), 0);
     EXPECT_EQ((std::vector<int>{stored("Left"), stored("Top")}), (std::vector<int>{50, 65}));
+
+    // The legend button brings it back where it was, remembered as shown for the next start.
+    QWidget* button = control->LegendStrip().GetWidget();
+    ASSERT_NE(button, nullptr);
+    QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
+    EXPECT_TRUE(legend.IsWindowVisible());
+    EXPECT_TRUE(legend.IsLegendVisible());
+    EXPECT_EQ(placed(), CRect(50, 65, 260, 255));
+    EXPECT_EQ(stored("Visible"), 1);
 }
 
 TEST_F(LegendTest, ScreenshotsOfThePinnedLegendAndTheLegendSlidingOut)

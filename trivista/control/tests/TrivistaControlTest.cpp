@@ -1221,6 +1221,20 @@ CWnd* Child(CUI_TrivistaCtrl* control, UINT id)
     return control->GetDlgItem(static_cast<int>(id));
 }
 
+// Where the child lies, the control's picture shows the child itself: no sibling covers it.
+void ExpectShownOnTop(CWnd& control, CWnd& child)
+{
+    QWidget& whole = *control.GetWidget();
+    QWidget& part = *child.GetWidget();
+    const QImage picture = vell::test::GrabWidget(whole);
+    const QRect region = vell::test::RegionOf(whole, part) & picture.rect();
+    ASSERT_FALSE(region.isEmpty());
+    const QPoint origin = vell::test::RegionOf(whole, part).topLeft();
+    const QImage alone = vell::test::GrabWidget(part).copy(region.translated(-origin));
+    const vell::test::ScreenshotResult result = vell::test::CompareImages(picture.copy(region), alone, {8, 0});
+    EXPECT_TRUE(result.matches) << result.message.toStdString();
+}
+
 } // namespace
 
 TEST_F(TrivistaControlTest, TheLayoutPlacesViewsStripsButtonsAndTheDockedInfoWindow)
@@ -1368,6 +1382,8 @@ TEST_F(TrivistaControlTest, APinnedLegendPushedAsideBySmallSizesComesBackAndIsSt
     EXPECT_TRUE(pushed) << "the small sizes never moved the legend";
     control->MoveWindow(0, 0, 600, 400);
     EXPECT_EQ(ClientRectOf(control->Legend(), *control), remembered);
+    // Over the views, which the sizes laid out again.
+    ExpectShownOnTop(*control, control->Legend());
 
     // Ended while small, started again at full size.
     control->MoveWindow(0, 0, 120, 80);
@@ -1377,6 +1393,8 @@ TEST_F(TrivistaControlTest, APinnedLegendPushedAsideBySmallSizesComesBackAndIsSt
     ASSERT_NE(control, nullptr);
     EXPECT_TRUE(control->Legend().IsWindowVisible());
     EXPECT_EQ(ClientRectOf(control->Legend(), *control), remembered);
+    // Over the views, which the control makes after the legend.
+    ExpectShownOnTop(*control, control->Legend());
     vell::test::SavePicture(vell::test::GrabWidget(*control->GetWidget()), "trivista_pinned_legend_back.png");
 
     // A place an older start stored off the control comes back at its top left edge.
