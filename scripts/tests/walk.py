@@ -447,7 +447,7 @@ def close_box(box, what):
         focus(box)
         keys("Return")
         try:
-            wait_for(lambda: box not in window_ids(), f"{what} stayed open", base=5)
+            wait_for(lambda: box not in window_ids(), f"{what} stayed open")
             return
         except StepFailed:
             pass
