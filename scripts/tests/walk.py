@@ -11,6 +11,7 @@ import fcntl
 import math
 import os
 import shutil
+import struct
 import subprocess
 import sys
 import tempfile
@@ -433,6 +434,36 @@ def menu_pick(action, *keys_after, window=None, title=None):
     wait_for(lambda: menu not in window_ids(), "the menu stayed open")
 
 
+def box_after(before, what, base=PICTURE):
+    """The window that came that is not among `before` (window ids from before the input that brings
+    it): a message box."""
+    return wait_for(lambda: next((w for w in window_ids() if w not in before), None), what, base)
+
+
+def close_box(box, what):
+    """A message box answered with Return (its first button: Yes, or OK). A key that comes while the
+    box is still being shown may go astray: pressed again then."""
+    for _ in range(3):
+        focus(box)
+        keys("Return")
+        try:
+            wait_for(lambda: box not in window_ids(), f"{what} stayed open")
+            return
+        except StepFailed:
+            pass
+    fail(f"Return did not close {what}")
+
+
+def answer_box(title, main, what, shot=None, base=PICTURE):
+    """The message box titled `title` that comes next over the window `main` (which may bear the same
+    title), once drawn (kept as the screenshot `shot` if given), answered with Return."""
+    box = wait_for(lambda: next((w for w in window_ids(title) if w != main), None), f"no box came: {what}", base)
+    pic = settled()
+    if shot:
+        keep(shot, pic)
+    close_box(box, what)
+
+
 def selection_blue(p):
     """The colour of selected text and of a highlighted list item."""
     return p[2] > 150 and p[0] < 110 and 100 < p[1] < 180
@@ -514,6 +545,47 @@ def finished(proc, what, base=60):
         return proc.wait(timeout=base * deadline_scale())
     except subprocess.TimeoutExpired:
         fail(f"{what} is still running {base * deadline_scale():.0f} s later")
+
+
+# ---------------------------------------------------------------- the 3D viewer's data files
+
+# The data object's class identifier, which opens its stream in a data file: the grid's counts follow.
+DATA_CLSID = struct.pack("<IHH8B", 0x8D5D1D92, 0x6199, 0x4AEC, 0x90, 0x0A, 0xEF, 0x27, 0x24, 0xB4, 0x2B, 0xB0)
+
+
+def sample_copy(state, build, name, change):
+    """A 40 x 40 sample written through the data object by the build's sample tool into the walk's
+    home, with `change(bytes, at)` made to it, where `at` is where the stream's X count stands (the Y
+    count and then the values follow)."""
+    path = os.path.join(state["home"], name)
+    sample = os.path.join(build, "trivista", "viewer", "trivista_viewer_sample")
+    written = subprocess.run([sample, path, "40"], env=state["env"], capture_output=True, text=True)
+    if written.returncode != 0:
+        fail(f"the sample tool wrote no {name}: {written.stderr.strip()}")
+    with open(path, "rb") as f:
+        data = bytearray(f.read())
+    at = data.find(DATA_CLSID + struct.pack("<II", 40, 40))
+    if at < 0:
+        fail(f"{name} holds no data stream of a 40 x 40 grid")
+    change(data, at + len(DATA_CLSID))
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+def x_count_41(data, at):
+    """The X count made 41, so that the stream runs short of its values: a damaged file."""
+    data[at:at + 4] = struct.pack("<I", 41)
+
+
+def first_value_infinite(data, at):
+    """The grid's first value made +inf."""
+    data[at + 8:at + 16] = struct.pack("<d", math.inf)
+
+
+def surface(p):
+    """The 3D surface's palette colours, from blue over cyan and green to red: no grey, no black."""
+    return max(p) - min(p) > 60
 
 
 def test_environment(build):
