@@ -118,8 +118,10 @@ public:
     void RunDataExport(const std::function<void(CUID_DataTableDialog&)>& act)
     {
         const graph2d::ControlResourceScope scope;
+        // The timer must not outlive the dialog it reaches, should DoModal return before it fires.
+        QObject context;
         CUID_DataTableDialog dialog(m_control, m_control->GetView());
-        QTimer::singleShot(0, [&dialog, act] {
+        QTimer::singleShot(0, &context, [&dialog, act] {
             act(dialog);
             dialog.EndDialog(IDOK);
         });
