@@ -58,6 +58,10 @@ DWORD CWinThread::run()
     } catch (const ThreadEnd& end) {
         exitCode = end.exitCode;
         deleteObject = end.deleteObject;
+    } catch (...) {
+        // The thread ends, not the process; an auto-deleting object goes as after a return.
+        vell::detail::LogThreadFailure();
+        exitCode = vell::detail::kThreadFailedExitCode;
     }
     t_currentThread = nullptr;
     if (m_bAutoDelete && deleteObject)

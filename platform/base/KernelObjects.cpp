@@ -2,12 +2,16 @@
 
 #include "platform/base/KernelObjects_p.h"
 
+#include "platform/base/CException.h"
+#include "platform/base/Log.h"
+
 #include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -394,6 +398,26 @@ BOOL ReleaseMutex(HANDLE mutex)
     return TRUE;
 }
 
+void vell::detail::LogThreadFailure() noexcept
+{
+    try {
+        CString text = "A thread ended on an error it did not handle";
+        try {
+            throw;
+        } catch (CException* e) {
+            const vell::OwnedException<> owned(e);
+            text += ": " + e->GetErrorMessage();
+        } catch (const std::exception& e) {
+            text += CString(": ") + e.what();
+        } catch (...) {
+            // Of a type that says nothing more.
+        }
+        vell::Log(vell::LogLevel::Error, text);
+    } catch (...) {
+        // Out of memory for the text: the exit code tells.
+    }
+}
+
 HANDLE vell::detail::StartThread(std::function<DWORD()> body, DWORD creationFlags,
                                  const std::function<void(HANDLE, DWORD)>& announce)
 {
@@ -409,7 +433,12 @@ HANDLE vell::detail::StartThread(std::function<DWORD()> body, DWORD creationFlag
     try {
         std::thread([thread, body = std::move(body)] {
             t_threadId = thread->id();
-            const DWORD exitCode = body();
+            DWORD exitCode = vell::detail::kThreadFailedExitCode;
+            try {
+                exitCode = body();
+            } catch (...) {
+                vell::detail::LogThreadFailure();
+            }
             Kernel& k = kernel();
             const std::lock_guard lock(k.mutex);
             thread->finish(exitCode);

@@ -15,4 +15,13 @@ namespace vell::detail {
 HANDLE StartThread(std::function<DWORD()> body, DWORD creationFlags,
                    const std::function<void(HANDLE, DWORD)>& announce);
 
+// The exit code of a thread whose body let an exception escape. Nothing a thread throws ends the
+// process: its own code catches what it can tell the user of; what still escapes ends the thread,
+// logged, with this code.
+constexpr DWORD kThreadFailedExitCode = 0xE0000001;
+
+// Logs the exception being handled as the end of a thread, and deletes it when it is a CException.
+// Call it only inside a catch handler.
+void LogThreadFailure() noexcept;
+
 } // namespace vell::detail

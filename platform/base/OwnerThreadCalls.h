@@ -17,6 +17,7 @@ public:
     bool IsOwnerThread() const;
     // Blocks until the owner thread has run the call; returns without it having run when the
     // message window is gone (its target withdraws it when destroyed, whatever the thread).
+    // What the call throws on the owner thread is thrown here, to the caller.
     void Run(const std::function<void()>& call);
 
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

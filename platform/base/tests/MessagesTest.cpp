@@ -3,6 +3,7 @@
 #include "platform/base/CString.h"
 #include "platform/base/KernelObjects.h"
 #include "platform/base/Log.h"
+#include "platform/base/OwnerThreadCalls.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <latch>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -103,6 +105,25 @@ TEST_F(MessagesTest, SendFromWorkerBlocksUntilOwnerPumpsAndReturnsHandlerResult)
     EXPECT_EQ(result, 42);
     EXPECT_EQ(received, "Calculations done");
     EXPECT_TRUE(DestroyWindow(hwnd));
+}
+
+TEST_F(MessagesTest, AFailedOwnerThreadCallIsThrownToItsSenderAndTheOwnerGoesOn)
+{
+    vell::OwnerThreadCalls owner;
+    std::string caught;
+    bool nextRan = false;
+    std::thread worker([&] {
+        try {
+            owner.Run([] { throw std::runtime_error("the model refused the change"); });
+        } catch (const std::runtime_error& e) {
+            caught = e.what();
+        }
+        owner.Run([&] { nextRan = true; });
+    });
+    vell::PumpMessagesUntil([&] { return nextRan; });
+    worker.join();
+    EXPECT_EQ(caught, "the model refused the change") << "the sender learns of the failure, not of a success";
+    EXPECT_TRUE(nextRan);
 }
 
 TEST_F(MessagesTest, MessagesFromSeveralThreadsAreHandledOneAtATimeInEachSendersOrder)

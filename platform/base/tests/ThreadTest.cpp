@@ -1,12 +1,17 @@
+#include "platform/base/CException.h"
 #include "platform/base/CWinThread.h"
 #include "platform/base/CriticalSection.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/base/KernelObjects_p.h"
+#include "platform/base/Log.h"
 #include "platform/base/SyncObjects.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -217,6 +222,45 @@ TEST(WinThreadTest, AfxEndThreadUnwindsAndEndsWithItsCode)
     EXPECT_FALSE(context.reachedAfterEnd);
     EXPECT_TRUE(context.section.Lock(0)) << "the lock held by the ended thread was released on the way out";
     context.section.Unlock();
+}
+
+// What a thread's procedure lets escape ends that thread with the failure code and a line in the
+// log, not the process; a class library exception is deleted on the way.
+TEST(WinThreadTest, AnExceptionThatEscapesItsProcedureEndsOnlyTheThread)
+{
+    struct Row {
+        const char* name;
+        UINT (*procedure)(LPVOID);
+        const char* logged;
+    };
+    const Row rows[] = {
+        {"standard exception", [](LPVOID) -> UINT { throw std::runtime_error("index out of range"); },
+         "A thread ended on an error it did not handle: index out of range"},
+        {"out of memory", [](LPVOID) -> UINT { throw std::bad_alloc(); },
+         "A thread ended on an error it did not handle: std::bad_alloc"},
+        {"class library exception", [](LPVOID) -> UINT { AfxThrowMemoryException(); },
+         "A thread ended on an error it did not handle: Out of memory."},
+        {"anything else", [](LPVOID) -> UINT { throw 42; }, "A thread ended on an error it did not handle"},
+    };
+    for (const Row& row : rows) {
+        vell::LogCapture log;
+        auto thread = std::make_unique<CWinThread>(row.procedure, nullptr);
+        thread->m_bAutoDelete = FALSE;
+        ASSERT_TRUE(thread->CreateThread()) << row.name;
+        EXPECT_EQ(WaitForSingleObject(thread->m_hThread, INFINITE), WAIT_OBJECT_0) << row.name;
+        EXPECT_EQ(exitCodeOf(thread->m_hThread), vell::detail::kThreadFailedExitCode) << row.name;
+        EXPECT_EQ(log.Texts(), std::vector<CString>{row.logged}) << row.name;
+    }
+
+    // A thread of the kernel layer's own, without a thread object, ends the same way.
+    vell::LogCapture log;
+    const HANDLE plain = CreateThread(
+        nullptr, 0, [](LPVOID) -> DWORD { throw std::runtime_error("lost"); }, nullptr, 0, nullptr);
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(WaitForSingleObject(plain, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(exitCodeOf(plain), vell::detail::kThreadFailedExitCode);
+    EXPECT_EQ(log.Texts(), std::vector<CString>{"A thread ended on an error it did not handle: lost"});
+    CloseHandle(plain);
 }
 
 namespace {
