@@ -17,11 +17,13 @@
 #include "model/ISubsystem.h"
 #include "platform/base/CWinThread.h"
 #include "platform/base/KernelObjects.h"
+#include "platform/com/ComError.h"
 #include "platform/com/ComPtr.h"
 
 #include <algorithm>
 #include <cassert>
 #include <chrono>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -65,6 +67,19 @@ void SpinBriefly(Due due)
     }
 }
 
+// Runs a thread's work to its end: what escapes it comes back converted, for the run to end with it
+// told rather than the process.
+template <typename Work>
+std::optional<CString> FailureOf(Work work) noexcept
+{
+    try {
+        work();
+        return std::nullopt;
+    } catch (...) {
+        return vell::ConvertCurrentException().text;
+    }
+}
+
 CString JoinNames(const std::vector<CString>& names)
 {
     CString joined;
@@ -82,9 +97,16 @@ namespace vell::detail {
 
 namespace {
 
-bool IsIdleAndReady(ICIDF* component)
+bool IsIdleAndReady(ICIDF* component, const ThrowHandler& onThrow)
 {
-    return component->GetState() == CALC_STATE_IDLE && component->IsReady();
+    if (!onThrow)
+        return component->GetState() == CALC_STATE_IDLE && component->IsReady();
+    try {
+        return component->GetState() == CALC_STATE_IDLE && component->IsReady();
+    } catch (...) {
+        onThrow(component);
+        return false;
+    }
 }
 
 } // namespace
@@ -93,18 +115,18 @@ std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& componen
 {
     std::vector<std::size_t> ready;
     for (std::size_t i = 0; i < components.size(); ++i) {
-        if (IsIdleAndReady(components[i]))
+        if (IsIdleAndReady(components[i], {}))
             ready.push_back(i);
     }
     return ready;
 }
 
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components,
-                                             const std::vector<std::size_t>& positions)
+                                             const std::vector<std::size_t>& positions, const ThrowHandler& onThrow)
 {
     std::vector<std::size_t> ready;
     for (const std::size_t i : positions) {
-        if (IsIdleAndReady(components[i]))
+        if (IsIdleAndReady(components[i], onThrow))
             ready.push_back(i);
     }
     return ready;
@@ -715,7 +737,7 @@ template <typename Call>
 void CDS_CalculationScheduler::ForEachComponent(Call call)
 {
     for (ICIDF* component : GetComponents())
-        call(component);
+        CallComponent(component, [&call, component] { call(component); });
 }
 
 void CDS_CalculationScheduler::NotifyEndIterationC()
@@ -763,8 +785,10 @@ void CDS_CalculationScheduler::RefreshComponentLinks()
          position != nullptr;) {
         IExtObject* object = designVersion->GetActiveNext(position);
         vell::ComPtr<IComponent> component;
-        if (SUCCEEDED(vell::QueryInto(object, IID_IComponent, component)) && component)
-            component->RefreshLinks();
+        if (!SUCCEEDED(vell::QueryInto(object, IID_IComponent, component)) || !component)
+            continue;
+        if (const auto failure = FailureOf([&component] { component->RefreshLinks(); }))
+            ReportThrown(object->GetName(), *failure);
     }
 }
 
@@ -774,7 +798,8 @@ UINT CDS_CalculationScheduler::ControlThreadProc(LPVOID parameter)
 {
     auto& self = *static_cast<RunThread*>(parameter);
     CDS_CalculationScheduler& scheduler = *self.scheduler;
-    scheduler.RunControl();
+    if (const auto failure = FailureOf([&scheduler] { scheduler.RunControl(); }))
+        scheduler.EndRunOnFailure(*failure);
     {
         std::lock_guard lock(scheduler.m_mutex);
         scheduler.m_bStopRequested = true;
@@ -817,6 +842,76 @@ void CDS_CalculationScheduler::RunControl()
     }
     SendRunSummary();
     Send(WM_CALC_FINISHED, 0, 0);
+}
+
+void CDS_CalculationScheduler::EndRunOnFailure(const CString& error)
+{
+    RequestStop();
+    {
+        std::lock_guard lock(m_mutex);
+        m_bDispatching = false;
+        m_Options.running = FALSE;
+    }
+    SendText("The calculation failed: " + error);
+    Send(WM_CALC_FINISHED, 0, 0);
+}
+
+void CDS_CalculationScheduler::StopOnFailure(const CString& error)
+{
+    if (!m_bStopRequested)
+        SendText("The calculation failed: " + error);
+    RequestStop();
+}
+
+void CDS_CalculationScheduler::ReportThrown(const CString& name, const CString& error)
+{
+    CString text = ThrownText(name, error);
+    SendReport(WM_CALC_ERROR, reinterpret_cast<WPARAM>(&text), 0);
+}
+
+CString CDS_CalculationScheduler::ThrownText(const CString& name, const CString& error)
+{
+    // As the component's own error result reads.
+    return "Error in " + name + ": " + error;
+}
+
+CString CDS_CalculationScheduler::NameOf(ICIDF* component)
+{
+    CString name;
+    if (FailureOf([&] {
+            if (!ComponentName(component, name))
+                name = "(unnamed component)";
+        }))
+        name = "(unnamed component)";
+    return name;
+}
+
+template <typename Call>
+bool CDS_CalculationScheduler::CallComponent(ICIDF* component, Call call)
+{
+    const auto failure = FailureOf(call);
+    if (failure)
+        ReportThrown(NameOf(component), *failure);
+    return !failure;
+}
+
+void CDS_CalculationScheduler::NoteScanFailure(ICIDF* component)
+{
+    // Reported once the scan is over: while it lasts, a stop waits for it.
+    const CString error = vell::ConvertCurrentException().text;
+    std::lock_guard lock(m_mutex);
+    m_ScanFailures.emplace_back(component, error);
+}
+
+void CDS_CalculationScheduler::ReportScanFailures()
+{
+    std::vector<std::pair<ICIDF*, CString>> failures;
+    {
+        std::lock_guard lock(m_mutex);
+        failures.swap(m_ScanFailures);
+    }
+    for (const auto& [component, error] : failures)
+        ReportThrown(NameOf(component), error);
 }
 
 void CDS_CalculationScheduler::RunIterations(BOOL allIterations)
@@ -884,6 +979,7 @@ void CDS_CalculationScheduler::Dispatch()
     bool wait = false;
     std::uint64_t scanned = 0;
     for (;;) {
+        ReportScanFailures();
         if (wait) {
             SpinBriefly([this, scanned] { return m_bStopRequested || m_nFinishes.load() != scanned; });
         }
@@ -930,6 +1026,7 @@ void CDS_CalculationScheduler::Dispatch()
             return !m_bScanning && (!stopped || AreTakenComponentsReported());
         });
     }
+    ReportScanFailures();
     // The components taken before the stop have had their reports sent before the iteration ends.
     if (stopped)
         RestoreIdleAfterStop(shared.components);
@@ -953,7 +1050,8 @@ bool CDS_CalculationScheduler::ScanAndPush(bool selfTakes)
 {
     Scan& scan = *m_pScan;
     const std::vector<std::size_t>& take = scan.candidates.Take();
-    const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(scan.components, take);
+    const std::vector<std::size_t> ready = vell::detail::FindReadyComponents(
+        scan.components, take, [this](ICIDF* component) { NoteScanFailure(component); });
     std::vector<std::size_t> deferred;
     const bool pushed = PushReady(scan.components, ready, scan.queuedOnce, deferred, selfTakes);
     for (const std::size_t position : ready) {
@@ -1000,8 +1098,13 @@ bool CDS_CalculationScheduler::PushReady(const std::vector<ICIDF*>& components,
     }
     if (batch.empty())
         return false;
-    for (const QueuedComponent& queued : batch)
-        queued.component->SetState(CALC_STATE_QUEUED);
+    for (const QueuedComponent& queued : batch) {
+        try {
+            queued.component->SetState(CALC_STATE_QUEUED);
+        } catch (...) {
+            NoteScanFailure(queued.component);
+        }
+    }
     std::size_t toWake = 0;
     {
         std::lock_guard lock(m_mutex);
@@ -1025,8 +1128,10 @@ void CDS_CalculationScheduler::RestoreIdleAfterStop(const std::vector<ICIDF*>& c
 {
     // Queued components that no worker took, and those whose calculation was dropped.
     for (ICIDF* component : components) {
-        if (component->GetState() != CALC_STATE_IDLE)
-            component->SetState(CALC_STATE_IDLE);
+        CallComponent(component, [component] {
+            if (component->GetState() != CALC_STATE_IDLE)
+                component->SetState(CALC_STATE_IDLE);
+        });
     }
 }
 
@@ -1123,12 +1228,11 @@ BOOL CDS_CalculationScheduler::RunEnabledOptimizations()
         CDS_Optimization* optimization = DYNAMIC_DOWNCAST(CDS_Optimization, object->GetObject());
         if (optimization == nullptr || !optimization->IsEnabled())
             continue;
-        optimization->Reset();
         const CString name = object->GetName();
         CString text;
         text.Format("Starting optimization: %s", name.GetString());
         SendText(text);
-        if (!optimization->Run()) {
+        if (!RunOptimization(*optimization, name)) {
             RecordProblem(true, name);
             return FALSE;
         }
@@ -1136,6 +1240,18 @@ BOOL CDS_CalculationScheduler::RunEnabledOptimizations()
         SendText(text);
     }
     return TRUE;
+}
+
+bool CDS_CalculationScheduler::RunOptimization(CDS_Optimization& optimization, const CString& name)
+{
+    BOOL succeeded = FALSE;
+    const auto failure = FailureOf([&] {
+        optimization.Reset();
+        succeeded = optimization.Run();
+    });
+    if (failure)
+        SendText(ThrownText(name, *failure));
+    return !failure && succeeded;
 }
 
 LRESULT CDS_CalculationScheduler::Send(UINT message, WPARAM wParam, LPARAM lParam)
@@ -1162,9 +1278,27 @@ void CDS_CalculationScheduler::RunWorker(RunThread& self)
     // Kept from one component to the next: a component without a name reports with the text of
     // the one before.
     CString text;
-    while (ICIDF* component = PopReady(self))
-        Calculate(self, component, text);
+    while (ICIDF* component = PopReady(self)) {
+        if (const auto failure = FailureOf([&] { Calculate(self, component, text); }))
+            FailHeld(self, component, *failure);
+    }
     AnnounceExit(self);
+}
+
+void CDS_CalculationScheduler::FailHeld(RunThread& self, ICIDF* component, const CString& error)
+{
+    bool held = false;
+    {
+        std::lock_guard lock(m_mutex);
+        held = self.held == component;
+    }
+    if (!held) {
+        StopOnFailure(error);
+        return;
+    }
+    HoldForFailure(self);
+    ReportThrown(NameOf(component), error);
+    FinishComponent(self);
 }
 
 ICIDF* CDS_CalculationScheduler::PopReady(RunThread& self)
@@ -1227,8 +1361,8 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
         return;
     }
 
-    component->SetState(CALC_STATE_CALCULATING);
-    const LONG result = component->Calculate();
+    CString error;
+    const LONG result = CalculateOrFail(component, error);
     if (result == CALC_RESULT_ERROR)
         HoldForFailure(self);
     // After an abort the result is dropped: nothing more is reported.
@@ -1237,8 +1371,12 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
         return;
     }
     component->SetState(CALC_STATE_IDLE);
-    if (named)
+    if (!error.IsEmpty()) {
+        name = NameOf(component);
+        text.Format("%s... %s", name.GetString(), ThrownText(name, error).GetString());
+    } else if (named) {
         text.Format("%s... %s", name.GetString(), component->GetStatusText(result).GetString());
+    }
     // Taken now, so that nothing of the component is touched after a report that stops the run.
     CStringArray lines;
     if (result == CALC_RESULT_MESSAGES) {
@@ -1258,6 +1396,19 @@ void CDS_CalculationScheduler::Calculate(RunThread& self, ICIDF* component, CStr
             break;
     }
     FinishComponent(self);
+}
+
+LONG CDS_CalculationScheduler::CalculateOrFail(ICIDF* component, CString& error)
+{
+    LONG result = CALC_RESULT_ERROR;
+    if (const auto failure = FailureOf([&] {
+            component->SetState(CALC_STATE_CALCULATING);
+            result = component->Calculate();
+        })) {
+        error = *failure;
+        return CALC_RESULT_ERROR;
+    }
+    return result;
 }
 
 void CDS_CalculationScheduler::HoldForFailure(RunThread& self)
@@ -1308,7 +1459,8 @@ void CDS_CalculationScheduler::FinishComponent(RunThread& self)
 
 void CDS_CalculationScheduler::ScanAfterFinish()
 {
-    const bool pushed = ScanAndPush(true);
+    bool pushed = false;
+    const auto failure = FailureOf([&] { pushed = ScanAndPush(true); });
     bool wake = false;
     {
         std::lock_guard lock(m_mutex);
@@ -1320,6 +1472,9 @@ void CDS_CalculationScheduler::ScanAfterFinish()
     }
     if (wake)
         m_dispatcherWake.notify_one();
+    ReportScanFailures();
+    if (failure)
+        StopOnFailure(*failure);
 }
 
 void CDS_CalculationScheduler::AnnounceExit(RunThread& self)

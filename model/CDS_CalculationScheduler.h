@@ -46,10 +46,12 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 class CDS_DesignVersion;
 class CDS_DesignVersionMgr;
+class CDS_Optimization;
 class CDS_OptimizationMgr;
 struct ICIDF;
 class IModelSystemManager;
@@ -298,6 +300,10 @@ private:
     BOOL RunEnabledOptimizations();
     void SendIterationLine(const char* format);
     bool IsAbortRequested();
+    // Runs an enabled optimization; what it throws fails it, told with its name.
+    bool RunOptimization(CDS_Optimization& optimization, const CString& name);
+    // The run's own steps failed, not a component: the run ends as an aborted one, with the error.
+    void EndRunOnFailure(const CString& error);
 
     // Workers.
     void RunWorker(RunThread& self);
@@ -306,11 +312,26 @@ private:
     bool AwaitStart();
     void Calculate(RunThread& self, ICIDF* component, CString& text);
     void HoldForFailure(RunThread& self);
+    // What the component's calculation throws is its error result, with the text in `error`.
+    LONG CalculateOrFail(ICIDF* component, CString& error);
+    // A call into the worker's component other than its calculation threw.
+    void FailHeld(RunThread& self, ICIDF* component, const CString& error);
     void FinishComponent(RunThread& self);
     void ScanAfterFinish();
     void AnnounceExit(RunThread& self);
 
-    // Any of the scheduler's threads.
+    // Any of the scheduler's threads. A component that throws from a call fails as one that
+    // answers its calculation with an error does: the dialog gets WM_CALC_ERROR naming it.
+    template <typename Call>
+    bool CallComponent(ICIDF* component, Call call);
+    void ReportThrown(const CString& name, const CString& error);
+    static CString ThrownText(const CString& name, const CString& error);
+    static CString NameOf(ICIDF* component);
+    // Inside the handler of what a component threw while a scan asked it; see m_ScanFailures.
+    void NoteScanFailure(ICIDF* component);
+    void ReportScanFailures();
+    // What went wrong is not a component's: the run stops, with the error told.
+    void StopOnFailure(const CString& error);
     template <typename Change>
     void ChangeRunOptions(Change change);
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam);
@@ -398,6 +419,9 @@ private:
     int m_nInFlight = 0;
     // The positions of the components finished since the last scan, in finishing order.
     std::vector<std::size_t> m_Finished;
+    // Components whose answers to a scan threw, with the error, for the scanning thread to report
+    // once it has ended the scan.
+    std::vector<std::pair<ICIDF*, CString>> m_ScanFailures;
     // What the scans of the iteration being dispatched share. One thread scans at a time, the one
     // that set m_bScanning: the dispatcher, or a worker that has just finished a component and
     // found nobody scanning, which then takes a component it made ready itself instead of waking the

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <vector>
 
 struct ICIDF;
@@ -12,9 +13,13 @@ namespace vell::detail {
 // those that are idle and answer IsReady. Queued and calculating components are left alone and are
 // not asked. Runs component code: never call it while holding the scheduler's lock.
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components);
-// The same for the components at the given positions only, which are in list order.
+// Called inside the handler of what a component's question threw; the component counts as not ready.
+using ThrowHandler = std::function<void(ICIDF* component)>;
+// The same for the components at the given positions only, which are in list order. Without a
+// handler, what a component throws goes on to the caller.
 std::vector<std::size_t> FindReadyComponents(const std::vector<ICIDF*>& components,
-                                             const std::vector<std::size_t>& positions);
+                                             const std::vector<std::size_t>& positions,
+                                             const ThrowHandler& onThrow = {});
 
 // Where the output ports of the listed components lead, by list position.
 struct ComponentLinks {

@@ -9,6 +9,7 @@
 #include "model/CDS_OptimizationMgr.h"
 #include "model/tests/SampleLibrariesFixture.h"
 #include "model/tests/SchedulerFixtures.h"
+#include "platform/com/ComError.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,10 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -852,6 +855,74 @@ TEST_F(SchedulerTest, OptimizationRunsReportWhatTheyRanAndNameTheFailures)
                        std::string("text ") + CDS_CalculationScheduler::TextOptimizationFailed,
                        "text Design Version: Version 1: these optimizations failed: Bad", "finished", kDone}}));
     EXPECT_EQ(project->scheduler->HasNoEnabledOptimization(), FALSE);
+}
+
+// A component that throws from any call of the scheduler's fails as one that answers with an error:
+// the dialog is told which component failed and why, the run stops on the error, the process lives
+// and the next run completes. On a single run, a sweep and an optimization run alike.
+TEST_F(SchedulerTest, AComponentThatThrowsFailsTheRunWithItsNameAndTheNextRunCompletes)
+{
+    struct Thrown {
+        const char* name;
+        std::function<void()> raise;
+        std::string text;
+    };
+    const Thrown thrown[] = {
+        {"standard exception", [] { throw std::out_of_range("vector::at"); },
+         "An internal error occurred: vector::at."},
+        {"out of memory", [] { throw std::bad_alloc(); }, "Out of memory."},
+        {"class library memory exception", [] { AfxThrowMemoryException(); }, "Out of memory."},
+        {"failed call", [] { throw vell::ComError(E_FAIL, "the port is gone"); }, "the port is gone"},
+        {"failed OLE call", [] { AfxThrowOleException(E_NOTIMPL); }, "The operation is not supported."},
+    };
+    const char* const calls[] = {"calculate", "ready", "begin", "reset", "C", "A", "end"};
+    struct Run {
+        const char* name;
+        Scope scope;
+        BOOL optimizations;
+    };
+    const Run runs[] = {
+        {"single run", Scope::CurrentIteration, FALSE},
+        {"sweep", Scope::AllIterations, FALSE},
+        {"optimization", Scope::CurrentIteration, TRUE},
+    };
+    Step* a = project->AddStep("A");
+    Step* b = project->AddStep("B");
+    b->After({a});
+    project->Current().SetIterationCount(2);
+    auto* optimization = new CalculatingOptimization;
+    project->Current().GetOptimizationMgr()->AddTailObject(optimization);
+    static_cast<IExtObject*>(optimization)->SetName("Sweep");
+
+    const auto hasLine = [this](const std::string& text) {
+        return std::any_of(project->log.begin(), project->log.end(),
+                           [&text](const std::string& line) { return line.find(text) != std::string::npos; });
+    };
+    // Every call and every exception type, in each kind of run; the types take turns over the calls,
+    // which keeps the whole within a couple of seconds.
+    std::size_t turn = 0;
+    for (const Run& run : runs) {
+        for (const char* call : calls) {
+            const Thrown& row = thrown[turn++ % std::size(thrown)];
+            const std::string where = std::string(run.name) + ", " + call + ", " + row.name;
+            project->log.clear();
+            a->onCall = [&row, call](const std::string& made) {
+                if (made == call)
+                    row.raise();
+            };
+            project->Run(run.scope, 2, TRUE, run.optimizations);
+            EXPECT_TRUE(project->dialog->finished) << where;
+            EXPECT_TRUE(hasLine("error ") && hasLine("Error in A: " + row.text)) << where;
+            EXPECT_TRUE(hasLine(kAborted)) << where;
+            EXPECT_EQ(project->scheduler->GetThreadCount(), 0) << where;
+
+            a->onCall = nullptr;
+            project->log.clear();
+            project->Run(run.scope, 2, TRUE, run.optimizations);
+            EXPECT_EQ(project->log.back(), kDone) << where << ": the next run";
+            EXPECT_FALSE(hasLine("error ")) << where << ": the next run";
+        }
+    }
 }
 
 TEST_F(SchedulerTest, EachReportIsHandledWhileItsComponentIsInTheStateItTellsOf)

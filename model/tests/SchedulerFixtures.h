@@ -115,6 +115,7 @@ public:
     BOOL IsReady() override
     {
         ++readyAsked;
+        Called("ready");
         if (GetState() != CALC_STATE_IDLE || calculated)
             return FALSE;
         return std::all_of(m_upstream.begin(), m_upstream.end(), [](Step* step) { return step->calculated.load(); })
@@ -124,6 +125,7 @@ public:
     LONG Calculate() override
     {
         m_journal.Add(Name());
+        Called("calculate");
         const LONG result = calculation ? calculation(*this) : CALC_RESULT_SUCCESS;
         calculated = true;
         return result;
@@ -158,6 +160,9 @@ public:
 
     std::function<LONG(Step&)> calculation;
     std::function<void()> onQueued;
+    // Runs at each call of the scheduler's, named as the journal names the hooks ("begin", "reset",
+    // "C", "B", "A", "release", "end") or "ready" and "calculate".
+    std::function<void(const std::string& call)> onCall;
     std::atomic<bool> calculated{false};
     std::atomic<int> readyAsked{0};
     // The worker that took it last, for other threads to read.
@@ -165,8 +170,14 @@ public:
     double gain = 0.0;
 
 private:
+    void Called(const std::string& what)
+    {
+        if (onCall)
+            onCall(what);
+    }
     void Hook(const char* what)
     {
+        Called(what);
         if (m_journalHooks)
             m_journal.Add(std::string(what) + " " + Name());
     }
