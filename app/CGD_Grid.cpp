@@ -21,6 +21,12 @@ int VerticalStep()
     return std::max(CDS_Properties::GetVerticalSpacing(), 1);
 }
 
+// The first grid line at or after `from`, which is on the sheet (not negative).
+long long FirstLineFrom(long long from, long long step)
+{
+    return (from + step - 1) / step * step;
+}
+
 int SnapToStep(int value, int step)
 {
     const int remainder = value % step;
@@ -45,15 +51,24 @@ void CGD_Grid::Draw(CDC* pDC)
     auto* pen = static_cast<CPen*>(CGD_ResourceManager::GetResource(CGD_ResourceManager::kGridPen));
     if (pen == nullptr)
         return;
+    // Only the lines over the part of the sheet that can be seen: a sheet may be far larger than the
+    // window, and a whole sheet's lines would take as long to draw as it is large.
+    CRect visible(0, 0, m_nWidth, m_nHeight);
+    CRect clip;
+    if (pDC->GetClipBox(&clip) != ERROR && !visible.IntersectRect(&visible, &clip))
+        return;
     CPen* oldPen = pDC->SelectObject(pen);
     const vell::LineBatch lines(pDC);
-    for (int x = 0; x < m_nWidth; x += HorizontalStep()) {
-        pDC->MoveTo(x, 0);
-        pDC->LineTo(x, m_nHeight);
+    // Counted wide: a step past the last line may lie beyond the largest int.
+    const long long horizontal = HorizontalStep();
+    for (long long x = FirstLineFrom(visible.left, horizontal); x < visible.right; x += horizontal) {
+        pDC->MoveTo(static_cast<int>(x), visible.top);
+        pDC->LineTo(static_cast<int>(x), visible.bottom);
     }
-    for (int y = 0; y < m_nHeight; y += VerticalStep()) {
-        pDC->MoveTo(0, y);
-        pDC->LineTo(m_nWidth, y);
+    const long long vertical = VerticalStep();
+    for (long long y = FirstLineFrom(visible.top, vertical); y < visible.bottom; y += vertical) {
+        pDC->MoveTo(visible.left, static_cast<int>(y));
+        pDC->LineTo(visible.right, static_cast<int>(y));
     }
     pDC->SelectObject(oldPen);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/CGM_UserTool.h"
+#include "model/CDS_Layout.h"
 #include "platform/base/Geometry.h"
 
 class CVellich_DesignLayoutView;
@@ -12,8 +13,8 @@ class CVellich_DesignLayoutView;
 class CGM_DocTool : public CGM_UserTool {
 public:
     // The sheet sizes the layout size dialog accepts.
-    static constexpr int MinLayoutSize = 20;
-    static constexpr int MaxLayoutSize = 10000;
+    static constexpr int MinLayoutSize = CDS_Layout::MinimumSize;
+    static constexpr int MaxLayoutSize = CDS_Layout::MaximumSize;
 
     // Forgets the press of an earlier gesture.
     void OnActivate() override;

@@ -2,6 +2,7 @@
 // reads them back after OK; both must lie between 20 and 10000.
 #pragma once
 
+#include "model/CDS_Layout.h"
 #include "platform/qt/Dialog.h"
 
 #include <cstdint>
@@ -11,8 +12,8 @@ public:
     static constexpr UINT IDD = 322;
     static constexpr UINT IDC_LAYOUT_HEIGHT = 1176;
     static constexpr UINT IDC_LAYOUT_WIDTH = 1264;
-    static constexpr int kMinimumSize = 20;
-    static constexpr int kMaximumSize = 10000;
+    static constexpr int kMinimumSize = CDS_Layout::MinimumSize;
+    static constexpr int kMaximumSize = CDS_Layout::MaximumSize;
 
     explicit CUID_LayoutSize(CWnd* pParent = nullptr);
 

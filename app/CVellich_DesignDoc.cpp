@@ -310,7 +310,8 @@ void CVellich_DesignDoc::Serialize(CArchive& ar)
     LONG width = 0;
     LONG height = 0;
     ar >> width >> height;
-    SetLayoutSize(width, height);
+    if (CDS_DesignVersion* designVersion = GetCurrentDesignVersion())
+        designVersion->SetStoredLayoutSize(width, height);
     UpdateAllViews(nullptr);
 }
 

@@ -11,8 +11,10 @@
 #include "model/IScriptFrame.h"
 #include "model/LayoutNumberIndex_p.h"
 #include "platform/base/CArchive.h"
+#include "platform/base/UsedCount.h"
 #include "platform/gdi/CDC.h"
 
+#include <algorithm>
 #include <functional>
 
 IMPLEMENT_DYNCREATE(CDS_Layout, CDS_ComponentMgr)
@@ -67,8 +69,12 @@ void CDS_Layout::Serialize(CArchive& ar)
     LONG height = 0;
     LONG width = 0;
     ar >> height >> width;
-    m_nHeight = height;
-    m_nWidth = width;
+    SetStoredLayoutSize(width, height);
+}
+
+int CDS_Layout::BoundSize(long long size)
+{
+    return vell::BoundCount(size, MinimumSize, MaximumSize);
 }
 
 void CDS_Layout::CopyFrom(CDS_Layout& other)
@@ -146,8 +152,20 @@ void CDS_Layout::GetLayoutSize(CSize& size)
 void CDS_Layout::SetLayoutSize(int width, int height)
 {
     CDS_Layout* active = GetActiveSheet();
-    active->m_nWidth = width;
-    active->m_nHeight = height;
+    active->m_nWidth = BoundSize(width);
+    active->m_nHeight = BoundSize(height);
+}
+
+void CDS_Layout::SetStoredLayoutSize(long long width, long long height)
+{
+    SetLayoutSize(BoundSize(width), BoundSize(height));
+    if (BoundSize(width) == width && BoundSize(height) == height)
+        return;
+    CRect objects;
+    GetObjectsRect(objects);
+    CDS_Layout* active = GetActiveSheet();
+    active->m_nWidth = BoundSize(std::max<long long>(active->m_nWidth, objects.right + 1LL));
+    active->m_nHeight = BoundSize(std::max<long long>(active->m_nHeight, objects.bottom + 1LL));
 }
 
 POSITION CDS_Layout::GetActiveHeadPosition()

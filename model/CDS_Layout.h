@@ -32,6 +32,11 @@ class CDS_Layout : public CDS_ComponentMgr {
 public:
     static constexpr int DefaultHeight = 480;
     static constexpr int DefaultWidth = 640;
+    // The sheet sizes the layout size command and the resize tool accept. A size from a file or a
+    // caller is held to them too: each side sets how much a view scrolls, paints and allocates.
+    static constexpr int MinimumSize = 20;
+    static constexpr int MaximumSize = 10000;
+    static int BoundSize(long long size);
 
     CDS_Layout();
     ~CDS_Layout() override;
@@ -73,6 +78,9 @@ public:
     // Size of the active sheet, in logical units.
     void GetLayoutSize(CSize& size);
     void SetLayoutSize(int width, int height);
+    // The size a file stored for the active sheet. Out of the accepted range it can only come from a
+    // damaged file: the sheet is then made at least large enough to show what is on it.
+    void SetStoredLayoutSize(long long width, long long height);
 
     // Walk the active sheet's list.
     POSITION GetActiveHeadPosition();

@@ -105,6 +105,34 @@ TEST_F(GridTest, DrawsLinesEveryStepShortOfTheFarEdgesAndNothingWhenHidden)
     EXPECT_TRUE(Lines(grid).empty());
 }
 
+// However large the sheet, only the lines over what can be seen are drawn: the largest sheet took
+// forever, its steps wrapping round past the largest int.
+TEST_F(GridTest, DrawsOnlyTheLinesOverWhatCanBeSeenOfAnySheet)
+{
+    Settings(TRUE, FALSE, 10, 8);
+    const int most = std::numeric_limits<int>::max();
+    CGD_Grid grid;
+    grid.SetSize(most, most);
+
+    vell::RecordingDC screen(CSize(40, 20));
+    grid.Draw(&screen);
+    EXPECT_EQ(screen.CallsNamed("LineTo").size(), 4u + 3u) << "lines at 0, 10, 20, 30 across, 0, 8, 16 down";
+
+    vell::RecordingDC dc;
+    dc.IntersectClipRect(95, 30, 125, 40);
+    grid.Draw(&dc);
+    std::vector<DrawCall> lines;
+    for (const DrawCall& call : dc.Calls()) {
+        if (call.op == "MoveTo" || call.op == "LineTo")
+            lines.push_back(call);
+    }
+    EXPECT_EQ(lines, (std::vector<DrawCall>{
+                         Call("MoveTo", 100, 30), Call("LineTo", 100, 40), Call("MoveTo", 110, 30),
+                         Call("LineTo", 110, 40), Call("MoveTo", 120, 30), Call("LineTo", 120, 40),
+                         Call("MoveTo", 95, 32), Call("LineTo", 125, 32),
+                     }));
+}
+
 TEST_F(GridTest, ASpacingBelowOneFromTheProfileCountsAsOne)
 {
     for (int spacing : {0, -5, std::numeric_limits<int>::min()}) {

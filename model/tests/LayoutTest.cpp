@@ -4,13 +4,16 @@
 #include "model/CDS_UndoRedoAdd.h"
 
 #include "framework/CDS_Component.h"
+#include "framework/ILayoutObject.h"
 #include "framework/tests/RecordBytes.h"
 #include "platform/base/CArchive.h"
 #include "platform/base/CMemFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <limits>
 
 namespace {
 
@@ -94,6 +97,48 @@ TEST(LayoutTest, AnEmptyLayoutStoresItsSheetSizeAfterTheObjects)
     CDS_Layout copy;
     copy.CopyFrom(layout);
     EXPECT_EQ(sizeOf(copy), CSize(800, 600));
+}
+
+// A stored or handed-in sheet size sets how much a view scrolls and paints: it is held to the sizes
+// the layout size command accepts, however it was written.
+TEST(LayoutTest, ASheetSizeIsHeldToTheSizesTheLayoutSizeCommandAccepts)
+{
+    struct Row {
+        const char* name;
+        std::int32_t stored;
+        int used;
+    };
+    const Row rows[] = {
+        {"largest", std::numeric_limits<std::int32_t>::max(), CDS_Layout::MaximumSize},
+        {"one past the largest accepted", CDS_Layout::MaximumSize + 1, CDS_Layout::MaximumSize},
+        {"largest accepted", CDS_Layout::MaximumSize, CDS_Layout::MaximumSize},
+        {"smallest accepted", CDS_Layout::MinimumSize, CDS_Layout::MinimumSize},
+        {"zero", 0, CDS_Layout::MinimumSize},
+        {"minus one", -1, CDS_Layout::MinimumSize},
+        {"most negative", std::numeric_limits<std::int32_t>::min(), CDS_Layout::MinimumSize},
+    };
+    CDS_Layout empty;
+    Bytes objects = store(empty);
+    objects.resize(objects.size() - 8);
+    for (const Row& row : rows) {
+        CDS_Layout loaded;
+        load(loaded, Concat({objects, Le32(row.stored), Le32(row.stored)}));
+        EXPECT_EQ(sizeOf(loaded), CSize(row.used, row.used)) << row.name;
+
+        CDS_Layout set;
+        set.SetLayoutSize(row.stored, row.stored);
+        EXPECT_EQ(sizeOf(set), CSize(row.used, row.used)) << row.name;
+    }
+
+    // A damaged size leaves the sheet at least large enough for what is on it.
+    CDS_Layout withPart;
+    Part* part = placeOn(withPart, new Part);
+    static_cast<ILayoutObject*>(part)->SetRect(CRect(100, 50, 140, 90), FALSE);
+    Bytes record = store(withPart);
+    record.resize(record.size() - 8);
+    CDS_Layout loaded;
+    load(loaded, Concat({record, Le32(static_cast<std::uint32_t>(-5)), Le32(static_cast<std::uint32_t>(-5))}));
+    EXPECT_EQ(sizeOf(loaded), CSize(141, 91));
 }
 
 TEST(LayoutTest, ObjectsAreNumberedWithinTheirDesignVersion)
