@@ -5,6 +5,7 @@
 #include "dialogs/CUID_NewFolder.h"
 #include "framework/IComponentProperties.h"
 #include "model/CDS_ComponentRegistration.h"
+#include "platform/base/UsedCount.h"
 #include "platform/base/UiServices.h"
 #include "platform/qt/WinApp.h"
 
@@ -78,9 +79,10 @@ int CUID_ComponentList::OnCreate(LPCREATESTRUCT lpCreateStruct)
     if (!m_wndShortcutBar.Create(this, kShortcutBarStyle, kShortcutBarId))
         return -1;
     CWinApp* app = AfxGetApp();
-    const int count = app != nullptr ? static_cast<int>(app->GetProfileInt(kProfileSection, "Number of bars", 1)) : 1;
+    const int stored = app != nullptr ? static_cast<int>(app->GetProfileInt(kProfileSection, "Number of bars", 1)) : 1;
     // A profile without bars still gets one: the bar must offer the panel.
-    for (int i = 0; i < std::max(count, 1); ++i) {
+    const int count = vell::BoundCount(stored, 1, kMostBars);
+    for (int i = 0; i < count; ++i) {
         const CString path = app != nullptr ? app->GetProfileString(kProfileSection, ProfileKey(i), "") : CString();
         CreateBar(path);
         m_wndShortcutBar.ActivateBar(i);

@@ -13,6 +13,9 @@ class CUID_LibraryFolderSelection;
 class CUID_ComponentList : public SECControlBar {
 public:
     static constexpr const char* kProfileSection = "Component list";
+    // The most bars a start makes from the profile: each is a window whose header takes a share of
+    // the bar's height, and more headers than this leave no room for a list on any screen.
+    static constexpr int kMostBars = 100;
     // The shortcut bar's style and id.
     static constexpr DWORD kShortcutBarStyle = 0x50000011;
     static constexpr UINT kShortcutBarId = 1;

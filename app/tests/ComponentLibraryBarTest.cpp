@@ -37,6 +37,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -222,6 +223,31 @@ TEST_F(ComponentLibraryBarTest, TheBarSetComesBackFromTheProfileAndTheHintIsNeve
             EXPECT_EQ(SavedPath(static_cast<int>(i)), row.paths[i]) << i;
         EXPECT_EQ(m_app->GetProfileInt(CUID_ComponentList::kProfileSection, "Active bar", 9),
                   static_cast<UINT>(row.active));
+    }
+}
+
+// A stored number of bars makes windows: beyond what a bar can show it is held to the most, and
+// none or fewer still give the one bar that offers the panel. The largest took every start.
+TEST_F(ComponentLibraryBarTest, AStoredNumberOfBarsIsHeldToWhatTheBarCanShow)
+{
+    struct Row {
+        const char* name;
+        int stored;
+        int bars;
+    };
+    const Row rows[] = {
+        {"largest", std::numeric_limits<int>::max(), CUID_ComponentList::kMostBars},
+        {"one past the most", CUID_ComponentList::kMostBars + 1, CUID_ComponentList::kMostBars},
+        {"zero", 0, 1},
+        {"minus one", -1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_app->WriteProfileInt(CUID_ComponentList::kProfileSection, "Number of bars", row.stored);
+        m_app->WriteProfileInt(CUID_ComponentList::kProfileSection, "Active bar", row.stored);
+        RemakeFrame();
+        EXPECT_EQ(Shortcuts().GetBarCount(), row.bars);
+        EXPECT_EQ(Bar().GetBarCount(), row.bars);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "platform/qt/FrameWnd.h"
 
 #include "platform/base/CWinAppProfile.h"
+#include "platform/base/UsedCount.h"
 #include "platform/qt/Accelerators.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/ControlBar.h"
@@ -12,6 +13,7 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
+#include "platform/qt/WindowHooks.h"
 #include "platform/qt/WindowObjects_p.h"
 
 #include <QAction>
@@ -805,7 +807,9 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
         return;
     CString summary;
     summary.Format("%s-Summary", lpszProfileName);
-    const int count = static_cast<int>(app->GetProfileInt(summary, "Bars", 0));
+    // A stored count goes no further than one bar per control bar identifier.
+    constexpr int mostBars = static_cast<int>(AFX_IDW_CONTROLBAR_LAST - AFX_IDW_CONTROLBAR_FIRST + 1);
+    const int count = vell::BoundCount(static_cast<int>(app->GetProfileInt(summary, "Bars", 0)), mostBars);
     for (int index = 0; index < count; ++index) {
         const CString section = BarSection(lpszProfileName, index);
         CControlBar* bar = GetControlBar(app->GetProfileInt(section, "BarID", 0));
@@ -820,10 +824,15 @@ void CFrameWnd::LoadBarState(LPCTSTR lpszProfileName)
             place.row = read("Row", 0);
             place.column = read("Column", 0);
             place.share = read("ShareMillis", 1000) / 1000.0;
-            place.size = read("Size", bar->DockPlacement().size);
-            const CRect floating(read("FloatLeft", 0), read("FloatTop", 0), 0, 0);
-            const CRect floatRect(floating.left, floating.top, floating.left + read("FloatWidth", 0),
-                                  floating.top + read("FloatHeight", 0));
+            place.size = vell::BoundCount(read("Size", bar->DockPlacement().size), vell::kMostPixelsAlong);
+            // A floating bar no larger than the screen, its sums within an int.
+            const auto along = [&](const char* entry, int most) {
+                return vell::BoundCount(read(entry, 0), -vell::kMostPixelsAlong, most);
+            };
+            const int left = along("FloatLeft", vell::kMostPixelsAlong);
+            const int top = along("FloatTop", vell::kMostPixelsAlong);
+            const CRect floatRect(left, top, left + along("FloatWidth", vell::DesktopDeviceCaps(HORZRES)),
+                                  top + along("FloatHeight", vell::DesktopDeviceCaps(VERTRES)));
             if (SideIndex(place.side) >= 0) {
                 bar->m_rcFloat = floatRect;
                 bar->DockAt(place);

@@ -1,6 +1,7 @@
 #include "platform/qt/SECToolBarManager.h"
 
 #include "platform/base/CWinAppProfile.h"
+#include "platform/base/UsedCount.h"
 #include "platform/qt/ComboBox.h"
 #include "platform/qt/CommandActions.h"
 #include "platform/qt/Menu.h"
@@ -996,7 +997,9 @@ void SECToolBarManager::LoadState(LPCTSTR lpszProfileName)
         return;
     CString summary;
     summary.Format("%s-ToolBars", lpszProfileName);
-    const int count = static_cast<int>(app->GetProfileInt(summary, "Count", 0));
+    // A stored count goes no further than one bar per control bar identifier.
+    constexpr int mostBars = static_cast<int>(AFX_IDW_CONTROLBAR_LAST - AFX_IDW_CONTROLBAR_FIRST + 1);
+    const int count = vell::BoundCount(static_cast<int>(app->GetProfileInt(summary, "Count", 0)), mostBars);
     for (int index = 0; index < count; ++index) {
         CString section;
         section.Format("%s-ToolBar%d", lpszProfileName, index);

@@ -8,6 +8,7 @@
 #include "trivista/IGraphHost.h"
 #include "trivista/WindowUtils.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
+#include "trivista/control/CUI_TrivistaSettings.h"
 #include "trivista/control/ControlPictures.h"
 #include "platform/base/CArchive.h"
 #include "platform/gdi/CBitmap.h"
@@ -661,11 +662,11 @@ CRect CUIW_LegendWindow::LoadPosition()
 {
     CRegistryKey key;
     key.Open(CString(kRegistryKey));
-    const int top = static_cast<int>(key.GetDWord("Top"));
-    const int left = static_cast<int>(key.GetDWord("Left"));
-    m_nHeight = static_cast<int>(key.GetDWord("Height"));
-    m_nWidth = static_cast<int>(key.GetDWord("Width"));
-    return CRect(left, top, left + m_nWidth, top + m_nHeight);
+    const CRect stored = CUI_TrivistaSettings::StoredLegendRect(key.GetDWord("Left"), key.GetDWord("Top"),
+                                                                key.GetDWord("Width"), key.GetDWord("Height"));
+    m_nHeight = stored.Height();
+    m_nWidth = stored.Width();
+    return stored;
 }
 
 void CUIW_LegendWindow::OnSize(UINT nType, int cx, int cy)

@@ -11,6 +11,7 @@
 #include "trivista/CRegistryKey.h"
 #include "trivista/control/CUI_SettingRows.h"
 #include "trivista/control/CUI_TrivistaCtrl.h"
+#include "platform/base/UsedCount.h"
 #include "platform/qt/SysColors.h"
 #include "platform/qt/WindowHooks.h"
 
@@ -212,6 +213,27 @@ void CUI_TrivistaSettings::ClampToScreen(RECT& rect)
     rect.bottom = rect.top + height;
 }
 
+RECT CUI_TrivistaSettings::StoredLegendRect(DWORD left, DWORD top, DWORD width, DWORD height)
+{
+    const auto side = [](DWORD stored, LONG fallback) {
+        const auto value = static_cast<LONG>(stored);
+        return value > 0 ? value : fallback;
+    };
+    const LONG x = static_cast<LONG>(left);
+    const LONG y = static_cast<LONG>(top);
+    // Bounded to the screen before the sums, which then cannot overflow.
+    RECT rect{0, 0, std::min(side(width, kDefaultLegendWidth), LONG{vell::kMostPixelsAlong}),
+              std::min(side(height, kDefaultLegendHeight), LONG{vell::kMostPixelsAlong})};
+    const int screenWidth = std::max(1, vell::DesktopDeviceCaps(HORZRES));
+    const int screenHeight = std::max(1, vell::DesktopDeviceCaps(VERTRES));
+    rect.left = std::clamp<LONG>(x, 0, screenWidth);
+    rect.top = std::clamp<LONG>(y, 0, screenHeight);
+    rect.right += rect.left;
+    rect.bottom += rect.top;
+    ClampToScreen(rect);
+    return rect;
+}
+
 void CUI_TrivistaSettings::Load()
 {
     CRegistryKey key;
@@ -229,12 +251,12 @@ void CUI_TrivistaSettings::Load()
     ReadRows(key, SettingKey::Legend, SettingLoad::WithControl, *this);
     const DWORD visible = key.GetDWord("Visible");
     m_bLegendVisible = visible == kMissing ? FALSE : static_cast<BOOL>(visible);
-    m_rcLegend.top = static_cast<LONG>(ReadDWord(key, "Top", 50));
-    m_rcLegend.bottom = m_rcLegend.top + static_cast<LONG>(ReadDWord(key, "Height", 100));
-    m_rcLegend.left = static_cast<LONG>(ReadDWord(key, "Left", 50));
-    m_rcLegend.right = m_rcLegend.left + static_cast<LONG>(ReadDWord(key, "Width", 200));
+    const DWORD top = ReadDWord(key, "Top", 50);
+    const DWORD height = ReadDWord(key, "Height", kDefaultLegendHeight);
+    const DWORD left = ReadDWord(key, "Left", 50);
+    const DWORD width = ReadDWord(key, "Width", kDefaultLegendWidth);
     // A legend stored on a larger display must not open out of reach.
-    ClampToScreen(m_rcLegend);
+    m_rcLegend = StoredLegendRect(left, top, width, height);
     if (visible == kMissing) {
         m_bLegendVisible = m_bAutoHideLegend ? FALSE : TRUE;
         key.SetDWord("Visible", static_cast<DWORD>(m_bLegendVisible));

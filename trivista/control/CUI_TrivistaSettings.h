@@ -97,6 +97,11 @@ public:
     static BOOL ReadStoredInfoFont(const CRegistryKey& key, LOGFONT& font);
     // Keeps a stored window rectangle on the screen, shrinking it to the screen where it is larger.
     static void ClampToScreen(RECT& rect);
+    // The legend's rectangle from its stored place and size, on the screen. A side of zero or less
+    // was never written by the legend, which a user cannot make that small: it takes its default.
+    static constexpr LONG kDefaultLegendWidth = 200;
+    static constexpr LONG kDefaultLegendHeight = 100;
+    static RECT StoredLegendRect(DWORD left, DWORD top, DWORD width, DWORD height);
 
     // The value a setting has in the registry now, as a number: all bits set when it is missing or
     // its key cannot be opened. For those that read the stored choice rather than this control's.

@@ -14,6 +14,7 @@
 #include "platform/qt/StatusBar.h"
 #include "platform/qt/View.h"
 #include "platform/qt/WinApp.h"
+#include "platform/qt/WindowHooks.h"
 #include "platform/qt/Workbook.h"
 #include "platform/qt/testing/Screenshot.h"
 #include "platform/gdi/CBrush.h"
@@ -39,6 +40,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -690,6 +692,21 @@ TEST_F(FrameTest, DockStateRoundTripsThroughTheProfile)
     m_frame->ScreenToClient(&right);
     EXPECT_EQ(right.Width(), 120);
     EXPECT_EQ(m_frame->GetPaneArea().right, right.left);
+
+    // A stored count of bars past any frame's, and a floating size past any screen's, load at once
+    // and within reach; the count took every start before.
+    AfxGetApp()->WriteProfileInt("Bars-Summary", "Bars", std::numeric_limits<int>::max());
+    for (int bar = 0; bar < 8; ++bar) {
+        CString section;
+        section.Format("Bars-Bar%d", bar);
+        for (const char* side : {"FloatWidth", "FloatHeight"})
+            AfxGetApp()->WriteProfileInt(section, side, std::numeric_limits<int>::max());
+    }
+    m_frame->LoadBarState("Bars");
+    EXPECT_TRUE(m_frame->m_bottom.IsFloating());
+    EXPECT_LE(m_frame->m_bottom.FloatRect().Width(), vell::DesktopDeviceCaps(HORZRES));
+    EXPECT_LE(m_frame->m_bottom.FloatRect().Height(), vell::DesktopDeviceCaps(VERTRES));
+    EXPECT_EQ(m_frame->m_right.DockPlacement().size, 120);
 }
 
 TEST_F(FrameTest, MainFrameWithBarsAndWorkbookLooksRight)

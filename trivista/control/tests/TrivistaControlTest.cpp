@@ -1350,6 +1350,35 @@ TEST_F(TrivistaControlTest, APinnedLegendIsKeptInsideTheClient)
     }
 }
 
+// A stored legend size no user could have made, larger than any screen, zero or negative, still
+// shows the pinned legend within the screen, and what is saved back is a size that shows again.
+TEST_F(TrivistaControlTest, AStoredLegendSizeBeyondAnyScreenStillShowsThePinnedLegend)
+{
+    UseFakeEngine();
+    const int screenWidth = vell::DesktopDeviceCaps(HORZRES);
+    const int screenHeight = vell::DesktopDeviceCaps(VERTRES);
+    for (const DWORD side : {DWORD{0x7FFFFFFF}, DWORD{0x80000000}, DWORD{0xFFFFFFFF}, DWORD{0}}) {
+        SCOPED_TRACE(testing::Message() << "stored side " << side);
+        Store("Legend", "AutoHide", 0);
+        Store("Legend", "Visible", 1);
+        Store("Legend", "Left", 30);
+        Store("Legend", "Top", 20);
+        Store("Legend", "Width", side);
+        Store("Legend", "Height", side);
+        CUI_TrivistaCtrl* control = Embed();
+        ASSERT_NE(control, nullptr);
+        EXPECT_TRUE(control->Legend().IsWindowVisible());
+        const CRect shown = ClientRectOf(control->Legend(), *control);
+        EXPECT_GT(shown.Width(), 0);
+        EXPECT_GT(shown.Height(), 0);
+        EXPECT_LE(shown.Width(), screenWidth);
+        EXPECT_LE(shown.Height(), screenHeight);
+        Destroy(0);
+        EXPECT_GT(static_cast<int>(StoredDWord("Legend", "Width")), 0);
+        EXPECT_GT(static_cast<int>(StoredDWord("Legend", "Height")), 0);
+    }
+}
+
 // Pinned, the legend that small sizes pushed aside goes back to where the user put it once there is
 // room; that place, never the pushed one, is what is stored and what the next start shows.
 TEST_F(TrivistaControlTest, APinnedLegendPushedAsideBySmallSizesComesBackAndIsStoredWhereItWas)
