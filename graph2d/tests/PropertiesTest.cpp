@@ -295,7 +295,9 @@ TEST_F(PropertiesTest, AnyTypedMinorCountIsKeptAndRedrawsWhatThePixelsShow)
 {
     AddCurve("wave");
     const auto redrawn = [&] {
+        // Filled first: whatever the drawing leaves untouched must compare the same in every build.
         QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(Qt::white);
         vell::ToolkitImageDC dc(image);
         view->SetRedrawFlag(TRUE);
         view->DrawGraph(&dc, FALSE);

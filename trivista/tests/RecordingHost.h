@@ -5,6 +5,7 @@
 #include "trivista/tests/RecordingEngine.h"
 
 #include <functional>
+#include <new>
 
 namespace trivista {
 
@@ -87,6 +88,8 @@ public:
     }
     void SetDataRange(tagVertex a, tagVertex b) override
     {
+        if (failDataRange)
+            throw std::bad_alloc();
         Note(Format("host SetDataRange (%g,%g,%g)-(%g,%g,%g)", a.x, a.y, a.z, b.x, b.y, b.z));
     }
     HBITMAP CreateViewBitmap(int, int, BOOL) override { return nullptr; }
@@ -101,6 +104,8 @@ public:
 
     COLORREF background = 0x00FFFFFF;
     int view3D = 0;
+    // SetDataRange fails as out of memory.
+    bool failDataRange = false;
     double valueAtPoint = 4294967295.0;
     BOOL fixedAspect = 0;
     // The tool tip the data-cell event gives back.

@@ -8,9 +8,11 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <new>
 #include <string>
 
 namespace trivista {
@@ -219,6 +221,22 @@ TEST_F(UndrawableSetTest, RemovingAnySetDisconnectsItFirst)
     }
 }
 
+// A removal that fails once the set is out of the list (here the host cannot take the new range)
+// still leaves no sink of the deleted set on its data object, which goes on firing events.
+TEST_F(UndrawableSetTest, ARemovalThatFailsHalfwayLeavesNoSinkOfTheDeletedSet)
+{
+    auto* data = new DataObject(6, 6);
+    ASSERT_NE(list.Add(data->unknown()), nullptr);
+    host.failDataRange = true;
+    EXPECT_THROW(list.RemoveAt(0), std::bad_alloc);
+    host.failDataRange = false;
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(Connections(data->p), 0u);
+    // Reaches no deleted set (the sanitizer build would see it).
+    PutTicksX(data->p, DataObject::Ticks(6, {}));
+    delete data;
+}
+
 // Data files the object accepts but whose values or ticks are odd: what can be drawn is drawn, from
 // the finite values and rising axes; what cannot is said once, naming the data.
 TEST_F(UndrawableSetTest, OddDataDrawWhatIsFiniteOrSayWhyOnce)
@@ -322,23 +340,45 @@ TEST_F(UndrawableSetTest, AFailedLoadKeepsTheDataAndSaveWritesIt)
     const std::vector<double> before = ValuesOf(data.p);
     const std::string whole = folder / "whole.tvx";
     ASSERT_TRUE(set->SaveToFile(whole.c_str()));
-    // A copy whose file is cut short: the stream runs out before the values do.
-    const std::string damaged = folder / "damaged.tvx";
+    std::string bytes;
     {
         std::ifstream in(whole, std::ios::binary);
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    vell::ScriptedMessageBoxes boxes;
-    EXPECT_FALSE(set->LoadFromFile(damaged.c_str()));
-    ASSERT_EQ(boxes.Texts().size(), 1u);
-    EXPECT_NE(boxes.Texts()[0].Find(damaged.c_str()), -1) << boxes.Texts()[0].GetString();
-    EXPECT_TRUE(set->CanDraw());
-    EXPECT_EQ(ValuesOf(data.p), before);
-    double low = 0.0;
-    double high = 0.0;
-    EXPECT_TRUE(set->GetXRange(&low, &high));
-    EXPECT_EQ(high, 39.0);
+    // The data stream begins with the object's class and the X count.
+    std::string start(sizeof(CLSID) + 4, '\0');
+    std::memcpy(start.data(), &CLSID_DataObjectTVX, sizeof(CLSID));
+    start[sizeof(CLSID)] = 40;
+    const std::size_t stream = bytes.find(start);
+    ASSERT_NE(stream, std::string::npos);
+    ASSERT_EQ(bytes.find(start, stream + 1), std::string::npos);
+    std::string oneColumnMore = bytes;
+    oneColumnMore[stream + sizeof(CLSID)] = 41;
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        // A whole file whose data stream says 41 columns and holds 40: the values run short.
+        {"an X count of 41 for 40 columns", oneColumnMore},
+        // Cut short: the file fails before its data stream is read.
+        {"cut in half", bytes.substr(0, bytes.size() / 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string damaged = folder / "damaged.tvx";
+        std::ofstream(damaged, std::ios::binary | std::ios::trunc) << c.bytes;
+        vell::ScriptedMessageBoxes boxes;
+        EXPECT_FALSE(set->LoadFromFile(damaged.c_str()));
+        ASSERT_EQ(boxes.Texts().size(), 1u);
+        EXPECT_NE(boxes.Texts()[0].Find(damaged.c_str()), -1) << boxes.Texts()[0].GetString();
+        EXPECT_TRUE(set->CanDraw());
+        EXPECT_EQ(ValuesOf(data.p), before);
+        double low = 0.0;
+        double high = 0.0;
+        EXPECT_TRUE(set->GetXRange(&low, &high));
+        EXPECT_EQ(high, 39.0);
+    }
 
     const std::string again = folder / "again.tvx";
     EXPECT_TRUE(set->SaveToFile(again.c_str()));
