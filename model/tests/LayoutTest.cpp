@@ -130,15 +130,17 @@ TEST(LayoutTest, ASheetSizeIsHeldToTheSizesTheLayoutSizeCommandAccepts)
         EXPECT_EQ(sizeOf(set), CSize(row.used, row.used)) << row.name;
     }
 
-    // A damaged size leaves the sheet at least large enough for what is on it.
+    // A damaged stored size leaves the sheet at least large enough for what is on it; an accepted one
+    // is taken as it is.
     CDS_Layout withPart;
     Part* part = placeOn(withPart, new Part);
     static_cast<ILayoutObject*>(part)->SetRect(CRect(100, 50, 140, 90), FALSE);
-    Bytes record = store(withPart);
-    record.resize(record.size() - 8);
-    CDS_Layout loaded;
-    load(loaded, Concat({record, Le32(static_cast<std::uint32_t>(-5)), Le32(static_cast<std::uint32_t>(-5))}));
-    EXPECT_EQ(sizeOf(loaded), CSize(141, 91));
+    withPart.SetStoredLayoutSize(-5, -5);
+    EXPECT_EQ(sizeOf(withPart), CSize(141, 91));
+    withPart.SetStoredLayoutSize(std::numeric_limits<std::int32_t>::max(), 30);
+    EXPECT_EQ(sizeOf(withPart), CSize(CDS_Layout::MaximumSize, 91));
+    withPart.SetStoredLayoutSize(60, 30);
+    EXPECT_EQ(sizeOf(withPart), CSize(60, 30));
 }
 
 TEST(LayoutTest, ObjectsAreNumberedWithinTheirDesignVersion)
